@@ -1,0 +1,48 @@
+#include "str_list.h"
+
+#include <cstring>
+
+CStrList::~CStrList() { clear(); }
+
+void CStrList::clear() {
+    CListNode* n = nullptr;
+    while (void* it = list.next(n)) delete static_cast<CStrItem*>(it);
+    list.clear();
+}
+
+void CStrList::add(CStr text) {
+    CStrItem* item = new CStrItem(text);
+    if (!sorted) {
+        list.add(item);
+        return;
+    }
+    // Byte order of the upper-cased texts; equal texts keep their order.
+    CStr key = text.upper();
+    int index = 0;
+    CListNode* n = nullptr;
+    while (void* it = list.next(n)) {
+        CStr other = static_cast<CStrItem*>(it)->text.upper();
+        if (strcmp(other.text(), key.text()) > 0) break;
+        ++index;
+    }
+    list.insert(index, item);
+}
+
+void CStrList::insert(int index, CStr text) { list.insert(index, new CStrItem(text)); }
+
+CStr CStrList::getAt(int index) const {
+    CStrItem* item = static_cast<CStrItem*>(list.getAt(index));
+    return item ? item->text : CStr();
+}
+
+void CStrList::setAt(int index, CStr text) {
+    CStrItem* item = static_cast<CStrItem*>(list.getAt(index));
+    if (item) item->text = text;
+}
+
+void CStrList::removeAt(int index) {
+    CStrItem* item = static_cast<CStrItem*>(list.getAt(index));
+    if (!item) return;
+    list.removeAt(index);
+    delete item;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The owned list of strings; optionally kept sorted case-insensitively.
+// Carrier of every text file the program reads or writes.
+
+#include "base_object.h"
+#include "list.h"
+
+class CStrItem : public CBase {
+public:
+    explicit CStrItem(const CStr& t) : text(t) {}
+    CStr text;
+};
+
+class CStrList : public CBase {
+public:
+    CStrList() : sorted(false) {}
+    ~CStrList() override;
+    CStrList(const CStrList&) = delete;
+    CStrList& operator=(const CStrList&) = delete;
+
+    void clear();
+    void add(CStr text);
+    void insert(int index, CStr text);
+    CStr getAt(int index) const;
+    void setAt(int index, CStr text);
+    int count() const { return list.count; }
+    void removeAt(int index);
+
+    // Text-file form: one line per item (see text_file.cpp).
+    bool saveToFile(const CStr& path) const;
+    bool loadFromFile(const CStr& path);
+
+    CList list;
+    bool sorted;
+};
