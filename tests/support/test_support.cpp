@@ -1,0 +1,48 @@
+#include "test_support.h"
+
+#include <atomic>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstdlib>
+#include <unistd.h>
+#endif
+
+char testPathSep() {
+#ifdef _WIN32
+    return '\\';
+#else
+    return '/';
+#endif
+}
+
+std::string testTempDir() {
+    static std::atomic<int> counter{0};
+#ifdef _WIN32
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    for (;;) {
+        char dir[MAX_PATH + 64];
+        snprintf(dir, sizeof dir, "%stonavoq-test-%lu-%d", tmp, GetCurrentProcessId(), counter++);
+        if (CreateDirectoryA(dir, nullptr)) return std::string(dir) + "\\";
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string(tmp);
+    }
+#else
+    char tmpl[] = "/tmp/tonavoq-test-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    (void)counter;
+    return d ? std::string(d) + "/" : std::string("/tmp/");
+#endif
+}
+
+std::string testDataPath(const std::string& rel) {
+    std::string p = std::string(TONAVOQ_TEST_DATA) + "/" + rel;
+#ifdef _WIN32
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    p = "Z:" + p;
+#endif
+    return p;
+}
