@@ -1,0 +1,95 @@
+#pragma once
+// The drawing context over a Windows device context. Widgets paint in local
+// coordinates; whoever hands out the canvas sets its origin and clip.
+
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+#include "framework/base/geometry.h"
+#include "framework/gui/color.h"
+
+struct HDC__;
+struct HPEN__;
+struct HBRUSH__;
+struct HFONT__;
+class CBitmap;
+
+// drawText flags
+enum {
+    textLeft = 2,
+    textTop = 4,
+    textRight = 8,
+    textBottom = 16,
+    textNoClip = 16384,
+};
+
+class CCanvas : public CBase {
+public:
+    explicit CCanvas(HDC__* dc);
+    ~CCanvas() override;
+    CCanvas(const CCanvas&) = delete;
+    CCanvas& operator=(const CCanvas&) = delete;
+
+    void setPenColor(Color c);
+    void setDotted(bool d);
+    void setBrushColor(Color c);
+    void line(int x1, int y1, int x2, int y2);
+    void fillRect(Color c, CRect r);
+    void frameRect(Color c, CRect r);
+    void drawText(Color c, const CStr& text, CRect r, int flags);
+    int textWidth(const CStr& text);
+    // clip becomes its intersection with r (device coordinates); returns
+    // the previous clip so the caller can restore it.
+    CRect intersectClip(CRect r);
+    CRect clipToCanvas(CRect r) const;
+    Color getPixel(int x, int y);
+    void setPixel(int x, int y, Color c);
+
+    void blit(const CBitmap* src, int x, int y, int sx, int sy, int w, int h);
+    void drawBitmap(const CBitmap* src, int x, int y);
+    void tileBitmap(const CBitmap* src, int left, int top, int right, int bottom);
+    void stretchBitmap(const CBitmap* src, int dl, int dt, int dr, int db, int sl, int st, int sr, int sb);
+    // 0 copy, 1 XOR, anything else is passed through as a raster-op code.
+    void setRop(int mode);
+    // Device coordinates; all zero removes the clip region.
+    CRect setClipRect(int left, int top, int right, int bottom);
+
+    int32_t originX = 0;
+    int32_t originY = 0;
+    CRect clip = {0, 0, 0, 0};
+    CRect paintRect = {0, 0, 0, 0};
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    int32_t bitsPerPixel = 0;
+    uint8_t* dibBits = nullptr;
+    int32_t dibStride = 0;
+    bool fullRepaint = false;
+    Color penColor = -1;
+    Color brushColor = -1;
+    bool dotted = false;
+    HDC__* hdc;
+    HPEN__* pen = nullptr;
+    HPEN__* oldPen = nullptr;
+    HBRUSH__* brush = nullptr;
+    HFONT__* font = nullptr;
+    HFONT__* defaultFont = nullptr;
+
+private:
+    void createPen();
+};
+
+// gradient kinds
+enum {
+    gradientLeftRight = 2,
+    gradientTopBottom = 4,
+    gradientToMiddleV = 2048,
+    gradientToMiddleH = 4096,
+};
+
+void fillRoundRect(CCanvas* canvas, Color c, CRect r);
+void drawRoundFrame(CCanvas* canvas, Color c, CRect r);
+void drawGradient(CCanvas* canvas, CRect r, Color c1, Color c2, int kind);
+void drawGlossy(CCanvas* canvas, CRect r, Color c, float effect, int inset);
+void drawCheckMark(CCanvas* canvas, Color c, CRect r);
+
+int screenBitsPerPixel();
