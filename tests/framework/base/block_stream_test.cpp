@@ -8,20 +8,11 @@
 #include "framework/base/file_stream.h"
 #include "framework/base/mem_stream.h"
 #include "test_support.h"
+#include "test_files.h"
 
 namespace {
 
 std::vector<uint8_t> bytesOf(const CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::vector<uint8_t> b;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
-    fclose(f);
-    return b;
-}
 
 void writePayload(CStream* s) {
     s->writeInt(1);
@@ -75,7 +66,8 @@ TEST(BlockWriting, FileStreamWrittenCountMatchesTheFileAfterPatching) {
     m.writeBlockHeader(CStr("part"), 10);
     writePayload(&m);
     m.endBlock(start);
-    EXPECT_EQ(fileBytes(path), bytesOf(m));
+    const std::vector<uint8_t> expected = bytesOf(m);
+    EXPECT_EQ(readFileText(path), std::string(expected.begin(), expected.end()));
 }
 
 TEST(BlockWriting, FileStreamWrittenCountShowsAFailedWrite) {

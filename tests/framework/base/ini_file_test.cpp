@@ -6,32 +6,14 @@
 
 #include "framework/base/ini_file.h"
 #include "test_support.h"
+#include "test_files.h"
 
 namespace {
-
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string s;
-    for (size_t i = 0; i < lines.size(); ++i) s += (i ? "\r\n" : "") + lines[i];
-    return s;
-}
-
-std::string readAll(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    int c;
-    while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
-    fclose(f);
-    return s;
-}
 
 // A settings file with the given lines (CR LF between them).
 std::string iniWith(const std::vector<std::string>& lines) {
     std::string path = testTempDir() + "settings.ini";
-    FILE* f = fopen(path.c_str(), "wb");
-    std::string text = joinLines(lines);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    writeFileText(path, joinLines(lines));
     return path;
 }
 
@@ -86,7 +68,7 @@ TEST(CIniFile, MissingFileReadsAsEmptyAndIsCreatedByAWrite) {
     ini.readSection(CStr("s"), &l);
     EXPECT_EQ(l.count(), 0);
     ini.writeInt(CStr("s"), CStr("k"), -7);
-    EXPECT_EQ(readAll(path), "[s]\r\nk=-7");
+    EXPECT_EQ(readFileText(path), "[s]\r\nk=-7");
     // A second view sees what the first wrote.
     EXPECT_EQ(CIniFile(CStr(path.c_str())).readInt(CStr("S"), CStr("K"), 0), -7);
 }
@@ -113,7 +95,7 @@ TEST(CIniFile, WriteRewriteRules) {
     for (const Case& c : cases) {
         std::string path = iniWith(c.before);
         CIniFile(CStr(path.c_str())).writeString(CStr(c.section), CStr(c.key), CStr(c.value));
-        EXPECT_EQ(readAll(path), joinLines(c.after)) << c.what;
+        EXPECT_EQ(readFileText(path), joinLines(c.after)) << c.what;
     }
 }
 
@@ -122,15 +104,15 @@ TEST(CIniFile, DeleteKeySearchesLaterSectionsOfTheSameName) {
     CIniFile ini(CStr(path.c_str()));
     EXPECT_STREQ(ini.readString(CStr("a"), CStr("n"), CStr("def")).text(), "def");
     ini.deleteKey(CStr("A"), CStr("N"));
-    EXPECT_EQ(readAll(path), joinLines({"[a]", "x=1", "[b]", "n=0", "[a]", "n=2"}));
+    EXPECT_EQ(readFileText(path), joinLines({"[a]", "x=1", "[b]", "n=0", "[a]", "n=2"}));
     ini.deleteKey(CStr("a"), CStr("missing"));
-    EXPECT_EQ(readAll(path), joinLines({"[a]", "x=1", "[b]", "n=0", "[a]", "n=2"}));
+    EXPECT_EQ(readFileText(path), joinLines({"[a]", "x=1", "[b]", "n=0", "[a]", "n=2"}));
 }
 
 TEST(CIniFile, DeleteSectionRemovesOnlyTheFirst) {
     std::string path = iniWith({"[a]", "x=1", "", "[b]", "y=2", "[a]", "z=3"});
     CIniFile(CStr(path.c_str())).deleteSection(CStr("A"));
-    EXPECT_EQ(readAll(path), joinLines({"[b]", "y=2", "[a]", "z=3"}));
+    EXPECT_EQ(readFileText(path), joinLines({"[b]", "y=2", "[a]", "z=3"}));
 }
 
 TEST(CIniFile, ReadSectionAddsNonEmptyLinesWhole) {
@@ -149,7 +131,7 @@ TEST(CIniFile, LongValuesSurviveARewrite) {
     std::string path = iniWith({"[last]", "file=" + longValue, "[b]", "k=1"});
     CIniFile ini(CStr(path.c_str()));
     ini.writeString(CStr("b"), CStr("k"), CStr("2"));
-    EXPECT_EQ(readAll(path), joinLines({"[last]", "file=" + longValue, "[b]", "k=2"}));
+    EXPECT_EQ(readFileText(path), joinLines({"[last]", "file=" + longValue, "[b]", "k=2"}));
     EXPECT_EQ(std::string(ini.readString(CStr("last"), CStr("file"), CStr("")).text()), longValue);
 }
 

@@ -8,6 +8,7 @@
 #include "framework/base/process.h"
 #include "framework/base/random.h"
 #include "test_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -76,17 +77,9 @@ TEST(CopyFile, CopiesEveryByteAndReportsFailures) {
     std::string src = dir + "src.bin", dst = dir + "dst.bin";
     std::string data(200001, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 31 + (i >> 9));
-    FILE* f = fopen(src.c_str(), "wb");
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
+    ASSERT_TRUE(writeFileText(src, data));
     ASSERT_TRUE(copyFile(CStr(src.c_str()), CStr(dst.c_str())));
-    std::string back;
-    f = fopen(dst.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    int c;
-    while ((c = fgetc(f)) != EOF) back.push_back(static_cast<char>(c));
-    fclose(f);
-    EXPECT_EQ(back, data);
+    EXPECT_EQ(readFileText(dst), data);
 
     std::string other = dir + "other.bin";
     EXPECT_FALSE(copyFile(CStr((dir + "missing.bin").c_str()), CStr(other.c_str())));

@@ -6,30 +6,9 @@
 
 #include "framework/base/str_list.h"
 #include "test_support.h"
+#include "test_files.h"
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    int c;
-    while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
-    fclose(f);
-    return s;
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-std::vector<std::string> itemsOf(const CStrList& l) {
-    std::vector<std::string> v;
-    for (int i = 0; i < l.count(); ++i) v.push_back(l.getAt(i).text());
-    return v;
-}
 
 TEST(TextFile, SavesLinesWithCrLfBetweenAndNoneAfterTheLast) {
     std::string path = testTempDir() + "t.txt";
@@ -38,10 +17,10 @@ TEST(TextFile, SavesLinesWithCrLfBetweenAndNoneAfterTheLast) {
     l.add(CStr(""));
     l.add(CStr(" two "));
     ASSERT_TRUE(l.saveToFile(CStr(path.c_str())));
-    EXPECT_EQ(readAll(path), "one\r\n\r\n two ");
+    EXPECT_EQ(readFileText(path), "one\r\n\r\n two ");
     CStrList empty;
     ASSERT_TRUE(empty.saveToFile(CStr(path.c_str())));
-    EXPECT_EQ(readAll(path), "");
+    EXPECT_EQ(readFileText(path), "");
 }
 
 TEST(TextFile, LoadsTrimmedLines) {
@@ -59,7 +38,7 @@ TEST(TextFile, LoadsTrimmedLines) {
     };
     for (const Case& c : cases) {
         std::string path = testTempDir() + "t.txt";
-        writeAll(path, c.text);
+        writeFileText(path, c.text);
         CStrList l;
         l.add(CStr("old"));
         ASSERT_TRUE(l.loadFromFile(CStr(path.c_str()))) << c.what;
@@ -71,13 +50,13 @@ TEST(TextFile, LongLinesStayWhole) {
     std::string path = testTempDir() + "long.txt";
     std::string longLine(5000, 'x');
     longLine[300] = '=';
-    writeAll(path, "short\r\n" + longLine + "\r\nend");
+    writeFileText(path, "short\r\n" + longLine + "\r\nend");
     CStrList l;
     ASSERT_TRUE(l.loadFromFile(CStr(path.c_str())));
     ASSERT_EQ(l.count(), 3);
     EXPECT_EQ(std::string(l.getAt(1).text()), longLine);
     ASSERT_TRUE(l.saveToFile(CStr(path.c_str())));
-    EXPECT_EQ(readAll(path), "short\r\n" + longLine + "\r\nend");
+    EXPECT_EQ(readFileText(path), "short\r\n" + longLine + "\r\nend");
 }
 
 TEST(TextFile, MissingFileKeepsTheItems) {
@@ -89,7 +68,7 @@ TEST(TextFile, MissingFileKeepsTheItems) {
 
 TEST(TextFile, SortedListSortsTheLines) {
     std::string path = testTempDir() + "s.txt";
-    writeAll(path, "b\r\nC\r\na");
+    writeFileText(path, "b\r\nC\r\na");
     CStrList l;
     l.sorted = true;
     ASSERT_TRUE(l.loadFromFile(CStr(path.c_str())));
@@ -98,8 +77,8 @@ TEST(TextFile, SortedListSortsTheLines) {
 
 TEST(TextFile, DeleteFilesRemovesNamedFilesAndEmptiesTheList) {
     std::string dir = testTempDir();
-    writeAll(dir + "a.tmp", "x");
-    writeAll(dir + "b.tmp", "y");
+    writeFileText(dir + "a.tmp", "x");
+    writeFileText(dir + "b.tmp", "y");
     CStrList l;
     l.add(CStr((dir + "a.tmp").c_str()));
     l.add(CStr((dir + "missing.tmp").c_str()));

@@ -6,16 +6,11 @@
 #include "framework/base/mem_stream.h"
 #include "framework/base/xml.h"
 #include "test_support.h"
+#include "test_files.h"
 
 namespace {
 
 const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::vector<std::string> itemsOf(const CStrList& l) {
-    std::vector<std::string> v;
-    for (int i = 0; i < l.count(); ++i) v.push_back(l.getAt(i).text());
-    return v;
-}
 
 void parseText(CXmlDoc& doc, const std::string& text) {
     CMemStream s;

@@ -9,31 +9,9 @@
 #include "framework/base/file_system.h"
 #include "framework/base/os_messages.h"
 #include "test_support.h"
+#include "../test_files.h"
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-std::string readFile(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    int c;
-    while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
-    fclose(f);
-    return s;
-}
-
-std::vector<std::string> itemsOf(const CStrList& l) {
-    std::vector<std::string> v;
-    for (int i = 0; i < l.count(); ++i) v.push_back(l.getAt(i).text());
-    return v;
-}
 
 CStr cs(const std::string& s) { return CStr(s.c_str()); }
 
@@ -41,19 +19,19 @@ CStr cs(const std::string& s) { return CStr(s.c_str()); }
 // "texts" (only y.txt), "bare" (empty) and a hidden folder "secret".
 std::string makeTree() {
     std::string d = testTempDir();
-    writeFile(d + "a.wav", "a");
-    writeFile(d + "B.AIFF", "b");
-    writeFile(d + "c.txt", "c");
-    writeFile(d + "d.wav", "d");
+    writeFileText(d + "a.wav", "a");
+    writeFileText(d + "B.AIFF", "b");
+    writeFileText(d + "c.txt", "c");
+    writeFileText(d + "d.wav", "d");
     SetFileAttributesA((d + "d.wav").c_str(), FILE_ATTRIBUTE_HIDDEN);
     makeFolder(cs(d + "sub"));
     makeFolder(cs(d + "sub\\deep"));
-    writeFile(d + "sub\\deep\\x.wav", "x");
+    writeFileText(d + "sub\\deep\\x.wav", "x");
     makeFolder(cs(d + "texts"));
-    writeFile(d + "texts\\y.txt", "y");
+    writeFileText(d + "texts\\y.txt", "y");
     makeFolder(cs(d + "bare"));
     makeFolder(cs(d + "secret"));
-    writeFile(d + "secret\\z.wav", "z");
+    writeFileText(d + "secret\\z.wav", "z");
     SetFileAttributesA((d + "secret").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
     return d;
 }
@@ -122,17 +100,17 @@ TEST(FileTests, ExistsDirectoryAndEmptyFolders) {
 
 TEST(ReplacingAFile, ReplacesTheTargetAndKeepsItOnFailure) {
     std::string d = testTempDir();
-    writeFile(d + "new.qv", "new contents");
-    writeFile(d + "song.qv", "old");
+    writeFileText(d + "new.qv", "new contents");
+    writeFileText(d + "song.qv", "old");
     ASSERT_TRUE(replaceFile(cs(d + "new.qv"), cs(d + "song.qv")));
-    EXPECT_EQ(readFile(d + "song.qv"), "new contents");
-    EXPECT_EQ(readFile(d + "new.qv"), "new contents");
+    EXPECT_EQ(readFileText(d + "song.qv"), "new contents");
+    EXPECT_EQ(readFileText(d + "new.qv"), "new contents");
 
     EXPECT_FALSE(replaceFile(cs(d + "missing.qv"), cs(d + "song.qv")));
-    EXPECT_EQ(readFile(d + "song.qv"), "new contents");
+    EXPECT_EQ(readFileText(d + "song.qv"), "new contents");
 
     ASSERT_TRUE(replaceFile(cs(d + "new.qv"), cs(d + "fresh.qv")));
-    EXPECT_EQ(readFile(d + "fresh.qv"), "new contents");
+    EXPECT_EQ(readFileText(d + "fresh.qv"), "new contents");
     // Nothing is left beside the targets.
     CStrList files;
     files.sorted = true;
@@ -142,13 +120,13 @@ TEST(ReplacingAFile, ReplacesTheTargetAndKeepsItOnFailure) {
 
 TEST(ReplacingAFile, TargetOpenWithoutSharingStaysWhole) {
     std::string d = testTempDir();
-    writeFile(d + "src.ini", "new");
-    writeFile(d + "dst.ini", "old");
+    writeFileText(d + "src.ini", "new");
+    writeFileText(d + "dst.ini", "old");
     HANDLE h = CreateFileA((d + "dst.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(replaceFile(cs(d + "src.ini"), cs(d + "dst.ini")));
     CloseHandle(h);
-    EXPECT_EQ(readFile(d + "dst.ini"), "old");
+    EXPECT_EQ(readFileText(d + "dst.ini"), "old");
     CStrList files;
     listFolder(cs(d), CStr(), nullptr, &files, false);
     EXPECT_EQ(files.count(), 2);

@@ -102,4 +102,8 @@ TEST(RunProcess, ReportsAFailedStart) {
     EXPECT_FALSE(runProcess(CStr((testTempDir() + "no such program.exe").c_str()), none));
 }
 
+TEST(ShellOpen, ReportsAMissingDocument) {
+    EXPECT_LE(shellOpen(CStr((testTempDir() + "missing.txt").c_str())), 32);
+}
+
 }  // namespace
