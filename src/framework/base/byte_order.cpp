@@ -2,13 +2,9 @@
 
 #include <cstring>
 
-int swapBytes16(int v) {
-    return ((v & 0xFF) << 8) | ((v >> 8) & 0xFF);
-}
+int swapBytes16(int v) { return ((v & 0xFF) << 8) | ((v >> 8) & 0xFF); }
 
-int swapBytes16Signed(int v) {
-    return static_cast<int16_t>(static_cast<uint16_t>(swapBytes16(v)));
-}
+int swapBytes16Signed(int v) { return static_cast<int16_t>(static_cast<uint16_t>(swapBytes16(v))); }
 
 int32_t swapBytes32(int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-int swapBytes16(int v);              // 16-bit value, bytes exchanged, 0..65535
-int swapBytes16Signed(int v);        // the same, sign-extended
+int swapBytes16(int v);        // 16-bit value, bytes exchanged, 0..65535
+int swapBytes16Signed(int v);  // the same, sign-extended
 int32_t swapBytes32(int32_t v);
 float swapFloatBytes(int32_t bits);  // the float whose bytes arrive reversed
 void swapBytes24(uint8_t* p);        // exchanges bytes 0 and 2 in place

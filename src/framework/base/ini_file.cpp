@@ -28,9 +28,7 @@ bool sectionMatches(const CStr& line, const CStr& upperSection) {
     return !s.isEmpty() && s.upper() == upperSection;
 }
 
-bool keyMatches(const CStr& line, const CStr& upperKey) {
-    return iniLineKey(line).upper() == upperKey;
-}
+bool keyMatches(const CStr& line, const CStr& upperKey) { return iniLineKey(line).upper() == upperKey; }
 
 // Index of the first header of the section at or after from, or -1.
 int findSection(const CStrList& lines, const CStr& upperSection, int from) {
@@ -117,8 +115,7 @@ void CIniFile::deleteKey(const CStr& section, const CStr& key) {
     lines.loadFromFile(path);
     CStr upperSection = section.upper(), upperKey = key.upper();
     // Later sections of the same name are searched too.
-    for (int h = findSection(lines, upperSection, 0); h >= 0;
-         h = findSection(lines, upperSection, h + 1)) {
+    for (int h = findSection(lines, upperSection, 0); h >= 0; h = findSection(lines, upperSection, h + 1)) {
         int end = sectionEnd(lines, h);
         int i = h + 1;
         for (; i < end; ++i) {

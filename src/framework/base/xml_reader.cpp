@@ -26,7 +26,9 @@ struct Reader {
     bool prologSeen = false;
     int counter = 0;
 
-    CStr indent() const { return CStr(std::string(depth < kMaxLogIndent ? depth : kMaxLogIndent, '.').c_str()); }
+    CStr indent() const {
+        return CStr(std::string(depth < kMaxLogIndent ? depth : kMaxLogIndent, '.').c_str());
+    }
 
     void endOfTag() {
         if (mode == modeProlog) {

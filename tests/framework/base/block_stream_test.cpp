@@ -12,7 +12,9 @@
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
+std::vector<uint8_t> bytesOf(const CMemStream& s) {
+    return std::vector<uint8_t>(s.buffer, s.buffer + s.size);
+}
 
 void writePayload(CStream* s) {
     s->writeInt(1);
@@ -42,8 +44,8 @@ TEST(BlockWriting, NestedPatchedBlocks) {
     s.endBlock(inner);
     s.endBlock(outer);
     // out: 4 + 3 name, size; payload 4 + (4 + 2 + 4 + 7) = 21
-    const std::vector<uint8_t> expected = {3, 0, 0, 0, 'o', 'u', 't', 21, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 'i',
-                                           'n', 7, 0, 0, 0, 3, 0, 0, 0, 'x', 'y', 'z'};
+    const std::vector<uint8_t> expected = {3, 0, 0, 0,   'o', 'u', 't', 21, 0, 0, 0, 7, 0, 0,   0,   2,
+                                           0, 0, 0, 'i', 'n', 7,   0,   0,  0, 3, 0, 0, 0, 'x', 'y', 'z'};
     EXPECT_EQ(bytesOf(s), expected);
 }
 
@@ -139,8 +141,8 @@ TEST(BlockReading, KnownBlocksFieldByFieldUnknownSkippedBySize) {
     s.seek(0, 0);
     std::vector<std::string> seen;
     readBlocks(&s, -1, seen);
-    const std::vector<std::string> expected = {"num 5", "skip NUM", "skip zzz", "list", "num 6", "skip odd",
-                                               "num 7", "num 8"};
+    const std::vector<std::string> expected = {"num 5", "skip NUM", "skip zzz", "list",
+                                               "num 6", "skip odd", "num 7",    "num 8"};
     EXPECT_EQ(seen, expected);
 }
 

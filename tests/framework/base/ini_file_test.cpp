@@ -49,8 +49,8 @@ TEST(CIniFile, ReadsCaseInsensitivelyFromTheFirstSectionOnly) {
         const char* key;
         const char* expected;
     } cases[] = {
-        {"audio", "DRIVER", "1"}, {"AUDIO", "k", "a=b"}, {"a", "x", "1"}, {"a", "y", "def"},
-        {"a", "late", "def"}, {"", "top", "def"}, {"none", "x", "def"}, {"audio", "missing", "def"},
+        {"audio", "DRIVER", "1"}, {"AUDIO", "k", "a=b"}, {"a", "x", "1"},      {"a", "y", "def"},
+        {"a", "late", "def"},     {"", "top", "def"},    {"none", "x", "def"}, {"audio", "missing", "def"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(ini.readString(CStr(c.section), CStr(c.key), CStr("def")).text(), c.expected)
@@ -82,14 +82,38 @@ TEST(CIniFile, WriteRewriteRules) {
         const char* value;
         std::vector<std::string> after;
     } cases[] = {
-        {"keeps the key as the file spells it", {"[Audio]", "driver = 1"}, "audio", "DRIVER", "0",
+        {"keeps the key as the file spells it",
+         {"[Audio]", "driver = 1"},
+         "audio",
+         "DRIVER",
+         "0",
          {"[Audio]", "driver =0"}},
-        {"new key before the blank lines", {"[a]", "k=1", "", "[b]"}, "a", "n", "2", {"[a]", "k=1", "n=2", "", "[b]"}},
+        {"new key before the blank lines",
+         {"[a]", "k=1", "", "[b]"},
+         "a",
+         "n",
+         "2",
+         {"[a]", "k=1", "n=2", "", "[b]"}},
         {"new key after a last header", {"x=1", "[a]"}, "a", "n", "2", {"x=1", "[a]", "n=2"}},
-        {"new key in a section of blank lines", {"[a]", "", "", "[b]"}, "a", "n", "2", {"[a]", "n=2", "", "", "[b]"}},
+        {"new key in a section of blank lines",
+         {"[a]", "", "", "[b]"},
+         "a",
+         "n",
+         "2",
+         {"[a]", "n=2", "", "", "[b]"}},
         {"new section appended", {"[a]", "k=1", "", ""}, "s", "k", "v", {"[a]", "k=1", "", "[s]", "k=v"}},
-        {"first of two sections", {"[a]", "x=1", "[a]", "n=1"}, "a", "n", "2", {"[a]", "x=1", "n=2", "[a]", "n=1"}},
-        {"lines trimmed on rewrite", {"  [a]  ", "  k = 1  ", " other "}, "a", "k", "2", {"[a]", "k =2", "other"}},
+        {"first of two sections",
+         {"[a]", "x=1", "[a]", "n=1"},
+         "a",
+         "n",
+         "2",
+         {"[a]", "x=1", "n=2", "[a]", "n=1"}},
+        {"lines trimmed on rewrite",
+         {"  [a]  ", "  k = 1  ", " other "},
+         "a",
+         "k",
+         "2",
+         {"[a]", "k =2", "other"}},
         {"value keeps its equals signs", {"[a]", "k=1"}, "a", "k", "x=y", {"[a]", "k=x=y"}},
     };
     for (const Case& c : cases) {

@@ -20,29 +20,103 @@ TEST(CMemStream, EdgeCases) {
     const Case cases[] = {
         {"new stream", [](CMemStream& s) { last = 0; }, 0, 0, 0, 0},
         {"one byte", [](CMemStream& s) { last = s.writeByte(7); }, 1, 8192, 1, 1},
-        {"8193 bytes", [](CMemStream& s) { std::vector<char> b(8193); last = s.write(b.data(), 8193); },
+        {"8193 bytes",
+         [](CMemStream& s) {
+             std::vector<char> b(8193);
+             last = s.write(b.data(), 8193);
+         },
          8193, 16384, 8193, 8193},
-        {"read at the end", [](CMemStream& s) { char b[4]; s.writeInt(1); last = s.read(b, 4); }, 4, 8192, 4, 0},
+        {"read at the end",
+         [](CMemStream& s) {
+             char b[4];
+             s.writeInt(1);
+             last = s.read(b, 4);
+         },
+         4, 8192, 4, 0},
         {"read past the end",
-         [](CMemStream& s) { char b[4]; s.writeInt(1); s.seek(10, 0); last = s.read(b, 4); }, 4, 8192, 10, -6},
+         [](CMemStream& s) {
+             char b[4];
+             s.writeInt(1);
+             s.seek(10, 0);
+             last = s.read(b, 4);
+         },
+         4, 8192, 10, -6},
         {"read at a negative position",
-         [](CMemStream& s) { char b[4]; s.writeInt(1); s.seek(-3, 1); s.seek(-5, 1); last = s.read(b, 4); },
+         [](CMemStream& s) {
+             char b[4];
+             s.writeInt(1);
+             s.seek(-3, 1);
+             s.seek(-5, 1);
+             last = s.read(b, 4);
+         },
          4, 8192, -4, 0},
-        {"negative read count", [](CMemStream& s) { char b[4]; s.writeInt(1); s.seek(0, 0); last = s.read(b, -1); },
+        {"negative read count",
+         [](CMemStream& s) {
+             char b[4];
+             s.writeInt(1);
+             s.seek(0, 0);
+             last = s.read(b, -1);
+         },
          4, 8192, 0, 0},
-        {"setSize below the position", [](CMemStream& s) { s.writeInt(1); s.setSize(2); last = s.tell(); }, 2,
-         8192, 2, 2},
-        {"setSize grows", [](CMemStream& s) { s.writeInt(1); s.setSize(9000); last = s.tell(); }, 9000, 16384, 4, 4},
-        {"setSize 0 frees", [](CMemStream& s) { s.writeInt(1); s.setSize(0); last = s.buffer == nullptr; }, 0, 0, 0,
-         1},
-        {"seek from the end", [](CMemStream& s) { s.writeInt(1); last = s.seek(-1, 2); }, 4, 8192, 3, 3},
-        {"seek with an unknown whence", [](CMemStream& s) { s.writeInt(1); last = s.seek(0, 7); }, 4, 8192, 4, 4},
-        {"write past the end", [](CMemStream& s) { s.seek(6, 0); last = s.writeByte(1); }, 7, 8192, 7, 1},
-        {"write of nothing at 0", [](CMemStream& s) { char b = 0; last = s.write(&b, 0); }, 0, 0, 0, 0},
-        {"write at a negative position", [](CMemStream& s) { s.seek(-2, 0); last = s.writeInt(1); }, 0, 0, -2, 0},
+        {"setSize below the position",
+         [](CMemStream& s) {
+             s.writeInt(1);
+             s.setSize(2);
+             last = s.tell();
+         },
+         2, 8192, 2, 2},
+        {"setSize grows",
+         [](CMemStream& s) {
+             s.writeInt(1);
+             s.setSize(9000);
+             last = s.tell();
+         },
+         9000, 16384, 4, 4},
+        {"setSize 0 frees",
+         [](CMemStream& s) {
+             s.writeInt(1);
+             s.setSize(0);
+             last = s.buffer == nullptr;
+         },
+         0, 0, 0, 1},
+        {"seek from the end",
+         [](CMemStream& s) {
+             s.writeInt(1);
+             last = s.seek(-1, 2);
+         },
+         4, 8192, 3, 3},
+        {"seek with an unknown whence",
+         [](CMemStream& s) {
+             s.writeInt(1);
+             last = s.seek(0, 7);
+         },
+         4, 8192, 4, 4},
+        {"write past the end",
+         [](CMemStream& s) {
+             s.seek(6, 0);
+             last = s.writeByte(1);
+         },
+         7, 8192, 7, 1},
+        {"write of nothing at 0",
+         [](CMemStream& s) {
+             char b = 0;
+             last = s.write(&b, 0);
+         },
+         0, 0, 0, 0},
+        {"write at a negative position",
+         [](CMemStream& s) {
+             s.seek(-2, 0);
+             last = s.writeInt(1);
+         },
+         0, 0, -2, 0},
         {"capacity rounds up", [](CMemStream& s) { last = s.setCapacity(1); }, 0, 8192, 0, 1},
-        {"capacity below size cuts size", [](CMemStream& s) { std::vector<char> b(9000); s.write(b.data(), 9000);
-             last = s.setCapacity(100); }, 8192, 8192, 9000, 1},
+        {"capacity below size cuts size",
+         [](CMemStream& s) {
+             std::vector<char> b(9000);
+             s.write(b.data(), 9000);
+             last = s.setCapacity(100);
+         },
+         8192, 8192, 9000, 1},
     };
     for (const Case& c : cases) {
         CMemStream s;

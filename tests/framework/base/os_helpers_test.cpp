@@ -21,11 +21,11 @@ TEST(QuoteArgument, FollowsTheWindowsSplittingRules) {
         {"", "\"\""},
         {"two words", "\"two words\""},
         {"C:\\Program Files\\x.wav", "\"C:\\Program Files\\x.wav\""},
-        {"C:\\dir\\", "C:\\dir\\"},                      // no quotes needed, backslashes as they are
-        {"C:\\my dir\\", "\"C:\\my dir\\\\\""},          // trailing backslash doubled before the quote
+        {"C:\\dir\\", "C:\\dir\\"},              // no quotes needed, backslashes as they are
+        {"C:\\my dir\\", "\"C:\\my dir\\\\\""},  // trailing backslash doubled before the quote
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"a\\\"b", "\"a\\\\\\\"b\""},                    // backslash before a quote: 2n+1
-        {"a\\\\b c", "\"a\\\\b c\""},                    // backslashes not before a quote stay
+        {"a\\\"b", "\"a\\\\\\\"b\""},  // backslash before a quote: 2n+1
+        {"a\\\\b c", "\"a\\\\b c\""},  // backslashes not before a quote stay
         {"tab\there", "\"tab\there\""},
         {"--quiet", "--quiet"},
     };
@@ -49,10 +49,17 @@ TEST(FileMatchesFilter, IsASubstringTestOfTheUpperCasedExtension) {
         const char* filter;
         bool matches;
     } cases[] = {
-        {"a.wav", ".WAV|.AIF|.AIFF", true}, {"B.AIFF", ".WAV|.AIF|.AIFF", true}, {"c.txt", ".WAV|.AIF", false},
-        {"x.aif", ".AIFF", true},           {"x.w", ".WAV", true},               {"noext", ".WAV", false},
-        {"noext", "", true},                {"a.txt", "", true},                 {"a.b.wav", ".wav", true},
-        {"song.qv", ".QVT", true}, {"song.qvx", ".QVT", false},
+        {"a.wav", ".WAV|.AIF|.AIFF", true},
+        {"B.AIFF", ".WAV|.AIF|.AIFF", true},
+        {"c.txt", ".WAV|.AIF", false},
+        {"x.aif", ".AIFF", true},
+        {"x.w", ".WAV", true},
+        {"noext", ".WAV", false},
+        {"noext", "", true},
+        {"a.txt", "", true},
+        {"a.b.wav", ".wav", true},
+        {"song.qv", ".QVT", true},
+        {"song.qvx", ".QVT", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fileMatchesFilter(CStr(c.name), CStr(c.filter)), c.matches) << c.name << " " << c.filter;

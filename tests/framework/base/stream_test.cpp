@@ -33,7 +33,8 @@ TEST(CStreamWriters, WriteExactBytes) {
         {"float BE", [](CStream* s) { return s->writeFloatBE(-2.0f); }, {0xC0, 0x00, 0x00, 0x00}},
         {"string", [](CStream* s) { return s->writeString(CStr("ab")); }, {2, 0, 0, 0, 'a', 'b'}},
         {"empty string", [](CStream* s) { return s->writeString(CStr("")); }, {0, 0, 0, 0}},
-        {"img header", [](CStream* s) { return s->writeBlockHeader(CStr("img"), 20); },
+        {"img header",
+         [](CStream* s) { return s->writeBlockHeader(CStr("img"), 20); },
          {0x03, 0x00, 0x00, 0x00, 0x69, 0x6D, 0x67, 0x14, 0x00, 0x00, 0x00}},
     };
     for (const Case& c : cases) {
@@ -44,8 +45,9 @@ TEST(CStreamWriters, WriteExactBytes) {
 }
 
 TEST(CStreamReaders, ReadTypedValues) {
-    CMemStream* s = streamOf({0xFE, 0xFE, 0xFF, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0x12, 0x34, 0x56, 0x78,
-                              0x00, 0x00, 0x80, 0x3F, 0xC0, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF});
+    CMemStream* s =
+        streamOf({0xFE, 0xFE, 0xFF, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00,
+                  0x80, 0x3F, 0xC0, 0x00, 0x00, 0x00, 0,    0,    0,    0,    0,    0,    0xF0, 0xBF});
     EXPECT_EQ(s->readByte(), 0xFE);
     EXPECT_EQ(s->readShort(), -2);
     EXPECT_EQ(s->readShortBE(), 0xFEFF);  // unsigned

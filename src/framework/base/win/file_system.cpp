@@ -54,7 +54,8 @@ void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found) {
         *found = true;
         return;
     }
-    for (int i = 0; i < folders.count() && !*found; ++i) folderContainsFiles(dir + folders.getAt(i), filter, found);
+    for (int i = 0; i < folders.count() && !*found; ++i)
+        folderContainsFiles(dir + folders.getAt(i), filter, found);
 }
 
 bool isFolderEmpty(const CStr& path) {

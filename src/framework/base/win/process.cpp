@@ -15,8 +15,8 @@ bool runProcess(const CStr& program, const CStrList& args) {
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof pi);
     // Named by its full path, so no search order can pick another program.
-    if (!CreateProcessA(program.text(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+    if (!CreateProcessA(program.text(), buf.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                        nullptr, nullptr, &si, &pi))
         return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);

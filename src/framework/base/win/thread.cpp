@@ -15,8 +15,7 @@ unsigned __stdcall threadEntry(void* self) {
 
 }  // namespace
 
-CThread::CThread()
-    : terminated(false), waitOnStop(true), thread(nullptr), wakeEvent(nullptr), threadId(0) {}
+CThread::CThread() : terminated(false), waitOnStop(true), thread(nullptr), wakeEvent(nullptr), threadId(0) {}
 
 CThread::~CThread() { stop(); }
 

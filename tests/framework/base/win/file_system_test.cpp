@@ -84,8 +84,9 @@ TEST(FileTests, ExistsDirectoryAndEmptyFolders) {
         std::string path;
         bool exists, directory, empty;
     } cases[] = {
-        {d + "a.wav", true, false, true},   {d + "sub", true, true, true},     {d + "sub\\deep", true, true, false},
-        {d + "bare", true, true, true},     {d + "missing", false, false, true}, {d, true, true, false},
+        {d + "a.wav", true, false, true},     {d + "sub", true, true, true},
+        {d + "sub\\deep", true, true, false}, {d + "bare", true, true, true},
+        {d + "missing", false, false, true},  {d, true, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fileExists(cs(c.path)), c.exists) << c.path;

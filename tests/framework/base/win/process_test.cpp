@@ -36,7 +36,7 @@ std::vector<std::string> splitCommandLine(const std::string& line) {
 }
 
 const std::vector<std::string> kTrickyArgs = {"two words", "say \"hi\"", "C:\\my dir\\", "a\\\\\"b",
-                                              "", "plain", "x\\\\y", "end\\"};
+                                              "",          "plain",      "x\\\\y",       "end\\"};
 
 TEST(BuildCommandLine, SplitsBackIntoTheSameArguments) {
     CStrList args;
