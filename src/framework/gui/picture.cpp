@@ -4,7 +4,18 @@ bool CPicture::decodeBytes(const uint8_t* data, int32_t size) {
     ok = false;
     width = height = 0;
     image.resetPng();
-    if (image.readChunks(data, size) != 1) return false;
+    return taken(image.readChunks(data, size));
+}
+
+bool CPicture::decode(CStream* stream) {
+    ok = false;
+    width = height = 0;
+    image.resetPng();
+    return taken(image.readChunks(stream));
+}
+
+bool CPicture::taken(int result) {
+    if (result != 1) return false;
     width = image.pixelWidth;
     height = image.pixelHeight;
     ok = true;

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/base/stream.h"
 #include "framework/gui/inflate.h"
 #include "framework/gui/png_image.h"
 
@@ -101,4 +102,13 @@ int CPngImage::readChunks(const uint8_t* data, int32_t size) {
         finish();
     }
     return 1;
+}
+
+int CPngImage::readChunks(CStream* stream) {
+    if (!stream) return -1;
+    int32_t n = stream->getSize() - stream->tell();
+    if (n < 0) n = 0;
+    std::vector<uint8_t> file((size_t)n);
+    n = n > 0 ? stream->read(file.data(), n) : 0;
+    return readChunks(file.data(), n < 0 ? 0 : n);
 }

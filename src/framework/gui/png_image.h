@@ -11,6 +11,8 @@
 
 #include "framework/gui/image.h"
 
+class CStream;
+
 class CPngImage : public CImage {
 public:
     CPngImage() {}
@@ -25,6 +27,8 @@ public:
     // bad palette; otherwise 1, also when the image was refused (pixelWidth
     // stays 0) or its data was cut short (the pixels decoded so far stay).
     int readChunks(const uint8_t* data, int32_t size);
+    // The same for a PNG read from the stream's position to its end.
+    int readChunks(CStream* stream);
 
     // Frees the pixels and returns to the state after construction.
     void resetPng();

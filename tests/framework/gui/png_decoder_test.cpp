@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/mem_stream.h"
 #include "framework/gui/inflate.h"
 #include "framework/gui/picture.h"
 #include "test_support.h"
@@ -117,6 +118,17 @@ TEST(PngDecoder, DecodesEveryAcceptedFormatLikeImageMagick) {
         ASSERT_EQ(pic.height, f.height);
         EXPECT_TRUE(samePixels(picturePixels(pic), fixture(std::string(f.name) + ".rgba"), f.width));
     }
+}
+
+TEST(PngDecoder, ReadsFromTheStreamPosition) {
+    Bytes png = fixture("rgba8_i.png");
+    CMemStream s;
+    s.writeInt(1234);
+    s.write(png.data(), (int)png.size());
+    s.seek(4, 0);
+    CPicture pic(&s);
+    ASSERT_TRUE(pic.ok);
+    EXPECT_TRUE(samePixels(picturePixels(pic), fixture("rgba8_i.rgba"), 21));
 }
 
 TEST(PngDecoder, TransparencyKeysClearExactlyTheKeyColour) {
