@@ -36,7 +36,7 @@ void drawGlossyFill(CCanvas* c, CRect r, CLookElement* e) {
     if (cache) c->tileBitmap(cache, inner.left, inner.top, inner.right, inner.bottom);
     else drawGlossy(c, inner, e->fillColor, e->effect, 0);
     if (e->shape == 1) drawRoundFrame(c, e->fillColor, r);
-    else c->frameRect(e->fillColor, r);
+    else if (e->shape == 0) c->frameRect(e->fillColor, r);
 }
 
 }  // namespace
