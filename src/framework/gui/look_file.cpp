@@ -112,7 +112,7 @@ void CLookElements::saveToStream(CStream* s) {
         s->writeInt(img->width);
         s->writeInt(img->height);
         s->writeInt(n);
-        s->write(img->bytes.buffer, n);
+        if (n > 0) s->write(img->bytes.buffer, n);
     }
 
     for (int i = 0; i < elementCount; i++) {

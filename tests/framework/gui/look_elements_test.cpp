@@ -443,6 +443,17 @@ TEST(LookFile, DamagedFilesLoadWithoutHarm) {
         look.reset();
         look.loadFromStream(&s);
     }
+    // An image without bytes saves and loads again.
+    CMemStream empty;
+    empty.writeBlockHeader("img", 0);
+    empty.writeString("none");
+    for (int i = 0; i < 4; i++) empty.writeInt(0);
+    ASSERT_TRUE(loadBytes(look, std::string((const char*)empty.buffer, empty.size)));
+    ASSERT_EQ(look.images.count, 1);
+    ASSERT_TRUE(look.save(path.c_str()));
+    ASSERT_TRUE(look.load(path.c_str()));
+    EXPECT_EQ(look.images.count, 1);
+
     CLookElements other;
     std::string loop = block("unknown", 0) + std::string("\x03\0\0\0xyz\xe0\xff\xff\xff", 11);
     EXPECT_TRUE(loadBytes(other, loop));
