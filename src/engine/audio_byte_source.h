@@ -1,8 +1,10 @@
 #pragma once
 // Random access to the bytes of an audio file, so that the header scan and
-// the loader work the same on a file and on memory.
+// the loader work the same on a file stream and on memory.
 
 #include <cstdint>
+
+#include "framework/base/stream.h"
 
 class CAudioByteSource {
 public:
@@ -22,3 +24,16 @@ private:
     const uint8_t* bytes;
     int64_t size;
 };
+
+class CStreamByteSource : public CAudioByteSource {
+public:
+    explicit CStreamByteSource(CStream& stream) : stream(stream) {}
+    int64_t length() override { return stream.getSize(); }
+    int readAt(int64_t pos, void* dst, int n) override;
+
+private:
+    CStream& stream;
+};
+
+// Moves the stream to pos; false when it could not get there.
+bool seekStream(CStream& stream, int64_t pos);

@@ -1,7 +1,9 @@
 #include "audio_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "audio_file_header.h"
 #include "audio_sample_codec.h"
@@ -18,7 +20,7 @@ CAudioFile::CAudioFile()
 CAudioFile::~CAudioFile() {
     close();
     // A file whose writing failed is never left behind as if it were complete.
-    if (removeUnkept && ((streamed && !keepFile) || writeError.load()) && !path.isEmpty()) removeDiskFile(path);
+    if (removeUnkept && ((streamed && !keepFile) || writeError.load()) && !path.isEmpty()) remove(path.text());
 }
 
 void CAudioFile::close() {
@@ -27,7 +29,8 @@ void CAudioFile::close() {
     file = streamFile = nullptr;
     delete[] data;
     data = nullptr;
-    peaks.clear();
+    writable = false;
+    peaks.setSize(0);
     for (CAudioStreamBuffer& b : streamBuf) {
         delete[] b.buffer;
         b.buffer = nullptr;
@@ -46,17 +49,19 @@ bool CAudioFile::open(CStr filePath) {
     loaded = 0;
     loopOn = 0;
     bigEndian = 0;
+    writeError = false;
     path = filePath;
-    file = CAudioDiskFile::openFile(path, 0);
+    file = openStream(path, 0);
     if (!file) return false;
-    bool ok = load(*file);
+    CStreamByteSource src(*file);
+    bool ok = load(src);
     if (!streamed || !ok) {
         delete file;
         file = nullptr;
     }
     if (!ok) return false;
     if (streamed) {
-        streamFile = CAudioDiskFile::openFile(path, 0);
+        streamFile = openStream(path, 0);
         // Reads still work on the audio thread's handle; only read-ahead is lost.
         if (!streamFile) engineMessage(CStr("Error fh2"));
     }
@@ -118,6 +123,14 @@ bool CAudioFile::load(CAudioByteSource& src) {
     }
     loaded = 1;
     return true;
+}
+
+CFileStream* CAudioFile::openStream(const CStr& filePath, int mode) {
+    if (filePath.isEmpty()) return nullptr;
+    CFileStream* s = new CFileStream(filePath, mode);
+    if (s->isOpen()) return s;
+    delete s;
+    return nullptr;
 }
 
 bool isAudioFileName(const CStr& filePath) {

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 #include "audio_byte_source.h"
-#include "audio_disk_file.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/mem_stream.h"
 #include "framework/base/base_object.h"
 #include "framework/base/str.h"
 
@@ -81,7 +81,7 @@ public:
     void allocStreamBuffers();
     void read(CAudioReadRequest r);
     void readRaw(float* out, int startFrame, int count, double step);
-    void readStreamChunk(CAudioDiskFile* handle, CAudioStreamBuffer& b, int byteOffset);
+    void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset);
     // The stream thread's pass: reads every requested buffer on streamFile.
     bool serviceStreamRequests();
     // Floats a read of count frames at step needs in its scratch buffer.
@@ -90,7 +90,6 @@ public:
     // Peaks.
     void addPeaks(const uint8_t* frames, int n);
     void buildPeaks();
-    const std::vector<uint8_t>& peakBytes() const { return peaks; }
     // The waveform of frames [regionStart, regionEnd) in the rectangle.
     void drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, double pixelsPerFrame, int regionStart,
                        int regionEnd, bool detail, int reverse);
@@ -105,6 +104,7 @@ public:
     // and then the file is no longer taken as complete.
     bool finishWriting();
     bool writeFailed() const { return writeError.load(); }
+    bool isWritable() const { return writable; }
 
     float sampleRate;
     int32_t frameCount;
@@ -112,8 +112,8 @@ public:
     int32_t channels;
     std::mutex lock;
     uint8_t bigEndian;
-    CAudioDiskFile* file;
-    CAudioDiskFile* streamFile;
+    CFileStream* file;
+    CFileStream* streamFile;
     int32_t streamed;
     CStr path;
     uint8_t* data;
@@ -131,9 +131,12 @@ public:
     int32_t peakFrames;
     int32_t writeIndex;
     float peakMin[2], peakMax[2];
-    std::vector<uint8_t> peaks;
+    CMemStream peaks;
     std::atomic<uint8_t> peaksNeeded;
     std::atomic<uint8_t> buildingPeaks;
+
+    // A file stream that is open, or null.
+    static CFileStream* openStream(const CStr& filePath, int mode);
 
 private:
     bool load(CAudioByteSource& src);
@@ -143,6 +146,7 @@ private:
     bool writeBuffer(CAudioStreamBuffer& b);
     bool writeBytes(const void* bytes, int n);
     std::atomic<bool> writeError{false};
+    bool writable = false;  // created and not yet finished
 };
 
 // True for paths whose upper-cased extension is part of ".WAV|.AIF|.AIFF".

@@ -10,6 +10,18 @@ int CMemoryByteSource::readAt(int64_t pos, void* dst, int n) {
     return count;
 }
 
+bool seekStream(CStream& stream, int64_t pos) {
+    // The program's files stay below 2 GB: every format has 32-bit offsets.
+    if (pos < 0 || pos > INT32_MAX) return false;
+    return stream.seek(static_cast<int>(pos), 0) == pos;
+}
+
+int CStreamByteSource::readAt(int64_t pos, void* dst, int n) {
+    if (n <= 0 || !seekStream(stream, pos)) return 0;
+    int got = stream.read(dst, n);
+    return got > 0 ? got : 0;
+}
+
 namespace {
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }

@@ -26,11 +26,14 @@ void CAudioFile::addPeaks(const uint8_t* frames, int n) {
         for (int i = 0; i < chunk; ++i) {
             // A block goes out when the first frame of the next one arrives.
             if (peakFrames > 0 && peakFrames % kPeakBlock == 0) {
+                uint8_t bytes[4];
                 for (int c = 0; c < channels; ++c) {
-                    peaks.push_back(peakByte(peakMin[c]));
-                    peaks.push_back(peakByte(peakMax[c]));
+                    bytes[2 * c] = peakByte(peakMin[c]);
+                    bytes[2 * c + 1] = peakByte(peakMax[c]);
                     peakMin[c] = peakMax[c] = 0;
                 }
+                peaks.seek(0, 2);
+                peaks.write(bytes, 2 * channels);
             }
             for (int c = 0; c < channels; ++c) {
                 float s = v[i * channels + c];
@@ -44,17 +47,17 @@ void CAudioFile::addPeaks(const uint8_t* frames, int n) {
 }
 
 void CAudioFile::buildPeaks() {
-    if (!loaded || buildingPeaks.load() || !peaks.empty()) return;
+    if (!loaded || buildingPeaks.load() || peaks.size > 0) return;
     buildingPeaks = 1;
     peakFrames = 0;
     peakMin[0] = peakMin[1] = peakMax[0] = peakMax[1] = 0;
     if (!streamed) {
         if (data) addPeaks(data, frameCount);
-    } else if (CAudioDiskFile* own = CAudioDiskFile::openFile(path, 0)) {
+    } else if (CFileStream* own = openStream(path, 0)) {
         // A handle of its own: the audio and stream threads keep theirs.
         uint8_t* chunk = new uint8_t[kStreamBufferBytes];
         int perChunk = kStreamBufferBytes / frameBytes;
-        if (own->seek(dataOffset)) {
+        if (seekStream(*own, dataOffset)) {
             for (int64_t frame = 0; frame < frameCount;) {
                 int want = frameCount - frame < perChunk ? static_cast<int>(frameCount - frame) : perChunk;
                 int got = own->read(chunk, want * frameBytes) / frameBytes;

@@ -20,12 +20,13 @@ inline long roundEven(double v) { return std::lrint(v); }
 
 }  // namespace
 
-void CAudioFile::readStreamChunk(CAudioDiskFile* handle, CAudioStreamBuffer& b, int byteOffset) {
+void CAudioFile::readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset) {
     b.state.store(kStreamReading);
     b.start = byteOffset;
     int n = 0;
-    if (handle && b.buffer && handle->seek(static_cast<int64_t>(dataOffset) + byteOffset))
+    if (handle && b.buffer && seekStream(*handle, static_cast<int64_t>(dataOffset) + byteOffset))
         n = handle->read(b.buffer, kStreamBufferBytes - kStreamBufferBytes % frameBytes);
+    if (n < 0) n = 0;
     b.count = n - n % frameBytes;
     b.state.store(kStreamReady, std::memory_order_release);
 }

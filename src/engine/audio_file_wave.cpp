@@ -79,7 +79,7 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     const double h = static_cast<double>(y1 - y0) / (2 * channels);
     const int first = regionStart > 0 ? regionStart : 0;
     const int end = regionEnd < frameCount ? regionEnd : frameCount;
-    const bool fromPeaks = !peaks.empty() && (pixelsPerFrame * 128 <= 1 || !detail);
+    const bool fromPeaks = peaks.size > 0 && (pixelsPerFrame * 128 <= 1 || !detail);
     const double startX = reverse ? x0 + pixelsPerFrame * (static_cast<double>(regionEnd) - regionStart) : x0;
     CWaveColumns columns(sink, y0, h, channels, !fromPeaks);
     float mins[2], maxs[2];
@@ -91,7 +91,8 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     auto past = [&](double x) { return reverse ? x < 0 : x > x1; };
 
     if (fromPeaks) {
-        const int64_t blocks = static_cast<int64_t>(peaks.size()) / (2 * channels);
+        const int64_t blocks = peaks.size / (2 * channels);
+        const uint8_t* pk = peaks.buffer;
         int stride = 1;
         if (channels == 2 && 1.0 / (pixelsPerFrame * 128) > 8) {
             stride = static_cast<int>(std::floor(0.25 / (pixelsPerFrame * 128)));
@@ -102,8 +103,8 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
             if (past(x)) break;
             if (x > x1) continue;
             for (int c = 0; c < channels; ++c) {
-                mins[c] = (peaks[(b * channels + c) * 2] - 127) / 127.0f;
-                maxs[c] = (peaks[(b * channels + c) * 2 + 1] - 127) / 127.0f;
+                mins[c] = (pk[(b * channels + c) * 2] - 127) / 127.0f;
+                maxs[c] = (pk[(b * channels + c) * 2 + 1] - 127) / 127.0f;
             }
             columns.add(roundHalfUp(x), mins, maxs);
         }
@@ -115,9 +116,9 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     const int chunkFrames = 65536;
     std::vector<float> v(static_cast<size_t>(chunkFrames) * channels);
     std::vector<uint8_t> raw;
-    CAudioDiskFile* own = nullptr;
+    CFileStream* own = nullptr;
     if (streamed) {
-        own = CAudioDiskFile::openFile(path, 0);
+        own = openStream(path, 0);
         if (!own) return;
         raw.resize(static_cast<size_t>(chunkFrames) * frameBytes);
     }
@@ -125,7 +126,7 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     for (int64_t base = first; base < end && !done; base += chunkFrames) {
         int n = end - base < chunkFrames ? static_cast<int>(end - base) : chunkFrames;
         if (own) {
-            if (!own->seek(dataOffset + base * frameBytes)) break;
+            if (!seekStream(*own, dataOffset + base * frameBytes)) break;
             n = own->read(raw.data(), n * frameBytes) / frameBytes;
             if (n <= 0) break;
             decodeSamples(raw.data(), n * channels, bits, bigEndian, v.data());

@@ -34,11 +34,12 @@ void CAudioFile::create(CStr filePath) {
     bigEndian = 0;
     writeError = false;
     path = filePath;
-    file = CAudioDiskFile::openFile(path, 1);
+    file = openStream(path, 1);
     if (!file) return;
+    writable = true;
     loaded = 1;
     allocStreamBuffers();
-    if (streamed) streamFile = CAudioDiskFile::openFile(path, 0);
+    if (streamed) streamFile = openStream(path, 0);
     bigEndian = path.upper().find(".AIF") >= 0 ? 1 : 0;
 }
 
@@ -49,7 +50,7 @@ bool CAudioFile::writeBytes(const void* bytes, int n) {
 }
 
 bool CAudioFile::writeHeader() {
-    if (!file) return false;
+    if (!file || !writable) return false;
     std::lock_guard<std::mutex> guard(lock);
     uint32_t d = static_cast<uint32_t>(frameCount) * static_cast<uint32_t>(frameBytes);
     uint8_t h[54];
@@ -84,12 +85,12 @@ bool CAudioFile::writeHeader() {
         putBE(h + 50, 0, 4);
         size = 54;
     }
-    bool ok = file->seek(0) && writeBytes(h, size);
+    bool ok = seekStream(*file, 0) && writeBytes(h, size);
     if (!ok) writeError = true;
     dataOffset = size;
     headerWritten = 1;
     // Back to the end of the data, so frames written later never land on earlier ones.
-    file->seek(static_cast<int64_t>(dataOffset) + d);
+    seekStream(*file, static_cast<int64_t>(dataOffset) + d);
     return ok;
 }
 
@@ -106,7 +107,7 @@ bool CAudioFile::writeBuffer(CAudioStreamBuffer& b) {
 }
 
 bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool buffered) {
-    if (!file || !streamBuf[0].buffer || n <= 0) return false;
+    if (!file || !writable || !streamBuf[0].buffer || n <= 0) return false;
     int bytes = n * frameBytes;
     if (n > kStreamBufferBytes / frameBytes) return false;  // larger than a buffer: caller's fault
     if (!buffered) {
@@ -134,7 +135,7 @@ bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool 
 }
 
 bool CAudioFile::flushBuffers(bool force) {
-    if (!file || !streamBuf[0].buffer) return false;
+    if (!file || !writable || !streamBuf[0].buffer) return false;
     std::lock_guard<std::mutex> guard(lock);
     bool any = false;
     for (int k = 1; k >= 0; --k) {  // the older buffer first
@@ -148,10 +149,18 @@ bool CAudioFile::flushBuffers(bool force) {
 }
 
 bool CAudioFile::finishWriting() {
-    if (!file) return false;
+    if (!file || !writable) return false;
     flushBuffers(true);
     writeHeader();
-    if (!file->flush()) writeError = true;
+    // Closing tells whether the runtime's buffered bytes reached the disk.
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!file->close()) writeError = true;
+        delete file;
+        writable = false;
+        // Kept for playback: reads go through a handle of the finished file.
+        file = writeError.load() ? nullptr : openStream(path, 0);
+    }
     if (writeError.load()) {
         // Frames are missing: nothing may play or keep this as the whole take.
         loaded = 0;

@@ -342,11 +342,11 @@ TEST(AudioFilePeaks, OneMinMaxPairPerFinishedBlock) {
     EXPECT_EQ(f.peaksNeeded.load(), 1);
     f.buildPeaks();
     EXPECT_EQ(f.peaksNeeded.load(), 0);
-    ASSERT_EQ(f.peakBytes().size(), 2u);
-    EXPECT_EQ(f.peakBytes()[0], 0);    // -1.0
-    EXPECT_EQ(f.peakBytes()[1], 254);  // 32767/32768 rounds to 127
+    ASSERT_EQ(peakBytes(f).size(), 2u);
+    EXPECT_EQ(peakBytes(f)[0], 0);    // -1.0
+    EXPECT_EQ(peakBytes(f)[1], 254);  // 32767/32768 rounds to 127
     f.buildPeaks();                    // built once
-    EXPECT_EQ(f.peakBytes().size(), 2u);
+    EXPECT_EQ(peakBytes(f).size(), 2u);
 
     // Stereo, streamed from disk, against the same file in memory.
     // Square waves of +-16384 and +-8192: -63.5 rounds half up to -63.
@@ -363,11 +363,11 @@ TEST(AudioFilePeaks, OneMinMaxPairPerFinishedBlock) {
     ASSERT_TRUE(disk.open(CStr(path.c_str())));
     mem.buildPeaks();
     disk.buildPeaks();
-    ASSERT_EQ(mem.peakBytes().size(), static_cast<size_t>(5000 / 128 * 4));
-    EXPECT_EQ(mem.peakBytes(), disk.peakBytes());
+    ASSERT_EQ(peakBytes(mem).size(), static_cast<size_t>(5000 / 128 * 4));
+    EXPECT_EQ(peakBytes(mem), peakBytes(disk));
     // Channel 0 swings +-0.5, channel 1 +-0.25 in every block.
     const uint8_t first[4] = {127 - 63, 127 + 64, 127 - 32, 127 + 32};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(mem.peakBytes()[i], first[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(peakBytes(mem)[i], first[i]) << i;
 }
 
 TEST(AudioFileName, ExtensionIsPartOfTheFilter) {

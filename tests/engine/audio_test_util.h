@@ -148,6 +148,10 @@ inline std::vector<float> readAllFrames(CAudioFile& f, int block = 256, int serv
     return out;
 }
 
+inline std::vector<uint8_t> peakBytes(const CAudioFile& f) {
+    return std::vector<uint8_t>(f.peaks.buffer, f.peaks.buffer + f.peaks.size);
+}
+
 // Frequency from rising zero crossings, interpolated between samples.
 inline double measureFrequency(const float* x, int n, double rate) {
     double first = -1, last = -1;
