@@ -44,7 +44,7 @@ const Fixture kFixtures[] = {
 // and streamed (with and without the stream thread's read-ahead).
 TEST(AudioFileRead, EverySampleMatchesSoxDecoding) {
     for (const Fixture& fx : kFixtures) {
-        std::vector<float> expected = readFloats(fixture(std::string(fx.name, strrchr(fx.name, '.')) + ".f32"));
+        std::vector<float> expected = readFloats(fixture(std::string(fx.name).substr(0, std::string(fx.name).rfind('.')) + ".f32"));
         ASSERT_EQ(expected.size(), static_cast<size_t>(fx.frames * fx.channels)) << fx.name;
         for (int streamed = 0; streamed < 2; ++streamed) {
             for (int service = 0; service < (streamed ? 2 : 1); ++service) {
