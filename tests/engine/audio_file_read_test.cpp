@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "audio_test_util.h"
 #include "engine/audio_file.h"
@@ -377,6 +379,58 @@ TEST(AudioFileName, ExtensionIsPartOfTheFilter) {
     };
     // "h." has the extension ".", which occurs in the filter text.
     for (const Case& c : cases) EXPECT_EQ(isAudioFileName(CStr(c.path)), c.audio) << c.path;
+}
+
+}  // namespace
+
+namespace {
+
+// A streamed file across many 64 KB chunks reads the same as in memory,
+// whether the stream thread keeps up, runs alongside, or never runs.
+TEST(AudioFileStreamed, SameAsMemoryAcrossChunks) {
+    const int frames = 200000;
+    std::vector<int> s;
+    for (int i = 0; i < frames; ++i) s.push_back((i * 7) % 65536 - 32768), s.push_back((i * 13) % 60000 - 30000);
+    std::string path = testTempDir() + "big.wav";
+    ASSERT_TRUE(writeFile(path, wav16(2, 44100, s)));
+    CAudioFile mem;
+    ASSERT_TRUE(mem.open(CStr(path.c_str())));
+    for (int mode = 0; mode < 3; ++mode) {
+        CAudioFile f;
+        f.streamed = 1;
+        ASSERT_TRUE(f.open(CStr(path.c_str())));
+        std::atomic<bool> stop{false};
+        std::thread streamer;
+        if (mode == 2)
+            streamer = std::thread([&] {
+                while (!stop.load()) {
+                    f.serviceStreamRequests();
+                    std::this_thread::yield();
+                }
+            });
+        // Forward at several speeds, a jump back, a reverse region.
+        struct Step { double position; float step; int reverse; } steps[] = {
+            {0, 1, 0}, {1000.5, 1.25f, 0}, {70000, 0.5f, 0}, {12345.7, 2.0f, 0}, {150000, 1, 1}, {199990, 1, 0},
+        };
+        const int n = 1024;
+        std::vector<float> l(n), r(n), ml(n), mr(n), scratch(CAudioFile::scratchFloats(n, 2.0));
+        for (const Step& st : steps) {
+            for (int k = 0; k < 40; ++k) {
+                CAudioReadRequest q;
+                q.count = n, q.position = st.position + k * n * st.step, q.step = st.step, q.scratch = scratch.data();
+                q.reverse = st.reverse, q.regionStart = 0, q.regionLength = frames;
+                q.left = ml.data(), q.right = mr.data();
+                mem.read(q);
+                if (mode == 1) f.serviceStreamRequests();
+                q.left = l.data(), q.right = r.data();
+                f.read(q);
+                ASSERT_EQ(l, ml) << "mode " << mode << " at " << q.position;
+                ASSERT_EQ(r, mr) << "mode " << mode << " at " << q.position;
+            }
+        }
+        stop = true;
+        if (streamer.joinable()) streamer.join();
+    }
 }
 
 }  // namespace
