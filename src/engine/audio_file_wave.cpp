@@ -113,7 +113,7 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     }
 
     // From the samples: memory, or a handle of this call's own.
-    const int chunkFrames = 65536;
+    const int chunkFrames = end - first < 65536 ? (end - first > 0 ? end - first : 1) : 65536;
     std::vector<float> v(static_cast<size_t>(chunkFrames) * channels);
     std::vector<uint8_t> raw;
     CFileStream* own = nullptr;
@@ -123,7 +123,13 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
         raw.resize(static_cast<size_t>(chunkFrames) * frameBytes);
     }
     bool done = false;
-    for (int64_t base = first; base < end && !done; base += chunkFrames) {
+    int64_t begin = first;
+    if (reverse && startX > x1) {
+        // Frames right of the rectangle are skipped: start at the first that is not.
+        double skip = std::floor((startX - x1) / pixelsPerFrame);
+        begin = skip < static_cast<double>(end - first) ? first + static_cast<int64_t>(skip) : end;
+    }
+    for (int64_t base = begin; base < end && !done; base += chunkFrames) {
         int n = end - base < chunkFrames ? static_cast<int>(end - base) : chunkFrames;
         if (own) {
             if (!seekStream(*own, dataOffset + base * frameBytes)) break;
