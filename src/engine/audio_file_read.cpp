@@ -15,8 +15,13 @@ void zeroOutputs(const CAudioReadRequest& r) {
     if (r.right) memset(r.right, 0, sizeof(float) * r.count);
 }
 
-// Round to nearest, ties to even (the default rounding mode).
-inline long roundEven(double v) { return std::lrint(v); }
+// Round to nearest, ties to even, without a library call: adding 1.5 x 2^52
+// leaves no fraction bits, so the default rounding mode does the work
+// (|v| < 2^51; SSE arithmetic, no excess precision).
+inline double roundEven(double v) {
+    const double magic = 6755399441055744.0;
+    return (v + magic) - magic;
+}
 
 }  // namespace
 
@@ -128,24 +133,36 @@ void CAudioFile::read(CAudioReadRequest r) {
         zeroOutputs(r);
         return;
     }
-    long start = roundEven(position);
+    const long start = static_cast<long>(roundEven(position));
     readRaw(r.scratch, static_cast<int>(start), r.count, step);
-    const long last = static_cast<long>(r.count * step) + 1;  // highest k - start readRaw covers
     const float* s = r.scratch;
-    for (int i = 0; i < r.count; ++i) {
+    const int count = r.count;
+    const int dir = r.reverse == 1 ? -1 : 1;
+    float* outL = r.reverse == 1 ? r.left + count - 1 : r.left;
+    float* outR = r.reverse == 1 ? r.right + count - 1 : r.right;
+    if (step == 1.0 && position == static_cast<double>(start)) {
+        // On the source frames: t is 0 and the value is the frame itself.
+        if (channels == 1) {
+            for (int i = 0; i < count; ++i) outL[i * dir] = outR[i * dir] = s[i + 1];
+        } else {
+            for (int i = 0; i < count; ++i) outL[i * dir] = s[2 * i + 2], outR[i * dir] = s[2 * i + 3];
+        }
+        return;
+    }
+    const long last = static_cast<long>(count * step) + 1;  // highest k - start readRaw covers
+    for (int i = 0; i < count; ++i) {
         double p = i * step + position;
-        long k = roundEven(p);
-        float t = static_cast<float>(p - k);
-        long j = k - start;
+        double kd = roundEven(p);
+        float t = static_cast<float>(p - kd);
+        long j = static_cast<long>(kd) - start;
         if (j < 0) j = 0;
         if (j > last) j = last;
-        int o = r.reverse == 1 ? r.count - 1 - i : i;
         if (channels == 1) {
             const float* y = s + j;
             float c1 = 0.5f * (y[2] - y[0]);
             float c2 = y[0] - 2.5f * y[1] + 2.0f * y[2] - 0.5f * y[3];
             float c3 = 1.5f * (y[1] - y[2]) + 0.5f * (y[3] - y[0]);
-            r.left[o] = r.right[o] = y[1] + t * (c1 + t * (c2 + t * c3));
+            outL[i * dir] = outR[i * dir] = y[1] + t * (c1 + t * (c2 + t * c3));
         } else {
             const float* y = s + 2 * j;
             for (int c = 0; c < 2; ++c) {
@@ -153,7 +170,7 @@ void CAudioFile::read(CAudioReadRequest r) {
                 float c1 = 0.5f * (y1 - ym);
                 float c2 = ym - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
                 float c3 = 1.5f * (y0 - y1) + 0.5f * (y2 - ym);
-                (c == 0 ? r.left : r.right)[o] = y0 + t * (c1 + t * (c2 + t * c3));
+                (c == 0 ? outL : outR)[i * dir] = y0 + t * (c1 + t * (c2 + t * c3));
             }
         }
     }

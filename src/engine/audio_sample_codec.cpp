@@ -56,20 +56,21 @@ void decodeSamples(const uint8_t* src, int samples, int bits, bool bigEndian, fl
 
 namespace {
 
-inline uint8_t* putSample(uint8_t* p, float v, int bits, bool bigEndian) {
-    if (bits == 16) {
+template <int Bits, bool BigEndian>
+inline uint8_t* putSample(uint8_t* p, float v) {
+    if (Bits == 16) {
         uint16_t u = static_cast<uint16_t>(scaleInt(v, 32767.0f));
-        if (bigEndian) { p[0] = u >> 8; p[1] = u & 0xFF; } else { p[0] = u & 0xFF; p[1] = u >> 8; }
+        if (BigEndian) { p[0] = u >> 8; p[1] = u & 0xFF; } else { p[0] = u & 0xFF; p[1] = u >> 8; }
         return p + 2;
     }
-    if (bits == 24) {
+    if (Bits == 24) {
         uint32_t u = static_cast<uint32_t>(scaleInt(v, 8388607.0f));
-        if (bigEndian) { p[0] = (u >> 16) & 0xFF; p[1] = (u >> 8) & 0xFF; p[2] = u & 0xFF; }
+        if (BigEndian) { p[0] = (u >> 16) & 0xFF; p[1] = (u >> 8) & 0xFF; p[2] = u & 0xFF; }
         else { p[0] = u & 0xFF; p[1] = (u >> 8) & 0xFF; p[2] = (u >> 16) & 0xFF; }
         return p + 3;
     }
     uint32_t u;
-    if (bigEndian) {
+    if (BigEndian) {
         // 2147483647 is not a float: scale in double so 1.0 stays below 2^31.
         double d = clampUnit(v);
         u = static_cast<uint32_t>(static_cast<int32_t>(d * 2147483647.0));
@@ -82,17 +83,30 @@ inline uint8_t* putSample(uint8_t* p, float v, int bits, bool bigEndian) {
     return p + 4;
 }
 
+template <int Bits, bool BigEndian>
+void encodeLoop(const float* left, const float* right, int n, int channels, uint8_t* dst) {
+    if (channels == 1) {
+        for (int i = 0; i < n; ++i) dst = putSample<Bits, BigEndian>(dst, (left[i] + right[i]) * 0.5f);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            dst = putSample<Bits, BigEndian>(dst, left[i]);
+            dst = putSample<Bits, BigEndian>(dst, right[i]);
+        }
+    }
+}
+
 }  // namespace
 
 void encodeFrames(const float* left, const float* right, int n, int bits, int channels, bool bigEndian,
                   uint8_t* dst) {
-    if (channels == 1) {
-        for (int i = 0; i < n; ++i) dst = putSample(dst, (left[i] + right[i]) * 0.5f, bits, bigEndian);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            dst = putSample(dst, left[i], bits, bigEndian);
-            dst = putSample(dst, right[i], bits, bigEndian);
-        }
+    switch (bits * 2 + (bigEndian ? 1 : 0)) {
+    case 32: encodeLoop<16, false>(left, right, n, channels, dst); break;
+    case 33: encodeLoop<16, true>(left, right, n, channels, dst); break;
+    case 48: encodeLoop<24, false>(left, right, n, channels, dst); break;
+    case 49: encodeLoop<24, true>(left, right, n, channels, dst); break;
+    case 64: encodeLoop<32, false>(left, right, n, channels, dst); break;
+    case 65: encodeLoop<32, true>(left, right, n, channels, dst); break;
+    default: break;
     }
 }
 
