@@ -47,7 +47,9 @@ struct CAudioReadRequest {
     double position = 0;            // source frame of the first output frame
     float ratio = 1;                // stretch ratio (mode 2)
     float step = 1;                 // source frames per output frame; the pitch factor in mode 2
-    float* scratch = nullptr;       // interleaved work frames, see CAudioFile::scratchFloats
+    // Interleaved work frames: CAudioFile::scratchFloats(count, step), in
+    // mode 2 scratchFloats(stretch->inputFrames, 1).
+    float* scratch = nullptr;
     int32_t reverse = 0;
     int32_t* counter = nullptr;     // the voice's source-frame counter (mode 2)
     int32_t unused = 0;
