@@ -131,7 +131,7 @@ public:
     CAudioStreamBuffer streamBuf[2];
     uint8_t headerWritten;
     int32_t peakFrames;
-    int32_t writeIndex;
+    std::atomic<int32_t> writeIndex;  // read by the record thread to visit the older buffer first
     float peakMin[2], peakMax[2];
     CMemStream peaks;
     std::atomic<uint8_t> peaksNeeded;

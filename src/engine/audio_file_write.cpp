@@ -118,11 +118,11 @@ bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool 
         frameCount += n;
         return true;
     }
-    CAudioStreamBuffer* w = &streamBuf[writeIndex];
+    CAudioStreamBuffer* w = &streamBuf[writeIndex.load()];
     if (w->fill + bytes >= kStreamBufferBytes) {
         w->state.store(kStreamFull, std::memory_order_release);
-        writeIndex ^= 1;
-        w = &streamBuf[writeIndex];
+        writeIndex.store(writeIndex.load() ^ 1);
+        w = &streamBuf[writeIndex.load()];
         if (w->state.load(std::memory_order_acquire) == kStreamFull) {
             // The record thread is behind: write it here rather than lose frames.
             std::lock_guard<std::mutex> guard(lock);
@@ -138,8 +138,9 @@ bool CAudioFile::flushBuffers(bool force) {
     if (!file || !writable || !streamBuf[0].buffer) return false;
     std::lock_guard<std::mutex> guard(lock);
     bool any = false;
+    const int current = writeIndex.load();
     for (int k = 1; k >= 0; --k) {  // the older buffer first
-        CAudioStreamBuffer& b = streamBuf[writeIndex ^ k];
+        CAudioStreamBuffer& b = streamBuf[current ^ k];
         if (force || b.state.load(std::memory_order_acquire) == kStreamFull) {
             if (b.state.load() == kStreamFull || b.fill > 0) any = true;
             writeBuffer(b);

@@ -235,11 +235,11 @@ TEST(AudioFileWrite, BufferedWritesSwitchBuffersAfterFifteenBlocks) {
         for (int i = 0; i < 1024; ++i) l[i] = r[i] = (block * 1024 + i) / 65536.0f;
         f->writeFrames(1024, l.data(), r.data(), true);
     }
-    EXPECT_EQ(f->writeIndex, 0);
+    EXPECT_EQ(f->writeIndex.load(), 0);
     EXPECT_EQ(f->streamBuf[0].fill, 15 * 4096);
     for (int i = 0; i < 1024; ++i) l[i] = r[i] = (15 * 1024 + i) / 65536.0f;
     f->writeFrames(1024, l.data(), r.data(), true);
-    EXPECT_EQ(f->writeIndex, 1);
+    EXPECT_EQ(f->writeIndex.load(), 1);
     EXPECT_EQ(f->streamBuf[0].state.load(), kStreamFull);
     EXPECT_EQ(f->streamBuf[1].fill, 4096);
     EXPECT_EQ(f->frameCount, 0) << "nothing on disk before the record thread runs";
