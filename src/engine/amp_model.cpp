@@ -1,0 +1,258 @@
+#include "amp_model.h"
+
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+#include <initializer_list>
+
+#include "dsp_math.h"
+#include "eq_band.h"
+#include "halfband_oversampler.h"
+
+namespace {
+
+enum Role { Drive, Bass, Mid, Treble, Presence, TopCut, Volume, RoleCount };
+
+constexpr int kMaxParams = 6;
+constexpr int kChunk = 256;                   // frames per inner pass at the base rate
+constexpr int kOversampleStageAPairs = 11;    // 43 taps, flat to about 17 kHz at 44.1 kHz
+constexpr int kOversampleStageBPairs = 5;     // 19 taps, the 2x -> 4x step
+constexpr double kKaiserBeta = 8.0;
+constexpr float kToneRangeDb = 24.0f;         // a tone control spans +-12 dB
+constexpr double kDcBlockHz = 10.0;
+
+struct ModelVoice {
+    int paramCount;
+    Role roles[kMaxParams];
+    float defaults[kMaxParams];
+    float driveMinDb, driveMaxDb;  // pre-gain over the drive range (fixed when equal)
+    float bias;                    // offset into the curve: even harmonics
+    float inputHighPassHz;
+    float bassHz, midHz, trebleHz, presenceHz, speakerHz;
+};
+
+const ModelVoice kVoices[3] = {
+    {4, {Bass, Mid, Treble, Volume}, {0.5f, 0.5f, 0.5f, 0.6f}, 2.0f, 2.0f, 0.05f, 30.0f,
+     150.0f, 800.0f, 3200.0f, 0.0f, 10000.0f},
+    {5, {Drive, Bass, Treble, TopCut, Volume}, {0.5f, 0.5f, 0.5f, 0.3f, 0.6f}, 6.0f, 36.0f, 0.2f, 60.0f,
+     120.0f, 0.0f, 2500.0f, 0.0f, 0.0f},
+    {6, {Drive, Bass, Mid, Treble, Presence, Volume}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.6f}, 12.0f, 52.0f, 0.1f,
+     100.0f, 100.0f, 650.0f, 2800.0f, 5000.0f, 6500.0f},
+};
+
+// The saturation x / sqrt(1 + x^2) has the antiderivative sqrt(1 + x^2);
+// the antialiased output (F(u1) - F(u0)) / (u1 - u0) simplifies to
+// (u1 + u0) / (F(u1) + F(u0)), which needs no special case for u1 = u0.
+struct Saturator {
+    float prevU = 0.0f;
+    float prevF = 1.0f;
+
+    void run(float* x, int n, float bias, float biasOut) {
+        alignas(16) float u[4 * kChunk + 4];
+        alignas(16) float F[4 * kChunk + 4];
+        u[3] = prevU;
+        F[3] = prevF;
+        const __m128 b = _mm_set1_ps(bias), one = _mm_set1_ps(1.0f);
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 v = _mm_add_ps(_mm_loadu_ps(x + i), b);
+            _mm_store_ps(u + 4 + i, v);
+            _mm_store_ps(F + 4 + i, _mm_sqrt_ps(_mm_add_ps(one, _mm_mul_ps(v, v))));
+        }
+        for (; i < n; ++i) {
+            u[4 + i] = x[i] + bias;
+            F[4 + i] = std::sqrt(1.0f + u[4 + i] * u[4 + i]);
+        }
+        const __m128 bo = _mm_set1_ps(biasOut);
+        i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 num = _mm_add_ps(_mm_load_ps(u + 4 + i), _mm_loadu_ps(u + 3 + i));
+            const __m128 den = _mm_add_ps(_mm_load_ps(F + 4 + i), _mm_loadu_ps(F + 3 + i));
+            _mm_storeu_ps(x + i, _mm_sub_ps(_mm_div_ps(num, den), bo));
+        }
+        for (; i < n; ++i) x[i] = (u[4 + i] + u[3 + i]) / (F[4 + i] + F[3 + i]) - biasOut;
+        prevU = u[3 + n];
+        prevF = F[3 + n];
+    }
+};
+
+struct Channel {
+    CHalfbandStage stageA{kOversampleStageAPairs, kKaiserBeta};
+    CHalfbandStage stageB{kOversampleStageBPairs, kKaiserBeta};
+    Saturator saturator;
+    float hpX = 0.0f, hpY = 0.0f;  // input high-pass
+    float dcX = 0.0f, dcY = 0.0f;  // DC blocker after the saturation
+
+    void reset() {
+        stageA.reset();
+        stageB.reset();
+        saturator = Saturator();
+        hpX = hpY = dcX = dcY = 0.0f;
+    }
+};
+
+float onePoleCoefficient(float hz, float rate) { return static_cast<float>(std::exp(-2.0 * kPi * hz / rate)); }
+
+}  // namespace
+
+struct AmpModel {
+    int type;
+    const ModelVoice* voice;
+    float rate = 44100.0f;
+    // Written by the GUI thread; the audio thread takes them over at the
+    // start of a block, so filters are only recomputed there.
+    volatile float params[kMaxParams];
+    float applied[kMaxParams];
+    bool rateChanged = true;
+
+    Channel channels[2];
+    CEqBand bass{CEqBand::LowShelf};
+    CEqBand mid{CEqBand::Peaking};
+    CEqBand treble{CEqBand::HighShelf};
+    CEqBand presence{CEqBand::HighShelf};
+    CEqBand speaker{CEqBand::LowPass};
+    float inputHp = 0.0f, dcBlock = 0.0f;
+    float preGain = 1.0f, preGainTarget = 1.0f;
+    float volume = 1.0f, volumeTarget = 1.0f;
+    float biasOut = 0.0f;
+
+    explicit AmpModel(int t) : type(t), voice(&kVoices[t]) {
+        for (int i = 0; i < kMaxParams; ++i) {
+            params[i] = i < voice->paramCount ? voice->defaults[i] : 0.0f;
+            applied[i] = -1.0f;
+        }
+        biasOut = voice->bias / std::sqrt(1.0f + voice->bias * voice->bias);
+        takeOverParameters();
+        preGain = preGainTarget;
+        volume = volumeTarget;
+    }
+
+    float paramOf(Role role, float fallback) const {
+        for (int i = 0; i < voice->paramCount; ++i)
+            if (voice->roles[i] == role) return applied[i];
+        return fallback;
+    }
+
+    void takeOverParameters() {
+        bool changed = rateChanged;
+        for (int i = 0; i < voice->paramCount; ++i) {
+            const float p = params[i];
+            if (p != applied[i]) {
+                applied[i] = p;
+                changed = true;
+            }
+        }
+        if (!changed) return;
+        if (rateChanged) {
+            for (CEqBand* b : {&bass, &mid, &treble, &presence, &speaker}) b->setSampleRate(rate);
+            inputHp = onePoleCoefficient(voice->inputHighPassHz, rate);
+            dcBlock = onePoleCoefficient(static_cast<float>(kDcBlockHz), rate);
+            rateChanged = false;
+        }
+        const float drive = paramOf(Drive, 0.0f);
+        preGainTarget = std::pow(10.0f, (voice->driveMinDb + drive * (voice->driveMaxDb - voice->driveMinDb)) / 20.0f);
+        setShelf(bass, voice->bassHz, paramOf(Bass, 0.5f), 0.7f);
+        setShelf(mid, voice->midHz, paramOf(Mid, 0.5f), 0.8f);
+        setShelf(treble, voice->trebleHz, paramOf(Treble, 0.5f), 0.7f);
+        setShelf(presence, voice->presenceHz, paramOf(Presence, 0.5f), 0.7f);
+        // Top Cut sweeps the speaker's low-pass from 12 kHz down to 1.5 kHz.
+        const float speakerHz = voice->speakerHz > 0.0f ? voice->speakerHz
+                                                        : 12000.0f * std::pow(0.125f, paramOf(TopCut, 0.0f));
+        speaker.setQ(0.707f);
+        speaker.setFrequency(speakerHz);
+        const float v = paramOf(Volume, 0.5f);
+        volumeTarget = 2.0f * v * v;
+    }
+
+    static void setShelf(CEqBand& band, float hz, float param, float q) {
+        if (hz <= 0.0f) return;
+        band.setQ(q);
+        band.setFrequency(hz);
+        band.setGain((param - 0.5f) * kToneRangeDb);
+    }
+
+    void processChunk(float* const* in, float* const* out, int channelCount, int n) {
+        alignas(16) float base[kChunk];
+        alignas(16) float twice[2 * kChunk];
+        alignas(16) float four[4 * kChunk];
+        const float g0 = preGain, gStep = (preGainTarget - preGain) / n;
+        for (int ch = 0; ch < channelCount; ++ch) {
+            Channel& c = channels[ch];
+            const float* x = in[ch];
+            float hx = c.hpX, hy = c.hpY;
+            for (int i = 0; i < n; ++i) {
+                hy = inputHp * (hy + x[i] - hx);
+                hx = x[i];
+                base[i] = hy * (g0 + gStep * (i + 1));
+            }
+            c.hpX = hx;
+            c.hpY = flushTiny(hy);
+            c.stageA.upsample(base, twice, n);
+            c.stageB.upsample(twice, four, 2 * n);
+            c.saturator.run(four, 4 * n, voice->bias, biasOut);
+            c.stageB.downsample(four, twice, 2 * n);
+            c.stageA.downsample(twice, base, n);
+            float dx = c.dcX, dy = c.dcY;
+            float* y = out[ch];
+            for (int i = 0; i < n; ++i) {
+                dy = dcBlock * (dy + base[i] - dx);
+                dx = base[i];
+                y[i] = dy;
+            }
+            c.dcX = dx;
+            c.dcY = flushTiny(dy);
+        }
+        preGain = preGainTarget;
+        float* l = out[0];
+        float* r = channelCount > 1 ? out[1] : out[0];
+        if (voice->bassHz > 0.0f) bass.process(l, r, l, r, n);
+        if (voice->midHz > 0.0f) mid.process(l, r, l, r, n);
+        if (voice->trebleHz > 0.0f) treble.process(l, r, l, r, n);
+        if (voice->presenceHz > 0.0f) presence.process(l, r, l, r, n);
+        speaker.process(l, r, l, r, n);
+        const float v0 = volume, vStep = (volumeTarget - volume) / n;
+        for (int ch = 0; ch < channelCount; ++ch) {
+            float* y = out[ch];
+            for (int i = 0; i < n; ++i) y[i] *= v0 + vStep * (i + 1);
+        }
+        volume = volumeTarget;
+    }
+};
+
+AmpModel* ampModelCreate(int type) {
+    if (type < 0 || type > 2) return nullptr;
+    return new AmpModel(type);
+}
+
+void ampModelDestroy(AmpModel* model) { delete model; }
+
+void ampModelSetSampleRate(AmpModel* model, float rate) {
+    if (!model || !(rate > 0.0f)) return;
+    model->rate = rate;
+    model->rateChanged = true;
+    for (Channel& c : model->channels) c.reset();
+}
+
+void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int channels, int frames) {
+    if (!model || channels < 1) return;
+    const int count = channels > 2 ? 2 : channels;
+    model->takeOverParameters();
+    for (int done = 0; done < frames; done += kChunk) {
+        const int n = frames - done < kChunk ? frames - done : kChunk;
+        float* in[2] = {inputs[0] + done, count > 1 ? inputs[1] + done : nullptr};
+        float* out[2] = {outputs[0] + done, count > 1 ? outputs[1] + done : nullptr};
+        model->processChunk(in, out, count, n);
+    }
+}
+
+void ampModelSetParameter(AmpModel* model, int index, float value) {
+    if (!model || index < 0 || index >= model->voice->paramCount) return;
+    model->params[index] = !(value >= 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+float ampModelGetParameter(AmpModel* model, int index) {
+    if (!model || index < 0 || index >= model->voice->paramCount) return 0.0f;
+    return model->params[index];
+}
+
+int ampModelParameterCount(const AmpModel* model) { return model ? model->voice->paramCount : 0; }
