@@ -47,6 +47,12 @@ struct Saturator {
     float prevU = 0.0f;
     float prevF = 1.0f;
 
+    // At rest the curve sits at its bias point, so silence gives exact zeros.
+    void rest(float bias) {
+        prevU = bias;
+        prevF = std::sqrt(1.0f + bias * bias);
+    }
+
     void run(float* x, int n, float bias, float biasOut) {
         alignas(16) float u[4 * kChunk + 4];
         alignas(16) float F[4 * kChunk + 4];
@@ -83,10 +89,10 @@ struct Channel {
     float hpX = 0.0f, hpY = 0.0f;  // input high-pass
     float dcX = 0.0f, dcY = 0.0f;  // DC blocker after the saturation
 
-    void reset() {
+    void reset(float bias) {
         stageA.reset();
         stageB.reset();
-        saturator = Saturator();
+        saturator.rest(bias);
         hpX = hpY = dcX = dcY = 0.0f;
     }
 };
@@ -122,6 +128,7 @@ struct AmpModel {
             applied[i] = -1.0f;
         }
         biasOut = voice->bias / std::sqrt(1.0f + voice->bias * voice->bias);
+        for (Channel& c : channels) c.reset(voice->bias);
         takeOverParameters();
         preGain = preGainTarget;
         volume = volumeTarget;
@@ -230,7 +237,7 @@ void ampModelSetSampleRate(AmpModel* model, float rate) {
     if (!model || !(rate > 0.0f)) return;
     model->rate = rate;
     model->rateChanged = true;
-    for (Channel& c : model->channels) c.reset();
+    for (Channel& c : model->channels) c.reset(model->voice->bias);
 }
 
 void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int channels, int frames) {

@@ -5,6 +5,7 @@
 // silent output and wakes on input.
 
 #include <cstdint>
+#include <vector>
 
 #include "dsp.h"
 #include "reverb_lines.h"
@@ -43,5 +44,8 @@ public:
     ~CReverb() override;
 
 private:
+    static constexpr int kSubBlock = 256;  // shorter than every line
     void computeDecay();
+    float processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int n, int p);
+    std::vector<float> work;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int kLineSlack = 11;
-constexpr int kLfoSize = 65536;
+constexpr int kLfoSize = CModDelayLine::kLfoSize;
 constexpr int kModDepth = 6;
 }
 
@@ -28,26 +28,35 @@ CDelayLine::CDelayLine(int d, int extra)
 
 void CDelayLine::clear() { std::fill(buffer.begin(), buffer.end(), 0.0f); }
 
+// Both copy in at most two runs, split where the ring wraps.
+void CDelayLine::readBlock(float* dst, int n, int stride) {
+    const float* b = buffer.data();
+    while (n > 0) {
+        const int run = n < length - readPos ? n : length - readPos;
+        const float* from = b + readPos;
+        for (int i = 0; i < run; ++i) dst[i * stride] = from[i];
+        dst += run * stride;
+        n -= run;
+        readPos += run;
+        if (readPos == length) readPos = 0;
+    }
+}
+
+void CDelayLine::writeBlock(const float* src, int n, int stride) {
+    float* b = buffer.data();
+    while (n > 0) {
+        const int run = n < length - writePos ? n : length - writePos;
+        float* to = b + writePos;
+        for (int i = 0; i < run; ++i) to[i] = src[i * stride];
+        src += run * stride;
+        n -= run;
+        writePos += run;
+        if (writePos == length) writePos = 0;
+    }
+}
+
 CModDelayLine::CModDelayLine(int d, double phase, double increment)
     : CDelayLine(d, kModDepth), depth(kModDepth), lfoPhase(phase), lfoIncrement(increment), lastOut(0.0f), lfo(reverbLfoTable()) {}
-
-float CModDelayLine::readModulated() {
-    const float s = lfo[static_cast<int>(lfoPhase * kLfoSize) & (kLfoSize - 1)];
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= 1.0) lfoPhase -= 1.0;
-    const float pos = static_cast<float>(readPos) + static_cast<float>(depth) * s;
-    if (++readPos == length) readPos = 0;
-    const float fk = fastFloor(pos);
-    int k = static_cast<int>(fk);
-    const float frac = pos - fk;
-    if (k < 0) k += length;
-    else if (k >= length) k -= length;
-    int k1 = k + 1;
-    if (k1 >= length) k1 -= length;
-    const float v = buffer[k] + frac * (buffer[k1] - lastOut);
-    lastOut = v;
-    return v;
-}
 
 void CModDelayLine::clearModulated() {
     clear();

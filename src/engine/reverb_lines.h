@@ -20,6 +20,9 @@ public:
         buffer[writePos] = v;
         if (++writePos == length) writePos = 0;
     }
+    // n reads into dst[0], dst[stride], ...; and n writes from src likewise.
+    void readBlock(float* dst, int n, int stride);
+    void writeBlock(const float* src, int n, int stride);
     // The sample written `back` samples before the next write (back < length).
     float sampleBack(int back) const {
         int i = writePos - back;
@@ -38,8 +41,31 @@ public:
 class CModDelayLine : public CDelayLine {
 public:
     CModDelayLine(int d, double phase, double increment);
-    float readModulated();
     void clearModulated();
+
+    float readModulated() {
+        const float s = lfo[static_cast<int>(lfoPhase * kLfoSize) & (kLfoSize - 1)];
+        lfoPhase += lfoIncrement;
+        if (lfoPhase >= 1.0) lfoPhase -= 1.0;
+        // The read point readPos + depth x s, split into a whole offset and
+        // a fraction with the offset kept positive (so truncation floors).
+        const float off = static_cast<float>(depth) * s + static_cast<float>(kOffsetBias);
+        const int whole = static_cast<int>(off);
+        const float frac = off - static_cast<float>(whole);
+        int k = readPos + whole - kOffsetBias;
+        if (++readPos == length) readPos = 0;
+        if (k < 0)
+            k += length;
+        else if (k >= length)
+            k -= length;
+        const int k1 = k + 1 == length ? 0 : k + 1;
+        const float v = buffer[k] + frac * (buffer[k1] - lastOut);
+        lastOut = v;
+        return v;
+    }
+
+    static constexpr int kLfoSize = 65536;
+    static constexpr int kOffsetBias = 8;  // more than the depth
 
     int depth;
     double lfoPhase;      // cycles, kept in [0, 1)
