@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kBlock = 1024;
-constexpr int kBlocks = 2000;  // about 46 s of audio per effect
+constexpr int kBlocks = 500;  // about 12 s of audio per run
 
 // A signal that keeps every effect busy: two detuned tones and a little noise.
 void fillInput(std::vector<float>& l, std::vector<float>& r) {
@@ -53,7 +53,7 @@ double nsPerFrame(CDsp& fx) {
     };
     run(200);  // warm up
     double best = 1e30;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < 9; ++rep) {  // the best run: least disturbed by other load
         const auto t0 = std::chrono::steady_clock::now();
         run(kBlocks);
         const auto t1 = std::chrono::steady_clock::now();

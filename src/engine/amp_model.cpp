@@ -97,6 +97,56 @@ struct Channel {
     }
 };
 
+// The tone stack and speaker bands as one cascade of biquads, left and
+// right side by side in the low lanes of a vector; coefficients come from
+// CEqBand objects. Volume is applied on the way out.
+struct ToneCascade {
+    static constexpr int kMaxBands = 5;
+    int count = 0;
+    __m128 b0[kMaxBands], b1[kMaxBands], b2[kMaxBands], a1[kMaxBands], a2[kMaxBands];
+    __m128 x1[kMaxBands], x2[kMaxBands], y1[kMaxBands], y2[kMaxBands];
+
+    ToneCascade() { clear(); }
+
+    void clear() {
+        for (int k = 0; k < kMaxBands; ++k) x1[k] = x2[k] = y1[k] = y2[k] = _mm_setzero_ps();
+    }
+
+    void setBands(const CEqBand* const* bands, int n) {
+        count = n < kMaxBands ? n : kMaxBands;
+        for (int k = 0; k < count; ++k) {
+            b0[k] = _mm_set1_ps(bands[k]->b0);
+            b1[k] = _mm_set1_ps(bands[k]->b1);
+            b2[k] = _mm_set1_ps(bands[k]->b2);
+            a1[k] = _mm_set1_ps(bands[k]->a1);
+            a2[k] = _mm_set1_ps(bands[k]->a2);
+        }
+    }
+
+    void process(float* l, float* r, int n, float gain0, float gainStep) {
+        for (int i = 0; i < n; ++i) {
+            __m128 v = _mm_unpacklo_ps(_mm_load_ss(l + i), _mm_load_ss(r + i));
+            for (int k = 0; k < count; ++k) {
+                const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0[k], v), _mm_sub_ps(_mm_mul_ps(b2[k], x2[k]), _mm_mul_ps(a2[k], y2[k]))),
+                                            _mm_sub_ps(_mm_mul_ps(b1[k], x1[k]), _mm_mul_ps(a1[k], y1[k])));
+                x2[k] = x1[k];
+                x1[k] = v;
+                y2[k] = y1[k];
+                y1[k] = y;
+                v = y;
+            }
+            v = _mm_mul_ps(v, _mm_set1_ps(gain0 + gainStep * static_cast<float>(i + 1)));
+            _mm_store_ss(l + i, v);
+            _mm_store_ss(r + i, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
+        for (int k = 0; k < count; ++k) {
+            y1[k] = _mm_and_ps(y1[k], _mm_cmpnlt_ps(_mm_and_ps(y1[k], absMask), tiny));
+            y2[k] = _mm_and_ps(y2[k], _mm_cmpnlt_ps(_mm_and_ps(y2[k], absMask), tiny));
+        }
+    }
+};
+
 float onePoleCoefficient(float hz, float rate) { return static_cast<float>(std::exp(-2.0 * kPi * hz / rate)); }
 
 }  // namespace
@@ -117,6 +167,7 @@ struct AmpModel {
     CEqBand treble{CEqBand::HighShelf};
     CEqBand presence{CEqBand::HighShelf};
     CEqBand speaker{CEqBand::LowPass};
+    ToneCascade tone;
     float inputHp = 0.0f, dcBlock = 0.0f;
     float preGain = 1.0f, preGainTarget = 1.0f;
     float volume = 1.0f, volumeTarget = 1.0f;
@@ -169,6 +220,14 @@ struct AmpModel {
         speaker.setFrequency(speakerHz);
         const float v = paramOf(Volume, 0.5f);
         volumeTarget = 2.0f * v * v;
+        const CEqBand* bands[ToneCascade::kMaxBands];
+        int count = 0;
+        if (voice->bassHz > 0.0f) bands[count++] = &bass;
+        if (voice->midHz > 0.0f) bands[count++] = &mid;
+        if (voice->trebleHz > 0.0f) bands[count++] = &treble;
+        if (voice->presenceHz > 0.0f) bands[count++] = &presence;
+        bands[count++] = &speaker;
+        tone.setBands(bands, count);
     }
 
     static void setShelf(CEqBand& band, float hz, float param, float q) {
@@ -212,16 +271,7 @@ struct AmpModel {
         preGain = preGainTarget;
         float* l = out[0];
         float* r = channelCount > 1 ? out[1] : out[0];
-        if (voice->bassHz > 0.0f) bass.process(l, r, l, r, n);
-        if (voice->midHz > 0.0f) mid.process(l, r, l, r, n);
-        if (voice->trebleHz > 0.0f) treble.process(l, r, l, r, n);
-        if (voice->presenceHz > 0.0f) presence.process(l, r, l, r, n);
-        speaker.process(l, r, l, r, n);
-        const float v0 = volume, vStep = (volumeTarget - volume) / n;
-        for (int ch = 0; ch < channelCount; ++ch) {
-            float* y = out[ch];
-            for (int i = 0; i < n; ++i) y[i] *= v0 + vStep * (i + 1);
-        }
+        tone.process(l, r, n, volume, (volumeTarget - volume) / n);
         volume = volumeTarget;
     }
 };
@@ -238,6 +288,7 @@ void ampModelSetSampleRate(AmpModel* model, float rate) {
     model->rate = rate;
     model->rateChanged = true;
     for (Channel& c : model->channels) c.reset(model->voice->bias);
+    model->tone.clear();
 }
 
 void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int channels, int frames) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+
 void CTimeConstant::recompute() { coefficient = std::exp(-1000.0 / (time * sampleRate)); }
 
 CAttackRelease::CAttackRelease(double attackMs, double releaseMs, double rate)
@@ -32,16 +33,4 @@ void CRmsCompDetector::setSampleRate(double rate) {
 void CRmsCompDetector::reset() {
     CCompDetector::reset();
     meanSquare = kDcOffset;
-}
-
-double CRmsCompDetector::gainFor(double left, double right) {
-    const double sq = left * left + right * right + kDcOffset;
-    meanSquare = sq + window.coefficient * (meanSquare - sq);
-    const double levelDb = 20.0 * std::log10(std::sqrt(meanSquare) + kDcOffset);
-    double over = levelDb - thresholdDb;
-    if (!(over > 0.0)) over = 0.0;
-    over += kDcOffset;
-    const double c = over > envDb ? attack.coefficient : release.coefficient;
-    envDb = over + c * (envDb - over);
-    return std::pow(10.0, (envDb - kDcOffset) * (ratio - 1.0) / 20.0);
 }

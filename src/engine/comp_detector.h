@@ -2,6 +2,10 @@
 // Level detection of the compressor, in double precision: one-pole time
 // constants, attack/release smoothing and the RMS detector.
 
+#include <cmath>
+
+#include "dsp_math.h"
+
 class CTimeConstant {
 public:
     CTimeConstant(double ms = 10.0, double rate = 44100.0) : sampleRate(rate), time(ms) { recompute(); }
@@ -72,7 +76,23 @@ public:
     double getWindow() const { return window.getTime(); }
 
     // One stereo-linked sample: the gain (before make-up) for both sides.
-    double gainFor(double left, double right);
+    // Inline: the compressor's loop keeps the detector state in registers.
+    double gainFor(double left, double right) {
+        constexpr double kDbPerLog2 = 6.020599913279624;   // 20 log10(2)
+        constexpr double kLog2PerDb = 0.16609640474436813;  // log2(10) / 20
+        const double sq = left * left + right * right + kDcOffset;
+        meanSquare = sq + window.coefficient * (meanSquare - sq);
+        const double levelDb = kDbPerLog2 * fastLog2(std::sqrt(meanSquare) + kDcOffset);
+        double over = levelDb - thresholdDb;
+        if (!(over > 0.0)) over = 0.0;
+        over += kDcOffset;
+        // Picked by index, not by a branch: near its balance the detector
+        // switches between attack and release unpredictably.
+        const double coefficients[2] = {release.coefficient, attack.coefficient};
+        const double c = coefficients[over > envDb];
+        envDb = over + c * (envDb - over);
+        return fastExp2((envDb - kDcOffset) * (ratio - 1.0) * kLog2PerDb);
+    }
 
     CTimeConstant window;
     double meanSquare;

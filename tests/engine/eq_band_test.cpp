@@ -15,7 +15,7 @@ constexpr double kRate = 44100.0;
 double cookbookDb(int type, double f0, double gainDb, double q, double f) {
     const double A = std::pow(10.0, gainDb / 40.0), w0 = 2 * kTestPi * f0 / kRate;
     const double cs = std::cos(w0), al = std::sin(w0) / (2 * q), s = 2 * std::sqrt(A) * al;
-    double b[3], a[3];
+    double b[3] = {}, a[3] = {};
     switch (type) {
     case 0:
         b[0] = A * ((A + 1) - (A - 1) * cs + s), b[1] = 2 * A * ((A - 1) - (A + 1) * cs),
