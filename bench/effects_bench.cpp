@@ -1,6 +1,6 @@
 // Cost of each built-in effect in nanoseconds per stereo frame at 44.1 kHz,
 // processed in blocks of 1024 as the effect rack does. Run by hand:
-//   scripts/wine-session win64 build/win64 build/win64/wineprefix/../bench/effects_bench.exe
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/effects_bench.exe
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <initializer_list>
+#include <new>
 
 #include "dsp_math.h"
 #include "eq_band.h"
@@ -278,7 +279,7 @@ struct AmpModel {
 
 AmpModel* ampModelCreate(int type) {
     if (type < 0 || type > 2) return nullptr;
-    return new AmpModel(type);
+    return new (std::nothrow) AmpModel(type);
 }
 
 void ampModelDestroy(AmpModel* model) { delete model; }

@@ -1,6 +1,7 @@
 #include "dsp.h"
 
 #include <cmath>
+#include <new>
 
 #include "dsp_math.h"
 
@@ -51,7 +52,12 @@ void CDsp::setBlockSize(int n) {
     scratchL = nullptr;
     scratchR = nullptr;
     if (n > 0) {
-        scratchL = new float[n];
-        scratchR = new float[n];
+        scratchL = new (std::nothrow) float[n];
+        scratchR = new (std::nothrow) float[n];
+        if (!scratchL || !scratchR) {  // both or neither
+            delete[] scratchL;
+            delete[] scratchR;
+            scratchL = scratchR = nullptr;
+        }
     }
 }

@@ -10,12 +10,7 @@ public:
     virtual ~CDelayLine() {}
     void clear();
 
-    // Read the sample written d samples ago, then write one; both advance.
-    float read() {
-        float v = buffer[readPos];
-        if (++readPos == length) readPos = 0;
-        return v;
-    }
+    // Reads give the samples written d samples before; both ends advance.
     void write(float v) {
         buffer[writePos] = v;
         if (++writePos == length) writePos = 0;
@@ -37,32 +32,12 @@ public:
 };
 
 // A line whose read position swings +-depth samples with a 2 Hz sine,
-// read with first-order allpass interpolation.
+// read with first-order allpass interpolation (the reverb reads its
+// modulated lines in groups; see reverb.cpp).
 class CModDelayLine : public CDelayLine {
 public:
     CModDelayLine(int d, double phase, double increment);
     void clearModulated();
-
-    float readModulated() {
-        const float s = lfo[static_cast<int>(lfoPhase * kLfoSize) & (kLfoSize - 1)];
-        lfoPhase += lfoIncrement;
-        if (lfoPhase >= 1.0) lfoPhase -= 1.0;
-        // The read point readPos + depth x s, split into a whole offset and
-        // a fraction with the offset kept positive (so truncation floors).
-        const float off = static_cast<float>(depth) * s + static_cast<float>(kOffsetBias);
-        const int whole = static_cast<int>(off);
-        const float frac = off - static_cast<float>(whole);
-        int k = readPos + whole - kOffsetBias;
-        if (++readPos == length) readPos = 0;
-        if (k < 0)
-            k += length;
-        else if (k >= length)
-            k -= length;
-        const int k1 = k + 1 == length ? 0 : k + 1;
-        const float v = buffer[k] + frac * (buffer[k1] - lastOut);
-        lastOut = v;
-        return v;
-    }
 
     static constexpr int kLfoSize = 65536;
     static constexpr int kOffsetBias = 8;  // more than the depth
