@@ -15,9 +15,12 @@ namespace {
 enum Role { Drive, Bass, Mid, Treble, Presence, TopCut, Volume, RoleCount };
 
 constexpr int kMaxParams = 6;
-constexpr int kChunk = 256;                   // frames per inner pass at the base rate
+constexpr int kChunk = 128;                   // frames per inner pass at the base rate
+// Three half-band steps up to 8x: each later one has a wider transition
+// band and needs fewer taps.
 constexpr int kOversampleStageAPairs = 11;    // 43 taps, flat to about 17 kHz at 44.1 kHz
 constexpr int kOversampleStageBPairs = 5;     // 19 taps, the 2x -> 4x step
+constexpr int kOversampleStageCPairs = 3;     // 11 taps, the 4x -> 8x step
 constexpr double kKaiserBeta = 8.0;
 constexpr float kToneRangeDb = 24.0f;         // a tone control spans +-12 dB
 constexpr double kDcBlockHz = 10.0;
@@ -55,8 +58,8 @@ struct Saturator {
     }
 
     void run(float* x, int n, float bias, float biasOut) {
-        alignas(16) float u[4 * kChunk + 4];
-        alignas(16) float F[4 * kChunk + 4];
+        alignas(16) float u[8 * kChunk + 4];
+        alignas(16) float F[8 * kChunk + 4];
         u[3] = prevU;
         F[3] = prevF;
         const __m128 b = _mm_set1_ps(bias), one = _mm_set1_ps(1.0f);
@@ -84,17 +87,17 @@ struct Saturator {
 };
 
 struct Channel {
+    alignas(16) float base[kChunk];
     CHalfbandStage stageA{kOversampleStageAPairs, kKaiserBeta};
     CHalfbandStage stageB{kOversampleStageBPairs, kKaiserBeta};
+    CHalfbandStage stageC{kOversampleStageCPairs, kKaiserBeta};
     Saturator saturator;
-    float hpX = 0.0f, hpY = 0.0f;  // input high-pass
-    float dcX = 0.0f, dcY = 0.0f;  // DC blocker after the saturation
 
     void reset(float bias) {
         stageA.reset();
         stageB.reset();
+        stageC.reset();
         saturator.rest(bias);
-        hpX = hpY = dcX = dcY = 0.0f;
     }
 };
 
@@ -102,7 +105,7 @@ struct Channel {
 // right side by side in the low lanes of a vector; coefficients come from
 // CEqBand objects. Volume is applied on the way out.
 struct ToneCascade {
-    static constexpr int kMaxBands = 5;
+    static constexpr int kMaxBands = 6;
     int count = 0;
     __m128 b0[kMaxBands], b1[kMaxBands], b2[kMaxBands], a1[kMaxBands], a2[kMaxBands];
     __m128 x1[kMaxBands], x2[kMaxBands], y1[kMaxBands], y2[kMaxBands];
@@ -113,20 +116,26 @@ struct ToneCascade {
         for (int k = 0; k < kMaxBands; ++k) x1[k] = x2[k] = y1[k] = y2[k] = _mm_setzero_ps();
     }
 
-    void setBands(const CEqBand* const* bands, int n) {
-        count = n < kMaxBands ? n : kMaxBands;
-        for (int k = 0; k < count; ++k) {
-            b0[k] = _mm_set1_ps(bands[k]->b0);
-            b1[k] = _mm_set1_ps(bands[k]->b1);
-            b2[k] = _mm_set1_ps(bands[k]->b2);
-            a1[k] = _mm_set1_ps(bands[k]->a1);
-            a2[k] = _mm_set1_ps(bands[k]->a2);
+    // Section 0 is a first-order DC blocker: y = p (y[-1] + x - x[-1]).
+    void setBands(float dcPole, const CEqBand* const* bands, int n) {
+        count = n + 1 < kMaxBands ? n + 1 : kMaxBands;
+        b0[0] = _mm_set1_ps(dcPole);
+        b1[0] = _mm_set1_ps(-dcPole);
+        a1[0] = _mm_set1_ps(-dcPole);
+        b2[0] = a2[0] = _mm_setzero_ps();
+        for (int k = 1; k < count; ++k) {
+            b0[k] = _mm_set1_ps(bands[k - 1]->b0);
+            b1[k] = _mm_set1_ps(bands[k - 1]->b1);
+            b2[k] = _mm_set1_ps(bands[k - 1]->b2);
+            a1[k] = _mm_set1_ps(bands[k - 1]->a1);
+            a2[k] = _mm_set1_ps(bands[k - 1]->a2);
         }
     }
 
-    void process(float* l, float* r, int n, float gain0, float gainStep) {
+    void process(const float* inL, const float* inR, float* l, float* r, int n, float gain0, float gainStep) {
+        float gain = gain0;
         for (int i = 0; i < n; ++i) {
-            __m128 v = _mm_unpacklo_ps(_mm_load_ss(l + i), _mm_load_ss(r + i));
+            __m128 v = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
             for (int k = 0; k < count; ++k) {
                 const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0[k], v), _mm_sub_ps(_mm_mul_ps(b2[k], x2[k]), _mm_mul_ps(a2[k], y2[k]))),
                                             _mm_sub_ps(_mm_mul_ps(b1[k], x1[k]), _mm_mul_ps(a1[k], y1[k])));
@@ -136,7 +145,8 @@ struct ToneCascade {
                 y1[k] = y;
                 v = y;
             }
-            v = _mm_mul_ps(v, _mm_set1_ps(gain0 + gainStep * static_cast<float>(i + 1)));
+            gain += gainStep;
+            v = _mm_mul_ps(v, _mm_set1_ps(gain));
             _mm_store_ss(l + i, v);
             _mm_store_ss(r + i, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
         }
@@ -170,6 +180,7 @@ struct AmpModel {
     CEqBand speaker{CEqBand::LowPass};
     ToneCascade tone;
     float inputHp = 0.0f, dcBlock = 0.0f;
+    __m128 hpX = _mm_setzero_ps(), hpY = _mm_setzero_ps();  // input high-pass, both sides
     float preGain = 1.0f, preGainTarget = 1.0f;
     float volume = 1.0f, volumeTarget = 1.0f;
     float biasOut = 0.0f;
@@ -228,7 +239,7 @@ struct AmpModel {
         if (voice->trebleHz > 0.0f) bands[count++] = &treble;
         if (voice->presenceHz > 0.0f) bands[count++] = &presence;
         bands[count++] = &speaker;
-        tone.setBands(bands, count);
+        tone.setBands(dcBlock, bands, count);
     }
 
     static void setShelf(CEqBand& band, float hz, float param, float q) {
@@ -239,40 +250,45 @@ struct AmpModel {
     }
 
     void processChunk(float* const* in, float* const* out, int channelCount, int n) {
-        alignas(16) float base[kChunk];
         alignas(16) float twice[2 * kChunk];
         alignas(16) float four[4 * kChunk];
-        const float g0 = preGain, gStep = (preGainTarget - preGain) / n;
+        alignas(16) float eight[8 * kChunk];
+        float* baseL = channels[0].base;
+        float* baseR = channels[1].base;
+        const float* inR = channelCount > 1 ? in[1] : in[0];
+        // Input high-pass and drive, both sides at once.
+        const __m128 pole = _mm_set1_ps(inputHp);
+        float gain = preGain;
+        const float gainStep = (preGainTarget - preGain) / n;
+        __m128 hx = hpX, hy = hpY;
+        for (int i = 0; i < n; ++i) {
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(inR + i));
+            hy = _mm_mul_ps(pole, _mm_sub_ps(_mm_add_ps(hy, x), hx));
+            hx = x;
+            gain += gainStep;
+            const __m128 y = _mm_mul_ps(hy, _mm_set1_ps(gain));
+            _mm_store_ss(baseL + i, y);
+            _mm_store_ss(baseR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+        hpX = hx;
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        hpY = _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit)));
+        preGain = preGainTarget;
         for (int ch = 0; ch < channelCount; ++ch) {
             Channel& c = channels[ch];
-            const float* x = in[ch];
-            float hx = c.hpX, hy = c.hpY;
-            for (int i = 0; i < n; ++i) {
-                hy = inputHp * (hy + x[i] - hx);
-                hx = x[i];
-                base[i] = hy * (g0 + gStep * (i + 1));
-            }
-            c.hpX = hx;
-            c.hpY = flushTiny(hy);
-            c.stageA.upsample(base, twice, n);
+            c.stageA.upsample(c.base, twice, n);
             c.stageB.upsample(twice, four, 2 * n);
-            c.saturator.run(four, 4 * n, voice->bias, biasOut);
+            c.stageC.upsample(four, eight, 4 * n);
+            c.saturator.run(eight, 8 * n, voice->bias, biasOut);
+            c.stageC.downsample(eight, four, 4 * n);
             c.stageB.downsample(four, twice, 2 * n);
-            c.stageA.downsample(twice, base, n);
-            float dx = c.dcX, dy = c.dcY;
-            float* y = out[ch];
-            for (int i = 0; i < n; ++i) {
-                dy = dcBlock * (dy + base[i] - dx);
-                dx = base[i];
-                y[i] = dy;
-            }
-            c.dcX = dx;
-            c.dcY = flushTiny(dy);
+            c.stageA.downsample(twice, c.base, n);
         }
-        preGain = preGainTarget;
+        // DC blocker, tone stack, speaker and volume; a mono caller gets its
+        // one channel written once more with the same values.
         float* l = out[0];
         float* r = channelCount > 1 ? out[1] : out[0];
-        tone.process(l, r, n, volume, (volumeTarget - volume) / n);
+        tone.process(baseL, channelCount > 1 ? baseR : baseL, l, r, n, volume, (volumeTarget - volume) / n);
         volume = volumeTarget;
     }
 };
@@ -290,6 +306,7 @@ void ampModelSetSampleRate(AmpModel* model, float rate) {
     model->rateChanged = true;
     for (Channel& c : model->channels) c.reset(model->voice->bias);
     model->tone.clear();
+    model->hpX = model->hpY = _mm_setzero_ps();
 }
 
 void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int channels, int frames) {

@@ -1,7 +1,7 @@
 #pragma once
 // The amplifier-model kit behind the Guitar Amp: three models (0 clean,
 // 1 crunch, 2 dirty), each an input high-pass and drive into a soft
-// asymmetric saturation run at 4x the sample rate with antiderivative
+// asymmetric saturation run at 8x the sample rate with antiderivative
 // antialiasing, then DC removal, a tone stack, a speaker low-pass and
 // volume. Parameters are 0..1 (0.5 leaves a tone control flat).
 //

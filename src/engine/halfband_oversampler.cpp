@@ -23,13 +23,28 @@ double besselI0(double x) {
 // Four outputs at a time; the tail one by one.
 void oddPhase(const float* buf, const float* c, int P, float* out, int n) {
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128 acc = _mm_setzero_ps();
-        for (int j = 0; j < P; ++j) {
-            const __m128 pair = _mm_add_ps(_mm_loadu_ps(buf + i + P - 1 - j), _mm_loadu_ps(buf + i + P + j));
-            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(c[j]), pair));
+    // Eight outputs a pass, four running sums: short dependency chains.
+    for (; i + 8 <= n; i += 8) {
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), b0 = _mm_setzero_ps(), b1 = _mm_setzero_ps();
+        int j = 0;
+        for (; j + 2 <= P; j += 2) {
+            const float* lo = buf + i + P - 1 - j;
+            const float* hi = buf + i + P + j;
+            const __m128 c0 = _mm_set1_ps(c[j]), c1 = _mm_set1_ps(c[j + 1]);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo), _mm_loadu_ps(hi))));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4))));
+            b0 = _mm_add_ps(b0, _mm_mul_ps(c1, _mm_add_ps(_mm_loadu_ps(lo - 1), _mm_loadu_ps(hi + 1))));
+            b1 = _mm_add_ps(b1, _mm_mul_ps(c1, _mm_add_ps(_mm_loadu_ps(lo + 3), _mm_loadu_ps(hi + 5))));
         }
-        _mm_storeu_ps(out + i, acc);
+        if (j < P) {
+            const float* lo = buf + i + P - 1 - j;
+            const float* hi = buf + i + P + j;
+            const __m128 c0 = _mm_set1_ps(c[j]);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo), _mm_loadu_ps(hi))));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4))));
+        }
+        _mm_storeu_ps(out + i, _mm_add_ps(a0, b0));
+        _mm_storeu_ps(out + i + 4, _mm_add_ps(a1, b1));
     }
     for (; i < n; ++i) {
         float acc = 0.0f;
@@ -76,7 +91,13 @@ void CHalfbandStage::upsample(const float* in, float* out, int n) {
     oddPhase(up, coef2, pairs, oddOut, n);
     // The even phase is the input itself, delayed to the filter's centre.
     const float* centre = up + pairs - 1;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 e = _mm_loadu_ps(centre + i), o = _mm_loadu_ps(oddOut + i);
+        _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(e, o));
+        _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(e, o));
+    }
+    for (; i < n; ++i) {
         out[2 * i] = centre[i];
         out[2 * i + 1] = oddOut[i];
     }
@@ -84,13 +105,26 @@ void CHalfbandStage::upsample(const float* in, float* out, int n) {
 }
 
 void CHalfbandStage::downsample(const float* in, float* out, int n) {
-    for (int k = 0; k < n; ++k) {
-        even[history + k] = in[2 * k];
-        odd[history + k] = in[2 * k + 1];
+    float* e = even + history;
+    float* o = odd + history;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 a = _mm_loadu_ps(in + 2 * k), b = _mm_loadu_ps(in + 2 * k + 4);
+        _mm_storeu_ps(e + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(o + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
-    oddPhase(even, coef, pairs, out, n);
-    const float* centre = odd + pairs - 1;
-    for (int i = 0; i < n; ++i) out[i] += 0.5f * centre[i];
+    for (; k < n; ++k) {
+        e[k] = in[2 * k];
+        o[k] = in[2 * k + 1];
+    }
+    // Centred on the even samples: the odd ones carry the taps.
+    oddPhase(odd, coef, pairs, out, n);
+    const float* centre = even + pairs;
+    const __m128 half = _mm_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, _mm_add_ps(_mm_loadu_ps(out + i), _mm_mul_ps(half, _mm_loadu_ps(centre + i))));
+    for (; i < n; ++i) out[i] += 0.5f * centre[i];
     std::memmove(even, even + n, sizeof(float) * history);
     std::memmove(odd, odd + n, sizeof(float) * history);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Polyphase half-band FIR stages (Kaiser-windowed sinc) for running a
-// nonlinearity at 2x or 4x the sample rate. Each stage is one channel; its
+// nonlinearity at 2x, 4x or 8x the sample rate. Each stage is one channel; its
 // histories make consecutive calls one continuous stream.
 
 class CHalfbandStage {
@@ -19,8 +19,9 @@ public:
     void downsample(const float* in, float* out, int n);
     void reset();
 
-    // Delay in samples at the lower rate, of upsampling and downsampling each.
-    int latency() const { return pairs; }
+    // Delays in samples at the lower rate.
+    int upsampleLatency() const { return pairs; }
+    int downsampleLatency() const { return pairs - 1; }
 
 private:
     int pairs;

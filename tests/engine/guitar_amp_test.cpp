@@ -149,7 +149,7 @@ TEST(GuitarAmp, FullDriveDoesNotAlias) {
         std::vector<float> in = sineWave(32768, 5000.0, kRate, 0.5);
         StereoRun out = runEffect(amp, in, in);
         SpectrumSplit s = splitSpectrum(out.outL, 5000.0);
-        EXPECT_LT(10 * std::log10(s.other / s.harmonic), -50.0) << "model " << model;
+        EXPECT_LT(10 * std::log10(s.other / s.harmonic), -60.0) << "model " << model;
     }
     // The same measure sees the folding of a plain clipper at the base rate.
     std::vector<float> naive = sineWave(32768, 5000.0, kRate, 0.5);
