@@ -159,3 +159,4 @@ void drawCloseGlyph(CCanvas* canvas, Color c, CRect r);
 
 // The millisecond clock of the double-click rule; tests may replace it.
 extern uint32_t (*clickClock)();
+uint32_t systemClickClock();

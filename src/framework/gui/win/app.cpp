@@ -209,9 +209,10 @@ void CApp::notifyHover(CControl* control) {
 
 void CApp::nextWindow(CWindow* current, int modifiers) {
     if (topWindows->count <= 1) return;
-    // A docked window stands for its docking frame.
+    // A docked window stands for its docking frame, which lives as a child
+    // of the top-level window that owns it.
     CWindow* from = current;
-    if (CDockWindow* frame = getDockWindow(current)) from = frame;
+    if (CDockWindow* frame = getDockWindow(current)) from = frame->window ? frame->window : frame;
     int start = topWindows->indexOf(from);
     if (start < 0) return;
     for (int i = 1; i < topWindows->count; ++i) {

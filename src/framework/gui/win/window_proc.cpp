@@ -10,8 +10,6 @@
 
 namespace {
 
-uint32_t systemClock() { return timeGetTime(); }
-
 int signedLow(LPARAM v) { return static_cast<short>(LOWORD(v)); }
 int signedHigh(LPARAM v) { return static_cast<short>(HIWORD(v)); }
 
@@ -105,7 +103,9 @@ bool popupFilter(CWindow* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
 
 }  // namespace
 
-uint32_t (*clickClock)() = systemClock;
+uint32_t systemClickClock() { return timeGetTime(); }
+
+uint32_t (*clickClock)() = systemClickClock;
 
 int mouseModifiers(uint32_t messageFlags) {
     int m = 0;
