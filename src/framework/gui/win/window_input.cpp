@@ -54,6 +54,7 @@ void CWindow::mouseDown(int mx, int my, int bits) {
 }
 
 void CWindow::mouseMove(int mx, int my, int bits) {
+    inputState.lastMouseBits = bits;
     CPoint cur = cursorPosition();
     int controlCursor = 1;
     if (frameZone != 0) {
@@ -115,6 +116,7 @@ void CWindow::mouseMove(int mx, int my, int bits) {
 }
 
 void CWindow::mouseUp(int mx, int my, int bits) {
+    inputState.lastMouseBits = bits;
     setCapture(false);
     CControl* p = pressed;
     pressed = nullptr;
@@ -153,7 +155,7 @@ bool CWindow::keyDown(int key, int modifiers) {
         return true;
     if (app && app->onGlobalKey && app->onGlobalKey->fire(this, &key, modifiers)) return true;
     if (onWindowKey && onWindowKey->fire(this, &key, modifiers)) return true;
-    if (key == keyF4 && modifiers == modAlt) {
+    if (key == keyF4 && (modifiers & modAlt)) {
         close();
         return true;
     }
