@@ -104,6 +104,9 @@ CWindow::~CWindow() {
     delete onWindowKey;
     delete onPopup;
     delete onCaptionIcon;
+    // Child windows that outlive their owner must not reach back to it.
+    CListNode* node = nullptr;
+    while (CWindow* owned = static_cast<CWindow*>(ownedWindows->next(node))) owned->window = nullptr;
     if (hwnd) {
         // Messages sent while the native window goes away find no window.
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);

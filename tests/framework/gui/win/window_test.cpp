@@ -3,6 +3,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/cursors.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
 #include "gui_test_support.h"
 
@@ -12,14 +13,14 @@ const int kLeft = 100, kTop = 80;
 
 class WindowTest : public ::testing::Test {
 protected:
-    CWindow* make(int32_t flags, int w = 300, int h = 200) {
-        CWindow* win = new CWindow(&app, nullptr, flags, "Window", kLeft, kTop, w, h);
+    CWindow* make(int32_t flags, int w = 300, int h = 200, int x = kLeft, int y = kTop) {
+        CWindow* win = new CWindow(&app, nullptr, flags, "Window", x, y, w, h);
         win->show(true);
         windows.push_back(win);
         return win;
     }
     void TearDown() override {
-        for (CWindow* w : windows) delete w;
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
         holdKeys({});
         restoreClock();
     }
@@ -362,4 +363,79 @@ TEST_F(WindowTest, PaintsFrameAndCaption) {
     CPoint o = w->controlOrigin(closeButton);
     EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + 3), colorWhite);
     delete shot;
+}
+
+TEST_F(WindowTest, WheelDuringWheelHandlingIsDropped) {
+    CWindow* w = make(windowNoFrame);
+    struct Nested {
+        CWindow* w;
+        int calls = 0;
+        bool wheel(CControl*, int x, int y, int, int, int) {
+            if (++calls == 1) sendWheel(w, x, y, 120);
+            return true;
+        }
+    } nested{w};
+    CControl* c = addControl(w, "c", 0, 0, 100, 100);
+    c->onWheel = new CWheelDelegate(&nested, &Nested::wheel);
+    sendWheel(w, 10, 10, 120);
+    EXPECT_EQ(nested.calls, 1);
+    sendWheel(w, 10, 10, 120);
+    EXPECT_EQ(nested.calls, 2);
+}
+
+TEST_F(WindowTest, FrameOnlyWindowsPaintJustTheStripsAndInactiveCaptionsStayUnfilled) {
+    CWindow* w = make(windowCaption | windowFrameOnly);
+    CWindow* other = make(windowNoFrame, 100, 100, 500, 80);
+    other->focus(true);
+    ASSERT_FALSE(w->hasFocus());
+    CCanvas* c = nullptr;
+    ASSERT_TRUE(app.beginPaint(w, &c, makeRect(0, 0, 300, 200), false));
+    c->fillRect(colorRed, makeRect(0, 0, 300, 200));
+    w->repaint();
+    const CBitmap& off = *app.offscreen;
+    EXPECT_EQ(pixelAt(off, 150, 100), colorRed);  // the middle is left alone
+    EXPECT_EQ(pixelAt(off, 1, 100), rgbColor(80, 80, 80));
+    EXPECT_EQ(pixelAt(off, 298, 100), rgbColor(80, 80, 80));
+    EXPECT_EQ(pixelAt(off, 150, 198), rgbColor(80, 80, 80));
+    EXPECT_EQ(pixelAt(off, 150, 10), rgbColor(80, 80, 80));  // caption of an inactive window
+}
+
+TEST_F(WindowTest, DockFrameTabCyclesItsDockedWindows) {
+    CWindow* main = make(windowNoFrame, 600, 400);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
+    windows.push_back(frame);
+    std::vector<CWindow*> docked;
+    for (int i = 0; i < 3; ++i) {
+        CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", 10 * i, 0, 200, 100);
+        windows.push_back(d);
+        frame->dockedWindows->add(d);
+        docked.push_back(d);
+    }
+    frame->activeWindow = docked[0];
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), docked[2]);
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), docked[1]);
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), docked[0]);
+    // A maximised docked window fills the frame's client area.
+    docked[1]->maximize();
+    EXPECT_EQ(docked[1]->getSize().x, 600);
+    EXPECT_EQ(docked[1]->getPosition(true).x, 0);
+    docked[1]->restore();
+    EXPECT_EQ(docked[1]->getSize().x, 200);
+    EXPECT_EQ(docked[1]->getPosition(true).x, 10);
+}
+
+TEST_F(WindowTest, ChildWindowOutlivingItsOwnerIsSafeToDelete) {
+    CWindow* owner = new CWindow(&app, nullptr, windowNoFrame, "owner", 0, 0, 200, 200);
+    CDockWindow* frame = new CDockWindow(owner, 0, 0, 200, 200);
+    CWindow* child = new CWindow(&app, frame, windowChild, "child", 0, 0, 50, 50);
+    frame->dockedWindows->add(child);
+    child->show(false);
+    delete owner;
+    delete frame;
+    EXPECT_EQ(child->window, nullptr);
+    EXPECT_EQ(getDockWindow(child), nullptr);
+    delete child;
 }
