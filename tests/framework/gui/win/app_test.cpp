@@ -294,3 +294,59 @@ TEST_F(AppTest, DragAcrossWindowsReachesTheDropTarget) {
     EXPECT_FALSE(app.isDraggingType(2, 5));
     EXPECT_FALSE(app.dragWindow->visible);
 }
+
+TEST_F(AppTest, MainLoopRunsTimersUntilTheMainWindowCloses) {
+    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
+    struct Closer : CControl {
+        using CControl::CControl;
+        void timer() override {
+            if (++ticks == 5) window->close();
+        }
+        int ticks = 0;
+    };
+    Closer* closer = new Closer(main);
+    main->addChild(closer);
+    app.startTimer(closer, 20, true);
+    app.run(main);
+    EXPECT_EQ(closer->ticks, 5);
+    EXPECT_FALSE(app.running);
+    EXPECT_FALSE(main->visible);
+    EXPECT_EQ(app.mainWindow, main);
+}
+
+TEST_F(AppTest, PopupWithDeleteOnCloseDeletesItselfAfterItsLoop) {
+    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
+    main->show(true);
+    bool deleted = false;
+    struct Popup : CWindow {
+        Popup(CApp* a, bool* flag) : CWindow(a, nullptr, windowNoActivate | windowNoFrame, "", 10, 10, 50, 50), flag(flag) {}
+        ~Popup() override { *flag = true; }
+        bool* flag;
+    };
+    Popup* popup = new Popup(&app, &deleted);
+    popup->deleteOnClose = true;
+    PostMessageA(main->hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 50));
+    popup->showPopup();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(app.popups->count, 0);
+}
+
+TEST_F(AppTest, HintWindowFitsItsTextWhenShown) {
+    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
+    CHintWindow* hint = new CHintWindow(main);
+    windows.push_back(hint);
+    hint->text = "A longer hint text for sizing";
+    hint->show(false);
+    int wide = hint->getSize().x;
+    EXPECT_GT(wide, 100);
+    EXPECT_EQ(hint->getSize().y, 22);
+    hint->close();
+    hint->text = "Hi";
+    hint->show(false);
+    EXPECT_LT(hint->getSize().x, wide);
+    EXPECT_EQ(hint->textWidth, hint->getSize().x);
+    app.hintWindow = hint;
+    app.hideHint();
+    EXPECT_FALSE(hint->visible);
+    app.hintWindow = nullptr;
+}
