@@ -13,7 +13,10 @@ void CStrList::clear() {
 void CStrList::add(CStr text) {
     CStrItem* item = new CStrItem(text);
     if (!sorted) {
-        list.add(item);
+        // Appending at a cursor that marks the last node is constant time,
+        // so reading a long file or log does not walk the list per line.
+        if (!list.cursor || !list.cursor->next) list.addAtCursor(item);
+        else list.add(item);
         return;
     }
     // Byte order of the upper-cased texts; equal texts keep their order.

@@ -29,6 +29,9 @@ public:
     // Text-file form: one line per item (see text_file.cpp).
     bool saveToFile(const CStr& path) const;
     bool loadFromFile(const CStr& path);
+    // Removes every file the items name and empties the list (the list of
+    // files to delete on exit); the owner then deletes the list.
+    void deleteFiles();
 
     CList list;
     bool sorted;

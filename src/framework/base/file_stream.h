@@ -1,0 +1,36 @@
+#pragma once
+// A stream over a file, through the C runtime's buffered files (portable).
+
+#include <cstdio>
+
+#include "stream.h"
+
+class CFileStream : public CStream {
+public:
+    // mode 0 reads ("rb"), mode 1 creates or truncates for reading and
+    // writing ("w+b"); any other mode opens nothing.
+    CFileStream(const CStr& path, int mode);
+    ~CFileStream() override;
+
+    int read(void* dst, int n) override;
+    int write(const void* src, int n) override;
+    int seek(int offset, int whence) override;
+    int tell() override;
+    int getFilePos() override { return tell(); }
+    void endBlock(int start) override;
+
+    bool isOpen() const { return file != nullptr; }
+    // Flushes and closes the file early; false when anything written did
+    // not reach it.
+    bool close();
+
+    // Bytes handed to write since opening, less 4 per patched block size:
+    // equals getSize() after a complete save.
+    int32_t written;
+    FILE* file;
+
+private:
+    // Buffered files need a seek between a write and a following read.
+    int lastOp;
+    bool failed;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Files and folders. Paths are ANSI with "\" separators. copyFile and
+// fileMatchesFilter are portable; the rest is the Win32 layer
+// (win/file_system.cpp).
+
+#include "str.h"
+#include "str_list.h"
+
+// True when the file name's upper-cased extension (dot included) is not
+// empty and occurs anywhere in the upper-cased filter, e.g. ".WAV|.AIF";
+// the empty filter matches every file. A substring test: ".AIF" matches
+// ".AIFF".
+bool fileMatchesFilter(const CStr& fileName, const CStr& filter);
+
+// Copies the source's bytes into a new or truncated target in 64 KB
+// pieces; false when either file cannot be opened or a write fell short
+// (the target then holds what got through).
+bool copyFile(const CStr& source, const CStr& target);
+
+bool fileExists(const CStr& path);  // a file or a folder
+bool isDirectory(const CStr& path);
+bool isRemovableDrive(const CStr& path);
+// Adds the bare names of the folder's entries (folder ends with "\"),
+// skipping "." "..", and hidden entries; files only when they match the
+// filter; sub-folders only when they (or a folder below) hold a matching
+// file if onlyFoldersWithFiles is set. Neither list is emptied first.
+void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
+                bool onlyFoldersWithFiles);
+// Sets *found when the folder or any folder below it holds a matching file;
+// does nothing when *found is already set.
+void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found);
+// True for a folder without visible files (sub-folders do not count) and
+// for a path that is not a folder.
+bool isFolderEmpty(const CStr& path);
+bool makeFolder(const CStr& path);  // one level; the parent must exist
+// Puts a copy of the source in place of the target atomically: the copy is
+// made beside the target and moved over it, so a failed copy leaves the
+// old target as it was.
+bool replaceFile(const CStr& source, const CStr& target);
+bool deleteFile(const CStr& path);
+CStr tempFolder();     // with its trailing "\"; "" on failure
+CStr desktopFolder();  // "" on failure
+CStr programFolder();  // the folder of the running program
+CStr defaultDrive();   // "c:"
+// "Desktop" and the desktop folder, then "X:" to both lists for every
+// logical drive from A to Z.
+void listRoots(CStrList* names, CStrList* paths);

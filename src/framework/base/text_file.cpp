@@ -1,0 +1,44 @@
+// The text-file form of CStrList: lines joined by CR LF, none after the
+// last; on reading every line is trimmed of blanks, CR and LF.
+
+#include <string>
+
+#include "file_stream.h"
+#include "str_list.h"
+
+bool CStrList::saveToFile(const CStr& path) const {
+    CFileStream f(path, 1);
+    if (!f.isOpen()) return false;
+    bool ok = true;
+    int index = 0;
+    CListNode* n = nullptr;
+    while (void* it = list.next(n)) {
+        if (index++ > 0 && f.write("\r\n", 2) != 2) ok = false;
+        const CStr& t = static_cast<CStrItem*>(it)->text;
+        int len = t.length();
+        if (len > 0 && f.write(t.text(), len) != len) ok = false;
+    }
+    return f.close() && ok;
+}
+
+bool CStrList::loadFromFile(const CStr& path) {
+    CFileStream f(path, 0);
+    if (!f.isOpen()) return false;
+    clear();
+    // Lines are taken whole, however long.
+    std::string line;
+    char piece[4096];
+    int got;
+    while ((got = f.read(piece, sizeof piece)) > 0) {
+        for (int i = 0; i < got; ++i) {
+            line.push_back(piece[i]);
+            if (piece[i] == '\n') {
+                add(CStr(line.c_str()).trim());
+                line.clear();
+            }
+        }
+    }
+    // The text after the last line end, when there is any.
+    if (!line.empty()) add(CStr(line.c_str()).trim());
+    return true;
+}

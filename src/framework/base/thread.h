@@ -1,0 +1,44 @@
+#pragma once
+// The one thread class every thread of the program derives from.
+//
+// Protocol: the owner constructs the subclass and calls start(). A worker's
+// run() loops: wait(); return when terminated is set; take ALL pending work
+// (several signals before a wake-up count as one); repeat. Others hand it
+// work and call signal(). The owner stops it by deleting it; a subclass
+// whose run() uses its own fields calls stop() first thing in its
+// destructor, so the thread has ended before those fields go away.
+
+#include <atomic>
+#include <cstdint>
+
+#include "base_object.h"
+
+class CThread : public CBase {
+public:
+    CThread();
+    ~CThread() override;
+
+    virtual void run() {}
+
+    // Creates the wake event and the thread; false when either failed.
+    bool start();
+    void signal();
+    // Only from the thread itself: blocks until signalled.
+    void wait();
+    // With waitOnStop set: blocks until the thread has ended and returns
+    // its exit code; else returns 0 at once.
+    int waitForExit();
+    // Windows thread priority: -2 lowest .. 2 highest, 15 time critical.
+    void setPriority(int priority);
+    // Sets terminated, wakes the thread and (with waitOnStop) waits for it
+    // to end. Safe to call more than once.
+    void stop();
+
+    std::atomic<bool> terminated;
+    bool waitOnStop;
+    void* thread;     // system thread handle, none until started
+    void* wakeEvent;  // auto-reset event, none until started
+    int32_t threadId;
+};
+
+void sleepMs(int milliseconds);

@@ -1,0 +1,127 @@
+// The tolerant character-by-character reader. Tabs, CR and LF are dropped
+// everywhere; an element's text is what stands between the last ">" before
+// its end tag and that end tag.
+
+#include <string>
+
+#include "stream.h"
+#include "xml.h"
+
+namespace {
+
+enum Mode { modeText, modeStartTag, modeEndTag, modeInstruction, modeProlog, modeCdata };
+
+const char kCdataOpen[] = "![CDATA[";
+const int kCdataOpenLength = 8;
+// The log's depth prefix is capped so a very deep document cannot make
+// the log grow with the square of its depth.
+const int kMaxLogIndent = 64;
+
+struct Reader {
+    CXmlDoc* doc;
+    CXmlNode* current;
+    std::string tag, text;
+    int depth = 0;
+    Mode mode = modeText;
+    bool prologSeen = false;
+    int counter = 0;
+
+    CStr indent() const {
+        return CStr(std::string(depth < kMaxLogIndent ? depth : kMaxLogIndent, '.').c_str());
+    }
+
+    void endOfTag() {
+        if (mode == modeProlog) {
+            prologSeen = true;
+        } else if (mode == modeStartTag) {
+            ++depth;
+            size_t blank = tag.find(' ');
+            CStr name(tag.substr(0, blank).c_str());
+            current = current->addChild(name, CStr());
+            doc->log->add(indent() + CStr("<") + name + CStr(">"));
+        } else if (mode == modeEndTag) {
+            CStr name(tag.c_str());
+            // The root has no tag: nothing may close it.
+            if (current != doc->root && current->name == name) {
+                current->text = CXmlDoc::decodeEntities(CStr(text.c_str()));
+                doc->log->add(indent() + current->text + CStr("</") + name + CStr(">"));
+                current = current->parent;
+                if (depth > 0) --depth;
+            } else {
+                doc->log->add(CStr("xml decode error: no start tag found for '</") + name + CStr(">'"));
+            }
+        }
+        tag.clear();
+        text.clear();
+        mode = modeText;
+    }
+
+    void take(char c) {
+        if (c == '\t' || c == '\r' || c == '\n') return;
+        if (c == '<') {
+            mode = prologSeen ? modeStartTag : modeProlog;
+            counter = 0;
+            return;
+        }
+        if (mode == modeCdata) {
+            if (c == ']' && counter < 2) {
+                ++counter;
+                return;
+            }
+            if (c == '>' && counter == 2) {
+                counter = 3;  // end of the section; text after it still counts
+                return;
+            }
+        }
+        if (c == '>') {
+            endOfTag();
+            return;
+        }
+        if (mode == modeStartTag) {
+            if (counter == 0 && c == '/') {
+                mode = modeEndTag;
+                return;
+            }
+            if (counter == 0 && c == '?') {
+                mode = modeInstruction;
+                return;
+            }
+            if (c == kCdataOpen[counter]) {
+                if (++counter == kCdataOpenLength) {
+                    mode = modeCdata;
+                    counter = 0;
+                }
+                return;
+            }
+            tag.push_back(c);
+            return;
+        }
+        if (mode == modeEndTag) {
+            tag.push_back(c);
+            return;
+        }
+        text.push_back(c);
+    }
+};
+
+}  // namespace
+
+void CXmlDoc::parse(CStream* stream) {
+    CListNode* c = nullptr;
+    while (void* it = root->children.next(c)) deleteXmlTree(static_cast<CXmlNode*>(it));
+    root->children.clear();
+
+    Reader r;
+    r.doc = this;
+    r.current = root;
+    int left = stream->getSize();
+    stream->seek(0, 0);
+    char piece[512];
+    while (left > 0) {
+        int want = left < static_cast<int>(sizeof piece) ? left : static_cast<int>(sizeof piece);
+        int got = stream->read(piece, want);
+        if (got <= 0) break;
+        for (int i = 0; i < got; ++i) r.take(piece[i]);
+        left -= got;
+    }
+}

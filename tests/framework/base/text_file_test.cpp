@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/base/str_list.h"
+#include "test_support.h"
+#include "test_files.h"
+
+namespace {
+
+TEST(TextFile, SavesLinesWithCrLfBetweenAndNoneAfterTheLast) {
+    std::string path = testTempDir() + "t.txt";
+    CStrList l;
+    l.add(CStr("one"));
+    l.add(CStr(""));
+    l.add(CStr(" two "));
+    ASSERT_TRUE(l.saveToFile(CStr(path.c_str())));
+    EXPECT_EQ(readFileText(path), "one\r\n\r\n two ");
+    CStrList empty;
+    ASSERT_TRUE(empty.saveToFile(CStr(path.c_str())));
+    EXPECT_EQ(readFileText(path), "");
+}
+
+TEST(TextFile, LoadsTrimmedLines) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"crlf", "a\r\n b \r\nc", {"a", "b", "c"}},
+        {"lf and a final break", "a\nb\n", {"a", "b"}},
+        {"empty lines kept", "a\n\n\nb", {"a", "", "", "b"}},
+        {"blank last line", "a\n  ", {"a", ""}},
+        {"tabs stay", "\tx\t\n", {"\tx\t"}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        std::string path = testTempDir() + "t.txt";
+        writeFileText(path, c.text);
+        CStrList l;
+        l.add(CStr("old"));
+        ASSERT_TRUE(l.loadFromFile(CStr(path.c_str()))) << c.what;
+        EXPECT_EQ(itemsOf(l), c.lines) << c.what;
+    }
+}
+
+TEST(TextFile, LongLinesStayWhole) {
+    std::string path = testTempDir() + "long.txt";
+    std::string longLine(5000, 'x');
+    longLine[300] = '=';
+    writeFileText(path, "short\r\n" + longLine + "\r\nend");
+    CStrList l;
+    ASSERT_TRUE(l.loadFromFile(CStr(path.c_str())));
+    ASSERT_EQ(l.count(), 3);
+    EXPECT_EQ(std::string(l.getAt(1).text()), longLine);
+    ASSERT_TRUE(l.saveToFile(CStr(path.c_str())));
+    EXPECT_EQ(readFileText(path), "short\r\n" + longLine + "\r\nend");
+}
+
+TEST(TextFile, MissingFileKeepsTheItems) {
+    CStrList l;
+    l.add(CStr("keep"));
+    EXPECT_FALSE(l.loadFromFile(CStr((testTempDir() + "missing.txt").c_str())));
+    EXPECT_EQ(itemsOf(l), std::vector<std::string>{"keep"});
+}
+
+TEST(TextFile, SortedListSortsTheLines) {
+    std::string path = testTempDir() + "s.txt";
+    writeFileText(path, "b\r\nC\r\na");
+    CStrList l;
+    l.sorted = true;
+    ASSERT_TRUE(l.loadFromFile(CStr(path.c_str())));
+    EXPECT_EQ(itemsOf(l), (std::vector<std::string>{"a", "b", "C"}));
+}
+
+TEST(TextFile, DeleteFilesRemovesNamedFilesAndEmptiesTheList) {
+    std::string dir = testTempDir();
+    writeFileText(dir + "a.tmp", "x");
+    writeFileText(dir + "b.tmp", "y");
+    CStrList l;
+    l.add(CStr((dir + "a.tmp").c_str()));
+    l.add(CStr((dir + "missing.tmp").c_str()));
+    l.add(CStr((dir + "b.tmp").c_str()));
+    l.deleteFiles();
+    EXPECT_EQ(l.count(), 0);
+    EXPECT_EQ(fopen((dir + "a.tmp").c_str(), "rb"), nullptr);
+    EXPECT_EQ(fopen((dir + "b.tmp").c_str(), "rb"), nullptr);
+}
+
+}  // namespace

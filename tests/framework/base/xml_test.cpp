@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/base/mem_stream.h"
+#include "framework/base/xml.h"
+#include "test_support.h"
+#include "test_files.h"
+
+namespace {
+
+const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+void parseText(CXmlDoc& doc, const std::string& text) {
+    CMemStream s;
+    s.write(text.data(), static_cast<int>(text.size()));
+    doc.parse(&s);
+}
+
+// The tree as one line: name(text)[children...].
+std::string shape(const CXmlNode* n) {
+    std::string s = std::string(n->name.text()) + "(" + n->text.text() + ")";
+    if (n->children.count == 0) return s;
+    s += "[";
+    for (int i = 0; i < n->children.count; ++i) s += (i ? "," : "") + shape(n->childAt(i));
+    return s + "]";
+}
+
+TEST(CXmlDoc, WritesOneElementPerLine) {
+    CXmlDoc doc;
+    CXmlNode* a = doc.addNode(CStr("a"), CStr("ignored"));
+    a->addChild(CStr("b"), CStr("x"));
+    a->addChild(CStr("c"), CStr(""));
+    doc.addNode(CStr("d"), CStr("y z"));
+    CStrList lines;
+    doc.write(&lines);
+    EXPECT_EQ(itemsOf(lines),
+              (std::vector<std::string>{kHeader, "<a>", "<b>x</b>", "<c></c>", "</a>", "<d>y z</d>"}));
+    CStrList one;
+    doc.writeNode(&one, a->childAt(0));
+    EXPECT_EQ(itemsOf(one), std::vector<std::string>{"<b>x</b>"});
+}
+
+TEST(CXmlDoc, FileRoundTrip) {
+    CXmlDoc doc;
+    CXmlNode* list = doc.addNode(CStr("projectList"), CStr(""));
+    list->addChild(CStr("project"), CStr("C:\\songs\\one.qv"));
+    list->addChild(CStr("project"), CStr("two words"));
+    CStrList lines;
+    doc.write(&lines);
+    std::string path = testTempDir() + "map.qvf";
+    ASSERT_TRUE(lines.saveToFile(CStr(path.c_str())));
+
+    CMemStream s;
+    ASSERT_TRUE(s.loadFromFile(CStr(path.c_str())));
+    CXmlDoc back;
+    back.addNode(CStr("stale"), CStr(""));
+    back.parse(&s);
+    EXPECT_EQ(shape(back.root),
+              "("
+              ")[projectList()[project(C:\\songs\\one.qv),project(two words)]]");
+    EXPECT_EQ(itemsOf(*back.log),
+              (std::vector<std::string>{".<projectList>", "..<project>", "..C:\\songs\\one.qv</project>",
+                                        "..<project>", "..two words</project>", ".</projectList>"}));
+    ASSERT_NE(back.findChild(CStr("PROJECTLIST")), nullptr);
+    EXPECT_EQ(back.findChild(CStr("project"), back.findChild(CStr("projectlist")))->text,
+              "C:\\songs\\one.qv");
+    EXPECT_EQ(back.findChild(CStr("missing")), nullptr);
+}
+
+TEST(CXmlDoc, TolerantReading) {
+    const std::string h = std::string(kHeader) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* tree;
+        int errors;
+    } cases[] = {
+        {"text before a child is lost", h + "<a>one<b>two</b>three</a>", "()[a(three)[b(two)]]", 0},
+        {"attributes dropped", h + "<a  x=\"1\">v</a>", "()[a(v)]", 0},
+        {"tabs and line breaks dropped", h + "<a>x\ty\r\nz w</a>", "()[a(xyz w)]", 0},
+        {"apostrophe entity only", h + "<a>it&apos;s &amp;</a>", "()[a(it's &amp;)]", 0},
+        {"no header: first tag is the prolog", "<a><b>1</b></a>", "()[b(1)]", 1},
+        {"mismatched end tags", h + "<a><x>1</y>2</a>", "()[a()[x()]]", 2},
+        {"self-closing reads as an end tag", h + "<a><b/></a>", "()[a()]", 1},
+        {"cdata without markup", h + "<a><![CDATA[x y]]> z</a>", "()[a(x y z)]", 0},
+        {"unterminated", h + "<a><b>open", "()[a()[b()]]", 0},
+        {"end tag at the top", h + "</>" + "</a>", "()", 2},
+        {"instruction skipped", h + "<?pi x?><a>v</a>", "()[a(v)]", 0},
+        {"comment starts an element", h + "<!-- c --><a>v</a>", "()[--()[a(v)]]", 0},
+        {"empty input", "", "()", 0},
+    };
+    for (const Case& c : cases) {
+        CXmlDoc doc;
+        parseText(doc, c.text);
+        EXPECT_EQ(shape(doc.root), c.tree) << c.what;
+        int errors = 0;
+        for (const std::string& line : itemsOf(*doc.log))
+            if (line.rfind("xml decode error: no start tag found for '</", 0) == 0) ++errors;
+        EXPECT_EQ(errors, c.errors) << c.what;
+    }
+}
+
+TEST(CXmlDoc, MismatchLogLine) {
+    CXmlDoc doc;
+    parseText(doc, std::string(kHeader) + "<a></x>v</a>");
+    EXPECT_EQ(itemsOf(*doc.log), (std::vector<std::string>{
+                                     ".<a>", "xml decode error: no start tag found for '</x>'", ".v</a>"}));
+    EXPECT_EQ(doc.findChild(CStr("A"))->text, "v");
+}
+
+TEST(CXmlDoc, DeepDocumentsNeitherOverflowNorBlowUpTheLog) {
+    const int depth = 50000;
+    std::string text = kHeader;
+    for (int i = 0; i < depth; ++i) text += "<n>";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "</n>";
+    CXmlDoc doc;
+    parseText(doc, text);
+    CStrList lines;
+    doc.write(&lines);
+    EXPECT_EQ(lines.count(), 1 + 2 * depth - 1);
+    EXPECT_LE(doc.log->getAt(depth - 1).length(), 70);
+}
+
+TEST(CXmlDoc, DecodeEntities) {
+    EXPECT_STREQ(CXmlDoc::decodeEntities(CStr("&apos;&apos;x&apos")).text(), "''x&apos");
+    EXPECT_STREQ(CXmlDoc::decodeEntities(CStr("&&apos;apos;")).text(), "&'apos;");
+}
+
+}  // namespace
