@@ -8,12 +8,12 @@
 #include "framework/base/base_object.h"
 #include "framework/base/list.h"
 #include "framework/gui/control.h"
+#include "framework/gui/look.h"
 #include "framework/gui/mouse_rules.h"
 
 class CBitmap;
 class CCanvas;
 class CHintWindow;
-class CLook;
 class CWindow;
 class CApp;
 
@@ -72,7 +72,7 @@ public:
     CDelegate* onHover = nullptr;
     bool doubleBuffer = true;
     CBitmap* offscreen = nullptr;
-    CLook* look;
+    CLook* look;  // owned; the elements every widget paints with
     CAppDelegate* onDragEnd = nullptr;
     void* owner = nullptr;
 };

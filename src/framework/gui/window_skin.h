@@ -1,7 +1,6 @@
 #pragma once
-// How windows paint their background, frame, caption and caption buttons.
-// Every window and caption button goes through these few calls, so the
-// look decides their appearance in one place.
+// The look elements windows, caption buttons, push buttons and the hint
+// window paint with, in one place.
 
 #include "framework/base/geometry.h"
 #include "framework/gui/color.h"

@@ -11,7 +11,7 @@
 
 CInputState inputState;
 
-CApp::CApp() : popups(new CList), topWindows(new CList), timers(new CList), look(nullptr) {}
+CApp::CApp() : popups(new CList), topWindows(new CList), timers(new CList), look(new CLook) {}
 
 CApp::~CApp() {
     if (hintWindow) {
@@ -28,6 +28,8 @@ CApp::~CApp() {
     popups = nullptr;
     delete topWindows;
     topWindows = nullptr;
+    delete look;
+    look = nullptr;
     delete offscreen;
     delete onGlobalKey;
     delete onHover;

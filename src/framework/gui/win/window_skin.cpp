@@ -1,33 +1,38 @@
 #include "framework/gui/window_skin.h"
 
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
 
-// The built-in look's "winbkgnd", "caption" and "win..." elements.
+Color windowFillColor() { return lookWinBkgnd.fillColor; }
 
-Color windowFillColor() { return rgbColor(80, 80, 80); }
+Color windowTextColor() { return lookWinBkgnd.textColor; }
 
-Color windowTextColor() { return colorWhite; }
+void paintWindowBackground(CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookWinBkgnd, skinNoFrame); }
 
-void paintWindowBackground(CCanvas* canvas, CRect r) { fillRoundRect(canvas, windowFillColor(), r); }
-
-void paintWindowFrame(CCanvas* canvas, CRect r) { drawRoundFrame(canvas, colorWhite, r); }
+void paintWindowFrame(CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookWinBkgnd, skinNoFill); }
 
 Color paintCaptionFill(CCanvas* canvas, CRect r) {
-    Color base = colorGray40;
-    drawGlossy(canvas, adjustRect(r, 1, 0, -1, 0), base, 0.25f, 0);
-    drawRoundFrame(canvas, base, r);
-    return colorWhite;
+    drawSkinItem(canvas, r, &lookCaption, 0);
+    return lookCaption.textColor;
 }
 
-Color paintCaptionButtonFill(CCanvas* canvas, CRect r, int kind, bool hovered) { return colorWhite; }
+Color paintCaptionButtonFill(CCanvas* canvas, CRect r, int kind, bool hovered) {
+    CLookElement* e;
+    switch (kind) {
+        case 2: e = hovered ? &lookWinMaxMouseOver : &lookWinMax; break;
+        case 3: e = hovered ? &lookWinMinMouseOver : &lookWinMin; break;
+        default: e = hovered ? &lookWinCloseMouseOver : &lookWinClose; break;
+    }
+    drawSkinItem(canvas, r, e, 0);
+    return e->symbolColor;
+}
 
 Color paintButtonFill(CCanvas* canvas, CRect r) {
-    drawGlossy(canvas, adjustRect(r, 1, 0, -1, 0), colorGray40, 0.25f, 0);
-    drawRoundFrame(canvas, colorGray40, r);
-    return rgbColor(192, 192, 192);
+    drawSkinItem(canvas, r, &lookButton, 0);
+    return lookButton.textColor;
 }
 
 Color paintHintFill(CCanvas* canvas, CRect r) {
-    fillRoundRect(canvas, colorBlue, r);
-    return colorWhite;
+    drawSkinItem(canvas, r, &lookTreeSel, 0);
+    return lookTreeSel.textColor;
 }
