@@ -179,6 +179,10 @@ LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             if (key != 0 || mods != 0) w->keyDown(key, mods);
             return 1;
         }
+        case WM_SYSCHAR:
+            // Alt+key already arrived as a key-down; the default handling
+            // would beep for want of a system menu bar.
+            return 0;
         case WM_KEYUP:
         case WM_SYSKEYUP:
             w->keyUp(translateKey(static_cast<int>(wParam)), keyModifiers(lParam));

@@ -350,3 +350,22 @@ TEST_F(AppTest, HintWindowFitsItsTextWhenShown) {
     EXPECT_FALSE(hint->visible);
     app.hintWindow = nullptr;
 }
+
+TEST_F(AppTest, PaintControlNowRepaintsJustThatControl) {
+    CWindow* w = make(windowNoFrame, 0, 0, 200, 100);
+    w->show(false);
+    CPanel* a = addPanel(w, "a", 10, 10, 50, 50);
+    CPanel* b = addPanel(w, "b", 100, 10, 50, 50);
+    a->background = colorRed;
+    b->background = colorRed;
+    w->repaint();
+    a->background = colorBlue;
+    b->background = colorBlue;
+    app.paintControlNow(w, a);
+    EXPECT_EQ(pixelAt(*app.offscreen, 30, 30), colorBlue);
+    EXPECT_EQ(pixelAt(*app.offscreen, 120, 30), colorRed);
+    CBitmap* shot = captureWindow(w);
+    EXPECT_EQ(pixelAt(*shot, 30, 30), colorBlue);
+    EXPECT_EQ(pixelAt(*shot, 120, 30), colorRed);
+    delete shot;
+}

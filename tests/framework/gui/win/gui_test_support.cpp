@@ -120,6 +120,11 @@ void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y) 
 
 CBitmap* captureWindow(CWindow* w) {
     UpdateWindow(w->hwnd);
+    // Drawing outside a paint message may reach the screen only when the
+    // thread next looks at its queue.
+    GdiFlush();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     CPoint p = w->getPosition(false);
     CPoint s = w->getSize();
     CBitmap* bmp = new CBitmap(s.x, s.y, 32);
