@@ -14,9 +14,10 @@ class CDelegateOf;
 template <typename R, typename... A>
 class CDelegateOf<R(A...)> {
 public:
-    template <typename T>
-    CDelegateOf(T* target, R (T::*member)(A...)) : invoker(&invokeMember<T>), target(target) {
-        typedef R (T::*Member)(A...);
+    // The target may be of a class derived from the member's class.
+    template <typename T, typename U>
+    CDelegateOf(T* target, R (U::*member)(A...)) : invoker(&invokeMember<U>), target(static_cast<U*>(target)) {
+        typedef R (U::*Member)(A...);
         static_assert(sizeof(Member) <= sizeof(method), "member pointer too large");
         std::memset(method, 0, sizeof method);
         std::memcpy(method, &member, sizeof(Member));

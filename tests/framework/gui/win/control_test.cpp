@@ -230,3 +230,27 @@ TEST_F(ControlTest, SetVisibleAloneDoesNotRepaint) {
     w->repaint();
     EXPECT_NE(pixelAt(*app.offscreen, 10, 10), colorRed);
 }
+
+TEST_F(ControlTest, DelegatesCallMembersOfBaseClassesAndPlainFunctions) {
+    struct Base {
+        int seen = 0;
+        void change(CControl*) { ++seen; }
+    };
+    struct Second {
+        int pad = 7;
+    };
+    struct Derived : Second, Base {};
+    Derived d;
+    CControl* c = addControl(w, "c", 0, 0, 10, 10);
+    c->onChange = new CDelegate(&d, &Base::change);  // adjusts to the Base part
+    c->onChange->fire(c);
+    EXPECT_EQ(d.seen, 1);
+    EXPECT_EQ(d.pad, 7);
+    int calls = 0;
+    CDelegateOf<int(int, int)> add(&calls, +[](int* n, int a, int b) {
+        ++*n;
+        return a + b;
+    });
+    EXPECT_EQ(add.fire(2, 3), 5);
+    EXPECT_EQ(calls, 1);
+}
