@@ -38,6 +38,9 @@ bool makeFolder(const CStr& path);  // one level; the parent must exist
 // old target as it was.
 bool replaceFile(const CStr& source, const CStr& target);
 bool deleteFile(const CStr& path);
+// Moves a file over another in one step (the target is replaced or left
+// as it was); written through to the disk. Both builds have it.
+bool moveFileReplacing(const CStr& source, const CStr& target);
 CStr tempFolder();     // with its trailing "\"; "" on failure
 CStr desktopFolder();  // "" on failure
 CStr programFolder();  // the folder of the running program

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "file_stream.h"
+#include "file_system.h"
 #include "str_list.h"
 
-bool CStrList::saveToFile(const CStr& path) const {
+namespace {
+enum WriteResult { notOpened, written, failed };
+
+WriteResult writeLines(const CList& list, const CStr& path) {
     CFileStream f(path, 1);
-    if (!f.isOpen()) return false;
+    if (!f.isOpen()) return notOpened;
     bool ok = true;
     int index = 0;
     CListNode* n = nullptr;
@@ -18,7 +22,20 @@ bool CStrList::saveToFile(const CStr& path) const {
         int len = t.length();
         if (len > 0 && f.write(t.text(), len) != len) ok = false;
     }
-    return f.close() && ok;
+    return f.close() && ok ? written : failed;
+}
+}  // namespace
+
+// Settings and lists are written beside the file and moved over it, so a
+// full disk or a failed write leaves the old file whole. A folder that
+// takes no new file still gets the file rewritten in place.
+bool CStrList::saveToFile(const CStr& path) const {
+    CStr temp = strConcat(path, CStr(".~tmp"));
+    WriteResult r = writeLines(list, temp);
+    if (r == written && moveFileReplacing(temp, path)) return true;
+    if (r != notOpened) deleteFile(temp);
+    if (r == failed) return false;
+    return writeLines(list, path) == written;
 }
 
 bool CStrList::loadFromFile(const CStr& path) {

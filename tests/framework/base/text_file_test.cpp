@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -88,5 +91,32 @@ TEST(TextFile, DeleteFilesRemovesNamedFilesAndEmptiesTheList) {
     EXPECT_EQ(fopen((dir + "a.tmp").c_str(), "rb"), nullptr);
     EXPECT_EQ(fopen((dir + "b.tmp").c_str(), "rb"), nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+TEST(TextFile, SaveReplacesTheFileAndLeavesNoTemporary) {
+    std::string path = testTempDir() + "settings.ini";
+    ASSERT_TRUE(writeFileText(path, "old"));
+    CStrList l;
+    l.add(CStr("new"));
+    ASSERT_TRUE(l.saveToFile(CStr(path.c_str())));
+    EXPECT_EQ(readFileText(path), "new");
+    EXPECT_EQ(readFileText(path + ".~tmp"), "<missing>");
+}
+
+#ifndef _WIN32
+TEST(TextFile, FailedWriteKeepsTheOldFile) {
+    // The temporary beside the file lands on a full disk.
+    std::string path = testTempDir() + "settings.ini";
+    ASSERT_TRUE(writeFileText(path, "[audio]\r\ndriver=1"));
+    ASSERT_EQ(symlink("/dev/full", (path + ".~tmp").c_str()), 0);
+    CStrList l;
+    l.add(CStr(std::string(100000, 'x').c_str()));
+    EXPECT_FALSE(l.saveToFile(CStr(path.c_str())));
+    EXPECT_EQ(readFileText(path), "[audio]\r\ndriver=1");
+}
+#endif
 
 }  // namespace

@@ -83,6 +83,10 @@ bool replaceFile(const CStr& source, const CStr& target) {
     return true;
 }
 
+bool moveFileReplacing(const CStr& source, const CStr& target) {
+    return MoveFileExA(source.text(), target.text(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 CStr tempFolder() {
     char buf[MAX_PATH + 1];
     DWORD n = GetTempPathA(sizeof buf, buf);

@@ -1,6 +1,26 @@
 #include "gui_test_support.h"
 
+#include <shlobj.h>
+
 #include <cstdio>
+#include <cstring>
+
+#include "framework/gui/canvas.h"
+
+namespace {
+
+uint32_t gTestClock = 0;
+uint32_t testClock() { return gTestClock; }
+
+std::string exeFolder() {
+    char path[MAX_PATH] = {0};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    size_t cut = s.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : s.substr(0, cut + 1);
+}
+
+}  // namespace
 
 bool saveBitmapFile(const CBitmap& bmp, const std::string& path) {
     GdiFlush();
@@ -21,4 +41,154 @@ bool saveBitmapFile(const CBitmap& bmp, const std::string& path) {
     bool ok = fwrite(&fh, sizeof fh, 1, f) == 1 && fwrite(&ih, sizeof ih, 1, f) == 1 &&
               fwrite(bmp.pixels, stride, bmp.height, f) == static_cast<size_t>(bmp.height);
     return fclose(f) == 0 && ok;
+}
+
+void pumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void setTestClock(uint32_t ms) {
+    gTestClock = ms;
+    clickClock = testClock;
+}
+
+void restoreClock() { clickClock = systemClickClock; }
+
+void holdKeys(std::initializer_list<int> keys) {
+    BYTE state[256] = {0};
+    for (int k : keys) {
+        state[k] = 0x80;
+        if (k == VK_CONTROL) state[VK_LCONTROL] = 0x80;
+        if (k == VK_MENU) state[VK_LMENU] = 0x80;
+        if (k == VK_SHIFT) state[VK_LSHIFT] = 0x80;
+    }
+    SetKeyboardState(state);
+}
+
+LRESULT sendMouse(CWindow* w, UINT msg, int x, int y, WPARAM keys) {
+    CPoint p = w->getPosition(false);
+    SetCursorPos(p.x + x, p.y + y);
+    return SendMessageA(w->hwnd, msg, keys, MAKELPARAM(x, y));
+}
+
+void clickAt(CWindow* w, int x, int y) {
+    sendMouse(w, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, x, y, 0);
+}
+
+LRESULT sendWheel(CWindow* w, int x, int y, int raw, WPARAM keys) {
+    CPoint p = w->getPosition(false);
+    SetCursorPos(p.x + x, p.y + y);
+    WPARAM wp = MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(raw)));
+    return SendMessageA(w->hwnd, WM_MOUSEWHEEL, wp, MAKELPARAM(p.x + x, p.y + y));
+}
+
+LRESULT sendKeyDown(CWindow* w, int vk, bool alt) {
+    LPARAM lp = 1 | (MapVirtualKeyA(vk, 0) << 16) | (alt ? (1 << 29) : 0);
+    return SendMessageA(w->hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp);
+}
+
+LRESULT sendKeyUp(CWindow* w, int vk, bool alt) {
+    LPARAM lp = 1 | (MapVirtualKeyA(vk, 0) << 16) | (alt ? (1 << 29) : 0) | (1u << 30) | (1u << 31);
+    return SendMessageA(w->hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, lp);
+}
+
+void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y) {
+    // The shell's drop block: a DROPFILES header, then the paths, each
+    // zero-terminated, and one more zero.
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths) bytes += p.size() + 1;
+    HGLOBAL mem = GlobalAlloc(GHND, bytes);
+    DROPFILES* df = static_cast<DROPFILES*>(GlobalLock(mem));
+    df->pFiles = sizeof(DROPFILES);
+    df->fWide = FALSE;
+    char* out = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
+    for (const std::string& p : paths) {
+        memcpy(out, p.c_str(), p.size() + 1);
+        out += p.size() + 1;
+    }
+    *out = 0;
+    GlobalUnlock(mem);
+    CPoint wp = w->getPosition(false);
+    SetCursorPos(wp.x + x, wp.y + y);
+    SendMessageA(w->hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(mem), 0);
+}
+
+CBitmap* captureWindow(CWindow* w) {
+    UpdateWindow(w->hwnd);
+    // Drawing outside a paint message may reach the screen only when the
+    // thread next looks at its queue.
+    GdiFlush();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    CPoint p = w->getPosition(false);
+    CPoint s = w->getSize();
+    CBitmap* bmp = new CBitmap(s.x, s.y, 32);
+    HDC screen = GetDC(nullptr);
+    BitBlt(bmp->canvas->hdc, 0, 0, s.x, s.y, screen, p.x, p.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return bmp;
+}
+
+std::string saveScreenshot(CWindow* w, const std::string& name) {
+    std::string folder = exeFolder() + "screenshots";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "\\" + name + ".bmp";
+    CBitmap* bmp = captureWindow(w);
+    bool ok = saveBitmapFile(*bmp, path);
+    delete bmp;
+    return ok ? path : std::string();
+}
+
+void CEventLog::watchMouse(CControl* c) {
+    c->onMouseDown = new CMouseDelegate(this, &CEventLog::mouseDown);
+    c->onMouseMove = new CMouseDelegate(this, &CEventLog::mouseMove);
+    c->onMouseUp = new CMouseDelegate(this, &CEventLog::mouseUp);
+}
+
+void CEventLog::add(CControl* c, const char* what, int a, int b, int d, int e) {
+    char line[160];
+    const char* who = c ? c->name.text() : "-";
+    if (!strcmp(what, "change") || !strcmp(what, "dragstart") || !strcmp(what, "paint"))
+        snprintf(line, sizeof line, "%s %s", what, who);
+    else if (!strcmp(what, "key"))
+        snprintf(line, sizeof line, "%s %s %d m%d", what, who, a, b);
+    else if (!strcmp(what, "wheel"))
+        snprintf(line, sizeof line, "%s %s %d,%d m%d d%d", what, who, a, b, d, e);
+    else
+        snprintf(line, sizeof line, "%s %s %d,%d b%d", what, who, a, b, d);
+    lines.push_back(line);
+}
+
+std::string CEventLog::joined() const {
+    std::string s;
+    for (const std::string& l : lines) s += (s.empty() ? "" : "; ") + l;
+    return s;
+}
+
+namespace {
+// The window a new child of parent lives in.
+CWindow* windowOf(CPanel* parent) {
+    return parent->kind == kindWindow ? static_cast<CWindow*>(parent) : parent->window;
+}
+}  // namespace
+
+CControl* addControl(CPanel* parent, const char* name, int x, int y, int w, int h) {
+    CControl* c = new CControl(windowOf(parent));
+    c->name = name;
+    c->setBounds(x, y, w, h);
+    parent->addChild(c);
+    return c;
+}
+
+CPanel* addPanel(CPanel* parent, const char* name, int x, int y, int w, int h) {
+    CPanel* p = new CPanel(windowOf(parent));
+    p->name = name;
+    p->setBounds(x, y, w, h);
+    parent->addChild(p);
+    return p;
 }

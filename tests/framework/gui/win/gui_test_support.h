@@ -1,11 +1,17 @@
 #pragma once
-// Reading back what was painted into an offscreen bitmap.
+// Driving real toolkit windows in tests: real messages through the window
+// procedure, pixels read back, screenshots saved under the build folder.
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
+#include "framework/gui/control.h"
+#include "framework/gui/window.h"
 
 // The colour at (x, y) of a 32-bit DIB bitmap, read from its pixel memory.
 inline Color pixelAt(const CBitmap& bmp, int x, int y) {
@@ -16,3 +22,70 @@ inline Color pixelAt(const CBitmap& bmp, int x, int y) {
 
 // Saves a 32-bit bitmap as a BMP file (for looking at what a test drew).
 bool saveBitmapFile(const CBitmap& bmp, const std::string& path);
+
+// Takes and dispatches every pending message of the thread.
+void pumpPending();
+
+// The double-click clock of the window procedure, set by the test.
+void setTestClock(uint32_t ms);
+void restoreClock();
+
+// Keys held down for the following messages (virtual-key codes), none
+// after an empty list.
+void holdKeys(std::initializer_list<int> keys);
+
+// Mouse messages at (x, y) in window coordinates; the screen cursor is put
+// there first, as the system would.
+LRESULT sendMouse(CWindow* w, UINT msg, int x, int y, WPARAM keys = 0);
+// A press and release of the left button at (x, y).
+void clickAt(CWindow* w, int x, int y);
+// A wheel message of raw units at (x, y) in window coordinates.
+LRESULT sendWheel(CWindow* w, int x, int y, int raw, WPARAM keys = 0);
+// Key down (and up) of a virtual key; alt sets the message's context bit.
+LRESULT sendKeyDown(CWindow* w, int vk, bool alt = false);
+LRESULT sendKeyUp(CWindow* w, int vk, bool alt = false);
+// Files dropped from the shell at (x, y) in window coordinates.
+void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y);
+
+// What the screen shows of the window now (a 32-bit bitmap; caller deletes).
+CBitmap* captureWindow(CWindow* w);
+// Saves a capture of the window as <build>/tests/screenshots/<name>.bmp.
+std::string saveScreenshot(CWindow* w, const std::string& name);
+
+// Records what delegates received, one line per event.
+class CEventLog {
+public:
+    void change(CControl* c) { add(c, "change"); }
+    void mouseDown(CControl* c, int x, int y, int b) { add(c, "down", x, y, b); }
+    void mouseMove(CControl* c, int x, int y, int b) { add(c, "move", x, y, b); }
+    void mouseUp(CControl* c, int x, int y, int b) { add(c, "up", x, y, b); }
+    void drop(CControl* c, int x, int y, int b) { add(c, "drop", x, y, b); }
+    void dragOver(CControl* c, int x, int y, int b) { add(c, "over", x, y, b); }
+    void dragStart(CControl* c) { add(c, "dragstart"); }
+    bool key(CControl* c, int* key, int mods) {
+        add(c, "key", *key, mods);
+        return handleKeys;
+    }
+    bool wheel(CControl* c, int x, int y, int mods, int delta, int extra) {
+        add(c, "wheel", x, y, mods, delta);
+        return handleWheel;
+    }
+    void paint(CControl* c, CCanvas*, CRect) { add(c, "paint"); }
+
+    // Wires the mouse delegates of a control to this log.
+    void watchMouse(CControl* c);
+
+    std::string joined() const;
+    void clear() { lines.clear(); }
+
+    std::vector<std::string> lines;
+    bool handleKeys = false;
+    bool handleWheel = false;
+
+private:
+    void add(CControl* c, const char* what, int a = 0, int b = 0, int d = 0, int e = 0);
+};
+
+// A named control of the given bounds added to a panel.
+CControl* addControl(CPanel* parent, const char* name, int x, int y, int w, int h);
+CPanel* addPanel(CPanel* parent, const char* name, int x, int y, int w, int h);

@@ -1,0 +1,119 @@
+// Cost of each built-in effect in nanoseconds per stereo frame at 44.1 kHz,
+// processed in blocks of 1024 as the effect rack does. Run by hand:
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/effects_bench.exe
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/bit_crusher.h"
+#include "engine/chorus.h"
+#include "engine/compressor.h"
+#include "engine/delay.h"
+#include "engine/eq_band.h"
+#include "engine/filter_effect.h"
+#include "engine/guitar_amp.h"
+#include "engine/phaser.h"
+#include "engine/reverb.h"
+
+namespace {
+
+constexpr int kBlock = 1024;
+constexpr int kBlocks = 500;  // about 12 s of audio per run
+
+// A signal that keeps every effect busy: two detuned tones and a little noise.
+void fillInput(std::vector<float>& l, std::vector<float>& r) {
+    unsigned seed = 1;
+    for (size_t i = 0; i < l.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float n = 0.05f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        l[i] = 0.3f * std::sin(0.0627f * i) + 0.2f * std::sin(0.0141f * i) + n;
+        r[i] = 0.3f * std::sin(0.0631f * i) + 0.2f * std::sin(0.0139f * i) - n;
+    }
+}
+
+double nsPerFrame(CDsp& fx) {
+    std::vector<float> inL(kBlock * 8), inR(kBlock * 8), outL(kBlock), outR(kBlock), bl(kBlock), br(kBlock);
+    fillInput(inL, inR);
+    fx.setSampleRate(44100.0f);
+    fx.setBlockSize(kBlock);
+    fx.setEnabled(1);
+    auto run = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            // Fresh copies: the amp's gate works in place on its input.
+            const size_t at = static_cast<size_t>(b % 8) * kBlock;
+            std::copy(inL.begin() + at, inL.begin() + at + kBlock, bl.begin());
+            std::copy(inR.begin() + at, inR.begin() + at + kBlock, br.begin());
+            std::fill(outL.begin(), outL.end(), 0.0f);
+            std::fill(outR.begin(), outR.end(), 0.0f);
+            fx.process(bl.data(), br.data(), outL.data(), outR.data(), kBlock);
+        }
+    };
+    run(200);  // warm up
+    double best = 1e30;
+    for (int rep = 0; rep < 9; ++rep) {  // the best run: least disturbed by other load
+        const auto t0 = std::chrono::steady_clock::now();
+        run(kBlocks);
+        const auto t1 = std::chrono::steady_clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(kBlocks) * kBlock);
+        if (ns < best) best = ns;
+    }
+    return best;
+}
+
+// The same loop without an effect: the copies and clears above.
+struct CNoEffect : CDsp {};
+
+}  // namespace
+
+int main() {
+    struct Entry {
+        const char* name;
+        std::function<std::unique_ptr<CDsp>()> make;
+    };
+    const Entry entries[] = {
+        {"(copy only)", [] { return std::unique_ptr<CDsp>(new CNoEffect); }},
+        {"EQ band (peaking)",
+         [] {
+             auto* e = new CEqBand(CEqBand::Peaking);
+             e->setGain(6.0f);
+             e->setQ(1.0f);
+             return std::unique_ptr<CDsp>(e);
+         }},
+        {"Reverb", [] { return std::unique_ptr<CDsp>(new CReverb); }},
+        {"Delay", [] { return std::unique_ptr<CDsp>(new CDelay); }},
+        {"Chorus", [] { return std::unique_ptr<CDsp>(new CChorus); }},
+        {"Phaser", [] { return std::unique_ptr<CDsp>(new CPhaser); }},
+        {"Bit Crusher", [] { return std::unique_ptr<CDsp>(new CBitCrusher); }},
+        {"Filter (band-pass)",
+         [] {
+             auto* f = new CFilter;
+             f->setType(CFilter::BandPass);
+             f->setQ(0.7f);
+             f->setCutoff(0.4f);
+             return std::unique_ptr<CDsp>(f);
+         }},
+        {"Compressor", [] { return std::unique_ptr<CDsp>(new CCompressor); }},
+        {"Guitar Amp (clean)", [] { return std::unique_ptr<CDsp>(new CGuitarAmp); }},
+        {"Guitar Amp (crunch)",
+         [] {
+             auto* a = new CGuitarAmp;
+             a->setChannel(1);
+             return std::unique_ptr<CDsp>(a);
+         }},
+        {"Guitar Amp (dirty)",
+         [] {
+             auto* a = new CGuitarAmp;
+             a->setChannel(2);
+             return std::unique_ptr<CDsp>(a);
+         }},
+    };
+    std::printf("ns per stereo frame, 44.1 kHz, blocks of %d (copy and clear of the block included)\n", kBlock);
+    for (const Entry& e : entries) {
+        std::unique_ptr<CDsp> fx = e.make();
+        std::printf("%-22s %7.2f\n", e.name, nsPerFrame(*fx));
+    }
+    return 0;
+}

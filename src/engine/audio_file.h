@@ -1,0 +1,158 @@
+#pragma once
+// An audio file of the program: a WAV or AIFF file read whole into memory or
+// streamed from disk through two 64 KB read-ahead buffers, read with
+// re-pitch, time stretch and reverse, with a peak overview (one minimum and
+// one maximum byte per 128 frames and channel); the same object writes
+// takes, renders and freezes through two 64 KB write buffers.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "audio_byte_source.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/mem_stream.h"
+#include "framework/base/base_object.h"
+#include "framework/base/str.h"
+
+class CTimeStretch;
+
+enum CAudioStreamState : int32_t {
+    kStreamIdle = 0,
+    kStreamRequested = 1,  // the stream thread reads it at requestAt
+    kStreamReading = 3,
+    kStreamReady = 4,
+    kStreamFull = 6,  // written frames waiting for the disk
+};
+
+const int kStreamBufferBytes = 65536;
+
+struct CAudioStreamBuffer {
+    // Hands the buffer between the audio thread and the stream or record
+    // thread without a lock: the other fields belong to whoever moved it last.
+    std::atomic<int32_t> state{kStreamIdle};
+    int32_t start = 0;      // byte offset of buffer[0], counted from dataOffset
+    int32_t count = 0;      // bytes held
+    int32_t requestAt = 0;  // byte offset a request asks for
+    int32_t fill = 0;       // bytes filled while writing
+    uint8_t* buffer = nullptr;
+};
+
+// mode 0 or 1: interpolated read; 2: time stretch.
+struct CAudioReadRequest {
+    int32_t mode = 0;
+    int32_t count = 0;              // frames to produce
+    float* left = nullptr;
+    float* right = nullptr;
+    double position = 0;            // source frame of the first output frame
+    float ratio = 1;                // stretch ratio (mode 2)
+    float step = 1;                 // source frames per output frame; the pitch factor in mode 2
+    // Interleaved work frames: CAudioFile::scratchFloats(count, step), in
+    // mode 2 scratchFloats(stretch->inputFrames, 1).
+    float* scratch = nullptr;
+    int32_t reverse = 0;
+    int32_t* counter = nullptr;     // the voice's source-frame counter (mode 2)
+    int32_t unused = 0;
+    int32_t regionStart = 0;
+    int32_t regionLength = 0;
+    CTimeStretch* stretch = nullptr;
+};
+
+// One step of a waveform drawing, in pixels: a vertical line at x or a
+// filled rectangle [x0, x1) x [y0, y1), and the "..." of an overview not yet built.
+class CWaveSink {
+public:
+    virtual ~CWaveSink() {}
+    virtual void line(int x0, int y0, int x1, int y1) = 0;
+    virtual void fillRect(int x0, int y0, int x1, int y1) = 0;
+    virtual void text(int x0, int y0, int x1, int y1, const char* text) = 0;
+};
+
+class CAudioFile : public CBase {
+public:
+    CAudioFile();
+    ~CAudioFile() override;
+    CAudioFile(const CAudioFile&) = delete;
+    CAudioFile& operator=(const CAudioFile&) = delete;
+
+    // Reading.
+    virtual bool open(CStr filePath);
+    // Memory mode from bytes already in memory (the whole file).
+    bool openFromMemory(const void* bytes, int64_t size);
+    void close();
+    void allocStreamBuffers();
+    void read(CAudioReadRequest r);
+    void readRaw(float* out, int startFrame, int count, double step);
+    void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset);
+    // The stream thread's pass: reads every requested buffer on streamFile.
+    bool serviceStreamRequests();
+    // Floats a read of count frames at step needs in its scratch buffer.
+    static int scratchFloats(int count, double step) { return (static_cast<int>(count * step) + 6) * 2; }
+
+    // Peaks.
+    void addPeaks(const uint8_t* frames, int n);
+    void buildPeaks();
+    // The waveform of frames [regionStart, regionEnd) in the rectangle.
+    void drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, double pixelsPerFrame, int regionStart,
+                       int regionEnd, bool detail, int reverse);
+
+    // Writing.
+    int setFormat(int rate, int bitsPerSample, int channelCount);
+    void create(CStr filePath);
+    bool writeHeader();
+    bool writeFrames(int n, const float* left, const float* right, bool buffered);
+    bool flushBuffers(bool force);
+    // Flush, final header, and every byte on disk: false on any write error,
+    // and then the file is no longer taken as complete.
+    bool finishWriting();
+    bool writeFailed() const { return writeError.load(); }
+    bool isWritable() const { return writable; }
+
+    float sampleRate;
+    int32_t frameCount;
+    int32_t bits;
+    int32_t channels;
+    std::mutex lock;
+    uint8_t bigEndian;
+    CFileStream* file;
+    CFileStream* streamFile;
+    int32_t streamed;
+    CStr path;
+    uint8_t* data;
+    int32_t dataOffset;
+    uint8_t loaded;
+    uint8_t removeUnkept;
+    int32_t keepFile;
+    uint8_t takeFlag;
+    float invRate;
+    int32_t frameBytes;
+    int32_t loopOn;
+    int32_t loopStart;
+    CAudioStreamBuffer streamBuf[2];
+    uint8_t headerWritten;
+    int32_t peakFrames;
+    std::atomic<int32_t> writeIndex;  // read by the record thread to visit the older buffer first
+    float peakMin[2], peakMax[2];
+    CMemStream peaks;
+    std::atomic<uint8_t> peaksNeeded;
+    std::atomic<uint8_t> buildingPeaks;
+
+    // A file stream that is open, or null.
+    static CFileStream* openStream(const CStr& filePath, int mode);
+
+private:
+    bool load(CAudioByteSource& src);
+    int64_t dataBytes() const { return static_cast<int64_t>(frameCount) * frameBytes; }
+    void serveStreamed(int64_t from, int64_t to, float* out);
+    void stretchRead(const CAudioReadRequest& r);
+    bool writeBuffer(CAudioStreamBuffer& b);
+    bool writeBytes(const void* bytes, int n);
+    std::atomic<bool> writeError{false};
+    bool writable = false;  // created and not yet finished
+};
+
+// True for paths whose upper-cased extension is part of ".WAV|.AIF|.AIFF".
+bool isAudioFileName(const CStr& filePath);
+// A streamed file being written (not kept unless the caller says so), with
+// its first header; null when the file cannot be created.
+CAudioFile* createAudioFileForWriting(const CStr& filePath);

@@ -1,0 +1,74 @@
+// The peak overview: one minimum and one maximum byte per 128 frames and
+// channel (byte = round(v x 127) + 127), built once per file on the loader
+// thread or grown while the file is written.
+#include <cmath>
+
+#include "audio_file.h"
+#include "audio_sample_codec.h"
+
+namespace {
+
+const int kPeakBlock = 128;
+
+uint8_t peakByte(float v) {
+    float b = std::floor(v * 127.0f + 0.5f) + 127.0f;
+    return static_cast<uint8_t>(b < 0 ? 0 : (b > 254 ? 254 : b));  // beyond full scale stays on the edge
+}
+
+}  // namespace
+
+void CAudioFile::addPeaks(const uint8_t* frames, int n) {
+    if (channels < 1 || channels > 2 || n <= 0) return;
+    float v[kPeakBlock * 2];
+    for (int done = 0; done < n;) {
+        int chunk = n - done < kPeakBlock ? n - done : kPeakBlock;
+        decodeSamples(frames + static_cast<int64_t>(done) * frameBytes, chunk * channels, bits, bigEndian, v);
+        for (int i = 0; i < chunk; ++i) {
+            // A block goes out when the first frame of the next one arrives.
+            if (peakFrames > 0 && peakFrames % kPeakBlock == 0) {
+                uint8_t bytes[4];
+                for (int c = 0; c < channels; ++c) {
+                    bytes[2 * c] = peakByte(peakMin[c]);
+                    bytes[2 * c + 1] = peakByte(peakMax[c]);
+                    peakMin[c] = peakMax[c] = 0;
+                }
+                peaks.seek(0, 2);
+                peaks.write(bytes, 2 * channels);
+            }
+            for (int c = 0; c < channels; ++c) {
+                float s = v[i * channels + c];
+                if (s < peakMin[c]) peakMin[c] = s;
+                if (s > peakMax[c]) peakMax[c] = s;
+            }
+            ++peakFrames;
+        }
+        done += chunk;
+    }
+}
+
+void CAudioFile::buildPeaks() {
+    if (!loaded || buildingPeaks.load() || peaks.size > 0) return;
+    buildingPeaks = 1;
+    peakFrames = 0;
+    peakMin[0] = peakMin[1] = peakMax[0] = peakMax[1] = 0;
+    if (!streamed) {
+        if (data) addPeaks(data, frameCount);
+    } else if (CFileStream* own = openStream(path, 0)) {
+        // A handle of its own: the audio and stream threads keep theirs.
+        uint8_t* chunk = new uint8_t[kStreamBufferBytes];
+        int perChunk = kStreamBufferBytes / frameBytes;
+        if (seekStream(*own, dataOffset)) {
+            for (int64_t frame = 0; frame < frameCount;) {
+                int want = frameCount - frame < perChunk ? static_cast<int>(frameCount - frame) : perChunk;
+                int got = own->read(chunk, want * frameBytes) / frameBytes;
+                if (got <= 0) break;
+                addPeaks(chunk, got);
+                frame += got;
+            }
+        }
+        delete[] chunk;
+        delete own;
+    }
+    buildingPeaks = 0;
+    peaksNeeded = 0;
+}

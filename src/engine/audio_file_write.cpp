@@ -1,0 +1,187 @@
+// Writing WAV and AIFF: frames go through two 64 KB buffers that the record
+// thread empties (or straight to disk), the header is rewritten at the end.
+#include <cmath>
+#include <cstring>
+
+#include "audio_file.h"
+#include "audio_file_header.h"
+#include "audio_sample_codec.h"
+
+namespace {
+
+void putLE(uint8_t* p, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void putBE(uint8_t* p, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
+}
+
+}  // namespace
+
+int CAudioFile::setFormat(int rate, int bitsPerSample, int channelCount) {
+    sampleRate = static_cast<float>(rate);
+    invRate = rate != 0 ? 1.0f / sampleRate : 0.0f;
+    bits = bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32 ? bitsPerSample : 16;
+    // Frames are mono or interleaved stereo; no channel count may give empty frames.
+    channels = channelCount == 1 ? 1 : 2;
+    frameBytes = bits / 8 * channels;
+    return frameBytes;
+}
+
+void CAudioFile::create(CStr filePath) {
+    close();
+    frameCount = 0;
+    bigEndian = 0;
+    writeError = false;
+    path = filePath;
+    file = openStream(path, 1);
+    if (!file) return;
+    writable = true;
+    loaded = 1;
+    allocStreamBuffers();
+    if (streamed) streamFile = openStream(path, 0);
+    bigEndian = path.upper().find(".AIF") >= 0 ? 1 : 0;
+}
+
+bool CAudioFile::writeBytes(const void* bytes, int n) {
+    if (file->write(bytes, n) == n) return true;
+    writeError = true;
+    return false;
+}
+
+bool CAudioFile::writeHeader() {
+    if (!file || !writable) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    uint32_t d = static_cast<uint32_t>(frameCount) * static_cast<uint32_t>(frameBytes);
+    uint8_t h[54];
+    int size;
+    if (!bigEndian) {
+        uint32_t rate = static_cast<uint32_t>(std::floor(sampleRate + 0.5f));
+        memcpy(h, "RIFF", 4);
+        putLE(h + 4, d + 36, 4);
+        memcpy(h + 8, "WAVEfmt ", 8);
+        putLE(h + 16, 16, 4);
+        putLE(h + 20, bits == 32 ? 3 : 1, 2);
+        putLE(h + 22, channels, 2);
+        putLE(h + 24, rate, 4);
+        putLE(h + 28, rate * (bits / 8) * channels, 4);
+        putLE(h + 32, frameBytes, 2);
+        putLE(h + 34, bits, 2);
+        memcpy(h + 36, "data", 4);
+        putLE(h + 40, d, 4);
+        size = 44;
+    } else {
+        memcpy(h, "FORM", 4);
+        putBE(h + 4, d + 46, 4);
+        memcpy(h + 8, "AIFFCOMM", 8);
+        putBE(h + 16, 18, 4);
+        putBE(h + 20, channels, 2);
+        putBE(h + 22, static_cast<uint32_t>(frameCount), 4);
+        putBE(h + 26, bits, 2);
+        aiffRateToExtended(sampleRate > 0 ? static_cast<uint32_t>(sampleRate) : 0, h + 28);
+        memcpy(h + 38, "SSND", 4);
+        putBE(h + 42, d + 8, 4);
+        putBE(h + 46, 0, 4);
+        putBE(h + 50, 0, 4);
+        size = 54;
+    }
+    bool ok = seekStream(*file, 0) && writeBytes(h, size);
+    if (!ok) writeError = true;
+    dataOffset = size;
+    headerWritten = 1;
+    // Back to the end of the data, so frames written later never land on earlier ones.
+    seekStream(*file, static_cast<int64_t>(dataOffset) + d);
+    return ok;
+}
+
+// Writes one full buffer; the caller holds the lock.
+bool CAudioFile::writeBuffer(CAudioStreamBuffer& b) {
+    int frames = b.fill / frameBytes;
+    if (frames > 0 && writeBytes(b.buffer, frames * frameBytes)) {
+        addPeaks(b.buffer, frames);
+        frameCount += frames;
+    }
+    b.fill = 0;
+    b.state.store(kStreamIdle, std::memory_order_release);
+    return frames > 0;
+}
+
+bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool buffered) {
+    if (!file || !writable || !streamBuf[0].buffer || n <= 0) return false;
+    int bytes = n * frameBytes;
+    if (n > kStreamBufferBytes / frameBytes) return false;  // larger than a buffer: caller's fault
+    if (!buffered) {
+        encodeFrames(left, right, n, bits, channels, bigEndian, streamBuf[0].buffer);
+        std::lock_guard<std::mutex> guard(lock);
+        if (!writeBytes(streamBuf[0].buffer, bytes)) return false;
+        addPeaks(streamBuf[0].buffer, n);
+        frameCount += n;
+        return true;
+    }
+    CAudioStreamBuffer* w = &streamBuf[writeIndex.load()];
+    if (w->fill + bytes >= kStreamBufferBytes) {
+        w->state.store(kStreamFull, std::memory_order_release);
+        writeIndex.store(writeIndex.load() ^ 1);
+        w = &streamBuf[writeIndex.load()];
+        if (w->state.load(std::memory_order_acquire) == kStreamFull) {
+            // The record thread is behind: write it here rather than lose frames.
+            std::lock_guard<std::mutex> guard(lock);
+            if (w->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*w);
+        }
+    }
+    encodeFrames(left, right, n, bits, channels, bigEndian, w->buffer + w->fill);
+    w->fill += bytes;
+    return !writeError.load();
+}
+
+bool CAudioFile::flushBuffers(bool force) {
+    if (!file || !writable || !streamBuf[0].buffer) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    bool any = false;
+    const int current = writeIndex.load();
+    for (int k = 1; k >= 0; --k) {  // the older buffer first
+        CAudioStreamBuffer& b = streamBuf[current ^ k];
+        if (force || b.state.load(std::memory_order_acquire) == kStreamFull) {
+            if (b.state.load() == kStreamFull || b.fill > 0) any = true;
+            writeBuffer(b);
+        }
+    }
+    return any;
+}
+
+bool CAudioFile::finishWriting() {
+    if (!file || !writable) return false;
+    flushBuffers(true);
+    writeHeader();
+    // Closing tells whether the runtime's buffered bytes reached the disk.
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!file->close()) writeError = true;
+        delete file;
+        writable = false;
+        // Kept for playback: reads go through a handle of the finished file.
+        file = writeError.load() ? nullptr : openStream(path, 0);
+    }
+    if (writeError.load()) {
+        // Frames are missing: nothing may play or keep this as the whole take.
+        loaded = 0;
+        keepFile = 0;
+        return false;
+    }
+    return true;
+}
+
+CAudioFile* createAudioFileForWriting(const CStr& filePath) {
+    CAudioFile* f = new CAudioFile();
+    f->streamed = 1;
+    f->keepFile = 0;
+    f->create(filePath);
+    if (!f->file) {
+        f->path = CStr();  // not ours: the destructor must not remove what is there
+        delete f;
+        return nullptr;
+    }
+    f->writeHeader();
+    f->peaksNeeded = 0;
+    return f;
+}

@@ -1,0 +1,130 @@
+#include "halfband_oversampler.h"
+
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+
+#include "dsp_math.h"
+
+namespace {
+
+double besselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 50; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < sum * 1e-17) break;
+    }
+    return sum;
+}
+
+// Odd-phase output over a history-prefixed buffer: for each i,
+// sum_j c[j] (buf[i + P - 1 - j] + buf[i + P + j]) with j = 0..P-1.
+// Four outputs at a time; the tail one by one.
+void oddPhase(const float* buf, const float* c, int P, float* out, int n) {
+    int i = 0;
+    // Eight outputs a pass, four running sums: short dependency chains.
+    for (; i + 8 <= n; i += 8) {
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), b0 = _mm_setzero_ps(), b1 = _mm_setzero_ps();
+        int j = 0;
+        for (; j + 2 <= P; j += 2) {
+            const float* lo = buf + i + P - 1 - j;
+            const float* hi = buf + i + P + j;
+            const __m128 c0 = _mm_set1_ps(c[j]), c1 = _mm_set1_ps(c[j + 1]);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo), _mm_loadu_ps(hi))));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4))));
+            b0 = _mm_add_ps(b0, _mm_mul_ps(c1, _mm_add_ps(_mm_loadu_ps(lo - 1), _mm_loadu_ps(hi + 1))));
+            b1 = _mm_add_ps(b1, _mm_mul_ps(c1, _mm_add_ps(_mm_loadu_ps(lo + 3), _mm_loadu_ps(hi + 5))));
+        }
+        if (j < P) {
+            const float* lo = buf + i + P - 1 - j;
+            const float* hi = buf + i + P + j;
+            const __m128 c0 = _mm_set1_ps(c[j]);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo), _mm_loadu_ps(hi))));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4))));
+        }
+        _mm_storeu_ps(out + i, _mm_add_ps(a0, b0));
+        _mm_storeu_ps(out + i + 4, _mm_add_ps(a1, b1));
+    }
+    for (; i < n; ++i) {
+        float acc = 0.0f;
+        for (int j = 0; j < P; ++j) acc += c[j] * (buf[i + P - 1 - j] + buf[i + P + j]);
+        out[i] = acc;
+    }
+}
+
+}  // namespace
+
+CHalfbandStage::CHalfbandStage(int p, double beta) {
+    pairs = p < 1 ? 1 : (p > kMaxPairs ? kMaxPairs : p);
+    history = 2 * pairs - 1;
+    // Ideal half-band: h[0] = 1/2, h[m] = sin(pi m / 2) / (pi m) at odd m,
+    // windowed over +-(2 pairs) where the window reaches the zero taps.
+    const double span = 2.0 * pairs;
+    double sum = 0.0;
+    double c[kMaxPairs];
+    for (int j = 0; j < pairs; ++j) {
+        const int m = 2 * j + 1;
+        const double ideal = std::sin(kPi * m / 2.0) / (kPi * m);
+        const double r = m / span;
+        const double w = besselI0(beta * std::sqrt(1.0 - r * r)) / besselI0(beta);
+        c[j] = ideal * w;
+        sum += 2.0 * c[j];
+    }
+    // Odd taps sum to 1/2 so that the DC gain is exactly 1.
+    for (int j = 0; j < pairs; ++j) {
+        coef[j] = static_cast<float>(c[j] * 0.5 / sum);
+        coef2[j] = 2.0f * coef[j];
+    }
+    reset();
+}
+
+void CHalfbandStage::reset() {
+    std::memset(up, 0, sizeof(up));
+    std::memset(even, 0, sizeof(even));
+    std::memset(odd, 0, sizeof(odd));
+}
+
+void CHalfbandStage::upsample(const float* in, float* out, int n) {
+    std::memcpy(up + history, in, sizeof(float) * n);
+    float oddOut[kMaxFrames];
+    oddPhase(up, coef2, pairs, oddOut, n);
+    // The even phase is the input itself, delayed to the filter's centre.
+    const float* centre = up + pairs - 1;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 e = _mm_loadu_ps(centre + i), o = _mm_loadu_ps(oddOut + i);
+        _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(e, o));
+        _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(e, o));
+    }
+    for (; i < n; ++i) {
+        out[2 * i] = centre[i];
+        out[2 * i + 1] = oddOut[i];
+    }
+    std::memmove(up, up + n, sizeof(float) * history);
+}
+
+void CHalfbandStage::downsample(const float* in, float* out, int n) {
+    float* e = even + history;
+    float* o = odd + history;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 a = _mm_loadu_ps(in + 2 * k), b = _mm_loadu_ps(in + 2 * k + 4);
+        _mm_storeu_ps(e + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(o + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; k < n; ++k) {
+        e[k] = in[2 * k];
+        o[k] = in[2 * k + 1];
+    }
+    // Centred on the even samples: the odd ones carry the taps.
+    oddPhase(odd, coef, pairs, out, n);
+    const float* centre = even + pairs;
+    const __m128 half = _mm_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, _mm_add_ps(_mm_loadu_ps(out + i), _mm_mul_ps(half, _mm_loadu_ps(centre + i))));
+    for (; i < n; ++i) out[i] += 0.5f * centre[i];
+    std::memmove(even, even + n, sizeof(float) * history);
+    std::memmove(odd, odd + n, sizeof(float) * history);
+}

@@ -1,0 +1,234 @@
+#include "reverb.h"
+
+#include <cmath>
+#include <emmintrin.h>
+
+#include "dsp_math.h"
+
+namespace {
+constexpr int kLineLengths[CReverb::kLines] = {601, 691, 773, 839, 919, 997, 1061, 1093, 1129, 1151, 1171, 1187};
+constexpr int kPreDelaySamples = 48000;
+constexpr int kMaxPreDelayMs = 250;
+constexpr int kMinSizeMs = 1000;
+constexpr double kLfoHz = 2.0;
+constexpr float kOutScale = 0.167f;
+// High-frequency reverberation time relative to the size.
+constexpr double kHighRatio = 0.41666666;
+constexpr double kSleepSeconds = 2.0;  // the same sleep time as the plug-in host's
+
+// One modulated line's read state, held in locals while a sub-block runs.
+struct ModRead {
+    const float* buf;
+    int len, pos;
+    double phase;
+    float last;
+
+    explicit ModRead(const CModDelayLine& l)
+        : buf(l.buffer.data()), len(l.length), pos(l.readPos), phase(l.lfoPhase), last(l.lastOut) {}
+    void storeTo(CModDelayLine& l) const {
+        l.readPos = pos;
+        l.lfoPhase = phase;
+        l.lastOut = last;
+    }
+    // The read point pos + depth x sine, with first-order allpass
+    // interpolation; the offset is kept positive so truncation floors.
+    inline float step(const float* lfo, double inc, float depth) {
+        const float s = lfo[static_cast<int>(phase * CModDelayLine::kLfoSize) & (CModDelayLine::kLfoSize - 1)];
+        phase += inc;
+        if (phase >= 1.0) phase -= 1.0;
+        const float off = depth * s + static_cast<float>(CModDelayLine::kOffsetBias);
+        const int whole = static_cast<int>(off);
+        const float frac = off - static_cast<float>(whole);
+        int k = pos + whole - CModDelayLine::kOffsetBias;
+        if (++pos == len) pos = 0;
+        if (k < 0)
+            k += len;
+        else if (k >= len)
+            k -= len;
+        const int k1 = k + 1 == len ? 0 : k + 1;
+        last = buf[k] + frac * (buf[k1] - last);
+        return last;
+    }
+};
+
+// Three modulated lines read side by side over n samples into v[t * 12 + j]:
+// each one's interpolation is a serial chain, so three in flight keep the
+// processor busy.
+void readModulatedTriple(CModDelayLine* const* group, float* v, int n) {
+    ModRead a(*group[0]), b(*group[1]), c(*group[2]);
+    const float* lfo = group[0]->lfo;
+    const double inc = group[0]->lfoIncrement;
+    const float depth = static_cast<float>(group[0]->depth);
+    for (int t = 0; t < n; ++t) {
+        float* out = v + t * CReverb::kLines;
+        out[0] = a.step(lfo, inc, depth);
+        out[1] = b.step(lfo, inc, depth);
+        out[2] = c.step(lfo, inc, depth);
+    }
+    a.storeTo(*group[0]);
+    b.storeTo(*group[1]);
+    c.storeTo(*group[2]);
+}
+
+// [a1 a2 a3 b0] from [a0 a1 a2 a3] and [b0 b1 b2 b3].
+inline __m128 rotateIn(__m128 a, __m128 b) {
+    const __m128 t = _mm_move_ss(a, b);  // [b0 a1 a2 a3]
+    return _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 3, 2, 1));
+}
+}
+
+CReverb::CReverb()
+    : state(Asleep), silentFrames(0), size(4000), preDelay(20), preDelayLine(kPreDelaySamples),
+      work(2 * kLines * kSubBlock, 0.0f) {
+    name = "Reverb";
+    dry = 1.0f;
+    wet = 0.2f;
+    for (int i = 0; i < kLines; ++i) {
+        delays[i] = kLineLengths[i];
+        signL[i] = (i % 2 == 0) ? 1.0f : -1.0f;
+        signR[i] = (i % 4 < 2) ? 1.0f : -1.0f;
+    }
+    for (int i = 0; i < kModLines; ++i)
+        modLines[i] = new CModDelayLine(delays[i], i * 45.0 / 360.0, kLfoHz / sampleRate);
+    for (int i = kModLines; i < kLines; ++i) lines[i - kModLines] = new CDelayLine(delays[i]);
+    setSize(4000);
+}
+
+CReverb::~CReverb() {
+    for (CModDelayLine* l : modLines) delete l;
+    for (CDelayLine* l : lines) delete l;
+}
+
+void CReverb::setPreDelay(int ms) { preDelay = ms < 0 ? 0 : (ms > kMaxPreDelayMs ? kMaxPreDelayMs : ms); }
+
+void CReverb::setSize(int ms) {
+    size = ms < kMinSizeMs ? kMinSizeMs : ms;
+    computeDecay();
+}
+
+void CReverb::setSizeTruncated(int ms) { setSize(ms / 1000 * 1000); }
+
+// Rate changes keep the reverberation time and the 2 Hz modulation: both are
+// defined in seconds, while the line lengths are fixed in samples.
+void CReverb::setSampleRate(float rate) {
+    sampleRate = rate;
+    for (CModDelayLine* l : modLines) l->lfoIncrement = kLfoHz / rate;
+    computeDecay();
+}
+
+void CReverb::computeDecay() {
+    const double T = size * 0.001;
+    const double K = 1.0 - 1.0 / (kHighRatio * kHighRatio);
+    for (int i = 0; i < kLines; ++i) {
+        // The gain that decays 60 dB in T seconds over this line's length.
+        const double g = std::pow(10.0, -3.0 * delays[i] / (T * sampleRate));
+        const double c = std::log(g) * K * 0.25;
+        decay[i].b0 = static_cast<float>(g * (1.0 - c));
+        decay[i].a = static_cast<float>(-c);
+    }
+}
+
+void CReverb::setEnabled(int on) {
+    if (!on) clear();
+    enabled = on;
+}
+
+void CReverb::clear() {
+    for (CModDelayLine* l : modLines) l->clearModulated();
+    for (CDelayLine* l : lines) l->clear();
+    preDelayLine.clear();
+    for (CDecayFilter& d : decay) d.clear();
+}
+
+void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
+    if (state == Asleep) {
+        float energy = 0.0f;
+        for (int i = 0; i < n; ++i) energy += inL[i] * inL[i] + inR[i] * inR[i];
+        if (!(energy > kDenormalLimit)) return;
+        state = Running;
+        silentFrames = 0;
+    }
+    int p = static_cast<int>(preDelay * sampleRate * 0.001f);
+    if (p < 0) p = 0;
+    if (p > kPreDelaySamples) p = kPreDelaySamples;
+
+    float energy = 0.0f;
+    for (int done = 0; done < n;) {
+        const int len = n - done < kSubBlock ? n - done : kSubBlock;
+        energy += processSubBlock(inL + done, inR + done, outL + done, outR + done, len, p);
+        done += len;
+    }
+    for (CModDelayLine* l : modLines) l->lastOut = flushTiny(l->lastOut);
+
+    if (energy < kDenormalLimit) {
+        silentFrames += n;
+        if (silentFrames >= static_cast<int32_t>(kSleepSeconds * sampleRate)) state = Asleep;
+    }
+}
+
+// Every line is longer than a sub-block (the shortest reads 594 samples
+// back), so a sub-block reads only samples written before it: all reads
+// first, then the network sample by sample, then all writes.
+float CReverb::processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int n, int p) {
+    float* v = work.data();                  // [t][12] line outputs
+    float* feed = work.data() + kLines * kSubBlock;  // [t][12] line inputs
+    readModulatedTriple(modLines, v, n);
+    readModulatedTriple(modLines + 3, v + 3, n);
+    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->readBlock(v + j, n, kLines);
+
+    __m128 b0[3], a[3], st[3], sl[3], sr[3];
+    for (int q = 0; q < 3; ++q) {
+        const int j = 4 * q;
+        b0[q] = _mm_setr_ps(decay[j].b0, decay[j + 1].b0, decay[j + 2].b0, decay[j + 3].b0);
+        a[q] = _mm_setr_ps(decay[j].a, decay[j + 1].a, decay[j + 2].a, decay[j + 3].a);
+        st[q] = _mm_setr_ps(decay[j].state, decay[j + 1].state, decay[j + 2].state, decay[j + 3].state);
+        sl[q] = _mm_loadu_ps(signL + j);
+        sr[q] = _mm_loadu_ps(signR + j);
+    }
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 tiny = _mm_set1_ps(kDenormalLimit);
+    const float wetScale = kOutScale * wet;
+    const float dryScale = dry;
+    float energy = 0.0f;
+    for (int t = 0; t < n; ++t) {
+        const float x = (inL[t] + inR[t]) * 0.5f;
+        preDelayLine.write(x);
+        const float w = preDelayLine.sampleBack(p + 1);
+
+        __m128 y[3];
+        for (int q = 0; q < 3; ++q) {
+            y[q] = _mm_sub_ps(_mm_mul_ps(b0[q], _mm_loadu_ps(v + t * kLines + 4 * q)), _mm_mul_ps(a[q], st[q]));
+            // Values this small become exact zeros (NaN is kept).
+            y[q] = _mm_and_ps(y[q], _mm_cmpnlt_ps(_mm_and_ps(y[q], absMask), tiny));
+            st[q] = y[q];
+        }
+        // Per-lane sums; the three totals come out of one transpose.
+        __m128 sum = _mm_add_ps(_mm_add_ps(y[0], y[1]), y[2]);
+        __m128 dotL = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sl[0], y[0]), _mm_mul_ps(sl[1], y[1])), _mm_mul_ps(sl[2], y[2]));
+        __m128 dotR = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sr[0], y[0]), _mm_mul_ps(sr[1], y[1])), _mm_mul_ps(sr[2], y[2]));
+        __m128 zero = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(sum, dotL, dotR, zero);
+        alignas(16) float totals[4];
+        _mm_store_ps(totals, _mm_add_ps(_mm_add_ps(sum, dotL), _mm_add_ps(dotR, zero)));
+
+        // Householder mix with a rotation: line j hears line j + 1.
+        const __m128 base = _mm_set1_ps(w - totals[0] / 6.0f);
+        float* f = feed + t * kLines;
+        _mm_storeu_ps(f, _mm_add_ps(base, rotateIn(y[0], y[1])));
+        _mm_storeu_ps(f + 4, _mm_add_ps(base, rotateIn(y[1], y[2])));
+        _mm_storeu_ps(f + 8, _mm_add_ps(base, rotateIn(y[2], y[0])));
+
+        const float accL = x + totals[1], accR = x + totals[2];
+        outL[t] += wetScale * accL + inL[t] * dryScale;
+        outR[t] += wetScale * accR + inR[t] * dryScale;
+        energy += accL * accL + accR * accR;
+    }
+    for (int q = 0; q < 3; ++q) {
+        alignas(16) float s[4];
+        _mm_store_ps(s, st[q]);
+        for (int k = 0; k < 4; ++k) decay[4 * q + k].state = s[k];
+    }
+    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(feed + j, n, kLines);
+    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->writeBlock(feed + j, n, kLines);
+    return energy;
+}

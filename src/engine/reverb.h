@@ -1,0 +1,51 @@
+#pragma once
+// The built-in reverb: a twelve-line feedback delay network with per-line
+// decay filters (six lines slowly modulated), fed from the mono sum of the
+// input through a pre-delay. Adds to its outputs; sleeps after 2 s of
+// silent output and wakes on input.
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp.h"
+#include "reverb_lines.h"
+
+class CReverb : public CDsp {
+public:
+    static constexpr int kLines = 12;
+    static constexpr int kModLines = 6;
+
+    CReverb();
+
+    void setPreDelay(int ms);  // 0..250
+    int getPreDelay() const { return preDelay; }
+    void setSize(int ms);      // reverberation time, at least 1000 ms
+    void setSizeTruncated(int ms);
+    int getSize() const { return size; }
+
+    void setSampleRate(float rate) override;
+    void setEnabled(int on) override;
+    void clear();
+    void process(float* inL, float* inR, float* outL, float* outR, int n) override;
+
+    enum State { Asleep = 1, Running = 2 };
+    int32_t state;
+    int32_t silentFrames;
+    int32_t size;
+    int32_t preDelay;
+    int32_t delays[kLines];
+    float signL[kLines];
+    float signR[kLines];
+    CModDelayLine* modLines[kModLines];
+    CDelayLine* lines[kLines - kModLines];
+    CDecayFilter decay[kLines];
+    CDelayLine preDelayLine;
+
+    ~CReverb() override;
+
+private:
+    static constexpr int kSubBlock = 256;  // shorter than every line
+    void computeDecay();
+    float processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int n, int p);
+    std::vector<float> work;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The GUI application object: the main loop, the software timers of all
+// controls, the popup stack, the shown windows, hover, internal drag and
+// drop, the look and the shared offscreen bitmap every window paints through.
+
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+#include "framework/base/list.h"
+#include "framework/gui/control.h"
+#include "framework/gui/look.h"
+#include "framework/gui/mouse_rules.h"
+
+class CBitmap;
+class CCanvas;
+class CHintWindow;
+class CWindow;
+class CApp;
+
+typedef CDelegateOf<void(CApp*, int, int, int)> CAppDelegate;
+
+class CApp : public CBase {
+public:
+    CApp();
+    ~CApp() override;
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    void run(CWindow* main);
+    void pumpMessages();
+    // One timer step of 10 ms, then a 10 ms sleep.
+    void tickTimers();
+    void startTimer(CControl* control, int period, bool repeat);
+    void stopTimer(CControl* control);
+
+    bool beginPaint(CWindow* window, CCanvas** canvas, CRect r, bool immediate);
+    void endPaint(CWindow* window, CCanvas* canvas, CRect r, bool immediate);
+
+    void beginDrag(CControl* source);
+    void endDrag();
+    CList* dragItems();
+    bool isDragging(const CBase* object);
+    bool isDraggingKind(int kind);
+    bool isDraggingType(int kind, int type);
+
+    void onActivate();
+    void closePopups(CWindow* keep);
+    void setHovered(CControl* control, int x, int y);
+    void notifyHover(CControl* control);
+    void nextWindow(CWindow* current, int modifiers);
+    void hideHint();
+    void repaintAll();
+    void paintControlNow(CWindow* window, CControl* control);
+
+    int32_t cursorOverride = 0;
+    bool active = true;
+    bool running = false;
+    CList* popups;
+    CList* topWindows;
+    CList* timers;
+    CList visibleWindows;
+    CWindow* mainWindow = nullptr;
+    CWindow* currentPopup = nullptr;
+    CHintWindow* dragWindow = nullptr;
+    CHintWindow* hintWindow = nullptr;
+    bool showHints = true;
+    CControl* mouseControl = nullptr;
+    CControl* grabControl = nullptr;
+    CControl* keyHook = nullptr;
+    CControl* hovered = nullptr;
+    CKeyDelegate* onGlobalKey = nullptr;
+    CDelegate* onHover = nullptr;
+    bool doubleBuffer = true;
+    CBitmap* offscreen = nullptr;
+    CLook* look;  // owned; the elements every widget paints with
+    CAppDelegate* onDragEnd = nullptr;
+    void* owner = nullptr;
+};
+
+// Input state of the whole program, shared by the window procedure, the
+// windows and the drag functions.
+struct CInputState {
+    int32_t heldButton = 0;  // 1, 2 or 4 from a press until any release
+    int32_t lastMouseBits = 0;
+    CClickTracker clicks;  // last counted press: time and screen position
+    bool wheelBusy = false;
+    CControl* dragSource = nullptr;  // non-null while a drag runs
+    CControl* dropTarget = nullptr;
+    CList* dragList = nullptr;  // of CDropItem*, owned while the drag runs
+};
+
+extern CInputState inputState;

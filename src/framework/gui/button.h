@@ -1,0 +1,31 @@
+#pragma once
+// The push button and the window caption button.
+
+#include "framework/gui/control.h"
+
+class CButton : public CControl {
+public:
+    explicit CButton(CWindow* window);
+
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseDown(int x, int y, int buttons) override;
+    // A left release inside fires onChange, or without one notify(this, 0)
+    // and message(name, this), which travel up to the window.
+    void mouseUp(int x, int y, int buttons) override;
+
+    CStr caption;
+};
+
+// A 16 x 16 button in a window's caption: 1 close, 2 maximise / restore,
+// 3 minimise.
+class CCaptionButton : public CButton {
+public:
+    explicit CCaptionButton(CWindow* window);
+
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseUp(int x, int y, int buttons) override;
+
+    CWindow* targetWindow = nullptr;
+    int32_t buttonKind = 0;
+    CStr text;
+};

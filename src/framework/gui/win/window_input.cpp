@@ -1,0 +1,232 @@
+// A window routes presses, moves, releases, keys and the wheel to its
+// controls, and runs frame moves and sizing, drag and drop and hover.
+
+#include "framework/gui/app.h"
+#include "framework/gui/dock_window.h"
+#include "framework/gui/hint_window.h"
+#include "framework/gui/key_codes.h"
+#include "framework/gui/window.h"
+
+namespace {
+
+const int kDragImageOffsetX = 8;
+const int kDragImageOffsetY = 20;
+
+// The first control from c upwards that accepts drops.
+CControl* dropTargetFrom(CControl* c) {
+    while (c && !c->onDrop) c = c->parent;
+    return c;
+}
+
+void toggleMaximized(CWindow* w) {
+    if (w->flags & windowMaximized) w->restore();
+    else w->maximize();
+}
+
+}  // namespace
+
+void CWindow::mouseDown(int mx, int my, int bits) {
+    if (app) app->hideHint();
+    if (!(flags & windowNoActivate)) setCapture(true);
+    CControl* target = childAt(mx, my);
+    altAlone = false;
+    inputState.lastMouseBits = bits;
+    if (menuBar && focused == menuBar) setFocusedChild(nullptr);
+    if (target) {
+        if (app && app->grabControl && target != app->grabControl) return;
+        pressed = target;
+        CPoint o = controlOrigin(target);
+        target->mouseDown(mx - o.x, my - o.y, bits);
+        return;
+    }
+    frameZone = hitTestFrame(mx, my);
+    if (frameZone == zoneCaption && (bits & mouseDouble)) {
+        toggleMaximized(this);
+        frameZone = 0;
+    }
+    if (frameZone <= 0 || (flags & windowMaximized)) {
+        frameZone = 0;
+        return;
+    }
+    CPoint pos = getPosition(true);
+    CPoint size = getSize();
+    savedRect = {pos.x, pos.y, size.x, size.y};
+}
+
+void CWindow::mouseMove(int mx, int my, int bits) {
+    inputState.lastMouseBits = bits;
+    CPoint cur = cursorPosition();
+    int controlCursor = 1;
+    if (frameZone != 0) {
+        CPoint press = inputState.clicks.pressPosition;
+        CFrameBounds b = frameDragBounds(frameZone, savedRect, cur.x - press.x, cur.y - press.y);
+        setBounds(b.x, b.y, b.width, b.height);
+    } else if (pressed) {
+        CControl* p = pressed;
+        CPoint o = controlOrigin(p);
+        p->mouseMove(mx - o.x, my - o.y, bits);
+        controlCursor = p->cursor;
+        if (inputState.dragSource && inputState.dragList && app) {
+            CWindow* over = windowAtPoint(cur.x, cur.y);
+            CControl* target = nullptr;
+            CPoint local = {0, 0};
+            if (over) {
+                CPoint wp = over->getPosition(false);
+                local = makePoint(cur.x - wp.x, cur.y - wp.y);
+                target = dropTargetFrom(over->childAt(local.x, local.y));
+            }
+            CControl* previous = inputState.dropTarget;
+            if (previous && previous != target) {
+                // One more call at the new position tells it the drag left.
+                inputState.dropTarget = nullptr;
+                if (previous->onDragOver && previous->window) {
+                    CPoint po = previous->window->controlOrigin(previous);
+                    CPoint pw = previous->window->getPosition(false);
+                    previous->onDragOver->fire(previous, cur.x - pw.x - po.x, cur.y - pw.y - po.y, bits);
+                }
+            }
+            if (target && target->onDragOver) {
+                inputState.dropTarget = target;
+                CPoint to = over->controlOrigin(target);
+                target->onDragOver->fire(target, local.x - to.x, local.y - to.y, bits);
+            }
+            if (inputState.dragList && inputState.dragList->count > 0) {
+                if (!app->dragWindow) app->dragWindow = new CHintWindow(app->mainWindow);
+                CHintWindow* image = app->dragWindow;
+                image->move(cur.x + kDragImageOffsetX, cur.y + kDragImageOffsetY);
+                if (!image->visible) {
+                    image->text = static_cast<CBase*>(inputState.dragList->getAt(0))->name;
+                    image->show(false);
+                }
+            }
+        }
+    } else {
+        CControl* c = childAt(mx, my);
+        if (c) {
+            CPoint o = controlOrigin(c);
+            c->mouseMove(mx - o.x, my - o.y, bits);
+            controlCursor = c->cursor;
+        }
+        if (app) app->setHovered(c, mx, my);
+    }
+    int zone = (bits & mouseLeft) ? frameZone : hitTestFrame(mx, my);
+    int zc = zoneCursor(zone);
+    setCursor(zc ? zc : controlCursor);
+    if (app && !inputState.dragSource && app->dragWindow && app->dragWindow->visible) app->dragWindow->close();
+}
+
+void CWindow::mouseUp(int mx, int my, int bits) {
+    inputState.lastMouseBits = bits;
+    setCapture(false);
+    CControl* p = pressed;
+    pressed = nullptr;
+    if (p) {
+        CPoint o = controlOrigin(p);
+        p->mouseUp(mx - o.x, my - o.y, bits);
+    }
+    if (frameZone != 0) {
+        frameZone = 0;
+        if (CDockWindow* frame = getDockWindow(this)) frame->changed();
+    }
+    if (inputState.dragSource && app) {
+        inputState.dropTarget = nullptr;
+        if (app->dragWindow) app->dragWindow->close();
+        if (inputState.dragList) {
+            CPoint cur = cursorPosition();
+            if (CWindow* over = windowAtPoint(cur.x, cur.y)) {
+                over->focus(true);
+                CPoint wp = over->getPosition(false);
+                over->dropAt(cur.x - wp.x, cur.y - wp.y, bits);
+            }
+        }
+        app->endDrag();
+    }
+}
+
+bool CWindow::keyDown(int key, int modifiers) {
+    bool had = hasFocus();
+    if (key == 0 && (modifiers & modAlt)) {
+        if (!altDown) altAlone = true;
+        altDown = true;
+    } else {
+        altAlone = false;
+    }
+    if (app && app->keyHook && app->keyHook->onKeyDown && app->keyHook->onKeyDown->fire(this, &key, modifiers))
+        return true;
+    if (app && app->onGlobalKey && app->onGlobalKey->fire(this, &key, modifiers)) return true;
+    if (onWindowKey && onWindowKey->fire(this, &key, modifiers)) return true;
+    if (key == keyF4 && (modifiers & modAlt)) {
+        close();
+        return true;
+    }
+    if (dockFrame && had && dockFrame->keyDown(key, modifiers)) return true;
+    if (focused && (had || (flags & windowNoActivate)) && focused->keyDown(key, modifiers)) return true;
+    if (onKeyDown && onKeyDown->fire(this, &key, modifiers)) return true;
+    if (key == keyEscape && (had || (flags & windowNoActivate)) && (flags & windowEscapeCloses)) {
+        close();
+        return true;
+    }
+    if (key == keyF11) {
+        toggleMaximized(this);
+        return true;
+    }
+    if (key == keyTab) {
+        if (modifiers & modCtrl) {
+            if (app) app->nextWindow(this, modifiers);
+            return true;
+        }
+        if (focusNextControl(this)) return true;
+    }
+    CWindow* owner = window;
+    if (owner && (flags & windowKeysToOwner) && !(owner->flags & windowDockFrame)) return owner->keyDown(key, modifiers);
+    return false;
+}
+
+bool CWindow::keyUp(int key, int modifiers) {
+    if (!(modifiers & modAlt)) altDown = false;
+    if (dockFrame && hasFocus()) return dockFrame->keyUp(key, modifiers);
+    if (onKeyUp) return onKeyUp->fire(this, &key, modifiers);
+    if (altAlone && menuBar) {
+        // The menu bar's own Alt handling: it drops its focus here.
+        if (focused == menuBar) setFocusedChild(nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool CWindow::wheel(int mx, int my, int modifiers, int delta, int extra) {
+    if (onWheel) return onWheel->fire(this, mx, my, modifiers, delta, extra);
+    CControl* c = childAt(mx, my);
+    if (!c) return false;
+    CPoint o = controlOrigin(c);
+    int lx = mx - o.x, ly = my - o.y;
+    // Bubbles up the parents (the window excluded) until one takes it.
+    for (CControl* t = c; t && t != this; t = t->parent)
+        if (t->wheel(lx, ly, modifiers, delta, extra)) break;
+    return false;
+}
+
+void CWindow::dropAt(int mx, int my, int data) {
+    CControl* target = dropTargetFrom(childAt(mx, my));
+    if (target && target != this) {
+        CPoint o = controlOrigin(target);
+        target->onDrop->fire(target, mx - o.x, my - o.y, data);
+    } else if (onDrop) {
+        onDrop->fire(this, mx, my, data);
+    }
+}
+
+bool focusNextControl(CWindow* w) {
+    CControl* f = w->focused;
+    if (!f || !f->parent) return false;
+    CList* siblings = f->parent->children;
+    int start = siblings->indexOf(f);
+    for (int i = 1; i < siblings->count; ++i) {
+        CControl* c = static_cast<CControl*>(siblings->getAt((start + i) % siblings->count));
+        if (c->tabStop) {
+            w->setFocusedChild(c);
+            return true;
+        }
+    }
+    return false;
+}

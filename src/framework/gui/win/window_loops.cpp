@@ -1,0 +1,73 @@
+// The popup and modal loops. Both pump the same thread's queue as the main
+// loop and tick the same software timers.
+
+#include <windows.h>
+
+#include "framework/gui/app.h"
+#include "framework/gui/window.h"
+
+namespace {
+
+bool isPopupWindow(CApp* app, HWND h) {
+    CListNode* node = nullptr;
+    while (CWindow* w = static_cast<CWindow*>(app->popups->next(node)))
+        if (w->hwnd == h) return true;
+    return false;
+}
+
+bool isButtonPress(UINT msg) {
+    return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+}
+
+bool isModalBlockedPress(UINT msg) {
+    return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN ||
+           msg == WM_NCRBUTTONDOWN;
+}
+
+}  // namespace
+
+void CWindow::showPopup() {
+    if (!app) return;
+    bool first = app->popups->count == 0;
+    app->popups->addUnique(this);
+    app->currentPopup = this;
+    if (onPopup) onPopup->fire(this);
+    ReleaseCapture();
+    show(false);
+    if (!first) return;  // a sub-popup returns at once; the first loop serves it
+    MSG msg;
+    while (visible) {
+        while (visible && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_KEYDOWN) {
+                CWindow* last = static_cast<CWindow*>(app->popups->last());
+                if (last) msg.hwnd = last->hwnd;
+            } else if (isButtonPress(msg.message) && !isPopupWindow(app, msg.hwnd)) {
+                // A press outside every popup closes them all and reaches nobody.
+                app->closePopups(nullptr);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        app->tickTimers();
+    }
+    if (deleteOnClose) delete this;
+}
+
+void CWindow::showModal() {
+    ReleaseCapture();
+    show(true);
+    MSG msg;
+    while (visible) {
+        if (app && app->active && !hasFocus()) focus(true);
+        while (visible && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            bool elsewhere = msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd);
+            if (isModalBlockedPress(msg.message) && elsewhere) continue;
+            if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) msg.hwnd = hwnd;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (app) app->tickTimers();
+        else Sleep(idleSleep);
+    }
+}

@@ -1,0 +1,162 @@
+#pragma once
+// A top-level or child system window that is also the root panel of a
+// control tree. The toolkit draws the caption bar, its buttons and the frame
+// itself; one window procedure serves every window of the program.
+
+#include <cstdint>
+
+#include "framework/gui/control.h"
+#include "framework/gui/frame_zones.h"
+
+struct HWND__;
+struct HDC__;
+class CApp;
+class CDockWindow;
+
+// Window flags.
+enum {
+    windowChild = 0x1,
+    windowApp = 0x2,
+    windowCaption = 0x4,
+    windowCentre = 0x8,
+    windowNoActivate = 0x10,
+    windowEscapeCloses = 0x20,
+    windowResizable = 0x40,
+    windowMinimizeBox = 0x80,
+    windowMaximizeBox = 0x100,
+    windowMinimized = 0x200,
+    windowMaximized = 0x80000,
+    windowNoFrame = 0x100000,
+    windowKeysToOwner = 0x200000,
+    windowFrameOnly = 0x400000,
+    windowDockFrame = 0x800000,
+    windowDockable = 0x1000000,
+};
+
+// The window class of every window of the program.
+extern const char* const windowClassName;
+
+// The client area: notifications and messages go on to the window.
+class CWindowClient : public CPanel {
+public:
+    explicit CWindowClient(CWindow* window);
+    void notify(CControl* sender, int code) override;
+    void message(CStr text, CControl* sender) override;
+};
+
+// One item of a drag: kind 0 is a file dropped from the shell.
+class CDropItem : public CBase {
+public:
+    CStr path;
+    CBase* object = nullptr;
+    int32_t extra = 0;
+};
+
+class CWindow : public CPanel {
+public:
+    CWindow(CApp* app, CWindow* owner, int32_t flags, CStr title, int x, int y, int width, int height);
+    ~CWindow() override;
+
+    void repaint() override;
+    void mouseDown(int x, int y, int buttons) override;
+    void mouseMove(int x, int y, int buttons) override;
+    void mouseUp(int x, int y, int buttons) override;
+    bool keyDown(int key, int modifiers) override;
+    bool keyUp(int key, int modifiers) override;
+    void timer() override {}
+    void focus(bool gained) override;
+    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
+    void mouseEnterLeave(bool entered, int x, int y) override {}
+    bool pollChanged() override { return false; }
+    void layout() override { resize(); }
+    virtual void resize();
+    void addChild(CControl* control) override;
+    void deleteChildren() override;
+    virtual void show(bool activate);
+    virtual void bringToFront(bool activate);
+    virtual void showPopup();
+    virtual void showModal();
+    virtual void close();
+    virtual void paintWindow(HDC__* dc, CRect r);
+    virtual CPoint getSize();
+    virtual CPoint getPosition(bool relative);
+    virtual void move(int x, int y);
+    virtual bool hasFocus();
+    virtual void setFocusedChild(CControl* control);
+    // Left for subclasses that need them.
+    virtual void extraOperation4(int a, int b, int c, int d) {}
+    virtual void extraOperation3(int a, int b, int c) {}
+
+    void setSize(int w, int h);
+    void setBounds(int x, int y, int w, int h);
+    void maximize();
+    void restore();
+    void minimize();
+    CPoint nativeFrameOffset(CPoint p);
+    void setCapture(bool take);
+    void setCursor(int index);
+    CPoint controlOrigin(CControl* control);
+    int32_t hitTestFrame(int x, int y);
+    bool isFlagSet(int32_t bits) const { return (flags & bits) != 0; }
+    // Delivers a drop at (x, y) to the first control with onDrop from the
+    // deepest control there upwards, else to the window's own onDrop.
+    void dropAt(int x, int y, int data);
+
+    void paintCaption(CControl* bar, CCanvas* canvas, CRect r);
+    void captionMouseDown(CControl* bar, int x, int y, int buttons);
+    void captionMouseUp(CControl* bar, int x, int y, int buttons);
+
+    CWindowClient* client;
+    CPanel* captionBar = nullptr;
+    bool altAlone = false;
+    bool altDown = false;
+    CControl* menuBar = nullptr;
+    HWND__* hwnd = nullptr;
+    CControl* toolbar = nullptr;
+    int32_t frameZone = 0;
+    int32_t minWidth = 16;
+    int32_t minHeight = 16;
+    bool deleteOnClose = false;
+    int32_t nativeCaption = 0;
+    CDelegateOf<void(CWindow*)>* onPopup = nullptr;
+    CPaintDelegate* onCaptionIcon = nullptr;
+    CFrameBounds savedRect = {0, 0, 0, 0};
+    CControl* pressed = nullptr;
+    CControl* focused = nullptr;
+    CCanvas* canvas = nullptr;
+    CApp* app;
+    CDockWindow* dockFrame = nullptr;
+    CList* ownedWindows;
+    CKeyDelegate* onWindowKey = nullptr;
+
+private:
+    HDC__* dc = nullptr;
+};
+
+// The program's window under a screen point, or null.
+CWindow* windowAtPoint(int x, int y);
+// The docking frame a window is docked in, or null.
+CDockWindow* getDockWindow(CWindow* window);
+// Tab: moves the focus to the next tab stop among the focused control's
+// siblings; false when it did not move.
+bool focusNextControl(CWindow* window);
+
+CPoint cursorPosition();
+void setCursorPosition(int x, int y);
+int screenWidth();
+int screenHeight();
+CRect getWorkArea();
+// Modifier bits of a mouse message's key flags (Alt read from the keyboard).
+int mouseModifiers(uint32_t messageFlags);
+// A key of the system as the toolkit's key code.
+int translateKey(int virtualKey);
+
+// Arrow directions of drawArrow.
+enum { arrowLeft = 2, arrowUp = 4, arrowRight = 8, arrowDown = 16 };
+void drawArrow(CCanvas* canvas, Color c, CRect r, int direction, int size);
+void drawArrowDotted(CCanvas* canvas, Color c, CRect r, int direction, int size);
+void drawCloseGlyph(CCanvas* canvas, Color c, CRect r);
+
+// The millisecond clock of the double-click rule; tests may replace it.
+extern uint32_t (*clickClock)();
+uint32_t systemClickClock();

@@ -1,0 +1,148 @@
+#include "engine/reverb.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "signal_measure.h"
+
+namespace {
+
+// Reverberation time from the impulse response's Schroeder decay curve:
+// the -5 to -25 dB slope, extended to 60 dB.
+double measuredRt60(const std::vector<float>& h, double rate) {
+    std::vector<double> edc(h.size() + 1, 0.0);
+    for (size_t i = h.size(); i-- > 0;) edc[i] = edc[i + 1] + double(h[i]) * h[i];
+    size_t t5 = 0, t25 = 0;
+    for (size_t i = 0; i < h.size(); ++i) {
+        const double db = 10.0 * std::log10(edc[i] / edc[0]);
+        if (!t5 && db <= -5.0) t5 = i;
+        if (!t25 && db <= -25.0) {
+            t25 = i;
+            break;
+        }
+    }
+    return t25 > t5 ? 3.0 * double(t25 - t5) / rate : 0.0;
+}
+
+std::vector<float> wetImpulseResponse(CReverb& rv, int n) {
+    rv.setDry(0.0f);
+    rv.setWet(1.0f);
+    rv.setPreDelay(0);
+    return runEffect(rv, impulse(n), impulse(n)).outL;
+}
+
+}  // namespace
+
+TEST(Reverb, DefaultsAndClamps) {
+    CReverb rv;
+    EXPECT_EQ(rv.name, "Reverb");
+    EXPECT_EQ(rv.dry, 1.0f);
+    EXPECT_EQ(rv.wet, 0.2f);
+    EXPECT_EQ(rv.state, CReverb::Asleep);
+    EXPECT_EQ(rv.getSize(), 4000);
+    EXPECT_EQ(rv.getPreDelay(), 20);
+    rv.setPreDelay(300);
+    EXPECT_EQ(rv.getPreDelay(), 250);
+    rv.setPreDelay(-5);
+    EXPECT_EQ(rv.getPreDelay(), 0);
+    rv.setSize(500);
+    EXPECT_EQ(rv.getSize(), 1000);
+    rv.setSizeTruncated(4700);
+    EXPECT_EQ(rv.getSize(), 4000);
+    rv.setSizeTruncated(999);
+    EXPECT_EQ(rv.getSize(), 1000);
+}
+
+TEST(Reverb, FirstOutputIsTheScaledMonoInputAndTheRestFollowsTheLines) {
+    CReverb rv;
+    rv.setDry(0.0f);
+    rv.setWet(0.5f);
+    std::vector<float> l = impulse(4096, 0.8f), r = impulse(4096, 0.4f);
+    StereoRun out = runEffect(rv, l, r);
+    EXPECT_EQ(rv.state, CReverb::Running);
+    EXPECT_FLOAT_EQ(out.outL[0], 0.167f * 0.5f * 0.6f);
+    EXPECT_FLOAT_EQ(out.outR[0], 0.167f * 0.5f * 0.6f);
+    // The 20 ms pre-delay (882 samples) and the shortest line (601, swung
+    // by up to 6) pass before the network answers.
+    for (int i = 1; i < 882 + 595; ++i) ASSERT_EQ(out.outL[i], 0.0f) << i;
+    double tail = rmsOf(out.outL, 882 + 595, 4096);
+    EXPECT_GT(tail, 1e-4);
+}
+
+TEST(Reverb, AddsToItsOutputs) {
+    CReverb rv;
+    rv.setWet(0.0f);
+    std::vector<float> in = noise(2048);
+    StereoRun out = runEffect(rv, in, in, 1024, 0.25f);
+    for (size_t i = 0; i < in.size(); ++i) ASSERT_FLOAT_EQ(out.outL[i], 0.25f + in[i]);
+}
+
+TEST(Reverb, ReverberationTimeFollowsTheSizeAtEveryRate) {
+    for (float rate : {44100.0f, 96000.0f}) {
+        for (int size : {1000, 3000}) {
+            CReverb rv;
+            rv.setSampleRate(rate);
+            rv.setSize(size);
+            std::vector<float> h = wetImpulseResponse(rv, static_cast<int>(rate * size * 0.0015));
+            EXPECT_NEAR(measuredRt60(h, rate), size * 0.001, size * 0.001 * 0.2) << "size " << size << " at " << rate;
+        }
+    }
+}
+
+TEST(Reverb, SleepsAfterTwoSecondsOfSilenceAndWakesOnInput) {
+    CReverb rv;
+    rv.setSize(1000);
+    const int block = 1024;
+    std::vector<float> in = impulse(block), zero(block, 0.0f);
+    std::vector<float> outL(block, 0.0f), outR(block, 0.0f);
+    rv.process(in.data(), in.data(), outL.data(), outR.data(), block);
+    ASSERT_EQ(rv.state, CReverb::Running);
+    int blocks = 0;
+    while (rv.state == CReverb::Running && blocks < 1000) {
+        rv.process(zero.data(), zero.data(), outL.data(), outR.data(), block);
+        ++blocks;
+        if (rv.state == CReverb::Running) {
+            ASSERT_LT(rv.silentFrames, 88200);
+        }
+    }
+    ASSERT_EQ(rv.state, CReverb::Asleep);
+    EXPECT_GE(rv.silentFrames, 88200);
+    EXPECT_LT(rv.silentFrames, 88200 + block);
+    EXPECT_LT(blocks, 10 * 44100 / block);  // the tail of a 1 s reverb dies well before
+    // Asleep, a silent block leaves the outputs alone.
+    std::vector<float> marked(block, 0.5f), markedR(block, 0.5f);
+    rv.process(zero.data(), zero.data(), marked.data(), markedR.data(), block);
+    for (int i = 0; i < block; ++i) ASSERT_EQ(marked[i], 0.5f);
+    // Input wakes it within the same block.
+    rv.process(in.data(), in.data(), marked.data(), markedR.data(), block);
+    EXPECT_EQ(rv.state, CReverb::Running);
+    EXPECT_EQ(rv.silentFrames, 0);
+    EXPECT_FLOAT_EQ(marked[0], 0.5f + 1.0f + 0.2f * 0.167f);
+}
+
+TEST(Reverb, SwitchingOffAndOnStartsFromSilentLines) {
+    CReverb rv;
+    rv.setEnabled(1);
+    rv.setDry(0.0f);
+    std::vector<float> in = noise(22050);
+    runEffect(rv, in, in);
+    rv.setEnabled(0);
+    rv.setEnabled(1);
+    ASSERT_EQ(rv.state, CReverb::Running);
+    std::vector<float> zero(8192, 0.0f);
+    StereoRun out = runEffect(rv, zero, zero);
+    for (size_t i = 0; i < zero.size(); ++i) ASSERT_EQ(out.outL[i], 0.0f) << i;
+}
+
+TEST(Reverb, TailDecaysToExactSilence) {
+    CReverb rv;
+    rv.setSize(1000);
+    rv.setDry(0.0f);
+    std::vector<float> in = noise(4096);
+    runEffect(rv, in, in);
+    std::vector<float> zero(44100 * 6, 0.0f);
+    StereoRun out = runEffect(rv, zero, zero);
+    EXPECT_EQ(out.outL.back(), 0.0f);
+    for (const CDecayFilter& d : rv.decay) EXPECT_EQ(d.state, 0.0f);
+}

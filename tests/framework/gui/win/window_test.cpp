@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/cursors.h"
+#include "framework/gui/dock_window.h"
+#include "framework/gui/key_codes.h"
+#include "gui_test_support.h"
+
+namespace {
+
+const int kLeft = 100, kTop = 80;
+
+class WindowTest : public ::testing::Test {
+protected:
+    CWindow* make(int32_t flags, int w = 300, int h = 200, int x = kLeft, int y = kTop) {
+        CWindow* win = new CWindow(&app, nullptr, flags, "Window", x, y, w, h);
+        win->show(true);
+        windows.push_back(win);
+        return win;
+    }
+    void TearDown() override {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
+        holdKeys({});
+        restoreClock();
+    }
+    CApp app;
+    std::vector<CWindow*> windows;
+    CEventLog log;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, ClientAndCaptionPlacement) {
+    CWindow* plain = make(windowNoFrame);
+    EXPECT_EQ(plain->client->x, 0);
+    EXPECT_EQ(plain->client->width, 300);
+    EXPECT_EQ(plain->captionBar, nullptr);
+    CWindow* framed = make(windowCaption | windowMaximizeBox | windowMinimizeBox);
+    EXPECT_EQ(framed->client->x, 3);
+    EXPECT_EQ(framed->client->y, 26);
+    EXPECT_EQ(framed->client->width, 294);
+    EXPECT_EQ(framed->client->height, 171);
+    ASSERT_NE(framed->captionBar, nullptr);
+    EXPECT_EQ(framed->captionBar->width, 294);
+    EXPECT_EQ(framed->captionBar->children->count, 3);
+    CControl* closeButton = static_cast<CControl*>(framed->captionBar->children->getAt(0));
+    EXPECT_EQ(closeButton->x, 294 - 16 - 2);
+    EXPECT_EQ(static_cast<CControl*>(framed->captionBar->children->getAt(2))->x, 294 - 16 - 38);
+    char cls[16] = {0};
+    GetClassNameA(framed->hwnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "QV3APP");
+    EXPECT_EQ(windowAtPoint(kLeft + 50, kTop + 50), framed);
+}
+
+TEST_F(WindowTest, DoubleClickRuleOverRealPresses) {
+    CWindow* w = make(windowNoFrame);
+    CControl* c = addControl(w, "c", 0, 0, 300, 200);
+    log.watchMouse(c);
+    c->onMouseUp = nullptr;
+    delete c->onMouseMove;
+    c->onMouseMove = nullptr;
+    struct Press {
+        int x, y;
+        uint32_t t;
+        int bits;
+    } presses[] = {
+        {50, 50, 1000, 1},  {57, 50, 1400, 9},   // 7 px, 400 ms: double
+        {57, 50, 1450, 1},                       // third press starts anew
+        {65, 50, 1500, 1},                       // 8 px away: single
+        {65, 50, 1901, 1},                       // 401 ms later: single
+        {65, 57, 2000, 9},
+    };
+    std::string expected;
+    for (const Press& p : presses) {
+        setTestClock(p.t);
+        sendMouse(w, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        sendMouse(w, WM_LBUTTONUP, p.x, p.y);
+        expected += (expected.empty() ? "" : "; ") + std::string("down c ") + std::to_string(p.x) + "," +
+                    std::to_string(p.y) + " b" + std::to_string(p.bits);
+    }
+    EXPECT_EQ(log.joined(), expected);
+    // A right press soon after a left one also counts, with Shift from the message.
+    log.clear();
+    setTestClock(5000);
+    sendMouse(w, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, 10, 10);
+    setTestClock(5100);
+    sendMouse(w, WM_RBUTTONDOWN, 10, 10, MK_RBUTTON | MK_SHIFT);
+    EXPECT_EQ(log.joined(), "down c 10,10 b1; down c 10,10 b26");
+    sendMouse(w, WM_RBUTTONUP, 10, 10);
+}
+
+TEST_F(WindowTest, KeysAreTranslatedToToolkitCodes) {
+    CWindow* w = make(windowNoFrame);
+    CControl* c = addControl(w, "c", 0, 0, 10, 10);
+    c->onKeyDown = new CKeyDelegate(&log, &CEventLog::key);
+    w->setFocusedChild(c);
+    ASSERT_TRUE(w->hasFocus());
+    struct Case {
+        std::initializer_list<int> held;
+        int vk;
+        bool alt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, 'A', false, "key c 97 m0"},
+        {{VK_SHIFT}, 'A', false, "key c 65 m16"},
+        {{VK_CONTROL}, 'A', false, "key c 97 m32"},  // Ctrl+letter gives the plain letter
+        {{VK_CONTROL, VK_SHIFT}, 'A', false, "key c 65 m48"},
+        {{}, '1', false, "key c 49 m0"},
+        {{}, VK_TAB, false, "key c -10 m0"},
+        {{}, VK_BACK, false, "key c -8 m0"},
+        {{}, VK_RETURN, false, "key c -9 m0"},
+        {{}, VK_ESCAPE, false, "key c -11 m0"},
+        {{}, VK_HOME, false, "key c -1 m0"},
+        {{}, VK_DOWN, false, "key c -5 m0"},
+        {{}, VK_DELETE, false, "key c -7 m0"},
+        {{}, VK_F1, false, "key c -15 m0"},
+        {{}, VK_F12, false, "key c -26 m0"},
+        {{}, VK_MULTIPLY, false, "key c -27 m0"},
+        {{}, VK_APPS, false, "key c -28 m0"},
+        {{VK_MENU}, VK_HOME, true, "key c -1 m64"},
+        {{VK_SHIFT}, VK_SHIFT, false, "key c 0 m16"},  // a modifier alone still arrives
+    };
+    for (const Case& k : cases) {
+        log.clear();
+        holdKeys(k.held);
+        sendKeyDown(w, k.vk, k.alt);
+        EXPECT_EQ(log.joined(), k.expected) << "vk " << k.vk;
+    }
+    // A key with no character and no modifier is not passed on.
+    log.clear();
+    holdKeys({});
+    sendKeyDown(w, VK_F13, false);
+    EXPECT_EQ(log.joined(), "");
+}
+
+TEST_F(WindowTest, KeyChainOrderAndHandlersSeeChangedKeys) {
+    CWindow* w = make(windowNoFrame | windowEscapeCloses);
+    CControl* c = addControl(w, "c", 0, 0, 10, 10);
+    c->onKeyDown = new CKeyDelegate(&log, &CEventLog::key);
+    w->setFocusedChild(c);
+    struct Rewriter {
+        bool rewrite(CControl*, int* key, int) {
+            if (*key == 'x') *key = 'y';
+            return false;
+        }
+    } rewriter;
+    w->onWindowKey = new CKeyDelegate(&rewriter, &Rewriter::rewrite);
+    holdKeys({});
+    sendKeyDown(w, 'X');
+    EXPECT_EQ(log.joined(), "key c 121 m0");
+    // A handled key stops the chain: Escape handled by the control does not close.
+    log.handleKeys = true;
+    sendKeyDown(w, VK_ESCAPE);
+    EXPECT_TRUE(w->visible);
+    log.handleKeys = false;
+    sendKeyDown(w, VK_ESCAPE);
+    EXPECT_FALSE(w->visible);
+}
+
+TEST_F(WindowTest, GlobalKeyHookAndAltF4) {
+    CWindow* w = make(windowNoFrame);
+    CControl* hook = addControl(w, "hook", 0, 0, 10, 10);
+    hook->onKeyDown = new CKeyDelegate(&log, &CEventLog::key);
+    app.keyHook = hook;
+    holdKeys({VK_MENU});
+    sendKeyDown(w, VK_F4, true);
+    EXPECT_EQ(log.joined(), "key Window -18 m64");  // the hook sees it first, sent by the window
+    EXPECT_FALSE(w->visible);
+    app.keyHook = nullptr;
+}
+
+TEST_F(WindowTest, TabMovesFocusAmongTabStops) {
+    CWindow* w = make(windowNoFrame);
+    CControl* a = addControl(w, "a", 0, 0, 10, 10);
+    addControl(w, "plain", 0, 0, 10, 10);
+    CControl* b = addControl(w, "b", 0, 0, 10, 10);
+    a->tabStop = b->tabStop = true;
+    w->setFocusedChild(a);
+    holdKeys({});
+    sendKeyDown(w, VK_TAB);
+    EXPECT_EQ(w->focused, b);
+    sendKeyDown(w, VK_TAB);
+    EXPECT_EQ(w->focused, a);
+    b->tabStop = false;
+    EXPECT_FALSE(focusNextControl(w));  // the only tab stop is already focused
+}
+
+TEST_F(WindowTest, WheelScalesNotchesAndBubblesToParents) {
+    CWindow* w = make(windowNoFrame);
+    CPanel* p = addPanel(w, "p", 10, 10, 200, 100);
+    CControl* c = addControl(p, "c", 20, 20, 50, 50);
+    c->onWheel = new CWheelDelegate(&log, &CEventLog::wheel);
+    CEventLog parentLog;
+    parentLog.handleWheel = true;
+    p->onWheel = new CWheelDelegate(&parentLog, &CEventLog::wheel);
+    sendWheel(w, 40, 40, 120, MK_CONTROL);
+    EXPECT_EQ(log.joined(), "wheel c 10,10 m32 d32");
+    EXPECT_EQ(parentLog.joined(), "wheel p 10,10 m32 d32");  // same coordinates, as given to the child
+    log.clear();
+    sendWheel(w, 40, 40, 60);
+    EXPECT_EQ(log.joined(), "wheel c 10,10 m0 d0");
+    log.clear();
+    sendWheel(w, 40, 40, -240);
+    EXPECT_EQ(log.joined(), "wheel c 10,10 m0 d-64");
+    // The window's own handler takes everything.
+    log.clear();
+    w->onWheel = new CWheelDelegate(&parentLog, &CEventLog::wheel);
+    sendWheel(w, 40, 40, 120);
+    EXPECT_EQ(log.joined(), "");
+}
+
+TEST_F(WindowTest, FrameZonesSizeResizableWindowsOnly) {
+    CWindow* w = make(windowCaption | windowResizable);
+    sendMouse(w, WM_MOUSEMOVE, 299, 100);
+    EXPECT_EQ(GetCursor(), reinterpret_cast<HCURSOR>(cursorHandle(5)));
+    // Drag the bottom-right corner by (+40, +30).
+    sendMouse(w, WM_LBUTTONDOWN, 298, 198, MK_LBUTTON);
+    EXPECT_EQ(w->frameZone, zoneBottomRight);
+    sendMouse(w, WM_MOUSEMOVE, 338, 228, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, 338, 228);
+    EXPECT_EQ(w->frameZone, 0);
+    EXPECT_EQ(w->getSize().x, 340);
+    EXPECT_EQ(w->getSize().y, 230);
+    EXPECT_EQ(w->client->width, 334);  // laid out again
+    // Dragging the left edge moves the window and keeps the right edge.
+    sendMouse(w, WM_LBUTTONDOWN, 1, 100, MK_LBUTTON);
+    sendMouse(w, WM_MOUSEMOVE, 11, 100, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, 11, 100);
+    EXPECT_EQ(w->getPosition(false).x, kLeft + 10);
+    EXPECT_EQ(w->getSize().x, 330);
+
+    CWindow* fixed = make(windowCaption);
+    sendMouse(fixed, WM_LBUTTONDOWN, 299, 100, MK_LBUTTON);
+    EXPECT_EQ(fixed->frameZone, 0);
+    sendMouse(fixed, WM_LBUTTONUP, 299, 100);
+    EXPECT_EQ(fixed->getSize().x, 300);
+}
+
+TEST_F(WindowTest, CaptionMovesTheWindowAndDoubleClickMaximises) {
+    CWindow* w = make(windowCaption | windowResizable | windowMaximizeBox);
+    setTestClock(100);
+    sendMouse(w, WM_LBUTTONDOWN, 100, 10, MK_LBUTTON);
+    EXPECT_EQ(w->frameZone, zoneCaption);
+    sendMouse(w, WM_MOUSEMOVE, 130, 30, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, 130, 30);
+    EXPECT_EQ(w->getPosition(false).x, kLeft + 30);
+    EXPECT_EQ(w->getPosition(false).y, kTop + 20);
+    EXPECT_EQ(w->getSize().x, 300);
+    // Double click on the caption maximises; a maximised window does not move.
+    setTestClock(5000);
+    clickAt(w, 100, 10);
+    setTestClock(5100);
+    clickAt(w, 100, 10);
+    EXPECT_TRUE(w->isFlagSet(windowMaximized));
+    CRect work = getWorkArea();
+    EXPECT_EQ(w->getSize().x, work.right - work.left);
+    setTestClock(9000);
+    sendMouse(w, WM_LBUTTONDOWN, 100, 10, MK_LBUTTON);
+    EXPECT_EQ(w->frameZone, 0);
+    sendMouse(w, WM_LBUTTONUP, 100, 10);
+    // F11 restores the saved rectangle.
+    holdKeys({});
+    sendKeyDown(w, VK_F11);
+    EXPECT_FALSE(w->isFlagSet(windowMaximized));
+    EXPECT_EQ(w->getPosition(false).x, kLeft + 30);
+    EXPECT_EQ(w->getSize().x, 300);
+}
+
+TEST_F(WindowTest, FixedWindowIgnoresMaximise) {
+    CWindow* w = make(windowCaption);
+    w->maximize();
+    EXPECT_FALSE(w->isFlagSet(windowMaximized));
+    holdKeys({});
+    sendKeyDown(w, VK_F11);
+    EXPECT_EQ(w->getSize().x, 300);
+    // Its caption band still moves it.
+    sendMouse(w, WM_LBUTTONDOWN, 150, 5, MK_LBUTTON);
+    sendMouse(w, WM_MOUSEMOVE, 160, 5, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, 160, 5);
+    EXPECT_EQ(w->getPosition(false).x, kLeft + 10);
+}
+
+TEST_F(WindowTest, CaptionButtonClosesTheWindow) {
+    CWindow* w = make(windowCaption);
+    CControl* closeButton = static_cast<CControl*>(w->captionBar->children->getAt(0));
+    CPoint o = w->controlOrigin(closeButton);
+    sendMouse(w, WM_MOUSEMOVE, o.x + 8, o.y + 8);
+    EXPECT_EQ(app.hovered, closeButton);
+    clickAt(w, o.x + 8, o.y + 8);
+    EXPECT_FALSE(w->visible);
+    EXPECT_FALSE(IsWindowVisible(w->hwnd));
+    EXPECT_EQ(app.visibleWindows.count, 0);
+}
+
+TEST_F(WindowTest, DroppedFilesBecomeDragItemsForTheDropTarget) {
+    CWindow* w = make(windowNoFrame);
+    CPanel* p = addPanel(w, "target", 50, 50, 200, 100);
+    addControl(p, "label", 10, 10, 50, 20);  // no handler: the panel receives it
+    struct Catcher {
+        CApp* app;
+        std::string got;
+        void drop(CControl* c, int x, int y, int data) {
+            got = std::string(c->name.text()) + " " + std::to_string(x) + "," + std::to_string(y);
+            CListNode* n = nullptr;
+            while (CDropItem* item = static_cast<CDropItem*>(app->dragItems()->next(n)))
+                got += std::string(" ") + item->path.text() + "/" + std::to_string(item->kind);
+        }
+        void ended(CApp*, int, int, int) { got += " ended"; }
+    } catcher{&app, ""};
+    p->onDrop = new CMouseDelegate(&catcher, &Catcher::drop);
+    app.onDragEnd = new CAppDelegate(&catcher, &Catcher::ended);
+    dropFiles(w, {"C:\\music\\a.wav", "C:\\music\\b.mid"}, 65, 70);
+    EXPECT_EQ(catcher.got, "target 15,20 C:\\music\\a.wav/0 C:\\music\\b.mid/0 ended");
+    EXPECT_EQ(app.dragItems(), nullptr);
+    EXPECT_EQ(inputState.dragSource, nullptr);
+}
+
+TEST_F(WindowTest, PressesGoToTheGrabbingControlOnly) {
+    CWindow* w = make(windowNoFrame);
+    CControl* a = addControl(w, "a", 0, 0, 50, 50);
+    CControl* b = addControl(w, "b", 60, 0, 50, 50);
+    log.watchMouse(a);
+    log.watchMouse(b);
+    app.grabControl = a;
+    sendMouse(w, WM_LBUTTONDOWN, 70, 10, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, 70, 10);
+    EXPECT_EQ(log.joined(), "");
+    sendMouse(w, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+    EXPECT_EQ(log.joined(), "down a 10,10 b1");
+    sendMouse(w, WM_LBUTTONUP, 10, 10);
+    app.grabControl = nullptr;
+}
+
+TEST_F(WindowTest, PaintsFrameAndCaption) {
+    CWindow* w = make(windowCaption | windowResizable | windowMaximizeBox | windowMinimizeBox, 320, 200);
+    w->name = "Mixer";
+    CPanel* a = addPanel(w, "a", 10, 10, 140, 80);
+    a->background = rgbColor(200, 60, 60);
+    CPanel* b = addPanel(w, "b", 160, 10, 140, 80);
+    b->background = rgbColor(60, 160, 60);
+    b->setAnchors(anchorStretchX, 10, 0);
+    CButton* ok = new CButton(w);
+    ok->caption = "OK";
+    ok->setBounds(10, 100, 80, 24);
+    w->addChild(ok);
+    w->resize();
+    w->repaint();
+    std::string path = saveScreenshot(w, "window_caption_panels");
+    EXPECT_FALSE(path.empty());
+    CBitmap* shot = captureWindow(w);
+    EXPECT_EQ(pixelAt(*shot, 1, 0), colorWhite);  // cut-corner frame
+    EXPECT_EQ(pixelAt(*shot, 0, 100), colorWhite);
+    EXPECT_EQ(pixelAt(*shot, 319, 100), colorWhite);
+    EXPECT_EQ(pixelAt(*shot, 2, 100), rgbColor(80, 80, 80));  // background inside the frame
+    EXPECT_EQ(pixelAt(*shot, 3 + 20, 26 + 20), rgbColor(200, 60, 60));
+    EXPECT_EQ(pixelAt(*shot, 320 - 3 - 15, 26 + 20), rgbColor(60, 160, 60));  // stretched
+    // The caption of the focused window is filled; the close glyph is white.
+    EXPECT_NE(pixelAt(*shot, 150, 4), rgbColor(80, 80, 80));
+    CControl* closeButton = static_cast<CControl*>(w->captionBar->children->getAt(0));
+    CPoint o = w->controlOrigin(closeButton);
+    EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + 3), colorWhite);
+    delete shot;
+}
+
+TEST_F(WindowTest, WheelDuringWheelHandlingIsDropped) {
+    CWindow* w = make(windowNoFrame);
+    struct Nested {
+        CWindow* w;
+        int calls = 0;
+        bool wheel(CControl*, int x, int y, int, int, int) {
+            if (++calls == 1) sendWheel(w, x, y, 120);
+            return true;
+        }
+    } nested{w};
+    CControl* c = addControl(w, "c", 0, 0, 100, 100);
+    c->onWheel = new CWheelDelegate(&nested, &Nested::wheel);
+    sendWheel(w, 10, 10, 120);
+    EXPECT_EQ(nested.calls, 1);
+    sendWheel(w, 10, 10, 120);
+    EXPECT_EQ(nested.calls, 2);
+}
+
+TEST_F(WindowTest, FrameOnlyWindowsPaintJustTheStripsAndInactiveCaptionsStayUnfilled) {
+    CWindow* w = make(windowCaption | windowFrameOnly);
+    CWindow* other = make(windowNoFrame, 100, 100, 500, 80);
+    other->focus(true);
+    ASSERT_FALSE(w->hasFocus());
+    CCanvas* c = nullptr;
+    ASSERT_TRUE(app.beginPaint(w, &c, makeRect(0, 0, 300, 200), false));
+    c->fillRect(colorRed, makeRect(0, 0, 300, 200));
+    w->repaint();
+    const CBitmap& off = *app.offscreen;
+    EXPECT_EQ(pixelAt(off, 150, 100), colorRed);  // the middle is left alone
+    EXPECT_EQ(pixelAt(off, 1, 100), rgbColor(80, 80, 80));
+    EXPECT_EQ(pixelAt(off, 298, 100), rgbColor(80, 80, 80));
+    EXPECT_EQ(pixelAt(off, 150, 198), rgbColor(80, 80, 80));
+    EXPECT_EQ(pixelAt(off, 150, 10), rgbColor(80, 80, 80));  // caption of an inactive window
+}
+
+TEST_F(WindowTest, DockFrameTabCyclesItsDockedWindows) {
+    CWindow* main = make(windowNoFrame, 600, 400);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
+    windows.push_back(frame);
+    std::vector<CWindow*> docked;
+    for (int i = 0; i < 3; ++i) {
+        CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", 10 * i, 0, 200, 100);
+        windows.push_back(d);
+        frame->dockedWindows->add(d);
+        docked.push_back(d);
+    }
+    frame->activeWindow = docked[0];
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), docked[2]);
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), docked[1]);
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), docked[0]);
+    // A maximised docked window fills the frame's client area.
+    docked[1]->maximize();
+    EXPECT_EQ(docked[1]->getSize().x, 600);
+    EXPECT_EQ(docked[1]->getPosition(true).x, 0);
+    docked[1]->restore();
+    EXPECT_EQ(docked[1]->getSize().x, 200);
+    EXPECT_EQ(docked[1]->getPosition(true).x, 10);
+}
+
+TEST_F(WindowTest, ChildWindowOutlivingItsOwnerIsSafeToDelete) {
+    CWindow* owner = new CWindow(&app, nullptr, windowNoFrame, "owner", 0, 0, 200, 200);
+    CDockWindow* frame = new CDockWindow(owner, 0, 0, 200, 200);
+    CWindow* child = new CWindow(&app, frame, windowChild, "child", 0, 0, 50, 50);
+    frame->dockedWindows->add(child);
+    child->show(false);
+    delete owner;
+    delete frame;
+    EXPECT_EQ(child->window, nullptr);
+    EXPECT_EQ(getDockWindow(child), nullptr);
+    delete child;
+}
