@@ -62,6 +62,14 @@ TEST_F(SmallWidgetsTest, FloatBoxShowsHertzAndStoresTypedDecimals) {
     EXPECT_EQ(w->focused, nullptr);
     EXPECT_EQ(log.joined(), "change hz");  // once: leaving reports no further change
 
+    // Leaving by a click elsewhere reads the text like Return, with one report.
+    log.clear();
+    w->setFocusedChild(f);
+    typeText(w, "20");
+    w->setFocusedChild(nullptr);
+    EXPECT_EQ(f->value, 2000);
+    EXPECT_EQ(log.joined(), "change hz");
+
     struct Case {
         const char* typed;
         int stored;
