@@ -410,6 +410,32 @@ TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
     EXPECT_FALSE(bar->menu->visible);
     EXPECT_NE(w->focused, bar);  // no popup left: the bar lost the focus
 
+    // With the menu open, moving onto another title opens that one; Left
+    // from the first title wraps to the last, passing over the tabs.
+    b.tags.clear();
+    CMenuBarItem* edit = bar->itemAt(1);
+    std::string afterMove, afterLeft, afterWrap;
+    at(50, [&] { PostMessageA(w->hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(edit->x + 5, 10)); });
+    at(100, [&] {
+        afterMove = bar->menu->title->name.text();
+        postKey(VK_LEFT);
+    });
+    at(150, [&] {
+        afterLeft = bar->menu->title->name.text();
+        postKey(VK_LEFT);
+    });
+    at(200, [&] {
+        afterWrap = bar->menu->title->name.text();
+        postKey(VK_ESCAPE);
+    });
+    setTestClock(3000);
+    sendMouse(w, WM_LBUTTONDOWN, file->x + 5, 10, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, file->x + 5, 10, 0);
+    EXPECT_EQ(afterMove, "Edit");
+    EXPECT_EQ(afterLeft, "File");
+    EXPECT_EQ(afterWrap, "Help");
+    EXPECT_EQ(b.tags, (std::vector<int>{7, 8, 7}));
+
     // A title without a builder shows "Empty".
     std::string shown;
     at(50, [&] {
