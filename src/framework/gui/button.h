@@ -1,6 +1,7 @@
 #pragma once
 // The push button and the window caption button.
 
+#include "framework/gui/canvas.h"
 #include "framework/gui/control.h"
 
 class CButton : public CControl {
@@ -28,4 +29,17 @@ public:
     CWindow* targetWindow = nullptr;
     int32_t buttonKind = 0;
     CStr text;
+};
+
+// A static caption. Created disabled, so presses reach what lies below.
+class CLabel : public CButton {
+public:
+    explicit CLabel(CWindow* window);
+
+    void paint(CCanvas* canvas, CRect r) override;
+
+    int32_t alignment = textLeft;  // 2 left, 8 right, others centred
+    Color textColour = -1;  // -1: the window background's text colour
+    int32_t labelFlags = 0;  // bit 0 goes to the text painter
+    Color background = -1;  // -1: none
 };

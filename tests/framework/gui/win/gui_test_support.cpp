@@ -97,6 +97,17 @@ LRESULT sendKeyUp(CWindow* w, int vk, bool alt) {
     return SendMessageA(w->hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, lp);
 }
 
+void typeText(CWindow* w, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        SHORT scan = VkKeyScanA(*p);
+        if (scan == -1) continue;
+        if (scan & 0x100) holdKeys({VK_SHIFT});
+        else holdKeys({});
+        sendKeyDown(w, scan & 0xFF);
+    }
+    holdKeys({});
+}
+
 void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y) {
     // The shell's drop block: a DROPFILES header, then the paths, each
     // zero-terminated, and one more zero.

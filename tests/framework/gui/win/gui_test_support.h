@@ -44,6 +44,9 @@ LRESULT sendWheel(CWindow* w, int x, int y, int raw, WPARAM keys = 0);
 // Key down (and up) of a virtual key; alt sets the message's context bit.
 LRESULT sendKeyDown(CWindow* w, int vk, bool alt = false);
 LRESULT sendKeyUp(CWindow* w, int vk, bool alt = false);
+// Types the characters as key presses of the keyboard layout (Shift held
+// where the layout needs it); keys held before are released afterwards.
+void typeText(CWindow* w, const char* text);
 // Files dropped from the shell at (x, y) in window coordinates.
 void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y);
 
