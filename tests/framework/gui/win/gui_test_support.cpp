@@ -223,3 +223,16 @@ void postKey(CWindow* w, int vk) {
     PostMessageA(w->hwnd, WM_KEYDOWN, vk, lp);
     PostMessageA(w->hwnd, WM_KEYUP, vk, lp | (1u << 30) | (1u << 31));
 }
+
+CTimedAction::CTimedAction(CApp* a, int ms, std::function<void()> f) : CControl(nullptr), app(a), action(f) {
+    app->startTimer(this, ms, false);
+}
+
+CTimedAction::~CTimedAction() { app->stopTimer(this); }
+
+void CTimedAction::timer() {
+    fired = true;
+    action();
+}
+
+CWindow* lastShownWindow(CApp* app) { return static_cast<CWindow*>(app->visibleWindows.last()); }

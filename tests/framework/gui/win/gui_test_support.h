@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -101,6 +102,23 @@ public:
     void timer() override;
     bool fired = false;
 };
+
+// Runs an action once from the application's timers after ms, that is from
+// inside whatever modal or popup loop is running then.
+class CTimedAction : public CControl {
+public:
+    CTimedAction(CApp* app, int ms, std::function<void()> action);
+    ~CTimedAction() override;
+    void timer() override;
+    bool fired = false;
+
+private:
+    CApp* app;
+    std::function<void()> action;
+};
+
+// The window shown last (the modal dialog or popup of a running loop).
+CWindow* lastShownWindow(CApp* app);
 
 // Posts a left click at (x, y) in window coordinates, to be taken by a
 // modal or popup loop that starts later.
