@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/gui/canvas.h"
+#include "framework/gui/key_codes.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
+#include "gui_test_support.h"
+
+namespace {
+
+// Runs a step from the software timers, so a test can act while a popup
+// loop is running.
+class CProbe : public CControl {
+public:
+    explicit CProbe(std::function<void()> f) : CControl(nullptr), step(std::move(f)) {}
+    void timer() override { step(); }
+    std::function<void()> step;
+};
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w = new CWindow(&app, nullptr, windowNoFrame, "main", 40, 40, 560, 420);
+        w->show(true);
+        holdKeys({});
+        setTestClock(1000);
+    }
+    void TearDown() override {
+        app.closePopups(nullptr);
+        for (CProbe* p : probes) {
+            app.stopTimer(p);
+            delete p;
+        }
+        delete menu;
+        delete w;
+        restoreClock();
+    }
+    CMenu* newMenu() {
+        menu = new CMenu(&app, w);
+        return menu;
+    }
+    CMenuItem* add(CMenu* m, const char* text, int kind = menuItemNormal) {
+        return m->addItem(kind, text, new CDelegate(&log, &CEventLog::change));
+    }
+    // Calls f after ms of software-timer time.
+    void at(int ms, std::function<void()> f) {
+        CProbe* p = new CProbe(std::move(f));
+        probes.push_back(p);
+        app.startTimer(p, ms, false);
+    }
+    // Input posted to a menu, in its own window coordinates, taken by the popup loop.
+    void postMove(CMenu* m, CMenuItem* item, int dx = 8, int dy = 8) {
+        PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(m->client->x + item->x + dx, m->client->y + item->y + dy));
+    }
+    void postClick(CMenu* m, CMenuItem* item, int dx = 8, int dy = 8) {
+        LPARAM at = MAKELPARAM(m->client->x + item->x + dx, m->client->y + item->y + dy);
+        PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, at);
+        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, at);
+    }
+    void postKey(int vk) { PostMessageA(w->hwnd, WM_KEYDOWN, vk, 1 | (MapVirtualKeyA(vk, 0) << 16)); }
+    void pressKey(CWindow* target, int vk) { sendKeyDown(target, vk); }
+
+    CApp app;
+    CWindow* w = nullptr;
+    CMenu* menu = nullptr;
+    CEventLog log;
+    std::vector<CProbe*> probes;
+};
+
+}  // namespace
+
+TEST_F(MenuTest, LayoutHasAMinimumWidthAndColumns) {
+    CMenu* m = newMenu();
+    add(m, "a");
+    add(m, "", menuItemSeparator);
+    add(m, "b");
+    m->move(100, 100);
+    m->show(false);
+    EXPECT_EQ(m->getSize().x, 64 + 6);  // narrow texts: the minimum wins
+    EXPECT_EQ(m->getSize().y, 16 + 8 + 16 + 6);
+    EXPECT_EQ(m->itemAt(1)->y, 16);
+    EXPECT_EQ(m->itemAt(1)->height, 8);
+    EXPECT_EQ(m->itemAt(2)->y, 24);
+    m->close();
+
+    // A wide item widens its column; a new column starts at y 0 to its right.
+    CMenuItem* wide = add(m, "A much longer item text");
+    CMenuItem* next = add(m, "x");
+    next->newColumn = true;
+    CMenu* sub = m->addSubMenu("sub");
+    m->show(false);
+    int wideWidth = m->canvas->textWidth("A much longer item text") + 44;
+    EXPECT_EQ(m->itemAt(0)->width, wideWidth);  // the whole column takes it
+    EXPECT_EQ(wide->width, wideWidth);
+    EXPECT_EQ(next->x, wideWidth);
+    EXPECT_EQ(next->y, 0);
+    EXPECT_EQ(m->itemAt(5)->y, 16);
+    int subWidth = maxInt(64, m->canvas->textWidth("sub") + 44 + 16);  // room for the arrow
+    EXPECT_EQ(m->itemAt(5)->width, subWidth);
+    EXPECT_EQ(m->getSize().x, wideWidth + subWidth + 6);
+    EXPECT_EQ(m->getSize().y, 16 * 3 + 8 + 6);  // the taller first column
+    EXPECT_NE(sub, nullptr);
+}
+
+TEST_F(MenuTest, TallMenuScrollsWithArrows) {
+    CMenu* m = newMenu();
+    for (int i = 0; i < 80; ++i) add(m, "row");
+    m->move(10, 10);
+    m->show(false);
+    CRect work = getWorkArea();
+    int workHeight = work.bottom - work.top;
+    EXPECT_EQ(m->scrollRange, 80 * 16 - workHeight + 34);
+    EXPECT_EQ(m->getSize().y, workHeight + 6);
+    EXPECT_EQ(m->getPosition(false).y, work.bottom - workHeight - 6);  // kept on screen
+    ASSERT_NE(m->upArrow, nullptr);
+    ASSERT_NE(m->downArrow, nullptr);
+    EXPECT_EQ(m->client->y, 20);
+    EXPECT_EQ(m->downArrow->y + m->downArrow->height, m->getSize().y - 3);
+    // Keys scroll the selection into view.
+    pressKey(m, VK_END);
+    EXPECT_EQ(m->selected, 79);
+    EXPECT_EQ(m->client->scrollY, 79 * 16 - m->client->height + 16);
+    pressKey(m, VK_HOME);
+    EXPECT_EQ(m->client->scrollY, 0);
+    // Holding the down arrow scrolls by 16 every 30 ms, up to the range.
+    CPoint arrow = {m->downArrow->x + 5, m->downArrow->y + 5};
+    sendMouse(m, WM_LBUTTONDOWN, arrow.x, arrow.y, MK_LBUTTON);
+    for (int i = 0; i < 9; ++i) app.tickTimers();
+    EXPECT_EQ(m->client->scrollY, 48);
+    sendMouse(m, WM_LBUTTONUP, arrow.x, arrow.y, 0);
+    for (int i = 0; i < 9; ++i) app.tickTimers();
+    EXPECT_EQ(m->client->scrollY, 48);
+    m->close();
+}
+
+TEST_F(MenuTest, KeysMoveTheSelectionOverSeparatorsAndChoices) {
+    CMenu* m = newMenu();
+    add(m, "first");
+    add(m, "", menuItemSeparator);
+    add(m, "second");
+    CMenuItem* choices = add(m, "", menuItemChoices);
+    choices->choiceCount = 3;
+    add(m, "last");
+    m->move(100, 100);
+    m->show(false);
+    struct Step {
+        int vk;
+        int selected, column;
+    };
+    const Step steps[] = {
+        {VK_UP, 4, -1},    // nothing selected: the last item
+        {VK_DOWN, 4, -1},  // the last stays selected
+        {VK_HOME, 0, -1},
+        {VK_DOWN, 2, -1},  // over the separator
+        {VK_DOWN, 3, 0},   // a choice row is entered at its first choice
+        {VK_DOWN, 3, 1},
+        {VK_DOWN, 3, 2},
+        {VK_DOWN, 4, -1},
+        {VK_UP, 3, 2},  // and from below at its last
+        {VK_UP, 3, 1},
+        {VK_END, 4, -1},
+        {VK_HOME, 0, -1},
+        {VK_UP, 0, -1},  // nothing above the first
+    };
+    for (const Step& s : steps) {
+        pressKey(m, s.vk);
+        EXPECT_EQ(m->selected, s.selected) << "vk " << s.vk;
+        EXPECT_EQ(m->selectedColumn, s.column) << "vk " << s.vk;
+    }
+    // Space on a choice row activates it with the chosen line in the tag.
+    pressKey(m, VK_DOWN);
+    pressKey(m, VK_DOWN);
+    pressKey(m, VK_DOWN);
+    ASSERT_EQ(m->selectedColumn, 1);
+    pressKey(m, VK_SPACE);
+    EXPECT_EQ(choices->tag, 1);
+    EXPECT_EQ(log.lines.size(), 1u);
+    m->close();
+}
+
+TEST_F(MenuTest, HoverOpensTheSubMenuAfterTheDelayWhichMovingRestarts) {
+    CMenu* m = newMenu();
+    CMenuItem* plain = add(m, "Plain item");
+    CMenu* sub = m->addSubMenu("More");
+    CMenuItem* subItem = m->itemAt(1);
+    add(sub, "Inner one");
+    add(sub, "Inner two");
+    m->move(w->getPosition(false).x + 20, w->getPosition(false).y + 20);
+    postMove(m, subItem);
+    bool openAt150 = true, openAt300 = true, openAt500 = false;
+    at(150, [&] {
+        openAt150 = sub->visible;
+        postMove(m, plain);
+        postMove(m, subItem);  // back again: the delay starts anew
+    });
+    at(300, [&] { openAt300 = sub->visible; });
+    at(500, [&] {
+        openAt500 = sub->visible;
+        postMove(sub, sub->itemAt(1));
+    });
+    // The built-in look paints selected items like the others; a look with
+    // a blue selection and white symbols shows what is selected.
+    CLookSettings savedMenu = lookMenu, savedSel = lookMenuSel;
+    lookMenuSel.setFillColor(rgbColor(0, 0, 200));
+    lookMenuSel.setSymbolColor(colorWhite);
+    lookMenu.setSymbolColor(colorWhite);
+    Color parentItem = 0, hoveredItem = 0, otherItem = 0, arrowPixel = 0;
+    at(560, [&] {
+        saveScreenshot(w, "menu_with_sub_menu");
+        CBitmap* shot = captureWindow(m);
+        parentItem = pixelAt(*shot, m->client->x + subItem->x + 4, m->client->y + subItem->y + 2);
+        otherItem = pixelAt(*shot, m->client->x + plain->x + 4, m->client->y + plain->y + 2);
+        // The right arrow's tip column, in the middle of the item's last 16 pixels.
+        arrowPixel = colorBlack;
+        for (int x = subItem->width - 16; x < subItem->width; ++x)
+            if (pixelAt(*shot, m->client->x + x, m->client->y + subItem->y + 8) == colorWhite) arrowPixel = colorWhite;
+        delete shot;
+        shot = captureWindow(sub);
+        hoveredItem = pixelAt(*shot, sub->client->x + 4, sub->client->y + sub->itemAt(1)->y + 2);
+        delete shot;
+        postClick(sub, sub->itemAt(1));
+    });
+    m->showPopup();  // returns when the click closed every menu
+    static_cast<CLookSettings&>(lookMenu) = savedMenu;
+    static_cast<CLookSettings&>(lookMenuSel) = savedSel;
+    EXPECT_EQ(parentItem, rgbColor(0, 0, 200));  // the item that opened the sub-menu stays selected
+    EXPECT_EQ(hoveredItem, rgbColor(0, 0, 200));
+    EXPECT_EQ(otherItem, colorBlack);
+    EXPECT_EQ(arrowPixel, colorWhite);
+    EXPECT_FALSE(openAt150);
+    EXPECT_FALSE(openAt300);
+    EXPECT_TRUE(openAt500);
+    EXPECT_FALSE(m->visible);
+    EXPECT_FALSE(sub->visible);
+    EXPECT_EQ(log.joined(), "change Inner two");
+    // The sub-menu opened to the right of its item, 3 pixels up.
+    CPoint mp = m->getPosition(false), sp = sub->getPosition(false);
+    EXPECT_EQ(sp.x, mp.x + subItem->x + subItem->width + 3);
+    EXPECT_EQ(sp.y, mp.y + m->client->y + subItem->y - 3);
+}
+
+TEST_F(MenuTest, SubMenuNearTheRightEdgeOpensToTheLeft) {
+    CMenu* m = newMenu();
+    CMenu* sub = m->addSubMenu("More");
+    add(sub, "Inner");
+    CRect work = getWorkArea();
+    m->move(work.right - 100, 200);
+    at(50, [&] {
+        postKey(VK_DOWN);
+        postKey(VK_RIGHT);  // opens the sub-menu with its first item selected
+    });
+    CPoint subPos = {0, 0};
+    int subSelected = -2;
+    at(200, [&] {
+        subPos = sub->getPosition(false);
+        subSelected = sub->selected;
+        postKey(VK_LEFT);  // closes the sub-menu only
+    });
+    bool subOpenAfterLeft = true, menuOpenAfterLeft = false;
+    at(300, [&] {
+        subOpenAfterLeft = sub->visible;
+        menuOpenAfterLeft = m->visible;
+        postKey(VK_ESCAPE);
+    });
+    m->showPopup();
+    EXPECT_EQ(subSelected, 0);
+    int mx = work.right - 100;
+    // From where it would have opened, moved left by the widths of both menus less 6.
+    int opened = mx + m->itemAt(0)->width + 3;
+    EXPECT_EQ(subPos.x, opened + 6 - m->getSize().x - sub->getSize().x);
+    EXPECT_LT(subPos.x + sub->getSize().x, mx + 6);
+    EXPECT_FALSE(subOpenAfterLeft);
+    EXPECT_TRUE(menuOpenAfterLeft);
+    EXPECT_FALSE(m->visible);
+    EXPECT_EQ(log.joined(), "");
+}
+
+TEST_F(MenuTest, CheckBoxItemsToggleInPlaceOrCloseOnReturn) {
+    CMenu* m = newMenu();
+    CMenuItem* box = add(m, "Option");
+    box->checkBox = true;
+    add(m, "Other");
+    m->move(100, 100);
+    at(50, [&] {
+        postKey(VK_HOME);
+        postKey(VK_SPACE);  // toggles, the menu stays
+    });
+    bool openAfterSpace = false;
+    at(150, [&] {
+        openAfterSpace = m->visible;
+        postClick(m, box, 5);  // the box part: toggles again, stays
+    });
+    bool openAfterBoxClick = false;
+    at(250, [&] {
+        openAfterBoxClick = m->visible;
+        postKey(VK_RETURN);  // toggles nothing and closes
+    });
+    m->showPopup();
+    EXPECT_TRUE(openAfterSpace);
+    EXPECT_TRUE(openAfterBoxClick);
+    EXPECT_FALSE(m->visible);
+    EXPECT_FALSE(box->checkMark);  // toggled twice
+    EXPECT_EQ(log.joined(), "change Option; change Option; change Option");
+}
+
+namespace {
+struct Builders {
+    std::vector<int> tags;
+    CEventLog* log;
+    void file(CControl* sender) {
+        CMenu* m = static_cast<CMenu*>(sender);
+        tags.push_back(m->tag);
+        m->addItem(menuItemNormal, "Open", new CDelegate(log, &CEventLog::change));
+        m->addItem(menuItemNormal, "Save", new CDelegate(log, &CEventLog::change));
+    }
+    void edit(CControl* sender) {
+        CMenu* m = static_cast<CMenu*>(sender);
+        tags.push_back(m->tag);
+        m->addItem(menuItemNormal, "Undo", new CDelegate(log, &CEventLog::change));
+    }
+};
+}  // namespace
+
+TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
+    CMenuBar* bar = new CMenuBar(w);
+    bar->setBounds(0, 0, 560, 20);
+    w->addChild(bar);
+    Builders b;
+    b.log = &log;
+    CMenuBarItem* file = bar->addMenu("File", new CDelegate(&b, &Builders::file), 7);
+    bar->addMenu("Edit", new CDelegate(&b, &Builders::edit), 8);
+    CMenuBarItem* none = bar->addMenu("Help", nullptr, 9);
+    bar->addTab("Page 1", nullptr, 1, true);
+    bar->addTab("Page 2", nullptr, 2, false);
+    w->repaint();
+    EXPECT_FALSE(bar->needsLayout);
+    EXPECT_EQ(file->x, 3);
+    EXPECT_EQ(file->width, w->canvas->textWidth("File") + 8);
+    EXPECT_EQ(bar->itemAt(1)->x, file->x + file->width + 4);
+    EXPECT_EQ(bar->tabCount, 2);
+    EXPECT_EQ(bar->itemAt(4)->x, bar->itemAt(3)->x + bar->itemAt(3)->width);  // tabs touch
+    EXPECT_EQ(bar->tabRect.left, bar->itemAt(3)->x - 1);
+
+    // Press File; Right moves to Edit (its menu rebuilt), Down and Return pick Undo.
+    at(50, [&] {
+        postKey(VK_RIGHT);
+        postKey(VK_DOWN);
+    });
+    CLookSettings savedSel = lookMenuSel, savedBarSel = lookMenuBarSel;
+    lookMenuSel.setFillColor(rgbColor(0, 0, 200));
+    lookMenuBarSel.setFillColor(rgbColor(0, 0, 200));
+    at(150, [&] {
+        saveScreenshot(w, "menu_bar_open");
+        static_cast<CLookSettings&>(lookMenuSel) = savedSel;
+        static_cast<CLookSettings&>(lookMenuBarSel) = savedBarSel;
+        postKey(VK_RETURN);
+    });
+    setTestClock(2000);
+    sendMouse(w, WM_LBUTTONDOWN, file->x + 5, 10, MK_LBUTTON);  // runs the popup loop
+    sendMouse(w, WM_LBUTTONUP, file->x + 5, 10, 0);
+    EXPECT_EQ(b.tags, (std::vector<int>{7, 8}));
+    EXPECT_EQ(log.joined(), "change Undo");
+    EXPECT_FALSE(bar->menu->visible);
+    EXPECT_NE(w->focused, bar);  // no popup left: the bar lost the focus
+
+    // A title without a builder shows "Empty".
+    std::string shown;
+    at(50, [&] {
+        shown = bar->menu->itemAt(0)->text.text();
+        postKey(VK_ESCAPE);
+    });
+    setTestClock(4000);
+    sendMouse(w, WM_LBUTTONDOWN, none->x + 5, 10, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, none->x + 5, 10, 0);
+    EXPECT_EQ(shown, "Empty");
+    EXPECT_EQ(bar->menu->items->count, 1);
+    // The menu opens under its title.
+    CPoint wp = w->getPosition(false);
+    EXPECT_EQ(bar->menu->getPosition(false).x, wp.x + none->x);
+    EXPECT_EQ(bar->menu->getPosition(false).y, wp.y + 20);
+}
