@@ -373,18 +373,23 @@ TEST_F(FileWindowTest, FolderChooserHidesTheListAndCanAskAboutFiles) {
     w->fillList(root.c_str(), true);
     CModalWatchdog watchdog(w);
     std::string message;
-    CTimedAction answer(&app, 200, [&] {
+    bool treeFocused = false;
+    CTimedAction ok(&app, 100, [&] {
+        treeFocused = w->focused == w->tree;
+        postKey(w, VK_RETURN);
+    });
+    CTimedAction answer(&app, 300, [&] {
         CWindow* box = lastShownWindow(&app);
         message = box->name.text() + std::string(": ") + labelText(box);
         postKey(box, VK_ESCAPE);
     });
-    CTimedAction leave(&app, 500, [&] { postKey(w, VK_ESCAPE); });
-    postKey(w, VK_RETURN);
+    CTimedAction leave(&app, 600, [&] { postKey(w, VK_ESCAPE); });
     EXPECT_FALSE(w->runModal());
     EXPECT_EQ(message, "Folder not empty: Are you sure?");
     EXPECT_FALSE(w->list->visible);
     EXPECT_FALSE(w->nameField->enabled);
-    EXPECT_EQ(w->focused, nullptr);  // hidden windows keep no focus
+    EXPECT_TRUE(treeFocused);
+    EXPECT_EQ(w->tree->width, w->client->width);
     EXPECT_FALSE(watchdog.fired);
     delete w;
 }
