@@ -114,7 +114,9 @@ void CListBox::paintRows(CControl*, CCanvas* canvas, CRect r) {
     int y = -vbar->position;
     int indent = checkBoxes ? kCheckedTextIndent : kTextIndent;
     int n = rowCount();
+    CListNode* cursor = nullptr;  // walks the stored rows alongside i
     for (int i = 0; i < n; ++i, y += listRowHeight) {
+        CListItem* item = ownRows ? static_cast<CListItem*>(rows->next(cursor)) : nullptr;
         Color text;
         if (enabled && i == selected) {
             CLookElement* sel = selectedElement();
@@ -124,8 +126,7 @@ void CListBox::paintRows(CControl*, CCanvas* canvas, CRect r) {
             text = itemElement()->textColor;
         }
         CStr s;
-        if (ownRows) {
-            CListItem* item = static_cast<CListItem*>(rows->getAt(i));
+        if (item) {
             item->rowIndex = i;
             if (checkBoxes) {
                 drawRoundFrame(canvas, text, makeRect(x0 + 2, y + 2, x0 + 15, y + 14));

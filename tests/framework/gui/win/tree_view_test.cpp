@@ -253,3 +253,15 @@ TEST_F(TreeViewTest, PaintsSelectionAndExpanders) {
     delete shot;
     saveScreenshot(w, "tree_view");
 }
+
+TEST_F(TreeViewTest, DragStartsBeyondEightPixelsFromThePress) {
+    tree->onDragStart = new CDelegate(&log, &CEventLog::dragStart);
+    setTestClock(now += 1000);
+    sendMouse(w, WM_LBUTTONDOWN, kLeft + 60, kTop + 16 + 8, MK_LBUTTON);  // B
+    log.clear();
+    sendMouse(w, WM_MOUSEMOVE, kLeft + 68, kTop + 16 + 8, MK_LBUTTON);  // 8 pixels: not yet
+    EXPECT_EQ(log.joined(), "");
+    sendMouse(w, WM_MOUSEMOVE, kLeft + 60, kTop + 16 + 17, MK_LBUTTON);
+    EXPECT_EQ(log.joined(), "dragstart tree");
+    sendMouse(w, WM_LBUTTONUP, kLeft + 60, kTop + 16 + 17);
+}
