@@ -2,6 +2,7 @@
 
 #include "framework/gui/canvas.h"
 #include "framework/gui/cursors.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/size_grip.h"
 #include "framework/gui/splitter.h"
@@ -171,4 +172,25 @@ TEST_F(SplitterTest, ToolbarPaintsItsElementUnderItsChildren) {
     bar->name = "bar";
     w->repaint();
     EXPECT_EQ(log.joined(), "paint bar; paint bar");
+}
+
+TEST_F(SplitterTest, SizeGripOfAMaximisedDockedWindowResizesTheFramesHolder) {
+    CDockWindow* frame = new CDockWindow(w, 0, 0, 400, 300);
+    CWindow* docked = new CWindow(&app, frame, windowChild | windowNoFrame | windowResizable, "docked", 0, 0, 100, 80);
+    docked->show(false);
+    docked->maximize();
+    CSizeGrip* grip = new CSizeGrip(docked);
+    grip->setBounds(0, 0, 16, 16);
+    grip->setAnchors(anchorRight | anchorBottom, 0, 0);
+    docked->addChild(grip);
+    docked->resize();
+    docked->repaint();
+    sendMouse(docked, WM_LBUTTONDOWN, grip->x + 8, grip->y + 8, MK_LBUTTON);
+    EXPECT_EQ(grip->target, w);
+    sendMouse(docked, WM_MOUSEMOVE, grip->x + 38, grip->y + 28, MK_LBUTTON);
+    sendMouse(docked, WM_LBUTTONUP, grip->x + 38, grip->y + 28);
+    EXPECT_EQ(w->getSize().x, 430);
+    EXPECT_EQ(w->getSize().y, 320);
+    delete docked;
+    delete frame;
 }
