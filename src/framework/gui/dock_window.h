@@ -4,6 +4,9 @@
 
 #include "framework/gui/window.h"
 
+// dockCommand's commands besides a page index n >= 1.
+enum { dockUndock = -2, dockNewPage = -1 };
+
 class CDockPage : public CBase {
 public:
     explicit CDockPage(CWindow* owner);
@@ -21,7 +24,10 @@ public:
     bool keyDown(int key, int modifiers) override;
     bool keyUp(int key, int modifiers) override;
     // -2 un-dock, -1 dock on a new page, n >= 1 move to page n.
+    // The application's page frame does the docking; the base does nothing.
     virtual void dockCommand(CWindow* window, int command) {}
+    // A "Dock" item of window's menu: its tag is the command.
+    void onDockMenu(CWindow* window, CControl* item);
 
     // Fires onChange with the frame unless suspended; called whenever a
     // docked window is shown, closed, raised, focused, maximised or restored.

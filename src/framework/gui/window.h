@@ -106,6 +106,18 @@ public:
     void captionMouseDown(CControl* bar, int x, int y, int buttons);
     void captionMouseUp(CControl* bar, int x, int y, int buttons);
 
+    // The menu bar and the toolbar join the window's own children above
+    // the client panel; arrangeBars stacks them.
+    void setMenuBar(CControl* bar);
+    void setToolbar(CControl* bar);
+    void arrangeBars();
+    // The window menu's items: 1 maximise / restore, 2 close, 3 toolbar.
+    void windowMenuCommand(CControl* item);
+    // The "Dock" items: the item's tag goes to the dock target's dockCommand.
+    void dockMenuCommand(CControl* item);
+    // The docking frame this window is docked in, else its owner's.
+    CDockWindow* dockTarget();
+
     CWindowClient* client;
     CPanel* captionBar = nullptr;
     bool altAlone = false;
@@ -130,6 +142,7 @@ public:
     CKeyDelegate* onWindowKey = nullptr;
 
 private:
+    int barFrameWidth() const;
     HDC__* dc = nullptr;
 };
 

@@ -31,6 +31,8 @@ void CDockWindow::changed() {
     if (!suspendChanges && onChange) onChange->fire(this);
 }
 
+void CDockWindow::onDockMenu(CWindow* w, CControl* item) { dockCommand(w, item->tag); }
+
 void CDockWindow::clearPages() {
     pages->clear();
     currentPage = 0;

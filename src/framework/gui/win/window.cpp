@@ -286,6 +286,7 @@ void CWindow::maximize() {
         RECT c = {0, 0, 0, 0};
         GetClientRect(frame->hwnd, &c);
         setBounds(0, 0, c.right, c.bottom);
+        arrangeBars();
         frame->changed();
     } else {
         CRect a = getWorkArea();
@@ -297,6 +298,7 @@ void CWindow::maximize() {
 void CWindow::restore() {
     if (!(flags & windowResizable)) return;
     flags &= ~windowMaximized;
+    if (getDockWindow(this)) arrangeBars();
     setBounds(savedRect.x, savedRect.y, savedRect.width, savedRect.height);
     if (CDockWindow* frame = getDockWindow(this)) frame->changed();
     resize();

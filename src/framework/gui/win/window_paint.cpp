@@ -64,8 +64,6 @@ void CWindow::captionMouseDown(CControl* bar, int mx, int my, int bits) {
     savedRect = {pos.x, pos.y, size.x, size.y};
 }
 
-// The window menu of a right click comes with the popup menus.
-void CWindow::captionMouseUp(CControl* bar, int mx, int my, int bits) {}
 
 namespace {
 

@@ -203,3 +203,36 @@ CPanel* addPanel(CPanel* parent, const char* name, int x, int y, int w, int h) {
     parent->addChild(p);
     return p;
 }
+
+CModalWatchdog::CModalWatchdog(CWindow* w, int ms) : CControl(w) {
+    if (w && w->app) w->app->startTimer(this, ms, false);
+}
+
+void CModalWatchdog::timer() {
+    fired = true;
+    if (window) window->CWindow::close();
+}
+
+void postClick(CWindow* w, int x, int y) {
+    PostMessageA(w->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(w->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void postKey(CWindow* w, int vk) {
+    LPARAM lp = 1 | (MapVirtualKeyA(vk, 0) << 16);
+    PostMessageA(w->hwnd, WM_KEYDOWN, vk, lp);
+    PostMessageA(w->hwnd, WM_KEYUP, vk, lp | (1u << 30) | (1u << 31));
+}
+
+CTimedAction::CTimedAction(CApp* a, int ms, std::function<void()> f) : CControl(nullptr), app(a), action(f) {
+    app->startTimer(this, ms, false);
+}
+
+CTimedAction::~CTimedAction() { app->stopTimer(this); }
+
+void CTimedAction::timer() {
+    fired = true;
+    action();
+}
+
+CWindow* lastShownWindow(CApp* app) { return static_cast<CWindow*>(app->visibleWindows.last()); }

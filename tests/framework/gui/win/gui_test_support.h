@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -92,3 +93,35 @@ private:
 // A named control of the given bounds added to a panel.
 CControl* addControl(CPanel* parent, const char* name, int x, int y, int w, int h);
 CPanel* addPanel(CPanel* parent, const char* name, int x, int y, int w, int h);
+
+// Hides a window whose modal loop is still running after ms of timer ticks,
+// so a failing test ends instead of hanging; fired tells that it had to.
+class CModalWatchdog : public CControl {
+public:
+    explicit CModalWatchdog(CWindow* w, int ms = 3000);
+    void timer() override;
+    bool fired = false;
+};
+
+// Runs an action once from the application's timers after ms, that is from
+// inside whatever modal or popup loop is running then.
+class CTimedAction : public CControl {
+public:
+    CTimedAction(CApp* app, int ms, std::function<void()> action);
+    ~CTimedAction() override;
+    void timer() override;
+    bool fired = false;
+
+private:
+    CApp* app;
+    std::function<void()> action;
+};
+
+// The window shown last (the modal dialog or popup of a running loop).
+CWindow* lastShownWindow(CApp* app);
+
+// Posts a left click at (x, y) in window coordinates, to be taken by a
+// modal or popup loop that starts later.
+void postClick(CWindow* w, int x, int y);
+// Posts a key press of a virtual key (down and up).
+void postKey(CWindow* w, int vk);

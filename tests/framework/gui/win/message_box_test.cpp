@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/edit.h"
+#include "framework/gui/input_dialog.h"
+#include "framework/gui/message_box.h"
+#include "gui_test_support.h"
+
+namespace {
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner = new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 300, 200);
+        owner->show(true);
+    }
+    void TearDown() override {
+        delete owner;
+        holdKeys({});
+    }
+    // Runs messageBox with an action taken from inside its loop; a watchdog
+    // closes a box that the action did not close.
+    int runBox(const char* text, int buttons, std::function<void(CDialog*)> inside) {
+        bool stuck = false;
+        CTimedAction act(&app, 20, [&] { inside(static_cast<CDialog*>(lastShownWindow(&app))); });
+        CTimedAction guard(&app, 3000, [&] {
+            stuck = true;
+            lastShownWindow(&app)->CWindow::close();
+        });
+        int result = messageBox(owner, "Question", text, buttons);
+        EXPECT_TRUE(act.fired);
+        EXPECT_FALSE(stuck);
+        return result;
+    }
+    static CButton* buttonAt(CDialog* d, int index) {
+        return static_cast<CButton*>(d->client->children->getAt(index));
+    }
+    static void clickButton(CDialog* d, CControl* b) {
+        CPoint o = d->controlOrigin(b);
+        clickAt(d, o.x + b->width / 2, o.y + b->height / 2);
+    }
+    CApp app;
+    CWindow* owner = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MessageBoxTest, ButtonsReadOkYesNoCancelWhateverBitsAreSet) {
+    struct Case {
+        int bits;
+        const char* captions;
+    } cases[] = {
+        {15, "OK:1@8 Yes:4@64 No:8@120 Cancel:2@176"},
+        {1, "OK:1@8"},
+        {3, "OK:1@8 Cancel:2@64"},
+        {12, "Yes:4@8 No:8@64"},
+        {14, "Yes:4@8 No:8@64 Cancel:2@120"},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        CMessageBox box(owner, "Title", "Short", c.bits);
+        box.show(true);
+        ASSERT_GE(box.client->children->count, 1);
+        CButton* label = buttonAt(&box, 0);
+        EXPECT_EQ(label->caption, CStr("Short"));
+        EXPECT_EQ(label->x, 8);
+        EXPECT_EQ(label->y, 16);
+        std::string got;
+        for (int i = 1; i < box.client->children->count; ++i) {
+            CButton* b = buttonAt(&box, i);
+            EXPECT_EQ(b->y, 48);
+            EXPECT_EQ(b->width, 48);
+            EXPECT_EQ(b->height, 24);
+            got += (got.empty() ? "" : " ") + std::string(b->caption.text()) + ":" + std::to_string(b->tag) + "@" +
+                   std::to_string(b->x);
+        }
+        EXPECT_EQ(got, c.captions);
+    }
+}
+
+TEST_F(MessageBoxTest, WidthFollowsTheTextFrom190Up) {
+    CMessageBox narrow(owner, "Title", "Saved.", 1);
+    EXPECT_EQ(narrow.getSize().x, 190);
+    EXPECT_EQ(narrow.getSize().y, 108);
+    // Three buttons fit the narrowest box; with four it widens to keep
+    // Cancel inside, 8 pixels from the edge.
+    CMessageBox three(owner, "Title", "Short", 14);
+    EXPECT_EQ(three.getSize().x, 190);
+    CMessageBox four(owner, "Title", "Short", 15);
+    EXPECT_EQ(four.getSize().x, 8 + 4 * 56 + 6);
+    const char* longText = "The project could not be written to the selected folder: access was denied.";
+    CMessageBox wide(owner, "Title", longText, 3);
+    int textWidth = wide.canvas->textWidth(longText);
+    ASSERT_GT(textWidth, 160);
+    EXPECT_EQ(wide.getSize().x, textWidth + 30);
+    EXPECT_EQ(wide.getSize().y, 108);
+    wide.show(true);
+    // The label reaches to the client's right edge.
+    CButton* label = buttonAt(&wide, 0);
+    EXPECT_EQ(label->x + label->width, wide.client->width);
+    // Centred when first shown.
+    EXPECT_EQ(wide.getPosition(false).x, (screenWidth() - textWidth - 30) / 2);
+}
+
+TEST_F(MessageBoxTest, ReturnGivesOneAndEscapeTwoWhateverButtonsAreShown) {
+    struct Case {
+        int bits;
+        int vk;
+        int expected;
+    } cases[] = {
+        {12, VK_RETURN, 1}, {12, VK_ESCAPE, 2}, {14, VK_RETURN, 1}, {1, VK_ESCAPE, 2},
+        {0, VK_RETURN, 1},  {0, VK_ESCAPE, 2},  {3, VK_RETURN, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " " + std::to_string(c.vk));
+        int vk = c.vk;
+        EXPECT_EQ(runBox("Go on?", c.bits, [&](CDialog* box) { sendKeyDown(box, vk); }), c.expected);
+    }
+}
+
+TEST_F(MessageBoxTest, EachButtonReturnsItsCodeAndOtherClosesGiveTwo) {
+    for (int index = 1; index <= 4; ++index) {
+        SCOPED_TRACE(index);
+        int expected[] = {0, 1, 4, 8, 2};
+        EXPECT_EQ(runBox("Save changes?", 15, [&](CDialog* box) { clickButton(box, buttonAt(box, index)); }),
+                  expected[index]);
+    }
+    EXPECT_EQ(runBox("Save changes?", 14, [&](CDialog* box) { SendMessageA(box->hwnd, WM_CLOSE, 0, 0); }), 2);
+    EXPECT_EQ(runBox("Save changes?", 12, [&](CDialog* box) {
+                  CControl* closeButton = static_cast<CControl*>(box->captionBar->children->getAt(0));
+                  clickButton(box, closeButton);
+              }),
+              2);
+}
+
+TEST_F(MessageBoxTest, Screenshot) {
+    std::string path;
+    Color okFill = -1, background = -1;
+    runBox("The file \"song.qvp\" already exists. Replace it?", 14, [&](CDialog* box) {
+        path = saveScreenshot(box, "message_box");
+        CBitmap* shot = captureWindow(box);
+        okFill = pixelAt(*shot, 3 + 8 + 2, 26 + 48 + 12);  // inside the first button
+        background = pixelAt(*shot, 3 + 100, 26 + 40);     // between label and buttons
+        delete shot;
+        sendKeyDown(box, VK_ESCAPE);
+    });
+    EXPECT_FALSE(path.empty());
+    EXPECT_NE(okFill, background);
+}
+
+TEST_F(MessageBoxTest, InputDialogStartsWithItsTextSelectedAndFocused) {
+    CInputDialog d(owner, "Rename", "Track 1");
+    EXPECT_EQ(d.getSize().x, 200);
+    EXPECT_EQ(d.getSize().y, 120);
+    EXPECT_EQ(d.focused, d.edit);
+    EXPECT_EQ(d.edit->caret, 6);
+    EXPECT_EQ(d.edit->selection, -7);
+    d.show(true);
+    EXPECT_EQ(d.edit->x, 8);
+    EXPECT_EQ(d.edit->y, 16);
+    EXPECT_EQ(d.edit->height, 20);
+    EXPECT_EQ(d.edit->x + d.edit->width, d.client->width - 8);
+    CButton* ok = static_cast<CButton*>(d.client->children->getAt(1));
+    CButton* cancel = static_cast<CButton*>(d.client->children->getAt(2));
+    EXPECT_EQ(ok->caption, CStr("OK"));
+    EXPECT_EQ(ok->x, 48);
+    EXPECT_EQ(ok->y, 64);
+    EXPECT_EQ(cancel->caption, CStr("Cancel"));
+    EXPECT_EQ(cancel->x, 104);
+    EXPECT_EQ(d.getText(), CStr("Track 1"));
+}
+
+TEST_F(MessageBoxTest, InputDialogTypedTextAndResult) {
+    struct Case {
+        const char* keys;  // typed over the selected text; '\r' Return, '\x1b' Escape, 'O' the OK button
+        bool accepted;
+        const char* text;
+    } cases[] = {
+        {"BASS\r", true, "bass"},
+        {"BASS\x1b", false, "bass"},
+        {"O", true, "Track 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        CInputDialog d(owner, "Rename", "Track 1");
+        CTimedAction act(&app, 20, [&] {
+            for (const char* k = c.keys; *k; ++k) {
+                if (*k == 'O') clickButton(&d, static_cast<CControl*>(d.client->children->getAt(1)));
+                else if (*k == '\r') sendKeyDown(&d, VK_RETURN);
+                else if (*k == '\x1b') sendKeyDown(&d, VK_ESCAPE);
+                else sendKeyDown(&d, *k);
+            }
+        });
+        CModalWatchdog guard(&d);
+        EXPECT_EQ(d.runModal(), c.accepted);
+        EXPECT_FALSE(guard.fired);
+        EXPECT_EQ(d.getText(), CStr(c.text));
+    }
+}
