@@ -148,12 +148,19 @@ TEST_F(ColorDialogTest, ReturnInAFocusedFieldStaysWithTheField) {
     // Escape in a focused field restores it and keeps the dialog; a second
     // Escape cancels.
     CTimedAction act2(&app, 20, [&] {
+        // Hiding the dialog gave the activation away; the user takes it back.
+        SetForegroundWindow(dialog->hwnd);
+        SetFocus(dialog->hwnd);
         dialog->setFocusedChild(blue);
         for (int vk : {int('9'), VK_ESCAPE}) sendKeyDown(dialog, vk);
         escapedField = dialog->visible;
         sendKeyDown(dialog, VK_ESCAPE);
     });
+    guard.fired = false;
+    CModalWatchdog guard2(dialog, 2000);
     EXPECT_FALSE(dialog->runModal());
+    EXPECT_TRUE(act2.fired);
+    EXPECT_FALSE(guard.fired || guard2.fired);
     EXPECT_TRUE(escapedField);
     EXPECT_EQ(dialog->blue, 200);
 }
