@@ -4,22 +4,20 @@
 #include "framework/gui/color_dialog.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/value_box.h"
-#include "gui_test_support.h"
+#include "owner_window_test.h"
 
 namespace {
 
-class ColorDialogTest : public ::testing::Test {
+class ColorDialogTest : public OwnerWindowTest {
 protected:
     void SetUp() override {
-        owner = new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 300, 200);
-        owner->show(true);
+        OwnerWindowTest::SetUp();
         dialog = new CColorDialog(owner, "Colour");
         dialog->show(true);
     }
     void TearDown() override {
         delete dialog;
-        delete owner;
-        holdKeys({});
+        OwnerWindowTest::TearDown();
     }
     CControl* child(const char* name) {
         CListNode* node = nullptr;
@@ -37,8 +35,6 @@ protected:
                " / " + std::to_string(dialog->redBox->value) + "," + std::to_string(dialog->greenBox->value) + "," +
                std::to_string(dialog->blueBox->value);
     }
-    CApp app;
-    CWindow* owner = nullptr;
     CColorDialog* dialog = nullptr;
 };
 
