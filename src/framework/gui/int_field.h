@@ -17,6 +17,3 @@ public:
     CStr label;
     CValueBox* box;
 };
-
-// The "panel" element over the rectangle, then the panel's own painting.
-void paintPanelElement(CPanel* panel, CCanvas* canvas, CRect r);

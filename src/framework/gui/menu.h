@@ -64,6 +64,8 @@ public:
     CMenuItem* itemAt(int index) const;
     // Selects the first item that can be selected (not a separator).
     void selectFirst();
+    // The last item that can be selected (its last choice for a choice row).
+    void selectLast();
     bool isSubMenu() const;
 
     bool keyHandler(CControl* sender, int* key, int modifiers);

@@ -6,6 +6,7 @@
 #include "framework/gui/color.h"
 
 class CCanvas;
+class CPanel;
 
 // The window background fill colour, read directly by many widgets.
 Color windowFillColor();
@@ -23,3 +24,6 @@ Color paintCaptionButtonFill(CCanvas* canvas, CRect r, int kind, bool hovered);
 Color paintButtonFill(CCanvas* canvas, CRect r);
 // The hint and drag-image fill; returns its text colour.
 Color paintHintFill(CCanvas* canvas, CRect r);
+// The "panel" element over the rectangle, then the panel's own painting
+// (children included).
+void paintPanelElement(CPanel* panel, CCanvas* canvas, CRect r);

@@ -135,16 +135,11 @@ bool CEdit::keyDown(int key, int modifiers) {
     if (ctrl && upper == 'Z') {
         text = undoText;
         selectAll();
-    } else if (ctrl && upper == 'C') {
+    } else if (ctrl && (upper == 'C' || upper == 'X')) {
         if (selection != 0) {
             int start = selection < 0 ? caret + selection + 1 : caret + 1;
             setClipboardText(text.mid(start, selection < 0 ? -selection : selection));
-        }
-    } else if (ctrl && upper == 'X') {
-        if (selection != 0) {
-            int start = selection < 0 ? caret + selection + 1 : caret + 1;
-            setClipboardText(text.mid(start, selection < 0 ? -selection : selection));
-            deleteSelection();
+            if (upper == 'X') deleteSelection();
         }
     } else if (ctrl && upper == 'V') {
         CStr pasted = getClipboardText();

@@ -55,7 +55,9 @@ void CFloatBox::focus(bool gained) {
     if (gained) {
         text = valueText();
     } else {
+        // Leaving reads the text like Return, which already reported a change.
         setValue(parsedValue());
+        undoText = text;
     }
     CEdit::focus(gained);
 }

@@ -38,8 +38,3 @@ void CIntField::layout() {
 void CIntField::onBoxChange(CControl* sender) {
     if (boundValue) *boundValue = box->value;
 }
-
-void paintPanelElement(CPanel* panel, CCanvas* canvas, CRect r) {
-    drawSkinItem(canvas, r, &lookPanel, 0);
-    panel->CPanel::paint(canvas, r);
-}

@@ -256,6 +256,15 @@ void CMenu::selectFirst() {
     moveSelection(1, false);
 }
 
+void CMenu::selectLast() {
+    for (int i = items->count - 1; i >= 0; --i) {
+        CMenuItem* it = itemAt(i);
+        if (it->itemKind == menuItemSeparator) continue;
+        selectItem(i, it->itemKind == menuItemChoices ? it->choiceCount - 1 : -1, true, true);
+        return;
+    }
+}
+
 void CMenu::activate(CMenuItem* item, bool closeAll) {
     if (!item || item->itemKind == menuItemSeparator) return;
     if (item->itemKind == menuItemSubMenu) {
@@ -349,16 +358,8 @@ bool CMenu::keyHandler(CControl* sender, int* keyPtr, int modifiers) {
             }
             return true;
         case ::keyUp:
-            if (selected < 0) {
-                for (int i = items->count - 1; i >= 0; --i) {
-                    CMenuItem* it = itemAt(i);
-                    if (it->itemKind == menuItemSeparator) continue;
-                    selectItem(i, it->itemKind == menuItemChoices ? it->choiceCount - 1 : -1, true, true);
-                    break;
-                }
-            } else {
-                moveSelection(-1, true);
-            }
+            if (selected < 0) selectLast();
+            else moveSelection(-1, true);
             return true;
         case ::keyDown:
             moveSelection(1, true);
@@ -368,12 +369,7 @@ bool CMenu::keyHandler(CControl* sender, int* keyPtr, int modifiers) {
             if (selected >= 0) app->startTimer(this, subMenuDelay, false);
             return true;
         case keyEnd:
-            for (int i = items->count - 1; i >= 0; --i) {
-                CMenuItem* it = itemAt(i);
-                if (it->itemKind == menuItemSeparator) continue;
-                selectItem(i, it->itemKind == menuItemChoices ? it->choiceCount - 1 : -1, true, true);
-                break;
-            }
+            selectLast();
             return true;
         case keyRight:
             if (cur && cur->itemKind == menuItemSubMenu && cur->subMenu && !cur->subMenu->visible) {

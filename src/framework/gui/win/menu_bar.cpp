@@ -219,10 +219,15 @@ bool CMenuBar::keyDown(int key, int modifiers) {
             return true;
         case keyLeft:
         case keyRight: {
-            if (items->count == 0) return true;
+            // Tabs have no menu: the step passes over them to the next title.
             int n = items->count;
-            int next = ((index < 0 ? 0 : index) + (key == keyLeft ? n - 1 : 1)) % n;
-            CMenuBarItem* it = itemAt(next);
+            CMenuBarItem* it = nullptr;
+            int next = index < 0 ? 0 : index;
+            for (int tries = 0; tries < n && !it; ++tries) {
+                next = (next + (key == keyLeft ? n - 1 : 1)) % n;
+                if (!itemAt(next)->isTab) it = itemAt(next);
+            }
+            if (!it) return true;
             menu->title = it;
             if (menu->visible) openMenu(it, 0);
             else repaint();

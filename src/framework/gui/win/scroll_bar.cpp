@@ -83,10 +83,9 @@ void CScrollBar::changedByUser(int oldPosition) {
 
 void CScrollBar::mouseDown(int mx, int my, int buttons) {
     if (maximum <= minimum || !(buttons & mouseLeft)) return;
-    if (reversed) my = height - my;
     pressX = mx;
-    pressY = my;
-    int c = vertical ? my : mx;
+    pressY = reversed ? height - my : my;
+    int c = axisCoordinate(mx, my);
     int L = length(), A = arrowSize;
     int old = position;
     if (thumbLength == 0) {

@@ -5,6 +5,7 @@
 #include "framework/gui/dock_window.h"
 #include "framework/gui/hint_window.h"
 #include "framework/gui/key_codes.h"
+#include "framework/gui/menu_bar.h"
 #include "framework/gui/window.h"
 
 namespace {
@@ -187,8 +188,13 @@ bool CWindow::keyUp(int key, int modifiers) {
     if (dockFrame && hasFocus()) return dockFrame->keyUp(key, modifiers);
     if (onKeyUp) return onKeyUp->fire(this, &key, modifiers);
     if (altAlone && menuBar) {
-        // The menu bar's own Alt handling: it drops its focus here.
-        if (focused == menuBar) setFocusedChild(nullptr);
+        // Alt released alone: an open menu of the bar closes, else the bar
+        // gives up the focus.
+        if (focused == menuBar) {
+            CMenuBar* bar = dynamic_cast<CMenuBar*>(menuBar);
+            if (bar && bar->menu->visible && app) app->closePopups(nullptr);
+            else setFocusedChild(nullptr);
+        }
         return true;
     }
     return false;

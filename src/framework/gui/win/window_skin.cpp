@@ -1,6 +1,7 @@
 #include "framework/gui/window_skin.h"
 
 #include "framework/gui/canvas.h"
+#include "framework/gui/control.h"
 #include "framework/gui/look_elements.h"
 
 Color windowFillColor() { return lookWinBkgnd.fillColor; }
@@ -35,4 +36,9 @@ Color paintButtonFill(CCanvas* canvas, CRect r) {
 Color paintHintFill(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookTreeSel, 0);
     return lookTreeSel.textColor;
+}
+
+void paintPanelElement(CPanel* panel, CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookPanel, 0);
+    panel->CPanel::paint(canvas, r);
 }

@@ -171,6 +171,21 @@ TEST_F(MenuTest, KeysMoveTheSelectionOverSeparatorsAndChoices) {
         EXPECT_EQ(m->selected, s.selected) << "vk " << s.vk;
         EXPECT_EQ(m->selectedColumn, s.column) << "vk " << s.vk;
     }
+    // The wheel moves the selection against its direction and puts the
+    // pointer 8 pixels into the chosen item, or line of a choice row.
+    sendWheel(m, 20, 10, -120);
+    EXPECT_EQ(m->selected, 2);
+    sendWheel(m, 20, 30, -120);
+    EXPECT_EQ(m->selectedColumn, 0);
+    CPoint mp = m->getPosition(false);
+    EXPECT_EQ(cursorPosition().x, mp.x + m->client->x + choices->x + 8);
+    EXPECT_EQ(cursorPosition().y, mp.y + m->client->y + choices->y + 8);
+    sendWheel(m, 20, 30, -120);
+    EXPECT_EQ(cursorPosition().y, mp.y + m->client->y + choices->y + 16 + 8);
+    sendWheel(m, 20, 30, 120);
+    sendWheel(m, 20, 30, 120);
+    EXPECT_EQ(m->selected, 2);
+    pressKey(m, VK_HOME);
     // Space on a choice row activates it with the chosen line in the tag.
     pressKey(m, VK_DOWN);
     pressKey(m, VK_DOWN);
@@ -325,6 +340,34 @@ struct Builders {
 };
 }  // namespace
 
+TEST_F(MenuTest, AltReleasedAloneClosesTheBarsMenuThenItsFocus) {
+    CMenuBar* bar = new CMenuBar(w);
+    bar->setBounds(0, 0, 560, 20);
+    w->addChild(bar);
+    CMenuBarItem* file = bar->addMenu("File", nullptr, 0);
+    w->repaint();
+    bool openBeforeAlt = false;
+    at(50, [&] {
+        openBeforeAlt = bar->menu->visible;
+        holdKeys({VK_MENU});
+        sendKeyDown(w, VK_MENU, true);
+        holdKeys({});
+        sendKeyUp(w, VK_MENU, false);
+    });
+    setTestClock(3000);
+    bar->openMenu(file, 0);  // returns once Alt closed the menu
+    EXPECT_TRUE(openBeforeAlt);
+    EXPECT_FALSE(bar->menu->visible);
+    EXPECT_NE(w->focused, bar);
+    // Without an open menu Alt just takes the focus from the bar.
+    w->setFocusedChild(bar);
+    holdKeys({VK_MENU});
+    sendKeyDown(w, VK_MENU, true);
+    holdKeys({});
+    sendKeyUp(w, VK_MENU, false);
+    EXPECT_EQ(w->focused, nullptr);
+}
+
 TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
     CMenuBar* bar = new CMenuBar(w);
     bar->setBounds(0, 0, 560, 20);
@@ -366,6 +409,32 @@ TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
     EXPECT_EQ(log.joined(), "change Undo");
     EXPECT_FALSE(bar->menu->visible);
     EXPECT_NE(w->focused, bar);  // no popup left: the bar lost the focus
+
+    // With the menu open, moving onto another title opens that one; Left
+    // from the first title wraps to the last, passing over the tabs.
+    b.tags.clear();
+    CMenuBarItem* edit = bar->itemAt(1);
+    std::string afterMove, afterLeft, afterWrap;
+    at(50, [&] { PostMessageA(w->hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(edit->x + 5, 10)); });
+    at(100, [&] {
+        afterMove = bar->menu->title->name.text();
+        postKey(VK_LEFT);
+    });
+    at(150, [&] {
+        afterLeft = bar->menu->title->name.text();
+        postKey(VK_LEFT);
+    });
+    at(200, [&] {
+        afterWrap = bar->menu->title->name.text();
+        postKey(VK_ESCAPE);
+    });
+    setTestClock(3000);
+    sendMouse(w, WM_LBUTTONDOWN, file->x + 5, 10, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, file->x + 5, 10, 0);
+    EXPECT_EQ(afterMove, "Edit");
+    EXPECT_EQ(afterLeft, "File");
+    EXPECT_EQ(afterWrap, "Help");
+    EXPECT_EQ(b.tags, (std::vector<int>{7, 8, 7}));
 
     // A title without a builder shows "Empty".
     std::string shown;

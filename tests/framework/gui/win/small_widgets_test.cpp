@@ -8,6 +8,7 @@
 #include "framework/gui/int_field.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/window_skin.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -60,6 +61,14 @@ TEST_F(SmallWidgetsTest, FloatBoxShowsHertzAndStoresTypedDecimals) {
     EXPECT_EQ(f->value, 1550);
     EXPECT_EQ(w->focused, nullptr);
     EXPECT_EQ(log.joined(), "change hz");  // once: leaving reports no further change
+
+    // Leaving by a click elsewhere reads the text like Return, with one report.
+    log.clear();
+    w->setFocusedChild(f);
+    typeText(w, "20");
+    w->setFocusedChild(nullptr);
+    EXPECT_EQ(f->value, 2000);
+    EXPECT_EQ(log.joined(), "change hz");
 
     struct Case {
         const char* typed;
@@ -192,5 +201,29 @@ TEST_F(SmallWidgetsTest, StepperAndDividerPaint) {
     EXPECT_EQ(left, right);
     // A divider one pixel wide gets only the dark line.
     EXPECT_EQ(pixelAt(*shot, 200, 170), brightenColor(lookWinBkgnd.fillColor, -16));
+    delete shot;
+}
+
+namespace {
+class CElementPanel : public CPanel {
+public:
+    explicit CElementPanel(CWindow* w) : CPanel(w) {}
+    void paint(CCanvas* canvas, CRect r) override { paintPanelElement(this, canvas, r); }
+};
+}  // namespace
+
+TEST_F(SmallWidgetsTest, PanelElementPaintsBehindTheChildren) {
+    CLookSettings saved = lookPanel;
+    lookPanel.setFillColor(rgbColor(10, 120, 30));
+    CElementPanel* p = new CElementPanel(w);
+    p->setBounds(200, 20, 100, 60);
+    w->addChild(p);
+    CPanel* child = addPanel(p, "child", 10, 10, 20, 20);
+    child->background = colorRed;
+    w->repaint();
+    CBitmap* shot = captureWindow(w);
+    static_cast<CLookSettings&>(lookPanel) = saved;
+    EXPECT_EQ(pixelAt(*shot, 250, 60), rgbColor(10, 120, 30));
+    EXPECT_EQ(pixelAt(*shot, 215, 35), colorRed);
     delete shot;
 }
