@@ -2,6 +2,7 @@
 
 #include "framework/gui/button.h"
 #include "framework/gui/dock_window.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
 #include "gui_test_support.h"
@@ -208,4 +209,53 @@ TEST_F(WindowMenuTest, MenuBarWindowButtonsActOnTheMaximisedChild) {
     bar->setChildWindow(nullptr);
     EXPECT_FALSE(bar->closeButton->visible);
     EXPECT_FALSE(bar->restoreButton->visible);
+}
+
+TEST_F(WindowMenuTest, CaptionButtonsPaintTheirGlyphsAndActOnTheirWindow) {
+    const int32_t flags = windowCaption | windowResizable | windowMaximizeBox | windowMinimizeBox;
+    CWindow* w = keep(new CWindow(&app, nullptr, flags, "Buttons", 0, 0, 300, 200));
+    w->show(true);
+    CCaptionButton* buttons[4] = {};
+    for (int i = 0; i < w->captionBar->children->count; ++i) {
+        CCaptionButton* b = static_cast<CCaptionButton*>(w->captionBar->children->getAt(i));
+        buttons[b->buttonKind] = b;
+        EXPECT_EQ(b->targetWindow, w);
+    }
+    ASSERT_TRUE(buttons[1] && buttons[2] && buttons[3]);
+    CPoint maxAt = w->controlOrigin(buttons[2]);
+    CPoint minAt = w->controlOrigin(buttons[3]);
+    EXPECT_EQ(maxAt.x, 3 + 294 - 16 - 20);
+    EXPECT_EQ(minAt.x, 3 + 294 - 16 - 38);
+
+    // The hovered element's symbol colour marks the glyph under the mouse.
+    Color savedSymbol = lookWinMaxMouseOver.symbolColor;
+    lookWinMaxMouseOver.symbolColor = colorRed;
+    sendMouse(w, WM_MOUSEMOVE, 100, 50);
+    w->repaint();
+    CBitmap* shot = captureWindow(w);
+    EXPECT_EQ(pixelAt(*shot, maxAt.x + 4, maxAt.y + 5), lookWinMax.symbolColor);   // (x+4, y+2)-(x+4, y+7)
+    EXPECT_EQ(pixelAt(*shot, maxAt.x + 13, maxAt.y + 10), lookWinMax.symbolColor);  // (x+13, y+2)-(x+13, y+12)
+    EXPECT_EQ(pixelAt(*shot, minAt.x + 8, minAt.y + 11), lookWinMin.symbolColor);   // the minimise bar
+    delete shot;
+    sendMouse(w, WM_MOUSEMOVE, maxAt.x + 8, maxAt.y + 8);
+    EXPECT_EQ(app.hovered, buttons[2]);
+    buttons[2]->repaint();
+    shot = captureWindow(w);
+    EXPECT_EQ(pixelAt(*shot, maxAt.x + 4, maxAt.y + 5), colorRed);
+    EXPECT_EQ(pixelAt(*shot, maxAt.x + 7, maxAt.y + 12), colorRed);  // (x+4, y+12)-(x+9, y+12)
+    delete shot;
+    lookWinMaxMouseOver.symbolColor = savedSymbol;
+
+    // A release outside the button does nothing.
+    sendMouse(w, WM_LBUTTONDOWN, maxAt.x + 8, maxAt.y + 8, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, maxAt.x + 30, maxAt.y + 8);
+    EXPECT_FALSE(w->isFlagSet(windowMaximized));
+    clickAt(w, maxAt.x + 8, maxAt.y + 8);
+    EXPECT_TRUE(w->isFlagSet(windowMaximized));
+    CPoint again = w->controlOrigin(buttons[2]);
+    clickAt(w, again.x + 8, again.y + 8);
+    EXPECT_FALSE(w->isFlagSet(windowMaximized));
+    EXPECT_EQ(w->getSize().x, 300);
+    clickAt(w, minAt.x + 8, minAt.y + 8);
+    EXPECT_TRUE(w->isFlagSet(windowMinimized));
 }
