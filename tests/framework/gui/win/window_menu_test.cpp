@@ -133,6 +133,16 @@ TEST_F(WindowMenuTest, OnlyARightReleaseOpensTheMenu) {
     EXPECT_EQ(app.popups->count, 0);
     EXPECT_EQ(menuOf(d), "Maximize, Dock[Un-dock, New page], -, Close");
     EXPECT_EQ(app.popups->count, 0);
+    // The menu opens at the mouse, in screen coordinates.
+    CPoint menuAt = {-1, -1};
+    CTimedAction look(&app, 20, [&] {
+        menuAt = static_cast<CWindow*>(app.popups->getAt(0))->getPosition(false);
+        app.closePopups(nullptr);
+    });
+    rightClickCaption(d);
+    CPoint at = d->getPosition(false);
+    EXPECT_EQ(menuAt.x, at.x + 40);
+    EXPECT_EQ(menuAt.y, at.y + 10);
 }
 
 TEST_F(WindowMenuTest, DockItemsReachThePageFrameWithTheWindow) {
