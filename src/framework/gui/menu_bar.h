@@ -35,6 +35,9 @@ public:
     void openMenu(CMenuBarItem* item, int selection);
     CMenuBarItem* titleAt(int x, int y);
     void addWindowButtons();
+    // The docked window maximised under the bar, or null: its close and
+    // restore buttons act on it and are shown only while there is one.
+    void setChildWindow(CWindow* window);
     CMenuBarItem* itemAt(int index) const;
     // Items are placed at the next paint.
     void layoutItems(CCanvas* canvas);
@@ -50,4 +53,5 @@ public:
     CCaptionButton* closeButton = nullptr;
     CCaptionButton* restoreButton = nullptr;
     CList* items;  // of CMenuBarItem*, also children
+    CWindow* childWindow = nullptr;
 };

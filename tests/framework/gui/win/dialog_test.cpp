@@ -2,7 +2,7 @@
 
 #include "framework/gui/dialog.h"
 #include "framework/gui/key_codes.h"
-#include "gui_test_support.h"
+#include "owner_window_test.h"
 
 namespace {
 
@@ -24,23 +24,13 @@ public:
     int asked = 0;
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public OwnerWindowTest {
 protected:
-    void SetUp() override {
-        owner = new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 300, 200);
-        owner->show(true);
-    }
-    void TearDown() override {
-        delete owner;
-        holdKeys({});
-    }
     // The window position of a control of the dialog's client.
     static CPoint centreOf(CDialog* d, CControl* c) {
         CPoint o = d->controlOrigin(c);
         return makePoint(o.x + c->width / 2, o.y + c->height / 2);
     }
-    CApp app;
-    CWindow* owner = nullptr;
 };
 
 }  // namespace

@@ -5,20 +5,12 @@
 #include "framework/gui/edit.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/message_box.h"
-#include "gui_test_support.h"
+#include "owner_window_test.h"
 
 namespace {
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public OwnerWindowTest {
 protected:
-    void SetUp() override {
-        owner = new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 300, 200);
-        owner->show(true);
-    }
-    void TearDown() override {
-        delete owner;
-        holdKeys({});
-    }
     // Runs messageBox with an action taken from inside its loop; a watchdog
     // closes a box that the action did not close.
     int runBox(const char* text, int buttons, std::function<void(CDialog*)> inside) {
@@ -40,8 +32,6 @@ protected:
         CPoint o = d->controlOrigin(b);
         clickAt(d, o.x + b->width / 2, o.y + b->height / 2);
     }
-    CApp app;
-    CWindow* owner = nullptr;
 };
 
 }  // namespace
