@@ -47,17 +47,7 @@ CChorus::~CChorus() {
 }
 
 void CChorus::setEnabled(int on) {
-    if (on && !bufferL) {
-        float* l = new (std::nothrow) float[kLineSize]();
-        float* r = new (std::nothrow) float[kLineSize]();
-        if (l && r) {
-            bufferL = l;
-            bufferR = r;
-        } else {
-            delete[] l;
-            delete[] r;
-        }
-    }
+    if (on && !bufferL) allocStereo(bufferL, bufferR, kLineSize);
     enabled = on;
 }
 

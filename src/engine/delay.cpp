@@ -34,17 +34,7 @@ void CDelay::setDivRight(int v) {
 }
 
 void CDelay::setEnabled(int on) {
-    if (on && !sharedBuffers && !bufferL) {
-        float* l = new (std::nothrow) float[kBufferFrames]();
-        float* r = new (std::nothrow) float[kBufferFrames]();
-        if (l && r) {
-            bufferL = l;
-            bufferR = r;
-        } else {
-            delete[] l;
-            delete[] r;
-        }
-    }
+    if (on && !sharedBuffers && !bufferL) allocStereo(bufferL, bufferR, kBufferFrames);
     enabled = on;
 }
 

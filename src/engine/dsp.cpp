@@ -51,13 +51,5 @@ void CDsp::setBlockSize(int n) {
     delete[] scratchR;
     scratchL = nullptr;
     scratchR = nullptr;
-    if (n > 0) {
-        scratchL = new (std::nothrow) float[n];
-        scratchR = new (std::nothrow) float[n];
-        if (!scratchL || !scratchR) {  // both or neither
-            delete[] scratchL;
-            delete[] scratchR;
-            scratchL = scratchR = nullptr;
-        }
-    }
+    if (n > 0) allocStereo(scratchL, scratchR, n);
 }

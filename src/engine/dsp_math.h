@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -76,4 +77,19 @@ inline double fastExp2(double y) {
     double scale;
     __builtin_memcpy(&scale, &bits, sizeof scale);
     return p * scale;
+}
+
+// A zeroed left/right pair of n floats, both or neither: false leaves the
+// two pointers untouched when memory runs out.
+inline bool allocStereo(float*& left, float*& right, int n) {
+    float* l = new (std::nothrow) float[n]();
+    float* r = new (std::nothrow) float[n]();
+    if (!l || !r) {
+        delete[] l;
+        delete[] r;
+        return false;
+    }
+    left = l;
+    right = r;
+    return true;
 }

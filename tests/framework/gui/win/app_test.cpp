@@ -27,21 +27,11 @@ public:
     std::string* log;
 };
 
-class AppTest : public ::testing::Test {
+class AppTest : public GuiTest {
 protected:
     CWindow* make(int32_t flags, int x, int y, int w = 300, int h = 200, CWindow* owner = nullptr) {
-        CWindow* win = new CWindow(&app, owner, flags, "W", x, y, w, h);
-        windows.push_back(win);
-        return win;
+        return keep(new CWindow(&app, owner, flags, "W", x, y, w, h));
     }
-    void TearDown() override {
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
-        holdKeys({});
-        restoreClock();
-    }
-    CApp app;
-    std::vector<CWindow*> windows;
-    CEventLog log;
 };
 
 }  // namespace

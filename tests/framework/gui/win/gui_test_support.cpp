@@ -145,14 +145,18 @@ CBitmap* captureWindow(CWindow* w) {
     return bmp;
 }
 
-std::string saveScreenshot(CWindow* w, const std::string& name) {
+std::string saveScreenshot(const CBitmap& bmp, const std::string& name) {
     std::string folder = exeFolder() + "screenshots";
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string path = folder + "\\" + name + ".bmp";
+    return saveBitmapFile(bmp, path) ? path : std::string();
+}
+
+std::string saveScreenshot(CWindow* w, const std::string& name) {
     CBitmap* bmp = captureWindow(w);
-    bool ok = saveBitmapFile(*bmp, path);
+    std::string path = saveScreenshot(*bmp, name);
     delete bmp;
-    return ok ? path : std::string();
+    return path;
 }
 
 void CEventLog::watchMouse(CControl* c) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -55,6 +57,8 @@ void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y);
 CBitmap* captureWindow(CWindow* w);
 // Saves a capture of the window as <build>/tests/screenshots/<name>.bmp.
 std::string saveScreenshot(CWindow* w, const std::string& name);
+// The same for a bitmap a test drew itself.
+std::string saveScreenshot(const CBitmap& bmp, const std::string& name);
 
 // Records what delegates received, one line per event.
 class CEventLog {
@@ -125,3 +129,23 @@ CWindow* lastShownWindow(CApp* app);
 void postClick(CWindow* w, int x, int y);
 // Posts a key press of a virtual key (down and up).
 void postKey(CWindow* w, int vk);
+
+// A test that owns an application and the windows it makes: they are
+// deleted newest first, then the keyboard state and the clock are reset.
+class GuiTest : public ::testing::Test {
+protected:
+    template <typename T>
+    T* keep(T* w) {
+        windows.push_back(w);
+        return w;
+    }
+    void TearDown() override {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
+        windows.clear();
+        holdKeys({});
+        restoreClock();
+    }
+    CApp app;
+    std::vector<CWindow*> windows;
+    CEventLog log;
+};

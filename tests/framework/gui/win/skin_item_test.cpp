@@ -132,7 +132,7 @@ TEST(DrawSkinItem, PictureBlendKeepsOrReplacesByAlpha) {
     EXPECT_EQ(s.at(15, 3), (Color)(w & 0xffffff));  // alpha 255
 }
 
-// Draws every element with its name: a sheet to look at (look_elements.bmp
+// Draws every element with its name: a sheet to look at (screenshots/look_elements.bmp
 // in the test folder).
 TEST(DrawSkinItem, AllElementsSheet) {
     CLookElements look;
@@ -151,7 +151,7 @@ TEST(DrawSkinItem, AllElementsSheet) {
         bmp.canvas->drawText(text, label, adjustRect(r, 6, 0, 0, 0), textLeft);
         if (e->flags & lookHasSymbol) drawCheckMark(bmp.canvas, e->symbolColor, makeRect(r.right - 20, r.top, r.right, r.bottom));
     }
-    EXPECT_TRUE(saveBitmapFile(bmp, "look_elements.bmp"));
+    EXPECT_FALSE(saveScreenshot(bmp, "look_elements").empty());
     EXPECT_EQ(pixelAt(bmp, 100, 13), colorGray80);  // winbkgnd
 }
 

@@ -7,16 +7,8 @@ namespace {
 
 const int kDockedFlags = windowChild | windowCaption | windowResizable | windowDockable;
 
-class WindowBarsTest : public ::testing::Test {
+class WindowBarsTest : public GuiTest {
 protected:
-    void TearDown() override {
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
-    }
-    template <typename T>
-    T* keep(T* w) {
-        windows.push_back(w);
-        return w;
-    }
     // A bar of the given height that is not yet placed anywhere.
     CControl* bar(CWindow* w, const char* name, int h) {
         CControl* c = new CControl(w);
@@ -28,8 +20,6 @@ protected:
         return std::to_string(c->x) + "," + std::to_string(c->y) + " " + std::to_string(c->width) + "x" +
                std::to_string(c->height) + (c->visible ? "" : " hidden");
     }
-    CApp app;
-    std::vector<CWindow*> windows;
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ std::string describe(CMenu* menu) {
     return s;
 }
 
-class WindowMenuTest : public ::testing::Test {
+class WindowMenuTest : public GuiTest {
 protected:
     void SetUp() override {
         main = keep(new CWindow(&app, nullptr, windowNoFrame, "Main", 0, 0, 640, 480));
@@ -45,14 +45,8 @@ protected:
         main->dockFrame = frame;
     }
     void TearDown() override {
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
+        GuiTest::TearDown();
         for (CDockPage* p : pages) delete p;
-        holdKeys({});
-    }
-    template <typename T>
-    T* keep(T* w) {
-        windows.push_back(w);
-        return w;
     }
     CWindow* docked(const char* name, int32_t flags = kDockedFlags) {
         CWindow* w = keep(new CWindow(&app, frame, flags, name, 20, 20, 300, 200));
@@ -85,8 +79,6 @@ protected:
         sendMouse(w, WM_RBUTTONDOWN, 40, 10, MK_RBUTTON);
         sendMouse(w, WM_RBUTTONUP, 40, 10);
     }
-    CApp app;
-    std::vector<CWindow*> windows;
     std::vector<CDockPage*> pages;
     CWindow* main = nullptr;
     TestDocker* frame = nullptr;

@@ -11,22 +11,13 @@ namespace {
 
 const int kLeft = 100, kTop = 80;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public GuiTest {
 protected:
     CWindow* make(int32_t flags, int w = 300, int h = 200, int x = kLeft, int y = kTop) {
-        CWindow* win = new CWindow(&app, nullptr, flags, "Window", x, y, w, h);
+        CWindow* win = keep(new CWindow(&app, nullptr, flags, "Window", x, y, w, h));
         win->show(true);
-        windows.push_back(win);
         return win;
     }
-    void TearDown() override {
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
-        holdKeys({});
-        restoreClock();
-    }
-    CApp app;
-    std::vector<CWindow*> windows;
-    CEventLog log;
 };
 
 }  // namespace
