@@ -1,21 +1,12 @@
 #include "engine_messages.h"
 
 #include <atomic>
-#include <cstdio>
 
-#ifdef _WIN32
 #include "framework/base/os_messages.h"
-#endif
 
 namespace {
 
-void defaultSink(const CStr& text) {
-#ifdef _WIN32
-    showMessage(text);
-#else
-    fprintf(stderr, "%s\n", text.text());
-#endif
-}
+void defaultSink(const CStr& text) { showMessage(text); }
 
 std::atomic<EngineMessageSink> currentSink{defaultSink};
 
