@@ -30,45 +30,26 @@ Color gradientColor(Color c1, Color c2, float t) {
                      b1 + roundToInt(static_cast<float>(b2 - b1) * t));
 }
 
-// Ramp position of a line of a there-and-back gradient; a one-line ramp
-// (d = 0) is its middle line.
-float ramp(int i, int d) { return d > 0 ? static_cast<float>(i) / static_cast<float>(d) : 1.0f; }
+// Position 0..1 of line i of n: a straight ramp, or there and back (c1 at
+// both ends, c2 in the middle; a one-line ramp is its middle line).
+float rampAt(int i, int n, bool thereAndBack) {
+    if (!thereAndBack) return static_cast<float>(i) / static_cast<float>(n);
+    int d = n / 2;
+    if (d == 0) return 1.0f;
+    return i < d ? static_cast<float>(i) / static_cast<float>(d) : 1.0f - static_cast<float>(i - d) / static_cast<float>(d);
 }
+}  // namespace
 
 void drawGradient(CCanvas* canvas, CRect r, Color c1, Color c2, int kind) {
-    switch (kind) {
-    case gradientLeftRight:
-        for (int x = r.left; x < r.right; ++x) {
-            canvas->setPenColor(gradientColor(c1, c2, static_cast<float>(x - r.left) / static_cast<float>(r.right - r.left)));
-            canvas->line(x, r.top, x, r.bottom);
-        }
-        break;
-    case gradientTopBottom:
-        for (int y = r.top; y < r.bottom; ++y) {
-            canvas->setPenColor(gradientColor(c1, c2, static_cast<float>(y - r.top) / static_cast<float>(r.bottom - r.top)));
-            canvas->line(r.left, y, r.right, y);
-        }
-        break;
-    case gradientToMiddleV: {
-        int d = (r.bottom - r.top) / 2, e = r.top + d;
-        for (int y = r.top; y < r.bottom; ++y) {
-            float t = y < e ? ramp(y - r.top, d) : 1.0f - (d > 0 ? ramp(y - e, d) : 0.0f);
-            canvas->setPenColor(gradientColor(c1, c2, t));
-            canvas->line(r.left, y, r.right, y);
-        }
-        break;
-    }
-    case gradientToMiddleH: {
-        int d = (r.right - r.left) / 2, e = r.left + d;
-        for (int x = r.left; x < r.right; ++x) {
-            float t = x < e ? ramp(x - r.left, d) : 1.0f - (d > 0 ? ramp(x - e, d) : 0.0f);
-            canvas->setPenColor(gradientColor(c1, c2, t));
-            canvas->line(x, r.top, x, r.bottom);
-        }
-        break;
-    }
-    default:
-        break;
+    bool columns = kind == gradientLeftRight || kind == gradientToMiddleH;
+    bool rows = kind == gradientTopBottom || kind == gradientToMiddleV;
+    if (!columns && !rows) return;
+    bool thereAndBack = kind == gradientToMiddleH || kind == gradientToMiddleV;
+    int n = columns ? r.right - r.left : r.bottom - r.top;
+    for (int i = 0; i < n; ++i) {
+        canvas->setPenColor(gradientColor(c1, c2, rampAt(i, n, thereAndBack)));
+        if (columns) canvas->line(r.left + i, r.top, r.left + i, r.bottom);
+        else canvas->line(r.left, r.top + i, r.right, r.top + i);
     }
 }
 
