@@ -32,6 +32,8 @@ CAudioDevice::CAudioDevice(KelvadProcessProc callback, void* w)
       window(w), engineCallback(callback), formatListener(nullptr), directSound(nullptr), reportedMidiInLoss(0),
       reportedMidiOutLoss(0), lossReported(false) {
     for (int i = 0; i < kDeviceChannels; ++i) inputBuffers[i] = outputBuffers[i] = nullptr;
+    reportedMidiInLoss = deviceMidiInputQueue().dropped();
+    reportedMidiOutLoss = deviceMidiOutputLost();
     setDeviceBlockEngine(callback);
     // Loaded by its full path only: never whatever kelvad.dll the search
     // path would find first. A broken file must not raise a system dialog.
@@ -78,6 +80,9 @@ void CAudioDevice::setFormatListener(FormatListener* listener) {
 
 void CAudioDevice::start(int deviceIndex) {
     if (running) return;
+    // Messages that waited while nothing played would all land in the
+    // first block at once.
+    deviceMidiInputQueue().clear();
     reportedMidiInLoss = deviceMidiInputQueue().dropped();
     reportedMidiOutLoss = deviceMidiOutputLost();
     lossReported = false;
