@@ -13,7 +13,8 @@
 #include "framework/base/base_object.h"
 #include "framework/base/list.h"
 #include "framework/gui/delegate.h"
-#include "kelvad_device_types.h"
+#include "engine_links.h"
+#include "kelvad_types.h"
 #include "kelvad_opcode.h"
 
 constexpr int kDeviceChannels = 32;
@@ -32,7 +33,7 @@ struct CMidiInPortItem;
 struct CMidiOutPortItem;
 struct CDirectSoundOutput;
 
-class CAudioDevice : public CBase {
+class CAudioDevice : public CBase, public CAudioDeviceLink {
 public:
     typedef CDelegateOf<void(CAudioDevice*)> FormatListener;
 
@@ -50,16 +51,20 @@ public:
     CStr inputDeviceName(int i) const;
     CStr inputName(int i);
     CStr outputName(int i);
-    bool isInputEnabled(int i);
+    bool isInputEnabled(int i) override;
     void enableInput(int i, bool on);
-    bool isOutputEnabled(int i);
+    bool isOutputEnabled(int i) override;
     void enableOutput(int i, bool on);
     bool resetRequested();
     void openControlPanel();
     // From the project's idle: a driver reset request restarts the device
     // with the driver's preferred size, a pending restart restarts it, and
     // MIDI lost on the audio side since the start is reported (once).
-    void poll();
+    void poll() override;
+    // What the project root reads.
+    int blockSize() override { return blockFrames; }
+    float sampleRate() override { return sampleRateHz; }
+    bool isRunning() override { return running; }
     void setWindow(void* w) { window = w; }
     // Invoked with the device after every successful start; owned.
     void setFormatListener(FormatListener* listener);
@@ -86,8 +91,10 @@ public:
     bool hasControlPanel;
     int32_t currentDevice;
     int32_t recordingDevice;
-    int32_t blockSize;
-    float sampleRate;
+    // Block size in frames and sample rate: what the start asks for, then
+    // what the driver uses (-1 frames lets the driver choose).
+    int32_t blockFrames;
+    float sampleRateHz;
     int32_t inputCount;
     int32_t outputCount;
     float* inputBuffers[kDeviceChannels];

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <mutex>
 
-#include "kelvad_device_types.h"
+#include "kelvad_types.h"
 
 class CMidiInputQueue {
 public:
-    static constexpr int capacity = kKelvadMaxEvents;
+    static constexpr int capacity = kKelvadMaxMidiEvents;
 
     CMidiInputQueue();
 

@@ -40,7 +40,7 @@ void processAsioBuffers(long half) {
     for (int k = 0; k < ins; ++k)
         convertInputToFloat(s.inputFloats[k], s.bufferInfos[k].buffers[half], s.channelInfos[k].type, frames);
 
-    KelvadMidiEvent events[kKelvadMaxEvents];
+    KelvadMidiEvent events[kKelvadMaxMidiEvents];
     int taken = s.midiQueue.take(events);
     // The host gets copies of the pointer tables: it cannot bend the
     // bridge's own.
@@ -58,7 +58,7 @@ void processAsioBuffers(long half) {
     for (int k = 0; k < outs; ++k)
         convertFloatToOutput(s.outputFloats[k], s.bufferInfos[ins + k].buffers[half], s.channelInfos[ins + k].type,
                              frames);
-    if (n > 0) sendHostMidi(s, events, n > kKelvadMaxEvents ? kKelvadMaxEvents : n, frames);
+    if (n > 0) sendHostMidi(s, events, n > kKelvadMaxMidiEvents ? kKelvadMaxMidiEvents : n, frames);
     if (s.postOutput && s.driver) s.driver->outputReady();
 }
 

@@ -8,7 +8,7 @@
 
 #include "asio_driver_interface.h"
 #include "asio_driver_list.h"
-#include "engine/kelvad_device_types.h"
+#include "engine/kelvad_types.h"
 #include "engine/midi_input_queue.h"
 #include "engine/win/midi_input_port.h"
 #include "engine/win/midi_out_port.h"

@@ -28,7 +28,7 @@ CStr audioBridgePath() {
 CAudioDevice::CAudioDevice(KelvadProcessProc callback, void* w)
     : bridgeLibrary(nullptr), bridgeEntry(nullptr), bridgeAvailable(false), driverType(kDriverTypeBridge),
       running(false), restartPending(false), hasControlPanel(false), currentDevice(-1), recordingDevice(-1),
-      blockSize(1024), sampleRate(44100.0f), inputCount(0), outputCount(0), midiInCount(0), midiOutCount(0),
+      blockFrames(1024), sampleRateHz(44100.0f), inputCount(0), outputCount(0), midiInCount(0), midiOutCount(0),
       window(w), engineCallback(callback), formatListener(nullptr), directSound(nullptr), reportedMidiInLoss(0),
       reportedMidiOutLoss(0), lossReported(false) {
     for (int i = 0; i < kDeviceChannels; ++i) inputBuffers[i] = outputBuffers[i] = nullptr;
@@ -235,7 +235,7 @@ void CAudioDevice::openControlPanel() { bridge(opControlPanel); }
 void CAudioDevice::poll() {
     if (resetRequested()) {
         stop();
-        blockSize = -1;  // the driver's preferred size
+        blockFrames = -1;  // the driver's preferred size
         start(currentDevice);
     }
     if (restartPending) {

@@ -8,9 +8,9 @@
 void CAudioDevice::startBridge(int deviceIndex) {
     if (!bridgeEntry) return;
     currentDevice = deviceIndex;
-    bridge(opSampleRate, static_cast<intptr_t>(std::lround(sampleRate)));
+    bridge(opSampleRate, static_cast<intptr_t>(std::lround(sampleRateHz)));
     // 0 would be a query: an unset size lets the driver choose, as -1 does.
-    bridge(opBufferSize, blockSize != 0 ? blockSize : -1);
+    bridge(opBufferSize, blockFrames != 0 ? blockFrames : -1);
     int result = bridge(opOpen, deviceIndex);
     if (result < 0) {
         // -1: nothing opened. Another negative result is the driver's own
@@ -18,11 +18,11 @@ void CAudioDevice::startBridge(int deviceIndex) {
         if (result != -1) bridge(opClose, deviceIndex);
         return;
     }
-    blockSize = bridge(opBufferSize, 0, nullptr);
+    blockFrames = bridge(opBufferSize, 0, nullptr);
     float rate = 0.0f;
     bridge(opSampleRate, 0, &rate);
-    sampleRate = rate;
-    setDeviceBlockFormat(blockSize, sampleRate);
+    sampleRateHz = rate;
+    setDeviceBlockFormat(blockFrames, sampleRateHz);
     if (formatListener) formatListener->fire(this);
     inputCount = bridge(opInputCount);
     outputCount = bridge(opOutputCount);

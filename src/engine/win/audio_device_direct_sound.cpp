@@ -20,9 +20,9 @@ void CAudioDevice::startDirectSound(int deviceIndex) {
     inputCount = 0;
     outputCount = item->channels;
     // A size left to the driver by a bridge reset means nothing here.
-    if (blockSize <= 0) blockSize = 1024;
-    const int frames = blockSize;
-    const DWORD rate = static_cast<DWORD>(sampleRate);
+    if (blockFrames <= 0) blockFrames = 1024;
+    const int frames = blockFrames;
+    const DWORD rate = static_cast<DWORD>(sampleRateHz);
 
     CDirectSoundOutput* ds = new CDirectSoundOutput();
     directSound = ds;
@@ -77,7 +77,7 @@ void CAudioDevice::startDirectSound(int deviceIndex) {
         outputBuffers[c] = new float[frames];
         std::memset(outputBuffers[c], 0, sizeof(float) * static_cast<size_t>(frames));
     }
-    setDeviceBlockFormat(frames, sampleRate);
+    setDeviceBlockFormat(frames, sampleRateHz);
     ds->thread = new CDirectSoundThread(this, ds, frames);
     if (!ds->thread->start()) {
         stopDirectSound();

@@ -29,7 +29,7 @@ int runDeviceBlock(float** inputs, float** outputs, int nInputs, int nOutputs, i
         return 0;
     }
     int n = engine(inputs, outputs, nInputs, nOutputs, frames, events, taken);
-    return n < 0 ? 0 : (n > kKelvadMaxEvents ? kKelvadMaxEvents : n);
+    return n < 0 ? 0 : (n > kKelvadMaxMidiEvents ? kKelvadMaxMidiEvents : n);
 }
 
 void sendDeviceBlockMidi(const KelvadMidiEvent* events, int count) {
@@ -39,7 +39,7 @@ void sendDeviceBlockMidi(const KelvadMidiEvent* events, int count) {
 
 int bridgeProcessCallback(float** inputs, float** outputs, int nInputs, int nOutputs, int frames, KelvadMidiEvent*,
                           int) {
-    KelvadMidiEvent events[kKelvadMaxEvents];
+    KelvadMidiEvent events[kKelvadMaxMidiEvents];
     int n = runDeviceBlock(inputs, outputs, nInputs, nOutputs, frames, events);
     sendDeviceBlockMidi(events, n);
     return 0;

@@ -3,7 +3,7 @@
 // DirectSound thread): take the MIDI input queue, call the engine block
 // callback, hand back what it returned.
 
-#include "engine/kelvad_device_types.h"
+#include "engine/kelvad_types.h"
 
 // GUI thread: the engine callback and the block format that the next blocks
 // use (set before processing starts).

@@ -35,7 +35,7 @@ void sendDeviceMidiOutput(const KelvadMidiEvent* events, int count, int blockSiz
         return;
     }
     buffer->reset();
-    for (int i = 0; i < count && i < kKelvadMaxEvents; ++i)
+    for (int i = 0; i < count && i < kKelvadMaxMidiEvents; ++i)
         buffer->addEvent(programStreamDelta(events[i].offset, blockSize, sampleRate), events[i].message);
     sending.store(true);
     CMidiOutPort* port = activePort.load();

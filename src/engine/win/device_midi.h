@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/kelvad_device_types.h"
+#include "engine/kelvad_types.h"
 #include "engine/midi_input_queue.h"
 #include "midi_out_port.h"
 

@@ -44,7 +44,7 @@ void CDirectSoundThread::fillHalf(int half) {
         hr = output->buffer->Lock(static_cast<DWORD>(half) * bytes, bytes, &p1, &n1, &p2, &n2, 0);
     }
     if (FAILED(hr)) return;
-    KelvadMidiEvent events[kKelvadMaxEvents];
+    KelvadMidiEvent events[kKelvadMaxMidiEvents];
     float* outs[2] = {device->outputBuffers[0], device->outputBuffers[1]};
     int n = runDeviceBlock(nullptr, outs, 0, 2, frames, events);
     // The locked region may come in two pieces where it wraps.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/kelvad_device_types.h"
+#include "engine/kelvad_types.h"
 
 struct BridgeTestHost {
     std::atomic<int> calls{0};
@@ -16,7 +16,7 @@ struct BridgeTestHost {
     int lastFrames = -1;
     std::vector<float> inputs[4];
     std::vector<KelvadMidiEvent> received;
-    KelvadMidiEvent toReturn[kKelvadMaxEvents];
+    KelvadMidiEvent toReturn[kKelvadMaxMidiEvents];
     int returnCount = 0;
     double frequency = 1000.0;
     double amplitude = 0.5;

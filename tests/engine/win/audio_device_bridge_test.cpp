@@ -29,8 +29,8 @@ struct FormatSeen {
 };
 void onFormat(FormatSeen* seen, CAudioDevice* device) {
     ++seen->calls;
-    seen->blockSize = device->blockSize;
-    seen->rate = device->sampleRate;
+    seen->blockSize = device->blockFrames;
+    seen->rate = device->sampleRateHz;
 }
 
 class DeviceThroughBridge : public ::testing::Test {
@@ -91,12 +91,12 @@ TEST_F(DeviceThroughBridge, TheEnginesSineComesOutInEveryFormatAndTheInputsComeI
     EXPECT_TRUE(device->isInputEnabled(1));
     EXPECT_FALSE(device->isInputEnabled(2));
     EXPECT_FALSE(device->isOutputEnabled(32));
-    device->blockSize = 256;
-    device->sampleRate = 48000.0f;
+    device->blockFrames = 256;
+    device->sampleRateHz = 48000.0f;
     device->start(index);
     ASSERT_TRUE(device->running);
-    EXPECT_EQ(device->blockSize, 256);
-    EXPECT_EQ(device->sampleRate, 48000.0f);
+    EXPECT_EQ(device->blockFrames, 256);
+    EXPECT_EQ(device->sampleRateHz, 48000.0f);
     EXPECT_EQ(format.calls, 1);
     EXPECT_EQ(format.blockSize, 256);
     EXPECT_EQ(format.rate, 48000.0f);
@@ -135,7 +135,7 @@ TEST_F(DeviceThroughBridge, TheEnginesSineComesOutInEveryFormatAndTheInputsComeI
 
 TEST_F(DeviceThroughBridge, PollRestartsOnADriverResetWithThePreferredSize) {
     device->enableOutput(0, true);
-    device->blockSize = 256;
+    device->blockFrames = 256;
     device->start(index);
     ASSERT_TRUE(device->running);
     EXPECT_FALSE(device->resetRequested());
@@ -145,7 +145,7 @@ TEST_F(DeviceThroughBridge, PollRestartsOnADriverResetWithThePreferredSize) {
     EXPECT_TRUE(device->resetRequested());
     device->poll();
     EXPECT_TRUE(device->running);
-    EXPECT_EQ(device->blockSize, 512);
+    EXPECT_EQ(device->blockFrames, 512);
     EXPECT_EQ(driver->counters().created.load(), 2);
     EXPECT_FALSE(device->resetRequested());
     device->restartPending = true;
@@ -178,8 +178,8 @@ TEST_F(DeviceThroughBridge, ADriverThatFailsToOpenOrStartLeavesTheDeviceStopped)
 
 TEST_F(DeviceThroughBridge, MidiInputReachesTheEngineAndItsOutputGoesToTheStream) {
     device->enableOutput(0, true);
-    device->blockSize = 256;
-    device->sampleRate = 48000.0f;
+    device->blockFrames = 256;
+    device->sampleRateHz = 48000.0f;
     device->setMidiInOpen(1, true);
     device->setMidiOutOpen(2, true);
     device->start(index);

@@ -90,7 +90,7 @@ TEST_F(DirectSoundDevice, NamesOutputsAfterTheDevice) {
 }
 
 TEST_F(DirectSoundDevice, BlocksReachTheLoopingBufferAs16BitStereo) {
-    device->blockSize = 512;
+    device->blockFrames = 512;
     device->start(0);
     ASSERT_TRUE(device->running);
     EXPECT_EQ(device->inputCount, 0);
@@ -119,7 +119,7 @@ TEST_F(DirectSoundDevice, BlocksReachTheLoopingBufferAs16BitStereo) {
 
 TEST_F(DirectSoundDevice, StartsAndStopsAgainAndTakesTheDefaultSizeWhenNoneIsSet) {
     for (int cycle = 0; cycle < 3; ++cycle) {
-        device->blockSize = cycle == 2 ? -1 : 256;
+        device->blockFrames = cycle == 2 ? -1 : 256;
         int before = blocks.load();
         device->start(0);
         ASSERT_TRUE(device->running) << cycle;
@@ -127,7 +127,7 @@ TEST_F(DirectSoundDevice, StartsAndStopsAgainAndTakesTheDefaultSizeWhenNoneIsSet
         device->stop();
         EXPECT_GE(blocks.load(), before + 4) << cycle;
     }
-    EXPECT_EQ(device->blockSize, 1024);
+    EXPECT_EQ(device->blockFrames, 1024);
     std::vector<Played> p = playedSoFar();
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.back().frames, 1024);

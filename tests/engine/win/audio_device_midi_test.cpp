@@ -17,7 +17,7 @@ protected:
         fake = &FakeWinmm::install();
         setAudioBridgePath("C:\\no bridge here\\kelvad.dll");
         device = new CAudioDevice(nullptr, nullptr);
-        KelvadMidiEvent drain[kKelvadMaxEvents];
+        KelvadMidiEvent drain[kKelvadMaxMidiEvents];
         deviceMidiInputQueue().take(drain);
         fake->clearCalls();
     }
@@ -27,7 +27,7 @@ protected:
         FakeWinmm::uninstall();
     }
     static std::vector<KelvadMidiEvent> takeQueue() {
-        KelvadMidiEvent events[kKelvadMaxEvents];
+        KelvadMidiEvent events[kKelvadMaxMidiEvents];
         int n = deviceMidiInputQueue().take(events);
         return std::vector<KelvadMidiEvent>(events, events + n);
     }
