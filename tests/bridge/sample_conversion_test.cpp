@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -9,9 +10,15 @@
 
 namespace {
 
+// Seven copies of a sample: four take the four-at-a-time path, three the
+// one-at-a-time tail. Each must give the same bytes.
 std::vector<unsigned char> toOutput(float x, int type, int bytes) {
-    std::vector<unsigned char> out(static_cast<size_t>(bytes), 0xCC);
-    convertFloatToOutput(&x, out.data(), type, 1);
+    const float in[7] = {x, x, x, x, x, x, x};
+    std::vector<unsigned char> out(static_cast<size_t>(bytes) * 7, 0xCC);
+    convertFloatToOutput(in, out.data(), type, 7);
+    for (int i = 1; i < 7; ++i)
+        if (!std::equal(out.begin(), out.begin() + bytes, out.begin() + i * bytes)) return {};
+    out.resize(static_cast<size_t>(bytes));
     return out;
 }
 
@@ -74,9 +81,11 @@ TEST(SampleConversion, IntegerInputsOfKnownSamples) {
         {sampleInt32LSB, {0x00, 0x00, 0x00, 0x80}, -1.0f},
     };
     for (const Case& c : cases) {
-        float out = 99.0f;
-        convertInputToFloat(&out, c.bytes.data(), c.type, 1);
-        EXPECT_EQ(out, c.value) << "type " << c.type;
+        std::vector<unsigned char> in;
+        for (int i = 0; i < 7; ++i) in.insert(in.end(), c.bytes.begin(), c.bytes.end());
+        float out[7];
+        convertInputToFloat(out, in.data(), c.type, 7);
+        for (float v : out) EXPECT_EQ(v, c.value) << "type " << c.type;
     }
     const float f[2] = {std::numeric_limits<float>::quiet_NaN(), -3.5f};
     float g[2];
