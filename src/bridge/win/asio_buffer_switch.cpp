@@ -34,7 +34,7 @@ void processAsioBuffers(long half) {
     CAsioDriverState& s = asioState();
     if (!s.processing.load(std::memory_order_acquire) || !s.buffersReady.load(std::memory_order_acquire)) return;
     if (half != 0 && half != 1) return;
-    const int frames = static_cast<int>(s.bufferSize);
+    const int frames = s.switchFrames;
     const int ins = s.inputBufferCount;
     const int outs = s.outputBufferCount;
     for (int k = 0; k < ins; ++k)

@@ -118,6 +118,7 @@ int createAsioBuffers() {
         s.outputFloats[k] = new float[s.bufferSize];
         std::memset(s.outputFloats[k], 0, sizeof(float) * static_cast<size_t>(s.bufferSize));
     }
+    s.switchFrames = static_cast<int>(s.bufferSize);
     s.buffersReady = true;
     return 0;
 }
@@ -130,6 +131,7 @@ void closeAsioDriver() {
     freeFloatBuffers(s);
     s.inputBufferCount = 0;
     s.outputBufferCount = 0;
+    s.switchFrames = 0;
     if (s.driverList && s.selectedIndex >= 0) s.driverList->closeDriver(s.selectedIndex);
     s.driver = nullptr;
     s.selectedIndex = -1;

@@ -43,6 +43,9 @@ struct CAsioDriverState {
     int outputEnabled[kAsioMaxChannels] = {};
     int inputBufferCount = 0;
     int outputBufferCount = 0;
+    // Frames of the buffers that exist: what every switch converts. Kept
+    // apart from the requested size, which the host may change at any time.
+    int switchFrames = 0;
     // Inputs first, then outputs; channel infos share the index.
     AsioBufferInfo bufferInfos[2 * kAsioMaxChannels] = {};
     AsioChannelInfo channelInfos[2 * kAsioMaxChannels] = {};

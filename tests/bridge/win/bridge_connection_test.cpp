@@ -78,6 +78,19 @@ TEST_F(BridgeCore, BufferSizeIsTheHostsOnlyOnTheDriversGrid) {
     }
 }
 
+TEST_F(BridgeCore, ASizeAskedForWhileOpenWaitsForTheNextOpen) {
+    enableChannels(1, 1);
+    call(opBufferSize, 64);
+    openAndStart();
+    call(opBufferSize, 2048);
+    EXPECT_EQ(driver->runSwitches(3, 5000), 3);
+    EXPECT_EQ(bridgeTestHost().lastFrames, 64);
+    EXPECT_EQ(driver->captured(0).size(), 3u * 64 * 4);
+    call(opClose);
+    ASSERT_EQ(call(opOpen, index), 0);
+    EXPECT_EQ(driver->counters().lastBufferSize.load(), 2048);
+}
+
 TEST_F(BridgeCore, SixtyFourChannelsAreTakenAsThirtyTwo) {
     driver->config().inputs = 64;
     driver->config().outputs = 64;
