@@ -84,20 +84,26 @@ void int16ToFloat(float* d, const unsigned char* s, int frames) {
 
 void int24ToFloat(float* d, const unsigned char* s, int frames) {
     int i = 0;
-    // Four bytes read from one byte before each sample put it in the top
-    // three bytes; the last sample must not read past the buffer, the first
-    // not before it.
-    if (frames > 1) {
-        const unsigned char* p = s + 2;
-        for (i = 1; i < frames; ++i) {
-            uint32_t u;
-            std::memcpy(&u, p + 3 * (i - 1), 4);
-            d[i] = static_cast<float>(static_cast<int32_t>(u & 0xFFFFFF00u)) * (1.0f / 2147483648.0f);
-        }
+#if defined(__SSE2__)
+    // Four samples are three little-endian words; each sample goes to the
+    // top three bytes of an int32.
+    const __m128 k = _mm_set1_ps(1.0f / 2147483648.0f);
+    for (; i + 4 <= frames; i += 4) {
+        uint32_t w[3];
+        std::memcpy(w, s + 3 * i, 12);
+        __m128i v = _mm_set_epi32(static_cast<int32_t>(w[2] & 0xFFFFFF00u),
+                                  static_cast<int32_t>(((w[1] >> 16) << 8) | (w[2] << 24)),
+                                  static_cast<int32_t>(((w[0] >> 24) << 8) | (w[1] << 16)),
+                                  static_cast<int32_t>(w[0] << 8));
+        _mm_storeu_ps(d + i, _mm_mul_ps(_mm_cvtepi32_ps(v), k));
     }
-    uint32_t u = (static_cast<uint32_t>(s[0]) << 8) | (static_cast<uint32_t>(s[1]) << 16) |
-                 (static_cast<uint32_t>(s[2]) << 24);
-    d[0] = static_cast<float>(static_cast<int32_t>(u)) * (1.0f / 2147483648.0f);
+#endif
+    for (; i < frames; ++i) {
+        const unsigned char* p = s + 3 * i;
+        uint32_t u = (static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
+                     (static_cast<uint32_t>(p[2]) << 24);
+        d[i] = static_cast<float>(static_cast<int32_t>(u)) * (1.0f / 2147483648.0f);
+    }
 }
 
 void int32ToFloat(float* d, const unsigned char* s, int frames) {

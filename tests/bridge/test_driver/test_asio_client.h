@@ -4,6 +4,7 @@
 // is (its own DllRegisterServer: HKCR\CLSID and HKLM\SOFTWARE\ASIO) and
 // resolves its test exports.
 
+#include <cstring>
 #include <string>
 
 #include <windows.h>
@@ -35,7 +36,7 @@ struct TestAsioDriver {
     }
     void setInput(int c, const void* data, long bytes) {
         if (bytes > kTestAsioSourceBytes) bytes = kTestAsioSourceBytes;
-        memcpy(control->inputSource[c], data, static_cast<size_t>(bytes));
+        std::memcpy(control->inputSource[c], data, static_cast<size_t>(bytes));
         control->inputSourceBytes[c] = bytes;
     }
 };
