@@ -29,58 +29,71 @@ namespace {
 inline bool before(int64_t t, int64_t tick, bool strictly) { return strictly ? t < tick : t <= tick; }
 }  // namespace
 
-CEventNode* CEventList::locateConst(int64_t tick, bool strictly, int64_t* time) const {
-    CEventNode* p = nullptr;
-    int64_t pt = 0;
-    if (index) {
-        if (index->tail && before(index->tailTime, tick, strictly)) {
-            *time = index->tailTime;
-            return index->tail;
-        }
-        const std::vector<Mark>& m = index->marks;
-        // The last mark before tick: marks are in list order, so in time order.
-        auto it = strictly ? std::lower_bound(m.begin(), m.end(), tick,
-                                              [](const Mark& a, int64_t t) { return a.time < t; })
-                           : std::upper_bound(m.begin(), m.end(), tick,
-                                              [](int64_t t, const Mark& a) { return t < a.time; });
-        if (it != m.begin()) {
-            --it;
-            p = it->node;
-            pt = it->time;
-        }
+bool CEventList::lastMarkBefore(int64_t tick, bool strictly, Place* place) const {
+    if (!index || index->chunks.empty()) return false;
+    const auto& chunks = index->chunks;
+    // The last chunk whose first mark lies before tick; chunks are never empty.
+    size_t lo = 0, hi = chunks.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (before(chunks[mid].front().time, tick, strictly)) lo = mid + 1;
+        else hi = mid;
     }
-    if (!p) {
-        if (!first || !before(first->delta, tick, strictly)) return nullptr;
-        p = first;
-        pt = first->delta;
+    if (lo == 0) return false;
+    const std::vector<Mark>& c = chunks[lo - 1];
+    auto it = strictly ? std::lower_bound(c.begin(), c.end(), tick,
+                                          [](const Mark& a, int64_t t) { return a.time < t; })
+                       : std::upper_bound(c.begin(), c.end(), tick,
+                                          [](int64_t t, const Mark& a) { return t < a.time; });
+    place->chunk = lo - 1;
+    place->at = static_cast<size_t>(it - c.begin()) - 1;
+    return true;
+}
+
+void CEventList::addMarks(const Place* after, const std::vector<Mark>& marks) {
+    if (marks.empty()) return;
+    auto& chunks = index->chunks;
+    size_t c = 0, at = 0;
+    if (after) {
+        c = after->chunk;
+        at = after->at + 1;
+    } else if (chunks.empty()) {
+        chunks.emplace_back();
     }
-    while (p->next && before(pt + p->next->delta, tick, strictly)) {
-        p = p->next;
-        pt += p->delta;
+    std::vector<Mark>& chunk = chunks[c];
+    chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(at), marks.begin(), marks.end());
+    if (chunk.size() > kChunk) {
+        // Split into halves; the chunk list moves only vector handles.
+        std::vector<Mark> upper(chunk.begin() + static_cast<std::ptrdiff_t>(chunk.size() / 2), chunk.end());
+        chunk.resize(chunk.size() / 2);
+        chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(upper));
     }
-    *time = pt;
-    return p;
+}
+
+void CEventList::appendMark(const Mark& m) {
+    auto& chunks = index->chunks;
+    if (chunks.empty() || chunks.back().size() >= kChunk) {
+        chunks.emplace_back();
+        chunks.back().reserve(kChunk);
+    }
+    chunks.back().push_back(m);
 }
 
 CEventNode* CEventList::locate(int64_t tick, bool strictly, int64_t* time, bool grow) {
-    if (!grow) return locateConst(tick, strictly, time);
     CEventNode* p = nullptr;
     int64_t pt = 0;
-    size_t at = 0;  // where marks found on this walk go
+    Place place{0, 0};
+    bool fromMark = false;
     if (index) {
         if (index->tail && before(index->tailTime, tick, strictly)) {
             *time = index->tailTime;
             return index->tail;
         }
-        std::vector<Mark>& m = index->marks;
-        auto it = strictly ? std::lower_bound(m.begin(), m.end(), tick,
-                                              [](const Mark& a, int64_t t) { return a.time < t; })
-                           : std::upper_bound(m.begin(), m.end(), tick,
-                                              [](int64_t t, const Mark& a) { return t < a.time; });
-        at = static_cast<size_t>(it - m.begin());
-        if (it != m.begin()) {
-            p = (it - 1)->node;
-            pt = (it - 1)->time;
+        fromMark = lastMarkBefore(tick, strictly, &place);
+        if (fromMark) {
+            const Mark& m = index->chunks[place.chunk][place.at];
+            p = m.node;
+            pt = m.time;
         }
     }
     if (!p) {
@@ -88,24 +101,27 @@ CEventNode* CEventList::locate(int64_t tick, bool strictly, int64_t* time, bool 
         p = first;
         pt = first->delta;
     }
+    if (!grow) {
+        while (p->next && before(pt + p->next->delta, tick, strictly)) {
+            p = p->next;
+            pt += p->delta;
+        }
+        *time = pt;
+        return p;
+    }
     int steps = 0;
-    std::vector<Mark>* found = index ? &index->found : nullptr;
     std::vector<Mark> local;
-    if (!found) found = &local;
-    found->clear();
+    std::vector<Mark>& found = index ? index->found : local;
+    found.clear();
     while (p->next && before(pt + p->next->delta, tick, strictly)) {
         p = p->next;
         pt += p->delta;
-        if (++steps % kMarkSpacing == 0) found->push_back(Mark{p, pt});
+        if (++steps % kMarkSpacing == 0) found.push_back(Mark{p, pt});
     }
     if (steps > 2 * kMarkSpacing) {
-        // A long walk: mark it so the next one is short.
-        if (!index) {
-            index = new Index;
-            index->marks = *found;
-        } else {
-            index->marks.insert(index->marks.begin() + static_cast<std::ptrdiff_t>(at), found->begin(), found->end());
-        }
+        // A long walk: mark it so that the next one is short.
+        if (!index) index = new Index;
+        addMarks(fromMark ? &place : nullptr, found);
     }
     if (index && !p->next) {
         index->tail = p;
@@ -147,13 +163,26 @@ void CEventList::insert(int32_t tick, CEventNode* node, bool beforeEqual) {
 
 void CEventList::dropMark(const CEventNode* node, int64_t time) {
     if (!index) return;
-    std::vector<Mark>& m = index->marks;
-    auto it = std::lower_bound(m.begin(), m.end(), time, [](const Mark& a, int64_t t) { return a.time < t; });
-    for (; it != m.end() && it->time == time; ++it) {
-        if (it->node == node) {
-            m.erase(it);
-            return;
+    Place p;
+    // Marks of that time lie after the last mark before it.
+    size_t c = 0, at = 0;
+    if (lastMarkBefore(time, true, &p)) {
+        c = p.chunk;
+        at = p.at + 1;
+    }
+    auto& chunks = index->chunks;
+    while (c < chunks.size()) {
+        std::vector<Mark>& chunk = chunks[c];
+        for (; at < chunk.size(); at++) {
+            if (chunk[at].time > time) return;
+            if (chunk[at].node == node) {
+                chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(at));
+                if (chunk.empty()) chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(c));
+                return;
+            }
         }
+        c++;
+        at = 0;
     }
 }
 
@@ -190,7 +219,7 @@ bool CEventList::unlink(CEventNode* node, int32_t tick) {
 int CEventList::removeSelected() {
     int removed = 0;
     if (index) {
-        index->marks.clear();
+        index->chunks.clear();
         index->tail = nullptr;
     }
     CEventNode* prev = nullptr;
@@ -208,7 +237,7 @@ int CEventList::removeSelected() {
         } else {
             t += p->delta;
             prev = p;
-            if (index && ++kept % kMarkSpacing == 0) index->marks.push_back(Mark{p, t});
+            if (index && ++kept % kMarkSpacing == 0) appendMark(Mark{p, t});
         }
         p = next;
     }
@@ -221,15 +250,14 @@ int CEventList::removeSelected() {
 
 void CEventList::reindex() {
     if (!index) index = new Index;
-    index->marks.clear();
-    index->tail = nullptr;
+    index->chunks.clear();
     int64_t t = 0;
     int n = 0;
     CEventNode* last = nullptr;
     for (CEventNode* p = first; p; p = p->next) {
         t += p->delta;
         last = p;
-        if (++n % kMarkSpacing == 0) index->marks.push_back(Mark{p, t});
+        if (++n % kMarkSpacing == 0) appendMark(Mark{p, t});
     }
     index->tail = last;
     index->tailTime = t;
@@ -237,7 +265,7 @@ void CEventList::reindex() {
 
 CEventNode* CEventList::seek(int32_t tick, int64_t* time) const {
     int64_t pt = 0;
-    CEventNode* prev = locateConst(tick, true, &pt);
+    CEventNode* prev = const_cast<CEventList*>(this)->locate(tick, true, &pt, false);
     CEventNode* n = prev ? prev->next : first;
     if (time) *time = n ? pt + n->delta : 0;
     return n;

@@ -14,6 +14,7 @@
 // Inserts, removals and reindexing run on the GUI thread (they may
 // allocate the index); seek only reads it and may run on the audio thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,24 +57,35 @@ public:
     void dropIndex();
 
     // Nodes between two marks.
-    static constexpr int kMarkSpacing = 32;
+    static constexpr int kMarkSpacing = 8;
 
 private:
     struct Mark {
         CEventNode* node;
         int64_t time;
     };
+    // The marks in list order, in chunks of at most kChunk, so that adding
+    // or dropping one moves a few hundred bytes, not the whole index.
+    static constexpr size_t kChunk = 128;
+    struct Place {
+        size_t chunk;
+        size_t at;  // the mark's index in its chunk
+    };
     struct Index {
-        std::vector<Mark> marks;  // list order
+        std::vector<std::vector<Mark>> chunks;
         CEventNode* tail = nullptr;  // the last node when known
         int64_t tailTime = 0;
         std::vector<Mark> found;  // scratch of a long walk
     };
 
+    // The last mark before tick (time <= tick, or < tick with strictly).
+    bool lastMarkBefore(int64_t tick, bool strictly, Place* place) const;
+    // Puts marks right after a place (or in front of all with none).
+    void addMarks(const Place* after, const std::vector<Mark>& marks);
+    void appendMark(const Mark& m);
     // The last node whose time is <= tick (< tick with strictly), null when
     // none, with its time. With grow a long walk adds marks.
     CEventNode* locate(int64_t tick, bool strictly, int64_t* time, bool grow);
-    CEventNode* locateConst(int64_t tick, bool strictly, int64_t* time) const;
     void dropMark(const CEventNode* node, int64_t time);
 
     CEventNode* first;

@@ -112,7 +112,7 @@ TEST(EventList, IndexedListMatchesAPlainModel) {
         std::vector<std::pair<int64_t, int>> model;
         std::vector<CMidiEvent*> nodes;
         int nextId = 0;
-        for (int step = 0; step < 6000; step++) {
+        for (int step = 0; step < 20000; step++) {
             int op = static_cast<int>(rng() % 10);
             if (op < 6 || model.empty()) {
                 // Mostly appends with some random places and many equal times.
