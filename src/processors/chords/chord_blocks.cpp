@@ -31,7 +31,12 @@ CChordProgram* readChordProgram(CStream* s, int end) {
         int32_t n = s->readInt();
         if (n < 0 || n > remaining() / 4) break;
         CChordPad* pad = new CChordPad;
-        for (int32_t k = 0; k < n; k++) pad->notes.append(s->readInt());
+        for (int32_t k = 0; k < n; k++) {
+            int32_t note = s->readInt();
+            // A note outside MIDI's range would spill into the velocity
+            // byte of the messages it makes.
+            if (note >= 0 && note <= 127) pad->notes.append(note);
+        }
         nameChord(pad);
         p->addChord(pad);
     }

@@ -3,6 +3,7 @@
 // name the chord table gives it. Chord i of the current program is pad i,
 // played by MIDI note 36 + i.
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/base/base_object.h"
@@ -20,7 +21,9 @@ public:
     CIntArray sounding;  // started and not yet released (audio thread)
     CStr chordName;      // "Cm7", or note names when not recognised
     CStr suffix;         // "m7", "" when not recognised
-    float level;         // pad light 0..1: 1 when triggered, lowered by the idle
+    // The pad light 0..1: set to 1 on the audio thread when triggered,
+    // lowered by the GUI idle.
+    std::atomic<float> level;
 };
 
 // A named, ordered list of chords; owns them.
