@@ -1,80 +1,87 @@
 // Damaged payloads of the arpeggiator, the chord pads and the Multi Effect
-// rack: every read ends, no count reaches past its table, and whatever
-// loads can be saved again and still plays.
+// rack, read by the components themselves: every read ends, no count
+// reaches past its table, and whatever loads can be saved again and plays
+// a few blocks.
 //
-// The first byte chooses the reader; the rest is the payload.
+// The first byte chooses the component; the rest is its payload.
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
-#include "engine/dsp.h"
-#include "framework/base/block_stream.h"
-#include "framework/base/list.h"
+#include "engine/audio_pin.h"
+#include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
 #include "framework/base/mem_stream.h"
-#include "processors/arpeggiator/arp_blocks.h"
-#include "processors/arpeggiator/arp_program.h"
-#include "processors/chords/chord_blocks.h"
-#include "processors/chords/chord_pad.h"
-#include "processors/multieffect/fx_blocks.h"
-#include "processors/multieffect/fx_program.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
+#include "processors/multieffect/multi_effect.h"
 
 namespace {
 
+constexpr int kFrames = 64;
+
+CProject* project() {
+    static CProject* p = [] {
+        CProject* root = new CProject(nullptr, true);
+        root->setBlockSize(kFrames);
+        return root;
+    }();
+    return p;
+}
+
+class CNullSink : public CChordSink {
+public:
+    void send(double, uint32_t message) override { last = message; }
+    uint32_t last = 0;
+};
+
 void arpeggiator(CMemStream* s) {
-    CBlockReader r(s);
-    CArpProgram* last = nullptr;
-    CList programs;
-    while (r.next()) {
-        if (r.name == "prog") {
-            last = readArpProgram(s, r.payloadEnd());
-            if (last) programs.add(last);
-        } else if (r.name == "veloSteps" && last) {
-            readArpVeloSteps(s, r.payloadEnd(), last);
-            s->seek(r.payloadEnd(), 0);
-        } else {
-            r.skip();
-        }
-    }
+    CArpeggiator arp(project());
+    arp.addMidiInput();
+    arp.addMidiOutput();
+    arp.load(s, s->size);
     CMemStream out;
-    CListNode* n = nullptr;
-    for (void* p = programs.next(n); p; p = programs.next(n)) {
-        writeArpProgram(&out, static_cast<CArpProgram*>(p));
-        delete static_cast<CArpProgram*>(p);
+    arp.save(&out);
+    // Play a chord through whatever settings loaded.
+    for (int block = 0; block < 8; block++) {
+        arp.prepare(kFrames);
+        CMidiBuffer* in = arp.firstMidiInput();
+        if (block == 0)
+            for (int n : {60, 64, 67, 71}) in->addMessage(n - 60, packMidi(0x90, n, 100));
+        if (block == 5) in->addMessage(3, packMidi(0x80, 64, 0));
+        arp.processBlock(kFrames);
     }
 }
 
 void chords(CMemStream* s) {
-    CBlockReader r(s);
-    CList programs;
-    while (r.next()) {
-        if (r.name == "prog") programs.add(readChordProgram(s, r.payloadEnd()));
-        else r.skip();
-    }
+    CChord chord(project());
+    chord.load(s, s->size);
     CMemStream out;
-    CListNode* n = nullptr;
-    for (void* p = programs.next(n); p; p = programs.next(n)) {
-        writeChordProgram(&out, static_cast<CChordProgram*>(p));
-        delete static_cast<CChordProgram*>(p);
+    chord.save(&out);
+    CNullSink sink;
+    for (int note = 30; note < 60; note++) {
+        chord.routeEvent(0, packMidi(0x90, note, 90), &sink);
+        if (note % 3 == 0) chord.routeEvent(0, packMidi(0x80, note - 1, 0), &sink);
     }
+    chord.setPower(1);
+    for (int pad = -1; pad < 20; pad++) chord.padNoteOn(pad);
+    chord.drainPads(&sink);
+    chord.idle();
 }
 
 void multiEffect(CMemStream* s) {
-    CList programs;
-    int32_t index = 0;
-    readFxBlocks(s, s->size, &programs, &index, 64, 44100.0f);
+    CMultiEffect rack(project());
+    rack.createPins();
+    rack.load(s, s->size);
     CMemStream out;
-    float inL[64], inR[64], outL[64], outR[64];
-    CListNode* n = nullptr;
-    for (void* p = programs.next(n); p; p = programs.next(n)) {
-        CFxProgram* fxp = static_cast<CFxProgram*>(p);
-        writeFxProgram(&out, fxp);
-        // Every loaded effect must process a block with its loaded settings.
-        for (int i = 0; i < 64; i++) inL[i] = inR[i] = (i % 7) * 0.1f - 0.3f;
-        CListNode* e = nullptr;
-        for (void* fx = fxp->effects.next(e); fx; fx = fxp->effects.next(e)) {
-            static_cast<CDsp*>(fx)->process(inL, inR, outL, outR, 64);
-        }
-        delete fxp;
+    rack.save(&out);
+    for (int block = 0; block < 2; block++) {
+        rack.prepare(kFrames);
+        CAudioInPin* in = rack.firstAudioInput();
+        for (int i = 0; i < kFrames; i++) in->bufferL[i] = in->bufferR[i] = (i % 7) * 0.1f - 0.3f;
+        rack.processBlock(kFrames);
     }
 }
 
