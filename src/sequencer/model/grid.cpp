@@ -36,6 +36,13 @@ int32_t CGrid::stepTicks() const {
     return step < 1 ? 1 : step;
 }
 
+bool CGrid::setTimeSignature(int32_t num, int32_t den) {
+    if (num < 1 || num > 255 || !isValidDenominator(den)) return false;
+    numerator = num;
+    denominator = den;
+    return true;
+}
+
 int32_t CGrid::snapStep() {
     if (observer) observer->fire(this);
     return snapOn ? stepTicks() : 1;

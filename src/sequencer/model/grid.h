@@ -28,6 +28,9 @@ public:
     int32_t snapStep();
     // Replaces the observer; the grid owns it (null removes it).
     void setObserver(CGridObserver* o);
+    // Takes a time signature a bar can have (numerator 1..255, denominator
+    // 1, 2, 4 ... 32); false, and nothing changed, for any other.
+    bool setTimeSignature(int32_t num, int32_t den);
 
     int32_t stepIndex;
     // Of the bar that index 6 snaps to. Denominators are powers of two

@@ -94,6 +94,21 @@ TEST(Grid, IndexTakesOnlyZeroToSixAndReadsBadValuesAsThree) {
     EXPECT_EQ(g.stepTicks(), 240);
 }
 
+TEST(Grid, TimeSignatureTakesOnlyBarsThatExist) {
+    CGrid g;
+    struct Case { int num, den; bool taken; } cases[] = {
+        {7, 8, true}, {1, 1, true}, {16, 32, true}, {3, 0, false}, {3, 6, false},
+        {3, 64, false}, {0, 4, false}, {-2, 4, false}, {256, 4, false},
+    };
+    for (const Case& c : cases) {
+        g.numerator = 5;
+        g.denominator = 16;
+        EXPECT_EQ(g.setTimeSignature(c.num, c.den), c.taken) << c.num << "/" << c.den;
+        EXPECT_EQ(g.numerator, c.taken ? c.num : 5);
+        EXPECT_EQ(g.denominator, c.taken ? c.den : 16);
+    }
+}
+
 TEST(Grid, SnapStepAsksTheObserverFirst) {
     struct Song {
         int num = 3, den = 4, calls = 0;
