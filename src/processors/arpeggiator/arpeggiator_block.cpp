@@ -137,7 +137,7 @@ void CArpeggiator::generate(int frames, int offset, CMidiBuffer* out) {
             double step = q->stepLengthTicks();
             if (!(step >= 1.0)) step = 1.0;
             int32_t stepCount = q->stepCount < 1 ? 1 : (q->stepCount > kArpVeloSteps ? kArpVeloSteps : q->stepCount);
-            int32_t octaveSpan = q->octaves * 12;
+            const int64_t octaveSpan = static_cast<int64_t>(q->octaves) * 12;  // a setter may hold any int
             while (nearest(s->position * spt) < frames) {
                 float r = random();
                 int32_t parity = (s->parity - 1) & 1;

@@ -212,4 +212,28 @@ TEST_F(MultiEffectTest, BlockSizeChangeResizesTheScratchAndEffects) {
     EXPECT_EQ(outL(0), 0.0f);
 }
 
+TEST_F(MultiEffectTest, AsAnInsertOfAChannel) {
+    // A built-in insert: pins, then one add operation.
+    CComp* host = new CComp(project.get());
+    project->children.add(host);
+    CChannel* channel = host->addOutputChannel();
+    CMultiEffect* insert = new CMultiEffect(project.get());
+    insert->createPins();
+    CSpyEffect* spy = new CSpyEffect;
+    spy->setEnabled(1);
+    CFxProgram* p = new CFxProgram;
+    p->effects.add(spy);
+    insert->programs.add(p);
+    channel->inserts.add(insert);
+    for (int i = 0; i < kFrames; i++) channel->bufferL[i] = channel->bufferR[i] = 0.25f;
+    // The channel hands its events on: the wet level changes at sample 128.
+    std::unique_ptr<CMidiBuffer> events(new CMidiBuffer);
+    events->add(128, 0, 1, 0.5f, -2, insert, nullptr);
+    channel->processDsp(events->first(), kFrames);
+    EXPECT_EQ(spy->calls, (std::vector<int>{128, 128}));
+    EXPECT_FLOAT_EQ(insert->wet, 0.5f);
+    // The channel mixes dry and rack output by the wet level (0.5 at the end).
+    EXPECT_FLOAT_EQ(channel->bufferL[0], 0.5f * 0.25f + 0.5f * 0.5f);
+}
+
 }  // namespace
