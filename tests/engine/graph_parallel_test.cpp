@@ -94,7 +94,9 @@ TEST(GraphPass, SerialAndWorkerPoolGiveTheSameSamples) {
         EXPECT_TRUE(sameSamples(a.right, b.right)) << workers << " workers";
         EXPECT_EQ(parallel.gen->renders.load(), blocks);
         for (CTestSource* s : parallel.sources) EXPECT_EQ(s->renders.load(), blocks);
-        if (parallel.p->pool->workerCount > 0) EXPECT_GE(parallel.p->pool->maxJobsPosted, 8);
+        if (parallel.p->pool->workerCount > 0) {
+            EXPECT_GE(parallel.p->pool->maxJobsPosted, 8);
+        }
     }
 }
 

@@ -148,7 +148,9 @@ TEST(ProjectIdle, SpectrumOfThreeCyclesPerBlockPeaksInBandThree) {
     p->idle();
     EXPECT_NEAR(p->spectrum.level[2], 1.0, 0.01);
     for (int b = 0; b < 16; ++b)
-        if (b != 2) EXPECT_LT(p->spectrum.level[b], 0.05) << b;
+        if (b != 2) {
+            EXPECT_LT(p->spectrum.level[b], 0.05) << b;
+        }
     delete p;
 }
 
