@@ -42,7 +42,7 @@ CWorkerThread::CWorkerThread(CWorkerPool* p, int i)
 CWorkerThread::~CWorkerThread() { stop(); }
 
 void CWorkerThread::run() {
-    if (pinCurrentThread(1u << ((index + 1) & 31))) affinitySet = index + 1;
+    if (pool->pinThreads && pinCurrentThread(1u << ((index + 1) & 31))) affinitySet = index + 1;
     for (;;) {
         wait();
         if (terminated) return;
