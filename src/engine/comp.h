@@ -267,7 +267,7 @@ public:
     CList audioInputs;     // of CAudioInPin, owned
     CList midiOutputs;     // of CMidiBuffer (type 11), owned
     CList midiInputs;      // of CMidiBuffer (type 10), owned
-    CList paramRefs;
+    CList paramRefs;  // of CParamRef, owned
     CBlockStep blockStep, outputStep, channelsStep;
     CList audioCables;  // of CAudioCable into this component's pins, owned
     CList midiCables;   // of CMidiCable into this component's pins, owned

@@ -226,3 +226,28 @@ TEST(Undo, CableRemovalsOfAComponentAreRecorded) {
     EXPECT_EQ(g->audioCables.count, 1);
     EXPECT_EQ(s->midiCables.count, 1);
 }
+
+TEST(Undo, AGuiThreadStepAppliesAtOnce) {
+    UndoProject u;
+    CProject* p = u.p;
+    CList pages;
+    CBase* page = new CBase;
+    int32_t current = 0;
+    CUndoAction* s = p->beginUndoStep("Dock", p, changePage);
+    s->guiThread = true;
+    s->recordInsert(page, &pages, -1);
+    s->setIntValue(&current, 1);
+    p->commitUndoStep(s, false);
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_TRUE(p->changeFlags.load() & changePage);
+    EXPECT_TRUE(p->queue.empty());
+    p->undo();
+    EXPECT_EQ(pages.count, 0);
+    EXPECT_EQ(current, 0);
+    p->redo();
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_EQ(current, 1);
+    pages.clear();  // applied, the page is the list's: the step no longer holds it
+    p->clearUndoHistory();
+    delete page;
+}
