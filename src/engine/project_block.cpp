@@ -89,6 +89,7 @@ void CProject::processBlock(int frames) {
     if (!(recording && metronome && metronome->countIn > 0)) tempo = setTempoValue;
     // A second caller (another thread, or this one again) returns at once.
     if (!blockStep.tryClaim()) return;
+    if (pool && multicore) pool->wakeEarly();
     if (changeFlags.load() & changeRouting) {
         changeFlags.fetch_and(~changeRouting);
         compensateLatency();
@@ -207,8 +208,9 @@ void CProject::processGraph(int frames) {
     if (pool && pool->workerCount > 0 && multicore) {
         int jobs = collectJobs();
         if (jobs > pool->maxJobsPosted) pool->maxJobsPosted = jobs;
-        if (jobs > 0) pool->runJobs(jobs, frames);
+        pool->runJobs(jobs, frames);
     }
+    if (pool) pool->endBlock();
     for (int pass = 0; pass < 2; ++pass) {
         const int wanted = pass == 0 ? placeChild : placeBus;
         for (CComp* out : listItems<CComp>(children)) {
