@@ -30,6 +30,7 @@
 #include <cstdint>
 
 #include "engine/block_step.h"
+#include "engine/list_items.h"
 #include "framework/base/base_object.h"
 #include "framework/base/list.h"
 #include "framework/base/str.h"
@@ -209,10 +210,10 @@ public:
     CAudioInPin* addAudioInput();
     CMidiBuffer* addMidiInput();
     CMidiBuffer* addMidiOutput();
-    CChannel* firstOutputChannel() const { return static_cast<CChannel*>(outputChannels.getAt(0)); }
-    CAudioInPin* firstAudioInput() const { return static_cast<CAudioInPin*>(audioInputs.getAt(0)); }
-    CMidiBuffer* firstMidiInput() const { return static_cast<CMidiBuffer*>(midiInputs.getAt(0)); }
-    CMidiBuffer* firstMidiOutput() const { return static_cast<CMidiBuffer*>(midiOutputs.getAt(0)); }
+    CChannel* firstOutputChannel() const { return firstItem<CChannel>(outputChannels); }
+    CAudioInPin* firstAudioInput() const { return firstItem<CAudioInPin>(audioInputs); }
+    CMidiBuffer* firstMidiInput() const { return firstItem<CMidiBuffer>(midiInputs); }
+    CMidiBuffer* firstMidiOutput() const { return firstItem<CMidiBuffer>(midiOutputs); }
 
     // The pull protocol (audio thread or an engine worker).
     void pullAudioInputs(int frames);
@@ -266,7 +267,7 @@ public:
     CList audioInputs;     // of CAudioInPin, owned
     CList midiOutputs;     // of CMidiBuffer (type 11), owned
     CList midiInputs;      // of CMidiBuffer (type 10), owned
-    CList paramRefs;
+    CList paramRefs;  // of CParamRef, owned
     CBlockStep blockStep, outputStep, channelsStep;
     CList audioCables;  // of CAudioCable into this component's pins, owned
     CList midiCables;   // of CMidiCable into this component's pins, owned

@@ -13,8 +13,7 @@ inline float absf(float x) { return x < 0 ? -x : x; }
 
 // The channel or send of `comp` that a parameter entry addresses.
 bool findTarget(CComp* comp, void* target, int buses, CChannel** channel, CSend** send) {
-    CListNode* n = nullptr;
-    while (CChannel* c = static_cast<CChannel*>(comp->outputChannels.next(n))) {
+    for (CChannel* c : listItems<CChannel>(comp->outputChannels)) {
         if (c == target) {
             *channel = c;
             return true;
@@ -65,8 +64,7 @@ void CComp::outputStageRange(int count, int start) {
     CProject* root = project;
     const bool exempt = type == compAudioOut || type == compGroup || place == placeBus;
     const bool measureOnly = root && root->offlineActive.load(std::memory_order_relaxed) && root->skipAudioOutStrips;
-    CListNode* node = nullptr;
-    while (CChannel* c = static_cast<CChannel*>(outputChannels.next(node))) {
+    for (CChannel* c : listItems<CChannel>(outputChannels)) {
         if (!c->bufferL || !c->bufferR) continue;
         int n = count;
         if (start < 0 || start >= c->bufferFrames) continue;
@@ -137,8 +135,7 @@ void CComp::outputStageRange(int count, int start) {
         const float sendSolo = (place == placeBus) ? 1.0f : soloOwn;
         const float base = sendSolo * (c->mute ? 0.0f : 1.0f);
         int k = 0;
-        CListNode* b = nullptr;
-        while (CComp* bus = static_cast<CComp*>(root->buses.next(b))) {
+        for (CComp* bus : listItems<CComp>(root->buses)) {
             if (k >= kSendCount) break;
             CSend* send = c->sends[k++];
             CAudioInPin* in = bus->firstAudioInput();

@@ -46,7 +46,7 @@ CProject::CProject(CComp* owner, bool single)
       sampleCounter(0), tempo(120.0f), setTempoValue(120.0f), playing(0), recording(0), loopOn(0), loopStart(0),
       loopEnd(3840), transportRequest(false), transportPulse(0), externalSync(0), playStartTime(0),
       playStartPosition(0), singleCore(single), multicore(0), pool(nullptr), firstSequencer(nullptr),
-      lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
+      firstAudioOut(nullptr), lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
       offlinePosted(false), offlineActive(0), offlineJob(nullptr), skipAudioOutStrips(false), requestPending(false),
       requestCode(0), engineBusy(0), cablesToRemove(false), modified(false), undoIndex(-1), undoStepOpen(false),
       metronome(nullptr), previewPlayer(nullptr), fileMapperWindow(nullptr), mainWindow(nullptr),
@@ -143,6 +143,7 @@ void CProject::clear() {
     recording = 0;
     modified = false;
     firstSequencer = nullptr;
+    firstAudioOut = nullptr;
     lastAudioOut = nullptr;
     setPosition(0);
     clearUndoHistory();

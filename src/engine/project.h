@@ -176,6 +176,7 @@ public:
     int32_t multicore;  // the "multicore" option
     CWorkerPool* pool;
     CComp* firstSequencer;
+    CComp* firstAudioOut;  // found again by every prepare
     CComp* lastAudioOut;
     float* scratch[4];  // block-size work buffers: preview/metronome, send path
     float masterVolume; // applied squared by the callback
