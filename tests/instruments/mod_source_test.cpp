@@ -319,7 +319,9 @@ TEST(ModSource, SlotTargetsOutsideTheTableAreIgnored) {
         v, 500,
         [&](const StepInfo&) {
             for (int i = 0; i < kTargetCount; ++i) {
-                if (i != kTargetVolume && i != kTargetCutoff) EXPECT_EQ(s->targets[i], 0.5f) << i;
+                if (i != kTargetVolume && i != kTargetCutoff) {
+                    EXPECT_EQ(s->targets[i], 0.5f) << i;
+                }
             }
         },
         base);

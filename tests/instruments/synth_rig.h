@@ -88,8 +88,8 @@ inline std::unique_ptr<CSampleZone> zoneFromSamples(int channels, int rate, cons
     using namespace audiotest;
     Bytes c;
     chunkLE(c, "fmt ", fmtBody(1, channels, rate, 16));
-    if (!loopStarts.empty()) chunkLE(c, "smpl", smplBody(loopStarts));
     chunkLE(c, "data", pcm16(samples));
+    if (!loopStarts.empty()) chunkLE(c, "smpl", smplBody(loopStarts));
     auto z = std::make_unique<CSampleZone>();
     const Bytes wav = riff(c);
     if (!z->openMemory(wav.data(), static_cast<int64_t>(wav.size()))) return nullptr;
