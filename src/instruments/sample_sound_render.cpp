@@ -93,7 +93,7 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
             int k = v->note == -1 ? 0 : v->note - z->rootKey;
             double speed = exp2Fast((double(v->pitch) - v->note + k + coarse + fine + t[kTargetPitch]) / 12.0) *
                            v->rateRatio;
-            speed = speed > kMaxSpeed ? kMaxSpeed : (speed > kMinSpeed ? speed : kMinSpeed);
+            speed = clampD(speed, kMinSpeed, kMaxSpeed);
             speed = static_cast<float>(speed);  // the width the file read steps with
             v->speed = speed;
 

@@ -25,20 +25,26 @@ inline int32_t roundClamped(double x, int32_t lo, int32_t hi) {
 // floor(x + 0.5) for a value well inside the int32 range.
 inline int32_t roundToInt(double x) { return roundClamped(x, -2147483647, 2147483647); }
 
+// min, max and clamp in SSE2 registers: a plain ?: on doubles may be turned
+// into an x87 conditional move by the 32-bit compiler. maxD(NaN, b) is b,
+// so a NaN clamps to lo.
+inline double minD(double a, double b) { return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+inline double maxD(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+inline double clampD(double x, double lo, double hi) { return minD(maxD(x, lo), hi); }
+
 // x minus its floor, for |x| < 2^31.
 inline double fractionOf(double x) {
-    const int32_t t = truncToInt(x);
-    const double f = x - static_cast<double>(t);
-    return f < 0.0 ? f + 1.0 : f;
+    int32_t t = truncToInt(x);
+    t -= static_cast<double>(t) > x ? 1 : 0;
+    return x - static_cast<double>(t);
 }
 
 // 2^y with a relative error below 1e-8 for |y| < 1000; beyond, the nearest
-// bound (2^-1000 or 2^1000), NaN as 1.
+// bound (2^-1000 or 2^1000), NaN as 2^-1000.
 inline double exp2Fast(double y) {
-    if (!(y > -1000.0)) y = (y == y) ? -1000.0 : 0.0;
-    if (y > 1000.0) y = 1000.0;
+    y = clampD(y, -1000.0, 1000.0);
     int32_t e = truncToInt(y);
-    if (static_cast<double>(e) > y) --e;  // floor
+    e -= static_cast<double>(e) > y ? 1 : 0;  // floor
     // 2^(f) = sqrt(2) * e^(g ln 2) with g = f - 1/2 in [-1/2, 1/2).
     const double g = (y - e - 0.5) * 0.6931471805599453;
     const double s =
@@ -50,21 +56,21 @@ inline double exp2Fast(double y) {
     return s * 1.4142135623730951 * p1 * p2;
 }
 
-// tanh with an absolute error below 1e-8.
+// tanh with an absolute error below 1e-8 (NaN gives 0).
 inline float tanhFast(float xf) {
-    const double x = xf;
-    const double a = x < 0.0 ? -x : x;
+    const __m128d signMask = _mm_set_sd(-0.0);
+    const __m128d xv = _mm_set_sd(static_cast<double>(xf));
+    const double a = clampD(_mm_cvtsd_f64(_mm_andnot_pd(signMask, xv)), 0.0, 20.0);
     double r;
     if (a < 0.625) {
         const double x2 = a * a;
         r = a * (135135.0 + x2 * (17325.0 + x2 * (378.0 + x2))) /
             (135135.0 + x2 * (62370.0 + x2 * (3150.0 + 28.0 * x2)));
-    } else if (a < 20.0) {
-        r = 1.0 - 2.0 / (exp2Fast(a * 2.8853900817779268) + 1.0);  // e^(2a)
     } else {
-        r = a == a ? 1.0 : 0.0;  // NaN: silence rather than a NaN in the mix
+        r = 1.0 - 2.0 / (exp2Fast(a * 2.8853900817779268) + 1.0);  // e^(2a)
     }
-    return static_cast<float>(x < 0.0 ? -r : r);
+    // The sign of x back on the magnitude.
+    return static_cast<float>(_mm_cvtsd_f64(_mm_or_pd(_mm_set_sd(r), _mm_and_pd(signMask, xv))));
 }
 
 // Sets flush-to-zero for the current thread while it lives and puts the old

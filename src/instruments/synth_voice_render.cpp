@@ -15,7 +15,7 @@ namespace {
 // Phases are kept to one cycle between steps (the table index only sees
 // the fraction), and an increment of a cycle or more per sample is the same
 // tone as its fraction: the conversions then stay inside the int32 range.
-inline double wrapIncrement(double inc) { return inc >= 0.0 && inc < 1e9 ? fractionOf(inc) : 0.0; }
+inline double wrapIncrement(double inc) { return fractionOf(clampD(inc, 0.0, 1e9)); }
 
 inline float ringShape(float x, float r) { return x * (x * r + r - 1.0f); }
 
@@ -36,7 +36,7 @@ void CSynthSound::render(float* left, float* right, CSynthVoice* v, int count) {
     const int ms = voiceStepSamples(v);
     const float limit = voiceRampLimit(v);
     const float bend = layer && layer->prog ? layer->prog->bend : 0.0f;
-    const double projectRate = v->project && v->project->sampleRate > 0.0 ? v->project->sampleRate : v->sampleRate;
+    const double projectRate = maxD(v->project ? v->project->sampleRate : v->sampleRate, 1.0);
     const double incScale = 13.75 / projectRate;
 
     int remaining = count;

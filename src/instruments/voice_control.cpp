@@ -39,8 +39,7 @@ inline uint32_t nextRandom(uint32_t& seed) {
 int voiceStepSamples(const CSynthVoice* v) { return roundClamped(v->sampleRate * 0.001, 1, 1 << 20); }
 
 float voiceRampLimit(const CSynthVoice* v) {
-    const double rate = v->sampleRate > 1.0f ? v->sampleRate : 1.0;
-    return static_cast<float>(1.0 / (rate * 0.006283186));
+    return static_cast<float>(1.0 / (maxD(v->sampleRate, 1.0) * 0.006283186));
 }
 
 bool runVoiceTail(CSynthVoice* v, int count) {

@@ -87,9 +87,9 @@ CSynthVoice* CVoicePool::allocVoice(CSound* sound, uint32_t message, int group, 
     } else if (sound->type == kSoundSynth) {
         const CSynthSound* s = static_cast<const CSynthSound*>(sound);
         v->phases[kCarrierLeft] = 0.0;
-        v->phases[kCarrierRight] = fractionOf(s->phase * 0.5);
+        v->phases[kCarrierRight] = fractionOf(clampD(s->phase * 0.5, -1e9, 1e9));
         v->phases[kModulatorLeft] = 0.0;
-        v->phases[kModulatorRight] = fractionOf((s->phase2 + s->phase) * 0.5);
+        v->phases[kModulatorRight] = fractionOf(clampD((double(s->phase2) + s->phase) * 0.5, -1e9, 1e9));
         for (double& p : v->prev) p = 0.0;
     }
     v->state = kVoiceSounding;
