@@ -1,0 +1,141 @@
+// Cost of the synthesizer's voices in nanoseconds per voice-sample at
+// 44.1 kHz in blocks of 1024: sustained sample voices (a looped 16-bit
+// mono zone, cubic interpolation) at 64, 128 and 256 voices (one pool of 64
+// per synthesizer), and two-oscillator synth voices with the filter.
+// FluidSynth's figure for the same sample comes from fluidsynth_bench
+// (native only); scripts/bench-synth runs both and prints them together.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/midi_message.h"
+#include "instruments/sample_zone.h"
+#include "instruments/sound.h"
+#include "instruments/synth_layer.h"
+#include "instruments/synth_math.h"
+#include "instruments/synth_program.h"
+#include "instruments/voice_pool.h"
+
+namespace {
+
+constexpr int kBlock = 1024;
+constexpr double kRate = 44100.0;
+
+// The bench's zone: one second of 441 Hz (whole cycles) at 16 bits, looped
+// from frame 1000 to the end; fluidsynth_bench builds its SoundFont sample
+// from the same numbers.
+std::vector<uint8_t> zoneWav() {
+    const int frames = 44100, loopStart = 1000;
+    std::vector<uint8_t> b;
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto id = [&b](const char* s) { b.insert(b.end(), s, s + 4); };
+    id("RIFF");
+    put(4 + 24 + 8 + frames * 2 + 8 + 60, 4);
+    id("WAVE");
+    id("fmt ");
+    put(16, 4);
+    put(1, 2), put(1, 2), put(44100, 4), put(88200, 4), put(2, 2), put(16, 2);
+    id("data");
+    put(frames * 2, 4);
+    for (int i = 0; i < frames; ++i)
+        put(static_cast<uint32_t>(static_cast<int16_t>(std::lround(16000 * std::sin(2 * 3.141592653589793 * 441 * i / 44100.0)))), 2);
+    id("smpl");
+    put(60, 4);
+    for (int i = 0; i < 7; ++i) put(0, 4);
+    put(1, 4), put(0, 4);
+    put(0, 4), put(0, 4), put(loopStart, 4), put(frames - 1, 4), put(0, 4), put(0, 4);
+    return b;
+}
+
+// One synthesizer's worth: a program with one sound and a pool of 64.
+struct Instrument {
+    explicit Instrument(CSound* sound) : program(nullptr, kBlock, static_cast<float>(kRate)) {
+        auto* layer = new CSynthLayer;
+        program.addLayer(layer);
+        layer->addSound(sound);
+        pool.project.sampleRate = kRate;
+        readL.assign(kBlock, 0.0f), readR.assign(kBlock, 0.0f), scratch.assign(32768, 0.0f);
+        mixL.assign(kBlock, 0.0f), mixR.assign(kBlock, 0.0f);
+        pool.readL = readL.data(), pool.readR = readR.data(), pool.readFrames = kBlock;
+        pool.scratch = scratch.data(), pool.scratchFloats = static_cast<int>(scratch.size());
+        for (int n = 0; n < kSynthVoices; ++n) pool.noteOn(&program, packMidi(0x90, 36 + n, 100), true);
+    }
+    void render(float* outL, float* outR) {
+        pool.renderVoices(&program, kBlock, 0, mixL.data(), mixR.data(), outL, outR);
+    }
+    CSynthProgram program;
+    CVoicePool pool;
+    std::vector<float> readL, readR, scratch, mixL, mixR;
+};
+
+// Best of several runs (the least disturbed by the machine's other load).
+double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, int blocks) {
+    std::vector<float> outL(kBlock), outR(kBlock);
+    int voices = 0;
+    for (auto& i : instruments) voices += i->pool.soundingCount();
+    auto run = [&](int n) {
+        for (int b = 0; b < n; ++b) {
+            std::fill(outL.begin(), outL.end(), 0.0f);
+            std::fill(outR.begin(), outR.end(), 0.0f);
+            for (auto& i : instruments) i->render(outL.data(), outR.data());
+        }
+    };
+    run(20);
+    double best = 1e30;
+    for (int rep = 0; rep < 7; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run(blocks);
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        best = std::min(best, ns / (double(blocks) * kBlock * voices));
+    }
+    return voices == kSynthVoices * static_cast<int>(instruments.size()) ? best : -1.0;
+}
+
+}  // namespace
+
+int main() {
+    CDenormalGuard ftz;  // as the synthesizer's block runs
+    const std::vector<uint8_t> wav = zoneWav();
+    CSampleZone zone;
+    if (!zone.openMemory(wav.data(), static_cast<int64_t>(wav.size())) || zone.loopOn != 1) {
+        std::printf("synth_bench: the bench zone did not open\n");
+        return 1;
+    }
+#if defined(_WIN32) && !defined(_WIN64)
+    const char* build = "i686";
+#elif defined(_WIN64)
+    const char* build = "x86-64 (Windows)";
+#else
+    const char* build = "x86-64 (native)";
+#endif
+    std::printf("synth_bench, %s build: ns per voice-sample, 44.1 kHz, block %d\n", build, kBlock);
+    for (int voices : {64, 128, 256}) {
+        std::vector<std::unique_ptr<Instrument>> set;
+        for (int i = 0; i < voices / kSynthVoices; ++i) {
+            auto* s = new CSampleSound(kBlock, static_cast<float>(kRate));
+            s->addZone(&zone);
+            set.push_back(std::make_unique<Instrument>(s));
+        }
+        std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set, 100));
+    }
+    for (int dist : {0, 1}) {
+        for (int voices : {64, 256}) {
+            std::vector<std::unique_ptr<Instrument>> set;
+            for (int i = 0; i < voices / kSynthVoices; ++i) {
+                auto* s = new CSynthSound(kBlock, static_cast<float>(kRate));
+                s->phaseMod = 0.4f, s->feed1 = 0.2f, s->feed2 = 0.3f, s->detune = 0.3f, s->width = 0.5f;
+                s->cutoff = 0.6f, s->q = 0.4f, s->dist = static_cast<uint8_t>(dist);
+                s->lfo[0].params[0].amount = 0.1f;  // vibrato: the increments move every step
+                set.push_back(std::make_unique<Instrument>(s));
+            }
+            std::printf("  synth voices (2 osc, filter%s), %3d voices: %6.2f\n", dist ? ", tanh" : "", voices,
+                        nsPerVoiceSample(set, 60));
+        }
+    }
+    return 0;
+}
