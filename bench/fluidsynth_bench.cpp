@@ -4,9 +4,9 @@
 // default interpolation, at 44.1 kHz in blocks of 1024, reverb and chorus
 // off. Prints nanoseconds per voice-sample for 64, 128 and 256 voices.
 #include <fluidsynth.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +83,14 @@ Bytes soundFont() {
     return chunk("RIFF", body);
 }
 
+// Seconds of processor time this thread has used (synth_bench measures the
+// same way).
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double nsPerVoiceSample(const std::string& path, int voices) {
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
@@ -93,8 +101,9 @@ double nsPerVoiceSample(const std::string& path, int voices) {
     fluid_synth_t* synth = new_fluid_synth(settings);
     double best = -1.0;
     if (fluid_synth_sfload(synth, path.c_str(), 1) >= 0) {
-        // 16 notes a channel: no note is struck twice on one channel.
-        for (int v = 0; v < voices; ++v) fluid_synth_noteon(synth, v / 16, 36 + v % 64 / 16 * 16 + v % 16, 100);
+        // 64 notes a channel (as synth_bench plays 36..99 on each synthesizer):
+        // no note struck twice on a channel, and channel 10's drum bank unused.
+        for (int v = 0; v < voices; ++v) fluid_synth_noteon(synth, v / 64, 36 + v % 64, 100);
         std::vector<float> l(kBlock), r(kBlock);
         auto run = [&](int blocks) {
             for (int b = 0; b < blocks; ++b) fluid_synth_write_float(synth, kBlock, l.data(), 0, 1, r.data(), 0, 1);
@@ -103,11 +112,9 @@ double nsPerVoiceSample(const std::string& path, int voices) {
         if (fluid_synth_get_active_voice_count(synth) == voices) {
             best = 1e30;
             for (int rep = 0; rep < 7; ++rep) {
-                const auto t0 = std::chrono::steady_clock::now();
+                const double t0 = threadSeconds();
                 run(100);
-                const double ns =
-                    std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-                best = std::min(best, ns / (100.0 * kBlock * voices));
+                best = std::min(best, (threadSeconds() - t0) * 1e9 / (100.0 * kBlock * voices));
             }
         }
     }

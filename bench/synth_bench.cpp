@@ -5,11 +5,17 @@
 // FluidSynth's figure for the same sample comes from fluidsynth_bench
 // (native only); scripts/bench-synth runs both and prints them together.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+#endif
 
 #include "engine/midi_message.h"
 #include "instruments/sample_zone.h"
@@ -73,6 +79,21 @@ struct Instrument {
     std::vector<float> readL, readR, scratch, mixL, mixR;
 };
 
+// Seconds of processor time this thread has used: on a machine shared by
+// other work the wall clock also counts the time the thread waited.
+double threadSeconds() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
+    return (double(user.dwHighDateTime) * 4294967296.0 + user.dwLowDateTime +
+            double(kernel.dwHighDateTime) * 4294967296.0 + kernel.dwLowDateTime) * 1e-7;
+#else
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+#endif
+}
+
 // Best of several runs (the least disturbed by the machine's other load).
 double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, int blocks) {
     std::vector<float> outL(kBlock), outR(kBlock);
@@ -88,9 +109,9 @@ double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, i
     run(20);
     double best = 1e30;
     for (int rep = 0; rep < 7; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         run(blocks);
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        const double ns = (threadSeconds() - t0) * 1e9;
         best = std::min(best, ns / (double(blocks) * kBlock * voices));
     }
     return voices == kSynthVoices * static_cast<int>(instruments.size()) ? best : -1.0;
@@ -98,7 +119,9 @@ double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, i
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "sample" or "synth" runs one part only.
+    const std::string only = argc > 1 ? argv[1] : "";
     CDenormalGuard ftz;  // as the synthesizer's block runs
     const std::vector<uint8_t> wav = zoneWav();
     CSampleZone zone;
@@ -115,6 +138,7 @@ int main() {
 #endif
     std::printf("synth_bench, %s build: ns per voice-sample, 44.1 kHz, block %d\n", build, kBlock);
     for (int voices : {64, 128, 256}) {
+        if (only == "synth") break;
         std::vector<std::unique_ptr<Instrument>> set;
         for (int i = 0; i < voices / kSynthVoices; ++i) {
             auto* s = new CSampleSound(kBlock, static_cast<float>(kRate));
@@ -124,6 +148,7 @@ int main() {
         std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set, 100));
     }
     for (int dist : {0, 1}) {
+        if (only == "sample") break;
         for (int voices : {64, 256}) {
             std::vector<std::unique_ptr<Instrument>> set;
             for (int i = 0; i < voices / kSynthVoices; ++i) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 #include "synth_rig.h"
@@ -19,13 +20,15 @@ std::unique_ptr<CSampleZone> sineZone(double hz, int rate = kRate, double second
 }
 
 // 32-bit float WAV bytes in a zone.
-std::unique_ptr<CSampleZone> floatZone(const std::vector<float>& samples) {
+std::unique_ptr<CSampleZone> floatZone(const std::vector<float>& samples, int channels = 1,
+                                       const std::vector<int>& loops = {}) {
     using namespace audiotest;
     Bytes data(samples.size() * 4);
     memcpy(data.data(), samples.data(), data.size());
     Bytes c;
-    chunkLE(c, "fmt ", fmtBody(3, 1, kRate, 32));
+    chunkLE(c, "fmt ", fmtBody(3, channels, kRate, 32));
     chunkLE(c, "data", data);
+    if (!loops.empty()) chunkLE(c, "smpl", smplBody(loops));
     const Bytes wav = riff(c);
     auto z = std::make_unique<CSampleZone>();
     if (!z->openMemory(wav.data(), static_cast<int64_t>(wav.size()))) return nullptr;
@@ -204,4 +207,38 @@ TEST(SampleSoundRender, SoundWithoutZoneFreesItsVoice) {
     const Stereo out = rig.render(256);
     EXPECT_EQ(rig.pool.soundingCount(), 0);
     EXPECT_EQ(peakOf(out.l), 0.0f);
+}
+
+TEST(SampleSoundRender, SixteenBitZoneSoundsAsItsFloatCopy) {
+    // 16-bit zones held in memory are read straight from their bytes; any
+    // other goes through the audio file's read. The same samples as floats
+    // (exact: every 16-bit value is a float) must give the same output.
+    for (int channels : {1, 2}) {
+        std::vector<int> ints = audiotest::tone16(313.0, kRate, 6000 * channels, 0.7);
+        for (size_t i = 0; i < ints.size(); i += 7) ints[i] /= 3;  // some roughness for the cubic
+        std::vector<float> floats(ints.size());
+        for (size_t i = 0; i < ints.size(); ++i) floats[i] = static_cast<float>(ints[i]) / 32768.0f;
+        auto direct = zoneFromSamples(channels, kRate, ints, {1500});
+        auto viaRead = floatZone(floats, channels, {1500});
+        ASSERT_TRUE(direct && viaRead);
+        for (int note : {60, 67, 41, 84}) {
+            Stereo out[2];
+            for (int k = 0; k < 2; ++k) {
+                SynthRig rig;
+                CSampleSound* s = rig.addSample(k == 0 ? direct.get() : viaRead.get());
+                s->cutoff = 0.7f;
+                s->q = 0.5f;
+                s->lfo[1].params[0].amount = 0.5f;  // a moving volume: ramped gains
+                s->lfo[1].rate = 9.0f;
+                rig.noteOn(note);
+                out[k] = rig.render(20000);
+            }
+            double worst = 0;
+            for (size_t i = 0; i < out[0].size(); ++i)
+                worst = std::max({worst, std::fabs(double(out[0].l[i]) - out[1].l[i]),
+                                  std::fabs(double(out[0].r[i]) - out[1].r[i])});
+            EXPECT_LT(worst, 2e-6) << channels << " channels, note " << note;
+            EXPECT_GT(peakOf(out[0].l), 0.1f);
+        }
+    }
 }
