@@ -139,6 +139,9 @@ void CLfo::selectWaveTable(CLfoState& s) const {
     s.delayLeft = 0;
     s.samplesToWrap = 0;
     s.value = 0.5f;
+    s.invIncrement = 0.0;
+    s.forRate = s.forTempo = -1.0f;  // no settings yet
+    s.forSync = s.forMul = s.forDiv = -1;
 }
 
 double CLfo::incrementAt(double voiceRate, float tempo) const {

@@ -57,6 +57,11 @@ struct CLfoState {
     int32_t delayLeft;
     int32_t samplesToWrap;
     const double* table;
+    // The settings the increment was last worked out from, and its inverse:
+    // the control steps divide only when they change.
+    double invIncrement;
+    float forRate, forTempo;
+    int32_t forSync, forMul, forDiv;
 };
 
 // The process-wide synthesizer rate that sets envelope stage lengths

@@ -257,11 +257,15 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
         evaluateVoiceSources(v, this, n);
 
         if (n > 0) {
-            int k = v->note == -1 ? 0 : v->note - z->rootKey;
-            double speed = exp2Fast((double(v->pitch) - v->note + k + coarse + fine + t[kTargetPitch]) / 12.0) *
-                           v->rateRatio;
-            speed = clampD(speed, kMinSpeed, kMaxSpeed);
-            speed = static_cast<float>(speed);  // the width the file read steps with
+            const int k = v->note == -1 ? 0 : v->note - z->rootKey;
+            const double semitones = double(v->pitch) - v->note + k + coarse + fine + t[kTargetPitch];
+            double speed = v->speed;
+            if (semitones != v->speedSemitones || v->rateRatio != v->speedRatio || v->firstBlock) {
+                speed = clampD(exp2Fast(semitones / 12.0) * v->rateRatio, kMinSpeed, kMaxSpeed);
+                speed = static_cast<float>(speed);  // the width the file read steps with
+                v->speedSemitones = semitones;
+                v->speedRatio = v->rateRatio;
+            }
             v->speed = speed;
 
             const CVoiceStepControls c = voiceStepControls(t);

@@ -71,6 +71,9 @@ struct CSynthVoice {
     double speed = 1.0;     // source frames per output sample
     int32_t startFrame = 0, endFrame = 0;
     float rateRatio = 1.0f;  // file rate / project rate
+    // What the speed was last worked out from (it is kept while they hold).
+    double speedSemitones = 0.0;
+    float speedRatio = 0.0f;
 
     // Synth voices: phases in cycles, increments in cycles per sample.
     double phases[4] = {};

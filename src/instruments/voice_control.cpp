@@ -14,13 +14,20 @@ constexpr float kMaxCutoff = 1.2f;
 constexpr float kMaxQ = 0.97f;
 constexpr int kNoWrap = 0x3FFFFFFF;
 
+// Whether any of a source's four slots acts (an amount of 0 changes nothing).
+inline bool anySlotActs(const CModSlot* slots) {
+    return (slots[0].amount != 0.0f) | (slots[1].amount != 0.0f) | (slots[2].amount != 0.0f) |
+           (slots[3].amount != 0.0f);
+}
+
 inline void applySlots(const CModSlot* slots, float v, float* t) {
+    if (!anySlotActs(slots)) return;
     for (int k = 0; k < 4; ++k) {
         const CModSlot& slot = slots[k];
         const float a = slot.amount;
         const int i = slot.index;
-        // An amount of 0 changes nothing; a target outside the table (from a
-        // file or a caller) is never used as an index.
+        // A target outside the table (from a file or a caller) is never
+        // used as an index.
         if (a == 0.0f || i < 0 || i >= kTargetCount) continue;
         if (i == kTargetPitch || i == kTargetPan)
             t[i] += (2.0f * v - 1.0f) * a;
@@ -62,13 +69,18 @@ int shortenVoiceStep(CSynthVoice* v, int n) {
         const float tempo = v->project ? v->project->tempo : 120.0f;
         for (int i = 0; i < kVoiceLfos; ++i) {
             CLfoState& s = v->lfoStates[i];
-            s.increment = v->sound->lfo[i].incrementAt(v->sampleRate, tempo);
+            const CLfo& l = v->sound->lfo[i];
+            if (l.rate != s.forRate || tempo != s.forTempo || l.sync != s.forSync || l.mul != s.forMul ||
+                l.div != s.forDiv) {
+                s.increment = l.incrementAt(v->sampleRate, tempo);
+                s.invIncrement = s.increment > 0.0 ? 1.0 / s.increment : 0.0;
+                s.forRate = l.rate, s.forTempo = tempo, s.forSync = l.sync, s.forMul = l.mul, s.forDiv = l.div;
+            }
             if (s.delayLeft > 0) {
                 if (s.delayLeft < n) n = s.delayLeft;
                 continue;  // the phase waits for the delay's end
             }
-            s.samplesToWrap =
-                s.increment > 0.0 ? roundClamped((1.0 - s.phase) / s.increment, 0, kNoWrap) : kNoWrap;
+            s.samplesToWrap = s.increment > 0.0 ? roundClamped((1.0 - s.phase) * s.invIncrement, 0, kNoWrap) : kNoWrap;
             if (s.samplesToWrap < n) n = s.samplesToWrap;
         }
     }
@@ -87,18 +99,20 @@ void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
     }
     for (int i = 0; i < kVoiceLfos; ++i) {
         CLfoState& s = v->lfoStates[i];
+        const CLfo& l = snd->lfo[i];
         if (s.delayLeft > 0) {
             s.value = 0.5f;
         } else {
-            // The value at the step's start (the random wave holds its own);
-            // the phase stays within -0.5..1.5.
-            if (snd->lfo[i].wave != kLfoRandom && s.table) {
+            // The value at the step's start (the random wave holds its own;
+            // an LFO that nothing listens to is read when one does); the
+            // phase stays within -0.5..1.5.
+            if (l.wave != kLfoRandom && s.table && anySlotActs(l.params)) {
                 const int32_t k = roundToInt(s.phase * 65535.0) & kSynthTableMask;
                 s.value = static_cast<float>((s.table[k] + 1.0) * 0.5);
             }
             s.phase += n * s.increment;
         }
-        applySlots(snd->lfo[i].params, s.value, t);
+        applySlots(l.params, s.value, t);
     }
     applySlots(snd->vel.params, v->velocity, t);
     for (int i = 0; i < kTargetCount; ++i)
