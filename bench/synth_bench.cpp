@@ -147,19 +147,27 @@ int main(int argc, char** argv) {
         }
         std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set, 100));
     }
-    for (int dist : {0, 1}) {
+    struct SynthCase {
+        const char* what;
+        float feedback;
+        int dist;
+    } synthCases[] = {
+        {"2 osc, phase mod, filter", 0.0f, 0},
+        {"2 osc, phase mod, feedback, filter", 0.25f, 0},
+        {"2 osc, phase mod, feedback, filter, tanh", 0.25f, 1},
+    };
+    for (const SynthCase& c : synthCases) {
         if (only == "sample") break;
         for (int voices : {64, 256}) {
             std::vector<std::unique_ptr<Instrument>> set;
             for (int i = 0; i < voices / kSynthVoices; ++i) {
                 auto* s = new CSynthSound(kBlock, static_cast<float>(kRate));
-                s->phaseMod = 0.4f, s->feed1 = 0.2f, s->feed2 = 0.3f, s->detune = 0.3f, s->width = 0.5f;
-                s->cutoff = 0.6f, s->q = 0.4f, s->dist = static_cast<uint8_t>(dist);
+                s->phaseMod = 0.4f, s->feed1 = c.feedback, s->feed2 = c.feedback, s->detune = 0.3f, s->width = 0.5f;
+                s->cutoff = 0.6f, s->q = 0.4f, s->dist = static_cast<uint8_t>(c.dist);
                 s->lfo[0].params[0].amount = 0.1f;  // vibrato: the increments move every step
                 set.push_back(std::make_unique<Instrument>(s));
             }
-            std::printf("  synth voices (2 osc, filter%s), %3d voices: %6.2f\n", dist ? ", tanh" : "", voices,
-                        nsPerVoiceSample(set, 60));
+            std::printf("  synth voices (%s), %3d voices: %6.2f\n", c.what, voices, nsPerVoiceSample(set, 60));
         }
     }
     return 0;
