@@ -99,17 +99,22 @@ double threadSeconds() {
 #endif
 }
 
-// Best of several runs (the least disturbed by the machine's other load).
-double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, int blocks) {
+// Best of several runs (the least disturbed by the machine's other load),
+// each long enough (about 0.4 s) that the coarse thread clock of some
+// systems (10 ms under Wine) does not matter.
+double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments) {
     int voices = 0;
     for (auto& i : instruments) voices += i->synth->voices.soundingCount();
     auto run = [&](int n) {
         for (int b = 0; b < n; ++b)
             for (auto& i : instruments) i->render();
     };
-    run(20);
+    const double c0 = threadSeconds();
+    run(40);
+    const double perBlock = (threadSeconds() - c0) / 40;
+    const int blocks = perBlock > 0 ? std::max(40, static_cast<int>(0.4 / perBlock)) : 400;
     double best = 1e30;
-    for (int rep = 0; rep < 7; ++rep) {
+    for (int rep = 0; rep < 5; ++rep) {
         const double t0 = threadSeconds();
         run(blocks);
         const double ns = (threadSeconds() - t0) * 1e9;
@@ -147,7 +152,7 @@ int main(int argc, char** argv) {
             s->addZone(&zone);
             set.push_back(std::make_unique<Instrument>(&project, s));
         }
-        std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set, 100));
+        std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set));
     }
     struct SynthCase {
         const char* what;
@@ -169,7 +174,7 @@ int main(int argc, char** argv) {
                 s->lfo[0].params[0].amount = 0.1f;  // vibrato: the increments move every step
                 set.push_back(std::make_unique<Instrument>(&project, s));
             }
-            std::printf("  synth voices (%s), %3d voices: %6.2f\n", c.what, voices, nsPerVoiceSample(set, 60));
+            std::printf("  synth voices (%s), %3d voices: %6.2f\n", c.what, voices, nsPerVoiceSample(set));
         }
     }
     return 0;
