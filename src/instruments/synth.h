@@ -66,6 +66,7 @@ public:
     void setProgram(int i) override;                     // 32
     void createPorts() override;                         // 37
     void createPins() override;                          // 38
+    CComp* copy() override;                              // 40
     void deleteItem(CBase* item) override {}             // 50
     CStr programName(int i) override;                    // 53
     void setProgramName(int i, CStr name) override;      // 54

@@ -364,3 +364,34 @@ TEST(Synth, BlockThroughTheProjectGraph) {
     EXPECT_EQ(firstNonZero(heard), 12);  // the note at sample 10, the filter's delay, sin(0)
     EXPECT_NEAR(measureFrequency(heard, 44100.0, 20), 440.0, 0.5);
 }
+
+TEST(Synth, ProgramSizedForSmallerBlocksNeverOverrunsItsSends) {
+    SynthFixture f;
+    // A program made for 64-sample blocks (as a file or another owner may
+    // leave it) in a synthesizer running blocks of 1024, its sends on.
+    CSynthProgram* small = new CSynthProgram(f.synth, 64, 44100.0f);
+    CSynthLayer* layer = new CSynthLayer;
+    small->addLayer(layer);
+    CSynthSound* s = new CSynthSound(64, 44100.0f);
+    s->sends[0] = s->sends[1] = 1.0f;
+    layer->addSound(s);
+    for (CDsp* fx : small->fx) fx->setEnabled(1);
+    ASSERT_TRUE(f.synth->addProgram(small));
+    f.synth->setProgram(1);
+    const Stereo out = f.block({SynthFixture::message(500, packMidi(0x90, 60, 100))});
+    EXPECT_TRUE(allFinite(out.l));
+    EXPECT_GT(peakOf(out.l), 0.1f);
+}
+
+TEST(Synth, CopyHasThePinsAndAPlayableProgram) {
+    SynthFixture f;
+    f.synth->setName("Lead");
+    std::unique_ptr<CComp> c(f.synth->copy());
+    ASSERT_TRUE(c);
+    CSynth* copy = static_cast<CSynth*>(c.get());
+    EXPECT_EQ(copy->type, compSynth);
+    EXPECT_EQ(copy->getName(), "Lead");
+    EXPECT_EQ(copy->midiInputs.count, 1);
+    EXPECT_EQ(copy->outputChannels.count, 1);
+    EXPECT_GE(copy->programs.count, 1);
+}
