@@ -1,0 +1,144 @@
+// Audio thread and engine workers: a component's per-block protocol
+// (prepare, the pulls of its inputs, the controller map, the channel DSP).
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/controller_map.h"
+#include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+
+namespace {
+
+void zero(float* p, int n) {
+    for (int i = 0; i < n; ++i) p[i] = 0.0f;
+}
+
+}  // namespace
+
+void CComp::prepare(int frames) {
+    blockStep.reset();
+    outputStep.reset();
+    channelsStep.reset();
+    feedingSequencer = nullptr;
+    CListNode* n = nullptr;
+    while (CMidiCable* c = static_cast<CMidiCable*>(midiCables.next(n)))
+        if (c->source && c->source->type == compSequencer) {
+            feedingSequencer = c->source;
+            break;
+        }
+    n = nullptr;
+    while (CAudioInPin* p = static_cast<CAudioInPin*>(audioInputs.next(n))) {
+        if (!p->bufferL || !p->bufferR) continue;
+        int m = frames < p->bufferFrames ? frames : p->bufferFrames;
+        zero(p->bufferL, m);
+        zero(p->bufferR, m);
+    }
+    if (type == compSequencer) feedingSequencer = this;
+    n = nullptr;
+    while (CChannel* c = static_cast<CChannel*>(outputChannels.next(n))) {
+        if (c->bufferL && c->bufferR) {
+            int m = frames < c->bufferFrames ? frames : c->bufferFrames;
+            zero(c->bufferL, m);
+            zero(c->bufferR, m);
+        }
+        CListNode* i = nullptr;
+        while (CComp* ins = static_cast<CComp*>(c->inserts.next(i))) {
+            ins->place = placeInsert;
+            ins->hostChannel = c;
+            ins->feedingSequencer = feedingSequencer;
+        }
+    }
+    n = nullptr;
+    while (CMidiBuffer* b = static_cast<CMidiBuffer*>(midiInputs.next(n))) b->clear();
+    n = nullptr;
+    while (CMidiBuffer* b = static_cast<CMidiBuffer*>(midiOutputs.next(n))) {
+        b->clear();
+        b->freezeEntries = nullptr;
+    }
+}
+
+void CComp::pullAudioInputs(int frames) {
+    CListNode* n = nullptr;
+    while (CAudioCable* cable = static_cast<CAudioCable*>(audioCables.next(n))) {
+        CComp* s = cable->source;
+        if (!s || !s->isActive()) continue;
+        s->processBlock(frames);
+        s->processChannels(frames);
+        s->outputStage(frames);
+        CAudioInPin* p = cable->targetPin;
+        CChannel* c = cable->sourceChannel;
+        if (!p || !c || p->removalMark || c->removalMark) continue;
+        if (!p->bufferL || !p->bufferR || !c->bufferL || !c->bufferR) continue;
+        int m = frames;
+        if (m > p->bufferFrames) m = p->bufferFrames;
+        if (m > c->bufferFrames) m = c->bufferFrames;
+        for (int i = 0; i < m; ++i) {
+            p->bufferL[i] += c->bufferL[i];
+            p->bufferR[i] += c->bufferR[i];
+        }
+    }
+}
+
+void CComp::pullMidiInputs(int frames) {
+    bool first = true;
+    CListNode* n = nullptr;
+    while (CMidiCable* cable = static_cast<CMidiCable*>(midiCables.next(n))) {
+        if (cable->source) cable->source->processBlock(frames);
+        CMidiBuffer* from = cable->sourcePin;
+        CMidiBuffer* to = cable->targetPin;
+        if (from && to) {
+            for (CMidiBufferEvent* e = from->first(); e; e = e->next) {
+                if (e->kind == midiEntryConsumed) continue;
+                if (e->kind == midiEntryMessage && midiStatus(e->message) == 0xB0 && applyControllerMap(this, to, e))
+                    continue;
+                to->insertSorted(*e);
+            }
+        }
+        if (first && to && allNotesOffPending.exchange(false)) {
+            // A stop while stopped: all notes off on every channel, at offsets 0..15.
+            for (int c = 0; c < 16; ++c) to->add(c, packMidi(0xB0 + c, 123, 0), midiEntryMessage, 0, 0, nullptr, nullptr);
+        }
+        first = false;
+    }
+}
+
+bool CComp::applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* entry) {
+    if (!entry || entry->kind != midiEntryMessage || midiStatus(entry->message) != 0xB0) return false;
+    CProject* root = self ? self->project : nullptr;
+    if (!root) return false;
+    CControllerMap* map = static_cast<CControllerMap*>(root->controllerMaps.getAt(root->currentControllerMap));
+    if (!map) return false;
+    const int number = midiData1(entry->message);
+    const int v = midiData2(entry->message);
+    bool consumed = false;
+    CListNode* n = nullptr;
+    while (CControllerMapping* m = static_cast<CControllerMapping*>(map->mappings.next(n))) {
+        if (!m->target) continue;
+        if (m->target != self && m->secondOwner != self) continue;
+        if (m->learn) {
+            m->learn = 0;
+            m->controller = number;
+            consumed = true;
+        } else if (m->controller == number && pin) {
+            if (v != m->lastValue) {
+                m->lastValue = v;
+                m->touched = 1;
+                float value = (static_cast<float>(m->rangeMax - m->rangeMin) * v / 127.0f + m->rangeMin) / 127.0f;
+                pin->insertSorted(entry->time, 0, midiEntryParam, value, m->paramIndex, m->target, nullptr);
+            }
+            consumed = true;
+        }
+    }
+    return consumed;
+}
+
+void CComp::processChannels(int frames) {
+    if (!channelsStep.claim()) return;
+    CMidiBuffer* pin = firstMidiInput();
+    CMidiBufferEvent* events = pin ? pin->first() : nullptr;
+    CListNode* n = nullptr;
+    while (CChannel* c = static_cast<CChannel*>(outputChannels.next(n))) c->processDsp(events, frames);
+    channelsStep.finish();
+}
