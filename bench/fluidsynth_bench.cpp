@@ -108,13 +108,16 @@ double nsPerVoiceSample(const std::string& path, int voices) {
         auto run = [&](int blocks) {
             for (int b = 0; b < blocks; ++b) fluid_synth_write_float(synth, kBlock, l.data(), 0, 1, r.data(), 0, 1);
         };
-        run(20);
+        const double c0 = threadSeconds();
+        run(40);
+        const double perBlock = (threadSeconds() - c0) / 40;
+        const int blocks = perBlock > 0 ? std::max(40, static_cast<int>(0.4 / perBlock)) : 400;
         if (fluid_synth_get_active_voice_count(synth) == voices) {
             best = 1e30;
-            for (int rep = 0; rep < 7; ++rep) {
+            for (int rep = 0; rep < 5; ++rep) {
                 const double t0 = threadSeconds();
-                run(100);
-                best = std::min(best, (threadSeconds() - t0) * 1e9 / (100.0 * kBlock * voices));
+                run(blocks);
+                best = std::min(best, (threadSeconds() - t0) * 1e9 / (double(blocks) * kBlock * voices));
             }
         }
     }

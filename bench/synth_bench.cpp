@@ -1,7 +1,8 @@
 // Cost of the synthesizer's voices in nanoseconds per voice-sample at
-// 44.1 kHz in blocks of 1024: sustained sample voices (a looped 16-bit
-// mono zone, cubic interpolation) at 64, 128 and 256 voices (one pool of 64
-// per synthesizer), and two-oscillator synth voices with the filter.
+// 44.1 kHz in blocks of 1024, through the synthesizer's own block: sustained
+// sample voices (a looped 16-bit mono zone, cubic interpolation) at 64, 128
+// and 256 voices (64 per synthesizer), and two-oscillator synth voices with
+// the filter.
 // FluidSynth's figure for the same sample comes from fluidsynth_bench
 // (native only); scripts/bench-synth runs both and prints them together.
 #include <algorithm>
@@ -17,13 +18,14 @@
 #include <time.h>
 #endif
 
+#include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
+#include "engine/project.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
+#include "instruments/synth.h"
 #include "instruments/synth_layer.h"
-#include "instruments/synth_math.h"
 #include "instruments/synth_program.h"
-#include "instruments/voice_pool.h"
 
 namespace {
 
@@ -58,25 +60,28 @@ std::vector<uint8_t> zoneWav() {
     return b;
 }
 
-// One synthesizer's worth: a program with one sound and a pool of 64.
+// One synthesizer with one sound (its default one muted), 64 notes held.
 struct Instrument {
-    explicit Instrument(CSound* sound) : program(nullptr, kBlock, static_cast<float>(kRate)) {
-        auto* layer = new CSynthLayer;
-        program.addLayer(layer);
+    Instrument(CProject* project, CSound* sound) : synth(new CSynth(project)) {
+        synth->createPorts();
+        synth->allocPinBuffers(kBlock);
+        synth->place = placeChild;
+        CSynthLayer* layer = synth->currentLayer();
+        layer->soundAt(0)->mute = 1;
         layer->addSound(sound);
-        pool.project.sampleRate = kRate;
-        readL.assign(kBlock, 0.0f), readR.assign(kBlock, 0.0f), scratch.assign(32768, 0.0f);
-        mixL.assign(kBlock, 0.0f), mixR.assign(kBlock, 0.0f);
-        pool.readL = readL.data(), pool.readR = readR.data(), pool.readFrames = kBlock;
-        pool.scratch = scratch.data(), pool.scratchFloats = static_cast<int>(scratch.size());
-        for (int n = 0; n < kSynthVoices; ++n) pool.noteOn(&program, packMidi(0x90, 36 + n, 100), true);
+        for (int n = 0; n < kSynthVoices; ++n) {
+            CMidiBufferEvent e{};
+            e.kind = midiEntryMessage;
+            e.message = packMidi(0x90, 36 + n, 100);
+            synth->handleEvent(&e);
+        }
     }
-    void render(float* outL, float* outR) {
-        pool.renderVoices(&program, kBlock, 0, mixL.data(), mixR.data(), outL, outR);
+    ~Instrument() { delete synth; }
+    void render() {
+        synth->prepare(kBlock);
+        synth->processBlock(kBlock);
     }
-    CSynthProgram program;
-    CVoicePool pool;
-    std::vector<float> readL, readR, scratch, mixL, mixR;
+    CSynth* synth;
 };
 
 // Seconds of processor time this thread has used: on a machine shared by
@@ -94,21 +99,22 @@ double threadSeconds() {
 #endif
 }
 
-// Best of several runs (the least disturbed by the machine's other load).
-double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, int blocks) {
-    std::vector<float> outL(kBlock), outR(kBlock);
+// Best of several runs (the least disturbed by the machine's other load),
+// each long enough (about 0.4 s) that the coarse thread clock of some
+// systems (10 ms under Wine) does not matter.
+double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments) {
     int voices = 0;
-    for (auto& i : instruments) voices += i->pool.soundingCount();
+    for (auto& i : instruments) voices += i->synth->voices.soundingCount();
     auto run = [&](int n) {
-        for (int b = 0; b < n; ++b) {
-            std::fill(outL.begin(), outL.end(), 0.0f);
-            std::fill(outR.begin(), outR.end(), 0.0f);
-            for (auto& i : instruments) i->render(outL.data(), outR.data());
-        }
+        for (int b = 0; b < n; ++b)
+            for (auto& i : instruments) i->render();
     };
-    run(20);
+    const double c0 = threadSeconds();
+    run(40);
+    const double perBlock = (threadSeconds() - c0) / 40;
+    const int blocks = perBlock > 0 ? std::max(40, static_cast<int>(0.4 / perBlock)) : 400;
     double best = 1e30;
-    for (int rep = 0; rep < 7; ++rep) {
+    for (int rep = 0; rep < 5; ++rep) {
         const double t0 = threadSeconds();
         run(blocks);
         const double ns = (threadSeconds() - t0) * 1e9;
@@ -122,7 +128,8 @@ double nsPerVoiceSample(std::vector<std::unique_ptr<Instrument>>& instruments, i
 int main(int argc, char** argv) {
     // "sample" or "synth" runs one part only.
     const std::string only = argc > 1 ? argv[1] : "";
-    CDenormalGuard ftz;  // as the synthesizer's block runs
+    CProject project(nullptr, true);
+    project.setBlockSize(kBlock);
     const std::vector<uint8_t> wav = zoneWav();
     CSampleZone zone;
     if (!zone.openMemory(wav.data(), static_cast<int64_t>(wav.size())) || zone.loopOn != 1) {
@@ -143,23 +150,31 @@ int main(int argc, char** argv) {
         for (int i = 0; i < voices / kSynthVoices; ++i) {
             auto* s = new CSampleSound(kBlock, static_cast<float>(kRate));
             s->addZone(&zone);
-            set.push_back(std::make_unique<Instrument>(s));
+            set.push_back(std::make_unique<Instrument>(&project, s));
         }
-        std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set, 100));
+        std::printf("  sample voices (cubic, looped), %3d voices: %6.2f\n", voices, nsPerVoiceSample(set));
     }
-    for (int dist : {0, 1}) {
+    struct SynthCase {
+        const char* what;
+        float feedback;
+        int dist;
+    } synthCases[] = {
+        {"2 osc, phase mod, filter", 0.0f, 0},
+        {"2 osc, phase mod, feedback, filter", 0.25f, 0},
+        {"2 osc, phase mod, feedback, filter, tanh", 0.25f, 1},
+    };
+    for (const SynthCase& c : synthCases) {
         if (only == "sample") break;
         for (int voices : {64, 256}) {
             std::vector<std::unique_ptr<Instrument>> set;
             for (int i = 0; i < voices / kSynthVoices; ++i) {
                 auto* s = new CSynthSound(kBlock, static_cast<float>(kRate));
-                s->phaseMod = 0.4f, s->feed1 = 0.2f, s->feed2 = 0.3f, s->detune = 0.3f, s->width = 0.5f;
-                s->cutoff = 0.6f, s->q = 0.4f, s->dist = static_cast<uint8_t>(dist);
+                s->phaseMod = 0.4f, s->feed1 = c.feedback, s->feed2 = c.feedback, s->detune = 0.3f, s->width = 0.5f;
+                s->cutoff = 0.6f, s->q = 0.4f, s->dist = static_cast<uint8_t>(c.dist);
                 s->lfo[0].params[0].amount = 0.1f;  // vibrato: the increments move every step
-                set.push_back(std::make_unique<Instrument>(s));
+                set.push_back(std::make_unique<Instrument>(&project, s));
             }
-            std::printf("  synth voices (2 osc, filter%s), %3d voices: %6.2f\n", dist ? ", tanh" : "", voices,
-                        nsPerVoiceSample(set, 60));
+            std::printf("  synth voices (%s), %3d voices: %6.2f\n", c.what, voices, nsPerVoiceSample(set));
         }
     }
     return 0;

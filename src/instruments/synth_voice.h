@@ -24,6 +24,8 @@ enum { kVoiceModulators = 7, kVoiceLfos = 4 };
 enum { kCarrierLeft = 0, kCarrierRight = 1, kModulatorLeft = 2, kModulatorRight = 3 };
 
 struct CSynthVoice {
+    static constexpr double kNoCache = __builtin_nan("");
+
     const CVoiceProject* project = nullptr;
     // Raw frames of sample voices are read here (readFrames floats each),
     // with scratch as the file read's work area (scratchFloats floats).
@@ -79,6 +81,9 @@ struct CSynthVoice {
     double phases[4] = {};
     double increments[4] = {};
     double prev[4] = {};  // previous oscillator outputs
+    // What the increments were last worked out from (NaN: nothing yet).
+    double incrementsPitch = kNoCache, incrementsDetune = kNoCache, incrementsRate = kNoCache;
+    float incrementsCoarse2 = 0.0f;
 
     // A voice of the same sound that already sounded when this one started.
     CSynthVoice* other = nullptr;

@@ -2,13 +2,18 @@
 // modulated by a sine modulator, both with feedback and ring shaping, the
 // sides detuned and mixed by the width, a state-variable filter, optional
 // tanh distortion and the gain ramp. Controls change once per step of at
-// most 1 ms and move linearly inside it.
+// most 1 ms and move linearly inside it. The two sides run side by side in
+// the lanes of SSE2 registers (left in lane 0, right in lane 1).
+#include <emmintrin.h>
+
 #include "sound.h"
 #include "synth_layer.h"
 #include "synth_math.h"
 #include "synth_program.h"
 #include "synth_tables.h"
 #include "voice_control.h"
+#include "voice_filter.h"
+#include "voice_output.h"
 
 namespace {
 
@@ -17,16 +22,120 @@ namespace {
 // tone as its fraction: the conversions then stay inside the int32 range.
 inline double wrapIncrement(double inc) { return fractionOf(clampD(inc, 0.0, 1e9)); }
 
-inline float ringShape(float x, float r) { return x * (x * r + r - 1.0f); }
+// H(x, r) = x (x r + r - 1) on both lanes: r = 0 gives -x, r = 1 gives x^2.
+inline __m128 ringShape(__m128 x, __m128 r, __m128 rMinus1) {
+    return _mm_mul_ps(x, _mm_add_ps(_mm_mul_ps(x, r), rMinus1));
+}
 
-inline float sineAt(const float* table, double x) { return table[truncToInt(x * 65535.0) & kSynthTableMask]; }
+// The sine table at trunc(x x 65535) & 0xFFFF for both lanes of x.
+inline __m128 sinePair(const float* table, __m128d x) {
+    const __m128i i = _mm_and_si128(_mm_cvttpd_epi32(_mm_mul_pd(x, _mm_set1_pd(65535.0))), _mm_set1_epi32(kSynthTableMask));
+    const int l = _mm_cvtsi128_si32(i), r = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+    return _mm_unpacklo_ps(_mm_load_ss(table + l), _mm_load_ss(table + r));
+}
 
-struct CSideState {
-    double carrierPhase, modPhase;
-    double carrierInc, modInc;
-    float carrierPrev, modPrev;
-    float low, band, high;
+// What one step's sample loop needs, all by value.
+struct CSynthStep {
+    __m128d carrierPhase, modPhase, carrierInc, modInc;
+    __m128 carrierPrev, modPrev;  // lanes 0 and 1
+    CSvfState left, right;
+    float oscFb, oscFbSlope, modFb, modFbSlope, pm, pmSlope, pmScale;
+    float modRing, oscRing, inv, width;
+    float cutoff, cutoffSlope, damp;
 };
+
+// The oscillators and the filter for n samples (n <= kVoiceChunk) from
+// sample offset j0 of the step, into interleaved taps (left, right).
+template <int Tap, bool Feedback, bool Ramp>
+void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, float* taps) {
+    __m128d phC = st.carrierPhase, phM = st.modPhase;
+    const __m128d incC = st.carrierInc, incM = st.modInc;
+    __m128 prevC = st.carrierPrev, prevM = st.modPrev;
+    const __m128 mr = _mm_set1_ps(st.modRing), mr1 = _mm_set1_ps(st.modRing - 1.0f);
+    const __m128 orr = _mm_set1_ps(st.oscRing), or1 = _mm_set1_ps(st.oscRing - 1.0f);
+    const __m128 sign = _mm_setr_ps(1.0f, st.inv, 1.0f, 1.0f);
+    const __m128 wA = _mm_set1_ps((1.0f + st.width) * 0.5f), wB = _mm_set1_ps((1.0f - st.width) * 0.5f);
+    const float damp = st.damp;
+    const __m128 dampV = _mm_set1_ps(damp);
+    __m128 fV = _mm_set1_ps(st.cutoff), fdV = _mm_set1_ps(st.cutoff + damp);
+    __m128 aV = _mm_set1_ps(1.0f - st.cutoff * (st.cutoff + damp));
+    __m128 low = _mm_setr_ps(st.left.low, st.right.low, 0.0f, 0.0f);
+    __m128 band = _mm_setr_ps(st.left.band, st.right.band, 0.0f, 0.0f);
+    __m128 high = _mm_setr_ps(st.left.high, st.right.high, 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const float fj = static_cast<float>(j0 + i);
+        // Modulators: feedback of their previous output, then the sine.
+        __m128d argM = phM;
+        if (Feedback) {
+            const __m128 mfb = _mm_set1_ps(0.2f * (st.modFb + st.modFbSlope * fj));
+            argM = _mm_add_pd(argM, _mm_cvtps_pd(_mm_mul_ps(mfb, prevM)));
+        }
+        const __m128 m = sinePair(sine, argM);
+        prevM = m;
+        phM = _mm_add_pd(phM, incM);
+        // Carriers: the shaped modulator scaled by the phase modulation,
+        // their own feedback, then the sine and its shaping.
+        __m128 offset = _mm_mul_ps(ringShape(m, mr, mr1), _mm_set1_ps((st.pm + st.pmSlope * fj) * st.pmScale));
+        if (Feedback) {
+            const __m128 ofb = _mm_set1_ps(0.2f * (st.oscFb + st.oscFbSlope * fj));
+            offset = _mm_add_ps(offset, _mm_mul_ps(ofb, prevC));
+        }
+        const __m128 c = sinePair(sine, _mm_add_pd(_mm_cvtps_pd(offset), phC));
+        const __m128 y = ringShape(c, orr, or1);
+        prevC = y;
+        phC = _mm_add_pd(phC, incC);
+        // The right side's sign, then the width: in = wA y + wB (y swapped).
+        const __m128 ys = _mm_mul_ps(y, sign);
+        const __m128 in = _mm_add_ps(_mm_mul_ps(wA, ys), _mm_mul_ps(wB, _mm_shuffle_ps(ys, ys, _MM_SHUFFLE(3, 2, 0, 1))));
+        if (Ramp) {
+            const float f = st.cutoff + st.cutoffSlope * fj;
+            fV = _mm_set1_ps(f);
+            fdV = _mm_add_ps(fV, dampV);
+            aV = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(fV, fdV));
+        }
+        // The filter on both sides (see voice_filter.h for the form).
+        const __m128 newLow = _mm_add_ps(low, _mm_mul_ps(fV, band));
+        const __m128 newBand = _mm_add_ps(_mm_mul_ps(aV, band), _mm_mul_ps(fV, _mm_sub_ps(in, low)));
+        high = _mm_sub_ps(_mm_sub_ps(in, low), _mm_mul_ps(fdV, band));
+        low = newLow;
+        band = newBand;
+        _mm_storel_pi(reinterpret_cast<__m64*>(taps + 2 * i), Tap == kTapBand ? band : (Tap == kTapHigh ? high : low));
+    }
+    st.carrierPhase = phC, st.modPhase = phM;
+    st.carrierPrev = prevC, st.modPrev = prevM;
+    float l[4], b[4], h[4];
+    _mm_storeu_ps(l, low), _mm_storeu_ps(b, band), _mm_storeu_ps(h, high);
+    st.left = CSvfState{l[0], b[0], h[0]};
+    st.right = CSvfState{l[1], b[1], h[1]};
+}
+
+template <bool Feedback, bool Ramp>
+void oscillatorsAndFilter(int tap, CSynthStep& st, const float* sine, int j0, int n, float* taps) {
+    if (tap == kTapBand)
+        oscillatorsAndFilter<kTapBand, Feedback, Ramp>(st, sine, j0, n, taps);
+    else if (tap == kTapHigh)
+        oscillatorsAndFilter<kTapHigh, Feedback, Ramp>(st, sine, j0, n, taps);
+    else
+        oscillatorsAndFilter<kTapLow, Feedback, Ramp>(st, sine, j0, n, taps);
+}
+
+// No feedback at all through the step (the usual case) takes the previous
+// outputs out of the chain; a cutoff that holds still keeps its
+// coefficients out of the loop.
+void oscillatorsAndFilter(int tap, bool feedback, bool ramp, CSynthStep& st, const float* sine, int j0, int n,
+                          float* taps) {
+    if (feedback) {
+        if (ramp)
+            oscillatorsAndFilter<true, true>(tap, st, sine, j0, n, taps);
+        else
+            oscillatorsAndFilter<true, false>(tap, st, sine, j0, n, taps);
+    } else {
+        if (ramp)
+            oscillatorsAndFilter<false, true>(tap, st, sine, j0, n, taps);
+        else
+            oscillatorsAndFilter<false, false>(tap, st, sine, j0, n, taps);
+    }
+}
 
 }  // namespace
 
@@ -60,10 +169,15 @@ void CSynthSound::render(float* left, float* right, CSynthVoice* v, int count) {
             // Increments in cycles per sample; note 69 is 440 Hz.
             const double d = t[kTargetDetune];
             const double p = double(v->pitch) + v->envStates[6].value + t[kTargetPitch] - 9.0 + fine + coarse;
-            v->increments[kCarrierLeft] = wrapIncrement(incScale * exp2Fast((p + d) / 12.0));
-            v->increments[kCarrierRight] = wrapIncrement(incScale * exp2Fast((p - d) / 12.0));
-            v->increments[kModulatorLeft] = wrapIncrement(incScale * exp2Fast((p + coarse2 + d) / 12.0));
-            v->increments[kModulatorRight] = wrapIncrement(incScale * exp2Fast((p + coarse2 - d) / 12.0));
+            if (p != v->incrementsPitch || d != v->incrementsDetune || coarse2 != v->incrementsCoarse2 ||
+                projectRate != v->incrementsRate) {
+                v->increments[kCarrierLeft] = wrapIncrement(incScale * exp2Fast((p + d) / 12.0));
+                v->increments[kCarrierRight] = wrapIncrement(incScale * exp2Fast((p - d) / 12.0));
+                v->increments[kModulatorLeft] = wrapIncrement(incScale * exp2Fast((p + coarse2 + d) / 12.0));
+                v->increments[kModulatorRight] = wrapIncrement(incScale * exp2Fast((p + coarse2 - d) / 12.0));
+                v->incrementsPitch = p, v->incrementsDetune = d, v->incrementsCoarse2 = coarse2;
+                v->incrementsRate = projectRate;
+            }
 
             const CVoiceStepControls c = voiceStepControls(t);
             const bool first = v->firstBlock != 0;
@@ -74,78 +188,54 @@ void CSynthSound::render(float* left, float* right, CSynthVoice* v, int count) {
             const float sModFb = rampSlope(v->modFb, t[kTargetModFB] * t[kTargetModFB], n, limit, first);
             const float sPm = rampSlope(v->phaseMod, t[kTargetPhaseMod] * t[kTargetPhaseMod], n, limit, first);
             t[kTargetQ] = c.q;
-            const float damp = 1.0f - c.q;
 
-            const float oRing = oscRing, mRing = modRing, inv = oscInv, pmScale = static_cast<float>(pmMul);
-            const float w = width, wA = (1.0f + w) * 0.5f, wB = (1.0f - w) * 0.5f;
-            const int tapL = v->tapL, tapR = v->tapR;
-            const bool shape = dist != 0;
-            CSideState sd[2];
-            for (int k = 0; k < 2; ++k) {
-                sd[k].carrierPhase = v->phases[kCarrierLeft + k];
-                sd[k].modPhase = v->phases[kModulatorLeft + k];
-                sd[k].carrierInc = v->increments[kCarrierLeft + k];
-                sd[k].modInc = v->increments[kModulatorLeft + k];
-                sd[k].carrierPrev = static_cast<float>(v->prev[kCarrierLeft + k]);
-                sd[k].modPrev = static_cast<float>(v->prev[kModulatorLeft + k]);
-            }
-            sd[0].low = v->lowL, sd[0].band = v->bandL, sd[0].high = v->highL;
-            sd[1].low = v->lowR, sd[1].band = v->bandR, sd[1].high = v->highR;
-            float meterL_ = meterL, meterR_ = meterR;
+            CSynthStep st;
+            st.carrierPhase = _mm_setr_pd(v->phases[kCarrierLeft], v->phases[kCarrierRight]);
+            st.modPhase = _mm_setr_pd(v->phases[kModulatorLeft], v->phases[kModulatorRight]);
+            st.carrierInc = _mm_setr_pd(v->increments[kCarrierLeft], v->increments[kCarrierRight]);
+            st.modInc = _mm_setr_pd(v->increments[kModulatorLeft], v->increments[kModulatorRight]);
+            st.carrierPrev = _mm_setr_ps(static_cast<float>(v->prev[kCarrierLeft]),
+                                         static_cast<float>(v->prev[kCarrierRight]), 0.0f, 0.0f);
+            st.modPrev = _mm_setr_ps(static_cast<float>(v->prev[kModulatorLeft]),
+                                     static_cast<float>(v->prev[kModulatorRight]), 0.0f, 0.0f);
+            st.left = CSvfState{v->lowL, v->bandL, v->highL};
+            st.right = CSvfState{v->lowR, v->bandR, v->highR};
+            st.oscFb = v->oscFb, st.oscFbSlope = sOscFb, st.modFb = v->modFb, st.modFbSlope = sModFb;
+            st.pm = v->phaseMod, st.pmSlope = sPm, st.pmScale = static_cast<float>(pmMul);
+            st.modRing = modRing, st.oscRing = oscRing, st.inv = oscInv, st.width = width;
+            st.cutoff = v->cutoff, st.cutoffSlope = sCut, st.damp = 1.0f - c.q;
+            // Feedback that is 0 from start to end of the step adds exactly 0.
+            const bool feedback = v->oscFb != 0.0f || sOscFb != 0.0f || v->modFb != 0.0f || sModFb != 0.0f;
+
             float* outL = left + (count - remaining);
             float* outR = right + (count - remaining);
-            const float gL0 = v->gainL, gR0 = v->gainR, cut0 = v->cutoff, ofb0 = v->oscFb, mfb0 = v->modFb,
-                        pm0 = v->phaseMod;
-
-            for (int j = 0; j < n; ++j) {
-                const float fj = static_cast<float>(j);
-                const float ofb = 0.2f * (ofb0 + sOscFb * fj);
-                const float mfb = 0.2f * (mfb0 + sModFb * fj);
-                const float pm = (pm0 + sPm * fj) * pmScale;
-                float y[2];
-                for (int k = 0; k < 2; ++k) {
-                    CSideState& s = sd[k];
-                    const float m = sineAt(sine, double(mfb * s.modPrev) + s.modPhase);
-                    s.modPrev = m;
-                    s.modPhase += s.modInc;
-                    const float c0 = sineAt(sine, double(ringShape(m, mRing) * pm + ofb * s.carrierPrev) + s.carrierPhase);
-                    const float yk = ringShape(c0, oRing);
-                    s.carrierPrev = yk;
-                    s.carrierPhase += s.carrierInc;
-                    y[k] = yk;
-                }
-                y[1] *= inv;
-                const float in[2] = {wB * y[1] + wA * y[0], wB * y[0] + wA * y[1]};
-                const float f = cut0 + sCut * fj;
-                const float g[2] = {gL0 + sGainL * fj, gR0 + sGainR * fj};
-                float out[2];
-                for (int k = 0; k < 2; ++k) {
-                    CSideState& s = sd[k];
-                    s.low += f * s.band;
-                    s.high = in[k] - s.low - damp * s.band;
-                    s.band += f * s.high;
-                    const int tap = k == 0 ? tapL : tapR;
-                    const float x = tap == kTapBand ? s.band : (tap == kTapHigh ? s.high : s.low);
-                    out[k] = (shape ? tanhFast(x) : x) * g[k];
-                }
-                const float aL = out[0] < 0.0f ? -out[0] : out[0];
-                const float aR = out[1] < 0.0f ? -out[1] : out[1];
-                meterL_ = aL > meterL_ ? aL : meterL_;
-                meterR_ = aR > meterR_ ? aR : meterR_;
-                outL[j] += out[0];
-                outR[j] += out[1];
+            float taps[2 * kVoiceChunk];
+            for (int c0 = 0; c0 < n; c0 += kVoiceChunk) {
+                const int m = n - c0 < kVoiceChunk ? n - c0 : kVoiceChunk;
+                oscillatorsAndFilter(v->tapL, feedback, sCut != 0.0f, st, sine, c0, m, taps);
+                const float fc = static_cast<float>(c0);
+                if (dist)
+                    addGainedPairs<true>(taps, m, v->gainL + sGainL * fc, sGainL, v->gainR + sGainR * fc, sGainR,
+                                         outL + c0, outR + c0, meterL, meterR);
+                else
+                    addGainedPairs<false>(taps, m, v->gainL + sGainL * fc, sGainL, v->gainR + sGainR * fc, sGainR,
+                                          outL + c0, outR + c0, meterL, meterR);
             }
 
-            meterL = meterL_;
-            meterR = meterR_;
+            double ph[2], mph[2];
+            _mm_storeu_pd(ph, st.carrierPhase);
+            _mm_storeu_pd(mph, st.modPhase);
+            float cp[4], mp[4];
+            _mm_storeu_ps(cp, st.carrierPrev);
+            _mm_storeu_ps(mp, st.modPrev);
             for (int k = 0; k < 2; ++k) {
-                v->phases[kCarrierLeft + k] = fractionOf(sd[k].carrierPhase);
-                v->phases[kModulatorLeft + k] = fractionOf(sd[k].modPhase);
-                v->prev[kCarrierLeft + k] = sd[k].carrierPrev;
-                v->prev[kModulatorLeft + k] = sd[k].modPrev;
+                v->phases[kCarrierLeft + k] = fractionOf(ph[k]);
+                v->phases[kModulatorLeft + k] = fractionOf(mph[k]);
+                v->prev[kCarrierLeft + k] = cp[k];
+                v->prev[kModulatorLeft + k] = mp[k];
             }
-            v->lowL = sd[0].low, v->bandL = sd[0].band, v->highL = sd[0].high;
-            v->lowR = sd[1].low, v->bandR = sd[1].band, v->highR = sd[1].high;
+            v->lowL = st.left.low, v->bandL = st.left.band, v->highL = st.left.high;
+            v->lowR = st.right.low, v->bandR = st.right.band, v->highR = st.right.high;
             const float fn = static_cast<float>(n);
             v->gainL += fn * sGainL;
             v->gainR += fn * sGainR;

@@ -77,3 +77,42 @@ inline void addGained(const float* tap, int n, float gain, float slope, float* o
     }
     meter = horizontalMax(m);
 }
+
+// The same for interleaved taps (left, right, left, right ...) into two
+// outputs with their own gains and meters.
+template <bool Dist>
+inline void addGainedPairs(const float* taps, int n, float gainL, float slopeL, float gainR, float slopeR,
+                           float* outL, float* outR, float& meterL, float& meterR) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 j = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    const __m128 four = _mm_set1_ps(4.0f);
+    const __m128 gL = _mm_set1_ps(gainL), sL = _mm_set1_ps(slopeL), gR = _mm_set1_ps(gainR), sR = _mm_set1_ps(slopeR);
+    __m128 mL = _mm_set1_ps(meterL), mR = _mm_set1_ps(meterR);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 a = _mm_loadu_ps(taps + 2 * i), b = _mm_loadu_ps(taps + 2 * i + 4);
+        __m128 xL = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        __m128 xR = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        if (Dist) xL = tanh4(xL), xR = tanh4(xR);
+        const __m128 oL = _mm_mul_ps(xL, _mm_add_ps(gL, _mm_mul_ps(sL, j)));
+        const __m128 oR = _mm_mul_ps(xR, _mm_add_ps(gR, _mm_mul_ps(sR, j)));
+        mL = _mm_max_ps(mL, _mm_and_ps(oL, absMask));
+        mR = _mm_max_ps(mR, _mm_and_ps(oR, absMask));
+        _mm_storeu_ps(outL + i, _mm_add_ps(_mm_loadu_ps(outL + i), oL));
+        _mm_storeu_ps(outR + i, _mm_add_ps(_mm_loadu_ps(outR + i), oR));
+        j = _mm_add_ps(j, four);
+    }
+    for (; i < n; ++i) {
+        __m128 x = _mm_setr_ps(taps[2 * i], taps[2 * i + 1], 0.0f, 0.0f);
+        if (Dist) x = tanh4(x);
+        const float fi = static_cast<float>(i);
+        const __m128 o = _mm_mul_ps(x, _mm_setr_ps(gainL + slopeL * fi, gainR + slopeR * fi, 0.0f, 0.0f));
+        const __m128 a = _mm_and_ps(o, absMask);
+        mL = _mm_max_ss(mL, a);
+        mR = _mm_max_ss(mR, _mm_shuffle_ps(a, a, 1));
+        outL[i] += _mm_cvtss_f32(o);
+        outR[i] += _mm_cvtss_f32(_mm_shuffle_ps(o, o, 1));
+    }
+    meterL = horizontalMax(mL);
+    meterR = horizontalMax(mR);
+}

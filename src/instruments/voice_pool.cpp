@@ -75,6 +75,8 @@ CSynthVoice* CVoicePool::allocVoice(CSound* sound, uint32_t message, int group, 
     v->sound = sound;
     v->sampleRate = static_cast<float>(rate);
     v->tail = 0;
+    v->incrementsPitch = v->incrementsDetune = v->incrementsRate = CSynthVoice::kNoCache;
+    v->speedSemitones = CSynthVoice::kNoCache;
     v->randomSeed = 0x9E3779B9u * ++noteCounter + static_cast<uint32_t>(candidate);
     if (sound->type == kSoundSample) {
         CSampleZone* z = static_cast<CSampleSound*>(sound)->firstZone();

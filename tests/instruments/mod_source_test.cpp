@@ -154,6 +154,7 @@ TEST(ModSource, LfoDelayHoldsHalfThenStartsAtItsPhase) {
     CSynthSound* s = rig.addSynth();
     s->lfo[0].wave = kLfoPulse;  // +1 at phase 0: the start is visible
     s->lfo[0].delay = 100;
+    s->lfo[0].params[0].amount = 1.0f;  // an LFO nothing listens to is not read
     rig.noteOn(60);
     CSynthVoice* v = rig.firstSounding();
     ASSERT_EQ(v->lfoStates[0].delayLeft, 4410);
@@ -201,6 +202,7 @@ TEST(ModSource, SyncedLfoWrapsEveryEighthOfASecondAt120) {
     s->lfo[0].sync = 1;
     s->lfo[0].div = 4;
     s->lfo[0].wave = kLfoPulse;
+    s->lfo[0].params[0].amount = 1.0f;
     rig.pool.project.tempo = 120.0f;
     rig.noteOn(60);
     CSynthVoice* v = rig.firstSounding();

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/channel.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "instruments/synth.h"
 #include "instruments/synth_math.h"
 #include "synth_rig.h"
 #include "test_support.h"
@@ -23,29 +27,44 @@ struct Event {
     bool on;
 };
 
-// Renders the events in blocks of 256, each block split at its events as
-// the synthesizer does.
-Stereo play(SynthRig& rig, const std::vector<Event>& events, int total) {
-    Stereo out;
-    size_t e = 0;
-    int at = 0;
-    while (at < total) {
-        int end = at + rig.block < total ? at + rig.block : total;
-        while (e < events.size() && events[e].at <= at) {
-            if (events[e].on)
-                rig.noteOn(events[e].note, 100);
-            else
-                rig.noteOff(events[e].note);
-            ++e;
-        }
-        if (e < events.size() && events[e].at < end) end = events[e].at;
-        const Stereo part = rig.render(end - at);
-        out.l.insert(out.l.end(), part.l.begin(), part.l.end());
-        out.r.insert(out.r.end(), part.r.begin(), part.r.end());
-        at = end;
+// A project root with one synthesizer whose default sound is muted; the
+// events go into its input pin at their sample offsets, block by block.
+struct PhraseSynth {
+    explicit PhraseSynth(int block) : project(new CProject(nullptr, true)), block(block) {
+        project->setBlockSize(block);
+        synth = new CSynth(project.get());
+        synth->createPorts();
+        synth->place = placeChild;
+        project->children.add(synth);
+        layer = synth->currentLayer();
+        layer->soundAt(0)->mute = 1;
     }
-    return out;
-}
+    template <typename T>
+    T* add(T* sound) {
+        layer->addSound(sound);
+        return sound;
+    }
+    Stereo play(const std::vector<Event>& events, int total) {
+        Stereo out;
+        size_t e = 0;
+        for (int at = 0; at < total; at += block) {
+            const int n = std::min(block, total - at);
+            synth->prepare(n);
+            for (; e < events.size() && events[e].at < at + n; ++e)
+                synth->firstMidiInput()->addMessage(events[e].at - at,
+                                                    packMidi(events[e].on ? 0x90 : 0x80, events[e].note, 100));
+            synth->processBlock(n);
+            CChannel* c = synth->firstOutputChannel();
+            out.l.insert(out.l.end(), c->bufferL, c->bufferL + n);
+            out.r.insert(out.r.end(), c->bufferR, c->bufferR + n);
+        }
+        return out;
+    }
+    std::unique_ptr<CProject> project;
+    int block;
+    CSynth* synth;
+    CSynthLayer* layer;
+};
 
 double largestStep(const std::vector<float>& v) {
     double m = 0;
@@ -73,9 +92,9 @@ double soxFigure(const std::string& path, const char* effect, const std::string&
 }  // namespace
 
 TEST(PhraseRender, APhraseHasNoClicksNoDcAndSurvivesSox) {
-    SynthRig rig(kRate, 256);
+    PhraseSynth rig(256);
     // Pad: soft attack and release, a little vibrato, a filter a little closed.
-    CSynthSound* pad = rig.addSynth();
+    CSynthSound* pad = rig.add(new CSynthSound(256, 44100.0f));
     pad->keyLow = 60;
     pad->keyHigh = 79;
     pad->volume = 0.6f;
@@ -87,7 +106,7 @@ TEST(PhraseRender, APhraseHasNoClicksNoDcAndSurvivesSox) {
     pad->lfo[0].rate = 5.0f;
     pad->lfo[0].params[0].amount = 0.2f;
     // Lead: mono with glide.
-    CSynthSound* lead = rig.addSynth();
+    CSynthSound* lead = rig.add(new CSynthSound(256, 44100.0f));
     lead->keyLow = 80;
     lead->mode = kSoundMono;
     lead->glide = 60;
@@ -96,7 +115,8 @@ TEST(PhraseRender, APhraseHasNoClicksNoDcAndSurvivesSox) {
     // Bass: a sample whose loop holds whole cycles.
     auto zone = zoneFromSamples(1, 44100, audiotest::tone16(441.0, 44100, 4000, 0.6), {1000});
     ASSERT_TRUE(zone);
-    CSampleSound* bass = rig.addSample(zone.get());
+    CSampleSound* bass = rig.add(new CSampleSound(256, 44100.0f));
+    bass->addZone(zone.get());
     bass->keyHigh = 59;
     bass->volume = 0.7f;
     bass->envelope[0].attack = 0.02f;
@@ -111,9 +131,9 @@ TEST(PhraseRender, APhraseHasNoClicksNoDcAndSurvivesSox) {
         {121275, 65, false}, {121275, 69, false},
     };
     const int total = 150000;
-    const Stereo out = play(rig, events, total);
+    const Stereo out = rig.play(events, total);
     ASSERT_EQ(out.size(), size_t(total));
-    EXPECT_EQ(rig.pool.soundingCount(), 0);  // every voice ended after its release
+    EXPECT_EQ(rig.synth->voices.soundingCount(), 0);  // every voice ended after its release
 
     // What the waveforms allow from one sample to the next: every voice at
     // its highest pitch and level at once (the filter's resonance and the
