@@ -83,7 +83,13 @@ void CSequencer::processBlock(int frames) {
     CProgram* cur = currentProgram();
     if (cur && root && cur->tempos.count > 0) {
         float a = root->setTempoValue;
-        const int32_t p = cur->position < 2.0e9 ? static_cast<int32_t>(cur->position) : INT32_MAX;
+        double at = cur->position;
+        // A next block that begins on the loop's end plays from the loop's
+        // start: it takes the tempo there.
+        if (cur->loopOn && cur->loopEnd > cur->loopStart && at <= cur->loopEnd &&
+            root->ticksToSamples(cur->loopEnd - at) < 0.5)
+            at = cur->loopStart;
+        const int32_t p = at > 0.0 ? (at < 2.0e9 ? static_cast<int32_t>(at) : INT32_MAX) : 0;
         for (CTempoPart* e : listItems<CTempoPart>(cur->tempos)) {
             if (e->start >= p && root->ticksToSamples(static_cast<double>(e->start) - p) >= frames) break;
             a = e->bpm;
