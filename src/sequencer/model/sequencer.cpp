@@ -164,7 +164,11 @@ void CSequencer::setBlockSize(int frames) {
 }
 
 void CSequencer::setSampleRate(double rate) {
-    for (CTrack* t : listItems<CTrack>(tracks)) t->setSampleRate(rate);
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        t->setSampleRate(rate);
+        // The pads' channels: their inserts and EQ.
+        if (t->padStrip) t->padStrip->setSampleRate(rate);
+    }
 }
 
 void CSequencer::outputStage(int frames) {

@@ -124,6 +124,12 @@ void CLane::schedule(int frames, int offset) {
     const double R = root->sampleRate > 0.0f ? root->sampleRate : 44100.0;
     const double tps = T * 16.0 / R;
     const double spt = R / (T * 16.0);
+    // 7: values set by hand on the track's controller lanes.
+    for (CControllerLane* cl : listItems<CControllerLane>(track->controllerLanes))
+        if (cl->manualPending.load(std::memory_order_acquire)) {
+            cl->manualPending.store(0, std::memory_order_relaxed);
+            sendLaneValue(cl, tgt, offset, cl->manualValue, nullptr, track->midiChannel);
+        }
     int remaining = frames;
     int segBase = 0;
     bool firstSegment = true;

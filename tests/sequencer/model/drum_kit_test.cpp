@@ -46,7 +46,7 @@ Bytes fmt(int channels, int rate, int bits) {
 }
 Bytes riff(const Bytes& chunks, const char* form = "WAVE") {
     Bytes b;
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    for (char c : {'R', 'I', 'F', 'F'}) b.push_back(static_cast<uint8_t>(c));
     put(b, static_cast<uint32_t>(chunks.size() + 4), 4);
     b.insert(b.end(), form, form + 4);
     b.insert(b.end(), chunks.begin(), chunks.end());

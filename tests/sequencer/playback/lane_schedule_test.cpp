@@ -221,6 +221,16 @@ TEST_F(LaneSchedule, MutedControllerLaneSendsNothingButKeepsItsPlace) {
     EXPECT_EQ((*out)[0], (Ev{128, packMidi(0xB0, 1, 64)}));
 }
 
+TEST_F(LaneSchedule, AValueSetByHandGoesOutOnceAtTheBlocksStart) {
+    CControllerLane* cc = song.paramLane(track, 0, kLaneOutputPitchBend);
+    cc->manualValue = 1.0f;
+    cc->manualPending = 1;
+    song.play();
+    song.blocks(2);
+    const std::vector<Ev> want = {{0, packMidi(0xE0, 127, 127)}};
+    EXPECT_EQ(*out, want);
+}
+
 TEST_F(LaneSchedule, AutomationListIndexOutsideTheListsPlaysNothing) {
     song.paramLane(track, 99);
     song.paramLane(track, -1);
