@@ -8,7 +8,7 @@
 
 CProgram::CProgram(CSequencer* seq)
     : sequencer(seq), position(0.0), recordStart(0.0), previousPosition(0.0), samplePosition(0), loopOn(1),
-      loopStart(0), loopEnd(3840), solo(0), started(0), stopRequest(0), loopActive(0), wantedMarker(nullptr),
+      loopStart(0), loopEnd(3840), solo(0), started(0), stopRequest(0), loopActive(0), remix(), remixCount(0), wantedMarker(nullptr),
       activeMarker(nullptr), currentPattern(0), queuedPattern(-1) {
     kind = 0;
     type = 0;
@@ -48,12 +48,12 @@ void CProgram::updateSoloState() {
     solo = s;
 }
 
-void CProgram::clearPlayedPatterns() { remix.clear(); }
+void CProgram::clearPlayedPatterns() { remixCount = 0; }
 
 void CProgram::addPlayedPattern(CMarkerPart* marker) {
-    // The list node is the one allocation of a pattern change; the list is
-    // bounded so that a song left looping for days does not grow it forever.
-    if (marker && remix.count < 4096) remix.add(marker);
+    // Nothing is allocated on the audio thread: a song left looping for
+    // days keeps its first 1024 pattern changes.
+    if (marker && remixCount < kMaxRemix) remix[remixCount++] = marker;
 }
 
 CMarkerPart* CProgram::patternMarker(int32_t index) {

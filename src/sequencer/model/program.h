@@ -66,7 +66,11 @@ public:
     uint8_t started;
     std::atomic<uint8_t> stopRequest;
     uint8_t loopActive;
-    CList remix;  // of CMarkerPart, not owned: the patterns in the order played
+    // The markers of the patterns in the order playback reached them (for
+    // "Keep remix"): a fixed array, appended on the audio thread.
+    static constexpr int32_t kMaxRemix = 1024;
+    CMarkerPart* remix[kMaxRemix];
+    int32_t remixCount;
     CMarkerPart* wantedMarker;
     CMarkerPart* activeMarker;
     int32_t currentPattern;

@@ -56,9 +56,9 @@ TEST(Sequencer, PlayStartsTheProgramOnceAndStopOnlyWhenPlaying) {
     Song song;
     song.seq->play();
     EXPECT_EQ(song.program()->started, 1);
-    song.program()->remix.add(nullptr);  // cleared by a start only
+    song.program()->remixCount = 1;  // cleared by a start only
     song.seq->play();
-    EXPECT_EQ(song.program()->remix.count, 1);
+    EXPECT_EQ(song.program()->remixCount, 1);
     song.seq->stop();
     EXPECT_EQ(song.program()->stopRequest.load(), 1);
     song.block();

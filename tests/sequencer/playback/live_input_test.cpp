@@ -7,6 +7,9 @@
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/metronome.h"
+#include "instruments/drum_pad.h"
+#include "instruments/sample_zone.h"
+#include "instruments/synth_layer.h"
 #include "processors/chords/chord.h"
 #include "song_fixture.h"
 
@@ -224,4 +227,62 @@ TEST_F(LiveInput, AudioTracksMonitorTheirInput) {
         song.block();
         EXPECT_EQ(ch->bufferL[10], monitor ? 0.25f : 0.0f);
     }
+}
+
+namespace {
+
+// A drum track with one pad playing a constant sample.
+CDrumPad* addPad(Song& song, CTrack* t, std::vector<std::unique_ptr<CSampleZone>>& zones) {
+    std::vector<uint8_t> bytes = waveBytes(std::vector<int16_t>(2000, 16384), 1920);
+    CSampleZone* z = new CSampleZone;
+    z->openMemory(bytes.data(), static_cast<int64_t>(bytes.size()));
+    zones.push_back(std::unique_ptr<CSampleZone>(z));
+    CDrumPad* pad = new CDrumPad(t, song.frames, song.root->sampleRate);
+    pad->addZone(z);
+    t->drumKitLayer()->addSound(pad);
+    t->syncPadStrip();
+    song.lane(t)->ensurePadVoices();
+    return pad;
+}
+
+int firstSound(const float* b, int n) {
+    for (int i = 0; i < n; i++)
+        if (b[i] != 0.0f) return i;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(LiveInput, DrumTracksSoundTheirPadsOnTheSampleOfTheNote) {
+    std::vector<std::unique_ptr<CSampleZone>> zones;
+    CTrack* t = song.addTrack(kTrackDrum);
+    t->flags |= kTrackSelected;
+    t->armed = 1;
+    addPad(song, t, zones);
+    song.play();
+    song.root->recording = 1;
+    song.beforeBlock = [&] {
+        playInto(t, 10, on(36, 127));
+        playInto(t, 20, on(35, 127));  // no pad below the first
+    };
+    song.block();
+    song.root->recording = 0;
+    t->processChannels(song.frames);
+    // The pad's gain rises from 0 on the voice's first sample.
+    EXPECT_EQ(firstSound(t->firstOutputChannel()->bufferL, song.frames), 11);
+    EXPECT_EQ(song.lane(t)->playingVoices(), 1);
+    ASSERT_EQ(t->recordBuffer->count, 1);
+    EXPECT_EQ(t->recordBuffer->entries[0].time, 10.0);
+}
+
+TEST_F(LiveInput, PadsPlayedFromTheWindowStartAtTheNextBlock) {
+    std::vector<std::unique_ptr<CSampleZone>> zones;
+    CTrack* t = song.addTrack(kTrackDrum);
+    CDrumPad* pad = addPad(song, t, zones);
+    song.seq->playItem(pad, 1.0f);
+    EXPECT_EQ(song.lane(t)->playingVoices(), 0);  // nothing touched the lane yet
+    song.block();
+    t->processChannels(song.frames);
+    EXPECT_EQ(song.lane(t)->playingVoices(), 1);
+    EXPECT_EQ(firstSound(t->firstOutputChannel()->bufferL, song.frames), 1);
 }
