@@ -106,9 +106,12 @@ void CTrack::idle() { CComp::idle(); }
 
 void CTrack::prepare(int frames) {
     if (arpeggiator) arpeggiator->prepare(frames);
-    if (drumKit) drumKit->clearFx(frames);
-    // Clears the pad channels for the hits of this block.
-    if (trackType == kTrackDrum && padStrip) padStrip->prepare(frames);
+    // Only a drum track plays its kit: the send effects' inputs and the pad
+    // channels are cleared for the hits of this block.
+    if (trackType == kTrackDrum) {
+        if (drumKit) drumKit->clearFx(frames);
+        if (padStrip) padStrip->prepare(frames);
+    }
     CComp::prepare(frames);
 }
 
