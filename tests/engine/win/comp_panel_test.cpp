@@ -177,3 +177,21 @@ TEST_F(CompPanelTest, AGroupWithAnEditorOpensA128SquareWindow) {
     delete g->editor;
     g->editor = nullptr;
 }
+
+TEST_F(CompPanelTest, TheCaptionsCloseButtonStoresWhereTheEditorWas) {
+    CCountingPanel* p = makePanel();
+    p->show(true);
+    p->move(90, 60);
+    const int w = p->getSize().x;
+    // The close glyph: 16 x 16, 2 pixels from the caption's right end.
+    clickAt(p, w - frameWidth - 2 - 8, frameWidth + 2 + 8);
+    pumpPending();
+    EXPECT_FALSE(p->visible);
+    EXPECT_EQ(comp->editorRect.x, 90);
+    EXPECT_EQ(comp->editorRect.y, 60);
+    EXPECT_EQ(comp->editorRect.maximised, 0);
+    // Opening again finds it where it was closed.
+    p->requestShow();
+    app.tickTimers();
+    EXPECT_EQ(p->getPosition(false).x, 90);
+}
