@@ -20,6 +20,11 @@ void zero(float* p, int n) {
     for (int i = 0; i < n; ++i) p[i] = 0.0f;
 }
 
+// to[i] += from[i]: a pin and a channel never share a buffer.
+void addInto(float* __restrict to, const float* __restrict from, int n) {
+    for (int i = 0; i < n; ++i) to[i] += from[i];
+}
+
 }  // namespace
 
 void CComp::prepare(int frames) {
@@ -72,10 +77,8 @@ void CComp::pullAudioInputs(int frames) {
         int m = frames;
         if (m > p->bufferFrames) m = p->bufferFrames;
         if (m > c->bufferFrames) m = c->bufferFrames;
-        for (int i = 0; i < m; ++i) {
-            p->bufferL[i] += c->bufferL[i];
-            p->bufferR[i] += c->bufferR[i];
-        }
+        addInto(p->bufferL, c->bufferL, m);
+        addInto(p->bufferR, c->bufferR, m);
     }
 }
 

@@ -11,6 +11,11 @@ namespace {
 
 inline float absf(float x) { return x < 0 ? -x : x; }
 
+// to[i] += f x from[i]: the buffers never overlap, so it vectorises.
+void addScaled(float* __restrict to, const float* __restrict from, float f, int n) {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+}
+
 // The channel or send of `comp` that a parameter entry addresses.
 bool findTarget(CComp* comp, void* target, int buses, CChannel** channel, CSend** send) {
     for (CChannel* c : listItems<CChannel>(comp->outputChannels)) {
@@ -144,12 +149,8 @@ void CComp::outputStageRange(int count, int start) {
             if (F == 0.0f) continue;
             int m = n;
             if (start + m > in->bufferFrames) m = in->bufferFrames - start;
-            float* bl = in->bufferL + start;
-            float* br = in->bufferR + start;
-            for (int i = 0; i < m; ++i) {
-                bl[i] += F * sl[i];
-                br[i] += F * sr[i];
-            }
+            addScaled(in->bufferL + start, sl, F, m);
+            addScaled(in->bufferR + start, sr, F, m);
         }
     }
 }
