@@ -25,6 +25,13 @@
 //
 // The `processing` bit 0x10 of the flag word is not used as the guard (the
 // GUI writes the flag word too); isProcessing() answers the same question.
+//
+// Threads: a component whose processBlock and processChannels pull no audio
+// cable (none of its own, its inserts' or its MIDI sources') may run those
+// two steps on an engine worker, in parallel with other components. They
+// must then touch only the component's own state (its pins, channels,
+// inserts, voices) and other components only through the pulls; outputStage
+// and every mix into another component's pin run on the audio thread.
 
 #include <atomic>
 #include <cstdint>
