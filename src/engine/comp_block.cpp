@@ -50,6 +50,7 @@ void CComp::prepare(int frames) {
             zero(c->bufferL, m);
             zero(c->bufferR, m);
         }
+        c->tapState = 0;
         for (CComp* ins : listItems<CComp>(c->inserts)) {
             ins->place = placeInsert;
             ins->hostChannel = c;
