@@ -3,9 +3,7 @@
 
 #include <thread>
 
-#if defined(_WIN32)
-#include <intrin.h>
-#else
+#if !defined(_WIN32)
 #include <pthread.h>
 #endif
 #if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
@@ -17,12 +15,17 @@
 
 namespace {
 
-// The calling thread's identity, read without a call.
+// The calling thread's identity, read without a call: on Windows the
+// address of its thread block (its self pointer in the segment register).
 inline uintptr_t threadToken() {
-#if defined(_WIN32) && (defined(__x86_64__) || defined(_M_X64))
-    return static_cast<uintptr_t>(__readgsqword(0x30));
-#elif defined(_WIN32)
-    return static_cast<uintptr_t>(__readfsdword(0x18));
+#if defined(_WIN32) && defined(__x86_64__)
+    uintptr_t t;
+    __asm__("movq %%gs:0x30, %0" : "=r"(t));
+    return t;
+#elif defined(_WIN32) && defined(__i386__)
+    uintptr_t t;
+    __asm__("movl %%fs:0x18, %0" : "=r"(t));
+    return t;
 #else
     return static_cast<uintptr_t>(pthread_self());
 #endif

@@ -25,6 +25,13 @@
 //
 // The `processing` bit 0x10 of the flag word is not used as the guard (the
 // GUI writes the flag word too); isProcessing() answers the same question.
+//
+// Threads: a component whose processBlock and processChannels pull no audio
+// cable (none of its own, its inserts' or its MIDI sources') may run those
+// two steps on an engine worker, in parallel with other components. They
+// must then touch only the component's own state (its pins, channels,
+// inserts, voices) and other components only through the pulls; outputStage
+// and every mix into another component's pin run on the audio thread.
 
 #include <atomic>
 #include <cstdint>
@@ -221,6 +228,10 @@ public:
     // `self`; true when a mapping consumed the entry.
     static bool applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* entry);
     void outputStageRange(int count, int start);
+    // True when this block's parameter entries change a send level of one
+    // of its channels (its sends then go to the buses directly, on the audio
+    // thread).
+    bool hasSendEntries();
     bool beginBlock() { return blockStep.claim(); }
     void endBlock() { blockStep.finish(); }
     bool blockDone() const { return blockStep.isDone(); }
@@ -278,6 +289,9 @@ public:
     CCompPanel* mapWindow;  // owned
     int32_t macros[8];
     int32_t graphStamp;  // the root's scheduling mark, one value per block
+    // Set by outputStage for its ranges: the sends go straight into the
+    // buses (else into the channels' taps, see CChannel::tapL).
+    bool directSends = true;
 };
 
 // Creates the component class of a type for the project, without pins.
