@@ -93,7 +93,7 @@ void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
         CEnvelopeState& s = v->envStates[i];
         if (s.active && s.samplesTotal > 0) {
             const float x = static_cast<float>(double(s.samplesTotal - s.samplesLeft + n) / s.samplesTotal);
-            s.value = curveValue(0, s.from, s.to, x, s.curve);
+            s.value = instruments::curveValue(0, s.from, s.to, x, s.curve);
         }
         applySlots(v->mods[i]->params, s.value, t);
     }

@@ -79,6 +79,7 @@ TEST(ModSource, StageLengthIsTimeScaleTimesTimeSquared) {
 }
 
 TEST(ModSource, CurveValueGoldenPoints) {
+    using instruments::curveValue;
     EXPECT_NEAR(curveValue(0, 0.0f, 1.0f, 0.5f, 0.0f), 0.5f, 1e-6f);
     EXPECT_NEAR(curveValue(0, 0.0f, 1.0f, 0.5f, 1.0f), 0.985f, 5e-4f);
     EXPECT_NEAR(curveValue(0, 0.0f, 1.0f, 0.5f, -1.0f), 0.0154f, 5e-4f);
