@@ -222,6 +222,7 @@ TEST(ModSource, RandomLfoHoldsOneValuePerCycle) {
     CSynthSound* s = rig.addSynth();
     s->lfo[2].wave = kLfoRandom;
     s->lfo[2].rate = 10.0f;
+    s->lfo[2].params[0].amount = 1.0f;  // heard: its cycles cut the steps
     rig.noteOn(60);
     CSynthVoice* v = rig.firstSounding();
     std::vector<float> perCycle;
