@@ -73,7 +73,7 @@ public:
 
     // Applies one event of the input pin (audio thread).
     void handleEvent(const CMidiBufferEvent* event);
-    // A set-up voice for the note-on message, or null (Part of handleEvent).
+    // A set-up voice for the note-on message, or null (see CVoicePool).
     CSynthVoice* allocVoice(CSound* sound, uint32_t message, int group);
     // Renders every sounding voice for count samples at offset in the block.
     void renderVoices(int count, int offset);
