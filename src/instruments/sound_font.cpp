@@ -72,11 +72,12 @@ struct CGenSet {
 
 }  // namespace
 
-CSoundFont::CSoundFont() { clear(); }
+CSoundFont::CSoundFont() : file(nullptr) { clear(); }
 CSoundFont::~CSoundFont() {}
 
 void CSoundFont::clear() {
-    file.reset();
+    ownFile.reset();
+    file = nullptr;
     fileName = error = CStr();
     version = soundEngine = bankName = rom = romVersion = created = engineers = product = copyright = comments =
         software = CStr();
@@ -105,9 +106,21 @@ bool CSoundFont::fail(const char* why) {
 
 bool CSoundFont::load(const CStr& path) {
     clear();
+    CFileStream* f = new CFileStream(path, 0);
+    if (!f->isOpen()) {
+        delete f;
+        fileName = path;
+        return fail("The file cannot be opened.");
+    }
+    const bool ok = read(f);
+    ownFile.reset(f);
     fileName = path;
-    file.reset(new CFileStream(path, 0));
-    if (!file->isOpen()) return fail("The file cannot be opened.");
+    return ok;
+}
+
+bool CSoundFont::read(CStream* stream) {
+    clear();
+    file = stream;
     fileSize = file->getSize();
     uint8_t head[12];
     if (fileSize < 12 || file->read(head, 12) != 12 || !sameId(head, "RIFF") || !sameId(head + 8, "sfbk"))

@@ -18,7 +18,7 @@
 
 #include "framework/base/str.h"
 
-class CFileStream;
+class CStream;
 
 // A resolved instrument zone.
 struct CSfZone {
@@ -90,6 +90,8 @@ public:
     // Clears the reader and parses the file; false with error set when the
     // file cannot be read, is no SoundFont 2 bank or is damaged.
     bool load(const CStr& path);
+    // The same from a stream the caller keeps open while frames are read.
+    bool read(CStream* stream);
     // Reads count 16-bit frames from sample frame first of the sample data
     // into dst; false when they do not lie in the data or the read fails.
     bool readFrames(int64_t first, int count, int16_t* dst);
@@ -125,6 +127,7 @@ private:
     void resolvePreset(CSfPreset& p);
     void resolveInstrument(CSfInstrument& inst);
     CSfZone makeZone(const int32_t* gens, const CSfSample& s, int sampleIndex);
-    std::unique_ptr<CFileStream> file;
+    std::unique_ptr<CStream> ownFile;
+    CStream* file;
     int64_t fileSize;
 };

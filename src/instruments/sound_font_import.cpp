@@ -69,12 +69,18 @@ struct CImportBatch {
 
 CSoundFontImport importSoundFont(const CStr& path, const CProgramContext& context, CList* programs, CList* pool,
                                  CUndoAction* step) {
-    CSoundFontImport result;
     CSoundFont sf;
     if (!sf.load(path)) {
+        CSoundFontImport result;
         result.error = sf.error;
         return result;
     }
+    return importSoundFont(sf, context, programs, pool, step);
+}
+
+CSoundFontImport importSoundFont(CSoundFont& sf, const CProgramContext& context, CList* programs, CList* pool,
+                                 CUndoAction* step) {
+    CSoundFontImport result;
     const int room = programs->count < kMaxPrograms ? kMaxPrograms - programs->count : 0;
     CImportBatch batch;
     for (int i = 0; i < 128 && sf.bank0[i] >= 0; ++i) {

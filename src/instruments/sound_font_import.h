@@ -8,6 +8,7 @@
 #include "framework/base/str.h"
 #include "synth_blocks.h"
 
+class CSoundFont;
 class CUndoAction;
 
 struct CSoundFontImport {
@@ -21,4 +22,7 @@ struct CSoundFontImport {
 // when it is applied). A bank that cannot be read, is damaged, or whose
 // samples cannot be read imports nothing and says why.
 CSoundFontImport importSoundFont(const CStr& path, const CProgramContext& context, CList* programs, CList* pool,
+                                 CUndoAction* step);
+// The same from a bank already read (its frames are read from it).
+CSoundFontImport importSoundFont(CSoundFont& bank, const CProgramContext& context, CList* programs, CList* pool,
                                  CUndoAction* step);
