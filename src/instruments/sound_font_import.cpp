@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -14,6 +15,14 @@
 #include "synth_program.h"
 
 namespace {
+
+// A crafted bank could name one instrument from thousands of preset zones,
+// or copy one sample under thousands of ranges: what an import may build is
+// bounded well above every real bank (FluidR3 GM: 11,867 sounds, 720 in a
+// preset; its frames copied about once).
+constexpr int64_t kMaxSounds = 100000;
+constexpr int64_t kMaxSoundsPerProgram = 4096;
+constexpr int64_t kSpareFrameBytes = 64 << 20;
 
 int clampKey(int k) { return k < 0 ? 0 : (k > 127 ? 127 : k); }
 
@@ -82,6 +91,28 @@ CSoundFontImport importSoundFont(CSoundFont& sf, const CProgramContext& context,
                                  CUndoAction* step) {
     CSoundFontImport result;
     const int room = programs->count < kMaxPrograms ? kMaxPrograms - programs->count : 0;
+
+    // What the import will build, before anything is built.
+    int64_t sounds = 0, frameBytes = 0;
+    std::set<std::tuple<int, int, int, int, int, int>> distinct;
+    for (int i = 0; i < 128 && sf.bank0[i] >= 0 && i < room; ++i) {
+        int64_t inPreset = 0;
+        for (const CSfPresetPart& part : sf.presets[sf.bank0[i]].parts) {
+            for (const CSfZone& r : sf.instruments[part.instrument].zones) {
+                ++inPreset;
+                if (distinct.insert(std::make_tuple(r.sample, r.startOffset, r.length, r.loopMode, r.loopStart, r.loopEnd))
+                        .second)
+                    frameBytes += 2LL * r.length;
+            }
+            if (inPreset > kMaxSoundsPerProgram) break;
+        }
+        sounds += inPreset;
+        if (inPreset > kMaxSoundsPerProgram || sounds > kMaxSounds || frameBytes > 2 * 2 * sf.sampleFrames + kSpareFrameBytes) {
+            result.error = "The SoundFont is damaged: its presets name more zones or samples than a bank holds.";
+            return result;
+        }
+    }
+
     CImportBatch batch;
     for (int i = 0; i < 128 && sf.bank0[i] >= 0; ++i) {
         if (static_cast<int>(batch.programs.size()) >= room) {

@@ -382,3 +382,22 @@ TEST(SoundFont, ImportThroughTheSynthesizerAndItsUndoStep) {
     r = synth.importSoundFont((dir + "missing.sf2").c_str(), nullptr);
     EXPECT_EQ(r.error, "The file cannot be opened.");
 }
+
+TEST(SoundFont, CraftedBanksCannotBuildWithoutBound) {
+    // One instrument named by 5000 preset zones; one long sample copied
+    // under 400 different start offsets: each refused before anything is built.
+    Bank many = oneInstrument({{}}, sine("s"));
+    many.presets[0].zones.assign(5000, Zone{Gen{kInstrument, 0}});
+    Bank copies;
+    copies.samples.push_back(sine("long", 100, 1000));
+    Instrument in{"inst", {}};
+    for (int i = 0; i < 400; ++i) in.zones.push_back(Zone{Gen{kStartOffset, static_cast<int16_t>(i)}, Gen{kSampleId, 0}});
+    copies.instruments.push_back(in);
+    copies.presets.push_back(Preset{"P", 0, 0, {Zone{Gen{kInstrument, 0}}}});
+    for (const Bank* b : {&many, &copies}) {
+        Import im(b->build());
+        EXPECT_EQ(im.result.error, "The SoundFont is damaged: its presets name more zones or samples than a bank holds.");
+        EXPECT_EQ(im.st.programs.count, 0);
+        EXPECT_EQ(im.st.pool.count, 0);
+    }
+}
