@@ -57,11 +57,9 @@ void CSynthProgram::clearFx(int count) {
 }
 
 void CSynthProgram::setBlockSize(int n) {
+    // Only the send effects read from block buffers of their own; the
+    // sounds' effects work in place (see CSound).
     for (CDsp* f : fx) f->setBlockSize(n);
-    forEachSound([n](CSound* s) {
-        s->fx[0]->setBlockSize(n);
-        s->fx[1]->setBlockSize(n);
-    });
 }
 
 void CSynthProgram::decayMeters() {
