@@ -1,5 +1,7 @@
 #include "curve_value.h"
 
+namespace instruments {
+
 float curveValue(int mode, float from, float to, float t, float shape) {
     if (mode == 1) return from;
     if (mode != 0) return 0.0f;
@@ -9,3 +11,5 @@ float curveValue(int mode, float from, float to, float t, float shape) {
     if (h == 1.0f) return from + t * (to - from);
     return from + (to - from) * (1.0f - ((h / (h + t * (1.0f - h)) - h) / (1.0f - h)));
 }
+
+}  // namespace instruments

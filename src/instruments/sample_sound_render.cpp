@@ -136,8 +136,10 @@ struct CZone16Input {
 bool zoneReadsDirectly(const CSampleZone* z, double position, double speed, int n) {
     if (!z->data || z->streamed || z->bits != 16 || z->bigEndian || (z->channels != 1 && z->channels != 2))
         return false;
+    // A frame of margin each side: the positions are summed step by step
+    // and may round one frame away from the products checked here.
     const double first = roundEven(position), last = roundEven(position + (n - 1) * speed);
-    return first >= 1.0 && last + 2.0 < static_cast<double>(z->frameCount);
+    return first >= 2.0 && last + 3.0 < static_cast<double>(z->frameCount);
 }
 
 struct CSampleStep {

@@ -8,11 +8,13 @@
 
 #include "engine/channel.h"
 #include "engine/delay.h"
+#include "engine/device_components.h"
 #include "engine/engine_os.h"
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/mem_stream.h"
 #include "sample_zone.h"
 #include "sound.h"
 #include "synth_layer.h"
@@ -228,6 +230,19 @@ void CSynth::createPins() {
     in->type = pinTypeMidiIn;
     CChannel* out = addOutputChannel();
     out->channels = 2;
+}
+
+CComp* CSynth::copy() {
+    CSynth* c = new CSynth(project);
+    copyBase(c, this);
+    // The state travels as the synthesizer's own blocks would in a file.
+    CMemStream state;
+    save(&state);
+    state.seek(0, 0);
+    c->load(&state, state.getSize());
+    copyPins(c, this);
+    if (c->programs.count == 0) c->addProgram(c->createDefaultProgram());
+    return c;
 }
 
 CStr CSynth::programName(int i) {

@@ -68,6 +68,7 @@ public:
     void setProgram(int i) override;                     // 32
     void createPorts() override;                         // 37
     void createPins() override;                          // 38
+    CComp* copy() override;                              // 40
     void deleteItem(CBase* item) override {}             // 50
     CStr programName(int i) override;                    // 53
     void setProgramName(int i, CStr name) override;      // 54
@@ -90,7 +91,7 @@ public:
 
     // Applies one event of the input pin (audio thread).
     void handleEvent(const CMidiBufferEvent* event);
-    // A set-up voice for the note-on message, or null (Part of handleEvent).
+    // A set-up voice for the note-on message, or null (see CVoicePool).
     CSynthVoice* allocVoice(CSound* sound, uint32_t message, int group);
     // Renders every sounding voice for count samples at offset in the block.
     void renderVoices(int count, int offset);

@@ -6,7 +6,7 @@
 
 CSynthProgram::CSynthProgram(CBase* owner_, int blockSize, float sampleRate, float* sharedDelayL,
                              float* sharedDelayR)
-    : owner(owner_), table(new float[kProgramTableSize]), bend(0.0f), currentLayer(nullptr), fx{} {
+    : owner(owner_), fxFrames(blockSize > 0 ? blockSize : 0), table(new float[kProgramTableSize]), bend(0.0f), currentLayer(nullptr), fx{} {
     type = 6;
     name = "program";
     for (int i = 0; i < kProgramTableSize; ++i) table[i] = 1.0f;
@@ -41,6 +41,8 @@ void CSynthProgram::addLayer(CSynthLayer* layer) {
 }
 
 void CSynthProgram::processFx(float* left, float* right, int frames, int offset, float tempo) {
+    if (offset < 0) offset = 0;
+    if (offset + frames > fxFrames) frames = fxFrames - offset;  // never past the inputs
     if (frames <= 0) return;
     for (CDsp* f : fx) {
         if (!f->enabled || !f->scratchL || !f->scratchR) continue;
@@ -50,6 +52,7 @@ void CSynthProgram::processFx(float* left, float* right, int frames, int offset,
 }
 
 void CSynthProgram::clearFx(int count) {
+    if (count > fxFrames) count = fxFrames;
     for (CDsp* f : fx) {
         if (!f->scratchL || !f->scratchR || count <= 0) continue;
         for (int i = 0; i < count; ++i) f->scratchL[i] = f->scratchR[i] = 0.0f;
@@ -60,6 +63,7 @@ void CSynthProgram::setBlockSize(int n) {
     // Only the send effects read from block buffers of their own; the
     // sounds' effects work in place (see CSound).
     for (CDsp* f : fx) f->setBlockSize(n);
+    fxFrames = n > 0 && fx[0]->scratchL && fx[1]->scratchL ? n : 0;
 }
 
 void CSynthProgram::decayMeters() {

@@ -43,6 +43,7 @@ public:
     void forEachSound(F f) const;
 
     CBase* owner;
+    int32_t fxFrames;  // samples the send effects' input buffers hold
     float* table;  // kProgramTableSize floats at 1.0, kept with the program
     float bend;    // the last pitch bend, -1..1
     CList layers;

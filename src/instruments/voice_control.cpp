@@ -80,7 +80,12 @@ int shortenVoiceStep(CSynthVoice* v, int n) {
                 if (s.delayLeft < n) n = s.delayLeft;
                 continue;  // the phase waits for the delay's end
             }
-            s.samplesToWrap = s.increment > 0.0 ? roundClamped((1.0 - s.phase) * s.invIncrement, 0, kNoWrap) : kNoWrap;
+            // An LFO nothing listens to runs on without cutting the steps.
+            if (!(s.increment > 0.0) || !anySlotActs(l.params)) {
+                s.samplesToWrap = kNoWrap;
+                continue;
+            }
+            s.samplesToWrap = roundClamped((1.0 - s.phase) * s.invIncrement, 0, kNoWrap - 1);
             if (s.samplesToWrap < n) n = s.samplesToWrap;
         }
     }
@@ -93,7 +98,7 @@ void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
         CEnvelopeState& s = v->envStates[i];
         if (s.active && s.samplesTotal > 0) {
             const float x = static_cast<float>(double(s.samplesTotal - s.samplesLeft + n) / s.samplesTotal);
-            s.value = curveValue(0, s.from, s.to, x, s.curve);
+            s.value = instruments::curveValue(0, s.from, s.to, x, s.curve);
         }
         applySlots(v->mods[i]->params, s.value, t);
     }
@@ -158,6 +163,10 @@ void advanceVoice(CSynthVoice* v, int n) {
         if (s.delayLeft > 0) {
             s.delayLeft -= n;
             if (s.delayLeft < 0) s.delayLeft = 0;
+            continue;
+        }
+        if (s.samplesToWrap == kNoWrap) {
+            if (s.phase >= 1.0) s.phase -= 1.0;  // unheard: kept within a cycle all the same
             continue;
         }
         s.samplesToWrap -= n;

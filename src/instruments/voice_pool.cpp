@@ -167,6 +167,7 @@ void CVoicePool::renderVoices(CSynthProgram* program, int count, int offset, flo
                 CDsp* f = program->fx[k];
                 const float send = sound->sends[k];
                 if (!f->enabled || !(send > 0.0f) || !f->scratchL || !f->scratchR) continue;
+                if (offset < 0 || offset + count > program->fxFrames) continue;  // a program sized for other blocks
                 float* inL = f->scratchL + offset;
                 float* inR = f->scratchR + offset;
                 for (int i = 0; i < count; ++i) {

@@ -79,6 +79,7 @@ TEST(ModSource, StageLengthIsTimeScaleTimesTimeSquared) {
 }
 
 TEST(ModSource, CurveValueGoldenPoints) {
+    using instruments::curveValue;
     EXPECT_NEAR(curveValue(0, 0.0f, 1.0f, 0.5f, 0.0f), 0.5f, 1e-6f);
     EXPECT_NEAR(curveValue(0, 0.0f, 1.0f, 0.5f, 1.0f), 0.985f, 5e-4f);
     EXPECT_NEAR(curveValue(0, 0.0f, 1.0f, 0.5f, -1.0f), 0.0154f, 5e-4f);
@@ -221,6 +222,7 @@ TEST(ModSource, RandomLfoHoldsOneValuePerCycle) {
     CSynthSound* s = rig.addSynth();
     s->lfo[2].wave = kLfoRandom;
     s->lfo[2].rate = 10.0f;
+    s->lfo[2].params[0].amount = 1.0f;  // heard: its cycles cut the steps
     rig.noteOn(60);
     CSynthVoice* v = rig.firstSounding();
     std::vector<float> perCycle;

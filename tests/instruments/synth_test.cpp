@@ -3,6 +3,7 @@
 // notes, freezing, and a block pulled through a project's graph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -372,4 +373,106 @@ TEST(Synth, BlockThroughTheProjectGraph) {
     EXPECT_EQ(synth->voices.soundingCount(), 1);
     EXPECT_EQ(firstNonZero(heard), 12);  // the note at sample 10, the filter's delay, sin(0)
     EXPECT_NEAR(measureFrequency(heard, 44100.0, 20), 440.0, 0.5);
+}
+
+TEST(Synth, ProgramSizedForSmallerBlocksNeverOverrunsItsSends) {
+    SynthFixture f;
+    // A program made for 64-sample blocks (as a file or another owner may
+    // leave it) in a synthesizer running blocks of 1024, its sends on.
+    CSynthProgram* small = new CSynthProgram(f.synth, 64, 44100.0f);
+    CSynthLayer* layer = new CSynthLayer;
+    small->addLayer(layer);
+    CSynthSound* s = new CSynthSound(64, 44100.0f);
+    s->sends[0] = s->sends[1] = 1.0f;
+    layer->addSound(s);
+    for (CDsp* fx : small->fx) fx->setEnabled(1);
+    ASSERT_TRUE(f.synth->addProgram(small));
+    f.synth->setProgram(1);
+    const Stereo out = f.block({SynthFixture::message(500, packMidi(0x90, 60, 100))});
+    EXPECT_TRUE(allFinite(out.l));
+    EXPECT_GT(peakOf(out.l), 0.1f);
+}
+
+TEST(Synth, CopyHasThePinsAndAPlayableProgram) {
+    SynthFixture f;
+    f.synth->setName("Lead");
+    std::unique_ptr<CComp> c(f.synth->copy());
+    ASSERT_TRUE(c);
+    CSynth* copy = static_cast<CSynth*>(c.get());
+    EXPECT_EQ(copy->type, compSynth);
+    EXPECT_EQ(copy->getName(), "Lead");
+    EXPECT_EQ(copy->midiInputs.count, 1);
+    EXPECT_EQ(copy->outputChannels.count, 1);
+    EXPECT_GE(copy->programs.count, 1);
+}
+
+TEST(Synth, RandomSettingsAndEventsNeverBreakTheBlock) {
+    // Sounds set anywhere in (and somewhat beyond) their ranges, slots
+    // routed anywhere, and a stream of notes, controllers, bends and
+    // parameter entries at any time: the block stays within its buffers
+    // (the sanitizers watch) and its output finite.
+    uint32_t seed = 12345;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    auto zone = zoneFromSamples(1, 44100, audiotest::tone16(300.0, 44100, 3000), {1200});
+    for (int round = 0; round < 12; ++round) {
+        SynthFixture f;
+        CSynthLayer* layer = f.synth->currentLayer();
+        CSampleSound* sample = new CSampleSound(kBlock, 44100.0f);
+        sample->addZone(zone.get());
+        layer->addSound(sample);
+        for (int k = 0; k < layer->sounds.count; ++k) {
+            CSound* s = layer->soundAt(k);
+            s->mode = rnd(0, 1) < 0.3f ? kSoundMono : kSoundPoly;
+            s->volume = rnd(0, 1.5f), s->pan = rnd(-2, 2), s->cutoff = rnd(0, 1.5f), s->q = rnd(-0.5f, 1.5f);
+            s->filter = static_cast<int>(rnd(-1, 4)), s->dist = rnd(0, 1) < 0.5f;
+            s->coarse = rnd(-60, 60), s->fine = rnd(-1, 1), s->glide = static_cast<int>(rnd(-10, 300));
+            s->chokeGroup = static_cast<uint8_t>(rnd(0, 3));
+            s->bendRange = static_cast<int>(rnd(-24, 48));
+            s->sends[0] = rnd(0, 1), s->sends[1] = rnd(0, 1);
+            for (int c = 0; c < 128; ++c) s->controllerMap[c] = static_cast<int>(rnd(-3, 14));
+            for (int id = 0; id < 12; ++id) {
+                CModSource* src = s->sourceById(id);
+                for (CModSlot& slot : src->params) {
+                    slot.index = static_cast<int>(rnd(-5, 15));
+                    slot.amount = rnd(-3, 3);
+                }
+            }
+            for (CEnvelope& e : s->envelope) {
+                e.attack = rnd(0, 0.1f), e.decay = rnd(0, 0.1f), e.sustain = rnd(0, 1), e.releaseTime = rnd(0, 0.1f);
+                e.ac = rnd(-1, 1), e.dc = rnd(-1, 1), e.rc = rnd(-1, 1), e.initial = rnd(0, 1);
+            }
+            for (CLfo& l : s->lfo) {
+                l.wave = static_cast<int>(rnd(-1, 6)), l.rate = rnd(-10, 3000), l.sync = rnd(0, 1) < 0.3f;
+                l.mul = static_cast<int>(rnd(-1, 4)), l.div = static_cast<int>(rnd(-1, 8));
+                l.delay = static_cast<int>(rnd(-100, 200)), l.restart = static_cast<int>(rnd(0, 3));
+            }
+            if (CSynthSound* y = dynamic_cast<CSynthSound*>(s)) {
+                y->feed1 = rnd(-1, 2), y->feed2 = rnd(-1, 2), y->detune = rnd(0, 2), y->width = rnd(-1, 1);
+                y->phaseMod = rnd(0, 3), y->coarse2 = rnd(-24, 24), y->oscRing = rnd(0, 1), y->modRing = rnd(0, 1);
+                y->pmMul = static_cast<int>(rnd(0, 8)), y->oscInv = rnd(0, 1) < 0.5f ? 1.0f : -1.0f;
+                y->phase = rnd(-3, 3), y->phase2 = rnd(-3, 3);
+            }
+        }
+        for (CDsp* fx : f.program()->fx) fx->setEnabled(1);
+        for (int b = 0; b < 12; ++b) {
+            std::vector<CMidiBufferEvent> events;
+            for (int e = 0; e < 40; ++e) {
+                const double t = rnd(-50, kBlock + 50);
+                const int kindPick = static_cast<int>(rnd(0, 6));
+                const int d1 = static_cast<int>(rnd(0, 128)), d2 = static_cast<int>(rnd(0, 128));
+                const int statuses[] = {0x90, 0x90, 0x80, 0xB0, 0xE0, 0xC0};
+                if (kindPick < 6 && rnd(0, 1) < 0.9f)
+                    events.push_back(SynthFixture::message(t, packMidi(statuses[kindPick] | (e & 3), d1, d2)));
+                else
+                    events.push_back(SynthFixture::param(static_cast<int>(rnd(-3, 140)), rnd(0, 1)));
+            }
+            std::sort(events.begin(), events.end(),
+                      [](const CMidiBufferEvent& a, const CMidiBufferEvent& b) { return a.time < b.time; });
+            const Stereo out = f.block(events);
+            ASSERT_TRUE(allFinite(out.l) && allFinite(out.r)) << "round " << round << " block " << b;
+        }
+    }
 }
