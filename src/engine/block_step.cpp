@@ -3,6 +3,9 @@
 
 #include <thread>
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 #if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
 #include <emmintrin.h>
 #define TONAVOQ_PAUSE() _mm_pause()
@@ -10,49 +13,59 @@
 #define TONAVOQ_PAUSE() ((void)0)
 #endif
 
-// What the claims know of a thread: which step it waits for, if any.
-struct CGraphThread {
-    std::atomic<CBlockStep*> waitingFor{nullptr};
-    std::atomic<bool> used{false};
-};
-
 namespace {
 
-constexpr int kGraphThreads = 64;
-CGraphThread graphThreads[kGraphThreads];
-// Shared by threads beyond the table: they still wait correctly, only a
-// cycle spread over two of them would be taken for a cycle on one thread.
-CGraphThread overflowThread;
-
-// A thread's record, taken on its first claim and given back when it ends;
-// records are never freed, so a stale owner pointer never dangles.
-struct ThreadRecord {
-    CGraphThread* record = nullptr;
-    ~ThreadRecord() {
-        if (record && record != &overflowThread) record->used.store(false);
-    }
-};
-thread_local ThreadRecord threadRecord;
-
-CGraphThread* currentGraphThread() {
-    CGraphThread* t = threadRecord.record;
-    if (t) return t;
-    for (int i = 0; i < kGraphThreads && !t; ++i) {
-        bool expected = false;
-        if (graphThreads[i].used.compare_exchange_strong(expected, true)) t = &graphThreads[i];
-    }
-    if (!t) t = &overflowThread;
-    threadRecord.record = t;
+// The calling thread's identity, read without a call: on Windows the
+// address of its thread block (its self pointer in the segment register).
+inline uintptr_t threadToken() {
+#if defined(_WIN32) && defined(__x86_64__)
+    uintptr_t t;
+    __asm__("movq %%gs:0x30, %0" : "=r"(t));
     return t;
+#elif defined(_WIN32) && defined(__i386__)
+    uintptr_t t;
+    __asm__("movl %%fs:0x18, %0" : "=r"(t));
+    return t;
+#else
+    return static_cast<uintptr_t>(pthread_self());
+#endif
+}
+
+// What a waiting thread waits for, by thread identity. Slots are taken on a
+// thread's first wait and kept (a later thread with the same identity takes
+// the slot over, which is right: the identity is then free).
+struct CWaitSlot {
+    std::atomic<uintptr_t> token{0};
+    std::atomic<CBlockStep*> waitingFor{nullptr};
+};
+constexpr int kSlots = 64;
+CWaitSlot slots[kSlots];
+// Shared by threads beyond the table: they still wait correctly; only a cycle
+// spread over two of them could be taken for one.
+CWaitSlot overflowSlot;
+
+CWaitSlot* slotOf(uintptr_t token, bool take) {
+    for (CWaitSlot& s : slots) {
+        uintptr_t t = s.token.load();
+        if (t == token) return &s;
+        if (t == 0) {
+            if (!take) return nullptr;
+            uintptr_t expected = 0;
+            if (s.token.compare_exchange_strong(expected, token) || expected == token) return &s;
+        }
+    }
+    return take ? &overflowSlot : nullptr;
 }
 
 // True when `me` waiting for `step` would close a circle of waiting threads.
-bool closesCircle(CBlockStep* step, CGraphThread* me) {
-    for (int hops = 0; hops <= kGraphThreads && step; ++hops) {
-        CGraphThread* owner = step->owner.load();
-        if (!owner) return false;
+bool closesCircle(CBlockStep* step, uintptr_t me) {
+    for (int hops = 0; hops <= kSlots && step; ++hops) {
+        const uintptr_t owner = step->owner.load();
+        if (owner == 0) return false;
         if (owner == me) return true;
-        step = owner->waitingFor.load();
+        CWaitSlot* s = slotOf(owner, false);
+        if (!s) return false;
+        step = s->waitingFor.load();
         if (step && step->state.load() != CBlockStep::running) return false;
     }
     return false;
@@ -62,22 +75,23 @@ bool closesCircle(CBlockStep* step, CGraphThread* me) {
 
 bool CBlockStep::claim() {
     int32_t expected = idle;
+    const uintptr_t me = threadToken();
     if (state.compare_exchange_strong(expected, running, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        owner.store(currentGraphThread(), std::memory_order_release);
+        owner.store(me, std::memory_order_release);
         return true;
     }
     if (expected == done) return false;
-    CGraphThread* me = currentGraphThread();
     // Running on this thread: a cable cycle came back to it.
     if (owner.load(std::memory_order_acquire) == me) return false;
-    me->waitingFor.store(this);
+    CWaitSlot* slot = slotOf(me, true);
+    slot->waitingFor.store(this);
     unsigned spins = 0;
     while (state.load(std::memory_order_acquire) == running) {
         if (closesCircle(this, me)) break;
         TONAVOQ_PAUSE();
         if ((++spins & 1023) == 0) std::this_thread::yield();
     }
-    me->waitingFor.store(nullptr);
+    slot->waitingFor.store(nullptr);
     return false;
 }
 

@@ -14,11 +14,9 @@
 #include <atomic>
 #include <cstdint>
 
-struct CGraphThread;
-
 struct CBlockStep {
     enum { idle = 0, running = 1, done = 2 };
-    CBlockStep() : state(idle), owner(nullptr) {}
+    CBlockStep() : state(idle), owner(0) {}
 
     // true: the caller runs the step now and calls finish() after it.
     bool claim();
@@ -30,12 +28,14 @@ struct CBlockStep {
     }
     void finish();
     void reset() {
-        owner.store(nullptr, std::memory_order_relaxed);
+        owner.store(0, std::memory_order_relaxed);
         state.store(idle, std::memory_order_relaxed);
     }
     bool isDone() const { return state.load(std::memory_order_acquire) == done; }
     bool isRunning() const { return state.load(std::memory_order_acquire) == running; }
 
     std::atomic<int32_t> state;
-    std::atomic<CGraphThread*> owner;
+    // The running thread's identity (its thread block's address): cheaper to
+    // read than a thread-local variable, which costs a call on Windows.
+    std::atomic<uintptr_t> owner;
 };

@@ -44,8 +44,7 @@ void CChannel::processDsp(CMidiBufferEvent* events, int frames) {
         if (b->power) b->process(bufferL, bufferR, bufferL, bufferR, frames);
 
     CChannel* current = this;
-    CListNode* node = nullptr;
-    while (CComp* ins = static_cast<CComp*>(inserts.next(node))) {
+    for (CComp* ins : listItems<CComp>(inserts)) {
         CAudioInPin* in = ins->firstAudioInput();
         CChannel* out = ins->firstOutputChannel();
         if (!in || !out || !in->bufferL || !out->bufferL) continue;

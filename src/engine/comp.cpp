@@ -11,6 +11,7 @@
 #include "engine/engine_messages.h"
 #include "engine/eq_band.h"
 #include "engine/midi_buffer.h"
+#include "engine/param_ref.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/stream.h"
@@ -55,6 +56,7 @@ CComp::~CComp() {
     deleteAll<CChannel>(outputChannels);
     deleteAll<CMidiBuffer>(midiInputs);
     deleteAll<CMidiBuffer>(midiOutputs);
+    deleteAll<CParamRef>(paramRefs);
 }
 
 void CComp::openEditor(int show) {

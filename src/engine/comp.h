@@ -25,11 +25,19 @@
 //
 // The `processing` bit 0x10 of the flag word is not used as the guard (the
 // GUI writes the flag word too); isProcessing() answers the same question.
+//
+// Threads: a component whose processBlock and processChannels pull no audio
+// cable (none of its own, its inserts' or its MIDI sources') may run those
+// two steps on an engine worker, in parallel with other components. They
+// must then touch only the component's own state (its pins, channels,
+// inserts, voices) and other components only through the pulls; outputStage
+// and every mix into another component's pin run on the audio thread.
 
 #include <atomic>
 #include <cstdint>
 
 #include "engine/block_step.h"
+#include "engine/list_items.h"
 #include "framework/base/base_object.h"
 #include "framework/base/list.h"
 #include "framework/base/str.h"
@@ -209,10 +217,10 @@ public:
     CAudioInPin* addAudioInput();
     CMidiBuffer* addMidiInput();
     CMidiBuffer* addMidiOutput();
-    CChannel* firstOutputChannel() const { return static_cast<CChannel*>(outputChannels.getAt(0)); }
-    CAudioInPin* firstAudioInput() const { return static_cast<CAudioInPin*>(audioInputs.getAt(0)); }
-    CMidiBuffer* firstMidiInput() const { return static_cast<CMidiBuffer*>(midiInputs.getAt(0)); }
-    CMidiBuffer* firstMidiOutput() const { return static_cast<CMidiBuffer*>(midiOutputs.getAt(0)); }
+    CChannel* firstOutputChannel() const { return firstItem<CChannel>(outputChannels); }
+    CAudioInPin* firstAudioInput() const { return firstItem<CAudioInPin>(audioInputs); }
+    CMidiBuffer* firstMidiInput() const { return firstItem<CMidiBuffer>(midiInputs); }
+    CMidiBuffer* firstMidiOutput() const { return firstItem<CMidiBuffer>(midiOutputs); }
 
     // The pull protocol (audio thread or an engine worker).
     void pullAudioInputs(int frames);
@@ -220,6 +228,10 @@ public:
     // `self`; true when a mapping consumed the entry.
     static bool applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* entry);
     void outputStageRange(int count, int start);
+    // True when this block's parameter entries change a send level of one
+    // of its channels (its sends then go to the buses directly, on the audio
+    // thread).
+    bool hasSendEntries();
     bool beginBlock() { return blockStep.claim(); }
     void endBlock() { blockStep.finish(); }
     bool blockDone() const { return blockStep.isDone(); }
@@ -266,7 +278,7 @@ public:
     CList audioInputs;     // of CAudioInPin, owned
     CList midiOutputs;     // of CMidiBuffer (type 11), owned
     CList midiInputs;      // of CMidiBuffer (type 10), owned
-    CList paramRefs;
+    CList paramRefs;  // of CParamRef, owned
     CBlockStep blockStep, outputStep, channelsStep;
     CList audioCables;  // of CAudioCable into this component's pins, owned
     CList midiCables;   // of CMidiCable into this component's pins, owned
@@ -277,6 +289,9 @@ public:
     CCompPanel* mapWindow;  // owned
     int32_t macros[8];
     int32_t graphStamp;  // the root's scheduling mark, one value per block
+    // Set by outputStage for its ranges: the sends go straight into the
+    // buses (else into the channels' taps, see CChannel::tapL).
+    bool directSends = true;
 };
 
 // Creates the component class of a type for the project, without pins.

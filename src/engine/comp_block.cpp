@@ -1,5 +1,7 @@
 // Audio thread and engine workers: a component's per-block protocol
 // (prepare, the pulls of its inputs, the controller map, the channel DSP).
+#include <cstring>
+
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -11,8 +13,22 @@
 
 namespace {
 
+// Short blocks by a plain loop (a call of memset costs more than a few
+// stores; GCC is kept from turning the loop into one), long ones by memset.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
 void zero(float* p, int n) {
+    if (n >= 64) {
+        std::memset(p, 0, static_cast<size_t>(n) * sizeof(float));
+        return;
+    }
     for (int i = 0; i < n; ++i) p[i] = 0.0f;
+}
+
+// to[i] += from[i]: a pin and a channel never share a buffer.
+void addInto(float* __restrict to, const float* __restrict from, int n) {
+    for (int i = 0; i < n; ++i) to[i] += from[i];
 }
 
 }  // namespace
@@ -22,46 +38,40 @@ void CComp::prepare(int frames) {
     outputStep.reset();
     channelsStep.reset();
     feedingSequencer = nullptr;
-    CListNode* n = nullptr;
-    while (CMidiCable* c = static_cast<CMidiCable*>(midiCables.next(n)))
+    for (CMidiCable* c : listItems<CMidiCable>(midiCables))
         if (c->source && c->source->type == compSequencer) {
             feedingSequencer = c->source;
             break;
         }
-    n = nullptr;
-    while (CAudioInPin* p = static_cast<CAudioInPin*>(audioInputs.next(n))) {
+    for (CAudioInPin* p : listItems<CAudioInPin>(audioInputs)) {
         if (!p->bufferL || !p->bufferR) continue;
         int m = frames < p->bufferFrames ? frames : p->bufferFrames;
         zero(p->bufferL, m);
         zero(p->bufferR, m);
     }
     if (type == compSequencer) feedingSequencer = this;
-    n = nullptr;
-    while (CChannel* c = static_cast<CChannel*>(outputChannels.next(n))) {
+    for (CChannel* c : listItems<CChannel>(outputChannels)) {
         if (c->bufferL && c->bufferR) {
             int m = frames < c->bufferFrames ? frames : c->bufferFrames;
             zero(c->bufferL, m);
             zero(c->bufferR, m);
         }
-        CListNode* i = nullptr;
-        while (CComp* ins = static_cast<CComp*>(c->inserts.next(i))) {
+        c->tapState = 0;
+        for (CComp* ins : listItems<CComp>(c->inserts)) {
             ins->place = placeInsert;
             ins->hostChannel = c;
             ins->feedingSequencer = feedingSequencer;
         }
     }
-    n = nullptr;
-    while (CMidiBuffer* b = static_cast<CMidiBuffer*>(midiInputs.next(n))) b->clear();
-    n = nullptr;
-    while (CMidiBuffer* b = static_cast<CMidiBuffer*>(midiOutputs.next(n))) {
+    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiInputs)) b->clear();
+    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiOutputs)) {
         b->clear();
         b->freezeEntries = nullptr;
     }
 }
 
 void CComp::pullAudioInputs(int frames) {
-    CListNode* n = nullptr;
-    while (CAudioCable* cable = static_cast<CAudioCable*>(audioCables.next(n))) {
+    for (CAudioCable* cable : listItems<CAudioCable>(audioCables)) {
         CComp* s = cable->source;
         if (!s || !s->isActive()) continue;
         s->processBlock(frames);
@@ -74,17 +84,14 @@ void CComp::pullAudioInputs(int frames) {
         int m = frames;
         if (m > p->bufferFrames) m = p->bufferFrames;
         if (m > c->bufferFrames) m = c->bufferFrames;
-        for (int i = 0; i < m; ++i) {
-            p->bufferL[i] += c->bufferL[i];
-            p->bufferR[i] += c->bufferR[i];
-        }
+        addInto(p->bufferL, c->bufferL, m);
+        addInto(p->bufferR, c->bufferR, m);
     }
 }
 
 void CComp::pullMidiInputs(int frames) {
     bool first = true;
-    CListNode* n = nullptr;
-    while (CMidiCable* cable = static_cast<CMidiCable*>(midiCables.next(n))) {
+    for (CMidiCable* cable : listItems<CMidiCable>(midiCables)) {
         if (cable->source) cable->source->processBlock(frames);
         CMidiBuffer* from = cable->sourcePin;
         CMidiBuffer* to = cable->targetPin;
@@ -113,8 +120,7 @@ bool CComp::applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* 
     const int number = midiData1(entry->message);
     const int v = midiData2(entry->message);
     bool consumed = false;
-    CListNode* n = nullptr;
-    while (CControllerMapping* m = static_cast<CControllerMapping*>(map->mappings.next(n))) {
+    for (CControllerMapping* m : listItems<CControllerMapping>(map->mappings)) {
         if (!m->target) continue;
         if (m->target != self && m->secondOwner != self) continue;
         if (m->learn) {
@@ -138,7 +144,6 @@ void CComp::processChannels(int frames) {
     if (!channelsStep.claim()) return;
     CMidiBuffer* pin = firstMidiInput();
     CMidiBufferEvent* events = pin ? pin->first() : nullptr;
-    CListNode* n = nullptr;
-    while (CChannel* c = static_cast<CChannel*>(outputChannels.next(n))) c->processDsp(events, frames);
+    for (CChannel* c : listItems<CChannel>(outputChannels)) c->processDsp(events, frames);
     channelsStep.finish();
 }

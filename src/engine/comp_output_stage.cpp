@@ -11,10 +11,14 @@ namespace {
 
 inline float absf(float x) { return x < 0 ? -x : x; }
 
+// to[i] += f x from[i]: the buffers never overlap, so it vectorises.
+void addScaled(float* __restrict to, const float* __restrict from, float f, int n) {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+}
+
 // The channel or send of `comp` that a parameter entry addresses.
 bool findTarget(CComp* comp, void* target, int buses, CChannel** channel, CSend** send) {
-    CListNode* n = nullptr;
-    while (CChannel* c = static_cast<CChannel*>(comp->outputChannels.next(n))) {
+    for (CChannel* c : listItems<CChannel>(comp->outputChannels)) {
         if (c == target) {
             *channel = c;
             return true;
@@ -37,11 +41,25 @@ int entrySample(double t, int lo, int hi) {
 
 }  // namespace
 
+bool CComp::hasSendEntries() {
+    CMidiBuffer* pin = firstMidiInput();
+    const int buses = project ? project->buses.count : 0;
+    if (!pin || buses == 0) return false;
+    for (CMidiBufferEvent* e = pin->first(); e; e = e->next) {
+        if (e->kind != midiEntryParam || !e->target) continue;
+        CChannel* channel = nullptr;
+        CSend* send = nullptr;
+        if (findTarget(this, e->target, buses, &channel, &send) && send) return true;
+    }
+    return false;
+}
+
 void CComp::outputStage(int frames) {
     if (!outputStep.claim()) return;
     int pos = 0;
     CMidiBuffer* pin = firstMidiInput();
     const int buses = project ? project->buses.count : 0;
+    directSends = !(project && project->sendTaps.load(std::memory_order_relaxed)) || hasSendEntries();
     for (CMidiBufferEvent* e = pin ? pin->first() : nullptr; e; e = e->next) {
         if (e->kind != midiEntryParam || !e->target) continue;
         CChannel* channel = nullptr;
@@ -58,6 +76,7 @@ void CComp::outputStage(int frames) {
             send->level = e->value;
     }
     if (frames - pos > 0) outputStageRange(frames - pos, pos);
+    directSends = true;
     outputStep.finish();
 }
 
@@ -65,8 +84,7 @@ void CComp::outputStageRange(int count, int start) {
     CProject* root = project;
     const bool exempt = type == compAudioOut || type == compGroup || place == placeBus;
     const bool measureOnly = root && root->offlineActive.load(std::memory_order_relaxed) && root->skipAudioOutStrips;
-    CListNode* node = nullptr;
-    while (CChannel* c = static_cast<CChannel*>(outputChannels.next(node))) {
+    for (CChannel* c : listItems<CChannel>(outputChannels)) {
         if (!c->bufferL || !c->bufferR) continue;
         int n = count;
         if (start < 0 || start >= c->bufferFrames) continue;
@@ -130,15 +148,35 @@ void CComp::outputStageRange(int count, int start) {
             done += piece;
         }
 
-        if (!root || root->buses.count == 0 || !root->scratch[2] || n > root->blockSize) continue;
+        if (!root || root->buses.count == 0) continue;
+        const float sendSolo = (place == placeBus) ? 1.0f : soloOwn;
+        const float base = sendSolo * (c->mute ? 0.0f : 1.0f);
+        if (!directSends) {
+            // Into the channel's own tap; the root adds it into the buses.
+            if (!c->tapL || !c->tapR) continue;
+            float* tl = c->tapL + start;
+            float* tr = c->tapR + start;
+            c->sendDelay->process(L, R, tl, tr, n);
+            for (int i = 0; i < n; ++i) {
+                tl[i] *= base;
+                tr[i] *= base;
+            }
+            if (c->tapState == 0) {
+                c->tapState = 1;
+                const int slot = root->tapCount.fetch_add(1, std::memory_order_relaxed);
+                if (slot < CProject::kMaxTaps)
+                    root->taps[slot] = c;
+                else
+                    c->tapState = 2;  // beyond the table: this block's sends are lost
+            }
+            continue;
+        }
+        if (!root->scratch[2] || n > root->blockSize) continue;
         float* sl = root->scratch[2];
         float* sr = root->scratch[3];
         c->sendDelay->process(L, R, sl, sr, n);
-        const float sendSolo = (place == placeBus) ? 1.0f : soloOwn;
-        const float base = sendSolo * (c->mute ? 0.0f : 1.0f);
         int k = 0;
-        CListNode* b = nullptr;
-        while (CComp* bus = static_cast<CComp*>(root->buses.next(b))) {
+        for (CComp* bus : listItems<CComp>(root->buses)) {
             if (k >= kSendCount) break;
             CSend* send = c->sends[k++];
             CAudioInPin* in = bus->firstAudioInput();
@@ -147,12 +185,8 @@ void CComp::outputStageRange(int count, int start) {
             if (F == 0.0f) continue;
             int m = n;
             if (start + m > in->bufferFrames) m = in->bufferFrames - start;
-            float* bl = in->bufferL + start;
-            float* br = in->bufferR + start;
-            for (int i = 0; i < m; ++i) {
-                bl[i] += F * sl[i];
-                br[i] += F * sr[i];
-            }
+            addScaled(in->bufferL + start, sl, F, m);
+            addScaled(in->bufferR + start, sr, F, m);
         }
     }
 }

@@ -22,8 +22,7 @@ inline float clip(float v) { return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v); }
 
 // Device input into the Audio In channels, device MIDI into the MIDI In pins.
 void feedInputs(CProject* p, float** inputs, int nInputs, int start, int n, KelvadMidiEvent* events, int nEvents) {
-    CListNode* node = nullptr;
-    while (CComp* c = static_cast<CComp*>(p->children.next(node))) {
+    for (CComp* c : listItems<CComp>(p->children)) {
         if (c->type == compMidiIn && events && nEvents > 0) {
             CMidiBuffer* pin = c->firstMidiOutput();
             if (!pin) continue;
@@ -56,8 +55,7 @@ void feedInputs(CProject* p, float** inputs, int nInputs, int start, int n, Kelv
 // records written (never beyond the array).
 int collectOutputs(CProject* p, float** outputs, int nOutputs, int start, int n, KelvadMidiEvent* events,
                    int written) {
-    CListNode* node = nullptr;
-    while (CComp* c = static_cast<CComp*>(p->children.next(node))) {
+    for (CComp* c : listItems<CComp>(p->children)) {
         if (c->type == compAudioOut && outputs) {
             CAudioOut* a = static_cast<CAudioOut*>(c);
             CChannel* ch = a->firstOutputChannel();

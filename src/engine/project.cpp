@@ -46,12 +46,15 @@ CProject::CProject(CComp* owner, bool single)
       sampleCounter(0), tempo(120.0f), setTempoValue(120.0f), playing(0), recording(0), loopOn(0), loopStart(0),
       loopEnd(3840), transportRequest(false), transportPulse(0), externalSync(0), playStartTime(0),
       playStartPosition(0), singleCore(single), multicore(0), pool(nullptr), firstSequencer(nullptr),
-      lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
+      firstAudioOut(nullptr), lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
       offlinePosted(false), offlineActive(0), offlineJob(nullptr), skipAudioOutStrips(false), requestPending(false),
       requestCode(0), engineBusy(0), cablesToRemove(false), modified(false), undoIndex(-1), undoStepOpen(false),
       metronome(nullptr), previewPlayer(nullptr), fileMapperWindow(nullptr), mainWindow(nullptr),
       audioDevice(nullptr), spectrumEnabled(true), editorX(100), editorY(100), editorWidth(800), editorHeight(600),
       idleRunning(false), recordStep(nullptr), blockStamp(0) {
+    sendTaps.store(false);
+    tapCount.store(0);
+    taps = new CChannel*[kMaxTaps];
     (void)owner;
     for (int32_t& c : learnedControllers) c = -1;
     name = "tonavo";
@@ -86,6 +89,8 @@ CProject::~CProject() {
     deleteAll<CKeyCommand>(keyCommands);
     delete offlineJob;
     offlineJob = nullptr;
+    delete[] taps;
+    taps = nullptr;
     if (currentProject.load() == this) currentProject.store(nullptr);
 }
 
@@ -143,6 +148,7 @@ void CProject::clear() {
     recording = 0;
     modified = false;
     firstSequencer = nullptr;
+    firstAudioOut = nullptr;
     lastAudioOut = nullptr;
     setPosition(0);
     clearUndoHistory();

@@ -10,6 +10,7 @@
 // pins) then runs in the serial pass on the audio thread, which finds the
 // pre-rendered steps done: the output is the serial output, sample for
 // sample.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio_pin.h"
@@ -25,16 +26,19 @@
 #include "engine/worker_pool.h"
 
 bool CProject::soloScan() {
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(children.next(n))) {
-        CListNode* m = nullptr;
-        while (CChannel* ch = static_cast<CChannel*>(c->outputChannels.next(m)))
+    for (CComp* c : listItems<CComp>(children)) {
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
             if (ch->solo) return true;
     }
     return false;
 }
 
 namespace {
+
+// to[i] += f x from[i].
+void addScaled(float* __restrict to, const float* __restrict from, float f, int n) {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+}
 
 // Moves the cables that touch a pin or channel marked for removal out of
 // the graph. (The removed list's node is the one allocation here; removals
@@ -58,41 +62,40 @@ void takeOutMarkedCables(CComp* c, CList& removed) {
 
 void CProject::prepare(int frames) {
     if (cablesToRemove.exchange(false)) {
-        CListNode* n = nullptr;
-        while (CComp* c = static_cast<CComp*>(children.next(n))) takeOutMarkedCables(c, removedCables);
-        n = nullptr;
-        while (CComp* c = static_cast<CComp*>(buses.next(n))) takeOutMarkedCables(c, removedCables);
+        for (CComp* c : listItems<CComp>(children)) takeOutMarkedCables(c, removedCables);
+        for (CComp* c : listItems<CComp>(buses)) takeOutMarkedCables(c, removedCables);
         raiseChange(changeStructure);
     }
     CComp::prepare(frames);
     const int32_t anySolo = soloScan() ? 1 : 0;
     firstSequencer = nullptr;
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(children.next(n))) {
+    firstAudioOut = nullptr;
+    for (CComp* c : listItems<CComp>(children)) {
         c->place = placeChild;
-        CListNode* m = nullptr;
-        while (CChannel* ch = static_cast<CChannel*>(c->outputChannels.next(m))) ch->anySolo = anySolo;
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = anySolo;
         c->prepare(blockSize);
         if (c->type == compSequencer && !firstSequencer) firstSequencer = c;
-        if (c->type == compAudioOut) lastAudioOut = c;
+        if (c->type == compAudioOut) {
+            if (!firstAudioOut) firstAudioOut = c;
+            lastAudioOut = c;
+        }
     }
-    n = nullptr;
-    while (CComp* c = static_cast<CComp*>(buses.next(n))) {
+    for (CComp* c : listItems<CComp>(buses)) {
         c->place = placeBus;
-        CListNode* m = nullptr;
-        while (CChannel* ch = static_cast<CChannel*>(c->outputChannels.next(m))) ch->anySolo = 0;
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = 0;
         c->prepare(blockSize);
     }
 }
 
 void CProject::processBlock(int frames) {
-    if (pool && pool->workerCount > 0 && !pool->audioPinned) {
+    if (pool && pool->workerCount > 0 && pool->pinThreads && !pool->audioPinned) {
         pinCurrentThread(1);
         pool->audioPinned = true;
     }
     if (!(recording && metronome && metronome->countIn > 0)) tempo = setTempoValue;
     // A second caller (another thread, or this one again) returns at once.
     if (!blockStep.tryClaim()) return;
+    if (pool && multicore) pool->wakeEarly();
     if (changeFlags.load() & changeRouting) {
         changeFlags.fetch_and(~changeRouting);
         compensateLatency();
@@ -108,13 +111,12 @@ void CProject::processBlock(int frames) {
 
     processGraph(frames);
 
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(children.next(n)))
+    for (CComp* c : listItems<CComp>(children))
         if (c->kind == kindComp && c->type == compSequencer && !c->blockDone()) c->processBlock(frames);
     queue.run(false);
     if (offlinePosted.exchange(false)) offlineActive.store(1);
 
-    CComp* out = findAudioOutComp();
+    CComp* out = firstAudioOut;
     CChannel* outChannel = out ? out->firstOutputChannel() : nullptr;
     if (previewPlayer && outChannel && outChannel->bufferL && previewPlayer->isPlaying()) {
         if (playing && previewPlayer->startOffset == -1) {
@@ -129,8 +131,7 @@ void CProject::processBlock(int frames) {
 }
 
 void CProject::runSequencers(int frames) {
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(children.next(n)))
+    for (CComp* c : listItems<CComp>(children))
         if (c->kind == kindComp && c->type == compSequencer) {
             c->processBlock(frames);
             c->processChannels(frames);
@@ -141,14 +142,11 @@ void CProject::runSequencers(int frames) {
 // directly, through its inserts or through its MIDI sources.
 bool CProject::runsAlone(CComp* c, int depth) {
     if (c->audioCables.count > 0) return false;
-    CListNode* n = nullptr;
-    while (CChannel* ch = static_cast<CChannel*>(c->outputChannels.next(n))) {
-        CListNode* i = nullptr;
-        while (CComp* ins = static_cast<CComp*>(ch->inserts.next(i)))
+    for (CChannel* ch : listItems<CChannel>(c->outputChannels)) {
+        for (CComp* ins : listItems<CComp>(ch->inserts))
             if (ins->audioCables.count > 0 || ins->midiCables.count > 0) return false;
     }
-    n = nullptr;
-    while (CMidiCable* m = static_cast<CMidiCable*>(c->midiCables.next(n))) {
+    for (CMidiCable* m : listItems<CMidiCable>(c->midiCables)) {
         CComp* s = m->source;
         if (!s || s->type == compSequencer || s->blockDone()) continue;
         if (depth >= 8 || !runsAlone(s, depth + 1)) return false;
@@ -170,18 +168,15 @@ void CProject::collectJobsFrom(CAudioCable* cable, int depth, int& count) {
         return;
     }
     if (depth >= 16) return;
-    CListNode* n = nullptr;
-    while (CAudioCable* c = static_cast<CAudioCable*>(s->audioCables.next(n))) collectJobsFrom(c, depth + 1, count);
+    for (CAudioCable* c : listItems<CAudioCable>(s->audioCables)) collectJobsFrom(c, depth + 1, count);
 }
 
 int CProject::collectJobs() {
     ++blockStamp;
     int count = 0;
-    CListNode* n = nullptr;
-    while (CComp* out = static_cast<CComp*>(children.next(n))) {
+    for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
-        CListNode* m = nullptr;
-        while (CAudioCable* cable = static_cast<CAudioCable*>(out->audioCables.next(m)))
+        for (CAudioCable* cable : listItems<CAudioCable>(out->audioCables))
             if (cable->source && cable->source->place == placeChild) collectJobsFrom(cable, 0, count);
     }
     return count;
@@ -192,6 +187,35 @@ void CProject::runCableSource(CAudioCable* cable, int frames) {
     if (!s) return;
     s->processBlock(frames);
     s->processChannels(frames);
+    // The output stage too, when its sends go to the channels' taps: it
+    // then touches nothing but the component's own channels.
+    if (buses.count == 0 || (sendTaps.load(std::memory_order_relaxed) && !s->hasSendEntries())) s->outputStage(frames);
+}
+
+void CProject::flushSendTaps(int frames) {
+    int n = tapCount.exchange(0);
+    if (n > kMaxTaps) n = kMaxTaps;
+    if (n == 0) return;
+    std::sort(taps, taps + n, [](const CChannel* a, const CChannel* b) { return a->order < b->order; });
+    int k = 0;
+    for (CComp* bus : listItems<CComp>(buses)) {
+        if (k >= kSendCount) break;
+        const int index = k++;
+        CAudioInPin* pin = bus->firstAudioInput();
+        if (!pin || !pin->bufferL || !pin->bufferR) continue;
+        for (int i = 0; i < n; ++i) {
+            CChannel* c = taps[i];
+            CSend* send = c->sends[index];
+            if (send->off || c->tapState != 1) continue;
+            const float f = send->level * send->level;
+            if (f == 0.0f) continue;
+            int m = frames;
+            if (m > pin->bufferFrames) m = pin->bufferFrames;
+            if (m > c->bufferFrames) m = c->bufferFrames;
+            addScaled(pin->bufferL, c->tapL, f, m);
+            addScaled(pin->bufferR, c->tapR, f, m);
+        }
+    }
 }
 
 void CProject::mixCableAfterJob(CAudioCable* cable, int frames) {
@@ -215,25 +239,30 @@ void CProject::mixCable(CAudioCable* cable, int frames) {
 
 void CProject::processGraph(int frames) {
     if (frames > blockSize) frames = blockSize;
+    tapCount.store(0, std::memory_order_relaxed);
+    sendTaps.store(buses.count > 0, std::memory_order_relaxed);
     runSequencers(frames);
     if (pool && pool->workerCount > 0 && multicore) {
         int jobs = collectJobs();
         if (jobs > pool->maxJobsPosted) pool->maxJobsPosted = jobs;
-        if (jobs > 0) pool->runJobs(jobs, frames);
+        pool->runJobs(jobs, frames);
     }
+    if (pool) pool->endBlock();
     for (int pass = 0; pass < 2; ++pass) {
         const int wanted = pass == 0 ? placeChild : placeBus;
-        CListNode* n = nullptr;
-        while (CComp* out = static_cast<CComp*>(children.next(n))) {
+        for (CComp* out : listItems<CComp>(children)) {
             if (out->type != compAudioOut) continue;
-            CListNode* m = nullptr;
-            while (CAudioCable* cable = static_cast<CAudioCable*>(out->audioCables.next(m)))
+            for (CAudioCable* cable : listItems<CAudioCable>(out->audioCables))
                 if (cable->source && cable->source->place == wanted) mixCable(cable, frames);
+        }
+        if (pass == 0) {
+            // The top-level sources are done: their sends reach the buses now.
+            sendTaps.store(false, std::memory_order_relaxed);
+            flushSendTaps(frames);
         }
     }
     const bool skipStrips = offlineActive.load() && skipAudioOutStrips;
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(children.next(n))) {
+    for (CComp* c : listItems<CComp>(children)) {
         if (c->type == compAudioOut) {
             c->processBlock(frames);
             if (!skipStrips) {

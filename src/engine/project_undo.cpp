@@ -88,6 +88,10 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
         undoList.add(step);
         undoIndex = undoList.count - 1;
     }
+    if (step->guiThread) {
+        applyUndoStep(step);
+        return;
+    }
     queueCall(this, &CProject::applyUndoStep, step);
     if (wait && !queue.runningHere()) {
         if (mainWindow)
@@ -103,7 +107,10 @@ void CProject::undo() {
     if (!step || step->busy) return;
     step->busy = 1;
     --undoIndex;
-    queueCall(this, &CProject::undoCommand, step);
+    if (step->guiThread)
+        undoCommand(step);
+    else
+        queueCall(this, &CProject::undoCommand, step);
 }
 
 void CProject::redo() {
@@ -111,7 +118,10 @@ void CProject::redo() {
     CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex + 1));
     if (!step || step->busy) return;
     ++undoIndex;
-    queueCall(this, &CProject::redoCommand, step);
+    if (step->guiThread)
+        redoCommand(step);
+    else
+        queueCall(this, &CProject::redoCommand, step);
 }
 
 void CProject::clearUndoHistory() {

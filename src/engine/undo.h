@@ -67,6 +67,10 @@ public:
     CBase* target;   // receives the step's change flags (a component)
     int32_t changeFlags;
     uint8_t busy;    // set while the step is being undone
+    // A step that changes only what the GUI thread owns (window pages,
+    // docking): applied, undone and redone at once on the GUI thread, never
+    // on the audio thread while windows are painted from the same lists.
+    bool guiThread = false;
     CList changes;   // of CUndoChange, owned, in recording order
 
 private:

@@ -41,13 +41,30 @@ CWorkerThread::CWorkerThread(CWorkerPool* p, int i)
 
 CWorkerThread::~CWorkerThread() { stop(); }
 
+namespace {
+
+// a is at or after b, across the wrap of the counters.
+inline bool reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+
+}  // namespace
+
 void CWorkerThread::run() {
-    if (pinCurrentThread(1u << ((index + 1) & 31))) affinitySet = index + 1;
+    if (pool->pinThreads && pinCurrentThread(1u << ((index + 1) & 31))) affinitySet = index + 1;
     for (;;) {
         wait();
         if (terminated) return;
+        const uint32_t epoch = pool->wakeEpoch.load(std::memory_order_acquire);
+        // Woken ahead of the jobs: wait for them, or for the block's end.
+        unsigned spins = 0;
+        while (!terminated && !reached(pool->postedEpoch.load(std::memory_order_acquire), epoch) &&
+               !reached(pool->closedEpoch.load(std::memory_order_acquire), epoch)) {
+            TONAVOQ_PAUSE();
+            if ((++spins & 1023) == 0) std::this_thread::yield();
+        }
+        if (terminated) return;
+        if (!reached(pool->postedEpoch.load(std::memory_order_acquire), epoch)) continue;
         adoptFpControl(pool->fpControl.load(std::memory_order_relaxed));
-        pool->takeJobs(pool->frames.load(std::memory_order_relaxed));
+        pool->takeJobs();
     }
 }
 
@@ -80,19 +97,31 @@ void CWorkerPool::stopWorkers() {
     workerCount = 0;
 }
 
-int CWorkerPool::takeJobs(int n) {
+int CWorkerPool::takeJobs() {
     int ran = 0;
     for (;;) {
         int j = jobCounter.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (j < 0) break;
-        project->runCableSource(jobs[j], n);
+        // Read after the job was taken: the frames of that job's block.
+        project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
         pending.fetch_sub(1, std::memory_order_acq_rel);
         ++ran;
     }
     return ran;
 }
 
+void CWorkerPool::wakeEarly() {
+    if (workerCount == 0 || lastJobCount < 2) return;
+    wakeEpoch.fetch_add(1, std::memory_order_acq_rel);
+    for (int i = 0; i < workerCount; ++i) workers[i]->signal();
+}
+
+void CWorkerPool::endBlock() {
+    closedEpoch.store(wakeEpoch.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
 void CWorkerPool::runJobs(int count, int n) {
+    lastJobCount = count;
     if (count <= 0) return;
     if (count > kMaxJobs) count = kMaxJobs;
     jobCount = count;
@@ -100,9 +129,16 @@ void CWorkerPool::runJobs(int count, int n) {
     fpControl.store(readFpControl(), std::memory_order_relaxed);
     pending.store(count, std::memory_order_relaxed);
     jobCounter.store(count, std::memory_order_release);
-    if (count >= 2)
+    const uint32_t woken = wakeEpoch.load(std::memory_order_relaxed);
+    if (count >= 2 && !reached(closedEpoch.load(std::memory_order_relaxed), woken)) {
+        // Already awake (woken early for this block).
+        postedEpoch.store(woken, std::memory_order_release);
+    } else if (count >= 2) {
+        wakeEpoch.store(woken + 1, std::memory_order_release);
+        postedEpoch.store(woken + 1, std::memory_order_release);
         for (int i = 0; i < workerCount; ++i) workers[i]->signal();
-    int ran = takeJobs(n);
+    }
+    int ran = takeJobs();
     unsigned spins = 0;
     while (pending.load(std::memory_order_acquire) > 0) {
         TONAVOQ_PAUSE();

@@ -41,13 +41,23 @@ public:
     void start(int workers);
     void stopWorkers();
 
+    // Audio thread, at the start of a block: wakes the workers ahead of the
+    // jobs when the last block had two or more, so their wake-up overlaps
+    // the sequencers' work; they wait briefly for the jobs.
+    void wakeEarly();
     // Audio thread: runs the jobs [0, count) on the workers and itself;
     // returns when every job is finished.
     void runJobs(int count, int frames);
+    // Audio thread, at the end of the graph pass: early-woken workers that
+    // found no jobs go back to sleep.
+    void endBlock();
     // Takes and runs jobs until none is left; the number it ran.
-    int takeJobs(int frames);
+    int takeJobs();
 
     CProject* project;
+    // Pin the audio thread to processor 0 and worker i to processor i + 1
+    // (read when the workers start and at the first block).
+    bool pinThreads = true;
     bool audioPinned;
     int32_t maxJobsPosted;    // largest number of jobs posted in one block
     int32_t maxAudioJobs;     // largest number the audio thread ran itself
@@ -56,6 +66,10 @@ public:
     std::atomic<int32_t> pending;     // jobs not yet finished
     std::atomic<int32_t> frames;
     std::atomic<uint32_t> fpControl;  // the audio thread's SSE control word
+    // Block epochs: woken (workers may expect jobs), posted (jobs are out),
+    // closed (the block's jobs are over).
+    std::atomic<uint32_t> wakeEpoch{0}, postedEpoch{0}, closedEpoch{0};
+    int32_t lastJobCount = 0;
     CWorkerThread* workers[kMaxWorkers];
     int32_t workerCount;
     CAudioCable* jobs[kMaxJobs];
