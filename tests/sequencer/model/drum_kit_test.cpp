@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -55,36 +54,7 @@ Bytes riff(const Bytes& chunks, const char* form = "WAVE") {
     return b;
 }
 
-#ifndef _WIN32
-// Natively the kit comes from the generated files (the Windows test
-// program embeds the same files as its resources).
-bool fileSource(int32_t id, const uint8_t** bytes, int64_t* size) {
-    static std::map<int32_t, Bytes> loaded;
-    const char* names[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
-    if (id < 113 || id > 117) return false;
-    Bytes& b = loaded[id];
-    if (b.empty()) {
-        std::string path = std::string(TONAVOQ_DRUM_KIT_DIR) + "/" + names[id - 113] + ".wav";
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    *bytes = b.data();
-    *size = static_cast<int64_t>(b.size());
-    return true;
-}
-#endif
-
-struct KitSource {
-    KitSource() {
-#ifndef _WIN32
-        setBuiltInSoundSource(fileSource);
-#endif
-    }
-    ~KitSource() { setBuiltInSoundSource(nullptr); }
-};
+using seqtest::KitSource;
 
 bool noSound(int32_t, const uint8_t**, int64_t*) { return false; }
 

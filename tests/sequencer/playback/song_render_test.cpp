@@ -38,24 +38,6 @@ constexpr int kBlock = 256;
 constexpr int32_t kLoopEnd = 16384;
 constexpr int64_t kLoopSamples = 188160 + 161280;
 
-#ifndef _WIN32
-bool fileSource(int32_t id, const uint8_t** bytes, int64_t* size) {
-    static std::map<int32_t, std::vector<uint8_t>> loaded;
-    const char* names[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
-    if (id < 113 || id > 117) return false;
-    std::vector<uint8_t>& b = loaded[id];
-    if (b.empty()) {
-        FILE* f = std::fopen((std::string(TONAVOQ_DRUM_KIT_DIR) + "/" + names[id - 113] + ".wav").c_str(), "rb");
-        if (!f) return false;
-        for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    *bytes = b.data();
-    *size = static_cast<int64_t>(b.size());
-    return true;
-}
-#endif
-
 std::vector<int16_t> tone(int frames, double hz, double level) {
     std::vector<int16_t> v(frames);
     for (int i = 0; i < frames; i++) {
@@ -103,9 +85,7 @@ std::vector<float> soxFloats(const std::string& path, const std::string& effects
 }  // namespace
 
 TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
-#ifndef _WIN32
-    setBuiltInSoundSource(fileSource);
-#endif
+    KitSource kit;
     Song song(kBlock, static_cast<float>(kRate));
     CProject* root = song.root;
     CAudioOut* out = new CAudioOut(root);
@@ -344,7 +324,4 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
         delete s;
     }
     delete out;
-#ifndef _WIN32
-    setBuiltInSoundSource(nullptr);
-#endif
 }
