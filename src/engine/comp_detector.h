@@ -82,7 +82,9 @@ public:
         constexpr double kLog2PerDb = 0.16609640474436813;  // log2(10) / 20
         const double sq = left * left + right * right + kDcOffset;
         meanSquare = sq + window.coefficient * (meanSquare - sq);
-        const double levelDb = kDbPerLog2 * fastLog2(std::sqrt(meanSquare) + kDcOffset);
+        // sqrtsd itself: std::sqrt keeps a library call for negative input.
+        const double rms = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(meanSquare)));
+        const double levelDb = kDbPerLog2 * fastLog2(rms + kDcOffset);
         double over = levelDb - thresholdDb;
         if (!(over > 0.0)) over = 0.0;
         over += kDcOffset;
