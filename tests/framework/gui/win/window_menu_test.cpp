@@ -65,14 +65,18 @@ protected:
         }
     }
     // Right-clicks the caption and returns what the menu offered; the menu
-    // is closed from inside its loop.
+    // is closed from inside its loop once it is on the screen.
     std::string menuOf(CWindow* w) {
         std::string seen = "(no menu)";
-        CTimedAction look(&app, 20, [&] {
-            seen = describe(static_cast<CMenu*>(app.popups->getAt(0)));
-            app.closePopups(nullptr);
-        });
+        CWhenReady look(
+            &app, [&] { return shownPopup(&app) != nullptr; },
+            [&] {
+                seen = describe(static_cast<CMenu*>(app.popups->getAt(0)));
+                app.closePopups(nullptr);
+            },
+            [&] { app.closePopups(nullptr); });
         rightClickCaption(w);
+        EXPECT_FALSE(look.timedOut);
         return seen;
     }
     static void rightClickCaption(CWindow* w) {
@@ -127,10 +131,13 @@ TEST_F(WindowMenuTest, OnlyARightReleaseOpensTheMenu) {
     EXPECT_EQ(app.popups->count, 0);
     // The menu opens at the mouse, in screen coordinates.
     CPoint menuAt = {-1, -1};
-    CTimedAction look(&app, 20, [&] {
-        menuAt = static_cast<CWindow*>(app.popups->getAt(0))->getPosition(false);
-        app.closePopups(nullptr);
-    });
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            menuAt = shownPopup(&app)->getPosition(false);
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
     rightClickCaption(d);
     CPoint at = d->getPosition(false);
     EXPECT_EQ(menuAt.x, at.x + 40);
