@@ -123,6 +123,66 @@ inline double fastExp2(double y) {
     return p * _mm_cvtsd_f64(_mm_castsi128_pd(e));
 }
 
+// The same two functions for two values at once, giving exactly the scalar
+// results; lanes outside the common range take the scalar path.
+inline __m128d fastLog2x2(__m128d x) {
+    const __m128d lowest = _mm_set1_pd(2.2250738585072014e-308), highest = _mm_set1_pd(1.7976931348623157e308);
+    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, lowest), _mm_cmple_pd(x, highest))) != 3) {
+        alignas(16) double v[2];
+        _mm_store_pd(v, x);
+        return _mm_set_pd(fastLog2(v[1]), fastLog2(v[0]));
+    }
+    const __m128i bits = _mm_castpd_si128(x);
+    // Exponents from the high words into two int32 lanes.
+    const __m128i exponents = _mm_shuffle_epi32(_mm_srli_epi64(bits, 52), _MM_SHUFFLE(3, 1, 2, 0));
+    __m128d e = _mm_sub_pd(_mm_cvtepi32_pd(exponents), _mm_set1_pd(1023.0));
+    const __m128i mantissaMask = _mm_set_epi32(0x000FFFFF, -1, 0x000FFFFF, -1);
+    const __m128i oneExponent = _mm_set_epi32(0x3FF00000, 0, 0x3FF00000, 0);
+    __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_and_si128(bits, mantissaMask), oneExponent));
+    const __m128d high = _mm_cmpgt_pd(m, _mm_set1_pd(1.4142135623730951));
+    m = _mm_or_pd(_mm_and_pd(high, _mm_mul_pd(m, _mm_set1_pd(0.5))), _mm_andnot_pd(high, m));
+    e = _mm_add_pd(e, _mm_and_pd(high, _mm_set1_pd(1.0)));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d s = _mm_div_pd(_mm_sub_pd(m, one), _mm_add_pd(m, one));
+    const __m128d s2 = _mm_mul_pd(s, s), s4 = _mm_mul_pd(s2, s2), s8 = _mm_mul_pd(s4, s4);
+    auto c = [](double v) { return _mm_set1_pd(v); };
+    const __m128d lo = _mm_add_pd(_mm_add_pd(one, _mm_mul_pd(s2, c(1.0 / 3))),
+                                  _mm_mul_pd(s4, _mm_add_pd(c(1.0 / 5), _mm_mul_pd(s2, c(1.0 / 7)))));
+    const __m128d hi = _mm_add_pd(_mm_add_pd(c(1.0 / 9), _mm_mul_pd(s2, c(1.0 / 11))),
+                                  _mm_mul_pd(s4, _mm_add_pd(c(1.0 / 13), _mm_mul_pd(s2, c(1.0 / 15)))));
+    const __m128d series = _mm_add_pd(lo, _mm_mul_pd(s8, hi));
+    return _mm_add_pd(e, _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(c(2.0), s), series), c(1.4426950408889634)));
+}
+
+inline __m128d fastExp2x2(__m128d y) {
+    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(y, _mm_set1_pd(-1022.0)), _mm_cmplt_pd(y, _mm_set1_pd(1023.0)))) != 3) {
+        alignas(16) double v[2];
+        _mm_store_pd(v, y);
+        return _mm_set_pd(fastExp2(v[1]), fastExp2(v[0]));
+    }
+    auto c = [](double v) { return _mm_set1_pd(v); };
+    // floor(y + 0.5) through int32: exact in this range.
+    const __m128d half = _mm_add_pd(y, c(0.5));
+    __m128i whole = _mm_cvttpd_epi32(half);
+    const __m128d truncated = _mm_cvtepi32_pd(whole);
+    const __m128d over = _mm_cmpgt_pd(truncated, half);  // negative with a fraction: one lower
+    whole = _mm_add_epi32(whole, _mm_shuffle_epi32(_mm_castpd_si128(over), _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m128d n = _mm_cvtepi32_pd(whole);
+    const __m128d f = _mm_mul_pd(_mm_sub_pd(y, n), c(0.6931471805599453));
+    const __m128d f2 = _mm_mul_pd(f, f), f4 = _mm_mul_pd(f2, f2), f8 = _mm_mul_pd(f4, f4);
+    const __m128d q0 = _mm_add_pd(_mm_add_pd(c(1.0), f), _mm_mul_pd(f2, _mm_add_pd(c(1.0 / 2), _mm_mul_pd(f, c(1.0 / 6)))));
+    const __m128d q1 = _mm_add_pd(_mm_add_pd(c(1.0 / 24), _mm_mul_pd(f, c(1.0 / 120))),
+                                  _mm_mul_pd(f2, _mm_add_pd(c(1.0 / 720), _mm_mul_pd(f, c(1.0 / 5040)))));
+    const __m128d q2 = _mm_add_pd(_mm_add_pd(c(1.0 / 40320), _mm_mul_pd(f, c(1.0 / 362880))),
+                                  _mm_mul_pd(f2, _mm_add_pd(c(1.0 / 3628800), _mm_mul_pd(f, c(1.0 / 39916800)))));
+    const __m128d p = _mm_add_pd(_mm_add_pd(q0, _mm_mul_pd(f4, q1)),
+                                 _mm_mul_pd(f8, _mm_add_pd(q2, _mm_mul_pd(f4, c(1.0 / 479001600)))));
+    // 2^n in the exponent fields: n + 1023 widened to 64-bit lanes.
+    const __m128i biased = _mm_add_epi32(whole, _mm_set1_epi32(1023));
+    const __m128i scale = _mm_slli_epi64(_mm_unpacklo_epi32(biased, _mm_setzero_si128()), 52);
+    return _mm_mul_pd(p, _mm_castsi128_pd(scale));
+}
+
 // A zeroed left/right pair of n floats, both or neither: false leaves the
 // two pointers untouched when memory runs out.
 inline bool allocStereo(float*& left, float*& right, int n) {
