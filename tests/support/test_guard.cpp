@@ -83,6 +83,16 @@ struct Line {
     void add(const char* s) {
         while (*s && n + 1 < sizeof text) text[n++] = *s++;
     }
+    void number(unsigned long v) {
+        char buf[24];
+        int i = sizeof buf - 1;
+        buf[i] = 0;
+        do {
+            buf[--i] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        add(buf + i);
+    }
     void hex(uintptr_t v) {
         char buf[2 + 2 * sizeof v + 1];
         int i = sizeof buf - 1;
@@ -154,14 +164,39 @@ LONG WINAPI endOnCrash(EXCEPTION_POINTERS* info) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// A test that runs this long is taken for hung: the program ends with a
+// line naming it, long before ctest's timeout for the whole program.
+constexpr DWORD kDefaultHangSeconds = 120;
+volatile LONG testStartedAt = 0;  // GetTickCount of the running test's start; 0 between tests
+DWORD hangSeconds = kDefaultHangSeconds;
+
+DWORD WINAPI watchForHangs(void*) {
+    for (;;) {
+        Sleep(1000);
+        const LONG started = testStartedAt;
+        if (started && GetTickCount() - static_cast<DWORD>(started) > hangSeconds * 1000) {
+            Line line;
+            line.add("\n*** HANG in ");
+            line.add(currentTest);
+            line.add(": still running after ");
+            line.number(hangSeconds);
+            line.add(" s; the test program ends here\n");
+            line.write();
+            TerminateProcess(GetCurrentProcess(), kCrashExitCode);
+        }
+    }
+}
+
 class FaultListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& t) override {
         snprintf(currentTest, sizeof currentTest, "%s.%s", t.test_suite_name(), t.name());
         takeOutsideFaults();
+        testStartedAt = static_cast<LONG>(GetTickCount() | 1);
     }
     // Runs before the result printer's OnTestEnd (gtest calls the listeners
     // in reverse there), so the failure shows in the test's own result.
     void OnTestEnd(const testing::TestInfo&) override {
+        testStartedAt = 0;
         if (faultsInTest > 0) {
             Line line;
             describe(line, firstCode, firstAddress);
@@ -204,10 +239,11 @@ void installTestGuards() {
     SetUnhandledExceptionFilter(endOnCrash);
     // "off" only for the harness's own test, which shows what the guard adds.
     const char* guard = getenv("TONAVOQ_FAULT_GUARD");
-    if (!guard || strcmp(guard, "off") != 0) {
-        AddVectoredExceptionHandler(1, watchFaults);
-        testing::UnitTest::GetInstance()->listeners().Append(new FaultListener);
-    }
+    if (!guard || strcmp(guard, "off") != 0) AddVectoredExceptionHandler(1, watchFaults);
+    testing::UnitTest::GetInstance()->listeners().Append(new FaultListener);
+    // TONAVOQ_TEST_HANG_SECONDS changes the limit; 0 turns the watch off.
+    if (const char* limit = getenv("TONAVOQ_TEST_HANG_SECONDS")) hangSeconds = strtoul(limit, nullptr, 10);
+    if (hangSeconds > 0) CloseHandle(CreateThread(nullptr, 0, watchForHangs, nullptr, 0, nullptr));
 #ifdef TONAVOQ_TEST_HEAP
     checkTestHeap();
 #endif

@@ -6,7 +6,9 @@
 //   dialog, never exit code 0);
 // - a fault the system swallows (Wine and 64-bit Windows drop an access
 //   violation inside a window procedure and carry on) still fails the test
-//   that was running, and the program.
+//   that was running, and the program;
+// - a test still running after 120 s (TONAVOQ_TEST_HANG_SECONDS) ends the
+//   program the same way, naming it.
 
 // Installs the guards; call after testing::InitGoogleTest.
 void installTestGuards();

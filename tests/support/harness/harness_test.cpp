@@ -187,7 +187,20 @@ TEST(CrashGuard, FaultInAWindowProcedureFailsThatTestAndNoOther) {
     EXPECT_TRUE(has(unguarded, "[       OK ] HarnessChild.DISABLED_FaultsInAWindowProcedure")) << unguarded.output;
 }
 
+TEST(CrashGuard, HungTestEndsTheProgramNamingIt) {
+    ChildRun r = runChild("HarnessChild.DISABLED_Hangs", "TONAVOQ_TEST_HANG_SECONDS=2");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_LT(r.seconds, 20.0);
+    EXPECT_EQ(r.exitCode, 3u) << r.output;
+    EXPECT_TRUE(has(r, "*** HANG in HarnessChild.DISABLED_Hangs: still running after 2 s")) << r.output;
+}
+
 TEST(HarnessChild, DISABLED_Passes) { SUCCEED(); }
+
+TEST(HarnessChild, DISABLED_Hangs) {
+    HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    WaitForSingleObject(never, INFINITE);
+}
 
 TEST(HarnessChild, DISABLED_DereferencesABadPointer) {
     *reinterpret_cast<volatile int*>(badAddress) = 1;
