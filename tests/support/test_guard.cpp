@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// The 32-bit msvcrt malloc gives 8-byte alignment: types needing more must
+// reach the aligned operator new (the top-level CMakeLists.txt sets this for
+// every target of both Windows builds).
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ == 8, "Windows builds need -faligned-new=8");
+
 namespace {
 
 // Exit code of a program a crash ended (abort() uses the same).
@@ -17,7 +22,6 @@ constexpr UINT kCrashExitCode = 3;
 
 // Written by the listener between tests, read by the handlers.
 char currentTest[512] = "(before the first test)";
-volatile LONG faultsTotal = 0;
 volatile LONG faultsInTest = 0;
 volatile LONG faultsOutside = 0;
 DWORD firstCode = 0;
@@ -136,7 +140,6 @@ LONG CALLBACK watchFaults(EXCEPTION_POINTERS* info) {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
     const void* address = info->ExceptionRecord->ExceptionAddress;
     if (!faultName(code) || (!countsAnywhere(code) && !rangeOf(address))) return EXCEPTION_CONTINUE_SEARCH;
-    InterlockedIncrement(&faultsTotal);
     if (InterlockedIncrement(&faultsInTest) == 1) {
         firstCode = code;
         firstAddress = const_cast<void*>(address);
@@ -257,12 +260,9 @@ int testGuardExitCode(int testsResult) {
     return testsResult;
 }
 
-int testGuardFaultCount() { return faultsTotal; }
-
 #else
 
 void installTestGuards() {}
 int testGuardExitCode(int testsResult) { return testsResult; }
-int testGuardFaultCount() { return 0; }
 
 #endif

@@ -15,6 +15,3 @@ void installTestGuards();
 // The program's exit code given RUN_ALL_TESTS's result: also non-zero when
 // a fault was seen outside every test.
 int testGuardExitCode(int testsResult);
-
-// Counts faults seen since the program started (for the harness's own test).
-int testGuardFaultCount();

@@ -138,7 +138,9 @@ TEST_F(AppTest, PopupLoopRoutesKeysToTheLastPopupAndClosesOnAPressOutside) {
     sub->onKeyDown = new CKeyDelegate(&script, &Script::subKey);
     holdKeys({});
     PostMessageA(main->hwnd, WM_KEYDOWN, 'A', 0);
+    CLoopWatchdog guard(&app);
     menu->showPopup();
+    EXPECT_FALSE(guard.fired);
     EXPECT_EQ(script.got, "menu 97;sub 98;");
     EXPECT_FALSE(menu->visible);
     EXPECT_FALSE(sub->visible);
@@ -176,7 +178,9 @@ TEST_F(AppTest, ModalLoopBlocksOtherWindowsAndTakesEveryKey) {
     PostMessageA(other->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
     PostMessageA(other->hwnd, WM_KEYDOWN, 'K', 0);
     PostMessageA(other->hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    CLoopWatchdog guard(&app);
     dialog->showModal();
+    EXPECT_FALSE(guard.fired);
     EXPECT_FALSE(dialog->visible);
     // The dialog's own handler sees Escape before it closes the dialog.
     EXPECT_EQ(log.joined(), "key W 107 m0; key W -11 m0");
@@ -297,7 +301,9 @@ TEST_F(AppTest, MainLoopRunsTimersUntilTheMainWindowCloses) {
     Closer* closer = new Closer(main);
     main->addChild(closer);
     app.startTimer(closer, 20, true);
+    CLoopWatchdog guard(&app);
     app.run(main);
+    EXPECT_FALSE(guard.fired);
     EXPECT_EQ(closer->ticks, 5);
     EXPECT_FALSE(app.running);
     EXPECT_FALSE(main->visible);
@@ -316,7 +322,9 @@ TEST_F(AppTest, PopupWithDeleteOnCloseDeletesItselfAfterItsLoop) {
     Popup* popup = new Popup(&app, &deleted);
     popup->deleteOnClose = true;
     PostMessageA(main->hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 50));
+    CLoopWatchdog guard(&app);
     popup->showPopup();
+    EXPECT_FALSE(guard.fired);
     EXPECT_TRUE(deleted);
     EXPECT_EQ(app.popups->count, 0);
 }

@@ -254,6 +254,19 @@ CWindow* shownAbove(CApp* app, CWindow* below) {
     return top != below && isShown(top) ? top : nullptr;
 }
 
+CLoopWatchdog::CLoopWatchdog(CApp* a, int ms) : CControl(nullptr), app(a), deadline(GetTickCount64() + ms) {
+    app->startTimer(this, idleSleep, true);
+}
+
+CLoopWatchdog::~CLoopWatchdog() { app->stopTimer(this); }
+
+void CLoopWatchdog::timer() {
+    if (GetTickCount64() <= deadline) return;
+    fired = true;
+    if (app->popups->count > 0) app->closePopups(nullptr);
+    else if (CWindow* top = lastShownWindow(app)) top->CWindow::close();
+}
+
 CWhenReady::CWhenReady(CApp* a, std::function<bool()> r, std::function<void()> act, std::function<void()> g,
                        int timeoutMs)
     : CControl(nullptr), app(a), ready(r), action(act), giveUp(g), deadline(GetTickCount64() + timeoutMs) {

@@ -121,6 +121,21 @@ private:
     std::function<void()> action;
 };
 
+// Ends whatever popup or modal loop still runs after ms of real time (closes
+// the popups, else the window shown last), so a failing test ends instead of
+// hanging; fired tells that it had to.
+class CLoopWatchdog : public CControl {
+public:
+    explicit CLoopWatchdog(CApp* app, int ms = 5000);
+    ~CLoopWatchdog() override;
+    void timer() override;
+    bool fired = false;
+
+private:
+    CApp* app;
+    uint64_t deadline;
+};
+
 // Runs an action once, from inside whatever modal or popup loop is running,
 // at the first timer tick at which ready() holds: a test waits for the state
 // it needs (a popup open, a dialog shown), never for a fixed time. If that

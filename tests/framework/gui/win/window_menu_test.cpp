@@ -76,7 +76,7 @@ protected:
             },
             [&] { app.closePopups(nullptr); });
         rightClickCaption(w);
-        EXPECT_FALSE(look.timedOut);
+        EXPECT_TRUE(look.done) << (look.timedOut ? "the menu was not shown in time" : "no menu loop ran");
         return seen;
     }
     static void rightClickCaption(CWindow* w) {
@@ -171,7 +171,9 @@ TEST_F(WindowMenuTest, DockItemsReachThePageFrameWithTheWindow) {
     floating->show(true);
     frame->commands.clear();
     for (int vk : {VK_DOWN, VK_RIGHT, VK_RETURN}) postKey(floating, vk);
+    CLoopWatchdog guard(&app);
     rightClickCaption(floating);
+    EXPECT_FALSE(guard.fired);
     ASSERT_EQ(frame->commands.size(), 1u);
     EXPECT_EQ(frame->commands[0], "Float:-1");
 }
@@ -180,6 +182,7 @@ TEST_F(WindowMenuTest, MaximiseAndCloseItemsActOnTheWindow) {
     CWindow* d = docked("Editor");
     postKey(d, VK_DOWN);
     postKey(d, VK_RETURN);
+    CLoopWatchdog guard(&app);
     rightClickCaption(d);
     EXPECT_TRUE(d->isFlagSet(windowMaximized));
     EXPECT_EQ(d->getSize().x, 640);
@@ -190,6 +193,7 @@ TEST_F(WindowMenuTest, MaximiseAndCloseItemsActOnTheWindow) {
     postKey(d, VK_UP);
     postKey(d, VK_RETURN);
     rightClickCaption(d);
+    EXPECT_FALSE(guard.fired);
     EXPECT_FALSE(d->visible);
     EXPECT_EQ(frame->dockedWindows->indexOf(d), -1);
     EXPECT_TRUE(frame->commands.empty());
