@@ -111,7 +111,6 @@ struct Channel {
 struct ToneCascade {
     static constexpr int kStages = 6;
     static constexpr int kPairs = kStages / 2;
-    static constexpr int kLatency = kStages - 1;
     // Lanes 0 and 1: stage 2p, left and right; lanes 2 and 3: stage 2p + 1.
     __m128 b0[kPairs], b1[kPairs], b2[kPairs], a1[kPairs], a2[kPairs];
     __m128 x1[kPairs], x2[kPairs], y1[kPairs], y2[kPairs];
