@@ -1,0 +1,281 @@
+// The engine's graph pass, the pull protocol and the block callback, in
+// nanoseconds per block. Run by hand:
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/engine_graph_bench.exe
+//
+// 1. 64 tracks at block 256: each a source (eight oscillators), a channel
+//    with all four EQ bands on and two inserts (a biquad each), four sends
+//    into four FX buses; tracks 0-31 feed group 1, 32-63 group 2, the groups
+//    and buses feed the Audio Out. Serial, then the worker pool with 1, 2
+//    and 4 workers.
+// 2. The pull protocol: 256 pass-through components in a chain, per
+//    component and block, at block 1 (protocol only) and 256.
+// 3. The callback of a new empty project (MIDI In, MIDI Out, Audio In,
+//    Audio Out), block 256.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/device_components.h"
+#include "engine/engine_callback.h"
+#include "engine/engine_os.h"
+#include "engine/eq_band.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "engine/worker_pool.h"
+
+namespace {
+
+// Eight detuned oscillators with a parabolic sine (no runtime calls).
+class CBenchSource : public CComp {
+public:
+    CBenchSource(CProject* p, int seed) : CComp(p) {
+        addMidiInput();
+        addOutputChannel();
+        for (int v = 0; v < 8; ++v) {
+            phase[v] = 0.1f * v;
+            step[v] = (110.0f + 13.0f * seed + 7.0f * v) / 44100.0f;
+        }
+    }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        pullMidiInputs(frames);
+        CChannel* c = firstOutputChannel();
+        for (int i = 0; i < frames; ++i) {
+            float s = 0;
+            for (int v = 0; v < 8; ++v) {
+                float x = phase[v] += step[v];
+                if (x >= 1.0f) phase[v] = x -= 1.0f;
+                const float t = 2.0f * x - 1.0f;  // -1..1
+                s += 4.0f * t * (1.0f - (t < 0 ? -t : t));
+            }
+            c->bufferL[i] = 0.02f * s;
+            c->bufferR[i] = 0.018f * s;
+        }
+        endBlock();
+    }
+    float phase[8], step[8];
+};
+
+// An insert: one peaking biquad from its input pin into its channel.
+class CBenchInsert : public CComp {
+public:
+    explicit CBenchInsert(CProject* p) : CComp(p), band(CEqBand::Peaking) {
+        addAudioInput();
+        addOutputChannel();
+        band.setSampleRate(44100.0f);
+        band.setFrequency(1200.0f);
+        band.setQ(1.0f);
+        band.setGain(3.0f);
+    }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        CAudioInPin* in = firstAudioInput();
+        CChannel* out = firstOutputChannel();
+        band.process(in->bufferL, in->bufferR, out->bufferL, out->bufferR, frames);
+        endBlock();
+    }
+    CEqBand band;
+};
+
+CGroup* newGroup(CProject* p) {
+    CGroup* g = new CGroup(p);
+    g->createPorts();
+    g->allocPinBuffers(p->blockSize);
+    return g;
+}
+
+void connect(CComp* source, CComp* target) {
+    CAudioCable* c = target->newAudioCable(source->firstOutputChannel(), target->firstAudioInput());
+    target->audioCables.add(c);
+}
+
+CProject* newProjectWithOut(bool singleCore, int block) {
+    CProject* p = new CProject(nullptr, singleCore);
+    p->setBlockSize(block);
+    CAudioOut* out = new CAudioOut(p);
+    out->channelEnabled[0] = out->channelEnabled[1] = 1;
+    out->createPorts();
+    out->allocPinBuffers(block);
+    p->children.add(out);
+    return p;
+}
+
+CProject* tracksProject(int workers, int block, bool pin = true) {
+    CProject* p = newProjectWithOut(workers == 0, block);
+    p->multicore = workers > 0;
+    p->pool->pinThreads = pin;
+    if (workers > 0) p->pool->start(workers);
+    CComp* out = p->findAudioOutComp();
+    CGroup* g1 = newGroup(p);
+    CGroup* g2 = newGroup(p);
+    p->children.add(g1);
+    p->children.add(g2);
+    for (int k = 0; k < 4; ++k) {
+        CGroup* fx = newGroup(p);
+        p->buses.add(fx);
+        connect(fx, out);
+    }
+    for (int t = 0; t < 64; ++t) {
+        CBenchSource* s = new CBenchSource(p, t);
+        s->allocPinBuffers(block);
+        p->children.add(s);
+        CChannel* c = s->firstOutputChannel();
+        for (int b = 0; b < 4; ++b) {
+            c->eq[b]->power = 1;
+            c->eq[b]->setGain(2.0f);
+        }
+        for (int i = 0; i < 2; ++i) {
+            CBenchInsert* ins = new CBenchInsert(p);
+            ins->allocPinBuffers(block);
+            c->inserts.add(ins);
+        }
+        for (int k = 0; k < 4; ++k) c->sends[k]->level = 0.3f;
+        connect(s, t < 32 ? g1 : g2);
+    }
+    connect(g1, out);
+    connect(g2, out);
+    return p;
+}
+
+template <typename F>
+double bestNs(int reps, int iterations, F body) {
+    double best = 1e30;
+    for (int r = 0; r < reps; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < iterations; ++i) body();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / iterations);
+    }
+    return best;
+}
+
+struct CPassTimes {
+    double mean;  // over every block of the best run
+    double best;  // the fastest single block: on a loaded machine the one in
+                  // which no thread of the pass lost its processor
+};
+
+CPassTimes graphPassTimes(CProject* p, int block) {
+    auto body = [&] {
+        p->prepare(block);
+        p->processBlock(block);
+    };
+    for (int i = 0; i < 200; ++i) body();
+    CPassTimes t{bestNs(7, 400, body), 1e30};
+    for (int i = 0; i < 3000; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        t.best = std::min(t.best, std::chrono::duration<double, std::nano>(t1 - t0).count());
+    }
+    return t;
+}
+
+double graphPass(CProject* p, int block) { return graphPassTimes(p, block).mean; }
+
+// The share of a serial block that the pool can spread: the tracks' jobs
+// (block, channel DSP, output stage into the send taps) run one after the
+// other on this thread, then the rest of the block, timed on the fastest
+// block.
+double parallelShare(int block) {
+    CProject* p = tracksProject(0, block);
+    std::vector<CAudioCable*> jobs;
+    for (CComp* g : listItems<CComp>(p->children))
+        if (g->type == compGroup)
+            for (CAudioCable* c : listItems<CAudioCable>(g->audioCables)) jobs.push_back(c);
+    double bestAll = 1e30, bestJobs = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        p->prepare(block);
+        const auto t1 = std::chrono::steady_clock::now();
+        p->sendTaps.store(true);
+        for (CAudioCable* c : jobs) p->runCableSource(c, block);
+        const auto t2 = std::chrono::steady_clock::now();
+        p->processBlock(block);
+        const auto t3 = std::chrono::steady_clock::now();
+        const double all = std::chrono::duration<double, std::nano>(t3 - t0).count();
+        if (all < bestAll) {
+            bestAll = all;
+            bestJobs = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        }
+    }
+    delete p;
+    return bestJobs / bestAll;
+}
+
+// A chain: source -> 256 groups -> Audio Out.
+double pullProtocol(int block) {
+    CProject* p = newProjectWithOut(true, block);
+    CBenchSource* s = new CBenchSource(p, 1);
+    s->allocPinBuffers(block);
+    p->children.add(s);
+    CComp* prev = s;
+    for (int i = 0; i < 256; ++i) {
+        CGroup* g = newGroup(p);
+        p->children.add(g);
+        connect(prev, g);
+        prev = g;
+    }
+    connect(prev, p->findAudioOutComp());
+    double withChain = graphPass(p, block);
+    delete p;
+    // The same project without the chain, to take out the source and the Audio Out.
+    CProject* q = newProjectWithOut(true, block);
+    CBenchSource* t = new CBenchSource(q, 1);
+    t->allocPinBuffers(block);
+    q->children.add(t);
+    connect(t, q->findAudioOutComp());
+    double without = graphPass(q, block);
+    delete q;
+    return (withChain - without) / 256.0;
+}
+
+double emptyCallback() {
+    CProject* p = new CProject(nullptr, true);
+    p->setBlockSize(256);
+    p->createPorts();
+    currentProject.store(p);
+    std::vector<float> l(256), r(256), i0(256), i1(256);
+    float* outs[2] = {l.data(), r.data()};
+    float* ins[2] = {i0.data(), i1.data()};
+    KelvadMidiEvent events[kKelvadMaxMidiEvents];
+    auto body = [&] { audioProcessCallback(ins, outs, 2, 2, 256, events, 0); };
+    for (int i = 0; i < 1000; ++i) body();
+    double ns = bestNs(7, 5000, body);
+    currentProject.store(nullptr);
+    delete p;
+    return ns;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
+    const int block = 256;
+    CProject* serial = tracksProject(0, block);
+    const CPassTimes s = graphPassTimes(serial, block);
+    delete serial;
+    std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
+    std::printf("  serial     %8.0f / %8.0f\n", s.mean, s.best);
+    for (int w : {1, 2, 4, -1, -2, -4}) {
+        CProject* p = tracksProject(w < 0 ? -w : w, block, w > 0);
+        const int got = p->pool->workerCount;
+        const CPassTimes t = graphPassTimes(p, block);
+        delete p;
+        std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial%s\n", got, got == 1 ? " " : "s", t.mean, t.best,
+                    s.mean / t.mean, s.best / t.best, w > 0 ? "" : " (threads not pinned)");
+    }
+    const double share = parallelShare(block);
+    std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",
+                100 * share, 1 / ((1 - share) + share / 3), 1 / ((1 - share) + share / 5));
+    std::printf("pull protocol, 256 pass-through components, block 1:   %6.1f ns per component per block\n",
+                pullProtocol(1));
+    std::printf("pull protocol, 256 pass-through components, block 256: %6.1f ns per component per block\n",
+                pullProtocol(256));
+    std::printf("callback of an empty project, block 256: %6.0f ns\n", emptyCallback());
+    return 0;
+}

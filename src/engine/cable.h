@@ -1,0 +1,77 @@
+#pragma once
+// Cables between components, each owned by its target. An audio cable
+// carries a latency delay line: a power-of-two ring per side, allocated once
+// so latency compensation never allocates on the audio thread.
+
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+
+class CAudioInPin;
+class CChannel;
+class CComp;
+class CMidiBuffer;
+
+constexpr int kDelayRingSize = 32768;
+constexpr int kDelayRingMask = kDelayRingSize - 1;
+
+struct CLatencyDelay {
+    CLatencyDelay();
+    // Stores the delay; both rings are cleared when it changes, so the first
+    // `samples` outputs after a change are zero.
+    void setDelay(int32_t latencySamples, int32_t samples);
+    void clear();
+    // The delayed signal of n input samples per side, written to out (which
+    // may be the input). Delay <= 0 copies.
+    void process(const float* inL, const float* inR, float* outL, float* outR, int n);
+
+    union {
+        int32_t latency;  // path latency of the cable's source, in samples
+        int32_t spare;
+    };
+    union {
+        int32_t readIndex;
+        int32_t position;
+    };
+    union {
+        int32_t delaySamples;
+        int32_t delay;
+    };
+    float left[kDelayRingSize];
+    float right[kDelayRingSize];
+};
+
+// From a source component's output channel into a target's audio input pin.
+class CAudioCable : public CBase {
+public:
+    CAudioCable();
+    ~CAudioCable() override;
+    CAudioCable(const CAudioCable&) = delete;
+    CAudioCable& operator=(const CAudioCable&) = delete;
+
+    // Adds the source channel's first `frames` samples into the target pin,
+    // through the delay line when it has a delay, and raises the pin's
+    // peaks from the sums. Nothing when either end is missing or marked for
+    // removal. Audio thread.
+    void mix(int frames);
+    bool isLive() const;
+
+    CLatencyDelay* delay;  // owned
+    CComp* source;
+    CComp* target;
+    CAudioInPin* targetPin;
+    CChannel* sourceChannel;
+};
+
+// From a source's MIDI output pin (type 11) into a target's MIDI input pin
+// (type 10). Owns nothing.
+class CMidiCable : public CBase {
+public:
+    CMidiCable();
+
+    int32_t reserved;
+    CComp* source;  // the source pin's owner, or what the creator names
+    CComp* target;
+    CMidiBuffer* targetPin;
+    CMidiBuffer* sourcePin;
+};

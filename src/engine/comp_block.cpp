@@ -1,0 +1,149 @@
+// Audio thread and engine workers: a component's per-block protocol
+// (prepare, the pulls of its inputs, the controller map, the channel DSP).
+#include <cstring>
+
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/controller_map.h"
+#include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+
+namespace {
+
+// Short blocks by a plain loop (a call of memset costs more than a few
+// stores; GCC is kept from turning the loop into one), long ones by memset.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void zero(float* p, int n) {
+    if (n >= 64) {
+        std::memset(p, 0, static_cast<size_t>(n) * sizeof(float));
+        return;
+    }
+    for (int i = 0; i < n; ++i) p[i] = 0.0f;
+}
+
+// to[i] += from[i]: a pin and a channel never share a buffer.
+void addInto(float* __restrict to, const float* __restrict from, int n) {
+    for (int i = 0; i < n; ++i) to[i] += from[i];
+}
+
+}  // namespace
+
+void CComp::prepare(int frames) {
+    blockStep.reset();
+    outputStep.reset();
+    channelsStep.reset();
+    feedingSequencer = nullptr;
+    for (CMidiCable* c : listItems<CMidiCable>(midiCables))
+        if (c->source && c->source->type == compSequencer) {
+            feedingSequencer = c->source;
+            break;
+        }
+    for (CAudioInPin* p : listItems<CAudioInPin>(audioInputs)) {
+        if (!p->bufferL || !p->bufferR) continue;
+        int m = frames < p->bufferFrames ? frames : p->bufferFrames;
+        zero(p->bufferL, m);
+        zero(p->bufferR, m);
+    }
+    if (type == compSequencer) feedingSequencer = this;
+    for (CChannel* c : listItems<CChannel>(outputChannels)) {
+        if (c->bufferL && c->bufferR) {
+            int m = frames < c->bufferFrames ? frames : c->bufferFrames;
+            zero(c->bufferL, m);
+            zero(c->bufferR, m);
+        }
+        c->tapState = 0;
+        for (CComp* ins : listItems<CComp>(c->inserts)) {
+            ins->place = placeInsert;
+            ins->hostChannel = c;
+            ins->feedingSequencer = feedingSequencer;
+        }
+    }
+    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiInputs)) b->clear();
+    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiOutputs)) {
+        b->clear();
+        b->freezeEntries = nullptr;
+    }
+}
+
+void CComp::pullAudioInputs(int frames) {
+    for (CAudioCable* cable : listItems<CAudioCable>(audioCables)) {
+        CComp* s = cable->source;
+        if (!s || !s->isActive()) continue;
+        s->processBlock(frames);
+        s->processChannels(frames);
+        s->outputStage(frames);
+        CAudioInPin* p = cable->targetPin;
+        CChannel* c = cable->sourceChannel;
+        if (!p || !c || p->removalMark || c->removalMark) continue;
+        if (!p->bufferL || !p->bufferR || !c->bufferL || !c->bufferR) continue;
+        int m = frames;
+        if (m > p->bufferFrames) m = p->bufferFrames;
+        if (m > c->bufferFrames) m = c->bufferFrames;
+        addInto(p->bufferL, c->bufferL, m);
+        addInto(p->bufferR, c->bufferR, m);
+    }
+}
+
+void CComp::pullMidiInputs(int frames) {
+    bool first = true;
+    for (CMidiCable* cable : listItems<CMidiCable>(midiCables)) {
+        if (cable->source) cable->source->processBlock(frames);
+        CMidiBuffer* from = cable->sourcePin;
+        CMidiBuffer* to = cable->targetPin;
+        if (from && to) {
+            for (CMidiBufferEvent* e = from->first(); e; e = e->next) {
+                if (e->kind == midiEntryConsumed) continue;
+                if (e->kind == midiEntryMessage && midiStatus(e->message) == 0xB0 && applyControllerMap(this, to, e))
+                    continue;
+                to->insertSorted(*e);
+            }
+        }
+        if (first && to && allNotesOffPending.exchange(false)) {
+            // A stop while stopped: all notes off on every channel, at offsets 0..15.
+            for (int c = 0; c < 16; ++c) to->add(c, packMidi(0xB0 + c, 123, 0), midiEntryMessage, 0, 0, nullptr, nullptr);
+        }
+        first = false;
+    }
+}
+
+bool CComp::applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* entry) {
+    if (!entry || entry->kind != midiEntryMessage || midiStatus(entry->message) != 0xB0) return false;
+    CProject* root = self ? self->project : nullptr;
+    if (!root) return false;
+    CControllerMap* map = static_cast<CControllerMap*>(root->controllerMaps.getAt(root->currentControllerMap));
+    if (!map) return false;
+    const int number = midiData1(entry->message);
+    const int v = midiData2(entry->message);
+    bool consumed = false;
+    for (CControllerMapping* m : listItems<CControllerMapping>(map->mappings)) {
+        if (!m->target) continue;
+        if (m->target != self && m->secondOwner != self) continue;
+        if (m->learn) {
+            m->learn = 0;
+            m->controller = number;
+            consumed = true;
+        } else if (m->controller == number && pin) {
+            if (v != m->lastValue) {
+                m->lastValue = v;
+                m->touched = 1;
+                float value = (static_cast<float>(m->rangeMax - m->rangeMin) * v / 127.0f + m->rangeMin) / 127.0f;
+                pin->insertSorted(entry->time, 0, midiEntryParam, value, m->paramIndex, m->target, nullptr);
+            }
+            consumed = true;
+        }
+    }
+    return consumed;
+}
+
+void CComp::processChannels(int frames) {
+    if (!channelsStep.claim()) return;
+    CMidiBuffer* pin = firstMidiInput();
+    CMidiBufferEvent* events = pin ? pin->first() : nullptr;
+    for (CChannel* c : listItems<CChannel>(outputChannels)) c->processDsp(events, frames);
+    channelsStep.finish();
+}

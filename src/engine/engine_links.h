@@ -1,0 +1,47 @@
+#pragma once
+// What the project root uses of the subsystems above it: the sound card,
+// the browser's preview player, the key command table. Each is an interface
+// here, filled in by the subsystem that owns it.
+
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+#include "framework/base/str.h"
+
+// The audio device as the project root sees it (the device derives from it).
+class CAudioDeviceLink {
+public:
+    virtual ~CAudioDeviceLink() {}
+    virtual int blockSize() = 0;
+    virtual float sampleRate() = 0;
+    virtual bool isInputEnabled(int channel) = 0;   // 0..31
+    virtual bool isOutputEnabled(int channel) = 0;  // 0..31
+    virtual bool isRunning() = 0;
+    // Restarts the device when the driver asked for it (GUI idle).
+    virtual void poll() = 0;
+};
+
+// The browser's preview player (one per program, attached to the root).
+class CPreviewPlayer : public CBase {
+public:
+    // Starts a file that was set (or first stops a running preview).
+    virtual void startPending() {}
+    virtual bool isPlaying() { return false; }
+    // Adds the next frames, scaled by the player's volume squared.
+    virtual void render(float* outL, float* outR, float* workL, float* workR, int frames) {}
+
+    int32_t startOffset = -1;  // frames of silence before the preview; -1 not set
+};
+
+// One entry of the project's key command table.
+class CKeyCommand : public CBase {
+public:
+    CKeyCommand(CStr command, CStr caption, int32_t key, int32_t modifiers, int32_t context)
+        : command(command), caption(caption), key(key), modifiers(modifiers), context(context) {}
+
+    CStr command;  // the name the command handlers interpret, e.g. "save"
+    CStr caption;
+    int32_t key;        // character as typed, or a negative special key; 0 none
+    int32_t modifiers;  // 16 Shift, 32 Ctrl, 64 Alt
+    int32_t context;    // below 1: every window; else a component type
+};

@@ -1,0 +1,281 @@
+#include "engine/project.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio_file.h"
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp_panel.h"
+#include "engine/controller_map.h"
+#include "engine/device_components.h"
+#include "engine/engine_links.h"
+#include "engine/engine_os.h"
+#include "engine/metronome.h"
+#include "engine/midi_buffer.h"
+#include "engine/undo.h"
+#include "engine/worker_pool.h"
+
+const char* const productName = "tonavoQV";
+const char* const versionText = "3.0";
+const char* const shortVersion = "30";
+const char* const releaseDate = "20160510";
+
+CStr getVersionString() { return CStr(versionText); }
+
+std::atomic<CProject*> currentProject{nullptr};
+
+namespace {
+
+template <typename T>
+void deleteAll(CList& list) {
+    while (list.count > 0) {
+        T* item = static_cast<T*>(list.getAt(list.count - 1));
+        list.removeAt(list.count - 1);
+        delete item;
+    }
+}
+
+float* newScratch(int n) { return n > 0 ? static_cast<float*>(std::calloc(n, sizeof(float))) : nullptr; }
+
+}  // namespace
+
+CProject::CProject(CComp* owner, bool single)
+    : CComp(this), blockSize(1024), sampleRate(44100.0f), inverseSampleRate(1.0f / 44100.0f), position(0),
+      sampleCounter(0), tempo(120.0f), setTempoValue(120.0f), playing(0), recording(0), loopOn(0), loopStart(0),
+      loopEnd(3840), transportRequest(false), transportPulse(0), externalSync(0), playStartTime(0),
+      playStartPosition(0), singleCore(single), multicore(0), pool(nullptr), firstSequencer(nullptr),
+      firstAudioOut(nullptr), lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
+      offlinePosted(false), offlineActive(0), offlineJob(nullptr), skipAudioOutStrips(false), requestPending(false),
+      requestCode(0), engineBusy(0), cablesToRemove(false), modified(false), undoIndex(-1), undoStepOpen(false),
+      metronome(nullptr), previewPlayer(nullptr), fileMapperWindow(nullptr), mainWindow(nullptr),
+      audioDevice(nullptr), spectrumEnabled(true), editorX(100), editorY(100), editorWidth(800), editorHeight(600),
+      idleRunning(false), recordStep(nullptr), blockStamp(0) {
+    sendTaps.store(false);
+    tapCount.store(0);
+    taps = new CChannel*[kMaxTaps];
+    (void)owner;
+    for (int32_t& c : learnedControllers) c = -1;
+    name = "tonavo";
+    kind = kindComp;
+    type = compProject;
+    metronome = new CMetronome(this);
+    pool = new CWorkerPool(this);
+    if (!singleCore) pool->start(processorCount() - 1);
+    stretchPool.rebuild(sampleRate, blockSize);
+    for (float*& s : scratch) s = newScratch(blockSize);
+    queue.engineGuard = &engineBusy;
+}
+
+CProject::~CProject() {
+    saveOptions();
+    delete pool;  // no worker may run a job while the graph goes away
+    pool = nullptr;
+    delete metronome;
+    metronome = nullptr;
+    clearUndoHistory();
+    delete previewPlayer;
+    previewPlayer = nullptr;
+    deleteAll<CAudioFile>(audioFiles);
+    deleteAll<CComp>(buses);
+    stretchPool.clear();
+    for (float*& s : scratch) {
+        std::free(s);
+        s = nullptr;
+    }
+    filesToDelete.deleteFiles();
+    deleteAll<CAudioCable>(removedCables);
+    deleteAll<CKeyCommand>(keyCommands);
+    delete offlineJob;
+    offlineJob = nullptr;
+    delete[] taps;
+    taps = nullptr;
+    if (currentProject.load() == this) currentProject.store(nullptr);
+}
+
+void CProject::setBlockSize(int n) {
+    if (n <= 0 || n == blockSize) return;
+    blockSize = n;
+    for (float*& s : scratch) {
+        std::free(s);
+        s = newScratch(n);
+    }
+    freePinBuffers();
+    allocPinBuffers(n);
+    CListNode* node = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(node))) c->setBlockSize(n);
+    node = nullptr;
+    while (CComp* c = static_cast<CComp*>(buses.next(node))) c->setBlockSize(n);
+    stretchPool.rebuild(sampleRate, n);
+}
+
+void CProject::setSampleRate(double rate) {
+    if (!(rate > 0) || static_cast<float>(rate) == sampleRate) return;
+    sampleRate = static_cast<float>(rate);
+    inverseSampleRate = 1.0f / sampleRate;
+    samplesPerMs = static_cast<int32_t>(std::floor(rate * 0.001 + 0.5));
+    if (samplesPerMs < 1) samplesPerMs = 1;
+    CListNode* node = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(node))) c->setSampleRate(rate);
+    node = nullptr;
+    while (CComp* c = static_cast<CComp*>(buses.next(node))) c->setSampleRate(rate);
+}
+
+void CProject::applyDeviceFormat() {
+    if (audioDevice) {
+        setBlockSize(audioDevice->blockSize());
+        setSampleRate(audioDevice->sampleRate());
+    }
+    raiseChange(changeDeviceFormat);
+}
+
+void CProject::markPinForRemoval(CBase* pin) {
+    if (!pin || pin->kind != kindAudioPin) return;
+    if (pin->type == pinTypeAudioIn)
+        static_cast<CAudioInPin*>(pin)->removalMark = 1;
+    else if (pin->type == pinTypeChannel)
+        static_cast<CChannel*>(pin)->removalMark = 1;
+    else
+        return;
+    cablesToRemove.store(true);
+}
+
+void CProject::clear() {
+    name = "tonavo";
+    projectPath = CStr();
+    playing = 0;
+    recording = 0;
+    modified = false;
+    firstSequencer = nullptr;
+    firstAudioOut = nullptr;
+    lastAudioOut = nullptr;
+    setPosition(0);
+    clearUndoHistory();
+    freePinBuffers();
+    deleteAll<CMidiBuffer>(midiOutputs);
+    deleteAll<CMidiCable>(midiCables);
+    deleteAll<CAudioInPin>(audioInputs);
+    deleteAll<CChannel>(outputChannels);
+    deleteAll<CAudioCable>(audioCables);
+    deleteAll<CComp>(children);
+    deleteAll<CComp>(buses);
+    deleteAll<CAudioCable>(removedCables);
+    deleteAll<CAudioFile>(audioFiles);
+    filesToDelete.deleteFiles();
+    deleteAll<CControllerMap>(controllerMaps);
+    currentControllerMap = 0;
+    if (editor) delete panelLink(editor);
+    editor = nullptr;
+    for (CRemoteBinding& b : remote) b = CRemoteBinding();
+    editorWidth = 384;
+    editorHeight = 236;
+}
+
+namespace {
+
+// The enabled device channels 0..31, in order; without a device two outputs.
+int enabledChannels(CAudioDeviceLink* device, bool inputs, int* list) {
+    int n = 0;
+    for (int i = 0; i < 32; ++i) {
+        bool on = device ? (inputs ? device->isInputEnabled(i) : device->isOutputEnabled(i)) : (!inputs && i < 2);
+        if (on) list[n++] = i;
+    }
+    return n;
+}
+
+template <typename T>
+void addDeviceComps(CProject* p, bool inputs, int boxY) {
+    int list[32];
+    int n = enabledChannels(p->audioDevice, inputs, list);
+    for (int k = 0; k < n; k += 2) {
+        T* c = new T(p);
+        c->channelEnabled[list[k]] = 1;
+        if (k + 1 < n) c->channelEnabled[list[k + 1]] = 1;
+        if (n > 2) {
+            CStr prefix = CStr("[") + intToStr(list[k] + 1);
+            if (k + 1 < n) prefix = prefix + CStr("+") + intToStr(list[k + 1] + 1);
+            c->name = prefix + CStr("] ") + c->name;
+        }
+        c->boxX = 32 + 64 * (k / 2);
+        c->boxY = boxY;
+        c->createPorts();
+        c->allocPinBuffers(p->blockSize);
+        p->children.add(c);
+    }
+}
+
+}  // namespace
+
+void CProject::createPorts() {
+    freePinBuffers();
+    projectPath = CStr();
+    loadOptions();
+    filesToDelete.deleteFiles();
+    for (int32_t& c : learnedControllers) c = -1;
+    CMidiIn* in = new CMidiIn(this);
+    in->boxX += 64;
+    in->createPorts();
+    children.add(in);
+    CMidiOut* out = new CMidiOut(this);
+    out->boxX += 64;
+    out->boxY += 256;
+    out->createPorts();
+    children.add(out);
+    addDeviceComps<CAudioIn>(this, true, 128);
+    addDeviceComps<CAudioOut>(this, false, 384);
+    controllerMaps.add(new CControllerMap);
+}
+
+CStr CProject::pinName(CBase* object) {
+    if (object == this) return CStr("Master");
+    int i = audioInputs.indexOf(object);
+    if (i >= 0) return CStr("Out ") + intToStr(i + 1);
+    i = outputChannels.indexOf(object);
+    if (i >= 0) return CStr("In ") + intToStr(i + 1);
+    return CComp::pinName(object);
+}
+
+double CProject::transportValue(int k) { return k == 1 ? position : 0.0; }
+
+void CProject::setLoop(int on) {
+    if ((on != 0) == (loopOn != 0)) return;
+    loopOn = on ? 1 : 0;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) c->setLoop(on);
+    raiseChange(changeTransport);
+}
+
+namespace {
+
+CComp* firstOfType(CList& list, int type) {
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(list.next(n)))
+        if (c->type == type) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+CComp* CProject::findMidiInComp() { return firstOfType(children, compMidiIn); }
+CComp* CProject::findMidiOutComp() { return firstOfType(children, compMidiOut); }
+CComp* CProject::findAudioInComp() { return firstOfType(children, compAudioIn); }
+CComp* CProject::findAudioOutComp() { return firstOfType(children, compAudioOut); }
+
+void CProject::collectMidiTargets(CComp* comp, CList* out) {
+    if (!comp || !out) return;
+    CMidiBuffer* pin = comp->firstMidiOutput();
+    if (!pin) return;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) {
+        CListNode* m = nullptr;
+        while (CMidiCable* cable = static_cast<CMidiCable*>(c->midiCables.next(m)))
+            if (cable->sourcePin == pin) out->add(c);
+    }
+}
+
+bool CProject::hasMidiTarget(CComp* comp) {
+    CList targets;
+    collectMidiTargets(comp, &targets);
+    return targets.count > 0;
+}

@@ -1,0 +1,262 @@
+#pragma once
+// The project root: the root of the component graph, one per open project
+// (plus short-lived ones that render offline). It is itself a component
+// (type 1) and owns the top-level components (its children), the FX buses,
+// the undo history, the deferred command queue, the metronome and the
+// worker pool. Once per audio block the engine callback calls prepare and
+// processBlock; processBlock pulls the graph from the Audio Out and MIDI Out
+// components and advances the transport.
+//
+// Threads: the audio thread runs prepare, processBlock and the graph pass;
+// workers run job bodies only; the GUI thread builds, clears and destroys
+// the project and runs the idle. The GUI never changes the graph while a
+// block runs: edits travel as undo steps on the command queue, jobs and
+// project requests by their flags (see project_idle.cpp).
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/command_queue.h"
+#include "engine/comp.h"
+#include "engine/time_stretch.h"
+#include "framework/base/list.h"
+#include "framework/base/str.h"
+#include "framework/base/str_list.h"
+
+class CAudioDeviceLink;
+class CMetronome;
+class CPreviewPlayer;
+class CWorkerPool;
+
+// Ticks per quarter note, everywhere.
+constexpr int kTicksPerQuarter = 960;
+constexpr float kMinTempo = 10.0f;
+constexpr float kMaxTempo = 250.0f;
+
+// A render, freeze, flatten or export: run on the GUI thread once the audio
+// thread has stepped aside; it drives the graph itself, block by block.
+class COfflineJob {
+public:
+    virtual ~COfflineJob() {}
+    virtual void run(CProject* project) = 0;
+};
+
+// The idle's 16-band spectrum of the first Audio Out's input.
+struct CSpectrum {
+    static constexpr int kBands = 16;
+    int32_t bands = kBands;
+    double level[kBands] = {};  // 0..1; the idle raises them, the view lets them fall
+    double re[kBands] = {};
+    double im[kBands] = {};
+};
+
+// One MIDI remote binding.
+struct CRemoteBinding {
+    int32_t changed = 0;
+    int32_t controller = -1;
+    int32_t value = 0;
+};
+
+// Errors of the audio side, counted there and reported by the GUI idle.
+struct CEngineErrors {
+    std::atomic<int32_t> midiOutOverflow{0};  // MIDI Out records beyond the device array
+    std::atomic<int32_t> oversizeBlocks{0};   // device blocks above the block size (split)
+    std::atomic<int32_t> jobsOverflow{0};     // jobs beyond the pool's table (run serially)
+    int32_t reported[3] = {0, 0, 0};          // GUI side: what was already reported
+};
+
+class CProject : public CComp {
+public:
+    CProject(CComp* owner, bool singleCore);
+    ~CProject() override;
+
+    // Component slots the root overrides.
+    void idle() override;                        // 4
+    void play() override;                        // 6
+    void stop() override;                        // 10
+    void setPosition(double ticks) override;     // 11
+    void rewind() override;                      // 12
+    void prepare(int frames) override;           // 13
+    void setBlockSize(int n) override;           // 14
+    void setSampleRate(double rate) override;    // 15
+    void clear() override;                       // 16
+    void processBlock(int frames) override;      // 18
+    CStr pinName(CBase* object) override;        // 23
+    void load(CStream* stream, int end) override {}  // the file reader reads the root's blocks
+    void createPorts() override;                 // 37
+    double transportValue(int k) override;       // 41
+    void setLoop(int on) override;               // 42
+    int isLooping() override { return loopOn; }  // 43
+
+    // The graph pass and its cable operations.
+    void processGraph(int frames);
+    void mixCable(CAudioCable* cable, int frames);
+    void runCableSource(CAudioCable* cable, int frames);
+    void mixCableAfterJob(CAudioCable* cable, int frames);
+
+    // Adds this block's send taps into the FX buses, channel by channel in
+    // creation order (audio thread, after the top-level sources).
+    void flushSendTaps(int frames);
+
+    void applyDeviceFormat();
+    void markPinForRemoval(CBase* pin);
+    CComp* findMidiInComp();
+    CComp* findMidiOutComp();
+    CComp* findAudioInComp();
+    CComp* findAudioOutComp();
+    CStr trackPresetFolder();
+    CStr chordPresetFolder();
+    // Bus index of a component in the FX bus list, -1 when it is none.
+    int busIndex(CComp* comp) { return buses.indexOf(comp); }
+
+    // Transport and tempo.
+    double samplesToTicks(double samples);
+    double ticksToSamples(double ticks);
+    void setTempo(float bpm);
+    void toggleRecord();
+
+    // Undo and the command queue.
+    CUndoAction* beginUndoStep(CStr label, CBase* target, int32_t flags);
+    void commitUndoStep(CUndoAction* step, bool wait);
+    void undo();
+    void redo();
+    void clearUndoHistory();
+    CStr undoName();
+    CStr redoName();
+    // Takes ownership of the command; see CCommandQueue::add.
+    void queueCommand(CCommand* command, void* arg);
+    template <typename T>
+    void queueCall(T* object, void (T::*member)(void*), void* arg) {
+        queueCommand(new CMemberCommand<T>(object, member), arg);
+    }
+    // The three appliers (queue commands).
+    void applyUndoStep(void* step);
+    void undoCommand(void*);
+    void redoCommand(void*);
+    void applyStepFlags(CUndoAction* step);
+    // Called for every change an undo step applies (1), undoes (2) or redoes (4).
+    void dispatchChange(CBase* target, CUndoChange* change, int direction);
+
+    // Offline job and the GUI's services.
+    COfflineJob* postOfflineJob(COfflineJob* job);
+    // The parameter hook of the channel and the editors (MIDI learn,
+    // automation); passes the change to parameterHook when one is set.
+    void parameterTouched(CBase* object, int index, float value);
+    typedef void (*ParameterHook)(CProject* project, CBase* object, int index, float value);
+    ParameterHook parameterHook = nullptr;
+    void collectMidiTargets(CComp* comp, CList* out);
+    bool hasMidiTarget(CComp* comp);
+
+    // Options (the [options] section of the settings file).
+    int readOption(const char* name, int def);
+    void loadOptions();
+    void saveOptions();
+    // Recomputes cable and send delays after a routing change (audio thread).
+    void compensateLatency();
+    // The block's MIDI remote control step (audio thread).
+    void runMidiRemote();
+
+    // Format.
+    int32_t blockSize;
+    float sampleRate;
+    float inverseSampleRate;
+
+    // Transport.
+    double position;  // ticks
+    int32_t sampleCounter;
+    float tempo;      // working tempo, copied from setTempo at each block start
+    float setTempoValue;
+    int32_t playing;
+    int32_t recording;
+    int32_t loopOn, loopStart, loopEnd;
+    std::atomic<bool> transportRequest;
+    int32_t transportPulse;  // 1 for the block after a play or stop
+    int32_t externalSync;
+    double playStartTime;  // ms
+    int32_t playStartPosition;  // ticks
+
+    // Engine.
+    bool singleCore;
+    int32_t multicore;  // the "multicore" option
+    CWorkerPool* pool;
+    CComp* firstSequencer;
+    CComp* firstAudioOut;  // found again by every prepare
+    CComp* lastAudioOut;
+    float* scratch[4];  // block-size work buffers: preview/metronome, send path
+    float masterVolume; // applied squared by the callback
+    float midiActivity;
+    std::atomic<bool> offlinePosted;
+    std::atomic<int32_t> offlineActive;
+    COfflineJob* offlineJob;
+    bool skipAudioOutStrips;
+    std::atomic<bool> requestPending;
+    int32_t requestCode;  // -1 open requestPath; 0..6 a template
+    CStr requestPath;
+    // 1 while the engine callback runs a block, 2 while the GUI idle runs
+    // the command queue: the two never overlap.
+    std::atomic<int32_t> engineBusy;
+    std::atomic<bool> cablesToRemove;
+    CList removedCables;  // of CAudioCable, deleted with the project
+    bool modified;
+    CEngineErrors errors;
+    // While the top-level sources run, output stages fill their channels'
+    // send taps (registered here) instead of writing into the buses.
+    static constexpr int kMaxTaps = 4096;
+    std::atomic<bool> sendTaps;
+    std::atomic<int32_t> tapCount;
+    CChannel** taps;
+
+    // Lists.
+    CList buses;       // FX buses (CComp), owned
+    CList audioFiles;  // CAudioFile, owned
+    CTimeStretchPool stretchPool;
+    CStrList filesToDelete;
+    CList options;
+    CList keyCommands;  // of CKeyCommand, owned
+
+    // Owned objects.
+    CList undoList;  // of CUndoAction
+    int32_t undoIndex;
+    bool undoStepOpen;
+    CCommandQueue queue;
+    CMetronome* metronome;
+    CPreviewPlayer* previewPlayer;  // attached by the browser, deleted with the root
+    CWindow* fileMapperWindow;      // not owned
+    CCompPanel* mainWindow;         // not owned
+    CAudioDeviceLink* audioDevice;  // not owned
+    bool spectrumEnabled;
+    CSpectrum spectrum;
+    CRemoteBinding remote[16];
+    int32_t learnedControllers[5];
+    CStr projectPath;
+    int32_t editorX, editorY, editorWidth, editorHeight;
+
+    // Idle state.
+    bool idleRunning;
+    CUndoAction* recordStep;
+    int32_t blockStamp;  // one value per block, for the job search
+
+private:
+    bool soloScan();
+    int collectJobs();
+    void collectJobsFrom(CAudioCable* cable, int depth, int& count);
+    bool runsAlone(CComp* comp, int depth);
+    void runSequencers(int frames);
+    void advanceTransport(int frames);
+    void applyMove(CUndoChange* change);
+    void remapSends(CUndoChange* change);
+    void suspendHook(CUndoChange* change);
+    void resumeHook(CUndoChange* change);
+    void computeSpectrum();
+    void reportErrors();
+};
+
+// Process-wide identity strings.
+extern const char* const productName;     // "tonavoQV"
+extern const char* const versionText;     // "3.0"
+extern const char* const shortVersion;    // "30"
+extern const char* const releaseDate;     // "20160510"
+CStr getVersionString();
+
+// The process's current project root, read by the engine callback.
+extern std::atomic<CProject*> currentProject;

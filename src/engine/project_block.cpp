@@ -1,0 +1,287 @@
+// Audio thread: the root's per-block work and the graph pass.
+//
+// The graph pass is the serial pull of the graph from the Audio Out
+// components. With workers it is preceded by a parallel pre-render: every
+// source that can render on its own (no audio cable anywhere upstream, in
+// its inserts or behind its MIDI sources) runs its processBlock and
+// processChannels as a job. Those steps touch only the component's own
+// buffers, so their order does not matter. Everything whose order does
+// matter (output stages with their sends into the FX buses, the mixes into
+// pins) then runs in the serial pass on the audio thread, which finds the
+// pre-rendered steps done: the output is the serial output, sample for
+// sample.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp_panel.h"
+#include "engine/device_components.h"
+#include "engine/engine_links.h"
+#include "engine/engine_os.h"
+#include "engine/metronome.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "engine/worker_pool.h"
+
+bool CProject::soloScan() {
+    for (CComp* c : listItems<CComp>(children)) {
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+            if (ch->solo) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// to[i] += f x from[i].
+void addScaled(float* __restrict to, const float* __restrict from, float f, int n) {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+}
+
+// Moves the cables that touch a pin or channel marked for removal out of
+// the graph. (The removed list's node is the one allocation here; removals
+// come from a user's edit, never in steady state.)
+void takeOutMarkedCables(CComp* c, CList& removed) {
+    int i = 0;
+    while (i < c->audioCables.count) {
+        CAudioCable* cable = static_cast<CAudioCable*>(c->audioCables.getAt(i));
+        bool marked = (cable->targetPin && cable->targetPin->removalMark) ||
+                      (cable->sourceChannel && cable->sourceChannel->removalMark);
+        if (marked) {
+            c->audioCables.removeAt(i);
+            removed.add(cable);
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+void CProject::prepare(int frames) {
+    if (cablesToRemove.exchange(false)) {
+        for (CComp* c : listItems<CComp>(children)) takeOutMarkedCables(c, removedCables);
+        for (CComp* c : listItems<CComp>(buses)) takeOutMarkedCables(c, removedCables);
+        raiseChange(changeStructure);
+    }
+    CComp::prepare(frames);
+    const int32_t anySolo = soloScan() ? 1 : 0;
+    firstSequencer = nullptr;
+    firstAudioOut = nullptr;
+    for (CComp* c : listItems<CComp>(children)) {
+        c->place = placeChild;
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = anySolo;
+        c->prepare(blockSize);
+        if (c->type == compSequencer && !firstSequencer) firstSequencer = c;
+        if (c->type == compAudioOut) {
+            if (!firstAudioOut) firstAudioOut = c;
+            lastAudioOut = c;
+        }
+    }
+    for (CComp* c : listItems<CComp>(buses)) {
+        c->place = placeBus;
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = 0;
+        c->prepare(blockSize);
+    }
+}
+
+void CProject::processBlock(int frames) {
+    if (pool && pool->workerCount > 0 && pool->pinThreads && !pool->audioPinned) {
+        pinCurrentThread(1);
+        pool->audioPinned = true;
+    }
+    if (!(recording && metronome && metronome->countIn > 0)) tempo = setTempoValue;
+    // A second caller (another thread, or this one again) returns at once.
+    if (!blockStep.tryClaim()) return;
+    if (pool && multicore) pool->wakeEarly();
+    if (changeFlags.load() & changeRouting) {
+        changeFlags.fetch_and(~changeRouting);
+        compensateLatency();
+    }
+    if (transportRequest.exchange(false)) transportPulse = 1;
+    if (recording && !playing && metronome && metronome->countIn <= 0 && !externalSync && !metronome->waitForNote)
+        play();
+    runMidiRemote();
+    if (recording && !playing && !externalSync && metronome && metronome->waitForNote && metronome->noteArrived)
+        play();
+    double p = 0.0;
+    if (playing && firstSequencer) p = std::floor(firstSequencer->positionTicks() + 0.5);
+
+    processGraph(frames);
+
+    for (CComp* c : listItems<CComp>(children))
+        if (c->kind == kindComp && c->type == compSequencer && !c->blockDone()) c->processBlock(frames);
+    queue.run(false);
+    if (offlinePosted.exchange(false)) offlineActive.store(1);
+
+    CComp* out = firstAudioOut;
+    CChannel* outChannel = out ? out->firstOutputChannel() : nullptr;
+    if (previewPlayer && outChannel && outChannel->bufferL && previewPlayer->isPlaying()) {
+        if (playing && previewPlayer->startOffset == -1) {
+            while (p >= kTicksPerQuarter) p -= kTicksPerQuarter;
+            previewPlayer->startOffset = static_cast<int32_t>(ticksToSamples(kTicksPerQuarter - p));
+        }
+        previewPlayer->render(outChannel->bufferL, outChannel->bufferR, scratch[0], scratch[1], frames);
+    }
+    if (!offlineActive.load() && metronome && outChannel && outChannel->bufferL) metronome->render(outChannel, frames);
+    transportPulse = 0;
+    blockStep.finish();
+}
+
+void CProject::runSequencers(int frames) {
+    for (CComp* c : listItems<CComp>(children))
+        if (c->kind == kindComp && c->type == compSequencer) {
+            c->processBlock(frames);
+            c->processChannels(frames);
+        }
+}
+
+// True when the component's block and channel steps pull no audio cable,
+// directly, through its inserts or through its MIDI sources.
+bool CProject::runsAlone(CComp* c, int depth) {
+    if (c->audioCables.count > 0) return false;
+    for (CChannel* ch : listItems<CChannel>(c->outputChannels)) {
+        for (CComp* ins : listItems<CComp>(ch->inserts))
+            if (ins->audioCables.count > 0 || ins->midiCables.count > 0) return false;
+    }
+    for (CMidiCable* m : listItems<CMidiCable>(c->midiCables)) {
+        CComp* s = m->source;
+        if (!s || s->type == compSequencer || s->blockDone()) continue;
+        if (depth >= 8 || !runsAlone(s, depth + 1)) return false;
+    }
+    return true;
+}
+
+void CProject::collectJobsFrom(CAudioCable* cable, int depth, int& count) {
+    CComp* s = cable->source;
+    if (!s || s->graphStamp == blockStamp) return;
+    s->graphStamp = blockStamp;
+    // FX buses receive sends during the serial pass: never ahead of it.
+    if (s->type == compSequencer || s->place == placeBus || s->blockDone()) return;
+    if (runsAlone(s, 0)) {
+        if (count < CWorkerPool::kMaxJobs)
+            pool->jobs[count++] = cable;
+        else
+            errors.jobsOverflow.fetch_add(1, std::memory_order_relaxed);  // rendered by the serial pass
+        return;
+    }
+    if (depth >= 16) return;
+    for (CAudioCable* c : listItems<CAudioCable>(s->audioCables)) collectJobsFrom(c, depth + 1, count);
+}
+
+int CProject::collectJobs() {
+    ++blockStamp;
+    int count = 0;
+    for (CComp* out : listItems<CComp>(children)) {
+        if (out->type != compAudioOut) continue;
+        for (CAudioCable* cable : listItems<CAudioCable>(out->audioCables))
+            if (cable->source && cable->source->place == placeChild) collectJobsFrom(cable, 0, count);
+    }
+    return count;
+}
+
+void CProject::runCableSource(CAudioCable* cable, int frames) {
+    CComp* s = cable->source;
+    if (!s) return;
+    s->processBlock(frames);
+    s->processChannels(frames);
+    // The output stage too, when its sends go to the channels' taps: it
+    // then touches nothing but the component's own channels.
+    if (buses.count == 0 || (sendTaps.load(std::memory_order_relaxed) && !s->hasSendEntries())) s->outputStage(frames);
+}
+
+void CProject::flushSendTaps(int frames) {
+    int n = tapCount.exchange(0);
+    if (n > kMaxTaps) n = kMaxTaps;
+    if (n == 0) return;
+    std::sort(taps, taps + n, [](const CChannel* a, const CChannel* b) { return a->order < b->order; });
+    int k = 0;
+    for (CComp* bus : listItems<CComp>(buses)) {
+        if (k >= kSendCount) break;
+        const int index = k++;
+        CAudioInPin* pin = bus->firstAudioInput();
+        if (!pin || !pin->bufferL || !pin->bufferR) continue;
+        for (int i = 0; i < n; ++i) {
+            CChannel* c = taps[i];
+            CSend* send = c->sends[index];
+            if (send->off || c->tapState != 1) continue;
+            const float f = send->level * send->level;
+            if (f == 0.0f) continue;
+            int m = frames;
+            if (m > pin->bufferFrames) m = pin->bufferFrames;
+            if (m > c->bufferFrames) m = c->bufferFrames;
+            addScaled(pin->bufferL, c->tapL, f, m);
+            addScaled(pin->bufferR, c->tapR, f, m);
+        }
+    }
+}
+
+void CProject::mixCableAfterJob(CAudioCable* cable, int frames) {
+    if (!cable->source || (cable->targetPin && cable->targetPin->removalMark) ||
+        (cable->sourceChannel && cable->sourceChannel->removalMark))
+        return;
+    cable->source->outputStage(frames);
+    cable->mix(frames);
+}
+
+void CProject::mixCable(CAudioCable* cable, int frames) {
+    CComp* s = cable->source;
+    if (!s || (cable->targetPin && cable->targetPin->removalMark) ||
+        (cable->sourceChannel && cable->sourceChannel->removalMark))
+        return;
+    s->processBlock(frames);
+    s->processChannels(frames);
+    s->outputStage(frames);
+    cable->mix(frames);
+}
+
+void CProject::processGraph(int frames) {
+    if (frames > blockSize) frames = blockSize;
+    tapCount.store(0, std::memory_order_relaxed);
+    sendTaps.store(buses.count > 0, std::memory_order_relaxed);
+    runSequencers(frames);
+    if (pool && pool->workerCount > 0 && multicore) {
+        int jobs = collectJobs();
+        if (jobs > pool->maxJobsPosted) pool->maxJobsPosted = jobs;
+        pool->runJobs(jobs, frames);
+    }
+    if (pool) pool->endBlock();
+    for (int pass = 0; pass < 2; ++pass) {
+        const int wanted = pass == 0 ? placeChild : placeBus;
+        for (CComp* out : listItems<CComp>(children)) {
+            if (out->type != compAudioOut) continue;
+            for (CAudioCable* cable : listItems<CAudioCable>(out->audioCables))
+                if (cable->source && cable->source->place == wanted) mixCable(cable, frames);
+        }
+        if (pass == 0) {
+            // The top-level sources are done: their sends reach the buses now.
+            sendTaps.store(false, std::memory_order_relaxed);
+            flushSendTaps(frames);
+        }
+    }
+    const bool skipStrips = offlineActive.load() && skipAudioOutStrips;
+    for (CComp* c : listItems<CComp>(children)) {
+        if (c->type == compAudioOut) {
+            c->processBlock(frames);
+            if (!skipStrips) {
+                c->processChannels(frames);
+                c->outputStage(frames);
+            }
+        } else if (c->type == compMidiOut) {
+            c->processBlock(frames);
+        }
+    }
+    advanceTransport(frames);
+}
+
+void CProject::advanceTransport(int frames) {
+    if (!playing) return;
+    sampleCounter += frames;
+    position += samplesToTicks(frames);
+    if (externalSync && loopOn && loopEnd > loopStart) {
+        const double length = loopEnd - loopStart;
+        while (position > loopEnd) position -= length;
+    }
+}

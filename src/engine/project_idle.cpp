@@ -1,0 +1,125 @@
+// GUI thread: the project root's idle (every 40 ms), the offline job and the
+// spectrum.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio_pin.h"
+#include "engine/comp_panel.h"
+#include "engine/engine_links.h"
+#include "engine/engine_messages.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+
+COfflineJob* CProject::postOfflineJob(COfflineJob* job) {
+    if (offlineJob) return offlineJob;
+    offlineJob = job;
+    if (job) offlinePosted.store(true);
+    return job;
+}
+
+namespace {
+
+// True while no audio block can run now: the device is missing or stopped,
+// or no block has run the queue for more than 10 idle ticks.
+bool audioStopped(CProject* p) {
+    if (!p->audioDevice || !p->audioDevice->isRunning()) return true;
+    return p->queue.idleMode.load();
+}
+
+}  // namespace
+
+void CProject::idle() {
+    if (idleRunning) return;
+    idleRunning = true;
+    CComp::idle();
+    if (previewPlayer) previewPlayer->startPending();
+
+    if (recording && !recordStep) {
+        recordStep = beginUndoStep(CStr("Record"), this, 0x402000);
+    } else if (!recording && recordStep) {
+        CUndoAction* step = recordStep;
+        recordStep = nullptr;
+        commitUndoStep(step, false);
+        CListNode* n = nullptr;
+        while (CComp* c = static_cast<CComp*>(children.next(n))) c->finishRecording();
+    }
+
+    // A job posted while no audio runs is acknowledged here, holding the
+    // engine so that a block starting meanwhile stays silent.
+    if (offlineJob && offlinePosted.load() && audioStopped(this)) {
+        int32_t free = 0;
+        if (engineBusy.compare_exchange_strong(free, 2)) {
+            if (offlinePosted.exchange(false)) offlineActive.store(1);
+            engineBusy.store(0);
+        }
+    }
+    if (offlineJob && !offlinePosted.load() && offlineActive.load()) {
+        COfflineJob* job = offlineJob;
+        job->run(this);
+        offlineJob = nullptr;
+        delete job;
+        offlineActive.store(0);
+    }
+
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) c->idle();
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(buses.next(n))) c->idle();
+    if (mainWindow) panelLink(mainWindow)->idle();
+    midiActivity = midiActivity > 0.33f ? midiActivity - 0.33f : 0.0f;
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) c->meterDecay();
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(buses.next(n))) c->meterDecay();
+    if (spectrumEnabled) computeSpectrum();
+    if (audioDevice) audioDevice->poll();
+    queue.run(true);
+    reportErrors();
+    idleRunning = false;
+}
+
+void CProject::computeSpectrum() {
+    CComp* out = findAudioOutComp();
+    CAudioInPin* pin = out ? out->firstAudioInput() : nullptr;
+    if (!pin || !pin->bufferL || !pin->bufferR) return;
+    const int N = pin->bufferFrames < blockSize ? pin->bufferFrames : blockSize;
+    if (N <= 0) return;
+    for (int b = 0; b < CSpectrum::kBands; ++b) spectrum.re[b] = spectrum.im[b] = 0.0;
+    for (int i = 0; i < N; ++i) {
+        const double x = (pin->bufferL[i] + pin->bufferR[i]) * 0.5;
+        const double c = i - N * 0.5;
+        for (int b = 1; b <= CSpectrum::kBands; ++b) {
+            const double w = b * 6.283 / N * c;
+            spectrum.re[b - 1] += std::cos(w) * x;
+            spectrum.im[b - 1] += std::sin(w) * x;
+        }
+    }
+    for (int b = 0; b < CSpectrum::kBands; ++b) {
+        double m = std::sqrt(spectrum.re[b] * spectrum.re[b] + spectrum.im[b] * spectrum.im[b]) * 2.0 / N;
+        if (m > spectrum.level[b]) spectrum.level[b] = m;
+        if (spectrum.level[b] > 1.0) spectrum.level[b] = 1.0;
+    }
+}
+
+void CProject::reportErrors() {
+    struct Kind {
+        std::atomic<int32_t>* count;
+        const char* text;
+    };
+    const Kind kinds[3] = {
+        {&errors.midiOutOverflow, "MIDI output: %d events beyond the 128 of a block were not sent"},
+        {&errors.oversizeBlocks, "Audio: %d device blocks above the block size were processed in parts"},
+        {&errors.jobsOverflow, "Audio: %d sources beyond the worker pool's table were rendered serially"},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const int32_t n = kinds[k].count->load(std::memory_order_relaxed);
+        // Each kind once, when it first happens: the counts keep growing in
+        // the record for whoever wants them.
+        if (n > 0 && errors.reported[k] == 0) {
+            errors.reported[k] = n;
+            char text[160];
+            std::snprintf(text, sizeof text, kinds[k].text, n);
+            engineMessage(CStr(text));
+        }
+    }
+}

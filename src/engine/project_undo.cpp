@@ -1,0 +1,351 @@
+// Undo steps of the project root. Steps are built and committed on the GUI
+// thread, which alone owns the undo list and its index; their list changes
+// run on the command queue (audio thread between blocks, or GUI idle).
+#include "engine/channel.h"
+#include "engine/comp_panel.h"
+#include "engine/controller_map.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+
+namespace {
+
+// Moves an item between lists (or inside one) to index; index < 0 or beyond
+// the end appends.
+void moveItem(CList* from, CList* to, CBase* item, int index) {
+    if (!to || !item) return;
+    if (from) from->remove(item);
+    if (index < 0 || index > to->count) index = to->count;
+    to->insert(index, item);
+}
+
+void toHolding(CUndoChange* c, CList* from) {
+    if (from) from->remove(c->item);
+    c->holding.addUnique(c->item);
+}
+
+void exchangeValue(CUndoValue& v) {
+    if (!v.address) return;
+    int32_t live = *v.address;
+    *v.address = v.value;
+    v.value = live;
+}
+
+void swapSendRecords(CUndoChange* c) {
+    CListNode* n = nullptr;
+    while (CSendsRecord* r = static_cast<CSendsRecord*>(c->sends.next(n)))
+        if (r->channel) r->channel->swapSends(r);
+}
+
+void forEachSequencer(CProject* p, int bits, bool handle) {
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(p->children.next(n))) {
+        if (c->type != compSequencer) continue;
+        if (handle)
+            c->handleChange(bits);
+        else
+            c->raiseChange(bits);
+    }
+}
+
+struct SendTriple {
+    float level;
+    int32_t off, aux;
+};
+
+SendTriple getSend(CChannel* ch, int k) { return {ch->sends[k]->level, ch->sends[k]->off, ch->sends[k]->sendAux}; }
+void putSend(CChannel* ch, int k, SendTriple t) {
+    ch->sends[k]->level = t.level;
+    ch->sends[k]->off = t.off;
+    ch->sends[k]->sendAux = t.aux;
+}
+
+}  // namespace
+
+CUndoAction* CProject::beginUndoStep(CStr label, CBase* target, int32_t flags) {
+    undoStepOpen = true;
+    return new CUndoAction(label, target, flags);
+}
+
+void CProject::commitUndoStep(CUndoAction* step, bool wait) {
+    if (!step) return;
+    if (step->empty()) {
+        if (step->target && step->target->kind == kindComp) static_cast<CComp*>(step->target)->raiseChange(step->changeFlags);
+        delete step;
+        undoStepOpen = false;
+        return;
+    }
+    modified = true;
+    if (undoIndex < undoList.count - 1) {
+        // Queued undo or redo commands may still name the steps dropped here.
+        queue.flush();
+        while (undoList.count > undoIndex + 1) {
+            CUndoAction* old = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
+            undoList.removeAt(undoList.count - 1);
+            delete old;
+        }
+    }
+    if (undoList.indexOf(step) < 0) {
+        undoList.add(step);
+        undoIndex = undoList.count - 1;
+    }
+    if (step->guiThread) {
+        applyUndoStep(step);
+        return;
+    }
+    queueCall(this, &CProject::applyUndoStep, step);
+    if (wait && !queue.runningHere()) {
+        if (mainWindow)
+            while (!queue.empty()) tickPanelTimers(mainWindow);
+        else
+            queue.flush();
+    }
+}
+
+void CProject::undo() {
+    if (recording) return;
+    CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex));
+    if (!step || step->busy) return;
+    step->busy = 1;
+    --undoIndex;
+    if (step->guiThread)
+        undoCommand(step);
+    else
+        queueCall(this, &CProject::undoCommand, step);
+}
+
+void CProject::redo() {
+    if (recording) return;
+    CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex + 1));
+    if (!step || step->busy) return;
+    ++undoIndex;
+    if (step->guiThread)
+        redoCommand(step);
+    else
+        queueCall(this, &CProject::redoCommand, step);
+}
+
+void CProject::clearUndoHistory() {
+    if (undoList.count > 0) queue.flush();
+    while (undoList.count > 0) {
+        CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
+        undoList.removeAt(undoList.count - 1);
+        delete s;
+    }
+    undoIndex = -1;
+}
+
+CStr CProject::undoName() {
+    CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoIndex));
+    return s ? s->label : CStr();
+}
+
+CStr CProject::redoName() {
+    CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoIndex + 1));
+    return s ? s->label : CStr();
+}
+
+void CProject::queueCommand(CCommand* command, void* arg) { queue.add(command, arg); }
+
+void CProject::remapSends(CUndoChange* c) {
+    if (c->sends.count == 0) {
+        CListNode* n = nullptr;
+        while (CComp* child = static_cast<CComp*>(children.next(n))) child->collectSends(&c->sends);
+    }
+    const int b = buses.indexOf(c->item);
+    int target = c->index < 0 ? buses.count : c->index;
+    const bool within = c->applyFrom == &buses && c->applyTo == &buses;
+    const bool added = c->applyTo == &buses && c->applyFrom != &buses;
+    const bool removed = c->applyFrom == &buses && c->applyTo != &buses;
+    if (within && b < target) --target;
+    if (target > kSendCount - 1) target = kSendCount - 1;
+    const SendTriple empty = {0.0f, 0, -1};
+    CListNode* n = nullptr;
+    while (CSendsRecord* r = static_cast<CSendsRecord*>(c->sends.next(n))) {
+        CChannel* ch = r->channel;
+        if (!ch) continue;
+        if (within && b >= 0 && b < kSendCount) {
+            SendTriple kept = getSend(ch, b);
+            for (int k = b; k < kSendCount - 1; ++k) putSend(ch, k, getSend(ch, k + 1));
+            for (int k = kSendCount - 1; k > target; --k) putSend(ch, k, getSend(ch, k - 1));
+            putSend(ch, target, kept);
+        } else if (added && target >= 0) {
+            for (int k = kSendCount - 1; k > target; --k) putSend(ch, k, getSend(ch, k - 1));
+            putSend(ch, target, empty);
+        } else if (removed && b >= 0 && b < kSendCount) {
+            for (int k = b; k < kSendCount - 1; ++k) putSend(ch, k, getSend(ch, k + 1));
+            putSend(ch, kSendCount - 1, empty);
+        }
+    }
+}
+
+void CProject::suspendHook(CUndoChange* c) {
+    if (!c->item || c->item->kind != kindComp) return;
+    CComp* comp = static_cast<CComp*>(c->item);
+    comp->setSuspended(1);
+    if (comp->editor && panelLink(comp->editor)->isShown()) c->rememberedWindow = comp->editor;
+    if (comp->editor) panelLink(comp->editor)->requestClose();
+    CListNode* n = nullptr;
+    while (CChannel* ch = static_cast<CChannel*>(comp->outputChannels.next(n))) {
+        CListNode* i = nullptr;
+        while (CComp* ins = static_cast<CComp*>(ch->inserts.next(i)))
+            if (ins->editor) panelLink(ins->editor)->requestClose();
+    }
+    if (comp->type == compTrack) comp->refreshEditors();
+}
+
+void CProject::resumeHook(CUndoChange* c) {
+    if (!c->item || c->item->kind != kindComp) return;
+    static_cast<CComp*>(c->item)->setSuspended(0);
+    if (c->rememberedWindow) {
+        panelLink(c->rememberedWindow)->requestShow();
+        c->rememberedWindow = nullptr;
+    }
+}
+
+void CProject::dispatchChange(CBase* target, CUndoChange* c, int direction) {
+    if (c->item && c->item->kind == kindComp) {
+        if (c->forwardFrom == &children) forEachSequencer(this, changeRedraw, false);
+        if (c->forwardFrom || c->forwardTo) raiseChange(changeRouting);
+        if (c->forwardFrom) {
+            CListNode* n = nullptr;
+            while (CControllerMap* map = static_cast<CControllerMap*>(controllerMaps.next(n))) {
+                CListNode* m = nullptr;
+                while (CControllerMapping* mp = static_cast<CControllerMapping*>(map->mappings.next(m)))
+                    if (mp->target && (mp->target == c->item || mp->owner == c->item || mp->secondOwner == c->item))
+                        mp->target = nullptr;
+            }
+            raiseChange(changeControllerMaps);
+        }
+    }
+    if (target && target->kind == kindComp) static_cast<CComp*>(target)->objectChanged(c, direction);
+}
+
+void CProject::applyStepFlags(CUndoAction* step) {
+    const int32_t f = step->changeFlags;
+    if (step->target && step->target->kind == kindComp) static_cast<CComp*>(step->target)->raiseChange(f);
+    if (f & (0x10 | changeProgram)) raiseChange(changeStructure | changeStructure2);
+    if (f & changeToProject) raiseChange(changeToProject);
+    raiseChange(changeUndoApplied);
+}
+
+void CProject::applyMove(CUndoChange* c) {
+    if (!c->applyFrom || !c->applyTo || !c->item) return;
+    if (c->applyFrom == c->applyTo) {
+        CList* list = c->applyFrom;
+        if (c->partner) {
+            list->replace(c->item, c->partner);
+            return;
+        }
+        int i = list->indexOf(c->item);
+        if (i < 0) return;
+        // The index names the place before the item now there, so an item
+        // before it lands one lower; a move to its own index stays put (the
+        // send remap of a bus move follows the same rule).
+        int index = c->index < 0 ? list->count : c->index;
+        if (i < index) --index;
+        moveItem(list, list, c->item, index);
+        c->index = i;
+        return;
+    }
+    int i = c->applyFrom->indexOf(c->item);
+    if (c->applyTo == &c->holding)
+        toHolding(c, c->applyFrom);
+    else
+        moveItem(c->applyFrom, c->applyTo, c->item, c->index);
+    c->index = i;
+}
+
+void CProject::applyUndoStep(void* arg) {
+    CUndoAction* step = static_cast<CUndoAction*>(arg);
+    if (!step) return;
+    CListNode* n = nullptr;
+    while (CUndoChange* c = static_cast<CUndoChange*>(step->changes.next(n))) {
+        if (c->applyFrom == &buses || c->applyTo == &buses) remapSends(c);
+        if (c->applyFrom && c->applyTo) {
+            if (c->applyTo == &c->holding)
+                suspendHook(c);
+            else if (c->applyFrom == &c->holding)
+                resumeHook(c);
+        }
+        applyMove(c);
+        dispatchChange(step->target, c, 1);
+    }
+    applyStepFlags(step);
+    if (step->changeFlags & changeRelayout) raiseChange(changeRelayout);
+    if (step->changeFlags & 0x2) forEachSequencer(this, changeRedraw, false);
+    if (step->changeFlags & 0x20) forEachSequencer(this, 0x20, true);
+    undoStepOpen = false;
+}
+
+void CProject::undoCommand(void* arg) {
+    CUndoAction* step = static_cast<CUndoAction*>(arg);
+    if (!step) return;
+    for (int k = step->changes.count - 1; k >= 0; --k) {
+        CUndoChange* c = static_cast<CUndoChange*>(step->changes.getAt(k));
+        exchangeValue(c->secondValue);
+        exchangeValue(c->thirdValue);
+        exchangeValue(c->firstValue);
+        if (c->partner && (c->partner->kind & kindPart)) swapPartEvents(c->item, c->partner);
+        if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
+            c->applyFrom->replace(c->partner, c->item);
+        } else if (c->forwardTo && c->forwardFrom) {
+            int i = c->forwardTo->indexOf(c->item);
+            if (i >= 0) {
+                moveItem(c->forwardTo, c->forwardFrom, c->item, c->index);
+                c->index = i;
+            }
+        } else if (c->forwardTo) {
+            int i = c->forwardTo->indexOf(c->item);
+            if (i >= 0) {
+                suspendHook(c);
+                c->index = i;
+                toHolding(c, c->forwardTo);
+            }
+        } else if (c->forwardFrom) {
+            if (c->holding.indexOf(c->item) >= 0) {
+                resumeHook(c);
+                moveItem(&c->holding, c->forwardFrom, c->item, c->index);
+            }
+        }
+        swapSendRecords(c);
+        dispatchChange(step->target, c, 2);
+    }
+    applyStepFlags(step);
+    step->busy = 0;
+}
+
+void CProject::redoCommand(void* arg) {
+    CUndoAction* step = static_cast<CUndoAction*>(arg);
+    if (!step) return;
+    CListNode* n = nullptr;
+    while (CUndoChange* c = static_cast<CUndoChange*>(step->changes.next(n))) {
+        exchangeValue(c->secondValue);
+        exchangeValue(c->thirdValue);
+        exchangeValue(c->firstValue);
+        if (c->partner && (c->partner->kind & kindPart)) swapPartEvents(c->item, c->partner);
+        if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
+            c->applyFrom->replace(c->item, c->partner);
+        } else if (c->forwardTo && c->forwardFrom) {
+            int i = c->forwardFrom->indexOf(c->item);
+            if (i >= 0) {
+                moveItem(c->forwardFrom, c->forwardTo, c->item, c->index);
+                c->index = i;
+            }
+        } else if (c->forwardTo) {
+            if (c->holding.indexOf(c->item) >= 0) {
+                resumeHook(c);
+                moveItem(&c->holding, c->forwardTo, c->item, c->index);
+            }
+        } else if (c->forwardFrom) {
+            int i = c->forwardFrom->indexOf(c->item);
+            if (i >= 0) {
+                suspendHook(c);
+                c->index = i;
+                toHolding(c, c->forwardFrom);
+            }
+        }
+        swapSendRecords(c);
+        dispatchChange(step->target, c, 4);
+    }
+    applyStepFlags(step);
+}

@@ -1,0 +1,85 @@
+// The song transport of the project root: play, stop, position, record,
+// tempo and the tick/sample conversion (960 ticks per quarter note).
+#include <cmath>
+
+#include "engine/engine_os.h"
+#include "engine/metronome.h"
+#include "engine/project.h"
+
+double CProject::samplesToTicks(double samples) { return samples * tempo * 16.0 / sampleRate; }
+
+double CProject::ticksToSamples(double ticks) { return ticks * sampleRate / (tempo * 16.0); }
+
+void CProject::setTempo(float bpm) {
+    if (!(bpm >= kMinTempo)) bpm = kMinTempo;  // also NaN
+    if (bpm > kMaxTempo) bpm = kMaxTempo;
+    setTempoValue = bpm;
+}
+
+void CProject::play() {
+    if (playing) return;
+    playStartTime = engineClockMs();
+    if (firstSequencer) playStartPosition = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
+    playing = 1;
+    transportRequest.store(true);
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) c->play();
+    raiseChange(changeTransport);
+}
+
+void CProject::stop() {
+    CListNode* n = nullptr;
+    if (playing) {
+        playing = 0;
+        transportRequest.store(true);
+        while (CComp* c = static_cast<CComp*>(children.next(n))) c->stop();
+    } else {
+        // A second stop is a panic: all notes off through every component.
+        while (CComp* c = static_cast<CComp*>(children.next(n))) c->allNotesOffPending.store(true);
+    }
+    if (metronome) metronome->countIn = 0;
+    recording = 0;
+    raiseChange(changeTransport);
+}
+
+void CProject::setPosition(double ticks) {
+    if (recording) return;
+    position = ticks < 0 || ticks != ticks ? 0.0 : ticks;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) c->setPosition(position);
+    if (metronome) metronome->setPosition(position);
+    if (position == 0.0) sampleCounter = 0;
+}
+
+void CProject::rewind() {
+    if (firstSequencer)
+        firstSequencer->rewind();
+    else
+        setPosition(0);
+}
+
+void CProject::toggleRecord() {
+    if (playing) {
+        recording = recording ? 0 : 1;
+        raiseChange(changeTransport);
+        return;
+    }
+    if (recording) {
+        raiseChange(changeTransport);
+        return;
+    }
+    if (firstSequencer) {
+        int32_t t = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
+        setPosition(static_cast<double>((t / kTicksPerQuarter) * kTicksPerQuarter));
+        if (metronome) metronome->setPosition(t);
+    }
+    if (metronome) metronome->prepareCountIn();
+    if (metronome && metronome->enabled && (metronome->countIn > 0 || metronome->waitForNote)) {
+        recording = 1;
+        if (metronome->waitForNote) metronome->noteArrived = 0;
+    } else {
+        recording = 1;
+        if (!externalSync) play();
+    }
+    raiseChange(changeTransport);
+}

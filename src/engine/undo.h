@@ -1,0 +1,88 @@
+#pragma once
+// Undo steps. An edit opens a step on the project root, records its changes
+// and commits it; the first application, undo and redo run on the deferred
+// command queue between audio blocks. List changes are made by the
+// application, value changes by the caller at once (the step keeps the old
+// value and undo or redo exchange it with the live one).
+
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+#include "framework/base/list.h"
+#include "framework/base/str.h"
+
+class CComp;
+class CCompPanel;
+class CUndoAction;
+
+// One saved 32-bit value: its address and the value.
+struct CUndoValue {
+    int32_t* address;
+    int32_t value;
+};
+
+class CUndoChange : public CBase {
+public:
+    explicit CUndoChange(CUndoAction* step);
+    ~CUndoChange() override;
+
+    CUndoAction* step;
+    int32_t ownsHeld;  // delete the items left in the holding list
+    int32_t index;
+    CBase* item;
+    CBase* partner;
+    CUndoValue firstValue;   // recordIntValue
+    CUndoValue secondValue;  // recordValue
+    CUndoValue thirdValue;   // recordFlags (float bits kept)
+    CList holding;  // where an item waits while it is out of the project
+    CList* applyFrom;
+    CList* applyTo;
+    CList* forwardTo;
+    CList* forwardFrom;
+    CList sends;  // of CSendsRecord, owned
+    CCompPanel* rememberedWindow;
+    int32_t ownsPartner;  // an event-swap copy, deleted with the change
+};
+
+class CUndoAction : public CBase {
+public:
+    CUndoAction(CStr label, CBase* target, int32_t flags);
+    ~CUndoAction() override;  // deletes its changes
+
+    CUndoChange* recordInsertAt(CBase* item, CList* to, CList* from, int index);
+    CUndoChange* recordMove(CBase* item, CList* from, CList* to, int index);
+    CUndoChange* recordRemove(CBase* item, CList* list);
+    CUndoChange* recordExchange(CBase* item, CBase* partner, CList* list);
+    CUndoChange* recordInsert(CBase* item, CList* list, int index);
+    CUndoChange* recordIntValue(int32_t* address);
+    CUndoChange* recordValue(int32_t* address);
+    CUndoChange* recordFlags(void* address);
+    // The same, saving the value first and then writing the new one.
+    void setIntValue(int32_t* address, int32_t value);
+    void setFloatValue(float* address, float value);
+
+    bool empty() const { return changes.count == 0; }
+
+    CStr label;
+    CBase* target;   // receives the step's change flags (a component)
+    int32_t changeFlags;
+    uint8_t busy;    // set while the step is being undone
+    // A step that changes only what the GUI thread owns (window pages,
+    // docking): applied, undone and redone at once on the GUI thread, never
+    // on the audio thread while windows are painted from the same lists.
+    bool guiThread = false;
+    CList changes;   // of CUndoChange, owned, in recording order
+
+private:
+    CUndoChange* newChange();
+};
+
+// Exchanges a part's events with a copy's (the song model registers it).
+typedef void (*PartSwapHook)(CBase* part, CBase* other);
+void setPartSwapHook(PartSwapHook hook);
+void swapPartEvents(CBase* part, CBase* other);
+
+// Exchanges the part's events with the copy's at once and records the
+// exchange, so that undo and redo exchange them again. The step owns the
+// copy from then on.
+void recordEventSwap(CUndoAction* step, CBase* part, CBase* copy);

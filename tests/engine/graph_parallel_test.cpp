@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "engine/eq_band.h"
+#include "engine/engine_os.h"
+#include "graph_fixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+// A graph with everything the graph pass schedules: sources straight into
+// the Audio Out and behind groups, one source feeding two groups and the
+// Audio Out, EQ, inserts with wet levels, trims, pans, sends into two FX
+// buses, and a MIDI generator shared by several sources (so two jobs pull
+// it in the same block).
+struct Graph {
+    CProject* p;
+    std::vector<CTestSource*> sources;
+    CMidiGenerator* gen;
+
+    Graph(bool pool, int workers, int sourceCount = 12, int block = 256) {
+        p = newProject(!pool, block);
+        p->multicore = pool ? 1 : 0;
+        if (pool) p->pool->start(workers);
+        CGroup* groupA = addChild(p, new CGroup(p));
+        CGroup* groupB = addChild(p, new CGroup(p));
+        groupA->createPorts();
+        groupB->createPorts();
+        CGroup* fx0 = addBus(p);
+        CGroup* fx1 = addBus(p);
+        gen = addChild(p, new CMidiGenerator(p));
+        for (int i = 0; i < sourceCount; ++i) {
+            CTestSource* s = addChild(p, new CTestSource(p, 110.0 + 37.0 * i, 0.05f));
+            sources.push_back(s);
+            CChannel* ch = s->firstOutputChannel();
+            ch->volume = 0.6f + 0.03f * (i % 5);
+            ch->pan = -0.8f + 0.15f * i;
+            ch->inputGain = (i % 3 == 0) ? 0.25f : 0.0f;
+            ch->sends[0]->level = 0.1f * (i % 4);
+            ch->sends[1]->level = 0.05f * (i % 3);
+            if (i % 2 == 0) {
+                ch->eq[1]->power = 1;
+                ch->eq[1]->setGain(6.0f);
+            }
+            if (i % 3 == 1) {
+                CTestInsert* ins = new CTestInsert(p);
+                ins->allocPinBuffers(block);
+                ins->wet = 0.5f;
+                ch->inserts.add(ins);
+            }
+            if (i % 4 == 2) connectMidi(gen, s);
+            if (i < 4)
+                connect(s, groupA);
+            else if (i < 8)
+                connect(s, groupB);
+            else
+                connect(s, audioOut(p));
+        }
+        connect(sources[8], groupB);  // reached by two cables
+        // Automation of a send level and of a volume: those output stages
+        // split at the entries, and the send's one writes the bus directly.
+        connectMidi(addChild(p, new CAutomation(p, sources[5]->firstOutputChannel()->sends[0], 0)), sources[5]);
+        connectMidi(addChild(p, new CAutomation(p, sources[9]->firstOutputChannel(), 0)), sources[9]);
+        connect(groupA, audioOut(p));
+        connect(groupB, audioOut(p));
+        connect(fx0, audioOut(p));
+        connect(fx1, audioOut(p));
+        groupB->firstOutputChannel()->sends[1]->level = 0.3f;
+    }
+    ~Graph() { delete p; }
+
+    DeviceRun render(int blocks, int frames) {
+        DeviceRun run;
+        CurrentProject cur(p);
+        for (int b = 0; b < blocks; ++b) run.block(frames);
+        return run;
+    }
+};
+
+bool sameSamples(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
+TEST(GraphPass, SerialAndWorkerPoolGiveTheSameSamples) {
+    const int blocks = 120;
+    Graph serial(false, 0);
+    DeviceRun a = serial.render(blocks, 256);
+    ASSERT_GT(peakOf(a.left), 0.05f);
+    for (int workers : {1, 2, 4}) {
+        Graph parallel(true, workers);
+        DeviceRun b = parallel.render(blocks, 256);
+        EXPECT_TRUE(sameSamples(a.left, b.left)) << workers << " workers";
+        EXPECT_TRUE(sameSamples(a.right, b.right)) << workers << " workers";
+        EXPECT_EQ(parallel.gen->renders.load(), blocks);
+        for (CTestSource* s : parallel.sources) EXPECT_EQ(s->renders.load(), blocks);
+        if (parallel.p->pool->workerCount > 0) {
+            EXPECT_GE(parallel.p->pool->maxJobsPosted, 8);
+        }
+    }
+}
+
+TEST(GraphPass, SourcesBeyondTheJobTableRenderOnTheAudioThread) {
+    Graph serial(false, 0, 140, 64);
+    Graph parallel(true, 3, 140, 64);
+    DeviceRun a = serial.render(10, 64);
+    DeviceRun b = parallel.render(10, 64);
+    EXPECT_TRUE(sameSamples(a.left, b.left));
+    EXPECT_TRUE(sameSamples(a.right, b.right));
+    for (CTestSource* s : parallel.sources) EXPECT_EQ(s->renders.load(), 10);
+    if (parallel.p->pool->workerCount > 0) {
+        EXPECT_EQ(parallel.p->pool->maxJobsPosted, CWorkerPool::kMaxJobs);
+        EXPECT_GT(parallel.p->errors.jobsOverflow.load(), 0);
+    }
+}
+
+TEST(GraphPass, WorkerCountIsBoundedByTheProcessorsAndTheTable) {
+    CProject p(nullptr, false);
+    const int expected = std::min(std::max(processorCount() - 1, 0), CWorkerPool::kMaxWorkers);
+    EXPECT_EQ(p.pool->workerCount, expected);
+    p.pool->start(64);
+    EXPECT_EQ(p.pool->workerCount, expected);
+    CProject single(nullptr, true);
+    EXPECT_EQ(single.pool->workerCount, 0);
+}
+
+TEST(GraphPass, ReentryReturnsAtOnceWithoutTouchingTheTransport) {
+    CProject* p = newProject(true, 64);
+    p->play();
+    p->prepare(64);
+    ASSERT_TRUE(p->blockStep.tryClaim());  // as if a block were running
+    const double before = p->position;
+    p->processBlock(64);
+    EXPECT_EQ(p->position, before);
+    p->blockStep.finish();
+    p->prepare(64);
+    p->processBlock(64);
+    EXPECT_GT(p->position, before);
+    delete p;
+}
+
+TEST(GraphPass, ProjectWithoutAudioOutStillRunsSequencersAndMidiOut) {
+    CProject* p = new CProject(nullptr, true);
+    p->setBlockSize(64);
+    struct CCountingSequencer : CComp {
+        explicit CCountingSequencer(CProject* p) : CComp(p) {
+            type = compSequencer;
+            addMidiOutput();
+        }
+        void processBlock(int) override {
+            if (!beginBlock()) return;
+            ++renders;
+            firstMidiOutput()->addMessage(5.9, 0x90 | (64 << 8) | (90 << 16));
+            endBlock();
+        }
+        int renders = 0;
+    };
+    CCountingSequencer* seq = addChild(p, new CCountingSequencer(p));
+    CMidiOut* out = addChild(p, new CMidiOut(p));
+    out->createPorts();
+    out->port = 3;
+    connectMidi(seq, out);
+    DeviceRun run;
+    CurrentProject cur(p);
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(run.block(64), 1);
+    EXPECT_EQ(seq->renders, 3);
+    EXPECT_EQ(run.midi[0].offset, 5);
+    EXPECT_EQ(run.midi[0].port, 3);
+    EXPECT_EQ(peakOf(run.left), 0.0f);
+    delete p;
+}
+
+// The claims on their own: two threads pull one component; it runs once and
+// neither reads it half-done; a cycle spread over two threads ends.
+TEST(BlockStep, SecondThreadWaitsForTheFirstAndCyclesAcrossThreadsEnd) {
+    for (int round = 0; round < 200; ++round) {
+        CBlockStep step;
+        std::atomic<int> runs{0}, sawDone{0};
+        auto body = [&] {
+            if (step.claim()) {
+                runs.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                step.finish();
+            }
+            if (step.isDone()) sawDone.fetch_add(1);
+        };
+        std::thread a(body), b(body);
+        a.join();
+        b.join();
+        ASSERT_EQ(runs.load(), 1);
+        ASSERT_EQ(sawDone.load(), 2);
+    }
+    // A holds x and wants y; B holds y and wants x: one of them skips.
+    for (int round = 0; round < 50; ++round) {
+        CBlockStep x, y;
+        std::atomic<int> ready{0};
+        auto cross = [&](CBlockStep& mine, CBlockStep& other) {
+            ASSERT_TRUE(mine.claim());
+            ready.fetch_add(1);
+            while (ready.load() < 2) std::this_thread::yield();
+            other.claim();
+            mine.finish();
+        };
+        std::thread a([&] { cross(x, y); }), b([&] { cross(y, x); });
+        a.join();
+        b.join();
+        EXPECT_TRUE(x.isDone());
+        EXPECT_TRUE(y.isDone());
+    }
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/engine_links.h"
+#include "engine/engine_messages.h"
+#include "engine/undo.h"
+#include "graph_fixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+struct CRenderJob : COfflineJob {
+    explicit CRenderJob(int* ran, float* peak, CTestSource* s) : ran(ran), peak(peak), source(s) {}
+    void run(CProject* p) override {
+        ++*ran;
+        // The job drives the graph itself, block by block.
+        for (int b = 0; b < 4; ++b) {
+            p->prepare(64);
+            p->processBlock(64);
+            CChannel* c = audioOut(p)->firstOutputChannel();
+            for (int i = 0; i < 64; ++i) *peak = std::max(*peak, std::fabs(c->bufferL[i]));
+        }
+    }
+    int* ran;
+    float* peak;
+    CTestSource* source;
+};
+
+class CFakeDevice : public CAudioDeviceLink {
+public:
+    int blockSize() override { return 64; }
+    float sampleRate() override { return 48000.0f; }
+    bool isInputEnabled(int c) override { return c < 4; }
+    bool isOutputEnabled(int c) override { return c == 0 || c == 1 || c == 5; }
+    bool isRunning() override { return running; }
+    void poll() override { ++polls; }
+    bool running = true;
+    int polls = 0;
+};
+
+}  // namespace
+
+TEST(OfflineJob, SilencesTheCallbackOnlyFromTheAcknowledgementAndRunsInTheIdle) {
+    CProject* p = newProject(true, 64);
+    CFakeDevice device;
+    p->audioDevice = &device;
+    CTestSource* s = addChild(p, new CTestSource(p, 700.0));
+    connect(s, audioOut(p));
+    int ran = 0;
+    float peak = 0;
+    DeviceRun run;
+    CurrentProject cur(p);
+    run.block(64);
+    COfflineJob* job = new CRenderJob(&ran, &peak, s);
+    EXPECT_EQ(p->postOfflineJob(job), job);
+    COfflineJob* second = new CRenderJob(&ran, &peak, s);
+    EXPECT_EQ(p->postOfflineJob(second), job);  // refused: the first is returned
+    delete second;
+    // Posted, not yet acknowledged: the idle does not run it.
+    p->idle();
+    EXPECT_EQ(ran, 0);
+    // The next block still renders the graph and acknowledges at its end.
+    run.block(64);
+    EXPECT_EQ(s->renders.load(), 2);
+    EXPECT_FALSE(p->offlinePosted.load());
+    EXPECT_EQ(p->offlineActive.load(), 1);
+    // From then on the callback leaves the project alone.
+    run.block(64);
+    EXPECT_EQ(s->renders.load(), 2);
+    EXPECT_EQ(peakOf(run.left, 128), 0.0f);
+    p->idle();
+    EXPECT_EQ(ran, 1);
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_EQ(p->offlineActive.load(), 0);
+    EXPECT_EQ(p->offlineJob, nullptr);
+    run.block(64);
+    EXPECT_GT(peakOf(run.left, 192), 0.1f);
+    p->audioDevice = nullptr;
+    delete p;
+}
+
+TEST(OfflineJob, RunsWithoutASoundCard) {
+    CProject* p = newProject(true, 64);
+    CTestSource* s = addChild(p, new CTestSource(p, 700.0));
+    connect(s, audioOut(p));
+    int ran = 0;
+    float peak = 0;
+    p->postOfflineJob(new CRenderJob(&ran, &peak, s));
+    p->idle();
+    EXPECT_EQ(ran, 1);
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_EQ(p->offlineActive.load(), 0);
+    delete p;
+}
+
+TEST(ProjectIdle, AppliesACommittedStepItselfWhenAudioHasStopped) {
+    CProject* p = newProject(true, 64);
+    p->prepare(64);
+    p->processBlock(64);  // audio ran once, then stopped
+    CComp* a = new CComp(p);
+    CUndoAction* s = p->beginUndoStep("Add", p, 0);
+    s->recordInsert(a, &p->children, -1);
+    p->commitUndoStep(s, false);
+    for (int i = 0; i < 10; ++i) p->idle();
+    EXPECT_LT(p->children.indexOf(a), 0);
+    p->idle();
+    EXPECT_GE(p->children.indexOf(a), 0);
+    delete p;
+}
+
+TEST(ProjectIdle, RecordingMakesExactlyOneRecordStep) {
+    CProject* p = newProject(true, 64);
+    p->recording = 1;
+    p->idle();
+    ASSERT_NE(p->recordStep, nullptr);
+    int32_t v = 0;
+    p->recordStep->setIntValue(&v, 3);
+    p->idle();
+    p->recording = 0;
+    p->idle();
+    EXPECT_EQ(p->recordStep, nullptr);
+    EXPECT_EQ(p->undoList.count, 1);
+    EXPECT_EQ(p->undoName(), "Record");
+    // An empty take leaves no step.
+    p->recording = 1;
+    p->idle();
+    p->recording = 0;
+    p->idle();
+    EXPECT_EQ(p->undoList.count, 1);
+    delete p;
+}
+
+TEST(ProjectIdle, MidiActivityFallsToZeroInFourTicks) {
+    CProject p(nullptr, true);
+    p.midiActivity = 1.0f;
+    const float expected[4] = {0.67f, 0.34f, 0.01f, 0.0f};
+    for (float e : expected) {
+        p.idle();
+        EXPECT_NEAR(p.midiActivity, e, 1e-5f);
+    }
+}
+
+TEST(ProjectIdle, SpectrumOfThreeCyclesPerBlockPeaksInBandThree) {
+    CProject* p = newProject(true, 256);
+    CAudioInPin* pin = audioOut(p)->firstAudioInput();
+    for (int i = 0; i < 256; ++i) pin->bufferL[i] = pin->bufferR[i] = static_cast<float>(std::sin(2 * 3.14159265358979 * 3 * i / 256));
+    p->idle();
+    EXPECT_NEAR(p->spectrum.level[2], 1.0, 0.01);
+    for (int b = 0; b < 16; ++b)
+        if (b != 2) {
+            EXPECT_LT(p->spectrum.level[b], 0.05) << b;
+        }
+    delete p;
+}
+
+TEST(ProjectPorts, CreatePortsMakesTheDeviceComponents) {
+    CProject* p = new CProject(nullptr, true);
+    CFakeDevice device;
+    p->audioDevice = &device;
+    p->applyDeviceFormat();
+    EXPECT_EQ(p->blockSize, 64);
+    EXPECT_EQ(p->sampleRate, 48000.0f);
+    EXPECT_EQ(samplesPerMs, 48);
+    EXPECT_TRUE(p->changeFlags.load() & changeDeviceFormat);
+    p->createPorts();
+    std::vector<std::string> names;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(p->children.next(n))) names.push_back(c->name.text());
+    EXPECT_EQ(names, (std::vector<std::string>{"MIDI In", "MIDI Out", "[1+2] Audio In", "[3+4] Audio In",
+                                               "[1+2] Audio Out", "[6] Audio Out"}));
+    CAudioOut* out = static_cast<CAudioOut*>(p->findAudioOutComp());
+    ASSERT_NE(out->firstOutputChannel(), nullptr);
+    EXPECT_EQ(out->firstOutputChannel()->bufferFrames, 64);
+    EXPECT_EQ(p->controllerMaps.count, 1);
+    p->clear();
+    EXPECT_EQ(p->children.count, 0);
+    EXPECT_EQ(p->controllerMaps.count, 0);
+    p->audioDevice = nullptr;
+    delete p;
+    p = new CProject(nullptr, true);
+    p->setSampleRate(44100);
+    delete p;
+}
+
+namespace {
+
+std::vector<std::string> reported;
+void catchMessage(const CStr& text) { reported.push_back(text.text()); }
+
+}  // namespace
+
+TEST(ProjectIdle, AudioSideErrorsAreReportedOnceFromTheIdle) {
+    CProject* p = newProject(true, 64);
+    reported.clear();
+    setEngineMessageSink(catchMessage);
+    p->errors.midiOutOverflow.fetch_add(3);
+    p->idle();
+    p->errors.midiOutOverflow.fetch_add(5);
+    p->idle();
+    setEngineMessageSink(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("3 events"), std::string::npos);
+    delete p;
+}

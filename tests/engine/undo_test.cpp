@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "engine/controller_map.h"
+#include "engine/undo.h"
+#include "graph_fixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+// A project whose queue runs whenever a test says so (as the audio thread
+// would after a block).
+struct UndoProject {
+    UndoProject() { p = newProject(true, 64); }
+    ~UndoProject() { delete p; }
+    void block() {
+        p->prepare(64);
+        p->processBlock(64);
+    }
+    CProject* p;
+};
+
+CComp* named(CProject* p, const char* n) {
+    CComp* c = new CComp(p);
+    c->name = n;
+    return c;
+}
+
+}  // namespace
+
+TEST(Undo, AnEmptyStepOnlyRaisesItsFlags) {
+    UndoProject u;
+    CComp* target = addChild(u.p, new CComp(u.p));
+    CUndoAction* s = u.p->beginUndoStep("Nothing", target, 0x10);
+    EXPECT_TRUE(u.p->undoStepOpen);
+    u.p->commitUndoStep(s, false);
+    EXPECT_EQ(u.p->undoList.count, 0);
+    EXPECT_EQ(u.p->undoIndex, -1);
+    EXPECT_FALSE(u.p->undoStepOpen);
+    EXPECT_FALSE(u.p->modified);
+    EXPECT_TRUE(target->changeFlags.load() & 0x10);
+    EXPECT_TRUE(u.p->queue.empty());
+}
+
+TEST(Undo, InsertsApplyBetweenBlocksAndUndoRedoWalkTheHistory) {
+    UndoProject u;
+    CProject* p = u.p;
+    const int base = p->children.count;
+    CComp* a = named(p, "A");
+    CUndoAction* s1 = p->beginUndoStep("Add A", p, 0);
+    s1->recordInsert(a, &p->children, -1);
+    p->commitUndoStep(s1, false);
+    EXPECT_EQ(p->children.count, base);  // not before the queue runs
+    u.block();
+    EXPECT_EQ(p->children.indexOf(a), base);
+    EXPECT_TRUE(p->modified);
+    EXPECT_TRUE(p->changeFlags.load() & changeUndoApplied);
+    EXPECT_TRUE(p->changeFlags.load() & changeRouting);
+
+    CComp* b = named(p, "B");
+    CUndoAction* s2 = p->beginUndoStep("Add B", p, 0);
+    s2->recordInsert(b, &p->children, 0);
+    p->commitUndoStep(s2, false);
+    u.block();
+    EXPECT_EQ(p->children.indexOf(b), 0);
+    EXPECT_EQ(p->undoName(), "Add B");
+    EXPECT_EQ(p->redoName(), "");
+
+    p->undo();
+    u.block();
+    EXPECT_LT(p->children.indexOf(b), 0);
+    EXPECT_EQ(p->undoName(), "Add A");
+    EXPECT_EQ(p->redoName(), "Add B");
+    p->undo();
+    u.block();
+    EXPECT_LT(p->children.indexOf(a), 0);
+    EXPECT_EQ(p->undoIndex, -1);
+    p->undo();  // nothing left
+    u.block();
+    EXPECT_EQ(p->undoIndex, -1);
+    p->redo();
+    u.block();
+    EXPECT_EQ(p->children.indexOf(a), base);
+    EXPECT_EQ(p->redoName(), "Add B");
+
+    // A new edit drops the undone step: redo is gone, B is deleted with it.
+    CComp* c = named(p, "C");
+    CUndoAction* s3 = p->beginUndoStep("Add C", p, 0);
+    s3->recordInsert(c, &p->children, -1);
+    p->commitUndoStep(s3, false);
+    u.block();
+    EXPECT_EQ(p->undoList.count, 2);
+    EXPECT_EQ(p->redoName(), "");
+    p->redo();
+    u.block();
+    EXPECT_EQ(p->undoName(), "Add C");
+    EXPECT_GE(p->children.indexOf(c), 0);
+}
+
+TEST(Undo, RemovalSuspendsAndValueSlotsExchange) {
+    UndoProject u;
+    CProject* p = u.p;
+    CComp* a = addChild(p, named(p, "A"));
+    CControllerMap* map = new CControllerMap;
+    p->controllerMaps.add(map);
+    CControllerMapping* m = new CControllerMapping;
+    m->target = a;
+    map->mappings.add(m);
+    int32_t value = 5;
+    CUndoAction* s = p->beginUndoStep("Delete A", p, 0);
+    s->recordRemove(a, &p->children);
+    s->setIntValue(&value, 9);
+    EXPECT_EQ(value, 9);  // the caller's change is made at once
+    p->commitUndoStep(s, false);
+    u.block();
+    EXPECT_LT(p->children.indexOf(a), 0);
+    EXPECT_EQ(a->suspended, 1);
+    EXPECT_EQ(m->target, nullptr);  // the mapping lost its component
+    p->undo();
+    u.block();
+    EXPECT_GE(p->children.indexOf(a), 0);
+    EXPECT_EQ(a->suspended, 0);
+    EXPECT_EQ(value, 5);
+    p->redo();
+    u.block();
+    EXPECT_LT(p->children.indexOf(a), 0);
+    EXPECT_EQ(value, 9);
+}
+
+TEST(Undo, MovingABusCarriesEveryChannelsSends) {
+    UndoProject u;
+    CProject* p = u.p;
+    CGroup* bus[4];
+    for (CGroup*& b : bus) b = addBus(p);
+    CComp* track = addChild(p, new CComp(p));
+    CChannel* ch = track->addOutputChannel();
+    for (int k = 0; k < 4; ++k) ch->sends[k]->level = 0.1f * (k + 1);
+    ch->sends[0]->off = 1;
+    CUndoAction* s = p->beginUndoStep("Move", p, 0);
+    s->recordMove(bus[0], &p->buses, &p->buses, 3);
+    p->commitUndoStep(s, false);
+    u.block();
+    EXPECT_EQ(p->buses.indexOf(bus[0]), 2);
+    // Send 0 follows its bus to slot 2; sends 1 and 2 move down.
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.2f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.3f);
+    EXPECT_FLOAT_EQ(ch->sends[2]->level, 0.1f);
+    EXPECT_EQ(ch->sends[2]->off, 1);
+    EXPECT_FLOAT_EQ(ch->sends[3]->level, 0.4f);
+    p->undo();
+    u.block();
+    EXPECT_EQ(p->buses.indexOf(bus[0]), 0);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(ch->sends[k]->level, 0.1f * (k + 1)) << k;
+    EXPECT_EQ(ch->sends[0]->off, 1);
+
+    // A move onto its own place changes neither the list nor the sends.
+    CUndoAction* same = p->beginUndoStep("Move", p, 0);
+    same->recordMove(bus[1], &p->buses, &p->buses, 1);
+    p->commitUndoStep(same, false);
+    u.block();
+    EXPECT_EQ(p->buses.indexOf(bus[1]), 1);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(ch->sends[k]->level, 0.1f * (k + 1)) << k;
+}
+
+TEST(Undo, AddingABusShiftsTheSendsUpAndUndoRestoresThem) {
+    UndoProject u;
+    CProject* p = u.p;
+    addBus(p);
+    addBus(p);
+    CComp* track = addChild(p, new CComp(p));
+    CChannel* ch = track->addOutputChannel();
+    for (int k = 0; k < 32; ++k) ch->sends[k]->level = 0.01f * k;
+    CGroup* added = new CGroup(p);
+    CUndoAction* s = p->beginUndoStep("Add bus", p, 0);
+    s->recordInsert(added, &p->buses, 1);
+    p->commitUndoStep(s, false);
+    u.block();
+    EXPECT_EQ(p->buses.indexOf(added), 1);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.0f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.0f);
+    EXPECT_EQ(ch->sends[1]->sendAux, -1);
+    for (int k = 2; k < 32; ++k) EXPECT_FLOAT_EQ(ch->sends[k]->level, 0.01f * (k - 1)) << k;
+    p->undo();
+    u.block();
+    for (int k = 0; k < 32; ++k) EXPECT_FLOAT_EQ(ch->sends[k]->level, 0.01f * k) << k;
+}
+
+TEST(Undo, NothingWhileRecording) {
+    UndoProject u;
+    CProject* p = u.p;
+    int32_t v = 1;
+    CUndoAction* s = p->beginUndoStep("Set", p, 0);
+    s->setIntValue(&v, 2);
+    p->commitUndoStep(s, false);
+    u.block();
+    p->recording = 1;
+    p->undo();
+    u.block();
+    EXPECT_EQ(v, 2);
+    p->recording = 0;
+    p->undo();
+    u.block();
+    EXPECT_EQ(v, 1);
+}
+
+TEST(Undo, CableRemovalsOfAComponentAreRecorded) {
+    UndoProject u;
+    CProject* p = u.p;
+    CTestSource* s = addChild(p, new CTestSource(p, 100));
+    CGroup* g = addChild(p, new CGroup(p));
+    g->createPorts();
+    connect(s, g);
+    connect(g, audioOut(p));
+    CMidiGenerator* gen = addChild(p, new CMidiGenerator(p));
+    connectMidi(gen, s);
+    CUndoAction* step = p->beginUndoStep("Delete", p, 0);
+    p->recordCableRemovals(s, step);
+    EXPECT_EQ(step->changes.count, 2);  // the audio cable into g, the MIDI cable into s
+    p->commitUndoStep(step, false);
+    u.block();
+    EXPECT_EQ(g->audioCables.count, 0);
+    EXPECT_EQ(s->midiCables.count, 0);
+    EXPECT_EQ(audioOut(p)->audioCables.count, 1);
+    p->undo();
+    u.block();
+    EXPECT_EQ(g->audioCables.count, 1);
+    EXPECT_EQ(s->midiCables.count, 1);
+}
+
+TEST(Undo, AGuiThreadStepAppliesAtOnce) {
+    UndoProject u;
+    CProject* p = u.p;
+    CList pages;
+    CBase* page = new CBase;
+    int32_t current = 0;
+    CUndoAction* s = p->beginUndoStep("Dock", p, changePage);
+    s->guiThread = true;
+    s->recordInsert(page, &pages, -1);
+    s->setIntValue(&current, 1);
+    p->commitUndoStep(s, false);
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_TRUE(p->changeFlags.load() & changePage);
+    EXPECT_TRUE(p->queue.empty());
+    p->undo();
+    EXPECT_EQ(pages.count, 0);
+    EXPECT_EQ(current, 0);
+    p->redo();
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_EQ(current, 1);
+    pages.clear();  // applied, the page is the list's: the step no longer holds it
+    p->clearUndoHistory();
+    delete page;
+}
