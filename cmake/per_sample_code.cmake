@@ -3,6 +3,7 @@
 # Paths below src/, one a line; globs are allowed. Add the files of every
 # voice, channel, effect or mixer loop that runs once per sample.
 set(TONAVOQ_PER_SAMPLE_CODE
+  # Engine: effects and their building blocks.
   engine/amp_model.cpp
   engine/bit_crusher.cpp
   engine/chorus.cpp
@@ -16,6 +17,29 @@ set(TONAVOQ_PER_SAMPLE_CODE
   engine/phaser.cpp
   engine/reverb.cpp
   engine/reverb_lines.cpp
+  # Engine: the block pass, channels, cables, sample reads and conversions.
+  engine/audio_file_read.cpp
+  engine/audio_sample_codec.cpp
+  engine/cable_mix.cpp
+  engine/channel_dsp.cpp
+  engine/comp_block.cpp
+  engine/comp_output_stage.cpp
+  engine/engine_callback.cpp
+  engine/pcm16_stereo.cpp
+  engine/project_block.cpp
+  # Instruments: voices, their controls and the synthesizer's block.
+  instruments/curve_value.cpp
+  instruments/mod_source.cpp
+  instruments/sample_sound_render.cpp
+  instruments/synth_block.cpp
+  instruments/synth_voice_render.cpp
+  instruments/voice_control.cpp
+  instruments/voice_pool.cpp
+  # Processors: the multi effect's chain.
+  processors/multieffect/multi_effect_block.cpp
+  # The bridge's sample conversions and buffer switch.
+  bridge/sample_conversion.cpp
+  bridge/win/asio_buffer_switch.cpp
 )
 
 # Writes the object files of those sources to `output` at generate time, one
