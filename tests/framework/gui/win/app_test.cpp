@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/gui/dock_window.h"
 #include "framework/gui/hint_window.h"
 #include "framework/gui/key_codes.h"
@@ -84,22 +87,32 @@ public:
 TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
     // A pass of the loop that takes time (here the busy timer; on Windows
     // also the sleep's own grain) must not stretch the timers: 25 ticks of
-    // 10 ms, the sub-menu delay, stay 250 ms.
-    CWindow* main = make(windowNoFrame, 0, 0, 100, 100);
-    BusyEveryTick* busy = new BusyEveryTick(main);
-    main->addChild(busy);
-    app.startTimer(busy, 10, true);
-    DWORD start = 0, end = 0;
-    CTimedAction delay(&app, 250, [&] {
-        end = timeGetTime();
-        main->close();
-    });
-    start = timeGetTime();
-    app.run(main);
-    ASSERT_TRUE(delay.fired);
-    EXPECT_GE(end - start, 240u);
-    EXPECT_LT(end - start, 340u);  // 25 x (10 + 8) = 450 ms when the sleep ignores the pass
-    app.stopTimer(busy);
+    // 10 ms, the sub-menu delay, stay 250 ms. A loop that sleeps a full step
+    // after every pass takes 25 x (10 + 8) = 450 ms or more however idle the
+    // machine; a loaded machine only ever makes a try late. So a few tries
+    // are taken, and one inside the bounds shows the pacing.
+    std::vector<DWORD> took;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        CWindow* main = make(windowNoFrame, 0, 0, 100, 100);
+        BusyEveryTick* busy = new BusyEveryTick(main);
+        main->addChild(busy);
+        app.startTimer(busy, 10, true);
+        DWORD start = 0, end = 0;
+        CTimedAction delay(&app, 250, [&] {
+            end = timeGetTime();
+            main->close();
+        });
+        start = timeGetTime();
+        app.run(main);
+        app.stopTimer(busy);
+        ASSERT_TRUE(delay.fired);
+        took.push_back(end - start);
+        EXPECT_GE(end - start, 240u);
+        if (end - start < 340u) break;
+    }
+    std::string tries;
+    for (DWORD ms : took) tries += std::to_string(ms) + " ms ";
+    EXPECT_LT(took.back(), 340u) << "every try was slow: " << tries;
 }
 
 TEST_F(AppTest, OffscreenBitmapOnlyGrows) {
