@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,14 +171,30 @@ LONG WINAPI endOnCrash(EXCEPTION_POINTERS* info) {
 // A test that runs this long is taken for hung: the program ends with a
 // line naming it, long before ctest's timeout for the whole program.
 constexpr DWORD kDefaultHangSeconds = 120;
-volatile LONG testStartedAt = 0;  // GetTickCount of the running test's start; 0 between tests
+volatile LONG runningTest = 0;  // serial number of the running test; 0 between tests
+LONG testSerial = 0;
 DWORD hangSeconds = kDefaultHangSeconds;
 
+// Counts its own whole seconds and checks them against the performance
+// counter (a tick count read on two threads may step back, and a difference
+// of unsigned ticks then looks like days).
 DWORD WINAPI watchForHangs(void*) {
+    LARGE_INTEGER frequency, since = {}, now;
+    QueryPerformanceFrequency(&frequency);
+    LONG watched = 0;
+    DWORD seconds = 0;
     for (;;) {
         Sleep(1000);
-        const LONG started = testStartedAt;
-        if (started && GetTickCount() - static_cast<DWORD>(started) > hangSeconds * 1000) {
+        const LONG running = runningTest;
+        QueryPerformanceCounter(&now);
+        if (running == 0 || running != watched) {
+            watched = running;
+            seconds = 0;
+            since = now;
+            continue;
+        }
+        ++seconds;
+        if (seconds >= hangSeconds && now.QuadPart - since.QuadPart >= LONGLONG(hangSeconds) * frequency.QuadPart) {
             Line line;
             line.add("\n*** HANG in ");
             line.add(currentTest);
@@ -194,12 +211,13 @@ class FaultListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& t) override {
         snprintf(currentTest, sizeof currentTest, "%s.%s", t.test_suite_name(), t.name());
         takeOutsideFaults();
-        testStartedAt = static_cast<LONG>(GetTickCount() | 1);
+        testSerial = testSerial == LONG_MAX ? 1 : testSerial + 1;
+        runningTest = testSerial;
     }
     // Runs before the result printer's OnTestEnd (gtest calls the listeners
     // in reverse there), so the failure shows in the test's own result.
     void OnTestEnd(const testing::TestInfo&) override {
-        testStartedAt = 0;
+        runningTest = 0;
         if (faultsInTest > 0) {
             Line line;
             describe(line, firstCode, firstAddress);

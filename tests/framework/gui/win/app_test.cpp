@@ -88,15 +88,15 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
     // A pass of the loop that takes time (here the busy timer; on Windows
     // also the sleep's own grain) must not stretch the timers: 25 ticks of
     // 10 ms, the sub-menu delay, stay 250 ms. A loop that sleeps a full step
-    // after every pass takes 25 x (10 + 8) = 450 ms or more however idle the
-    // machine; a loaded machine only ever makes a try late. So a few tries
-    // are taken, and one inside the bounds shows the pacing.
-    std::vector<DWORD> took;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // after every pass takes 25 x (10 + 8) = 450 ms or more, 200 ms more
+    // than the same loop without the work. A loaded machine makes both late
+    // alike, so each try times the loop with and without the work, and one
+    // try that is inside the bounds, or no slower with the work, shows it.
+    auto timeDelay = [&](bool work) -> DWORD {
         CWindow* main = make(windowNoFrame, 0, 0, 100, 100);
-        BusyEveryTick* busy = new BusyEveryTick(main);
-        main->addChild(busy);
-        app.startTimer(busy, 10, true);
+        CControl* ticker = work ? new BusyEveryTick(main) : new CControl(main);
+        main->addChild(ticker);
+        app.startTimer(ticker, 10, true);
         DWORD start = 0, end = 0;
         CTimedAction delay(&app, 250, [&] {
             end = timeGetTime();
@@ -104,15 +104,20 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
         });
         start = timeGetTime();
         app.run(main);
-        app.stopTimer(busy);
-        ASSERT_TRUE(delay.fired);
-        took.push_back(end - start);
-        EXPECT_GE(end - start, 240u);
-        if (end - start < 340u) break;
-    }
+        app.stopTimer(ticker);
+        EXPECT_TRUE(delay.fired);
+        return end - start;
+    };
     std::string tries;
-    for (DWORD ms : took) tries += std::to_string(ms) + " ms ";
-    EXPECT_LT(took.back(), 340u) << "every try was slow: " << tries;
+    bool paced = false;
+    for (int attempt = 0; attempt < 8 && !paced; ++attempt) {
+        const DWORD idle = timeDelay(false);
+        const DWORD busy = timeDelay(true);
+        EXPECT_GE(busy, 240u);
+        paced = busy < 340u || static_cast<int>(busy) - static_cast<int>(idle) < 100;
+        tries += std::to_string(busy) + " ms (" + std::to_string(idle) + " ms without the work) ";
+    }
+    EXPECT_TRUE(paced) << "the work stretched every try: " << tries;
 }
 
 TEST_F(AppTest, OffscreenBitmapOnlyGrows) {
