@@ -71,15 +71,14 @@ TEST_F(AppTest, SoftwareTimersCountTenMillisecondTicks) {
 
 namespace {
 
-// Work done on every tick (painting, the program's idle), 8 ms of it.
+// Work done on every tick (painting, the program's idle), 8 ms of it. It
+// waits rather than spins: what counts for the pacing is the time, and a
+// thread that spins 80% of the time is held back far longer than 8 ms on a
+// machine that other builds load.
 class BusyEveryTick : public CControl {
 public:
     using CControl::CControl;
-    void timer() override {
-        DWORD start = timeGetTime();
-        while (timeGetTime() - start < 8) {
-        }
-    }
+    void timer() override { Sleep(8); }
 };
 
 }  // namespace
@@ -113,7 +112,8 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
     for (int attempt = 0; attempt < 8 && !paced; ++attempt) {
         const DWORD idle = timeDelay(false);
         const DWORD busy = timeDelay(true);
-        EXPECT_GE(busy, 240u);
+        // The first tick comes at once: 24 steps of 10 ms, less the clock's grain.
+        EXPECT_GE(busy, 230u);
         paced = busy < 340u || static_cast<int>(busy) - static_cast<int>(idle) < 100;
         tries += std::to_string(busy) + " ms (" + std::to_string(idle) + " ms without the work) ";
     }
