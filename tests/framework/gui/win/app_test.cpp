@@ -112,8 +112,10 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
     for (int attempt = 0; attempt < 8 && !paced; ++attempt) {
         const DWORD idle = timeDelay(false);
         const DWORD busy = timeDelay(true);
-        // The first tick comes at once: 24 steps of 10 ms, less the clock's grain.
-        EXPECT_GE(busy, 230u);
+        // Never early by more than the lag a loop may take over from the
+        // one before (it catches up up to 50 ms of ticks at its start).
+        EXPECT_GE(idle, 190u);
+        EXPECT_GE(busy, 190u);
         paced = busy < 340u || static_cast<int>(busy) - static_cast<int>(idle) < 100;
         tries += std::to_string(busy) + " ms (" + std::to_string(idle) + " ms without the work) ";
     }
