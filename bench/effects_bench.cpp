@@ -1,5 +1,7 @@
 // Cost of each built-in effect in nanoseconds per stereo frame at 44.1 kHz,
-// processed in blocks of 1024 as the effect rack does. Run by hand:
+// processed in blocks of 1024 as the effect rack does. Run by hand, the
+// 32-bit build (the program users run) where the machine can:
+//   scripts/wine-session win32 build/win32 /usr/lib/wine/wine build/win32/bench/effects_bench.exe
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/effects_bench.exe
 #include <chrono>
 #include <cmath>
@@ -21,7 +23,8 @@
 namespace {
 
 constexpr int kBlock = 1024;
-constexpr int kBlocks = 500;  // about 12 s of audio per run
+constexpr int kBlocks = 200;  // about 4.6 s of audio per run
+constexpr int kRuns = 21;     // the best run counts: least disturbed by other load
 
 // A signal that keeps every effect busy: two detuned tones and a little noise.
 void fillInput(std::vector<float>& l, std::vector<float>& r) {
@@ -53,7 +56,7 @@ double nsPerFrame(CDsp& fx) {
     };
     run(200);  // warm up
     double best = 1e30;
-    for (int rep = 0; rep < 9; ++rep) {  // the best run: least disturbed by other load
+    for (int rep = 0; rep < kRuns; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
         run(kBlocks);
         const auto t1 = std::chrono::steady_clock::now();
@@ -110,7 +113,16 @@ int main() {
              return std::unique_ptr<CDsp>(a);
          }},
     };
-    std::printf("ns per stereo frame, 44.1 kHz, blocks of %d (copy and clear of the block included)\n", kBlock);
+#if defined(__i386__)
+    const char* build = "i686 (the 32-bit program)";
+#elif defined(__x86_64__)
+    const char* build = "x86-64 (the test stand-in, not what users run)";
+#else
+    const char* build = "other";
+#endif
+    std::printf("build: %s\n", build);
+    std::printf("ns per stereo frame, 44.1 kHz, blocks of %d (copy and clear of the block included), best of %d runs\n",
+                kBlock, kRuns);
     for (const Entry& e : entries) {
         std::unique_ptr<CDsp> fx = e.make();
         std::printf("%-22s %7.2f\n", e.name, nsPerFrame(*fx));

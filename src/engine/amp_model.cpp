@@ -58,31 +58,31 @@ struct Saturator {
     }
 
     void run(float* x, int n, float bias, float biasOut) {
-        alignas(16) float u[8 * kChunk + 4];
-        alignas(16) float F[8 * kChunk + 4];
-        u[3] = prevU;
-        F[3] = prevF;
-        const __m128 b = _mm_set1_ps(bias), one = _mm_set1_ps(1.0f);
+        const __m128 b = _mm_set1_ps(bias), one = _mm_set1_ps(1.0f), bo = _mm_set1_ps(biasOut);
+        // The last u and F of the previous four sit in lane 3.
+        __m128 lastU = _mm_set1_ps(prevU), lastF = _mm_set1_ps(prevF);
         int i = 0;
         for (; i + 4 <= n; i += 4) {
-            const __m128 v = _mm_add_ps(_mm_loadu_ps(x + i), b);
-            _mm_store_ps(u + 4 + i, v);
-            _mm_store_ps(F + 4 + i, _mm_sqrt_ps(_mm_add_ps(one, _mm_mul_ps(v, v))));
+            const __m128 u = _mm_add_ps(_mm_loadu_ps(x + i), b);
+            const __m128 F = _mm_sqrt_ps(_mm_add_ps(one, _mm_mul_ps(u, u)));
+            // Each sample's predecessor: [last3, u0, u1, u2].
+            const __m128 uPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastU, u, _MM_SHUFFLE(0, 0, 3, 3)), u, _MM_SHUFFLE(2, 1, 2, 0));
+            const __m128 FPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastF, F, _MM_SHUFFLE(0, 0, 3, 3)), F, _MM_SHUFFLE(2, 1, 2, 0));
+            _mm_storeu_ps(x + i, _mm_sub_ps(_mm_div_ps(_mm_add_ps(u, uPrev), _mm_add_ps(F, FPrev)), bo));
+            lastU = u;
+            lastF = F;
         }
+        float pu = _mm_cvtss_f32(_mm_shuffle_ps(lastU, lastU, _MM_SHUFFLE(3, 3, 3, 3)));
+        float pF = _mm_cvtss_f32(_mm_shuffle_ps(lastF, lastF, _MM_SHUFFLE(3, 3, 3, 3)));
         for (; i < n; ++i) {
-            u[4 + i] = x[i] + bias;
-            F[4 + i] = std::sqrt(1.0f + u[4 + i] * u[4 + i]);
+            const float u = x[i] + bias;
+            const float F = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(1.0f + u * u)));
+            x[i] = (u + pu) / (F + pF) - biasOut;
+            pu = u;
+            pF = F;
         }
-        const __m128 bo = _mm_set1_ps(biasOut);
-        i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128 num = _mm_add_ps(_mm_load_ps(u + 4 + i), _mm_loadu_ps(u + 3 + i));
-            const __m128 den = _mm_add_ps(_mm_load_ps(F + 4 + i), _mm_loadu_ps(F + 3 + i));
-            _mm_storeu_ps(x + i, _mm_sub_ps(_mm_div_ps(num, den), bo));
-        }
-        for (; i < n; ++i) x[i] = (u[4 + i] + u[3 + i]) / (F[4 + i] + F[3 + i]) - biasOut;
-        prevU = u[3 + n];
-        prevF = F[3 + n];
+        prevU = pu;
+        prevF = pF;
     }
 };
 
@@ -101,59 +101,96 @@ struct Channel {
     }
 };
 
-// The tone stack and speaker bands as one cascade of biquads, left and
-// right side by side in the low lanes of a vector; coefficients come from
-// CEqBand objects. Volume is applied on the way out.
+// The tone stack and speaker bands as one cascade of six biquads (unused
+// ones pass the signal), coefficients from CEqBand objects, volume applied on
+// the way out. It runs as a pipeline: at each step stage k takes what stage
+// k - 1 gave out one step before, so the stages of a step do not wait for
+// each other and two of them share a vector, left and right side by side.
+// Each lane does the arithmetic of a plain cascade; the output comes five
+// samples later.
 struct ToneCascade {
-    static constexpr int kMaxBands = 6;
-    int count = 0;
-    __m128 b0[kMaxBands], b1[kMaxBands], b2[kMaxBands], a1[kMaxBands], a2[kMaxBands];
-    __m128 x1[kMaxBands], x2[kMaxBands], y1[kMaxBands], y2[kMaxBands];
+    static constexpr int kStages = 6;
+    static constexpr int kPairs = kStages / 2;
+    // Lanes 0 and 1: stage 2p, left and right; lanes 2 and 3: stage 2p + 1.
+    __m128 b0[kPairs], b1[kPairs], b2[kPairs], a1[kPairs], a2[kPairs];
+    __m128 x1[kPairs], x2[kPairs], y1[kPairs], y2[kPairs];
 
-    ToneCascade() { clear(); }
-
-    void clear() {
-        for (int k = 0; k < kMaxBands; ++k) x1[k] = x2[k] = y1[k] = y2[k] = _mm_setzero_ps();
+    ToneCascade() {
+        clear();
+        for (int p = 0; p < kPairs; ++p) b0[p] = b1[p] = b2[p] = a1[p] = a2[p] = _mm_setzero_ps();
+        for (int k = 0; k < kStages; ++k) setStage(k, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    // Section 0 is a first-order DC blocker: y = p (y[-1] + x - x[-1]).
-    void setBands(float dcPole, const CEqBand* const* bands, int n) {
-        count = n + 1 < kMaxBands ? n + 1 : kMaxBands;
-        b0[0] = _mm_set1_ps(dcPole);
-        b1[0] = _mm_set1_ps(-dcPole);
-        a1[0] = _mm_set1_ps(-dcPole);
-        b2[0] = a2[0] = _mm_setzero_ps();
-        for (int k = 1; k < count; ++k) {
-            b0[k] = _mm_set1_ps(bands[k - 1]->b0);
-            b1[k] = _mm_set1_ps(bands[k - 1]->b1);
-            b2[k] = _mm_set1_ps(bands[k - 1]->b2);
-            a1[k] = _mm_set1_ps(bands[k - 1]->a1);
-            a2[k] = _mm_set1_ps(bands[k - 1]->a2);
+    void clear() {
+        for (int p = 0; p < kPairs; ++p) x1[p] = x2[p] = y1[p] = y2[p] = _mm_setzero_ps();
+    }
+
+    void setStage(int k, float c0, float c1, float c2, float d1, float d2) {
+        __m128* coefficients[5] = {&b0[k / 2], &b1[k / 2], &b2[k / 2], &a1[k / 2], &a2[k / 2]};
+        const float values[5] = {c0, c1, c2, d1, d2};
+        for (int j = 0; j < 5; ++j) {
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, *coefficients[j]);
+            lanes[2 * (k % 2)] = lanes[2 * (k % 2) + 1] = values[j];
+            *coefficients[j] = _mm_load_ps(lanes);
         }
+    }
+
+    // Stage 0 is a first-order DC blocker: y = p (y[-1] + x - x[-1]).
+    void setBands(float dcPole, const CEqBand* const* bands, int n) {
+        setStage(0, dcPole, -dcPole, 0.0f, -dcPole, 0.0f);
+        for (int k = 1; k < kStages; ++k) {
+            if (k - 1 < n)
+                setStage(k, bands[k - 1]->b0, bands[k - 1]->b1, bands[k - 1]->b2, bands[k - 1]->a1, bands[k - 1]->a2);
+            else
+                setStage(k, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+    }
+
+    // One pair of stages for one step (direct form I).
+    static inline __m128 pairStep(__m128 v, __m128 c0, __m128 c1, __m128 c2, __m128 d1, __m128 d2, __m128& x1,
+                                  __m128& x2, __m128& y1, __m128& y2) {
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, v), _mm_sub_ps(_mm_mul_ps(c2, x2), _mm_mul_ps(d2, y2))),
+                                    _mm_sub_ps(_mm_mul_ps(c1, x1), _mm_mul_ps(d1, y1)));
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        return y;
     }
 
     void process(const float* inL, const float* inR, float* l, float* r, int n, float gain0, float gainStep) {
+        static_assert(kPairs == 3, "the step below is written out for three pairs");
         float gain = gain0;
+        // Named locals rather than arrays: the compiler keeps what it can in
+        // registers (the 32-bit build has only eight).
+        __m128 x1a = x1[0], x2a = x2[0], y1a = y1[0], y2a = y2[0];
+        __m128 x1b = x1[1], x2b = x2[1], y1b = y1[1], y2b = y2[1];
+        __m128 x1c = x1[2], x2c = x2[2], y1c = y1[2], y2c = y2[2];
         for (int i = 0; i < n; ++i) {
-            __m128 v = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
-            for (int k = 0; k < count; ++k) {
-                const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0[k], v), _mm_sub_ps(_mm_mul_ps(b2[k], x2[k]), _mm_mul_ps(a2[k], y2[k]))),
-                                            _mm_sub_ps(_mm_mul_ps(b1[k], x1[k]), _mm_mul_ps(a1[k], y1[k])));
-                x2[k] = x1[k];
-                x1[k] = v;
-                y2[k] = y1[k];
-                y1[k] = y;
-                v = y;
-            }
+            const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+            // Each stage's input: the previous stage's last output.
+            const __m128 va = _mm_movelh_ps(in, y1a);
+            const __m128 vb = _mm_shuffle_ps(y1a, y1b, _MM_SHUFFLE(1, 0, 3, 2));
+            const __m128 vc = _mm_shuffle_ps(y1b, y1c, _MM_SHUFFLE(1, 0, 3, 2));
+            pairStep(va, b0[0], b1[0], b2[0], a1[0], a2[0], x1a, x2a, y1a, y2a);
+            pairStep(vb, b0[1], b1[1], b2[1], a1[1], a2[1], x1b, x2b, y1b, y2b);
+            const __m128 last = pairStep(vc, b0[2], b1[2], b2[2], a1[2], a2[2], x1c, x2c, y1c, y2c);
             gain += gainStep;
-            v = _mm_mul_ps(v, _mm_set1_ps(gain));
-            _mm_store_ss(l + i, v);
-            _mm_store_ss(r + i, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+            const __m128 out = _mm_mul_ps(_mm_movehl_ps(last, last), _mm_set1_ps(gain));
+            _mm_store_ss(l + i, out);
+            _mm_store_ss(r + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
         }
+        const __m128 px1[kPairs] = {x1a, x1b, x1c}, px2[kPairs] = {x2a, x2b, x2c};
+        const __m128 py1[kPairs] = {y1a, y1b, y1c}, py2[kPairs] = {y2a, y2b, y2c};
+        // Values this small become exact zeros, so silence ends in zeros.
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
-        for (int k = 0; k < count; ++k) {
-            y1[k] = _mm_and_ps(y1[k], _mm_cmpnlt_ps(_mm_and_ps(y1[k], absMask), tiny));
-            y2[k] = _mm_and_ps(y2[k], _mm_cmpnlt_ps(_mm_and_ps(y2[k], absMask), tiny));
+        auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
+        for (int p = 0; p < kPairs; ++p) {
+            x1[p] = flush(px1[p]);
+            x2[p] = flush(px2[p]);
+            y1[p] = flush(py1[p]);
+            y2[p] = flush(py2[p]);
         }
     }
 };
@@ -232,7 +269,7 @@ struct AmpModel {
         speaker.setFrequency(speakerHz);
         const float v = paramOf(Volume, 0.5f);
         volumeTarget = 2.0f * v * v;
-        const CEqBand* bands[ToneCascade::kMaxBands];
+        const CEqBand* bands[ToneCascade::kStages];
         int count = 0;
         if (voice->bassHz > 0.0f) bands[count++] = &bass;
         if (voice->midHz > 0.0f) bands[count++] = &mid;

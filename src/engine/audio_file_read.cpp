@@ -129,7 +129,7 @@ void CAudioFile::read(CAudioReadRequest r) {
     double position = r.position;
     if (r.reverse == 1) position = static_cast<double>(r.regionStart) + r.regionLength - position - r.count * step;
     // No work buffer, or a position no file has: silence, never a message on this thread.
-    if (!r.scratch || !(step >= 0) || !(std::fabs(position) < 2e9) || !(r.count * step < 2e9)) {
+    if (!r.scratch || !(step >= 0) || !(position > -2e9 && position < 2e9) || !(r.count * step < 2e9)) {
         zeroOutputs(r);
         return;
     }

@@ -13,24 +13,15 @@ inline float chorusTap(const float* buf, int pos, double lfo, double D, double d
     const double p = pos - D - 1.0 + dep * lfo;
     // Floor, not truncation: a read point behind the line's start still
     // interpolates between its own two neighbours.
+    // p lies within a line's length either side of zero: int32 holds it.
     const double fk = fastFloor(p);
-    const int k = static_cast<int>(static_cast<int64_t>(fk) & kLineMask);
+    const int k = truncToInt32(fk) & kLineMask;
     const float f = static_cast<float>(p - fk);
     const float a = buf[k];
     return a + f * (buf[(k + 1) & kLineMask] - a);
 }
 
 inline double clampSpan(double v, double lo, double hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
-}
-
-double lfoTableStep(int sync, int mul, int div, float tempo, float hz, float sampleRate) {
-    double step;
-    if (sync)
-        step = double(div) * kDspTableSize * tempo / (double(mul) * sampleRate * 60.0);
-    else
-        step = double(kDspTableSize) * hz / sampleRate;
-    // A zero multiplier or a broken rate would give no usable step.
-    return std::isfinite(step) ? step : 0.0;
 }
 
 CChorus::CChorus()

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dsp.h"
+#include "dsp_math.h"
 
 class CChorus : public CDsp {
 public:
@@ -44,5 +45,14 @@ public:
 };
 
 // LFO step in table entries per sample: synced to a period of mul/div
-// quarter notes, or free at hz.
-double lfoTableStep(int sync, int mul, int div, float tempo, float hz, float sampleRate);
+// quarter notes, or free at hz. Inline: on the 32-bit build a double
+// returned from a call passes through the x87 stack.
+inline double lfoTableStep(int sync, int mul, int div, float tempo, float hz, float sampleRate) {
+    double step;
+    if (sync)
+        step = double(div) * kDspTableSize * tempo / (double(mul) * sampleRate * 60.0);
+    else
+        step = double(kDspTableSize) * hz / sampleRate;
+    // A zero multiplier or a broken rate would give no usable step.
+    return finiteOrZero(step);
+}

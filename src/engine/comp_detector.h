@@ -75,24 +75,10 @@ public:
     void setWindow(double ms) { window.setTime(ms); }
     double getWindow() const { return window.getTime(); }
 
-    // One stereo-linked sample: the gain (before make-up) for both sides.
-    // Inline: the compressor's loop keeps the detector state in registers.
-    double gainFor(double left, double right) {
-        constexpr double kDbPerLog2 = 6.020599913279624;   // 20 log10(2)
-        constexpr double kLog2PerDb = 0.16609640474436813;  // log2(10) / 20
-        const double sq = left * left + right * right + kDcOffset;
-        meanSquare = sq + window.coefficient * (meanSquare - sq);
-        const double levelDb = kDbPerLog2 * fastLog2(std::sqrt(meanSquare) + kDcOffset);
-        double over = levelDb - thresholdDb;
-        if (!(over > 0.0)) over = 0.0;
-        over += kDcOffset;
-        // Picked by index, not by a branch: near its balance the detector
-        // switches between attack and release unpredictably.
-        const double coefficients[2] = {release.coefficient, attack.coefficient};
-        const double c = coefficients[over > envDb];
-        envDb = over + c * (envDb - over);
-        return fastExp2((envDb - kDcOffset) * (ratio - 1.0) * kLog2PerDb);
-    }
+    // The stereo-linked gains (before make-up) of n samples, one for both
+    // sides each. The mean square and the attack/release smoothing run
+    // sample by sample; the logarithms and powers two at a time.
+    void gains(const float* left, const float* right, double* gain, int n);
 
     CTimeConstant window;
     double meanSquare;

@@ -20,11 +20,17 @@ void CCompressor::setSampleRate(float rate) {
 }
 
 void CCompressor::process(float* inL, float* inR, float* outL, float* outR, int n) {
+    constexpr int kChunk = 64;
     const double makeUp = detector->makeUp;
-    for (int i = 0; i < n; ++i) {
-        const double l = inL[i], r = inR[i];
-        const double g = detector->gainFor(l, r) * makeUp;
-        outL[i] = static_cast<float>(l * g);
-        outR[i] = static_cast<float>(r * g);
+    double gain[kChunk];
+    for (int done = 0; done < n; done += kChunk) {
+        const int len = n - done < kChunk ? n - done : kChunk;
+        detector->gains(inL + done, inR + done, gain, len);
+        for (int i = 0; i < len; ++i) {
+            const double l = inL[done + i], r = inR[done + i];
+            const double g = gain[i] * makeUp;
+            outL[done + i] = static_cast<float>(l * g);
+            outR[done + i] = static_cast<float>(r * g);
+        }
     }
 }

@@ -19,39 +19,42 @@ double besselI0(double x) {
 }
 
 // Odd-phase output over a history-prefixed buffer: for each i,
-// sum_j c[j] (buf[i + P - 1 - j] + buf[i + P + j]) with j = 0..P-1.
-// Four outputs at a time; the tail one by one.
-void oddPhase(const float* buf, const float* c, int P, float* out, int n) {
+// sum_j c[j] (buf[i + P - 1 - j] + buf[i + P + j]) with j = 0..P-1, the
+// coefficients given four times over. Four outputs a pass, the even and odd
+// taps in two running sums: few enough registers for the 32-bit build's
+// eight. P is a template argument, so the taps are written out.
+template <int P>
+void oddPhase(const float* buf, const __m128* c4, float* out, int n) {
     int i = 0;
-    // Eight outputs a pass, four running sums: short dependency chains.
-    for (; i + 8 <= n; i += 8) {
-        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), b0 = _mm_setzero_ps(), b1 = _mm_setzero_ps();
-        int j = 0;
-        for (; j + 2 <= P; j += 2) {
-            const float* lo = buf + i + P - 1 - j;
-            const float* hi = buf + i + P + j;
-            const __m128 c0 = _mm_set1_ps(c[j]), c1 = _mm_set1_ps(c[j + 1]);
-            a0 = _mm_add_ps(a0, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo), _mm_loadu_ps(hi))));
-            a1 = _mm_add_ps(a1, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4))));
-            b0 = _mm_add_ps(b0, _mm_mul_ps(c1, _mm_add_ps(_mm_loadu_ps(lo - 1), _mm_loadu_ps(hi + 1))));
-            b1 = _mm_add_ps(b1, _mm_mul_ps(c1, _mm_add_ps(_mm_loadu_ps(lo + 3), _mm_loadu_ps(hi + 5))));
+    for (; i + 4 <= n; i += 4) {
+        const float* lo = buf + i + P - 1;
+        const float* hi = buf + i + P;
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+#pragma GCC unroll 8
+        for (int j = 0; j + 2 <= P; j += 2) {
+            a = _mm_add_ps(a, _mm_mul_ps(c4[j], _mm_add_ps(_mm_loadu_ps(lo - j), _mm_loadu_ps(hi + j))));
+            b = _mm_add_ps(b, _mm_mul_ps(c4[j + 1], _mm_add_ps(_mm_loadu_ps(lo - j - 1), _mm_loadu_ps(hi + j + 1))));
         }
-        if (j < P) {
-            const float* lo = buf + i + P - 1 - j;
-            const float* hi = buf + i + P + j;
-            const __m128 c0 = _mm_set1_ps(c[j]);
-            a0 = _mm_add_ps(a0, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo), _mm_loadu_ps(hi))));
-            a1 = _mm_add_ps(a1, _mm_mul_ps(c0, _mm_add_ps(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4))));
-        }
-        _mm_storeu_ps(out + i, _mm_add_ps(a0, b0));
-        _mm_storeu_ps(out + i + 4, _mm_add_ps(a1, b1));
+        if (P % 2) a = _mm_add_ps(a, _mm_mul_ps(c4[P - 1], _mm_add_ps(_mm_loadu_ps(lo - P + 1), _mm_loadu_ps(hi + P - 1))));
+        _mm_storeu_ps(out + i, _mm_add_ps(a, b));
     }
     for (; i < n; ++i) {
-        float acc = 0.0f;
-        for (int j = 0; j < P; ++j) acc += c[j] * (buf[i + P - 1 - j] + buf[i + P + j]);
-        out[i] = acc;
+        float even = 0.0f, odd = 0.0f;
+        for (int j = 0; j + 2 <= P; j += 2) {
+            even += _mm_cvtss_f32(c4[j]) * (buf[i + P - 1 - j] + buf[i + P + j]);
+            odd += _mm_cvtss_f32(c4[j + 1]) * (buf[i + P - 2 - j] + buf[i + P + 1 + j]);
+        }
+        if (P % 2) even += _mm_cvtss_f32(c4[P - 1]) * (buf[i] + buf[i + 2 * P - 1]);
+        out[i] = even + odd;
     }
 }
+
+typedef void (*OddPhaseFn)(const float*, const __m128*, float*, int);
+
+// Index pairs - 1.
+constexpr OddPhaseFn kOddPhase[CHalfbandStage::kMaxPairs] = {
+    &oddPhase<1>, &oddPhase<2>,  &oddPhase<3>,  &oddPhase<4>,  &oddPhase<5>,  &oddPhase<6>,  &oddPhase<7>,  &oddPhase<8>,
+    &oddPhase<9>, &oddPhase<10>, &oddPhase<11>, &oddPhase<12>, &oddPhase<13>, &oddPhase<14>, &oddPhase<15>, &oddPhase<16>};
 
 }  // namespace
 
@@ -73,8 +76,9 @@ CHalfbandStage::CHalfbandStage(int p, double beta) {
     }
     // Odd taps sum to 1/2 so that the DC gain is exactly 1.
     for (int j = 0; j < pairs; ++j) {
-        coef[j] = static_cast<float>(c[j] * 0.5 / sum);
-        coef2[j] = 2.0f * coef[j];
+        const float v = static_cast<float>(c[j] * 0.5 / sum);
+        coef[j] = _mm_set1_ps(v);
+        coef2[j] = _mm_set1_ps(2.0f * v);
     }
     reset();
 }
@@ -88,7 +92,7 @@ void CHalfbandStage::reset() {
 void CHalfbandStage::upsample(const float* in, float* out, int n) {
     std::memcpy(up + history, in, sizeof(float) * n);
     float oddOut[kMaxFrames];
-    oddPhase(up, coef2, pairs, oddOut, n);
+    kOddPhase[pairs - 1](up, coef2, oddOut, n);
     // The even phase is the input itself, delayed to the filter's centre.
     const float* centre = up + pairs - 1;
     int i = 0;
@@ -118,7 +122,7 @@ void CHalfbandStage::downsample(const float* in, float* out, int n) {
         o[k] = in[2 * k + 1];
     }
     // Centred on the even samples: the odd ones carry the taps.
-    oddPhase(odd, coef, pairs, out, n);
+    kOddPhase[pairs - 1](odd, coef, out, n);
     const float* centre = even + pairs;
     const __m128 half = _mm_set1_ps(0.5f);
     int i = 0;

@@ -3,6 +3,8 @@
 // nonlinearity at 2x, 4x or 8x the sample rate. Each stage is one channel; its
 // histories make consecutive calls one continuous stream.
 
+#include <emmintrin.h>
+
 class CHalfbandStage {
 public:
     static constexpr int kMaxPairs = 16;
@@ -26,8 +28,8 @@ public:
 private:
     int pairs;
     int history;  // 2 x pairs - 1
-    float coef[kMaxPairs];     // c_j, tap at +-(2j - 1)
-    float coef2[kMaxPairs];    // 2 c_j, the interpolator's gain of 2
+    __m128 coef[kMaxPairs];     // c_j, tap at +-(2j - 1), four times over
+    __m128 coef2[kMaxPairs];    // 2 c_j, the interpolator's gain of 2
     float up[kMaxFrames + 2 * kMaxPairs];
     float even[kMaxFrames + 2 * kMaxPairs];
     float odd[kMaxFrames + 2 * kMaxPairs];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "test_guard.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    installTestGuards();
+    return testGuardExitCode(RUN_ALL_TESTS());
 }

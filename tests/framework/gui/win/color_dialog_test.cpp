@@ -123,7 +123,7 @@ TEST_F(ColorDialogTest, ReturnInAFocusedFieldStaysWithTheField) {
     dialog->CWindow::close();
     CValueBox* blue = dialog->blueBox;
     bool escapedField = false;
-    CTimedAction act(&app, 20, [&] {
+    CWhenReady act(&app, [&] { return isShown(dialog); }, [&] {
         CPoint o = dialog->controlOrigin(blue);
         setTestClock(1000);
         clickAt(dialog, o.x + 10, o.y + 9);
@@ -136,6 +136,7 @@ TEST_F(ColorDialogTest, ReturnInAFocusedFieldStaysWithTheField) {
     });
     CModalWatchdog guard(dialog);
     EXPECT_TRUE(dialog->runModal());
+    EXPECT_TRUE(act.done);
     EXPECT_FALSE(guard.fired);
     EXPECT_TRUE(escapedField);
     EXPECT_EQ(dialog->blue, 200);
@@ -143,7 +144,7 @@ TEST_F(ColorDialogTest, ReturnInAFocusedFieldStaysWithTheField) {
 
     // Escape in a focused field restores it and keeps the dialog; a second
     // Escape cancels.
-    CTimedAction act2(&app, 20, [&] {
+    CWhenReady act2(&app, [&] { return isShown(dialog); }, [&] {
         // Hiding the dialog gave the activation away; the user takes it back.
         SetForegroundWindow(dialog->hwnd);
         SetFocus(dialog->hwnd);
@@ -155,7 +156,7 @@ TEST_F(ColorDialogTest, ReturnInAFocusedFieldStaysWithTheField) {
     guard.fired = false;
     CModalWatchdog guard2(dialog, 2000);
     EXPECT_FALSE(dialog->runModal());
-    EXPECT_TRUE(act2.fired);
+    EXPECT_TRUE(act2.done);
     EXPECT_FALSE(guard.fired || guard2.fired);
     EXPECT_TRUE(escapedField);
     EXPECT_EQ(dialog->blue, 200);

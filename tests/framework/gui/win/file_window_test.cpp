@@ -123,7 +123,8 @@ TEST_F(FileWindowTest, MissingFileIsRefusedSilently) {
     CModalWatchdog watchdog(w);
     bool stillOpen = false;
     int shown = 0;
-    CTimedAction check(&app, 200, [&] {
+    // The loop takes the posted keys before its first timer tick.
+    CWhenReady check(&app, [&] { return isShown(w); }, [&] {
         stillOpen = w->visible;
         shown = app.visibleWindows.count;
         postKey(w, VK_ESCAPE);
@@ -150,13 +151,13 @@ TEST_F(FileWindowTest, SaveWindowAddsItsExtensionAndRefusesAnotherWithTheExactMe
     std::string message, title;
     bool stillOpen = false;
     int resultThen = 0;
-    CTimedAction answer(&app, 200, [&] {
+    CWhenReady answer(&app, [&] { return shownAbove(&app, w) != nullptr; }, [&] {
         CWindow* box = lastShownWindow(&app);
         title = box->name.text();
         message = labelText(box);
         postKey(box, VK_RETURN);
     });
-    CTimedAction leave(&app, 500, [&] {
+    CWhenReady leave(&app, [&] { return answer.done && lastShownWindow(&app) == w; }, [&] {
         stillOpen = w->visible;
         resultThen = w->result;
         postKey(w, VK_ESCAPE);
@@ -179,7 +180,7 @@ TEST_F(FileWindowTest, SaveWindowAsksBeforeReplacing) {
     w->fillList(root.c_str(), false);
     CModalWatchdog watchdog(w);
     std::string message;
-    CTimedAction answer(&app, 200, [&] {
+    CWhenReady answer(&app, [&] { return shownAbove(&app, w) != nullptr; }, [&] {
         CWindow* box = lastShownWindow(&app);
         message = labelText(box);
         postKey(box, VK_RETURN);  // OK: replace
@@ -198,7 +199,7 @@ TEST_F(FileWindowTest, TypedFoldersOpenInsteadOfClosing) {
     CModalWatchdog watchdog(w);
     std::string afterListed, afterPath;
     bool stillOpen = false;
-    CTimedAction check(&app, 300, [&] {
+    CWhenReady check(&app, [&] { return isShown(w); }, [&] {
         stillOpen = w->visible;
         postKey(w, VK_ESCAPE);
     });
@@ -209,7 +210,7 @@ TEST_F(FileWindowTest, TypedFoldersOpenInsteadOfClosing) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(afterListed, root + "\\Music");
 
-    CTimedAction check2(&app, 300, [&] { postKey(w, VK_ESCAPE); });
+    CWhenReady check2(&app, [&] { return isShown(w); }, [&] { postKey(w, VK_ESCAPE); });
     w->fillList(root.c_str(), true);
     std::string deep = root + "\\Music\\Loops\\Deep";
     w->nameField->text = deep.c_str();  // a whole path, as pasted
@@ -322,7 +323,7 @@ TEST_F(FileWindowTest, TreeSelectionShowsTheFolderAndNewFolderIsReadAgain) {
     EXPECT_EQ(labels(&w), (std::vector<std::string>{"..", "Loops"}));
     // The "New" button asks for a name; the parent's node is read again.
     CModalWatchdog watchdog(&w);
-    CTimedAction type(&app, 100, [&] {
+    CWhenReady type(&app, [&] { return shownAbove(&app, &w) != nullptr; }, [&] {
         CWindow* prompt = lastShownWindow(&app);
         postText(prompt, "fresh");
         postKey(prompt, VK_RETURN);
@@ -343,7 +344,7 @@ TEST_F(FileWindowTest, GeometryIsReadAndWrittenToTheSettingsFile) {
     CModalWatchdog watchdog(w);
     CPoint pos = {0, 0}, size = {0, 0};
     int treeWidth = 0;
-    CTimedAction look(&app, 100, [&] {
+    CWhenReady look(&app, [&] { return isShown(w); }, [&] {
         pos = w->getPosition(false);
         size = w->getSize();
         treeWidth = w->tree->width;
@@ -374,16 +375,16 @@ TEST_F(FileWindowTest, FolderChooserHidesTheListAndCanAskAboutFiles) {
     CModalWatchdog watchdog(w);
     std::string message;
     bool treeFocused = false;
-    CTimedAction ok(&app, 100, [&] {
+    CWhenReady ok(&app, [&] { return isShown(w); }, [&] {
         treeFocused = w->focused == w->tree;
         postKey(w, VK_RETURN);
     });
-    CTimedAction answer(&app, 300, [&] {
+    CWhenReady answer(&app, [&] { return ok.done && shownAbove(&app, w) != nullptr; }, [&] {
         CWindow* box = lastShownWindow(&app);
         message = box->name.text() + std::string(": ") + labelText(box);
         postKey(box, VK_ESCAPE);
     });
-    CTimedAction leave(&app, 600, [&] { postKey(w, VK_ESCAPE); });
+    CWhenReady leave(&app, [&] { return answer.done && lastShownWindow(&app) == w; }, [&] { postKey(w, VK_ESCAPE); });
     EXPECT_FALSE(w->runModal());
     EXPECT_EQ(message, "Folder not empty: Are you sure?");
     EXPECT_FALSE(w->list->visible);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/gui/canvas.h"
+#include "framework/gui/frame_zones.h"
 
 namespace {
 
@@ -242,3 +243,49 @@ void CTimedAction::timer() {
 }
 
 CWindow* lastShownWindow(CApp* app) { return static_cast<CWindow*>(app->visibleWindows.last()); }
+
+bool isShown(CWindow* w) { return w && w->visible && w->hwnd && IsWindowVisible(w->hwnd); }
+
+CWindow* shownPopup(CApp* app) {
+    CWindow* p = app->popups ? static_cast<CWindow*>(app->popups->last()) : nullptr;
+    return isShown(p) ? p : nullptr;
+}
+
+CWindow* shownAbove(CApp* app, CWindow* below) {
+    CWindow* top = lastShownWindow(app);
+    return top != below && isShown(top) ? top : nullptr;
+}
+
+CLoopWatchdog::CLoopWatchdog(CApp* a, int ms) : CControl(nullptr), app(a), deadline(GetTickCount64() + ms) {
+    app->startTimer(this, idleSleep, true);
+}
+
+CLoopWatchdog::~CLoopWatchdog() { app->stopTimer(this); }
+
+void CLoopWatchdog::timer() {
+    if (GetTickCount64() <= deadline) return;
+    fired = true;
+    if (app->popups->count > 0) app->closePopups(nullptr);
+    else if (CWindow* top = lastShownWindow(app)) top->CWindow::close();
+}
+
+CWhenReady::CWhenReady(CApp* a, std::function<bool()> r, std::function<void()> act, std::function<void()> g,
+                       int timeoutMs)
+    : CControl(nullptr), app(a), ready(r), action(act), giveUp(g), deadline(GetTickCount64() + timeoutMs) {
+    app->startTimer(this, idleSleep, true);
+}
+
+CWhenReady::~CWhenReady() { app->stopTimer(this); }
+
+void CWhenReady::timer() {
+    if (done || timedOut) return;
+    if (ready()) {
+        done = true;
+        app->stopTimer(this);
+        action();
+    } else if (GetTickCount64() > deadline) {
+        timedOut = true;
+        app->stopTimer(this);
+        if (giveUp) giveUp();
+    }
+}

@@ -122,8 +122,52 @@ private:
     std::function<void()> action;
 };
 
+// Ends whatever popup or modal loop still runs after ms of real time (closes
+// the popups, else the window shown last), so a failing test ends instead of
+// hanging; fired tells that it had to.
+class CLoopWatchdog : public CControl {
+public:
+    explicit CLoopWatchdog(CApp* app, int ms = 5000);
+    ~CLoopWatchdog() override;
+    void timer() override;
+    bool fired = false;
+
+private:
+    CApp* app;
+    uint64_t deadline;
+};
+
+// Runs an action once, from inside whatever modal or popup loop is running,
+// at the first timer tick at which ready() holds: a test waits for the state
+// it needs (a popup open, a dialog shown), never for a fixed time. If that
+// state has not come after timeoutMs of real time, giveUp runs instead (it
+// should end the loop) and timedOut is set; a test checks done.
+class CWhenReady : public CControl {
+public:
+    CWhenReady(CApp* app, std::function<bool()> ready, std::function<void()> action,
+               std::function<void()> giveUp = nullptr, int timeoutMs = 5000);
+    ~CWhenReady() override;
+    void timer() override;
+    bool done = false;
+    bool timedOut = false;
+
+private:
+    CApp* app;
+    std::function<bool()> ready;
+    std::function<void()> action;
+    std::function<void()> giveUp;
+    uint64_t deadline;
+};
+
 // The window shown last (the modal dialog or popup of a running loop).
 CWindow* lastShownWindow(CApp* app);
+// A window shown on the screen (not only flagged visible).
+bool isShown(CWindow* w);
+// The innermost popup, when one is shown; else null.
+CWindow* shownPopup(CApp* app);
+// The window shown last when it is another than below and on the screen
+// (a message box over a dialog); else null.
+CWindow* shownAbove(CApp* app, CWindow* below);
 
 // Posts a left click at (x, y) in window coordinates, to be taken by a
 // modal or popup loop that starts later.

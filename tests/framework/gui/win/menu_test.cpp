@@ -239,7 +239,9 @@ TEST_F(MenuTest, HoverOpensTheSubMenuAfterTheDelayWhichMovingRestarts) {
         delete shot;
         postClick(sub, sub->itemAt(1));
     });
+    CLoopWatchdog guard(&app);
     m->showPopup();  // returns when the click closed every menu
+    EXPECT_FALSE(guard.fired);
     static_cast<CLookSettings&>(lookMenu) = savedMenu;
     static_cast<CLookSettings&>(lookMenuSel) = savedSel;
     EXPECT_EQ(parentItem, rgbColor(0, 0, 200));  // the item that opened the sub-menu stays selected
@@ -281,7 +283,9 @@ TEST_F(MenuTest, SubMenuNearTheRightEdgeOpensToTheLeft) {
         menuOpenAfterLeft = m->visible;
         postKey(VK_ESCAPE);
     });
+    CLoopWatchdog guard(&app);
     m->showPopup();
+    EXPECT_FALSE(guard.fired);
     EXPECT_EQ(subSelected, 0);
     int mx = work.right - 100;
     // From where it would have opened, moved left by the widths of both menus less 6.
@@ -314,7 +318,9 @@ TEST_F(MenuTest, CheckBoxItemsToggleInPlaceOrCloseOnReturn) {
         openAfterBoxClick = m->visible;
         postKey(VK_RETURN);  // toggles nothing and closes
     });
+    CLoopWatchdog guard(&app);
     m->showPopup();
+    EXPECT_FALSE(guard.fired);
     EXPECT_TRUE(openAfterSpace);
     EXPECT_TRUE(openAfterBoxClick);
     EXPECT_FALSE(m->visible);
@@ -355,7 +361,9 @@ TEST_F(MenuTest, AltReleasedAloneClosesTheBarsMenuThenItsFocus) {
         sendKeyUp(w, VK_MENU, false);
     });
     setTestClock(3000);
+    CLoopWatchdog guard(&app);
     bar->openMenu(file, 0);  // returns once Alt closed the menu
+    EXPECT_FALSE(guard.fired);
     EXPECT_TRUE(openBeforeAlt);
     EXPECT_FALSE(bar->menu->visible);
     EXPECT_NE(w->focused, bar);
@@ -388,6 +396,7 @@ TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
     EXPECT_EQ(bar->itemAt(4)->x, bar->itemAt(3)->x + bar->itemAt(3)->width);  // tabs touch
     EXPECT_EQ(bar->tabRect.left, bar->itemAt(3)->x - 1);
 
+    CLoopWatchdog guard(&app, 15000);  // for the three menu loops below
     // Press File; Right moves to Edit (its menu rebuilt), Down and Return pick Undo.
     at(50, [&] {
         postKey(VK_RIGHT);
@@ -446,6 +455,7 @@ TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
     sendMouse(w, WM_LBUTTONDOWN, none->x + 5, 10, MK_LBUTTON);
     sendMouse(w, WM_LBUTTONUP, none->x + 5, 10, 0);
     EXPECT_EQ(shown, "Empty");
+    EXPECT_FALSE(guard.fired);
     EXPECT_EQ(bar->menu->items->count, 1);
     // The menu opens under its title.
     CPoint wp = w->getPosition(false);

@@ -17,13 +17,16 @@ protected:
     // closes a box that the action did not close.
     int runBox(const char* text, int buttons, std::function<void(CDialog*)> inside) {
         bool stuck = false;
-        CTimedAction act(&app, 20, [&] { inside(static_cast<CDialog*>(lastShownWindow(&app))); });
+        CWhenReady act(
+            &app, [&] { return shownAbove(&app, owner) != nullptr; },
+            [&] { inside(static_cast<CDialog*>(lastShownWindow(&app))); },
+            [&] { lastShownWindow(&app)->CWindow::close(); });
         CTimedAction guard(&app, 3000, [&] {
             stuck = true;
             lastShownWindow(&app)->CWindow::close();
         });
         int result = messageBox(owner, "Question", text, buttons);
-        EXPECT_TRUE(act.fired);
+        EXPECT_TRUE(act.done);
         EXPECT_FALSE(stuck);
         return result;
     }
@@ -217,7 +220,7 @@ TEST_F(MessageBoxTest, InputDialogTypedTextAndResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         CInputDialog d(owner, "Rename", "Track 1");
-        CTimedAction act(&app, 20, [&] {
+        CWhenReady act(&app, [&] { return isShown(&d); }, [&] {
             for (const char* k = c.keys; *k; ++k) {
                 if (*k == 'O') clickButton(&d, static_cast<CControl*>(d.client->children->getAt(1)));
                 else if (*k == '\r') sendKeyDown(&d, VK_RETURN);
@@ -227,6 +230,7 @@ TEST_F(MessageBoxTest, InputDialogTypedTextAndResult) {
         });
         CModalWatchdog guard(&d);
         EXPECT_EQ(d.runModal(), c.accepted);
+        EXPECT_TRUE(act.done);
         EXPECT_FALSE(guard.fired);
         EXPECT_EQ(d.getText(), CStr(c.text));
     }

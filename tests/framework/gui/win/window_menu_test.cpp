@@ -65,14 +65,18 @@ protected:
         }
     }
     // Right-clicks the caption and returns what the menu offered; the menu
-    // is closed from inside its loop.
+    // is closed from inside its loop once it is on the screen.
     std::string menuOf(CWindow* w) {
         std::string seen = "(no menu)";
-        CTimedAction look(&app, 20, [&] {
-            seen = describe(static_cast<CMenu*>(app.popups->getAt(0)));
-            app.closePopups(nullptr);
-        });
+        CWhenReady look(
+            &app, [&] { return shownPopup(&app) != nullptr; },
+            [&] {
+                seen = describe(static_cast<CMenu*>(app.popups->getAt(0)));
+                app.closePopups(nullptr);
+            },
+            [&] { app.closePopups(nullptr); });
         rightClickCaption(w);
+        EXPECT_TRUE(look.done) << (look.timedOut ? "the menu was not shown in time" : "no menu loop ran");
         return seen;
     }
     static void rightClickCaption(CWindow* w) {
@@ -127,10 +131,13 @@ TEST_F(WindowMenuTest, OnlyARightReleaseOpensTheMenu) {
     EXPECT_EQ(app.popups->count, 0);
     // The menu opens at the mouse, in screen coordinates.
     CPoint menuAt = {-1, -1};
-    CTimedAction look(&app, 20, [&] {
-        menuAt = static_cast<CWindow*>(app.popups->getAt(0))->getPosition(false);
-        app.closePopups(nullptr);
-    });
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            menuAt = shownPopup(&app)->getPosition(false);
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
     rightClickCaption(d);
     CPoint at = d->getPosition(false);
     EXPECT_EQ(menuAt.x, at.x + 40);
@@ -164,7 +171,9 @@ TEST_F(WindowMenuTest, DockItemsReachThePageFrameWithTheWindow) {
     floating->show(true);
     frame->commands.clear();
     for (int vk : {VK_DOWN, VK_RIGHT, VK_RETURN}) postKey(floating, vk);
+    CLoopWatchdog guard(&app);
     rightClickCaption(floating);
+    EXPECT_FALSE(guard.fired);
     ASSERT_EQ(frame->commands.size(), 1u);
     EXPECT_EQ(frame->commands[0], "Float:-1");
 }
@@ -173,6 +182,7 @@ TEST_F(WindowMenuTest, MaximiseAndCloseItemsActOnTheWindow) {
     CWindow* d = docked("Editor");
     postKey(d, VK_DOWN);
     postKey(d, VK_RETURN);
+    CLoopWatchdog guard(&app);
     rightClickCaption(d);
     EXPECT_TRUE(d->isFlagSet(windowMaximized));
     EXPECT_EQ(d->getSize().x, 640);
@@ -183,6 +193,7 @@ TEST_F(WindowMenuTest, MaximiseAndCloseItemsActOnTheWindow) {
     postKey(d, VK_UP);
     postKey(d, VK_RETURN);
     rightClickCaption(d);
+    EXPECT_FALSE(guard.fired);
     EXPECT_FALSE(d->visible);
     EXPECT_EQ(frame->dockedWindows->indexOf(d), -1);
     EXPECT_TRUE(frame->commands.empty());

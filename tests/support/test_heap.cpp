@@ -1,0 +1,54 @@
+// The plain operator new of the x86-64 test build, made to look like the
+// 32-bit program's: there msvcrt's malloc (and so plain new) aligns blocks to
+// 8 bytes only. Here every block of plain new and new[] starts 8 bytes past a
+// 16-byte boundary, so code that uses aligned SSE loads on memory never
+// promised 16 bytes faults in the tests as it would for users. Types that
+// ask for more (alignas, __m128 members) still get it through the aligned
+// operator new (the build uses -faligned-new=8, as the 32-bit one).
+//
+// malloc keeps msvcrt's 16 bytes: the x86-64 runtime relies on it (the
+// thread records of winpthreads hold a jmp_buf that msvcrt's setjmp writes
+// with aligned moves; libstdc++'s exception header is 16-aligned too).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// malloc gives 16-byte aligned blocks here; one more 8 or 16 bytes in front
+// puts the user block at 8 modulo 16. The byte just before it says which.
+void* testNew(size_t n) {
+    if (n == 0) n = 1;
+    if (n > SIZE_MAX - 16) return nullptr;
+    unsigned char* base = static_cast<unsigned char*>(malloc(n + 16));
+    if (!base) return nullptr;
+    const unsigned char shift = reinterpret_cast<uintptr_t>(base) % 16 == 0 ? 8 : 16;
+    unsigned char* p = base + shift;
+    p[-1] = shift;
+    return p;
+}
+
+void testDelete(void* p) {
+    if (!p) return;
+    unsigned char* q = static_cast<unsigned char*>(p);
+    free(q - q[-1]);
+}
+
+}  // namespace
+
+void* operator new(size_t n) {
+    void* p = testNew(n);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return testNew(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return testNew(n); }
+void operator delete(void* p) noexcept { testDelete(p); }
+void operator delete[](void* p) noexcept { testDelete(p); }
+void operator delete(void* p, size_t) noexcept { testDelete(p); }
+void operator delete[](void* p, size_t) noexcept { testDelete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { testDelete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { testDelete(p); }
