@@ -246,15 +246,22 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
         for (int i = kTargetOscFB; i < kTargetCount; ++i) t[i] = 0.0f;
         n = shortenVoiceStep(v, n);
 
-        // The end, judged with the speed of the previous step.
+        // The end, judged with the speed of the previous step. A loop plays
+        // every position before its end, then goes back by its length with
+        // the overshoot kept: a loop of a few frames keeps its pitch.
         int step = kStepOn;
-        if (v->position + n * v->speed >= end + 1.0) {
+        if (z->loopOn == 1 && z->loopStart < v->endFrame) {
+            const double room = (end - v->position) / v->speed;
+            if (room < n) {
+                int before = room > 0.0 ? truncToInt(room) : 0;
+                if (before < room) ++before;
+                n = before;
+                step = kStepLoop;
+            }
+        } else if (v->position + n * v->speed >= end + 1.0) {
             const double room = (end - v->position) / v->speed;
             n = room >= 1.0 ? (room < n ? truncToInt(room) : n) : 0;
-            step = z->loopOn == 1 && z->loopStart < v->endFrame ? kStepLoop : kStepStop;
-            // A loop shorter than one step's travel: at least one sample per
-            // pass, or the render would circle at the loop start for ever.
-            if (step == kStepLoop && n == 0 && v->position == static_cast<double>(z->loopStart)) n = 1;
+            step = kStepStop;
         }
         evaluateVoiceSources(v, this, n);
 
@@ -314,7 +321,10 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
             v->state = kVoiceFree;  // at once, no tail
             break;
         }
-        if (step == kStepLoop) v->position = z->loopStart;
+        if (step == kStepLoop && v->position >= end) {
+            const double length = end - z->loopStart;
+            v->position = z->loopStart + fractionOf((v->position - end) / length) * length;
+        }
         advanceVoice(v, n);
         remaining -= n;
     }

@@ -39,12 +39,12 @@ CSound::CSound(int kind, int blockSize, float sampleRate)
     vel.params[2].index = kTargetCutoff;
     vel.params[3].index = kTargetQ;
 
+    // The insert effects process the mix pair in place: they need no
+    // scratch buffers of the block size (16 KB a sound at 1024 frames, a
+    // bank of thousands of sounds would hold more of them than samples).
     fx[0] = new CPhaser;
     fx[1] = new CChorus;
-    for (CDsp* f : fx) {
-        f->setBlockSize(blockSize);
-        f->setSampleRate(sampleRate);
-    }
+    for (CDsp* f : fx) f->setSampleRate(sampleRate);
 }
 
 CSound::~CSound() {

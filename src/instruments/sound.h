@@ -12,6 +12,8 @@
 
 class CSynthLayer;
 class CSampleZone;
+class CStream;
+class CZoneIndex;
 struct CSynthVoice;
 
 // Sound kinds (the CBase type of a sound).
@@ -49,6 +51,16 @@ public:
     // The modulation source with id 0..11 (envelopes, two-stage, LFOs,
     // velocity), or null.
     CModSource* sourceById(int sourceId);
+
+    // The sound's blocks (sound_blocks.cpp): "sound" (its reader starts
+    // after the kind byte; zones by their number in the pool), "soundmod"
+    // and "soundfx". Each writes its whole block, header included.
+    void writeBlock(CStream* s, const CZoneIndex& pool);
+    void readBlock(CStream* s, const CZoneIndex& pool);
+    void writeModBlock(CStream* s);
+    void readModBlock(CStream* s);
+    void writeFxBlock(CStream* s);
+    void readFxBlock(CStream* s);
 
     CSynthLayer* layer;
     uint8_t mode;  // kSoundPoly or kSoundMono

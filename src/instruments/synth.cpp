@@ -63,7 +63,7 @@ bool CNoteQueue::pop(uint32_t& message) {
 CSynth::CSynth(CProject* p)
     : CComp(p), channelFilter(-1), delayL(nullptr), delayR(nullptr), mixL(nullptr), mixR(nullptr),
       readL(nullptr), readR(nullptr), scratchFrames(0), readWork(nullptr), params{}, programPage(-1),
-      editorPage(0), selectionTime(0) {
+      editorPage(0), spareOptions{}, selectionTime(0) {
     name = "Synthesizer";
     type = compSynth;
     hasEditor = true;

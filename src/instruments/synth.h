@@ -11,6 +11,8 @@
 
 #include "engine/comp.h"
 #include "framework/base/list.h"
+#include "sound_font_import.h"
+#include "synth_blocks.h"
 #include "voice_pool.h"
 
 class CSound;
@@ -71,6 +73,22 @@ public:
     CStr programName(int i) override;                    // 53
     void setProgramName(int i, CStr name) override;      // 54
 
+    // Blocks, sound files, the factory bank and SoundFont import
+    // (synth_files.cpp).
+    void load(CStream* stream, int end) override;        // 34
+    void save(CStream* stream) override;                 // 35
+    int factoryPreset(CUndoAction* step, int index, CStr* name, int create) override;  // 58
+    // The stored state: the programs, the pool, the channel filter, the
+    // current program, and options, the 32 bytes of editor state.
+    CSynthData fileData(uint8_t* options);
+    CProgramContext programContext();
+    void writeProgramFile(CStream* stream, CSynthProgram* program);
+    // A sound file or preset read into the synthesizer: the number of
+    // programs added (-1 when the file cannot be opened).
+    int readProgram(CStream* stream);
+    int loadProgramFile(const CStr& path);
+    CSoundFontImport importSoundFont(const CStr& path, CUndoAction* step);
+
     // Applies one event of the input pin (audio thread).
     void handleEvent(const CMidiBufferEvent* event);
     // A set-up voice for the note-on message, or null (see CVoicePool).
@@ -113,6 +131,7 @@ public:
     float params[kSynthParams];
     int32_t programPage;  // -1: derived from the current program
     uint8_t editorPage;
+    uint8_t spareOptions[31];  // the editor state after its page byte, kept as read
     uint32_t selectionTime;  // ms clock of the last program selection
 
 private:

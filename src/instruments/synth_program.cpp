@@ -60,12 +60,10 @@ void CSynthProgram::clearFx(int count) {
 }
 
 void CSynthProgram::setBlockSize(int n) {
+    // Only the send effects read from block buffers of their own; the
+    // sounds' effects work in place (see CSound).
     for (CDsp* f : fx) f->setBlockSize(n);
     fxFrames = n > 0 && fx[0]->scratchL && fx[1]->scratchL ? n : 0;
-    forEachSound([n](CSound* s) {
-        s->fx[0]->setBlockSize(n);
-        s->fx[1]->setBlockSize(n);
-    });
 }
 
 void CSynthProgram::decayMeters() {

@@ -34,7 +34,7 @@ public:
     void processFx(float* left, float* right, int frames, int offset, float tempo);
     // Zeroes count samples of the send effects' input buffers.
     void clearFx(int count);
-    // The send effects' and every sound's effects' block size.
+    // The send effects' block size (the sounds' effects work in place).
     void setBlockSize(int n);
     // Every sound's level meters fall by 0.05, not below 0.
     void decayMeters();

@@ -209,10 +209,13 @@ TEST(SynthProgram, SendEffectsRunFromTheirInputsWhenEnabled) {
     EXPECT_EQ(p.fx[1]->scratchL[0], 0.0f);
 
     p.setBlockSize(512);
-    for (CDsp* f : {p.fx[0], p.fx[1], s->fx[0], s->fx[1]}) {
+    for (CDsp* f : {p.fx[0], p.fx[1]}) {
         ASSERT_NE(f->scratchL, nullptr);
         f->scratchL[511] = 1.0f;  // sized: ASan would catch a short buffer
     }
+    // The sounds' effects work in place on the mix pair: no buffers of their own.
+    EXPECT_EQ(s->fx[0]->scratchL, nullptr);
+    EXPECT_EQ(s->fx[1]->scratchL, nullptr);
     s->meterL = 0.12f, s->meterR = 0.03f;
     p.decayMeters();
     EXPECT_NEAR(s->meterL, 0.07f, 1e-6f);

@@ -30,6 +30,13 @@ struct SynthFixture {
         project->setBlockSize(kBlock);
         synth = new CSynth(project.get());
         synth->createPorts();
+        // One known sound in place of the factory bank (factory_bank_test
+        // and synth_files_test cover the bank).
+        while (synth->programs.count > 0) {
+            delete static_cast<CSynthProgram*>(synth->programs.getAt(0));
+            synth->programs.removeAt(0);
+        }
+        synth->addProgram(synth->createDefaultProgram());
         synth->allocPinBuffers(kBlock);
         synth->place = placeChild;
         project->children.add(synth);
@@ -338,6 +345,8 @@ TEST(Synth, BlockThroughTheProjectGraph) {
     std::unique_ptr<CProject> p(enginetest::newProject(true, 256));
     CSynth* synth = new CSynth(p.get());
     synth->createPorts();
+    synth->addProgram(synth->createDefaultProgram());  // after the factory bank
+    synth->currentProgramIndex = synth->programs.count - 1;
     enginetest::addChild(p.get(), synth);
     static_cast<CSynthSound*>(synth->currentLayer()->soundAt(0))->feed1 = 0.0f;
 
