@@ -271,6 +271,7 @@ bool commitZoneFrame(CSynth* synth, CSampleZone* zone, int kind, int frame) {
     }
     CUndoAction* step = project->beginUndoStep(label, synth, kFlagsZone);
     step->setIntValue(address, frame);
-    project->commitUndoStep(step, false);
+    // Waits, so the view repaints the flag where the step put it.
+    commit(project, step);
     return true;
 }

@@ -134,7 +134,7 @@ void CSynthEditor::buildPage(CSynthLayer* newLayer) {
     for (const CTab& t : kTabs) addTagButton(tabs, t.x, 0, t.width, 18, t.tag, t.caption);
     tabs->width = 310;
     content->addChild(tabs);
-    editAllButton = addTagButton(content, 326, 8, 54, 18, 12, "Edit all");
+    editAllButton = addTagButton(content, 326, 8, 72, 18, 12, "Edit all");
     editAllButton->hint = "Global edit on/off";
 
     layer = newLayer;
@@ -203,9 +203,11 @@ void CSynthEditor::paintButton(CControl* sender, CCanvas* canvas, CRect r) {
     if (tag >= 0 && tag <= 6) {
         if (tag == page) {
             drawSkinItem(canvas, r, &lookTabsSel, 0);
-            canvas->drawText(lookTabsSel.textColor, b->caption, r, 0);
+            canvas->drawText(readableText(&lookTabsSel, lit), b->caption, r, 0);
+            // Marked even where the look gives both elements one fill.
+            canvas->fillRect(lit, makeRect(r.left + 2, r.bottom - 2, r.right - 2, r.bottom));
         } else {
-            canvas->drawText(lookTabs.textColor, b->caption, r, 0);
+            canvas->drawText(readableText(&lookTabs, rgbColor(176, 176, 176)), b->caption, r, 0);
         }
     } else if (tag == 8) {
         drawSkinItem(canvas, r, &lookButton, 0);
@@ -226,7 +228,7 @@ void CSynthEditor::paintButton(CControl* sender, CCanvas* canvas, CRect r) {
         fillRoundRect(canvas, lookPanel.fillColor, r);
         if (layer) {
             drawPowerGlyph(canvas, layer->editAll ? lit : dark, makeRect(r.left, r.top, r.left + 16, r.bottom));
-            canvas->drawText(lookPanel.textColor, "Edit all", makeRect(r.left, r.top, r.right - 4, r.bottom), textRight);
+            canvas->drawText(readableText(&lookPanel, colorWhite), "Edit all", makeRect(r.left + 16, r.top, r.right - 4, r.bottom), textRight);
         }
     } else if (tag == 14) {
         CEffectButton* e = dynamic_cast<CEffectButton*>(b);

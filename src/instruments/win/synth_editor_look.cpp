@@ -50,6 +50,12 @@ Color highlightTextColour() { return rgbColor(120, 230, 120); }
 
 Color waveColour() { return rgbColor(110, 200, 240); }
 
+Color readableText(const CLookElement* e, Color fallback) {
+    auto lum = [](Color c) { return (c & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + ((c >> 16) & 0xFF); };
+    const int d = lum(e->textColor) - lum(e->fillColor);
+    return d > 400 || d < -400 ? e->textColor : fallback;
+}
+
 void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r) {
     const int size = 10;
     const int cx = (r.left + r.right) / 2;
@@ -74,7 +80,6 @@ CLabel* addTextLabel(CPanel* panel, int x, int y, int width, const CStr& text) {
     l->setBounds(x, y, width, 18);
     l->alignment = textLeft;
     l->caption = text;
-    l->name = text;
     panel->addChild(l);
     return l;
 }

@@ -68,7 +68,7 @@ void CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w, int h, 
     power->onPaint = new CPaintDelegate(this, &CSynthEditor::paintButton);
     power->onChange = new CDelegate(this, &effectPower);
     strip->addChild(power);
-    CLabel* caption = addTextLabel(strip, 20, 0, compact ? w - 56 : 100, fx ? fx->getName() : CStr("-"));
+    CLabel* caption = addTextLabel(strip, 20, 0, compact ? w - 22 : 100, fx ? fx->getName() : CStr("-"));
     caption->textColour = (compact ? displayElement() : effectPanelElement())->textColor;
     if (!fx || compact) return;
     addTextLabel(strip, 20, 22, 40, "Wet")->textColour = effectPanelElement()->textColor;
@@ -124,6 +124,7 @@ void CSynthEditor::buildMainPage(CSound* sound) {
     for (int k = 0; k < 2; ++k) {
         buildEffectStrip(p, 260, 4 + 20 * k, 96 + 40, 18, program ? program->fx[k] : nullptr, true);
         CPanel* strip = static_cast<CPanel*>(p->children->last());
+        if (CControl* caption = static_cast<CControl*>(strip->children->getAt(1))) caption->width -= 32;
         CSoundValueBox* send = addBox(strip, strip->width - 32, 0, 32, 18, fieldSendLevel, k, 0, 0, 100, sound);
         send->backgroundMode = -2;
         send->sensitivity = 2;

@@ -10,6 +10,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/input_dialog.h"
+#include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/message_box.h"
@@ -120,8 +121,7 @@ void CSynthPanel::buildToolbar() {
 
     CPanel* display = new CPanel(this);
     display->setBounds(programSelector->x + programSelector->width + 8, 2, 64, 18);
-    display->onPaint = new CPaintDelegate(body, &CSynthEditor::paintPanel);
-    display->tag = -100;  // the display group's look
+    display->onPaint = new CPaintDelegate(this, &CSynthPanel::paintDisplay);
     CLabel* caption = addTextLabel(display, 0, 0, 32, "M.Ch");
     caption->textColour = lookToolBarControls.textColor;
     channelBox = new CValueBox(this);
@@ -180,6 +180,8 @@ void CSynthPanel::paintMeter(CControl*, CCanvas* canvas, CRect r) {
     }
     meter.paint(canvas, r, c->peakL, c->peakR, c->holdL, c->holdR);
 }
+
+void CSynthPanel::paintDisplay(CControl*, CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookToolBarControls, 0); }
 
 void CSynthPanel::paintNow(CControl* control) {
     if (app && control && control->visible && hwnd && visible) app->paintControlNow(this, control);

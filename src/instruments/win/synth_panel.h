@@ -33,6 +33,9 @@ CLookElement* displaySelectedElement();
 CLookElement* effectPanelElement();
 Color highlightTextColour();  // lit glyphs and texts
 Color waveColour();
+// The element's text colour, or the fallback where it would vanish on the
+// element's own fill (the default look draws tabs black on black).
+Color readableText(const CLookElement* e, Color fallback);
 
 // The on/off glyph (an open-topped ring and a stroke), centred vertically.
 void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r);
@@ -311,6 +314,7 @@ public:
     void setMidiChannel(CControl* sender);
     void formatChannel(CControl* sender, CStr* text, int value);
     void paintMeter(CControl* sender, CCanvas* canvas, CRect r);
+    void paintDisplay(CControl* sender, CCanvas* canvas, CRect r);
     // Repaints one control at once through the off-screen bitmap.
     void paintNow(CControl* control);
 

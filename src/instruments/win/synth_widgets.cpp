@@ -158,8 +158,13 @@ void CBankTabs::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookTabs, 0);
     for (int i = 0; i < entries->count(); ++i) {
         CRect cell = makeRect(r.left + i * tabWidth, r.top, r.left + (i + 1) * tabWidth, r.bottom);
-        if (i == selected) drawSkinItem(canvas, cell, &lookTabsSel, 0);
-        canvas->drawText(i == selected ? lookTabsSel.textColor : lookTabs.textColor, entries->getAt(i), cell, 0);
+        if (i == selected) {
+            drawSkinItem(canvas, cell, &lookTabsSel, 0);
+            canvas->fillRect(highlightTextColour(), makeRect(cell.left + 2, cell.bottom - 2, cell.right - 2, cell.bottom));
+        }
+        canvas->drawText(i == selected ? readableText(&lookTabsSel, highlightTextColour())
+                                       : readableText(&lookTabs, rgbColor(176, 176, 176)),
+                         entries->getAt(i), cell, 0);
     }
 }
 

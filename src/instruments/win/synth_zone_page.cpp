@@ -150,6 +150,7 @@ void CSynthEditor::soundBarChanged(CControl*) {
 }
 
 void CSynthEditor::paintRuler(CControl*, CCanvas* canvas, CRect r) {
+    canvas->fillRect(colorWhite, r);
     paintKeyStrip(canvas, r, zoom, keyBar ? keyBar->getPosition() : 0, 70);
 }
 
@@ -165,8 +166,13 @@ void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
         if (y + kRow <= r.top || y >= r.bottom) continue;
         const bool current = s == layer->currentSound;
         CRect rowRect = makeRect(r.left + 1, y, r.right - 1, y + kRow);
-        if (current) drawSkinItem(canvas, rowRect, &lookListBoxSel, 0);
-        canvas->drawText(current ? lookListBoxSel.textColor : lookListBox.textColor, s->getName(),
+        if (current) {
+            drawSkinItem(canvas, rowRect, &lookListBoxSel, 0);
+            // The default look fills both list elements alike.
+            if (lookListBoxSel.fillColor == lookListBox.fillColor)
+                canvas->fillRect(displaySelectedElement()->fillColor, rowRect);
+        }
+        canvas->drawText(current ? readableText(&lookListBoxSel, colorWhite) : readableText(&lookListBox, colorWhite), s->getName(),
                          makeRect(r.left + 4, y, r.right - 2, y + kRow), textLeft);
     }
     // A drag this editor takes frames the list in red.
