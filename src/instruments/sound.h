@@ -88,6 +88,9 @@ public:
     CModSource vel;    // the voice's velocity
     CModSource inert;  // kept, saved and edited; never evaluated
     uint8_t spare;
+    // The editor's choice of envelope (2 + n) and LFO on the Mod page; not saved.
+    uint8_t selectedEnvelope = 0;
+    uint8_t selectedLfo = 0;
     int32_t controllerMap[128];
     float sends[8];  // 0 reverb, 1 delay; the others are kept in memory only
     CDsp* fx[2];     // phaser, chorus

@@ -26,15 +26,18 @@ namespace {
 // highest speed a sample voice plays.
 constexpr int kReadWorkFloats = 32768;
 
-// What an undo change did, when its editor did not tag it: a removal (6)
-// or an insertion (19).
-constexpr int kChangeRemoved = 6;
-constexpr int kChangeInserted = 19;
-int changeTag(const CUndoChange* c) {
-    if (c->type != 0) return c->type;
-    if (c->forwardFrom && !c->forwardTo) return kChangeRemoved;
-    if (c->forwardTo && !c->forwardFrom) return kChangeInserted;
-    return 0;
+// What an undo change does to the synthesizer's lists when it runs in the
+// direction given (1 applied, 2 undone, 4 redone): frees voices, selects
+// what it inserted, or inserts without selecting.
+enum { effectNone, effectRemoves, effectSelects, effectKeeps };
+int changeEffect(const CUndoChange* c, int direction) {
+    const bool removes = c->type == synthChangeRemoved || (c->type == 0 && c->forwardFrom && !c->forwardTo);
+    const bool inserts = c->type == synthChangeInserted || c->type == synthChangeKept ||
+                         (c->type == 0 && c->forwardTo && !c->forwardFrom);
+    if (direction == 2) return inserts ? effectRemoves : removes ? effectKeeps : effectNone;
+    if (removes) return effectRemoves;
+    if (inserts) return c->type == synthChangeKept ? effectKeeps : effectSelects;
+    return effectNone;
 }
 
 int blockSizeOf(CProject* project) { return project && project->blockSize > 0 ? project->blockSize : 1024; }
@@ -189,10 +192,10 @@ CStr CSynth::paramDisplay(int index) {
 float CSynth::getParam(int index) { return index >= 0 && index < kSynthParams ? params[index] : 0.0f; }
 
 void CSynth::objectChanged(CUndoChange* change, int arg) {
-    if (!change || (arg != 1 && arg != 4)) return;
-    const int tag = changeTag(change);
+    if (!change || (arg != 1 && arg != 2 && arg != 4)) return;
+    const int effect = changeEffect(change, arg);
     CBase* item = change->item;
-    if (tag == kChangeRemoved) {
+    if (effect == effectRemoves) {
         // Voices never outlive what they play: a removed sound, layer or
         // program may be deleted with its undo step.
         if (CSound* s = dynamic_cast<CSound*>(item)) {
@@ -205,8 +208,12 @@ void CSynth::objectChanged(CUndoChange* change, int arg) {
             if (currentProgramIndex >= programs.count) currentProgramIndex = programs.count - 1;
             if (currentProgramIndex < 0) currentProgramIndex = 0;
         }
-    } else if (tag == kChangeInserted && dynamic_cast<CSynthProgram*>(item)) {
-        currentProgramIndex = programs.count > 0 ? programs.count - 1 : 0;
+    } else if (effect == effectSelects) {
+        if (dynamic_cast<CSynthProgram*>(item)) {
+            currentProgramIndex = programs.count > 0 ? programs.count - 1 : 0;
+        } else if (CSound* s = dynamic_cast<CSound*>(item)) {
+            if (s->layer && s->layer->sounds.indexOf(s) >= 0) s->layer->currentSound = s;
+        }
     }
 }
 
@@ -287,11 +294,14 @@ bool CSynth::addProgram(CSynthProgram* program) {
 }
 
 void CSynth::queueKeyboardNotes(int32_t* releases, int32_t* presses) {
+    // On the channel the synthesizer listens to, so the editor's keys sound
+    // whatever channel it is set to.
+    const int channel = channelFilter >= 0 && channelFilter <= 15 ? channelFilter : 0;
     for (int pass = 0; pass < 2; ++pass) {
         int32_t* counts = pass == 0 ? releases : presses;
         if (!counts) continue;
         for (int note = 0; note < 128; ++note) {
-            for (int k = 0; k < counts[note]; ++k) keyboardNotes.push(packMidi(0x90, note, pass == 0 ? 0 : 80));
+            for (int k = 0; k < counts[note]; ++k) keyboardNotes.push(packMidi(0x90 + channel, note, pass == 0 ? 0 : 80));
             counts[note] = 0;
         }
     }

@@ -21,6 +21,14 @@ class CSynthProgram;
 struct CMidiBufferEvent;
 
 constexpr int kSynthParams = 128;
+
+// Tags of the undo changes of the synthesizer's lists (CUndoChange::type;
+// an untagged change counts by its direction). A removed sound, layer or
+// program frees its voices; an inserted program becomes the current one and
+// an inserted sound its layer's current sound; a kept insertion selects
+// nothing. Undoing an insertion counts as a removal, undoing a removal as a
+// kept insertion.
+enum { synthChangeKept = 1, synthChangeRemoved = 6, synthChangeInserted = 19 };
 constexpr int kSynthDelayFrames = 480000;
 
 // Notes from the GUI thread (the editor's keyboard) to the audio thread: a

@@ -1,0 +1,562 @@
+// The synthesizer's editor window driven by real window messages: its
+// pages, value boxes and the edit-all rule, drops and program commands as
+// undo steps, the sample view's flags, the zone page's zoom, the bank tabs,
+// the toolbar's channel box, and notes played from the key strip and
+// measured in what the synthesizer renders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../engine/audio_test_util.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "../sf2_builder.h"
+#include "engine/channel.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/base/str_list.h"
+#include "framework/gui/float_box.h"
+#include "instruments/sample_zone.h"
+#include "instruments/sound.h"
+#include "instruments/synth.h"
+#include "instruments/synth_commands.h"
+#include "instruments/synth_editor_rules.h"
+#include "instruments/synth_layer.h"
+#include "instruments/synth_program.h"
+#include "instruments/win/synth_panel.h"
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int kBlock = 1024;
+
+CControl* findNamed(CPanel* root, const char* name) {
+    CListNode* n = nullptr;
+    while (CControl* c = static_cast<CControl*>(root->children->next(n))) {
+        if (c->name == name) return c;
+        if (CPanel* p = dynamic_cast<CPanel*>(c)) {
+            if (CControl* hit = findNamed(p, name)) return hit;
+        }
+    }
+    return nullptr;
+}
+
+// Every control of a kind under a panel, in painting order.
+template <typename T>
+void collect(CPanel* root, std::vector<T*>& out) {
+    CListNode* n = nullptr;
+    while (CControl* c = static_cast<CControl*>(root->children->next(n))) {
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (CPanel* p = dynamic_cast<CPanel*>(c)) collect(p, out);
+    }
+}
+
+class SynthEditorTest : public GuiTest {
+protected:
+    void SetUp() override {
+        project.reset(new CProject(nullptr, true));
+        project->setBlockSize(kBlock);
+        synth = new CSynth(project.get());
+        synth->createPorts();
+        while (synth->programs.count > 0) {
+            delete static_cast<CSynthProgram*>(synth->programs.getAt(0));
+            synth->programs.removeAt(0);
+        }
+        synth->addProgram(synth->createDefaultProgram());
+        synth->currentProgramIndex = 0;
+        synth->allocPinBuffers(kBlock);
+        synth->place = placeChild;
+        project->children.add(synth);
+        synth->editorRect.x = 30;
+        synth->editorRect.y = 30;
+        dir = testTempDir();
+    }
+    void TearDown() override {
+        // The synthesizer deletes its window with the project.
+        project.reset();
+        GuiTest::TearDown();
+    }
+    CSynthPanel* open(int page = 0) {
+        synth->editorPage = static_cast<uint8_t>(page);
+        panel = new CSynthPanel(synth, &app, nullptr, windowCaption | windowResizable | windowMaximizeBox);
+        synth->editor = panel;
+        panel->show(true);
+        idle();
+        return panel;
+    }
+    void idle() {
+        synth->idle();
+        pumpPending();
+    }
+    void showPage(int page) {
+        CControl* tabs = findNamed(panel->body, "tabs");
+        ASSERT_NE(tabs, nullptr);
+        const int xs[] = {1, 59, 101, 143, 227, 185, 269};  // by tag
+        CPoint o = panel->controlOrigin(tabs);
+        clickAt(panel, o.x + xs[page] + 10, o.y + 9);
+        idle();
+        ASSERT_EQ(panel->body->page, page);
+    }
+    CControl* named(const char* n) { return findNamed(panel->body, n); }
+    CPoint centre(CControl* c) {
+        CPoint o = panel->controlOrigin(c);
+        return makePoint(o.x + c->width / 2, o.y + c->height / 2);
+    }
+    CSynthLayer* layer() { return synth->currentLayer(); }
+    std::string wav(const char* name, double hz = 440.0, int frames = 4410) {
+        std::string path = dir + name;
+        writeFile(path, wav16(1, 44100, tone16(hz, 44100, frames)));
+        return path;
+    }
+    // One block of the synthesizer; the output channel's buffers.
+    std::vector<float> block() {
+        synth->prepare(kBlock);
+        synth->processBlock(kBlock);
+        CChannel* out = synth->firstOutputChannel();
+        return std::vector<float>(out->bufferL, out->bufferL + kBlock);
+    }
+    void flushQueue() { project->queue.flush(); }
+
+    std::unique_ptr<CProject> project;
+    CSynth* synth = nullptr;
+    CSynthPanel* panel = nullptr;
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(SynthEditorTest, EveryPageBuildsAndIsScreenshotted) {
+    CSynthLayer* l = layer();
+    l->addSound(synth->programContext().newSound(kSoundSynth));
+    open(0);
+    EXPECT_NE(named("bank"), nullptr);
+    EXPECT_NE(named("bankTabs"), nullptr);
+    EXPECT_NE(named("soundStrip"), nullptr);
+    saveScreenshot(panel, "synth_page_main");
+    showPage(1);
+    EXPECT_EQ(named("soundColumn"), nullptr);
+    saveScreenshot(panel, "synth_page_master");
+    showPage(2);
+    EXPECT_NE(named("soundColumn"), nullptr);
+    EXPECT_NE(named("oscillator"), nullptr);
+    EXPECT_NE(named("Oscillator"), nullptr);
+    saveScreenshot(panel, "synth_page_edit");
+    showPage(3);
+    EXPECT_NE(named("LFO"), nullptr);
+    EXPECT_NE(named("Envelope"), nullptr);
+    saveScreenshot(panel, "synth_page_mod");
+    showPage(5);
+    EXPECT_NE(named("FX"), nullptr);
+    saveScreenshot(panel, "synth_page_fx");
+    showPage(4);
+    EXPECT_NE(named("controllers"), nullptr);
+    EXPECT_NE(named("P.Bend"), nullptr);
+    saveScreenshot(panel, "synth_page_midi");
+    showPage(6);
+    EXPECT_NE(named("soundList"), nullptr);
+    EXPECT_NE(named("keyMap"), nullptr);
+    EXPECT_NE(named("Group"), nullptr);
+    saveScreenshot(panel, "synth_page_zone");
+    // The page survives in the synthesizer for the next window.
+    panel->storeRect();
+    EXPECT_EQ(synth->editorPage, 6);
+}
+
+TEST_F(SynthEditorTest, ASynthWithoutProgramsShowsOnlyTheTabRow) {
+    while (synth->programs.count > 0) {
+        delete static_cast<CSynthProgram*>(synth->programs.getAt(0));
+        synth->programs.removeAt(0);
+    }
+    open(2);
+    EXPECT_NE(named("tabs"), nullptr);
+    EXPECT_NE(panel->body->editAllButton, nullptr);
+    EXPECT_EQ(panel->body->content->children->count, 2);
+}
+
+TEST_F(SynthEditorTest, PanAndModeShowWhatTheSoundHolds) {
+    CSound* s = layer()->soundAt(0);
+    struct Case {
+        float pan;
+        int shown;
+    } cases[] = {{1.0f, 63}, {-1.0f, -63}, {0.5f, 32}, {-0.5f, -31}};
+    s->mode = 2;  // no such mode: shown and stored as poly
+    open(2);
+    CSoundCombo* mode = static_cast<CSoundCombo*>(named("Mode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->selected, 0);
+    EXPECT_EQ(mode->getItem(mode->selected), "Poly");
+    EXPECT_EQ(s->mode, 0);
+    for (const Case& c : cases) {
+        s->pan = c.pan;
+        synth->raiseChange(changeEditorPage);
+        idle();
+        CValueBox* pan = static_cast<CValueBox*>(named("Pan"));
+        ASSERT_NE(pan, nullptr);
+        EXPECT_EQ(pan->value, c.shown) << c.pan;
+    }
+    // The box follows the model while nobody holds it.
+    s->pan = -1.0f;
+    CValueBox* pan = static_cast<CValueBox*>(named("Pan"));
+    idle();
+    EXPECT_EQ(pan->value, -63);
+}
+
+TEST_F(SynthEditorTest, EditAllWritesEverySoundOfTheLayerAndOnlyThen) {
+    CSynthLayer* l = layer();
+    l->addSound(synth->programContext().newSound(kSoundSynth));
+    l->addSound(synth->programContext().newSound(kSoundSynth));
+    for (int i = 0; i < 3; ++i) l->soundAt(i)->cutoff = 0.5f;
+    open(2);
+    CControl* editAll = panel->body->editAllButton;
+    CPoint p = centre(editAll);
+    clickAt(panel, p.x, p.y);
+    EXPECT_EQ(l->editAll, 1);
+    CValueBox* cutoff = static_cast<CValueBox*>(named("Cutoff"));
+    ASSERT_NE(cutoff, nullptr);
+    CPoint c = centre(cutoff);
+    // Ctrl+wheel up steps the box by one.
+    holdKeys({VK_CONTROL});
+    sendWheel(panel, c.x, c.y, 120, MK_CONTROL);
+    holdKeys({});
+    ASSERT_EQ(cutoff->value, 51);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(l->soundAt(i)->cutoff, 0.51f) << i;
+    clickAt(panel, p.x, p.y);
+    EXPECT_EQ(l->editAll, 0);
+    holdKeys({VK_CONTROL});
+    sendWheel(panel, c.x, c.y, 120, MK_CONTROL);
+    holdKeys({});
+    EXPECT_FLOAT_EQ(l->soundAt(0)->cutoff, 0.52f);
+    EXPECT_FLOAT_EQ(l->soundAt(1)->cutoff, 0.51f);
+    EXPECT_FLOAT_EQ(l->soundAt(2)->cutoff, 0.51f);
+}
+
+TEST_F(SynthEditorTest, OscillatorPageWritesOnlyTheShownSoundEvenWithEditAll) {
+    CSynthLayer* l = layer();
+    l->addSound(synth->programContext().newSound(kSoundSynth));
+    l->editAll = 1;
+    open(2);
+    std::vector<CSoundValueBox*> boxes;
+    collect(static_cast<CPanel*>(named("oscillator")), boxes);
+    CSoundValueBox* detune = nullptr;
+    for (CSoundValueBox* b : boxes)
+        if (b->target == 9) detune = b;
+    ASSERT_NE(detune, nullptr);
+    const float other = static_cast<CSynthSound*>(l->soundAt(1))->detune;
+    detune->setValue(10);
+    EXPECT_FLOAT_EQ(static_cast<CSynthSound*>(l->soundAt(0))->detune, 0.1f);
+    EXPECT_FLOAT_EQ(static_cast<CSynthSound*>(l->soundAt(1))->detune, other);
+}
+
+TEST_F(SynthEditorTest, RateBoxStoresHundredthsOfAHertz) {
+    open(3);
+    CFloatBox* rate = static_cast<CFloatBox*>(named("Rate"));
+    ASSERT_NE(rate, nullptr);
+    CSound* s = layer()->soundAt(0);
+    rate->setValue(1);
+    EXPECT_FLOAT_EQ(s->lfo[0].rate, 0.01f);
+    EXPECT_EQ(rate->valueText(), "0.01");
+    rate->setValue(5000);
+    EXPECT_FLOAT_EQ(s->lfo[0].rate, 50.0f);
+    // "Beat" sync rebuilds the panel with the multiplier and divisor.
+    CSoundCombo* sync = static_cast<CSoundCombo*>(named("Sync"));
+    sync->selected = 1;
+    sync->onChange->fire(sync);
+    idle();
+    EXPECT_EQ(named("Rate"), nullptr);
+    EXPECT_EQ(s->lfo[0].sync, 1);
+}
+
+TEST_F(SynthEditorTest, EnvelopeRowKeepsItsEnvelopeAfterAnotherIsSelected) {
+    open(3);
+    CSound* s = layer()->soundAt(0);
+    std::vector<CSoundSlider*> sliders;
+    collect(static_cast<CPanel*>(named("Envelope")), sliders);
+    ASSERT_EQ(sliders.size(), 5u);
+    // Select envelope 3 (index 1 of the strip): the page rebuilds.
+    std::vector<CButton*> buttons;
+    collect(static_cast<CPanel*>(named("Envelope")), buttons);
+    CButton* second = nullptr;
+    for (CButton* b : buttons)
+        if (b->tag == 10 && b->data == 1) second = b;
+    ASSERT_NE(second, nullptr);
+    CPoint p = centre(second);
+    clickAt(panel, p.x, p.y);
+    idle();
+    EXPECT_EQ(s->selectedEnvelope, 1);
+    sliders.clear();
+    collect(static_cast<CPanel*>(named("Envelope")), sliders);
+    ASSERT_EQ(sliders.size(), 5u);
+    EXPECT_EQ(sliders[3]->source, 3);
+    sliders[3]->setPosition(25);
+    sliders[3]->onChange->fire(sliders[3]);
+    EXPECT_FLOAT_EQ(s->envelope[3].sustain, 0.25f);
+}
+
+TEST_F(SynthEditorTest, KeyStripWheelStopsAtNoteZero) {
+    open(0);
+    CSynthKeyboard* k = panel->keyboard;
+    CPoint c = centre(k->keys);
+    EXPECT_EQ(k->scroll, 504);
+    for (int i = 0; i < 6; ++i) sendWheel(panel, c.x, c.y, 120);
+    EXPECT_EQ(k->scroll, 0);
+    sendWheel(panel, c.x, c.y, -120);
+    EXPECT_EQ(k->scroll, 168);
+    // Painting pulls a far scroll back so that note 127 ends at the edge.
+    k->scroll = 5000;
+    k->keys->repaint();
+    pumpPending();
+    panel->app->paintControlNow(panel, k->keys);
+    EXPECT_EQ(k->scroll, 128 * 14 - k->keys->width);
+}
+
+TEST_F(SynthEditorTest, NotesFromTheKeyStripSoundAtTheirPitch) {
+    open(0);
+    CSynthSound* s = static_cast<CSynthSound*>(layer()->soundAt(0));
+    s->feed1 = s->detune = s->width = 0.0f;  // a plain sine
+    CSynthKeyboard* k = panel->keyboard;
+    // Note 69 (A3, 440 Hz) sits at 69 x 14 - 504 = 462 px into the keys.
+    CPoint o = panel->controlOrigin(k->keys);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + 462 + 7, o.y + 28, MK_LBUTTON);
+    std::vector<float> sound;
+    for (int i = 0; i < 8; ++i) {
+        std::vector<float> b = block();
+        sound.insert(sound.end(), b.begin(), b.end());
+    }
+    const int n = static_cast<int>(sound.size()) - 2048;
+    EXPECT_NEAR(measureFrequency(sound.data() + 2048, n, 44100.0), 440.0, 2.0);
+    EXPECT_GT(rms(sound.data() + 2048, n), 0.05);
+    sendMouse(panel, WM_LBUTTONUP, o.x + 462 + 7, o.y + 28, 0);
+    std::vector<float> tail;
+    for (int i = 0; i < 40; ++i) tail = block();
+    EXPECT_LT(rms(tail.data(), kBlock), 1e-4);
+}
+
+TEST_F(SynthEditorTest, ThreeDroppedWavFilesAreOneUndoStep) {
+    open(2);
+    const int steps = project->undoList.count;
+    const int sounds = layer()->sounds.count;
+    dropFiles(panel, {wav("a.wav"), wav("b.wav", 220.0), wav("c.WAV", 330.0)}, 200, 200);
+    idle();
+    EXPECT_EQ(project->undoList.count, steps + 1);
+    ASSERT_EQ(layer()->sounds.count, sounds + 3);
+    EXPECT_EQ(synth->samplePool.count, 3);
+    CSampleSound* last = dynamic_cast<CSampleSound*>(layer()->soundAt(sounds + 2));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->firstZone()->startFrame, 0);
+    EXPECT_EQ(last->firstZone()->endFrame, 4409);
+    EXPECT_EQ(layer()->currentSound, last);
+    EXPECT_NE(named("sampleView"), nullptr);
+    saveScreenshot(panel, "synth_page_edit_sample");
+    project->undo();
+    flushQueue();
+    idle();
+    EXPECT_EQ(layer()->sounds.count, sounds);
+    EXPECT_EQ(synth->samplePool.count, 0);
+}
+
+TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) {
+    using namespace sf2test;
+    synth->addProgram(synth->createDefaultProgram());
+    synth->setProgramName(1, "mine");
+    Sample sine;
+    sine.name = "sine";
+    sine.frames = sineCycles(100, 20);
+    Bank b;
+    b.samples.push_back(sine);
+    b.instruments.push_back(Instrument{"inst", {Zone{Gen{kSampleId, 0}}}});
+    b.presets.push_back(Preset{"Flute", 0, 0, {Zone{Gen{kInstrument, 0}}}});
+    b.presets.push_back(Preset{"Oboe", 1, 0, {Zone{Gen{kInstrument, 0}}}});
+    const std::string path = dir + "bank.sf2";
+    writeFile(path, b.build());
+    open(0);
+    dropFiles(panel, {path}, 200, 100);
+    idle();
+    ASSERT_EQ(synth->programs.count, 2);
+    EXPECT_EQ(synth->programName(0), "Flute");
+    EXPECT_EQ(synth->programName(1), "Oboe");
+    EXPECT_EQ(synth->currentProgramIndex, 0);
+    project->undo();
+    flushQueue();
+    idle();
+    ASSERT_EQ(synth->programs.count, 2);
+    EXPECT_EQ(synth->programName(0), "program");
+    EXPECT_EQ(synth->programName(1), "mine");
+}
+
+TEST_F(SynthEditorTest, SampleViewDragClampsToTheSampleAndUndoes) {
+    CSampleZone* zone = new CSampleZone;
+    const std::string path = wav("z.wav", 440.0, 10000);
+    ASSERT_TRUE(zone->open(path.c_str()));
+    zone->buildPeaks();
+    synth->samplePool.add(zone);
+    CSampleSound* s = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    s->addZone(zone);
+    layer()->addSound(s);
+    layer()->currentSound = s;
+    zone->startFrame = 2000;
+    zone->endFrame = 8000;
+    open(2);
+    CSampleView* view = static_cast<CSampleView*>(named("sampleView"));
+    ASSERT_NE(view, nullptr);
+    CPoint o = panel->controlOrigin(view);
+    const double scale = sampleViewScale(view->width, 10000);
+    const int xs = static_cast<int>(scale * 2000);
+    // The start flag, dragged far to the left, stops at frame 0.
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + xs + 4, o.y + 5, MK_LBUTTON);
+    EXPECT_EQ(view->dragKind, 15);
+    sendMouse(panel, WM_MOUSEMOVE, o.x + xs - 300, o.y + 5, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + xs - 300, o.y + 5, 0);
+    idle();
+    EXPECT_EQ(zone->startFrame, 0);
+    // The end flag, dragged past the right edge, stops at the last frame.
+    const int xe = static_cast<int>(scale * 8000);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + xe - 4, o.y + 5, MK_LBUTTON);
+    EXPECT_EQ(view->dragKind, 16);
+    sendMouse(panel, WM_MOUSEMOVE, o.x + xe + 300, o.y + 5, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + xe + 300, o.y + 5, 0);
+    idle();
+    EXPECT_EQ(zone->endFrame, 9999);
+    saveScreenshot(panel, "synth_sample_view");
+    project->undo();
+    flushQueue();
+    EXPECT_EQ(zone->endFrame, 8000);
+    project->undo();
+    flushQueue();
+    EXPECT_EQ(zone->startFrame, 2000);
+}
+
+TEST_F(SynthEditorTest, DeletingTheOnlyProgramLeavesADefaultOneAndUndoes) {
+    synth->setProgramName(0, "only");
+    open(0);
+    panel->deleteProgram();
+    idle();
+    ASSERT_EQ(synth->programs.count, 1);
+    EXPECT_EQ(synth->programName(0), "program");
+    project->undo();
+    flushQueue();
+    idle();
+    ASSERT_EQ(synth->programs.count, 1);
+    EXPECT_EQ(synth->programName(0), "only");
+}
+
+TEST_F(SynthEditorTest, ZoomKnobDragOfEightPixelsStepsTheZoomByOne) {
+    open(6);
+    CSynthEditor* body = panel->body;
+    EXPECT_EQ(body->zoom, 8);
+    std::vector<CButton*> buttons;
+    collect(body->zoomPanel, buttons);
+    CButton* knob = nullptr;
+    for (CButton* b : buttons)
+        if (b->tag == -4) knob = b;
+    ASSERT_NE(knob, nullptr);
+    CPoint c = centre(knob);
+    sendMouse(panel, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    sendMouse(panel, WM_MOUSEMOVE, c.x + 8, c.y, MK_LBUTTON);
+    EXPECT_EQ(body->zoom, 9);
+    sendMouse(panel, WM_MOUSEMOVE, c.x + 7 * 8 + 8 + 200, c.y, MK_LBUTTON);
+    EXPECT_EQ(body->zoom, 16);
+    sendMouse(panel, WM_LBUTTONUP, c.x + 264, c.y, 0);
+    EXPECT_EQ(body->keyBar->total > 0 ? body->keyBar->maximum >= 0 : true, true);
+    // The buttons stop at the ends of 1..16.
+    for (int i = 0; i < 20; ++i) body->onCommand(buttons[0]);
+    EXPECT_EQ(body->zoom, 1);
+}
+
+TEST_F(SynthEditorTest, FortyProgramsGiveTwoBankTabs) {
+    for (int i = 1; i < 40; ++i) synth->addProgram(synth->createDefaultProgram());
+    synth->setProgram(35);
+    open(0);
+    CBankTabs* tabs = static_cast<CBankTabs*>(named("bankTabs"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->entries->count(), 2);
+    EXPECT_EQ(tabs->entries->getAt(0), "1-32");
+    EXPECT_EQ(tabs->entries->getAt(1), "33-40");
+    EXPECT_EQ(tabs->selected, 1);
+    EXPECT_EQ(panel->body->bankPage, 1);
+    saveScreenshot(panel, "synth_bank_second_page");
+    // On the second page cell 9 is empty: a release keeps the program, a
+    // double click adds none.
+    CControl* grid = named("bank");
+    CPoint o = panel->controlOrigin(grid);
+    const int colWidth = grid->width / 4;
+    clickAt(panel, o.x + colWidth + 5, o.y + 25);
+    idle();
+    EXPECT_EQ(synth->currentProgramIndex, 35);
+    setTestClock(1000);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + colWidth + 5, o.y + 25, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + colWidth + 5, o.y + 25, 0);
+    setTestClock(1100);
+    sendMouse(panel, WM_LBUTTONDBLCLK, o.x + colWidth + 5, o.y + 25, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + colWidth + 5, o.y + 25, 0);
+    idle();
+    EXPECT_EQ(synth->programs.count, 40);
+    // The first tab shows programs 1-32; a click on cell 3 selects program 3.
+    CPoint t = panel->controlOrigin(tabs);
+    clickAt(panel, t.x + 10, t.y + 9);
+    idle();
+    EXPECT_EQ(panel->body->bankPage, 0);
+    grid = named("bank");
+    o = panel->controlOrigin(grid);
+    clickAt(panel, o.x + 5, o.y + 3 * 20 + 5);
+    idle();
+    EXPECT_EQ(synth->currentProgramIndex, 3);
+}
+
+TEST_F(SynthEditorTest, MidiChannelBoxShowsAllForMinusOne) {
+    synth->channelFilter = -1;
+    open(0);
+    CValueBox* box = panel->channelBox;
+    CStr text = box->valueText();
+    box->onFormat->fire(box, &text, box->value);
+    EXPECT_EQ(text, "All");
+    box->setValue(0);
+    EXPECT_EQ(synth->channelFilter, 0);
+    text = box->valueText();
+    box->onFormat->fire(box, &text, box->value);
+    EXPECT_EQ(text, "1");
+}
+
+TEST_F(SynthEditorTest, UpAndDownChangeProgramsOnlyOnTheMainPage) {
+    synth->addProgram(synth->createDefaultProgram());
+    synth->addProgram(synth->createDefaultProgram());
+    open(0);
+    sendKeyDown(panel, VK_DOWN);
+    sendKeyUp(panel, VK_DOWN);
+    EXPECT_EQ(synth->currentProgramIndex, 1);
+    showPage(2);
+    sendKeyDown(panel, VK_DOWN);
+    sendKeyUp(panel, VK_DOWN);
+    EXPECT_EQ(synth->currentProgramIndex, 1);
+}
+
+TEST_F(SynthEditorTest, ControllerListShowsTargetsAndScrollsToTheLastController) {
+    CSound* s = layer()->soundAt(0);
+    s->controllerMap[7] = 2;
+    open(4);
+    CControllerMapList* list = static_cast<CControllerMapList*>(named("controllers"));
+    ASSERT_NE(list, nullptr);
+    CPoint c = centre(list->rows);
+    for (int i = 0; i < 100; ++i) sendWheel(panel, c.x, c.y, -120);
+    EXPECT_EQ(list->bar->getPosition() + list->bar->height, 2560);
+    const int lastRowTop = 20 * 127 - list->bar->getPosition();
+    EXPECT_LE(lastRowTop + 20, list->rows->height);
+}
+
+TEST_F(SynthEditorTest, AddSynthNamesTheSoundAfterTheCountAndDeleteUndoes) {
+    layer()->addSound(synth->programContext().newSound(kSoundSynth));
+    open(6);
+    CSound* added = addSynthSound(synth);
+    idle();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->getName(), "synth2");
+    EXPECT_EQ(layer()->currentSound, added);
+    EXPECT_TRUE(deleteSound(synth, added));
+    idle();
+    EXPECT_EQ(layer()->sounds.count, 2);
+    project->undo();
+    flushQueue();
+    EXPECT_EQ(layer()->sounds.count, 3);
+}
