@@ -51,9 +51,25 @@ double threadSeconds() {
 #endif
 }
 
-// Bytes of the heap in use (-1 where the runtime does not tell).
+// Bytes of the heap in use (-1 where the runtime does not tell). On
+// Windows the busy blocks of every heap of the process, walked: the C
+// runtime's heap is one of them.
 double heapBytes() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#ifdef _WIN32
+    HANDLE heaps[64];
+    const DWORD n = GetProcessHeaps(64, heaps);
+    if (n == 0 || n > 64) return -1.0;
+    double total = 0;
+    for (DWORD i = 0; i < n; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY e;
+        e.lpData = nullptr;
+        while (HeapWalk(heaps[i], &e))
+            if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += double(e.cbData);
+        HeapUnlock(heaps[i]);
+    }
+    return total;
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks) + double(m.hblkhd);
 #else

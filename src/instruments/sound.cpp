@@ -1,5 +1,7 @@
 #include "sound.h"
 
+#include <new>
+
 #include "engine/chorus.h"
 #include "engine/phaser.h"
 #include "sample_zone.h"
@@ -136,12 +138,23 @@ CSynthSound::CSynthSound(int blockSize, float sampleRate)
 }
 
 CSampleSound::CSampleSound(int blockSize, float sampleRate)
-    : CSound(kSoundSample, blockSize, sampleRate), zoneCount(0), spareInt(0), zones{} {
+    : CSound(kSoundSample, blockSize, sampleRate), zoneCount(0), spareInt(0), zones(nullptr), zoneRoom(0) {
     name = "sample";
 }
 
+CSampleSound::~CSampleSound() { delete[] zones; }
+
 void CSampleSound::addZone(CSampleZone* zone) {
     if (!zone || zoneCount >= kMaxZones) return;
+    if (zoneCount == zoneRoom) {
+        const int room = zoneRoom == 0 ? 1 : (zoneRoom * 2 < kMaxZones ? zoneRoom * 2 : kMaxZones);
+        CSampleZone** grown = new (std::nothrow) CSampleZone*[room];
+        if (!grown) return;
+        for (int i = 0; i < zoneCount; ++i) grown[i] = zones[i];
+        delete[] zones;
+        zones = grown;
+        zoneRoom = room;
+    }
     if (zoneCount == 0) name = pathFileName(zone->path);
     zones[zoneCount++] = zone;
 }

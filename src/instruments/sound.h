@@ -120,6 +120,7 @@ constexpr int kMaxZones = 127;
 class CSampleSound : public CSound {
 public:
     CSampleSound(int blockSize = 1024, float sampleRate = 44100.0f);
+    ~CSampleSound() override;
     void render(float* left, float* right, CSynthVoice* voice, int count) override;
     // Appends a zone (ignored when 127 are held); the first zone names the sound.
     void addZone(CSampleZone* zone);
@@ -127,5 +128,11 @@ public:
 
     int32_t zoneCount;
     int32_t spareInt;
-    CSampleZone* zones[kMaxZones];  // not owned: the synthesizer's sample pool holds them
+    // zoneCount entries, not owned: the synthesizer's sample pool holds the
+    // zones. Grown as zones are added: nearly every sound holds one, and a
+    // bank holds thousands of sounds.
+    CSampleZone** zones;
+
+private:
+    int32_t zoneRoom;
 };

@@ -264,5 +264,4 @@ TEST(VoicePool, OscillatorControllersLeaveSampleSoundsWhole) {
     for (int t = kTargetOscFB; t <= kTargetDetune; ++t) applyController(&s, t, 0.5f);
     EXPECT_EQ(s.zoneCount, 1);
     EXPECT_EQ(s.zones[0], zone.get());
-    EXPECT_EQ(s.zones[1], nullptr);
 }
