@@ -1,15 +1,39 @@
 # tonavoq_add_library(NAME DEPS...): one static library per source folder.
 # The folder's own *.cpp files are pure (no <windows.h>) and build in every
 # configuration; win/*.cpp are the Win32 layer, built only for Windows.
-function(tonavoq_add_library name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+#
+# A sub-folder of a library folder (processors/arpeggiator, sequencer/model)
+# is part of the same library, with the same rule for its own win/ and
+# posix/ folders. Sub-folders go one level deep.
+function(tonavoq_glob_sources out dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   if(WIN32)
-    file(GLOB win_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/win/*.c)
+    file(GLOB win_srcs CONFIGURE_DEPENDS ${dir}/win/*.cpp ${dir}/win/*.c)
     list(APPEND srcs ${win_srcs})
   else()
-    file(GLOB posix_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/posix/*.cpp)
+    file(GLOB posix_srcs CONFIGURE_DEPENDS ${dir}/posix/*.cpp)
     list(APPEND srcs ${posix_srcs})
   endif()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# The sources of a folder and of its sub-folders other than win/ and posix/.
+function(tonavoq_glob_tree out dir)
+  tonavoq_glob_sources(srcs ${dir})
+  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
+  foreach(sub ${subdirs})
+    get_filename_component(leaf ${sub} NAME)
+    if(IS_DIRECTORY ${sub} AND NOT leaf STREQUAL "win" AND NOT leaf STREQUAL "posix"
+       AND NOT EXISTS ${sub}/CMakeLists.txt)
+      tonavoq_glob_sources(sub_srcs ${sub})
+      list(APPEND srcs ${sub_srcs})
+    endif()
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(tonavoq_add_library name)
+  tonavoq_glob_tree(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

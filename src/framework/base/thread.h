@@ -7,6 +7,13 @@
 // work and call signal(). The owner stops it by deleting it; a subclass
 // whose run() uses its own fields calls stop() first thing in its
 // destructor, so the thread has ended before those fields go away.
+//
+// Deletion is safe in every order: an object deleted before its thread
+// reached run() is never run, and once run() has returned the thread
+// touches nothing of the object, so run() may delete its own object (a
+// one-shot job with waitOnStop cleared cleaning up after itself). Only a
+// run() under way on another thread is waited for, whatever waitOnStop says:
+// its object must outlive it.
 
 #include <atomic>
 #include <cstdint>
@@ -30,8 +37,9 @@ public:
     int waitForExit();
     // Windows thread priority: -2 lowest .. 2 highest, 15 time critical.
     void setPriority(int priority);
-    // Sets terminated, wakes the thread and (with waitOnStop) waits for it
-    // to end. Safe to call more than once.
+    // Sets terminated, wakes the thread and (with waitOnStop, or while its
+    // run() is under way) waits for it to end. Never waits when called by
+    // the thread itself. Safe to call more than once.
     void stop();
 
     std::atomic<bool> terminated;
@@ -39,6 +47,10 @@ public:
     void* thread;     // system thread handle, none until started
     void* wakeEvent;  // auto-reset event, none until started
     int32_t threadId;
+
+private:
+    // What the thread holds instead of the object: it outlives both.
+    struct CThreadLink* link = nullptr;
 };
 
 void sleepMs(int milliseconds);

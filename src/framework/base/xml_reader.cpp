@@ -78,6 +78,9 @@ struct Reader {
             return;
         }
         if (mode == modeStartTag) {
+            // A character that breaks the "![CDATA[" sequence is an ordinary
+            // one: the match starts over, and "/" or "?" count again.
+            if (counter > 0 && c != kCdataOpen[counter]) counter = 0;
             if (counter == 0 && c == '/') {
                 mode = modeEndTag;
                 return;
@@ -86,14 +89,14 @@ struct Reader {
                 mode = modeInstruction;
                 return;
             }
-            if (c == kCdataOpen[counter]) {
-                if (++counter == kCdataOpenLength) {
-                    mode = modeCdata;
-                    counter = 0;
-                }
-                return;
-            }
+            // The sequence's characters stay in the name ("<!--" names an
+            // element "!--") until the whole opener has been seen.
             tag.push_back(c);
+            if (c == kCdataOpen[counter] && ++counter == kCdataOpenLength) {
+                mode = modeCdata;
+                counter = 0;
+                tag.clear();
+            }
             return;
         }
         if (mode == modeEndTag) {

@@ -28,7 +28,9 @@ public:
 
     void run(CWindow* main);
     void pumpMessages();
-    // One timer step of 10 ms, then a 10 ms sleep.
+    // One timer step of 10 ms, then a sleep to 10 ms after the previous
+    // tick, so the steps keep to real time while a pass takes less than a
+    // step; a loop that fell far behind starts afresh instead of racing.
     void tickTimers();
     void startTimer(CControl* control, int period, bool repeat);
     void stopTimer(CControl* control);
@@ -75,6 +77,24 @@ public:
     CLook* look;  // owned; the elements every widget paints with
     CAppDelegate* onDragEnd = nullptr;
     void* owner = nullptr;
+
+private:
+    uint32_t tickDue = 0;  // millisecond clock of the next tick
+    bool tickPaced = false;
+};
+
+// Holds the system's timer at its finest resolution (1 ms) while a loop of
+// the toolkit runs: at its default grain of about 15.6 ms every 10 ms sleep,
+// and with it every toolkit timer, would run half as slow again.
+class CFineTimerScope {
+public:
+    CFineTimerScope();
+    ~CFineTimerScope();
+    CFineTimerScope(const CFineTimerScope&) = delete;
+    CFineTimerScope& operator=(const CFineTimerScope&) = delete;
+
+private:
+    uint32_t period = 0;
 };
 
 // Input state of the whole program, shared by the window procedure, the
@@ -87,6 +107,7 @@ struct CInputState {
     CControl* dragSource = nullptr;  // non-null while a drag runs
     CControl* dropTarget = nullptr;
     CList* dragList = nullptr;  // of CDropItem*, owned while the drag runs
+    bool releasingCapture = false;  // the toolkit itself is letting the capture go
 };
 
 extern CInputState inputState;

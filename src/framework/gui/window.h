@@ -94,6 +94,10 @@ public:
     void minimize();
     CPoint nativeFrameOffset(CPoint p);
     void setCapture(bool take);
+    // The mouse capture went to another window, or the system took it
+    // (Alt+Tab): a running press, frame drag or control drag ends as a
+    // release at the cursor would end it; a drag of items is cancelled.
+    void captureLost();
     void setCursor(int index);
     CPoint controlOrigin(CControl* control);
     int32_t hitTestFrame(int x, int y);
@@ -146,8 +150,13 @@ private:
     HDC__* dc = nullptr;
 };
 
-// The program's window under a screen point, or null.
+// The program's window under a screen point, or null. Windows of other
+// processes never count, even those of a second copy of the program.
 CWindow* windowAtPoint(int x, int y);
+// Releases the mouse capture on the toolkit's own account (a release, a
+// popup or modal loop taking over): the window that had it does not take
+// this as a lost capture.
+void releaseMouseCapture();
 // The docking frame a window is docked in, or null.
 CDockWindow* getDockWindow(CWindow* window);
 // Tab: moves the focus to the next tab stop among the focused control's

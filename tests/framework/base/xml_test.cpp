@@ -88,7 +88,10 @@ TEST(CXmlDoc, TolerantReading) {
         {"unterminated", h + "<a><b>open", "()[a()[b()]]", 0},
         {"end tag at the top", h + "</>" + "</a>", "()", 2},
         {"instruction skipped", h + "<?pi x?><a>v</a>", "()[a(v)]", 0},
-        {"comment starts an element", h + "<!-- c --><a>v</a>", "()[--()[a(v)]]", 0},
+        {"comment starts an element", h + "<!-- c --><a>v</a>", "()[!--()[a(v)]]", 0},
+        {"declaration starts an element", h + "<!DOCTYPE x><a>v</a>", "()[!DOCTYPE()[a(v)]]", 0},
+        {"broken cdata opener keeps its characters", h + "<a><!x[y]>v</a>", "()[a()[!x[y]()]]", 1},
+        {"slash after a broken cdata opener ends the tag", h + "<a><![/x>v</a>", "()[a(v)]", 1},
         {"empty input", "", "()", 0},
     };
     for (const Case& c : cases) {

@@ -3,13 +3,40 @@
 #include <windows.h>
 #include <process.h>
 
+// Shared by the object and its thread, freed by whichever lets go last. The
+// thread reaches its object only through `owner`, under the lock, so an
+// object that is going away can cut the thread off.
+struct CThreadLink {
+    CRITICAL_SECTION lock;
+    CThread* owner;  // null once the object is stopping
+    bool running;    // run() has been entered and not yet returned
+    LONG refs;
+};
+
 namespace {
 
-// Runs the thread's work; its end marks the thread terminated.
-unsigned __stdcall threadEntry(void* self) {
-    CThread* t = static_cast<CThread*>(self);
-    t->run();
-    t->terminated = true;
+void releaseLink(CThreadLink* link) {
+    if (InterlockedDecrement(&link->refs) != 0) return;
+    DeleteCriticalSection(&link->lock);
+    delete link;
+}
+
+// Runs the thread's work unless its object went away first; its end marks
+// the object terminated while the object still exists.
+unsigned __stdcall threadEntry(void* param) {
+    CThreadLink* link = static_cast<CThreadLink*>(param);
+    EnterCriticalSection(&link->lock);
+    CThread* t = link->owner;
+    link->running = t != nullptr;
+    LeaveCriticalSection(&link->lock);
+    if (t) {
+        t->run();  // may delete t
+        EnterCriticalSection(&link->lock);
+        if (link->owner) link->owner->terminated = true;
+        link->running = false;
+        LeaveCriticalSection(&link->lock);
+    }
+    releaseLink(link);
     return 0;
 }
 
@@ -20,13 +47,23 @@ CThread::CThread() : terminated(false), waitOnStop(true), thread(nullptr), wakeE
 CThread::~CThread() { stop(); }
 
 bool CThread::start() {
-    if (thread) return false;
+    if (thread || link) return false;
     wakeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!wakeEvent) return false;
+    link = new CThreadLink;
+    InitializeCriticalSection(&link->lock);
+    link->owner = this;
+    link->running = false;
+    link->refs = 2;
     unsigned id = 0;
     // The runtime's own thread start, so the C runtime is set up for it.
-    uintptr_t h = _beginthreadex(nullptr, 0, threadEntry, this, 0, &id);
-    if (!h) return false;
+    uintptr_t h = _beginthreadex(nullptr, 0, threadEntry, link, 0, &id);
+    if (!h) {
+        link->refs = 1;
+        releaseLink(link);
+        link = nullptr;
+        return false;
+    }
     thread = reinterpret_cast<void*>(h);
     threadId = static_cast<int32_t>(id);
     return true;
@@ -41,7 +78,8 @@ void CThread::wait() {
 }
 
 int CThread::waitForExit() {
-    if (!waitOnStop || !thread) return 0;
+    // A thread waiting for its own end would wait forever.
+    if (!waitOnStop || !thread || GetCurrentThreadId() == static_cast<DWORD>(threadId)) return 0;
     WaitForSingleObject(thread, INFINITE);
     DWORD code = 0;
     GetExitCodeThread(thread, &code);
@@ -54,17 +92,27 @@ void CThread::setPriority(int priority) {
 
 void CThread::stop() {
     terminated = true;
-    if (!thread) {
-        if (wakeEvent) CloseHandle(wakeEvent);
-        wakeEvent = nullptr;
-        return;
+    bool runUnderWay = false;
+    if (link) {
+        // From here the thread never reaches this object again: a thread
+        // that has not entered run() yet ends without it.
+        EnterCriticalSection(&link->lock);
+        link->owner = nullptr;
+        runUnderWay = link->running;
+        LeaveCriticalSection(&link->lock);
+        releaseLink(link);
+        link = nullptr;
     }
-    SetEvent(wakeEvent);
-    waitForExit();
-    // The event is released only after the thread is done with it.
-    CloseHandle(thread);
-    CloseHandle(wakeEvent);
-    thread = nullptr;
+    if (thread) {
+        SetEvent(wakeEvent);
+        bool self = GetCurrentThreadId() == static_cast<DWORD>(threadId);
+        if (!self && (waitOnStop || runUnderWay)) WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
+    // The event goes only when no run() can still wait on it: the thread
+    // has ended, never ran, or is this one on its way out of run().
+    if (wakeEvent) CloseHandle(wakeEvent);
     wakeEvent = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/hint_window.h"
+#include "framework/gui/keyboard_layout.h"
 #include "framework/gui/timer_tick.h"
 #include "framework/gui/window.h"
 
@@ -37,6 +38,7 @@ CApp::~CApp() {
 }
 
 void CApp::run(CWindow* main) {
+    CFineTimerScope fineTimer;
     mainWindow = main;
     if (!main->visible) main->show(true);
     running = true;
@@ -50,14 +52,35 @@ void CApp::run(CWindow* main) {
 void CApp::pumpMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
+        translateKeyMessage(&msg);
         DispatchMessageA(&msg);
     }
 }
 
+namespace {
+// Steps a loop may fall behind and still catch up, one pass per step.
+const int32_t kMaxTickLag = 5 * idleSleep;
+}  // namespace
+
 void CApp::tickTimers() {
     if (timers) tickTimerList<CControl>(*timers, idleSleep);
-    Sleep(idleSleep);
+    uint32_t now = timeGetTime();
+    if (!tickPaced || static_cast<int32_t>(now - tickDue) > kMaxTickLag) tickDue = now;
+    tickPaced = true;
+    tickDue += idleSleep;
+    int32_t wait = static_cast<int32_t>(tickDue - now);
+    Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
+}
+
+CFineTimerScope::CFineTimerScope() {
+    TIMECAPS caps;
+    if (timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR) return;
+    UINT p = caps.wPeriodMin > 1 ? caps.wPeriodMin : 1;
+    if (timeBeginPeriod(p) == TIMERR_NOERROR) period = p;
+}
+
+CFineTimerScope::~CFineTimerScope() {
+    if (period) timeEndPeriod(period);
 }
 
 void CApp::startTimer(CControl* control, int period, bool repeat) {

@@ -9,10 +9,21 @@ CDockWindow::CDockWindow(CWindow* owner, int x, int y, int w, int h)
       pages(new CList), dockedWindows(new CList) {}
 
 CDockWindow::~CDockWindow() {
+    // Hiding the frame moves the focus, and a docked window that loses it
+    // reaches back to its frame (bringToFront walks dockedWindows): that has
+    // to happen while the frame is whole. After that no window counts as
+    // docked here, so nothing reaches the lists once they are gone.
+    close();
+    flags &= ~windowDockFrame;
+    if (window && window->dockFrame == this) window->dockFrame = nullptr;
+    activeWindow = nullptr;
     delete shellDelegate;
+    shellDelegate = nullptr;
     delete dockedWindows;
+    dockedWindows = nullptr;
     clearPages();
     delete pages;
+    pages = nullptr;
 }
 
 bool CDockWindow::keyDown(int key, int modifiers) {

@@ -323,8 +323,15 @@ void CWindow::setCapture(bool take) {
     if (take) {
         if (GetCapture() != hwnd) SetCapture(hwnd);
     } else if (GetCapture() == hwnd) {
-        ReleaseCapture();
+        releaseMouseCapture();
     }
+}
+
+void releaseMouseCapture() {
+    bool was = inputState.releasingCapture;
+    inputState.releasingCapture = true;
+    ReleaseCapture();
+    inputState.releasingCapture = was;
 }
 
 void CWindow::setCursor(int index) {
@@ -354,6 +361,12 @@ CWindow* windowAtPoint(int sx, int sy) {
     if (!h) return nullptr;
     char cls[16] = {0};
     if (!GetClassNameA(h, cls, sizeof cls) || lstrcmpA(cls, windowClassName) != 0) return nullptr;
+    // The user data of another process's window is a pointer into that
+    // process: a second running copy of the program has windows of the
+    // same class.
+    DWORD process = 0;
+    GetWindowThreadProcessId(h, &process);
+    if (process != GetCurrentProcessId()) return nullptr;
     return reinterpret_cast<CWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
 }
 

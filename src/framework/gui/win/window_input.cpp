@@ -144,6 +144,24 @@ void CWindow::mouseUp(int mx, int my, int bits) {
     }
 }
 
+void CWindow::captureLost() {
+    if (!pressed && frameZone == 0 && !inputState.dragSource) return;
+    int button = inputState.heldButton;
+    if (!button) button = inputState.lastMouseBits & (mouseLeft | mouseRight | mouseMiddle);
+    if (!button) button = mouseLeft;
+    inputState.heldButton = 0;
+    // Items dragged when the mouse went elsewhere are not dropped where the
+    // cursor happens to be.
+    if (inputState.dragSource && app) {
+        inputState.dropTarget = nullptr;
+        if (app->dragWindow) app->dragWindow->close();
+        app->endDrag();
+    }
+    CPoint c = cursorPosition();
+    CPoint p = getPosition(false);
+    mouseUp(c.x - p.x, c.y - p.y, button);
+}
+
 bool CWindow::keyDown(int key, int modifiers) {
     bool had = hasFocus();
     if (key == 0 && (modifiers & modAlt)) {

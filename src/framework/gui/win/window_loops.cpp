@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "framework/gui/app.h"
+#include "framework/gui/keyboard_layout.h"
 #include "framework/gui/window.h"
 
 namespace {
@@ -32,9 +33,10 @@ void CWindow::showPopup() {
     app->popups->addUnique(this);
     app->currentPopup = this;
     if (onPopup) onPopup->fire(this);
-    ReleaseCapture();
+    releaseMouseCapture();
     show(false);
     if (!first) return;  // a sub-popup returns at once; the first loop serves it
+    CFineTimerScope fineTimer;
     MSG msg;
     while (visible) {
         while (visible && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -46,7 +48,7 @@ void CWindow::showPopup() {
                 app->closePopups(nullptr);
                 continue;
             }
-            TranslateMessage(&msg);
+            translateKeyMessage(&msg);
             DispatchMessageA(&msg);
         }
         app->tickTimers();
@@ -55,8 +57,9 @@ void CWindow::showPopup() {
 }
 
 void CWindow::showModal() {
-    ReleaseCapture();
+    releaseMouseCapture();
     show(true);
+    CFineTimerScope fineTimer;
     MSG msg;
     while (visible) {
         if (app && app->active && !hasFocus()) focus(true);
@@ -64,7 +67,7 @@ void CWindow::showModal() {
             bool elsewhere = msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd);
             if (isModalBlockedPress(msg.message) && elsewhere) continue;
             if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) msg.hwnd = hwnd;
-            TranslateMessage(&msg);
+            translateKeyMessage(&msg);
             DispatchMessageA(&msg);
         }
         if (app) app->tickTimers();

@@ -6,7 +6,11 @@
 #include "framework/gui/app.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
+#include "framework/gui/keyboard_layout.h"
 #include "framework/gui/window.h"
+
+int(__stdcall* translateKeyMessage)(const tagMSG* msg) = TranslateMessage;
+int(__stdcall* keyboardToUnicode)(unsigned, unsigned, const unsigned char*, wchar_t*, int, unsigned) = ToUnicode;
 
 namespace {
 
@@ -78,6 +82,82 @@ void filesDropped(CWindow* w, HDROP drop) {
     app->endDrag();
 }
 
+bool isModifierKey(int vk) {
+    switch (vk) {
+        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL:
+        case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_CAPITAL:
+        case VK_NUMLOCK: case VK_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The characters of one key press. The loops' TranslateMessage has put
+// them in the queue as character messages (a dead key as a dead-character
+// message) right behind the key-down; they are taken out here, matched by
+// the key's scan code, so the layout's dead-key state is used once.
+struct KeyCharacters {
+    int count = 0;
+    int codes[4] = {0, 0, 0, 0};
+    bool dead = false;
+};
+
+KeyCharacters takeKeyCharacters(UINT keyMessage, LPARAM keyLParam) {
+    const LPARAM kScanBits = 0x01FF0000;  // scan code and extended-key bit
+    UINT first = keyMessage == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    UINT last = keyMessage == WM_SYSKEYDOWN ? WM_SYSDEADCHAR : WM_DEADCHAR;
+    KeyCharacters k;
+    MSG m;
+    while (k.count < 4 && PeekMessageA(&m, nullptr, first, last, PM_NOREMOVE | PM_NOYIELD)) {
+        if ((m.lParam & kScanBits) != (keyLParam & kScanBits)) break;
+        PeekMessageA(&m, nullptr, first, last, PM_REMOVE | PM_NOYIELD);
+        if (m.message == last) {
+            k.dead = true;
+            break;
+        }
+        k.codes[k.count++] = characterKeyCode(static_cast<int>(m.wParam & 0xFF));
+    }
+    return k;
+}
+
+// Key codes of the keys now down, by virtual key: a release reports what
+// its press did, without asking the layout again.
+int gKeyDownCodes[256];
+
+void keyPressed(CWindow* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    int vk = static_cast<int>(wParam & 0xFF);
+    int mods = keyModifiers(lParam);
+    KeyCharacters chars = takeKeyCharacters(msg, lParam);
+    // Ctrl without Alt turns letters into control characters: the toolkit
+    // wants the plain letter. Ctrl+Alt is AltGr and keeps the layout's.
+    bool ctrlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    int special = specialKeyCode(vk);
+    int codes[4] = {0, 0, 0, 0};
+    int n = 1;
+    if (special) {
+        codes[0] = special;
+    } else if (chars.dead || isModifierKey(vk)) {
+        codes[0] = 0;  // a dead key waits for the next key, like a modifier
+    } else if (chars.count > 0 && !ctrlOnly) {
+        n = chars.count;
+        for (int i = 0; i < n; ++i) codes[i] = chars.codes[i];
+    } else {
+        codes[0] = translateKey(vk);  // sent without the loop's translation, or Ctrl+key
+    }
+    gKeyDownCodes[vk] = codes[n - 1];
+    for (int i = 0; i < n; ++i)
+        if (codes[i] != 0 || mods != 0) w->keyDown(codes[i], mods);
+}
+
+void keyReleased(CWindow* w, WPARAM wParam, LPARAM lParam) {
+    int vk = static_cast<int>(wParam & 0xFF);
+    int special = specialKeyCode(vk);
+    int code = special ? special : gKeyDownCodes[vk];
+    gKeyDownCodes[vk] = 0;
+    w->keyUp(code, keyModifiers(lParam));
+}
+
 // Before the message switch: an open popup takes keys and the wheel, and a
 // press elsewhere closes it.
 bool popupFilter(CWindow* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -116,6 +196,8 @@ int mouseModifiers(uint32_t messageFlags) {
 }
 
 int translateKey(int vk) {
+    int special = specialKeyCode(vk);
+    if (special) return special;
     BYTE state[256];
     if (!GetKeyboardState(state)) memset(state, 0, sizeof state);
     // Ctrl+letter gives the plain letter; Ctrl+Alt (AltGr) keeps the
@@ -125,12 +207,16 @@ int translateKey(int vk) {
         state[VK_LCONTROL] = 0;
         state[VK_RCONTROL] = 0;
     }
-    WORD out[2] = {0, 0};
+    // Looked up without using up a dead key the layout holds: the loops'
+    // TranslateMessage has already taken this key through the layout.
+    wchar_t out[4] = {0, 0, 0, 0};
     UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), 0);
-    int n = ToAscii(static_cast<UINT>(vk), scan, state, out, 0);
-    int code = n == 1 ? characterKeyCode(out[0] & 0xFF) : 0;
-    int special = specialKeyCode(vk);
-    return special ? special : code;
+    int n = keyboardToUnicode(static_cast<UINT>(vk), scan, state, out, 4, keyboardKeepState);
+    if (n != 1) return 0;
+    char ansi[4] = {0, 0, 0, 0};
+    BOOL lossy = FALSE;
+    int m = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, out, 1, ansi, sizeof ansi, nullptr, &lossy);
+    return m == 1 && !lossy ? characterKeyCode(static_cast<unsigned char>(ansi[0])) : 0;
 }
 
 LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -173,19 +259,16 @@ LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         case WM_GETDLGCODE:
             return DLGC_WANTALLKEYS;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            int key = translateKey(static_cast<int>(wParam));
-            int mods = keyModifiers(lParam);
-            if (key != 0 || mods != 0) w->keyDown(key, mods);
+        case WM_SYSKEYDOWN:
+            keyPressed(w, msg, wParam, lParam);
             return 1;
-        }
         case WM_SYSCHAR:
             // Alt+key already arrived as a key-down; the default handling
             // would beep for want of a system menu bar.
             return 0;
         case WM_KEYUP:
         case WM_SYSKEYUP:
-            w->keyUp(translateKey(static_cast<int>(wParam)), keyModifiers(lParam));
+            keyReleased(w, wParam, lParam);
             return 1;
         case WM_MOUSEMOVE:
             w->mouseMove(signedLow(lParam), signedHigh(lParam),
@@ -200,6 +283,9 @@ LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         case WM_MOUSEWHEEL:
             wheelMessage(w, hwnd, wParam, lParam);
             return 1;
+        case WM_CAPTURECHANGED:
+            if (!inputState.releasingCapture && reinterpret_cast<HWND>(lParam) != hwnd) w->captureLost();
+            return 0;
         case WM_DROPFILES:
             filesDropped(w, reinterpret_cast<HDROP>(wParam));
             return 0;

@@ -46,8 +46,9 @@ TEST(BuildCommandLine, SplitsBackIntoTheSameArguments) {
     EXPECT_EQ(splitCommandLine(buildCommandLine(CStr(expected[0].c_str()), args).text()), expected);
 }
 
-// Run as a child by the test below: writes its arguments, one per line.
-TEST(RunProcess, ChildWritesItsArguments) {
+// The child's part of the test below: writes its arguments, one per line,
+// to the file its flag names. False when this process is no such child.
+bool writeArgumentsAsChild() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::string out;
@@ -56,22 +57,28 @@ TEST(RunProcess, ChildWritesItsArguments) {
     if (!out.empty()) {
         std::string part = out + ".part";
         FILE* f = fopen(part.c_str(), "wb");
-        for (int i = 0; i < argc; ++i) fprintf(f, "%s\n", narrow(argv[i]).c_str());
-        fclose(f);
+        for (int i = 0; f && i < argc; ++i) fprintf(f, "%s\n", narrow(argv[i]).c_str());
+        if (f) fclose(f);
         MoveFileA(part.c_str(), out.c_str());
     }
     LocalFree(argv);
+    return !out.empty();
 }
 
+// Runs this test program again, as a copy whose path holds a blank, with
+// the arguments; that copy runs only this test and, seeing its flag, writes
+// what it received.
 TEST(RunProcess, StartsAProgramWhosePathAndArgumentsHoldBlanksAndQuotes) {
+    if (writeArgumentsAsChild()) return;
     std::string dir = testTempDir() + "my dir\\";
     ASSERT_TRUE(makeFolder(CStr(dir.c_str())));
     std::string program = dir + "child copy.exe";
     ASSERT_TRUE(copyFile(programPath(), CStr(program.c_str())));
     std::string result = dir + "args.txt";
 
-    std::vector<std::string> args = {"--gtest_filter=RunProcess.ChildWritesItsArguments",
-                                     "--tonavoq-child-out=" + result};
+    std::vector<std::string> args = {
+        "--gtest_filter=RunProcess.StartsAProgramWhosePathAndArgumentsHoldBlanksAndQuotes",
+        "--tonavoq-child-out=" + result};
     args.insert(args.end(), kTrickyArgs.begin(), kTrickyArgs.end());
     CStrList list;
     for (const std::string& a : args) list.add(CStr(a.c_str()));

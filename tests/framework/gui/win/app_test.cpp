@@ -66,6 +66,42 @@ TEST_F(AppTest, SoftwareTimersCountTenMillisecondTicks) {
     EXPECT_EQ(app.timers->count, 2);
 }
 
+namespace {
+
+// Work done on every tick (painting, the program's idle), 8 ms of it.
+class BusyEveryTick : public CControl {
+public:
+    using CControl::CControl;
+    void timer() override {
+        DWORD start = timeGetTime();
+        while (timeGetTime() - start < 8) {
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
+    // A pass of the loop that takes time (here the busy timer; on Windows
+    // also the sleep's own grain) must not stretch the timers: 25 ticks of
+    // 10 ms, the sub-menu delay, stay 250 ms.
+    CWindow* main = make(windowNoFrame, 0, 0, 100, 100);
+    BusyEveryTick* busy = new BusyEveryTick(main);
+    main->addChild(busy);
+    app.startTimer(busy, 10, true);
+    DWORD start = 0, end = 0;
+    CTimedAction delay(&app, 250, [&] {
+        end = timeGetTime();
+        main->close();
+    });
+    start = timeGetTime();
+    app.run(main);
+    ASSERT_TRUE(delay.fired);
+    EXPECT_GE(end - start, 240u);
+    EXPECT_LT(end - start, 340u);  // 25 x (10 + 8) = 450 ms when the sleep ignores the pass
+    app.stopTimer(busy);
+}
+
 TEST_F(AppTest, OffscreenBitmapOnlyGrows) {
     CWindow* wide = make(windowNoFrame, 0, 0, 1000, 300);
     CWindow* tall = make(windowNoFrame, 0, 0, 800, 600);

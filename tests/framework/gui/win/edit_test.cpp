@@ -3,6 +3,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/key_codes.h"
+#include "framework/gui/keyboard_layout.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -199,4 +200,109 @@ TEST_F(EditTest, ClicksPlaceTheCaretDoubleClickSelectsAWordDragSelects) {
     EXPECT_EQ(pixelAt(*shot, 10 + 4, 11), rgbColor(128, 128, 128));
     EXPECT_EQ(pixelAt(*shot, 10 + 190, 20), rgbColor(192, 192, 192));
     delete shot;
+}
+
+namespace {
+
+// A layout with one dead key, the circumflex (on the key right of P, as on
+// French keyboards), that keeps its state between calls as the system's
+// layouts do: the next key's translation combines with it and clears it,
+// unless the caller asks to keep the state.
+struct CDeadKeyLayout {
+    static wchar_t pending;
+
+    static int __stdcall toUnicode(unsigned vk, unsigned, const unsigned char* state, wchar_t* out, int,
+                                   unsigned flags) {
+        bool keep = (flags & keyboardKeepState) != 0;
+        if (vk == VK_OEM_6) {
+            if (pending) {
+                out[0] = out[1] = L'^';
+                if (!keep) pending = 0;
+                return 2;
+            }
+            if (!keep) pending = L'^';
+            out[0] = L'^';
+            return -1;
+        }
+        wchar_t c;
+        if (vk >= 'A' && vk <= 'Z') c = (state[VK_SHIFT] & 0x80) ? vk : vk + 32;
+        else if (vk == VK_SPACE) c = L' ';
+        else return 0;
+        if (!pending) {
+            out[0] = c;
+            return 1;
+        }
+        wchar_t accent = pending;
+        if (!keep) pending = 0;
+        if (c == L'e' || c == L'a' || c == L' ') {
+            out[0] = c == L'e' ? 0xEA : c == L'a' ? 0xE2 : accent;
+            return 1;
+        }
+        out[0] = accent;
+        out[1] = c;
+        return 2;
+    }
+
+    // What TranslateMessage does with the layout: the key's characters, or
+    // its dead character, are posted behind it with the key's lParam.
+    static int __stdcall translate(const tagMSG* m) {
+        if (m->message != WM_KEYDOWN) return 0;
+        BYTE state[256];
+        GetKeyboardState(state);
+        wchar_t out[4];
+        int n = toUnicode(static_cast<unsigned>(m->wParam), (m->lParam >> 16) & 0xFF, state, out, 4, 0);
+        if (n < 0) PostMessageW(m->hwnd, WM_DEADCHAR, out[0], m->lParam);
+        for (int i = 0; i < n; ++i) PostMessageW(m->hwnd, WM_CHAR, out[i], m->lParam);
+        return n != 0;
+    }
+};
+wchar_t CDeadKeyLayout::pending = 0;
+
+class DeadKeyLayoutScope {
+public:
+    DeadKeyLayoutScope() {
+        CDeadKeyLayout::pending = 0;
+        translateKeyMessage = CDeadKeyLayout::translate;
+        keyboardToUnicode = CDeadKeyLayout::toUnicode;
+    }
+    ~DeadKeyLayoutScope() {
+        translateKeyMessage = savedTranslate;
+        keyboardToUnicode = savedToUnicode;
+    }
+
+private:
+    int(__stdcall* savedTranslate)(const tagMSG*) = translateKeyMessage;
+    int(__stdcall* savedToUnicode)(unsigned, unsigned, const unsigned char*, wchar_t*, int, unsigned) =
+        keyboardToUnicode;
+};
+
+std::string ansi(const wchar_t* w) {
+    char out[16] = {0};
+    WideCharToMultiByte(CP_ACP, 0, w, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EditTest, DeadKeysComposeAccentedCharacters) {
+    DeadKeyLayoutScope layout;
+    ASSERT_EQ(ansi(L"\xEA").size(), 1u) << "the test needs a code page with the accented letters";
+    struct Case {
+        std::vector<int> keys;
+        const wchar_t* typed;
+    } cases[] = {
+        {{VK_OEM_6, 'E'}, L"\xEA"},
+        {{VK_OEM_6, 'A', 'B'}, L"\xE2" L"b"},
+        {{VK_OEM_6, 'X'}, L"^x"},  // no such letter: the accent and the key
+        {{VK_OEM_6, VK_SPACE}, L"^"},
+        {{VK_OEM_6, VK_OEM_6}, L"^^"},
+        {{'E', VK_OEM_6, 'E', 'E'}, L"e\xEA" L"e"},
+    };
+    for (const Case& c : cases) {
+        focusWith("");
+        for (int vk : c.keys) postKey(w, vk);
+        pumpPending();
+        EXPECT_EQ(std::string(edit->text.text()), ansi(c.typed)) << ansi(c.typed);
+        EXPECT_EQ(CDeadKeyLayout::pending, 0);
+    }
 }

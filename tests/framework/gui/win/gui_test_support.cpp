@@ -10,6 +10,7 @@
 namespace {
 
 uint32_t gTestClock = 0;
+const UINT kNeverPosted = WM_APP + 0x3FFF;
 uint32_t testClock() { return gTestClock; }
 
 std::string exeFolder() {
@@ -46,7 +47,7 @@ bool saveBitmapFile(const CBitmap& bmp, const std::string& path) {
 void pumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
+        translateKeyMessage(&msg);
         DispatchMessageA(&msg);
     }
 }
@@ -132,10 +133,11 @@ void dropFiles(CWindow* w, const std::vector<std::string>& paths, int x, int y) 
 CBitmap* captureWindow(CWindow* w) {
     UpdateWindow(w->hwnd);
     // Drawing outside a paint message may reach the screen only when the
-    // thread next looks at its queue.
+    // thread next finds its queue empty (Wine flushes its window surfaces
+    // then): a look for a message that is never posted always does.
     GdiFlush();
     MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessageA(&msg, nullptr, kNeverPosted, kNeverPosted, PM_NOREMOVE);
     CPoint p = w->getPosition(false);
     CPoint s = w->getSize();
     CBitmap* bmp = new CBitmap(s.x, s.y, 32);

@@ -14,6 +14,7 @@
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/control.h"
+#include "framework/gui/keyboard_layout.h"
 #include "framework/gui/window.h"
 
 // The colour at (x, y) of a 32-bit DIB bitmap, read from its pixel memory.

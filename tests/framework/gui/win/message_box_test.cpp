@@ -4,8 +4,10 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/input_dialog.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/message_box.h"
 #include "owner_window_test.h"
+#include "region_check.h"
 
 namespace {
 
@@ -125,19 +127,59 @@ TEST_F(MessageBoxTest, EachButtonReturnsItsCodeAndOtherClosesGiveTwo) {
               2);
 }
 
-TEST_F(MessageBoxTest, Screenshot) {
-    std::string path;
-    Color okFill = -1, background = -1;
-    runBox("The file \"song.qvp\" already exists. Replace it?", 14, [&](CDialog* box) {
-        path = saveScreenshot(box, "message_box");
-        CBitmap* shot = captureWindow(box);
-        okFill = pixelAt(*shot, 3 + 8 + 2, 26 + 48 + 12);  // inside the first button
-        background = pixelAt(*shot, 3 + 100, 26 + 40);     // between label and buttons
-        delete shot;
+TEST_F(MessageBoxTest, ScreenshotShowsFrameCaptionTextAndButtonsInPlace) {
+    const char* text = "The file \"song.qvp\" already exists. Replace it?";
+    CBitmap* shot = nullptr;
+    runBox(text, 14, [&](CDialog* box) {
+        EXPECT_FALSE(saveScreenshot(box, "message_box").empty());
+        shot = captureWindow(box);
         sendKeyDown(box, VK_ESCAPE);
     });
-    EXPECT_FALSE(path.empty());
-    EXPECT_NE(okFill, background);
+    ASSERT_NE(shot, nullptr);
+    const int w = shot->width, h = shot->height;
+    ASSERT_EQ(h, 108);
+
+    // The box drawn from its parts: background, the active caption with
+    // title and close button, the label's text 4 pixels into the label at
+    // client (8, 16), the buttons at client y 48 every 56 pixels, the frame.
+    // The client starts at (3, 26).
+    CBitmap want(w, h, 32);
+    CCanvas* c = want.canvas;
+    const CRect whole = makeRect(0, 0, w, h);
+    drawSkinItem(c, whole, &lookWinBkgnd, skinNoFrame);
+    const CRect caption = makeRect(3, 3, w - 3, 23);
+    drawSkinItem(c, caption, &lookCaption, 0);
+    c->drawText(lookCaption.textColor, "Question", makeRect(caption.left + 4, 3, w - 3, 23), textLeft);
+    const CRect closeButton = makeRect(w - 3 - 2 - 16, 5, w - 3 - 2, 21);
+    drawSkinItem(c, closeButton, &lookWinClose, 0);
+    drawCloseGlyph(c, lookWinClose.symbolColor, closeButton);
+    const CRect label = makeRect(3 + 8, 26 + 16, w - 3, 26 + 16 + 16);
+    c->drawText(lookWinBkgnd.textColor, text, makeRect(label.left + 4, label.top, label.right, label.bottom), textLeft);
+    const char* captions[] = {"Yes", "No", "Cancel"};
+    for (int i = 0; i < 3; ++i) {
+        CRect b = makeRect(3 + 8 + 56 * i, 26 + 48, 3 + 8 + 56 * i + 48, 26 + 48 + 24);
+        drawSkinItem(c, b, &lookButton, 0);
+        c->drawText(lookButton.textColor, captions[i], b, 0);
+    }
+    drawSkinItem(c, whole, &lookWinBkgnd, skinNoFill);
+    // The window's cut corners are left unpainted: they show whatever the
+    // shared offscreen bitmap held there.
+    for (CPoint p : {makePoint(0, 0), makePoint(w - 1, 0), makePoint(0, h - 1), makePoint(w - 1, h - 1)})
+        c->setPixel(p.x, p.y, pixelAt(*shot, p.x, p.y));
+    saveScreenshot(want, "message_box_expected");
+
+    const struct {
+        const char* part;
+        CRect r;
+    } regions[] = {
+        {"caption", caption},
+        {"close button", closeButton},
+        {"label", label},
+        {"buttons", makeRect(11, 74, 11 + 2 * 56 + 48, 98)},
+        {"whole box", whole},
+    };
+    for (const auto& region : regions) EXPECT_EQ(regionDifference(*shot, want, region.r), "") << region.part;
+    delete shot;
 }
 
 TEST_F(MessageBoxTest, InputDialogStartsWithItsTextSelectedAndFocused) {

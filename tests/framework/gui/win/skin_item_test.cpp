@@ -4,6 +4,7 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/picture.h"
 #include "gui_test_support.h"
+#include "region_check.h"
 #include "test_support.h"
 
 namespace {
@@ -132,27 +133,73 @@ TEST(DrawSkinItem, PictureBlendKeepsOrReplacesByAlpha) {
     EXPECT_EQ(s.at(15, 3), (Color)(w & 0xffffff));  // alpha 255
 }
 
+// What drawSkinItem should draw for an element of the built-in look, from
+// the element's settings alone: fills, cut-corner lines, outlines, frames.
+void drawBySettings(CCanvas* c, CRect r, const CLookElement* e) {
+    const int l = r.left, t = r.top, rr = r.right, b = r.bottom;
+    if (e->fill == lookFillSolid) {
+        if (e->shape == 1) fillRoundRect(c, e->fillColor, r);
+        else c->fillRect(e->fillColor, r);
+    } else if (e->fill == lookFillTexture && e->texture == lookTextureGradient) {
+        CBitmap texture(e->cacheWidth > 0 ? e->cacheWidth : 256, e->cacheHeight > 0 ? e->cacheHeight : 256, 32);
+        drawGradient(texture.canvas, makeRect(0, 0, texture.width, texture.height), e->fillColor, e->fillColor2,
+                     e->fillAlign);
+        CRect target = r;
+        bool across = e->fillAlign == gradientLeftRight || e->fillAlign == gradientToMiddleH;
+        bool down = e->fillAlign == gradientTopBottom || e->fillAlign == gradientToMiddleV;
+        Color second = e->fillAlign == gradientLeftRight || e->fillAlign == gradientTopBottom ? e->fillColor2 : e->fillColor;
+        if (e->shape == 1 && across) {
+            target = makeRect(l + 1, t, rr - 1, b);
+            c->fillRect(e->fillColor, makeRect(l, t + 1, l + 1, b - 1));
+            c->fillRect(second, makeRect(rr - 1, t + 1, rr, b - 1));
+        } else if (e->shape == 1 && down) {
+            target = makeRect(l, t + 1, rr, b - 1);
+            c->fillRect(e->fillColor, makeRect(l + 1, t, rr - 1, t + 1));
+            c->fillRect(second, makeRect(l + 1, b - 1, rr - 1, b));
+        }
+        c->stretchBitmap(&texture, target.left, target.top, target.right, target.bottom, 0, 0, texture.width,
+                         texture.height);
+    } else if (e->fill == lookFillTexture && e->texture == lookTextureGlossy) {
+        drawGlossy(c, makeRect(l + 1, t, rr - 1, b), e->fillColor, e->effect, 0);
+        if (e->shape == 1) drawRoundFrame(c, e->fillColor, r);
+        else c->frameRect(e->fillColor, r);
+    }
+    if (e->frame == 1) {
+        if (e->shape == 1) drawRoundFrame(c, e->frameColor, r);
+        else c->frameRect(e->frameColor, r);
+    }
+}
+
 // Draws every element with its name: a sheet to look at (screenshots/look_elements.bmp
-// in the test folder).
+// in the test folder), each element compared with what its settings draw.
 TEST(DrawSkinItem, AllElementsSheet) {
     CLookElements look;
     look.applyAll();
     const int cols = 3, cellW = 200, cellH = 26;
     int rows = (look.elementCount + cols - 1) / cols;
-    CBitmap bmp(cols * cellW, rows * cellH, 32);
-    bmp.canvas->fillRect(rgbColor(200, 200, 200), makeRect(0, 0, bmp.width, bmp.height));
-    for (int i = 0; i < look.elementCount; i++) {
-        CLookElement* e = look.elements[i];
-        CRect r = makeRect((i % cols) * cellW + 3, (i / cols) * cellH + 3, (i % cols + 1) * cellW - 3,
-                           (i / cols) * cellH + 23);
-        drawSkinItem(bmp.canvas, r, e, 0);
-        CStr label = e->name;
+    CBitmap sheet(cols * cellW, rows * cellH, 32), want(cols * cellW, rows * cellH, 32);
+    for (CBitmap* bmp : {&sheet, &want}) bmp->canvas->fillRect(rgbColor(200, 200, 200), makeRect(0, 0, bmp->width, bmp->height));
+    auto cellOf = [&](int i) {
+        return makeRect((i % cols) * cellW + 3, (i / cols) * cellH + 3, (i % cols + 1) * cellW - 3, (i / cols) * cellH + 23);
+    };
+    auto annotate = [&](CCanvas* c, CRect r, const CLookElement* e) {
         Color text = e->flags & lookHasText ? e->textColor : (e->flags & lookHasSymbol ? e->symbolColor : colorWhite);
-        bmp.canvas->drawText(text, label, adjustRect(r, 6, 0, 0, 0), textLeft);
-        if (e->flags & lookHasSymbol) drawCheckMark(bmp.canvas, e->symbolColor, makeRect(r.right - 20, r.top, r.right, r.bottom));
+        c->drawText(text, CStr(e->name), adjustRect(r, 6, 0, 0, 0), textLeft);
+        if (e->flags & lookHasSymbol) drawCheckMark(c, e->symbolColor, makeRect(r.right - 20, r.top, r.right, r.bottom));
+    };
+    for (int i = 0; i < look.elementCount; i++) {
+        drawSkinItem(sheet.canvas, cellOf(i), look.elements[i], 0);
+        annotate(sheet.canvas, cellOf(i), look.elements[i]);
+        drawBySettings(want.canvas, cellOf(i), look.elements[i]);
+        annotate(want.canvas, cellOf(i), look.elements[i]);
     }
-    EXPECT_FALSE(saveScreenshot(bmp, "look_elements").empty());
-    EXPECT_EQ(pixelAt(bmp, 100, 13), colorGray80);  // winbkgnd
+    EXPECT_FALSE(saveScreenshot(sheet, "look_elements").empty());
+    for (int i = 0; i < look.elementCount; i++) {
+        CRect r = cellOf(i);
+        EXPECT_EQ(regionDifference(sheet, want, makeRect(r.left - 3, r.top - 3, r.right + 3, r.bottom + 3)), "")
+            << look.elements[i]->name;
+    }
+    EXPECT_EQ(pixelAt(sheet, 100, 13), colorGray80);  // winbkgnd
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
 #include "framework/gui/divider.h"
 #include "framework/gui/key_codes.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/slider.h"
 #include "framework/gui/value_box.h"
 #include "gui_test_support.h"
+#include "region_check.h"
 
 namespace {
 
@@ -264,8 +267,62 @@ TEST_F(ValueBoxTest, PanelOfWidgetsScreenshot) {
     w->repaint();
     saveScreenshot(w, "widgets_panel");
     CBitmap* shot = captureWindow(w);
-    // The slider track colour, and the value bar drawn lighter than the box.
-    EXPECT_EQ(pixelAt(*shot, 301, 22), rgbColor(64, 64, 64));
-    EXPECT_NE(pixelAt(*shot, 102, 102), pixelAt(*shot, 158, 102));
+
+    // Each widget drawn from its parts, over the window's background (a
+    // window without frame).
+    CBitmap want(400, 300, 32);
+    CCanvas* c = want.canvas;
+    drawSkinItem(c, makeRect(0, 0, 400, 300), &lookWinBkgnd, skinNoFrame);
+    const Color white = colorWhite;
+    // Push button: its element, the caption centred in the element's text colour.
+    const CRect button = makeRect(10, 10, 90, 34);
+    drawSkinItem(c, button, &lookButton, 0);
+    c->drawText(lookButton.textColor, "Button", button, 0);
+    // Label: left-aligned 4 pixels in, in the window's text colour, no background.
+    const CRect label = makeRect(10, 40, 90, 58);
+    c->drawText(lookWinBkgnd.textColor, "Label", makeRect(14, 40, 90, 58), textLeft);
+    // Divider: the window's fill with a line 16 darker in the middle and one
+    // 16 lighter next to it.
+    const CRect divider = makeRect(10, 64, 190, 68);
+    c->fillRect(brightenColor(lookWinBkgnd.fillColor, -16), makeRect(10, 66, 190, 67));
+    c->fillRect(brightenColor(lookWinBkgnd.fillColor, 16), makeRect(10, 67, 190, 68));
+    // Stepper: the value element with a left and a right arrow of size 4 in
+    // the squares at its ends.
+    const CRect stepper = makeRect(10, 200, 58, 216);
+    drawSkinItem(c, stepper, &lookValue, 0);
+    drawArrow(c, white, makeRect(10, 200, 26, 216), arrowLeft, 4);
+    drawArrow(c, white, makeRect(42, 200, 58, 216), arrowRight, 4);
+    // Value box at 50 of 100: the value element, a bar 10% of the way from
+    // its fill to its text colour over half the inner width, the text.
+    const CRect valueBox = makeRect(100, 100, 160, 118);
+    drawSkinItem(c, valueBox, &lookValue, 0);
+    c->fillRect(mixColor(lookValue.fillColor, lookValue.textColor, 0.1f), makeRect(101, 101, 101 + 29, 117));
+    c->drawText(lookValue.textColor, "50 %", makeRect(102, 100, 156, 118), 0);
+    // Vertical slider at 30: the track, and from the bottom 30% of the free
+    // 144 pixels up the thumb's frame with cut corners and its position.
+    const CRect vertical = makeRect(300, 20, 324, 180);
+    c->fillRect(rgbColor(64, 64, 64), vertical);
+    const CRect vThumb = makeRect(302, 180 - 16 - 43, 322, 180 - 43);
+    drawRoundFrame(c, colorBlack, vThumb);
+    c->drawText(white, "30", vThumb, textLeft);
+    // Horizontal slider at 60: the track, its label at the right, the thumb
+    // 60% of the free 164 pixels in, framed, with its position centred.
+    const CRect horizontal = makeRect(100, 150, 280, 168);
+    c->fillRect(rgbColor(64, 64, 64), horizontal);
+    c->drawText(white, "Pan", horizontal, textRight);
+    const CRect hThumb = makeRect(100 + 98, 152, 100 + 98 + 16, 166);
+    c->frameRect(colorBlack, hThumb);
+    c->drawText(white, "60", hThumb, 0);
+    saveScreenshot(want, "widgets_panel_expected");
+
+    const struct {
+        const char* widget;
+        CRect r;
+    } regions[] = {
+        {"button", button}, {"label", label},           {"divider", divider},
+        {"stepper", stepper}, {"value box", valueBox},  {"vertical slider", vertical},
+        {"horizontal slider", horizontal},              {"whole window", makeRect(0, 0, 400, 300)},
+    };
+    for (const auto& region : regions) EXPECT_EQ(regionDifference(*shot, want, region.r), "") << region.widget;
     delete shot;
 }

@@ -5,6 +5,8 @@
 #include "framework/gui/cursors.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/value_box.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -429,4 +431,114 @@ TEST_F(WindowTest, ChildWindowOutlivingItsOwnerIsSafeToDelete) {
     EXPECT_EQ(child->window, nullptr);
     EXPECT_EQ(getDockWindow(child), nullptr);
     delete child;
+}
+
+namespace {
+
+// Notes every time it reaches back to its docking frame while that frame
+// is no longer whole, its docking part (the lists) already destroyed; it
+// then goes no further, where the toolkit would walk a freed list.
+class CCheckingDockedWindow : public CWindow {
+public:
+    using CWindow::CWindow;
+    void bringToFront(bool activate) override {
+        ++calls;
+        CWindow* frame = getDockWindow(this);
+        if (frame && !dynamic_cast<CDockWindow*>(frame)) {
+            ++reachedBrokenFrame;
+            return;
+        }
+        CWindow::bringToFront(activate);
+    }
+    int calls = 0, reachedBrokenFrame = 0;
+};
+
+// Windows moves the focus to the parent when it hides a window that holds
+// the focus in a child; Wine does so only for the focused window itself.
+// This procedure, put in front of a frame's, does what Windows does.
+WNDPROC gFrameProc = nullptr;
+
+LRESULT CALLBACK focusLeavesHiddenFrame(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SHOWWINDOW && !wParam && IsChild(hwnd, GetFocus())) SetFocus(GetParent(hwnd));
+    return CallWindowProcA(gFrameProc, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, DeletingADockFrameWhoseDockedWindowHasTheFocus) {
+    CWindow* main = make(windowNoFrame, 600, 400);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
+    main->dockFrame = frame;
+    frame->show(false);
+    gFrameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(frame->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(focusLeavesHiddenFrame)));
+    CCheckingDockedWindow* docked =
+        new CCheckingDockedWindow(&app, frame, windowChild | windowCaption, "docked", 10, 10, 200, 100);
+    docked->show(true);
+    frame->dockedWindows->add(docked);
+    frame->activeWindow = docked;
+    SetFocus(docked->hwnd);
+    ASSERT_TRUE(docked->hasFocus());
+    docked->calls = 0;
+    delete frame;  // hiding the frame takes the focus from the docked window
+    EXPECT_GE(docked->calls, 1);
+    EXPECT_EQ(docked->reachedBrokenFrame, 0);
+    EXPECT_EQ(main->dockFrame, nullptr);
+    EXPECT_EQ(getDockWindow(docked), nullptr);
+    delete docked;
+}
+
+TEST_F(WindowTest, LosingTheMouseCaptureEndsADragAsAReleaseWould) {
+    enum Drag { valueBoxDrag, thumbDrag, captionDrag };
+    for (bool taken : {true, false}) {  // another window takes it, or the system lets it go
+        for (Drag drag : {valueBoxDrag, thumbDrag, captionDrag}) {
+            SCOPED_TRACE(std::to_string(taken) + " " + std::to_string(drag));
+            log.clear();
+            CWindow* w = new CWindow(&app, nullptr, windowCaption | windowResizable, "w", kLeft, kTop, 300, 200);
+            w->show(true);
+            CWindow* other = new CWindow(&app, nullptr, windowNoFrame, "other", 500, 400, 50, 50);
+            CValueBox* box = new CValueBox(w);
+            box->name = "box";
+            box->setBounds(20, 20, 60, 18);  // window (23, 46) to (83, 64)
+            box->value = 50;
+            box->liveNotify = false;
+            box->onChange = new CDelegate(&log, &CEventLog::change);
+            w->addChild(box);
+            CScrollBar* bar = new CScrollBar(w);
+            bar->setBounds(200, 10, 16, 150);  // window (203, 36) to (219, 186)
+            w->addChild(bar);
+            w->resize();
+            bar->setRange(1000, 100);
+            int px = 50, py = 55, dx = 12, dy = -12;
+            if (drag == thumbDrag) px = 210, py = 36 + bar->thumbPos + 4, dx = 0, dy = 20;
+            if (drag == captionDrag) px = 100, py = 10, dx = 30, dy = 20;
+            setTestClock(1000 * (drag + 1) + 10000 * taken);
+            sendMouse(w, WM_LBUTTONDOWN, px, py, MK_LBUTTON);
+            ASSERT_EQ(GetCapture(), w->hwnd);
+            sendMouse(w, WM_MOUSEMOVE, px + dx, py + dy, MK_LBUTTON);
+            int value = box->value, position = bar->position;
+            CPoint at = w->getPosition(false);
+            ASSERT_TRUE(drag != valueBoxDrag || value == 54);
+            ASSERT_TRUE(drag != thumbDrag || position > 0);
+            ASSERT_TRUE(drag != captionDrag || at.x == kLeft + 30);
+
+            if (taken) SetCapture(other->hwnd);
+            else ReleaseCapture();
+            ReleaseCapture();
+            // The button is up: moving on changes nothing.
+            sendMouse(w, WM_MOUSEMOVE, px + 2 * dx + 20, py + 2 * dy, 0);
+            EXPECT_EQ(box->value, value);
+            EXPECT_EQ(bar->position, position);
+            EXPECT_FALSE(bar->dragging);
+            EXPECT_EQ(w->getPosition(false).x, at.x);
+            EXPECT_EQ(w->pressed, nullptr);
+            EXPECT_EQ(w->frameZone, 0);
+            EXPECT_EQ(inputState.heldButton, 0);
+            // Without live notification the value box reports its drag once,
+            // as at a release.
+            EXPECT_EQ(log.joined(), drag == valueBoxDrag ? "change box" : "");
+            delete other;
+            delete w;
+        }
+    }
 }

@@ -1,0 +1,101 @@
+// Damaged payloads of the arpeggiator, the chord pads and the Multi Effect
+// rack, read by the components themselves: every read ends, no count
+// reaches past its table, and whatever loads can be saved again and plays
+// a few blocks.
+//
+// The first byte chooses the component; the rest is its payload.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/audio_pin.h"
+#include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+#include "framework/base/mem_stream.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
+#include "processors/multieffect/multi_effect.h"
+
+namespace {
+
+constexpr int kFrames = 64;
+
+CProject* project() {
+    static CProject* p = [] {
+        CProject* root = new CProject(nullptr, true);
+        root->setBlockSize(kFrames);
+        return root;
+    }();
+    return p;
+}
+
+class CNullSink : public CChordSink {
+public:
+    void send(double, uint32_t message) override { last = message; }
+    uint32_t last = 0;
+};
+
+void arpeggiator(CMemStream* s) {
+    CArpeggiator arp(project());
+    arp.addMidiInput();
+    arp.addMidiOutput();
+    arp.load(s, s->size);
+    CMemStream out;
+    arp.save(&out);
+    // Play a chord through whatever settings loaded.
+    for (int block = 0; block < 8; block++) {
+        arp.prepare(kFrames);
+        CMidiBuffer* in = arp.firstMidiInput();
+        if (block == 0)
+            for (int n : {60, 64, 67, 71}) in->addMessage(n - 60, packMidi(0x90, n, 100));
+        if (block == 5) in->addMessage(3, packMidi(0x80, 64, 0));
+        arp.processBlock(kFrames);
+    }
+}
+
+void chords(CMemStream* s) {
+    CChord chord(project());
+    chord.load(s, s->size);
+    CMemStream out;
+    chord.save(&out);
+    CNullSink sink;
+    for (int note = 30; note < 60; note++) {
+        chord.routeEvent(0, packMidi(0x90, note, 90), &sink);
+        if (note % 3 == 0) chord.routeEvent(0, packMidi(0x80, note - 1, 0), &sink);
+    }
+    chord.setPower(1);
+    for (int pad = -1; pad < 20; pad++) chord.padNoteOn(pad);
+    chord.drainPads(&sink);
+    chord.idle();
+}
+
+void multiEffect(CMemStream* s) {
+    CMultiEffect rack(project());
+    rack.createPins();
+    rack.load(s, s->size);
+    CMemStream out;
+    rack.save(&out);
+    for (int block = 0; block < 2; block++) {
+        rack.prepare(kFrames);
+        CAudioInPin* in = rack.firstAudioInput();
+        for (int i = 0; i < kFrames; i++) in->bufferL[i] = in->bufferR[i] = (i % 7) * 0.1f - 0.3f;
+        rack.processBlock(kFrames);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 8192) return 0;  // enough blocks, bounded memory
+    CMemStream s;
+    s.write(data + 1, static_cast<int>(size - 1));
+    s.seek(0, 0);
+    switch (data[0] % 3) {
+    case 0: arpeggiator(&s); break;
+    case 1: chords(&s); break;
+    default: multiEffect(&s); break;
+    }
+    return 0;
+}

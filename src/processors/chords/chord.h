@@ -1,0 +1,58 @@
+#pragma once
+// The chord pad component of a track: chord programs, each an ordered list
+// of chords; chord i of the current program is pad i, played by MIDI note
+// 36 + i. It renders nothing itself: while it is on, the track's live input
+// routing turns note events into the notes of the matching chord
+// (routeEvent), and drains the pads that the chord window plays.
+
+#include <cstdint>
+
+#include "chord_pad.h"
+#include "engine/comp.h"
+#include "pad_queue.h"
+
+constexpr int32_t kFirstPadNote = 36;
+
+// Where routed chord notes go: the track's output (after its channel and
+// output adjustment) and its recording, both the sequencer's.
+class CChordSink {
+public:
+    virtual ~CChordSink() {}
+    virtual void send(double time, uint32_t message) = 0;
+};
+
+class CChord : public CComp {
+public:
+    explicit CChord(CProject* project);
+    ~CChord() override;
+
+    void idle() override;
+    void load(CStream* stream, int end) override;
+    void save(CStream* stream) override;
+    void createPorts() override;
+
+    // The current program, null when the index is outside the list.
+    CChordProgram* currentChordProgram();
+    // Chord note - 36 of the current program, or null.
+    CChordPad* chordForNote(int32_t note);
+    void selectPad(CChordPad* chord);
+    CChordPad* selectedPad() const { return playingChord; }
+    // GUI thread: queue a pad's note-on (velocity 100) or note-off at time 0
+    // while the component is on and the pad exists.
+    void padNoteOn(int32_t i);
+    void padNoteOff(int32_t i);
+    void writeProgram(CStream* stream, CChordProgram* program);
+
+    // Audio thread, while on: one live event of the track in place of
+    // passing it through, then (drainPads) every queued pad event.
+    void routeEvent(double time, uint32_t message, CChordSink* sink);
+    void drainPads(CChordSink* sink);
+
+    CChordPad* playingChord;  // changed on the audio thread only
+    CChordPad* clipboard;     // owned
+    int32_t keyMap;           // computer keys a s d f g h j k play pads 0..7
+    int32_t editMode;
+    CPadQueue padBuffer;
+    int32_t selectedPadIndex;  // 0..7, the pad the window edits
+    int32_t scrollX;
+};

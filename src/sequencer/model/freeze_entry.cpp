@@ -1,0 +1,16 @@
+#include "freeze_entry.h"
+
+#include "engine/audio_file.h"
+#include "events.h"
+
+CFreezeEntry::CFreezeEntry(CComp* f, CChannel* c, CAudioFile* file, CLane* l)
+    : clip(newAudioEvent(nullptr)), lane(l), frozen(f), channel(c) {
+    clip->sample = file;
+    clip->regionStart = 0;
+    clip->regionEnd = file && file->frameCount > 0 ? file->frameCount - 1 : 0;
+}
+
+CFreezeEntry::~CFreezeEntry() {
+    delete clip->sample;
+    freeEventNode(clip);
+}
