@@ -1,0 +1,3 @@
+#include "engine/device_components.h"
+
+void CMidiIn::openEditor(int show) {}
