@@ -153,13 +153,58 @@ double bestNs(int reps, int iterations, F body) {
     return best;
 }
 
-double graphPass(CProject* p, int block) {
+struct CPassTimes {
+    double mean;  // over every block of the best run
+    double best;  // the fastest single block: on a loaded machine the one in
+                  // which no thread of the pass lost its processor
+};
+
+CPassTimes graphPassTimes(CProject* p, int block) {
     auto body = [&] {
         p->prepare(block);
         p->processBlock(block);
     };
     for (int i = 0; i < 200; ++i) body();
-    return bestNs(7, 400, body);
+    CPassTimes t{bestNs(7, 400, body), 1e30};
+    for (int i = 0; i < 3000; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        t.best = std::min(t.best, std::chrono::duration<double, std::nano>(t1 - t0).count());
+    }
+    return t;
+}
+
+double graphPass(CProject* p, int block) { return graphPassTimes(p, block).mean; }
+
+// The share of a serial block that the pool can spread: the tracks' jobs
+// (block, channel DSP, output stage into the send taps) run one after the
+// other on this thread, then the rest of the block, timed on the fastest
+// block.
+double parallelShare(int block) {
+    CProject* p = tracksProject(0, block);
+    std::vector<CAudioCable*> jobs;
+    for (CComp* g : listItems<CComp>(p->children))
+        if (g->type == compGroup)
+            for (CAudioCable* c : listItems<CAudioCable>(g->audioCables)) jobs.push_back(c);
+    double bestAll = 1e30, bestJobs = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        p->prepare(block);
+        const auto t1 = std::chrono::steady_clock::now();
+        p->sendTaps.store(true);
+        for (CAudioCable* c : jobs) p->runCableSource(c, block);
+        const auto t2 = std::chrono::steady_clock::now();
+        p->processBlock(block);
+        const auto t3 = std::chrono::steady_clock::now();
+        const double all = std::chrono::duration<double, std::nano>(t3 - t0).count();
+        if (all < bestAll) {
+            bestAll = all;
+            bestJobs = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        }
+    }
+    delete p;
+    return bestJobs / bestAll;
 }
 
 // A chain: source -> 256 groups -> Audio Out.
@@ -212,17 +257,21 @@ int main() {
     std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
     const int block = 256;
     CProject* serial = tracksProject(0, block);
-    const double s = graphPass(serial, block);
+    const CPassTimes s = graphPassTimes(serial, block);
     delete serial;
-    std::printf("graph pass, 64 tracks, block %d: serial %10.0f ns per block\n", block, s);
+    std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
+    std::printf("  serial     %8.0f / %8.0f\n", s.mean, s.best);
     for (int w : {1, 2, 4, -1, -2, -4}) {
         CProject* p = tracksProject(w < 0 ? -w : w, block, w > 0);
         const int got = p->pool->workerCount;
-        const double ns = graphPass(p, block);
+        const CPassTimes t = graphPassTimes(p, block);
         delete p;
-        std::printf("graph pass, 64 tracks, block %d: %d worker%s %8.0f ns per block, %.2fx serial%s\n", block, got,
-                    got == 1 ? " " : "s", ns, s / ns, w > 0 ? "" : " (threads not pinned)");
+        std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial%s\n", got, got == 1 ? " " : "s", t.mean, t.best,
+                    s.mean / t.mean, s.best / t.best, w > 0 ? "" : " (threads not pinned)");
     }
+    const double share = parallelShare(block);
+    std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",
+                100 * share, 1 / ((1 - share) + share / 3), 1 / ((1 - share) + share / 5));
     std::printf("pull protocol, 256 pass-through components, block 1:   %6.1f ns per component per block\n",
                 pullProtocol(1));
     std::printf("pull protocol, 256 pass-through components, block 256: %6.1f ns per component per block\n",

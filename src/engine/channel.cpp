@@ -1,5 +1,6 @@
 #include "engine/channel.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,12 @@
 #include "engine/project.h"
 
 int32_t samplesPerMs = 44;
+
+namespace {
+
+std::atomic<uint32_t> channelsMade{0};
+
+}  // namespace
 
 namespace {
 
@@ -50,7 +57,8 @@ CChannel::CChannel(CComp* o)
     : owner(o), removalMark(0), stripFlagA(true), stripFlagB(0), inputGain(0), stripLevel(1), volume(1), gain(1),
       gainStep(0), gainTarget(1), gainRamp(0), pan(0), panL(1), panR(1), panStepL(0), panStepR(0), panTarget(0),
       panRamp(0), mute(false), solo(false), anySolo(0), channels(2), bufferL(nullptr), bufferR(nullptr),
-      bufferFrames(0), peakL(0), peakR(0), holdL(0), holdR(0), changeTime(0), sendDelay(new CLatencyDelay) {
+      bufferFrames(0), peakL(0), peakR(0), holdL(0), holdR(0), changeTime(0), sendDelay(new CLatencyDelay),
+      tapL(nullptr), tapR(nullptr), tapState(0), order(channelsMade.fetch_add(1)) {
     kind = kindAudioPin;
     type = pinTypeChannel;
     for (int32_t& s : stripSlots) s = -1;
@@ -84,7 +92,9 @@ void CChannel::allocBuffers(int frames) {
     if (frames <= 0) return;
     bufferL = static_cast<float*>(std::calloc(frames, sizeof(float)));
     bufferR = static_cast<float*>(std::calloc(frames, sizeof(float)));
-    if (!bufferL || !bufferR) {
+    tapL = static_cast<float*>(std::calloc(frames, sizeof(float)));
+    tapR = static_cast<float*>(std::calloc(frames, sizeof(float)));
+    if (!bufferL || !bufferR || !tapL || !tapR) {
         freeBuffers();
         return;
     }
@@ -94,8 +104,11 @@ void CChannel::allocBuffers(int frames) {
 void CChannel::freeBuffers() {
     std::free(bufferL);
     std::free(bufferR);
-    bufferL = bufferR = nullptr;
+    std::free(tapL);
+    std::free(tapR);
+    bufferL = bufferR = tapL = tapR = nullptr;
     bufferFrames = 0;
+    tapState = 0;
 }
 
 void CChannel::touch() { changeTime = engineClockMs(); }

@@ -135,4 +135,13 @@ public:
     CEqBand* eq[4];  // 0 high shelf 10 kHz, 1 peak 2 kHz, 2 peak 800 Hz, 3 low shelf 100 Hz
     uint32_t changeTime;  // ms clock of the last EQ change
     CLatencyDelay* sendDelay;  // delays only what goes to the sends
+    // What the sends take this block, before the send levels: the delayed
+    // post-fader signal times the solo and mute factor. The output stage
+    // fills it (possibly on a worker) and the project root adds it into the
+    // FX buses on the audio thread, channel by channel in `order`, so the
+    // buses' sums never depend on which thread ran which channel.
+    float* tapL;
+    float* tapR;
+    int32_t tapState;  // 1: filled this block
+    uint32_t order;    // creation order, process-wide
 };

@@ -228,6 +228,10 @@ public:
     // `self`; true when a mapping consumed the entry.
     static bool applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* entry);
     void outputStageRange(int count, int start);
+    // True when this block's parameter entries change a send level of one
+    // of its channels (its sends then go to the buses directly, on the audio
+    // thread).
+    bool hasSendEntries();
     bool beginBlock() { return blockStep.claim(); }
     void endBlock() { blockStep.finish(); }
     bool blockDone() const { return blockStep.isDone(); }
@@ -303,6 +307,9 @@ public:
     CCompPanel* mapWindow;  // owned
     int32_t macros[8];
     int32_t graphStamp;  // the root's scheduling mark, one value per block
+    // Set by outputStage for its ranges: the sends go straight into the
+    // buses (else into the channels' taps, see CChannel::tapL).
+    bool directSends = true;
 };
 
 // Creates the component class of a type for the project, without pins.

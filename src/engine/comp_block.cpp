@@ -1,5 +1,7 @@
 // Audio thread and engine workers: a component's per-block protocol
 // (prepare, the pulls of its inputs, the controller map, the channel DSP).
+#include <cstring>
+
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -11,12 +13,16 @@
 
 namespace {
 
-// A plain loop: at small block sizes a call of memset costs more than the
-// stores, so GCC is kept from turning it into one.
+// Short blocks by a plain loop (a call of memset costs more than a few
+// stores; GCC is kept from turning the loop into one), long ones by memset.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #endif
 void zero(float* p, int n) {
+    if (n >= 64) {
+        std::memset(p, 0, static_cast<size_t>(n) * sizeof(float));
+        return;
+    }
     for (int i = 0; i < n; ++i) p[i] = 0.0f;
 }
 
@@ -50,6 +56,7 @@ void CComp::prepare(int frames) {
             zero(c->bufferL, m);
             zero(c->bufferR, m);
         }
+        c->tapState = 0;
         for (CComp* ins : listItems<CComp>(c->inserts)) {
             ins->place = placeInsert;
             ins->hostChannel = c;

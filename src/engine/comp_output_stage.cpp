@@ -41,11 +41,25 @@ int entrySample(double t, int lo, int hi) {
 
 }  // namespace
 
+bool CComp::hasSendEntries() {
+    CMidiBuffer* pin = firstMidiInput();
+    const int buses = project ? project->buses.count : 0;
+    if (!pin || buses == 0) return false;
+    for (CMidiBufferEvent* e = pin->first(); e; e = e->next) {
+        if (e->kind != midiEntryParam || !e->target) continue;
+        CChannel* channel = nullptr;
+        CSend* send = nullptr;
+        if (findTarget(this, e->target, buses, &channel, &send) && send) return true;
+    }
+    return false;
+}
+
 void CComp::outputStage(int frames) {
     if (!outputStep.claim()) return;
     int pos = 0;
     CMidiBuffer* pin = firstMidiInput();
     const int buses = project ? project->buses.count : 0;
+    directSends = !(project && project->sendTaps.load(std::memory_order_relaxed)) || hasSendEntries();
     for (CMidiBufferEvent* e = pin ? pin->first() : nullptr; e; e = e->next) {
         if (e->kind != midiEntryParam || !e->target) continue;
         CChannel* channel = nullptr;
@@ -62,6 +76,7 @@ void CComp::outputStage(int frames) {
             send->level = e->value;
     }
     if (frames - pos > 0) outputStageRange(frames - pos, pos);
+    directSends = true;
     outputStep.finish();
 }
 
@@ -133,12 +148,33 @@ void CComp::outputStageRange(int count, int start) {
             done += piece;
         }
 
-        if (!root || root->buses.count == 0 || !root->scratch[2] || n > root->blockSize) continue;
+        if (!root || root->buses.count == 0) continue;
+        const float sendSolo = (place == placeBus) ? 1.0f : soloOwn;
+        const float base = sendSolo * (c->mute ? 0.0f : 1.0f);
+        if (!directSends) {
+            // Into the channel's own tap; the root adds it into the buses.
+            if (!c->tapL || !c->tapR) continue;
+            float* tl = c->tapL + start;
+            float* tr = c->tapR + start;
+            c->sendDelay->process(L, R, tl, tr, n);
+            for (int i = 0; i < n; ++i) {
+                tl[i] *= base;
+                tr[i] *= base;
+            }
+            if (c->tapState == 0) {
+                c->tapState = 1;
+                const int slot = root->tapCount.fetch_add(1, std::memory_order_relaxed);
+                if (slot < CProject::kMaxTaps)
+                    root->taps[slot] = c;
+                else
+                    c->tapState = 2;  // beyond the table: this block's sends are lost
+            }
+            continue;
+        }
+        if (!root->scratch[2] || n > root->blockSize) continue;
         float* sl = root->scratch[2];
         float* sr = root->scratch[3];
         c->sendDelay->process(L, R, sl, sr, n);
-        const float sendSolo = (place == placeBus) ? 1.0f : soloOwn;
-        const float base = sendSolo * (c->mute ? 0.0f : 1.0f);
         int k = 0;
         for (CComp* bus : listItems<CComp>(root->buses)) {
             if (k >= kSendCount) break;

@@ -54,6 +54,9 @@ CProject::CProject(CComp* owner, bool single)
       metronome(nullptr), previewPlayer(nullptr), fileMapperWindow(nullptr), mainWindow(nullptr),
       audioDevice(nullptr), spectrumEnabled(true), editorX(100), editorY(100), editorWidth(800), editorHeight(600),
       idleRunning(false), recordStep(nullptr), blockStamp(0) {
+    sendTaps.store(false);
+    tapCount.store(0);
+    taps = new CChannel*[kMaxTaps];
     (void)owner;
     for (int32_t& c : learnedControllers) c = -1;
     name = "tonavo";
@@ -90,6 +93,8 @@ CProject::~CProject() {
     deleteAll<CBase>(options);
     delete offlineJob;
     offlineJob = nullptr;
+    delete[] taps;
+    taps = nullptr;
     if (currentProject.load() == this) currentProject.store(nullptr);
 }
 

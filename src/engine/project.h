@@ -99,6 +99,10 @@ public:
     void runCableSource(CAudioCable* cable, int frames);
     void mixCableAfterJob(CAudioCable* cable, int frames);
 
+    // Adds this block's send taps into the FX buses, channel by channel in
+    // creation order (audio thread, after the top-level sources).
+    void flushSendTaps(int frames);
+
     void applyDeviceFormat();
     void markPinForRemoval(CBase* pin);
     CComp* findMidiInComp();
@@ -201,6 +205,12 @@ public:
     CList removedCables;  // of CAudioCable, deleted with the project
     bool modified;
     CEngineErrors errors;
+    // While the top-level sources run, output stages fill their channels'
+    // send taps (registered here) instead of writing into the buses.
+    static constexpr int kMaxTaps = 4096;
+    std::atomic<bool> sendTaps;
+    std::atomic<int32_t> tapCount;
+    CChannel** taps;
 
     // Lists.
     CList buses;       // FX buses (CComp), owned

@@ -10,6 +10,7 @@
 // pins) then runs in the serial pass on the audio thread, which finds the
 // pre-rendered steps done: the output is the serial output, sample for
 // sample.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio_pin.h"
@@ -33,6 +34,11 @@ bool CProject::soloScan() {
 }
 
 namespace {
+
+// to[i] += f x from[i].
+void addScaled(float* __restrict to, const float* __restrict from, float f, int n) {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+}
 
 // Moves the cables that touch a pin or channel marked for removal out of
 // the graph. (The removed list's node is the one allocation here; removals
@@ -181,6 +187,35 @@ void CProject::runCableSource(CAudioCable* cable, int frames) {
     if (!s) return;
     s->processBlock(frames);
     s->processChannels(frames);
+    // The output stage too, when its sends go to the channels' taps: it
+    // then touches nothing but the component's own channels.
+    if (buses.count == 0 || (sendTaps.load(std::memory_order_relaxed) && !s->hasSendEntries())) s->outputStage(frames);
+}
+
+void CProject::flushSendTaps(int frames) {
+    int n = tapCount.exchange(0);
+    if (n > kMaxTaps) n = kMaxTaps;
+    if (n == 0) return;
+    std::sort(taps, taps + n, [](const CChannel* a, const CChannel* b) { return a->order < b->order; });
+    int k = 0;
+    for (CComp* bus : listItems<CComp>(buses)) {
+        if (k >= kSendCount) break;
+        const int index = k++;
+        CAudioInPin* pin = bus->firstAudioInput();
+        if (!pin || !pin->bufferL || !pin->bufferR) continue;
+        for (int i = 0; i < n; ++i) {
+            CChannel* c = taps[i];
+            CSend* send = c->sends[index];
+            if (send->off || c->tapState != 1) continue;
+            const float f = send->level * send->level;
+            if (f == 0.0f) continue;
+            int m = frames;
+            if (m > pin->bufferFrames) m = pin->bufferFrames;
+            if (m > c->bufferFrames) m = c->bufferFrames;
+            addScaled(pin->bufferL, c->tapL, f, m);
+            addScaled(pin->bufferR, c->tapR, f, m);
+        }
+    }
 }
 
 void CProject::mixCableAfterJob(CAudioCable* cable, int frames) {
@@ -204,6 +239,8 @@ void CProject::mixCable(CAudioCable* cable, int frames) {
 
 void CProject::processGraph(int frames) {
     if (frames > blockSize) frames = blockSize;
+    tapCount.store(0, std::memory_order_relaxed);
+    sendTaps.store(buses.count > 0, std::memory_order_relaxed);
     runSequencers(frames);
     if (pool && pool->workerCount > 0 && multicore) {
         int jobs = collectJobs();
@@ -217,6 +254,11 @@ void CProject::processGraph(int frames) {
             if (out->type != compAudioOut) continue;
             for (CAudioCable* cable : listItems<CAudioCable>(out->audioCables))
                 if (cable->source && cable->source->place == wanted) mixCable(cable, frames);
+        }
+        if (pass == 0) {
+            // The top-level sources are done: their sends reach the buses now.
+            sendTaps.store(false, std::memory_order_relaxed);
+            flushSendTaps(frames);
         }
     }
     const bool skipStrips = offlineActive.load() && skipAudioOutStrips;

@@ -236,3 +236,40 @@ TEST(ChannelSends, LevelSquaredOffMuteAndDelay) {
     s.run(128);
     EXPECT_FLOAT_EQ(bus0->firstAudioInput()->bufferL[120], 0.0f);
 }
+
+TEST(ChannelSends, ReachTheBusThroughTheGraphPassAlsoWhenAnEventMovesTheLevel) {
+    samplesPerMs = 44;
+    CProject* p = newProject(true, 64);
+    CConstSource* s = addChild(p, new CConstSource(p, 0.8f, 0.4f));
+    CGroup* g = addChild(p, new CGroup(p));
+    g->createPorts();
+    connect(s, g);  // the source reaches the Audio Out through a silent group
+    connect(g, audioOut(p));
+    g->firstOutputChannel()->volume = 0.0f;
+    g->firstOutputChannel()->setGainTarget(0.0f, false);
+    CGroup* bus = addBus(p);
+    connect(bus, audioOut(p));
+    s->firstOutputChannel()->sends[0]->level = 0.5f;
+    DeviceRun run;
+    CurrentProject cur(p);
+    run.block(64);
+    EXPECT_FLOAT_EQ(run.left[10], 0.2f);
+    EXPECT_FLOAT_EQ(run.right[10], 0.1f);
+
+    // A level event at sample 32 of the next block: the new level from there.
+    struct CLevelEvent : CComp {
+        CLevelEvent(CProject* p, CSend* send) : CComp(p), send(send) { addMidiOutput(); }
+        void processBlock(int) override {
+            if (!beginBlock()) return;
+            firstMidiOutput()->add(32, 0, midiEntryParam, 1.0f, 0, send, nullptr);
+            endBlock();
+        }
+        CSend* send;
+    };
+    connectMidi(addChild(p, new CLevelEvent(p, s->firstOutputChannel()->sends[0])), s);
+    run.block(64);
+    EXPECT_FLOAT_EQ(run.left[64 + 31], 0.2f);
+    EXPECT_FLOAT_EQ(run.left[64 + 32], 0.8f);
+    EXPECT_FLOAT_EQ(s->firstOutputChannel()->sends[0]->level, 1.0f);
+    delete p;
+}

@@ -108,6 +108,22 @@ public:
     int block = 0;
 };
 
+// Automation: one parameter entry per block for a target (a channel or a
+// send), at a sample that moves from block to block.
+class CAutomation : public CComp {
+public:
+    CAutomation(CProject* p, CBase* target, int index) : CComp(p), target(target), index(index) { addMidiOutput(); }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        firstMidiOutput()->add((block * 37) % frames, 0, midiEntryParam, 0.1f * (block % 9), index, target, nullptr);
+        ++block;
+        endBlock();
+    }
+    CBase* target;
+    int index;
+    int block = 0;
+};
+
 // An insert: a soft clipper, out = tanh(2 x in), from its input pin to its
 // channel.
 class CTestInsert : public CComp {

@@ -60,6 +60,10 @@ struct Graph {
                 connect(s, audioOut(p));
         }
         connect(sources[8], groupB);  // reached by two cables
+        // Automation of a send level and of a volume: those output stages
+        // split at the entries, and the send's one writes the bus directly.
+        connectMidi(addChild(p, new CAutomation(p, sources[5]->firstOutputChannel()->sends[0], 0)), sources[5]);
+        connectMidi(addChild(p, new CAutomation(p, sources[9]->firstOutputChannel(), 0)), sources[9]);
         connect(groupA, audioOut(p));
         connect(groupB, audioOut(p));
         connect(fx0, audioOut(p));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine_links.h"
+#include "engine/engine_messages.h"
 #include "engine/undo.h"
 #include "graph_fixture.h"
 
@@ -180,5 +181,26 @@ TEST(ProjectPorts, CreatePortsMakesTheDeviceComponents) {
     delete p;
     p = new CProject(nullptr, true);
     p->setSampleRate(44100);
+    delete p;
+}
+
+namespace {
+
+std::vector<std::string> reported;
+void catchMessage(const CStr& text) { reported.push_back(text.text()); }
+
+}  // namespace
+
+TEST(ProjectIdle, AudioSideErrorsAreReportedOnceFromTheIdle) {
+    CProject* p = newProject(true, 64);
+    reported.clear();
+    setEngineMessageSink(catchMessage);
+    p->errors.midiOutOverflow.fetch_add(3);
+    p->idle();
+    p->errors.midiOutOverflow.fetch_add(5);
+    p->idle();
+    setEngineMessageSink(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("3 events"), std::string::npos);
     delete p;
 }

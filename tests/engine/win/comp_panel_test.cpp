@@ -35,8 +35,9 @@ protected:
         project = new CProject(nullptr, true);
         comp = addChild(project, new CComp(project));
         comp->type = compSynth;
-        comp->editorRect.x = 40;
-        comp->editorRect.y = 50;
+        // Low on the right, where the toolkit's own tests put no window.
+        comp->editorRect.x = 700;
+        comp->editorRect.y = 520;
         comp->editorRect.width = 220;
         comp->editorRect.height = 160;
     }
@@ -67,8 +68,8 @@ TEST_F(CompPanelTest, TwoShowRequestsBeforeTheTimerPassShowItOnce) {
     EXPECT_TRUE(p->visible);
     EXPECT_EQ(p->shows, 1);
     CPoint pos = p->getPosition(false);
-    EXPECT_EQ(pos.x, 40);
-    EXPECT_EQ(pos.y, 50);
+    EXPECT_EQ(pos.x, 700);
+    EXPECT_EQ(pos.y, 520);
     EXPECT_EQ(p->getSize().x, 220);
     saveScreenshot(p, "comp_panel_shown");
 
@@ -80,20 +81,20 @@ TEST_F(CompPanelTest, TwoShowRequestsBeforeTheTimerPassShowItOnce) {
 TEST_F(CompPanelTest, CloseStoresTheRectAndAMaximisedEditorReopensMaximised) {
     CCountingPanel* p = makePanel();
     p->show(true);
-    p->move(70, 80);
-    p->setSize(300, 200);
+    p->move(710, 530);
+    p->setSize(260, 180);
     p->maximize();
     p->close();
     EXPECT_EQ(comp->editorRect.maximised, 1);
-    EXPECT_EQ(comp->editorRect.x, 70);
-    EXPECT_EQ(comp->editorRect.y, 80);
-    EXPECT_EQ(comp->editorRect.width, 300);
-    EXPECT_EQ(comp->editorRect.height, 200);
+    EXPECT_EQ(comp->editorRect.x, 710);
+    EXPECT_EQ(comp->editorRect.y, 530);
+    EXPECT_EQ(comp->editorRect.width, 260);
+    EXPECT_EQ(comp->editorRect.height, 180);
     p->show(true);
     EXPECT_TRUE(p->flags & windowMaximized);
     p->restore();
-    EXPECT_EQ(p->getPosition(false).x, 70);
-    EXPECT_EQ(p->getSize().x, 300);
+    EXPECT_EQ(p->getPosition(false).x, 710);
+    EXPECT_EQ(p->getSize().x, 260);
     // prepareSave keeps the visibility for the project file.
     comp->prepareSave();
     EXPECT_EQ(comp->editorRect.open, 1);
@@ -160,9 +161,11 @@ TEST_F(CompPanelTest, AGroupWithAnEditorOpensA128SquareWindow) {
     g->openEditor(1);
     EXPECT_EQ(g->editor, nullptr);  // a group has no editor by default
     g->hasEditor = true;
-    CWindow owner(&app, nullptr, windowNoFrame, "Owner", 0, 0, 400, 300);
+    CWindow owner(&app, nullptr, windowNoFrame, "Owner", 600, 400, 400, 300);
     owner.show(true);
     g->editorParent = &owner;
+    g->editorRect.x = 760;
+    g->editorRect.y = 560;
     g->openEditor(1);
     ASSERT_NE(g->editor, nullptr);
     EXPECT_TRUE(g->editor->visible);
@@ -181,17 +184,17 @@ TEST_F(CompPanelTest, AGroupWithAnEditorOpensA128SquareWindow) {
 TEST_F(CompPanelTest, TheCaptionsCloseButtonStoresWhereTheEditorWas) {
     CCountingPanel* p = makePanel();
     p->show(true);
-    p->move(90, 60);
+    p->move(720, 540);
     const int w = p->getSize().x;
     // The close glyph: 16 x 16, 2 pixels from the caption's right end.
     clickAt(p, w - frameWidth - 2 - 8, frameWidth + 2 + 8);
     pumpPending();
     EXPECT_FALSE(p->visible);
-    EXPECT_EQ(comp->editorRect.x, 90);
-    EXPECT_EQ(comp->editorRect.y, 60);
+    EXPECT_EQ(comp->editorRect.x, 720);
+    EXPECT_EQ(comp->editorRect.y, 540);
     EXPECT_EQ(comp->editorRect.maximised, 0);
     // Opening again finds it where it was closed.
     p->requestShow();
     app.tickTimers();
-    EXPECT_EQ(p->getPosition(false).x, 90);
+    EXPECT_EQ(p->getPosition(false).x, 720);
 }
