@@ -2,6 +2,7 @@
 // channel (byte = round(v x 127) + 127), built once per file on the loader
 // thread or grown while the file is written.
 #include <cmath>
+#include <cstring>
 
 #include "audio_file.h"
 #include "audio_sample_codec.h"
@@ -15,10 +16,59 @@ uint8_t peakByte(float v) {
     return static_cast<uint8_t>(b < 0 ? 0 : (b > 254 ? 254 : b));  // beyond full scale stays on the edge
 }
 
+// Emits the finished block and starts the next, as a block goes out when
+// the first frame of the next one arrives.
+void emitBlock(CAudioFile& f) {
+    uint8_t bytes[4];
+    for (int c = 0; c < f.channels; ++c) {
+        bytes[2 * c] = peakByte(f.peakMin[c]);
+        bytes[2 * c + 1] = peakByte(f.peakMax[c]);
+        f.peakMin[c] = f.peakMax[c] = 0;
+    }
+    f.peaks.seek(0, 2);
+    f.peaks.write(bytes, 2 * f.channels);
+}
+
+// 16-bit little-endian frames: the least and greatest sample of each stretch
+// as integers, then as floats (the scaling keeps their order, so the bytes
+// are those of the sample-by-sample path); sample banks load thousands.
+template <int Ch>
+void addPeaks16(CAudioFile& f, const uint8_t* frames, int n) {
+    const float scale = 1.0f / 32768.0f;
+    int16_t v[kPeakBlock * Ch];
+    for (int done = 0; done < n;) {
+        if (f.peakFrames > 0 && f.peakFrames % kPeakBlock == 0) emitBlock(f);
+        const int room = kPeakBlock - f.peakFrames % kPeakBlock;
+        const int k = n - done < room ? n - done : room;
+        // Host order is little-endian on every target of the program.
+        std::memcpy(v, frames + static_cast<int64_t>(done) * 2 * Ch, static_cast<size_t>(k) * 2 * Ch);
+        for (int c = 0; c < Ch; ++c) {
+            int lo = 0, hi = 0;
+            for (int i = 0; i < k; ++i) {
+                const int x = v[i * Ch + c];
+                lo = x < lo ? x : lo;
+                hi = x > hi ? x : hi;
+            }
+            const float a = static_cast<float>(lo) * scale, b = static_cast<float>(hi) * scale;
+            if (a < f.peakMin[c]) f.peakMin[c] = a;
+            if (b > f.peakMax[c]) f.peakMax[c] = b;
+        }
+        f.peakFrames += k;
+        done += k;
+    }
+}
+
 }  // namespace
 
 void CAudioFile::addPeaks(const uint8_t* frames, int n) {
     if (channels < 1 || channels > 2 || n <= 0) return;
+    if (bits == 16 && !bigEndian) {
+        if (channels == 1)
+            addPeaks16<1>(*this, frames, n);
+        else
+            addPeaks16<2>(*this, frames, n);
+        return;
+    }
     float v[kPeakBlock * 2];
     for (int done = 0; done < n;) {
         int chunk = n - done < kPeakBlock ? n - done : kPeakBlock;

@@ -1,0 +1,21 @@
+#include "drum_pad.h"
+
+#include "engine/channel.h"
+
+CDrumPad::CDrumPad(CComp* owner, int blockSize, float sampleRate)
+    : CSampleSound(blockSize, sampleRate), padInts{}, channel(new CChannel(owner)) {
+    envelope[0].on = 0;
+    envelope[1].on = 0;
+    channel->allocBuffers(blockSize);
+}
+
+CDrumPad::~CDrumPad() {
+    channel->freeBuffers();
+    delete channel;
+}
+
+CStr CDrumPad::getName() {
+    const CStr file = pathFileName(name);
+    const int dot = file.length() - pathExt(file).length();
+    return dot > 0 ? name.mid(0, name.length() - (file.length() - dot)) : name;
+}

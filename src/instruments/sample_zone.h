@@ -1,0 +1,22 @@
+#pragma once
+// One sample of a sample sound: an audio file of the synthesizer's sample
+// pool with the frames that play and the key at which it plays unshifted.
+// The file's own loop mode and loop start drive looping.
+
+#include <cstdint>
+
+#include "engine/audio_file.h"
+
+class CSampleZone : public CAudioFile {
+public:
+    CSampleZone();
+    // Opens the file and plays all of it: start 0, end the last frame.
+    bool open(CStr filePath) override;
+    // The same for a whole file already in memory.
+    bool openMemory(const void* bytes, int64_t size);
+
+    int32_t spare;
+    int32_t startFrame;
+    int32_t endFrame;
+    uint8_t rootKey;
+};

@@ -1,0 +1,128 @@
+#pragma once
+// A sound of a synthesizer layer: a sample sound (plays its first sample
+// zone) or a synth sound (two sine oscillators with phase modulation). Every
+// sound carries the common voice settings, twelve modulation sources, a
+// controller map, send levels and two insert effects (phaser, chorus).
+
+#include <cstdint>
+
+#include "engine/dsp.h"
+#include "framework/base/base_object.h"
+#include "mod_source.h"
+
+class CSynthLayer;
+class CSampleZone;
+class CStream;
+class CZoneIndex;
+struct CSynthVoice;
+
+// Sound kinds (the CBase type of a sound).
+enum { kSoundSample = 1, kSoundSynth = 2 };
+enum { kFilterLowPass = 0, kFilterBandPass = 1, kFilterHighPass = 2 };
+enum { kSoundPoly = 0, kSoundMono = 1 };
+
+class CSound : public CBase {
+public:
+    // The insert effects are made for the project's block size and rate.
+    CSound(int kind, int blockSize, float sampleRate);
+    ~CSound() override;
+    CSound(const CSound&) = delete;
+    CSound& operator=(const CSound&) = delete;
+
+    // Adds count samples of the voice into left and right (audio thread).
+    virtual void render(float* left, float* right, CSynthVoice* voice, int count) {}
+    // Makes the voice this sound's: factors, filter, taps, modulators.
+    virtual void startVoice(CSynthVoice* voice);
+    // (Re)starts the envelopes and LFOs on the voice.
+    virtual void startModulators(CSynthVoice* voice);
+
+    void setVolume(float v);  // 0..1
+    void setPan(float v);     // -1..1
+    void setCutoff(float v);  // 0..1
+    void setQ(float v);       // 0..1
+    void setFilter(int filterType) { filter = filterType; }
+    // Mode, mute, levels, filter, tuning, ranges, choke group, glide and bend
+    // range (not distortion, solo, sources, sends or effects).
+    void copySettings(const CSound& other);
+    void toggleMute() { mute = mute == 1 ? 0 : 1; }
+    void toggleSolo() { solo = solo == 1 ? 0 : 1; }
+    // The target that controller n drives (0 for none and for n outside 0..127).
+    int controllerTarget(int n) const;
+    // The modulation source with id 0..11 (envelopes, two-stage, LFOs,
+    // velocity), or null.
+    CModSource* sourceById(int sourceId);
+
+    // The sound's blocks (sound_blocks.cpp): "sound" (its reader starts
+    // after the kind byte; zones by their number in the pool), "soundmod"
+    // and "soundfx". Each writes its whole block, header included.
+    void writeBlock(CStream* s, const CZoneIndex& pool);
+    void readBlock(CStream* s, const CZoneIndex& pool);
+    void writeModBlock(CStream* s);
+    void readModBlock(CStream* s);
+    void writeFxBlock(CStream* s);
+    void readFxBlock(CStream* s);
+
+    CSynthLayer* layer;
+    uint8_t mode;  // kSoundPoly or kSoundMono
+    uint8_t mute;
+    uint8_t solo;
+    float targets[kTargetCount];  // rewritten at every control step of a voice
+    int32_t rendered;             // set while the synth renders this sound's voices
+    float meterL, meterR, peakL, peakR;
+    float volume;
+    float pan;
+    int32_t filter;
+    float cutoff;
+    float q;
+    uint8_t dist;
+    float coarse, fine;  // semitones
+    int32_t keyLow, keyHigh;
+    int32_t velLow, velHigh;
+    uint8_t chokeGroup;  // 0 none, 1..16
+    int32_t glide;       // milliseconds
+    float lastPitch;     // the note this sound played last; -1 none
+    int32_t bendRange;   // semitones
+    CEnvelope envelope[6];  // entry 0 shapes the volume, entry 1 the cutoff
+    CLfo lfo[4];
+    CTwoStageEnvelope twoStage;
+    CModSource vel;    // the voice's velocity
+    CModSource inert;  // kept, saved and edited; never evaluated
+    uint8_t spare;
+    int32_t controllerMap[128];
+    float sends[8];  // 0 reverb, 1 delay; the others are kept in memory only
+    CDsp* fx[2];     // phaser, chorus
+};
+
+class CSynthSound : public CSound {
+public:
+    CSynthSound(int blockSize = 1024, float sampleRate = 44100.0f);
+    void render(float* left, float* right, CSynthVoice* voice, int count) override;
+
+    float feed1;     // carrier feedback
+    float detune;
+    float phase;     // carrier stereo phase offset, cycles
+    float width;
+    float phaseMod;
+    float coarse2;   // modulator offset, semitones
+    float phase2;    // modulator phase offset, cycles
+    float feed2;     // modulator feedback
+    float oscRing;
+    float modRing;
+    int32_t pmMul;   // multiplier of the phase modulation
+    float oscInv;    // +1 or -1: the right carrier's sign
+};
+
+constexpr int kMaxZones = 127;
+
+class CSampleSound : public CSound {
+public:
+    CSampleSound(int blockSize = 1024, float sampleRate = 44100.0f);
+    void render(float* left, float* right, CSynthVoice* voice, int count) override;
+    // Appends a zone (ignored when 127 are held); the first zone names the sound.
+    void addZone(CSampleZone* zone);
+    CSampleZone* firstZone() const { return zoneCount > 0 ? zones[0] : nullptr; }
+
+    int32_t zoneCount;
+    int32_t spareInt;
+    CSampleZone* zones[kMaxZones];  // not owned: the synthesizer's sample pool holds them
+};

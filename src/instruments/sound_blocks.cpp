@@ -1,0 +1,256 @@
+// The blocks of one sound: "sound" (settings, ranges, zones or oscillator
+// values), "soundmod" (modulation sources and the controller map) and
+// "soundfx" (the phaser and the chorus). Readers mirror the writers field
+// by field; spare fields are written as zeros and read over.
+#include "engine/chorus.h"
+#include "engine/phaser.h"
+#include "framework/base/block_stream.h"
+#include "sample_zone.h"
+#include "sound.h"
+#include "synth_math.h"
+#include "zone_index.h"
+
+namespace {
+
+void writeZeros(CStream* s, int ints) {
+    for (int i = 0; i < ints; ++i) s->writeInt(0);
+}
+void skipBytes(CStream* s, int n) {
+    for (int i = 0; i < n; ++i) s->readByte();
+}
+void skipInts(CStream* s, int n) {
+    for (int i = 0; i < n; ++i) s->readInt();
+}
+
+void writeSlots(CStream* s, const CModSource& src) {
+    for (const CModSlot& p : src.params) {
+        s->writeByte(p.enabled);
+        s->writeFloat(p.amount);
+        s->writeInt(p.index);
+    }
+}
+void readSlots(CStream* s, CModSource& src) {
+    for (CModSlot& p : src.params) {
+        p.enabled = static_cast<uint8_t>(s->readByte());
+        p.amount = s->readFloat();
+        p.index = s->readInt();
+    }
+}
+
+void writeEnvelope(CStream* s, const CEnvelope& e) {
+    s->writeByte(e.on);
+    for (int i = 0; i < 3; ++i) s->writeByte(0);
+    for (float v : {e.initial, e.attack, e.ac, e.decay, e.dc, e.sustain, e.releaseTime, e.rc}) s->writeFloat(v);
+    writeZeros(s, 2);
+    s->writeInt(e.timeScale);
+}
+void readEnvelope(CStream* s, CEnvelope& e) {
+    e.on = s->readByte();
+    skipBytes(s, 3);
+    for (float* v : {&e.initial, &e.attack, &e.ac, &e.decay, &e.dc, &e.sustain, &e.releaseTime, &e.rc})
+        *v = s->readFloat();
+    skipInts(s, 2);
+    e.timeScale = s->readInt();
+}
+
+}  // namespace
+
+void CSound::writeBlock(CStream* s, const CZoneIndex& pool) {
+    const int start = beginBlock(s, "sound");
+    s->writeByte(type);
+    s->writeString(name);
+    s->writeByte(mode);
+    s->writeByte(chokeGroup);
+    s->writeByte(0);
+    s->writeByte(0);
+    s->writeFloat(volume);
+    s->writeFloat(pan);
+    s->writeInt(filter);
+    s->writeFloat(cutoff);
+    s->writeFloat(q);
+    s->writeInt(dist ? 1 : 0);
+    writeZeros(s, 2);
+    s->writeFloat(coarse);
+    s->writeFloat(fine);
+    s->writeInt(glide);
+    s->writeInt(bendRange);
+    writeZeros(s, 14);
+    // Send levels 2..7 live in memory only.
+    s->writeFloat(sends[0]);
+    s->writeFloat(sends[1]);
+    s->writeInt(0);
+    for (int v : {int(mute), int(spare), int(solo), 0, keyLow, keyHigh, velLow, velHigh}) s->writeByte(v);
+    if (type == kSoundSample) {
+        const CSampleSound* ss = static_cast<const CSampleSound*>(this);
+        s->writeByte(0);
+        s->writeByte(ss->zoneCount);
+        for (int i = 0; i < ss->zoneCount; ++i) {
+            const CSampleZone* z = ss->zones[i];
+            s->writeInt(pool.indexOf(z));
+            s->writeByte(z->rootKey);
+            s->writeByte(0);
+            s->writeByte(127);
+            s->writeByte(z->loopOn);
+            s->writeInt(z->loopStart);
+            s->writeInt(0);
+        }
+    } else if (type == kSoundSynth) {
+        const CSynthSound* ss = static_cast<const CSynthSound*>(this);
+        for (float v : {ss->feed1, ss->detune, ss->phase, ss->width, ss->feed2, ss->phaseMod, ss->coarse2, ss->phase2})
+            s->writeFloat(v);
+        s->writeInt(ss->pmMul);
+        s->writeInt(truncToInt(ss->oscInv));
+        s->writeFloat(ss->oscRing);
+        s->writeFloat(ss->modRing);
+    }
+    s->endBlock(start);
+}
+
+void CSound::readBlock(CStream* s, const CZoneIndex& pool) {
+    const CStr stored = s->readString();
+    name = stored;
+    mode = static_cast<uint8_t>(s->readByte());
+    chokeGroup = static_cast<uint8_t>(s->readByte());
+    skipBytes(s, 2);
+    volume = s->readFloat();
+    pan = s->readFloat();
+    filter = s->readInt();
+    cutoff = s->readFloat();
+    q = s->readFloat();
+    dist = s->readInt() ? 1 : 0;
+    skipInts(s, 2);
+    coarse = s->readFloat();
+    fine = s->readFloat();
+    glide = s->readInt();
+    bendRange = s->readInt();
+    skipInts(s, 14);
+    sends[0] = s->readFloat();
+    sends[1] = s->readFloat();
+    s->readInt();
+    mute = static_cast<uint8_t>(s->readByte());
+    spare = static_cast<uint8_t>(s->readByte());
+    solo = static_cast<uint8_t>(s->readByte());
+    s->readByte();
+    keyLow = s->readByte();
+    keyHigh = s->readByte();
+    velLow = s->readByte();
+    velHigh = s->readByte();
+    if (type == kSoundSample) {
+        CSampleSound* ss = static_cast<CSampleSound*>(this);
+        s->readByte();
+        const int n = s->readByte();
+        for (int i = 0; i < n; ++i) {
+            CSampleZone* z = pool.at(s->readInt());
+            const int root = s->readByte();
+            skipBytes(s, 2);
+            const int loopMode = s->readByte();
+            const int loopStart = s->readInt();
+            s->readInt();
+            if (!z) continue;
+            ss->addZone(z);
+            z->rootKey = static_cast<uint8_t>(root);
+            z->loopOn = loopMode;
+            z->loopStart = loopStart < 0 ? 0 : loopStart;
+        }
+        // The first zone names a new sound; a stored name is the user's own.
+        name = stored;
+    } else if (type == kSoundSynth) {
+        CSynthSound* ss = static_cast<CSynthSound*>(this);
+        for (float* v : {&ss->feed1, &ss->detune, &ss->phase, &ss->width, &ss->feed2, &ss->phaseMod, &ss->coarse2,
+                         &ss->phase2})
+            *v = s->readFloat();
+        ss->pmMul = s->readInt();
+        const int inv = s->readInt();
+        ss->oscInv = inv == -1 ? -1.0f : 1.0f;
+        ss->oscRing = s->readFloat();
+        ss->modRing = s->readFloat();
+    }
+}
+
+void CSound::writeModBlock(CStream* s) {
+    const int start = beginBlock(s, "soundmod");
+    writeSlots(s, vel);
+    writeEnvelope(s, envelope[0]);
+    writeEnvelope(s, envelope[1]);
+    for (const CLfo& l : lfo) {
+        s->writeByte(l.wave);
+        s->writeFloat(l.rate);
+        s->writeByte(l.sync);
+        s->writeByte(l.mul);
+        s->writeByte(l.div);
+        s->writeInt(l.delay);
+        s->writeByte(l.inv);
+        s->writeByte(l.restart);
+        s->writeByte(0);
+        s->writeByte(0);
+        writeSlots(s, l);
+    }
+    for (int i = 2; i < 6; ++i) {
+        writeEnvelope(s, envelope[i]);
+        writeSlots(s, envelope[i]);
+    }
+    writeSlots(s, inert);
+    for (int c = 0; c < 128; ++c) s->writeByte(controllerMap[c]);
+    s->endBlock(start);
+}
+
+void CSound::readModBlock(CStream* s) {
+    readSlots(s, vel);
+    readEnvelope(s, envelope[0]);
+    readEnvelope(s, envelope[1]);
+    for (CLfo& l : lfo) {
+        l.wave = s->readByte();
+        l.rate = s->readFloat();
+        l.sync = s->readByte();
+        l.mul = s->readByte();
+        l.div = s->readByte();
+        l.delay = s->readInt();
+        l.inv = s->readByte();
+        l.restart = s->readByte();
+        skipBytes(s, 2);
+        readSlots(s, l);
+    }
+    for (int i = 2; i < 6; ++i) {
+        readEnvelope(s, envelope[i]);
+        readSlots(s, envelope[i]);
+    }
+    readSlots(s, inert);
+    for (int c = 0; c < 128; ++c) controllerMap[c] = s->readByte();
+}
+
+void CSound::writeFxBlock(CStream* s) {
+    const int start = beginBlock(s, "soundfx");
+    const CPhaser* ph = static_cast<const CPhaser*>(fx[0]);
+    s->writeByte(ph->enabled);
+    for (float v : {ph->dry, ph->wet, ph->frequency, ph->feedback, ph->phase, ph->rangeMin, ph->rangeMax})
+        s->writeFloat(v);
+    writeZeros(s, 4);
+    const CChorus* ch = static_cast<const CChorus*>(fx[1]);
+    s->writeByte(ch->enabled);
+    for (float v : {ch->dry, ch->wet, ch->delay, ch->depth, ch->phase, ch->feedback, ch->frequency}) s->writeFloat(v);
+    writeZeros(s, 3);
+    s->endBlock(start);
+}
+
+void CSound::readFxBlock(CStream* s) {
+    CPhaser* ph = static_cast<CPhaser*>(fx[0]);
+    ph->setEnabled(s->readByte());
+    ph->setDry(s->readFloat());
+    ph->setWet(s->readFloat());
+    ph->setFrequency(s->readFloat());
+    ph->setFeedback(s->readFloat());
+    ph->setPhase(s->readFloat());
+    ph->setRangeMin(s->readFloat());
+    ph->setRangeMax(s->readFloat());
+    skipInts(s, 4);
+    CChorus* ch = static_cast<CChorus*>(fx[1]);
+    ch->setEnabled(s->readByte());
+    ch->setDry(s->readFloat());
+    ch->setWet(s->readFloat());
+    ch->setDelay(s->readFloat());
+    ch->setDepth(s->readFloat());
+    ch->setPhase(s->readFloat());
+    ch->setFeedback(s->readFloat());
+    ch->setFrequency(s->readFloat());
+    skipInts(s, 3);
+}
