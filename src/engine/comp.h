@@ -256,9 +256,10 @@ public:
     // the step the cables that make it wired like its source.
     void copyBase(CComp* source);
     void copyPins(CComp* source);
-    static void copyBase(CComp* to, CComp* from) {
-        if (to) to->copyBase(from);
-    }
+    // The earlier two-argument form, kept for the classes that copy their
+    // payload themselves: the name, power, wet, box (moved by 16), editor
+    // rectangle (closed) and macros only, no payload.
+    static void copyBase(CComp* to, CComp* from);
     static void copyPins(CComp* to, CComp* from) {
         if (to) to->copyPins(from);
     }

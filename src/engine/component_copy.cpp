@@ -22,6 +22,20 @@ void CComp::copyBase(CComp* source) {
     load(&stream, stream.getSize());
 }
 
+void CComp::copyBase(CComp* to, CComp* from) {
+    if (!to || !from || to == from) return;
+    to->name = from->name;
+    to->power = from->power;
+    to->wet = from->wet;
+    to->boxX = from->boxX + 16;
+    to->boxY = from->boxY + 16;
+    to->hideChannels = from->hideChannels;
+    to->hasEditor = from->hasEditor;
+    to->editorRect = from->editorRect;
+    to->editorRect.open = 0;
+    for (int i = 0; i < 8; ++i) to->macros[i] = from->macros[i];
+}
+
 void CComp::copyPins(CComp* source) {
     if (!source || source == this) return;
     for (int i = 0; i < source->midiInputs.count; ++i) addMidiInput();

@@ -157,6 +157,8 @@ void CProject::clear() {
     setPosition(0);
     clearUndoHistory();
     freePinBuffers();
+    // The stream thread walks the children for their streams.
+    pauseBackgroundThreads();
     deleteAll<CMidiBuffer>(midiOutputs);
     deleteAll<CMidiCable>(midiCables);
     deleteAll<CAudioInPin>(audioInputs);
@@ -166,7 +168,6 @@ void CProject::clear() {
     deleteAll<CComp>(buses);
     deleteAll<CAudioCable>(removedCables);
     // No file goes while a background thread may be reading it.
-    pauseBackgroundThreads();
     while (loaderThread && loaderThread->building.load()) sleepMs(1);
     deleteAll<CAudioFile>(audioFiles);
     resumeBackgroundThreads();
