@@ -67,7 +67,7 @@ void CAudioIn::load(CStream* s, int end) {
 
 CComp* CAudioIn::copy() {
     CAudioIn* c = new CAudioIn(project);
-    copyBase(c, this);
+    c->copyBase(this);
     copyPins(c, this);
     for (int i = 0; i < 32; ++i) c->channelEnabled[i] = channelEnabled[i];
     return c;
@@ -104,7 +104,7 @@ void CAudioOut::processBlock(int frames) {
 
 CComp* CAudioOut::copy() {
     CAudioOut* c = new CAudioOut(project);
-    copyBase(c, this);
+    c->copyBase(this);
     copyPins(c, this);
     for (int i = 0; i < 32; ++i) c->channelEnabled[i] = channelEnabled[i];
     return c;

@@ -53,7 +53,7 @@ void CGroup::load(CStream* stream, int end) {
 
 CComp* CGroup::copy() {
     CGroup* c = new CGroup(project);
-    copyBase(c, this);
+    c->copyBase(this);
     copyPins(c, this);
     return c;
 }

@@ -37,7 +37,7 @@ void CMidiOut::load(CStream* s, int end) {
 
 CComp* CMidiOut::copy() {
     CMidiOut* c = new CMidiOut(project);
-    copyBase(c, this);
+    c->copyBase(this);
     copyPins(c, this);
     c->port = port;
     return c;
