@@ -6,7 +6,7 @@
 
 CControllerLane::CControllerLane()
     : shown(1), laneKind(0), reserved(0), height(40), target(nullptr), number(0), automationList(0),
-      lastSent(-1.0f), outputKind(kLaneOutputParam), display(), muted(0) {
+      lastSent(-1.0f), outputKind(kLaneOutputParam), display(), muted(0), manualValue(0.0f), manualPending(0) {
     type = 2;
     std::memset(savedTarget, 0, sizeof savedTarget);
 }

@@ -3,6 +3,7 @@
 // (controller kinds), and for a parameter lane (-102) which automation list
 // drives which parameter of which component.
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/base/base_object.h"
@@ -44,6 +45,10 @@ public:
     CLaneDisplayState display;
     uint8_t savedTarget[32];  // filled by the song writer to relink the target
     uint8_t muted;
+    // A value the user set by hand (the lane header's fader): the lane's
+    // next block sends it once. Written by the GUI, cleared by the lane.
+    float manualValue;
+    std::atomic<uint8_t> manualPending;
 };
 
 // The lanes of a list (of CControllerLane*) that are shown and selected.

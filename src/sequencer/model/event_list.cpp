@@ -271,6 +271,16 @@ CEventNode* CEventList::seek(int32_t tick, int64_t* time) const {
     return n;
 }
 
+CEventNode* CEventList::seek(int32_t tick, int64_t* time, CEventNode** previous, int64_t* previousTime) const {
+    int64_t pt = 0;
+    CEventNode* prev = const_cast<CEventList*>(this)->locate(tick, true, &pt, false);
+    CEventNode* n = prev ? prev->next : first;
+    if (time) *time = n ? pt + n->delta : 0;
+    if (previous) *previous = prev;
+    if (previousTime) *previousTime = prev ? pt : 0;
+    return n;
+}
+
 bool CEventList::timeOf(const CEventNode* node, int64_t* time) const {
     int64_t t = 0;
     for (const CEventNode* p = first; p; p = p->next) {

@@ -48,6 +48,8 @@ public:
     // The first node at or after tick and its absolute time (null at the
     // end). Reads the index, never changes it.
     CEventNode* seek(int32_t tick, int64_t* time) const;
+    // The same with the node before it (null at the head) and its time.
+    CEventNode* seek(int32_t tick, int64_t* time, CEventNode** previous, int64_t* previousTime) const;
     // The absolute time of a node of the list; -1 and false when absent.
     bool timeOf(const CEventNode* node, int64_t* time) const;
 

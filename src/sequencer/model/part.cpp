@@ -144,6 +144,18 @@ CLaneEvent* CPart::seekLaneEvent(int32_t list, int32_t t, int64_t* time) {
     return static_cast<CLaneEvent*>(rootPart()->lanes[list].seek(t, time));
 }
 
+CLaneEvent* CPart::seekLaneEvent(int32_t list, int32_t t, int64_t* time, CLaneEvent** previous,
+                                 int64_t* previousTime) {
+    if (list < 0 || list >= kAutomationLists) {
+        if (previous) *previous = nullptr;
+        return nullptr;
+    }
+    CEventNode* prev = nullptr;
+    CEventNode* n = rootPart()->lanes[list].seek(t, time, &prev, previousTime);
+    if (previous) *previous = static_cast<CLaneEvent*>(prev);
+    return static_cast<CLaneEvent*>(n);
+}
+
 void CPart::reindexEvents() {
     events.reindex();
     for (CEventList& l : lanes) l.reindex();

@@ -87,6 +87,8 @@ public:
     // (the source's for an alias).
     CEventNode* seekEvent(int32_t t, int64_t* time);
     CLaneEvent* seekLaneEvent(int32_t list, int32_t t, int64_t* time);
+    // The same with the node before it (null when none) and its time.
+    CLaneEvent* seekLaneEvent(int32_t list, int32_t t, int64_t* time, CLaneEvent** previous, int64_t* previousTime);
     // Rebuilds the seek index of every list (after a loader linked nodes).
     void reindexEvents();
 

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-constexpr int32_t kTicksPerQuarter = 960;
+#include "engine/project.h"  // kTicksPerQuarter (960), one definition for both libraries
+
 constexpr int32_t kTicksPerBar44 = 3840;
 
 // perQuarter: samples (or pixels) per quarter note. Nothing is rounded.

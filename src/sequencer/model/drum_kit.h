@@ -1,0 +1,51 @@
+#pragma once
+// The built-in drum kit of a new drum track: five pad sounds made from the
+// program's embedded WAVE resources 113 to 117 (kick, snare, clap, closed
+// and open hi-hat), and the pads' own output channels.
+
+#include <cstdint>
+
+class CAudioFile;
+class CChannel;
+class CSequencer;
+class CSound;
+class CTrack;
+
+constexpr int kBuiltInSounds = 5;
+
+// The resource id of built-in sound 0..4 ("kick", "snare", "clap",
+// "hat-open", "hat-closed": 113, 114, 115, 117, 116), -1 outside.
+int32_t builtInSoundResource(int32_t index);
+const char* builtInSoundName(int32_t index);
+
+// Where the embedded bytes come from: the program's resources on Windows;
+// a test may hand in its own. True with the bytes (owned by the source and
+// kept alive) of the resource.
+typedef bool (*CBuiltInSoundSource)(int32_t resourceId, const uint8_t** bytes, int64_t* size);
+void setBuiltInSoundSource(CBuiltInSoundSource source);
+bool findBuiltInSound(int32_t resourceId, const uint8_t** bytes, int64_t* size);
+// The platform's own source (win/, posix/).
+bool findResourceSound(int32_t resourceId, const uint8_t** bytes, int64_t* size);
+
+// Loads built-in sound 0..4 into the file and names it. A missing resource,
+// or one that is not a RIFF WAVE file with its "fmt " and "data" chunks,
+// leaves the file empty; false then.
+bool loadBuiltInSound(CAudioFile* file, int32_t index);
+// Fills a drum track's kit with the five built-in sounds (rows 0..4 are
+// kick, snare, clap, closed hat, open hat; the two hats cut each other).
+// A sound that cannot be loaded gives an empty pad; the kit is still built.
+void buildDefaultDrumKit(CSequencer* sequencer, CTrack* track);
+
+// The output channel of a drum pad sound, or null for another sound.
+CChannel* padChannelOf(CSound* sound);
+
+// The frame layout a RIFF WAVE holds, read chunk by chunk: every chunk is
+// bounded by the bytes there are, so a damaged size ends the walk.
+struct CWaveInfo {
+    int32_t channels = 0;
+    int32_t sampleRate = 0;
+    int32_t bits = 0;
+    int64_t dataOffset = -1;
+    int64_t frames = 0;
+};
+bool parseRiffWave(const uint8_t* bytes, int64_t size, CWaveInfo* info);

@@ -1,0 +1,93 @@
+#pragma once
+// An arrangement program ("Mix 1", "Mix 2" ...): one lane per track, its own
+// markers, time-signature and tempo changes, patterns, song position, loop
+// and locators. The sequencer plays every program each block; the current
+// one is the one the views show and whose live input reaches the tracks.
+
+#include <atomic>
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+#include "framework/base/list.h"
+
+class CChord;
+class CLane;
+class CMarkerPart;
+class CMidiBuffer;
+class CSequencer;
+class CTrack;
+struct CMidiBufferEvent;
+
+enum { kProgramReseek = 0x40 };
+
+class CProgram : public CBase {
+public:
+    explicit CProgram(CSequencer* sequencer);
+    ~CProgram() override;  // deletes its lanes, markers, changes and patterns
+    CProgram(const CProgram&) = delete;
+    CProgram& operator=(const CProgram&) = delete;
+
+    // The lane of the track among the sequencer's current lanes, or null.
+    CLane* findLane(CTrack* track);
+    // The lane of the track in this program, or null.
+    CLane* laneOf(CTrack* track);
+    // The marker or change whose range holds the tick, or null.
+    CMarkerPart* markerAt(int32_t tick);
+    void updateSoloState();
+    void clearPlayedPatterns();
+    void addPlayedPattern(CMarkerPart* marker);
+    // The marker of the pattern at index, or null.
+    CMarkerPart* patternMarker(int32_t index);
+
+    // Playback (audio thread).
+    void start();
+    void process(int frames, int offset);
+    void routeLiveEvent(CMidiBuffer* out, CTrack* track, CMidiBufferEvent* event, bool thru);
+    void emitEvent(CTrack* track, double tick, uint32_t message, CProgram* program, bool record, bool thru);
+    // Jumps to a marker (the arrangement's jump, the least playback needs):
+    // outside patterns the song position moves to its start; with patterns
+    // the marker becomes wanted and, when it is not playing, active.
+    void jumpToPart(CMarkerPart* marker, bool select);
+
+    CSequencer* sequencer;
+    CList lanes;        // of CLane, owned, in track order
+    CList markers;      // of CMarkerPart, owned, by start
+    CList timeSigs;     // of CTimeSigPart, owned, by start
+    CList tempos;       // of CTempoPart, owned, by start
+    CList patterns;     // of CPattern, owned, in play order
+    double position;    // ticks
+    double recordStart; // ticks
+    double previousPosition;
+    int32_t samplePosition;
+    uint8_t loopOn;
+    int32_t loopStart;
+    int32_t loopEnd;
+    uint8_t solo;
+    uint8_t started;
+    std::atomic<uint8_t> stopRequest;
+    uint8_t loopActive;
+    // The markers of the patterns in the order playback reached them (for
+    // "Keep remix"): a fixed array, appended on the audio thread.
+    static constexpr int32_t kMaxRemix = 1024;
+    CMarkerPart* remix[kMaxRemix];
+    int32_t remixCount;
+    CMarkerPart* wantedMarker;
+    CMarkerPart* activeMarker;
+    int32_t currentPattern;
+    int32_t queuedPattern;  // -1 none
+
+private:
+    void liveInput(CLane* lane, int frames, int offset);
+    void patternKeys();
+    void advance(int frames);
+};
+
+// The marker a played note chooses while notes trigger patterns: C, D, E,
+// F, G, A, B of the octave from note 36 up give 0..6, 7..13 ...; -1 for a
+// black key or a note below.
+int32_t patternIndexForNote(int32_t note);
+
+// Adds the pin's left and right samples into the channel's buffers.
+class CAudioInPin;
+class CChannel;
+void addAudioInput(CAudioInPin* pin, CChannel* channel, int frames, int offset);

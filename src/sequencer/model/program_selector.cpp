@@ -1,0 +1,90 @@
+#include "program_selector.h"
+
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "lane.h"
+#include "part.h"
+#include "program.h"
+#include "sequencer.h"
+#include "track.h"
+
+void addProgram(CSequencer* seq) {
+    if (!seq || !seq->project) return;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Add program"), seq, 0x802);
+    CProgram* p = seq->newProgram();
+    step->recordInsert(p, &seq->programs, -1);
+    step->setIntValue(&seq->currentProgramIndex, seq->programs.count);
+    seq->project->commitUndoStep(step, false);
+}
+
+void deleteProgram(CSequencer* seq) {
+    if (!seq || !seq->project) return;
+    CProgram* cur = seq->currentProgram();
+    if (!cur) return;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Delete program"), seq, 0x800);
+    const int32_t index = seq->currentProgramIndex;
+    const int32_t count = seq->programs.count;
+    step->recordRemove(cur, &seq->programs);
+    if (count == 1) {
+        step->recordInsert(seq->newProgram(), &seq->programs, 0);
+        step->setIntValue(&seq->currentProgramIndex, 0);
+    } else {
+        // The last entry going leaves the one before it current, never an
+        // index past the list.
+        step->setIntValue(&seq->currentProgramIndex, index >= count - 1 ? count - 2 : index);
+    }
+    seq->project->commitUndoStep(step, false);
+}
+
+void selectProgram(CSequencer* seq, int32_t i) {
+    if (!seq || i < 0 || i >= seq->programs.count || i == seq->currentProgramIndex) return;
+    CProgram* old = seq->currentProgram();
+    CProgram* next = seq->programAtIndex(i);
+    if (seq->playingFlag.load() && old && old->started) {
+        old->stopRequest.store(1);
+        next->position = next->previousPosition = old->position;
+        next->samplePosition = old->samplePosition;
+        next->start();
+    }
+    seq->currentProgramIndex = i;
+    seq->raiseChange(changeSeqProgram);
+}
+
+CStr programItemText(CSequencer* seq, int32_t i) {
+    CProgram* p = seq ? seq->programAtIndex(i) : nullptr;
+    return p ? p->getName() : CStr();
+}
+
+namespace {
+
+template <typename F>
+void forSelectedClips(CSequencer* seq, F f) {
+    CProgram* prog = seq ? seq->currentProgram() : nullptr;
+    if (!prog) return;
+    bool lengths = false;
+    for (CLane* l : listItems<CLane>(prog->lanes)) {
+        if (!l->track || l->track->trackType != kTrackAudio) continue;
+        for (CPart* p : listItems<CPart>(l->parts)) {
+            if (p->type != kPartAudio || !(p->flags & kPartSelected)) continue;
+            const bool multi = static_cast<CAudioPart*>(p)->multiclip != 0;
+            for (CEventNode* e = p->firstEvent(); e; e = e->next) {
+                if (multi && !(e->flags & kEventSelected)) continue;
+                CAudioEvent* a = static_cast<CAudioEvent*>(e);
+                f(a);
+                if (a->stretchMode == kStretchNormal) lengths = true;
+            }
+        }
+    }
+    if (lengths) seq->raiseChange(changeSeqParts);
+}
+
+}  // namespace
+
+void setSelectedClipSemitones(CSequencer* seq, int32_t value) {
+    forSelectedClips(seq, [value](CAudioEvent* a) { a->semitones = value; });
+}
+
+void setSelectedClipFine(CSequencer* seq, int32_t value) {
+    const float fine = value * 0.01f;
+    forSelectedClips(seq, [fine](CAudioEvent* a) { a->fine = fine; });
+}

@@ -1,0 +1,452 @@
+#include "sequencer.h"
+
+#include <cstring>
+
+#include "engine/audio_file.h"
+#include "engine/audio_pin.h"
+#include "engine/channel.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "freeze_entry.h"
+#include "drum_kit.h"
+#include "grid.h"
+#include "instruments/synth.h"
+#include "instruments/sound.h"
+#include "instruments/synth_program.h"
+#include "lane.h"
+#include "part.h"
+#include "program.h"
+#include "song_parts.h"
+#include "track.h"
+#include "unique_name.h"
+
+CSequencer::EditorOpener CSequencer::editorOpener = nullptr;
+CEditorComp::EditorOpener CEditorComp::editorOpener = nullptr;
+
+namespace {
+
+// Whether a track's freeze list holds an entry that stands in for the
+// instrument: then the instrument skips its own rendering.
+bool frozenCheck(CList* entries, CComp* instrument) {
+    if (!entries) return false;
+    for (CFreezeEntry* f : listItems<CFreezeEntry>(*entries)) {
+        if (f->frozen != instrument || !f->channel || !f->clip) continue;
+        CAudioFile* file = f->clip->sample;
+        if (file && file->loaded) return true;
+    }
+    return false;
+}
+
+void setDefaultOptions(uint8_t* o) {
+    std::memset(o, 0, 32);
+    o[kOptAutoscroll] = 1;
+    o[kOptPartContent] = 1;
+    o[kOptMonitorMode] = kModeAuto;
+    o[kOptThruMode] = kModeAuto;
+    o[kOptNoteSettings] = 1;
+    setOptionFloat(o, kOptZoom, 64.0f);
+    o[kOptNumerator] = 4;
+    o[kOptDenominator] = 4;
+}
+
+// Moves item to position `at` of list by adjacent exchanges.
+void moveToFront(CList& list, void* item, int at) {
+    int i = list.indexOf(item);
+    if (i < 0) return;
+    while (i > at) {
+        list.swap(i - 1, i);
+        --i;
+    }
+}
+
+}  // namespace
+
+float optionFloat(const uint8_t* o, int at) {
+    float v;
+    std::memcpy(&v, o + at, sizeof v);
+    return v;
+}
+int32_t optionInt(const uint8_t* o, int at) {
+    int32_t v;
+    std::memcpy(&v, o + at, sizeof v);
+    return v;
+}
+void setOptionFloat(uint8_t* o, int at, float v) { std::memcpy(o + at, &v, sizeof v); }
+void setOptionInt(uint8_t* o, int at, int32_t v) { std::memcpy(o + at, &v, sizeof v); }
+
+int32_t addUniqueInt(int32_t* values, int32_t count, int32_t value) {
+    if (value < 0 || count >= 16 || count < 0) return count;
+    for (int32_t i = 0; i < count; i++)
+        if (values[i] == value) return count;
+    values[count] = value;
+    return count + 1;
+}
+
+CSequencer::CSequencer(CProject* project)
+    : CComp(project), externalSyncMode(project && project->externalSync == 1 ? 1 : 0), playingFlag(0),
+      recordingFlag(0), recordingFinished(1), previewSwitch(1), autoQuantize(0), runningTime(0.0), blockL(nullptr),
+      blockR(nullptr), readWork(nullptr), readWorkFloats(0), blockFrames(0), editorComp(nullptr),
+      grid(new CGrid), remixCounter(0), stepPart(nullptr), stepNote(60), stepPosition(0), stepNoteCount(0),
+      stepKeysHeld(0), keepLoop(0) {
+    name = "Sequencer";
+    kind = kindComp;
+    type = compSequencer;
+    std::memset(stepNotes, 0, sizeof stepNotes);
+    setDefaultOptions(options);
+    editorRect.width = 480;
+    editorRect.height = 400;
+    setBlockSize(project ? project->blockSize : 1024);
+    editorComp = new CEditorComp(project, this);
+    if (project) {
+        project->readOption("track-noteh", 8);
+        project->readOption("editor-noteh", 8);
+    }
+    setFrozenCheck(frozenCheck);
+}
+
+CSequencer::~CSequencer() {
+    delete[] blockL;
+    delete[] blockR;
+    delete[] readWork;
+    delete editorComp;
+    // The tracks own the pins that these lists show.
+    midiInputs.clear();
+    midiOutputs.clear();
+    audioInputs.clear();
+    outputChannels.clear();
+    for (CTrack* t : listItems<CTrack>(tracks)) delete t;
+    tracks.clear();
+    for (CPart* p : listItems<CPart>(partPool)) delete p;
+    partPool.clear();
+    for (CAudioFile* f : listItems<CAudioFile>(samplePool)) delete f;
+    samplePool.clear();
+    for (CPart* p : listItems<CPart>(clipboard)) delete p;
+    clipboard.clear();
+    delete grid;
+    // CComp deletes the programs.
+}
+
+void CSequencer::openEditor(int how) {
+    if (editorOpener) editorOpener(this, how);
+}
+
+void CSequencer::idle() {
+    for (CTrack* t : listItems<CTrack>(tracks)) t->idle();
+    if (editorComp) editorComp->idle();
+    CComp::idle();
+}
+
+void CSequencer::meterDecay() {
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        if (t->trackType != kTrackDrum || !t->drumKitProgram()) continue;
+        t->drumKitProgram()->decayMeters();
+        t->drumKitProgram()->forEachSound([](CSound* s) {
+            if (CChannel* c = padChannelOf(s)) c->decayPeaks();
+        });
+    }
+    CComp::meterDecay();
+}
+
+void CSequencer::setBlockSize(int frames) {
+    for (CTrack* t : listItems<CTrack>(tracks)) t->setBlockSize(frames);
+    delete[] blockL;
+    delete[] blockR;
+    delete[] readWork;
+    blockFrames = frames > 0 ? frames : 0;
+    blockL = new float[blockFrames + 1]();
+    blockR = new float[blockFrames + 1]();
+    // The audio file read's work area for a chunk of up to a block at up
+    // to 16 source frames per output frame (faster voices read in pieces).
+    readWorkFloats = CAudioFile::scratchFloats(blockFrames > 0 ? blockFrames : 1, 16.0);
+    readWork = new float[readWorkFloats]();
+    CComp::setBlockSize(frames);
+}
+
+void CSequencer::setSampleRate(double rate) {
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        t->setSampleRate(rate);
+        // The pads' channels: their inserts and EQ.
+        if (t->padStrip) t->padStrip->setSampleRate(rate);
+    }
+}
+
+void CSequencer::outputStage(int frames) {
+    for (CTrack* t : listItems<CTrack>(tracks)) t->outputStage(frames);
+}
+
+void CSequencer::processChannels(int frames) {
+    for (CTrack* t : listItems<CTrack>(tracks)) t->processChannels(frames);
+}
+
+CStr CSequencer::pinName(CBase* pin) {
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        if (t->midiInputs.indexOf(pin) >= 0 || t->midiOutputs.indexOf(pin) >= 0 ||
+            t->audioInputs.indexOf(pin) >= 0 || t->outputChannels.indexOf(pin) >= 0)
+            return t->getName();
+    }
+    return CComp::pinName(pin);
+}
+
+void CSequencer::reorderPins() {
+    int mi = 0, mo = 0, ai = 0, oc = 0;
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        const int32_t ty = t->trackType;
+        if ((ty == kTrackInstrument || ty == kTrackDrum) && t->firstMidiInput() &&
+            midiInputs.indexOf(t->firstMidiInput()) >= mi)
+            moveToFront(midiInputs, t->firstMidiInput(), mi++);
+        if (ty == kTrackInstrument && t->firstMidiOutput() && midiOutputs.indexOf(t->firstMidiOutput()) >= mo)
+            moveToFront(midiOutputs, t->firstMidiOutput(), mo++);
+        if (ty == kTrackAudio && t->firstAudioInput() && audioInputs.indexOf(t->firstAudioInput()) >= ai)
+            moveToFront(audioInputs, t->firstAudioInput(), ai++);
+        if ((ty == kTrackAudio || ty == kTrackDrum) && t->firstOutputChannel() &&
+            outputChannels.indexOf(t->firstOutputChannel()) >= oc)
+            moveToFront(outputChannels, t->firstOutputChannel(), oc++);
+    }
+}
+
+void CSequencer::prepareSave() {
+    CComp::prepareSave();
+    reorderPins();
+}
+
+void CSequencer::createPorts() {
+    CProgram* p = newProgram();
+    programs.add(p);
+    if (currentProgramIndex < 0 || currentProgramIndex >= programs.count) currentProgramIndex = 0;
+}
+
+CProgram* CSequencer::newProgram() {
+    CProgram* p = new CProgram(this);
+    p->setName(makeUniqueName(CStr("Mix "), this, 1));
+    for (CTrack* t : listItems<CTrack>(tracks)) p->lanes.add(new CLane(p, t));
+    return p;
+}
+
+CProgram* CSequencer::programAtIndex(int i) {
+    if (i < 0 || i >= programs.count) return nullptr;
+    return static_cast<CProgram*>(programs.getAt(i));
+}
+
+CProgram* CSequencer::currentProgram() { return programAtIndex(currentProgramIndex); }
+
+CList& CSequencer::currentLanes() {
+    CProgram* p = currentProgram();
+    return p ? p->lanes : noLanes;
+}
+
+void CSequencer::adoptPins(CTrack* t) {
+    for (void* p : listItems<void>(t->midiInputs)) midiInputs.addUnique(p);
+    for (void* p : listItems<void>(t->midiOutputs)) midiOutputs.addUnique(p);
+    for (void* p : listItems<void>(t->audioInputs)) audioInputs.addUnique(p);
+    for (void* p : listItems<void>(t->outputChannels)) outputChannels.addUnique(p);
+}
+
+void CSequencer::releasePins(CTrack* t) {
+    for (void* p : listItems<void>(t->midiInputs)) midiInputs.remove(p);
+    for (void* p : listItems<void>(t->midiOutputs)) midiOutputs.remove(p);
+    for (void* p : listItems<void>(t->audioInputs)) audioInputs.remove(p);
+    for (void* p : listItems<void>(t->outputChannels)) outputChannels.remove(p);
+}
+
+int CSequencer::getLength() {
+    CProgram* p = currentProgram();
+    if (!p) return 0;
+    if (isPatternMode()) {
+        int64_t sum = 0;
+        for (CPattern* pat : listItems<CPattern>(p->patterns))
+            if (pat->marker) sum += pat->marker->length;
+        return sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
+    }
+    int64_t end = 0;
+    for (CLane* l : listItems<CLane>(p->lanes))
+        for (CPart* part : listItems<CPart>(l->parts)) {
+            int64_t e = static_cast<int64_t>(part->start) + partLength(part);
+            if (e > end) end = e;
+        }
+    return end > INT32_MAX ? INT32_MAX : static_cast<int>(end);
+}
+
+double CSequencer::transportValue(int k) {
+    CProgram* p = currentProgram();
+    if (!p) return 0.0;
+    switch (k) {
+    case 1: return p->previousPosition;
+    case 2: return p->loopOn;
+    case 3: return p->loopStart;
+    case 4: return p->loopEnd;
+    default: return 0.0;
+    }
+}
+
+void CSequencer::setLoop(int on) {
+    if (CProgram* p = currentProgram()) p->loopOn = on ? 1 : 0;
+}
+
+int CSequencer::isLooping() {
+    CProgram* p = currentProgram();
+    return p ? p->loopOn : 0;
+}
+
+void CSequencer::getLocators(int* left, int* right) {
+    CProgram* p = currentProgram();
+    if (!p) {
+        CComp::getLocators(left, right);
+        return;
+    }
+    if (left) *left = p->loopStart;
+    if (right) *right = p->loopEnd;
+}
+
+void CSequencer::setLocators(int a, int b) {
+    CProgram* p = currentProgram();
+    if (!p) return;
+    p->loopStart = a < b ? a : b;
+    p->loopEnd = a < b ? b : a;
+    raiseChange(changeSeqTransport);
+}
+
+double CSequencer::positionTicks() {
+    CProgram* p = currentProgram();
+    return p ? p->position : 0.0;
+}
+
+double CSequencer::positionInSamples() {
+    CProgram* p = currentProgram();
+    return p ? p->samplePosition : 0.0;
+}
+
+void CSequencer::timeSignature(int* num, int* den) {
+    if (num) *num = options[kOptNumerator];
+    if (den) *den = options[kOptDenominator];
+}
+
+void CSequencer::play() {
+    if (playingFlag.load()) return;
+    playingFlag.store(1);
+    if (CProgram* p = currentProgram()) p->start();
+    raiseChange(changeSeqTransport);
+}
+
+void CSequencer::stop() {
+    if (playingFlag.load()) {
+        for (CProgram* p : listItems<CProgram>(programs)) {
+            if (p->started) p->stopRequest.store(1);
+            if (p->queuedPattern >= 0) {
+                p->currentPattern = p->queuedPattern;
+                p->queuedPattern = -1;
+            }
+        }
+        playingFlag.store(0);
+    }
+    if (recordingFlag.load()) recordingFlag.store(0);
+    raiseChange(changeSeqTransport);
+}
+
+void CSequencer::setPosition(double ticks) {
+    CProgram* p = currentProgram();
+    if (recordingFlag.load() || !p) return;
+    // A position no song reaches (or NaN) is the start.
+    const double t = ticks > 0.0 && ticks < 2.0e9 ? ticks : 0.0;
+    p->position = t;
+    p->previousPosition = t;
+    const float rate = project ? project->sampleRate : 44100.0f;
+    const double s = ticksToSamples(0, static_cast<int32_t>(t), static_cast<int32_t>(rate));
+    p->samplePosition = s < 2.0e9 ? static_cast<int32_t>(s) : INT32_MAX;
+    if (p->started)
+        __atomic_fetch_or(&p->flags, kProgramReseek, __ATOMIC_ACQ_REL);
+    else
+        raiseChange(changeSeqPositionStopped);
+}
+
+void CSequencer::playItem(CBase* item, float gain) { previewSound(dynamic_cast<CSampleSound*>(item), gain); }
+
+CComp* CSequencer::findByChannel(CChannel* channel) {
+    for (CTrack* t : listItems<CTrack>(tracks))
+        if (channel && t->firstOutputChannel() == channel) return t;
+    return nullptr;
+}
+
+void CSequencer::objectChanged(CUndoChange* change, int arg) {
+    if (!change) return;
+    // A program taken out while it plays hands its pending note-offs to the
+    // current program's lanes, so no note hangs.
+    if (CProgram* gone = dynamic_cast<CProgram*>(change->item)) {
+        CProgram* cur = currentProgram();
+        if (programs.indexOf(gone) < 0 && cur && cur != gone)
+            for (CLane* l : listItems<CLane>(gone->lanes)) {
+                CLane* to = cur->laneOf(l->track);
+                for (int i = 0; to && i < l->pending->count; i++) {
+                    const CMidiBufferEvent& e = l->pending->entries[i];
+                    to->pending->insertSorted(0.0, e.message, e.kind, e.value, e.index, nullptr, nullptr);
+                }
+                l->pending->clear();
+            }
+        return;
+    }
+    // Cursors point into the parts' event lists: every lane that holds an
+    // edited part (or whose part list changed) seeks again at its next
+    // block, and stops what it plays first.
+    CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
+    for (CProgram* p : listItems<CProgram>(programs))
+        for (CLane* l : listItems<CLane>(p->lanes)) {
+            bool hit = change->applyFrom == &l->parts || change->applyTo == &l->parts ||
+                       change->forwardFrom == &l->parts || change->forwardTo == &l->parts;
+            if (!hit && part) hit = l->parts.indexOf(part) >= 0 || l->parts.indexOf(part->aliasSource) >= 0;
+            if (!hit && part)
+                for (CPart* q : listItems<CPart>(l->parts))
+                    if (q->aliasSource && q->aliasSource == part) hit = true;
+            if (hit && p->started) l->setFlags(kLaneStop | kLaneSeek);
+        }
+}
+
+CEditorComp::CEditorComp(CProject* project, CSequencer* seq)
+    : CComp(project), sequencer(seq), editedPart(nullptr), editedLane(nullptr) {
+    name = "Editor";
+    kind = kindComp;
+    type = compEditor;
+    std::memset(editorOptions, 0, sizeof editorOptions);
+    setOptionFloat(editorOptions, 0, 96.0f);
+    setOptionInt(editorOptions, 4, 0);
+    setOptionInt(editorOptions, 8, 64);
+    editorOptions[12] = 0;
+    editorOptions[13] = 8;
+    editorRect.width = 640;
+    editorRect.height = 480;
+}
+
+void CEditorComp::openEditor(int how) {
+    if (editorOpener) editorOpener(this, how);
+}
+
+void CEditorComp::setPosition(double ticks) {
+    if (sequencer) sequencer->setPosition(ticks);
+}
+
+void CEditorComp::getLocators(int* left, int* right) {
+    if (sequencer) sequencer->getLocators(left, right);
+    else CComp::getLocators(left, right);
+}
+
+void CEditorComp::setLocators(int a, int b) {
+    if (sequencer) sequencer->setLocators(a, b);
+}
+
+double CEditorComp::positionTicks() { return sequencer ? sequencer->positionTicks() : 0.0; }
+
+void CEditorComp::timeSignature(int* num, int* den) {
+    if (sequencer) sequencer->timeSignature(num, den);
+    else CComp::timeSignature(num, den);
+}
+
+CBase* CEditorComp::programAt(int i) {
+    if (!sequencer) return nullptr;
+    return i == -1 ? sequencer->currentProgram() : sequencer->programAtIndex(i);
+}
+
+void CEditorComp::setPart(CLane* lane, CPart* part) {
+    if (part == editedPart) return;
+    editedPart = part;
+    editedLane = lane;
+    raiseChange(changeSeqEditedPart);
+}

@@ -1,0 +1,231 @@
+#pragma once
+// The sequencer: the song as one component of the graph (type 4). It owns
+// the tracks, the arrangement programs with their lanes and parts, the
+// song's sample and part pools and the song-wide options; each block it
+// advances the current song position and fills every track's MIDI output
+// buffer and audio channels (playback/).
+//
+// The tracks own their pins; the sequencer's four pin lists hold the same
+// pins without owning them (so the project root sees the tracks' channels
+// and the saved pin indexes follow the track order).
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/comp.h"
+#include "framework/base/list.h"
+#include "instruments/synth_voice.h"
+#include "sequencer/playback/preview_queue.h"
+
+class CAudioFile;
+class CEditorComp;
+class CGrid;
+class CLane;
+class CPart;
+class CProgram;
+class CSampleSound;
+class CTrack;
+
+// Bytes of the 32-byte options block.
+enum CSequencerOption {
+    kOptAutoscroll = 0,
+    kOptMixerStrip = 1,
+    kOptObjectBar = 2,
+    kOptNoteNames = 3,
+    kOptPartContent = 4,
+    kOptMonitorMode = 5,  // 0 "Off", 1 "Auto", 2 "Record", 3 "Manual"
+    kOptThruMode = 6,     // the same four modes
+    kOptNoteSettings = 7,
+    kOptZoom = 8,         // float, bytes 8-11
+    kOptScroll = 16,      // int32, bytes 16-19
+    kOptNumerator = 24,
+    kOptDenominator = 25,
+    kOptMarkerTrack = 26,
+    kOptTimeSigTrack = 27,
+    kOptTempoTrack = 28,
+    kOptNoteTrigger = 29,
+    kOptObjectBar2 = 30,
+    kOptPatternMode = 31,
+};
+
+enum CMonitorMode { kModeOff = 0, kModeAuto = 1, kModeRecord = 2, kModeManual = 3 };
+
+// Sequencer change bits besides the engine's.
+enum {
+    changeSeqRedraw = 0x10,
+    changeSeqParts = 0x80,
+    changeSeqTakeFolder = 0x100,
+    changeSeqProgram = 0x800,
+    changeSeqSelection = 0x1000,
+    changeSeqPositionStopped = 0x4000,
+    changeSeqTransport = 0x20000,
+    changeSeqEditedPart = 0x80000,
+    changeSeqPatterns = 0x2000000,
+};
+
+constexpr int kMaxStepNotes = 1024;
+
+class CSequencer : public CComp {
+public:
+    explicit CSequencer(CProject* project);
+    ~CSequencer() override;
+
+    // Component operations, in slot order.
+    void openEditor(int how) override;                    // 3
+    void idle() override;                                 // 4
+    void meterDecay() override;                           // 5
+    void play() override;                                 // 6
+    void stop() override;                                 // 10
+    void setPosition(double ticks) override;              // 11
+    void rewind() override;                               // 12
+    void prepare(int frames) override;                    // 13
+    void setBlockSize(int frames) override;               // 14
+    void setSampleRate(double rate) override;             // 15
+    void processBlock(int frames) override;               // 18
+    void outputStage(int frames) override;                // 19
+    void processChannels(int frames) override;            // 20
+    CStr pinName(CBase* pin) override;                    // 23
+    void prepareSave() override;                          // 36
+    void createPorts() override;                          // 37
+    int getLength() override;                             // 39
+    double transportValue(int k) override;                // 41
+    void setLoop(int on) override;                        // 42
+    int isLooping() override;                             // 43
+    void getLocators(int* left, int* right) override;     // 44
+    void setLocators(int a, int b) override;              // 45
+    double positionTicks() override;                      // 46
+    void timeSignature(int* num, int* den) override;      // 47
+    void playItem(CBase* item, float gain) override;      // 49
+    void deleteItem(CBase* item) override {}              // 50
+    CComp* findByChannel(CChannel* channel) override;     // 56
+    void objectChanged(CUndoChange* change, int arg) override;  // 31
+
+    // Programs.
+    CProgram* newProgram();
+    CProgram* currentProgram();
+    CProgram* programAtIndex(int i);
+    // The lanes of the current program (an empty list without one).
+    CList& currentLanes();
+
+    // Tracks (Part of the arrangement's services, the least playback needs):
+    // a new track of the type with its pins and a lane in every program,
+    // inserted at index (-1: at the end); recorded in the step when one is
+    // given, else linked at once. Returns its lane in the current program.
+    CLane* addTrack(int32_t trackType, CUndoAction* step, int32_t index);
+    int trackCount() const { return tracks.count; }
+    CTrack* trackAt(int i) const { return static_cast<CTrack*>(tracks.getAt(i)); }
+    void clearTrackSelection();
+    CTrack* firstSelectedTrack();
+
+    // Look-ups.
+    CTrack* findTrackOfPart(CPart* part);
+    CLane* findLaneOfPart(CPart* part);
+    CPart* singleSelectedPart();
+    bool singleSelectedPartAndTrack(CPart** part, CTrack** track);
+    CPart* findSelectedPart(int32_t n, CLane** lane);
+
+    // Part lengths and resizing.
+    int32_t partLength(CPart* part);
+    // The length without storing it (audio thread).
+    int32_t partLengthNow(CPart* part);
+    void resizeSelection(CPart* part, int32_t amount, bool relative);
+    void resizeSelectedEvents(CPart* part, int32_t amount, bool relative);
+
+    // Tempo map of the current program (ticks at 960 per quarter note).
+    double ticksToSamples(int32_t startTick, int32_t ticks, int32_t rate);
+    double samplesToTicks(double startTick, double samples, int32_t rate);
+    bool isPatternPlaying();
+    bool isPatternMode();
+    void addPattern();
+
+    double positionInSamples();
+    // Plays a drum pad sound through the current program's lane that holds
+    // it, from the next block on (GUI thread).
+    void previewSound(CSampleSound* pad, float gain);
+    // Audio thread: starts the queued previews.
+    void startPreviews();
+
+    // One block of every program (audio thread).
+    void processPrograms(int frames, int offset);
+
+    // Mirrors a track's pins into the sequencer's pin lists (GUI thread,
+    // while no block runs) and takes them out again.
+    void adoptPins(CTrack* track);
+    void releasePins(CTrack* track);
+
+    uint8_t externalSyncMode;
+    CList tracks;  // of CTrack, owned
+    std::atomic<uint8_t> playingFlag;
+    std::atomic<uint8_t> recordingFlag;
+    uint8_t recordingFinished;
+    int32_t previewSwitch;
+    int32_t autoQuantize;
+    double runningTime;  // ticks, advanced while playing
+    float* blockL;       // the clip voices' read buffers, a block each
+    float* blockR;
+    float* readWork;     // the audio file read's work area
+    int32_t readWorkFloats;
+    int32_t blockFrames;
+    CList partPool;    // of alias-source CPart, owned
+    CList samplePool;  // of CAudioFile, owned
+    uint8_t options[32];
+    CEditorComp* editorComp;  // owned
+    CList clipboard;          // of CPart, owned
+    CGrid* grid;              // owned
+    int32_t remixCounter;
+    CPart* stepPart;          // step recording on while set
+    int32_t stepNote;
+    int32_t stepPosition;
+    uint32_t stepNotes[kMaxStepNotes];
+    int32_t stepNoteCount;
+    int32_t stepKeysHeld;
+    // During an offline job (render, freeze) loops and patterns wrap only
+    // when set; the render sets it from its "keep loop" choice.
+    uint8_t keepLoop;
+    // What the drum pads' voices read of the project, refreshed every block.
+    CVoiceProject voiceProject;
+    CPreviewQueue previews;
+
+    // The song window (the arrangement registers it).
+    typedef void (*EditorOpener)(CSequencer* sequencer, int how);
+    static EditorOpener editorOpener;
+
+private:
+    void reorderPins();
+    CList noLanes;
+};
+
+// The part editor's presence in the graph (type 14).
+class CEditorComp : public CComp {
+public:
+    CEditorComp(CProject* project, CSequencer* sequencer);
+
+    void openEditor(int how) override;
+    void setPosition(double ticks) override;
+    void getLocators(int* left, int* right) override;
+    void setLocators(int a, int b) override;
+    double positionTicks() override;
+    void timeSignature(int* num, int* den) override;
+    CBase* programAt(int i) override;
+
+    // Replaces the edited part and lane; raises 0x80000 when it changed.
+    void setPart(CLane* lane, CPart* part);
+
+    CSequencer* sequencer;
+    CPart* editedPart;
+    CLane* editedLane;
+    uint8_t editorOptions[32];
+
+    typedef void (*EditorOpener)(CEditorComp* editor, int how);
+    static EditorOpener editorOpener;
+};
+
+// Appends a value to an array of 16 unless it is negative, already there or
+// the array is full; returns the new count.
+int32_t addUniqueInt(int32_t* values, int32_t count, int32_t value);
+
+// The option block's float and int32 fields.
+float optionFloat(const uint8_t* options, int at);
+int32_t optionInt(const uint8_t* options, int at);
+void setOptionFloat(uint8_t* options, int at, float v);
+void setOptionInt(uint8_t* options, int at, int32_t v);

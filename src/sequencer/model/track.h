@@ -1,0 +1,146 @@
+#pragma once
+// A track: one row of the song (component type 5), owned by the sequencer.
+// Its type decides what it plays: a folder groups tracks, an instrument
+// track sends MIDI to an instrument, an audio track plays audio parts and
+// records audio, a drum track plays drum parts through its own kit of pad
+// sounds. The parts live on the track's lanes (one per program), not here.
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/comp.h"
+#include "framework/base/list.h"
+
+class CArpeggiator;
+class CAudioFile;
+class CChord;
+class CMidiBuffer;
+class CPart;
+class CSequencer;
+class CSynthLayer;
+class CSynthProgram;
+
+enum CTrackType : int32_t {
+    kTrackFolder = 1,
+    kTrackInstrument = 2,
+    kTrackAudio = 3,
+    kTrackDrum = 5,
+};
+
+// Flag bits of a track (CBase flags).
+enum { kTrackSelected = 0x1, kTrackRowsOpen = 0x2 };
+
+constexpr int kGrooveSteps = 128;
+
+// Note times shift towards a swung grid: see grooveOffset.
+struct CGroove {
+    int32_t spare[2] = {1, -1};
+    float amount = 0.0f;  // 0: no groove
+    int32_t steps = 2;    // 1..128 are used
+    int32_t stepLength = 240;  // ticks
+    float offsets[kGrooveSteps] = {0.0f, 0.33f};  // fractions of a step
+};
+
+class CTrack : public CComp {
+public:
+    CTrack(CProject* project, CSequencer* sequencer);
+    ~CTrack() override;
+
+    void openEditor(int how) override;            // 3
+    void idle() override;                         // 4
+    void prepare(int frames) override;            // 13
+    void setBlockSize(int frames) override;       // 14
+    void processChannels(int frames) override;    // 20
+    void setSuspended(int on) override;           // 22
+    void load(CStream* stream, int end) override; // 34
+    void deleteItem(CBase* item) override;        // 50
+    void refreshEditors() override;               // 65
+
+    // The pins of the track's type (none for a folder); created once.
+    void createTrackPins();
+
+    // Audio thread, once per block. Before the lanes: what the MIDI and
+    // audio cables from outside the song bring (played notes, an audio
+    // input). After them: MIDI from other tracks' outputs, into this
+    // track's output (instrument tracks) or input (audio and drum tracks).
+    void pullLiveInputs(int frames);
+    void pullTrackCables(int frames);
+
+    void setOutputChannel(int32_t index) { outputIndex = index; }
+    int32_t outputChannel() const { return outputIndex; }
+    int32_t setNoteScroll(int32_t y);
+    int32_t noteScroll() const;
+    void setNoteRowHeight(int32_t h);
+
+    // Live and scheduled MIDI (both threads; pure functions of the fields).
+    uint32_t applyMidiChannel(uint32_t message) const;
+    uint32_t scaleVelocity(uint32_t message) const;
+    // Audio thread: remembers a note played thru (its release), forgets it
+    // at its note-off.
+    void updateHeldNotes(uint32_t message);
+
+    // Shows the drum kit's pad channels to the pad strip (GUI thread, while
+    // no block runs): call after pads are added to or removed from the kit.
+    void syncPadStrip();
+
+    // The drum kit (the first program of the track's own list) and its one layer.
+    CSynthProgram* drumKitProgram() const { return drumKit; }
+    CSynthLayer* drumKitLayer() const { return drumLayer; }
+
+    CSequencer* sequencer;
+    int32_t trackType;
+    int32_t colour;        // 0x00BBGGRR, -1 automatic
+    int16_t midiChannel;   // 0..15; negative keeps each message's own
+    int32_t sensitivity;   // percent
+    uint8_t recordChannels;
+    int32_t noteViewHeight;
+    int32_t noteViewScroll;
+    int32_t noteRowHeight;
+    int32_t laneStacking;
+    int32_t laneOverlay;
+    uint8_t monitor;
+    // The velocity asked for each note by the GUI keyboard, and the
+    // velocity of each note the lane has sent; the lane sends the difference.
+    uint8_t keyboardNotes[128];
+    uint8_t soundingNotes[128];
+    CTrack* folder;
+    CMidiBuffer* recordBuffer;  // owned; times are song ticks
+    CList spareList;
+    CAudioFile* takeFile;  // owned
+    int32_t outputIndex;
+    uint8_t armed;
+    CList controllerLanes;  // of CControllerLane, owned
+    CList viewList;         // owned by the views
+    CPart* recordingPart;   // the part a recording pass writes into
+    double lastAutomationTick;  // -1: the next recorded value starts a pass
+    // Values the lane sends at its next block: controller 7, controller 91
+    // and a program change.
+    int32_t pendingVolume;
+    std::atomic<uint8_t> volumePending;
+    int32_t pendingReverb;
+    std::atomic<uint8_t> reverbPending;
+    int32_t pendingProgram;
+    std::atomic<uint8_t> programPending;
+    CSynthProgram* drumKit;  // in the program list, owned there
+    CSynthLayer* drumLayer;
+    CGroove groove;
+    CArpeggiator* arpeggiator;  // owned
+    CChord* chord;              // owned
+    // The release (note-on velocity 0) of every note played thru, 0 = none.
+    uint32_t heldNotes[128];
+    int32_t heldCount;
+    int32_t rowHeight;
+    // A drum track's pads as the channels of one strip (not owned), so that
+    // each pad channel gets its inserts, fader, pan, meters and sends.
+    CComp* padStrip;
+
+    // The drum track window (the mixer registers it).
+    typedef void (*EditorOpener)(CTrack* track, int how);
+    static EditorOpener editorOpener;
+    // The sequencer's "Delete" step for a drum row (the arrangement's).
+    typedef void (*DrumSoundDeleter)(CSequencer* sequencer, CBase* sound);
+    static DrumSoundDeleter deleteDrumSoundHook;
+};
+
+// The tick shift of a note at tick t by the groove.
+int32_t grooveOffset(const CGroove& groove, int32_t t);

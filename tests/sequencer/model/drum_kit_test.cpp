@@ -1,0 +1,227 @@
+// The built-in drum kit: the resource map, the RIFF reader's walk over a
+// fixture with extra, odd and damaged chunks, and the kit a new drum track
+// gets (from the resources the test program embeds on Windows, from the
+// build folder's generated files natively).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio_file.h"
+#include "engine/channel.h"
+#include "instruments/drum_pad.h"
+#include "instruments/sample_zone.h"
+#include "instruments/synth_layer.h"
+#include "sequencer/model/drum_kit.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+#include "../playback/song_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put(Bytes& b, uint32_t v, int n) {
+    for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void chunk(Bytes& b, const char* id, const Bytes& body, int64_t declared = -1) {
+    b.insert(b.end(), id, id + 4);
+    put(b, static_cast<uint32_t>(declared >= 0 ? declared : static_cast<int64_t>(body.size())), 4);
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() & 1) b.push_back(0);
+}
+Bytes fmt(int channels, int rate, int bits) {
+    Bytes f;
+    put(f, 1, 2);
+    put(f, channels, 2);
+    put(f, rate, 4);
+    put(f, rate * channels * bits / 8, 4);
+    put(f, channels * bits / 8, 2);
+    put(f, bits, 2);
+    return f;
+}
+Bytes riff(const Bytes& chunks, const char* form = "WAVE") {
+    Bytes b;
+    for (char c : {'R', 'I', 'F', 'F'}) b.push_back(static_cast<uint8_t>(c));
+    put(b, static_cast<uint32_t>(chunks.size() + 4), 4);
+    b.insert(b.end(), form, form + 4);
+    b.insert(b.end(), chunks.begin(), chunks.end());
+    return b;
+}
+
+#ifndef _WIN32
+// Natively the kit comes from the generated files (the Windows test
+// program embeds the same files as its resources).
+bool fileSource(int32_t id, const uint8_t** bytes, int64_t* size) {
+    static std::map<int32_t, Bytes> loaded;
+    const char* names[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
+    if (id < 113 || id > 117) return false;
+    Bytes& b = loaded[id];
+    if (b.empty()) {
+        std::string path = std::string(TONAVOQ_DRUM_KIT_DIR) + "/" + names[id - 113] + ".wav";
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    *bytes = b.data();
+    *size = static_cast<int64_t>(b.size());
+    return true;
+}
+#endif
+
+struct KitSource {
+    KitSource() {
+#ifndef _WIN32
+        setBuiltInSoundSource(fileSource);
+#endif
+    }
+    ~KitSource() { setBuiltInSoundSource(nullptr); }
+};
+
+bool noSound(int32_t, const uint8_t**, int64_t*) { return false; }
+
+}  // namespace
+
+TEST(DrumKit, ResourceMapPutsTheOpenHatAt117) {
+    const struct {
+        int32_t index;
+        const char* name;
+        int32_t resource;
+    } want[] = {{0, "kick", 113}, {1, "snare", 114}, {2, "clap", 115}, {3, "hat-open", 117}, {4, "hat-closed", 116}};
+    for (const auto& w : want) {
+        EXPECT_STREQ(builtInSoundName(w.index), w.name);
+        EXPECT_EQ(builtInSoundResource(w.index), w.resource);
+    }
+    EXPECT_EQ(builtInSoundResource(5), -1);
+    EXPECT_EQ(builtInSoundResource(-1), -1);
+}
+
+TEST(DrumKit, RiffWalkSkipsOtherChunksAndBoundsDamagedSizes) {
+    Bytes data;
+    for (int i = 0; i < 10; i++) put(data, static_cast<uint32_t>(i * 100), 2);
+    Bytes list = {'I', 'N', 'F', 'O', 'x'};  // odd: a pad byte follows
+    Bytes chunks;
+    chunk(chunks, "LIST", list);
+    chunk(chunks, "fmt ", fmt(1, 44100, 16));
+    chunk(chunks, "data", data);
+    CWaveInfo info;
+    Bytes good = riff(chunks);
+    ASSERT_TRUE(parseRiffWave(good.data(), static_cast<int64_t>(good.size()), &info));
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.sampleRate, 44100);
+    EXPECT_EQ(info.bits, 16);
+    EXPECT_EQ(info.frames, 10);
+    EXPECT_EQ(info.dataOffset, static_cast<int64_t>(12 + 8 + 6 + 8 + 16 + 8));
+
+    // A data chunk that claims more than there is holds what there is.
+    Bytes shortChunks;
+    chunk(shortChunks, "fmt ", fmt(2, 22050, 16));
+    chunk(shortChunks, "data", data, 1 << 30);
+    Bytes truncated = riff(shortChunks);
+    ASSERT_TRUE(parseRiffWave(truncated.data(), static_cast<int64_t>(truncated.size()), &info));
+    EXPECT_EQ(info.frames, 5);
+
+    // Not a WAVE, no format before the data, a chunk size past the end.
+    Bytes noFmt;
+    chunk(noFmt, "data", data);
+    Bytes huge;
+    chunk(huge, "LIST", list, 0x7FFFFFF0);
+    chunk(huge, "fmt ", fmt(1, 44100, 16));
+    chunk(huge, "data", data);
+    for (const Bytes& bad : {riff(chunks, "AVI "), riff(noFmt), riff(huge), Bytes{'R', 'I', 'F', 'F'}})
+        EXPECT_FALSE(parseRiffWave(bad.data(), static_cast<int64_t>(bad.size()), &info));
+    EXPECT_FALSE(parseRiffWave(nullptr, 0, &info));
+}
+
+TEST(DrumKit, BuiltInSoundsAreMono16Bit44100WithTheKitsLengths) {
+    KitSource source;
+    const int32_t frames[] = {28192, 21395, 38354, 184722, 13835};  // by built-in index
+    for (int32_t i = 0; i < kBuiltInSounds; i++) {
+        CAudioFile f;
+        ASSERT_TRUE(loadBuiltInSound(&f, i)) << i;
+        EXPECT_STREQ(f.getName().text(), builtInSoundName(i));
+        EXPECT_EQ(f.frameCount, frames[i]);
+        EXPECT_EQ(f.channels, 1);
+        EXPECT_EQ(f.bits, 16);
+        EXPECT_EQ(f.sampleRate, 44100.0f);
+    }
+}
+
+TEST(DrumKit, DefaultKitHasFiveRowsInPlayingOrder) {
+    KitSource source;
+    seqtest::Song song(256, 44100.0f);
+    CTrack* t = song.addTrack(kTrackDrum);
+    const int32_t height = t->noteViewHeight;
+    buildDefaultDrumKit(song.seq, t);
+    CSynthLayer* layer = t->drumKitLayer();
+    ASSERT_EQ(layer->sounds.count, 5);
+    const char* rows[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
+    const int32_t frames[] = {28192, 21395, 38354, 13835, 184722};
+    for (int r = 0; r < 5; r++) {
+        CDrumPad* pad = dynamic_cast<CDrumPad*>(layer->soundAt(r));
+        ASSERT_NE(pad, nullptr);
+        EXPECT_STREQ(pad->getName().text(), rows[r]);
+        ASSERT_NE(pad->firstZone(), nullptr);
+        EXPECT_EQ(pad->firstZone()->frameCount, frames[r]);
+        EXPECT_EQ(pad->firstZone()->endFrame, frames[r] - 1);
+        EXPECT_EQ(pad->chokeGroup, r >= 3 ? 1 : 0);  // the hats cut each other
+        EXPECT_NE(pad->channel, nullptr);
+    }
+    EXPECT_EQ(t->noteViewHeight, height + 100);
+    EXPECT_EQ(song.seq->samplePool.count, 5);
+}
+
+TEST(DrumKit, MissingSoundsGiveEmptyPadsAndTheKitIsStillBuilt) {
+    setBuiltInSoundSource(noSound);
+    seqtest::Song song(256, 44100.0f);
+    CTrack* t = song.addTrack(kTrackDrum);
+    buildDefaultDrumKit(song.seq, t);
+    setBuiltInSoundSource(nullptr);
+    ASSERT_EQ(t->drumKitLayer()->sounds.count, 5);
+    for (int r = 0; r < 5; r++) EXPECT_EQ(static_cast<CSampleSound*>(t->drumKitLayer()->soundAt(r))->firstZone(), nullptr);
+    EXPECT_EQ(song.seq->samplePool.count, 0);
+}
+
+TEST(DrumKit, HitsSoundThroughThePadsIntoTheTracksChannel) {
+    KitSource source;
+    seqtest::Song song(256, 44100.0f);
+    CTrack* t = song.addTrack(kTrackDrum);
+    buildDefaultDrumKit(song.seq, t);
+    CDrumPart* part = new CDrumPart;
+    part->length = 3840;
+    song.lane(t)->parts.add(part);
+    const int rows[] = {0, 3, 4};  // kick, then closed hat, then the open hat cuts it
+    for (int i = 0; i < 3; i++) {
+        CDrumEvent* d = new CDrumEvent();
+        d->row = rows[i];
+        d->vol = 1.0f;
+        d->cutoff = 1.0f;
+        part->insertEvent(10 + i * 60, d);
+    }
+    song.root->loopOn = 0;
+    song.play();
+    std::vector<float> out;
+    for (int b = 0; b < 40; b++) {
+        song.block();
+        t->processChannels(256);
+        for (int i = 0; i < 256; i++) out.push_back(t->firstOutputChannel()->bufferL[i]);
+    }
+    // Silence before the kick; the kick starts on the sample of tick 10.
+    int first = 0;
+    while (first < static_cast<int>(out.size()) && out[first] == 0.0f) first++;
+    // 10 ticks of 22.97 samples: 230; the pad's gain rises from 0 on its
+    // first sample, so the first sound is on the next one.
+    EXPECT_EQ(first, 231);
+    float peak = 0.0f;
+    for (int i = 0; i < 2000; i++) peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_GT(peak, 0.05f);
+    int voices = 0;
+    for (const CClipVoice& v : song.lane(t)->voices) voices += v.state == kClipPlaying;
+    EXPECT_EQ(voices, 2);  // the kick rings on; the open hat took the closed hat's voice
+}

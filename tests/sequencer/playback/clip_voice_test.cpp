@@ -1,0 +1,201 @@
+// Clip voices measured sample by sample: audio comes out identical to its
+// file at gain 1, gains apply squared, fades change in steps of at most 32
+// samples, the region's end fades out through the 0.999 tail, and slots
+// are never more than 64.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/channel.h"
+#include "song_fixture.h"
+
+using namespace seqtest;
+
+namespace {
+
+std::vector<int16_t> ramp(int n, int from = 100) {
+    std::vector<int16_t> v(n);
+    for (int i = 0; i < n; i++) v[i] = static_cast<int16_t>(from + 37 * i);
+    return v;
+}
+
+struct ClipVoices : ::testing::Test {
+    Song song{64, 1920.0f};
+    CTrack* track = nullptr;
+    CChannel* ch = nullptr;
+    std::vector<float> left, right;
+    void SetUp() override {
+        track = song.addTrack(kTrackAudio);
+        ch = track->firstOutputChannel();
+        song.root->loopOn = 0;
+    }
+    // Runs blocks and keeps what the track's channel held after each (its
+    // strip is at unity: volume 1, pan 0).
+    void run(int blocks) {
+        for (int b = 0; b < blocks; b++) {
+            song.block();
+            for (int i = 0; i < song.frames; i++) {
+                left.push_back(ch->bufferL[i]);
+                right.push_back(ch->bufferR[i]);
+            }
+        }
+    }
+    CLane* lane() { return song.lane(track); }
+};
+
+}  // namespace
+
+TEST_F(ClipVoices, StepIsThePitchFactorTimesTheRateRatio) {
+    struct Case {
+        int32_t semitones;
+        float fine;
+        int fileRate;
+        double want;
+    } cases[] = {
+        {0, 0.0f, 1920, 1.0},  {12, 0.0f, 1920, 2.0},   {-12, 0.0f, 1920, 0.5},
+        {0, 0.0f, 960, 0.5},   {0, 0.0f, 3840, 2.0},    {7, 0.5f, 2880, std::pow(2.0, 7.5 / 12.0) * 1.5},
+    };
+    for (const Case& c : cases) {
+        CAudioFile* f = memoryFile(ramp(1000), c.fileRate);
+        CClipVoice* v = lane()->startVoice(nullptr, nullptr, f, 0, 999, 0, 0, c.semitones, c.fine, 960, 0.0, nullptr, 0);
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v->step, c.want, 1e-9) << c.semitones << " " << c.fine << " " << c.fileRate;
+        lane()->advanceVoices(0, true);
+        delete f;
+    }
+}
+
+TEST_F(ClipVoices, AudioPlaysIdenticalToItsFileThenFadesThroughTheTail) {
+    std::vector<int16_t> samples = ramp(300);
+    CAudioEvent* e = song.clip(track, 100, memoryFile(samples, 1920), 300);
+    e->regionStart = 20;
+    e->regionEnd = 219;
+    song.play();
+    run(80);
+    for (int i = 0; i < 100; i++) ASSERT_EQ(left[i], 0.0f) << i;
+    for (int i = 0; i < 200; i++) {
+        const float want = samples[20 + i] / 32768.0f;
+        ASSERT_EQ(left[100 + i], want) << i;
+        ASSERT_EQ(right[100 + i], want) << i;
+    }
+    // The tail: the last value, 0.999 smaller at every sample, for 4096 samples.
+    float tail = samples[219] / 32768.0f;
+    for (int k = 0; k < 4096; k++) {
+        tail *= 0.999f;
+        ASSERT_FLOAT_EQ(left[300 + k], tail) << k;
+    }
+    EXPECT_EQ(left[300 + 4096], 0.0f);
+    EXPECT_EQ(lane()->playingVoices(), 0);
+}
+
+TEST_F(ClipVoices, GainAppliesSquared) {
+    CAudioEvent* e = song.clip(track, 0, memoryFile(std::vector<int16_t>(200, 16384), 1920), 200);
+    e->gain = 0.5f;
+    song.play();
+    run(2);
+    EXPECT_FLOAT_EQ(left[10], 0.25f * 0.5f);
+}
+
+TEST_F(ClipVoices, FadesChangeTheGainInStepsOfAtMost32Samples) {
+    // 441 samples of fade each way (ms at 44.1 kHz whatever the rate).
+    CAudioEvent* e = song.clip(track, 0, memoryFile(std::vector<int16_t>(2000, 16384), 1920), 2000);
+    e->fadeIn = 10.0f;
+    e->fadeOut = 10.0f;
+    song.play();
+    run(40);
+    const float full = 0.5f;
+    EXPECT_EQ(left[0], 0.0f);
+    int run = 1, longest = 0;
+    for (int i = 1; i < 441; i++) {
+        ASSERT_GE(left[i], left[i - 1]);
+        run = left[i] == left[i - 1] ? run + 1 : 1;
+        longest = run > longest ? run : longest;
+    }
+    EXPECT_LE(longest, 32);
+    EXPECT_EQ(left[600], full);
+    // The fade out ends at the region's end: falling in steps to nearly 0.
+    run = 1, longest = 0;
+    for (int i = 2000 - 441 + 1; i < 2000; i++) {
+        ASSERT_LE(left[i], left[i - 1]) << i;
+        run = left[i] == left[i - 1] ? run + 1 : 1;
+        longest = run > longest ? run : longest;
+    }
+    EXPECT_LE(longest, 32);
+    EXPECT_LT(left[1999], 0.1f * full);
+}
+
+TEST_F(ClipVoices, SlotsAreSixtyFourAndKeysReplaceTheirVoice) {
+    CAudioFile* f = memoryFile(ramp(100), 1920);
+    song.files.push_back(std::unique_ptr<CAudioFile>(f));
+    auto start = [&](uint8_t key) {
+        return lane()->startVoice(nullptr, nullptr, f, 0, 99, 0, 0, 0, 0.0f, 960, 0.0, nullptr, key);
+    };
+    CClipVoice* a = start(7);
+    CClipVoice* b = start(7);
+    EXPECT_EQ(a, b);  // the same key takes the playing voice's slot
+    EXPECT_EQ(lane()->playingVoices(), 1);
+    for (int i = 1; i < kClipVoices; i++) ASSERT_NE(start(0), nullptr) << i;
+    EXPECT_EQ(lane()->playingVoices(), kClipVoices);
+    EXPECT_EQ(start(0), nullptr);
+    EXPECT_EQ(start(3), nullptr);  // no voice of that key and no free slot
+    EXPECT_NE(start(7), nullptr);  // its own key's slot still takes it
+}
+
+TEST_F(ClipVoices, TheTracksTakeFileIsNeverPlayed) {
+    CAudioFile* f = memoryFile(ramp(100), 1920);
+    track->takeFile = f;
+    EXPECT_EQ(lane()->startVoice(nullptr, nullptr, f, 0, 99, 0, 0, 0, 0.0f, 960, 0.0, nullptr, 0), nullptr);
+}
+
+TEST_F(ClipVoices, RegionsOutsideTheFileAreBounded) {
+    CAudioFile* f = memoryFile(ramp(100), 1920);
+    song.files.push_back(std::unique_ptr<CAudioFile>(f));
+    CClipVoice* v = lane()->startVoice(nullptr, nullptr, f, -50, 5000, 0, 0, 0, 0.0f, 960, 0.0, nullptr, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->regionBegin, 0);
+    EXPECT_EQ(v->regionEnd, 99);
+    // A begin past the end is an empty region: no voice.
+    EXPECT_EQ(lane()->startVoice(nullptr, nullptr, f, 60, 40, 0, 0, 0, 0.0f, 960, 0.0, nullptr, 0), nullptr);
+}
+
+TEST_F(ClipVoices, ASeekIntoAClipStartsItPartWayWithItsFadeAdvanced) {
+    CAudioEvent* e = song.clip(track, 0, memoryFile(ramp(3000), 1920), 3000);
+    e->fadeIn = 100.0f;  // 4410 samples
+    song.seq->setPosition(1000);
+    song.play();
+    run(1);
+    ASSERT_EQ(lane()->playingVoices(), 1);
+    const CClipVoice* v = nullptr;
+    for (const CClipVoice& c : lane()->voices)
+        if (c.state == kClipPlaying) v = &c;
+    EXPECT_EQ(v->fadeInCounter, 1000 + 64);
+    EXPECT_EQ(v->position, 1000.0 + 64);
+}
+
+TEST_F(ClipVoices, ARepitchedClipFollowsTheTempo) {
+    CAudioEvent* e = song.clip(track, 0, memoryFile(ramp(1921), 1920), 1920);
+    e->stretchMode = kStretchRepitch;
+    e->length = 1920;  // the whole file over 1920 ticks
+    song.play();
+    run(1);
+    const CClipVoice* v = &lane()->voices[0];
+    ASSERT_EQ(v->state, kClipPlaying);
+    EXPECT_NEAR(v->step, 1.0, 1e-9);
+    song.root->setTempo(240.0f);
+    run(1);
+    EXPECT_NEAR(v->step, 2.0, 1e-9);
+}
+
+TEST_F(ClipVoices, CuttingEndsAVoiceThatManySamplesFromNow) {
+    CAudioFile* f = memoryFile(ramp(1000), 1920);
+    song.files.push_back(std::unique_ptr<CAudioFile>(f));
+    CClipVoice* v = lane()->startVoice(nullptr, nullptr, f, 0, 999, 0, 0, 12, 0.0f, 960, 0.0, nullptr, 0);
+    v->position = 10.25;
+    lane()->advanceVoices(20, false);
+    EXPECT_EQ(v->regionEnd, 50);  // floor(10.25 + 20 x 2)
+    // A voice that would begin only later is dropped.
+    CClipVoice* w = lane()->startVoice(nullptr, nullptr, f, 0, 999, 0, 0, 0, 0.0f, 960, -100.0, nullptr, 0);
+    EXPECT_EQ(w->delay, 100);
+    lane()->advanceVoices(20, false);
+    EXPECT_EQ(w->state, kClipFree);
+}
