@@ -82,8 +82,9 @@ bool CAudioFile::openFromMemory(const void* bytes, int64_t size) {
 bool CAudioFile::load(CAudioByteSource& src) {
     CAudioFileFormat f;
     if (!parseAudioFileHeader(src, f)) return false;
-    // Streamed reads take the stored bytes as they are: 8-bit AIFF is widened in memory only.
-    if (streamed && f.storedBits != f.bits) return false;
+    // Streamed reads take the stored bytes as they are, so a file whose
+    // samples are widened on loading (8-bit AIFF) is kept in memory instead.
+    if (streamed && f.storedBits != f.bits) streamed = 0;
     sampleRate = f.sampleRate;
     invRate = sampleRate != 0 ? 1.0f / sampleRate : 0.0f;
     bits = f.bits;

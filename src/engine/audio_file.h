@@ -35,6 +35,7 @@ struct CAudioStreamBuffer {
     int32_t count = 0;      // bytes held
     int32_t requestAt = 0;  // byte offset a request asks for
     int32_t fill = 0;       // bytes filled while writing
+    uint32_t sequence = 0;  // order in which written buffers became full
     uint8_t* buffer = nullptr;
 };
 
@@ -131,7 +132,8 @@ public:
     CAudioStreamBuffer streamBuf[2];
     uint8_t headerWritten;
     int32_t peakFrames;
-    std::atomic<int32_t> writeIndex;  // read by the record thread to visit the older buffer first
+    std::atomic<int32_t> writeIndex;  // the buffer the writer fills
+    uint32_t fullCount = 0;  // the writer's count of buffers it marked full
     float peakMin[2], peakMax[2];
     CMemStream peaks;
     std::atomic<uint8_t> peaksNeeded;

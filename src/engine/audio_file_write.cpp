@@ -120,6 +120,7 @@ bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool 
     }
     CAudioStreamBuffer* w = &streamBuf[writeIndex.load()];
     if (w->fill + bytes >= kStreamBufferBytes) {
+        w->sequence = ++fullCount;
         w->state.store(kStreamFull, std::memory_order_release);
         writeIndex.store(writeIndex.load() ^ 1);
         w = &streamBuf[writeIndex.load()];
@@ -137,14 +138,24 @@ bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool 
 bool CAudioFile::flushBuffers(bool force) {
     if (!file || !writable || !streamBuf[0].buffer) return false;
     std::lock_guard<std::mutex> guard(lock);
+    // Full buffers go in the order they filled up. The write index cannot
+    // tell: the writer may already have switched to an older full buffer
+    // that it is about to write itself.
+    CAudioStreamBuffer* a = &streamBuf[0];
+    CAudioStreamBuffer* b = &streamBuf[1];
+    const bool fullA = a->state.load(std::memory_order_acquire) == kStreamFull;
+    const bool fullB = b->state.load(std::memory_order_acquire) == kStreamFull;
+    CAudioStreamBuffer* order[2] = {a, b};
+    if (fullA && fullB ? static_cast<int32_t>(b->sequence - a->sequence) < 0 : fullB) {
+        order[0] = b;
+        order[1] = a;
+    }
     bool any = false;
-    const int current = writeIndex.load();
-    for (int k = 1; k >= 0; --k) {  // the older buffer first
-        CAudioStreamBuffer& b = streamBuf[current ^ k];
-        if (force || b.state.load(std::memory_order_acquire) == kStreamFull) {
-            if (b.state.load() == kStreamFull || b.fill > 0) any = true;
-            writeBuffer(b);
-        }
+    for (CAudioStreamBuffer* buf : order) {
+        const bool full = buf->state.load(std::memory_order_acquire) == kStreamFull;
+        if (!full && !force) continue;
+        if (full || buf->fill > 0) any = true;
+        writeBuffer(*buf);
     }
     return any;
 }

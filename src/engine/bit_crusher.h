@@ -6,6 +6,8 @@
 
 #include "dsp.h"
 
+class CControl;
+
 class CBitCrusher : public CDsp {
 public:
     CBitCrusher();
@@ -16,6 +18,10 @@ public:
     int getDegrade() const { return degrade; }
 
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
+
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onBitsChange(CControl* sender);
+    void onDegradeChange(CControl* sender);
 
     int32_t bits;
     int32_t degrade;

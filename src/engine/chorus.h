@@ -7,6 +7,8 @@
 
 #include "dsp.h"
 
+class CControl;
+
 class CChorus : public CDsp {
 public:
     static constexpr int kLineSize = 65536;
@@ -28,6 +30,13 @@ public:
     void setEnabled(int on) override;
     void reset() override;
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
+
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onDelayChange(CControl* sender);     // ms
+    void onDepthChange(CControl* sender);     // x 0.01
+    void onRateChange(CControl* sender);      // Hz x 0.1
+    void onPhaseChange(CControl* sender);     // degrees
+    void onFeedbackChange(CControl* sender);  // x 0.01
 
     double lfoPhase;  // table entries, 0..131072
     int32_t posL, posR;

@@ -249,6 +249,24 @@ public:
     // enters `comp`, in the root and recursively in every child.
     void recordCableRemovals(CComp* comp, CUndoAction* step);
 
+    // Copy (component_copy.cpp). copyBase: this component takes the
+    // source's payload (saved and loaded through a memory stream), name
+    // and box; copyPins: new pins like the source's, channels with their
+    // settings; copyCables: on a copy already in the project, records into
+    // the step the cables that make it wired like its source.
+    void copyBase(CComp* source);
+    void copyPins(CComp* source);
+    static void copyBase(CComp* to, CComp* from) {
+        if (to) to->copyBase(from);
+    }
+    static void copyPins(CComp* to, CComp* from) {
+        if (to) to->copyPins(from);
+    }
+    void deletePins();
+    void copyCables(CComp* source, CUndoAction* step);
+    // Routing (routing_commands.cpp): the new name, shown by the editor.
+    void rename(CStr name);
+
     CBase* currentProgram() { return programAt(-1); }
     // ORs bits into the change word and clears the argument (any thread).
     void raiseChange(int32_t bits) {

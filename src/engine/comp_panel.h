@@ -32,6 +32,8 @@ public:
     virtual void rebuildRows() = 0;
     virtual int shownPage() = 0;
     virtual void switchPage(int page) = 0;
+    // The window's title after a rename (repainted when shown).
+    virtual void retitle(CStr title) {}
 };
 
 class CCompPanel : public CWindow, public CPanelLink {
@@ -68,6 +70,7 @@ public:
     // switching to another (the editors' openEditor uses them).
     int shownPage() override { return 0; }
     void switchPage(int page) override {}
+    void retitle(CStr title) override;
 
     // Deferred show and close: performed at the application's next timer
     // pass. Callable from any thread (undo steps run on the audio thread):

@@ -6,6 +6,8 @@
 #include "comp_detector.h"
 #include "dsp.h"
 
+class CControl;
+
 class CCompressor : public CDsp {
 public:
     CCompressor();
@@ -24,6 +26,13 @@ public:
 
     void setSampleRate(float rate) override;
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
+
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onThresholdChange(CControl* sender);  // dB
+    void onRatioChange(CControl* sender);      // slope 1 / value
+    void onAttackChange(CControl* sender);     // ms
+    void onReleaseChange(CControl* sender);    // ms
+    void onGainChange(CControl* sender);       // dB
 
     CRmsCompDetector* detector;
 };

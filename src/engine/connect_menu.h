@@ -21,6 +21,7 @@ public:
     bool enabled = true;
     bool checked = false;
     bool separatorBefore = false;
+    int32_t position = -1;  // a device channel menu's entry: the channel
 };
 
 // Fills items (cleared first, CConnectItem owned by the caller's list) with

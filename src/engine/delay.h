@@ -7,6 +7,8 @@
 
 #include "dsp.h"
 
+class CControl;
+
 class CDelay : public CDsp {
 public:
     static constexpr int kBufferFrames = 480000;
@@ -42,6 +44,16 @@ public:
     // Line lengths in samples for the current settings, within the buffers.
     int lengthLeft() const;
     int lengthRight() const;
+
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onFeedbackChange(CControl* sender);  // x 0.01
+    void onCrossChange(CControl* sender);     // x 0.01
+    void onTimeLeftChange(CControl* sender);  // ms
+    void onTimeRightChange(CControl* sender);
+    void onMulLeftChange(CControl* sender);
+    void onDivLeftChange(CControl* sender);
+    void onMulRightChange(CControl* sender);
+    void onDivRightChange(CControl* sender);
 
     int32_t sharedBuffers;
     float feedback;

@@ -7,16 +7,50 @@
 #include <cstdint>
 
 #include "engine/comp.h"
+#include "engine/keyboard_queue.h"
 
 // Device MIDI arrives in its output pin (the engine callback puts it there).
+// The on-screen keyboard of its editor adds notes of its own, through a
+// velocity curve and an optional auto-quantize delay.
 class CMidiIn : public CComp {
 public:
+    static constexpr int kPending = 1024;
+    struct CPendingNote {
+        int32_t time;  // samples from the start of the next block
+        uint32_t message;
+        int32_t delay;  // quantize delay in samples, 0 when not quantized
+    };
+
     explicit CMidiIn(CProject* project);
+    ~CMidiIn() override;
+    void openEditor(int show) override;
+    void setPosition(double ticks) override { position = ticks; }
     void createPorts() override;
     void processBlock(int frames) override;
+    void load(CStream* stream, int end) override;
+    void save(CStream* stream) override;
     CComp* copy() override;
 
+    // GUI thread: a message of the on-screen keyboard for the next block.
+    void addKeyboardMessage(double time, uint32_t message);
+    // A key pressed (note, true) or released (any note, false).
+    void keyboardNote(int note, bool down);
+
+    int32_t heldNote;  // -1: none
+    CMidiBuffer* keyboardBuffer;  // owned; audio thread
+    CPendingNote pending[kPending];
+    int32_t pendingCount;
+    CComp* selectedTrack;  // the track the editor shows
+    CComp* target;         // what that track's MIDI output feeds, or null
+    int32_t showKeyboard;
+    int32_t keyboardHeight;  // -1: not yet laid out
+    int32_t showTrack;
+    int32_t rebuildEditor;
+    int32_t sensitivity;  // velocity curve of keyboard notes, %; 127 and above: off
+    int32_t quantize;     // grid divisor of keyboard notes; -1 off
     int32_t port;  // the input port whose messages it takes; -1 all ports
+    double position;  // ticks
+    CKeyboardQueue keyboardQueue;  // GUI to audio thread
 };
 
 class CMidiOut : public CComp {

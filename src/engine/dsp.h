@@ -7,6 +7,8 @@
 
 #include "framework/base/base_object.h"
 
+class CControl;
+
 // Entries of each shared LFO table; every table holds values in 0..1.
 constexpr int kDspTableSize = 131072;
 constexpr int kDspTableMask = kDspTableSize - 1;
@@ -27,6 +29,11 @@ public:
     virtual void process(float* inL, float* inR, float* outL, float* outR, int n) {}
     virtual void setEnabled(int on) { enabled = on; }
     virtual void reset() {}
+
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onPowerClick(CControl* sender);
+    void onDryChange(CControl* sender);  // x 0.01
+    void onWetChange(CControl* sender);  // x 0.01
 
     float getDry() const { return dry; }
     float getWet() const { return wet; }

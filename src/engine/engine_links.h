@@ -19,6 +19,9 @@ public:
     virtual bool isRunning() = 0;
     // Restarts the device when the driver asked for it (GUI idle).
     virtual void poll() = 0;
+    // The output channels the device offers (names for the routing menus).
+    virtual int deviceOutputCount() { return 0; }
+    virtual CStr deviceOutputName(int channel) { return CStr(); }
 };
 
 // The browser's preview player (one per program, attached to the root).

@@ -7,6 +7,8 @@
 
 #include "dsp.h"
 
+class CControl;
+
 class CFilter : public CDsp {
 public:
     // Any other type gives the low-pass output.
@@ -24,6 +26,12 @@ public:
 
     void setEnabled(int on) override;
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
+
+    // Effect panel handlers (effect_panels/): the list's selected index, or
+    // the sender's integer value x 0.01.
+    void onTypeChange(CControl* sender);
+    void onCutoffChange(CControl* sender);
+    void onQChange(CControl* sender);
 
     float lowL, lowR, bandL, bandR, highL, highR;
     int32_t type;

@@ -8,6 +8,8 @@
 #include "amp_model.h"
 #include "dsp.h"
 
+class CControl;
+
 class CGuitarAmp : public CDsp {
 public:
     static constexpr int kChannels = 3;
@@ -25,6 +27,24 @@ public:
     float getGateThreshold() const { return gateThreshold; }
     void setModelParam(int model, int index, float value);
     float getModelParam(int model, int index) const;
+
+    // Effect panel handlers (effect_panels/): parameter i of one model to
+    // the sender's integer value x 0.01.
+    void onCleanParam0(CControl* sender);
+    void onCleanParam1(CControl* sender);
+    void onCleanParam2(CControl* sender);
+    void onCleanParam3(CControl* sender);
+    void onCrunchParam0(CControl* sender);
+    void onCrunchParam1(CControl* sender);
+    void onCrunchParam2(CControl* sender);
+    void onCrunchParam3(CControl* sender);
+    void onCrunchParam4(CControl* sender);
+    void onDirtyParam0(CControl* sender);
+    void onDirtyParam1(CControl* sender);
+    void onDirtyParam2(CControl* sender);
+    void onDirtyParam3(CControl* sender);
+    void onDirtyParam4(CControl* sender);
+    void onDirtyParam5(CControl* sender);
 
     AmpModel* models[kChannels];
     int32_t channel;  // 0 clean, 1 crunch, 2 dirty

@@ -1,32 +1,62 @@
 #pragma once
-// The metronome as the transport and the block use it: its switches, the
-// count-in still to go and the click rendered into the first Audio Out.
+// The metronome of the project root: one click synthesised at construction
+// (a decaying square wave of about 551 Hz with a random amplitude per
+// sample), mixed into the first Audio Out's channel at every beat while the
+// song plays, records or counts in. It also carries the count-in before a
+// recording and the wait-for-note switch that the transport reads.
+//
+// Threads: render runs on the audio thread; the GUI writes the settings
+// (single integers and floats) without a lock.
 
 #include <cstdint>
 
+#include "framework/base/base_object.h"
+
+class CAudioFile;
 class CChannel;
 class CProject;
 
-class CMetronome {
+class CMetronome : public CBase {
 public:
-    explicit CMetronome(CProject* project);
-    virtual ~CMetronome() {}
+    static constexpr int kClickFrames = 4096;
+    static constexpr int kClickRate = 44100;
 
-    // Position in ticks (the root's setPosition and record button).
+    explicit CMetronome(CProject* project);
+    ~CMetronome() override;
+    CMetronome(const CMetronome&) = delete;
+    CMetronome& operator=(const CMetronome&) = delete;
+
+    // Synthesises the click (16-bit mono, 44100 Hz, 4096 frames).
+    void makeClick();
+    // The position within the beat follows the song position (ticks), and
+    // the click's read position with it, so a click that started on the
+    // last beat goes on from the right place.
     virtual void setPosition(double ticks);
-    // Before a recording from stopped: sets countIn to the samples of the
-    // count-in when the count-in bit is set, else 0.
+    // Before a recording from stopped: the count-in in samples (0 unless
+    // enabled with the count-in bit), grown to end on a block boundary.
     virtual void prepareCountIn();
-    // Adds the click of this block into the channel (audio thread).
+    // Adds this block's click into the channel (audio thread). Positions
+    // and the count-in advance even without a channel.
     virtual void render(CChannel* channel, int frames);
+    // The same with the two work buffers given (block-size floats each).
+    void render(CChannel* channel, int frames, float* workL, float* workR);
 
     CProject* project;
-    int32_t enabled;      // 1
-    int32_t mode;         // bit 2: count-in
-    int32_t beats;        // 4
-    int32_t volume;       // 80
-    int32_t countIn;      // samples of count-in still to go
-    int32_t waitForNote;  // recording starts with the first note
+    CAudioFile* click;   // in memory, owned
+    int32_t enabled;     // 0 at construction; the settings file gives 1
+    int32_t beatLength;  // ticks
+    float clickStep;     // click frames per output sample
+    double readPosition; // frames into the click
+    double position;     // ticks within the beat, 0 .. below beatLength
+    float level;         // the click is mixed with gain level x level x 3
+    int32_t beats;       // count-in beats
+    int32_t mode;        // bit 0 click while playing, 1 while recording, 2 count-in
+    int32_t countIn;     // samples of count-in still to go
+    int32_t waitForNote; // recording starts with the first note
     int32_t noteArrived;
-    double position;
+    bool clickReady;
+
+private:
+    float* scratch;  // interleaved frames of one click read
+    int32_t scratchSize;
 };

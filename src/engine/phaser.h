@@ -7,6 +7,8 @@
 
 #include "dsp.h"
 
+class CControl;
+
 class CPhaser : public CDsp {
 public:
     static constexpr int kMaxStages = 16;
@@ -25,6 +27,13 @@ public:
     float getRangeMax() const { return rangeMax; }
 
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
+
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onRateChange(CControl* sender);      // Hz x 0.01
+    void onFeedbackChange(CControl* sender);  // x 0.01
+    void onPhaseChange(CControl* sender);     // degrees
+    void onLowChange(CControl* sender);       // rangeMin, Hz
+    void onHighChange(CControl* sender);      // rangeMax, Hz
 
     float frequency;  // LFO rate, Hz
     float phase;      // right LFO offset, degrees

@@ -5,6 +5,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/audio_pin.h"
+#include "engine/background_threads.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp_panel.h"
@@ -16,6 +17,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/undo.h"
 #include "engine/worker_pool.h"
+#include "framework/base/thread.h"
 
 const char* const productName = "tonavoQV";
 const char* const versionText = "3.0";
@@ -69,6 +71,7 @@ CProject::CProject(CComp* owner, bool single)
 }
 
 CProject::~CProject() {
+    stopBackgroundThreads();
     saveOptions();
     delete pool;  // no worker may run a job while the graph goes away
     pool = nullptr;
@@ -87,6 +90,7 @@ CProject::~CProject() {
     filesToDelete.deleteFiles();
     deleteAll<CAudioCable>(removedCables);
     deleteAll<CKeyCommand>(keyCommands);
+    deleteAll<CBase>(options);
     delete offlineJob;
     offlineJob = nullptr;
     delete[] taps;
@@ -161,8 +165,14 @@ void CProject::clear() {
     deleteAll<CComp>(children);
     deleteAll<CComp>(buses);
     deleteAll<CAudioCable>(removedCables);
+    // No file goes while a background thread may be reading it.
+    pauseBackgroundThreads();
+    while (loaderThread && loaderThread->building.load()) sleepMs(1);
     deleteAll<CAudioFile>(audioFiles);
+    resumeBackgroundThreads();
     filesToDelete.deleteFiles();
+    createdFiles.clear();
+    audioFolderName = CStr();
     deleteAll<CControllerMap>(controllerMaps);
     currentControllerMap = 0;
     if (editor) delete panelLink(editor);
@@ -225,6 +235,7 @@ void CProject::createPorts() {
     addDeviceComps<CAudioIn>(this, true, 128);
     addDeviceComps<CAudioOut>(this, false, 384);
     controllerMaps.add(new CControllerMap);
+    startBackgroundThreads();
 }
 
 CStr CProject::pinName(CBase* object) {

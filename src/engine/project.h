@@ -24,7 +24,12 @@
 #include "framework/base/str_list.h"
 
 class CAudioDeviceLink;
+class CAudioFile;
+class CChannel;
+class CConnectItem;
+class CLoaderThread;
 class CMetronome;
+class CStreamThread;
 class CPreviewPlayer;
 class CWorkerPool;
 
@@ -152,7 +157,8 @@ public:
     void loadOptions();
     void saveOptions();
     // Recomputes cable and send delays after a routing change (audio thread).
-    void compensateLatency();
+    // Returns the largest track latency.
+    int compensateLatency();
     // The block's MIDI remote control step (audio thread).
     void runMidiRemote();
 
@@ -235,6 +241,74 @@ public:
     bool idleRunning;
     CUndoAction* recordStep;
     int32_t blockStamp;  // one value per block, for the job search
+
+    // Options, latency compensation and MIDI remote control
+    // (project_options.cpp, latency_compensation.cpp, midi_remote.cpp).
+    int pathLatency(CComp* comp, CChannel* channel);
+    void handleMidiRemote();
+    CStr tempAudioFolderSetting;  // option "tempaudiofolder"
+    CStr presetsFolder, clipsFolder, samplesFolder;  // first library folders
+    bool optionsLoaded = false;   // only what was loaded is written back
+    int32_t busLatencyMax = 0;
+    int32_t trackLatencyMax = 0;
+    bool remoteLearn = false;     // the next controllers fill the 16 bindings
+    int32_t remoteLearnSlot = 0;
+    uint8_t transportLearned = 0;
+    int32_t lastController = 0;   // the last controller message
+    bool paramEditMode = false;   // the MIDI In editor's parameter edit mode
+    // Called for a program change while the file mapper window exists
+    // (the file map selects that project, to be opened next).
+    void (*fileMapProgramHook)(CProject* project, int program) = nullptr;
+
+    // Audio files of the project, the audio folder and the background
+    // threads (project_audio_files.cpp, project_audio_folder.cpp).
+    CAudioFile* loadAudioFile(const CStr& path, bool streamed);
+    void wakeLoader();
+    CStr tempAudioFolder();
+    CStr audioFolder(bool create);
+    CStr newRecordingPath(const CStr& fileName, int* temporary);
+    bool isInAudioFolder(CAudioFile* file);
+    void copyToAudioFolder(CAudioFile* file);
+    void deleteAudioFile(CAudioFile* file);
+    void gatherSamples();
+    // The audio folder name as a project file gives it: one plain folder
+    // name, else the default (project file name + "_audio", or "").
+    void setAudioFolderName(const CStr& name);
+    // Files this program created (takes, renders): only these may be put
+    // on the list of files deleted when the project goes.
+    void noteCreatedFile(const CStr& path);
+    bool deleteFileAtExit(const CStr& path);
+    void startBackgroundThreads();
+    void stopBackgroundThreads();
+    // While held, neither background thread touches the audio file list.
+    void pauseBackgroundThreads();
+    void resumeBackgroundThreads();
+    // Errors of the background threads, reported by the GUI idle.
+    void reportBackgroundErrors();
+    CStr audioFolderName;
+    CLoaderThread* loaderThread = nullptr;
+    CStreamThread* streamThread = nullptr;
+    std::atomic<int32_t> threadsPaused{0};
+    std::atomic<int32_t> loaderBusy{0};
+    std::atomic<int32_t> streamBusy{0};
+    std::atomic<int32_t> streamReadErrors{0};
+    std::atomic<int32_t> peakErrors{0};
+    int32_t reportedBackgroundErrors[2] = {0, 0};
+    CStrList createdFiles;
+
+    // Routing lookups and commands (routing_commands.cpp).
+    int indexOfChild(CComp* comp);
+    int listOf(CComp* comp);
+    CList* listByKind(int code);
+    int placeOf(CComp* comp);
+    CList* listByPlace(int place);
+    CBase* findOwner(CBase* object, int* index);
+    void openEditors(CConnectItem* entry);
+    void renameComp(CConnectItem* entry);
+    void deleteComps(CConnectItem* entry);
+    CComp* addGroup();
+    void toggleAudioCable(CConnectItem* entry);
+    void toggleDeviceChannel(CConnectItem* entry);
 
 private:
     bool soloScan();

@@ -75,6 +75,7 @@ void CProject::idle() {
     if (audioDevice) audioDevice->poll();
     queue.run(true);
     reportErrors();
+    reportBackgroundErrors();
     idleRunning = false;
 }
 

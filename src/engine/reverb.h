@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dsp.h"
+
+class CControl;
 #include "reverb_lines.h"
 
 class CReverb : public CDsp {
@@ -28,6 +30,9 @@ public:
     void clear();
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
 
+    // Effect panel handlers (effect_panels/): the sender's integer value.
+    void onPreDelayChange(CControl* sender);
+    void onSizeChange(CControl* sender);
     enum State { Asleep = 1, Running = 2 };
     int32_t state;
     int32_t silentFrames;

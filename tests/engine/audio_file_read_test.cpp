@@ -53,11 +53,11 @@ TEST(AudioFileRead, EverySampleMatchesSoxDecoding) {
                 CAudioFile f;
                 f.streamed = streamed;
                 bool is8bit = strstr(fx.name, "aiff8") != nullptr;
-                if (streamed && is8bit) {
-                    EXPECT_FALSE(f.open(CStr(fixture(fx.name).c_str()))) << "8-bit AIFF is widened in memory only";
-                    continue;
-                }
                 ASSERT_TRUE(f.open(CStr(fixture(fx.name).c_str()))) << fx.name;
+                // Widened on loading, an 8-bit AIFF asked for streamed is held in memory.
+                if (is8bit) {
+                    EXPECT_EQ(f.streamed, 0);
+                }
                 EXPECT_EQ(f.bits, fx.bits) << fx.name;
                 EXPECT_EQ(f.channels, fx.channels) << fx.name;
                 EXPECT_EQ(f.sampleRate, fx.rate) << fx.name;

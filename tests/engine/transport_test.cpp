@@ -57,6 +57,7 @@ TEST(Transport, RecordFromStoppedStartsOnTheBeat) {
     CSeq* seq = addChild(p, new CSeq(p));
     p->prepare(64);  // finds the first sequencer
     p->metronome->enabled = 1;
+    p->metronome->mode = 3;  // no count-in
     p->toggleRecord();
     EXPECT_EQ(p->position, 960.0);
     EXPECT_EQ(seq->pos, 960.0);
@@ -72,6 +73,7 @@ TEST(Transport, RecordFromStoppedStartsOnTheBeat) {
 
 TEST(Transport, WaitForANoteStartsPlayingWhenOneArrives) {
     CProject* p = newProject(true, 64);
+    p->metronome->enabled = 1;
     p->metronome->waitForNote = 1;
     p->toggleRecord();
     EXPECT_EQ(p->recording, 1);

@@ -1,0 +1,295 @@
+// GUI thread: reading component runs and cables back into a project.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/comp_blocks.h"
+#include "engine/eq_band.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "framework/base/block_stream.h"
+
+namespace {
+
+enum { pinMidiIn, pinMidiOut, pinAudioIn, pinChannel };
+
+bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
+
+// A float as stored; anything not finite keeps the value it replaces.
+float finiteOr(float v, float old) { return std::isfinite(v) ? v : old; }
+
+// A string that must end inside the block; false leaves it unread.
+bool readStringIn(CStream* s, int end, CStr* out) {
+    if (!has(s, end, 4)) return false;
+    const int32_t n = s->readInt();
+    if (n < 0 || !has(s, end, n)) return false;
+    std::string text(static_cast<size_t>(n), '\0');
+    if (n > 0 && s->read(&text[0], n) != n) return false;
+    *out = CStr(text.c_str());
+    return true;
+}
+
+// The audio channel count a pin takes from a file: 1 or 2.
+int pinChannels(int32_t v) { return v == 1 ? 1 : 2; }
+
+template <typename T>
+T* itemAt(CList& list, int32_t index) {
+    return index >= 0 && index < list.count ? static_cast<T*>(list.getAt(index)) : nullptr;
+}
+
+}  // namespace
+
+CCompBlockReader::CCompBlockReader(CProject* p) : project(p) {}
+
+bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
+    if (!s || !project) return false;
+    const char* n = name.text();
+    static const char* const pins[4][2] = {{"min", "mini"}, {"mout", "mouti"}, {"ain", "aini"}, {"aout", "aouti"}};
+    bool known = true;
+    if (name == "comp2")
+        readComponent(s, end, false, true);
+    else if (name == "insert2")
+        readComponent(s, end, true, true);
+    else if (name == "insert")
+        readComponent(s, end, true, false);
+    else if (name == "comped")
+        readEditor(s, end, false);
+    else if (name == "compedi")
+        readEditor(s, end, true);
+    else if (name == "hideChs") {
+        if (currentComp && has(s, end, 4)) currentComp->hideChannels = s->readInt();
+    } else if (name == "strip2")
+        readStrip(s, end, false);
+    else if (name == "strip")
+        readStrip(s, end, true);
+    else if (name == "eq2")
+        readEq(s, end);
+    else if (name == "sends")
+        readSends(s, end);
+    else if (name == "wet") {
+        if (currentInsert && has(s, end, 4)) currentInsert->wet = finiteOr(s->readFloat(), currentInsert->wet);
+    } else if (name == "ac")
+        readCable(s, end, false);
+    else if (name == "mc")
+        readCable(s, end, true);
+    else {
+        known = false;
+        for (int k = 0; k < 4 && !known; ++k)
+            for (int i = 0; i < 2; ++i)
+                if (std::strcmp(n, pins[k][i]) == 0) {
+                    readPin(s, end, k, i == 1);
+                    known = true;
+                    break;
+                }
+    }
+    if (known) s->seek(end, 0);
+    return known;
+}
+
+void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool withSpares) {
+    if (insert)
+        currentInsert = nullptr;
+    else {
+        currentComp = nullptr;
+        currentInsert = nullptr;
+        currentChannel = nullptr;
+    }
+    if (!has(s, end, 3 + 8)) return;
+    s->readByte();  // the object's kind
+    const int type = s->readByte();
+    const int place = s->readByte();
+    const int32_t boxX = s->readInt();
+    const int32_t boxY = s->readInt();
+    CStr name;
+    if (!readStringIn(s, end, &name) || !has(s, end, withSpares ? 16 : 8)) return;
+    const int32_t power = s->readInt();
+    const int32_t flags = s->readInt();
+    if (withSpares) {
+        s->readInt();
+        s->readInt();
+    }
+    CComp* comp = nullptr;
+    if (!insert && type == compProject) {
+        comp = project;
+    } else {
+        // Where it goes decides whether it is made at all.
+        CList* list = nullptr;
+        if (insert) {
+            if (place == placeInsert && currentChannel && currentChannel->inserts.count < kMaxInserts)
+                list = &currentChannel->inserts;
+        } else if (place == placeChild || place == placeChildToo) {
+            list = &project->children;
+        } else if (place == placeBus) {
+            list = &project->buses;
+        }
+        if (!list || components >= kMaxComponents) return;
+        comp = createComponent(project, type);
+        if (!comp) return;
+        ++components;
+        list->add(comp);
+        if (insert) comp->hostChannel = currentChannel;
+    }
+    comp->place = place;
+    comp->boxX = boxX;
+    comp->boxY = boxY;
+    comp->setName(name);
+    comp->power = power;
+    comp->flags = flags & ~compProcessing;
+    comp->load(s, end);
+    if (insert)
+        currentInsert = comp;
+    else
+        currentComp = comp;
+}
+
+void CCompBlockReader::readEditor(CStream* s, int end, bool insert) {
+    CComp* comp = insert ? currentInsert : currentComp;
+    if (!comp || !has(s, end, 32)) return;
+    int32_t w[8];
+    for (int32_t& v : w) v = s->readInt();
+    CEditorRect& r = comp->editorRect;
+    r.x = w[0];
+    r.y = w[1];
+    r.width = w[2];
+    r.height = w[3];
+    r.open = w[4];
+    r.maximised = w[5];
+    r.page = w[6];
+    r.pageAux = w[7];
+    // The root's rectangle is the main window's own; the main window applies it.
+    if (comp == project) return;
+    if (r.page >= 1 && pageFrame) comp->editorParent = pageFrame;
+    if (r.open && editorsToOpen.indexOf(comp) < 0) editorsToOpen.add(comp);
+}
+
+void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
+    CComp* comp = insert ? currentInsert : currentComp;
+    if (!comp) return;
+    CList* lists[4] = {&comp->midiInputs, &comp->midiOutputs, &comp->audioInputs, &comp->outputChannels};
+    if (lists[pin]->count >= kMaxPinsPerKind) return;
+    switch (pin) {
+    case pinMidiIn: comp->addMidiInput(); break;
+    case pinMidiOut: comp->addMidiOutput(); break;
+    case pinAudioIn: {
+        const int32_t channels = has(s, end, 4) ? s->readInt() : 2;
+        comp->addAudioInput()->channels = pinChannels(channels);
+        break;
+    }
+    default: {
+        const int32_t channels = has(s, end, 4) ? s->readInt() : 2;
+        CChannel* c = comp->addOutputChannel();
+        c->channels = pinChannels(channels);
+        // A channel of an insert belongs to the insert only.
+        if (!insert) currentChannel = c;
+        break;
+    }
+    }
+}
+
+void CCompBlockReader::readStrip(CStream* s, int end, bool old) {
+    CChannel* c = currentChannel;
+    if (!c || !has(s, end, old ? 18 : 24)) return;
+    c->volume = finiteOr(s->readFloat(), c->volume);
+    c->pan = finiteOr(s->readFloat(), c->pan);
+    c->inputGain = finiteOr(s->readFloat(), c->inputGain);
+    c->stripLevel = finiteOr(s->readFloat(), c->stripLevel);
+    c->solo = s->readByte() != 0;
+    c->mute = s->readByte() != 0;
+    c->setGainTarget(c->volume, false);
+    c->setPanTarget(c->pan, false);
+    if (old) return;
+    c->stripFlagA = s->readByte() != 0;
+    c->stripFlagB = s->readByte();
+    int32_t slots[4];
+    bool allZero = true;
+    for (int32_t& v : slots) {
+        v = static_cast<int8_t>(s->readByte() & 0xFF);
+        if (v != 0) allZero = false;
+    }
+    for (int k = 0; k < 4; ++k) c->stripSlots[k] = allZero ? -1 : slots[k];
+}
+
+void CCompBlockReader::readEq(CStream* s, int end) {
+    CChannel* c = currentChannel;
+    if (!c) return;
+    for (CEqBand* b : c->eq) {
+        if (!has(s, end, 18)) return;
+        b->power = s->readByte();
+        const int type = s->readByte();
+        const float frequency = s->readFloat();
+        const float gain = s->readFloat();
+        const float q = s->readFloat();
+        // The filter table has seven types; the band's range bounds the rest.
+        if (type <= CEqBand::Notch) b->type = type;
+        if (std::isfinite(frequency)) b->frequency = frequency < 20.0f ? 20.0f : (frequency > 20000.0f ? 20000.0f : frequency);
+        b->gain = finiteOr(gain, b->gain);
+        b->setQ(finiteOr(q, b->q));
+        for (int32_t& w : b->ownerData) w = s->readByte() & 0xFF;
+    }
+}
+
+void CCompBlockReader::readSends(CStream* s, int end) {
+    CChannel* c = currentChannel;
+    if (!c || !has(s, end, 4)) return;
+    const int32_t n = s->readInt();
+    for (int k = 0; k < n && k < kSendCount && has(s, end, 4); ++k)
+        c->sends[k]->level = finiteOr(s->readFloat(), c->sends[k]->level);
+}
+
+void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
+    if (!has(s, end, 12) || cables >= kMaxCables) return;
+    const int sourceList = s->readByte();
+    const int32_t sourceIndex = s->readInt();
+    const int sourcePin = s->readByte();
+    const int targetList = s->readByte();
+    const int32_t targetIndex = s->readInt();
+    const int targetPin = s->readByte();
+    auto lookup = [this](int list, int32_t index, bool rootWhenNone) -> CComp* {
+        if (list == 0 || list == 1) return itemAt<CComp>(project->children, index);
+        if (list == listCodeBuses) return itemAt<CComp>(project->buses, index);
+        return rootWhenNone ? project : nullptr;
+    };
+    CComp* source = lookup(sourceList, sourceIndex, midi);
+    CComp* target = lookup(targetList, targetIndex, true);
+    if (!source || !target) return;
+    if (midi) {
+        CMidiBuffer* from = itemAt<CMidiBuffer>(source->midiOutputs, sourcePin);
+        CMidiBuffer* to = itemAt<CMidiBuffer>(target->midiInputs, targetPin);
+        if (!from || !to) return;
+        target->midiCables.add(target->newMidiCable(target, from, to));
+    } else {
+        CChannel* from = itemAt<CChannel>(source->outputChannels, sourcePin);
+        CAudioInPin* to = itemAt<CAudioInPin>(target->audioInputs, targetPin);
+        if (!from || !to) return;
+        target->audioCables.add(target->newAudioCable(from, to));
+    }
+    ++cables;
+}
+
+void CCompBlockReader::finish() {
+    if (!project) return;
+    const int frames = project->blockSize;
+    project->allocPinBuffers(frames);
+    for (CComp* c : listItems<CComp>(project->children)) c->allocPinBuffers(frames);
+    for (CComp* c : listItems<CComp>(project->buses)) c->allocPinBuffers(frames);
+    project->raiseChange(changeStructure | changeRouting);
+    if (reopenEditors)
+        for (CComp* c : listItems<CComp>(editorsToOpen))
+            if (c->hasEditor) c->openEditor(1);
+    editorsToOpen.clear();
+}
+
+void readCompBlocks(CProject* project, CStream* s, int end) {
+    if (!project || !s) return;
+    CCompBlockReader comps(project);
+    CBlockReader r(s, end);
+    while (r.next()) {
+        if (comps.readBlock(s, r.name, r.payloadEnd())) continue;
+        r.skip();
+    }
+    comps.finish();
+}

@@ -1,0 +1,49 @@
+// The library folder lists of the settings file (name=folder lines).
+#include "engine/project_options.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/base/str_list.h"
+
+namespace {
+
+CStr joinFolder(const CStr& folder, const char* name) {
+    const int n = folder.length();
+    if (n > 0 && (folder.text()[n - 1] == '\\' || folder.text()[n - 1] == '/')) return folder + CStr(name);
+    return folder + CStr("\\") + CStr(name);
+}
+
+}  // namespace
+
+void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders) {
+    if (!names || !folders) return;
+    CIniFile ini(settingsFilePath());
+    CStrList lines;
+    ini.readSection(section, &lines);
+    bool found = false;
+    for (int i = 0; i < lines.count(); ++i) {
+        CStr line = lines.getAt(i);
+        if (line.find("=") < 0) continue;
+        names->add(iniLineKey(line));
+        folders->add(iniLineValue(line));
+        found = true;
+    }
+    if (found) return;
+    const char* name = nullptr;
+    if (section.upper() == "PROJECTFOLDERS")
+        name = "projects";
+    else if (section.upper() == "CLIPFOLDERS")
+        name = "clips";
+    else if (section.upper() == "PRESETFOLDERS")
+        name = "presets";
+    if (!name) return;
+    const CStr program = programFolder();
+    const CStr parent = parentFolder(program);
+    CStr candidates[2] = {joinFolder(program, name), parent.isEmpty() ? CStr() : joinFolder(parent, name)};
+    for (const CStr& c : candidates)
+        if (!c.isEmpty() && isDirectory(c)) {
+            names->add(CStr(name));
+            folders->add(c);
+            return;
+        }
+}

@@ -1,0 +1,113 @@
+// GUI thread: the project's audio files, its background threads and the
+// files deleted when the project goes.
+#include <cstdio>
+
+#include "engine/audio_file.h"
+#include "engine/background_threads.h"
+#include "engine/engine_messages.h"
+#include "engine/path_checks.h"
+#include "engine/project.h"
+#include "framework/base/file_system.h"
+#include "framework/base/thread.h"
+
+void CProject::startBackgroundThreads() {
+    if (!loaderThread) {
+        loaderThread = new CLoaderThread(this);
+        if (loaderThread->start())
+            loaderThread->setPriority(-2);
+        else {
+            delete loaderThread;
+            loaderThread = nullptr;
+        }
+    }
+    if (!streamThread) {
+        streamThread = new CStreamThread(this);
+        if (streamThread->start())
+            streamThread->setPriority(1);
+        else {
+            delete streamThread;
+            streamThread = nullptr;
+        }
+    }
+}
+
+void CProject::stopBackgroundThreads() {
+    delete loaderThread;
+    loaderThread = nullptr;
+    delete streamThread;
+    streamThread = nullptr;
+}
+
+void CProject::pauseBackgroundThreads() {
+    threadsPaused.fetch_add(1);
+    while (loaderBusy.load() || streamBusy.load()) sleepMs(1);
+}
+
+void CProject::resumeBackgroundThreads() { threadsPaused.fetch_sub(1); }
+
+void CProject::wakeLoader() {
+    if (loaderThread) loaderThread->signal();
+}
+
+CAudioFile* CProject::loadAudioFile(const CStr& path, bool streamed) {
+    if (path.isEmpty()) return nullptr;
+    if (streamed) {
+        const CStr wanted = path.upper();
+        for (CAudioFile* f : listItems<CAudioFile>(audioFiles))
+            if (f->streamed && f->path.upper() == wanted) return f;
+    }
+    CAudioFile* f = new CAudioFile();
+    f->streamed = streamed ? 1 : 0;
+    if (!f->open(path)) {
+        f->path = CStr();  // not created here: nothing of it may be removed
+        delete f;
+        return nullptr;
+    }
+    startBackgroundThreads();
+    pauseBackgroundThreads();
+    audioFiles.add(f);
+    resumeBackgroundThreads();
+    wakeLoader();
+    return f;
+}
+
+void CProject::deleteAudioFile(CAudioFile* file) {
+    if (!file || !file->streamed || audioFiles.indexOf(file) < 0 || !isInAudioFolder(file)) return;
+    const CStr path = file->path;
+    if (!liesUnder(pathFolder(projectPath), path)) return;
+    pauseBackgroundThreads();
+    audioFiles.remove(file);
+    resumeBackgroundThreads();
+    // The loader may still be building its overview outside the list.
+    while (loaderThread && loaderThread->building.load() == file) sleepMs(1);
+    delete file;
+    deleteFile(path);
+}
+
+void CProject::noteCreatedFile(const CStr& path) {
+    if (!path.isEmpty()) createdFiles.add(path);
+}
+
+bool CProject::deleteFileAtExit(const CStr& path) {
+    const CStr wanted = path.upper();
+    for (int i = 0; i < createdFiles.count(); ++i)
+        if (createdFiles.getAt(i).upper() == wanted) {
+            filesToDelete.add(path);
+            return true;
+        }
+    return false;
+}
+
+void CProject::reportBackgroundErrors() {
+    const int32_t counts[2] = {streamReadErrors.load(), peakErrors.load()};
+    const char* texts[2] = {"Audio: %d reads of streamed files failed; the missing audio plays as silence",
+                            "Audio: the overview of %d files could not be read"};
+    for (int k = 0; k < 2; ++k) {
+        // Each kind once, when it first happens (a lost drive fails every read).
+        if (counts[k] == 0 || reportedBackgroundErrors[k] != 0) continue;
+        reportedBackgroundErrors[k] = counts[k];
+        char text[160];
+        std::snprintf(text, sizeof text, texts[k], counts[k]);
+        engineMessage(CStr(text));
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The project root's named integer options ([options] of the settings file)
+// and the library folder lists.
+
+#include <cstdint>
+
+#include "framework/base/base_object.h"
+
+class CStrList;
+
+// One entry of the root's option list; its name is the key.
+class COption : public CBase {
+public:
+    int32_t kind = 2;  // integer
+    int32_t value = 0;
+    uint8_t persistent = 1;  // written back at exit
+};
+
+// Adds, for every line of the settings section that holds "=", the text
+// before it to names and the text after it to folders. Nothing found: the
+// default pair for "ProjectFolders" ("projects"), "ClipFolders" ("clips")
+// and "PresetFolders" ("presets"), whose folder is the first of
+// <program folder>\<name> and <parent of the program folder>\<name> that
+// exists; "SampleFolders" has no default.
+void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders);

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "graph_fixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+// A source that reports a latency and really is that late: its impulse
+// comes `latency` samples after the block start.
+class CLateSource : public CComp {
+public:
+    CLateSource(CProject* p, int latency) : CComp(p), late(latency) {
+        addMidiInput();
+        addOutputChannel();
+    }
+    int latency() override { return late; }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        CChannel* c = firstOutputChannel();
+        for (int i = 0; i < frames; ++i) c->bufferL[i] = c->bufferR[i] = (done + i == late) ? 0.5f : 0.0f;
+        done += frames;
+        endBlock();
+    }
+    int late;
+    int done = 0;
+};
+
+class CLateGroup : public CGroup {
+public:
+    CLateGroup(CProject* p, int latency) : CGroup(p), late(latency) {}
+    int latency() override { return late; }
+    int late;
+};
+
+}  // namespace
+
+// A track behind a 64-sample plug-in and a plain one into one Audio Out,
+// and an FX bus whose path adds 128.
+TEST(LatencyCompensation, TheWorkedExample) {
+    CProject* p = newProject(true, 256);
+    CComp* out = audioOut(p);
+    CLateSource* plugged = addChild(p, new CLateSource(p, 64));
+    CLateSource* plain = addChild(p, new CLateSource(p, 0));
+    CAudioCable* a = connect(plugged, out);
+    CAudioCable* b = connect(plain, out);
+    p->prepare(256);  // stamps the places
+    EXPECT_EQ(p->compensateLatency(), 64);
+    EXPECT_EQ(a->delay->delaySamples, 0);
+    EXPECT_EQ(b->delay->delaySamples, 64);
+
+    CLateGroup* bus = new CLateGroup(p, 128);
+    bus->createPorts();
+    bus->allocPinBuffers(256);
+    p->buses.add(bus);
+    CAudioCable* busCable = connect(bus, out);
+    p->prepare(256);
+    EXPECT_EQ(p->compensateLatency(), 64);
+    EXPECT_EQ(p->busLatencyMax, 128);
+    EXPECT_EQ(busCable->delay->delaySamples, 0);
+    EXPECT_EQ(a->delay->delaySamples, 128);
+    EXPECT_EQ(b->delay->delaySamples, 192);
+    // Each send leaves its channel delayed by 64 - its latency.
+    EXPECT_EQ(plugged->firstOutputChannel()->sendDelay->delaySamples, 0);
+    EXPECT_EQ(plain->firstOutputChannel()->sendDelay->delaySamples, 64);
+    delete p;
+}
+
+TEST(LatencyCompensation, PathLatencyCountsPoweredInsertsAndUpstreamPaths) {
+    CProject* p = newProject(true, 256);
+    CLateSource* first = addChild(p, new CLateSource(p, 30));
+    CLateGroup* group = addChild(p, new CLateGroup(p, 10));
+    group->createPorts();
+    group->allocPinBuffers(256);
+    connect(first, group);
+    CChannel* ch = group->firstOutputChannel();
+    CLateGroup* on = new CLateGroup(p, 5);
+    CLateGroup* off = new CLateGroup(p, 1000);
+    off->power = 0;
+    ch->inserts.add(on);
+    ch->inserts.add(off);
+    EXPECT_EQ(p->pathLatency(group, ch), 10 + 5 + 30);
+    group->power = 0;
+    EXPECT_EQ(p->pathLatency(group, ch), 0);
+    delete p;
+}
+
+// Measured: both tracks' impulses leave the device on the same sample once
+// the routing change has run the compensation in the block.
+TEST(LatencyCompensation, CompensatedPathsArriveTogether) {
+    CProject* p = newProject(true, 256);
+    CComp* out = audioOut(p);
+    connect(addChild(p, new CLateSource(p, 64)), out);
+    connect(addChild(p, new CLateSource(p, 0)), out);
+    p->raiseChange(changeRouting);
+    CurrentProject current(p);
+    DeviceRun run;
+    run.block(256);
+    EXPECT_GT(run.left[64], 0.0f);
+    EXPECT_FLOAT_EQ(peakOf(run.left, 0, 64), 0.0f);
+    EXPECT_FLOAT_EQ(peakOf(run.left, 65, 256), 0.0f);
+    delete p;
+}

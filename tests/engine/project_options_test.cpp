@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/metronome.h"
+#include "engine/project.h"
+#include "engine/project_options.h"
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
+#include "framework/base/str_list.h"
+#include "framework/base/file_system.h"
+#include "test_support.h"
+
+namespace {
+
+// Points the engine at a settings file of the test's own, written from lines.
+class SettingsFile {
+public:
+    explicit SettingsFile(std::initializer_list<const char*> lines) : path(testTempDir() + "tonavoQV.ini") {
+        CStrList l;
+        for (const char* line : lines) l.add(CStr(line));
+        if (lines.size() > 0) l.saveToFile(CStr(path.c_str()));
+        setSettingsFilePath(CStr(path.c_str()));
+    }
+    ~SettingsFile() { setSettingsFilePath(CStr()); }
+    CIniFile ini() { return CIniFile(CStr(path.c_str())); }
+    std::string path;
+};
+
+}  // namespace
+
+TEST(ProjectOptions, MissingMetronomeSectionGivesTheDefaults) {
+    SettingsFile settings({"[options]", "multicore=0"});
+    CProject p(nullptr, true);
+    EXPECT_EQ(p.metronome->enabled, 0);  // until the settings are loaded
+    p.loadOptions();
+    EXPECT_EQ(p.metronome->enabled, 1);
+    EXPECT_EQ(p.metronome->beats, 4);
+    EXPECT_FLOAT_EQ(p.metronome->level, 0.8f);
+    EXPECT_EQ(p.metronome->mode, 6);
+    EXPECT_EQ(p.metronome->waitForNote, 0);
+    EXPECT_EQ(p.readOption("multicore", 1), 0);
+    EXPECT_EQ(p.readOption("track-noteh", 8), 8);
+    EXPECT_EQ(p.options.count, 2);
+    EXPECT_EQ(p.readOption("multicore", 1), 0);
+    EXPECT_EQ(p.options.count, 2);  // found again, not appended
+}
+
+TEST(ProjectOptions, SavedOptionsAndMetronomeReadBack) {
+    SettingsFile settings({"[metronome]", "volume=55", "mode=3", "beats=2", "waitNoteRec=1", "enabled=0",
+                           "[options]", "tempaudiofolder=D:\\temp audio"});
+    {
+        CProject p(nullptr, true);
+        p.loadOptions();
+        EXPECT_FLOAT_EQ(p.metronome->level, 0.55f);
+        EXPECT_EQ(p.metronome->mode, 3);
+        EXPECT_EQ(p.metronome->beats, 2);
+        EXPECT_EQ(p.metronome->waitForNote, 1);
+        EXPECT_EQ(p.metronome->enabled, 0);
+        EXPECT_EQ(p.tempAudioFolderSetting, "D:\\temp audio");
+        p.readOption("editor-noteh", 8);
+        p.metronome->level = 0.7049f;  // 70 percent to the nearest integer
+        p.metronome->beats = 3;
+        for (COption* o : listItems<COption>(p.options)) o->value = 12;
+    }  // the destructor writes them
+    CIniFile ini = settings.ini();
+    EXPECT_EQ(ini.readInt("metronome", "volume", -1), 70);
+    EXPECT_EQ(ini.readInt("metronome", "beats", -1), 3);
+    EXPECT_EQ(ini.readInt("metronome", "mode", -1), 3);
+    EXPECT_EQ(ini.readInt("options", "editor-noteh", -1), 12);
+    EXPECT_EQ(ini.readString("options", "tempaudiofolder", "x"), "D:\\temp audio");
+}
+
+// A root that never loaded the settings (an offline or preview root) leaves
+// the user's file as it was.
+TEST(ProjectOptions, ARootThatNeverLoadedTheSettingsWritesNothing) {
+    SettingsFile settings({"[metronome]", "volume=55"});
+    { CProject offline(nullptr, true); }
+    EXPECT_EQ(settings.ini().readInt("metronome", "volume", -1), 55);
+    EXPECT_EQ(settings.ini().readInt("metronome", "enabled", -1), -1);
+}
+
+TEST(ProjectOptions, LibraryFoldersComeFromTheirSections) {
+    SettingsFile settings({"[SampleFolders]", "Drums=C:\\Samples\\Drums", "no equals sign", "Keys = D:\\Keys",
+                           "[PresetFolders]", "Mine=E:\\Presets"});
+    CStrList names, folders;
+    readLibraryFolders("SampleFolders", &names, &folders);
+    ASSERT_EQ(names.count(), 2);
+    EXPECT_EQ(names.getAt(0), "Drums");
+    EXPECT_EQ(folders.getAt(0), "C:\\Samples\\Drums");
+    EXPECT_EQ(names.getAt(1), "Keys");
+    EXPECT_EQ(folders.getAt(1), "D:\\Keys");
+    CProject p(nullptr, true);
+    p.loadOptions();
+    EXPECT_EQ(p.samplesFolder, "C:\\Samples\\Drums");
+    EXPECT_EQ(p.presetsFolder, "E:\\Presets");
+    CStrList none, noFolders;
+    readLibraryFolders("SampleFolders-missing", &none, &noFolders);
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST(ProjectOptions, ProjectFoldersDefaultToTheFolderBesideTheProgram) {
+    SettingsFile settings({"[options]"});
+    const CStr program = programFolder();
+    const CStr projects = program + CStr("projects");
+    if (!isDirectory(projects)) {
+        ASSERT_TRUE(makeFolder(projects));
+    }
+    CStrList names, folders;
+    readLibraryFolders("ProjectFolders", &names, &folders);
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(names.getAt(0), "projects");
+    EXPECT_EQ(folders.getAt(0), projects);
+}
