@@ -192,8 +192,13 @@ void CProjectReader::readAudioFile(CStream* s, int end) {
 }
 
 void CProjectReader::readMapping(CStream* s, int end) {
-    if (!currentMap || currentMap->mappings.count >= kMaxMappings || !has(s, end, 40)) return;
-    int32_t w[10];
+    // A mapping without a map before it has nothing to join: dropped.
+    if (!currentMap || currentMap->mappings.count >= kMaxMappings) {
+        s->seek(end, 0);
+        return;
+    }
+    if (!has(s, end, 48)) return;
+    int32_t w[12];
     for (int32_t& v : w) v = s->readInt();
     CControllerMapping* m = new CControllerMapping;
     auto ownerOf = [this](int32_t list, int32_t index) -> CComp* {

@@ -671,6 +671,8 @@ void CSequencer::load(CStream* s, int end) {
     }
     for (CTrack* t : listItems<CTrack>(tracks))
         if (t->trackType == kTrackDrum) t->syncPadStrip();
+    // The shared pins in the order the file's pin indexes count them.
+    prepareSave();
     for (CProgram* p : listItems<CProgram>(programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {
             sortLaneParts(l);

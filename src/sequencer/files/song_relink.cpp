@@ -99,7 +99,7 @@ void CSequencer::relinkAfterLoad() {
         for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
             if (l->laneKind != -102 || !root) continue;
             const uint8_t k = l->savedTarget[0];
-            if (k == 1 || k == 3 || k == 4 || k == 6 || k == 7) l->target = static_cast<CComp*>(resolveTarget(root, l->savedTarget));
+            if (k == 1 || k == 3 || k == 4 || k == 6 || k == 7) l->target = reinterpret_cast<CComp*>(resolveTarget(root, l->savedTarget));
         }
     // 2. MIDI cables between tracks; one whose source track is gone is dropped.
     for (CTrack* t : listItems<CTrack>(tracks)) {

@@ -79,7 +79,8 @@ int optionValue(CProject* project, const char* key, int def) {
 // record the reader relinks: kind, index and the places of its owners.
 void buildTargetRecord(CProject* project, CControllerLane* lane, uint8_t* r) {
     std::memset(r, 0, 32);
-    CBase* target = lane->target;
+    // A lane's target may be a channel or a send as well as a component.
+    CBase* target = reinterpret_cast<CBase*>(lane->target);
     if (!project || !target) return;
     auto put = [r](int at, int32_t v) { std::memcpy(r + at, &v, 4); };
     auto placeAndIndex = [project](CComp* c, int* place, int* index) {
