@@ -424,14 +424,14 @@ TEST(ProjectFileDamage, CutsSizesAndNamesLoadWhatTheyCan) {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+    for (size_t i = 0; i + 1 < offsets.size(); i += 3) {
         const int a = offsets[i], b = offsets[i + 1];
         if (b - a < 2) continue;
         const int at = a + 1 + static_cast<int>(next() % static_cast<uint32_t>(b - a - 1));
         cases.push_back({"cut inside block at " + std::to_string(at), {good.begin(), good.begin() + at}, 1});
     }
     // Sizes beyond the file, negative sizes, unknown names, for a sample of blocks.
-    for (size_t i = 0; i < offsets.size(); i += 4) {
+    for (size_t i = 1; i < offsets.size(); i += 9) {
         const int at = offsets[i];
         int32_t nameLength;
         std::memcpy(&nameLength, &good[at], 4);

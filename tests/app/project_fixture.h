@@ -150,6 +150,14 @@ inline Built buildProject() {
 
     CSynth* synth = b.synth = new CSynth(root);
     synth->createPorts();
+    // One program is enough here: the factory bank would make every
+    // saved file (and the fuzzer's seed) large and slow to read.
+    while (synth->programs.count > 1) {
+        CBase* last = static_cast<CBase*>(synth->programs.getAt(synth->programs.count - 1));
+        synth->programs.remove(last);
+        delete last;
+    }
+    synth->currentProgramIndex = 0;
     synth->setName("Synth 1");
     synth->boxX = 300;
     synth->boxY = 40;
