@@ -52,9 +52,9 @@ void writeRunStatus(CProject* project, CAudioDevice* device) {
     if (!path || !*path) return;
     FILE* f = std::fopen(path, "w");
     if (!f) return;
-    std::fprintf(f, "blocks=%d\nsamples=%d\ndriver=%d\nrunning=%d\nposition=%d\n", project->blockStamp,
+    std::fprintf(f, "blocks=%d\nsamples=%d\ndriver=%d\nrunning=%d\nposition=%d\nloop=%d\n", project->blockStamp,
                  project->sampleCounter, device ? device->driverType : -1,
-                 device && device->isRunning() ? 1 : 0, static_cast<int>(project->position));
+                 device && device->isRunning() ? 1 : 0, static_cast<int>(project->position), project->loopOn);
     std::fclose(f);
 }
 

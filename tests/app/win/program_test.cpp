@@ -34,7 +34,14 @@ struct Child {
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         std::string line = "\"" + exe + "\" " + args;
-        return CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+        // Wine may refuse a start while a killed process is still going away.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+                return true;
+            std::printf("CreateProcess failed (%lu), trying again\n", GetLastError());
+            Sleep(100);
+        }
+        return false;
     }
     DWORD wait(DWORD ms) {
         if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
@@ -143,7 +150,7 @@ HWND waitForWindow(DWORD pid, int ms) {
 void pressKey(HWND w, WPARAM vk, char ch) {
     UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), 0);
     PostMessageA(w, WM_KEYDOWN, vk, 1 | (scan << 16));
-    if (ch) PostMessageA(w, WM_CHAR, static_cast<WPARAM>(ch), 1 | (scan << 16));
+    (void)ch;  // the program's own loop translates the key into its character
     PostMessageA(w, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
 }
 
@@ -207,6 +214,7 @@ TEST(Program, StartsPlaysSavesReopensAndExitsCleanly) {
         EXPECT_EQ(statusValue(s, "running"), 1) << s;
         EXPECT_GT(statusValue(s, "blocks"), 20) << s;  // the callback ran while playing
         EXPECT_GT(statusValue(s, "position"), 0) << s;
+        EXPECT_EQ(statusValue(s, "loop"), 1) << s;  // set by the key, then kept by the saved project
         DeleteFileA(status.c_str());
         if (run == 0) {
             const std::string after = readText(song);
