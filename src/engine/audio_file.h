@@ -125,6 +125,7 @@ public:
     uint8_t removeUnkept;
     int32_t keepFile;
     uint8_t takeFlag;
+    uint8_t fixedRate = 0;  // stored with the project; playback ignores it
     float invRate;
     int32_t frameBytes;
     int32_t loopOn;

@@ -254,6 +254,8 @@ void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
         return rootWhenNone ? project : nullptr;
     };
     CComp* source = lookup(sourceList, sourceIndex, midi);
+    // A MIDI cable whose source names nothing comes from the root.
+    if (!source && midi) source = project;
     CComp* target = lookup(targetList, targetIndex, true);
     if (!source || !target) return;
     if (midi) {

@@ -120,16 +120,36 @@ void writeCableBlock(CStream* s, const char* name, CProject* root, CComp* source
     s->writeByte(targetPin & 0xFF);
 }
 
+// A pin whose owner is in no list of the root (a track's, shown by its
+// sequencer) is named by the child that lists it among its own pins.
+CComp* namedOwner(CProject* root, CComp* owner, void* pin, CList CComp::*pins, int* index) {
+    if (owner && (owner == root || root->listOf(owner) >= 0)) {
+        *index = (owner->*pins).indexOf(pin);
+        return owner;
+    }
+    for (CComp* child : listItems<CComp>(root->children)) {
+        const int i = (child->*pins).indexOf(pin);
+        if (i >= 0) {
+            *index = i;
+            return child;
+        }
+    }
+    *index = -1;
+    return owner;
+}
+
 void writeCablesOf(CStream* s, CProject* root, CComp* comp, int depth) {
     if (!comp || depth > 64) return;
     for (CAudioCable* c : listItems<CAudioCable>(comp->audioCables)) {
-        CComp* source = c->sourceChannel ? c->sourceChannel->owner : c->source;
-        const int channel = source ? source->outputChannels.indexOf(c->sourceChannel) : -1;
+        int channel = -1;
+        CComp* source = namedOwner(root, c->sourceChannel ? c->sourceChannel->owner : c->source, c->sourceChannel,
+                                   &CComp::outputChannels, &channel);
         writeCableBlock(s, "ac", root, source, channel, comp, comp->audioInputs.indexOf(c->targetPin));
     }
     for (CMidiCable* c : listItems<CMidiCable>(comp->midiCables)) {
-        CComp* source = c->sourcePin ? c->sourcePin->owner : c->source;
-        const int pin = source ? source->midiOutputs.indexOf(c->sourcePin) : -1;
+        int pin = -1;
+        CComp* source = namedOwner(root, c->sourcePin ? c->sourcePin->owner : c->source, c->sourcePin,
+                                   &CComp::midiOutputs, &pin);
         writeCableBlock(s, "mc", root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
     }
     for (CComp* child : listItems<CComp>(comp->children)) writeCablesOf(s, root, child, depth + 1);

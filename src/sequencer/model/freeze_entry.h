@@ -23,4 +23,8 @@ public:
     CStr text;
     CComp* frozen;  // the track's instrument, or the track for audio and drum tracks
     CChannel* channel;
+    // As a song file stores them, until relinking: the frozen component's
+    // index in the project's children (-1: the lane's track) and its channel.
+    int32_t storedComp = -1;
+    int32_t storedChannel = 0;
 };

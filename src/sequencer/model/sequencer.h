@@ -100,6 +100,16 @@ public:
     CComp* findByChannel(CChannel* channel) override;     // 56
     void objectChanged(CUndoChange* change, int arg) override;  // 31
 
+    // The song blocks (files/): the component payload, one part's blocks
+    // (with the table audio events name their file in), and the step after
+    // a load or copy that turns stored indexes into references.
+    void load(CStream* stream, int end) override;         // 34
+    void save(CStream* stream) override;                  // 35
+    void writePart(CStream* s, CPart* part, int inLane, int32_t sourceIndex, CList* sampleTable);
+    void relinkAfterLoad();
+    // Recounts every pooled part's aliases over all lanes.
+    void countAliases();
+
     // Programs.
     CProgram* newProgram();
     CProgram* currentProgram();
@@ -154,6 +164,7 @@ public:
     void releasePins(CTrack* track);
 
     uint8_t externalSyncMode;
+    int32_t mixerView = 4;  // stored as "mxv", no behaviour here
     CList tracks;  // of CTrack, owned
     std::atomic<uint8_t> playingFlag;
     std::atomic<uint8_t> recordingFlag;

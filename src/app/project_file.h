@@ -1,0 +1,78 @@
+#pragma once
+// The project file (".qv"): the string "QVF", then flat blocks: tempo,
+// loop, audio folder, the audio file table ("samples2"), the main window's
+// pages, every component (the root, its children, the FX buses) with its
+// pins, strips, inserts and payload, the mixer page, the cables, the MIDI
+// remote controller numbers, the controller maps, "automap" and the
+// Modular page's scroll position. Default projects and templates share it.
+//
+// The main window owns the project file's view state through a
+// CProjectFileHost: its pages, the mixer page's payload and window, the
+// Modular page, messages and the progress display. The base class keeps
+// them as plain values (tests, the file's round trip before the main
+// window exists); the main window overrides what it shows.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/comp.h"
+#include "framework/base/mem_stream.h"
+#include "framework/base/str.h"
+#include "framework/base/str_list.h"
+
+class CProject;
+class CStream;
+
+class CProjectFileHost {
+public:
+    virtual ~CProjectFileHost() {}
+
+    // A modal message box (caption "" is the plain box).
+    virtual void showMessage(const CStr& text, const CStr& caption);
+    // The progress display: shown with a text, hidden with "" (percent -1).
+    virtual void showProgress(const CStr& text, int percent) {}
+    // Empties the pages, the mixer page and the Modular scroll position.
+    virtual void clear();
+    // The mixer page's payload: written after its prepare-save, read back
+    // from its block (the stream stands at the payload, end is its end).
+    virtual void saveMixer(CStream* s);
+    virtual void loadMixer(CStream* s, int end);
+
+    CStrList pages;
+    int32_t currentPage = 0;
+    int32_t pageModular = 0;
+    int32_t modularScroll[2] = {0, 0};
+    CEditorRect mixerRect{200, 200, 300, 300, 0, 0, -1, 0, {0, 0, 0}};
+    bool modularVisible = true;
+    bool mixerDocked = false;
+    bool mixerToReopen = false;
+    bool mapWindowShown = false;
+    // Every message shown, in order (the base class's showMessage).
+    CStrList messages;
+
+private:
+    std::vector<uint8_t> mixerPayload;
+};
+
+// Writes the whole project; false when a write failed (then the message
+// "There was an error saving " + path). Clears the modified flag.
+bool writeProject(CProject* project, CProjectFileHost* host, CStream* s);
+// Replaces the project with the stream's: false, and the project as it
+// was, when the stream does not start with "QVF". The project's path names
+// the file being read (its audio folder lies beside it). Damaged blocks
+// give one message each and the rest is read; a failure inside a block
+// leaves an empty project with its device components.
+bool readProject(CProject* project, CProjectFileHost* host, CStream* s);
+
+// Saves through a temporary file beside the target that replaces it only
+// when the whole write succeeded; a failed save leaves the target as it was
+// and the project marked modified ("There was an error writing the
+// project. Free up some disk space then try again").
+bool saveProjectFile(CProject* project, CProjectFileHost* host, const CStr& path);
+// Reads the file into the project (the project's path becomes path); false
+// when it cannot be read or is not a project file.
+bool openProjectFile(CProject* project, CProjectFileHost* host, const CStr& path);
+
+// After the last block: the sequencer's shared pins against its tracks,
+// Audio Out defaults, pin buffers.
+void rebuildPinsAfterLoad(CProject* project, const std::vector<int32_t>& sequencerPinCounts);

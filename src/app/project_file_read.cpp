@@ -1,0 +1,433 @@
+// GUI thread: the project file reader.
+//
+// The file is walked block by block up to its end. A block's handler reads
+// inside the block's declared size (capped at the file's end); when it
+// stops elsewhere the reader says so once ("Error reading block: ...") and
+// goes on at the declared end, so a damaged block costs that block only. A
+// negative size cannot be stepped over: the project is reset to an empty
+// one. Every count and index is checked against the bytes and the lists
+// there are before anything is made.
+#include <cmath>
+#include <vector>
+
+#include "app/component_factory.h"
+#include "app/project_file.h"
+#include "engine/audio_file.h"
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp_blocks.h"
+#include "engine/controller_map.h"
+#include "engine/midi_buffer.h"
+#include "engine/path_checks.h"
+#include "engine/project.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_system.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int kMaxControllerMaps = 256;
+constexpr int kMaxMappings = 4096;
+constexpr int kMaxAudioFiles = 65536;
+constexpr int kMaxPages = 64;
+
+bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
+
+bool readStringIn(CStream* s, int end, CStr* out) {
+    if (!has(s, end, 4)) return false;
+    const int32_t n = s->readInt();
+    if (n < 0) {
+        *out = CStr();
+        return true;
+    }
+    if (!has(s, end, n)) return false;
+    std::vector<char> text(static_cast<size_t>(n) + 1, '\0');
+    if (n > 0 && s->read(text.data(), n) != n) return false;
+    *out = CStr(text.data());
+    return true;
+}
+
+void readRect(CStream* s, CEditorRect& r) {
+    int32_t w[8];
+    for (int32_t& v : w) v = s->readInt();
+    r.x = w[0];
+    r.y = w[1];
+    r.width = w[2];
+    r.height = w[3];
+    r.open = w[4];
+    r.maximised = w[5];
+    r.page = w[6];
+    r.pageAux = w[7];
+}
+
+// The text after the last '/' or '\'.
+CStr fileNameOf(const CStr& path) {
+    const char* t = path.text();
+    const char* name = t;
+    for (const char* p = t; *p; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    return CStr(name);
+}
+
+template <typename T>
+T* itemAt(CList& list, int32_t index) {
+    return index >= 0 && index < list.count ? static_cast<T*>(list.getAt(index)) : nullptr;
+}
+
+struct CSequencerPins {
+    CComp* sequencer;
+    int32_t counts[4];  // "min", "mout", "ain", "aout" blocks of the file
+};
+
+class CProjectReader {
+public:
+    CProjectReader(CProject* p, CProjectFileHost* h) : project(p), host(h), comps(p) {}
+
+    CProject* project;
+    CProjectFileHost* host;
+    CCompBlockReader comps;
+    CControllerMap* currentMap = nullptr;
+    CStr audioFolderPath;
+    std::vector<CSequencerPins> sequencerPins;
+
+    void block(CStream* s, const CStr& name, int end);
+    bool sequencerPin(CStream* s, const CStr& name, int end);
+    void readAudioFile(CStream* s, int end);
+    void readMapping(CStream* s, int end);
+    void afterSequencer(CSequencer* seq);
+};
+
+// The shared pins of a sequencer come from its tracks: its pin blocks only
+// count, and "aout" makes the matching track channel current for its strip.
+bool CProjectReader::sequencerPin(CStream* s, const CStr& name, int end) {
+    CComp* c = comps.currentComp;
+    if (!c || c->type != compSequencer) return false;
+    static const char* const names[4] = {"min", "mout", "ain", "aout"};
+    int k = 0;
+    while (k < 4 && !(name == names[k])) ++k;
+    if (k == 4) return false;
+    if (sequencerPins.empty() || sequencerPins.back().sequencer != c) sequencerPins.push_back({c, {0, 0, 0, 0}});
+    const int32_t index = sequencerPins.back().counts[k]++;
+    if (k == 3) comps.currentChannel = itemAt<CChannel>(c->outputChannels, index);
+    s->seek(end, 0);
+    return true;
+}
+
+void CProjectReader::afterSequencer(CSequencer* seq) {
+    if (sequencerPins.empty() || sequencerPins.back().sequencer != seq) sequencerPins.push_back({seq, {0, 0, 0, 0}});
+    // The windows of the song's own components follow the same rules as
+    // the components' "comped".
+    auto window = [this](CComp* c) {
+        if (!c) return;
+        if (c->editorRect.page >= 1 && comps.pageFrame) c->editorParent = comps.pageFrame;
+        if (c->editorRect.open && comps.editorsToOpen.indexOf(c) < 0) comps.editorsToOpen.add(c);
+    };
+    for (CTrack* t : listItems<CTrack>(seq->tracks)) {
+        window(t);
+        window(t->arpeggiator);
+        window(t->chord);
+    }
+    window(seq->editorComp);
+}
+
+void CProjectReader::readAudioFile(CStream* s, int end) {
+    CStr path;
+    if (!readStringIn(s, end, &path) || !has(s, end, 8)) {
+        s->seek(end, 0);
+        return;
+    }
+    const float rate = s->readFloat();
+    int bits = s->readByte();
+    int channels = s->readByte();
+    const int storage = s->readByte();
+    const int fixedRate = s->readByte();
+    if (bits != 16 && bits != 24 && bits != 32) bits = 16;
+    if (channels != 1 && channels != 2) channels = 2;
+    CAudioFile* f = new CAudioFile;
+    f->fixedRate = static_cast<uint8_t>(fixedRate);
+    const int intRate = std::isfinite(rate) && rate >= 1.0f && rate <= 1e6f ? static_cast<int>(rate) : 44100;
+    f->setFormat(intRate, bits, channels);
+    if (storage == 1) {
+        const int inFolder = has(s, end, 1) ? s->readByte() : 255;
+        CStr open = path;
+        // Files saved in the audio folder are looked for in the current one,
+        // by their file name only.
+        const CStr name = fileNameOf(path);
+        if (inFolder == 0 && !audioFolderPath.isEmpty() && isPlainFolderName(name))
+            open = pathAddSlash(audioFolderPath) + name;
+        f->streamed = 1;
+        if (!open.isEmpty() && f->open(open)) {
+            f->path = open;
+        } else {
+            f->path = path;
+            // Opening failed: the entry stays as a silent one. Its path came
+            // from the file and names nothing this program made, so it can
+            // never be removed from disk with the object.
+            f->removeUnkept = 0;
+        }
+    } else {
+        f->path = path;
+        f->removeUnkept = 0;
+        const int32_t frames = has(s, end, 4) ? s->readInt() : 0;
+        const int64_t bytes = static_cast<int64_t>(frames) * f->frameBytes;
+        // The frames are checked against the bytes the block holds before
+        // anything is allocated.
+        if (frames > 0 && bytes <= end - s->tell()) {
+            f->data = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
+            if (f->data && s->read(f->data, static_cast<int>(bytes)) == bytes) {
+                f->frameCount = frames;
+                f->loaded = 1;
+                f->streamed = 0;
+            } else {
+                delete[] f->data;
+                f->data = nullptr;
+            }
+        }
+    }
+    project->audioFiles.add(f);
+}
+
+void CProjectReader::readMapping(CStream* s, int end) {
+    // A mapping without a map before it has nothing to join: dropped.
+    if (!currentMap || currentMap->mappings.count >= kMaxMappings) {
+        s->seek(end, 0);
+        return;
+    }
+    if (!has(s, end, 48)) return;
+    int32_t w[12];
+    for (int32_t& v : w) v = s->readInt();
+    CControllerMapping* m = new CControllerMapping;
+    auto ownerOf = [this](int32_t list, int32_t index) -> CComp* {
+        return list == 0 ? itemAt<CComp>(project->children, index)
+               : list == 1 ? itemAt<CComp>(project->buses, index)
+                           : nullptr;
+    };
+    switch (w[0]) {
+    case 1: m->target = itemAt<CComp>(project->children, w[1]); break;
+    case 3: m->target = itemAt<CComp>(project->buses, w[1]); break;
+    case 4: {
+        m->owner = ownerOf(w[1], w[2]);
+        CChannel* ch = m->owner ? itemAt<CChannel>(m->owner->outputChannels, w[3]) : nullptr;
+        m->secondOwner = ch;
+        m->target = ch ? itemAt<CComp>(ch->inserts, w[4]) : nullptr;
+        break;
+    }
+    case 6:
+        m->owner = ownerOf(w[1], w[2]);
+        m->target = m->owner ? itemAt<CChannel>(m->owner->outputChannels, w[3]) : nullptr;
+        break;
+    case 7: {
+        m->owner = itemAt<CComp>(project->children, w[1]);
+        CChannel* ch = m->owner ? itemAt<CChannel>(m->owner->outputChannels, w[2]) : nullptr;
+        m->secondOwner = ch;
+        m->target = ch && w[3] >= 0 && w[3] < kSendCount ? ch->sends[w[3]] : nullptr;
+        break;
+    }
+    default: break;
+    }
+    m->enabled = w[5];
+    m->paramIndex = w[6];
+    m->controller = w[7];
+    m->rangeMin = w[8];
+    m->rangeMax = w[9];
+    currentMap->mappings.add(m);
+}
+
+void CProjectReader::block(CStream* s, const CStr& name, int end) {
+    if (sequencerPin(s, name, end)) return;
+    CComp* before = comps.currentComp;
+    if (comps.readBlock(s, name, end)) {
+        if (name == "comp2" && comps.currentComp && comps.currentComp != before &&
+            comps.currentComp->type == compSequencer)
+            afterSequencer(static_cast<CSequencer*>(comps.currentComp));
+        return;
+    }
+    auto word = [s, end](int32_t* v) {
+        if (!has(s, end, 4)) return false;
+        *v = s->readInt();
+        return true;
+    };
+    int32_t v = 0;
+    if (name == "bpm") {
+        if (has(s, end, 4)) {
+            const float bpm = s->readFloat();
+            if (std::isfinite(bpm)) {
+                project->setTempo(bpm);
+                project->tempo = project->setTempoValue;
+            }
+        }
+    } else if (name == "loop") {
+        if (word(&v)) project->loopOn = v;
+    } else if (name == "audiodir") {
+        CStr folder;
+        if (readStringIn(s, end, &folder)) {
+            // One plain folder name beside the project file, nothing else.
+            project->audioFolderName = isPlainFolderName(folder) ? folder : CStr();
+            audioFolderPath = project->audioFolderName.isEmpty() || project->projectPath.isEmpty()
+                                  ? CStr()
+                                  : pathAddSlash(pathFolder(project->projectPath)) + project->audioFolderName;
+        }
+    } else if (name == "samples2") {
+        if (word(&v))
+            for (int i = 0; i < v && has(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i)
+                readAudioFile(s, end);
+    } else if (name == "page") {
+        CStr page;
+        if (host->pages.count() < kMaxPages && readStringIn(s, end, &page)) host->pages.add(page);
+    } else if (name == "pagei") {
+        if (word(&v)) {
+            host->currentPage = v;
+            host->modularVisible = v == 0;
+        }
+    } else if (name == "pageModular") {
+        if (word(&v)) host->pageModular = v;
+    } else if (name == "mixer") {
+        host->loadMixer(s, end);
+    } else if (name == "mixed") {
+        if (has(s, end, 32)) {
+            readRect(s, host->mixerRect);
+            host->mixerDocked = host->mixerRect.page > 0;
+            host->mixerToReopen = host->mixerRect.open != 0;
+        }
+    } else if (name == "cm") {
+        CStr mapName;
+        currentMap = nullptr;
+        if (project->controllerMaps.count < kMaxControllerMaps && readStringIn(s, end, &mapName) && has(s, end, 1)) {
+            currentMap = new CControllerMap;
+            currentMap->setName(mapName);
+            currentMap->flag = s->readByte();
+            project->controllerMaps.add(currentMap);
+        }
+    } else if (name == "cmap") {
+        readMapping(s, end);
+    } else if (name == "cmi") {
+        if (word(&v)) project->currentControllerMap = v;
+    } else if (name == "cmed") {
+        if (has(s, end, 32)) {
+            readRect(s, project->mapRect);
+            host->mapWindowShown = project->mapRect.open != 0;
+        }
+    } else if (name == "automap") {
+        if (word(&v))
+            // Sixteen bindings; further values are read over.
+            for (int i = 0; i < v && i < 16 && has(s, end, 4); ++i) project->remote[i].controller = s->readInt();
+    } else if (name == "modsb") {
+        if (has(s, end, 8)) {
+            host->modularScroll[0] = s->readInt();
+            host->modularScroll[1] = s->readInt();
+        }
+    } else {
+        static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
+        for (int i = 0; i < 5; ++i)
+            if (name == cc[i]) {
+                if (word(&v)) project->learnedControllers[i] = v;
+                return;
+            }
+        s->seek(end, 0);  // a block of a newer writer
+        return;
+    }
+    // Blocks that carry more than their fields: the rest is read over.
+    if (name == "automap" || name == "samples2" || name == "cm" || name == "page" || name == "mixer") s->seek(end, 0);
+}
+
+void resetProject(CProject* project, CProjectFileHost* host) {
+    project->clear();
+    host->clear();
+    project->createPorts();
+    project->projectPath = CStr();
+}
+
+}  // namespace
+
+bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
+    if (!project || !host || !s) return false;
+    registerComponentFactory();
+    s->seek(0, 0);
+    const int total = s->getSize();
+    if (total < 7 || s->readInt() != 3) return false;
+    char magic[3];
+    if (s->read(magic, 3) != 3 || magic[0] != 'Q' || magic[1] != 'V' || magic[2] != 'F') return false;
+
+    const CStr path = project->projectPath;
+    project->clear();
+    host->clear();
+    project->projectPath = path;
+    project->audioFolderName = CStr();
+
+    CProjectReader r(project, host);
+    r.comps.reopenEditors = false;
+    bool failed = false;
+    CStr failedName;
+    int32_t failedSize = 0;
+    while (s->tell() < total) {
+        const int headerAt = s->tell();
+        CStr name;
+        int32_t size = 0;
+        // A header cut by the end of the file: what came before stays.
+        if (total - headerAt < 8 || !readStringIn(s, total, &name) || !has(s, total, 4)) {
+            host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(total - headerAt) +
+                                  CStr("). Trying to read rest of file..."),
+                              CStr("Error"));
+            break;
+        }
+        size = s->readInt();
+        const int p = s->tell();
+        const int percent = static_cast<int>((static_cast<int64_t>(p) * 100 + total / 2) / total);
+        char text[32];
+        snprintf(text, sizeof text, "Loading...%.3d%%", percent);
+        host->showProgress(CStr(text), percent);
+        if (size < 0) {
+            host->showMessage(CStr("Block size error: '") + name + CStr("' (") + intToStr(size) + CStr(")."),
+                              CStr("Error"));
+            failed = true;
+            failedName = name;
+            failedSize = size;
+            break;
+        }
+        const int64_t declaredEnd = static_cast<int64_t>(p) + size;
+        const int end = declaredEnd > total ? total : static_cast<int>(declaredEnd);
+        r.block(s, name, end);
+        if (s->tell() != declaredEnd) {
+            host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(size) +
+                                  CStr("). Trying to read rest of file..."),
+                              CStr("Error"));
+            if (declaredEnd >= total) break;
+            s->seek(static_cast<int>(declaredEnd), 0);
+        }
+    }
+    if (failed) {
+        const bool comp = (failedName == "comp2" || failedName == "comp") && r.comps.currentComp;
+        host->showMessage(comp ? CStr("openProject error: loading comp '") + r.comps.currentComp->getName() +
+                                     CStr("' (") + intToStr(failedSize) + CStr(")")
+                               : CStr("openProject error: loading block '") + failedName + CStr("' (") +
+                                     intToStr(failedSize) + CStr(")"),
+                          CStr());
+        r.comps.editorsToOpen.clear();
+        resetProject(project, host);
+    } else {
+        rebuildPinsAfterLoad(project, [&r]() {
+            std::vector<int32_t> counts;
+            for (const CSequencerPins& sp : r.sequencerPins) {
+                counts.push_back(r.project->children.indexOf(sp.sequencer));
+                for (int32_t c : sp.counts) counts.push_back(c);
+            }
+            return counts;
+        }());
+        r.comps.finish();
+    }
+    for (CComp* c : listItems<CComp>(project->children))
+        if (c->kind == kindComp && c->type == compSequencer) static_cast<CSequencer*>(c)->relinkAfterLoad();
+    if (host->pages.count() == 0) {
+        host->pages.add(CStr("Modular"));
+        host->modularVisible = true;
+    }
+    if (project->controllerMaps.count == 0) project->controllerMaps.add(new CControllerMap);
+    project->raiseChange(0x308000);
+    project->modified = false;
+    host->showProgress(CStr(), -1);
+    return true;
+}

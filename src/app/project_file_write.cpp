@@ -1,0 +1,250 @@
+// GUI thread: the project file writer.
+#include <vector>
+
+#include "app/project_file.h"
+#include "engine/audio_file.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp_blocks.h"
+#include "engine/controller_map.h"
+#include "engine/project.h"
+#include "framework/base/block_stream.h"
+#include "framework/base/file_system.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+void CProjectFileHost::showMessage(const CStr& text, const CStr& caption) { messages.add(text); }
+
+void CProjectFileHost::clear() {
+    pages.clear();
+    currentPage = 0;
+    pageModular = 0;
+    modularScroll[0] = modularScroll[1] = 0;
+    mixerPayload.clear();
+    mixerDocked = false;
+    mixerToReopen = false;
+    mapWindowShown = false;
+}
+
+void CProjectFileHost::saveMixer(CStream* s) {
+    if (!mixerPayload.empty()) s->write(mixerPayload.data(), static_cast<int>(mixerPayload.size()));
+}
+
+void CProjectFileHost::loadMixer(CStream* s, int end) {
+    const int n = end - s->tell();
+    mixerPayload.assign(n > 0 ? static_cast<size_t>(n) : 0, 0);
+    if (n > 0 && s->read(mixerPayload.data(), n) != n) mixerPayload.clear();
+}
+
+namespace {
+
+void writeRect(CStream* s, const char* name, const CEditorRect& r) {
+    s->writeBlockHeader(CStr(name), 32);
+    const int32_t w[8] = {r.x, r.y, r.width, r.height, r.open, r.maximised, r.page, r.pageAux};
+    for (int32_t v : w) s->writeInt(v);
+}
+
+void writeIntBlock(CStream* s, const char* name, int32_t v) {
+    s->writeBlockHeader(CStr(name), 4);
+    s->writeInt(v);
+}
+
+// The folder part of a path, upper-cased, with its trailing backslash.
+CStr upperFolder(const CStr& path) { return pathAddSlash(pathFolder(path)).upper(); }
+
+void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
+    CStr folder;
+    if (!project->audioFolderName.isEmpty() && !project->projectPath.isEmpty()) {
+        folder = project->audioFolder(false);
+        if (!isDirectory(folder)) folder = CStr();
+    }
+    const int start = beginBlock(s, CStr("samples2"));
+    s->writeInt(project->audioFiles.count);
+    for (CAudioFile* f : listItems<CAudioFile>(project->audioFiles)) {
+        // A take of the unsaved project goes into the audio folder now.
+        if (f->takeFlag && !folder.isEmpty() && !f->path.isEmpty()) {
+            const CStr former = f->path;
+            project->copyToAudioFolder(f);
+            if (!(f->path == former) && fileExists(f->path)) {
+                // Only a file this program made may go at exit.
+                project->deleteFileAtExit(former);
+            } else {
+                host->showMessage(CStr("Could not copy file to ") + pathAddSlash(folder) + pathFileName(former),
+                                  CStr("Error"));
+            }
+        }
+        const bool inMemory = f->path.isEmpty();
+        s->writeString(f->path);
+        s->writeFloat(f->sampleRate);
+        s->writeByte(f->bits);
+        s->writeByte(f->channels);
+        s->writeByte(inMemory ? 0 : 1);
+        s->writeByte(f->fixedRate);
+        if (!inMemory) {
+            const bool inFolder = !folder.isEmpty() && upperFolder(f->path) == pathAddSlash(folder).upper();
+            s->writeByte(inFolder ? 0 : 255);
+        } else {
+            const int32_t frames = f->data && f->loaded ? f->frameCount : 0;
+            s->writeInt(frames);
+            if (frames > 0) s->write(f->data, frames * f->frameBytes);
+        }
+        f->takeFlag = 0;
+    }
+    s->endBlock(start);
+}
+
+// Where a mapping's target sits: kind and the four locating ints.
+bool mappingTarget(CProject* project, CControllerMapping* m, int32_t* w) {
+    CBase* t = m->target;
+    for (int i = 0; i < 5; ++i) w[i] = 0;
+    if (!t) return false;
+    auto ownerList = [project](CComp* c, int32_t* list) {
+        const int i = project->children.indexOf(c);
+        if (i >= 0) {
+            *list = 0;
+            return i;
+        }
+        *list = 1;
+        return project->buses.indexOf(c);
+    };
+    if (t->kind == kindSend) {
+        CSend* send = static_cast<CSend*>(t);
+        CChannel* ch = send->channel;
+        int32_t slot = 0;
+        for (int k = 0; k < kSendCount; ++k)
+            if (ch->sends[k] == send) slot = k;
+        w[0] = 7;
+        w[1] = project->children.indexOf(ch->owner);
+        w[2] = ch->owner->outputChannels.indexOf(ch);
+        w[3] = slot;
+        return true;
+    }
+    if (t->kind == kindAudioPin) {
+        CChannel* ch = static_cast<CChannel*>(t);
+        w[0] = 6;
+        w[2] = ownerList(ch->owner, &w[1]);
+        w[3] = ch->owner->outputChannels.indexOf(ch);
+        return true;
+    }
+    CComp* c = static_cast<CComp*>(t);
+    if (c->hostChannel && c->hostChannel->owner) {
+        CChannel* ch = c->hostChannel;
+        w[0] = 4;
+        w[2] = ownerList(ch->owner, &w[1]);
+        w[3] = ch->owner->outputChannels.indexOf(ch);
+        w[4] = ch->inserts.indexOf(c);
+        return true;
+    }
+    const int child = project->children.indexOf(c);
+    if (child >= 0) {
+        w[0] = 1;
+        w[1] = child;
+        return true;
+    }
+    w[0] = 3;
+    w[1] = project->buses.indexOf(c);
+    return true;
+}
+
+void writeControllerMaps(CProject* project, CStream* s) {
+    for (CControllerMap* map : listItems<CControllerMap>(project->controllerMaps)) {
+        CStr name = map->getName();
+        s->writeBlockHeader(CStr("cm"), 20 + name.length());
+        s->writeString(name);
+        s->writeByte(map->flag);
+        for (int i = 0; i < 3; ++i) s->writeByte(0);
+        for (int i = 0; i < 3; ++i) s->writeInt(0);
+        for (CControllerMapping* m : listItems<CControllerMapping>(map->mappings)) {
+            int32_t w[5];
+            if (!mappingTarget(project, m, w)) continue;
+            s->writeBlockHeader(CStr("cmap"), 48);
+            for (int32_t v : w) s->writeInt(v);
+            s->writeInt(m->enabled);
+            s->writeInt(m->paramIndex);
+            s->writeInt(m->controller);
+            s->writeInt(m->rangeMin);
+            s->writeInt(m->rangeMax);
+            s->writeInt(0);
+            s->writeInt(0);
+        }
+    }
+}
+
+// The cables into a sequencer's tracks from outside the song are stored as
+// cables into the sequencer's pins (which are the tracks' pins): they are
+// lent to the sequencer while the cables are written.
+struct CLentCables {
+    std::vector<std::pair<CComp*, void*>> audio, midi;
+    void lend(CProject* project) {
+        for (CComp* c : listItems<CComp>(project->children)) {
+            if (c->type != compSequencer) continue;
+            CSequencer* seq = static_cast<CSequencer*>(c);
+            for (CTrack* t : listItems<CTrack>(seq->tracks)) {
+                for (CAudioCable* a : listItems<CAudioCable>(t->audioCables)) {
+                    seq->audioCables.add(a);
+                    audio.push_back({seq, a});
+                }
+                for (CMidiCable* m : listItems<CMidiCable>(t->midiCables)) {
+                    if (m->source && m->source->type == compTrack) continue;  // stored as "trackmc"
+                    seq->midiCables.add(m);
+                    midi.push_back({seq, m});
+                }
+            }
+        }
+    }
+    void giveBack() {
+        for (auto& p : audio) p.first->audioCables.remove(p.second);
+        for (auto& p : midi) p.first->midiCables.remove(p.second);
+    }
+};
+
+}  // namespace
+
+bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
+    if (!project || !host || !s) return false;
+    const int before = s->tell();
+    s->writeString(CStr("QVF"));
+    s->writeBlockHeader(CStr("bpm"), 4);
+    s->writeFloat(project->tempo);
+    writeIntBlock(s, "loop", project->loopOn);
+    s->writeBlockHeader(CStr("audiodir"), 4 + project->audioFolderName.length());
+    s->writeString(project->audioFolderName);
+    writeAudioFiles(project, host, s);
+    for (int i = 0; i < host->pages.count(); ++i) {
+        const int start = beginBlock(s, CStr("page"));
+        s->writeString(host->pages.getAt(i));
+        for (int k = 0; k < 4; ++k) s->writeInt(0);
+        s->endBlock(start);
+    }
+    writeIntBlock(s, "pagei", host->currentPage);
+    writeIntBlock(s, "pageModular", host->pageModular);
+    writeComp(s, placeRoot, project);
+    for (CComp* c : listItems<CComp>(project->children)) writeComp(s, placeChild, c);
+    for (CComp* c : listItems<CComp>(project->buses)) writeComp(s, placeBus, c);
+    const int mixer = beginBlock(s, CStr("mixer"));
+    host->saveMixer(s);
+    s->endBlock(mixer);
+    writeRect(s, "mixed", host->mixerRect);
+    CLentCables lent;
+    lent.lend(project);
+    writeAudioCables(s, project);
+    lent.giveBack();
+    static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
+    for (int i = 0; i < 5; ++i) writeIntBlock(s, cc[i], project->learnedControllers[i]);
+    writeControllerMaps(project, s);
+    writeIntBlock(s, "cmi", project->currentControllerMap);
+    writeRect(s, "cmed", project->mapRect);
+    s->writeBlockHeader(CStr("automap"), 68);
+    s->writeInt(16);
+    for (const CRemoteBinding& b : project->remote) s->writeInt(b.controller);
+    s->writeBlockHeader(CStr("modsb"), 8);
+    s->writeInt(host->modularScroll[0]);
+    s->writeInt(host->modularScroll[1]);
+    // A stream that could not take every byte (memory, disk) failed.
+    if (s->tell() <= before || s->getSize() < s->tell()) {
+        host->showMessage(CStr("There was an error saving ") + project->projectPath, CStr("Save"));
+        return false;
+    }
+    project->modified = false;
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The song as the sequencer component's payload: tracks with their drum
+// pads, controller lanes, arpeggiator and chord pads; the programs with
+// their lanes, parts, events, markers, time signatures, tempos and
+// patterns; the song's view values. Blocks are flat: each applies to the
+// objects the blocks before it created (current program, lane, part,
+// track, pad, pad insert and controller lane).
+//
+// CSequencer::save / load / writePart / relinkAfterLoad are declared in
+// sequencer.h; this header holds the helpers beside them.
+
+#include <cstdint>
+
+#include "framework/base/str.h"
+
+class CList;
+class COption;
+struct CDrumEvent;
+
+// The first option of the list whose name equals key exactly, or null.
+COption* findNamedValue(CList* options, const CStr& key);
+// The option under key, appended (kind 2) when absent.
+COption* namedValueFor(CList* options, const CStr& key);
+
+// The drum event's parameters that differ from their defaults, in id
+// order: 0 Vol (1.0, compared by bit pattern), 1 Pan (0.0), 2 Cutoff (1.0,
+// by bit pattern). Returns the count (0..3).
+struct CDrumParam {
+    int32_t id;
+    float value;
+};
+int collectDrumEventParams(CDrumParam* out, const CDrumEvent* e);
+
+// Limits a damaged or crafted song could otherwise push past what the model
+// holds or what memory allows.
+constexpr int kSongMaxTracks = 1024;
+constexpr int kSongMaxPrograms = 256;
+constexpr int kSongMaxPads = 128;
+constexpr int kSongMaxControllerLanes = 256;
+constexpr int kSongMaxPoolSamples = 4096;
+constexpr int kSongMaxPadInserts = 64;

@@ -1,0 +1,683 @@
+// GUI thread: the sequencer's payload reader (project files, copies).
+//
+// Every block is read inside its declared size: a block shorter than its
+// layout is skipped, a count is bounded by the bytes that can hold it
+// before anything is allocated, and an index or a block that needs a
+// current object that does not exist is dropped. After a known block the
+// reader goes on at the block's declared end, except for "tempo" and
+// "pattern", which declare more than they carry.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/audio_file.h"
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/comp_blocks.h"
+#include "engine/eq_band.h"
+#include "engine/project.h"
+#include "engine/project_options.h"
+#include "framework/base/block_stream.h"
+#include "framework/base/mem_stream.h"
+#include "instruments/drum_pad.h"
+#include "instruments/sample_zone.h"
+#include "instruments/synth_blocks.h"
+#include "instruments/synth_layer.h"
+#include "instruments/synth_program.h"
+#include "instruments/zone_index.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
+#include "sequencer/files/song_blocks.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/freeze_entry.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_constants.h"
+#include "sequencer/model/song_parts.h"
+#include "sequencer/model/track.h"
+#include "sequencer/model/unique_name.h"
+
+namespace {
+
+bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
+
+bool readStringIn(CStream* s, int end, CStr* out) {
+    if (!has(s, end, 4)) return false;
+    const int32_t n = s->readInt();
+    if (n < 0) {
+        *out = CStr();
+        return true;
+    }
+    if (!has(s, end, n)) return false;
+    std::vector<char> text(static_cast<size_t>(n) + 1, '\0');
+    if (n > 0 && s->read(text.data(), n) != n) return false;
+    *out = CStr(text.data());
+    return true;
+}
+
+void readRect(CStream* s, CEditorRect& r) {
+    int32_t w[8];
+    for (int32_t& v : w) v = s->readInt();
+    r.x = w[0];
+    r.y = w[1];
+    r.width = w[2];
+    r.height = w[3];
+    r.open = w[4];
+    r.maximised = w[5];
+    r.page = w[6];
+    r.pageAux = w[7];
+}
+
+float clampf(float v, float lo, float hi, float def) {
+    if (!std::isfinite(v)) return def;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Empties a component's program list before its stored programs are read.
+void clearPrograms(CComp* c) {
+    for (CBase* p : listItems<CBase>(c->programs)) delete p;
+    c->programs.clear();
+}
+
+// Reads a nested component payload in isolation: the component sees only
+// the block's bytes, whatever it consumes the song reader goes on after it.
+void loadIsolated(CStream* s, int start, int end, CComp* comp) {
+    const int n = end - start;
+    if (n <= 0 || !comp) return;
+    CMemStream m;
+    if (!m.setCapacity(n)) return;
+    s->seek(start, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    if (s->read(bytes.data(), n) != n) return;
+    m.write(bytes.data(), n);
+    m.seek(0, 0);
+    clearPrograms(comp);
+    comp->load(&m, n);
+}
+
+struct CSongReader {
+    CSongReader(CSequencer* q, CProject* p, CStream* st) : seq(q), project(p), s(st) {}
+    CSequencer* seq;
+    CProject* project;
+    CStream* s;
+    CProgram* program = nullptr;
+    CLane* lane = nullptr;
+    CPart* part = nullptr;
+    CTrack* track = nullptr;
+    CDrumPad* pad = nullptr;
+    CComp* insert = nullptr;
+    CControllerLane* controller = nullptr;
+    bool takeOldAudio = true;
+    CZoneIndex zones;
+    std::vector<int32_t> parents;  // per track, its stored folder index
+
+    void readTrack(int end);
+    void readPart(int end);
+    void readEvents(const CStr& name, int end);
+    void readPad(int end);
+    void readPadInsert(int start, int end);
+    void readControllerLane(int end);
+    bool block(const CStr& name, int start, int end);
+};
+
+void CSongReader::readTrack(int end) {
+    track = nullptr;
+    pad = nullptr;
+    insert = nullptr;
+    controller = nullptr;
+    if (!has(s, end, 8) || seq->tracks.count >= kSongMaxTracks) return;
+    const int32_t type = s->readInt();
+    const int32_t state = s->readInt();
+    CStr name;
+    if (!readStringIn(s, end, &name) || !has(s, end, 16 + 4 + 12)) return;
+    CTrack* t = new CTrack(project, seq);
+    t->trackType = type;
+    t->flags = state;
+    t->setName(name);
+    t->rowHeight = s->readInt();
+    t->noteViewHeight = s->readInt();
+    t->noteViewScroll = s->readInt();
+    parents.push_back(s->readInt());
+    t->laneOverlay = s->readByte();
+    t->midiChannel = static_cast<int8_t>(s->readByte() & 0xFF);
+    t->monitor = static_cast<uint8_t>(s->readByte());
+    const int rc = s->readByte();
+    t->recordChannels = rc == 1 || rc == 2 ? rc : 2;
+    const int32_t rowH = s->readInt();
+    t->noteRowHeight = rowH <= 0 ? 8 : rowH;
+    t->createTrackPins();
+    seq->tracks.add(t);
+    seq->adoptPins(t);
+    track = t;
+}
+
+void CSongReader::readPart(int end) {
+    part = nullptr;
+    if (!has(s, end, 3 + 20 + 4)) return;
+    s->readByte();
+    const int type = s->readByte();
+    const int inLane = s->readByte();
+    const int32_t source = s->readInt();
+    const int32_t start = s->readInt();
+    const int32_t offset = s->readInt();
+    const int32_t length = s->readInt();
+    const int32_t flags = s->readInt();
+    CStr name;
+    if (!readStringIn(s, end, &name)) return;
+    // A part for the current lane needs one.
+    if (inLane && !lane) return;
+    CPart* p = type == kPartMidi ? static_cast<CPart*>(new CMidiPart)
+               : type == kPartAudio ? static_cast<CPart*>(new CAudioPart)
+               : type == kPartDrum ? static_cast<CPart*>(new CDrumPart)
+                                   : new CPart;
+    // Pooled parts are sources, never aliases themselves.
+    if (inLane && source >= 0 && source < seq->partPool.count) {
+        CPart* src = static_cast<CPart*>(seq->partPool.getAt(source));
+        // A source is never itself an alias.
+        if (src && !src->isAlias()) p->aliasSource = src;
+    }
+    p->start = start;
+    p->offset = offset;
+    p->length = length;
+    p->flags = flags;
+    p->setName(name);
+    if (inLane) lane->parts.add(p);
+    else seq->partPool.add(p);
+    part = p;
+}
+
+// The events of n records of at least minBytes each, bounded by the block.
+int boundedCount(CStream* s, int end, int32_t n, int minBytes) {
+    if (n <= 0) return 0;
+    const int room = (end - s->tell()) / minBytes;
+    return n < room ? n : room;
+}
+
+void CSongReader::readEvents(const CStr& name, int end) {
+    if (!part || !has(s, end, 4)) return;
+    CPart* root = part->rootPart();
+    if (name == "amevents") {
+        const int32_t j = s->readInt();
+        if (j < 0 || j >= kAutomationLists || !has(s, end, 4)) return;
+        const int n = boundedCount(s, end, s->readInt(), 14);
+        CEventNode* head = nullptr;
+        CEventNode* last = nullptr;
+        for (int i = 0; i < n; ++i) {
+            CLaneEvent* e = newLaneEvent(nullptr, 0.0f);
+            e->delta = s->readInt();
+            e->flags = static_cast<uint8_t>(s->readByte());
+            e->value = s->readFloat();
+            e->shape = s->readFloat();
+            e->mode = s->readByte();
+            (last ? last->next : head) = e;
+            last = e;
+        }
+        freeEventChain(root->laneList(j).head());
+        root->setFirstLaneEvent(static_cast<CLaneEvent*>(head), j);
+        root->laneList(j).reindex();
+        return;
+    }
+    const bool audio = name == "aevents2" || name == "aevents";
+    if (audio && part->type != kPartAudio) return;
+    if (name == "mevents" && part->type != kPartMidi) return;
+    if (name == "devents" && part->type != kPartDrum) return;
+    const int32_t count = s->readInt();
+    const int minBytes = name == "mevents" ? 9 : name == "aevents2" ? 80 : name == "aevents" ? 51 : 11;
+    const int n = boundedCount(s, end, count, minBytes);
+    CList* table = project ? &project->audioFiles : nullptr;
+    auto fileAt = [table](int32_t i) -> CAudioFile* {
+        return table && i >= 0 && i < table->count ? static_cast<CAudioFile*>(table->getAt(i)) : nullptr;
+    };
+    CEventNode* head = nullptr;
+    CEventNode* last = nullptr;
+    for (int i = 0; i < n && has(s, end, minBytes); ++i) {
+        CEventNode* node = nullptr;
+        if (name == "mevents") {
+            CMidiEvent* e = newMidiEvent(nullptr);
+            e->delta = s->readInt();
+            e->flags = static_cast<uint8_t>(s->readByte());
+            e->message = static_cast<uint32_t>(s->readInt());
+            if ((e->message & 0xF0) == 0x90 && ((e->message >> 16) & 0x7F) > 0) e->length = s->readInt();
+            node = e;
+        } else if (name == "aevents2") {
+            CAudioEvent* e = newAudioEvent(nullptr);
+            e->delta = s->readInt();
+            e->flags = static_cast<uint8_t>(s->readInt());
+            e->sample = fileAt(s->readInt());
+            e->spareInt = s->readInt();
+            e->gain = s->readFloat();
+            e->spare = s->readFloat();
+            e->stretchMode = s->readByte();
+            e->direction = s->readByte();
+            s->readByte();
+            s->readByte();
+            e->regionStart = s->readInt();
+            e->regionEnd = s->readInt();
+            e->length = s->readInt();
+            e->semitones = s->readInt();
+            e->fine = s->readFloat();
+            e->fadeIn = s->readFloat();
+            e->fadeInCurve = s->readFloat();
+            e->fadeOut = s->readFloat();
+            e->fadeOutCurve = s->readFloat();
+            for (int k = 0; k < 4; ++k) s->readInt();
+            node = e;
+        } else if (name == "aevents") {
+            CAudioEvent* e = newAudioEvent(nullptr);
+            e->delta = s->readInt();
+            e->flags = static_cast<uint8_t>(s->readByte());
+            e->sample = fileAt(s->readInt());
+            e->gain = s->readFloat();
+            e->spare = s->readFloat();
+            e->stretchMode = s->readByte();
+            e->direction = s->readByte();
+            e->regionStart = s->readInt();
+            e->regionEnd = s->readInt();
+            e->length = s->readInt();
+            e->semitones = s->readInt();
+            e->fine = s->readFloat();
+            s->readInt();
+            s->readInt();
+            e->spareInt = s->readInt();
+            node = e;
+        } else {
+            CDrumEvent* e = new CDrumEvent();
+            e->length = 240;
+            e->vol = 1.0f;
+            e->pan = 0.0f;
+            e->cutoff = 1.0f;
+            e->delta = s->readInt();
+            e->row = s->readByte();
+            e->flags = static_cast<uint8_t>(s->readByte());
+            e->length = s->readInt();
+            const int k = s->readByte();
+            for (int j = 0; j < k && has(s, end, 5); ++j) {
+                const int id = s->readByte();
+                const float v = s->readFloat();
+                if (id == 0) e->vol = clampf(v, 0.0f, 1.0f, 1.0f);
+                else if (id == 1) e->pan = clampf(v, -1.0f, 1.0f, 0.0f);
+                else if (id == 2) e->cutoff = clampf(v, 0.0f, 1.0f, 1.0f);
+            }
+            node = e;
+        }
+        (last ? last->next : head) = node;
+        last = node;
+    }
+    freeEventChain(root->mainList().head());
+    root->setFirstEvent(head);
+    root->mainList().reindex();
+}
+
+void CSongReader::readPad(int end) {
+    pad = nullptr;
+    insert = nullptr;
+    if (!track || !track->drumLayer || track->drumLayer->sounds.count >= kSongMaxPads || !has(s, end, 1)) return;
+    const int block = project ? project->blockSize : 1024;
+    const float rate = project ? project->sampleRate : 44100.0f;
+    CDrumPad* p = new CDrumPad(track, block, rate);
+    s->readByte();  // the kind: a pad is always a sample sound
+    p->readBlock(s, zones);
+    if (p->spare == 0) {  // tuned before pads played an octave up
+        p->coarse += 1.0f;
+        p->spare = 1;
+    }
+    track->drumLayer->addSound(p);
+    pad = p;
+}
+
+void CSongReader::readPadInsert(int start, int end) {
+    insert = nullptr;
+    if (!pad || !pad->channel || pad->channel->inserts.count >= kSongMaxPadInserts || !has(s, end, 3 + 8)) return;
+    s->readByte();
+    const int type = s->readByte();
+    const int place = s->readByte();
+    const int32_t x = s->readInt();
+    const int32_t y = s->readInt();
+    CStr name;
+    if (!readStringIn(s, end, &name) || !has(s, end, 16)) return;
+    const int32_t power = s->readInt();
+    const int32_t flags = s->readInt();
+    s->readInt();
+    s->readInt();
+    CComp* c = createComponent(project, type);
+    if (!c) return;
+    c->place = place;
+    c->boxX = x;
+    c->boxY = y;
+    c->setName(name);
+    c->power = power;
+    c->flags = flags & ~compProcessing;
+    c->hostChannel = pad->channel;
+    pad->channel->inserts.add(c);
+    c->load(s, end);
+    insert = c;
+}
+
+void CSongReader::readControllerLane(int end) {
+    controller = nullptr;
+    if (!track || track->controllerLanes.count >= kSongMaxControllerLanes) return;
+    CStr name;
+    if (!readStringIn(s, end, &name) || !has(s, end, 2 + 12)) return;
+    CControllerLane* l = new CControllerLane;
+    l->setName(name);
+    l->flags = s->readByte();
+    l->shown = s->readByte();
+    l->height = s->readInt();
+    l->laneKind = s->readInt();
+    l->number = s->readInt();
+    if (l->laneKind == -102 && has(s, end, 1 + 4 + 32)) {
+        l->outputKind = s->readByte();
+        const int32_t list = s->readInt();
+        l->automationList = list >= 0 && list < kAutomationLists ? list : 0;
+        s->read(l->savedTarget, 32);
+    }
+    track->controllerLanes.add(l);
+    controller = l;
+}
+
+bool CSongReader::block(const CStr& name, int start, int end) {
+    auto word = [this, end](int32_t* v) {
+        if (!has(s, end, 4)) return false;
+        *v = s->readInt();
+        return true;
+    };
+    int32_t v = 0;
+    if (name == "tracks-width" || name == "mixer-panel" || name == "patterns-width" || name == "ed-noteh") {
+        if (word(&v) && project)
+            namedValueFor(&project->options, name == "ed-noteh" ? CStr("editor-noteh") : name)->value = v;
+    } else if (name == "options") {
+        if (has(s, end, 32)) {
+            s->read(seq->options, 32);
+            if (seq->options[kOptNumerator] == 0) seq->options[kOptNumerator] = 4;
+            if (seq->options[kOptDenominator] == 0) seq->options[kOptDenominator] = 4;
+        }
+    } else if (name == "sync") {
+        if (word(&v)) seq->externalSyncMode = static_cast<uint8_t>(v);
+    } else if (name == "mxv") {
+        if (word(&v)) seq->mixerView = v;
+    } else if (name == "snap") {
+        if (has(s, end, 8)) {
+            seq->grid->snapOn = static_cast<uint8_t>(s->readByte());
+            seq->grid->triplet = static_cast<uint8_t>(s->readByte());
+            seq->grid->dotted = static_cast<uint8_t>(s->readByte());
+            seq->grid->relativeSnap = static_cast<uint8_t>(s->readByte());
+            seq->grid->setIndex(s->readInt());
+        }
+    } else if (name == "smp") {
+        CSampleZone* z = zones.count() < kSongMaxPoolSamples ? readSampleBlock(s, end) : nullptr;
+        zones.add(z);  // the number stays taken even when the block was damaged
+        if (z) {
+            z->buildPeaks();
+            seq->samplePool.add(z);
+        }
+    } else if (name == "track") {
+        readTrack(end);
+    } else if (name == "trackPos") {
+        // older files: one byte, dropped
+    } else if (name == "trackCol") {
+        if (track && word(&v)) track->colour = v;
+    } else if (name == "trackOutCh") {
+        if (track && word(&v)) track->setOutputChannel(v);
+    } else if (name == "trackInSens") {
+        if (track && word(&v)) track->sensitivity = v;
+    } else if (name == "tracked") {
+        if (track && has(s, end, 32)) readRect(s, track->editorRect);
+    } else if (name == "trackGroove") {
+        if (track && has(s, end, 28)) {
+            CGroove& g = track->groove;
+            g.spare[0] = s->readInt();
+            g.spare[1] = s->readInt();
+            s->readInt();
+            s->readInt();
+            g.amount = s->readFloat();
+            g.stepLength = s->readInt();
+            int32_t n = s->readInt();
+            // The model holds 128 steps; more are dropped.
+            if (n < 0) n = 0;
+            if (n > kGrooveSteps) n = kGrooveSteps;
+            int k = 0;
+            for (; k < n && has(s, end, 4); ++k) g.offsets[k] = s->readFloat();
+            g.steps = k;
+        }
+    } else if (name == "drumprogid") {
+        CStr kit;
+        if (track && track->drumKit && readStringIn(s, end, &kit)) track->drumKit->setName(kit);
+    } else if (name == "sound") {
+        readPad(end);
+    } else if (name == "soundmod") {
+        if (pad) pad->readModBlock(s);
+    } else if (name == "soStyle") {
+        if (pad && word(&v)) pad->padInts[0] = v;
+    } else if (name == "soParam") {
+        if (pad && word(&v)) pad->padInts[1] = v;
+    } else if (name == "soSends") {
+        if (pad && pad->channel && word(&v)) {
+            for (int k = 0; k < v && has(s, end, 4); ++k) {
+                const float level = s->readFloat();
+                if (k < kSendCount && std::isfinite(level)) pad->channel->sends[k]->level = level;
+            }
+        }
+    } else if (name == "soEq2") {
+        if (pad && pad->channel && has(s, end, 72)) {
+            for (CEqBand* b : pad->channel->eq) {
+                b->power = s->readByte();
+                const int type = s->readByte();
+                const float f = s->readFloat();
+                const float gain = s->readFloat();
+                const float q = s->readFloat();
+                if (type <= CEqBand::Notch) b->type = type;
+                if (std::isfinite(f)) b->frequency = f;
+                if (std::isfinite(gain)) b->gain = gain;
+                if (std::isfinite(q)) b->setQ(q);
+                for (int32_t& w : b->ownerData) w = s->readByte() & 0xFF;
+            }
+        }
+    } else if (name == "soInsert2") {
+        readPadInsert(start, end);
+    } else if (name == "soInsertAin") {
+        if (insert && word(&v) && insert->audioInputs.count < CCompBlockReader::kMaxPinsPerKind)
+            insert->addAudioInput()->channels = v == 1 ? 1 : 2;
+    } else if (name == "soInsertAout") {
+        if (insert && word(&v) && insert->outputChannels.count < CCompBlockReader::kMaxPinsPerKind)
+            insert->addOutputChannel()->channels = v == 1 ? 1 : 2;
+    } else if (name == "soInsert2wet") {
+        if (insert && has(s, end, 4)) insert->wet = clampf(s->readFloat(), 0.0f, 1.0f, insert->wet);
+    } else if (name == "sub") {
+        readControllerLane(end);
+    } else if (name == "subex") {
+        if (controller && has(s, end, 1)) controller->muted = static_cast<uint8_t>(s->readByte());
+    } else if (name == "arp") {
+        if (track) loadIsolated(s, start, end, track->arpeggiator);
+    } else if (name == "arped") {
+        if (track && track->arpeggiator && has(s, end, 32)) readRect(s, track->arpeggiator->editorRect);
+    } else if (name == "chords") {
+        if (track) loadIsolated(s, start, end, track->chord);
+    } else if (name == "chorded") {
+        if (track && track->chord && has(s, end, 32)) readRect(s, track->chord->editorRect);
+    } else if (name == "trackmc") {
+        if (track && (track->trackType == kTrackAudio || track->trackType == kTrackDrum) && word(&v) && v >= 0 &&
+            track->midiCables.count < CCompBlockReader::kMaxPinsPerKind) {
+            CMidiCable* c = new CMidiCable;
+            c->kind = kindCable;
+            c->type = cableTypeMidi;
+            c->reserved = v;
+            track->midiCables.add(c);
+        }
+    } else if (name == "progi") {
+        if (word(&v)) seq->currentProgramIndex = v;
+    } else if (name == "prog") {
+        program = nullptr;
+        lane = nullptr;
+        if (seq->programs.count >= kSongMaxPrograms || !has(s, end, 13)) return true;
+        CProgram* p = new CProgram(seq);
+        p->setName(makeUniqueName(CStr("Mix "), seq, 1));
+        const float pos = s->readFloat();
+        p->position = std::isfinite(pos) ? pos : 0.0;
+        p->loopOn = static_cast<uint8_t>(s->readByte());
+        p->loopStart = s->readInt();
+        p->loopEnd = s->readInt();
+        CStr pn;
+        if (readStringIn(s, end, &pn)) p->setName(pn);
+        seq->programs.add(p);
+        program = p;
+    } else if (name == "ptrack") {
+        lane = nullptr;
+        if (!program || !has(s, end, 1)) return true;
+        CTrack* t = seq->trackAt(program->lanes.count);
+        if (program->lanes.count >= seq->tracks.count || !t) return true;
+        CLane* l = new CLane(program, t);
+        l->flags = s->readByte() & (kLaneMuted | kLaneSoloed);
+        program->lanes.add(l);
+        lane = l;
+    } else if (name == "freeze") {
+        if (!lane || !has(s, end, 8)) return true;
+        const int32_t comp = s->readInt();
+        const int32_t channel = s->readInt();
+        CStr path;
+        if (!readStringIn(s, end, &path)) return true;
+        CFreezeEntry* f = new CFreezeEntry(nullptr, nullptr, nullptr, lane);
+        f->storedComp = comp;
+        f->storedChannel = channel;
+        f->text = path;
+        lane->freezeEntries.add(f);
+    } else if (name == "part") {
+        readPart(end);
+    } else if (name == "partCol") {
+        if (part && word(&v)) part->colour = v;
+    } else if (name == "multiclip") {
+        if (part && part->type == kPartAudio && has(s, end, 1))
+            static_cast<CAudioPart*>(part)->multiclip = s->readByte() == 1 ? 1 : 0;
+    } else if (name == "achs") {
+        if (part && part->type == kPartAudio && word(&v)) static_cast<CAudioPart*>(part)->channels = v;
+    } else if (name == "mevents" || name == "aevents2" || name == "devents" || name == "amevents") {
+        if (name == "aevents2") takeOldAudio = false;
+        readEvents(name, end);
+    } else if (name == "aevents") {
+        if (!takeOldAudio) return false;
+        readEvents(name, end);
+    } else if (name == "editored") {
+        if (has(s, end, 32)) readRect(s, seq->editorComp->editorRect);
+    } else if (name == "edopt") {
+        if (has(s, end, 32)) s->read(seq->editorComp->editorOptions, 32);
+    } else if (name == "editorpp") {
+        CProgram* cur = seq->currentProgram();
+        if (cur && has(s, end, 8)) {
+            const int32_t li = s->readInt();
+            const int32_t pi = s->readInt();
+            CLane* l = li >= 0 && li < cur->lanes.count ? static_cast<CLane*>(cur->lanes.getAt(li)) : nullptr;
+            CPart* p = l && pi >= 0 && pi < l->parts.count ? static_cast<CPart*>(l->parts.getAt(pi)) : nullptr;
+            if (l && p) seq->editorComp->setPart(l, p);
+        }
+    } else if (name == "marker") {
+        CStr mn;
+        if (!program || !readStringIn(s, end, &mn) || !has(s, end, 12)) return true;
+        CMarkerPart* m = new CMarkerPart;
+        m->setName(mn);
+        m->options[0] = static_cast<uint8_t>(s->readByte());
+        m->options[1] = static_cast<uint8_t>(s->readByte());
+        s->readByte();
+        s->readByte();
+        m->start = s->readInt();
+        m->length = s->readInt();
+        program->markers.add(m);
+    } else if (name == "amarker") {
+        if (program && word(&v) && v >= 0 && v < program->markers.count && seq->options[kOptPatternMode])
+            program->jumpToPart(static_cast<CMarkerPart*>(program->markers.getAt(v)), true);
+    } else if (name == "timesig") {
+        CStr tn;
+        if (!program || !readStringIn(s, end, &tn) || !has(s, end, 24)) return true;
+        const int32_t st = s->readInt();
+        const int32_t len = s->readInt();
+        const int32_t num = s->readInt();
+        const int32_t den = s->readInt();
+        s->readFloat();
+        const int32_t last = s->readInt();
+        // A bar needs a numerator of 1..255 and a denominator that is a
+        // power of two 1..32; any other change is dropped.
+        if (num < 1 || num > 255 || !isValidDenominator(den)) return true;
+        CTimeSigPart* t = new CTimeSigPart;
+        t->setName(tn);
+        t->start = st;
+        t->length = len;
+        t->numerator = num;
+        t->denominator = den;
+        t->spareInt = last;
+        int at = 0;
+        while (at < program->timeSigs.count && static_cast<CPart*>(program->timeSigs.getAt(at))->start < st) ++at;
+        program->timeSigs.insert(at, t);
+    } else if (name == "tempo") {
+        if (!program || !has(s, end, 24)) return true;
+        CTempoPart* t = new CTempoPart;
+        t->start = s->readInt();
+        t->length = s->readInt();
+        t->bpm = clampf(s->readFloat(), kMinTempo, kMaxTempo, 120.0f);
+        s->seek(12, 1);
+        program->tempos.add(t);
+        s->seek(start + 24, 0);  // the block declares 32 and carries 24
+        return true;
+    } else if (name == "pattern") {
+        if (!program || !has(s, end, 16)) return true;
+        const int32_t mi = s->readInt();
+        CMarkerPart* m = mi >= 0 && mi < program->markers.count ? static_cast<CMarkerPart*>(program->markers.getAt(mi))
+                                                                  : nullptr;
+        program->patterns.add(new CPattern(m));
+        s->seek(start + 16, 0);  // declares 32, carries 16
+        return true;
+    } else if (name == "apattern") {
+        if (program && word(&v)) program->currentPattern = v;
+    } else {
+        return false;
+    }
+    s->seek(end, 0);
+    return true;
+}
+
+// Parts by start, shorter first on equal starts; stable otherwise.
+void sortLaneParts(CLane* lane) {
+    std::vector<CPart*> parts;
+    for (CPart* p : listItems<CPart>(lane->parts)) parts.push_back(p);
+    std::stable_sort(parts.begin(), parts.end(), [](CPart* a, CPart* b) {
+        if (a->start != b->start) return a->start < b->start;
+        return a->length < b->length;
+    });
+    lane->parts.clear();
+    for (CPart* p : parts) lane->parts.add(p);
+}
+
+}  // namespace
+
+void CSequencer::load(CStream* s, int end) {
+    CSongReader r(this, project, s);
+    CBlockReader blocks(s, end);
+    while (blocks.next()) {
+        const int start = blocks.payloadStart;
+        const int blockEnd = blocks.payloadEnd();
+        // "tempo" and "pattern" carry less than they declare: the next
+        // block starts after their fields, inside the declared size.
+        if (!r.block(blocks.name, start, blockEnd)) blocks.skip();
+    }
+    for (int i = 0; i < tracks.count && i < static_cast<int>(r.parents.size()); ++i) {
+        CTrack* t = trackAt(i);
+        CTrack* parent = trackAt(r.parents[static_cast<size_t>(i)]);
+        const int32_t pi = r.parents[static_cast<size_t>(i)];
+        t->folder = pi >= 0 && pi < tracks.count && parent && parent != t && parent->trackType == kTrackFolder
+                        ? parent
+                        : nullptr;
+    }
+    for (CTrack* t : listItems<CTrack>(tracks))
+        if (t->trackType == kTrackDrum) t->syncPadStrip();
+    // The shared pins in the order the file's pin indexes count them.
+    prepareSave();
+    for (CProgram* p : listItems<CProgram>(programs))
+        for (CLane* l : listItems<CLane>(p->lanes)) {
+            sortLaneParts(l);
+            if (l->track && l->track->trackType == kTrackDrum) l->ensurePadVoices();
+        }
+    changeFlags.fetch_or(changeSeqRedraw);
+    changeArg = 0;
+}

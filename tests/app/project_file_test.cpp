@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "framework/base/block_stream.h"
+#include "framework/base/file_system.h"
+#include "project_fixture.h"
+#include "test_support.h"
+
+using namespace apptest;
+
+namespace {
+
+struct Bytes {
+    std::vector<uint8_t> b;
+    Bytes& u8(int v) {
+        b.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    Bytes& i32(int32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        return *this;
+    }
+    Bytes& f32(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return i32(static_cast<int32_t>(v));
+    }
+    Bytes& str(const char* s) {
+        i32(static_cast<int32_t>(std::strlen(s)));
+        for (const char* c = s; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
+        return *this;
+    }
+    Bytes& header(const char* name, int size) { return str(name).i32(size); }
+    Bytes& raw(const std::vector<uint8_t>& more) {
+        b.insert(b.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+
+void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
+    m.setSize(0);
+    m.seek(0, 0);
+    if (!bytes.empty()) m.write(bytes.data(), static_cast<int>(bytes.size()));
+    m.seek(0, 0);
+}
+
+// Kept as seeds of the project file fuzzer when TONAVOQ_SEED_DIR is set.
+void saveSeed(const char* name, const CMemStream& s) {
+    const char* dir = std::getenv("TONAVOQ_SEED_DIR");
+    if (!dir) return;
+    std::string path = std::string(dir) + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(s.buffer, 1, s.size, f);
+        std::fclose(f);
+    }
+}
+
+CMemStream& saved(Built& b, CProjectFileHost& host, CMemStream& m) {
+    EXPECT_TRUE(writeProject(b.root, &host, &m));
+    return m;
+}
+
+// A project file holding only a sequencer whose payload is given.
+std::vector<uint8_t> projectWithSong(const std::vector<uint8_t>& payload) {
+    Bytes p;
+    p.str("QVF");
+    Bytes c;
+    c.u8(1).u8(4).u8(1).i32(0).i32(0).str("Sequencer").i32(1).i32(0).i32(0).i32(0).raw(payload);
+    p.header("comp2", static_cast<int>(c.b.size())).raw(c.b);
+    return p.b;
+}
+
+CSequencer* firstSequencer(CProject* p) {
+    for (CComp* c : listItems<CComp>(p->children))
+        if (c->type == compSequencer) return static_cast<CSequencer*>(c);
+    return nullptr;
+}
+
+// The offsets at which the top-level blocks of a project file start.
+std::vector<int> blockOffsets(CMemStream& m) {
+    std::vector<int> at;
+    m.seek(0, 0);
+    m.readString();
+    CBlockReader r(&m);
+    while (true) {
+        const int start = m.tell();
+        if (!r.next()) break;
+        at.push_back(start);
+        r.skip();
+    }
+    return at;
+}
+
+}  // namespace
+
+TEST(ProjectFile, SavedLoadedAndSavedAgainIsByteIdenticalAndTheModelEqual) {
+    Built built = buildProject();
+    CProjectFileHost host;
+    host.pages.add(CStr("Modular"));
+    host.pages.add(CStr("Mixer"));
+    host.currentPage = 1;
+    host.modularScroll[0] = 12;
+    CMemStream first;
+    saved(built, host, first);
+    saveSeed("whole_project", first);
+    EXPECT_FALSE(built.root->modified);
+
+    CProject* loaded = newProject();
+    CProjectFileHost host2;
+    first.seek(0, 0);
+    ASSERT_TRUE(readProject(loaded, &host2, &first));
+    EXPECT_TRUE(host2.messages.count() == 0) << host2.messages.getAt(0).text();
+    EXPECT_EQ(host2.pages.count(), 2);
+    EXPECT_EQ(host2.currentPage, 1);
+    EXPECT_FALSE(host2.modularVisible);
+    EXPECT_EQ(host2.modularScroll[0], 12);
+
+    CMemStream second;
+    ASSERT_TRUE(writeProject(loaded, &host2, &second));
+    if (std::getenv("TONAVOQ_DUMP")) {
+        first.saveToFile(CStr("/tmp/pf_first.bin"));
+        second.saveToFile(CStr("/tmp/pf_second.bin"));
+    }
+    ASSERT_EQ(first.size, second.size);
+    EXPECT_TRUE(bytesOf(first) == bytesOf(second));
+    expectSameProject(built.root, loaded);
+
+    // The references came back: the track cable, the lane targets, the alias.
+    CSequencer* seq = firstSequencer(loaded);
+    ASSERT_NE(seq, nullptr);
+    CTrack* drum = seq->trackAt(3);
+    ASSERT_EQ(drum->midiCables.count, 2);  // from MIDI In, from the instrument track
+    CMidiCable* between = nullptr;
+    for (CMidiCable* c : listItems<CMidiCable>(drum->midiCables))
+        if (c->source && c->source->type == compTrack) between = c;
+    ASSERT_NE(between, nullptr);
+    EXPECT_EQ(between->source, seq->trackAt(1));
+    EXPECT_EQ(between->sourcePin, seq->trackAt(1)->firstMidiOutput());
+    CControllerLane* sendLane = static_cast<CControllerLane*>(seq->trackAt(1)->controllerLanes.getAt(0));
+    CSynth* synth = nullptr;
+    for (CComp* c : listItems<CComp>(loaded->children))
+        if (c->type == compSynth) synth = static_cast<CSynth*>(c);
+    ASSERT_NE(synth, nullptr);
+    EXPECT_EQ(reinterpret_cast<CBase*>(sendLane->target), synth->firstOutputChannel()->sends[0]);
+    CControllerLane* fxLane = static_cast<CControllerLane*>(seq->trackAt(1)->controllerLanes.getAt(1));
+    EXPECT_EQ(fxLane->target, synth->firstOutputChannel()->inserts.getAt(0));
+    CLane* instLane = static_cast<CLane*>(seq->currentProgram()->lanes.getAt(1));
+    CPart* alias = static_cast<CPart*>(instLane->parts.getAt(1));
+    EXPECT_EQ(alias->aliasSource, seq->partPool.getAt(0));
+    EXPECT_EQ(alias->aliasSource->aliasCount, 1);
+    EXPECT_EQ(std::string(alias->getName().text()), "Loop");
+    // The MIDI In cable into the instrument track is the track's again.
+    EXPECT_EQ(seq->trackAt(1)->midiCables.count, 1);
+    EXPECT_EQ(seq->midiCables.count, 0);
+    delete loaded;
+    delete built.root;
+}
+
+TEST(ProjectFile, TheProjectLevelBlocksComeInTheirOrder) {
+    Built built = buildProject();
+    CProjectFileHost host;
+    host.pages.add(CStr("Modular"));
+    CMemStream m;
+    saved(built, host, m);
+    std::vector<std::string> names;
+    m.seek(0, 0);
+    EXPECT_EQ(std::string(m.readString().text()), "QVF");
+    CBlockReader r(&m);
+    while (r.next()) {
+        const std::string n = r.name.text();
+        if (names.empty() || names.back() != n) names.push_back(n);
+        r.skip();
+    }
+    std::vector<std::string> head(names.begin(), names.begin() + 7);
+    EXPECT_EQ(head, (std::vector<std::string>{"bpm", "loop", "audiodir", "samples2", "page", "pagei", "pageModular"}));
+    std::vector<std::string> tail;
+    bool afterComponents = false;
+    for (const std::string& n : names) {
+        if (n == "mixer") afterComponents = true;
+        if (afterComponents && n != "ac" && n != "mc") tail.push_back(n);
+    }
+    EXPECT_EQ(tail, (std::vector<std::string>{"mixer", "mixed", "ccplay", "ccstop", "ccrew", "ccrec", "ccbpm", "cm",
+                                              "cmap", "cmi", "cmed", "automap", "modsb"}));
+    delete built.root;
+}
+
+TEST(ProjectFile, ABareMagicGivesAnEmptyProjectWithAModularPageAndOneMap) {
+    CProject* p = newProject();
+    p->modified = true;
+    CProjectFileHost host;
+    CMemStream m;
+    fill(m, Bytes().str("QVF").b);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    EXPECT_EQ(p->children.count, 0);
+    EXPECT_EQ(host.pages.count(), 1);
+    EXPECT_EQ(std::string(host.pages.getAt(0).text()), "Modular");
+    EXPECT_EQ(p->controllerMaps.count, 1);
+    EXPECT_FALSE(p->modified);
+    EXPECT_EQ(host.messages.count(), 0);
+    delete p;
+}
+
+TEST(ProjectFile, AWrongMagicLeavesTheProjectAsItWas) {
+    Built built = buildProject();
+    CProjectFileHost host;
+    CMemStream m;
+    for (const std::vector<uint8_t>& bytes :
+         {Bytes().str("QVX").b, Bytes().i32(4).b, std::vector<uint8_t>{}, Bytes().str("QVFF").b}) {
+        fill(m, bytes);
+        const int children = built.root->children.count;
+        EXPECT_FALSE(readProject(built.root, &host, &m));
+        EXPECT_EQ(built.root->children.count, children);
+    }
+    EXPECT_EQ(host.messages.count(), 0);
+    delete built.root;
+}
+
+TEST(ProjectFile, AShortBlockGivesOneMessageAndTheNextBlockIsRead) {
+    CProject* p = newProject();
+    CProjectFileHost host;
+    CMemStream m;
+    // "loop" declares 8 bytes and carries 4 of its own + 4 that belong to it.
+    fill(m, Bytes().str("QVF").header("loop", 8).i32(1).i32(99).header("bpm", 4).f32(90.0f).header("ccplay", 2).u8(7).u8(0)
+                .header("ccstop", 4).i32(33).b);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    EXPECT_EQ(p->loopOn, 1);
+    EXPECT_EQ(p->tempo, 90.0f);
+    EXPECT_EQ(p->learnedControllers[1], 33);
+    ASSERT_EQ(host.messages.count(), 2);
+    EXPECT_EQ(std::string(host.messages.getAt(0).text()), "Error reading block: 'loop' (8). Trying to read rest of file...");
+    EXPECT_EQ(std::string(host.messages.getAt(1).text()), "Error reading block: 'ccplay' (2). Trying to read rest of file...");
+    delete p;
+}
+
+TEST(ProjectFile, ANegativeSizeResetsToAnEmptyProjectWithItsDevices) {
+    CProject* p = newProject();
+    p->projectPath = "x.qv";
+    CProjectFileHost host;
+    CMemStream m;
+    fill(m, Bytes().str("QVF").header("bpm", 4).f32(90.0f).header("odd", -5).i32(0).b);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    ASSERT_EQ(host.messages.count(), 2);
+    EXPECT_EQ(std::string(host.messages.getAt(0).text()), "Block size error: 'odd' (-5).");
+    EXPECT_EQ(std::string(host.messages.getAt(1).text()), "openProject error: loading block 'odd' (-5)");
+    EXPECT_TRUE(p->projectPath.isEmpty());
+    EXPECT_NE(p->findMidiInComp(), nullptr);
+    EXPECT_NE(p->findAudioOutComp(), nullptr);
+    delete p;
+}
+
+TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
+    CProject* p = newProject();
+    CProjectFileHost host;
+    CMemStream m;
+    Bytes f;
+    f.str("QVF").header("automap", 84).i32(20);
+    for (int i = 0; i < 20; ++i) f.i32(100 + i);
+    Bytes root;
+    root.u8(1).u8(1).u8(0).i32(0).i32(0).str("tonavo").i32(1).i32(0).i32(0).i32(0);
+    f.header("comp2", static_cast<int>(root.b.size())).raw(root.b).header("mout", 0);
+    // A MIDI In, a synth-like plain component with a MIDI input, and cables.
+    auto comp = [&f](int type, const char* name, std::vector<std::pair<const char*, int>> pins) {
+        Bytes c;
+        c.u8(1).u8(type).u8(1).i32(0).i32(0).str(name).i32(1).i32(0).i32(0).i32(0);
+        f.header("comp2", static_cast<int>(c.b.size())).raw(c.b);
+        for (auto& pin : pins) {
+            if (pin.second < 0) f.header(pin.first, 0);
+            else f.header(pin.first, 4).i32(pin.second);
+        }
+    };
+    comp(10, "MIDI In", {{"mout", -1}});
+    comp(0, "Thing", {{"min", -1}, {"ain", 2}, {"aout", 2}});
+    // Strip numbers all 0 read as none.
+    f.header("strip2", 52).f32(1).f32(0).f32(0).f32(1).u8(0).u8(0).u8(1).u8(0).u8(0).u8(0).u8(0).u8(0);
+    for (int i = 0; i < 7; ++i) f.i32(0);
+    f.header("mc", 12).u8(0).i32(-1).u8(0).u8(0).i32(1).u8(0);   // from the root
+    f.header("mc", 12).u8(0).i32(0).u8(0).u8(0).i32(1).u8(0);    // MIDI In to Thing
+    f.header("ac", 12).u8(0).i32(1).u8(0).u8(0).i32(1).u8(5);    // no input pin 5
+    f.header("ac", 12).u8(0).i32(7).u8(0).u8(0).i32(1).u8(0);    // no source 7
+    fill(m, f.b);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    EXPECT_EQ(host.messages.count(), 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(p->remote[i].controller, 100 + i);
+    ASSERT_EQ(p->children.count, 2);
+    CComp* thing = static_cast<CComp*>(p->children.getAt(1));
+    ASSERT_EQ(thing->midiCables.count, 2);
+    EXPECT_EQ(static_cast<CMidiCable*>(thing->midiCables.getAt(0))->sourcePin, p->firstMidiOutput());
+    EXPECT_EQ(thing->audioCables.count, 0);
+    CChannel* ch = thing->firstOutputChannel();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(ch->stripSlots[k], -1);
+    delete p;
+}
+
+TEST(ProjectFile, AnAudioOutWithoutPinsGetsAChannelAndAMidiInput) {
+    CProject* p = newProject();
+    CProjectFileHost host;
+    CMemStream m;
+    Bytes c;
+    c.u8(1).u8(13).u8(1).i32(0).i32(0).str("Out").i32(1).i32(0).i32(0).i32(0);
+    fill(m, Bytes().str("QVF").header("comp2", static_cast<int>(c.b.size())).raw(c.b).b);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    CComp* out = p->findAudioOutComp();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->outputChannels.count, 1);
+    EXPECT_EQ(out->midiInputs.count, 1);
+    delete p;
+}
+
+TEST(ProjectFile, ASongSavedWithOtherPinCountsGetsTheAutoModesAndLosesItsInputCables) {
+    Built built = buildProject();
+    CProjectFileHost host;
+    CMemStream m;
+    saved(built, host, m);
+    // Drop the first "min" block of the sequencer: the song has more inputs
+    // than the file had.
+    std::vector<uint8_t> bytes = bytesOf(m);
+    CMemStream scan;
+    fill(scan, bytes);
+    scan.readString();
+    CBlockReader r(&scan);
+    int cut = -1, cutSize = 0;
+    while (true) {
+        const int start = scan.tell();
+        if (!r.next()) break;
+        if (r.name == "min" && cut < 0) {
+            cut = start;
+            cutSize = scan.tell() - start;
+        }
+        r.skip();
+    }
+    ASSERT_GT(cut, 0);
+    bytes.erase(bytes.begin() + cut, bytes.begin() + cut + cutSize);
+    CProject* p = newProject();
+    fill(m, bytes);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    CSequencer* seq = firstSequencer(p);
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->options[kOptThruMode], kModeAuto);
+    EXPECT_EQ(seq->options[kOptMonitorMode], kModeManual);
+    EXPECT_EQ(seq->trackAt(1)->midiCables.count, 0);  // the MIDI In cable is gone
+    EXPECT_EQ(seq->trackAt(3)->midiCables.count, 1);  // the song's own cable stays
+    delete p;
+    delete built.root;
+}
+
+TEST(ProjectFile, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
+    Built built = buildProject();
+    CProjectFileHost host;
+    const std::string dir = testTempDir();
+    const CStr path = CStr((dir + "song.qv").c_str());
+    ASSERT_TRUE(saveProjectFile(built.root, &host, path));
+    EXPECT_FALSE(built.root->modified);
+    CMemStream before;
+    ASSERT_TRUE(before.loadFromFile(path));
+    built.root->modified = true;
+    const CStr bad = CStr((dir + "missing" + testPathSep() + "song.qv").c_str());
+    EXPECT_FALSE(saveProjectFile(built.root, &host, bad));
+    EXPECT_TRUE(built.root->modified);
+    ASSERT_EQ(host.messages.count(), 1);
+    EXPECT_EQ(std::string(host.messages.getAt(0).text()),
+              "There was an error writing the project. Free up some disk space then try again");
+    EXPECT_EQ(std::string(built.root->projectPath.text()), path.text());
+    CMemStream after;
+    ASSERT_TRUE(after.loadFromFile(path));
+    EXPECT_TRUE(bytesOf(before) == bytesOf(after));
+    // And it opens again.
+    CProject* p = newProject();
+    CProjectFileHost host2;
+    ASSERT_TRUE(openProjectFile(p, &host2, path));
+    EXPECT_EQ(std::string(p->projectPath.text()), path.text());
+    EXPECT_NE(firstSequencer(p), nullptr);
+    delete p;
+    delete built.root;
+}
+
+TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {
+    CProject* p = newProject();
+    for (int type : {0, 1, 2, 5, 6, 8, 14, 16, 17, 255}) {
+        CComp* c = createAppComponent(p, 1, type);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(typeid(*c) == typeid(CComp)) << type;
+        delete c;
+    }
+    const std::pair<int, const std::type_info*> known[] = {
+        {3, &typeid(CSynth)},      {4, &typeid(CSequencer)}, {7, &typeid(CMultiEffect)}, {9, &typeid(CGroup)},
+        {10, &typeid(CMidiIn)},    {11, &typeid(CMidiOut)},  {12, &typeid(CAudioIn)},    {13, &typeid(CAudioOut)},
+        {15, &typeid(CArpeggiator)}};
+    for (const auto& k : known) {
+        CComp* c = createAppComponent(p, 1, k.first);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(typeid(*c) == *k.second) << k.first;
+        delete c;
+    }
+    delete p;
+}
+
+// Damaged files: the whole project cut at every block boundary and at
+// points inside blocks, blocks made longer than the file, negative sizes,
+// unknown names. Each loads what it can, with at most one message (two for
+// a negative size, which resets), and never crashes or hangs.
+TEST(ProjectFileDamage, CutsSizesAndNamesLoadWhatTheyCan) {
+    Built built = buildProject();
+    CProjectFileHost host;
+    CMemStream whole;
+    saved(built, host, whole);
+    const std::vector<uint8_t> good = bytesOf(whole);
+    const std::vector<int> offsets = blockOffsets(whole);
+    ASSERT_GT(offsets.size(), 40u);
+
+    struct Case {
+        std::string what;
+        std::vector<uint8_t> bytes;
+        int maxMessages;
+    };
+    std::vector<Case> cases;
+    for (int at : offsets) cases.push_back({"cut at block " + std::to_string(at), {good.begin(), good.begin() + at}, 0});
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+        const int a = offsets[i], b = offsets[i + 1];
+        if (b - a < 2) continue;
+        const int at = a + 1 + static_cast<int>(next() % static_cast<uint32_t>(b - a - 1));
+        cases.push_back({"cut inside block at " + std::to_string(at), {good.begin(), good.begin() + at}, 1});
+    }
+    // Sizes beyond the file, negative sizes, unknown names, for a sample of blocks.
+    for (size_t i = 0; i < offsets.size(); i += 4) {
+        const int at = offsets[i];
+        int32_t nameLength;
+        std::memcpy(&nameLength, &good[at], 4);
+        const int sizeAt = at + 4 + nameLength;
+        std::vector<uint8_t> big = good;
+        const int32_t huge = 0x7FFFFF00;
+        std::memcpy(&big[sizeAt], &huge, 4);
+        cases.push_back({"size beyond the file at " + std::to_string(at), big, 1});
+        std::vector<uint8_t> negative = good;
+        const int32_t minus = -8;
+        std::memcpy(&negative[sizeAt], &minus, 4);
+        cases.push_back({"negative size at " + std::to_string(at), negative, 2});
+        std::vector<uint8_t> unknown = good;
+        unknown[at + 4] = static_cast<uint8_t>('#');
+        cases.push_back({"unknown name at " + std::to_string(at) + " " + std::string(good.begin() + at + 4, good.begin() + at + 4 + nameLength), unknown, 1});
+    }
+    for (const Case& c : cases) {
+        CProject* p = newProject();
+        CProjectFileHost h;
+        CMemStream m;
+        fill(m, c.bytes);
+        readProject(p, &h, &m);
+        EXPECT_LE(h.messages.count(), c.maxMessages) << c.what;
+        // What was read can be saved again.
+        if (&c - &cases[0] < 40) {
+            CMemStream again;
+            EXPECT_TRUE(writeProject(p, &h, &again)) << c.what;
+        }
+        delete p;
+    }
+    delete built.root;
+}
