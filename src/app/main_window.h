@@ -18,15 +18,20 @@ class CMenu;
 class CMenuBar;
 class CNoticePanel;
 class CProject;
+class CProjectFileHost;
 class CScrollBar;
 class CSizeGrip;
 class CStream;
+class CMainWindow;
 
 // The project request kinds: -1 opens the request path, 0..6 the templates.
 enum { requestOpenFile = -1, requestEmpty = 0, requestDefault = 1, requestModular = 6 };
 
 // Template names of the request kinds 0..6.
 const char* templateName(int kind);
+
+// The project file's host for a main window (its pages and messages).
+CProjectFileHost* newWindowFileHost(CMainWindow* window);
 
 // Message boxes of the shell go through this (tests answer them).
 extern int (*shellMessageBox)(CWindow* owner, CStr title, CStr text, int buttons);
@@ -125,6 +130,7 @@ public:
     CSizeGrip* sizeGrip = nullptr;
     CMenuBar* mainMenuBar = nullptr;
     CNoticePanel* noticePanel = nullptr;
+    CProjectFileHost* fileHost = nullptr;  // owned
     CStr barText;
     CStrList* recentProjects = nullptr;
     CStr projectFolder;

@@ -1,7 +1,6 @@
 #pragma once
-// The main window's project writer and reader. The project file's full
-// writer and reader register here; until one does, the short form below
-// is used: the magic, "bpm", "loop", every component block and the cables.
+// A seam in front of the main window's project writer and reader: tests
+// put failing ones here. Null (the default) uses the project file's own.
 
 class CProject;
 class CStream;
@@ -11,9 +10,3 @@ typedef void (*CProjectReader)(void* mainWindow, CProject* project, CStream* str
 void setProjectFileHandlers(CProjectWriter writer, CProjectReader reader);
 CProjectWriter projectWriter();
 CProjectReader projectReader();
-
-// The short form.
-bool writeProjectBasic(void* mainWindow, CProject* project, CStream* stream);
-// False when the stream is not a project file (the project is untouched);
-// else the project is cleared by clearFirst and the blocks are read.
-bool readProjectBasic(CProject* project, CStream* stream, void (*clearFirst)(void*), void* context);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/project_file_link.h"
+#include "app/project_file.h"
 #include "app/safe_save.h"
 #include "engine/project.h"
 #include "framework/base/block_stream.h"
@@ -15,12 +15,13 @@ namespace {
 
 struct Version {
     CProject* project;
+    CProjectFileHost* host;
     char fill;
 };
 
 bool writeVersion(void* context, CStream* s) {
     Version* v = static_cast<Version*>(context);
-    if (!writeProjectBasic(nullptr, v->project, s)) return false;
+    if (!writeProject(v->project, v->host, s)) return false;
     // Padding that makes each save take a while, so kills land inside it.
     static std::string pad(1 << 20, 'A');
     std::memset(&pad[0], v->fill, pad.size());
@@ -36,10 +37,12 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     CProject project(nullptr, true);
     project.createPorts();
+    CProjectFileHost host;
     int count = argc > 2 ? std::atoi(argv[2]) : 1000000;
     for (int i = 0; i < count; ++i) {
-        Version v{&project, (i & 1) ? 'B' : 'A'};
+        Version v{&project, &host, (i & 1) ? 'B' : 'A'};
         project.setTempo((i & 1) ? 140.0f : 100.0f);
+        project.tempo = project.setTempoValue;
         CSaveRequest r;
         r.target = CStr(argv[1]);
         r.write = writeVersion;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/audio_startup.h"
+#include "app/component_factory.h"
 #include "app/main_window.h"
 #include "engine/audio_device.h"
 #include "engine/engine_callback.h"
@@ -63,6 +64,7 @@ void writeRunStatus(CProject* project, CAudioDevice* device) {
 void appStartup() {
     CIniFile ini(settingsFilePath());
     CApp* app = new CApp;
+    registerComponentFactory();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);

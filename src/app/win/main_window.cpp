@@ -6,6 +6,7 @@
 
 #include "app/key_commands.h"
 #include "app/notice_panel.h"
+#include "app/project_file.h"
 #include "app/shell_rules.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
@@ -40,6 +41,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
                          int h)
     : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p) {
     name = "tonavoQV";
+    fileHost = newWindowFileHost(this);
     registerOptions();
     buildKeyCommands(project);
     buildLayout();
@@ -76,6 +78,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
 CMainWindow::~CMainWindow() {
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
     delete recentProjects;
+    delete fileHost;
 }
 
 void CMainWindow::registerOptions() {

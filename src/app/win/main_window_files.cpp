@@ -1,6 +1,7 @@
 // Saving, opening and recent projects; project requests; dropped files.
 #include "app/main_window.h"
 
+#include "app/project_file.h"
 #include "app/project_file_link.h"
 #include "app/recent_projects.h"
 #include "app/safe_save.h"
@@ -45,16 +46,37 @@ bool askRetry(void* context) {
     return shellMessageBox(static_cast<CMainWindow*>(context), CStr("Error"), CStr(saveInUseText), 1 | 2) == 1;
 }
 
-void clearThroughWindow(void* context) { static_cast<CMainWindow*>(context)->clearProject(); }
-
 }  // namespace
+
+// The project file's view of the main window: its pages, messages and the
+// clearing of the window before a project is read.
+class CWindowFileHost : public CProjectFileHost {
+public:
+    explicit CWindowFileHost(CMainWindow* w) : window(w) {}
+    void showMessage(const CStr& text, const CStr& caption) override {
+        messages.add(text);
+        shellMessageBox(window, caption, text, 1);
+    }
+    void clear() override {
+        CProjectFileHost::clear();
+        window->closeFloatingWindows();
+        window->pages.clear();
+        window->currentPage = 0;
+    }
+    CMainWindow* window;
+};
+
+CProjectFileHost* newWindowFileHost(CMainWindow* w) { return new CWindowFileHost(w); }
 
 CStr (*shellAskSavePath)(CWindow*, CStr, CStr, CStr) = defaultAskSavePath;
 CStr (*shellAskOpenPath)(CWindow*, CStr, CStr) = defaultAskOpenPath;
 
 bool CMainWindow::writeProject(CStream* s) {
     if (CProjectWriter w = projectWriter()) return w(this, project, s);
-    return writeProjectBasic(this, project, s);
+    fileHost->pages.clear();
+    for (int i = 0; i < pages.count(); ++i) fileHost->pages.add(pages.getAt(i));
+    fileHost->currentPage = currentPage;
+    return ::writeProject(project, fileHost, s);
 }
 
 void CMainWindow::readProject(CStream* s) {
@@ -62,7 +84,10 @@ void CMainWindow::readProject(CStream* s) {
         r(this, project, s);
         return;
     }
-    readProjectBasic(project, s, clearThroughWindow, this);
+    if (!::readProject(project, fileHost, s)) return;
+    pages.clear();
+    for (int i = 0; i < fileHost->pages.count(); ++i) pages.add(fileHost->pages.getAt(i));
+    currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pages.count() ? fileHost->currentPage : 0;
 }
 
 void CMainWindow::clearProject() {

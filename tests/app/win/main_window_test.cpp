@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/notice_panel.h"
+#include "app/project_file.h"
 #include "app/recent_projects.h"
 #include "engine/engine_links.h"
 #include "framework/base/file_stream.h"
@@ -26,8 +27,9 @@ std::string pagesOf(CMainWindow* w) {
 }
 
 void saveBasic(CProject* p, const std::string& path) {
+    CProjectFileHost host;
     CFileStream s(CStr(path.c_str()), 1);
-    writeProjectBasic(nullptr, p, &s);
+    writeProject(p, &host, &s);
 }
 
 using MainWindowRequests = ShellFixture;
@@ -60,8 +62,10 @@ TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
 TEST_F(MainWindowRequests, DefaultProjectOpensUntitled) {
     const std::string defaultPath = std::string(programFolder().text()) + "default.qv";
     project->setTempo(97.0f);
+    project->tempo = 97.0f;
     saveBasic(project, defaultPath);
     project->setTempo(120.0f);
+    project->tempo = 120.0f;
     window->requestProjectChange(requestDefault, CStr());
     runIdle();
     deleteFile(CStr(defaultPath.c_str()));
@@ -154,6 +158,7 @@ TEST_F(MainWindowRequests, FileMenuShowsAtMostEightRecentProjects) {
 TEST_F(MainWindowRequests, SaveThenOpenRoundTripsAndRemembersTheFile) {
     const std::string path = dir + "round.qv";
     project->setTempo(133.0f);
+    project->tempo = 133.0f;
     project->modified = true;
     nextSavePath = path;
     window->saveCommand();  // no path yet: the save window's choice
@@ -164,6 +169,7 @@ TEST_F(MainWindowRequests, SaveThenOpenRoundTripsAndRemembersTheFile) {
     EXPECT_FALSE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
 
     project->setTempo(90.0f);
+    project->tempo = 90.0f;
     window->requestProjectChange(requestOpenFile, CStr(path.c_str()));
     runIdle();
     EXPECT_FLOAT_EQ(project->setTempoValue, 133.0f);

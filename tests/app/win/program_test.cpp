@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "app/project_file_link.h"
+#include "app/project_file.h"
 #include "engine/project.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
@@ -75,8 +75,8 @@ float openedVersion(const std::string& path) {
     }
     if (a >= (4 << 20) && b >= (4 << 20)) return 0.0f;
     CProject p(nullptr, true);
-    m.seek(0, 0);
-    if (!readProjectBasic(&p, &m, nullptr, nullptr)) return 0.0f;
+    CProjectFileHost host;
+    if (!readProject(&p, &host, &m) || host.messages.count() > 0) return 0.0f;
     float t = p.setTempoValue;
     if (t == 100.0f && a < (4 << 20)) return 0.0f;
     if (t == 140.0f && b < (4 << 20)) return 0.0f;
@@ -174,8 +174,11 @@ TEST(Program, StartsPlaysSavesReopensAndExitsCleanly) {
         CProject p(nullptr, true);
         p.createPorts();
         p.setTempo(128.0f);
+        p.tempo = 128.0f;
+        CProjectFileHost host;
+        host.pages.add(CStr("Modular"));
         CFileStream s(CStr(song.c_str()), 1);
-        writeProjectBasic(nullptr, &p, &s);
+        writeProject(&p, &host, &s);
     }
     const std::string before = readText(song);
     CIniFile ini(CStr((dir + "tonavoQV.ini").c_str()));
@@ -222,7 +225,8 @@ TEST(Program, StartsPlaysSavesReopensAndExitsCleanly) {
             CProject reopened(nullptr, true);
             CMemStream m;
             ASSERT_TRUE(m.loadFromFile(CStr(song.c_str())));
-            ASSERT_TRUE(readProjectBasic(&reopened, &m, nullptr, nullptr));
+            CProjectFileHost host;
+            ASSERT_TRUE(readProject(&reopened, &host, &m));
             EXPECT_EQ(reopened.loopOn, 1);
             EXPECT_FLOAT_EQ(reopened.setTempoValue, 128.0f);
         }
