@@ -10,6 +10,7 @@
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_stream.h"
+#include "framework/base/mem_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
@@ -205,8 +206,10 @@ void CMainWindow::openProject(CStr path, bool remember) {
     }
     if (app) app->cursorOverride = 2;  // the wait cursor
     {
-        CFileStream s(path, 0);
-        if (s.isOpen()) readProject(&s);
+        // One read of the whole file: the reader's many small reads then
+        // cost nothing.
+        CMemStream s;
+        if (s.loadFromFile(path)) readProject(&s);
     }
     // Clearing the project forgot its path; the file just read is it.
     if (project->projectPath.isEmpty()) project->projectPath = path;
