@@ -177,9 +177,11 @@ TEST(CompBlocks, AChannelWritesItsStripEqSendsAndInsertRuns) {
     s.seek(0, 0);
     CBlockReader r(&s);
     std::vector<uint8_t> strip, eq, sends;
+    int insertRun = -1;  // where the insert's run starts
     while (r.next()) {
         std::vector<uint8_t>* into = r.name == "strip2" ? &strip : r.name == "eq2" ? &eq : r.name == "sends" ? &sends : nullptr;
         if (into) into->assign(s.buffer + r.payloadStart, s.buffer + r.payloadStart + r.size);
+        if (r.name == "insert2") insertRun = r.payloadStart - 4 - 7 - 4;
         r.skip();
     }
     Bytes wantStrip;
@@ -192,6 +194,18 @@ TEST(CompBlocks, AChannelWritesItsStripEqSendsAndInsertRuns) {
         wantEq.u8(b & 1).u8(6 - b).f32(200.0f * (b + 1)).f32(-3.5f + b).f32(ch->eq[b]->q).u8(7 + b).u8(255).u8(255).u8(255);
     EXPECT_EQ(eq, wantEq.b);
     EXPECT_EQ(sends, Bytes().i32(2).f32(0.3f).f32(0.6f).b);
+    // The insert's whole run, to the end: "i" names, no strip, EQ, sends or
+    // "hideChs", and its wet level after it.
+    CComp* insert = static_cast<CComp*>(ch->inserts.getAt(0));
+    Bytes wantInsert;
+    wantInsert.header("insert2", 34).u8(1).u8(compGroup).u8(4).i32(insert->boxX).i32(insert->boxY).str("Ins");
+    wantInsert.i32(0).i32(0).i32(0).i32(0);
+    const CEditorRect& e = insert->editorRect;
+    wantInsert.header("compedi", 32).i32(e.x).i32(e.y).i32(e.width).i32(e.height).i32(e.open).i32(e.maximised);
+    wantInsert.i32(e.page).i32(e.pageAux);
+    wantInsert.header("mini", 0).header("aini", 4).i32(2).header("aouti", 4).i32(2).header("wet", 4).f32(0.4f);
+    ASSERT_GE(insertRun, 0);
+    EXPECT_EQ(std::vector<uint8_t>(s.buffer + insertRun, s.buffer + s.size), wantInsert.b);
     // A bus writes no sends; without FX buses a child writes n = 0.
     CMemStream bus;
     writeComp(&bus, 3, static_cast<CComp*>(p->buses.getAt(0)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,29 @@ TEST(MidiIn, PayloadRoundTripAndBoundsOfWhatAFileHolds) {
     a.showTrack = 0;
     CMemStream s;
     a.save(&s);
+    // Byte by byte: six sub-blocks, the port in one byte.
+    std::vector<uint8_t> want;
+    auto i32 = [&](int32_t v) {
+        for (int k = 0; k < 4; ++k) want.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+    };
+    auto header = [&](const char* name, int size) {
+        i32(static_cast<int32_t>(strlen(name)));
+        for (const char* c = name; *c; ++c) want.push_back(static_cast<uint8_t>(*c));
+        i32(size);
+    };
+    header("device", 1);
+    want.push_back(3);
+    header("autoq", 4);
+    i32(16);
+    header("sens", 4);
+    i32(40);
+    header("key", 4);
+    i32(0);
+    header("keybHeight", 4);
+    i32(77);
+    header("params", 4);
+    i32(0);
+    EXPECT_EQ(std::vector<uint8_t>(s.buffer, s.buffer + s.size), want);
     CMidiIn b(p);
     s.seek(0, 0);
     b.load(&s, s.size);

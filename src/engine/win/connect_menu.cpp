@@ -12,7 +12,8 @@ CMenu* buildConnectMenu(CBase* pin, CMenu* menu, CStr title, CList* items, bool 
         CMenuItem* m = target->addItem(menuItemNormal, it->name, nullptr);
         if (!m) continue;
         m->checkMark = it->checked;
-        m->enabled = it->enabled;
+        // The item's control stays disabled so that presses reach the menu;
+        // a disabled entry ("Empty") is one its handler ignores.
         m->data = items->indexOf(it);
     }
     return target;

@@ -117,12 +117,9 @@ void CArpeggiator::load(CStream* s, int end) {
 }
 
 CComp* CArpeggiator::copy() {
-    // Programs and settings travel through the component's own payload.
+    // Programs and settings travel through the component's own payload,
+    // which copyBase saves and loads.
     CArpeggiator* c = new CArpeggiator(project);
-    CMemStream m;
-    save(&m);
-    m.seek(0, 0);
-    c->load(&m, m.size);
     copyBase(c, this);
     copyPins(c, this);
     return c;

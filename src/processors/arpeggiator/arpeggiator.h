@@ -54,6 +54,11 @@ public:
     void generate(int frames, int offset, CMidiBuffer* out);
 
     void writeProgram(CStream* stream, CArpProgram* program);
+    // A ".qva" preset: its program is appended and becomes current (the
+    // program-changed flag is raised); true when a program was added.
+    bool loadPresetAsLastProgram(const CStr& path);
+    // The current program as a ".qva" preset; false when it was not written.
+    bool savePreset(const CStr& path);
 
     CArpChordSlot chords[kArpSlots];
     CMidiBuffer pendingNoteOffs;  // times in ticks from the current sub-block's start

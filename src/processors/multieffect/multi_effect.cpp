@@ -143,12 +143,9 @@ void CMultiEffect::load(CStream* s, int end) {
 }
 
 CComp* CMultiEffect::copy() {
-    // Programs and effects travel through the rack's own payload.
+    // Programs and effects travel through the rack's own payload, which
+    // copyBase saves and loads.
     CMultiEffect* c = new CMultiEffect(project);
-    CMemStream m;
-    save(&m);
-    m.seek(0, 0);
-    c->load(&m, m.size);
     copyBase(c, this);
     copyPins(c, this);
     return c;

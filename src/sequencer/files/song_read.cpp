@@ -44,6 +44,9 @@
 
 namespace {
 
+// The bytes of a sample sound's block after its name, without zones.
+constexpr int kSoundFixedBytes = 130;
+
 bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
 
 bool readStringIn(CStream* s, int end, CStr* out) {
@@ -123,7 +126,16 @@ struct CSongReader {
     void readPadInsert(int start, int end);
     void readControllerLane(int end);
     bool block(const CStr& name, int start, int end);
+    bool handle(const CStr& name, int start, int end);
 };
+
+// Every known block ends at its declared end, except the two that carry
+// less than they declare (handle leaves them where their fields end).
+bool CSongReader::block(const CStr& name, int start, int end) {
+    if (!handle(name, start, end)) return false;
+    if (!(name == "tempo") && !(name == "pattern")) s->seek(end, 0);
+    return true;
+}
 
 void CSongReader::readTrack(int end) {
     track = nullptr;
@@ -317,11 +329,23 @@ void CSongReader::readPad(int end) {
     pad = nullptr;
     insert = nullptr;
     if (!track || !track->drumLayer || track->drumLayer->sounds.count >= kSongMaxPads || !has(s, end, 1)) return;
+    s->readByte();  // the kind: a pad is always a sample sound
+    // The sound reader reads its fields without a bound: it gets the
+    // block's bytes alone, and a block too short for them makes no pad.
+    const int n = end - s->tell();
+    if (n < 4 + kSoundFixedBytes) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    if (s->read(bytes.data(), n) != n) return;
+    int32_t nameLength;
+    std::memcpy(&nameLength, bytes.data(), 4);
+    if (nameLength < 0 || nameLength > n - 4 - kSoundFixedBytes) return;
+    CMemStream m;
+    m.write(bytes.data(), n);
+    m.seek(0, 0);
     const int block = project ? project->blockSize : 1024;
     const float rate = project ? project->sampleRate : 44100.0f;
     CDrumPad* p = new CDrumPad(track, block, rate);
-    s->readByte();  // the kind: a pad is always a sample sound
-    p->readBlock(s, zones);
+    p->readBlock(&m, zones);
     if (p->spare == 0) {  // tuned before pads played an octave up
         p->coarse += 1.0f;
         p->spare = 1;
@@ -380,7 +404,7 @@ void CSongReader::readControllerLane(int end) {
     controller = l;
 }
 
-bool CSongReader::block(const CStr& name, int start, int end) {
+bool CSongReader::handle(const CStr& name, int start, int end) {
     auto word = [this, end](int32_t* v) {
         if (!has(s, end, 4)) return false;
         *v = s->readInt();
@@ -611,22 +635,23 @@ bool CSongReader::block(const CStr& name, int start, int end) {
         while (at < program->timeSigs.count && static_cast<CPart*>(program->timeSigs.getAt(at))->start < st) ++at;
         program->timeSigs.insert(at, t);
     } else if (name == "tempo") {
-        if (!program || !has(s, end, 24)) return true;
-        CTempoPart* t = new CTempoPart;
-        t->start = s->readInt();
-        t->length = s->readInt();
-        t->bpm = clampf(s->readFloat(), kMinTempo, kMaxTempo, 120.0f);
-        s->seek(12, 1);
-        program->tempos.add(t);
-        s->seek(start + 24, 0);  // the block declares 32 and carries 24
+        if (program && has(s, end, 24)) {
+            CTempoPart* t = new CTempoPart;
+            t->start = s->readInt();
+            t->length = s->readInt();
+            t->bpm = clampf(s->readFloat(), kMinTempo, kMaxTempo, 120.0f);
+            program->tempos.add(t);
+        }
+        s->seek(end - start >= 24 ? start + 24 : end, 0);  // declares 32, carries 24
         return true;
     } else if (name == "pattern") {
-        if (!program || !has(s, end, 16)) return true;
-        const int32_t mi = s->readInt();
-        CMarkerPart* m = mi >= 0 && mi < program->markers.count ? static_cast<CMarkerPart*>(program->markers.getAt(mi))
-                                                                  : nullptr;
-        program->patterns.add(new CPattern(m));
-        s->seek(start + 16, 0);  // declares 32, carries 16
+        if (program && has(s, end, 16)) {
+            const int32_t mi = s->readInt();
+            CMarkerPart* m =
+                mi >= 0 && mi < program->markers.count ? static_cast<CMarkerPart*>(program->markers.getAt(mi)) : nullptr;
+            program->patterns.add(new CPattern(m));
+        }
+        s->seek(end - start >= 16 ? start + 16 : end, 0);  // declares 32, carries 16
         return true;
     } else if (name == "apattern") {
         if (program && word(&v)) program->currentPattern = v;

@@ -14,6 +14,7 @@
 #include "../audio_test_util.h"
 #include "../graph_fixture.h"
 #include "engine/audio_file.h"
+#include "engine/engine_messages.h"
 #include "engine/recorder.h"
 #include "framework/base/file_system.h"
 
@@ -91,6 +92,43 @@ TEST(ProjectAudioFiles, StreamedFilesAreSharedAndFilesInMemoryAreNot) {
     EXPECT_TRUE(waitFor([&] { return a->streamBuf[1].state.load() == kStreamReady; }));
     EXPECT_GT(a->streamBuf[1].count, 0);
     delete p;
+}
+
+std::vector<CStr> gMessages;
+void catchMessage(const CStr& text) { gMessages.push_back(text); }
+
+// A streamed file cut short on disk: the stream thread counts the failed
+// read and shows nothing; the GUI's idle reports it once.
+TEST(ProjectAudioFiles, StreamErrorsReachTheGuiSideOnce) {
+    SavedProject s;
+    const std::string path = s.dir + "long.wav";
+    std::vector<float> l(100000, 0.25f), r(100000, -0.25f);
+    writeWav(path, l, r);
+    CAudioFile* f = s.p->loadAudioFile(CStr(path.c_str()), true);
+    ASSERT_NE(f, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SetFilePointer(h, 2000, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(SetEndOfFile(h));
+    CloseHandle(h);
+    gMessages.clear();
+    setEngineMessageSink(catchMessage);
+    f->streamBuf[1].requestAt = 65536;
+    f->streamBuf[1].state = kStreamRequested;
+    EXPECT_TRUE(waitFor([&] { return f->streamBuf[1].state.load() == kStreamReady; }));
+    EXPECT_EQ(f->streamBuf[1].count, 0);
+    EXPECT_TRUE(waitFor([&] { return s.p->streamReadErrors.load() > 0; }));
+    EXPECT_TRUE(gMessages.empty());  // nothing from the stream thread itself
+    s.p->idle();
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_NE(std::string(gMessages[0].text()).find("streamed files failed"), std::string::npos);
+    // A lost drive fails every read: one message is enough.
+    f->streamBuf[1].state = kStreamRequested;
+    EXPECT_TRUE(waitFor([&] { return s.p->streamReadErrors.load() > 1; }));
+    s.p->idle();
+    EXPECT_EQ(gMessages.size(), 1u);
+    setEngineMessageSink(nullptr);
 }
 
 TEST(ProjectAudioFiles, AnEightBitAiffAskedForStreamedPlaysFromMemory) {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "../playback/song_fixture.h"
+#include "test_support.h"
 
 namespace {
 
@@ -53,38 +54,27 @@ Bytes riff(const Bytes& chunks, const char* form = "WAVE") {
     return b;
 }
 
-#ifndef _WIN32
-// Natively the kit comes from the generated files (the Windows test
-// program embeds the same files as its resources).
-bool fileSource(int32_t id, const uint8_t** bytes, int64_t* size) {
-    static std::map<int32_t, Bytes> loaded;
-    const char* names[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
-    if (id < 113 || id > 117) return false;
-    Bytes& b = loaded[id];
-    if (b.empty()) {
-        std::string path = std::string(TONAVOQ_DRUM_KIT_DIR) + "/" + names[id - 113] + ".wav";
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    *bytes = b.data();
-    *size = static_cast<int64_t>(b.size());
-    return true;
-}
-#endif
-
-struct KitSource {
-    KitSource() {
-#ifndef _WIN32
-        setBuiltInSoundSource(fileSource);
-#endif
-    }
-    ~KitSource() { setBuiltInSoundSource(nullptr); }
-};
+using seqtest::KitSource;
 
 bool noSound(int32_t, const uint8_t**, int64_t*) { return false; }
+
+Bytes readAll(const std::string& path) {
+    Bytes b;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return b;
+}
+
+// Every resource id is one file of the test data (sox's files).
+Bytes fixture;
+bool fixtureSource(int32_t, const uint8_t** bytes, int64_t* size) {
+    if (fixture.empty()) return false;
+    *bytes = fixture.data();
+    *size = static_cast<int64_t>(fixture.size());
+    return true;
+}
 
 }  // namespace
 
@@ -137,6 +127,51 @@ TEST(DrumKit, RiffWalkSkipsOtherChunksAndBoundsDamagedSizes) {
     for (const Bytes& bad : {riff(chunks, "AVI "), riff(noFmt), riff(huge), Bytes{'R', 'I', 'F', 'F'}})
         EXPECT_FALSE(parseRiffWave(bad.data(), static_cast<int64_t>(bad.size()), &info));
     EXPECT_FALSE(parseRiffWave(nullptr, 0, &info));
+}
+
+TEST(DrumKit, SoxWaveFilesLoadAsBuiltInSoundsSampleForSample) {
+    // Files written by sox, with sox's own decoding of them beside them.
+    const struct {
+        const char* name;
+        int32_t channels, rate, frames;
+    } files[] = {{"pcm16_mono", 1, 44100, 1001}, {"pcm16_stereo", 2, 48000, 777}, {"pcm24_stereo", 2, 96000, 500}};
+    for (const auto& c : files) {
+        fixture = readAll(testDataPath(std::string("audio/") + c.name + ".wav"));
+        const Bytes want = readAll(testDataPath(std::string("audio/") + c.name + ".f32"));
+        ASSERT_FALSE(fixture.empty()) << c.name;
+        CWaveInfo info;
+        ASSERT_TRUE(parseRiffWave(fixture.data(), static_cast<int64_t>(fixture.size()), &info)) << c.name;
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.sampleRate, c.rate);
+        EXPECT_EQ(info.frames, c.frames);
+        setBuiltInSoundSource(fixtureSource);
+        CAudioFile f;
+        const bool loaded = loadBuiltInSound(&f, 1);
+        setBuiltInSoundSource(nullptr);
+        ASSERT_TRUE(loaded) << c.name;
+        EXPECT_STREQ(f.getName().text(), "snare");
+        ASSERT_EQ(f.frameCount, c.frames);
+        ASSERT_EQ(want.size(), static_cast<size_t>(c.frames) * c.channels * 4);
+        // readRaw starts one frame early (the interpolator's frame before).
+        std::vector<float> got((static_cast<size_t>(c.frames) + 6) * c.channels);
+        f.readRaw(got.data(), 0, c.frames, 1.0);
+        for (size_t i = 0; i < static_cast<size_t>(c.frames) * c.channels; i++) {
+            float w;
+            std::memcpy(&w, &want[i * 4], 4);
+            ASSERT_EQ(got[i + c.channels], w) << c.name << " sample " << i;
+        }
+    }
+    // sox's 8-bit and extensible files: the reader refuses them, the pad is empty.
+    for (const char* name : {"reject_pcm8", "reject_extensible24"}) {
+        fixture = readAll(testDataPath(std::string("audio/") + name + ".wav"));
+        setBuiltInSoundSource(fixtureSource);
+        CAudioFile f;
+        const bool loaded = loadBuiltInSound(&f, 0);
+        setBuiltInSoundSource(nullptr);
+        EXPECT_FALSE(loaded) << name;
+        EXPECT_EQ(f.frameCount, 0) << name;
+    }
+    fixture.clear();
 }
 
 TEST(DrumKit, BuiltInSoundsAreMono16Bit44100WithTheKitsLengths) {

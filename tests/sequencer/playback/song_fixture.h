@@ -5,8 +5,11 @@
 // the project root runs the sequencer (prepare, then its block).
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio_file.h"
@@ -15,6 +18,7 @@
 #include "engine/project.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
@@ -64,6 +68,38 @@ inline CAudioFile* memoryFile(const std::vector<int16_t>& samples, int rate, int
     f->openFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()));
     return f;
 }
+
+#ifndef _WIN32
+// Natively the kit comes from the generated files (the Windows test
+// program embeds the same files as its resources).
+inline bool kitFileSource(int32_t id, const uint8_t** bytes, int64_t* size) {
+    static std::map<int32_t, std::vector<uint8_t>> loaded;
+    const char* names[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
+    if (id < 113 || id > 117) return false;
+    std::vector<uint8_t>& b = loaded[id];
+    if (b.empty()) {
+        FILE* f = std::fopen((std::string(TONAVOQ_DRUM_KIT_DIR) + "/" + names[id - 113] + ".wav").c_str(), "rb");
+        if (!f) return false;
+        for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    *bytes = b.data();
+    *size = static_cast<int64_t>(b.size());
+    return true;
+}
+#endif
+
+// The built-in kit's sounds while it lives.
+struct KitSource {
+    KitSource() {
+#ifndef _WIN32
+        setBuiltInSoundSource(kitFileSource);
+#endif
+    }
+    ~KitSource() { setBuiltInSoundSource(nullptr); }
+    KitSource(const KitSource&) = delete;
+    KitSource& operator=(const KitSource&) = delete;
+};
 
 class Song {
 public:

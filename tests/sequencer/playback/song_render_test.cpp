@@ -1,14 +1,17 @@
 // A whole song through the engine: three MIDI tracks on synthesizers, a drum
 // track on the built-in kit and an audio track, looped over a tempo change,
 // played for 30 seconds through the engine's block callback into a WAV
-// file. Every note reaches its synthesizer on the sample the tempo map puts
-// it on, every loop pass repeats the first, and the audio track's channel
-// holds its clips' samples unchanged.
+// file. Every note and every drum hit starts on the sample the tempo map
+// puts it on, every loop pass repeats the first, and the audio track's
+// channel holds its clips' samples unchanged. Natively sox measures the
+// files too: the mix's length, peak and RMS, and the audio track's clips
+// cut from its own file against the clips' files.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -18,6 +21,8 @@
 #include "engine/device_components.h"
 #include "engine/engine_callback.h"
 #include "instruments/synth.h"
+#include "instruments/synth_layer.h"
+#include "instruments/synth_voice.h"
 #include "sequencer/model/drum_kit.h"
 #include "song_fixture.h"
 #include "test_support.h"
@@ -33,24 +38,6 @@ constexpr int kBlock = 256;
 constexpr int32_t kLoopEnd = 16384;
 constexpr int64_t kLoopSamples = 188160 + 161280;
 
-#ifndef _WIN32
-bool fileSource(int32_t id, const uint8_t** bytes, int64_t* size) {
-    static std::map<int32_t, std::vector<uint8_t>> loaded;
-    const char* names[] = {"kick", "snare", "clap", "hat-closed", "hat-open"};
-    if (id < 113 || id > 117) return false;
-    std::vector<uint8_t>& b = loaded[id];
-    if (b.empty()) {
-        FILE* f = std::fopen((std::string(TONAVOQ_DRUM_KIT_DIR) + "/" + names[id - 113] + ".wav").c_str(), "rb");
-        if (!f) return false;
-        for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    *bytes = b.data();
-    *size = static_cast<int64_t>(b.size());
-    return true;
-}
-#endif
-
 std::vector<int16_t> tone(int frames, double hz, double level) {
     std::vector<int16_t> v(frames);
     for (int i = 0; i < frames; i++) {
@@ -65,12 +52,40 @@ struct Heard {
     uint32_t message;
 };
 
+#ifndef _WIN32
+// One "Name: value" figure of sox's statistics of a file (NAN when absent).
+double soxFigure(const std::string& path, const std::string& name) {
+    FILE* p = popen(("sox '" + path + "' -n stat 2>&1").c_str(), "r");
+    if (!p) return NAN;
+    char line[512];
+    double value = NAN;
+    while (std::fgets(line, sizeof line, p)) {
+        const std::string s(line);
+        if (s.compare(0, name.size(), name) == 0) value = std::atof(s.substr(name.size()).c_str());
+    }
+    pclose(p);
+    return value;
+}
+
+// What sox decodes of a file (after its effects) as raw 32-bit floats.
+std::vector<float> soxFloats(const std::string& path, const std::string& effects) {
+    const std::string raw = path + ".f32";
+    std::vector<float> v;
+    if (std::system(("sox '" + path + "' -t f32 '" + raw + "' " + effects).c_str()) != 0) return v;
+    FILE* f = std::fopen(raw.c_str(), "rb");
+    if (!f) return v;
+    float x;
+    while (std::fread(&x, sizeof x, 1, f) == 1) v.push_back(x);
+    std::fclose(f);
+    std::remove(raw.c_str());
+    return v;
+}
+#endif
+
 }  // namespace
 
 TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
-#ifndef _WIN32
-    setBuiltInSoundSource(fileSource);
-#endif
+    KitSource kit;
     Song song(kBlock, static_cast<float>(kRate));
     CProject* root = song.root;
     CAudioOut* out = new CAudioOut(root);
@@ -142,13 +157,22 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
     wav.setFormat(kRate, 16, 2);
     wav.create(CStr(path.c_str()));
     ASSERT_TRUE(wav.writeHeader());
+    // The audio track's channel alone, as floats (16-bit files are not
+    // written back to the values they were read as).
+    const std::string stemPath = testTempDir() + "song-audio.wav";
+    CAudioFile stem;
+    stem.setFormat(kRate, 32, 1);
+    stem.create(CStr(stemPath.c_str()));
+    ASSERT_TRUE(stem.writeHeader());
+    CLane* drumLane = song.lane(drums);
+    std::vector<Heard> hits;  // drum hits: sample and kit row
 
     currentProject.store(root);
     root->setPosition(0);
     root->play();
     const int blocks = 30 * kRate / kBlock;
     std::vector<Heard> heard;
-    std::vector<float> audioOut, synthOut, mix;
+    std::vector<float> audioOut, synthOut, mix, mixR;
     audioOut.reserve(blocks * kBlock);
     float* outs[2];
     std::vector<float> left(kBlock), right(kBlock);
@@ -167,11 +191,24 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
         CChannel* sc = synths[1]->firstOutputChannel();
         synthOut.insert(synthOut.end(), sc->bufferL, sc->bufferL + kBlock);
         mix.insert(mix.end(), left.begin(), left.end());
+        mixR.insert(mixR.end(), right.begin(), right.end());
         wav.writeFrames(kBlock, left.data(), right.data(), true);
+        stem.writeFrames(kBlock, ac->bufferL, ac->bufferL, true);
+        // A pad voice started in this block has played the block's frames
+        // from its start on (the kit's sounds play at step 1).
+        for (const CClipVoice& v : drumLane->voices) {
+            if (v.state != kClipPlaying || !v.padVoice) continue;
+            const double played = v.padVoice->position - v.padVoice->startFrame;
+            if (played > 0.0 && played <= kBlock) {
+                CSynthLayer* layer = drums->drumKitLayer();
+                hits.push_back(Heard{base + kBlock - played, static_cast<uint32_t>(layer->sounds.indexOf(v.owner))});
+            }
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     currentProject.store(nullptr);
     ASSERT_TRUE(wav.finishWriting());
+    ASSERT_TRUE(stem.finishWriting());
     std::printf("[ rendered 30 s of song in %.2f s (%.0fx real time) ]\n", seconds, 30.0 / seconds);
 
     // Every note: on its tempo-map sample in every loop pass, within one sample.
@@ -215,6 +252,20 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
             ASSERT_EQ(audioOut[at + startB + i], clipB[i] / 32768.0f) << "pass " << pass << " frame " << i;
         for (int64_t i = at; i < at + startA; i++) ASSERT_EQ(audioOut[i], 0.0f) << i;
     }
+    // Every drum hit on its sample in every pass: the bar pattern and nothing else.
+    std::vector<Heard> wantHits;
+    for (int64_t pass = 0; pass * kLoopSamples < total; pass++)
+        for (int32_t tick = 0; tick < kLoopEnd; tick += 240) {
+            const double at = pass * kLoopSamples + song.seq->ticksToSamples(0, tick, kRate);
+            const uint32_t row = (tick % 960 == 0) ? 0 : (tick % 1920 == 960 ? 1 : 3);
+            if (at < total) wantHits.push_back(Heard{at, row});
+        }
+    ASSERT_EQ(hits.size(), wantHits.size());
+    for (size_t i = 0; i < hits.size(); i++) {
+        EXPECT_NEAR(hits[i].sample, wantHits[i].sample, 1.0) << "hit " << i;
+        EXPECT_EQ(hits[i].message, wantHits[i].message) << "hit " << i;
+    }
+
     // The second synthesizer is silent until its first note (tick 37), then sounds.
     const int64_t firstNote = std::lround(song.seq->ticksToSamples(0, 37, kRate));
     for (int64_t i = 0; i < firstNote; i++) ASSERT_EQ(synthOut[i], 0.0f);
@@ -231,6 +282,40 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
     for (float v : mix) mixPeak = std::max(mixPeak, std::fabs(v));
     EXPECT_GT(mixPeak, 0.05f);
     EXPECT_LE(mixPeak, 1.0f);
+#ifndef _WIN32
+    // sox's view: 30 seconds of two channels, the peak and RMS we played.
+    if (std::system("sox --version >/dev/null 2>&1") == 0) {
+        double sum = 0.0;
+        for (size_t i = 0; i < mix.size(); i++) {
+            mixPeak = std::max(mixPeak, std::fabs(mixR[i]));
+            sum += static_cast<double>(mix[i]) * mix[i] + static_cast<double>(mixR[i]) * mixR[i];
+        }
+        const double rms = std::sqrt(sum / (2.0 * mix.size()));
+        EXPECT_EQ(soxFigure(path, "Samples read:"), 2.0 * blocks * kBlock);
+        EXPECT_NEAR(soxFigure(path, "Length (seconds):"), static_cast<double>(blocks) * kBlock / kRate, 1e-5);
+        const double soxPeak = std::max(soxFigure(path, "Maximum amplitude:"), -soxFigure(path, "Minimum amplitude:"));
+        EXPECT_NEAR(soxPeak, mixPeak, 2.0 / 32768);
+        EXPECT_NEAR(soxFigure(path, "RMS     amplitude:"), rms, 1e-3 * rms + 1.0 / 32768);
+        // The clips as sox cuts them from the audio track's file, against
+        // the clips' own files: the same samples.
+        const std::string clipPath = testTempDir() + "song-clip-a.wav";
+        const std::vector<uint8_t> clipBytes = waveBytes(clipA, kRate);
+        FILE* cf = std::fopen(clipPath.c_str(), "wb");
+        ASSERT_NE(cf, nullptr);
+        std::fwrite(clipBytes.data(), 1, clipBytes.size(), cf);
+        std::fclose(cf);
+        const std::vector<float> wantA = soxFloats(clipPath, "");
+        ASSERT_EQ(wantA.size(), clipA.size());
+        for (int64_t pass = 0; pass < 3; pass++) {
+            const std::string trim =
+                "trim " + std::to_string(pass * kLoopSamples + startA) + "s " + std::to_string(clipA.size()) + "s";
+            const std::vector<float> got = soxFloats(stemPath, trim);
+            ASSERT_EQ(got.size(), wantA.size()) << "pass " << pass;
+            for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], wantA[i]) << "pass " << pass << " frame " << i;
+        }
+        std::remove(clipPath.c_str());
+    }
+#endif
 
     root->stop();
     root->children.remove(out);
@@ -239,7 +324,4 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
         delete s;
     }
     delete out;
-#ifndef _WIN32
-    setBuiltInSoundSource(nullptr);
-#endif
 }
