@@ -1,15 +1,5 @@
 #include "time_base.h"
 
-float curveValue(int32_t mode, float a, float b, float t, float shape) {
-    if (mode == 1) return a;
-    if (mode != 0) return 0.0f;
-    float g = shape * shape * 63.0f + 1.0f;
-    if (g == 1.0f) return a + t * (b - a);
-    float h = shape < 0.0f ? g : 1.0f / g;
-    float q = h / (h + t * (1.0f - h));
-    return a + (b - a) * (1.0f - (q - h) / (1.0f - h));
-}
-
 int32_t snapToGrid(int32_t step, int32_t tick, bool toNearest) {
     // A step of 0 or less would divide by zero: such a grid does not snap.
     if (step < 1) return tick;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/project.h"  // kTicksPerQuarter (960), one definition for both libraries
+#include "instruments/curve_value.h"
 
 constexpr int32_t kTicksPerBar44 = 3840;
 
@@ -13,10 +14,8 @@ constexpr int32_t kTicksPerBar44 = 3840;
 inline double ticksToSamples(double ticks, double perQuarter) { return ticks * (1.0 / 960.0) * perQuarter; }
 inline double samplesToTicks(double samples, double perQuarter) { return samples * 960.0 / perQuarter; }
 
-// The value of an automation segment from a to b at fraction t. mode 0 is a
-// curve bent by shape (-1..1, 0 straight, at most by a factor of 64), mode 1
-// holds a; any other mode gives 0.
-float curveValue(int32_t mode, float a, float b, float t, float shape);
+// Automation segments bend like the synthesizer's envelope stages.
+using instruments::curveValue;
 
 // The tick snapped down to a multiple of step, or to the nearest one when
 // toNearest; negative ticks mirror positive ones (toward zero). A step
