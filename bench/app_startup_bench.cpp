@@ -33,23 +33,25 @@ std::string windowsPath(const char* unixPath) {
     return p;
 }
 
+struct WindowSearch {
+    DWORD pid;
+    HWND h;
+};
+
+BOOL CALLBACK matchProgramWindow(HWND h, LPARAM l) {
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(l);
+    DWORD p = 0;
+    GetWindowThreadProcessId(h, &p);
+    if (p == s->pid && IsWindowVisible(h) && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_APPWINDOW)) {
+        s->h = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND programWindow(DWORD pid) {
-    struct S {
-        DWORD pid;
-        HWND h;
-    } s = {pid, nullptr};
-    EnumWindows(
-        [](HWND h, LPARAM l) -> BOOL {
-            S* s = reinterpret_cast<S*>(l);
-            DWORD p = 0;
-            GetWindowThreadProcessId(h, &p);
-            if (p == s->pid && IsWindowVisible(h) && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_APPWINDOW)) {
-                s->h = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    WindowSearch s = {pid, nullptr};
+    EnumWindows(matchProgramWindow, reinterpret_cast<LPARAM>(&s));
     return s.h;
 }
 

@@ -116,26 +116,28 @@ TEST(SaveUnderKill, AProjectKilledWhileSavingIsTheOldOrTheNewVersion) {
     std::printf("kills %d: old/new version %d/%d\n", kills, versions[0], versions[1]);
 }
 
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK matchProgramWindow(HWND h, LPARAM l) {
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(l);
+    DWORD p = 0;
+    GetWindowThreadProcessId(h, &p);
+    char cls[32] = {0};
+    GetClassNameA(h, cls, sizeof cls);
+    if (p == s->pid && IsWindowVisible(h) && std::string(cls) == "QV3APP" &&
+        (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_APPWINDOW)) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND findProgramWindow(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } s = {pid, nullptr};
-    EnumWindows(
-        [](HWND h, LPARAM l) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(l);
-            DWORD p = 0;
-            GetWindowThreadProcessId(h, &p);
-            char cls[32] = {0};
-            GetClassNameA(h, cls, sizeof cls);
-            if (p == s->pid && IsWindowVisible(h) && std::string(cls) == "QV3APP" &&
-                (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_APPWINDOW)) {
-                s->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    WindowSearch s = {pid, nullptr};
+    EnumWindows(matchProgramWindow, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
