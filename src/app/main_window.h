@@ -1,0 +1,147 @@
+#pragma once
+// CMainWindow: the program's one top-level window and the editor window of
+// the project root. It owns the screen layout (menu bar with page tabs, the
+// Modular content area with its scroll bars, the notice panel), the named
+// options, the key-command overrides and the recent-project list; its idle
+// performs project requests and turns the root's change bits into
+// refreshes; its commands save, open and replace projects (only ever
+// through a request performed by the idle) and close the program.
+
+#include <cstdint>
+
+#include "engine/comp_panel.h"
+#include "framework/base/str.h"
+#include "framework/base/str_list.h"
+
+class CApp;
+class CMenu;
+class CMenuBar;
+class CNoticePanel;
+class CProject;
+class CProjectFileHost;
+class CScrollBar;
+class CSizeGrip;
+class CStream;
+class CMainWindow;
+
+// The project request kinds: -1 opens the request path, 0..6 the templates.
+enum { requestOpenFile = -1, requestEmpty = 0, requestDefault = 1, requestModular = 6 };
+
+// Template names of the request kinds 0..6.
+const char* templateName(int kind);
+
+// The project file's host for a main window (its pages and messages).
+CProjectFileHost* newWindowFileHost(CMainWindow* window);
+
+// Message boxes of the shell go through this (tests answer them).
+extern int (*shellMessageBox)(CWindow* owner, CStr title, CStr text, int buttons);
+// The save file window's choice for "Save as" ("" cancelled); tests replace it.
+extern CStr (*shellAskSavePath)(CWindow* owner, CStr title, CStr folder, CStr name);
+extern CStr (*shellAskOpenPath)(CWindow* owner, CStr title, CStr folder);
+// The create-project dialog: returns the request kind chosen (0..6, -1 with
+// *path set), or -2 when cancelled. Without one the start-up asks nothing
+// and the Default template is used.
+extern int (*createProjectDialog)(CWindow* owner, CProject* project, int flags, CStr title, CStr* path);
+
+class CMainWindow : public CCompPanel {
+public:
+    CMainWindow(CProject* project, CApp* app, CWindow* parent, int32_t flags, CStr caption, int x, int y, int width,
+                int height);
+    ~CMainWindow() override;
+
+    // Window and component-window slots.
+    void timer() override;
+    void resize() override;
+    void show(bool activate) override;
+    void close() override;
+    bool keyDown(int key, int modifiers) override;
+    void idle() override;
+    bool runCommand(CKeyCommand* command) override;
+    int shownPage() override { return currentPage; }
+    void switchPage(int page) override;
+
+    // The project file: the writer and reader; the defaults write and read
+    // the root, its components and cables (see project_file_link.h).
+    virtual bool writeProject(CStream* stream);
+    virtual void readProject(CStream* stream);
+    void clearProject();
+
+    // Start-up pieces.
+    void registerOptions();
+    void buildLayout();
+    void showStartupNotices();
+    void saveWindowState();
+    void showCreateProjectDialog(int flags, CStr title);
+    bool shouldPromptSave();
+    bool mainKeyDown(int key, int modifiers);
+
+    // Saving, opening, recent projects.
+    void saveCommand();
+    void saveAsCommand();
+    bool saveProject(bool askPath);
+    void saveWithAudio(CStr target);
+    void setAsDefaultProject();
+    bool safeSave(CStr target);
+    void openCommand();
+    void openLastCommand();
+    void newProjectCommand();
+    void requestProjectChange(int kind, CStr path);
+    void openProject(CStr path, bool remember);
+    void setProjectPath(CStr path);
+    void updateCaption();
+    void updateRecentList(CStr path);
+    void openRecentProject(CControl* item);
+    void onFilesDropped(CControl* sender, int x, int y, int data);
+    // Dropped paths in order, as the drop handler takes them.
+    void filesDropped(CStrList* paths);
+
+    // Commands and menus.
+    void renderCommand();
+    void closeFloatingWindows();
+    void onExit(CControl* sender);
+    void buildMenuBar();
+    void buildMainMenu(CControl* menu);
+    void fillFileMenu(CMenu* menu);
+    void fillEditMenu(CMenu* menu);
+    void fillWindowMenu(CMenu* menu);
+    void fillHelpMenu(CMenu* menu);
+    void onMenuCommand(CControl* item);
+    void onWindowMenuChoice(CControl* item);
+    void onHelpChoice(CControl* item);
+    void onPageTabUp(CControl* tab, int x, int y, int buttons);
+    void showMetronomeMenu(CControl* sender);
+    void onMetronomeItem(CControl* item);
+    void duplicateComponents();
+    void findCommand();
+    void togglePlay();
+
+    // Pages (the docker's list, the least this window needs of it).
+    int addPage(const CStr& name);
+    int pageCount() const { return pages.count(); }
+    CStr pageName(int i) const { return pages.getAt(i); }
+
+    // Painting.
+    void paintClient(CControl* sender, CCanvas* canvas, CRect r);
+
+    CProject* project;
+    CControl* content = nullptr;
+    CScrollBar* hScroll = nullptr;
+    CScrollBar* vScroll = nullptr;
+    CSizeGrip* sizeGrip = nullptr;
+    CMenuBar* mainMenuBar = nullptr;
+    CNoticePanel* noticePanel = nullptr;
+    CProjectFileHost* fileHost = nullptr;  // owned
+    CStr barText;
+    CStrList* recentProjects = nullptr;
+    CStr projectFolder;
+    CStrList pages;
+    int32_t currentPage = 0;
+    int32_t editorTabsMenu = 1;
+    bool modularSetup = false;
+    bool saveBusy = false;
+    bool updateCheckStarted = false;
+    bool updateAvailable = false;
+    bool captionDirty = false;
+    // The last save's outcome, for callers that report it.
+    bool lastSaveFailed = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The one road by which a project file is written: the whole project goes
+// into a fresh temporary file beside the target, which is flushed to the
+// disk and only then moved over the target in one step. Until that move
+// the old file is untouched; a crash or a failed write at any point leaves
+// either the old or the new file whole.
+
+#include "framework/base/str.h"
+
+class CStream;
+
+// The file operations of a save; the disk's by default. Tests fail them at
+// chosen points.
+class CSaveFiles {
+public:
+    virtual ~CSaveFiles() {}
+    virtual bool exists(const CStr& path);
+    // A stream that creates or truncates the file; null when it cannot.
+    virtual CStream* create(const CStr& path);
+    // Flushes the stream's file to the disk and closes it; true when every
+    // byte written reached the file. Deletes the stream.
+    virtual bool finish(CStream* stream);
+    virtual bool remove(const CStr& path);
+    // Moves source over target in one step (target replaced, or left as
+    // it was when the move fails).
+    virtual bool replace(const CStr& source, const CStr& target);
+};
+
+enum CSaveResult {
+    saveDone = 0,
+    saveWriteFailed = 1,  // the writer or the disk failed; nothing changed
+    saveLeftInTemp = 2,   // the move was refused and the user gave up
+};
+
+struct CSaveRequest {
+    CStr target;
+    // Writes the whole project; false when it caught a failure.
+    bool (*write)(void* context, CStream* stream) = nullptr;
+    void* context = nullptr;
+    // Asked while the move is refused: true tries again.
+    bool (*askRetry)(void* context) = nullptr;
+    CSaveFiles* files = nullptr;  // null: the disk
+};
+
+// "temp_file_name.qv" in the target's folder, else with 1, 2, ... added.
+CStr saveTempPath(const CStr& target, CSaveFiles* files);
+CSaveResult safeSaveFile(const CSaveRequest& request, CStr* tempPath);
+
+// The messages of a failed save (caption "Error").
+extern const char* const saveErrorText;   // disk full or writer failure
+extern const char* const saveInUseText;   // the retry question

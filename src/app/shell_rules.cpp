@@ -1,0 +1,50 @@
+#include "app/shell_rules.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/project.h"
+
+const char* const savePromptCaption = "tonavoQV2";
+const char* const homePageLink = "https://www.tonavoq.example/";
+
+namespace {
+const char* const updateCheckLink =
+    "https://www.tonavoq.example/checkupdate?os=%s&version=%s&versioncode=%s&releasedate=%s";
+}
+
+CStr savePromptText(const CStr& projectPath) {
+    if (projectPath.isEmpty()) return CStr("Save changes?");
+    return CStr("Save changes to ") + projectPath + CStr("?");
+}
+
+CLookChoice chooseLook(int lookValue, bool defaultFileExists, bool themeFileExists) {
+    switch (lookValue) {
+        case -2: return defaultFileExists ? lookDefaultFile : lookDark;
+        case -1: return themeFileExists ? lookThemeFile : lookDark;
+        case 0: return lookLight;
+        default: return lookDark;
+    }
+}
+
+bool isUpdatedRelease(const CStr& stored, const CStr& release) {
+    return !stored.isEmpty() && std::strcmp(stored.text(), release.text()) < 0;
+}
+
+CDroppedKind droppedFileKind(const CStr& path) {
+    CStr ext = pathExt(path).lower();
+    if (ext == ".qv") return droppedProject;
+    if (ext == ".qvl") return droppedLook;
+    if (ext == ".qcs") return droppedControlSet;
+    return droppedOther;
+}
+
+CStr updateCheckAddress() {
+    char text[512];
+    std::snprintf(text, sizeof text, updateCheckLink, "win", versionText, shortVersion, releaseDate);
+    return CStr(text);
+}
+
+CStr welcomeTitle() { return CStr("Welcome to ") + CStr(productName) + CStr(" ") + CStr(versionText); }
+
+CStr programTitle() { return CStr(productName) + CStr(" ") + CStr(versionText); }

@@ -1,0 +1,32 @@
+#pragma once
+// Small decisions of the application shell, kept apart from the windows so
+// that they are tested directly: the save question, the look chosen at
+// start-up, the updated notice, what a dropped file is, the update link.
+
+#include "framework/base/str.h"
+
+// The caption of the save question and the question itself.
+extern const char* const savePromptCaption;  // "tonavoQV2"
+CStr savePromptText(const CStr& projectPath);
+
+// [options] "look": -2 the program folder's "default.qvl" when it exists,
+// -1 the [options] "theme" file when it exists, 0 Light, else Dark.
+enum CLookChoice { lookDark = 0, lookLight = 1, lookDefaultFile = 2, lookThemeFile = 3 };
+CLookChoice chooseLook(int lookValue, bool defaultFileExists, bool themeFileExists);
+
+// The program was updated: the stored release date is not empty and sorts
+// before the program's.
+bool isUpdatedRelease(const CStr& stored, const CStr& release);
+
+enum CDroppedKind { droppedOther = 0, droppedProject = 1, droppedLook = 2, droppedControlSet = 3 };
+CDroppedKind droppedFileKind(const CStr& path);
+
+// The Help menu's manual update check, with os "win", the version, the
+// version code and the release date filled in.
+CStr updateCheckAddress();
+extern const char* const homePageLink;
+
+// "Welcome to tonavoQV 3.0".
+CStr welcomeTitle();
+// "tonavoQV 3.0": the main window's caption and the about box.
+CStr programTitle();

@@ -1,0 +1,242 @@
+// The main window: construction, named options, layout, the first show with
+// the start-with choice, the window state written on close, the pages.
+#include "app/main_window.h"
+
+#include <windows.h>
+
+#include "app/key_commands.h"
+#include "app/notice_panel.h"
+#include "app/project_file.h"
+#include "app/shell_rules.h"
+#include "engine/engine_links.h"
+#include "engine/project.h"
+#include "engine/project_options.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/menu_bar.h"
+#include "framework/gui/message_box.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/size_grip.h"
+
+namespace {
+
+int defaultMessageBox(CWindow* owner, CStr title, CStr text, int buttons) {
+    return messageBox(owner, title, text, buttons);
+}
+
+const char* const templateNames[7] = {"Empty Project",        "Default",         "Drum & bass", "MIDI sequencer",
+                                      "Multi-track recorder", "Guitar Project", "Modular setup"};
+
+}  // namespace
+
+int (*shellMessageBox)(CWindow*, CStr, CStr, int) = defaultMessageBox;
+int (*createProjectDialog)(CWindow*, CProject*, int, CStr, CStr*) = nullptr;
+
+const char* templateName(int kind) { return kind >= 0 && kind <= 6 ? templateNames[kind] : ""; }
+
+CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, CStr caption, int x, int y, int w,
+                         int h)
+    : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p) {
+    name = "tonavoQV";
+    fileHost = newWindowFileHost(this);
+    registerOptions();
+    buildKeyCommands(project);
+    buildLayout();
+
+    CIniFile ini(settingsFilePath());
+    // The look: a look file when one is chosen and present, else the
+    // built-in elements (the Dark look).
+    int look = ini.readInt(CStr("options"), CStr("look"), -2);
+    CStr defaultLook = programFolder() + CStr("default.qvl");
+    CStr theme = ini.readString(CStr("options"), CStr("theme"), CStr());
+    switch (chooseLook(look, fileExists(defaultLook), !theme.isEmpty() && fileExists(theme))) {
+        case lookDefaultFile: app->look->load(defaultLook); break;
+        case lookThemeFile: app->look->load(theme); break;
+        default: break;
+    }
+    onDrop = new CMouseDelegate(this, &CMainWindow::onFilesDropped);
+    updateCaption();
+
+    recentProjects = new CStrList;
+    updateRecentList(CStr());
+
+    // [shortcuts] overrides.
+    CStrList lines;
+    ini.readSection(CStr("shortcuts"), &lines);
+    applyShortcutOverrides(&project->keyCommands, &lines);
+
+    CStrList names, folders;
+    readLibraryFolders(CStr("ProjectFolders"), &names, &folders);
+    if (folders.count() > 0) projectFolder = folders.getAt(0);
+
+    project->raiseChange(0x8001);
+}
+
+CMainWindow::~CMainWindow() {
+    if (project && project->mainWindow == this) project->mainWindow = nullptr;
+    delete recentProjects;
+    delete fileHost;
+}
+
+void CMainWindow::registerOptions() {
+    project->readOption("modular-tab-always-show", 0);
+    project->readOption("part-outline", 0);
+    project->readOption("check-updates", -1);
+    project->spectrumEnabled = project->readOption("dft", 1) == 1;
+    if (app) app->showHints = project->readOption("showHint", 0) == 1;
+    project->readOption("rec-latency", 0);
+    project->readOption("bounce-selection", 0);
+    project->readOption("invert-mouse-wheel-zoom", 0);
+    project->readOption("editor-tabs-menu", 1);
+    project->multicore = project->readOption("multicore", 1);
+}
+
+void CMainWindow::buildLayout() {
+    editorTabsMenu = project->readOption("editor-tabs-menu", 1);
+    mainMenuBar = new CMenuBar(this);
+    mainMenuBar->setBounds(0, 0, 256, 20);
+    mainMenuBar->setAnchors(anchorStretchX, 0, 0);
+    setMenuBar(mainMenuBar);
+
+    int top = editorTabsMenu ? 0 : 4 + 18 + 2 + 4;
+    content = new CControl(this);
+    content->setBounds(0, top, 200, 200);
+    content->setAnchors(anchorStretch, 16, 16);
+    content->onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
+    addChild(content);
+
+    vScroll = new CScrollBar(this);
+    vScroll->vertical = true;
+    vScroll->setBounds(0, top, 16, 200);
+    vScroll->setAnchors(anchorRight | anchorStretchY, 0, 16);
+    vScroll->setRange(400, 380);
+    addChild(vScroll);
+
+    hScroll = new CScrollBar(this);
+    hScroll->vertical = false;
+    hScroll->setBounds(0, top, 200, 16);
+    hScroll->setAnchors(anchorStretchX | anchorBottom, 16, 0);
+    addChild(hScroll);
+
+    sizeGrip = new CSizeGrip(this);
+    sizeGrip->setBounds(0, 0, 16, 16);
+    sizeGrip->setAnchors(anchorRight | anchorBottom, 0, 0);
+    addChild(sizeGrip);
+
+    noticePanel = new CNoticePanel(this, project);
+    noticePanel->setBounds(0, 0, 200, 64);
+    noticePanel->setAnchors(anchorStretchX | anchorBottom, 0, 0);
+    addChild(noticePanel);
+
+    addPage(CStr("Modular"));
+    buildMenuBar();
+    showStartupNotices();
+}
+
+void CMainWindow::showStartupNotices() {
+    CIniFile ini(settingsFilePath());
+    CStr stored = ini.readString(CStr("version"), CStr("releaseDate"), CStr());
+    bool updated = isUpdatedRelease(stored, CStr(releaseDate));
+    ini.writeString(CStr("version"), CStr("releaseDate"), CStr(releaseDate));
+    if (project->readOption("check-updates", -1) == -1) askAutoUpdateNotice(noticePanel);
+    if (updated) showUpdatedNotice(noticePanel);
+}
+
+void CMainWindow::saveWindowState() {
+    storeRect();
+    CIniFile ini(settingsFilePath());
+    const CStr editor("editor");
+    CEditorRect& r = project->editorRect;
+    ini.writeInt(editor, CStr("maximized"), r.maximised ? 1 : 0);
+    ini.writeInt(editor, CStr("left"), r.x);
+    ini.writeInt(editor, CStr("top"), r.y);
+    ini.writeInt(editor, CStr("width"), r.width);
+    ini.writeInt(editor, CStr("height"), r.height);
+    ini.writeInt(CStr("file mapper"), CStr("visible"), 0);
+    ini.writeInt(CStr("options"), CStr("part-outline"), project->readOption("part-outline", 0));
+    ini.writeInt(CStr("options"), CStr("check-updates"), project->readOption("check-updates", 0));
+}
+
+bool CMainWindow::shouldPromptSave() {
+    CIniFile ini(settingsFilePath());
+    return ini.readInt(CStr("options"), CStr("savePrompt"), 1) == 1 && currentProject.load() == project;
+}
+
+void CMainWindow::show(bool activate) {
+    bool first = !visible;
+    CCompPanel::show(activate);
+    if (!first) return;
+    CIniFile ini(settingsFilePath());
+    int startWith = ini.readInt(CStr("options"), CStr("startwith"), -1);
+    switch (startWith) {
+        case -1: {
+            int flags = ini.readInt(CStr("template"), CStr("mode"), 1) | 4 | 8;
+            showCreateProjectDialog(flags, welcomeTitle());
+            break;
+        }
+        case 0: requestProjectChange(requestDefault, CStr()); break;
+        case 2: {
+            CStr last = ini.readString(CStr("last"), CStr("project"), CStr()).trim();
+            if (!last.isEmpty()) {
+                requestProjectChange(requestOpenFile, last);
+                break;
+            }
+            CStr folder = programFolder();
+            const CStr candidates[3] = {folder + CStr("projects\\demosong.qv"),
+                                        pathAddSlash(parentFolder(folder)) + CStr("projects\\demosong.qv"),
+                                        folder + CStr("projects\\demosong2.qv")};
+            CStr demo;
+            for (const CStr& c : candidates)
+                if (demo.isEmpty() && fileExists(c)) demo = c;
+            if (!demo.isEmpty())
+                requestProjectChange(requestOpenFile, demo);
+            else
+                requestProjectChange(requestDefault, CStr());
+            break;
+        }
+        default: break;
+    }
+}
+
+void CMainWindow::showCreateProjectDialog(int flags, CStr title) {
+    if (project->recording) return;
+    if (!createProjectDialog) {
+        // No dialog in this build: the Default template, as a first start
+        // without a choice would give.
+        if (flags & 1) requestProjectChange(requestDefault, CStr());
+        return;
+    }
+    CStr path;
+    int choice = createProjectDialog(this, project, flags, title, &path);
+    if (choice == -2) return;
+    if (choice >= 0 && choice <= 6 && (flags & 1))
+        requestProjectChange(choice, CStr());
+    else if (!path.isEmpty())
+        requestProjectChange(requestOpenFile, path);
+}
+
+int CMainWindow::addPage(const CStr& pageName) {
+    pages.add(pageName);
+    return pages.count() - 1;
+}
+
+void CMainWindow::switchPage(int page) {
+    if (page < 0 || page >= pages.count()) return;
+    currentPage = page;
+    buildMenuBar();
+    repaint();
+}
+
+void CMainWindow::timer() {
+    CCompPanel::timer();
+    project->idle();
+}
+
+void CMainWindow::updateCaption() {
+    name = programTitle();
+    if (hwnd) SetWindowTextA(hwnd, name.text());
+    if (captionBar) captionBar->repaint();
+}

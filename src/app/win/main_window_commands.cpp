@@ -1,0 +1,345 @@
+// The main window's key commands, its menus (File, Edit, Window, Help, the
+// page tabs, the metronome popup), the close with its save question and
+// the Modular page's duplicate and find.
+#include "app/main_window.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+#include "app/recent_projects.h"
+#include "app/shell_rules.h"
+#include "engine/engine_links.h"
+#include "engine/metronome.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/gui/app.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
+#include "sequencer/model/sequencer.h"
+
+namespace {
+
+// Tags of the File menu's fixed entries (recent projects use 0..7).
+enum {
+    fileNew = 100, fileOpen, fileSave, fileSaveAs, fileSetDefault, fileExport, fileImportMidi, fileExportMidi,
+    fileSetup, filePlaylist, fileExit, editUndo, editRedo,
+};
+
+void addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) {
+    CMenuItem* item = menu->addItem(menuItemNormal, text, action);
+    if (item) item->tag = tag;
+}
+
+}  // namespace
+
+bool CMainWindow::runCommand(CKeyCommand* k) {
+    const CStr& c = k->command;
+    if (c == "new") newProjectCommand();
+    else if (c == "open") openCommand();
+    else if (c == "save") saveCommand();
+    else if (c == "saveas") saveAsCommand();
+    else if (c == "openlast") openLastCommand();
+    else if (c == "undo") project->undo();
+    else if (c == "redo") project->redo();
+    else if (c == "record") project->toggleRecord();
+    else if (c == "setup") {}    // the setup dialog is not in this build
+    else if (c == "browser") {}  // nor the browser
+    else if (c == "mixer") {}    // nor the mixer page
+    else if (c == "rewind") project->rewind();
+    else if (c == "rewindToPlay") project->setPosition(project->playStartPosition);
+    else if (c == "loop") {
+        project->setLoop(project->loopOn ? 0 : 1);
+        project->raiseChange(0x1);
+    } else if (c == "stop") project->stop();
+    else if (c == "play") togglePlay();
+    else if (c == "find") findCommand();
+    else if (c == "render") renderCommand();
+    else if (c == "priorpage") switchPage(currentPage > 0 ? currentPage - 1 : 0);
+    else if (c == "nextpage") switchPage(currentPage + 1 < pages.count() ? currentPage + 1 : currentPage);
+    else if (c == "metronome") {
+        if (project->metronome) project->metronome->enabled = project->metronome->enabled ? 0 : 1;
+        repaint();
+    } else if (hasFocus() && currentPage == 0 && (c == "selectAll" || c == "rename" || c == "delete" ||
+                                                   c == "edit" || c == "duplicate")) {
+        if (c == "selectAll") {
+            CListNode* n = nullptr;
+            while (CComp* comp = static_cast<CComp*>(project->children.next(n))) comp->flags |= compSelected;
+            if (content) content->repaint();
+        } else if (c == "rename") {
+            project->renameComp(nullptr);
+        } else if (c == "delete") {
+            project->deleteComps(nullptr);
+        } else if (c == "edit") {
+            CListNode* n = nullptr;
+            while (CComp* comp = static_cast<CComp*>(project->children.next(n)))
+                if ((comp->flags & compSelected) && comp->hasEditor) comp->openEditor(1);
+        } else {
+            duplicateComponents();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::renderCommand() {
+    if (project->playing) {
+        shellMessageBox(this, CStr("Render"), CStr("Can't render while song is playing"), 1);
+        return;
+    }
+    // The export dialog and its render loop are not in this build.
+}
+
+void CMainWindow::close() {
+    if (!visible) return;
+    if (project->modified && shouldPromptSave()) {
+        int answer = shellMessageBox(this, CStr(savePromptCaption), savePromptText(project->projectPath), 4 | 8 | 2);
+        if (answer == 4)
+            saveCommand();
+        else if (answer != 8)
+            return;
+    }
+    closeFloatingWindows();
+    saveWindowState();
+    CCompPanel::close();
+}
+
+void CMainWindow::closeFloatingWindows() {
+    auto closeFloating = [](CComp* c) {
+        if (c && c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
+    };
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
+        closeFloating(c);
+        CListNode* m = nullptr;
+        while (CComp* t = static_cast<CComp*>(c->children.next(m))) closeFloating(t);
+    }
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->buses.next(n))) closeFloating(c);
+}
+
+void CMainWindow::onExit(CControl*) { close(); }
+
+void CMainWindow::buildMenuBar() {
+    if (!mainMenuBar) return;
+    mainMenuBar->clear();
+    mainMenuBar->addMenu(CStr("File"), new CDelegate(this, &CMainWindow::buildMainMenu), 1);
+    mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
+    mainMenuBar->addMenu(CStr("Window"), new CDelegate(this, &CMainWindow::buildMainMenu), 3);
+    mainMenuBar->addMenu(CStr("Help"), new CDelegate(this, &CMainWindow::buildMainMenu), 12);
+    if (editorTabsMenu) {
+        for (int i = 0; i < pages.count(); ++i)
+            mainMenuBar->addTab(pages.getAt(i), new CMouseDelegate(this, &CMainWindow::onPageTabUp), i,
+                                i == currentPage);
+    }
+    mainMenuBar->needsLayout = true;
+    mainMenuBar->repaint();
+}
+
+void CMainWindow::buildMainMenu(CControl* sender) {
+    CMenu* menu = static_cast<CMenu*>(sender);
+    switch (menu->tag) {
+        case 1: fillFileMenu(menu); break;
+        case 2: fillEditMenu(menu); break;
+        case 3: fillWindowMenu(menu); break;
+        case 12: fillHelpMenu(menu); break;
+        default: break;
+    }
+}
+
+void CMainWindow::fillFileMenu(CMenu* menu) {
+    auto cmd = [this]() { return new CDelegate(this, &CMainWindow::onMenuCommand); };
+    addTagged(menu, CStr("New..."), fileNew, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Open..."), fileOpen, cmd());
+    addTagged(menu, CStr("Save"), fileSave, cmd());
+    addTagged(menu, CStr("Save as..."), fileSaveAs, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Set as Default Project"), fileSetDefault, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Export Project..."), fileExport, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Import MIDI file..."), fileImportMidi, cmd());
+    addTagged(menu, CStr("Export to MIDI file..."), fileExportMidi, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Setup"), fileSetup, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Playlist"), filePlaylist, cmd());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    for (int i = 0; i < recentProjects->count() && i < kRecentInMenu; ++i)
+        addTagged(menu, pathFileName(recentProjects->getAt(i)), i,
+                  new CDelegate(this, &CMainWindow::openRecentProject));
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Exit"), fileExit, cmd());
+}
+
+void CMainWindow::fillEditMenu(CMenu* menu) {
+    addTagged(menu, CStr("Undo"), editUndo, new CDelegate(this, &CMainWindow::onMenuCommand));
+    addTagged(menu, CStr("Redo"), editRedo, new CDelegate(this, &CMainWindow::onMenuCommand));
+}
+
+void CMainWindow::fillWindowMenu(CMenu* menu) {
+    auto choice = [this]() { return new CDelegate(this, &CMainWindow::onWindowMenuChoice); };
+    addTagged(menu, CStr("Close all"), -4, choice());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Browser"), -3, choice());
+    addTagged(menu, CStr("Mixer"), -2, choice());
+    addTagged(menu, CStr("Modular"), -6, choice());
+    bool line = false;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
+        if (!c->hasEditor) continue;
+        if (!line) menu->addItem(menuItemSeparator, CStr(), nullptr);
+        line = true;
+        CMenuItem* item = menu->addItem(menuItemNormal, c->getName(), choice());
+        if (item) {
+            item->tag = 0;
+            item->data = project->children.indexOf(c);
+        }
+    }
+}
+
+void CMainWindow::fillHelpMenu(CMenu* menu) {
+    auto choice = [this]() { return new CDelegate(this, &CMainWindow::onHelpChoice); };
+    addTagged(menu, CStr("Check for updates..."), 5, choice());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("Visit ") + CStr("www.tonavoq.example"), 0, choice());
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addTagged(menu, CStr("About..."), 4, choice());
+}
+
+void CMainWindow::onMenuCommand(CControl* item) {
+    switch (item->tag) {
+        case fileNew: newProjectCommand(); break;
+        case fileOpen: openCommand(); break;
+        case fileSave: saveCommand(); break;
+        case fileSaveAs: saveAsCommand(); break;
+        case fileSetDefault: setAsDefaultProject(); break;
+        case fileExport: renderCommand(); break;
+        case fileExit: onExit(item); break;
+        case editUndo: project->undo(); break;
+        case editRedo: project->redo(); break;
+        default: break;  // MIDI files, setup and playlist come with their subsystems
+    }
+}
+
+void CMainWindow::onWindowMenuChoice(CControl* item) {
+    switch (item->tag) {
+        case 0: {
+            CComp* c = static_cast<CComp*>(project->children.getAt(item->data));
+            if (!c) break;
+            if (c->editor && panelLink(c->editor)->isShown())
+                c->editor->bringToFront(true);
+            else
+                c->openEditor(1);
+            break;
+        }
+        case -4: closeFloatingWindows(); break;
+        case -5: renderCommand(); break;
+        case -6:
+            if (pages.count() > 1 && currentPage == 0)
+                switchPage(1);
+            else
+                switchPage(0);
+            break;
+        default: break;
+    }
+}
+
+void CMainWindow::onHelpChoice(CControl* item) {
+    CStr address;
+    if (item->tag == 0) address = CStr(homePageLink);
+    if (item->tag == 5) address = updateCheckAddress();
+    if (item->tag == 4) {
+        shellMessageBox(this, CStr("About"), programTitle(), 1);
+        return;
+    }
+    if (!address.isEmpty()) ShellExecuteA(nullptr, "open", address.text(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
+    switchPage(tab->tag);
+    project->raiseChange(0x8000);
+}
+
+void CMainWindow::showMetronomeMenu(CControl* sender) {
+    CMetronome* m = project->metronome;
+    if (!m || !app) return;
+    CMenu* menu = new CMenu(app, this);
+    auto item = [&](const CStr& text, int tag, bool ticked) {
+        CMenuItem* it = menu->addItem(menuItemNormal, text, new CDelegate(this, &CMainWindow::onMetronomeItem));
+        if (it) {
+            it->tag = tag;
+            it->checkMark = ticked;
+        }
+    };
+    item(CStr("Enable"), 1, m->enabled != 0);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    item(CStr("Playback"), 11, (m->mode & 1) != 0);
+    item(CStr("Recording"), 12, (m->mode & 2) != 0);
+    item(CStr("Count-in"), 14, (m->mode & 4) != 0);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    item(CStr("Wait note recording"), 2, m->waitForNote == 1);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    for (int b = 1; b <= 8; ++b) item(intToStr(b) + CStr(" beats"), 20 + b, m->beats == b);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    CMenu* volume = menu->addSubMenu(CStr("Volume"));
+    for (int v = 10; v <= 100; v += 10) {
+        CMenuItem* it = volume->addItem(menuItemNormal, intToStr(v) + CStr("%"),
+                                        new CDelegate(this, &CMainWindow::onMetronomeItem));
+        if (it) {
+            it->tag = 100 + v;
+            it->checkMark = static_cast<int>(std::lround(m->level * 100)) == v;
+        }
+    }
+    CRect r = sender ? sender->getRectInWindow() : makeRect(0, 0, 0, 0);
+    CPoint p = getPosition(false);
+    menu->move(p.x + r.left, p.y + r.bottom);
+    menu->deleteOnClose = true;
+    menu->showPopup();
+}
+
+void CMainWindow::onMetronomeItem(CControl* item) {
+    CMetronome* m = project->metronome;
+    if (!m) return;
+    const int tag = item->tag;
+    if (tag == 1) m->enabled = m->enabled ? 0 : 1;
+    else if (tag >= 11 && tag <= 14) m->mode ^= tag - 10;
+    else if (tag == 2) m->waitForNote = m->waitForNote ? 0 : 1;
+    else if (tag > 20 && tag <= 28) m->beats = tag - 20;
+    else if (tag > 100) m->level = (tag - 100) / 100.0f;
+    repaint();
+}
+
+void CMainWindow::duplicateComponents() {
+    CUndoAction* step = project->beginUndoStep(CStr("Copy"), project, 3);
+    CList copies;
+    CList originals;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n)))
+        if (c->flags & compSelected) originals.add(c);
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(originals.next(n))) {
+        CComp* copy = c->copy();
+        if (!copy) continue;
+        copy->boxX = c->boxX + 32;
+        copy->boxY = c->boxY + 32;
+        c->flags &= ~compSelected;
+        copy->flags |= compSelected;
+        copy->allocPinBuffers(project->blockSize);
+        copy->copyCables(c, step);
+        step->recordInsert(copy, &project->children, -1);
+        copies.add(copy);
+    }
+    if (content) content->repaint();
+    project->commitUndoStep(step, true);
+}
+
+void CMainWindow::findCommand() {
+    // The browser's search field is not in this build; the window takes
+    // the keyboard focus for what follows.
+    bringToFront(true);
+    resize();
+    repaint();
+}

@@ -1,0 +1,275 @@
+// Saving, opening and recent projects; project requests; dropped files.
+#include "app/main_window.h"
+
+#include "app/project_file.h"
+#include "app/project_file_link.h"
+#include "app/recent_projects.h"
+#include "app/safe_save.h"
+#include "app/shell_rules.h"
+#include "engine/comp_blocks.h"
+#include "engine/project.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/mem_stream.h"
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/gui/app.h"
+#include "framework/gui/file_window.h"
+
+namespace {
+
+CStr defaultAskSavePath(CWindow* owner, CStr title, CStr folder, CStr fileName) {
+    CSaveFileWindow w(owner, title);
+    w.iniPath = settingsFilePath();
+    w.saveMode = 1;
+    w.setFilter(CStr(".QV"));
+    if (!folder.isEmpty()) w.fillList(folder, true);
+    w.setPath(fileName, false);
+    if (!w.runModal()) return CStr();
+    CStr path = w.getPath();
+    if (!path.isEmpty() && pathExt(path).upper() != ".QV") path = path + CStr(".qv");
+    return path;
+}
+
+CStr defaultAskOpenPath(CWindow* owner, CStr title, CStr folder) {
+    CFileWindow w(owner, title);
+    w.iniPath = settingsFilePath();
+    w.setFilter(CStr(".QV"));
+    if (!folder.isEmpty()) w.fillList(folder, true);
+    w.setPath(CStr(".qv"), false);
+    if (!w.runModal()) return CStr();
+    return w.getPath();
+}
+
+bool writeThroughWindow(void* context, CStream* s) { return static_cast<CMainWindow*>(context)->writeProject(s); }
+
+bool askRetry(void* context) {
+    return shellMessageBox(static_cast<CMainWindow*>(context), CStr("Error"), CStr(saveInUseText), 1 | 2) == 1;
+}
+
+}  // namespace
+
+// The project file's view of the main window: its pages, messages and the
+// clearing of the window before a project is read.
+class CWindowFileHost : public CProjectFileHost {
+public:
+    explicit CWindowFileHost(CMainWindow* w) : window(w) {}
+    void showMessage(const CStr& text, const CStr& caption) override {
+        messages.add(text);
+        shellMessageBox(window, caption, text, 1);
+    }
+    void clear() override {
+        CProjectFileHost::clear();
+        window->closeFloatingWindows();
+        window->pages.clear();
+        window->currentPage = 0;
+    }
+    CMainWindow* window;
+};
+
+CProjectFileHost* newWindowFileHost(CMainWindow* w) { return new CWindowFileHost(w); }
+
+CStr (*shellAskSavePath)(CWindow*, CStr, CStr, CStr) = defaultAskSavePath;
+CStr (*shellAskOpenPath)(CWindow*, CStr, CStr) = defaultAskOpenPath;
+
+bool CMainWindow::writeProject(CStream* s) {
+    if (CProjectWriter w = projectWriter()) return w(this, project, s);
+    fileHost->pages.clear();
+    for (int i = 0; i < pages.count(); ++i) fileHost->pages.add(pages.getAt(i));
+    fileHost->currentPage = currentPage;
+    return ::writeProject(project, fileHost, s);
+}
+
+void CMainWindow::readProject(CStream* s) {
+    if (CProjectReader r = projectReader()) {
+        r(this, project, s);
+        return;
+    }
+    if (!::readProject(project, fileHost, s)) return;
+    pages.clear();
+    for (int i = 0; i < fileHost->pages.count(); ++i) pages.add(fileHost->pages.getAt(i));
+    currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pages.count() ? fileHost->currentPage : 0;
+}
+
+void CMainWindow::clearProject() {
+    closeFloatingWindows();
+    project->clear();
+    pages.clear();
+    currentPage = 0;
+    modularSetup = false;
+    if (content) content->repaint();
+}
+
+bool CMainWindow::safeSave(CStr target) {
+    if (saveBusy || project->requestPending.load()) return false;
+    saveBusy = true;
+    project->projectPath = target;
+    CSaveRequest request;
+    request.target = target;
+    request.write = writeThroughWindow;
+    request.askRetry = askRetry;
+    request.context = this;
+    CSaveResult result = safeSaveFile(request, nullptr);
+    if (result == saveWriteFailed) {
+        // Nothing reached the disk: the project still holds unsaved work.
+        project->modified = true;
+        shellMessageBox(this, CStr("Error"), CStr(saveErrorText), 1);
+    } else if (result == saveLeftInTemp) {
+        project->modified = true;
+    }
+    lastSaveFailed = result != saveDone;
+    if (result != saveWriteFailed) setProjectPath(target);
+    saveBusy = false;
+    return result == saveDone;
+}
+
+void CMainWindow::saveCommand() {
+    if (!project->projectPath.isEmpty() && fileExists(project->projectPath))
+        safeSave(project->projectPath);
+    else
+        saveAsCommand();
+}
+
+void CMainWindow::saveAsCommand() {
+    bool exists = !project->projectPath.isEmpty() && fileExists(project->projectPath);
+    CStr folder = exists ? pathFolder(project->projectPath) : projectFolder;
+    CStr fileName = exists ? pathFileName(project->projectPath) : CStr(".qv");
+    CStr path = shellAskSavePath(this, CStr("Save as"), folder, fileName);
+    if (path.isEmpty()) return;
+    saveWithAudio(path);
+    updateRecentList(path);
+    projectFolder = pathFolder(path);
+}
+
+bool CMainWindow::saveProject(bool askPath) {
+    if (!askPath && !project->projectPath.isEmpty() && fileExists(project->projectPath)) {
+        safeSave(project->projectPath);
+        return true;
+    }
+    CStr path = shellAskSavePath(this, CStr("Save as"), projectFolder, CStr(".qv"));
+    if (path.isEmpty()) return false;
+    saveWithAudio(path);
+    return true;
+}
+
+void CMainWindow::saveWithAudio(CStr target) {
+    // Audio of the project moves with it to another folder.
+    if (!project->projectPath.isEmpty() && pathFolder(project->projectPath).upper() != pathFolder(target).upper())
+        project->gatherSamples();
+    safeSave(target);
+}
+
+void CMainWindow::setAsDefaultProject() {
+    CStr before = project->projectPath;
+    saveWithAudio(programFolder() + CStr("default.qv"));
+    project->projectPath = before;
+    updateCaption();
+}
+
+void CMainWindow::openCommand() {
+    if (project->recording) return;
+    CStr path = shellAskOpenPath(this, CStr("Open"), projectFolder);
+    if (path.isEmpty()) return;
+    projectFolder = pathFolder(path);
+    requestProjectChange(requestOpenFile, path);
+}
+
+void CMainWindow::openLastCommand() {
+    CIniFile ini(settingsFilePath());
+    CStr last = ini.readString(CStr("last"), CStr("project"), CStr());
+    if (!last.isEmpty()) requestProjectChange(requestOpenFile, last);
+}
+
+void CMainWindow::newProjectCommand() { showCreateProjectDialog(1, CStr("New project")); }
+
+void CMainWindow::requestProjectChange(int kind, CStr path) {
+    if (project->requestPending.load()) return;
+    if (project->modified && shouldPromptSave()) {
+        int answer = shellMessageBox(this, CStr(savePromptCaption), savePromptText(project->projectPath), 4 | 8 | 2);
+        if (answer == 4) {
+            saveCommand();
+        } else if (answer != 8) {
+            return;
+        }
+    }
+    project->requestCode = kind;
+    project->requestPath = path;
+    project->requestPending.store(true);
+}
+
+void CMainWindow::openProject(CStr path, bool remember) {
+    if (!fileExists(path)) return;
+    project->projectPath = path;
+    if (remember) {
+        CIniFile ini(settingsFilePath());
+        ini.writeString(CStr("last"), CStr("project"), path);
+    }
+    if (app) app->cursorOverride = 2;  // the wait cursor
+    {
+        // One read of the whole file: the reader's many small reads then
+        // cost nothing.
+        CMemStream s;
+        if (s.loadFromFile(path)) readProject(&s);
+    }
+    // Clearing the project forgot its path; the file just read is it.
+    if (project->projectPath.isEmpty()) project->projectPath = path;
+    if (remember) updateRecentList(project->projectPath);
+    setProjectPath(project->projectPath);
+    if (app) app->cursorOverride = 0;
+    if (pages.count() == 0) addPage(CStr("Modular"));
+    buildMenuBar();
+}
+
+void CMainWindow::setProjectPath(CStr path) {
+    if (!path.isEmpty()) {
+        project->projectPath = path;
+        project->wakeLoader();
+    }
+    project->changeFlags.fetch_or(0x408001);
+    project->changeArg = 0;
+    updateCaption();
+    resize();
+    repaint();
+}
+
+void CMainWindow::updateRecentList(CStr path) {
+    CIniFile ini(settingsFilePath());
+    ::updateRecentList(&ini, recentProjects, path, fileExists);
+}
+
+void CMainWindow::openRecentProject(CControl* item) {
+    if (!item || item->tag < 0 || item->tag >= recentProjects->count()) return;
+    CStr path = recentProjects->getAt(item->tag);
+    if (fileExists(path)) requestProjectChange(requestOpenFile, path);
+}
+
+void CMainWindow::filesDropped(CStrList* paths) {
+    for (int i = 0; i < paths->count(); ++i) {
+        CStr path = paths->getAt(i);
+        if (isDirectory(path)) continue;
+        switch (droppedFileKind(path)) {
+            case droppedProject:
+                projectFolder = pathFolder(path);
+                requestProjectChange(requestOpenFile, path);
+                break;
+            case droppedLook: {
+                if (app && app->look->load(path)) app->repaintAll();
+                CIniFile ini(settingsFilePath());
+                ini.writeInt(CStr("options"), CStr("look"), -1);
+                ini.writeString(CStr("options"), CStr("theme"), path);
+                break;
+            }
+            default: break;  // control sets and other files: nothing here
+        }
+    }
+}
+
+void CMainWindow::onFilesDropped(CControl* sender, int x, int y, int data) {
+    if (!app) return;
+    CStrList paths;
+    CListNode* n = nullptr;
+    if (!app->dragItems()) return;
+    while (CDropItem* item = static_cast<CDropItem*>(app->dragItems()->next(n)))
+        if (item->object == nullptr && !item->path.isEmpty()) paths.add(item->path);
+    filesDropped(&paths);
+}

@@ -1,0 +1,205 @@
+// The main window's idle (project requests, change bits, the update
+// notices), its resize layout and its own keys.
+#include "app/main_window.h"
+
+#include <cstdio>
+
+#include "app/notice_panel.h"
+#include "app/project_templates.h"
+#include "engine/project.h"
+#include "framework/base/file_system.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/menu_bar.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/size_grip.h"
+#include "sequencer/model/sequencer.h"
+
+namespace {
+
+// Raises bits on every sequencer child that has an open editor.
+void raiseOnSequencers(CProject* p, int32_t bits) {
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(p->children.next(n)))
+        if (c->type == compSequencer && c->editor && panelLink(c->editor)->isShown()) c->raiseChange(bits);
+}
+
+bool takeBit(CProject* p, int32_t bit) {
+    if (!(p->changeFlags.load() & bit)) return false;
+    p->changeFlags.fetch_and(~bit);
+    return true;
+}
+
+}  // namespace
+
+void CMainWindow::idle() {
+    if (project->requestPending.load() && !pressed) {
+        const int kind = project->requestCode;
+        if (kind >= 0 && kind <= 5) {
+            clearProject();
+            project->createPorts();
+            modularSetup = false;
+            CStr defaultProject = programFolder() + CStr("default.qv");
+            if (kind == requestDefault && fileExists(defaultProject)) {
+                openProject(defaultProject, false);
+                project->projectPath = CStr();
+                updateCaption();
+            } else {
+                if (pages.count() == 0) addPage(CStr("Modular"));
+                CSequencer* seq = new CSequencer(project);
+                seq->boxX = 128;
+                seq->boxY = 128;
+                seq->createPorts();
+                applyProjectTemplate(seq, kind);
+                seq->allocPinBuffers(project->blockSize);
+                project->children.add(seq);
+                int tracksPage = addPage(CStr("Tracks"));
+                seq->editorRect.page = tracksPage;
+                seq->openEditor(1);
+                addPage(CStr("Mixer"));
+                currentPage = 1;
+                buildMenuBar();
+                repaint();
+            }
+        } else if (kind == requestModular) {
+            clearProject();
+            project->createPorts();
+            modularSetup = true;
+            if (pages.count() == 0) addPage(CStr("Modular"));
+            project->raiseChange(0x8000);
+            repaint();
+        } else if (kind == requestOpenFile) {
+            if (!project->requestPath.isEmpty()) {
+                CStr path = project->requestPath;
+                project->requestPath = CStr();
+                // The open runs with the request still pending, so the
+                // audio callback stays silent while the project is replaced.
+                openProject(path, true);
+            }
+        }
+        project->requestCode = 0;
+        project->requestPending.store(false);
+        return;
+    }
+
+    if (takeBit(project, 0x1)) {
+        if (content) content->repaint();
+        resize();
+        if (hScroll) hScroll->repaint();
+        if (vScroll) vScroll->repaint();
+        raiseOnSequencers(project, 0x41001);
+    }
+    takeBit(project, 0x400000);  // the browser: not in this build
+    if (takeBit(project, 0x10000) && mainMenuBar) mainMenuBar->repaint();
+    if (takeBit(project, 0x80) && content) content->repaint();
+    if (takeBit(project, 0x200) && content) content->repaint();
+    if (takeBit(project, 0x4)) raiseOnSequencers(project, 0x80);
+    if (takeBit(project, 0x2000)) raiseOnSequencers(project, 0x90);
+    takeBit(project, 0x8);  // the setup dialog: not in this build
+    if (takeBit(project, 0x8000)) {
+        buildMenuBar();
+        repaint();
+    }
+    takeBit(project, 0x100);
+    if (takeBit(project, 0x400)) repaint();
+
+    if (captionDirty) {
+        captionDirty = false;
+        updateCaption();
+        repaint();
+    }
+    // The transport display: the content area shows the position.
+    if (content && project->playing) content->repaint();
+
+    if (!updateCheckStarted && noticePanel && noticePanel->noticeCount() == 0 &&
+        project->readOption("check-updates", 1) == 1) {
+        // The automatic check is an empty operation in this program.
+        updateCheckStarted = true;
+    }
+    if (updateAvailable && visible) {
+        updateAvailable = false;
+        showUpdateAvailableNotice(noticePanel);
+    }
+}
+
+void CMainWindow::resize() {
+    int bottom = noticePanel && noticePanel->visible ? 64 : 0;
+    if (content) content->setAnchors(anchorStretch, 16, 16 + bottom);
+    if (vScroll) vScroll->setAnchors(anchorRight | anchorStretchY, 0, 16 + bottom);
+    if (hScroll) hScroll->setAnchors(anchorStretchX | anchorBottom, 16, bottom);
+    if (sizeGrip) sizeGrip->setAnchors(anchorRight | anchorBottom, 0, bottom);
+    CCompPanel::resize();
+}
+
+bool CMainWindow::mainKeyDown(int key, int modifiers) {
+    const int mods = modifiers & (16 | 32 | 64);
+    if (app && app->popups && app->popups->count > 0) {
+        // A modal window runs: only Escape, which cancels an offline job.
+        if (key != -11) return false;
+        project->offlineActive.store(0);
+        return true;
+    }
+    if (key == ' ' && mods == 0) {
+        togglePlay();
+        return true;
+    }
+    if (key == -11) {
+        setFocusedChild(nullptr);
+        return true;
+    }
+    if (key == -8) {
+        CConnectItem* none = nullptr;
+        project->deleteComps(none);
+        return true;
+    }
+    if (key == -1) {
+        project->rewind();
+        return true;
+    }
+    return false;
+}
+
+bool CMainWindow::keyDown(int key, int modifiers) {
+    if (mainKeyDown(key, modifiers)) return true;
+    return CCompPanel::keyDown(key, modifiers);
+}
+
+void CMainWindow::togglePlay() {
+    if (project->playing)
+        project->stop();
+    else
+        project->play();
+}
+
+void CMainWindow::paintClient(CControl* sender, CCanvas* canvas, CRect r) {
+    const Color back = rgbColor(40, 44, 52), box = rgbColor(70, 78, 92), text = rgbColor(220, 224, 230);
+    canvas->fillRect(back, r);
+    // The page strip: every page, the current one marked.
+    int x = r.left + 8;
+    for (int i = 0; i < pages.count(); ++i) {
+        CRect t = makeRect(x, r.top + 6, x + 120, r.top + 24);
+        canvas->fillRect(i == currentPage ? rgbColor(90, 120, 170) : box, t);
+        canvas->drawText(text, pages.getAt(i), adjustRect(t, 6, 0, 0, 0), textLeft);
+        x += 126;
+    }
+    // Transport: bar.beat.tick at 4/4 and the tempo.
+    const int ticks = static_cast<int>(project->position);
+    char pos[96];
+    std::snprintf(pos, sizeof pos, "%s  %d.%d.%03d   %.1f BPM", project->playing ? "Playing" : "Stopped",
+                  ticks / 3840 + 1, ticks % 3840 / 960 + 1, ticks % 960, project->setTempoValue);
+    canvas->drawText(text, CStr(pos), makeRect(r.left + 8, r.top + 30, r.right - 8, r.top + 48), textLeft);
+    CStr path = project->projectPath.isEmpty() ? CStr("(untitled)") : project->projectPath;
+    canvas->drawText(rgbColor(160, 168, 180), path, makeRect(r.left + 8, r.top + 48, r.right - 8, r.top + 66),
+                     textLeft);
+    if (currentPage != 0) return;
+    // The Modular page: one box per component.
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
+        CRect b = makeRect(r.left + c->boxX / 2 + 8, r.top + 80 + c->boxY / 3, 0, 0);
+        b.right = b.left + 120;
+        b.bottom = b.top + 22;
+        canvas->fillRect((c->flags & compSelected) ? rgbColor(90, 120, 170) : box, b);
+        canvas->frameRect(rgbColor(120, 130, 150), b);
+        canvas->drawText(text, c->getName(), adjustRect(b, 6, 0, 0, 0), textLeft);
+    }
+}

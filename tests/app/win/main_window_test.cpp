@@ -1,0 +1,291 @@
+#include <string>
+
+#include "app/notice_panel.h"
+#include "app/project_file.h"
+#include "app/recent_projects.h"
+#include "engine/engine_links.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/file_system.h"
+#include "framework/base/mem_stream.h"
+#include "framework/gui/menu.h"
+#include "sequencer/model/sequencer.h"
+#include "shell_fixture.h"
+
+namespace {
+
+int sequencerCount(CProject* p) {
+    int n = 0;
+    CListNode* node = nullptr;
+    while (CComp* c = static_cast<CComp*>(p->children.next(node))) n += c->type == compSequencer;
+    return n;
+}
+
+std::string pagesOf(CMainWindow* w) {
+    std::string s;
+    for (int i = 0; i < w->pageCount(); ++i) s += std::string(i ? "/" : "") + w->pageName(i).text();
+    return s;
+}
+
+void saveBasic(CProject* p, const std::string& path) {
+    CProjectFileHost host;
+    CFileStream s(CStr(path.c_str()), 1);
+    writeProject(p, &host, &s);
+}
+
+using MainWindowRequests = ShellFixture;
+
+TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
+    window->requestProjectChange(3, CStr());
+    EXPECT_TRUE(project->requestPending.load());
+    runIdle();
+    EXPECT_FALSE(project->requestPending.load());
+    EXPECT_EQ(pagesOf(window), "Modular/Tracks/Mixer");
+    EXPECT_EQ(window->currentPage, 1);
+    ASSERT_EQ(sequencerCount(project), 1);
+    CSequencer* seq = static_cast<CSequencer*>(project->firstSequencer ? project->firstSequencer
+                                                                       : project->children.last());
+    EXPECT_EQ(seq->trackCount(), 4);
+
+    window->requestProjectChange(6, CStr());
+    runIdle();
+    EXPECT_EQ(pagesOf(window), "Modular");
+    EXPECT_EQ(sequencerCount(project), 0);
+    EXPECT_TRUE(window->modularSetup);
+    EXPECT_GT(project->children.count, 0);  // the device components
+
+    window->requestProjectChange(0, CStr());
+    runIdle();
+    EXPECT_EQ(pagesOf(window), "Modular/Tracks/Mixer");
+    EXPECT_EQ(sequencerCount(project), 1);
+}
+
+TEST_F(MainWindowRequests, DefaultProjectOpensUntitled) {
+    const std::string defaultPath = std::string(programFolder().text()) + "default.qv";
+    project->setTempo(97.0f);
+    project->tempo = 97.0f;
+    saveBasic(project, defaultPath);
+    project->setTempo(120.0f);
+    project->tempo = 120.0f;
+    window->requestProjectChange(requestDefault, CStr());
+    runIdle();
+    deleteFile(CStr(defaultPath.c_str()));
+    EXPECT_FLOAT_EQ(project->setTempoValue, 97.0f);
+    EXPECT_EQ(project->projectPath, "");
+    EXPECT_EQ(pagesOf(window), "Modular");  // no "Tracks" page
+    EXPECT_EQ(sequencerCount(project), 0);
+}
+
+TEST_F(MainWindowRequests, EmptyOpenRequestOnlyClearsTheRequest) {
+    const int children = project->children.count;
+    window->requestProjectChange(requestOpenFile, CStr());
+    runIdle();
+    EXPECT_FALSE(project->requestPending.load());
+    EXPECT_EQ(project->requestCode, 0);
+    EXPECT_EQ(project->children.count, children);
+}
+
+TEST_F(MainWindowRequests, ASecondRequestWhilePendingIsIgnored) {
+    window->requestProjectChange(requestOpenFile, CStr("C:\\first.qv"));
+    window->requestProjectChange(3, CStr());
+    EXPECT_EQ(project->requestCode, requestOpenFile);
+    EXPECT_EQ(project->requestPath, "C:\\first.qv");
+}
+
+struct PromptCase {
+    const char* path;
+    int answer;
+    bool requested;
+};
+
+TEST_F(MainWindowRequests, ModifiedProjectAsksBeforeItIsReplaced) {
+    const PromptCase cases[] = {
+        {"C:\\songs\\mine.qv", 2, false},  // Cancel: nothing requested
+        {"C:\\songs\\mine.qv", 8, true},   // No: replaced, changes dropped
+        {"", 8, true},
+    };
+    for (const PromptCase& c : cases) {
+        project->requestPending.store(false);
+        project->modified = true;
+        project->projectPath = CStr(c.path);
+        shownMessages.clear();
+        nextAnswer = c.answer;
+        window->requestProjectChange(3, CStr());
+        ASSERT_EQ(shownMessages.size(), 1u);
+        EXPECT_EQ(shownMessages[0].title, "tonavoQV2");
+        EXPECT_EQ(shownMessages[0].buttons, 4 | 8 | 2);
+        EXPECT_EQ(shownMessages[0].text, *c.path ? std::string("Save changes to ") + c.path + "?" : "Save changes?");
+        EXPECT_EQ(project->requestPending.load(), c.requested);
+    }
+}
+
+TEST_F(MainWindowRequests, SavePromptOffReplacesWithoutAQuestion) {
+    ini->writeInt(CStr("options"), CStr("savePrompt"), 0);
+    project->modified = true;
+    window->requestProjectChange(3, CStr());
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(project->requestPending.load());
+}
+
+TEST_F(MainWindowRequests, DroppedFiles) {
+    CStrList paths;
+    paths.add(CStr("C:\\a\\first.QV"));
+    paths.add(CStr("C:\\a\\second.qv"));
+    paths.add(CStr("C:\\a\\look.qvl"));
+    paths.add(CStr("C:\\a\\sound.wav"));
+    window->filesDropped(&paths);
+    EXPECT_TRUE(project->requestPending.load());
+    EXPECT_EQ(project->requestPath, "C:\\a\\first.QV");
+    EXPECT_EQ(window->projectFolder, "C:\\a\\");
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("look"), 0), -1);
+    EXPECT_EQ(ini->readString(CStr("options"), CStr("theme"), CStr()), "C:\\a\\look.qvl");
+}
+
+TEST_F(MainWindowRequests, FileMenuShowsAtMostEightRecentProjects) {
+    window->recentProjects->clear();
+    for (int i = 0; i < 12; ++i) window->recentProjects->add(CStr("C:\\p\\song") + intToStr(i) + CStr(".qv"));
+    CMenu menu(app, window);
+    menu.tag = 1;
+    window->buildMainMenu(&menu);
+    int recent = 0;
+    CListNode* n = nullptr;
+    while (CMenuItem* item = static_cast<CMenuItem*>(menu.items->next(n)))
+        if (item->text.find(".qv") >= 0) ++recent;
+    EXPECT_EQ(recent, kRecentInMenu);
+    EXPECT_EQ(static_cast<CMenuItem*>(menu.items->getAt(0))->text, "New...");
+    EXPECT_EQ(static_cast<CMenuItem*>(menu.items->last())->text, "Exit");
+}
+
+TEST_F(MainWindowRequests, SaveThenOpenRoundTripsAndRemembersTheFile) {
+    const std::string path = dir + "round.qv";
+    project->setTempo(133.0f);
+    project->tempo = 133.0f;
+    project->modified = true;
+    nextSavePath = path;
+    window->saveCommand();  // no path yet: the save window's choice
+    EXPECT_TRUE(fileExists(CStr(path.c_str())));
+    EXPECT_FALSE(project->modified);
+    EXPECT_EQ(project->projectPath, path.c_str());
+    EXPECT_EQ(window->recentProjects->getAt(0), path.c_str());
+    EXPECT_FALSE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
+
+    project->setTempo(90.0f);
+    project->tempo = 90.0f;
+    window->requestProjectChange(requestOpenFile, CStr(path.c_str()));
+    runIdle();
+    EXPECT_FLOAT_EQ(project->setTempoValue, 133.0f);
+    EXPECT_EQ(project->projectPath, path.c_str());
+    EXPECT_EQ(ini->readString(CStr("last"), CStr("project"), CStr()), path.c_str());
+    EXPECT_EQ(ini->readString(CStr("recent"), CStr("0"), CStr()), path.c_str());
+}
+
+bool failingWriter(void*, CProject*, CStream* s) {
+    s->writeString(CStr("QVF"));
+    return false;
+}
+void noReader(void*, CProject*, CStream*) {}
+
+TEST_F(MainWindowRequests, AFailedSaveKeepsTheOldFileAndTheProjectModified) {
+    const std::string path = dir + "kept.qv";
+    {
+        CFileStream s(CStr(path.c_str()), 1);
+        s.write("old", 3);
+    }
+    setProjectFileHandlers(failingWriter, noReader);
+    project->modified = true;
+    EXPECT_FALSE(window->safeSave(CStr(path.c_str())));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Error");
+    EXPECT_EQ(shownMessages[0].text, "There was an error writing the project. Free up some disk space then try again");
+    EXPECT_TRUE(project->modified);
+    CMemStream m;
+    ASSERT_TRUE(m.loadFromFile(CStr(path.c_str())));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.buffer), m.size), "old");
+    EXPECT_FALSE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
+}
+
+TEST_F(MainWindowRequests, SavingWhileARequestIsPendingDoesNothing) {
+    const std::string path = dir + "never.qv";
+    window->requestProjectChange(3, CStr());
+    EXPECT_FALSE(window->safeSave(CStr(path.c_str())));
+    EXPECT_FALSE(fileExists(CStr(path.c_str())));
+}
+
+TEST_F(MainWindowRequests, CtrlSRunsSaveThroughTheKeyTable) {
+    const std::string path = dir + "keyed.qv";
+    nextSavePath = path;
+    EXPECT_TRUE(window->dispatchKeyCommand('s', 32));
+    EXPECT_TRUE(fileExists(CStr(path.c_str())));
+    EXPECT_FALSE(window->dispatchKeyCommand('s', 0));  // solo belongs to the sequencer's windows
+}
+
+TEST_F(MainWindowRequests, CloseAsksAndCancelKeepsTheWindowOpen) {
+    window->show(true);
+    ASSERT_TRUE(window->visible);
+    project->modified = true;
+    nextAnswer = 2;
+    window->close();
+    EXPECT_TRUE(window->visible);
+    nextAnswer = 8;
+    window->close();
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(shownMessages.size(), 2u);
+    EXPECT_GT(ini->readInt(CStr("editor"), CStr("width"), 0), 0);
+}
+
+TEST_F(MainWindowRequests, SpaceTogglesPlayButNotWithCtrl) {
+    EXPECT_TRUE(window->mainKeyDown(' ', 0));
+    EXPECT_TRUE(project->playing);
+    EXPECT_TRUE(window->mainKeyDown(' ', 0));
+    EXPECT_FALSE(project->playing);
+    EXPECT_FALSE(window->mainKeyDown(' ', 32));
+}
+
+class UpdatedRelease : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& ini) override {
+        ini.writeString(CStr("version"), CStr("releaseDate"), CStr("20150101"));
+    }
+};
+
+TEST_F(UpdatedRelease, TheUpdatedNoticeIsShownOnce) {
+    ASSERT_EQ(window->noticePanel->noticeCount(), 1);
+    EXPECT_EQ(window->noticePanel->noticeAt(0), updatedNoticeText);
+    EXPECT_EQ(ini->readString(CStr("version"), CStr("releaseDate"), CStr()), "20160510");
+    CMainWindow* again = makeWindow();
+    EXPECT_EQ(again->noticePanel->noticeCount(), 0);
+    delete again;
+}
+
+class AskUpdates : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& ini) override { ini.deleteKey(CStr("options"), CStr("check-updates")); }
+};
+
+TEST_F(AskUpdates, AnUnsetUpdateOptionAsksAndAFirstStartShowsNoUpdatedNotice) {
+    ASSERT_EQ(window->noticePanel->noticeCount(), 1);
+    EXPECT_EQ(window->noticePanel->noticeAt(0), askAutoUpdateNoticeText);
+}
+
+class Shortcuts : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& ini) override {
+        ini.writeString(CStr("shortcuts"), CStr("save"), CStr("64,113"));
+        ini.writeString(CStr("shortcuts"), CStr("Open"), CStr("64,119"));
+    }
+};
+
+TEST_F(Shortcuts, SettingsOverridesApplyWhenTheWindowIsBuilt) {
+    CKeyCommand* save = nullptr;
+    CKeyCommand* open = nullptr;
+    CListNode* n = nullptr;
+    while (CKeyCommand* k = static_cast<CKeyCommand*>(project->keyCommands.next(n))) {
+        if (k->command == "save") save = k;
+        if (k->command == "open") open = k;
+    }
+    ASSERT_TRUE(save && open);
+    EXPECT_EQ(save->modifiers, 64);
+    EXPECT_EQ(save->key, 113);
+    EXPECT_EQ(open->key, 'o');
+}
+
+}  // namespace
