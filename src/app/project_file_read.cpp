@@ -16,6 +16,7 @@
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
 #include "engine/controller_map.h"
 #include "engine/midi_buffer.h"
@@ -34,35 +35,6 @@ constexpr int kMaxControllerMaps = 256;
 constexpr int kMaxMappings = 4096;
 constexpr int kMaxAudioFiles = 65536;
 constexpr int kMaxPages = 64;
-
-bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
-
-bool readStringIn(CStream* s, int end, CStr* out) {
-    if (!has(s, end, 4)) return false;
-    const int32_t n = s->readInt();
-    if (n < 0) {
-        *out = CStr();
-        return true;
-    }
-    if (!has(s, end, n)) return false;
-    std::vector<char> text(static_cast<size_t>(n) + 1, '\0');
-    if (n > 0 && s->read(text.data(), n) != n) return false;
-    *out = CStr(text.data());
-    return true;
-}
-
-void readRect(CStream* s, CEditorRect& r) {
-    int32_t w[8];
-    for (int32_t& v : w) v = s->readInt();
-    r.x = w[0];
-    r.y = w[1];
-    r.width = w[2];
-    r.height = w[3];
-    r.open = w[4];
-    r.maximised = w[5];
-    r.page = w[6];
-    r.pageAux = w[7];
-}
 
 // The text after the last '/' or '\'.
 CStr fileNameOf(const CStr& path) {
@@ -136,7 +108,7 @@ void CProjectReader::afterSequencer(CSequencer* seq) {
 
 void CProjectReader::readAudioFile(CStream* s, int end) {
     CStr path;
-    if (!readStringIn(s, end, &path) || !has(s, end, 8)) {
+    if (!readStringIn(s, end, &path) || !hasBytes(s, end, 8)) {
         s->seek(end, 0);
         return;
     }
@@ -152,7 +124,7 @@ void CProjectReader::readAudioFile(CStream* s, int end) {
     const int intRate = std::isfinite(rate) && rate >= 1.0f && rate <= 1e6f ? static_cast<int>(rate) : 44100;
     f->setFormat(intRate, bits, channels);
     if (storage == 1) {
-        const int inFolder = has(s, end, 1) ? s->readByte() : 255;
+        const int inFolder = hasBytes(s, end, 1) ? s->readByte() : 255;
         CStr open = path;
         // Files saved in the audio folder are looked for in the current one,
         // by their file name only.
@@ -172,7 +144,7 @@ void CProjectReader::readAudioFile(CStream* s, int end) {
     } else {
         f->path = path;
         f->removeUnkept = 0;
-        const int32_t frames = has(s, end, 4) ? s->readInt() : 0;
+        const int32_t frames = hasBytes(s, end, 4) ? s->readInt() : 0;
         const int64_t bytes = static_cast<int64_t>(frames) * f->frameBytes;
         // The frames are checked against the bytes the block holds before
         // anything is allocated.
@@ -197,7 +169,7 @@ void CProjectReader::readMapping(CStream* s, int end) {
         s->seek(end, 0);
         return;
     }
-    if (!has(s, end, 48)) return;
+    if (!hasBytes(s, end, 48)) return;
     int32_t w[12];
     for (int32_t& v : w) v = s->readInt();
     CControllerMapping* m = new CControllerMapping;
@@ -247,13 +219,13 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         return;
     }
     auto word = [s, end](int32_t* v) {
-        if (!has(s, end, 4)) return false;
+        if (!hasBytes(s, end, 4)) return false;
         *v = s->readInt();
         return true;
     };
     int32_t v = 0;
     if (name == "bpm") {
-        if (has(s, end, 4)) {
+        if (hasBytes(s, end, 4)) {
             const float bpm = s->readFloat();
             if (std::isfinite(bpm)) {
                 project->setTempo(bpm);
@@ -273,7 +245,7 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         }
     } else if (name == "samples2") {
         if (word(&v))
-            for (int i = 0; i < v && has(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i)
+            for (int i = 0; i < v && hasBytes(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i)
                 readAudioFile(s, end);
     } else if (name == "page") {
         CStr page;
@@ -288,15 +260,15 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "mixer") {
         host->loadMixer(s, end);
     } else if (name == "mixed") {
-        if (has(s, end, 32)) {
-            readRect(s, host->mixerRect);
+        if (hasBytes(s, end, 32)) {
+            readEditorRect(s, host->mixerRect);
             host->mixerDocked = host->mixerRect.page > 0;
             host->mixerToReopen = host->mixerRect.open != 0;
         }
     } else if (name == "cm") {
         CStr mapName;
         currentMap = nullptr;
-        if (project->controllerMaps.count < kMaxControllerMaps && readStringIn(s, end, &mapName) && has(s, end, 1)) {
+        if (project->controllerMaps.count < kMaxControllerMaps && readStringIn(s, end, &mapName) && hasBytes(s, end, 1)) {
             currentMap = new CControllerMap;
             currentMap->setName(mapName);
             currentMap->flag = s->readByte();
@@ -307,16 +279,16 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "cmi") {
         if (word(&v)) project->currentControllerMap = v;
     } else if (name == "cmed") {
-        if (has(s, end, 32)) {
-            readRect(s, project->mapRect);
+        if (hasBytes(s, end, 32)) {
+            readEditorRect(s, project->mapRect);
             host->mapWindowShown = project->mapRect.open != 0;
         }
     } else if (name == "automap") {
         if (word(&v))
             // Sixteen bindings; further values are read over.
-            for (int i = 0; i < v && i < 16 && has(s, end, 4); ++i) project->remote[i].controller = s->readInt();
+            for (int i = 0; i < v && i < 16 && hasBytes(s, end, 4); ++i) project->remote[i].controller = s->readInt();
     } else if (name == "modsb") {
-        if (has(s, end, 8)) {
+        if (hasBytes(s, end, 8)) {
             host->modularScroll[0] = s->readInt();
             host->modularScroll[1] = s->readInt();
         }
@@ -368,7 +340,7 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
         CStr name;
         int32_t size = 0;
         // A header cut by the end of the file: what came before stays.
-        if (total - headerAt < 8 || !readStringIn(s, total, &name) || !has(s, total, 4)) {
+        if (total - headerAt < 8 || !readStringIn(s, total, &name) || !hasBytes(s, total, 4)) {
             host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(total - headerAt) +
                                   CStr("). Trying to read rest of file..."),
                               CStr("Error"));

@@ -5,6 +5,7 @@
 #include "engine/audio_file.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
 #include "engine/controller_map.h"
 #include "engine/project.h"
@@ -37,17 +38,6 @@ void CProjectFileHost::loadMixer(CStream* s, int end) {
 }
 
 namespace {
-
-void writeRect(CStream* s, const char* name, const CEditorRect& r) {
-    s->writeBlockHeader(CStr(name), 32);
-    const int32_t w[8] = {r.x, r.y, r.width, r.height, r.open, r.maximised, r.page, r.pageAux};
-    for (int32_t v : w) s->writeInt(v);
-}
-
-void writeIntBlock(CStream* s, const char* name, int32_t v) {
-    s->writeBlockHeader(CStr(name), 4);
-    s->writeInt(v);
-}
 
 // The folder part of a path, upper-cased, with its trailing backslash.
 CStr upperFolder(const CStr& path) { return pathAddSlash(pathFolder(path)).upper(); }
@@ -224,7 +214,7 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     const int mixer = beginBlock(s, CStr("mixer"));
     host->saveMixer(s);
     s->endBlock(mixer);
-    writeRect(s, "mixed", host->mixerRect);
+    writeEditorRect(s, "mixed", host->mixerRect);
     CLentCables lent;
     lent.lend(project);
     writeAudioCables(s, project);
@@ -233,7 +223,7 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     for (int i = 0; i < 5; ++i) writeIntBlock(s, cc[i], project->learnedControllers[i]);
     writeControllerMaps(project, s);
     writeIntBlock(s, "cmi", project->currentControllerMap);
-    writeRect(s, "cmed", project->mapRect);
+    writeEditorRect(s, "cmed", project->mapRect);
     s->writeBlockHeader(CStr("automap"), 68);
     s->writeInt(16);
     for (const CRemoteBinding& b : project->remote) s->writeInt(b.controller);

@@ -7,6 +7,7 @@
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp.h"
+#include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
 #include "engine/eq_band.h"
 #include "engine/midi_buffer.h"
@@ -17,21 +18,8 @@ namespace {
 
 enum { pinMidiIn, pinMidiOut, pinAudioIn, pinChannel };
 
-bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
-
 // A float as stored; anything not finite keeps the value it replaces.
 float finiteOr(float v, float old) { return std::isfinite(v) ? v : old; }
-
-// A string that must end inside the block; false leaves it unread.
-bool readStringIn(CStream* s, int end, CStr* out) {
-    if (!has(s, end, 4)) return false;
-    const int32_t n = s->readInt();
-    if (n < 0 || !has(s, end, n)) return false;
-    std::string text(static_cast<size_t>(n), '\0');
-    if (n > 0 && s->read(&text[0], n) != n) return false;
-    *out = CStr(text.c_str());
-    return true;
-}
 
 // The audio channel count a pin takes from a file: 1 or 2.
 int pinChannels(int32_t v) { return v == 1 ? 1 : 2; }
@@ -61,7 +49,7 @@ bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
     else if (name == "compedi")
         readEditor(s, end, true);
     else if (name == "hideChs") {
-        if (currentComp && has(s, end, 4)) currentComp->hideChannels = s->readInt();
+        if (currentComp && hasBytes(s, end, 4)) currentComp->hideChannels = s->readInt();
     } else if (name == "strip2")
         readStrip(s, end, false);
     else if (name == "strip")
@@ -71,7 +59,7 @@ bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
     else if (name == "sends")
         readSends(s, end);
     else if (name == "wet") {
-        if (currentInsert && has(s, end, 4)) currentInsert->wet = finiteOr(s->readFloat(), currentInsert->wet);
+        if (currentInsert && hasBytes(s, end, 4)) currentInsert->wet = finiteOr(s->readFloat(), currentInsert->wet);
     } else if (name == "ac")
         readCable(s, end, false);
     else if (name == "mc")
@@ -98,14 +86,14 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
         currentInsert = nullptr;
         currentChannel = nullptr;
     }
-    if (!has(s, end, 3 + 8)) return;
+    if (!hasBytes(s, end, 3 + 8)) return;
     s->readByte();  // the object's kind
     const int type = s->readByte();
     const int place = s->readByte();
     const int32_t boxX = s->readInt();
     const int32_t boxY = s->readInt();
     CStr name;
-    if (!readStringIn(s, end, &name) || !has(s, end, withSpares ? 16 : 8)) return;
+    if (!readStringIn(s, end, &name, false) || !hasBytes(s, end, withSpares ? 16 : 8)) return;
     const int32_t power = s->readInt();
     const int32_t flags = s->readInt();
     if (withSpares) {
@@ -148,18 +136,9 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
 
 void CCompBlockReader::readEditor(CStream* s, int end, bool insert) {
     CComp* comp = insert ? currentInsert : currentComp;
-    if (!comp || !has(s, end, 32)) return;
-    int32_t w[8];
-    for (int32_t& v : w) v = s->readInt();
+    if (!comp || !hasBytes(s, end, 32)) return;
     CEditorRect& r = comp->editorRect;
-    r.x = w[0];
-    r.y = w[1];
-    r.width = w[2];
-    r.height = w[3];
-    r.open = w[4];
-    r.maximised = w[5];
-    r.page = w[6];
-    r.pageAux = w[7];
+    readEditorRect(s, r);
     // The root's rectangle is the main window's own; the main window applies it.
     if (comp == project) return;
     if (r.page >= 1 && pageFrame) comp->editorParent = pageFrame;
@@ -175,12 +154,12 @@ void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
     case pinMidiIn: comp->addMidiInput(); break;
     case pinMidiOut: comp->addMidiOutput(); break;
     case pinAudioIn: {
-        const int32_t channels = has(s, end, 4) ? s->readInt() : 2;
+        const int32_t channels = hasBytes(s, end, 4) ? s->readInt() : 2;
         comp->addAudioInput()->channels = pinChannels(channels);
         break;
     }
     default: {
-        const int32_t channels = has(s, end, 4) ? s->readInt() : 2;
+        const int32_t channels = hasBytes(s, end, 4) ? s->readInt() : 2;
         CChannel* c = comp->addOutputChannel();
         c->channels = pinChannels(channels);
         // A channel of an insert belongs to the insert only.
@@ -192,7 +171,7 @@ void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
 
 void CCompBlockReader::readStrip(CStream* s, int end, bool old) {
     CChannel* c = currentChannel;
-    if (!c || !has(s, end, old ? 18 : 24)) return;
+    if (!c || !hasBytes(s, end, old ? 18 : 24)) return;
     c->volume = finiteOr(s->readFloat(), c->volume);
     c->pan = finiteOr(s->readFloat(), c->pan);
     c->inputGain = finiteOr(s->readFloat(), c->inputGain);
@@ -217,7 +196,7 @@ void CCompBlockReader::readEq(CStream* s, int end) {
     CChannel* c = currentChannel;
     if (!c) return;
     for (CEqBand* b : c->eq) {
-        if (!has(s, end, 18)) return;
+        if (!hasBytes(s, end, 18)) return;
         b->power = s->readByte();
         const int type = s->readByte();
         const float frequency = s->readFloat();
@@ -234,14 +213,14 @@ void CCompBlockReader::readEq(CStream* s, int end) {
 
 void CCompBlockReader::readSends(CStream* s, int end) {
     CChannel* c = currentChannel;
-    if (!c || !has(s, end, 4)) return;
+    if (!c || !hasBytes(s, end, 4)) return;
     const int32_t n = s->readInt();
-    for (int k = 0; k < n && k < kSendCount && has(s, end, 4); ++k)
+    for (int k = 0; k < n && k < kSendCount && hasBytes(s, end, 4); ++k)
         c->sends[k]->level = finiteOr(s->readFloat(), c->sends[k]->level);
 }
 
 void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
-    if (!has(s, end, 12) || cables >= kMaxCables) return;
+    if (!hasBytes(s, end, 12) || cables >= kMaxCables) return;
     const int sourceList = s->readByte();
     const int32_t sourceIndex = s->readInt();
     const int sourcePin = s->readByte();

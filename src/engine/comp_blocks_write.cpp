@@ -134,7 +134,8 @@ CComp* namedOwner(CProject* root, CComp* owner, void* pin, CList CComp::*pins, i
             return child;
         }
     }
-    *index = -1;
+    // Listed nowhere: written as "none", its own pin index kept.
+    *index = owner ? (owner->*pins).indexOf(pin) : -1;
     return owner;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
 #include "engine/eq_band.h"
 #include "engine/project.h"
@@ -46,35 +47,6 @@ namespace {
 
 // The bytes of a sample sound's block after its name, without zones.
 constexpr int kSoundFixedBytes = 130;
-
-bool has(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
-
-bool readStringIn(CStream* s, int end, CStr* out) {
-    if (!has(s, end, 4)) return false;
-    const int32_t n = s->readInt();
-    if (n < 0) {
-        *out = CStr();
-        return true;
-    }
-    if (!has(s, end, n)) return false;
-    std::vector<char> text(static_cast<size_t>(n) + 1, '\0');
-    if (n > 0 && s->read(text.data(), n) != n) return false;
-    *out = CStr(text.data());
-    return true;
-}
-
-void readRect(CStream* s, CEditorRect& r) {
-    int32_t w[8];
-    for (int32_t& v : w) v = s->readInt();
-    r.x = w[0];
-    r.y = w[1];
-    r.width = w[2];
-    r.height = w[3];
-    r.open = w[4];
-    r.maximised = w[5];
-    r.page = w[6];
-    r.pageAux = w[7];
-}
 
 float clampf(float v, float lo, float hi, float def) {
     if (!std::isfinite(v)) return def;
@@ -142,11 +114,11 @@ void CSongReader::readTrack(int end) {
     pad = nullptr;
     insert = nullptr;
     controller = nullptr;
-    if (!has(s, end, 8) || seq->tracks.count >= kSongMaxTracks) return;
+    if (!hasBytes(s, end, 8) || seq->tracks.count >= kSongMaxTracks) return;
     const int32_t type = s->readInt();
     const int32_t state = s->readInt();
     CStr name;
-    if (!readStringIn(s, end, &name) || !has(s, end, 16 + 4 + 12)) return;
+    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 16 + 4 + 12)) return;
     CTrack* t = new CTrack(project, seq);
     t->trackType = type;
     t->flags = state;
@@ -170,7 +142,7 @@ void CSongReader::readTrack(int end) {
 
 void CSongReader::readPart(int end) {
     part = nullptr;
-    if (!has(s, end, 3 + 20 + 4)) return;
+    if (!hasBytes(s, end, 3 + 20 + 4)) return;
     s->readByte();
     const int type = s->readByte();
     const int inLane = s->readByte();
@@ -211,11 +183,11 @@ int boundedCount(CStream* s, int end, int32_t n, int minBytes) {
 }
 
 void CSongReader::readEvents(const CStr& name, int end) {
-    if (!part || !has(s, end, 4)) return;
+    if (!part || !hasBytes(s, end, 4)) return;
     CPart* root = part->rootPart();
     if (name == "amevents") {
         const int32_t j = s->readInt();
-        if (j < 0 || j >= kAutomationLists || !has(s, end, 4)) return;
+        if (j < 0 || j >= kAutomationLists || !hasBytes(s, end, 4)) return;
         const int n = boundedCount(s, end, s->readInt(), 14);
         CEventNode* head = nullptr;
         CEventNode* last = nullptr;
@@ -247,7 +219,7 @@ void CSongReader::readEvents(const CStr& name, int end) {
     };
     CEventNode* head = nullptr;
     CEventNode* last = nullptr;
-    for (int i = 0; i < n && has(s, end, minBytes); ++i) {
+    for (int i = 0; i < n && hasBytes(s, end, minBytes); ++i) {
         CEventNode* node = nullptr;
         if (name == "mevents") {
             CMidiEvent* e = newMidiEvent(nullptr);
@@ -308,7 +280,7 @@ void CSongReader::readEvents(const CStr& name, int end) {
             e->flags = static_cast<uint8_t>(s->readByte());
             e->length = s->readInt();
             const int k = s->readByte();
-            for (int j = 0; j < k && has(s, end, 5); ++j) {
+            for (int j = 0; j < k && hasBytes(s, end, 5); ++j) {
                 const int id = s->readByte();
                 const float v = s->readFloat();
                 if (id == 0) e->vol = clampf(v, 0.0f, 1.0f, 1.0f);
@@ -328,7 +300,7 @@ void CSongReader::readEvents(const CStr& name, int end) {
 void CSongReader::readPad(int end) {
     pad = nullptr;
     insert = nullptr;
-    if (!track || !track->drumLayer || track->drumLayer->sounds.count >= kSongMaxPads || !has(s, end, 1)) return;
+    if (!track || !track->drumLayer || track->drumLayer->sounds.count >= kSongMaxPads || !hasBytes(s, end, 1)) return;
     s->readByte();  // the kind: a pad is always a sample sound
     // The sound reader reads its fields without a bound: it gets the
     // block's bytes alone, and a block too short for them makes no pad.
@@ -356,14 +328,14 @@ void CSongReader::readPad(int end) {
 
 void CSongReader::readPadInsert(int start, int end) {
     insert = nullptr;
-    if (!pad || !pad->channel || pad->channel->inserts.count >= kSongMaxPadInserts || !has(s, end, 3 + 8)) return;
+    if (!pad || !pad->channel || pad->channel->inserts.count >= kSongMaxPadInserts || !hasBytes(s, end, 3 + 8)) return;
     s->readByte();
     const int type = s->readByte();
     const int place = s->readByte();
     const int32_t x = s->readInt();
     const int32_t y = s->readInt();
     CStr name;
-    if (!readStringIn(s, end, &name) || !has(s, end, 16)) return;
+    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 16)) return;
     const int32_t power = s->readInt();
     const int32_t flags = s->readInt();
     s->readInt();
@@ -386,7 +358,7 @@ void CSongReader::readControllerLane(int end) {
     controller = nullptr;
     if (!track || track->controllerLanes.count >= kSongMaxControllerLanes) return;
     CStr name;
-    if (!readStringIn(s, end, &name) || !has(s, end, 2 + 12)) return;
+    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 2 + 12)) return;
     CControllerLane* l = new CControllerLane;
     l->setName(name);
     l->flags = s->readByte();
@@ -394,7 +366,7 @@ void CSongReader::readControllerLane(int end) {
     l->height = s->readInt();
     l->laneKind = s->readInt();
     l->number = s->readInt();
-    if (l->laneKind == -102 && has(s, end, 1 + 4 + 32)) {
+    if (l->laneKind == -102 && hasBytes(s, end, 1 + 4 + 32)) {
         l->outputKind = s->readByte();
         const int32_t list = s->readInt();
         l->automationList = list >= 0 && list < kAutomationLists ? list : 0;
@@ -406,7 +378,7 @@ void CSongReader::readControllerLane(int end) {
 
 bool CSongReader::handle(const CStr& name, int start, int end) {
     auto word = [this, end](int32_t* v) {
-        if (!has(s, end, 4)) return false;
+        if (!hasBytes(s, end, 4)) return false;
         *v = s->readInt();
         return true;
     };
@@ -415,7 +387,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         if (word(&v) && project)
             namedValueFor(&project->options, name == "ed-noteh" ? CStr("editor-noteh") : name)->value = v;
     } else if (name == "options") {
-        if (has(s, end, 32)) {
+        if (hasBytes(s, end, 32)) {
             s->read(seq->options, 32);
             if (seq->options[kOptNumerator] == 0) seq->options[kOptNumerator] = 4;
             if (seq->options[kOptDenominator] == 0) seq->options[kOptDenominator] = 4;
@@ -425,7 +397,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "mxv") {
         if (word(&v)) seq->mixerView = v;
     } else if (name == "snap") {
-        if (has(s, end, 8)) {
+        if (hasBytes(s, end, 8)) {
             seq->grid->snapOn = static_cast<uint8_t>(s->readByte());
             seq->grid->triplet = static_cast<uint8_t>(s->readByte());
             seq->grid->dotted = static_cast<uint8_t>(s->readByte());
@@ -450,9 +422,9 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "trackInSens") {
         if (track && word(&v)) track->sensitivity = v;
     } else if (name == "tracked") {
-        if (track && has(s, end, 32)) readRect(s, track->editorRect);
+        if (track && hasBytes(s, end, 32)) readEditorRect(s, track->editorRect);
     } else if (name == "trackGroove") {
-        if (track && has(s, end, 28)) {
+        if (track && hasBytes(s, end, 28)) {
             CGroove& g = track->groove;
             g.spare[0] = s->readInt();
             g.spare[1] = s->readInt();
@@ -465,7 +437,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             if (n < 0) n = 0;
             if (n > kGrooveSteps) n = kGrooveSteps;
             int k = 0;
-            for (; k < n && has(s, end, 4); ++k) g.offsets[k] = s->readFloat();
+            for (; k < n && hasBytes(s, end, 4); ++k) g.offsets[k] = s->readFloat();
             g.steps = k;
         }
     } else if (name == "drumprogid") {
@@ -481,13 +453,13 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         if (pad && word(&v)) pad->padInts[1] = v;
     } else if (name == "soSends") {
         if (pad && pad->channel && word(&v)) {
-            for (int k = 0; k < v && has(s, end, 4); ++k) {
+            for (int k = 0; k < v && hasBytes(s, end, 4); ++k) {
                 const float level = s->readFloat();
                 if (k < kSendCount && std::isfinite(level)) pad->channel->sends[k]->level = level;
             }
         }
     } else if (name == "soEq2") {
-        if (pad && pad->channel && has(s, end, 72)) {
+        if (pad && pad->channel && hasBytes(s, end, 72)) {
             for (CEqBand* b : pad->channel->eq) {
                 b->power = s->readByte();
                 const int type = s->readByte();
@@ -510,19 +482,19 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         if (insert && word(&v) && insert->outputChannels.count < CCompBlockReader::kMaxPinsPerKind)
             insert->addOutputChannel()->channels = v == 1 ? 1 : 2;
     } else if (name == "soInsert2wet") {
-        if (insert && has(s, end, 4)) insert->wet = clampf(s->readFloat(), 0.0f, 1.0f, insert->wet);
+        if (insert && hasBytes(s, end, 4)) insert->wet = clampf(s->readFloat(), 0.0f, 1.0f, insert->wet);
     } else if (name == "sub") {
         readControllerLane(end);
     } else if (name == "subex") {
-        if (controller && has(s, end, 1)) controller->muted = static_cast<uint8_t>(s->readByte());
+        if (controller && hasBytes(s, end, 1)) controller->muted = static_cast<uint8_t>(s->readByte());
     } else if (name == "arp") {
         if (track) loadIsolated(s, start, end, track->arpeggiator);
     } else if (name == "arped") {
-        if (track && track->arpeggiator && has(s, end, 32)) readRect(s, track->arpeggiator->editorRect);
+        if (track && track->arpeggiator && hasBytes(s, end, 32)) readEditorRect(s, track->arpeggiator->editorRect);
     } else if (name == "chords") {
         if (track) loadIsolated(s, start, end, track->chord);
     } else if (name == "chorded") {
-        if (track && track->chord && has(s, end, 32)) readRect(s, track->chord->editorRect);
+        if (track && track->chord && hasBytes(s, end, 32)) readEditorRect(s, track->chord->editorRect);
     } else if (name == "trackmc") {
         if (track && (track->trackType == kTrackAudio || track->trackType == kTrackDrum) && word(&v) && v >= 0 &&
             track->midiCables.count < CCompBlockReader::kMaxPinsPerKind) {
@@ -537,7 +509,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "prog") {
         program = nullptr;
         lane = nullptr;
-        if (seq->programs.count >= kSongMaxPrograms || !has(s, end, 13)) return true;
+        if (seq->programs.count >= kSongMaxPrograms || !hasBytes(s, end, 13)) return true;
         CProgram* p = new CProgram(seq);
         p->setName(makeUniqueName(CStr("Mix "), seq, 1));
         const float pos = s->readFloat();
@@ -551,7 +523,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         program = p;
     } else if (name == "ptrack") {
         lane = nullptr;
-        if (!program || !has(s, end, 1)) return true;
+        if (!program || !hasBytes(s, end, 1)) return true;
         CTrack* t = seq->trackAt(program->lanes.count);
         if (program->lanes.count >= seq->tracks.count || !t) return true;
         CLane* l = new CLane(program, t);
@@ -559,7 +531,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         program->lanes.add(l);
         lane = l;
     } else if (name == "freeze") {
-        if (!lane || !has(s, end, 8)) return true;
+        if (!lane || !hasBytes(s, end, 8)) return true;
         const int32_t comp = s->readInt();
         const int32_t channel = s->readInt();
         CStr path;
@@ -574,7 +546,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "partCol") {
         if (part && word(&v)) part->colour = v;
     } else if (name == "multiclip") {
-        if (part && part->type == kPartAudio && has(s, end, 1))
+        if (part && part->type == kPartAudio && hasBytes(s, end, 1))
             static_cast<CAudioPart*>(part)->multiclip = s->readByte() == 1 ? 1 : 0;
     } else if (name == "achs") {
         if (part && part->type == kPartAudio && word(&v)) static_cast<CAudioPart*>(part)->channels = v;
@@ -585,12 +557,12 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         if (!takeOldAudio) return false;
         readEvents(name, end);
     } else if (name == "editored") {
-        if (has(s, end, 32)) readRect(s, seq->editorComp->editorRect);
+        if (hasBytes(s, end, 32)) readEditorRect(s, seq->editorComp->editorRect);
     } else if (name == "edopt") {
-        if (has(s, end, 32)) s->read(seq->editorComp->editorOptions, 32);
+        if (hasBytes(s, end, 32)) s->read(seq->editorComp->editorOptions, 32);
     } else if (name == "editorpp") {
         CProgram* cur = seq->currentProgram();
-        if (cur && has(s, end, 8)) {
+        if (cur && hasBytes(s, end, 8)) {
             const int32_t li = s->readInt();
             const int32_t pi = s->readInt();
             CLane* l = li >= 0 && li < cur->lanes.count ? static_cast<CLane*>(cur->lanes.getAt(li)) : nullptr;
@@ -599,7 +571,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         }
     } else if (name == "marker") {
         CStr mn;
-        if (!program || !readStringIn(s, end, &mn) || !has(s, end, 12)) return true;
+        if (!program || !readStringIn(s, end, &mn) || !hasBytes(s, end, 12)) return true;
         CMarkerPart* m = new CMarkerPart;
         m->setName(mn);
         m->options[0] = static_cast<uint8_t>(s->readByte());
@@ -614,7 +586,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             program->jumpToPart(static_cast<CMarkerPart*>(program->markers.getAt(v)), true);
     } else if (name == "timesig") {
         CStr tn;
-        if (!program || !readStringIn(s, end, &tn) || !has(s, end, 24)) return true;
+        if (!program || !readStringIn(s, end, &tn) || !hasBytes(s, end, 24)) return true;
         const int32_t st = s->readInt();
         const int32_t len = s->readInt();
         const int32_t num = s->readInt();
@@ -635,7 +607,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         while (at < program->timeSigs.count && static_cast<CPart*>(program->timeSigs.getAt(at))->start < st) ++at;
         program->timeSigs.insert(at, t);
     } else if (name == "tempo") {
-        if (program && has(s, end, 24)) {
+        if (program && hasBytes(s, end, 24)) {
             CTempoPart* t = new CTempoPart;
             t->start = s->readInt();
             t->length = s->readInt();
@@ -645,7 +617,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         s->seek(end - start >= 24 ? start + 24 : end, 0);  // declares 32, carries 24
         return true;
     } else if (name == "pattern") {
-        if (program && has(s, end, 16)) {
+        if (program && hasBytes(s, end, 16)) {
             const int32_t mi = s->readInt();
             CMarkerPart* m =
                 mi >= 0 && mi < program->markers.count ? static_cast<CMarkerPart*>(program->markers.getAt(mi)) : nullptr;

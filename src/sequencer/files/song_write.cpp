@@ -4,6 +4,7 @@
 #include "engine/audio_file.h"
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
+#include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
 #include "engine/eq_band.h"
 #include "engine/cable.h"
@@ -58,17 +59,6 @@ int collectDrumEventParams(CDrumParam* out, const CDrumEvent* e) {
 }
 
 namespace {
-
-void writeIntBlock(CStream* s, const char* name, int32_t v) {
-    s->writeBlockHeader(CStr(name), 4);
-    s->writeInt(v);
-}
-
-void writeRect(CStream* s, const char* name, const CEditorRect& r) {
-    s->writeBlockHeader(CStr(name), 32);
-    const int32_t w[8] = {r.x, r.y, r.width, r.height, r.open, r.maximised, r.page, r.pageAux};
-    for (int32_t v : w) s->writeInt(v);
-}
 
 int optionValue(CProject* project, const char* key, int def) {
     COption* o = project ? findNamedValue(&project->options, CStr(key)) : nullptr;
@@ -214,7 +204,7 @@ void writeTrack(CStream* s, CSequencer* seq, CTrack* t, const CZoneIndex& pool) 
     writeIntBlock(s, "trackCol", t->colour);
     writeIntBlock(s, "trackOutCh", t->outputChannel());
     writeIntBlock(s, "trackInSens", t->sensitivity);
-    writeRect(s, "tracked", t->editorRect);
+    writeEditorRect(s, "tracked", t->editorRect);
     int steps = t->groove.steps;
     if (steps < 0) steps = 0;
     if (steps > kGrooveSteps) steps = kGrooveSteps;
@@ -233,13 +223,13 @@ void writeTrack(CStream* s, CSequencer* seq, CTrack* t, const CZoneIndex& pool) 
         int start = beginBlock(s, CStr("arp"));
         t->arpeggiator->save(s);
         s->endBlock(start);
-        writeRect(s, "arped", t->arpeggiator->editorRect);
+        writeEditorRect(s, "arped", t->arpeggiator->editorRect);
     }
     if (t->chord) {
         int start = beginBlock(s, CStr("chords"));
         t->chord->save(s);
         s->endBlock(start);
-        writeRect(s, "chorded", t->chord->editorRect);
+        writeEditorRect(s, "chorded", t->chord->editorRect);
     }
     if (t->trackType == kTrackAudio || t->trackType == kTrackDrum)
         for (CMidiCable* c : listItems<CMidiCable>(t->midiCables)) {
@@ -488,7 +478,7 @@ void CSequencer::save(CStream* s) {
     for (CPart* part : listItems<CPart>(partPool)) writePart(s, part, 0, -1, table);
     writeIntBlock(s, "progi", currentProgramIndex);
     for (CProgram* p : listItems<CProgram>(programs)) writeProgramBlocks(s, this, p);
-    writeRect(s, "editored", editorComp->editorRect);
+    writeEditorRect(s, "editored", editorComp->editorRect);
     s->writeBlockHeader(CStr("edopt"), 32);
     s->write(editorComp->editorOptions, 32);
     writeIntBlock(s, "ed-noteh", optionValue(project, "editor-noteh", 8));
