@@ -56,7 +56,13 @@ int CMemStream::write(const void* src, int n) {
     int64_t e = static_cast<int64_t>(position) + n;
     if (e <= 0 || e > INT_MAX) return 0;
     if (e > size) {
-        if (capacity < e && !setCapacity(static_cast<int>(e))) return 0;
+        if (capacity < e) {
+            // Grow by half again, so writing a large file piece by piece
+            // copies it a few times rather than once per step.
+            int64_t want = static_cast<int64_t>(capacity) + capacity / 2;
+            if (want < e || want > INT_MAX) want = e;
+            if (!setCapacity(static_cast<int>(want)) && !setCapacity(static_cast<int>(e))) return 0;
+        }
         size = static_cast<int32_t>(e);
     }
     memcpy(buffer + position, src, static_cast<size_t>(n));
