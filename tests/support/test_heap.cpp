@@ -9,16 +9,23 @@
 // malloc keeps msvcrt's 16 bytes: the x86-64 runtime relies on it (the
 // thread records of winpthreads hold a jmp_buf that msvcrt's setjmp writes
 // with aligned moves; libstdc++'s exception header is 16-aligned too).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+// A test that must see no allocation on a path switches counting on (this
+// heap replaces new, so such a test cannot replace it again).
+std::atomic<bool> testHeapCounting{false};
+std::atomic<long> testHeapAllocations{0};
 
 namespace {
 
 // malloc gives 16-byte aligned blocks here; one more 8 or 16 bytes in front
 // puts the user block at 8 modulo 16. The byte just before it says which.
 void* testNew(size_t n) {
+    if (testHeapCounting.load(std::memory_order_relaxed)) testHeapAllocations.fetch_add(1, std::memory_order_relaxed);
     if (n == 0) n = 1;
     if (n > SIZE_MAX - 16) return nullptr;
     unsigned char* base = static_cast<unsigned char*>(malloc(n + 16));

@@ -14,6 +14,15 @@
 
 using namespace seqtest;
 
+#ifdef TONAVOQ_TEST_HEAP
+// The test heap replaces new in this build and counts for us.
+extern std::atomic<bool> testHeapCounting;
+extern std::atomic<long> testHeapAllocations;
+namespace {
+std::atomic<bool>& counting = testHeapCounting;
+std::atomic<long>& allocations = testHeapAllocations;
+}  // namespace
+#else
 namespace {
 
 std::atomic<bool> counting{false};
@@ -37,6 +46,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 TEST(AudioThread, TheSequencersBlockAllocatesNothingInSteadyState) {
     KitSource kit;
