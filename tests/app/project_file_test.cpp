@@ -9,38 +9,14 @@
 #include "framework/base/block_stream.h"
 #include "framework/base/file_system.h"
 #include "project_fixture.h"
+#include "expected_bytes.h"
 #include "test_support.h"
 
 using namespace apptest;
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(int v) {
-        b.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Bytes& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& f32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return i32(static_cast<int32_t>(v));
-    }
-    Bytes& str(const char* s) {
-        i32(static_cast<int32_t>(std::strlen(s)));
-        for (const char* c = s; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
-        return *this;
-    }
-    Bytes& header(const char* name, int size) { return str(name).i32(size); }
-    Bytes& raw(const std::vector<uint8_t>& more) {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-};
+struct Bytes : ExpectedBytes<Bytes> {};
 
 void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
     m.setSize(0);

@@ -23,6 +23,7 @@
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/grid.h"
+#include "expected_bytes.h"
 #include "test_support.h"
 #include "../playback/song_fixture.h"
 
@@ -30,31 +31,7 @@ using namespace seqtest;
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(int v) {
-        b.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Bytes& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& f32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return i32(static_cast<int32_t>(v));
-    }
-    Bytes& str(const char* s) {
-        i32(static_cast<int32_t>(std::strlen(s)));
-        for (const char* c = s; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
-        return *this;
-    }
-    Bytes& header(const char* name, int size) { return str(name).i32(size); }
-    Bytes& raw(const std::vector<uint8_t>& more) {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
+struct Bytes : ExpectedBytes<Bytes> {
     // A "track" block: type, name, channel byte, recording channels, row height.
     Bytes& track(int type, const char* name, int channel = 0, int rec = 2, int rowH = 8, int parent = -1) {
         header("track", 44 + static_cast<int>(std::strlen(name)));

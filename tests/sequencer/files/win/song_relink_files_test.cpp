@@ -9,6 +9,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
 #include "sequencer/model/freeze_entry.h"
+#include "expected_bytes.h"
 #include "test_support.h"
 #include "../../playback/song_fixture.h"
 
@@ -16,27 +17,7 @@ using namespace seqtest;
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(int v) {
-        b.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Bytes& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& f32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return i32(static_cast<int32_t>(v));
-    }
-    Bytes& str(const char* s) {
-        i32(static_cast<int32_t>(std::strlen(s)));
-        for (const char* c = s; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
-        return *this;
-    }
-    Bytes& header(const char* name, int size) { return str(name).i32(size); }
+struct Bytes : ExpectedBytes<Bytes> {
     Bytes& track(int type, const char* name) {
         header("track", 44 + static_cast<int>(std::strlen(name)));
         i32(type).i32(0).str(name).i32(40).i32(256).i32(-1).i32(-1);
