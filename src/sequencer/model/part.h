@@ -120,6 +120,11 @@ protected:
     virtual bool passesFilter(const CEventNode* e, int32_t filter, int32_t number) { return filter == 0; }
 
 private:
+    // Where a selection walk starts: filter -102 walks automation list
+    // `number` (every point passes, so the filter becomes 0), any other the
+    // main list. False for a list out of range.
+    bool selectionWalkStart(int32_t* filter, int32_t number, CEventNode** head);
+
     CEventList events;
     CEventList lanes[kAutomationLists];
 };

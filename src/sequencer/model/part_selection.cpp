@@ -11,16 +11,21 @@ inline void setSelected(CEventNode* e, bool on) {
 }
 }  // namespace
 
-CEventNode* CPart::selectNextEvent(bool keep, int32_t filter, int32_t number) {
-    CEventNode* head;
-    CPart* r = rootPart();
-    if (filter == -102) {
-        if (number < 0 || number >= kAutomationLists) return nullptr;
-        head = r->lanes[number].head();
-        filter = 0;
+bool CPart::selectionWalkStart(int32_t* filter, int32_t number, CEventNode** head) {
+    if (*filter == -102) {
+        if (number < 0 || number >= kAutomationLists) return false;
+        *head = lanes[number].head();
+        *filter = 0;
     } else {
-        head = r->events.head();
+        *head = events.head();
     }
+    return true;
+}
+
+CEventNode* CPart::selectNextEvent(bool keep, int32_t filter, int32_t number) {
+    CPart* r = rootPart();
+    CEventNode* head = nullptr;
+    if (!r->selectionWalkStart(&filter, number, &head)) return nullptr;
     auto passes = [&](const CEventNode* e) { return r->passesFilter(e, filter, number); };
     CEventNode* found = head;
     while (found && !(selected(found) && passes(found))) found = found->next;
@@ -45,15 +50,9 @@ CEventNode* CPart::selectNextEvent(bool keep, int32_t filter, int32_t number) {
 }
 
 CEventNode* CPart::selectPreviousEvent(bool keep, int32_t filter, int32_t number) {
-    CEventNode* head;
     CPart* r = rootPart();
-    if (filter == -102) {
-        if (number < 0 || number >= kAutomationLists) return nullptr;
-        head = r->lanes[number].head();
-        filter = 0;
-    } else {
-        head = r->events.head();
-    }
+    CEventNode* head = nullptr;
+    if (!r->selectionWalkStart(&filter, number, &head)) return nullptr;
     auto passes = [&](const CEventNode* e) { return r->passesFilter(e, filter, number); };
     CEventNode* before = nullptr;
     CEventNode* found = head;
