@@ -77,9 +77,18 @@ inline __m128 rotateIn(__m128 a, __m128 b) {
 }
 }
 
-CReverb::CReverb()
-    : state(Asleep), silentFrames(0), size(4000), preDelay(20), preDelayLine(kPreDelaySamples),
-      work(2 * kLines * kSubBlock, 0.0f) {
+CReverbLines::CReverbLines(const int32_t* delays, double lfoIncrement)
+    : preDelayLine(kPreDelaySamples), work(2 * kLines * kSubBlock, 0.0f) {
+    for (int i = 0; i < kModLines; ++i) modLines[i] = new CModDelayLine(delays[i], i * 45.0 / 360.0, lfoIncrement);
+    for (int i = kModLines; i < kLines; ++i) lines[i - kModLines] = new CDelayLine(delays[i]);
+}
+
+CReverbLines::~CReverbLines() {
+    for (CModDelayLine* l : modLines) delete l;
+    for (CDelayLine* l : lines) delete l;
+}
+
+CReverb::CReverb(bool linesNow) : state(Asleep), silentFrames(0), size(4000), preDelay(20) {
     name = "Reverb";
     dry = 1.0f;
     wet = 0.2f;
@@ -88,15 +97,16 @@ CReverb::CReverb()
         signL[i] = (i % 2 == 0) ? 1.0f : -1.0f;
         signR[i] = (i % 4 < 2) ? 1.0f : -1.0f;
     }
-    for (int i = 0; i < kModLines; ++i)
-        modLines[i] = new CModDelayLine(delays[i], i * 45.0 / 360.0, kLfoHz / sampleRate);
-    for (int i = kModLines; i < kLines; ++i) lines[i - kModLines] = new CDelayLine(delays[i]);
+    if (linesNow) allocateLines();
     setSize(4000);
 }
 
-CReverb::~CReverb() {
-    for (CModDelayLine* l : modLines) delete l;
-    for (CDelayLine* l : lines) delete l;
+CReverb::~CReverb() { delete net.load(); }
+
+void CReverb::allocateLines() {
+    if (net.load(std::memory_order_acquire)) return;
+    // Built whole before the audio thread can see it.
+    net.store(new CReverbLines(delays, kLfoHz / sampleRate), std::memory_order_release);
 }
 
 void CReverb::setPreDelay(int ms) { preDelay = ms < 0 ? 0 : (ms > kMaxPreDelayMs ? kMaxPreDelayMs : ms); }
@@ -112,7 +122,8 @@ void CReverb::setSizeTruncated(int ms) { setSize(ms / 1000 * 1000); }
 // defined in seconds, while the line lengths are fixed in samples.
 void CReverb::setSampleRate(float rate) {
     sampleRate = rate;
-    for (CModDelayLine* l : modLines) l->lfoIncrement = kLfoHz / rate;
+    if (CReverbLines* l = net.load(std::memory_order_acquire))
+        for (CModDelayLine* m : l->modLines) m->lfoIncrement = kLfoHz / rate;
     computeDecay();
 }
 
@@ -129,18 +140,25 @@ void CReverb::computeDecay() {
 }
 
 void CReverb::setEnabled(int on) {
+    if (on) allocateLines();
     if (!on) clear();
+    std::atomic_thread_fence(std::memory_order_release);
     enabled = on;
 }
 
 void CReverb::clear() {
-    for (CModDelayLine* l : modLines) l->clearModulated();
-    for (CDelayLine* l : lines) l->clear();
-    preDelayLine.clear();
+    if (CReverbLines* l = net.load(std::memory_order_acquire)) {
+        for (CModDelayLine* m : l->modLines) m->clearModulated();
+        for (CDelayLine* d : l->lines) d->clear();
+        l->preDelayLine.clear();
+    }
     for (CDecayFilter& d : decay) d.clear();
 }
 
 void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
+    // Never switched on: no network yet, nothing to add.
+    CReverbLines* net_ = net.load(std::memory_order_acquire);
+    if (!net_) return;
     if (state == Asleep) {
         float energy = 0.0f;
         for (int i = 0; i < n; ++i) energy += inL[i] * inL[i] + inR[i] * inR[i];
@@ -155,10 +173,10 @@ void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
     float energy = 0.0f;
     for (int done = 0; done < n;) {
         const int len = n - done < kSubBlock ? n - done : kSubBlock;
-        energy += processSubBlock(inL + done, inR + done, outL + done, outR + done, len, p);
+        energy += processSubBlock(*net_, inL + done, inR + done, outL + done, outR + done, len, p);
         done += len;
     }
-    for (CModDelayLine* l : modLines) l->lastOut = flushTiny(l->lastOut);
+    for (CModDelayLine* l : net_->modLines) l->lastOut = flushTiny(l->lastOut);
 
     if (energy < kDenormalLimit) {
         silentFrames += n;
@@ -169,9 +187,13 @@ void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
 // Every line is longer than a sub-block (the shortest reads 594 samples
 // back), so a sub-block reads only samples written before it: all reads
 // first, then the network sample by sample, then all writes.
-float CReverb::processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int n, int p) {
-    float* v = work.data();                  // [t][12] line outputs
-    float* feed = work.data() + kLines * kSubBlock;  // [t][12] line inputs
+float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* inR, float* outL, float* outR, int n,
+                              int p) {
+    CModDelayLine* const* modLines = l.modLines;
+    CDelayLine* const* lines = l.lines;
+    CDelayLine& preDelayLine = l.preDelayLine;
+    float* v = l.work.data();                        // [t][12] line outputs
+    float* feed = l.work.data() + kLines * kSubBlock;  // [t][12] line inputs
     readModulatedTriple(modLines, v, n);
     readModulatedTriple(modLines + 3, v + 3, n);
     for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->readBlock(v + j, n, kLines);

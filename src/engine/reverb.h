@@ -4,20 +4,41 @@
 // input through a pre-delay. Adds to its outputs; sleeps after 2 s of
 // silent output and wakes on input.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "dsp.h"
+#include "reverb_lines.h"
 
 class CControl;
-#include "reverb_lines.h"
+
+// The reverb's delay network (about 280 KB): made on the GUI thread and
+// handed to the audio thread whole, never replaced while the reverb lives.
+struct CReverbLines {
+    static constexpr int kLines = 12;
+    static constexpr int kModLines = 6;
+    static constexpr int kSubBlock = 256;  // frames a pass works on: shorter than every line
+    CReverbLines(const int32_t* delays, double lfoIncrement);
+    ~CReverbLines();
+    CReverbLines(const CReverbLines&) = delete;
+    CReverbLines& operator=(const CReverbLines&) = delete;
+
+    CModDelayLine* modLines[kModLines];
+    CDelayLine* lines[kLines - kModLines];
+    CDelayLine preDelayLine;
+    std::vector<float> work;
+};
 
 class CReverb : public CDsp {
 public:
-    static constexpr int kLines = 12;
-    static constexpr int kModLines = 6;
+    static constexpr int kLines = CReverbLines::kLines;
+    static constexpr int kModLines = CReverbLines::kModLines;
 
-    CReverb();
+    // linesNow: the delay lines are made at once; else when the reverb is
+    // first switched on (a synthesizer program holds a reverb that is
+    // mostly off, and a bank holds a hundred programs).
+    explicit CReverb(bool linesNow = true);
 
     void setPreDelay(int ms);  // 0..250
     int getPreDelay() const { return preDelay; }
@@ -26,7 +47,12 @@ public:
     int getSize() const { return size; }
 
     void setSampleRate(float rate) override;
+    // Switching on makes the delay lines first (GUI thread); then the flag
+    // is published.
     void setEnabled(int on) override;
+    // Makes the delay lines unless they exist (GUI thread).
+    void allocateLines();
+    bool hasLines() const { return net.load(std::memory_order_acquire) != nullptr; }
     void clear();
     void process(float* inL, float* inR, float* outL, float* outR, int n) override;
 
@@ -41,16 +67,13 @@ public:
     int32_t delays[kLines];
     float signL[kLines];
     float signR[kLines];
-    CModDelayLine* modLines[kModLines];
-    CDelayLine* lines[kLines - kModLines];
     CDecayFilter decay[kLines];
-    CDelayLine preDelayLine;
 
     ~CReverb() override;
 
 private:
-    static constexpr int kSubBlock = 256;  // shorter than every line
+    static constexpr int kSubBlock = CReverbLines::kSubBlock;
     void computeDecay();
-    float processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int n, int p);
-    std::vector<float> work;
+    float processSubBlock(CReverbLines& l, const float* inL, const float* inR, float* outL, float* outR, int n, int p);
+    std::atomic<CReverbLines*> net{nullptr};
 };

@@ -25,18 +25,26 @@ int32_t envelopeStageLength(int32_t timeScale, float t) {
     return roundClamped(samples, 0, kMaxStageSamples);
 }
 
-CModSource::CModSource(int sourceType) : id(0) {
-    type = sourceType;
-    name = "source";
+CModSource::CModSource(int sourceType) : id(0) { type = sourceType; }
+
+CStr CModSource::getName() {
+    if (!name.isEmpty()) return name;
+    switch (type) {
+    case kSourceTwoStage: return "Pitch Envelope";
+    case kSourceEnvelope: return "Envelope";
+    case kSourceLfo: return "LFO";
+    case kSourceVelocity: return "Velocity";
+    case kSourceInert: return "Unused";
+    default: return "source";
+    }
 }
 
 CEnvelope::CEnvelope(float attack_, float decay_, float sustain_, float release_)
     : CModSource(kSourceEnvelope), on(0), timeScale(5000), initial(0.0f), attack(attack_), decay(decay_),
       sustain(sustain_), releaseTime(release_), ac(0.0f), dc(0.0f), rc(0.0f) {
-    name = "Envelope";
 }
 
-void CEnvelope::start(CEnvelopeState& s) {
+void CEnvelope::start(CEnvelopeState& s) const {
     s.active = 1;
     s.stage = kStageAttack;
     s.from = s.value = initial;
@@ -45,7 +53,7 @@ void CEnvelope::start(CEnvelopeState& s) {
     s.samplesLeft = s.samplesTotal = envelopeStageLength(timeScale, attack);
 }
 
-void CEnvelope::nextStage(CEnvelopeState& s) {
+void CEnvelope::nextStage(CEnvelopeState& s) const {
     switch (s.stage) {
     case kStageAttack:
         s.stage = kStageDecay;
@@ -72,7 +80,7 @@ void CEnvelope::nextStage(CEnvelopeState& s) {
     }
 }
 
-void CEnvelope::release(CEnvelopeState& s) {
+void CEnvelope::release(CEnvelopeState& s) const {
     s.active = 1;
     s.stage = kStageRelease;
     s.from = s.value;
@@ -84,10 +92,9 @@ void CEnvelope::release(CEnvelopeState& s) {
 CTwoStageEnvelope::CTwoStageEnvelope()
     : CModSource(kSourceTwoStage), on(1), timeScale(5000), fallTime(0.0f), startLevel(0.0f), riseTime(0.0f),
       endLevel(0.0f), fallCurve(0.0f), riseCurve(0.0f) {
-    name = "Pitch Envelope";
 }
 
-void CTwoStageEnvelope::start(CEnvelopeState& s) {
+void CTwoStageEnvelope::start(CEnvelopeState& s) const {
     s.active = 1;
     s.stage = kStageAttack;
     s.from = s.value = startLevel;
@@ -96,7 +103,7 @@ void CTwoStageEnvelope::start(CEnvelopeState& s) {
     s.samplesLeft = s.samplesTotal = envelopeStageLength(timeScale, fallTime);
 }
 
-void CTwoStageEnvelope::nextStage(CEnvelopeState& s) {
+void CTwoStageEnvelope::nextStage(CEnvelopeState& s) const {
     switch (s.stage) {
     case kStageAttack:
         s.stage = kStageSustain;
@@ -116,7 +123,7 @@ void CTwoStageEnvelope::nextStage(CEnvelopeState& s) {
     }
 }
 
-void CTwoStageEnvelope::release(CEnvelopeState& s) {
+void CTwoStageEnvelope::release(CEnvelopeState& s) const {
     s.active = 1;
     s.stage = kStageRelease;
     s.from = s.value;
@@ -128,7 +135,6 @@ void CTwoStageEnvelope::release(CEnvelopeState& s) {
 CLfo::CLfo()
     : CModSource(kSourceLfo), wave(kLfoTriangle), rate(6.0f), sync(0), mul(1), div(1), delay(0), inv(1),
       restart(kLfoPoly) {
-    name = "LFO";
 }
 
 void CLfo::selectWaveTable(CLfoState& s) const {

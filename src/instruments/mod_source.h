@@ -4,6 +4,7 @@
 // A source holds settings and four routing slots; what moves while a note
 // plays lives in the voice (CEnvelopeState, CLfoState).
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/base/base_object.h"
@@ -77,9 +78,13 @@ int32_t envelopeStageLength(int32_t timeScale, float t);
 class CModSource : public CBase {
 public:
     explicit CModSource(int sourceType);
-    virtual void start(CEnvelopeState& state) {}
-    virtual void nextStage(CEnvelopeState& state) {}
-    virtual void release(CEnvelopeState& state) {}
+    // The voice's state moves; the source's settings stay as they are.
+    virtual void start(CEnvelopeState& state) const {}
+    virtual void nextStage(CEnvelopeState& state) const {}
+    virtual void release(CEnvelopeState& state) const {}
+    // The source's own name ("Envelope", "LFO" ...) unless one was set: a
+    // bank holds thousands of sounds of thirteen sources each.
+    CStr getName() override;
 
     int32_t id;
     CModSlot params[4];
@@ -88,9 +93,9 @@ public:
 class CEnvelope : public CModSource {
 public:
     CEnvelope(float attack = 0.0f, float decay = 0.0f, float sustain = 1.0f, float release = 1.0f);
-    void start(CEnvelopeState& state) override;
-    void nextStage(CEnvelopeState& state) override;
-    void release(CEnvelopeState& state) override;
+    void start(CEnvelopeState& state) const override;
+    void nextStage(CEnvelopeState& state) const override;
+    void release(CEnvelopeState& state) const override;
 
     int32_t on;         // shown and saved; the sound does not consult it
     int32_t timeScale;  // milliseconds of a stage whose time is 1.0
@@ -104,9 +109,9 @@ public:
 class CTwoStageEnvelope : public CModSource {
 public:
     CTwoStageEnvelope();
-    void start(CEnvelopeState& state) override;
-    void nextStage(CEnvelopeState& state) override;
-    void release(CEnvelopeState& state) override;
+    void start(CEnvelopeState& state) const override;
+    void nextStage(CEnvelopeState& state) const override;
+    void release(CEnvelopeState& state) const override;
 
     int32_t on;
     int32_t timeScale;
@@ -132,4 +137,42 @@ public:
     int32_t delay;     // milliseconds
     int32_t inv;       // shown and saved; the sound does not use it
     int32_t restart;   // kLfoFreerun, kLfoPoly or kLfoMono
+};
+
+// N sources of a sound, shared with every sound that still holds the
+// defaults (nearly every sound of an imported bank) until the sound's are
+// first written. Reads through a const sound never copy; the non-const
+// operator[] and begin() make the sound's own copy first (GUI thread). The
+// audio thread reads through const only: the shared defaults live as long
+// as the program, and the own copy, once made, is never replaced.
+template <typename T, int N>
+class CSharedSources {
+public:
+    explicit CSharedSources(const T* defaults) : items(defaults) {}
+    ~CSharedSources() { delete[] own; }
+    CSharedSources(const CSharedSources&) = delete;
+    CSharedSources& operator=(const CSharedSources&) = delete;
+
+    const T& operator[](int i) const { return items.load(std::memory_order_acquire)[i]; }
+    T& operator[](int i) { return edit()[i]; }
+    const T* begin() const { return items.load(std::memory_order_acquire); }
+    const T* end() const { return begin() + N; }
+    T* begin() { return edit(); }
+    T* end() { return edit() + N; }
+    // True while the sound holds no copy of its own.
+    bool isShared() const { return own == nullptr; }
+
+private:
+    T* edit() {
+        if (!own) {
+            T* copy = new T[N];
+            const T* from = items.load(std::memory_order_relaxed);
+            for (int i = 0; i < N; ++i) copy[i] = from[i];
+            own = copy;
+            items.store(copy, std::memory_order_release);
+        }
+        return own;
+    }
+    std::atomic<const T*> items;
+    T* own = nullptr;
 };

@@ -16,3 +16,7 @@ bool CSampleZone::openMemory(const void* bytes, int64_t size) {
     endFrame = frameCount > 0 ? frameCount - 1 : 0;
     return true;
 }
+
+void CSampleZone::ensurePeaks() {
+    if (loaded && peaksNeeded.load() && peaks.size == 0 && !buildingPeaks.load()) buildPeaks();
+}

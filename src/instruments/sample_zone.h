@@ -14,6 +14,11 @@ public:
     bool open(CStr filePath) override;
     // The same for a whole file already in memory.
     bool openMemory(const void* bytes, int64_t size);
+    // Builds the peak overview unless it is built (GUI thread, when a view
+    // first shows the zone): a bank holds thousands of zones and few of
+    // them are ever looked at. The synthesizer's pool is no project file,
+    // so no loader thread builds them.
+    void ensurePeaks();
 
     int32_t spare;
     int32_t startFrame;

@@ -13,29 +13,42 @@ namespace {
 inline float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
+namespace {
+// The envelopes and LFOs of a new sound, shared by every sound until it
+// writes its own.
+struct CDefaultSources {
+    CEnvelope envelope[6];
+    CLfo lfo[4];
+    CDefaultSources() {
+        for (int i = 0; i < 6; ++i) envelope[i].id = i;
+        for (int i = 0; i < 4; ++i) lfo[i].id = 7 + i;
+        envelope[0].on = 1;
+        envelope[0].releaseTime = 0.1f;
+        envelope[0].params[0].index = kTargetVolume;
+        envelope[0].params[0].amount = 1.0f;
+        envelope[1].on = 1;
+        envelope[1].params[0].index = kTargetCutoff;
+        envelope[1].params[0].amount = 1.0f;
+        for (int i = 0; i < 4; ++i) lfo[i].params[0].index = kTargetPitch + i;
+    }
+};
+
+const CDefaultSources& defaultSources() {
+    static const CDefaultSources d;
+    return d;
+}
+}  // namespace
+
 CSound::CSound(int kind, int blockSize, float sampleRate)
     : layer(nullptr), mode(kSoundPoly), mute(0), solo(0), targets{}, rendered(0), meterL(0.0f), meterR(0.0f),
       peakL(0.0f), peakR(0.0f), volume(1.0f), pan(0.0f), filter(kFilterLowPass), cutoff(1.0f), q(0.0f), dist(0),
       coarse(0.0f), fine(0.0f), keyLow(0), keyHigh(127), velLow(0), velHigh(127), chokeGroup(0), glide(0),
-      lastPitch(-1.0f), bendRange(12), vel(kSourceVelocity), inert(kSourceInert), spare(0), controllerMap{},
-      sends{}, fx{} {
+      lastPitch(-1.0f), bendRange(12), envelope(defaultSources().envelope), lfo(defaultSources().lfo),
+      vel(kSourceVelocity), inert(kSourceInert), spare(0), controllerMap{}, sends{}, fx{} {
     type = kind;
     initSynthTables();
-    for (int i = 0; i < 6; ++i) envelope[i].id = i;
     twoStage.id = 6;
-    for (int i = 0; i < 4; ++i) lfo[i].id = 7 + i;
     vel.id = 11;
-    vel.name = "Velocity";
-    inert.name = "Unused";
-
-    envelope[0].on = 1;
-    envelope[0].releaseTime = 0.1f;
-    envelope[0].params[0].index = kTargetVolume;
-    envelope[0].params[0].amount = 1.0f;
-    envelope[1].on = 1;
-    envelope[1].params[0].index = kTargetCutoff;
-    envelope[1].params[0].amount = 1.0f;
-    for (int i = 0; i < 4; ++i) lfo[i].params[0].index = kTargetPitch + i;
     vel.params[0].index = kTargetVolume;
     vel.params[1].index = kTargetPan;
     vel.params[2].index = kTargetCutoff;
@@ -86,6 +99,12 @@ int CSound::controllerTarget(int n) const {
 
 CModSource* CSound::sourceById(int sourceId) {
     if (sourceId >= 0 && sourceId < 6) return &envelope[sourceId];
+    if (sourceId >= 7 && sourceId < 11) return &lfo[sourceId - 7];
+    return const_cast<CModSource*>(static_cast<const CSound*>(this)->sourceById(sourceId));
+}
+
+const CModSource* CSound::sourceById(int sourceId) const {
+    if (sourceId >= 0 && sourceId < 6) return &envelope[sourceId];
     if (sourceId == 6) return &twoStage;
     if (sourceId >= 7 && sourceId < 11) return &lfo[sourceId - 7];
     if (sourceId == 11) return &vel;
@@ -105,8 +124,10 @@ void CSound::startVoice(CSynthVoice* v) {
 }
 
 void CSound::startModulators(CSynthVoice* v) {
+    // Audio thread: the sources are read through const, never copied here.
+    const CSound& self = *this;
     v->modCount = kVoiceModulators;
-    for (int i = 0; i < 6; ++i) v->mods[i] = &envelope[i];
+    for (int i = 0; i < 6; ++i) v->mods[i] = &self.envelope[i];
     v->mods[6] = &twoStage;
     for (int i = 0; i < kVoiceModulators; ++i) v->mods[i]->start(v->envStates[i]);
 
@@ -114,7 +135,7 @@ void CSound::startModulators(CSynthVoice* v) {
     const CVoiceProject* project = v->project;
     for (int i = 0; i < kVoiceLfos; ++i) {
         CLfoState& s = v->lfoStates[i];
-        const CLfo& l = lfo[i];
+        const CLfo& l = self.lfo[i];
         l.selectWaveTable(s);
         s.delayLeft = roundClamped(l.delay * rate * 0.001, 0, kMaxStageSamples);
         if (l.restart == kLfoFreerun) {

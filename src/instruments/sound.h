@@ -49,8 +49,9 @@ public:
     // The target that controller n drives (0 for none and for n outside 0..127).
     int controllerTarget(int n) const;
     // The modulation source with id 0..11 (envelopes, two-stage, LFOs,
-    // velocity), or null.
+    // velocity), or null; the non-const one is the sound's own, to edit.
     CModSource* sourceById(int sourceId);
+    const CModSource* sourceById(int sourceId) const;
 
     // The sound's blocks (sound_blocks.cpp): "sound" (its reader starts
     // after the kind byte; zones by their number in the pool), "soundmod"
@@ -82,8 +83,11 @@ public:
     int32_t glide;       // milliseconds
     float lastPitch;     // the note this sound played last; -1 none
     int32_t bendRange;   // semitones
-    CEnvelope envelope[6];  // entry 0 shapes the volume, entry 1 the cutoff
-    CLfo lfo[4];
+    // Entry 0 shapes the volume, entry 1 the cutoff. Shared with the
+    // defaults until written (see CSharedSources): the audio thread reads
+    // them through a const sound.
+    CSharedSources<CEnvelope, 6> envelope;
+    CSharedSources<CLfo, 4> lfo;
     CTwoStageEnvelope twoStage;
     CModSource vel;    // the voice's velocity
     CModSource inert;  // kept, saved and edited; never evaluated
@@ -91,7 +95,7 @@ public:
     // The editor's choice of envelope (2 + n) and LFO on the Mod page; not saved.
     uint8_t selectedEnvelope = 0;
     uint8_t selectedLfo = 0;
-    int32_t controllerMap[128];
+    uint8_t controllerMap[128];  // a target per controller (stored as bytes)
     float sends[8];  // 0 reverb, 1 delay; the others are kept in memory only
     CDsp* fx[2];     // phaser, chorus
 };

@@ -2,6 +2,8 @@
 // values), "soundmod" (modulation sources and the controller map) and
 // "soundfx" (the phaser and the chorus). Readers mirror the writers field
 // by field; spare fields are written as zeros and read over.
+#include <cstring>
+
 #include "engine/chorus.h"
 #include "engine/phaser.h"
 #include "framework/base/block_stream.h"
@@ -51,6 +53,29 @@ void readEnvelope(CStream* s, CEnvelope& e) {
         *v = s->readFloat();
     skipInts(s, 2);
     e.timeScale = s->readInt();
+}
+
+// Settings compared bit for bit: a loaded -0.0 or NaN is kept as stored.
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameSlots(const CModSource& a, const CModSource& b) {
+    for (int i = 0; i < 4; ++i)
+        if (a.params[i].enabled != b.params[i].enabled || a.params[i].index != b.params[i].index ||
+            !sameBits(a.params[i].amount, b.params[i].amount))
+            return false;
+    return true;
+}
+
+bool sameEnvelope(const CEnvelope& a, const CEnvelope& b) {
+    return a.on == b.on && a.timeScale == b.timeScale && sameBits(a.initial, b.initial) &&
+           sameBits(a.attack, b.attack) && sameBits(a.decay, b.decay) && sameBits(a.sustain, b.sustain) &&
+           sameBits(a.releaseTime, b.releaseTime) && sameBits(a.ac, b.ac) && sameBits(a.dc, b.dc) &&
+           sameBits(a.rc, b.rc) && sameSlots(a, b);
+}
+
+bool sameLfo(const CLfo& a, const CLfo& b) {
+    return a.wave == b.wave && sameBits(a.rate, b.rate) && a.sync == b.sync && a.mul == b.mul && a.div == b.div &&
+           a.delay == b.delay && a.inv == b.inv && a.restart == b.restart && sameSlots(a, b);
 }
 
 }  // namespace
@@ -168,6 +193,9 @@ void CSound::readBlock(CStream* s, const CZoneIndex& pool) {
 }
 
 void CSound::writeModBlock(CStream* s) {
+    // Read through const: saving makes no sound copy its shared sources.
+    const CSharedSources<CEnvelope, 6>& envelope = this->envelope;
+    const CSharedSources<CLfo, 4>& lfo = this->lfo;
     const int start = beginBlock(s, "soundmod");
     writeSlots(s, vel);
     writeEnvelope(s, envelope[0]);
@@ -196,9 +224,15 @@ void CSound::writeModBlock(CStream* s) {
 
 void CSound::readModBlock(CStream* s) {
     readSlots(s, vel);
-    readEnvelope(s, envelope[0]);
-    readEnvelope(s, envelope[1]);
-    for (CLfo& l : lfo) {
+    // Read over copies: a sound still at the shared defaults keeps sharing them.
+    const CSound& self = *this;
+    CEnvelope env[6];
+    CLfo lf[4];
+    for (int i = 0; i < 6; ++i) env[i] = self.envelope[i];
+    for (int i = 0; i < 4; ++i) lf[i] = self.lfo[i];
+    readEnvelope(s, env[0]);
+    readEnvelope(s, env[1]);
+    for (CLfo& l : lf) {
         l.wave = s->readByte();
         l.rate = s->readFloat();
         l.sync = s->readByte();
@@ -211,11 +245,19 @@ void CSound::readModBlock(CStream* s) {
         readSlots(s, l);
     }
     for (int i = 2; i < 6; ++i) {
-        readEnvelope(s, envelope[i]);
-        readSlots(s, envelope[i]);
+        readEnvelope(s, env[i]);
+        readSlots(s, env[i]);
     }
     readSlots(s, inert);
-    for (int c = 0; c < 128; ++c) controllerMap[c] = s->readByte();
+    for (int c = 0; c < 128; ++c) controllerMap[c] = static_cast<uint8_t>(s->readByte());
+    bool same = true;
+    for (int i = 0; i < 6; ++i) same = same && sameEnvelope(env[i], self.envelope[i]);
+    if (!same)
+        for (int i = 0; i < 6; ++i) envelope[i] = env[i];
+    same = true;
+    for (int i = 0; i < 4; ++i) same = same && sameLfo(lf[i], self.lfo[i]);
+    if (!same)
+        for (int i = 0; i < 4; ++i) lfo[i] = lf[i];
 }
 
 void CSound::writeFxBlock(CStream* s) {

@@ -52,10 +52,17 @@ int toInt(float v) {
 
 CEnvelope* envelopeOf(CSound* s, int i) { return i >= 0 && i < 6 ? &s->envelope[i] : nullptr; }
 CLfo* lfoOf(CSound* s, int i) { return i >= 0 && i < 4 ? &s->lfo[i] : nullptr; }
+// Reading a field copies no shared sources.
+const CEnvelope* envelopeOf(const CSound* s, int i) { return i >= 0 && i < 6 ? &s->envelope[i] : nullptr; }
+const CLfo* lfoOf(const CSound* s, int i) { return i >= 0 && i < 4 ? &s->lfo[i] : nullptr; }
 
 // The source a slot control edits; the two-stage envelope (6) is never
 // edited through a slot.
 CModSource* slotSource(CSound* s, int source, int slot) {
+    if (source == 6 || slot < 0 || slot > 3) return nullptr;
+    return s->sourceById(source);
+}
+const CModSource* slotSource(const CSound* s, int source, int slot) {
     if (source == 6 || slot < 0 || slot > 3) return nullptr;
     return s->sourceById(source);
 }
@@ -93,8 +100,8 @@ float soundFieldValue(const CSound* cs, int field, int index, int slot) {
     if (!cs) return 0.0f;
     CSound* s = const_cast<CSound*>(cs);
     const CSynthSound* syn = dynamic_cast<const CSynthSound*>(cs);
-    const CEnvelope* e = envelopeOf(s, index);
-    const CLfo* l = lfoOf(s, index);
+    const CEnvelope* e = envelopeOf(cs, index);
+    const CLfo* l = lfoOf(cs, index);
     switch (field) {
         case fieldVolume: return s->volume;
         case fieldPan: return s->pan;
@@ -122,11 +129,11 @@ float soundFieldValue(const CSound* cs, int field, int index, int slot) {
         case fieldLfoDiv: return l ? static_cast<float>(l->div) : 0.0f;
         case fieldLfoDelay: return l ? static_cast<float>(l->delay) : 0.0f;
         case fieldSlotTarget: {
-            CModSource* src = slotSource(s, index, slot);
+            const CModSource* src = slotSource(cs, index, slot);
             return src ? static_cast<float>(src->params[slot].index) : 0.0f;
         }
         case fieldSlotAmount: {
-            CModSource* src = slotSource(s, index, slot);
+            const CModSource* src = slotSource(cs, index, slot);
             return src ? src->params[slot].amount : 0.0f;
         }
         case fieldControllerTarget: return static_cast<float>(s->controllerTarget(index));
@@ -202,7 +209,7 @@ void writeSoundField(CSound* s, int field, int index, int slot, float v) {
             if (CModSource* src = slotSource(s, index, slot)) src->params[slot].amount = v;
             break;
         case fieldControllerTarget:
-            if (index >= 0 && index < 128) s->controllerMap[index] = n;
+            if (index >= 0 && index < 128) s->controllerMap[index] = static_cast<uint8_t>(n);
             break;
         case fieldCoarse2: if (syn) syn->coarse2 = static_cast<float>(n); break;
         case fieldPhase2: if (syn) syn->phase2 = v; break;

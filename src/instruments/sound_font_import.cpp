@@ -67,8 +67,7 @@ struct CImportBatch {
         z->endFrame = r.loopMode == 1 ? r.loopEnd : r.length;
         z->loopOn = r.loopMode;
         z->loopStart = r.loopStart;
-        z->loaded = 1;
-        z->buildPeaks();
+        z->loaded = 1;  // the overview waits for a view (ensurePeaks)
         bySample.emplace(key, z);
         return z;
     }

@@ -332,8 +332,7 @@ CSampleZone* readSampleBlock(CStream* s, int end) {
     const int lastFrame = frames > 0 ? frames - 1 : 0;
     z->startFrame = start < 0 ? 0 : (start > lastFrame ? lastFrame : start);
     z->endFrame = last < z->startFrame ? z->startFrame : (last > frames ? frames : last);
-    z->loaded = 1;
-    z->buildPeaks();
+    z->loaded = 1;  // the overview waits for a view (ensurePeaks)
     return z;
 }
 

@@ -10,7 +10,7 @@ CSynthProgram::CSynthProgram(CBase* owner_, int blockSize, float sampleRate, flo
     type = 6;
     name = "program";
     for (int i = 0; i < kProgramTableSize; ++i) table[i] = 1.0f;
-    CReverb* reverb = new CReverb;
+    CReverb* reverb = new CReverb(false);  // its lines come when it is switched on
     reverb->setName("Reverb");
     CDelay* delay = new CDelay;
     delay->setName("Delay");

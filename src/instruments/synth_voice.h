@@ -62,7 +62,7 @@ struct CSynthVoice {
 
     // The sound's six envelopes, then the two-stage envelope.
     int32_t modCount = 0;
-    CModSource* mods[kVoiceModulators] = {};
+    const CModSource* mods[kVoiceModulators] = {};
     CEnvelopeState envStates[kVoiceModulators] = {};
     CLfoState lfoStates[kVoiceLfos] = {};
     uint32_t randomSeed = 1;  // the random LFO's own sequence

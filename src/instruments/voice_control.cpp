@@ -69,7 +69,7 @@ int shortenVoiceStep(CSynthVoice* v, int n) {
         const float tempo = v->project ? v->project->tempo : 120.0f;
         for (int i = 0; i < kVoiceLfos; ++i) {
             CLfoState& s = v->lfoStates[i];
-            const CLfo& l = v->sound->lfo[i];
+            const CLfo& l = static_cast<const CSound*>(v->sound)->lfo[i];
             if (l.rate != s.forRate || tempo != s.forTempo || l.sync != s.forSync || l.mul != s.forMul ||
                 l.div != s.forDiv) {
                 s.increment = l.incrementAt(v->sampleRate, tempo);
@@ -104,7 +104,7 @@ void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
     }
     for (int i = 0; i < kVoiceLfos; ++i) {
         CLfoState& s = v->lfoStates[i];
-        const CLfo& l = snd->lfo[i];
+        const CLfo& l = static_cast<const CSound*>(snd)->lfo[i];
         if (s.delayLeft > 0) {
             s.value = 0.5f;
         } else {

@@ -123,7 +123,7 @@ void CVoicePool::noteOff(int note) {
         // Envelopes whose release time is full hold their level instead.
         if (v.sound)
             for (int i = 1; i < 6 && i < v.modCount; ++i)
-                if (v.sound->envelope[i].releaseTime == 1.0f) v.envStates[i].active = 0;
+                if (static_cast<const CEnvelope*>(v.mods[i])->releaseTime == 1.0f) v.envStates[i].active = 0;
     }
 }
 

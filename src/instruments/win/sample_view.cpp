@@ -37,6 +37,7 @@ void CSampleView::paint(CCanvas* canvas, CRect r) {
     if (!z || z->frameCount <= 0) return;
     const int w = r.right - r.left, h = r.bottom - r.top;
     const double s = sampleViewScale(w, z->frameCount);
+    z->ensurePeaks();
     drawWave(canvas, z, r.left, r.top, r.right, r.bottom, s, waveColour(), 0, z->frameCount - 1, false, 0, 0);
     canvas->drawText(displayElement()->textColor, pathFileName(z->path),
                      makeRect(r.left + 4 + kBox, r.top + 4, r.right - 4 - kBox, r.top + 20), textLeft | textTop);

@@ -288,7 +288,7 @@ void CSynthEditor::buildModPage(int x, CSound* sound) {
     lfoPanel->name = "LFO";
     addTextLabel(lfoPanel, 4, 4, 60, "LFO");
     for (int i = 0; i < 4; ++i) addTagButton(lfoPanel, 72 + 21 * i, 4, 20, 16, 11, "")->data = i;
-    const CLfo& lfo = sound->lfo[n];
+    const CLfo& lfo = static_cast<const CSound*>(sound)->lfo[n];
     addTextLabel(lfoPanel, 8, 32, 48, "Sync");
     addCombo(lfoPanel, 8, 52, 48, 18, kSync, 2, fieldLfoSync, n, 0, sound)->name = "Sync";
     if (lfo.sync == 0) {
