@@ -146,3 +146,33 @@ TEST(Reverb, TailDecaysToExactSilence) {
     EXPECT_EQ(out.outL.back(), 0.0f);
     for (const CDecayFilter& d : rv.decay) EXPECT_EQ(d.state, 0.0f);
 }
+
+TEST(Reverb, LinesAskedForLaterAreMadeAtSwitchOnAndSoundTheSame) {
+    CReverb eager;
+    CReverb lazy(false);
+    EXPECT_TRUE(eager.hasLines());
+    EXPECT_FALSE(lazy.hasLines());
+    // Without lines the reverb adds nothing and stays asleep.
+    std::vector<float> in = noise(4096);
+    StereoRun idle = runEffect(lazy, in, in);
+    EXPECT_EQ(rmsOf(idle.outL), 0.0);
+    EXPECT_EQ(lazy.state, CReverb::Asleep);
+    lazy.clear();  // nothing to clear yet: no fault
+    lazy.setEnabled(0);
+    EXPECT_FALSE(lazy.hasLines());
+
+    lazy.setSampleRate(48000.0f);  // a rate set before the lines exist still reaches them
+    eager.setSampleRate(48000.0f);
+    lazy.setEnabled(1);
+    EXPECT_TRUE(lazy.hasLines());
+    EXPECT_EQ(lazy.enabled, 1);
+    for (CReverb* rv : {&eager, &lazy}) {
+        rv->setSize(2500);
+        rv->setPreDelay(10);
+    }
+    const std::vector<float> a = wetImpulseResponse(eager, 96000);
+    const std::vector<float> b = wetImpulseResponse(lazy, 96000);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;
+    EXPECT_GT(rmsOf(b, 1000, 96000), 1e-4);
+}

@@ -218,7 +218,7 @@ TEST(SoundFontBanks, EveryZoneHoldsTheFramesItPlays) {
                 EXPECT_GE(z->loopStart, 0);
                 EXPECT_LT(z->loopStart, z->endFrame) << z->path.text();
             }
-            EXPECT_EQ(z->peaksNeeded.load(), 0);  // the overview is built
+            EXPECT_EQ(z->peaks.size, 0);  // the overview waits for a view
             bytes += static_cast<int64_t>(z->frameCount) * 2;
         }
         // A sample is held once, unless its zones play different frames or loops.

@@ -218,6 +218,25 @@ TEST(SoundFont, SharedSampleIsHeldOnceAndKeepsEveryZonesPitch) {
     }
 }
 
+TEST(SoundFont, ZonesBuildTheirOverviewWhenAViewFirstAsks) {
+    // A bank holds thousands of zones: none is drawn at import.
+    Import im(oneInstrument({{range(kKeyRange, 0, 127)}}, sine("s", 100, 200)).build());
+    ASSERT_EQ(im.result.error, "");
+    CSampleZone* z = im.st.zone(0);
+    EXPECT_EQ(z->peaks.size, 0);
+    EXPECT_EQ(z->peaksNeeded.load(), 1);
+    z->ensurePeaks();
+    EXPECT_EQ(z->peaksNeeded.load(), 0);
+    // One minimum and maximum byte per 128 frames (the last, open block
+    // goes out when frames follow): the sine reaches both edges.
+    ASSERT_EQ(z->peaks.size, 2 * (z->frameCount / 128));
+    EXPECT_LE(z->peaks.buffer[0], 10);
+    EXPECT_GE(z->peaks.buffer[1], 244);
+    const int64_t built = z->peaks.size;
+    z->ensurePeaks();  // built once
+    EXPECT_EQ(z->peaks.size, built);
+}
+
 TEST(SoundFont, ShortLoopKeepsItsPitch) {
     // A 5-frame single-cycle loop at 22050 Hz (4410 Hz) with its sample's
     // pitch correction of +13 cents, played at its root key at 44100 Hz.

@@ -222,6 +222,100 @@ TEST(SynthProgram, SendEffectsRunFromTheirInputsWhenEnabled) {
     EXPECT_EQ(s->meterR, 0.0f);
 }
 
+TEST(SynthProgram, ReverbLinesComeWhenTheReverbIsSwitchedOnAndSoundAsBefore) {
+    const int block = 256;
+    CSynthProgram p(nullptr, block, 44100.0f);
+    auto* reverb = static_cast<CReverb*>(p.fx[0]);
+    EXPECT_FALSE(reverb->hasLines());  // a program's reverb is mostly off: no 280 KB until it is on
+    reverb->setSize(2000);
+    reverb->setPreDelay(5);
+    reverb->setEnabled(1);  // the editor's power switch, on the GUI thread
+    EXPECT_TRUE(reverb->hasLines());
+
+    // The same network as a reverb made with its lines at once.
+    CReverb ref;
+    ref.setDry(0.0f);
+    ref.setWet(1.0f);
+    ref.setSize(2000);
+    ref.setPreDelay(5);
+    ref.setEnabled(1);
+    std::vector<float> outL(block), outR(block), refL(block), refR(block), inL(block), inR(block);
+    double energy = 0.0;
+    for (int b = 0; b < 200; ++b) {
+        p.clearFx(block);
+        std::fill(inL.begin(), inL.end(), 0.0f);
+        std::fill(inR.begin(), inR.end(), 0.0f);
+        if (b == 0) inL[3] = p.fx[0]->scratchL[3] = 1.0f;
+        std::fill(outL.begin(), outL.end(), 0.0f);
+        std::fill(outR.begin(), outR.end(), 0.0f);
+        std::fill(refL.begin(), refL.end(), 0.0f);
+        std::fill(refR.begin(), refR.end(), 0.0f);
+        p.processFx(outL.data(), outR.data(), block, 0, 120.0f);
+        ref.process(inL.data(), inR.data(), refL.data(), refR.data(), block);
+        for (int i = 0; i < block; ++i) {
+            ASSERT_EQ(outL[i], refL[i]) << b << " " << i;
+            ASSERT_EQ(outR[i], refR[i]) << b << " " << i;
+            energy += double(outL[i]) * outL[i];
+        }
+    }
+    EXPECT_GT(energy, 1e-3);
+    reverb->setEnabled(0);
+    EXPECT_TRUE(reverb->hasLines());  // kept: the audio thread may still be in them
+}
+
+TEST(SynthProgram, SoundsShareTheDefaultSourcesUntilOneIsWritten) {
+    CSampleSound a, b;
+    const CSound& ca = a;
+    const CSound& cb = b;
+    EXPECT_TRUE(a.envelope.isShared());
+    EXPECT_TRUE(a.lfo.isShared());
+    EXPECT_EQ(&ca.envelope[0], &cb.envelope[0]);
+    EXPECT_EQ(&ca.lfo[3], &cb.lfo[3]);
+
+    a.envelope[2].attack = 0.5f;  // the first write copies
+    EXPECT_FALSE(a.envelope.isShared());
+    EXPECT_TRUE(a.lfo.isShared());
+    EXPECT_TRUE(b.envelope.isShared());
+    EXPECT_EQ(ca.envelope[2].attack, 0.5f);
+    EXPECT_EQ(cb.envelope[2].attack, 0.0f);
+    EXPECT_EQ(ca.envelope[0].on, 1);  // the copy starts from the defaults
+    EXPECT_EQ(ca.envelope[1].params[0].index, kTargetCutoff);
+    for (int id = 0; id < 12; ++id) EXPECT_EQ(ca.sourceById(id)->id, id);
+    for (CLfo& l : a.lfo) l.rate = 2.0f;
+    EXPECT_FALSE(a.lfo.isShared());
+    for (const CLfo& l : cb.lfo) EXPECT_EQ(l.rate, 6.0f);
+    EXPECT_EQ(CLfo().getName(), "LFO");  // names cost a sound nothing
+    EXPECT_EQ(CEnvelope().getName(), "Envelope");
+    EXPECT_EQ(b.twoStage.getName(), "Pitch Envelope");
+    EXPECT_EQ(b.vel.getName(), "Velocity");
+    EXPECT_EQ(b.inert.getName(), "Unused");
+}
+
+TEST(SynthProgram, PlayingASoundCopiesNoneOfItsSources) {
+    // The audio thread reads the sources through const: a voice never makes
+    // the sound's own copy (that would allocate while rendering).
+    SynthRig rig;
+    CSynthSound* s = rig.addSynth();
+    rig.noteOn(60);
+    rig.render(4410);
+    rig.noteOff(60);
+    rig.render(4410);
+    EXPECT_TRUE(s->envelope.isShared());
+    EXPECT_TRUE(s->lfo.isShared());
+
+    // A voice started before the first edit keeps the defaults it started
+    // with; the next note plays the edit.
+    rig.noteOn(64);
+    rig.render(441);
+    s->envelope[0].sustain = 0.0f;
+    s->envelope[0].decay = 0.01f;  // 0.5 ms at the default 5 s scale
+    EXPECT_GT(peakOf(rig.render(4410).l, 4000), 0.1f);
+    rig.noteOff(64);
+    rig.render(44100);
+    rig.noteOn(67);
+    EXPECT_LT(peakOf(rig.render(4410).l, 4000), 1e-4f);
+}
+
 TEST(SynthProgram, TargetNames) {
     const char* names[] = {"", "Pitch", "Volume", "Pan", "Cutoff", "Q", "OscFB", "ModFB", "PhaseMod", "Detune"};
     for (int i = 0; i < kTargetCount; ++i) EXPECT_STREQ(modTargetName(i), names[i]);

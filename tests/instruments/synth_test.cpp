@@ -164,7 +164,7 @@ TEST(Synth, ControllersDriveTheirMappedTargets) {
     CSynthSound* s = f.plainSound();
     s->controllerMap[7] = kTargetVolume;
     s->controllerMap[74] = kTargetCutoff;
-    s->controllerMap[20] = 4711;  // broken: never used as an index
+    s->controllerMap[20] = 200;  // broken (a damaged file): never used as an index
     f.block({SynthFixture::message(0, packMidi(0xB0, 7, 64)), SynthFixture::message(0, packMidi(0xB0, 74, 127)),
              SynthFixture::message(0, packMidi(0xB0, 20, 5))});
     EXPECT_NEAR(s->volume, 64 / 127.0f, 1e-6f);

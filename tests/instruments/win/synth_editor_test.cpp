@@ -386,6 +386,25 @@ TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) 
     EXPECT_EQ(synth->programName(1), "mine");
 }
 
+TEST_F(SynthEditorTest, SampleViewBuildsTheOverviewWhenItFirstShowsTheZone) {
+    // Pool zones get no overview when they are made (a bank holds
+    // thousands); the sample view builds one when it shows the zone.
+    CSampleZone* zone = new CSampleZone;
+    ASSERT_TRUE(zone->open(wav("z.wav", 440.0, 10000).c_str()));
+    synth->samplePool.add(zone);
+    CSampleSound* s = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    s->addZone(zone);
+    layer()->addSound(s);
+    layer()->currentSound = s;
+    EXPECT_EQ(zone->peaks.size, 0);
+    open(0);
+    EXPECT_EQ(zone->peaks.size, 0);  // another page: nothing shows the zone
+    showPage(2);
+    ASSERT_NE(named("sampleView"), nullptr);
+    EXPECT_EQ(zone->peaksNeeded.load(), 0);
+    EXPECT_EQ(zone->peaks.size, 2 * (10000 / 128));
+}
+
 TEST_F(SynthEditorTest, SampleViewDragClampsToTheSampleAndUndoes) {
     CSampleZone* zone = new CSampleZone;
     const std::string path = wav("z.wav", 440.0, 10000);
