@@ -140,6 +140,9 @@ bool CMainWindow::safeSave(CStr target) {
         shellMessageBox(this, CStr("Error"), CStr(saveErrorText), 1);
     } else if (result == saveLeftInTemp) {
         project->modified = true;
+    } else if (result == saveNotOverwritten) {
+        project->modified = true;
+        shellMessageBox(this, CStr("Error"), notOverwrittenText(target), 1);
     }
     lastSaveFailed = result != saveDone;
     if (result != saveWriteFailed) setProjectPath(target);

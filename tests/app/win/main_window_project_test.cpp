@@ -12,6 +12,7 @@
 #include "engine/device_components.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
+#include "framework/base/mem_stream.h"
 #include "framework/gui/window.h"
 #include "instruments/synth.h"
 #include "instruments/win/synth_panel.h"
@@ -174,6 +175,58 @@ TEST_F(MainWindowProject, WindowsThatWereOpenAreReopened) {
     EXPECT_EQ(synths, 2);
     EXPECT_EQ(open, 1);
     CSynth::editorOpener = nullptr;
+}
+
+// The save's messages, each with its caption and buttons: a protected
+// target, a target in use (Cancel leaves the new project in the temporary
+// file), a writer that fails, and an export while playing.
+TEST_F(MainWindowProject, TheSavesMessagesAreTheExactTexts) {
+    const std::string path = dir + "guarded.qv";
+    writeBytes(path, {'o', 'l', 'd'});
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    project->modified = true;
+    EXPECT_FALSE(window->safeSave(CStr(path.c_str())));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Error");
+    EXPECT_EQ(shownMessages[0].text, "Could not overwrite file: " + path);
+    EXPECT_EQ(shownMessages[0].buttons, 1);
+    EXPECT_TRUE(project->modified);
+    CMemStream kept;
+    ASSERT_TRUE(kept.loadFromFile(CStr(path.c_str())));
+    EXPECT_EQ(kept.size, 3);
+    EXPECT_FALSE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
+
+    shownMessages.clear();
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    nextAnswer = 2;  // Cancel
+    EXPECT_FALSE(window->safeSave(CStr(path.c_str())));
+    CloseHandle(held);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Error");
+    EXPECT_EQ(shownMessages[0].text,
+              "Could not write project, file may be in use by another application. Click OK to try again");
+    EXPECT_EQ(shownMessages[0].buttons, 1 | 2);
+    EXPECT_TRUE(project->modified);
+    EXPECT_TRUE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
+    deleteFile(CStr((dir + "temp_file_name.qv").c_str()));
+
+    shownMessages.clear();
+    CStream full;  // takes no byte
+    project->projectPath = CStr(path.c_str());
+    EXPECT_FALSE(window->writeProject(&full));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Save");
+    EXPECT_EQ(shownMessages[0].text, "There was an error saving " + path);
+
+    shownMessages.clear();
+    project->playing = 1;
+    window->renderCommand();
+    project->playing = 0;
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Render");
+    EXPECT_EQ(shownMessages[0].text, "Can't render while song is playing");
 }
 
 struct DialogCall {
