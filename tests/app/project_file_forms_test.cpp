@@ -183,7 +183,9 @@ TEST(ProjectFileOlderForms, DamagedSampleTablesAllocateNoMoreThanTheFile) {
         watch.stop();
         // The device components a reset makes take a few 100 KB; the file
         // claims gigabytes.
-        if (watch.largest() >= 0) EXPECT_LE(watch.largest(), 1 << 20) << c.what;
+        if (watch.largest() >= 0) {
+            EXPECT_LE(watch.largest(), 1 << 20) << c.what;
+        }
         EXPECT_EQ(host.messages.count(), c.messages) << c.what;
         int entries = 0;
         for (CAudioFile* a : listItems<CAudioFile>(p->audioFiles)) {
@@ -265,11 +267,15 @@ TEST(ProjectFilePlugin, DamagedPluginBlocksGiveOneMessageAndNoHugeAllocation) {
         LargestAllocation watch;
         readProject(p, &host, &m);
         watch.stop();
-        if (watch.largest() >= 0) EXPECT_LE(watch.largest(), 64 * 1024) << c.what;
+        if (watch.largest() >= 0) {
+            EXPECT_LE(watch.largest(), 64 * 1024) << c.what;
+        }
         EXPECT_EQ(host.messages.count(), c.messages) << c.what;
         ASSERT_EQ(p->children.count, 1) << c.what;
         EXPECT_EQ(child(p, 0)->getMacro(0), c.firstMacro) << c.what;
-        if (c.messages == 0) EXPECT_EQ(p->loopOn, 1) << c.what;
+        if (c.messages == 0) {
+            EXPECT_EQ(p->loopOn, 1) << c.what;
+        }
         delete p;
     }
 }

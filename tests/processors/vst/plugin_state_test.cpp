@@ -145,7 +145,9 @@ TEST_F(PluginState, DamagedSizesAndCountsTakeNoMoreThanTheFile) {
     watch.stop();
     EXPECT_EQ(p->state.bank.size(), 3u);
     EXPECT_EQ(p->state.midiChannel, 2);
-    if (watch.largest() >= 0) EXPECT_LE(watch.largest(), static_cast<long long>(bigBank.b.size()) + 4096);
+    if (watch.largest() >= 0) {
+        EXPECT_LE(watch.largest(), static_cast<long long>(bigBank.b.size()) + 4096);
+    }
     delete p;
 
     Bytes params;
