@@ -1,12 +1,14 @@
-// Damaged payloads of the arpeggiator, the chord pads and the Multi Effect
-// rack, read by the components themselves: every read ends, no count
-// reaches past its table, and whatever loads can be saved again and plays
-// a few blocks.
+// Damaged payloads of the arpeggiator, the chord pads, the Multi Effect
+// rack and the plug-in component, read by the components themselves: every
+// read ends, no count reaches past its table, and whatever loads can be
+// saved again and plays a few blocks (the plug-in's is read back and must
+// give the same bytes).
 //
 // The first byte chooses the component; the rest is its payload.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/audio_pin.h"
@@ -17,6 +19,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "processors/multieffect/multi_effect.h"
+#include "processors/vst/vst_plugin.h"
 
 namespace {
 
@@ -85,6 +88,20 @@ void multiEffect(CMemStream* s) {
     }
 }
 
+void plugin(CMemStream* s) {
+    CVstPlugin a(project());
+    a.load(s, s->size);
+    CMemStream first;
+    a.save(&first);
+    first.seek(0, 0);
+    CVstPlugin b(project());
+    b.load(&first, first.size);
+    CMemStream second;
+    b.save(&second);
+    if (second.size != first.size || memcmp(second.buffer, first.buffer, static_cast<size_t>(first.size)) != 0)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,10 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMemStream s;
     s.write(data + 1, static_cast<int>(size - 1));
     s.seek(0, 0);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: arpeggiator(&s); break;
     case 1: chords(&s); break;
-    default: multiEffect(&s); break;
+    case 2: multiEffect(&s); break;
+    default: plugin(&s); break;
     }
     return 0;
 }

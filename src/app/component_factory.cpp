@@ -7,10 +7,12 @@
 #include "instruments/synth.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/multieffect/multi_effect.h"
+#include "processors/vst/vst_plugin.h"
 #include "sequencer/model/sequencer.h"
 
 CComp* createAppComponent(CProject* project, int, int type) {
     switch (type) {
+    case compPlugin: return new (std::nothrow) CVstPlugin(project);
     case compSynth: return new (std::nothrow) CSynth(project);
     case compSequencer: return new (std::nothrow) CSequencer(project);
     case compMultiEffect: return new (std::nothrow) CMultiEffect(project);

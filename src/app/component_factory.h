@@ -6,10 +6,11 @@
 class CComp;
 class CProject;
 
+// 2 plug-in (its stored state; the library is the plug-in host's),
 // 3 synthesizer, 4 sequencer, 7 Multi Effect, 9 group, 10 MIDI In,
 // 11 MIDI Out, 12 Audio In, 13 Audio Out, 15 arpeggiator; every other type
-// (VST plug-ins until their host is built among them) a plain component,
-// whose load skips its payload. Null only when memory runs out.
+// a plain component, whose load skips its payload. Null only when memory
+// runs out.
 CComp* createAppComponent(CProject* project, int unused, int type);
 // Makes createComponent (engine) answer with createAppComponent.
 void registerComponentFactory();

@@ -65,6 +65,10 @@ public:
     virtual bool writeProject(CStream* stream);
     virtual void readProject(CStream* stream);
     void clearProject();
+    // The project root's window record read from a project: position, size
+    // and maximised state of this window (the reader asks only when the
+    // settings allow it). A record no screen could show is passed over.
+    void placeFromProject(const CEditorRect& r);
 
     // Start-up pieces.
     void registerOptions();

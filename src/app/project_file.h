@@ -37,6 +37,16 @@ public:
     // from its block (the stream stands at the payload, end is its end).
     virtual void saveMixer(CStream* s);
     virtual void loadMixer(CStream* s, int end);
+    // The project root's window record read back, when it may place the
+    // main window: [options] "savePosAndSize" is 1 and the root is the main
+    // one (not a preview's). The base class only keeps it.
+    virtual void placeMainWindow(const CEditorRect& r) {
+        mainWindowPlaced = true;
+        placedRect = r;
+    }
+    // A component whose window was open when the project was saved; called
+    // after the whole project is read and relinked. The base class lists it.
+    virtual void reopenEditor(CComp* c) { reopened.push_back(c); }
 
     CStrList pages;
     int32_t currentPage = 0;
@@ -49,6 +59,9 @@ public:
     bool mapWindowShown = false;
     // Every message shown, in order (the base class's showMessage).
     CStrList messages;
+    bool mainWindowPlaced = false;
+    CEditorRect placedRect{0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0}};
+    std::vector<CComp*> reopened;
 
 private:
     std::vector<uint8_t> mixerPayload;

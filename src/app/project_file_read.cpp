@@ -24,6 +24,7 @@
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
@@ -65,10 +66,17 @@ public:
     CControllerMap* currentMap = nullptr;
     CStr audioFolderPath;
     std::vector<CSequencerPins> sequencerPins;
+    // The root's window record may move the main window.
+    bool placeMainWindow = false;
+    // "samples2" read: a later older "samples" block is passed over; the
+    // entries an older block gave before it are replaced.
+    bool newerSamples = false;
+    int32_t olderSampleEntries = 0;
 
     void block(CStream* s, const CStr& name, int end);
     bool sequencerPin(CStream* s, const CStr& name, int end);
-    void readAudioFile(CStream* s, int end);
+    void readAudioFile(CStream* s, int end, bool inFolderByte);
+    void readSampleTable(CStream* s, int end, bool newer);
     void readMapping(CStream* s, int end);
     void afterSequencer(CSequencer* seq);
 };
@@ -106,7 +114,9 @@ void CProjectReader::afterSequencer(CSequencer* seq) {
     window(seq->editorComp);
 }
 
-void CProjectReader::readAudioFile(CStream* s, int end) {
+// One entry of the audio file table. The older table ("samples") has no
+// in-folder byte: its file-backed entries are opened by their path.
+void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
     CStr path;
     if (!readStringIn(s, end, &path) || !hasBytes(s, end, 8)) {
         s->seek(end, 0);
@@ -124,7 +134,7 @@ void CProjectReader::readAudioFile(CStream* s, int end) {
     const int intRate = std::isfinite(rate) && rate >= 1.0f && rate <= 1e6f ? static_cast<int>(rate) : 44100;
     f->setFormat(intRate, bits, channels);
     if (storage == 1) {
-        const int inFolder = hasBytes(s, end, 1) ? s->readByte() : 255;
+        const int inFolder = !inFolderByte ? 255 : hasBytes(s, end, 1) ? s->readByte() : 255;
         CStr open = path;
         // Files saved in the audio folder are looked for in the current one,
         // by their file name only.
@@ -161,6 +171,27 @@ void CProjectReader::readAudioFile(CStream* s, int end) {
         }
     }
     project->audioFiles.add(f);
+}
+
+void CProjectReader::readSampleTable(CStream* s, int end, bool newer) {
+    if (!newer && newerSamples) return;
+    if (newer && !newerSamples) {
+        // Song blocks look their files up by table index, so one table only.
+        for (; olderSampleEntries > 0; --olderSampleEntries) {
+            CAudioFile* f = static_cast<CAudioFile*>(project->audioFiles.last());
+            project->audioFiles.remove(f);
+            f->removeUnkept = 0;  // a file of the user's, never ours to remove
+            delete f;
+        }
+        newerSamples = true;
+    }
+    if (!hasBytes(s, end, 4)) return;
+    const int32_t n = s->readInt();
+    // An entry takes at least 12 bytes: the count cannot outrun the block.
+    for (int i = 0; i < n && hasBytes(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i) {
+        readAudioFile(s, end, newer);
+        if (!newer) ++olderSampleEntries;
+    }
 }
 
 void CProjectReader::readMapping(CStream* s, int end) {
@@ -212,10 +243,13 @@ void CProjectReader::readMapping(CStream* s, int end) {
 void CProjectReader::block(CStream* s, const CStr& name, int end) {
     if (sequencerPin(s, name, end)) return;
     CComp* before = comps.currentComp;
+    const int start = s->tell();
     if (comps.readBlock(s, name, end)) {
-        if (name == "comp2" && comps.currentComp && comps.currentComp != before &&
+        if ((name == "comp2" || name == "comp") && comps.currentComp && comps.currentComp != before &&
             comps.currentComp->type == compSequencer)
             afterSequencer(static_cast<CSequencer*>(comps.currentComp));
+        else if (name == "comped" && comps.currentComp == project && placeMainWindow && end - start >= 32)
+            host->placeMainWindow(project->editorRect);
         return;
     }
     auto word = [s, end](int32_t* v) {
@@ -243,10 +277,8 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
                                   ? CStr()
                                   : pathAddSlash(pathFolder(project->projectPath)) + project->audioFolderName;
         }
-    } else if (name == "samples2") {
-        if (word(&v))
-            for (int i = 0; i < v && hasBytes(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i)
-                readAudioFile(s, end);
+    } else if (name == "samples2" || name == "samples") {
+        readSampleTable(s, end, name == "samples2");
     } else if (name == "page") {
         CStr page;
         if (host->pages.count() < kMaxPages && readStringIn(s, end, &page)) host->pages.add(page);
@@ -303,7 +335,9 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         return;
     }
     // Blocks that carry more than their fields: the rest is read over.
-    if (name == "automap" || name == "samples2" || name == "cm" || name == "page" || name == "mixer") s->seek(end, 0);
+    if (name == "automap" || name == "samples2" || name == "samples" || name == "cm" || name == "page" ||
+        name == "mixer")
+        s->seek(end, 0);
 }
 
 void resetProject(CProject* project, CProjectFileHost* host) {
@@ -332,7 +366,13 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
 
     CProjectReader r(project, host);
     r.comps.reopenEditors = false;
+    {
+        CIniFile ini(settingsFilePath());
+        r.placeMainWindow = ini.readInt(CStr("options"), CStr("savePosAndSize"), 0) == 1 &&
+                            currentProject.load() == project;
+    }
     bool failed = false;
+    std::vector<CComp*> toReopen;
     CStr failedName;
     int32_t failedSize = 0;
     while (s->tell() < total) {
@@ -389,10 +429,12 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
             }
             return counts;
         }());
+        for (CComp* c : listItems<CComp>(r.comps.editorsToOpen)) toReopen.push_back(c);
         r.comps.finish();
     }
     for (CComp* c : listItems<CComp>(project->children))
         if (c->kind == kindComp && c->type == compSequencer) static_cast<CSequencer*>(c)->relinkAfterLoad();
+    for (CComp* c : toReopen) host->reopenEditor(c);
     if (host->pages.count() == 0) {
         host->pages.add(CStr("Modular"));
         host->modularVisible = true;

@@ -25,6 +25,8 @@ void CProjectFileHost::clear() {
     mixerDocked = false;
     mixerToReopen = false;
     mapWindowShown = false;
+    mainWindowPlaced = false;
+    reopened.clear();
 }
 
 void CProjectFileHost::saveMixer(CStream* s) {
@@ -195,7 +197,9 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     const int before = s->tell();
     s->writeString(CStr("QVF"));
     s->writeBlockHeader(CStr("bpm"), 4);
-    s->writeFloat(project->tempo);
+    // The tempo the user set: the working copy follows it only at the next
+    // audio block, which never comes while the device is stopped.
+    s->writeFloat(project->setTempoValue);
     writeIntBlock(s, "loop", project->loopOn);
     s->writeBlockHeader(CStr("audiodir"), 4 + project->audioFolderName.length());
     s->writeString(project->audioFolderName);

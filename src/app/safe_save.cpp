@@ -53,6 +53,16 @@ bool CSaveFiles::finish(CStream* stream) {
 
 bool CSaveFiles::remove(const CStr& path) { return deleteFile(path); }
 
+bool CSaveFiles::writable(const CStr& path) {
+#ifdef _WIN32
+    return _access(path.text(), 2) == 0;
+#else
+    return access(path.text(), W_OK) == 0;
+#endif
+}
+
+CStr notOverwrittenText(const CStr& target) { return CStr("Could not overwrite file: ") + target; }
+
 bool CSaveFiles::replace(const CStr& source, const CStr& target) { return moveFileReplacing(source, target); }
 
 CStr saveTempPath(const CStr& target, CSaveFiles* files) {
@@ -76,6 +86,12 @@ CSaveResult safeSaveFile(const CSaveRequest& r, CStr* tempPath) {
     if (!ok) {
         if (files->exists(temp)) files->remove(temp);
         return saveWriteFailed;
+    }
+    // A protected target is not the user's to lose by a save: it stays, and
+    // so does nothing of the new file.
+    if (files->exists(r.target) && !files->writable(r.target)) {
+        files->remove(temp);
+        return saveNotOverwritten;
     }
     while (!files->replace(temp, r.target)) {
         if (!r.askRetry || !r.askRetry(r.context)) return saveLeftInTemp;

@@ -21,6 +21,9 @@ public:
     // byte written reached the file. Deletes the stream.
     virtual bool finish(CStream* stream);
     virtual bool remove(const CStr& path);
+    // False for an existing file that may not be written (write-protected):
+    // such a target is never replaced.
+    virtual bool writable(const CStr& path);
     // Moves source over target in one step (target replaced, or left as
     // it was when the move fails).
     virtual bool replace(const CStr& source, const CStr& target);
@@ -30,6 +33,7 @@ enum CSaveResult {
     saveDone = 0,
     saveWriteFailed = 1,  // the writer or the disk failed; nothing changed
     saveLeftInTemp = 2,   // the move was refused and the user gave up
+    saveNotOverwritten = 3,  // the target is write-protected; it stays as it was
 };
 
 struct CSaveRequest {
@@ -49,3 +53,4 @@ CSaveResult safeSaveFile(const CSaveRequest& request, CStr* tempPath);
 // The messages of a failed save (caption "Error").
 extern const char* const saveErrorText;   // disk full or writer failure
 extern const char* const saveInUseText;   // the retry question
+CStr notOverwrittenText(const CStr& target);  // "Could not overwrite file: " + target

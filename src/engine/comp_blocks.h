@@ -43,7 +43,8 @@ void writeCompPins(CStream* s, int place, CComp* comp);
 void writeAudioCables(CStream* s, CComp* comp);
 
 // Reads component runs and cables into a project. Three cursors follow the
-// blocks: the current component (set by "comp2"), the current insert
+// blocks: the current component (set by "comp2", or the older "comp"
+// without power, flags and spares), the current insert
 // ("insert", "insert2") and the current channel ("aout"). A block that
 // needs a cursor which is not set is skipped, and so is every count or
 // index that does not fit its table or the block's bytes.

@@ -40,6 +40,8 @@ bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
     bool known = true;
     if (name == "comp2")
         readComponent(s, end, false, true);
+    else if (name == "comp")
+        readComponent(s, end, false, false);
     else if (name == "insert2")
         readComponent(s, end, true, true);
     else if (name == "insert")
@@ -93,10 +95,13 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
     const int32_t boxX = s->readInt();
     const int32_t boxY = s->readInt();
     CStr name;
-    if (!readStringIn(s, end, &name, false) || !hasBytes(s, end, withSpares ? 16 : 8)) return;
-    const int32_t power = s->readInt();
-    const int32_t flags = s->readInt();
+    if (!readStringIn(s, end, &name, false) || !hasBytes(s, end, withSpares ? 16 : 0)) return;
+    // The older forms ("comp", "insert") end their header at the name: the
+    // component keeps the power and flags it was made with.
+    int32_t power = 1, flags = 0;
     if (withSpares) {
+        power = s->readInt();
+        flags = s->readInt();
         s->readInt();
         s->readInt();
     }
@@ -125,8 +130,10 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
     comp->boxX = boxX;
     comp->boxY = boxY;
     comp->setName(name);
-    comp->power = power;
-    comp->flags = flags & ~compProcessing;
+    if (withSpares) {
+        comp->power = power;
+        comp->flags = flags & ~compProcessing;
+    }
     comp->load(s, end);
     if (insert)
         currentInsert = comp;

@@ -10,6 +10,7 @@
 #include "framework/base/file_system.h"
 #include "project_fixture.h"
 #include "expected_bytes.h"
+#include "processors/vst/vst_plugin.h"
 #include "test_support.h"
 
 using namespace apptest;
@@ -356,14 +357,14 @@ TEST(ProjectFile, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
 
 TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {
     CProject* p = newProject();
-    for (int type : {0, 1, 2, 5, 6, 8, 14, 16, 17, 255}) {
+    for (int type : {0, 1, 5, 6, 8, 14, 16, 17, 255}) {
         CComp* c = createAppComponent(p, 1, type);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(typeid(*c) == typeid(CComp)) << type;
         delete c;
     }
     const std::pair<int, const std::type_info*> known[] = {
-        {3, &typeid(CSynth)},      {4, &typeid(CSequencer)}, {7, &typeid(CMultiEffect)}, {9, &typeid(CGroup)},
+        {2, &typeid(CVstPlugin)},  {3, &typeid(CSynth)},      {4, &typeid(CSequencer)}, {7, &typeid(CMultiEffect)}, {9, &typeid(CGroup)},
         {10, &typeid(CMidiIn)},    {11, &typeid(CMidiOut)},  {12, &typeid(CAudioIn)},    {13, &typeid(CAudioOut)},
         {15, &typeid(CArpeggiator)}};
     for (const auto& k : known) {

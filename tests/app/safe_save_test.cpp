@@ -54,7 +54,8 @@ public:
         }
         return CSaveFiles::replace(source, target);
     }
-    bool failCreate = false, failFinish = false;
+    bool writable(const CStr& path) override { return !protectedTarget && CSaveFiles::writable(path); }
+    bool failCreate = false, failFinish = false, protectedTarget = false;
     int room = -1, replaceFailures = 0, replaceCalls = 0;
 };
 
@@ -147,6 +148,24 @@ TEST(SafeSave, AnExistingTemporaryFileIsLeftAloneAndTheNextNameUsed) {
     EXPECT_EQ(readAll(dir + "temp_file_name.qv"), "someone else's");
     EXPECT_EQ(readAll(dir + "temp_file_name1.qv"), "and another");
     EXPECT_EQ(readAll(target), newProject);
+}
+
+TEST(SafeSave, AProtectedTargetIsNeverReplaced) {
+    const std::string dir = testTempDir();
+    const std::string target = dir + "guarded.qv";
+    writeAll(target, "old");
+    FailingFiles files;
+    files.protectedTarget = true;
+    CSaveRequest r;
+    r.target = CStr(target.c_str());
+    r.write = writeNew;
+    r.files = &files;
+    CStr temp;
+    EXPECT_EQ(safeSaveFile(r, &temp), saveNotOverwritten);
+    EXPECT_EQ(readAll(target), "old");
+    EXPECT_FALSE(fileExists(temp));
+    EXPECT_EQ(files.replaceCalls, 0);
+    EXPECT_EQ(std::string(notOverwrittenText(CStr("C:\\a.qv")).text()), "Could not overwrite file: C:\\a.qv");
 }
 
 }  // namespace

@@ -19,13 +19,21 @@
 // heap replaces new, so such a test cannot replace it again).
 std::atomic<bool> testHeapCounting{false};
 std::atomic<long> testHeapAllocations{0};
+// The largest block asked for while counting (readers of damaged files
+// must not ask for more than the file holds).
+std::atomic<size_t> testHeapLargest{0};
 
 namespace {
 
 // malloc gives 16-byte aligned blocks here; one more 8 or 16 bytes in front
 // puts the user block at 8 modulo 16. The byte just before it says which.
 void* testNew(size_t n) {
-    if (testHeapCounting.load(std::memory_order_relaxed)) testHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (testHeapCounting.load(std::memory_order_relaxed)) {
+        testHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+        size_t largest = testHeapLargest.load(std::memory_order_relaxed);
+        while (n > largest && !testHeapLargest.compare_exchange_weak(largest, n, std::memory_order_relaxed)) {
+        }
+    }
     if (n == 0) n = 1;
     if (n > SIZE_MAX - 16) return nullptr;
     unsigned char* base = static_cast<unsigned char*>(malloc(n + 16));

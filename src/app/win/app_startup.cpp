@@ -14,6 +14,7 @@
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
+#include "instruments/win/synth_panel.h"
 
 void* appInstance = nullptr;
 
@@ -65,6 +66,7 @@ void appStartup() {
     CIniFile ini(settingsFilePath());
     CApp* app = new CApp;
     registerComponentFactory();
+    registerSynthEditor();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);

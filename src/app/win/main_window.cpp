@@ -8,6 +8,8 @@
 #include "app/notice_panel.h"
 #include "app/project_file.h"
 #include "app/shell_rules.h"
+#include "engine/channel.h"
+#include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
 #include "engine/project_options.h"
@@ -20,6 +22,10 @@
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 
 namespace {
 
@@ -75,7 +81,36 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     project->raiseChange(0x8001);
 }
 
+namespace {
+
+// The component windows live under the main window without being its
+// children: they go before it, or they would reach back to it when their
+// components are deleted later.
+void deleteEditorsOf(CComp* c) {
+    if (!c) return;
+    if (c->editor) delete panelLink(c->editor);
+    c->editor = nullptr;
+    for (CComp* child : listItems<CComp>(c->children)) deleteEditorsOf(child);
+    if (c->kind == kindComp && c->type == compSequencer) {
+        CSequencer* seq = static_cast<CSequencer*>(c);
+        for (CTrack* t : listItems<CTrack>(seq->tracks)) {
+            deleteEditorsOf(t);
+            deleteEditorsOf(t->arpeggiator);
+            deleteEditorsOf(t->chord);
+        }
+        deleteEditorsOf(seq->editorComp);
+    }
+    for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+        for (CComp* insert : listItems<CComp>(ch->inserts)) deleteEditorsOf(insert);
+}
+
+}  // namespace
+
 CMainWindow::~CMainWindow() {
+    if (project) {
+        for (CComp* c : listItems<CComp>(project->children)) deleteEditorsOf(c);
+        for (CComp* c : listItems<CComp>(project->buses)) deleteEditorsOf(c);
+    }
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
     delete recentProjects;
     delete fileHost;

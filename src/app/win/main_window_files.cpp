@@ -64,6 +64,17 @@ public:
         window->pages.clear();
         window->currentPage = 0;
     }
+    void placeMainWindow(const CEditorRect& r) override {
+        CProjectFileHost::placeMainWindow(r);
+        window->placeFromProject(r);
+    }
+    // The windows this build has: the synthesizer's, MIDI In's and a
+    // group's. The song view, part and drum editors, the arpeggiator, chord
+    // pad, Multi Effect and plug-in windows open nothing yet.
+    void reopenEditor(CComp* c) override {
+        CProjectFileHost::reopenEditor(c);
+        if (c->hasEditor) c->openEditor(1);
+    }
     CMainWindow* window;
 };
 
@@ -74,6 +85,8 @@ CStr (*shellAskOpenPath)(CWindow*, CStr, CStr) = defaultAskOpenPath;
 
 bool CMainWindow::writeProject(CStream* s) {
     if (CProjectWriter w = projectWriter()) return w(this, project, s);
+    // The root's window record is this window's placement now.
+    storeRect();
     fileHost->pages.clear();
     for (int i = 0; i < pages.count(); ++i) fileHost->pages.add(pages.getAt(i));
     fileHost->currentPage = currentPage;
@@ -89,6 +102,17 @@ void CMainWindow::readProject(CStream* s) {
     pages.clear();
     for (int i = 0; i < fileHost->pages.count(); ++i) pages.add(fileHost->pages.getAt(i));
     currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pages.count() ? fileHost->currentPage : 0;
+}
+
+void CMainWindow::placeFromProject(const CEditorRect& r) {
+    const int32_t far = 32767;
+    if (r.width < 1 || r.height < 1 || r.width > far || r.height > far || r.x < -far || r.x > far || r.y < -far ||
+        r.y > far)
+        return;
+    flags &= ~windowMaximized;
+    setBounds(r.x, r.y, r.width, r.height);
+    if (r.maximised) maximize();
+    resize();
 }
 
 void CMainWindow::clearProject() {
@@ -116,6 +140,9 @@ bool CMainWindow::safeSave(CStr target) {
         shellMessageBox(this, CStr("Error"), CStr(saveErrorText), 1);
     } else if (result == saveLeftInTemp) {
         project->modified = true;
+    } else if (result == saveNotOverwritten) {
+        project->modified = true;
+        shellMessageBox(this, CStr("Error"), notOverwrittenText(target), 1);
     }
     lastSaveFailed = result != saveDone;
     if (result != saveWriteFailed) setProjectPath(target);

@@ -1,0 +1,84 @@
+// GUI thread: a plug-in component's payload blocks.
+#include "processors/vst/plugin_state.h"
+
+#include "engine/block_fields.h"
+#include "engine/comp.h"
+#include "framework/base/block_stream.h"
+
+namespace {
+
+// More published parameters than any mixer could show.
+constexpr int32_t kMaxPublished = 4096;
+
+}  // namespace
+
+void readPluginState(CStream* s, int end, CComp* comp, CPluginState* st) {
+    if (!s || !st) return;
+    bool sawChunk2 = false;
+    CBlockReader r(s, end);
+    while (r.next()) {
+        const int blockEnd = r.payloadEnd();
+        const CStr& n = r.name;
+        if (n == "filename") {
+            readStringIn(s, blockEnd, &st->pluginPath);
+        } else if (n == "chunkpath") {
+            readStringIn(s, blockEnd, &st->chunkPath);
+        } else if (n == "chunk2" || (n == "chunk" && !sawChunk2)) {
+            // payloadEnd is capped at the stream's end: a size beyond the
+            // file allocates no more than the file holds.
+            const int bytes = blockEnd - s->tell();
+            st->bank.assign(bytes > 0 ? static_cast<size_t>(bytes) : 0, 0);
+            if (bytes > 0 && s->read(st->bank.data(), bytes) != bytes) st->bank.clear();
+            st->bankIsOld = n == "chunk";
+            sawChunk2 = sawChunk2 || n == "chunk2";
+        } else if (n == "mch") {
+            if (hasBytes(s, blockEnd, 4)) st->midiChannel = s->readInt();
+        } else if (n == "prog") {
+            if (hasBytes(s, blockEnd, 4)) st->program = s->readInt();
+        } else if (n == "macro") {
+            const int32_t count = hasBytes(s, blockEnd, 4) ? s->readInt() : 0;
+            const int slots = comp ? comp->macroCount() : 0;
+            for (int32_t i = 0; i < count && i < slots && hasBytes(s, blockEnd, 4); ++i) comp->setMacro(i, s->readInt());
+        } else if (n == "mixparams") {
+            const int32_t count = hasBytes(s, blockEnd, 4) ? s->readInt() : 0;
+            for (int32_t i = 0; i < count && hasBytes(s, blockEnd, 16) &&
+                                static_cast<int32_t>(st->publishedParams.size()) < kMaxPublished;
+                 ++i) {
+                s->readInt();
+                st->publishedParams.push_back(s->readInt());
+                s->readInt();
+                s->readInt();
+            }
+        }
+        // Known or not, the next block starts at this one's declared end.
+        s->seek(blockEnd, 0);
+    }
+}
+
+void writePluginState(CStream* s, CComp* comp, const CPluginState& st) {
+    if (!s) return;
+    s->writeBlockHeader(CStr("filename"), 4 + st.pluginPath.length());
+    s->writeString(st.pluginPath);
+    s->writeBlockHeader(CStr("chunkpath"), 4 + st.chunkPath.length());
+    s->writeString(st.chunkPath);
+    // An older little-endian image goes back under its own name.
+    const int chunk = beginBlock(s, CStr(st.bankIsOld ? "chunk" : "chunk2"));
+    if (!st.bank.empty()) s->write(st.bank.data(), static_cast<int>(st.bank.size()));
+    s->endBlock(chunk);
+    writeIntBlock(s, "mch", st.midiChannel);
+    writeIntBlock(s, "prog", st.program);
+    s->writeBlockHeader(CStr("macro"), 36);
+    s->writeInt(8);
+    for (int i = 0; i < 8; ++i) s->writeInt(comp ? comp->getMacro(i) : -1);
+    if (!st.publishedParams.empty()) {
+        const int start = beginBlock(s, CStr("mixparams"));
+        s->writeInt(static_cast<int32_t>(st.publishedParams.size()));
+        for (int32_t index : st.publishedParams) {
+            s->writeInt(0);
+            s->writeInt(index);
+            s->writeInt(0);
+            s->writeInt(0);
+        }
+        s->endBlock(start);
+    }
+}

@@ -1,0 +1,29 @@
+#include "processors/vst/vst_plugin.h"
+
+#include "framework/base/mem_stream.h"
+
+CVstPlugin::CVstPlugin(CProject* p) : CComp(p) {
+    type = compPlugin;
+    setName(CStr("Plug-in"));
+}
+
+void CVstPlugin::load(CStream* s, int end) {
+    // A load replaces what an earlier one read (a copy loads once more).
+    const CStr name = getName();
+    state = CPluginState();
+    readPluginState(s, end, this, &state);
+    setName(name);
+}
+
+void CVstPlugin::save(CStream* s) { writePluginState(s, this, state); }
+
+CComp* CVstPlugin::copy() {
+    CVstPlugin* c = new CVstPlugin(project);
+    CMemStream m;
+    save(&m);
+    m.seek(0, 0);
+    c->load(&m, m.size);
+    copyBase(c, this);
+    copyPins(c, this);
+    return c;
+}
