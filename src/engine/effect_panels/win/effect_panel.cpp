@@ -108,7 +108,7 @@ CEffectPanel::CEffectPanel(CWindow* w, CDsp* e, std::atomic<int32_t>* owner)
 }
 
 void CEffectPanel::paint(CCanvas* canvas, CRect r) {
-    drawSkinItem(canvas, r, &lookPanel, 0);
+    drawSkinItem(canvas, r, element ? element : &lookPanel, 0);
     paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
@@ -140,10 +140,12 @@ void CEffectPanel::onChannelChange(CControl* sender) {
 }
 
 CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth) {
+    if (columnGap >= 0) columnWidth = boxWidth + columnGap;
     CLabel* l = new CLabel(window);
     l->caption = label;
     l->name = label;
-    l->setBounds(nextX, kLabelY, kColumn, kBoxHeight);
+    // A label no wider than its column, so narrowed columns never overlap.
+    l->setBounds(nextX, kLabelY, columnGap >= 0 && columnWidth < kColumn ? columnWidth : kColumn, kBoxHeight);
     addChild(l);
     if (box) {
         box->setBounds(nextX, kBoxY, boxWidth, kBoxHeight);
@@ -213,7 +215,7 @@ void CEffectPanel::build() {
             divL->name = "Left div";
             divL->setBounds(nextX, kBoxY, 30, kBoxHeight);
             addChild(divL);
-            nextX = x + 76;
+            nextX = x + (columnGap >= 0 ? 64 + columnGap : 76);
             const int xr = nextX;
             addColumn("Right", valueBox(w, 1, 32, d->getMulRight(), d, &CDelay::onMulRightChange), 30, 34);
             CValueBox* divR = valueBox(w, 1, 32, d->getDivRight(), d, &CDelay::onDivRightChange);
@@ -221,7 +223,7 @@ void CEffectPanel::build() {
             divR->name = "Right div";
             divR->setBounds(nextX, kBoxY, 30, kBoxHeight);
             addChild(divR);
-            nextX = xr + 76;
+            nextX = xr + (columnGap >= 0 ? 64 + columnGap : 76);
         }
         addColumn("Cross", valueBox(w, 0, 100, d->getCross() * 100.0, d, &CDelay::onCrossChange), kBoxWidth,
                   kColumn);
@@ -315,6 +317,15 @@ void CEffectPanel::build() {
     }
     default:
         break;
+    }
+}
+
+void CEffectPanel::buildToFit(int width) {
+    static const int gaps[] = {-1, 12, 10, 8, 6, 4, 2};
+    for (int gap : gaps) {
+        columnGap = gap;
+        build();
+        if (!isExpanded() || nextX <= width) return;
     }
 }
 
