@@ -67,7 +67,8 @@ public:
     CLookElement* element = nullptr;
 
 private:
-    CControl* addColumn(const char* label, CControl* box, int boxWidth, int columnWidth);
+    // fit: in a fitted row the column takes its label's width too.
+    CControl* addColumn(const char* label, CControl* box, int boxWidth, int columnWidth, bool fit = true);
 };
 
 // The container of the strips in the rack window; paints its look element

@@ -114,7 +114,9 @@ void CSynthEditor::buildMainPage(CSound* sound) {
     buildEffectStrip(p, 172, 24, 80, sound->fx[1], false);
     CSynthProgram* program = synth->currentSynthProgram();
     for (int k = 0; k < 2; ++k) {
-        CEffectPanel* strip = buildEffectStrip(p, 260, 4 + 20 * k, 96, program ? program->fx[k] : nullptr, false);
+        // 16 px wider than the sound strips' 96: the name and the send box
+        // both whole ("Reverb" and "100").
+        CEffectPanel* strip = buildEffectStrip(p, 260, 4 + 20 * k, 112, program ? program->fx[k] : nullptr, false);
         if (!strip) continue;
         // The send level of the sound into this effect, at the strip's right.
         CListNode* n = nullptr;

@@ -152,7 +152,6 @@ void CSynthEditor::paintRuler(CControl*, CCanvas* canvas, CRect r) {
 
 void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookListBox, 0);
-    CRect old = canvas->intersectClip(r);
     const int scroll = soundBar ? soundBar->getPosition() : soundScroll;
     int row = 0;
     CListNode* n = nullptr;
@@ -184,7 +183,6 @@ void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
         }
     }
     if (accepted) drawRoundFrame(canvas, rgbColor(255, 0, 0), r);
-    canvas->clip = old;
     (void)sender;
 }
 
@@ -238,7 +236,6 @@ bool CSynthEditor::soundListWheel(CControl*, int, int, int, int delta, int) {
 
 void CSynthEditor::paintKeyMap(CControl*, CCanvas* canvas, CRect r) {
     canvas->fillRect(lookWinBkgnd.fillColor, r);
-    CRect old = canvas->intersectClip(r);
     const int hpos = keyBar ? keyBar->getPosition() : 0;
     const int scroll = soundBar ? soundBar->getPosition() : soundScroll;
     canvas->setPenColor(rgbColor(48, 48, 48));
@@ -258,7 +255,6 @@ void CSynthEditor::paintKeyMap(CControl*, CCanvas* canvas, CRect r) {
         canvas->frameRect(kGrey, makeRect(r.left + s->keyLow * zoom - hpos, top, r.left + (s->keyHigh + 1) * zoom - hpos,
                                           top + 14));
     }
-    canvas->clip = old;
 }
 
 bool CSynthEditor::keyMapWheel(CControl*, int, int, int, int delta, int) {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/bit_crusher.h"
 #include "engine/chorus.h"
@@ -139,13 +140,20 @@ void CEffectPanel::onChannelChange(CControl* sender) {
     if (ownerFlags) ownerFlags->fetch_or(changeRepaint);
 }
 
-CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth) {
-    if (columnGap >= 0) columnWidth = boxWidth + columnGap;
+CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth, bool fit) {
+    int labelWidth = kColumn;
+    if (columnGap >= 0 && fit) {
+        // A fitted column is as wide as its box or its label, whichever is
+        // wider, then the gap: no label is cut and none runs into the next.
+        CCanvas* c = window ? window->canvas : nullptr;
+        const int text = (c ? c->textWidth(label) : 6 * static_cast<int>(strlen(label))) + 4;
+        labelWidth = text > boxWidth ? text : boxWidth;
+        columnWidth = labelWidth + columnGap;
+    }
     CLabel* l = new CLabel(window);
     l->caption = label;
     l->name = label;
-    // A label no wider than its column, so narrowed columns never overlap.
-    l->setBounds(nextX, kLabelY, columnGap >= 0 && columnWidth < kColumn ? columnWidth : kColumn, kBoxHeight);
+    l->setBounds(nextX, kLabelY, labelWidth, kBoxHeight);
     addChild(l);
     if (box) {
         box->setBounds(nextX, kBoxY, boxWidth, kBoxHeight);
@@ -207,23 +215,26 @@ void CEffectPanel::build() {
             addColumn("Right", valueBox(w, 1, 5000, d->getDelayTimeRight(), d, &CDelay::onTimeRightChange, " ms"),
                       kBoxWidth + 8, kColumn + 8);
         } else {
-            // Multiplier and divisor of a quarter note, side by side.
+            // Multiplier and divisor of a quarter note, side by side (a
+            // little closer in a fitted row).
+            const bool fitted = columnGap >= 0;
+            const int half = fitted ? 28 : 30, step = fitted ? 30 : 34, pair = half + step;
             const int x = nextX;
-            addColumn("Left", valueBox(w, 1, 32, d->getMulLeft(), d, &CDelay::onMulLeftChange), 30, 34);
+            addColumn("Left", valueBox(w, 1, 32, d->getMulLeft(), d, &CDelay::onMulLeftChange), half, step, false);
             CValueBox* divL = valueBox(w, 1, 32, d->getDivLeft(), d, &CDelay::onDivLeftChange);
             divL->prefix = "/";
             divL->name = "Left div";
-            divL->setBounds(nextX, kBoxY, 30, kBoxHeight);
+            divL->setBounds(nextX, kBoxY, half, kBoxHeight);
             addChild(divL);
-            nextX = x + (columnGap >= 0 ? 64 + columnGap : 76);
+            nextX = x + (fitted ? pair + columnGap : 76);
             const int xr = nextX;
-            addColumn("Right", valueBox(w, 1, 32, d->getMulRight(), d, &CDelay::onMulRightChange), 30, 34);
+            addColumn("Right", valueBox(w, 1, 32, d->getMulRight(), d, &CDelay::onMulRightChange), half, step, false);
             CValueBox* divR = valueBox(w, 1, 32, d->getDivRight(), d, &CDelay::onDivRightChange);
             divR->prefix = "/";
             divR->name = "Right div";
-            divR->setBounds(nextX, kBoxY, 30, kBoxHeight);
+            divR->setBounds(nextX, kBoxY, half, kBoxHeight);
             addChild(divR);
-            nextX = xr + (columnGap >= 0 ? 64 + columnGap : 76);
+            nextX = xr + (fitted ? pair + columnGap : 76);
         }
         addColumn("Cross", valueBox(w, 0, 100, d->getCross() * 100.0, d, &CDelay::onCrossChange), kBoxWidth,
                   kColumn);
