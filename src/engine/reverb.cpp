@@ -128,8 +128,15 @@ void CReverb::computeDecay() {
     }
 }
 
+void CReverb::requestSize(int ms) {
+    size = ms < kMinSizeMs ? kMinSizeMs : ms;
+    pendingDecay.store(1);
+}
+
+// Switched off, the lines are emptied by the audio thread on its next call
+// (the first after switching on again), never under a running process.
 void CReverb::setEnabled(int on) {
-    if (!on) clear();
+    if (!on) pendingClear.store(1);
     enabled = on;
 }
 
@@ -141,6 +148,8 @@ void CReverb::clear() {
 }
 
 void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
+    if (pendingClear.exchange(0)) clear();
+    if (pendingDecay.exchange(0)) computeDecay();
     if (state == Asleep) {
         float energy = 0.0f;
         for (int i = 0; i < n; ++i) energy += inL[i] * inL[i] + inR[i] * inR[i];

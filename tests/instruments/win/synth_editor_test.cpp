@@ -542,7 +542,12 @@ TEST_F(SynthEditorTest, MidiChannelBoxShowsAllForMinusOne) {
     CStr text = box->valueText();
     box->onFormat->fire(box, &text, box->value);
     EXPECT_EQ(text, "All");
-    box->setValue(0);
+    // One Ctrl+wheel step up from "All" listens to channel 1 (index 0).
+    CPoint c = panel->controlOrigin(box);
+    holdKeys({VK_CONTROL});
+    sendWheel(panel, c.x + box->width / 2, c.y + box->height / 2, 120, MK_CONTROL);
+    holdKeys({});
+    EXPECT_EQ(box->value, 0);
     EXPECT_EQ(synth->channelFilter, 0);
     text = box->valueText();
     box->onFormat->fire(box, &text, box->value);
