@@ -770,3 +770,36 @@ TEST_F(SynthEditorTest, BankTabsTakeTheRightButtonToo) {
     EXPECT_EQ(tabs->selected, 1);
     EXPECT_EQ(log.lines.size(), 2u);
 }
+
+TEST_F(SynthEditorTest, ReverbSwitchedOnFromItsStripRingsOnAfterTheNote) {
+    open(1);
+    CSynthSound* s = static_cast<CSynthSound*>(layer()->soundAt(0));
+    s->sends[0] = 1.0f;  // all of the sound into the program's reverb
+    CDsp* reverb = synth->currentSynthProgram()->fx[0];
+    CEffectPanel* strip = stripOf(reverb);
+    ASSERT_NE(strip, nullptr);
+    CPoint power = centre(childNamed(strip, "Power"));
+    if (reverb->enabled == 1) clickAt(panel, power.x, power.y);
+    ASSERT_EQ(reverb->enabled, 0);
+    // A note from the strip, held for four blocks, then 40 blocks (about a
+    // second) after its release.
+    auto tailAfterNote = [&]() {
+        CPoint o = panel->controlOrigin(panel->keyboard->keys);
+        sendMouse(panel, WM_LBUTTONDOWN, o.x + 462 + 7, o.y + 28, MK_LBUTTON);
+        for (int i = 0; i < 4; ++i) block();
+        sendMouse(panel, WM_LBUTTONUP, o.x + 462 + 7, o.y + 28, 0);
+        std::vector<float> tail;
+        for (int i = 0; i < 40; ++i) tail = block();
+        return rms(tail.data(), kBlock);
+    };
+    const double dry = tailAfterNote();
+    EXPECT_LT(dry, 1e-4);
+    clickAt(panel, power.x, power.y);
+    ASSERT_EQ(reverb->enabled, 1);
+    const double wet = tailAfterNote();
+    EXPECT_GT(wet, 1e-3);
+    // Off again: the reverb is no longer heard.
+    clickAt(panel, power.x, power.y);
+    std::vector<float> after = block();
+    EXPECT_LT(rms(after.data(), kBlock), 1e-6);
+}
