@@ -17,6 +17,20 @@ const float* dspSineTable();      // (sin(2 pi i / N) + 1) / 2
 const float* dspTriangleTable();  // rises over the first half, falls over the second
 const float* dspSawTable();       // i / N
 
+// Effect kinds: the CBase type of a built-in effect, set by whoever creates
+// it (the rack, the synthesizer's programs and sounds); the effect strips
+// build their boxes by it.
+enum {
+    effectDelay = 0,
+    effectReverb = 1,
+    effectChorus = 2,
+    effectPhaser = 3,
+    effectBitCrusher = 4,
+    effectFilter = 5,
+    effectCompressor = 6,
+    effectGuitarAmp = 7,
+};
+
 class CDsp : public CBase {
 public:
     CDsp();

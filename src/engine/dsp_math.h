@@ -1,6 +1,7 @@
 #pragma once
 // Small numeric helpers shared by the effects' inner loops.
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
@@ -193,6 +194,8 @@ inline bool allocStereo(float*& left, float*& right, int n) {
         delete[] r;
         return false;
     }
+    // The zeroed lines are complete before the audio thread can see them.
+    std::atomic_thread_fence(std::memory_order_release);
     left = l;
     right = r;
     return true;

@@ -139,9 +139,16 @@ void CReverb::computeDecay() {
     }
 }
 
+void CReverb::requestSize(int ms) {
+    size = ms < kMinSizeMs ? kMinSizeMs : ms;
+    pendingDecay.store(1);
+}
+
+// Switched off, the lines are emptied by the audio thread on its next call
+// (the first after switching on again), never under a running process.
 void CReverb::setEnabled(int on) {
     if (on) allocateLines();
-    if (!on) clear();
+    if (!on) pendingClear.store(1);
     std::atomic_thread_fence(std::memory_order_release);
     enabled = on;
 }
@@ -156,6 +163,8 @@ void CReverb::clear() {
 }
 
 void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
+    if (pendingClear.exchange(0)) clear();
+    if (pendingDecay.exchange(0)) computeDecay();
     // Never switched on: no network yet, nothing to add.
     CReverbLines* net_ = net.load(std::memory_order_acquire);
     if (!net_) return;

@@ -43,6 +43,10 @@ public:
     void setPreDelay(int ms);  // 0..250
     int getPreDelay() const { return preDelay; }
     void setSize(int ms);      // reverberation time, at least 1000 ms
+    // The same from the GUI thread while the reverb may be running: only
+    // the size word is written here; the audio thread recomputes the decay
+    // filters at the start of its next process call.
+    void requestSize(int ms);
     void setSizeTruncated(int ms);
     int getSize() const { return size; }
 
@@ -60,6 +64,10 @@ public:
     void onPreDelayChange(CControl* sender);
     void onSizeChange(CControl* sender);
     enum State { Asleep = 1, Running = 2 };
+    // Work the GUI thread leaves to the audio thread: empty the lines (the
+    // reverb was switched off), recompute the decay (the size changed).
+    std::atomic<int32_t> pendingClear{0};
+    std::atomic<int32_t> pendingDecay{0};
     int32_t state;
     int32_t silentFrames;
     int32_t size;

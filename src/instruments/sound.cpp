@@ -59,6 +59,8 @@ CSound::CSound(int kind, int blockSize, float sampleRate)
     // bank of thousands of sounds would hold more of them than samples).
     fx[0] = new CPhaser;
     fx[1] = new CChorus;
+    fx[0]->type = effectPhaser;
+    fx[1]->type = effectChorus;
     for (CDsp* f : fx) f->setSampleRate(sampleRate);
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/channel.h"
+#include "engine/comp_panel.h"
 #include "engine/delay.h"
 #include "engine/device_components.h"
 #include "engine/engine_os.h"
@@ -90,6 +91,10 @@ CSynth::CSynth(CProject* p)
 
 CSynth::~CSynth() {
     allNotesOff();
+    // The editor goes before the sounds it shows: a box still being typed
+    // into commits its text when its window dies, into the sound it edits.
+    if (editor) delete panelLink(editor);
+    editor = nullptr;
     // The programs hold the delays that borrow the buffers: they go first.
     while (programs.count > 0) {
         CBase* p = static_cast<CBase*>(programs.getAt(programs.count - 1));

@@ -17,6 +17,8 @@ CSynthProgram::CSynthProgram(CBase* owner_, int blockSize, float sampleRate, flo
     if (sharedDelayL && sharedDelayR) delay->setSharedBuffers(sharedDelayL, sharedDelayR);
     fx[0] = reverb;
     fx[1] = delay;
+    reverb->type = effectReverb;
+    delay->type = effectDelay;
     for (CDsp* f : fx) {
         f->setDry(0.0f);
         f->setWet(1.0f);

@@ -176,3 +176,29 @@ TEST(Reverb, LinesAskedForLaterAreMadeAtSwitchOnAndSoundTheSame) {
     for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;
     EXPECT_GT(rmsOf(b, 1000, 96000), 1e-4);
 }
+
+// What the editor's GUI thread does to a running reverb writes single words:
+// the network itself (lines, decay filters) changes on the audio thread, at
+// the start of its next process call.
+TEST(Reverb, EditsFromTheGuiThreadReachTheNetworkOnTheNextBlock) {
+    CReverb rv;
+    rv.setEnabled(1);
+    rv.setDry(0.0f);
+    std::vector<float> in = noise(8192);
+    runEffect(rv, in, in);
+    const float b0 = rv.decay[0].b0;
+    const float state = rv.decay[0].state;
+    ASSERT_NE(state, 0.0f);
+    rv.requestSize(8000);
+    EXPECT_EQ(rv.getSize(), 8000);
+    EXPECT_EQ(rv.decay[0].b0, b0);
+    rv.setEnabled(0);
+    EXPECT_EQ(rv.decay[0].state, state);
+    rv.setEnabled(1);
+    std::vector<float> zero(4096, 0.0f);
+    StereoRun out = runEffect(rv, zero, zero);
+    for (size_t i = 0; i < zero.size(); ++i) ASSERT_EQ(out.outL[i], 0.0f) << i;
+    CReverb fresh;
+    fresh.setSize(8000);
+    for (int i = 0; i < CReverb::kLines; ++i) EXPECT_EQ(rv.decay[i].b0, fresh.decay[i].b0) << i;
+}

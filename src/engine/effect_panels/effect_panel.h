@@ -13,23 +13,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/dsp.h"
 #include "framework/gui/button.h"
 #include "framework/gui/control.h"
 
 class CCanvas;
 class CDsp;
-
-// Effect kinds (the CBase type of a built-in effect).
-enum {
-    effectDelay = 0,
-    effectReverb = 1,
-    effectChorus = 2,
-    effectPhaser = 3,
-    effectBitCrusher = 4,
-    effectFilter = 5,
-    effectCompressor = 6,
-    effectGuitarAmp = 7,
-};
+struct CLookElement;
 
 // A strip's button that knows its effect; kind 0 is the power toggle.
 class CEffectButton : public CButton {
@@ -54,6 +44,10 @@ public:
     void paint(CCanvas* canvas, CRect r) override;
     // Fills the strip for the effect's kind.
     void build();
+    // Builds, narrowing the gaps between the columns (down to 2 px) until
+    // the row fits the width; a host narrower than the natural row (the
+    // synthesizer's pages) keeps every box whole that way.
+    void buildToFit(int width);
     bool isExpanded() const { return (flags & 1) != 0; }
     void setExpanded(bool on);
 
@@ -66,9 +60,15 @@ public:
     CDsp* effect;
     std::atomic<int32_t>* ownerFlags;
     int32_t nextX;  // where the next column goes while building
+    // Pixels between a box and the next column; -1 keeps each column's
+    // natural width.
+    int32_t columnGap = -1;
+    // What the strip paints behind its controls; null: the "panel" element.
+    CLookElement* element = nullptr;
 
 private:
-    CControl* addColumn(const char* label, CControl* box, int boxWidth, int columnWidth);
+    // fit: in a fitted row the column takes its label's width too.
+    CControl* addColumn(const char* label, CControl* box, int boxWidth, int columnWidth, bool fit = true);
 };
 
 // The container of the strips in the rack window; paints its look element

@@ -4,6 +4,7 @@
 #include "framework/base/str_list.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/key_codes.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
 #include "instruments/curve_value.h"
@@ -30,6 +31,9 @@ const CTab kTabs[] = {{"Main", 0, 1, 56},   {"Master", 1, 59, 40}, {"Edit", 2, 1
                       {"FX", 5, 185, 40},   {"MIDI", 4, 227, 40},  {"Zone", 6, 269, 40}};
 
 Color darkColour() { return lookWinBkgnd.textColor; }
+
+// The idle zoom glyphs: the grey of the tab captions, clear on the well.
+Color zoomGlyphColour() { return rgbColor(176, 176, 176); }
 
 }  // namespace
 
@@ -81,9 +85,10 @@ CButton* CSynthEditor::addTagButton(CPanel* parent, int x, int y, int w, int h, 
     return b;
 }
 
-CSoundValueBox* CSynthEditor::addBox(CPanel* parent, int x, int y, int w, int h, int field, int index, int slot,
-                                     int min, int max, CSound* sound) {
-    CSoundValueBox* b = new CSoundValueBox(window);
+namespace {
+
+void initBox(CSynthEditor* editor, CSoundValueBox* b, CPanel* parent, int x, int y, int w, int h, int field,
+             int index, int slot, int min, int max, CSound* sound) {
     b->setBounds(x, y, w, h);
     b->field = field;
     b->source = index;
@@ -94,8 +99,22 @@ CSoundValueBox* CSynthEditor::addBox(CPanel* parent, int x, int y, int w, int h,
     b->value = sound ? shownFieldValue(sound, field, index, slot, max) : 0;
     if (b->value < min) b->value = min;
     if (b->value > max) b->value = max;
-    b->onChange = new CDelegate(this, &CSynthEditor::valueChanged);
+    b->onChange = new CDelegate(editor, &CSynthEditor::valueChanged);
     parent->addChild(b);
+}
+
+}  // namespace
+
+CSoundValueBox* CSynthEditor::addBox(CPanel* parent, int x, int y, int w, int h, int field, int index, int slot,
+                                     int min, int max, CSound* sound) {
+    CSoundValueBox* b = new CSoundValueBox(window);
+    initBox(this, b, parent, x, y, w, h, field, index, slot, min, max, sound);
+    return b;
+}
+
+CSoundValueBox* CSynthEditor::addNoteBox(CPanel* parent, int x, int y, int w, int h, int field, CSound* sound) {
+    CSoundValueBox* b = new CNoteValueBox(window);
+    initBox(this, b, parent, x, y, w, h, field, 0, 0, 0, 127, sound);
     return b;
 }
 
@@ -228,21 +247,23 @@ void CSynthEditor::paintButton(CControl* sender, CCanvas* canvas, CRect r) {
         fillRoundRect(canvas, lookPanel.fillColor, r);
         if (layer) {
             drawPowerGlyph(canvas, layer->editAll ? lit : dark, makeRect(r.left, r.top, r.left + 16, r.bottom));
-            canvas->drawText(readableText(&lookPanel, colorWhite), "Edit all", makeRect(r.left + 16, r.top, r.right - 4, r.bottom), textRight);
+            canvas->drawText(dark, "Edit all", makeRect(r.left + 16, r.top, r.right - 4, r.bottom), textRight);
         }
     } else if (tag == 14) {
         CEffectButton* e = dynamic_cast<CEffectButton*>(b);
         drawSkinItem(canvas, r, &lookButton, 0);
-        drawPowerGlyph(canvas, e && e->fx && e->fx->enabled ? lit : kGrey, r);
+        drawPowerGlyph(canvas, e && e->effect && e->effect->enabled == 1 ? lit : kGrey, r);
     } else if (tag == -5 || tag == -3 || tag == -4) {
-        const Color c = window->pressed == b ? dark : kGrey;
+        // Light on the zoom panel's dark well: the look's grey glyph on the
+        // window's own grey would all but vanish.
+        const Color c = window->pressed == b ? readableText(&lookWinBkgnd, colorWhite) : zoomGlyphColour();
         if (tag == -4) {
             const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
             const int heights[] = {4, 6, 8, 8, 8, 6, 4};
             canvas->setPenColor(c);
             for (int i = 0; i < 7; ++i) canvas->line(cx - 3 + i, cy - heights[i] / 2, cx - 3 + i, cy + heights[i] / 2);
         } else {
-            drawArrow(canvas, c, r, tag == -5 ? arrowLeft : arrowRight, 4);
+            drawArrow(canvas, c, r, tag == -5 ? arrowLeft : arrowRight, 5);
         }
     } else {
         drawSkinItem(canvas, r, &lookButton, 0);
@@ -393,8 +414,24 @@ void CSynthEditor::formatGroup(CControl* sender, CStr* text, int value) {
     if (value == 0 && window->focused != sender) *text = "All";
 }
 
-void CSynthEditor::formatNote(CControl* sender, CStr* text, int value) {
-    if (window->focused != sender) *text = noteBoxText(value);
+CStr CNoteValueBox::valueText() { return noteBoxText(value); }
+
+void CNoteValueBox::takeTypedNote() {
+    const int note = noteBoxParse(text);
+    if (note >= 0) value = clampValue(note);
+    // The box's own number parsing then finds the name it shows and keeps
+    // the value; a number or a misspelt name changes nothing.
+    text = valueText();
+}
+
+bool CNoteValueBox::keyDown(int key, int modifiers) {
+    if (key == keyReturn && isFocused()) takeTypedNote();
+    return CSoundValueBox::keyDown(key, modifiers);
+}
+
+void CNoteValueBox::focus(bool gained) {
+    if (!gained) takeTypedNote();
+    CSoundValueBox::focus(gained);
 }
 
 void CSynthEditor::bankTabChanged(CControl* sender) {

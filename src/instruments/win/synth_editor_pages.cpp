@@ -16,23 +16,7 @@
 
 namespace {
 
-// The wet level of an effect strip.
-class CEffectLevelBox : public CValueBox {
-public:
-    explicit CEffectLevelBox(CWindow* w) : CValueBox(w) {}
-    CDsp* fx = nullptr;
-};
-
-void effectPower(CSynthEditor*, CControl* sender) {
-    CEffectButton* b = static_cast<CEffectButton*>(sender);
-    if (b->fx) b->fx->setEnabled(b->fx->enabled ? 0 : 1);
-    sender->repaint();
-}
-
-void effectLevel(CSynthEditor*, CControl* sender) {
-    CEffectLevelBox* b = static_cast<CEffectLevelBox*>(sender);
-    if (b->fx) b->fx->setWet(static_cast<float>(b->value) / 100.0f);
-}
+constexpr int kCompactStrip = 18;
 
 CPanel* addSamplerPanel(CSynthEditor* e, CPanel* parent, const char* title, int x, int y, int w, int h) {
     CPanel* p = new CPanel(e->window);
@@ -53,32 +37,40 @@ const char* const kLoop[] = {"Off", "Forward"};
 
 }  // namespace
 
-void CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w, int h, CDsp* fx, bool compact) {
-    CPanel* strip = new CPanel(window);
-    strip->setBounds(x, y, w, h);
-    strip->tag = compact ? -103 : -102;
-    strip->name = fx ? fx->getName() : CStr("effect");
-    strip->onPaint = new CPaintDelegate(this, &CSynthEditor::paintPanel);
+CEffectPanel* CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w, CDsp* fx, bool expanded) {
+    if (!fx) return nullptr;
+    // The strip raises the synthesizer's change word: a delay switched to
+    // beats rebuilds the page on the next idle, with the boxes it now needs.
+    CEffectPanel* strip = new CEffectPanel(window, fx, &synth->changeFlags);
+    strip->name = fx->getName();
+    strip->setExpanded(expanded);
+    strip->element = expanded ? effectPanelElement() : displayElement();
+    strip->setBounds(x, y, w, 0);
+    strip->buildToFit(w);
+    if (!expanded) {
+        // An 18-px row: the power toggle and the name only.
+        strip->height = kCompactStrip;
+        CListNode* n = nullptr;
+        while (CControl* c = static_cast<CControl*>(strip->children->next(n))) {
+            if (c->name == "Power") c->setBounds(1, 1, 16, 16);
+            if (c->name == "Name") {
+                c->setBounds(20, 0, w - 22, kCompactStrip);
+                static_cast<CLabel*>(c)->textColour = displayElement()->textColor;
+            }
+        }
+    }
+    CListNode* n = nullptr;
+    while (CControl* c = static_cast<CControl*>(strip->children->next(n))) {
+        CEffectButton* b = dynamic_cast<CEffectButton*>(c);
+        if (!b || b->buttonKind != 0) continue;
+        // The editor's own power glyph: lit while the effect is on.
+        b->tag = 14;
+        b->hint = "On/off";
+        delete b->onPaint;
+        b->onPaint = new CPaintDelegate(this, &CSynthEditor::paintButton);
+    }
     parent->addChild(strip);
-    CEffectButton* power = new CEffectButton(window);
-    power->fx = fx;
-    power->tag = 14;
-    power->setBounds(1, 1, 16, 16);
-    power->hint = "On/off";
-    power->onPaint = new CPaintDelegate(this, &CSynthEditor::paintButton);
-    power->onChange = new CDelegate(this, &effectPower);
-    strip->addChild(power);
-    CLabel* caption = addTextLabel(strip, 20, 0, compact ? w - 22 : 100, fx ? fx->getName() : CStr("-"));
-    caption->textColour = (compact ? displayElement() : effectPanelElement())->textColor;
-    if (!fx || compact) return;
-    addTextLabel(strip, 20, 22, 40, "Wet")->textColour = effectPanelElement()->textColor;
-    CEffectLevelBox* wet = new CEffectLevelBox(window);
-    wet->fx = fx;
-    wet->setBounds(64, 22, 48, 18);
-    wet->showBar = true;
-    wet->value = roundShown(fx->wet * 100.0f);
-    wet->onChange = new CDelegate(this, &effectLevel);
-    strip->addChild(wet);
+    return strip;
 }
 
 void CSynthEditor::buildMainPage(CSound* sound) {
@@ -118,16 +110,23 @@ void CSynthEditor::buildMainPage(CSound* sound) {
         dist->onPaint = new CPaintDelegate(this, &CSynthEditor::paintDistortion);
         dist->onChange = new CDelegate(this, &CSynthEditor::distortionClicked);
     }
-    buildEffectStrip(p, 172, 4, 80, 18, sound->fx[0], true);
-    buildEffectStrip(p, 172, 24, 80, 18, sound->fx[1], true);
+    buildEffectStrip(p, 172, 4, 80, sound->fx[0], false);
+    buildEffectStrip(p, 172, 24, 80, sound->fx[1], false);
     CSynthProgram* program = synth->currentSynthProgram();
     for (int k = 0; k < 2; ++k) {
-        buildEffectStrip(p, 260, 4 + 20 * k, 96 + 40, 18, program ? program->fx[k] : nullptr, true);
-        CPanel* strip = static_cast<CPanel*>(p->children->last());
-        if (CControl* caption = static_cast<CControl*>(strip->children->getAt(1))) caption->width -= 32;
-        CSoundValueBox* send = addBox(strip, strip->width - 32, 0, 32, 18, fieldSendLevel, k, 0, 0, 100, sound);
+        // 16 px wider than the sound strips' 96: the name and the send box
+        // both whole ("Reverb" and "100").
+        CEffectPanel* strip = buildEffectStrip(p, 260, 4 + 20 * k, 112, program ? program->fx[k] : nullptr, false);
+        if (!strip) continue;
+        // The send level of the sound into this effect, at the strip's right.
+        CListNode* n = nullptr;
+        while (CControl* c = static_cast<CControl*>(strip->children->next(n)))
+            if (c->name == "Name") c->width = strip->width - 22 - 32;
+        CSoundValueBox* send = addBox(strip, strip->width - 32, 0, 32, kCompactStrip, fieldSendLevel, k, 0, 0, 100, sound);
+        send->setAnchors(anchorRight, 0, 0);
         send->backgroundMode = -2;
         send->sensitivity = 2;
+        send->name = k == 0 ? "reverbSend" : "delaySend";
         send->hint = k == 0 ? "Reverb send" : "Delay send";
     }
 }
@@ -137,8 +136,9 @@ void CSynthEditor::buildMasterPage() {
     addTextLabel(p, 8, 4, 200, "Send effects");
     CSynthProgram* program = synth->currentSynthProgram();
     if (!program) return;
-    buildEffectStrip(p, 8, 28, 392, 64, program->fx[0], false);
-    buildEffectStrip(p, 8, 96, 392, 64, program->fx[1], false);
+    for (int k = 0; k < 2; ++k)
+        if (CEffectPanel* strip = buildEffectStrip(p, 8, 28 + 68 * k, p->width - 16, program->fx[k], true))
+            strip->setAnchors(anchorStretchX, 8, 0);
 }
 
 void CSynthEditor::buildEnvelopeRow(CPanel* panel, int x, int y, CSound* sound, int envelope) {
@@ -212,9 +212,9 @@ void CSynthEditor::buildEditPage(int x, CSound* sound) {
         p->name = "zonePanel";
         CSampleZone* zone = currentZone();
         addTextLabel(p, 4, 4, 48, "Org.key");
-        CSoundValueBox* root = addBox(p, 52, 4, 32, 18, fieldRootKey, 0, 0, 0, 127, sound);
+        CSoundValueBox* root = addNoteBox(p, 52, 4, 32, 18, fieldRootKey, sound);
         root->showBar = false;
-        root->onFormat = new CFormatDelegate(this, &CSynthEditor::formatNote);
+        root->name = "Org.key";
         addTextLabel(p, 96, 4, 36, "Loop");
         addCombo(p, 132, 4, 64, 18, kLoop, 2, fieldLoopMode, 0, 0, sound)->name = "Loop";
         CSampleView* view = new CSampleView(window);
@@ -351,8 +351,9 @@ void CSynthEditor::buildFxPage(int x, CSound* sound) {
     CSoundValueBox* d = addBox(p, 80, 28, 64, 18, fieldSendLevel, 1, 0, 0, 100, sound);
     d->showBar = false;
     d->sensitivity = 2;
-    buildEffectStrip(p, 8, 56, 392, 64, sound->fx[0], false);
-    buildEffectStrip(p, 8, 124, 392, 64, sound->fx[1], false);
+    for (int k = 0; k < 2; ++k)
+        if (CEffectPanel* strip = buildEffectStrip(p, 8, 56 + 68 * k, p->width - 16, sound->fx[k], true))
+            strip->setAnchors(anchorStretchX, 8, 0);
 }
 
 void CSynthEditor::buildModulationPage(int x, CSound* sound) {

@@ -116,6 +116,7 @@ void CSynthPanel::buildToolbar() {
     programSelector->onChange = new CDelegate(this, &CSynthPanel::selectProgram);
     programSelector->onMenuButton = new CDelegate(this, &CSynthPanel::programMenu);
     programSelector->element = &lookToolBarControls;
+    programSelector->onPaint = new CPaintDelegate(this, &CSynthPanel::paintProgramSelector);
     programCount(programSelector);
     bar->addChild(programSelector);
 
@@ -123,7 +124,7 @@ void CSynthPanel::buildToolbar() {
     display->setBounds(programSelector->x + programSelector->width + 8, 2, 64, 18);
     display->onPaint = new CPaintDelegate(this, &CSynthPanel::paintDisplay);
     CLabel* caption = addTextLabel(display, 0, 0, 32, "M.Ch");
-    caption->textColour = lookToolBarControls.textColor;
+    caption->textColour = toolbarText();
     channelBox = new CValueBox(this);
     channelBox->setBounds(32, 0, 32, 18);
     channelBox->minValue = -1;
@@ -179,6 +180,29 @@ void CSynthPanel::paintMeter(CControl*, CCanvas* canvas, CRect r) {
         return;
     }
     meter.paint(canvas, r, c->peakL, c->peakR, c->holdL, c->holdR);
+}
+
+void CSynthPanel::paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r) {
+    CComboBox* c = static_cast<CComboBox*>(sender);
+    const int h = r.bottom - r.top;
+    drawSkinItem(canvas, r, &lookToolBarControls, 0);
+    int left = r.left;
+    if (c->onMenuButton) {
+        drawListGlyph(canvas, r);
+        left += h;
+    }
+    const int arrows = c->mode == comboSpin ? 2 : (c->mode == comboDropDown ? 1 : 0);
+    const int right = r.right - arrows * h;
+    const Color text = toolbarText();
+    canvas->drawText(text, c->selectedText(),
+                     makeRect(left + ((c->alignment & textLeft) ? 4 : 0), r.top, right - ((c->alignment & textRight) ? 4 : 0), r.bottom),
+                     c->alignment);
+    const Color symbol = toolbarSymbol();
+    if (arrows == 1) drawArrow(canvas, symbol, makeRect(r.right - h, r.top, r.right, r.bottom), arrowDown, 3);
+    if (arrows == 2) {
+        drawArrow(canvas, symbol, makeRect(r.right - 2 * h, r.top, r.right - h, r.bottom), arrowLeft, 3);
+        drawArrow(canvas, symbol, makeRect(r.right - h, r.top, r.right, r.bottom), arrowRight, 3);
+    }
 }
 
 void CSynthPanel::paintDisplay(CControl*, CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookToolBarControls, 0); }

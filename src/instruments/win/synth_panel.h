@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/comp_panel.h"
+#include "engine/effect_panels/effect_panel.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/scroll_bar.h"
@@ -36,6 +37,11 @@ Color waveColour();
 // The element's text colour, or the fallback where it would vanish on the
 // element's own fill (the default look draws tabs black on black).
 Color readableText(const CLookElement* e, Color fallback);
+
+// The toolbar's text and arrows in the "toolbarcontrols" colours, or light
+// where the look would draw them dark on its own dark fill.
+Color toolbarText();
+Color toolbarSymbol();
 
 // The on/off glyph (an open-topped ring and a stroke), centred vertically.
 void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r);
@@ -72,6 +78,20 @@ public:
     int32_t slot = 0;
 };
 
+// A key or root-key box: shows its note as a name with octave ("C#3"), and
+// takes a typed name back on Return or when it loses the focus; text that
+// names no note keeps the old value.
+class CNoteValueBox : public CSoundValueBox {
+public:
+    explicit CNoteValueBox(CWindow* window) : CSoundValueBox(window) {}
+    CStr valueText() override;
+    bool keyDown(int key, int modifiers) override;
+    void focus(bool gained) override;
+
+private:
+    void takeTypedNote();
+};
+
 // A slider and a combo box that remember what they edit, as the value box
 // above does.
 class CSoundSlider : public CSlider {
@@ -89,13 +109,6 @@ public:
     int32_t field = 0;
     int32_t source = 0;
     int32_t slot = 0;
-};
-
-// A power button of an effect strip (tag 14).
-class CEffectButton : public CButton {
-public:
-    explicit CEffectButton(CWindow* window) : CButton(window) {}
-    CDsp* fx = nullptr;
 };
 
 // The oscillator's feedback drawn as the curve it bends a sine into;
@@ -212,11 +225,15 @@ public:
     void buildZonePage(CSound* sound);
     void buildEnvelopeRow(CPanel* panel, int x, int y, CSound* sound, int envelope);
     void buildSlots(CPanel* panel, int x, int y, CSound* sound, int source, bool levelFirst);
-    void buildEffectStrip(CPanel* parent, int x, int y, int w, int h, CDsp* fx, bool compact);
+    // The engine's strip of one effect: expanded with its boxes (FX and
+    // Master pages) or compact, power and name only (Main page).
+    CEffectPanel* buildEffectStrip(CPanel* parent, int x, int y, int w, CDsp* fx, bool expanded);
 
     // Control factories: every one wires the value handler.
     CSoundValueBox* addBox(CPanel* parent, int x, int y, int w, int h, int field, int index, int slot, int min,
                            int max, CSound* sound);
+    // A note-name box (key ranges, root keys), 0..127.
+    CSoundValueBox* addNoteBox(CPanel* parent, int x, int y, int w, int h, int field, CSound* sound);
     CComboBox* addCombo(CPanel* parent, int x, int y, int w, int h, const char* const* items, int count, int field,
                         int index, int slot, CSound* sound);
     CButton* addTagButton(CPanel* parent, int x, int y, int w, int h, int tag, const char* caption);
@@ -230,11 +247,8 @@ public:
     void muteClicked(CControl* sender);
     void distortionClicked(CControl* sender);
     void invertClicked(CControl* sender);
-    void fxPowerClicked(CControl* sender);
-    void fxWetChanged(CControl* sender);
     void bankTabChanged(CControl* sender);
     void formatGroup(CControl* sender, CStr* text, int value);
-    void formatNote(CControl* sender, CStr* text, int value);
     void paintCurveBox(CControl* sender, CCanvas* canvas, CRect r);
     void paintEnvelopeSlider(CControl* sender, CCanvas* canvas, CRect r);
     void paintDistortion(CControl* sender, CCanvas* canvas, CRect r);
@@ -315,6 +329,8 @@ public:
     void formatChannel(CControl* sender, CStr* text, int value);
     void paintMeter(CControl* sender, CCanvas* canvas, CRect r);
     void paintDisplay(CControl* sender, CCanvas* canvas, CRect r);
+    // The program selector: list glyph, the program's name, spin arrows.
+    void paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r);
     // Repaints one control at once through the off-screen bitmap.
     void paintNow(CControl* control);
 

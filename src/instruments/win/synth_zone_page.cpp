@@ -35,21 +35,15 @@ void CSynthEditor::buildZonePage(CSound* sound) {
         fields->setAnchors(anchorStretchX, 64, 0);
         content->addChild(fields);
         addTextLabel(fields, 3, 0, 104, "< Key >");
-        CSoundValueBox* lo = addBox(fields, 3, 20, 48, 18, fieldKeyLow, 0, 0, 0, 127, sound);
-        lo->onFormat = new CFormatDelegate(this, &CSynthEditor::formatNote);
-        lo->name = "keyLow";
-        CSoundValueBox* hi = addBox(fields, 59, 20, 48, 18, fieldKeyHigh, 0, 0, 0, 127, sound);
-        hi->onFormat = new CFormatDelegate(this, &CSynthEditor::formatNote);
-        hi->name = "keyHigh";
+        addNoteBox(fields, 3, 20, 48, 18, fieldKeyLow, sound)->name = "keyLow";
+        addNoteBox(fields, 59, 20, 48, 18, fieldKeyHigh, sound)->name = "keyHigh";
         addTextLabel(fields, 115, 0, 104, "< Velocity >");
         addBox(fields, 115, 20, 48, 18, fieldVelLow, 0, 0, 0, 127, sound)->name = "velLow";
         addBox(fields, 171, 20, 48, 18, fieldVelHigh, 0, 0, 0, 127, sound)->name = "velHigh";
         int x = 227;
         if (sound->type == kSoundSample) {
             addTextLabel(fields, x, 0, 48, "Org.key");
-            CSoundValueBox* root = addBox(fields, x, 20, 48, 18, fieldRootKey, 0, 0, 0, 127, sound);
-            root->onFormat = new CFormatDelegate(this, &CSynthEditor::formatNote);
-            root->name = "rootKey";
+            addNoteBox(fields, x, 20, 48, 18, fieldRootKey, sound)->name = "rootKey";
             x += 56;
         }
         addTextLabel(fields, x, 0, 48, "Group");
@@ -124,6 +118,8 @@ void CSynthEditor::buildZonePage(CSound* sound) {
 }
 
 void CSynthEditor::paintZoomPanel(CControl* sender, CCanvas* canvas, CRect r) {
+    // A dark well behind the three glyphs, so they read on any window grey.
+    fillRoundRect(canvas, lookValue.fillColor, r);
     drawRoundFrame(canvas, kGrey, r);
     (void)sender;
 }
@@ -156,7 +152,6 @@ void CSynthEditor::paintRuler(CControl*, CCanvas* canvas, CRect r) {
 
 void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookListBox, 0);
-    CRect old = canvas->intersectClip(r);
     const int scroll = soundBar ? soundBar->getPosition() : soundScroll;
     int row = 0;
     CListNode* n = nullptr;
@@ -188,7 +183,6 @@ void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
         }
     }
     if (accepted) drawRoundFrame(canvas, rgbColor(255, 0, 0), r);
-    canvas->clip = old;
     (void)sender;
 }
 
@@ -242,7 +236,6 @@ bool CSynthEditor::soundListWheel(CControl*, int, int, int, int delta, int) {
 
 void CSynthEditor::paintKeyMap(CControl*, CCanvas* canvas, CRect r) {
     canvas->fillRect(lookWinBkgnd.fillColor, r);
-    CRect old = canvas->intersectClip(r);
     const int hpos = keyBar ? keyBar->getPosition() : 0;
     const int scroll = soundBar ? soundBar->getPosition() : soundScroll;
     canvas->setPenColor(rgbColor(48, 48, 48));
@@ -262,7 +255,6 @@ void CSynthEditor::paintKeyMap(CControl*, CCanvas* canvas, CRect r) {
         canvas->frameRect(kGrey, makeRect(r.left + s->keyLow * zoom - hpos, top, r.left + (s->keyHigh + 1) * zoom - hpos,
                                           top + 14));
     }
-    canvas->clip = old;
 }
 
 bool CSynthEditor::keyMapWheel(CControl*, int, int, int, int delta, int) {

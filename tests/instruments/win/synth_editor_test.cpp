@@ -14,6 +14,8 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../sf2_builder.h"
 #include "engine/channel.h"
+#include "engine/delay.h"
+#include "engine/dsp.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/str_list.h"
@@ -119,11 +121,39 @@ protected:
         return std::vector<float>(out->bufferL, out->bufferL + kBlock);
     }
     void flushQueue() { project->queue.flush(); }
+    // Double click into a box (it takes the focus), type, then Return.
+    void typeInto(CControl* box, const char* text, bool pressReturn = true) {
+        CPoint c = centre(box);
+        setTestClock(clock += 1000);
+        clickAt(panel, c.x, c.y);
+        setTestClock(clock + 100);
+        clickAt(panel, c.x, c.y);
+        ASSERT_EQ(panel->focused, box);
+        typeText(panel, text);
+        if (pressReturn) sendKeyDown(panel, VK_RETURN);
+    }
+    // The strip of an effect on the shown page.
+    CEffectPanel* stripOf(CDsp* fx) {
+        std::vector<CEffectPanel*> strips;
+        collect(panel->body, strips);
+        for (CEffectPanel* s : strips)
+            if (s->effect == fx) return s;
+        return nullptr;
+    }
+    // The first child of that name; with skipLabels the box under a label
+    // of the same name.
+    static CControl* childNamed(CPanel* p, const char* name, bool skipLabels = false) {
+        CListNode* n = nullptr;
+        while (CControl* c = static_cast<CControl*>(p->children->next(n)))
+            if (c->name == name && !(skipLabels && dynamic_cast<CLabel*>(c))) return c;
+        return nullptr;
+    }
 
     std::unique_ptr<CProject> project;
     CSynth* synth = nullptr;
     CSynthPanel* panel = nullptr;
     std::string dir;
+    uint32_t clock = 10000;
 };
 
 }  // namespace
@@ -531,7 +561,12 @@ TEST_F(SynthEditorTest, MidiChannelBoxShowsAllForMinusOne) {
     CStr text = box->valueText();
     box->onFormat->fire(box, &text, box->value);
     EXPECT_EQ(text, "All");
-    box->setValue(0);
+    // One Ctrl+wheel step up from "All" listens to channel 1 (index 0).
+    CPoint c = panel->controlOrigin(box);
+    holdKeys({VK_CONTROL});
+    sendWheel(panel, c.x + box->width / 2, c.y + box->height / 2, 120, MK_CONTROL);
+    holdKeys({});
+    EXPECT_EQ(box->value, 0);
     EXPECT_EQ(synth->channelFilter, 0);
     text = box->valueText();
     box->onFormat->fire(box, &text, box->value);
@@ -578,4 +613,212 @@ TEST_F(SynthEditorTest, AddSynthNamesTheSoundAfterTheCountAndDeleteUndoes) {
     project->undo();
     flushQueue();
     EXPECT_EQ(layer()->sounds.count, 3);
+}
+
+TEST_F(SynthEditorTest, SendEffectStripsSwitchAndSetTheProgramsEffects) {
+    open(1);
+    CSynthProgram* program = synth->currentSynthProgram();
+    CDsp* reverb = program->fx[0];
+    CEffectPanel* strip = stripOf(reverb);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isExpanded());
+    // Each strip shows its own effect's boxes.
+    EXPECT_NE(childNamed(strip, "Pre-delay"), nullptr);
+    EXPECT_NE(childNamed(strip, "Size"), nullptr);
+    EXPECT_EQ(childNamed(strip, "Time"), nullptr);
+    const int steps = project->undoList.count;
+    const int wasOn = reverb->enabled;
+    CPoint p = centre(childNamed(strip, "Power"));
+    clickAt(panel, p.x, p.y);
+    EXPECT_EQ(reverb->enabled, wasOn == 1 ? 0 : 1);
+    clickAt(panel, p.x, p.y);
+    EXPECT_EQ(reverb->enabled, wasOn);
+    if (reverb->enabled != 1) clickAt(panel, p.x, p.y);
+    ASSERT_EQ(reverb->enabled, 1);
+    // The power glyph is lit while the effect is on.
+    saveScreenshot(panel, "synth_master_reverb_on");
+    // A typed wet level goes straight into the program's reverb.
+    CControl* wet = childNamed(strip, "Wet", true);
+    ASSERT_NE(wet, nullptr);
+    typeInto(wet, "35");
+    EXPECT_FLOAT_EQ(reverb->wet, 0.35f);
+    // These edits write the effect directly: no undo step.
+    EXPECT_EQ(project->undoList.count, steps);
+
+    // The delay's "Time" list set to "Beat" reaches the delay, and the page
+    // comes back with the multiplier and divisor boxes.
+    CDelay* delay = static_cast<CDelay*>(program->fx[1]);
+    delay->setSync(0);
+    synth->raiseChange(changeEditorPage);
+    idle();
+    CEffectPanel* d = stripOf(delay);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(childNamed(d, "Left div"), nullptr);
+    CControl* time = childNamed(d, "Time", true);
+    ASSERT_NE(time, nullptr);
+    // (The list's own popup is the toolkit's; its choice is what counts.)
+    CComboBox* list = static_cast<CComboBox*>(time);
+    list->selected = 1;
+    list->onChange->fire(list);
+    EXPECT_EQ(delay->getSync(), 1);
+    idle();
+    d = stripOf(delay);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(childNamed(d, "Left div"), nullptr);
+    EXPECT_NE(childNamed(d, "Right div"), nullptr);
+    saveScreenshot(panel, "synth_master_delay_beat");
+}
+
+TEST_F(SynthEditorTest, EffectStripsFitTheirPagesWhole) {
+    CSynthProgram* program = synth->currentSynthProgram();
+    static_cast<CDelay*>(program->fx[1])->setSync(1);  // the widest delay row
+    struct Page {
+        int page;
+        int strips;
+    } pages[] = {{0, 4}, {1, 2}, {5, 2}};
+    open(0);
+    for (const Page& pg : pages) {
+        showPage(pg.page);
+        std::vector<CEffectPanel*> strips;
+        collect(panel->body, strips);
+        ASSERT_EQ(static_cast<int>(strips.size()), pg.strips) << pg.page;
+        for (CEffectPanel* s : strips) {
+            CListNode* n = nullptr;
+            while (CControl* c = static_cast<CControl*>(s->children->next(n))) {
+                EXPECT_LE(c->x + c->width, s->width) << pg.page << " " << s->name.text() << " " << c->name.text();
+                EXPECT_LE(c->y + c->height, s->height) << pg.page << " " << s->name.text() << " " << c->name.text();
+            }
+            // A strip ends inside the panel that holds it.
+            EXPECT_LE(s->x + s->width, s->parent->width) << pg.page;
+        }
+    }
+}
+
+TEST_F(SynthEditorTest, MainPageStripsSwitchTheSoundsEffectAndSetTheSend) {
+    open(0);
+    CSound* s = layer()->soundAt(0);
+    CDsp* phaser = s->fx[0];
+    CEffectPanel* strip = stripOf(phaser);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->isExpanded());
+    EXPECT_EQ(strip->height, 18);
+    EXPECT_EQ(phaser->type, effectPhaser);
+    EXPECT_EQ(s->fx[1]->type, effectChorus);
+    const int wasOn = phaser->enabled;
+    CPoint p = centre(childNamed(strip, "Power"));
+    clickAt(panel, p.x, p.y);
+    EXPECT_EQ(phaser->enabled, wasOn == 1 ? 0 : 1);
+    // The reverb strip holds the sound's send into the reverb.
+    CEffectPanel* reverb = stripOf(synth->currentSynthProgram()->fx[0]);
+    ASSERT_NE(reverb, nullptr);
+    CValueBox* send = dynamic_cast<CValueBox*>(childNamed(reverb, "reverbSend"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->x + send->width, reverb->width);
+    CPoint c = centre(send);
+    holdKeys({VK_CONTROL});
+    sendWheel(panel, c.x, c.y, 120, MK_CONTROL);
+    holdKeys({});
+    EXPECT_FLOAT_EQ(s->sends[0], (send->value) / 100.0f);
+    EXPECT_GT(send->value, 0);
+}
+
+TEST_F(SynthEditorTest, NoteBoxesTakeTypedNoteNames) {
+    CSound* s = layer()->soundAt(0);
+    struct Case {
+        const char* typed;
+        int expect;  // -1: the old value stays
+    } cases[] = {{"C#3", 61}, {"c#3", 61}, {"G8", 127}, {"C-2", 0},  {"A3", 69},  {"H3", -1},
+                 {"60", -1},  {"", -1},    {"C#", -1},  {"G#8", -1}, {"Db3", -1}, {"C3x", -1}};
+    open(6);
+    for (const Case& c : cases) {
+        s->keyLow = 36;
+        synth->raiseChange(changeEditorPage);
+        idle();
+        CValueBox* box = static_cast<CValueBox*>(named("keyLow"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->valueText(), "C1");
+        typeInto(box, c.typed);
+        const int want = c.expect >= 0 ? c.expect : 36;
+        EXPECT_EQ(s->keyLow, want) << c.typed;
+        EXPECT_EQ(box->value, want) << c.typed;
+    }
+    // Leaving the box for another takes the name too.
+    synth->raiseChange(changeEditorPage);
+    idle();
+    CValueBox* high = static_cast<CValueBox*>(named("keyHigh"));
+    typeInto(high, "E4", false);
+    typeInto(named("velLow"), "", false);
+    EXPECT_EQ(s->keyHigh, 76);
+    EXPECT_EQ(high->valueText(), "E4");
+    // A synthesizer deleted while a box is being typed into: the window
+    // goes before the sounds, so the box's last word reaches a live sound.
+    typeInto(named("velLow"), "9", false);
+    project.reset();
+}
+
+TEST_F(SynthEditorTest, BankTabsTakeTheRightButtonToo) {
+    for (int i = 1; i < 40; ++i) synth->addProgram(synth->createDefaultProgram());
+    open(0);
+    CBankTabs* tabs = static_cast<CBankTabs*>(named("bankTabs"));
+    ASSERT_NE(tabs, nullptr);
+    // The editor sets no right-button handler: a right press selects.
+    EXPECT_EQ(tabs->onRightButton, nullptr);
+    CPoint o = panel->controlOrigin(tabs);
+    sendMouse(panel, WM_RBUTTONDOWN, o.x + 64 + 10, o.y + 9, MK_RBUTTON);
+    sendMouse(panel, WM_RBUTTONUP, o.x + 64 + 10, o.y + 9);
+    idle();
+    EXPECT_EQ(panel->body->bankPage, 1);
+    tabs = static_cast<CBankTabs*>(named("bankTabs"));
+    EXPECT_EQ(tabs->selected, 1);
+    // With a handler, a right press calls it after the change handler; a
+    // left press does not; a right press past the last tab selects nothing
+    // but still calls it.
+    CEventLog log;
+    tabs->onRightButton = new CDelegate(&log, &CEventLog::change);
+    tabs->name = "tabs";
+    sendMouse(panel, WM_RBUTTONDOWN, o.x + 10, o.y + 9, MK_RBUTTON);
+    sendMouse(panel, WM_RBUTTONUP, o.x + 10, o.y + 9);
+    EXPECT_EQ(tabs->selected, 0);
+    EXPECT_EQ(log.lines.size(), 1u);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + 64 + 10, o.y + 9, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + 64 + 10, o.y + 9);
+    EXPECT_EQ(tabs->selected, 1);
+    EXPECT_EQ(log.lines.size(), 1u);
+    sendMouse(panel, WM_RBUTTONDOWN, o.x + 3 * 64 + 10, o.y + 9, MK_RBUTTON);
+    sendMouse(panel, WM_RBUTTONUP, o.x + 3 * 64 + 10, o.y + 9);
+    EXPECT_EQ(tabs->selected, 1);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(SynthEditorTest, ReverbSwitchedOnFromItsStripRingsOnAfterTheNote) {
+    open(1);
+    CSynthSound* s = static_cast<CSynthSound*>(layer()->soundAt(0));
+    s->sends[0] = 1.0f;  // all of the sound into the program's reverb
+    CDsp* reverb = synth->currentSynthProgram()->fx[0];
+    CEffectPanel* strip = stripOf(reverb);
+    ASSERT_NE(strip, nullptr);
+    CPoint power = centre(childNamed(strip, "Power"));
+    if (reverb->enabled == 1) clickAt(panel, power.x, power.y);
+    ASSERT_EQ(reverb->enabled, 0);
+    // A note from the strip, held for four blocks, then 40 blocks (about a
+    // second) after its release.
+    auto tailAfterNote = [&]() {
+        CPoint o = panel->controlOrigin(panel->keyboard->keys);
+        sendMouse(panel, WM_LBUTTONDOWN, o.x + 462 + 7, o.y + 28, MK_LBUTTON);
+        for (int i = 0; i < 4; ++i) block();
+        sendMouse(panel, WM_LBUTTONUP, o.x + 462 + 7, o.y + 28, 0);
+        std::vector<float> tail;
+        for (int i = 0; i < 40; ++i) tail = block();
+        return rms(tail.data(), kBlock);
+    };
+    const double dry = tailAfterNote();
+    EXPECT_LT(dry, 1e-4);
+    clickAt(panel, power.x, power.y);
+    ASSERT_EQ(reverb->enabled, 1);
+    const double wet = tailAfterNote();
+    EXPECT_GT(wet, 1e-3);
+    // Off again: the reverb is no longer heard.
+    clickAt(panel, power.x, power.y);
+    std::vector<float> after = block();
+    EXPECT_LT(rms(after.data(), kBlock), 1e-6);
 }

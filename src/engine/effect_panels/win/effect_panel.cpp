@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/bit_crusher.h"
 #include "engine/chorus.h"
@@ -108,7 +109,7 @@ CEffectPanel::CEffectPanel(CWindow* w, CDsp* e, std::atomic<int32_t>* owner)
 }
 
 void CEffectPanel::paint(CCanvas* canvas, CRect r) {
-    drawSkinItem(canvas, r, &lookPanel, 0);
+    drawSkinItem(canvas, r, element ? element : &lookPanel, 0);
     paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
@@ -139,11 +140,20 @@ void CEffectPanel::onChannelChange(CControl* sender) {
     if (ownerFlags) ownerFlags->fetch_or(changeRepaint);
 }
 
-CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth) {
+CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth, bool fit) {
+    int labelWidth = kColumn;
+    if (columnGap >= 0 && fit) {
+        // A fitted column is as wide as its box or its label, whichever is
+        // wider, then the gap: no label is cut and none runs into the next.
+        CCanvas* c = window ? window->canvas : nullptr;
+        const int text = (c ? c->textWidth(label) : 6 * static_cast<int>(strlen(label))) + 4;
+        labelWidth = text > boxWidth ? text : boxWidth;
+        columnWidth = labelWidth + columnGap;
+    }
     CLabel* l = new CLabel(window);
     l->caption = label;
     l->name = label;
-    l->setBounds(nextX, kLabelY, kColumn, kBoxHeight);
+    l->setBounds(nextX, kLabelY, labelWidth, kBoxHeight);
     addChild(l);
     if (box) {
         box->setBounds(nextX, kBoxY, boxWidth, kBoxHeight);
@@ -205,23 +215,26 @@ void CEffectPanel::build() {
             addColumn("Right", valueBox(w, 1, 5000, d->getDelayTimeRight(), d, &CDelay::onTimeRightChange, " ms"),
                       kBoxWidth + 8, kColumn + 8);
         } else {
-            // Multiplier and divisor of a quarter note, side by side.
+            // Multiplier and divisor of a quarter note, side by side (a
+            // little closer in a fitted row).
+            const bool fitted = columnGap >= 0;
+            const int half = fitted ? 28 : 30, step = fitted ? 30 : 34, pair = half + step;
             const int x = nextX;
-            addColumn("Left", valueBox(w, 1, 32, d->getMulLeft(), d, &CDelay::onMulLeftChange), 30, 34);
+            addColumn("Left", valueBox(w, 1, 32, d->getMulLeft(), d, &CDelay::onMulLeftChange), half, step, false);
             CValueBox* divL = valueBox(w, 1, 32, d->getDivLeft(), d, &CDelay::onDivLeftChange);
             divL->prefix = "/";
             divL->name = "Left div";
-            divL->setBounds(nextX, kBoxY, 30, kBoxHeight);
+            divL->setBounds(nextX, kBoxY, half, kBoxHeight);
             addChild(divL);
-            nextX = x + 76;
+            nextX = x + (fitted ? pair + columnGap : 76);
             const int xr = nextX;
-            addColumn("Right", valueBox(w, 1, 32, d->getMulRight(), d, &CDelay::onMulRightChange), 30, 34);
+            addColumn("Right", valueBox(w, 1, 32, d->getMulRight(), d, &CDelay::onMulRightChange), half, step, false);
             CValueBox* divR = valueBox(w, 1, 32, d->getDivRight(), d, &CDelay::onDivRightChange);
             divR->prefix = "/";
             divR->name = "Right div";
-            divR->setBounds(nextX, kBoxY, 30, kBoxHeight);
+            divR->setBounds(nextX, kBoxY, half, kBoxHeight);
             addChild(divR);
-            nextX = xr + 76;
+            nextX = xr + (fitted ? pair + columnGap : 76);
         }
         addColumn("Cross", valueBox(w, 0, 100, d->getCross() * 100.0, d, &CDelay::onCrossChange), kBoxWidth,
                   kColumn);
@@ -315,6 +328,15 @@ void CEffectPanel::build() {
     }
     default:
         break;
+    }
+}
+
+void CEffectPanel::buildToFit(int width) {
+    static const int gaps[] = {-1, 12, 10, 8, 6, 4, 2};
+    for (int gap : gaps) {
+        columnGap = gap;
+        build();
+        if (!isExpanded() || nextX <= width) return;
     }
 }
 

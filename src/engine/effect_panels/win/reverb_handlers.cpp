@@ -3,4 +3,5 @@
 
 void CReverb::onPreDelayChange(CControl* sender) { setPreDelay(boxValue(sender)); }
 
-void CReverb::onSizeChange(CControl* sender) { setSize(boxValue(sender)); }
+// The running reverb's filters are the audio thread's to recompute.
+void CReverb::onSizeChange(CControl* sender) { requestSize(boxValue(sender)); }
