@@ -3,8 +3,9 @@
 // from the command to a main window that has read the file, handled the
 // change bits and painted, with no message left to serve. The open file
 // window is answered with the file; the main loop's idle ticks run back to
-// back (in the program the request waits for the next 40 ms tick). Best of
-// a few runs, in milliseconds. Run by hand:
+// back (in the program the request waits for the next 40 ms tick). In
+// milliseconds: the first open, and the best of five that replace a project
+// of the same size. Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/project_open_bench.exe
 #include <windows.h>
 
@@ -88,11 +89,11 @@ int main() {
         }
         GdiFlush();
     };
-    double best = 1e9, bestFirst = 1e9;
+    // The first open replaces the empty project a start leaves; every later
+    // one replaces a project of the same size, as a user's second open does.
+    double first = 0, firstRead = 0, best = 1e9, bestRead = 1e9;
     int tracks = 0;
-    for (int run = 0; run < 5; ++run) {
-        // Each run replaces a project of the same size, as a user's second
-        // open does.
+    for (int run = 0; run < 6; ++run) {
         project.modified = false;
         const double t0 = nowMs();
         w->openCommand();
@@ -103,16 +104,22 @@ int main() {
         app.pumpMessages();
         GdiFlush();
         const double t = nowMs() - t0;
-        if (t < best) best = t;
-        if (t1 - t0 < bestFirst) bestFirst = t1 - t0;
+        if (run == 0) {
+            first = t;
+            firstRead = t1 - t0;
+        } else if (t < best) {
+            best = t;
+            bestRead = t1 - t0;
+        }
         settle();
         tracks = 0;
         for (CComp* c : listItems<CComp>(project.children))
             if (c->type == compSequencer) tracks += static_cast<CSequencer*>(c)->tracks.count;
     }
     std::printf("project of %d bytes, %d tracks opened (messages shown: %d)\n", bytes, tracks, messagesShown);
-    std::printf("open to a ready main window: %.1f ms (best of 5)\n", best);
-    std::printf("  of which the request's read: %.1f ms\n", bestFirst);
+    std::printf("first open to a ready main window: %.1f ms (the file's read %.1f ms)\n", first, firstRead);
+    std::printf("open replacing a project of the same size: %.1f ms (the read, with the old project's removal, %.1f ms; best of 5)\n",
+                best, bestRead);
     project.mainWindow = nullptr;
     delete w;
     currentProject.store(nullptr);
