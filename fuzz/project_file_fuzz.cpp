@@ -38,5 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMemStream out;
         writeProject(p, &host, &out);
     }
+    // What the input loaded goes with it: an input that leaves more behind
+    // than the one before would otherwise be run again by the leak check.
+    p->clear();
     return 0;
 }

@@ -4,7 +4,10 @@
 
 #include "engine/comp.h"
 
-CLatencyDelay::CLatencyDelay() : latency(0), readIndex(0), delaySamples(0) { clear(); }
+// The rings are not cleared here: nothing reads them while the delay is 0,
+// and setDelay clears them whenever the delay changes. Untouched, their
+// 256 KB cost nothing until a path needs compensation.
+CLatencyDelay::CLatencyDelay() : latency(0), readIndex(0), delaySamples(0) {}
 
 void CLatencyDelay::clear() {
     std::memset(left, 0, sizeof left);

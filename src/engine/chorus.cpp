@@ -32,10 +32,7 @@ CChorus::CChorus()
     wet = 0.5f;
 }
 
-CChorus::~CChorus() {
-    delete[] bufferL;
-    delete[] bufferR;
-}
+CChorus::~CChorus() { freeStereo(bufferL, bufferR); }
 
 void CChorus::setEnabled(int on) {
     if (on && !bufferL) allocStereo(bufferL, bufferR, kLineSize);

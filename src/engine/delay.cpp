@@ -18,10 +18,7 @@ CDelay::CDelay()
 CDelay::~CDelay() { freeOwnBuffers(); }
 
 void CDelay::freeOwnBuffers() {
-    if (!sharedBuffers) {
-        delete[] bufferL;
-        delete[] bufferR;
-    }
+    if (!sharedBuffers) freeStereo(bufferL, bufferR);
     bufferL = bufferR = nullptr;
 }
 

@@ -41,15 +41,9 @@ CDsp::CDsp()
     waveTables();
 }
 
-CDsp::~CDsp() {
-    delete[] scratchL;
-    delete[] scratchR;
-}
+CDsp::~CDsp() { freeStereo(scratchL, scratchR); }
 
 void CDsp::setBlockSize(int n) {
-    delete[] scratchL;
-    delete[] scratchR;
-    scratchL = nullptr;
-    scratchR = nullptr;
+    freeStereo(scratchL, scratchR);
     if (n > 0) allocStereo(scratchL, scratchR, n);
 }

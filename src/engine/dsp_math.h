@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <emmintrin.h>
 #include <limits>
 #include <new>
@@ -185,13 +186,17 @@ inline __m128d fastExp2x2(__m128d y) {
 }
 
 // A zeroed left/right pair of n floats, both or neither: false leaves the
-// two pointers untouched when memory runs out.
+// two pointers untouched when memory runs out. Freed with freeStereo.
+// calloc, not new[](): a long line (a delay's 480,000 frames) comes zeroed
+// from the system and only the pages the effect really uses are ever
+// touched, where zero-filling it cost tens of milliseconds per effect
+// when a project loads.
 inline bool allocStereo(float*& left, float*& right, int n) {
-    float* l = new (std::nothrow) float[n]();
-    float* r = new (std::nothrow) float[n]();
+    float* l = n > 0 ? static_cast<float*>(std::calloc(static_cast<size_t>(n), sizeof(float))) : nullptr;
+    float* r = n > 0 ? static_cast<float*>(std::calloc(static_cast<size_t>(n), sizeof(float))) : nullptr;
     if (!l || !r) {
-        delete[] l;
-        delete[] r;
+        std::free(l);
+        std::free(r);
         return false;
     }
     // The zeroed lines are complete before the audio thread can see them.
@@ -199,4 +204,11 @@ inline bool allocStereo(float*& left, float*& right, int n) {
     left = l;
     right = r;
     return true;
+}
+
+// Frees a pair made by allocStereo and clears both pointers.
+inline void freeStereo(float*& left, float*& right) {
+    std::free(left);
+    std::free(right);
+    left = right = nullptr;
 }

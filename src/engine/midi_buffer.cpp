@@ -6,7 +6,9 @@
 
 CMidiBuffer::CMidiBuffer(CComp* o) : owner(o), count(0), freezeEntries(nullptr) {
     kind = kindMidiBuffer;
-    std::memset(entries, 0, sizeof entries);
+    // The entries are left as they are: only the first `count` are ever
+    // read, and each is written whole when it is added. Zeroing them would
+    // touch 24 KB per buffer, and every track owns several.
 }
 
 void CMidiBuffer::relinkFrom(int i) {

@@ -154,6 +154,9 @@ public:
 
     // Options (the [options] section of the settings file).
     int readOption(const char* name, int def);
+    // The option as this session holds it: read from the settings file
+    // (as readOption) only when it was never read before.
+    int optionValue(const char* name, int def);
     void loadOptions();
     void saveOptions();
     // Recomputes cable and send delays after a routing change (audio thread).

@@ -42,6 +42,12 @@ int CProject::readOption(const char* name, int def) {
     return value;
 }
 
+int CProject::optionValue(const char* name, int def) {
+    if (!name) return def;
+    const COption* o = findOption(options, name);
+    return o && o->kind == 2 ? o->value : readOption(name, def);
+}
+
 void CProject::loadOptions() {
     CIniFile ini(settingsFilePath());
     tempAudioFolderSetting = ini.readString(CStr("options"), CStr("tempaudiofolder"), CStr());

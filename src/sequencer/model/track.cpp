@@ -27,8 +27,10 @@ public:
     ~CPadStrip() override { outputChannels.clear(); }
 };
 
+// The sequencer read the option when it was made: a song of many tracks
+// does not read the settings file once per track.
 int32_t initialNoteRowHeight(CProject* project) {
-    int32_t h = project ? project->readOption("track-noteh", 8) : 8;
+    int32_t h = project ? project->optionValue("track-noteh", 8) : 8;
     return h < 2 ? 2 : h;
 }
 }  // namespace
