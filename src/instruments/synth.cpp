@@ -9,6 +9,7 @@
 #include "engine/channel.h"
 #include "engine/comp_panel.h"
 #include "engine/delay.h"
+#include "engine/dsp_math.h"
 #include "engine/device_components.h"
 #include "engine/engine_os.h"
 #include "engine/midi_buffer.h"
@@ -73,14 +74,10 @@ CSynth::CSynth(CProject* p)
     hasEditor = true;
     editorRect.width = 566;
     editorRect.height = 392;
-    delayL = new (std::nothrow) float[kSynthDelayFrames]();
-    delayR = new (std::nothrow) float[kSynthDelayFrames]();
-    if (!delayL || !delayR) {
-        // Without them each program's delay keeps buffers of its own.
-        delete[] delayL;
-        delete[] delayR;
-        delayL = delayR = nullptr;
-    }
+    // Zeroed by the system: a synthesizer whose programs never delay touches
+    // none of these 3.8 MB. Without them each program's delay keeps buffers
+    // of its own.
+    allocStereo(delayL, delayR, kSynthDelayFrames);
     readWork = new float[kReadWorkFloats]();
     allocScratch(blockSizeOf(project));
     voices.scratch = readWork;
@@ -101,8 +98,7 @@ CSynth::~CSynth() {
         programs.removeAt(programs.count - 1);
         delete p;
     }
-    delete[] delayL;
-    delete[] delayR;
+    freeStereo(delayL, delayR);
     freeScratch();
     delete[] readWork;
     while (samplePool.count > 0) {

@@ -42,16 +42,6 @@ CMemStream& saved(Built& b, CProjectFileHost& host, CMemStream& m) {
     return m;
 }
 
-// A project file holding only a sequencer whose payload is given.
-std::vector<uint8_t> projectWithSong(const std::vector<uint8_t>& payload) {
-    Bytes p;
-    p.str("QVF");
-    Bytes c;
-    c.u8(1).u8(4).u8(1).i32(0).i32(0).str("Sequencer").i32(1).i32(0).i32(0).i32(0).raw(payload);
-    p.header("comp2", static_cast<int>(c.b.size())).raw(c.b);
-    return p.b;
-}
-
 CSequencer* firstSequencer(CProject* p) {
     for (CComp* c : listItems<CComp>(p->children))
         if (c->type == compSequencer) return static_cast<CSequencer*>(c);

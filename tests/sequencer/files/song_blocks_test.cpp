@@ -226,7 +226,9 @@ TEST(SongBlocks, MidiEventsCarryALengthOnlyForSoundingNoteOns) {
     for (uint32_t msg : messages) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->message, msg);
-        if ((msg & 0xF0) == 0x90 && (msg >> 16) > 0) EXPECT_EQ(e->length, 111);
+        if ((msg & 0xF0) == 0x90 && (msg >> 16) > 0) {
+            EXPECT_EQ(e->length, 111);
+        }
         e = static_cast<CMidiEvent*>(e->next);
     }
 }
