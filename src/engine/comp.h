@@ -263,6 +263,10 @@ public:
     static void copyPins(CComp* to, CComp* from) {
         if (to) to->copyPins(from);
     }
+    // A class's copy that carries its programs and settings in its payload:
+    // `fresh` (a new object of this class) takes the payload, the base fields
+    // of the two-argument copyBase and the pins; returns it.
+    CComp* copyThroughPayload(CComp* fresh);
     void deletePins();
     void copyCables(CComp* source, CUndoAction* step);
     // Routing (routing_commands.cpp): the new name, shown by the editor.

@@ -36,6 +36,16 @@ void CComp::copyBase(CComp* to, CComp* from) {
     for (int i = 0; i < 8; ++i) to->macros[i] = from->macros[i];
 }
 
+CComp* CComp::copyThroughPayload(CComp* fresh) {
+    CMemStream stream;
+    save(&stream);
+    stream.seek(0, 0);
+    fresh->load(&stream, stream.getSize());
+    copyBase(fresh, this);
+    copyPins(fresh, this);
+    return fresh;
+}
+
 void CComp::copyPins(CComp* source) {
     if (!source || source == this) return;
     for (int i = 0; i < source->midiInputs.count; ++i) addMidiInput();

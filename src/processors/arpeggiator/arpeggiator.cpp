@@ -3,7 +3,6 @@
 #include "arp_blocks.h"
 #include "engine/device_components.h"
 #include "framework/base/block_stream.h"
-#include "framework/base/mem_stream.h"
 #include "framework/base/stream.h"
 
 CArpeggiator::CArpeggiator(CProject* project)
@@ -116,14 +115,4 @@ void CArpeggiator::load(CStream* s, int end) {
     }
 }
 
-CComp* CArpeggiator::copy() {
-    // Programs and settings travel through the component's own payload.
-    CArpeggiator* c = new CArpeggiator(project);
-    CMemStream m;
-    save(&m);
-    m.seek(0, 0);
-    c->load(&m, m.size);
-    copyBase(c, this);
-    copyPins(c, this);
-    return c;
-}
+CComp* CArpeggiator::copy() { return copyThroughPayload(new CArpeggiator(project)); }

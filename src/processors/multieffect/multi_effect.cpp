@@ -6,7 +6,6 @@
 #include "engine/dsp.h"
 #include "engine/project.h"
 #include "framework/base/geometry.h"
-#include "framework/base/mem_stream.h"
 #include "framework/base/stream.h"
 #include "fx_blocks.h"
 
@@ -142,14 +141,4 @@ void CMultiEffect::load(CStream* s, int end) {
     raiseChange(changeRepaint);
 }
 
-CComp* CMultiEffect::copy() {
-    // Programs and effects travel through the rack's own payload.
-    CMultiEffect* c = new CMultiEffect(project);
-    CMemStream m;
-    save(&m);
-    m.seek(0, 0);
-    c->load(&m, m.size);
-    copyBase(c, this);
-    copyPins(c, this);
-    return c;
-}
+CComp* CMultiEffect::copy() { return copyThroughPayload(new CMultiEffect(project)); }

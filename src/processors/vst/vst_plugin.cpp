@@ -1,6 +1,5 @@
 #include "processors/vst/vst_plugin.h"
 
-#include "framework/base/mem_stream.h"
 
 CVstPlugin::CVstPlugin(CProject* p) : CComp(p) {
     type = compPlugin;
@@ -17,13 +16,4 @@ void CVstPlugin::load(CStream* s, int end) {
 
 void CVstPlugin::save(CStream* s) { writePluginState(s, this, state); }
 
-CComp* CVstPlugin::copy() {
-    CVstPlugin* c = new CVstPlugin(project);
-    CMemStream m;
-    save(&m);
-    m.seek(0, 0);
-    c->load(&m, m.size);
-    copyBase(c, this);
-    copyPins(c, this);
-    return c;
-}
+CComp* CVstPlugin::copy() { return copyThroughPayload(new CVstPlugin(project)); }
