@@ -43,6 +43,17 @@ void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
     m.seek(0, 0);
 }
 
+// Reads a damaged file; returns the largest block the read asked for
+// (-1 where the test heap does not watch).
+long long readWatched(CProject* p, CProjectFileHost& host, const std::vector<uint8_t>& file) {
+    CMemStream m;
+    fill(m, file);
+    LargestAllocation watch;
+    readProject(p, &host, &m);
+    watch.stop();
+    return watch.largest();
+}
+
 CComp* child(CProject* p, int i) { return i < p->children.count ? static_cast<CComp*>(p->children.getAt(i)) : nullptr; }
 
 TEST(ProjectFileTempo, ATempoSetWhileStoppedIsTheOneSaved) {
@@ -176,15 +187,11 @@ TEST(ProjectFileOlderForms, DamagedSampleTablesAllocateNoMoreThanTheFile) {
     for (const Case& c : cases) {
         CProject* p = newProject();
         CProjectFileHost host;
-        CMemStream m;
-        fill(m, c.file);
-        LargestAllocation watch;
-        readProject(p, &host, &m);
-        watch.stop();
+        const long long largest = readWatched(p, host, c.file);
         // The device components a reset makes take a few 100 KB; the file
         // claims gigabytes.
-        if (watch.largest() >= 0) {
-            EXPECT_LE(watch.largest(), 1 << 20) << c.what;
+        if (largest >= 0) {
+            EXPECT_LE(largest, 1 << 20) << c.what;
         }
         EXPECT_EQ(host.messages.count(), c.messages) << c.what;
         int entries = 0;
@@ -262,13 +269,9 @@ TEST(ProjectFilePlugin, DamagedPluginBlocksGiveOneMessageAndNoHugeAllocation) {
     for (const Case& c : cases) {
         CProject* p = newProject();
         CProjectFileHost host;
-        CMemStream m;
-        fill(m, c.file);
-        LargestAllocation watch;
-        readProject(p, &host, &m);
-        watch.stop();
-        if (watch.largest() >= 0) {
-            EXPECT_LE(watch.largest(), 64 * 1024) << c.what;
+        const long long largest = readWatched(p, host, c.file);
+        if (largest >= 0) {
+            EXPECT_LE(largest, 64 * 1024) << c.what;
         }
         EXPECT_EQ(host.messages.count(), c.messages) << c.what;
         ASSERT_EQ(p->children.count, 1) << c.what;
