@@ -1,6 +1,4 @@
 // GUI thread: the project file writer.
-#include <vector>
-
 #include "app/project_file.h"
 #include "engine/audio_file.h"
 #include "engine/cable.h"
@@ -163,32 +161,15 @@ void writeControllerMaps(CProject* project, CStream* s) {
 }
 
 // The cables into a sequencer's tracks from outside the song are stored as
-// cables into the sequencer's pins (which are the tracks' pins): they are
-// lent to the sequencer while the cables are written.
-struct CLentCables {
-    std::vector<std::pair<CComp*, void*>> audio, midi;
-    void lend(CProject* project) {
-        for (CComp* c : listItems<CComp>(project->children)) {
-            if (c->type != compSequencer) continue;
-            CSequencer* seq = static_cast<CSequencer*>(c);
-            for (CTrack* t : listItems<CTrack>(seq->tracks)) {
-                for (CAudioCable* a : listItems<CAudioCable>(t->audioCables)) {
-                    seq->audioCables.add(a);
-                    audio.push_back({seq, a});
-                }
-                for (CMidiCable* m : listItems<CMidiCable>(t->midiCables)) {
-                    if (m->source && m->source->type == compTrack) continue;  // stored as "trackmc"
-                    seq->midiCables.add(m);
-                    midi.push_back({seq, m});
-                }
-            }
-        }
+// cables into the sequencer's pins (which are the tracks' pins).
+void trackCables(CComp* c, CList* audio, CList* midi) {
+    if (c->type != compSequencer) return;
+    for (CTrack* t : listItems<CTrack>(static_cast<CSequencer*>(c)->tracks)) {
+        for (void* a : listItems<void>(t->audioCables)) audio->add(a);
+        for (CMidiCable* m : listItems<CMidiCable>(t->midiCables))
+            if (!m->source || m->source->type != compTrack) midi->add(m);  // track to track: "trackmc"
     }
-    void giveBack() {
-        for (auto& p : audio) p.first->audioCables.remove(p.second);
-        for (auto& p : midi) p.first->midiCables.remove(p.second);
-    }
-};
+}
 
 }  // namespace
 
@@ -219,10 +200,7 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     host->saveMixer(s);
     s->endBlock(mixer);
     writeEditorRect(s, "mixed", host->mixerRect);
-    CLentCables lent;
-    lent.lend(project);
-    writeAudioCables(s, project);
-    lent.giveBack();
+    writeAudioCables(s, project, trackCables);
     static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
     for (int i = 0; i < 5; ++i) writeIntBlock(s, cc[i], project->learnedControllers[i]);
     writeControllerMaps(project, s);

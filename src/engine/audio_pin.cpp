@@ -5,7 +5,7 @@
 #include "engine/comp.h"
 
 CAudioInPin::CAudioInPin(CComp* o)
-    : owner(o), removalMark(0), peakL(0), peakR(0), holdL(0), holdR(0), channels(2), bufferL(nullptr),
+    : owner(o), removalMark(0), channels(2), bufferL(nullptr),
       bufferR(nullptr), bufferFrames(0) {
     kind = kindAudioPin;
     type = pinTypeAudioIn;

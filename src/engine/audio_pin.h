@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/meter_level.h"
+
 #include "framework/base/base_object.h"
 
 class CComp;
@@ -26,8 +28,8 @@ public:
         int32_t removalMark;
         int32_t off;
     };
-    float peakL, peakR;  // largest |sample| this block, limited to 1.0 after it
-    float holdL, holdR;  // largest peaks since the meters last fell
+    CMeterLevel peakL, peakR;  // largest |sample| of recent blocks, limited to 1.0; falls in the idle
+    CMeterLevel holdL, holdR;  // largest peaks since the meters were reset
     int32_t channels;
     float* bufferL;
     float* bufferR;

@@ -1,17 +1,16 @@
 #include "engine/cable.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/comp.h"
 
-// The rings are not cleared here: nothing reads them while the delay is 0,
-// and setDelay clears them whenever the delay changes. Untouched, their
-// 256 KB cost nothing until a path needs compensation.
-CLatencyDelay::CLatencyDelay() : latency(0), readIndex(0), delaySamples(0) {}
+// No rings until a path needs compensation: most cables never delay.
+CLatencyDelay::CLatencyDelay() : latency(0), readIndex(0), delaySamples(0), left(nullptr), right(nullptr) {}
 
-void CLatencyDelay::clear() {
-    std::memset(left, 0, sizeof left);
-    std::memset(right, 0, sizeof right);
+CLatencyDelay::~CLatencyDelay() {
+    std::free(left);
+    std::free(right);
 }
 
 void CLatencyDelay::setDelay(int32_t latencySamples, int32_t samples) {
@@ -20,9 +19,22 @@ void CLatencyDelay::setDelay(int32_t latencySamples, int32_t samples) {
     // The ring holds at most its size less one block of history.
     if (samples > kDelayRingSize / 2) samples = kDelayRingSize / 2;
     if (samples == delaySamples) return;
+    if (samples > 0 && !left) {
+        // Zeroed by the system: only the pages a delay uses get touched.
+        left = static_cast<float*>(std::calloc(kDelayRingSize, sizeof(float)));
+        right = static_cast<float*>(std::calloc(kDelayRingSize, sizeof(float)));
+        if (!left || !right) {
+            std::free(left);
+            std::free(right);
+            left = right = nullptr;
+            samples = 0;
+        }
+    } else if (samples > 0) {
+        std::memset(left, 0, sizeof(float) * samples);
+        std::memset(right, 0, sizeof(float) * samples);
+    }
     delaySamples = samples;
     readIndex = 0;
-    clear();
 }
 
 CAudioCable::CAudioCable()

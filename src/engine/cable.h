@@ -1,7 +1,8 @@
 #pragma once
 // Cables between components, each owned by its target. An audio cable
-// carries a latency delay line: a power-of-two ring per side, allocated once
-// so latency compensation never allocates on the audio thread.
+// carries a latency delay line: a power-of-two ring per side, made when
+// compensation first gives it a delay (holding the engine guard, never on
+// the audio thread).
 
 #include <cstdint>
 
@@ -17,12 +18,17 @@ constexpr int kDelayRingMask = kDelayRingSize - 1;
 
 struct CLatencyDelay {
     CLatencyDelay();
-    // Stores the delay; both rings are cleared when it changes, so the first
-    // `samples` outputs after a change are zero.
+    ~CLatencyDelay();
+    CLatencyDelay(const CLatencyDelay&) = delete;
+    CLatencyDelay& operator=(const CLatencyDelay&) = delete;
+
+    // Stores the delay, making the rings the first time one is needed
+    // (no delay when they cannot be had). Holding the engine guard. After
+    // a change the first `samples` outputs are zero: only that part of the
+    // rings, read before it is written, is cleared.
     void setDelay(int32_t latencySamples, int32_t samples);
-    void clear();
     // The delayed signal of n input samples per side, written to out (which
-    // may be the input). Delay <= 0 copies.
+    // may be the input). Delay <= 0 copies. Audio thread.
     void process(const float* inL, const float* inR, float* outL, float* outR, int n);
 
     union {
@@ -37,8 +43,8 @@ struct CLatencyDelay {
         int32_t delaySamples;
         int32_t delay;
     };
-    float left[kDelayRingSize];
-    float right[kDelayRingSize];
+    float* left;   // kDelayRingSize each, none until a delay is set
+    float* right;
 };
 
 // From a source component's output channel into a target's audio input pin.

@@ -41,7 +41,7 @@ void CAudioCable::mix(int frames) {
     const float* cr = sourceChannel->bufferR;
     float* pl = p->bufferL;
     float* pr = p->bufferR;
-    float peakL = p->peakL, peakR = p->peakR;
+    float peakL = 0.0f, peakR = 0.0f;
     const int d = delay->delaySamples;
     if (d <= 0) {
         for (int i = 0; i < frames; ++i) {
@@ -64,8 +64,8 @@ void CAudioCable::mix(int frames) {
         }
         delay->readIndex = (r + frames) & kDelayRingMask;
     }
-    if (peakL > p->holdL) p->holdL = peakL;
-    if (peakR > p->holdR) p->holdR = peakR;
-    p->peakL = peakL > 1.0f ? 1.0f : peakL;
-    p->peakR = peakR > 1.0f ? 1.0f : peakR;
+    p->holdL.raise(peakL);
+    p->holdR.raise(peakR);
+    p->peakL.raise(peakL > 1.0f ? 1.0f : peakL);
+    p->peakR.raise(peakR > 1.0f ? 1.0f : peakR);
 }

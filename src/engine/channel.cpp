@@ -57,7 +57,7 @@ CChannel::CChannel(CComp* o)
     : owner(o), removalMark(0), stripFlagA(true), stripFlagB(0), inputGain(0), stripLevel(1), volume(1), gain(1),
       gainStep(0), gainTarget(1), gainRamp(0), pan(0), panL(1), panR(1), panStepL(0), panStepR(0), panTarget(0),
       panRamp(0), mute(false), solo(false), anySolo(0), channels(2), bufferL(nullptr), bufferR(nullptr),
-      bufferFrames(0), peakL(0), peakR(0), holdL(0), holdR(0), changeTime(0), sendDelay(new CLatencyDelay),
+      bufferFrames(0), changeTime(0), sendDelay(new CLatencyDelay),
       tapL(nullptr), tapR(nullptr), tapState(0), order(channelsMade.fetch_add(1)) {
     kind = kindAudioPin;
     type = pinTypeChannel;
@@ -199,7 +199,8 @@ void report(CChannel* c, int index, float value) {
 
 void CChannel::setVolume(float v) {
     volume = v;
-    holdL = holdR = 0.0f;
+    holdL.set(0.0f);
+    holdR.set(0.0f);
     report(this, 0, v);
 }
 
@@ -250,8 +251,8 @@ void CChannel::setEqType(int band, int t) {
 }
 
 void CChannel::decayPeaks() {
-    peakL = peakL > 0.05f ? peakL - 0.05f : 0.0f;
-    peakR = peakR > 0.05f ? peakR - 0.05f : 0.0f;
+    peakL.decay(0.05f);
+    peakR.decay(0.05f);
 }
 
 void CChannel::idleInserts() {

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "engine/meter_level.h"
+
 #include "framework/base/base_object.h"
 #include "framework/base/list.h"
 #include "framework/base/str.h"
@@ -127,8 +129,8 @@ public:
     float* bufferL;
     float* bufferR;
     int32_t bufferFrames;
-    float peakL, peakR;  // 0..1
-    float holdL, holdR;  // may exceed 1
+    CMeterLevel peakL, peakR;  // 0..1, raised by blocks, falling in the idle
+    CMeterLevel holdL, holdR;  // may exceed 1
     int32_t stripSlots[4];
     CSend* sends[kSendCount];
     CList inserts;  // of CComp, owned, in processing order

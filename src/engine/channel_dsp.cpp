@@ -20,13 +20,13 @@ void copyBuffer(float* to, const float* from, int n) {
 void CChannel::measurePeaks(int frames) {
     if (!bufferL || !bufferR) return;
     if (frames > bufferFrames) frames = bufferFrames;
-    float pl = peakL, pr = peakR;
+    float pl = 0.0f, pr = 0.0f;
     for (int i = 0; i < frames; ++i) {
         if (absf(bufferL[i]) > pl) pl = absf(bufferL[i]);
         if (absf(bufferR[i]) > pr) pr = absf(bufferR[i]);
     }
-    peakL = pl;
-    peakR = pr;
+    peakL.raise(pl);
+    peakR.raise(pr);
 }
 
 void CChannel::processDsp(CMidiBufferEvent* events, int frames) {

@@ -1,17 +1,11 @@
 #pragma once
-// The deferred command queue: edits of the graph and the song are queued by
-// the GUI thread and run between two audio blocks by the audio thread, or by
-// the GUI idle while no audio runs. A lock-free single-producer (GUI),
-// single-consumer (whoever runs it) ring: nothing queued is ever lost. A full
-// queue makes the GUI wait for the consumer, or run the queue itself once
-// the audio side has stopped. Commands queued by a running command (on
-// either thread) go to a private list that the same pass runs.
-//
-// Command objects are created and deleted on the GUI thread: the producer
-// deletes a slot's old command when it reuses the slot, so the audio thread
-// never frees memory.
+// The deferred command queue: member calls that must run between two audio
+// blocks (the first application, undo and redo of undo steps, and what the
+// views queue). The project root runs it on the thread that queued, holding
+// the engine guard (see engine_guard.h), so a command never runs under a
+// block and the audio thread never frees what a command leaves behind.
+// Commands queued by a running command run in the same pass, in order.
 
-#include <atomic>
 #include <cstdint>
 
 class CCommand {
@@ -32,65 +26,35 @@ public:
     Member member;
 };
 
+// One thread's queue: whoever adds also runs it (the project root holds
+// the engine guard around both).
 class CCommandQueue {
 public:
     static constexpr int kEntries = 128;
-    static constexpr int kMaxWaiting = 127;
 
-    CCommandQueue();
-    ~CCommandQueue();  // deletes every command it holds (GUI thread)
+    CCommandQueue() = default;
+    ~CCommandQueue();  // deletes the commands still waiting
     CCommandQueue(const CCommandQueue&) = delete;
     CCommandQueue& operator=(const CCommandQueue&) = delete;
 
-    // Takes ownership of the command. From the GUI thread, or from a command
-    // that the queue is running. Never drops: on a full queue it waits (see
-    // above). Returns false only for a null command.
+    // Takes ownership of the command. Never drops one: with every entry
+    // taken (only commands queued by running commands can fill it) the
+    // command runs at once. False only for a null command.
     bool add(CCommand* command, void* arg);
-    // fromIdle: the GUI idle's call (runs only after more than 10 idle calls
-    // without an audio-side run); otherwise the audio thread's call.
-    void run(bool fromIdle);
-    // Entries waiting now.
-    int waiting() const;
-    bool empty() const { return waiting() == 0; }
-    // GUI thread: returns once every queued command has run (running the
-    // queue itself when the audio side is stopped). At once when called from
-    // inside a run.
-    void flush();
-    // True on the thread that is running the queue, while it runs.
-    bool runningHere() const;
-
-    // How long a full queue lets the GUI wait for an audio-side run before
-    // it takes the audio side for stopped and runs the queue itself (ms).
-    int32_t stalledAfterMs = 500;
-
-    // The project's engine-busy word: a run from the GUI idle claims it (0 to
-    // 2) so it never overlaps an audio block, which holds it (0 to 1) while
-    // it runs. None: no guard.
-    std::atomic<int32_t>* engineGuard = nullptr;
-
-    std::atomic<bool> running;
-    std::atomic<bool> idleMode;
-    std::atomic<int32_t> idleCounter;
-    std::atomic<uint32_t> audioRuns;  // counts audio-side runs
+    // Runs the waiting commands in order, and those they queue; each is
+    // deleted once it ran. Does nothing when called from a running command.
+    void run();
+    int waiting() const { return count; }
+    bool empty() const { return count == 0; }
+    bool isRunning() const { return running; }
 
 private:
-    void drain();
-    void deleteSpilled();
-    // GUI side: waits one step for the consumer; true when the audio side
-    // looks stopped (then the caller runs the queue itself).
-    bool waitForConsumer(uint32_t& lastRuns, int& stalledMs);
-
     struct Entry {
         CCommand* command;
         void* arg;
     };
-    Entry ring[kEntries];
-    std::atomic<uint32_t> head;  // next slot the producer fills
-    std::atomic<uint32_t> tail;  // next slot the consumer runs
-    // Commands queued from inside a run, run in the same pass.
-    Entry nested[kEntries];
-    int32_t nestedCount;
-    std::atomic<const void*> runner;  // the thread running, while running
-    CCommand* spilled[kEntries];      // nested commands to delete on the GUI side
-    std::atomic<int32_t> spilledCount;
+    Entry entries[kEntries] = {};
+    int32_t first = 0;
+    int32_t count = 0;
+    bool running = false;
 };

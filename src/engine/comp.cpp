@@ -85,8 +85,8 @@ void CComp::idle() {
 void CComp::meterDecay() {
     CListNode* n = nullptr;
     while (CAudioInPin* p = static_cast<CAudioInPin*>(audioInputs.next(n))) {
-        p->peakL = p->peakL > 0.05f ? p->peakL - 0.05f : 0.0f;
-        p->peakR = p->peakR > 0.05f ? p->peakR - 0.05f : 0.0f;
+        p->peakL.decay(0.05f);
+        p->peakR.decay(0.05f);
     }
     n = nullptr;
     while (CChannel* c = static_cast<CChannel*>(outputChannels.next(n))) {

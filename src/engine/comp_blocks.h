@@ -40,7 +40,11 @@ void writeCompBlock(CStream* s, CComp* comp, int place, const CStr& name);
 void writeCompPins(CStream* s, int place, CComp* comp);
 // comp's incoming audio cables ("ac"), then its MIDI cables ("mc"), then
 // its children's, recursively, and for the project root the FX buses'.
-void writeAudioCables(CStream* s, CComp* comp);
+// With `extra`, a component's cables are followed by those that extra adds
+// to the two lists as if they were its own (a sequencer's, its tracks'):
+// stored that way without lending them to the live graph.
+typedef void (*StoredCables)(CComp* comp, CList* audio, CList* midi);
+void writeAudioCables(CStream* s, CComp* comp, StoredCables extra = nullptr);
 
 // Reads component runs and cables into a project. Three cursors follow the
 // blocks: the current component (set by "comp2", or the older "comp"

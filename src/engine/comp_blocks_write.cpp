@@ -139,9 +139,12 @@ CComp* namedOwner(CProject* root, CComp* owner, void* pin, CList CComp::*pins, i
     return owner;
 }
 
-void writeCablesOf(CStream* s, CProject* root, CComp* comp, int depth) {
+void writeCablesOf(CStream* s, CProject* root, CComp* comp, int depth, StoredCables extra) {
     if (!comp || depth > 64) return;
-    for (CAudioCable* c : listItems<CAudioCable>(comp->audioCables)) {
+    CList audio, midi;
+    for (void* c : listItems<void>(comp->audioCables)) audio.addAtCursor(c);
+    if (extra) extra(comp, &audio, &midi);
+    for (CAudioCable* c : listItems<CAudioCable>(audio)) {
         int channel = -1;
         CComp* source = namedOwner(root, c->sourceChannel ? c->sourceChannel->owner : c->source, c->sourceChannel,
                                    &CComp::outputChannels, &channel);
@@ -153,15 +156,21 @@ void writeCablesOf(CStream* s, CProject* root, CComp* comp, int depth) {
                                    &CComp::midiOutputs, &pin);
         writeCableBlock(s, "mc", root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
     }
-    for (CComp* child : listItems<CComp>(comp->children)) writeCablesOf(s, root, child, depth + 1);
+    for (CMidiCable* c : listItems<CMidiCable>(midi)) {
+        int pin = -1;
+        CComp* source = namedOwner(root, c->sourcePin ? c->sourcePin->owner : c->source, c->sourcePin,
+                                   &CComp::midiOutputs, &pin);
+        writeCableBlock(s, "mc", root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
+    }
+    for (CComp* child : listItems<CComp>(comp->children)) writeCablesOf(s, root, child, depth + 1, extra);
 }
 
 }  // namespace
 
-void writeAudioCables(CStream* s, CComp* comp) {
+void writeAudioCables(CStream* s, CComp* comp, StoredCables extra) {
     if (!s || !comp || !comp->project) return;
     CProject* root = comp->project;
-    writeCablesOf(s, root, comp, 0);
+    writeCablesOf(s, root, comp, 0, extra);
     if (comp == root)
-        for (CComp* bus : listItems<CComp>(root->buses)) writeCablesOf(s, root, bus, 1);
+        for (CComp* bus : listItems<CComp>(root->buses)) writeCablesOf(s, root, bus, 1, extra);
 }

@@ -103,7 +103,7 @@ void CComp::outputStageRange(int count, int start) {
             int piece = n - done;
             if (c->gainRamp > 0 && c->gainRamp < piece) piece = c->gainRamp;
             if (c->panRamp > 0 && c->panRamp < piece) piece = c->panRamp;
-            float pl = c->peakL, pr = c->peakR;
+            float pl = 0.0f, pr = 0.0f;
             float* l = L + done;
             float* r = R + done;
             if (measureOnly) {
@@ -124,10 +124,10 @@ void CComp::outputStageRange(int count, int start) {
                     if (absf(r[i]) > pr) pr = absf(r[i]);
                 }
             }
-            if (pl > c->holdL) c->holdL = pl;
-            if (pr > c->holdR) c->holdR = pr;
-            c->peakL = pl > 1.0f ? 1.0f : pl;
-            c->peakR = pr > 1.0f ? 1.0f : pr;
+            c->holdL.raise(pl);
+            c->holdR.raise(pr);
+            c->peakL.raise(pl > 1.0f ? 1.0f : pl);
+            c->peakR.raise(pr > 1.0f ? 1.0f : pr);
             if (c->gainRamp > 0) {
                 c->gain += static_cast<float>(piece) * c->gainStep;
                 c->gainRamp -= piece;

@@ -1,6 +1,8 @@
 // Audio thread: the engine block callback.
 #include "engine/engine_callback.h"
 
+#include <atomic>
+
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/device_components.h"
@@ -16,7 +18,9 @@ void clearOutputs(float** outputs, int nOutputs, int from, int frames) {
             for (int i = from; i < frames; ++i) o[i] = 0.0f;
 }
 
-bool silenced(CProject* p) { return p->requestPending.load() || p->offlineActive.load() == 1; }
+bool silenced(CProject* p) {
+    return p->requestPending.load() || p->offlineActive.load() == 1 || p->silenceDepth.load() > 0;
+}
 
 inline float clip(float v) { return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v); }
 
@@ -96,7 +100,13 @@ int collectOutputs(CProject* p, float** outputs, int nOutputs, int start, int n,
     return written;
 }
 
+std::atomic<uint32_t> deviceStarts{1};
+
 }  // namespace
+
+void audioDeviceStarted() { deviceStarts.fetch_add(1); }
+
+uint32_t audioDeviceGeneration() { return deviceStarts.load(std::memory_order_relaxed); }
 
 int audioProcessCallback(float** inputs, float** outputs, int nInputs, int nOutputs, int frames,
                          KelvadMidiEvent* events, int nEvents) {
@@ -105,11 +115,14 @@ int audioProcessCallback(float** inputs, float** outputs, int nInputs, int nOutp
     if (nOutputs < 0) nOutputs = 0;
     clearOutputs(outputs, nOutputs, 0, frames);
     CProject* p = currentProject.load(std::memory_order_acquire);
-    if (!p || p->blockSize <= 0) return 0;
-    int32_t free = 0;
-    if (!p->engineBusy.compare_exchange_strong(free, 1)) return 0;
+    if (!p) return 0;
+    // A holder gets half the device period to let go (edits take
+    // microseconds); past that the block is silent and counted.
+    const float rate = p->sampleRate > 1000.0f ? p->sampleRate : 44100.0f;
+    if (!p->engine.enterBlock(static_cast<int32_t>(frames * 500000.0f / rate))) return 0;
     int written = 0;
-    if (!silenced(p) && !p->isProcessing()) {
+    if (!silenced(p) && !p->isProcessing() && p->blockSize > 0) {
+        p->pinAudioThread();
         // A device block above the project's block size runs in parts, so
         // no pin buffer is ever overrun.
         const int block = p->blockSize;
@@ -121,21 +134,16 @@ int audioProcessCallback(float** inputs, float** outputs, int nInputs, int nOutp
             if (first && nEvents > 0) p->midiActivity = 1.0f;
             feedInputs(p, inputs, nInputs, start, n, first ? events : nullptr, first ? nEvents : 0);
             p->processBlock(n);
-            if (silenced(p)) {
-                clearOutputs(outputs, nOutputs, 0, frames);
-                written = 0;
-                break;
-            }
             written = collectOutputs(p, outputs, nOutputs, start, n, events, written);
         }
         // The master gain (volume squared) and the clip, once per device
         // channel, after every Audio Out on it has been summed.
         const float g = p->masterVolume * p->masterVolume;
-        if (outputs && !silenced(p))
+        if (outputs)
             for (int c = 0; c < nOutputs; ++c)
                 if (float* o = outputs[c])
                     for (int i = 0; i < frames; ++i) o[i] = clip(g * o[i]);
     }
-    p->engineBusy.store(0);
+    p->engine.leaveBlock();
     return written;
 }

@@ -1,4 +1,5 @@
-// Audio thread (after a routing change): latency compensation. Every audio
+// Between blocks, holding the engine guard (after a routing change):
+// latency compensation. Every audio
 // cable into an Audio Out and every channel's send path is delayed so that
 // all paths arrive together: track cables by the latest track, and sends
 // to the latest track, then through buses compensated to the latest bus.
@@ -32,11 +33,14 @@ int latencyOf(CProject* p, CComp* comp, CChannel* channel, int depth) {
 int CProject::pathLatency(CComp* comp, CChannel* channel) { return latencyOf(this, comp, channel, 0); }
 
 int CProject::compensateLatency() {
+    // A source is a bus when the bus list holds it (the blocks' prepare
+    // marks places too, but this may run before any block).
+    auto onBus = [this](const CAudioCable* c) { return buses.indexOf(c->source) >= 0; };
     int busMax = 0;
     for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
         for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
-            if (!c->source || c->source->place != placeBus) continue;
+            if (!c->source || !onBus(c)) continue;
             c->delay->latency = pathLatency(c->source, c->sourceChannel);
             if (c->delay->latency > busMax) busMax = c->delay->latency;
         }
@@ -44,7 +48,7 @@ int CProject::compensateLatency() {
     for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
         for (CAudioCable* c : listItems<CAudioCable>(out->audioCables))
-            if (c->source && c->source->place == placeBus) c->delay->setDelay(c->delay->latency, busMax - c->delay->latency);
+            if (c->source && onBus(c)) c->delay->setDelay(c->delay->latency, busMax - c->delay->latency);
     }
     busLatencyMax = busMax;
 
@@ -52,7 +56,7 @@ int CProject::compensateLatency() {
     for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
         for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
-            if (!c->source || c->source->place != placeChild) continue;
+            if (!c->source || onBus(c)) continue;
             const int l = pathLatency(c->source, c->sourceChannel);
             c->delay->latency = l;
             if (c->sourceChannel) c->sourceChannel->sendDelay->latency = l;
@@ -62,7 +66,7 @@ int CProject::compensateLatency() {
     for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
         for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
-            if (!c->source || c->source->place != placeChild) continue;
+            if (!c->source || onBus(c)) continue;
             const int l = c->delay->latency;
             if (c->sourceChannel) c->sourceChannel->sendDelay->setDelay(l, trackMax - l);
             c->delay->setDelay(l, trackMax + busMax - l);

@@ -10,6 +10,7 @@
 #include "engine/channel.h"
 #include "engine/comp_panel.h"
 #include "engine/controller_map.h"
+#include "engine/engine_callback.h"
 #include "engine/device_components.h"
 #include "engine/engine_links.h"
 #include "engine/engine_os.h"
@@ -50,7 +51,7 @@ CProject::CProject(CComp* owner, bool single)
       playStartPosition(0), singleCore(single), multicore(0), pool(nullptr), firstSequencer(nullptr),
       firstAudioOut(nullptr), lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
       offlinePosted(false), offlineActive(0), offlineJob(nullptr), skipAudioOutStrips(false), requestPending(false),
-      requestCode(0), engineBusy(0), cablesToRemove(false), modified(false), undoIndex(-1), undoStepOpen(false),
+      requestCode(0), modified(false), undoIndex(-1), undoStepOpen(false),
       metronome(nullptr), previewPlayer(nullptr), fileMapperWindow(nullptr), mainWindow(nullptr),
       audioDevice(nullptr), spectrumEnabled(true), editorX(100), editorY(100), editorWidth(800), editorHeight(600),
       idleRunning(false), recordStep(nullptr), blockStamp(0) {
@@ -67,10 +68,14 @@ CProject::CProject(CComp* owner, bool single)
     if (!singleCore) pool->start(processorCount() - 1);
     stretchPool.rebuild(sampleRate, blockSize);
     for (float*& s : scratch) s = newScratch(blockSize);
-    queue.engineGuard = &engineBusy;
 }
 
 CProject::~CProject() {
+    // The device stops before its root goes; a block that still found this
+    // root ends before anything is freed.
+    CProject* self = this;
+    currentProject.compare_exchange_strong(self, nullptr);
+    waitForBlockEnd();
     stopBackgroundThreads();
     saveOptions();
     delete pool;  // no worker may run a job while the graph goes away
@@ -100,6 +105,7 @@ CProject::~CProject() {
 
 void CProject::setBlockSize(int n) {
     if (n <= 0 || n == blockSize) return;
+    CEngineLock lock(engine);  // every block buffer is replaced
     blockSize = n;
     for (float*& s : scratch) {
         std::free(s);
@@ -116,6 +122,7 @@ void CProject::setBlockSize(int n) {
 
 void CProject::setSampleRate(double rate) {
     if (!(rate > 0) || static_cast<float>(rate) == sampleRate) return;
+    CEngineLock lock(engine);
     sampleRate = static_cast<float>(rate);
     inverseSampleRate = 1.0f / sampleRate;
     samplesPerMs = static_cast<int32_t>(std::floor(rate * 0.001 + 0.5));
@@ -142,10 +149,38 @@ void CProject::markPinForRemoval(CBase* pin) {
         static_cast<CChannel*>(pin)->removalMark = 1;
     else
         return;
-    cablesToRemove.store(true);
+    // The cables that touch a marked pin leave the graph between blocks.
+    CEngineLock lock(engine);
+    auto takeOut = [this](CComp* c) {
+        int i = 0;
+        while (i < c->audioCables.count) {
+            CAudioCable* cable = static_cast<CAudioCable*>(c->audioCables.getAt(i));
+            if ((cable->targetPin && cable->targetPin->removalMark) ||
+                (cable->sourceChannel && cable->sourceChannel->removalMark)) {
+                c->audioCables.removeAt(i);
+                removedCables.add(cable);
+            } else {
+                ++i;
+            }
+        }
+    };
+    for (CComp* c : listItems<CComp>(children)) takeOut(c);
+    for (CComp* c : listItems<CComp>(buses)) takeOut(c);
+    raiseChange(changeStructure);
+}
+
+void CProject::pinAudioThread() {
+    if (!pool || pool->workerCount <= 0 || !pool->pinThreads) return;
+    const uint32_t generation = audioDeviceGeneration();
+    if (pinnedGeneration == generation) return;
+    pinCurrentThread(1);
+    pinnedGeneration = generation;
 }
 
 void CProject::clear() {
+    // Blocks stay silent while the graph goes (a project request already
+    // silences them; a direct clear must too).
+    SilenceScope silence(this);
     name = "tonavo";
     projectPath = CStr();
     playing = 0;
@@ -219,6 +254,8 @@ void addDeviceComps(CProject* p, bool inputs, int boxY) {
 }  // namespace
 
 void CProject::createPorts() {
+    // The device may run already (start-up): blocks stay silent meanwhile.
+    SilenceScope silence(this);
     freePinBuffers();
     projectPath = CStr();
     loadOptions();
@@ -252,6 +289,7 @@ double CProject::transportValue(int k) { return k == 1 ? position : 0.0; }
 
 void CProject::setLoop(int on) {
     if ((on != 0) == (loopOn != 0)) return;
+    CEngineLock lock(engine);
     loopOn = on ? 1 : 0;
     CListNode* n = nullptr;
     while (CComp* c = static_cast<CComp*>(children.next(n))) c->setLoop(on);

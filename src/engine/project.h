@@ -7,17 +7,20 @@
 // processBlock; processBlock pulls the graph from the Audio Out and MIDI Out
 // components and advances the transport.
 //
-// Threads: the audio thread runs prepare, processBlock and the graph pass;
-// workers run job bodies only; the GUI thread builds, clears and destroys
-// the project and runs the idle. The GUI never changes the graph while a
-// block runs: edits travel as undo steps on the command queue, jobs and
-// project requests by their flags (see project_idle.cpp).
+// Threads: the audio thread runs prepare, processBlock and the graph pass
+// holding the engine guard; workers run job bodies only; the GUI thread
+// builds, clears and destroys the project and runs the idle. The GUI
+// changes the graph and the song only while it holds the guard (between
+// blocks): undo steps, transport requests, an offline job's start; a
+// project request silences the blocks and waits for the running one to end
+// (see engine_guard.h and project_idle.cpp).
 
 #include <atomic>
 #include <cstdint>
 
 #include "engine/command_queue.h"
 #include "engine/comp.h"
+#include "engine/engine_guard.h"
 #include "engine/time_stretch.h"
 #include "framework/base/list.h"
 #include "framework/base/str.h"
@@ -159,9 +162,17 @@ public:
     int optionValue(const char* name, int def);
     void loadOptions();
     void saveOptions();
-    // Recomputes cable and send delays after a routing change (audio thread).
-    // Returns the largest track latency.
+    // Recomputes cable and send delays after a routing change, making the
+    // delay rings it needs. Holding the engine guard (the GUI thread between
+    // blocks, or an offline render). Returns the largest track latency.
     int compensateLatency();
+    // When a routing change is pending (change bit 0x100000): takes the bit
+    // and compensates, holding the guard. Run after every structural change
+    // and by the idle.
+    void applyRoutingChange();
+    // Ends a project request: the routing of the new project is compensated
+    // before the first block plays it.
+    void finishRequest();
     // The block's MIDI remote control step (audio thread).
     void runMidiRemote();
 
@@ -201,10 +212,31 @@ public:
     std::atomic<bool> requestPending;
     int32_t requestCode;  // -1 open requestPath; 0..6 a template
     CStr requestPath;
-    // 1 while the engine callback runs a block, 2 while the GUI idle runs
-    // the command queue: the two never overlap.
-    std::atomic<int32_t> engineBusy;
-    std::atomic<bool> cablesToRemove;
+    // Held by the audio thread for each block and by the GUI thread for
+    // each structural change between blocks.
+    CEngineGuard engine;
+    // Returns once no block is running and every later block sees what
+    // this thread wrote before (a request or job flag).
+    void waitForBlockEnd() { CEngineLock barrier(engine); }
+    // Blocks are silent and touch nothing while a scope of this lives
+    // (the graph is being torn down or rebuilt at length).
+    std::atomic<int32_t> silenceDepth{0};
+    struct SilenceScope {
+        explicit SilenceScope(CProject* p) : p(p) {
+            p->silenceDepth.fetch_add(1);
+            p->waitForBlockEnd();
+        }
+        ~SilenceScope() { p->silenceDepth.fetch_sub(1); }
+        CProject* p;
+    };
+    // Pins the thread running the blocks to processor 0 (worker i is on
+    // i + 1); again when another thread takes over the blocks (a device
+    // restart), never a thread that runs blocks offline.
+    void pinAudioThread();
+    uint32_t pinnedGeneration = 0;  // the device start whose thread is pinned, 0 none
+    // Set by the user's cancel while an offline job runs; the job stops at
+    // its next block and the idle ends it.
+    std::atomic<bool> offlineCancel{false};
     CList removedCables;  // of CAudioCable, deleted with the project
     bool modified;
     CEngineErrors errors;
@@ -324,8 +356,26 @@ private:
     void remapSends(CUndoChange* change);
     void suspendHook(CUndoChange* change);
     void resumeHook(CUndoChange* change);
+    void releaseMappings(CUndoChange* change);
+    void restoreMappings(CUndoChange* change);
     void computeSpectrum();
     void reportErrors();
+};
+
+// Holds a project's engine guard for a scope (nothing without a project).
+class CProjectLock {
+public:
+    explicit CProjectLock(CProject* project) : project(project) {
+        if (project) project->engine.lock();
+    }
+    ~CProjectLock() {
+        if (project) project->engine.unlock();
+    }
+    CProjectLock(const CProjectLock&) = delete;
+    CProjectLock& operator=(const CProjectLock&) = delete;
+
+private:
+    CProject* project;
 };
 
 // Process-wide identity strings.

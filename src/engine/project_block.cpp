@@ -40,32 +40,9 @@ void addScaled(float* __restrict to, const float* __restrict from, float f, int 
     for (int i = 0; i < n; ++i) to[i] += f * from[i];
 }
 
-// Moves the cables that touch a pin or channel marked for removal out of
-// the graph. (The removed list's node is the one allocation here; removals
-// come from a user's edit, never in steady state.)
-void takeOutMarkedCables(CComp* c, CList& removed) {
-    int i = 0;
-    while (i < c->audioCables.count) {
-        CAudioCable* cable = static_cast<CAudioCable*>(c->audioCables.getAt(i));
-        bool marked = (cable->targetPin && cable->targetPin->removalMark) ||
-                      (cable->sourceChannel && cable->sourceChannel->removalMark);
-        if (marked) {
-            c->audioCables.removeAt(i);
-            removed.add(cable);
-        } else {
-            ++i;
-        }
-    }
-}
-
 }  // namespace
 
 void CProject::prepare(int frames) {
-    if (cablesToRemove.exchange(false)) {
-        for (CComp* c : listItems<CComp>(children)) takeOutMarkedCables(c, removedCables);
-        for (CComp* c : listItems<CComp>(buses)) takeOutMarkedCables(c, removedCables);
-        raiseChange(changeStructure);
-    }
     CComp::prepare(frames);
     const int32_t anySolo = soloScan() ? 1 : 0;
     firstSequencer = nullptr;
@@ -88,18 +65,10 @@ void CProject::prepare(int frames) {
 }
 
 void CProject::processBlock(int frames) {
-    if (pool && pool->workerCount > 0 && pool->pinThreads && !pool->audioPinned) {
-        pinCurrentThread(1);
-        pool->audioPinned = true;
-    }
     if (!(recording && metronome && metronome->countIn > 0)) tempo = setTempoValue;
     // A second caller (another thread, or this one again) returns at once.
     if (!blockStep.tryClaim()) return;
     if (pool && multicore) pool->wakeEarly();
-    if (changeFlags.load() & changeRouting) {
-        changeFlags.fetch_and(~changeRouting);
-        compensateLatency();
-    }
     if (transportRequest.exchange(false)) transportPulse = 1;
     if (recording && !playing && metronome && metronome->countIn <= 0 && !externalSync && !metronome->waitForNote)
         play();
@@ -113,8 +82,6 @@ void CProject::processBlock(int frames) {
 
     for (CComp* c : listItems<CComp>(children))
         if (c->kind == kindComp && c->type == compSequencer && !c->blockDone()) c->processBlock(frames);
-    queue.run(false);
-    if (offlinePosted.exchange(false)) offlineActive.store(1);
 
     CComp* out = firstAudioOut;
     CChannel* outChannel = out ? out->firstOutputChannel() : nullptr;

@@ -17,17 +17,6 @@ COfflineJob* CProject::postOfflineJob(COfflineJob* job) {
     return job;
 }
 
-namespace {
-
-// True while no audio block can run now: the device is missing or stopped,
-// or no block has run the queue for more than 10 idle ticks.
-bool audioStopped(CProject* p) {
-    if (!p->audioDevice || !p->audioDevice->isRunning()) return true;
-    return p->queue.idleMode.load();
-}
-
-}  // namespace
-
 void CProject::idle() {
     if (idleRunning) return;
     idleRunning = true;
@@ -44,20 +33,19 @@ void CProject::idle() {
         while (CComp* c = static_cast<CComp*>(children.next(n))) c->finishRecording();
     }
 
-    // A job posted while no audio runs is acknowledged here, holding the
-    // engine so that a block starting meanwhile stays silent.
-    if (offlineJob && offlinePosted.load() && audioStopped(this)) {
-        int32_t free = 0;
-        if (engineBusy.compare_exchange_strong(free, 2)) {
-            if (offlinePosted.exchange(false)) offlineActive.store(1);
-            engineBusy.store(0);
+    // A posted job starts between blocks: once this returns no block runs
+    // the graph until the job is over, and the job drives it alone.
+    if (offlineJob && offlinePosted.load()) {
+        {
+            CEngineLock lock(engine);
+            offlinePosted.store(false);
+            offlineActive.store(1);
         }
-    }
-    if (offlineJob && !offlinePosted.load() && offlineActive.load()) {
         COfflineJob* job = offlineJob;
         job->run(this);
         offlineJob = nullptr;
         delete job;
+        offlineCancel.store(false);
         offlineActive.store(0);
     }
 
@@ -73,10 +61,23 @@ void CProject::idle() {
     while (CComp* c = static_cast<CComp*>(buses.next(n))) c->meterDecay();
     if (spectrumEnabled) computeSpectrum();
     if (audioDevice) audioDevice->poll();
-    queue.run(true);
+    applyRoutingChange();
     reportErrors();
     reportBackgroundErrors();
     idleRunning = false;
+}
+
+void CProject::applyRoutingChange() {
+    if (!(changeFlags.load() & changeRouting)) return;
+    CEngineLock lock(engine);
+    changeFlags.fetch_and(~changeRouting);
+    compensateLatency();
+}
+
+void CProject::finishRequest() {
+    applyRoutingChange();
+    requestCode = 0;
+    requestPending.store(false);
 }
 
 void CProject::computeSpectrum() {

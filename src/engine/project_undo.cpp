@@ -1,6 +1,9 @@
 // Undo steps of the project root. Steps are built and committed on the GUI
 // thread, which alone owns the undo list and its index; their list changes
-// run on the command queue (audio thread between blocks, or GUI idle).
+// run on the command queue, on the GUI thread between blocks (holding the
+// engine guard), before commit, undo or redo return.
+#include <vector>
+
 #include "engine/channel.h"
 #include "engine/comp_panel.h"
 #include "engine/controller_map.h"
@@ -67,24 +70,23 @@ CUndoAction* CProject::beginUndoStep(CStr label, CBase* target, int32_t flags) {
 }
 
 void CProject::commitUndoStep(CUndoAction* step, bool wait) {
+    (void)wait;  // the step is applied before this returns
     if (!step) return;
     if (step->empty()) {
         if (step->target && step->target->kind == kindComp) static_cast<CComp*>(step->target)->raiseChange(step->changeFlags);
-        delete step;
+        if (undoList.indexOf(step) < 0) delete step;
         undoStepOpen = false;
         return;
     }
     modified = true;
-    if (undoIndex < undoList.count - 1) {
-        // Queued undo or redo commands may still name the steps dropped here.
-        queue.flush();
+    if (undoList.indexOf(step) < 0) {
+        CEngineLock lock(engine);
+        // The redo tail goes; its held items leave with it.
         while (undoList.count > undoIndex + 1) {
             CUndoAction* old = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
             undoList.removeAt(undoList.count - 1);
             delete old;
         }
-    }
-    if (undoList.indexOf(step) < 0) {
         undoList.add(step);
         undoIndex = undoList.count - 1;
     }
@@ -93,12 +95,6 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
         return;
     }
     queueCall(this, &CProject::applyUndoStep, step);
-    if (wait && !queue.runningHere()) {
-        if (mainWindow)
-            while (!queue.empty()) tickPanelTimers(mainWindow);
-        else
-            queue.flush();
-    }
 }
 
 void CProject::undo() {
@@ -125,7 +121,7 @@ void CProject::redo() {
 }
 
 void CProject::clearUndoHistory() {
-    if (undoList.count > 0) queue.flush();
+    CEngineLock lock(engine);
     while (undoList.count > 0) {
         CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
         undoList.removeAt(undoList.count - 1);
@@ -144,7 +140,19 @@ CStr CProject::redoName() {
     return s ? s->label : CStr();
 }
 
-void CProject::queueCommand(CCommand* command, void* arg) { queue.add(command, arg); }
+void CProject::queueCommand(CCommand* command, void* arg) {
+    if (!command) return;
+    // Never from inside a block: the audio thread neither waits for nor
+    // frees what a command does.
+    if (engine.inBlockHere()) {
+        delete command;
+        return;
+    }
+    CEngineLock lock(engine);
+    queue.add(command, arg);
+    queue.run();  // nothing when a running command queued this one: the pass takes it
+    applyRoutingChange();
+}
 
 void CProject::remapSends(CUndoChange* c) {
     if (c->sends.count == 0) {
@@ -178,10 +186,56 @@ void CProject::remapSends(CUndoChange* c) {
     }
 }
 
+namespace {
+
+bool pointsAt(CControllerMapping* m, CBase* item) {
+    return m->target && (m->target == item || m->owner == item || m->secondOwner == item);
+}
+
+bool mappingExists(CProject* p, CBase* mapping) {
+    for (CControllerMap* map : listItems<CControllerMap>(p->controllerMaps))
+        if (map->mappings.indexOf(mapping) >= 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// A component leaving the project takes the controller mappings that point
+// at it out of service; the change keeps where they pointed.
+void CProject::releaseMappings(CUndoChange* c) {
+    bool any = false;
+    for (CControllerMap* map : listItems<CControllerMap>(controllerMaps))
+        for (CControllerMapping* m : listItems<CControllerMapping>(map->mappings)) {
+            if (!pointsAt(m, c->item)) continue;
+            c->mappings.add(new CMappingRecord{m, m->target, m->owner, m->secondOwner});
+            m->target = nullptr;
+            any = true;
+        }
+    if (any) raiseChange(changeControllerMaps);
+}
+
+void CProject::restoreMappings(CUndoChange* c) {
+    if (c->mappings.count == 0) return;
+    while (c->mappings.count > 0) {
+        CMappingRecord* r = static_cast<CMappingRecord*>(c->mappings.getAt(0));
+        c->mappings.removeAt(0);
+        // A mapping deleted meanwhile stays deleted.
+        if (mappingExists(this, r->mapping)) {
+            CControllerMapping* m = static_cast<CControllerMapping*>(r->mapping);
+            m->target = r->target;
+            m->owner = static_cast<CComp*>(r->owner);
+            m->secondOwner = r->secondOwner;
+        }
+        delete r;
+    }
+    raiseChange(changeControllerMaps);
+}
+
 void CProject::suspendHook(CUndoChange* c) {
     if (!c->item || c->item->kind != kindComp) return;
     CComp* comp = static_cast<CComp*>(c->item);
     comp->setSuspended(1);
+    releaseMappings(c);
     if (comp->editor && panelLink(comp->editor)->isShown()) c->rememberedWindow = comp->editor;
     if (comp->editor) panelLink(comp->editor)->requestClose();
     CListNode* n = nullptr;
@@ -196,6 +250,7 @@ void CProject::suspendHook(CUndoChange* c) {
 void CProject::resumeHook(CUndoChange* c) {
     if (!c->item || c->item->kind != kindComp) return;
     static_cast<CComp*>(c->item)->setSuspended(0);
+    restoreMappings(c);
     if (c->rememberedWindow) {
         panelLink(c->rememberedWindow)->requestShow();
         c->rememberedWindow = nullptr;
@@ -206,16 +261,6 @@ void CProject::dispatchChange(CBase* target, CUndoChange* c, int direction) {
     if (c->item && c->item->kind == kindComp) {
         if (c->forwardFrom == &children) forEachSequencer(this, changeRedraw, false);
         if (c->forwardFrom || c->forwardTo) raiseChange(changeRouting);
-        if (c->forwardFrom) {
-            CListNode* n = nullptr;
-            while (CControllerMap* map = static_cast<CControllerMap*>(controllerMaps.next(n))) {
-                CListNode* m = nullptr;
-                while (CControllerMapping* mp = static_cast<CControllerMapping*>(map->mappings.next(m)))
-                    if (mp->target && (mp->target == c->item || mp->owner == c->item || mp->secondOwner == c->item))
-                        mp->target = nullptr;
-            }
-            raiseChange(changeControllerMaps);
-        }
     }
     if (target && target->kind == kindComp) static_cast<CComp*>(target)->objectChanged(c, direction);
 }
@@ -226,6 +271,11 @@ void CProject::applyStepFlags(CUndoAction* step) {
     if (f & (0x10 | changeProgram)) raiseChange(changeStructure | changeStructure2);
     if (f & changeToProject) raiseChange(changeToProject);
     raiseChange(changeUndoApplied);
+    // The same after the first application, undo and redo: the song's
+    // views and its derived state follow the step either way.
+    if (f & changeRelayout) raiseChange(changeRelayout);
+    if (f & 0x2) forEachSequencer(this, changeRedraw, false);
+    if (f & 0x20) forEachSequencer(this, 0x20, true);
 }
 
 void CProject::applyMove(CUndoChange* c) {
@@ -247,7 +297,10 @@ void CProject::applyMove(CUndoChange* c) {
         c->index = i;
         return;
     }
-    int i = c->applyFrom->indexOf(c->item);
+    const int i = c->applyFrom->indexOf(c->item);
+    // An item that is not where the step found it is left alone: moving it
+    // anyway would list it twice.
+    if (i < 0) return;
     if (c->applyTo == &c->holding)
         toHolding(c, c->applyFrom);
     else
@@ -258,8 +311,10 @@ void CProject::applyMove(CUndoChange* c) {
 void CProject::applyUndoStep(void* arg) {
     CUndoAction* step = static_cast<CUndoAction*>(arg);
     if (!step) return;
+    int k = 0;
     CListNode* n = nullptr;
     while (CUndoChange* c = static_cast<CUndoChange*>(step->changes.next(n))) {
+        if (k++ < step->applied) continue;
         if (c->applyFrom == &buses || c->applyTo == &buses) remapSends(c);
         if (c->applyFrom && c->applyTo) {
             if (c->applyTo == &c->holding)
@@ -270,18 +325,20 @@ void CProject::applyUndoStep(void* arg) {
         applyMove(c);
         dispatchChange(step->target, c, 1);
     }
+    step->applied = k;
     applyStepFlags(step);
-    if (step->changeFlags & changeRelayout) raiseChange(changeRelayout);
-    if (step->changeFlags & 0x2) forEachSequencer(this, changeRedraw, false);
-    if (step->changeFlags & 0x20) forEachSequencer(this, 0x20, true);
     undoStepOpen = false;
 }
 
 void CProject::undoCommand(void* arg) {
     CUndoAction* step = static_cast<CUndoAction*>(arg);
     if (!step) return;
-    for (int k = step->changes.count - 1; k >= 0; --k) {
-        CUndoChange* c = static_cast<CUndoChange*>(step->changes.getAt(k));
+    // In reverse order; the list is singly linked, so walk a copy.
+    std::vector<CUndoChange*> changes;
+    changes.reserve(step->changes.count);
+    for (CUndoChange* c : listItems<CUndoChange>(step->changes)) changes.push_back(c);
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        CUndoChange* c = *it;
         exchangeValue(c->secondValue);
         exchangeValue(c->thirdValue);
         exchangeValue(c->firstValue);

@@ -1,5 +1,8 @@
 // The song transport of the project root: play, stop, position, record,
 // tempo and the tick/sample conversion (960 ticks per quarter note).
+// Transport changes from the GUI happen between blocks (the engine guard),
+// so a block never sees a position and its started flags half written;
+// inside a block (the count-in's start, MIDI remote) they run at once.
 #include <cmath>
 
 #include "engine/engine_os.h"
@@ -17,6 +20,7 @@ void CProject::setTempo(float bpm) {
 }
 
 void CProject::play() {
+    CEngineLock lock(engine);
     if (playing) return;
     playStartTime = engineClockMs();
     if (firstSequencer) playStartPosition = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
@@ -28,6 +32,7 @@ void CProject::play() {
 }
 
 void CProject::stop() {
+    CEngineLock lock(engine);
     CListNode* n = nullptr;
     if (playing) {
         playing = 0;
@@ -43,6 +48,7 @@ void CProject::stop() {
 }
 
 void CProject::setPosition(double ticks) {
+    CEngineLock lock(engine);
     if (recording) return;
     position = ticks < 0 || ticks != ticks ? 0.0 : ticks;
     CListNode* n = nullptr;
@@ -52,6 +58,7 @@ void CProject::setPosition(double ticks) {
 }
 
 void CProject::rewind() {
+    CEngineLock lock(engine);
     if (firstSequencer)
         firstSequencer->rewind();
     else
@@ -59,6 +66,7 @@ void CProject::rewind() {
 }
 
 void CProject::toggleRecord() {
+    CEngineLock lock(engine);
     if (playing) {
         recording = recording ? 0 : 1;
         raiseChange(changeTransport);

@@ -1,7 +1,7 @@
 #pragma once
 // Undo steps. An edit opens a step on the project root, records its changes
 // and commits it; the first application, undo and redo run on the deferred
-// command queue between audio blocks. List changes are made by the
+// command queue between audio blocks, before commit, undo or redo return. List changes are made by the
 // application, value changes by the caller at once (the step keeps the old
 // value and undo or redo exchange it with the live one).
 
@@ -40,6 +40,9 @@ public:
     CList* forwardTo;
     CList* forwardFrom;
     CList sends;  // of CSendsRecord, owned
+    // Controller mappings that pointed at the item while it is out of the
+    // project (of CMappingRecord, owned): given back when it returns.
+    CList mappings;
     CCompPanel* rememberedWindow;
     int32_t ownsPartner;  // an event-swap copy, deleted with the change
 };
@@ -72,9 +75,20 @@ public:
     // on the audio thread while windows are painted from the same lists.
     bool guiThread = false;
     CList changes;   // of CUndoChange, owned, in recording order
+    // Changes the first application has made: committing the step again
+    // after recording more applies only the new ones.
+    int32_t applied = 0;
 
 private:
     CUndoChange* newChange();
+};
+
+// Where a controller mapping pointed before its target left the project.
+struct CMappingRecord {
+    CBase* mapping;
+    CBase* target;
+    CBase* owner;
+    CBase* secondOwner;
 };
 
 // Exchanges a part's events with a copy's (the song model registers it).

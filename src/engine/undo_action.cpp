@@ -19,6 +19,10 @@ CUndoChange::~CUndoChange() {
         delete static_cast<CSendsRecord*>(sends.getAt(0));
         sends.removeAt(0);
     }
+    while (mappings.count > 0) {
+        delete static_cast<CMappingRecord*>(mappings.getAt(0));
+        mappings.removeAt(0);
+    }
     if (ownsPartner) delete partner;
 }
 
@@ -33,7 +37,8 @@ CUndoAction::~CUndoAction() {
 
 CUndoChange* CUndoAction::newChange() {
     CUndoChange* c = new CUndoChange(this);
-    changes.add(c);
+    // Only ever appended to: a step of thousands of changes stays linear.
+    changes.addAtCursor(c);
     return c;
 }
 

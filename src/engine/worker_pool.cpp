@@ -69,7 +69,7 @@ void CWorkerThread::run() {
 }
 
 CWorkerPool::CWorkerPool(CProject* p)
-    : project(p), audioPinned(false), maxJobsPosted(0), maxAudioJobs(0), processorCount(::processorCount()),
+    : project(p), maxJobsPosted(0), maxAudioJobs(0), processorCount(::processorCount()),
       jobCounter(0), pending(0), frames(0), fpControl(0), workers(), workerCount(0), jobs(), jobCount(0) {}
 
 CWorkerPool::~CWorkerPool() { stopWorkers(); }

@@ -56,9 +56,8 @@ public:
 
     CProject* project;
     // Pin the audio thread to processor 0 and worker i to processor i + 1
-    // (read when the workers start and at the first block).
+    // (read when the workers start and by the block callback).
     bool pinThreads = true;
-    bool audioPinned;
     int32_t maxJobsPosted;    // largest number of jobs posted in one block
     int32_t maxAudioJobs;     // largest number the audio thread ran itself
     int32_t processorCount;

@@ -231,6 +231,7 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
     const float limit = voiceRampLimit(v);
     const float bend = layer && layer->prog ? layer->prog->bend : 0.0f;
     const double end = v->endFrame;
+    float meterL = 0.0f, meterR = 0.0f;  // this voice's block levels
 
     int remaining = count;
     while (remaining > 0) {
@@ -329,10 +330,7 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
         remaining -= n;
     }
 
-    if (meterL > peakL) peakL = meterL;
-    if (meterR > peakR) peakR = meterR;
-    if (meterL > 1.0f) meterL = 1.0f;
-    if (meterR > 1.0f) meterR = 1.0f;
+    raiseMeters(meterL, meterR);
     if (v->state == kVoiceSounding) {
         v->lowL = settleState(v->lowL), v->bandL = settleState(v->bandL), v->highL = settleState(v->highL);
         v->lowR = settleState(v->lowR), v->bandR = settleState(v->bandR), v->highR = settleState(v->highR);

@@ -40,8 +40,7 @@ const CDefaultSources& defaultSources() {
 }  // namespace
 
 CSound::CSound(int kind, int blockSize, float sampleRate)
-    : layer(nullptr), mode(kSoundPoly), mute(0), solo(0), targets{}, rendered(0), meterL(0.0f), meterR(0.0f),
-      peakL(0.0f), peakR(0.0f), volume(1.0f), pan(0.0f), filter(kFilterLowPass), cutoff(1.0f), q(0.0f), dist(0),
+    : layer(nullptr), mode(kSoundPoly), mute(0), solo(0), targets{}, rendered(0), volume(1.0f), pan(0.0f), filter(kFilterLowPass), cutoff(1.0f), q(0.0f), dist(0),
       coarse(0.0f), fine(0.0f), keyLow(0), keyHigh(127), velLow(0), velHigh(127), chokeGroup(0), glide(0),
       lastPitch(-1.0f), bendRange(12), envelope(defaultSources().envelope), lfo(defaultSources().lfo),
       vel(kSourceVelocity), inert(kSourceInert), spare(0), controllerMap{}, sends{}, fx{} {

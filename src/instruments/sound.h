@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/dsp.h"
+#include "engine/meter_level.h"
 #include "framework/base/base_object.h"
 #include "mod_source.h"
 
@@ -69,7 +70,16 @@ public:
     uint8_t solo;
     float targets[kTargetCount];  // rewritten at every control step of a voice
     int32_t rendered;             // set while the synth renders this sound's voices
-    float meterL, meterR, peakL, peakR;
+    // The sound's level meter (0..1) and its peaks: raised by the voices,
+    // falling in the idle.
+    CMeterLevel meterL, meterR, peakL, peakR;
+    // Audio thread: one voice's block levels into the meters.
+    void raiseMeters(float left, float right) {
+        peakL.raise(left);
+        peakR.raise(right);
+        meterL.raise(left > 1.0f ? 1.0f : left);
+        meterR.raise(right > 1.0f ? 1.0f : right);
+    }
     float volume;
     float pan;
     int32_t filter;

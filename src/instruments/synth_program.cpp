@@ -70,7 +70,7 @@ void CSynthProgram::setBlockSize(int n) {
 
 void CSynthProgram::decayMeters() {
     forEachSound([](CSound* s) {
-        s->meterL = s->meterL > 0.05f ? s->meterL - 0.05f : 0.0f;
-        s->meterR = s->meterR > 0.05f ? s->meterR - 0.05f : 0.0f;
+        s->meterL.decay(0.05f);
+        s->meterR.decay(0.05f);
     });
 }

@@ -140,6 +140,7 @@ void oscillatorsAndFilter(int tap, bool feedback, bool ramp, CSynthStep& st, con
 }  // namespace
 
 void CSynthSound::render(float* left, float* right, CSynthVoice* v, int count) {
+    float meterL = 0.0f, meterR = 0.0f;  // this voice's block levels
     if (runVoiceTail(v, count)) return;
     const float* sine = initSynthTables().sineFloat;
     const int ms = voiceStepSamples(v);
@@ -248,6 +249,7 @@ void CSynthSound::render(float* left, float* right, CSynthVoice* v, int count) {
         advanceVoice(v, n);
         remaining -= n;
     }
+    raiseMeters(meterL, meterR);
 
     if (v->state == kVoiceSounding) {
         // Both sides: a right filter left to decay would run into denormals.

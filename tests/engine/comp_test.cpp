@@ -51,7 +51,7 @@ TEST(CompPull, ACableCycleDoesNotRecurse) {
     delete p;
 }
 
-TEST(CompPull, MarkedPinsGiveNothingAndTheirCablesLeaveAtTheNextPrepare) {
+TEST(CompPull, MarkedPinsGiveNothingAndTheirCablesLeaveTheGraphBetweenBlocks) {
     CProject* p = newProject(true, 64);
     CConstSource* s = addChild(p, new CConstSource(p, 0.5f, 0.5f));
     CGroup* g = addChild(p, new CGroup(p));
@@ -62,14 +62,13 @@ TEST(CompPull, MarkedPinsGiveNothingAndTheirCablesLeaveAtTheNextPrepare) {
     CurrentProject cur(p);
     run.block(64);
     EXPECT_FLOAT_EQ(run.left.back(), 0.5f);
-    p->markPinForRemoval(s->firstOutputChannel());
-    EXPECT_TRUE(p->cablesToRemove.load());
     p->changeFlags = 0;
-    run.block(64);
-    EXPECT_FLOAT_EQ(run.left.back(), 0.0f);
+    p->markPinForRemoval(s->firstOutputChannel());
     EXPECT_EQ(g->audioCables.count, 0);
     EXPECT_EQ(p->removedCables.count, 1);
     EXPECT_TRUE(p->changeFlags.load() & changeStructure);
+    run.block(64);
+    EXPECT_FLOAT_EQ(run.left.back(), 0.0f);
     delete p;
 }
 

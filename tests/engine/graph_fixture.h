@@ -4,8 +4,11 @@
 // to run device blocks through the engine callback.
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/audio_pin.h"
@@ -224,6 +227,51 @@ struct DeviceRun {
         midiCount = n;
         return n;
     }
+};
+
+// A device on a thread of its own: blocks through the engine callback, back
+// to back, until stopped, as a sound card's driver thread would call it.
+// The observer (on the device thread) sees each block's left output and the
+// MIDI written back; what it collects is read after stop().
+class DeviceThread {
+public:
+    using Observer = std::function<void(const float* left, int frames, const KelvadMidiEvent* midi, int count)>;
+    explicit DeviceThread(int frames, Observer observe = nullptr) : frames(frames), observe(std::move(observe)) {}
+    ~DeviceThread() { stop(); }
+    void start() {
+        audioDeviceStarted();
+        running.store(true);
+        thread = std::thread([this] {
+            std::vector<float> l(static_cast<size_t>(frames)), r(static_cast<size_t>(frames));
+            float* outs[2] = {l.data(), r.data()};
+            std::vector<KelvadMidiEvent> events(kKelvadMaxMidiEvents);
+            while (running.load()) {
+                const int n = audioProcessCallback(nullptr, outs, 0, 2, frames, events.data(), 0);
+                if (observe) observe(l.data(), frames, events.data(), n);
+                blocks.fetch_add(1);
+                std::this_thread::yield();
+            }
+        });
+    }
+    void stop() {
+        if (!thread.joinable()) return;
+        running.store(false);
+        thread.join();
+    }
+    // Returns once the device ran `count` more blocks (false after 10 s).
+    bool waitBlocks(uint64_t count) {
+        const uint64_t target = blocks.load() + count;
+        for (int i = 0; i < 100000 && blocks.load() < target; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return blocks.load() >= target;
+    }
+
+    const int frames;
+    std::atomic<uint64_t> blocks{0};
+
+private:
+    Observer observe;
+    std::atomic<bool> running{false};
+    std::thread thread;
 };
 
 inline float peakOf(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {

@@ -86,13 +86,15 @@ TEST(LatencyCompensation, PathLatencyCountsPoweredInsertsAndUpstreamPaths) {
 }
 
 // Measured: both tracks' impulses leave the device on the same sample once
-// the routing change has run the compensation in the block.
+// the idle has run the compensation of the routing change, between blocks.
 TEST(LatencyCompensation, CompensatedPathsArriveTogether) {
     CProject* p = newProject(true, 256);
     CComp* out = audioOut(p);
     connect(addChild(p, new CLateSource(p, 64)), out);
     connect(addChild(p, new CLateSource(p, 0)), out);
     p->raiseChange(changeRouting);
+    p->idle();
+    EXPECT_FALSE(p->changeFlags.load() & changeRouting);
     CurrentProject current(p);
     DeviceRun run;
     run.block(256);

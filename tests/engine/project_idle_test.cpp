@@ -42,41 +42,52 @@ public:
 
 }  // namespace
 
-TEST(OfflineJob, SilencesTheCallbackOnlyFromTheAcknowledgementAndRunsInTheIdle) {
+// The job starts in the idle between two blocks; blocks stay silent and
+// leave the project alone until it has run.
+struct CSilenceProbe : COfflineJob {
+    struct Seen {
+        bool touched = true, silent = false, rendered = false;
+    };
+    CSilenceProbe(DeviceRun* run, CTestSource* s, Seen* seen) : device(run), source(s), seen(seen) {}
+    void run(CProject* p) override {
+        const int before = source->renders.load();
+        device->block(64);  // a device block arriving while the job runs
+        seen->touched = source->renders.load() != before;
+        seen->silent = peakOf(device->left, device->left.size() - 64) == 0.0f;
+        p->prepare(64);
+        p->processBlock(64);
+        seen->rendered = source->renders.load() != before;
+    }
+    DeviceRun* device;
+    CTestSource* source;
+    Seen* seen;
+};
+
+TEST(OfflineJob, RunsInTheNextIdleWhileTheCallbackStaysSilentAndOutOfTheProject) {
     CProject* p = newProject(true, 64);
     CFakeDevice device;
     p->audioDevice = &device;
     CTestSource* s = addChild(p, new CTestSource(p, 700.0));
     connect(s, audioOut(p));
-    int ran = 0;
-    float peak = 0;
     DeviceRun run;
     CurrentProject cur(p);
     run.block(64);
-    COfflineJob* job = new CRenderJob(&ran, &peak, s);
+    EXPECT_GT(peakOf(run.left), 0.1f);
+    CSilenceProbe::Seen seen;
+    COfflineJob* job = new CSilenceProbe(&run, s, &seen);
     EXPECT_EQ(p->postOfflineJob(job), job);
-    COfflineJob* second = new CRenderJob(&ran, &peak, s);
+    CSilenceProbe::Seen unused;
+    COfflineJob* second = new CSilenceProbe(&run, s, &unused);
     EXPECT_EQ(p->postOfflineJob(second), job);  // refused: the first is returned
     delete second;
-    // Posted, not yet acknowledged: the idle does not run it.
     p->idle();
-    EXPECT_EQ(ran, 0);
-    // The next block still renders the graph and acknowledges at its end.
-    run.block(64);
-    EXPECT_EQ(s->renders.load(), 2);
-    EXPECT_FALSE(p->offlinePosted.load());
-    EXPECT_EQ(p->offlineActive.load(), 1);
-    // From then on the callback leaves the project alone.
-    run.block(64);
-    EXPECT_EQ(s->renders.load(), 2);
-    EXPECT_EQ(peakOf(run.left, 128), 0.0f);
-    p->idle();
-    EXPECT_EQ(ran, 1);
-    EXPECT_GT(peak, 0.1f);
+    EXPECT_FALSE(seen.touched);
+    EXPECT_TRUE(seen.silent);
+    EXPECT_TRUE(seen.rendered);
     EXPECT_EQ(p->offlineActive.load(), 0);
     EXPECT_EQ(p->offlineJob, nullptr);
     run.block(64);
-    EXPECT_GT(peakOf(run.left, 192), 0.1f);
+    EXPECT_GT(peakOf(run.left, run.left.size() - 64), 0.1f);
     p->audioDevice = nullptr;
     delete p;
 }
@@ -95,17 +106,17 @@ TEST(OfflineJob, RunsWithoutASoundCard) {
     delete p;
 }
 
-TEST(ProjectIdle, AppliesACommittedStepItselfWhenAudioHasStopped) {
+TEST(ProjectIdle, ACommittedStepIsAppliedBeforeCommitReturns) {
     CProject* p = newProject(true, 64);
-    p->prepare(64);
-    p->processBlock(64);  // audio ran once, then stopped
     CComp* a = new CComp(p);
     CUndoAction* s = p->beginUndoStep("Add", p, 0);
     s->recordInsert(a, &p->children, -1);
     p->commitUndoStep(s, false);
-    for (int i = 0; i < 10; ++i) p->idle();
+    EXPECT_GE(p->children.indexOf(a), 0);
+    EXPECT_FALSE(p->undoStepOpen);
+    p->undo();
     EXPECT_LT(p->children.indexOf(a), 0);
-    p->idle();
+    p->redo();
     EXPECT_GE(p->children.indexOf(a), 0);
     delete p;
 }

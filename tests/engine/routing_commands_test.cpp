@@ -175,7 +175,6 @@ TEST(RoutingCommands, AddGroupWiresItToTheAudioOutWhenThereIsOne) {
 
     CProject* bare = new CProject(nullptr, true);
     CComp* alone = bare->addGroup();
-    bare->queue.flush();
     EXPECT_EQ(bare->children.indexOf(alone), 0);
     EXPECT_EQ(alone->audioCables.count, 0);
     delete bare;

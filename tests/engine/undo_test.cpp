@@ -42,7 +42,7 @@ TEST(Undo, AnEmptyStepOnlyRaisesItsFlags) {
     EXPECT_TRUE(u.p->queue.empty());
 }
 
-TEST(Undo, InsertsApplyBetweenBlocksAndUndoRedoWalkTheHistory) {
+TEST(Undo, InsertsApplyAtCommitAndUndoRedoWalkTheHistory) {
     UndoProject u;
     CProject* p = u.p;
     const int base = p->children.count;
@@ -50,12 +50,12 @@ TEST(Undo, InsertsApplyBetweenBlocksAndUndoRedoWalkTheHistory) {
     CUndoAction* s1 = p->beginUndoStep("Add A", p, 0);
     s1->recordInsert(a, &p->children, -1);
     p->commitUndoStep(s1, false);
-    EXPECT_EQ(p->children.count, base);  // not before the queue runs
-    u.block();
     EXPECT_EQ(p->children.indexOf(a), base);
     EXPECT_TRUE(p->modified);
     EXPECT_TRUE(p->changeFlags.load() & changeUndoApplied);
-    EXPECT_TRUE(p->changeFlags.load() & changeRouting);
+    // The routing changed: compensated before the next block, the bit taken.
+    EXPECT_FALSE(p->changeFlags.load() & changeRouting);
+    u.block();
 
     CComp* b = named(p, "B");
     CUndoAction* s2 = p->beginUndoStep("Add B", p, 0);
@@ -250,4 +250,130 @@ TEST(Undo, AGuiThreadStepAppliesAtOnce) {
     pages.clear();  // applied, the page is the list's: the step no longer holds it
     p->clearUndoHistory();
     delete page;
+}
+
+namespace {
+
+// A stand-in for the sequencer: the steps' 0x20 flag reaches its handleChange.
+class CSongStandIn : public CComp {
+public:
+    explicit CSongStandIn(CProject* p) : CComp(p) { type = compSequencer; }
+    void handleChange(int32_t bits) override {
+        if (bits & 0x20) ++rebuilds;
+    }
+    int rebuilds = 0;
+};
+
+CControllerMapping* mapTo(CProject* p, CComp* target) {
+    CControllerMap* map = new CControllerMap;
+    p->controllerMaps.add(map);
+    CControllerMapping* m = new CControllerMapping;
+    m->owner = target;
+    m->target = target;
+    m->controller = 7;
+    map->mappings.add(m);
+    return m;
+}
+
+}  // namespace
+
+TEST(Undo, CommittingAStepAgainAppliesOnlyWhatWasRecordedSince) {
+    UndoProject u;
+    CProject* p = u.p;
+    CComp* a = named(p, "A");
+    CComp* b = named(p, "B");
+    CUndoAction* s = p->beginUndoStep("Add", p, 0);
+    s->recordInsert(a, &p->children, 0);
+    p->commitUndoStep(s, false);
+    ASSERT_EQ(p->children.indexOf(a), 0);
+    // The user moves A meanwhile; the step grows and is committed again.
+    CUndoAction* move = p->beginUndoStep("Move", p, 0);
+    move->recordMove(a, &p->children, &p->children, -1);
+    p->commitUndoStep(move, false);
+    const int whereA = p->children.indexOf(a);
+    s->recordInsert(b, &p->children, 0);
+    p->commitUndoStep(s, false);
+    EXPECT_EQ(p->children.indexOf(b), 0);
+    EXPECT_EQ(p->children.indexOf(a), whereA + 1);  // A was not inserted a second time
+    int listed = 0;
+    for (CComp* c : listItems<CComp>(p->children)) listed += c == a;
+    EXPECT_EQ(listed, 1);
+}
+
+TEST(Undo, TheSongRebuildFlagReachesTheSequencerOnUndoAndRedoToo) {
+    UndoProject u;
+    CProject* p = u.p;
+    CSongStandIn* song = addChild(p, new CSongStandIn(p));
+    int32_t v = 0;
+    CUndoAction* s = p->beginUndoStep("Edit", p, 0x20);
+    s->setIntValue(&v, 5);
+    p->commitUndoStep(s, false);
+    EXPECT_EQ(song->rebuilds, 1);
+    p->undo();
+    EXPECT_EQ(song->rebuilds, 2);
+    p->redo();
+    EXPECT_EQ(song->rebuilds, 3);
+}
+
+TEST(Undo, AComponentsMappingsLeaveWithItAndComeBackOnUndoAndAMoveKeepsThem) {
+    UndoProject u;
+    CProject* p = u.p;
+    CComp* a = named(p, "A");
+    p->children.add(a);
+    p->children.add(named(p, "B"));
+    CControllerMapping* m = mapTo(p, a);
+    // A move inside the project keeps the mapping.
+    CUndoAction* move = p->beginUndoStep("Move", p, 0);
+    move->recordMove(a, &p->children, &p->children, 0);
+    p->commitUndoStep(move, false);
+    EXPECT_EQ(m->target, a);
+    p->undo();
+    EXPECT_EQ(m->target, a);
+    // A deletion takes it out of service; undo brings it back, redo takes it again.
+    CUndoAction* del = p->beginUndoStep("Delete", p, 0);
+    del->recordRemove(a, &p->children);
+    p->commitUndoStep(del, false);
+    EXPECT_EQ(m->target, nullptr);
+    p->undo();
+    EXPECT_EQ(m->target, a);
+    EXPECT_EQ(m->owner, a);
+    p->redo();
+    EXPECT_EQ(m->target, nullptr);
+    p->undo();
+    EXPECT_EQ(m->target, a);
+    // An added component's mapping goes when the add is undone and returns on redo.
+    CComp* c = named(p, "C");
+    CUndoAction* add = p->beginUndoStep("Add", p, 0);
+    add->recordInsert(c, &p->children, -1);
+    p->commitUndoStep(add, false);
+    CControllerMapping* mc = mapTo(p, c);
+    p->undo();
+    EXPECT_EQ(mc->target, nullptr);
+    p->redo();
+    EXPECT_EQ(mc->target, c);
+    // Dropped while out of the project: deleted with the step, its mapping
+    // points at nothing.
+    p->undo();
+    CUndoAction* other = p->beginUndoStep("Other", p, 0);
+    int32_t v = 0;
+    other->setIntValue(&v, 1);
+    p->commitUndoStep(other, false);  // the redo tail (the add of C) goes
+    EXPECT_EQ(mc->target, nullptr);
+}
+
+TEST(Undo, AMoveOfAnItemNoLongerInItsSourceListLeavesTheListsAlone) {
+    UndoProject u;
+    CProject* p = u.p;
+    CComp* a = named(p, "A");
+    CList elsewhere;
+    CUndoAction* s = p->beginUndoStep("Move", p, 0);
+    s->recordMove(a, &elsewhere, &p->children, 0);  // a is in no list
+    const int before = p->children.count;
+    p->commitUndoStep(s, false);
+    EXPECT_EQ(p->children.count, before);
+    EXPECT_LT(p->children.indexOf(a), 0);
+    p->undo();
+    EXPECT_EQ(elsewhere.count, 0);
+    p->clearUndoHistory();
+    delete a;
 }

@@ -216,7 +216,8 @@ TEST(SynthProgram, SendEffectsRunFromTheirInputsWhenEnabled) {
     // The sounds' effects work in place on the mix pair: no buffers of their own.
     EXPECT_EQ(s->fx[0]->scratchL, nullptr);
     EXPECT_EQ(s->fx[1]->scratchL, nullptr);
-    s->meterL = 0.12f, s->meterR = 0.03f;
+    s->meterL.set(0.12f);
+    s->meterR.set(0.03f);
     p.decayMeters();
     EXPECT_NEAR(s->meterL, 0.07f, 1e-6f);
     EXPECT_EQ(s->meterR, 0.0f);

@@ -227,7 +227,6 @@ TEST(Synth, ProgramChangesThroughUndo) {
     CUndoAction* add = p->beginUndoStep("Add", f.synth, 0x802);
     add->recordInsert(second, &f.synth->programs, f.synth->programs.count);
     p->commitUndoStep(add, false);
-    p->queue.run(true);
     EXPECT_EQ(f.synth->programs.count, 2);
     EXPECT_EQ(f.synth->currentProgramIndex, 1);
     EXPECT_EQ(f.synth->voices.soundingCount(), 1);  // program selection stops no voice
@@ -239,7 +238,6 @@ TEST(Synth, ProgramChangesThroughUndo) {
     CUndoAction* del = p->beginUndoStep("Delete", f.synth, 0x40800);
     del->recordRemove(first, &f.synth->programs);
     p->commitUndoStep(del, false);
-    p->queue.run(true);
     EXPECT_EQ(f.synth->programs.count, 1);
     EXPECT_EQ(f.synth->currentProgramIndex, 0);
     EXPECT_EQ(f.synth->voices.soundingCount(), 0);
@@ -257,7 +255,6 @@ TEST(Synth, RemovedSoundFreesItsVoices) {
     CUndoAction* step = p->beginUndoStep("Delete", f.synth, 0);
     step->recordRemove(extra, &f.synth->currentLayer()->sounds)->type = 6;
     p->commitUndoStep(step, false);
-    p->queue.run(true);
     EXPECT_EQ(f.synth->voices.soundingCount(), 1);
     p->clearUndoHistory();
     f.block({});

@@ -34,6 +34,9 @@ bool takeBit(CProject* p, int32_t bit) {
 
 void CMainWindow::idle() {
     if (project->requestPending.load() && !pressed) {
+        // Blocks are silent from the request on; the one running when it
+        // came ends before the graph goes.
+        project->waitForBlockEnd();
         const int kind = project->requestCode;
         if (kind >= 0 && kind <= 5) {
             clearProject();
@@ -77,8 +80,7 @@ void CMainWindow::idle() {
                 openProject(path, true);
             }
         }
-        project->requestCode = 0;
-        project->requestPending.store(false);
+        project->finishRequest();
         return;
     }
 
@@ -134,9 +136,10 @@ void CMainWindow::resize() {
 bool CMainWindow::mainKeyDown(int key, int modifiers) {
     const int mods = modifiers & (16 | 32 | 64);
     if (app && app->popups && app->popups->count > 0) {
-        // A modal window runs: only Escape, which cancels an offline job.
+        // A modal window runs: only Escape, which cancels an offline job
+        // (the job stops at its next block; the blocks resume after it).
         if (key != -11) return false;
-        project->offlineActive.store(0);
+        if (project->offlineActive.load()) project->offlineCancel.store(true);
         return true;
     }
     if (key == ' ' && mods == 0) {

@@ -8,6 +8,7 @@
 
 #include "device_block.h"
 #include "device_midi.h"
+#include "engine/engine_callback.h"
 #include "engine/engine_messages.h"
 #include "framework/base/os_messages.h"
 #include "midi_port_items.h"
@@ -86,6 +87,7 @@ void CAudioDevice::start(int deviceIndex) {
     reportedMidiInLoss = deviceMidiInputQueue().dropped();
     reportedMidiOutLoss = deviceMidiOutputLost();
     lossReported = false;
+    audioDeviceStarted();
     if (driverType == kDriverTypeBridge)
         startBridge(deviceIndex);
     else if (driverType == kDriverTypeDirectSound)

@@ -38,6 +38,8 @@ void deleteProgram(CSequencer* seq) {
 
 void selectProgram(CSequencer* seq, int32_t i) {
     if (!seq || i < 0 || i >= seq->programs.count || i == seq->currentProgramIndex) return;
+    // Between blocks: the block reads the index and the started flags.
+    CProjectLock lock(seq->project);
     CProgram* old = seq->currentProgram();
     CProgram* next = seq->programAtIndex(i);
     if (seq->playingFlag.load() && old && old->started) {

@@ -189,6 +189,8 @@ CStr CSequencer::pinName(CBase* pin) {
 }
 
 void CSequencer::reorderPins() {
+    // The block's prepare walks these lists: they change between blocks.
+    CProjectLock lock(project);
     int mi = 0, mo = 0, ai = 0, oc = 0;
     for (CTrack* t : listItems<CTrack>(tracks)) {
         const int32_t ty = t->trackType;
@@ -301,6 +303,7 @@ void CSequencer::getLocators(int* left, int* right) {
 void CSequencer::setLocators(int a, int b) {
     CProgram* p = currentProgram();
     if (!p) return;
+    CProjectLock lock(project);  // the two ends change together
     p->loopStart = a < b ? a : b;
     p->loopEnd = a < b ? b : a;
     raiseChange(changeSeqTransport);
@@ -322,6 +325,7 @@ void CSequencer::timeSignature(int* num, int* den) {
 }
 
 void CSequencer::play() {
+    CProjectLock lock(project);
     if (playingFlag.load()) return;
     playingFlag.store(1);
     if (CProgram* p = currentProgram()) p->start();
@@ -329,6 +333,7 @@ void CSequencer::play() {
 }
 
 void CSequencer::stop() {
+    CProjectLock lock(project);
     if (playingFlag.load()) {
         for (CProgram* p : listItems<CProgram>(programs)) {
             if (p->started) p->stopRequest.store(1);
@@ -344,6 +349,7 @@ void CSequencer::stop() {
 }
 
 void CSequencer::setPosition(double ticks) {
+    CProjectLock lock(project);
     CProgram* p = currentProgram();
     if (recordingFlag.load() || !p) return;
     // A position no song reaches (or NaN) is the start.

@@ -10,7 +10,13 @@
 #include "sequencer/model/track.h"
 
 void CProgram::start() {
-    if (started) return;
+    if (started) {
+        // Stopped and started again before a block took the stop (both
+        // happen between blocks): the stop is done here, then the start.
+        if (stopRequest.exchange(0) == 0) return;
+        for (CLane* l : listItems<CLane>(lanes)) l->stopVoices();
+        started = 0;
+    }
     CProject* root = sequencer->project;
     clearPlayedPatterns();
     loopOn = root ? (root->loopOn ? 1 : 0) : loopOn;

@@ -69,7 +69,6 @@ protected:
         outputSelectorMenu(selector, output, 1);
         EXPECT_TRUE(act.fired);
         EXPECT_FALSE(guard.fired);
-        p->queue.flush();  // the step applies as after a block
     }
 
     CFourOutputs device;

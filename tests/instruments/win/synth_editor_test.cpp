@@ -120,7 +120,6 @@ protected:
         CChannel* out = synth->firstOutputChannel();
         return std::vector<float>(out->bufferL, out->bufferL + kBlock);
     }
-    void flushQueue() { project->queue.flush(); }
     // Double click into a box (it takes the focus), type, then Return.
     void typeInto(CControl* box, const char* text, bool pressReturn = true) {
         CPoint c = centre(box);
@@ -381,7 +380,6 @@ TEST_F(SynthEditorTest, ThreeDroppedWavFilesAreOneUndoStep) {
     EXPECT_NE(named("sampleView"), nullptr);
     saveScreenshot(panel, "synth_page_edit_sample");
     project->undo();
-    flushQueue();
     idle();
     EXPECT_EQ(layer()->sounds.count, sounds);
     EXPECT_EQ(synth->samplePool.count, 0);
@@ -409,7 +407,6 @@ TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) 
     EXPECT_EQ(synth->programName(1), "Oboe");
     EXPECT_EQ(synth->currentProgramIndex, 0);
     project->undo();
-    flushQueue();
     idle();
     ASSERT_EQ(synth->programs.count, 2);
     EXPECT_EQ(synth->programName(0), "program");
@@ -470,10 +467,8 @@ TEST_F(SynthEditorTest, SampleViewDragClampsToTheSampleAndUndoes) {
     EXPECT_EQ(zone->endFrame, 9999);
     saveScreenshot(panel, "synth_sample_view");
     project->undo();
-    flushQueue();
     EXPECT_EQ(zone->endFrame, 8000);
     project->undo();
-    flushQueue();
     EXPECT_EQ(zone->startFrame, 2000);
 }
 
@@ -485,7 +480,6 @@ TEST_F(SynthEditorTest, DeletingTheOnlyProgramLeavesADefaultOneAndUndoes) {
     ASSERT_EQ(synth->programs.count, 1);
     EXPECT_EQ(synth->programName(0), "program");
     project->undo();
-    flushQueue();
     idle();
     ASSERT_EQ(synth->programs.count, 1);
     EXPECT_EQ(synth->programName(0), "only");
@@ -611,7 +605,6 @@ TEST_F(SynthEditorTest, AddSynthNamesTheSoundAfterTheCountAndDeleteUndoes) {
     idle();
     EXPECT_EQ(layer()->sounds.count, 2);
     project->undo();
-    flushQueue();
     EXPECT_EQ(layer()->sounds.count, 3);
 }
 

@@ -12,13 +12,6 @@
 
 using namespace seqtest;
 
-namespace {
-
-// Applies the queued undo steps, as the block does between blocks.
-void applySteps(Song& song) { song.root->queue.run(false); }
-
-}  // namespace
-
 TEST(Sequencer, LocatorsAndPosition) {
     Song song;
     song.seq->changeFlags = 0;
@@ -101,16 +94,12 @@ TEST(Sequencer, ResizeKeepsLengthsOfAtLeastOneTick) {
     CMidiPart* p = song.midiPart(t, 0, 3840);
     p->flags |= kPartSelected;
     song.seq->resizeSelection(nullptr, -4000, true);
-    applySteps(song);
     EXPECT_EQ(p->length, 3840);
     song.seq->resizeSelection(nullptr, 100, true);
-    applySteps(song);
     EXPECT_EQ(p->length, 3940);
     song.seq->resizeSelection(nullptr, 480, false);
-    applySteps(song);
     EXPECT_EQ(p->length, 480);
     song.root->undo();
-    applySteps(song);
     EXPECT_EQ(p->length, 3940);
 }
 
@@ -122,13 +111,10 @@ TEST(Sequencer, ResizingAClipNeverPassesItsRegionsStart) {
     e->regionEnd = 599;
     static_cast<CPart*>(song.lane(t)->parts.getAt(0))->flags |= kPartSelected;
     song.seq->resizeSelection(nullptr, -200, true);  // 200 frames shorter at a tick per frame
-    applySteps(song);
     EXPECT_EQ(e->regionEnd, 399);
     song.seq->resizeSelection(nullptr, -5000, true);
-    applySteps(song);
     EXPECT_EQ(e->regionEnd, 100);  // at its start, not before
     song.seq->resizeSelection(nullptr, 5000, true);
-    applySteps(song);
     EXPECT_EQ(e->regionEnd, 999);  // and never past the file
 }
 
@@ -169,18 +155,15 @@ TEST(Sequencer, ProgramSelectorAddsDeletesAndKeepsOneProgram) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);
     addProgram(song.seq);
-    applySteps(song);
     ASSERT_EQ(song.seq->programs.count, 2);
     EXPECT_EQ(song.seq->currentProgramIndex, 1);
     EXPECT_STREQ(programItemText(song.seq, 1).text(), "Mix 2");
     EXPECT_NE(song.program()->laneOf(t), nullptr);  // a lane per track
     deleteProgram(song.seq);  // the last of two: the one before becomes current
-    applySteps(song);
     EXPECT_EQ(song.seq->programs.count, 1);
     EXPECT_EQ(song.seq->currentProgramIndex, 0);
     CProgram* only = song.program();
     deleteProgram(song.seq);
-    applySteps(song);
     ASSERT_EQ(song.seq->programs.count, 1);
     EXPECT_NE(song.program(), only);
     EXPECT_NE(song.program(), nullptr);
@@ -190,7 +173,6 @@ TEST(Sequencer, SwitchingProgramsWhilePlayingHandsOverAtThePosition) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);
     addProgram(song.seq);
-    applySteps(song);
     selectProgram(song.seq, 0);
     CMidiPart* p = new CMidiPart;
     p->length = 3840;
@@ -226,7 +208,6 @@ TEST(Sequencer, SingleSelectedPartNeedsExactlyOne) {
 TEST(Sequencer, DefaultTracks) {
     Song song;
     CTrack* first = createDefaultTrack(song.seq, nullptr);
-    applySteps(song);
     ASSERT_EQ(song.seq->trackCount(), 1);
     EXPECT_EQ(first->trackType, kTrackInstrument);
     EXPECT_TRUE(first->flags & kTrackSelected);
@@ -237,7 +218,6 @@ TEST(Sequencer, DefaultTracks) {
     CTrackRequest guitar;
     guitar.trackType = -3;
     CTrack* g = createDefaultTrack(song.seq, &guitar);
-    applySteps(song);
     EXPECT_EQ(g->trackType, kTrackAudio);
     EXPECT_STREQ(g->getName().text(), "guitar");
     ASSERT_EQ(g->firstOutputChannel()->inserts.count, 1);
@@ -246,11 +226,9 @@ TEST(Sequencer, DefaultTracks) {
     EXPECT_FALSE(first->flags & kTrackSelected);
 
     CTrack* third = createDefaultTrack(song.seq, nullptr);  // the type of the selected track
-    applySteps(song);
     EXPECT_EQ(third->trackType, kTrackAudio);
     EXPECT_STREQ(third->getName().text(), "audio");
     song.root->undo();
-    applySteps(song);
     EXPECT_EQ(song.seq->trackCount(), 2);
     EXPECT_EQ(song.program()->lanes.count, 2);
 }

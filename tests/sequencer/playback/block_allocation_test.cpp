@@ -114,15 +114,13 @@ TEST(AudioThread, TheSequencersBlockAllocatesNothingInSteadyState) {
             case 520: song.root->play(); break;
             default: break;
             }
-            // The project root's own per-block work (its queue) is not the
-            // sequencer's: only the block itself is counted.
+            // Only the sequencer's block itself is counted.
             song.root->tempo = song.root->setTempoValue;
             song.seq->prepare(song.frames);
             if (song.beforeBlock) song.beforeBlock();
             counting.store(true);
             song.seq->processBlock(song.frames);
             counting.store(false);
-            song.root->queue.run(false);
         }
     };
     song.play();

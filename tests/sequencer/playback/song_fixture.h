@@ -192,7 +192,6 @@ public:
         seq->prepare(f);
         if (beforeBlock) beforeBlock();
         seq->processBlock(f);
-        root->queue.run(false);
         for (auto& w : watched) collect(w, f);
         done += f;
     }

@@ -1,0 +1,104 @@
+// Play, stop and locate from the GUI thread while a device thread runs the
+// blocks: every start plays the downbeat once, and no block ever carries
+// more notes than its length holds. ASan and TSan.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "../../engine/graph_fixture.h"
+#include "engine/device_components.h"
+#include "sequencer/model/program_selector.h"
+#include "song_fixture.h"
+
+using namespace seqtest;
+
+namespace {
+
+constexpr int kDownbeat = 72;
+constexpr int kLocated = 73;
+constexpr int32_t kLocateTick = 3840 * 50;
+
+// A song whose instrument track goes to a MIDI Out: one note every 240
+// ticks (a 16th); the song's first note and the first of bar 51 (where
+// the test locates to) have keys of their own, heard nowhere else.
+struct LiveSong {
+    Song song{64};
+    CTrack* track;
+    CMidiOut* out;
+    LiveSong() {
+        track = song.addTrack(kTrackInstrument);
+        CMidiPart* part = song.midiPart(track, 0, 3840 * 64);
+        for (int32_t t = 0; t < 3840 * 64; t += 240)
+            song.note(part, t, t == 0 ? kDownbeat : t == kLocateTick ? kLocated : 60, 100, 120);
+        out = new CMidiOut(song.root);
+        out->createPorts();
+        out->allocPinBuffers(song.root->blockSize);
+        out->midiCables.add(out->newMidiCable(out, track->firstMidiOutput(), out->firstMidiInput()));
+        song.root->children.add(out);
+    }
+};
+
+}  // namespace
+
+TEST(TransportHandoff, EveryStartPlaysTheDownbeatOnceAndNoBlockCarriesTooManyNotes) {
+    LiveSong live;
+    CProject* root = live.song.root;
+    // Written on the device thread, read after it stopped.
+    int downbeats = 0, located = 0;
+    int mostNotesInABlock = 0;
+    enginetest::CurrentProject current(root);
+    enginetest::DeviceThread device(64, [&](const float*, int, const KelvadMidiEvent* midi, int count) {
+        int notes = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!isNoteOn(midi[i].message)) continue;
+            ++notes;
+            if (midiData1(midi[i].message) == kDownbeat) ++downbeats;
+            if (midiData1(midi[i].message) == kLocated) ++located;
+        }
+        mostNotesInABlock = std::max(mostNotesInABlock, notes);
+    });
+    device.start();
+    const int starts = 150;
+    for (int i = 0; i < starts; ++i) {
+        root->stop();
+        root->setPosition(0.0);
+        root->play();
+        ASSERT_TRUE(device.waitBlocks(2 + i % 20));
+        if (i % 3 == 0) {
+            root->setPosition(kLocateTick);  // a locate while playing
+            ASSERT_TRUE(device.waitBlocks(2));
+        }
+    }
+    root->stop();
+    device.stop();
+    // Each start plays the first note once, each locate the note it lands on.
+    EXPECT_EQ(downbeats, starts);
+    EXPECT_EQ(located, (starts + 2) / 3);
+    EXPECT_LE(mostNotesInABlock, 1);  // a 16th is 240 ticks, a block 64
+}
+
+TEST(TransportHandoff, SelectingAProgramWhilePlayingKeepsThePositionAndNeverBunchesNotes) {
+    LiveSong live;
+    CProject* root = live.song.root;
+    CSequencer* seq = live.song.seq;
+    addProgram(seq);  // a second program: the track's lane, no parts
+    selectProgram(seq, 0);
+    int mostNotesInABlock = 0;
+    enginetest::CurrentProject current(root);
+    enginetest::DeviceThread device(64, [&](const float*, int, const KelvadMidiEvent* midi, int count) {
+        int notes = 0;
+        for (int i = 0; i < count; ++i) notes += isNoteOn(midi[i].message);
+        mostNotesInABlock = std::max(mostNotesInABlock, notes);
+    });
+    root->setPosition(0.0);
+    root->play();
+    device.start();
+    for (int i = 0; i < 200; ++i) {
+        selectProgram(seq, i % 2);
+        ASSERT_TRUE(device.waitBlocks(1 + i % 7));
+    }
+    root->stop();
+    device.stop();
+    EXPECT_LE(mostNotesInABlock, 1);
+    EXPECT_GT(seq->positionTicks(), 0.0);
+}
