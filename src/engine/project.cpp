@@ -68,6 +68,7 @@ CProject::CProject(CComp* owner, bool single)
     if (!singleCore) pool->start(processorCount() - 1);
     stretchPool.rebuild(sampleRate, blockSize);
     for (float*& s : scratch) s = newScratch(blockSize);
+    spectrumSamples = newScratch(blockSize);
 }
 
 CProject::~CProject() {
@@ -92,6 +93,8 @@ CProject::~CProject() {
         std::free(s);
         s = nullptr;
     }
+    std::free(spectrumSamples);
+    spectrumSamples = nullptr;
     filesToDelete.deleteFiles();
     deleteAll<CAudioCable>(removedCables);
     deleteAll<CKeyCommand>(keyCommands);
@@ -111,6 +114,9 @@ void CProject::setBlockSize(int n) {
         std::free(s);
         s = newScratch(n);
     }
+    std::free(spectrumSamples);
+    spectrumSamples = newScratch(n);
+    spectrumState.store(0);  // a copy of the old size is not read
     freePinBuffers();
     allocPinBuffers(n);
     CListNode* node = nullptr;

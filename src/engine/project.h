@@ -267,6 +267,14 @@ public:
     CAudioDeviceLink* audioDevice;  // not owned
     bool spectrumEnabled;
     CSpectrum spectrum;
+    // The spectrum's input crosses by hand-off: the idle asks (1), the next
+    // block copies the first Audio Out's input as mono and answers (2); only
+    // then does the idle read the copy, and only after it asks again does a
+    // block write it.
+    std::atomic<int32_t> spectrumState{0};
+    float* spectrumSamples = nullptr;  // block size, made with the scratch buffers
+    int32_t spectrumFrames = 0;
+    void copySpectrumInput(int frames);
     CRemoteBinding remote[16];
     int32_t learnedControllers[5];
     CStr projectPath;

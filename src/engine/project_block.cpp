@@ -93,8 +93,19 @@ void CProject::processBlock(int frames) {
         previewPlayer->render(outChannel->bufferL, outChannel->bufferR, scratch[0], scratch[1], frames);
     }
     if (!offlineActive.load() && metronome && outChannel && outChannel->bufferL) metronome->render(outChannel, frames);
+    if (spectrumState.load(std::memory_order_acquire) == 1) copySpectrumInput(frames);
     transportPulse = 0;
     blockStep.finish();
+}
+
+void CProject::copySpectrumInput(int frames) {
+    CAudioInPin* pin = firstAudioOut ? firstAudioOut->firstAudioInput() : nullptr;
+    if (!pin || !pin->bufferL || !pin->bufferR || !spectrumSamples) return;
+    int n = frames < pin->bufferFrames ? frames : pin->bufferFrames;
+    if (n > blockSize) n = blockSize;
+    for (int i = 0; i < n; ++i) spectrumSamples[i] = (pin->bufferL[i] + pin->bufferR[i]) * 0.5f;
+    spectrumFrames = n;
+    spectrumState.store(2, std::memory_order_release);
 }
 
 void CProject::runSequencers(int frames) {

@@ -81,26 +81,30 @@ void CProject::finishRequest() {
 }
 
 void CProject::computeSpectrum() {
-    CComp* out = findAudioOutComp();
-    CAudioInPin* pin = out ? out->firstAudioInput() : nullptr;
-    if (!pin || !pin->bufferL || !pin->bufferR) return;
-    const int N = pin->bufferFrames < blockSize ? pin->bufferFrames : blockSize;
-    if (N <= 0) return;
-    for (int b = 0; b < CSpectrum::kBands; ++b) spectrum.re[b] = spectrum.im[b] = 0.0;
-    for (int i = 0; i < N; ++i) {
-        const double x = (pin->bufferL[i] + pin->bufferR[i]) * 0.5;
-        const double c = i - N * 0.5;
-        for (int b = 1; b <= CSpectrum::kBands; ++b) {
-            const double w = b * 6.283 / N * c;
-            spectrum.re[b - 1] += std::cos(w) * x;
-            spectrum.im[b - 1] += std::sin(w) * x;
+    // Only a copy the blocks handed over is read, then the next one asked for.
+    if (spectrumState.load(std::memory_order_acquire) != 2) {
+        spectrumState.store(1, std::memory_order_release);
+        return;
+    }
+    const int N = spectrumFrames;
+    if (N > 0) {
+        for (int b = 0; b < CSpectrum::kBands; ++b) spectrum.re[b] = spectrum.im[b] = 0.0;
+        for (int i = 0; i < N; ++i) {
+            const double x = spectrumSamples[i];
+            const double c = i - N * 0.5;
+            for (int b = 1; b <= CSpectrum::kBands; ++b) {
+                const double w = b * 6.283 / N * c;
+                spectrum.re[b - 1] += std::cos(w) * x;
+                spectrum.im[b - 1] += std::sin(w) * x;
+            }
+        }
+        for (int b = 0; b < CSpectrum::kBands; ++b) {
+            double m = std::sqrt(spectrum.re[b] * spectrum.re[b] + spectrum.im[b] * spectrum.im[b]) * 2.0 / N;
+            if (m > spectrum.level[b]) spectrum.level[b] = m;
+            if (spectrum.level[b] > 1.0) spectrum.level[b] = 1.0;
         }
     }
-    for (int b = 0; b < CSpectrum::kBands; ++b) {
-        double m = std::sqrt(spectrum.re[b] * spectrum.re[b] + spectrum.im[b] * spectrum.im[b]) * 2.0 / N;
-        if (m > spectrum.level[b]) spectrum.level[b] = m;
-        if (spectrum.level[b] > 1.0) spectrum.level[b] = 1.0;
-    }
+    spectrumState.store(1, std::memory_order_release);
 }
 
 void CProject::reportErrors() {

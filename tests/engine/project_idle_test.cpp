@@ -153,10 +153,33 @@ TEST(ProjectIdle, MidiActivityFallsToZeroInFourTicks) {
     }
 }
 
+namespace {
+
+// Three cycles of a full-scale sine in every block, on both sides.
+class CThreeCycles : public CComp {
+public:
+    explicit CThreeCycles(CProject* p) : CComp(p) { addOutputChannel(); }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        CChannel* c = firstOutputChannel();
+        for (int i = 0; i < frames; ++i)
+            c->bufferL[i] = c->bufferR[i] = static_cast<float>(std::sin(2 * 3.14159265358979 * 3 * i / frames));
+        endBlock();
+    }
+};
+
+}  // namespace
+
+// The idle asks, a block hands over its input, the next idle reads it.
 TEST(ProjectIdle, SpectrumOfThreeCyclesPerBlockPeaksInBandThree) {
     CProject* p = newProject(true, 256);
-    CAudioInPin* pin = audioOut(p)->firstAudioInput();
-    for (int i = 0; i < 256; ++i) pin->bufferL[i] = pin->bufferR[i] = static_cast<float>(std::sin(2 * 3.14159265358979 * 3 * i / 256));
+    connect(addChild(p, new CThreeCycles(p)), audioOut(p));
+    DeviceRun run;
+    CurrentProject cur(p);
+    run.block(256);
+    p->idle();
+    EXPECT_EQ(p->spectrum.level[2], 0.0);  // nothing handed over yet
+    run.block(256);
     p->idle();
     EXPECT_NEAR(p->spectrum.level[2], 1.0, 0.01);
     for (int b = 0; b < 16; ++b)
