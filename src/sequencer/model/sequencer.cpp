@@ -370,18 +370,25 @@ CComp* CSequencer::findByChannel(CChannel* channel) {
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
     // A program taken out while it plays hands its pending note-offs to the
-    // current program's lanes, so no note hangs.
+    // current program's lanes (which send them at their next block, started
+    // or not), so no note hangs; it stops where it is, so that an undo brings
+    // it back standing still.
     if (CProgram* gone = dynamic_cast<CProgram*>(change->item)) {
         CProgram* cur = currentProgram();
-        if (programs.indexOf(gone) < 0 && cur && cur != gone)
+        if (programs.indexOf(gone) < 0) {
             for (CLane* l : listItems<CLane>(gone->lanes)) {
-                CLane* to = cur->laneOf(l->track);
-                for (int i = 0; to && i < l->pending->count; i++) {
-                    const CMidiBufferEvent& e = l->pending->entries[i];
-                    to->pending->insertSorted(0.0, e.message, e.kind, e.value, e.index, nullptr, nullptr);
+                if (CLane* to = cur && cur != gone ? cur->laneOf(l->track) : nullptr) {
+                    for (int i = 0; i < l->pending->count; i++) {
+                        const CMidiBufferEvent& e = l->pending->entries[i];
+                        to->pending->insertSorted(0.0, e.message, e.kind, e.value, e.index, nullptr, nullptr);
+                    }
+                    l->pending->clear();
                 }
-                l->pending->clear();
+                l->stopVoices();
             }
+            gone->started = 0;
+            gone->stopRequest.store(0);
+        }
         return;
     }
     // Cursors point into the parts' event lists: every lane that holds an
