@@ -93,6 +93,7 @@ CSequencer::CSequencer(CProject* project)
     kind = kindComp;
     type = compSequencer;
     std::memset(stepNotes, 0, sizeof stepNotes);
+    for (std::atomic<CAudioFile*>& f : frozenStreams) f.store(nullptr, std::memory_order_relaxed);
     setDefaultOptions(options);
     editorRect.width = 480;
     editorRect.height = 400;
@@ -124,7 +125,10 @@ CSequencer::~CSequencer() {
     for (CPart* p : listItems<CPart>(clipboard)) delete p;
     clipboard.clear();
     delete grid;
-    // CComp deletes the programs.
+    // While the sequencer is whole: their freeze entries take their files
+    // out of its stream table.
+    for (CBase* p : listItems<CBase>(programs)) delete p;
+    programs.clear();
 }
 
 void CSequencer::openEditor(int how) {
