@@ -385,14 +385,21 @@ TEST(AudioFileName, ExtensionIsPartOfTheFilter) {
 
 namespace {
 
+// Stereo 16-bit frames across many 64 KB chunks, written to the temporary
+// folder; "" when the file was not written.
+std::string chunkedWave(const char* name, int frames) {
+    std::vector<int> s;
+    for (int i = 0; i < frames; ++i) s.push_back((i * 7) % 65536 - 32768), s.push_back((i * 13) % 60000 - 30000);
+    std::string path = testTempDir() + name;
+    return writeFile(path, wav16(2, 44100, s)) ? path : std::string();
+}
+
 // A streamed file across many 64 KB chunks reads the same as in memory,
 // whether the stream thread keeps up, runs alongside, or never runs.
 TEST(AudioFileStreamed, SameAsMemoryAcrossChunks) {
     const int frames = 200000;
-    std::vector<int> s;
-    for (int i = 0; i < frames; ++i) s.push_back((i * 7) % 65536 - 32768), s.push_back((i * 13) % 60000 - 30000);
-    std::string path = testTempDir() + "big.wav";
-    ASSERT_TRUE(writeFile(path, wav16(2, 44100, s)));
+    const std::string path = chunkedWave("big.wav", frames);
+    ASSERT_FALSE(path.empty());
     CAudioFile mem;
     ASSERT_TRUE(mem.open(CStr(path.c_str())));
     for (int mode = 0; mode < 3; ++mode) {
@@ -440,10 +447,8 @@ TEST(AudioFileStreamed, SameAsMemoryAcrossChunks) {
 // frames meet the chunks of 16384 stereo frames there).
 TEST(AudioFileStreamed, ReadAheadLeavesTheReaderOffTheDisk) {
     const int frames = 200000;
-    std::vector<int> s;
-    for (int i = 0; i < frames; ++i) s.push_back((i * 7) % 65536 - 32768), s.push_back((i * 13) % 60000 - 30000);
-    std::string path = testTempDir() + "ahead.wav";
-    ASSERT_TRUE(writeFile(path, wav16(2, 44100, s)));
+    const std::string path = chunkedWave("ahead.wav", frames);
+    ASSERT_FALSE(path.empty());
     for (float step : {1.0f, 1.25f, 0.5f}) {
         CAudioFile f;
         f.streamed = 1;
