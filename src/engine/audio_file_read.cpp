@@ -53,6 +53,11 @@ bool CAudioFile::serviceStreamRequests() {
 // Decodes the data bytes [from, to) (whole frames, inside the data) to out.
 void CAudioFile::serveStreamed(int64_t from, int64_t to, float* out) {
     const int spf = channels;  // floats per frame
+    // A buffer is given up for the next chunk only once it lies wholly
+    // before this read: the next read starts a little before where this one
+    // ends (the interpolator's look-ahead), so a buffer this read only ran
+    // past is still wanted.
+    const int64_t readStart = from;
     while (from < to) {
         CAudioStreamBuffer* hit = nullptr;
         for (CAudioStreamBuffer& b : streamBuf)
@@ -67,7 +72,7 @@ void CAudioFile::serveStreamed(int64_t from, int64_t to, float* out) {
             int32_t st = other.state.load(std::memory_order_acquire);
             int64_t next = static_cast<int64_t>(hit->start) + hit->count;
             if (next < dataBytes() &&
-                (st == kStreamIdle || (st == kStreamReady && other.start + other.count <= from))) {
+                (st == kStreamIdle || (st == kStreamReady && other.start + other.count <= readStart))) {
                 // Only this thread moves a buffer out of idle or ready.
                 other.requestAt = static_cast<int32_t>(next);
                 other.state.store(kStreamRequested, std::memory_order_release);

@@ -4,7 +4,7 @@
 #include "engine/midi_buffer.h"
 #include "framework/base/block_stream.h"
 
-CAudioIn::CAudioIn(CProject* p) : CComp(p), mode(0), firstChannel(-1), secondChannel(-1) {
+CAudioIn::CAudioIn(CProject* p) : CComp(p) {
     name = "Audio In";
     type = compAudioIn;
     for (int32_t& e : channelEnabled) e = 0;
@@ -15,21 +15,20 @@ void CAudioIn::createPorts() {
     if (outputChannels.count == 0) addOutputChannel();
 }
 
-void CAudioIn::prepare(int frames) {
-    CComp::prepare(frames);
-    mode = 0;
-    firstChannel = secondChannel = -1;
+CDeviceChannels CAudioIn::deviceChannels() const {
+    CDeviceChannels d{0, -1, -1};
     for (int i = 0; i < 32; ++i) {
         if (!channelEnabled[i]) continue;
-        if (mode == 0) {
-            firstChannel = i;
-            mode = 1;
+        if (d.mode == 0) {
+            d.first = i;
+            d.mode = 1;
         } else {
-            secondChannel = i;
-            mode = 2;
+            d.second = i;
+            d.mode = 2;
             break;
         }
     }
+    return d;
 }
 
 // The callback fills the channel with device input before the graph pass.
@@ -40,20 +39,19 @@ void CAudioIn::processBlock(int frames) {
 }
 
 void CAudioIn::save(CStream* s) {
+    const CDeviceChannels d = deviceChannels();
     s->writeBlockHeader("chs", 1);
-    s->writeByte(mode & 0xFF);
+    s->writeByte(d.mode & 0xFF);
     s->writeBlockHeader("devs", 2);
-    s->writeByte(firstChannel & 0xFF);
-    s->writeByte(secondChannel & 0xFF);
+    s->writeByte(d.first & 0xFF);
+    s->writeByte(d.second & 0xFF);
 }
 
 void CAudioIn::load(CStream* s, int end) {
     CBlockReader r(s, end);
     while (r.next()) {
-        if (r.name == "chs" && r.size >= 1) {
-            mode = s->readByte() & 0xFF;
-            s->seek(r.payloadEnd(), 0);
-        } else if (r.name == "devs" && r.size >= 2) {
+        // "chs" holds the mode, which the assignment gives again.
+        if (r.name == "devs" && r.size >= 2) {
             int a = static_cast<int8_t>(s->readByte() & 0xFF);
             int b = static_cast<int8_t>(s->readByte() & 0xFF);
             if (a >= 0 && a < 32) channelEnabled[a] = 1;

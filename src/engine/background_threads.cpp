@@ -61,8 +61,8 @@ void CStreamThread::run() {
                         project->streamReadErrors.fetch_add(1);
             }
             if (!terminated.load())
-                for (CComp* c : listItems<CComp>(project->children))
-                    if (c->type == compSequencer) c->refillStreams();
+                for (std::atomic<CComp*>& slot : project->streamClients)
+                    if (CComp* c = slot.load()) c->refillStreams();
             project->streamBusy.store(0);
         }
         sleepMs(10);

@@ -15,6 +15,7 @@
 
 #include "framework/base/base_object.h"
 #include "framework/base/list.h"
+#include "framework/base/shared_value.h"
 #include "framework/base/str.h"
 
 class CComp;
@@ -41,7 +42,7 @@ public:
 
     CComp* owner;
     class CChannel* channel;
-    float level;      // applied squared
+    CSharedValue<float> level;  // applied squared; automation moves it during blocks
     int32_t off;      // an off send adds nothing
     int32_t sendAux;  // carried along when send states are collected
 };

@@ -51,8 +51,8 @@ void CChannel::processDsp(CMidiBufferEvent* events, int frames) {
         int n = frames;
         if (n > in->bufferFrames) n = in->bufferFrames;
         if (n > out->bufferFrames) n = out->bufferFrames;
-        ins->place = placeInsert;
-        ins->hostChannel = this;
+        if (ins->place != placeInsert) ins->place = placeInsert;
+        if (ins->hostChannel != this) ins->hostChannel = this;
         ins->prepare(n);
         copyBuffer(in->bufferL, current->bufferL, n);
         copyBuffer(in->bufferR, current->bufferR, n);

@@ -57,10 +57,12 @@ void CComp::prepare(int frames) {
             zero(c->bufferR, m);
         }
         c->tapState = 0;
+        // Inserts know their place from when they were put in: written
+        // here only when they do not (the GUI reads them while blocks run).
         for (CComp* ins : listItems<CComp>(c->inserts)) {
-            ins->place = placeInsert;
-            ins->hostChannel = c;
-            ins->feedingSequencer = feedingSequencer;
+            if (ins->place != placeInsert) ins->place = placeInsert;
+            if (ins->hostChannel != c) ins->hostChannel = c;
+            if (ins->feedingSequencer != feedingSequencer) ins->feedingSequencer = feedingSequencer;
         }
     }
     for (CMidiBuffer* b : listItems<CMidiBuffer>(midiInputs)) b->clear();

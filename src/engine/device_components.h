@@ -65,19 +65,25 @@ public:
     int32_t port;  // the output port; the callback sends its low byte; -1 none
 };
 
+// The device channels an Audio In or Out uses: the first one or two it is
+// assigned to.
+struct CDeviceChannels {
+    int32_t mode;  // 0 none, 1 mono, 2 stereo
+    int32_t first, second;  // -1 none
+};
+
 // Audio In and Audio Out share one layout.
 class CAudioIn : public CComp {
 public:
     explicit CAudioIn(CProject* project);
     void createPorts() override;
-    void prepare(int frames) override;
     void processBlock(int frames) override;
     void load(CStream* stream, int end) override;
     void save(CStream* stream) override;
     CComp* copy() override;
 
-    int32_t mode;  // device channels in use this block: 0, 1 mono, 2 stereo
-    int32_t firstChannel, secondChannel;  // -1 none
+    // Derived from the assignment each time: the blocks only read.
+    CDeviceChannels deviceChannels() const;
     int32_t channelEnabled[32];  // the device channels it is assigned to
 };
 

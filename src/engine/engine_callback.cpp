@@ -37,14 +37,14 @@ void feedInputs(CProject* p, float** inputs, int nInputs, int start, int n, Kelv
             CAudioIn* a = static_cast<CAudioIn*>(c);
             CChannel* ch = a->firstOutputChannel();
             if (!ch || !ch->bufferL || !ch->bufferR || n > ch->bufferFrames) continue;
+            const CDeviceChannels d = a->deviceChannels();
             const float* l = nullptr;
             const float* r = nullptr;
-            if (a->mode == 1 && a->firstChannel >= 0 && a->firstChannel < nInputs) {
-                l = r = inputs[a->firstChannel];
-            } else if (a->mode == 2 && a->firstChannel >= 0 && a->firstChannel < nInputs && a->secondChannel >= 0 &&
-                       a->secondChannel < nInputs) {
-                l = inputs[a->firstChannel];
-                r = inputs[a->secondChannel];
+            if (d.mode == 1 && d.first < nInputs) {
+                l = r = inputs[d.first];
+            } else if (d.mode == 2 && d.first < nInputs && d.second < nInputs) {
+                l = inputs[d.first];
+                r = inputs[d.second];
             }
             if (!l || !r) continue;
             for (int i = 0; i < n; ++i) {
@@ -66,13 +66,13 @@ int collectOutputs(CProject* p, float** outputs, int nOutputs, int start, int n,
             if (!ch || !ch->bufferL || !ch->bufferR || n > ch->bufferFrames) continue;
             const float* L = ch->bufferL;
             const float* R = ch->bufferR;
-            if (a->mode == 1 && a->firstChannel >= 0 && a->firstChannel < nOutputs) {
-                if (float* o = outputs[a->firstChannel])
+            const CDeviceChannels d = a->deviceChannels();
+            if (d.mode == 1 && d.first < nOutputs) {
+                if (float* o = outputs[d.first])
                     for (int j = 0; j < n; ++j) o[start + j] += (L[j] + R[j]) * 0.5f;
-            } else if (a->mode == 2 && a->firstChannel >= 0 && a->firstChannel < nOutputs && a->secondChannel >= 0 &&
-                       a->secondChannel < nOutputs) {
-                float* oa = outputs[a->firstChannel];
-                float* ob = outputs[a->secondChannel];
+            } else if (d.mode == 2 && d.first < nOutputs && d.second < nOutputs) {
+                float* oa = outputs[d.first];
+                float* ob = outputs[d.second];
                 if (oa)
                     for (int j = 0; j < n; ++j) oa[start + j] += L[j];
                 if (ob)

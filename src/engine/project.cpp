@@ -86,8 +86,11 @@ CProject::~CProject() {
     clearUndoHistory();
     delete previewPlayer;
     previewPlayer = nullptr;
-    deleteAll<CAudioFile>(audioFiles);
+    // The components go while the root is still whole: they reach it as
+    // they go (a sequencer leaves the stream thread's table).
+    deleteAll<CComp>(children);
     deleteAll<CComp>(buses);
+    deleteAll<CAudioFile>(audioFiles);
     stretchPool.clear();
     for (float*& s : scratch) {
         std::free(s);

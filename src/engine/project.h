@@ -328,6 +328,14 @@ public:
     void resumeBackgroundThreads();
     // Errors of the background threads, reported by the GUI idle.
     void reportBackgroundErrors();
+    // The components whose streams the stream thread refills (the song's
+    // sequencers). The thread reads this table, never the component lists,
+    // which steps change while it runs. Beyond the table a component's
+    // streams are read by the audio thread itself, as any that runs dry.
+    static constexpr int kStreamClients = 16;
+    std::atomic<CComp*> streamClients[kStreamClients] = {};
+    void addStreamClient(CComp* comp);
+    void removeStreamClient(CComp* comp);  // returns once no refill of it runs
     CStr audioFolderName;
     CLoaderThread* loaderThread = nullptr;
     CStreamThread* streamThread = nullptr;

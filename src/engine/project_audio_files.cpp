@@ -45,6 +45,22 @@ void CProject::pauseBackgroundThreads() {
 
 void CProject::resumeBackgroundThreads() { threadsPaused.fetch_sub(1); }
 
+void CProject::addStreamClient(CComp* comp) {
+    for (std::atomic<CComp*>& slot : streamClients) {
+        CComp* none = nullptr;
+        if (slot.compare_exchange_strong(none, comp)) return;
+    }
+}
+
+void CProject::removeStreamClient(CComp* comp) {
+    pauseBackgroundThreads();
+    for (std::atomic<CComp*>& slot : streamClients) {
+        CComp* here = comp;
+        slot.compare_exchange_strong(here, nullptr);
+    }
+    resumeBackgroundThreads();
+}
+
 void CProject::wakeLoader() {
     if (loaderThread) loaderThread->signal();
 }

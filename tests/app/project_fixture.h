@@ -139,8 +139,10 @@ inline Built buildProject() {
     root->learnedControllers[0] = 20;
     root->learnedControllers[4] = 24;
     for (int i = 0; i < 16; ++i) root->remote[i].controller = i == 3 ? 70 : -1;
+    root->pauseBackgroundThreads();  // the stream thread walks the file list
     root->audioFiles.add(memoryAudio(100));
     root->audioFiles.add(memoryAudio(37));
+    root->resumeBackgroundThreads();
 
     CGroup* bus = new CGroup(root);
     bus->createPorts();

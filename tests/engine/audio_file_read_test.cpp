@@ -385,14 +385,21 @@ TEST(AudioFileName, ExtensionIsPartOfTheFilter) {
 
 namespace {
 
+// Stereo 16-bit frames across many 64 KB chunks, written to the temporary
+// folder; "" when the file was not written.
+std::string chunkedWave(const char* name, int frames) {
+    std::vector<int> s;
+    for (int i = 0; i < frames; ++i) s.push_back((i * 7) % 65536 - 32768), s.push_back((i * 13) % 60000 - 30000);
+    std::string path = testTempDir() + name;
+    return writeFile(path, wav16(2, 44100, s)) ? path : std::string();
+}
+
 // A streamed file across many 64 KB chunks reads the same as in memory,
 // whether the stream thread keeps up, runs alongside, or never runs.
 TEST(AudioFileStreamed, SameAsMemoryAcrossChunks) {
     const int frames = 200000;
-    std::vector<int> s;
-    for (int i = 0; i < frames; ++i) s.push_back((i * 7) % 65536 - 32768), s.push_back((i * 13) % 60000 - 30000);
-    std::string path = testTempDir() + "big.wav";
-    ASSERT_TRUE(writeFile(path, wav16(2, 44100, s)));
+    const std::string path = chunkedWave("big.wav", frames);
+    ASSERT_FALSE(path.empty());
     CAudioFile mem;
     ASSERT_TRUE(mem.open(CStr(path.c_str())));
     for (int mode = 0; mode < 3; ++mode) {
@@ -430,6 +437,34 @@ TEST(AudioFileStreamed, SameAsMemoryAcrossChunks) {
         }
         stop = true;
         if (streamer.joinable()) streamer.join();
+    }
+}
+
+// Played forward with the stream thread's read-ahead served between reads,
+// a streamed file is read from disk by the reading (audio) thread only for
+// its first chunk, also where a read's look-ahead runs into the next chunk
+// and the read after it starts just before that chunk (reads of 1024
+// frames meet the chunks of 16384 stereo frames there).
+TEST(AudioFileStreamed, ReadAheadLeavesTheReaderOffTheDisk) {
+    const int frames = 200000;
+    const std::string path = chunkedWave("ahead.wav", frames);
+    ASSERT_FALSE(path.empty());
+    for (float step : {1.0f, 1.25f, 0.5f}) {
+        CAudioFile f;
+        f.streamed = 1;
+        ASSERT_TRUE(f.open(CStr(path.c_str())));
+        const int n = 1024;
+        std::vector<float> l(n), r(n), scratch(CAudioFile::scratchFloats(n, step));
+        long first = -1;
+        for (double position = 0; position + n * step < frames - 8; position += n * step) {
+            CAudioReadRequest q;
+            q.count = n, q.position = position, q.step = step, q.scratch = scratch.data();
+            q.regionStart = 0, q.regionLength = frames, q.left = l.data(), q.right = r.data();
+            f.read(q);
+            if (first < 0) first = f.file->tell();
+            f.serviceStreamRequests();
+        }
+        EXPECT_EQ(f.file->tell(), first) << "step " << step;
     }
 }
 

@@ -15,10 +15,10 @@ TEST(AudioInOut, ChannelMappingFromTheEnabledFlags) {
     for (const Case& c : cases) {
         CAudioIn in(&p);
         for (int e : c.enabled) in.channelEnabled[e] = 1;
-        in.prepare(0);
-        EXPECT_EQ(in.mode, c.mode);
-        EXPECT_EQ(in.firstChannel, c.first);
-        EXPECT_EQ(in.secondChannel, c.second);
+        const CDeviceChannels d = in.deviceChannels();
+        EXPECT_EQ(d.mode, c.mode);
+        EXPECT_EQ(d.first, c.first);
+        EXPECT_EQ(d.second, c.second);
     }
 }
 
@@ -26,7 +26,6 @@ TEST(AudioInOut, SaveAndLoadKeepTheChannelsAndThePort) {
     CProject p(nullptr, true);
     CAudioOut out(&p);
     out.channelEnabled[0] = out.channelEnabled[1] = 1;
-    out.prepare(0);
     CMemStream s;
     out.save(&s);
     const int end = s.tell();
@@ -34,7 +33,7 @@ TEST(AudioInOut, SaveAndLoadKeepTheChannelsAndThePort) {
     CAudioOut back(&p);
     back.load(&s, end);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(back.channelEnabled[i], i < 2 ? 1 : 0) << i;
-    EXPECT_EQ(back.mode, 2);
+    EXPECT_EQ(back.deviceChannels().mode, 2);
 
     CMidiOut m(&p);
     CMemStream t;

@@ -13,7 +13,7 @@ namespace {
 struct RoutingRig {
     RoutingRig() : p(newProject(true, 64)) {}
     ~RoutingRig() { delete p; }
-    // The queue runs as after an audio block.
+    // One audio block.
     void block() {
         p->prepare(64);
         p->processBlock(64);

@@ -8,8 +8,7 @@ using namespace enginetest;
 
 namespace {
 
-// A project whose queue runs whenever a test says so (as the audio thread
-// would after a block).
+// A project whose blocks run whenever a test says so.
 struct UndoProject {
     UndoProject() { p = newProject(true, 64); }
     ~UndoProject() { delete p; }

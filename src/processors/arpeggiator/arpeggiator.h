@@ -77,5 +77,7 @@ private:
     void playStep(CArpChordSlot* s, int32_t k, int32_t v, float r, double step, double w, int offset,
                   CMidiBuffer* out);
     double samplesPerTick() const;
+    // Clears the held notes when the GUI asked for it since the last call.
+    void serveClearRequest();
     std::atomic<bool> clearRequested;
 };

@@ -56,7 +56,15 @@ CArpChordSlot* CArpeggiator::startChord(int channel, CArpProgram* p) {
     return &s;
 }
 
+void CArpeggiator::serveClearRequest() {
+    if (clearRequested.exchange(false, std::memory_order_acq_rel)) clearHeldNotes();
+}
+
 void CArpeggiator::handleEvent(const CMidiBufferEvent& e) {
+    // A clear asked for earlier (a power-off, even the track's first one)
+    // comes before this event, never after it: the sequencer hands over
+    // held notes here before the block runs.
+    serveClearRequest();
     if (e.kind != 0) return;
     CArpProgram* p = currentArpProgram();
     if (!p) return;  // consumed without effect
@@ -193,7 +201,7 @@ void CArpeggiator::generate(int frames, int offset, CMidiBuffer* out) {
 
 void CArpeggiator::processBlock(int frames) {
     if (!beginBlock()) return;
-    if (clearRequested.exchange(false, std::memory_order_acq_rel)) clearHeldNotes();
+    serveClearRequest();
     pullMidiInputs(frames);
     CMidiBuffer* in = firstMidiInput();
     CMidiBuffer* out = firstMidiOutput();

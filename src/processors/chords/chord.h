@@ -47,6 +47,9 @@ public:
     // passing it through, then (drainPads) every queued pad event.
     void routeEvent(double time, uint32_t message, CChordSink* sink);
     void drainPads(CChordSink* sink);
+    // Audio thread: note-offs for the notes of the sounding chord, which
+    // stops sounding (the pads were switched off under it).
+    void releaseChord(double time, CChordSink* sink);
 
     CChordPad* playingChord;  // changed on the audio thread only
     CChordPad* clipboard;     // owned

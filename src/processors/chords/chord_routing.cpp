@@ -29,6 +29,14 @@ void CChord::routeEvent(double time, uint32_t message, CChordSink* sink) {
     // Every other event is dropped while the pads are on.
 }
 
+void CChord::releaseChord(double time, CChordSink* sink) {
+    CChordPad* c = playingChord;
+    if (!c) return;
+    for (int32_t i = 0; i < c->sounding.count; i++) sink->send(time, packMidi(0x80, c->sounding[i], 0));
+    c->sounding.reset();
+    selectPad(nullptr);
+}
+
 void CChord::drainPads(CChordSink* sink) {
     uint32_t m;
     while (padBuffer.pop(&m)) routeEvent(0.0, m, sink);

@@ -2,6 +2,9 @@
 
 #include "engine/audio_file.h"
 #include "events.h"
+#include "lane.h"
+#include "program.h"
+#include "sequencer.h"
 
 CFreezeEntry::CFreezeEntry(CComp* f, CChannel* c, CAudioFile* file, CLane* l)
     : clip(newAudioEvent(nullptr)), lane(l), frozen(f), channel(c) {
@@ -11,6 +14,8 @@ CFreezeEntry::CFreezeEntry(CComp* f, CChannel* c, CAudioFile* file, CLane* l)
 }
 
 CFreezeEntry::~CFreezeEntry() {
+    // The disk-streaming thread may be filling the file's buffers.
+    if (lane && lane->program && lane->program->sequencer) lane->program->sequencer->dropFrozenStream(clip->sample);
     delete clip->sample;
     freeEventNode(clip);
 }

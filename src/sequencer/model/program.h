@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/base/base_object.h"
+#include "framework/base/shared_value.h"
 #include "framework/base/list.h"
 
 class CChord;
@@ -55,7 +56,8 @@ public:
     CList timeSigs;     // of CTimeSigPart, owned, by start
     CList tempos;       // of CTempoPart, owned, by start
     CList patterns;     // of CPattern, owned, in play order
-    double position;    // ticks
+    // Ticks; the blocks move it, views and saves read it meanwhile.
+    CSharedValue<double> position;
     double recordStart; // ticks
     double previousPosition;
     int32_t samplePosition;

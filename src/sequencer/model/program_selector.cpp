@@ -24,11 +24,14 @@ void deleteProgram(CSequencer* seq) {
     CUndoAction* step = seq->project->beginUndoStep(CStr("Delete program"), seq, 0x800);
     const int32_t index = seq->currentProgramIndex;
     const int32_t count = seq->programs.count;
-    step->recordRemove(cur, &seq->programs);
     if (count == 1) {
+        // The fresh program comes in first, so that the one going finds a
+        // current program to hand its sounding notes' note-offs to.
         step->recordInsert(seq->newProgram(), &seq->programs, 0);
+        step->recordRemove(cur, &seq->programs);
         step->setIntValue(&seq->currentProgramIndex, 0);
     } else {
+        step->recordRemove(cur, &seq->programs);
         // The last entry going leaves the one before it current, never an
         // index past the list.
         step->setIntValue(&seq->currentProgramIndex, index >= count - 1 ? count - 2 : index);

@@ -93,6 +93,8 @@ CSequencer::CSequencer(CProject* project)
     kind = kindComp;
     type = compSequencer;
     std::memset(stepNotes, 0, sizeof stepNotes);
+    for (std::atomic<CAudioFile*>& f : frozenStreams) f.store(nullptr, std::memory_order_relaxed);
+    if (project) project->addStreamClient(this);
     setDefaultOptions(options);
     editorRect.width = 480;
     editorRect.height = 400;
@@ -106,6 +108,7 @@ CSequencer::CSequencer(CProject* project)
 }
 
 CSequencer::~CSequencer() {
+    if (project) project->removeStreamClient(this);
     delete[] blockL;
     delete[] blockR;
     delete[] readWork;
@@ -124,7 +127,10 @@ CSequencer::~CSequencer() {
     for (CPart* p : listItems<CPart>(clipboard)) delete p;
     clipboard.clear();
     delete grid;
-    // CComp deletes the programs.
+    // While the sequencer is whole: their freeze entries take their files
+    // out of its stream table.
+    for (CBase* p : listItems<CBase>(programs)) delete p;
+    programs.clear();
 }
 
 void CSequencer::openEditor(int how) {
@@ -376,18 +382,25 @@ CComp* CSequencer::findByChannel(CChannel* channel) {
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
     // A program taken out while it plays hands its pending note-offs to the
-    // current program's lanes, so no note hangs.
+    // current program's lanes (which send them at their next block, started
+    // or not), so no note hangs; it stops where it is, so that an undo brings
+    // it back standing still.
     if (CProgram* gone = dynamic_cast<CProgram*>(change->item)) {
         CProgram* cur = currentProgram();
-        if (programs.indexOf(gone) < 0 && cur && cur != gone)
+        if (programs.indexOf(gone) < 0) {
             for (CLane* l : listItems<CLane>(gone->lanes)) {
-                CLane* to = cur->laneOf(l->track);
-                for (int i = 0; to && i < l->pending->count; i++) {
-                    const CMidiBufferEvent& e = l->pending->entries[i];
-                    to->pending->insertSorted(0.0, e.message, e.kind, e.value, e.index, nullptr, nullptr);
+                if (CLane* to = cur && cur != gone ? cur->laneOf(l->track) : nullptr) {
+                    for (int i = 0; i < l->pending->count; i++) {
+                        const CMidiBufferEvent& e = l->pending->entries[i];
+                        to->pending->insertSorted(0.0, e.message, e.kind, e.value, e.index, nullptr, nullptr);
+                    }
+                    l->pending->clear();
                 }
-                l->pending->clear();
+                l->stopVoices();
             }
+            gone->started = 0;
+            gone->stopRequest.store(0);
+        }
         return;
     }
     // Cursors point into the parts' event lists: every lane that holds an

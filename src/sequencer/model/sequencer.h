@@ -99,6 +99,9 @@ public:
     void deleteItem(CBase* item) override {}              // 50
     CComp* findByChannel(CChannel* channel) override;     // 56
     void objectChanged(CUndoChange* change, int arg) override;  // 31
+    // The disk-streaming thread's call: fills the stream buffers that
+    // frozen files asked for (playback/frozen_streams.cpp).
+    void refillStreams() override;                        // 52
 
     // The song blocks (files/): the component payload, one part's blocks
     // (with the table audio events name their file in), and the step after
@@ -157,6 +160,17 @@ public:
 
     // One block of every program (audio thread).
     void processPrograms(int frames, int offset);
+
+    // The streamed files of frozen lanes that refillStreams serves. The
+    // stream thread never walks the song (steps change it while it runs):
+    // a lane adds the file it starts playing (audio thread), and the file's
+    // freeze entry takes it out, holding the background threads off, before
+    // the file goes (GUI thread). With the table full a file is read by the
+    // audio thread itself, a chunk at a time, as any stream that runs dry.
+    static constexpr int kFrozenStreams = 64;
+    void addFrozenStream(CAudioFile* file);
+    void dropFrozenStream(CAudioFile* file);
+    std::atomic<CAudioFile*> frozenStreams[kFrozenStreams];
 
     // Mirrors a track's pins into the sequencer's pin lists (GUI thread,
     // while no block runs) and takes them out again.

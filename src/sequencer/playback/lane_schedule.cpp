@@ -101,6 +101,8 @@ void CLane::schedule(int frames, int offset) {
         track->heldCount = 0;
     }
     if (!program->started) {
+        // Note-offs handed over from a program that went while it played.
+        if (pending->count > 0) flushPendingTo(0);
         // Pads played live while the song stands still still sound.
         renderVoices(frames, offset);
         return;
@@ -249,7 +251,13 @@ void CLane::scheduleSegment(int segLen, int segBase, int offset, double loopStar
                         int64_t len = m->length > 1 ? m->length : 1;
                         if (t0 + len > partEnd) len = partEnd - t0;
                         if (len < 1) len = 1;
-                        const double off = (t0 - blockStart) + segBase * tps + len - 1.0;
+                        double off = (t0 - blockStart) + segBase * tps + len - 1.0;
+                        // The note-off follows the unmoved note, but never
+                        // comes before the note-on (a groove shift past a
+                        // short note's end, or a note-on between samples):
+                        // at the earliest on the note-on's sample, after it.
+                        const double onSample = -fastFloor(-(at + segBase));
+                        if (off < onSample * tps) off = onSample * tps;
                         pending->insertSorted(off, packMidi(0x80 | (msg & 0x0F), midiData1(msg), midiData2(msg)),
                                               midiEntryMessage, 1.0f, 0, e, part);
                     }

@@ -51,6 +51,8 @@ void CLane::seek(double x, double shift, bool automationOnly) {
             CClipVoice* v = startVoice(nullptr, clip, file, 0, file->frameCount - 1, 0, 0, 0, 0.0f, 960, x + shift,
                                        nullptr, 0, 0);
             if (v) v->channel = f->channel;
+            // The disk-streaming thread reads ahead of it from now on.
+            seq->addFrozenStream(file);
         }
         automationOnly = true;
     }

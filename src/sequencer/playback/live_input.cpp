@@ -104,6 +104,12 @@ void CProgram::liveInput(CLane* lane, int frames, int offset) {
         CMidiBuffer* out = t->firstMidiOutput();
         if (!in || !out) return;
         const bool chordOn = t->chord && t->chord->power > 0;
+        if (!chordOn && t->chord && t->chord->selectedPad()) {
+            // Switched off under a chord: its notes end before anything
+            // else passes thru.
+            CTrackChordSink sink(this, t, out, true);
+            t->chord->releaseChord(offset, &sink);
+        }
         if (admits(sequencer->options[kOptThruMode], t) && !noteTrigger) {
             for (int i = 0; i < in->count; i++) {
                 CMidiBufferEvent* e = &in->entries[i];

@@ -106,7 +106,9 @@ void CSequencer::processBlock(int frames) {
         CMidiBuffer* back = arp->firstMidiOutput();
         if (!out || !in || !back) continue;
         if (arp->switchOnRequested.load()) {
-            // Notes already sounding join the figure.
+            // Notes already sounding join the figure. Their own note-offs
+            // will reach the arpeggiator (they end the figure), never the
+            // instrument: the notes end here, ahead of the figure's first step.
             if (CLane* lane = cur ? cur->laneOf(t) : nullptr)
                 for (int i = 0; i < lane->pending->count; i++) {
                     const CMidiBufferEvent& e = lane->pending->entries[i];
@@ -114,6 +116,7 @@ void CSequencer::processBlock(int frames) {
                     on.time = 0.0;
                     on.message = 0x90u | (e.message & 0x0F) | (e.message & 0xFFFF00u);
                     arp->handleEvent(on);
+        back->add(0.0, e.message, midiEntryMessage, 1.0f, 0, nullptr, nullptr);
                 }
             arp->setPower(1);
             arp->switchOnRequested.store(0);

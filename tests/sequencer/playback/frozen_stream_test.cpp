@@ -1,0 +1,134 @@
+// A frozen lane's file streams from disk on the disk-streaming thread: the
+// audio thread reads its first chunk (where the voice starts) and then
+// finds every later chunk read ahead, while the track's channel carries the
+// file's samples unchanged. Unfreezing while the thread runs waits for it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/channel.h"
+#include "sequencer/model/freeze_entry.h"
+#include "song_fixture.h"
+#include "test_support.h"
+
+using namespace seqtest;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBlock = 1024;
+constexpr int kFrames = 100000;  // six stream chunks of stereo 16-bit frames
+
+int16_t sampleAt(int i, int channel) { return static_cast<int16_t>((i * 7 + channel * 5000) % 30000 - 15000); }
+
+// The file on disk, opened streamed like a relinked frozen file.
+CAudioFile* frozenFile(const std::string& name) {
+    std::vector<int16_t> v;
+    for (int i = 0; i < kFrames; i++) {
+        v.push_back(sampleAt(i, 0));
+        v.push_back(sampleAt(i, 1));
+    }
+    const std::vector<uint8_t> bytes = waveBytes(v, kRate, 2);
+    const std::string path = testTempDir() + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return nullptr;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    CAudioFile* file = new CAudioFile;
+    file->streamed = 1;
+    if (!file->open(CStr(path.c_str()))) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+struct FrozenLane {
+    Song song{kBlock, static_cast<float>(kRate)};
+    CTrack* track = song.addTrack(kTrackAudio);
+    CLane* lane = song.lane(track);
+    CFreezeEntry* entry = nullptr;
+    CAudioFile* file = nullptr;
+
+    explicit FrozenLane(const std::string& name) {
+        song.root->loopOn = 0;
+        file = frozenFile(name);
+        if (file) {
+            entry = new CFreezeEntry(track, track->firstOutputChannel(), file, lane);
+            lane->freezeEntries.add(entry);
+        }
+    }
+    // Blocks of the song; after each, what the stream thread would do
+    // before the next. True when the channel held the file's frames.
+    bool play(int blocks, const std::function<void()>& between) {
+        bool same = true;
+        for (int b = 0; b < blocks; b++) {
+            song.block();
+            const CChannel* ch = track->firstOutputChannel();
+            for (int i = 0; i < kBlock; i++) {
+                const int frame = static_cast<int>(song.done) - kBlock + i;
+                same = same && ch->bufferL[i] == sampleAt(frame, 0) / 32768.0f &&
+                       ch->bufferR[i] == sampleAt(frame, 1) / 32768.0f;
+            }
+            between();
+        }
+        return same;
+    }
+    // Where the audio thread's own handle of the file stands.
+    long audioThreadReads() const { return file->file ? file->file->tell() : -1; }
+};
+
+}  // namespace
+
+TEST(FrozenStreams, TheSequencerRefillsWhatAFrozenVoiceAskedFor) {
+    FrozenLane f("frozen-refill.wav");
+    ASSERT_NE(f.file, nullptr);
+    f.song.play();
+    ASSERT_TRUE(f.play(1, [] {}));
+    const long first = f.audioThreadReads();
+    EXPECT_GT(first, 0);
+    // The stream thread's call on the sequencer, between every two blocks.
+    EXPECT_TRUE(f.play(kFrames / kBlock - 1, [&] { f.song.seq->refillStreams(); }));
+    EXPECT_EQ(f.audioThreadReads(), first) << "the audio thread read the disk";
+}
+
+TEST(FrozenStreams, TheStreamThreadKeepsAFrozenLaneFedAndLetsItGo) {
+    FrozenLane f("frozen-thread.wav");
+    ASSERT_NE(f.file, nullptr);
+    CProject* root = f.song.root;
+    root->startBackgroundThreads();
+    f.song.play();
+    ASSERT_TRUE(f.play(1, [] {}));
+    const long first = f.audioThreadReads();
+    // Each block waits (two seconds at most) until the thread has read what
+    // the voice asked for.
+    bool served = true;
+    EXPECT_TRUE(f.play(kFrames / kBlock / 2, [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto waiting = [&] {
+            for (const CAudioStreamBuffer& b : f.file->streamBuf) {
+                const int32_t s = b.state.load();
+                if (s == kStreamRequested || s == kStreamReading) return true;
+            }
+            return false;
+        };
+        while (waiting() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        served = served && !waiting();
+    }));
+    EXPECT_TRUE(served);
+    EXPECT_EQ(f.audioThreadReads(), first) << "the audio thread read the disk";
+
+    // Unfrozen while the thread runs (as a second freeze does): the file
+    // goes once the thread has let go of it, and the thread runs on.
+    f.song.root->stop();
+    f.song.block();
+    f.lane->freezeEntries.remove(f.entry);
+    delete f.entry;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const std::atomic<CAudioFile*>& s : f.song.seq->frozenStreams) EXPECT_EQ(s.load(), nullptr);
+    root->stopBackgroundThreads();
+}
