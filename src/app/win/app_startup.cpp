@@ -1,6 +1,7 @@
 #include "app/app_startup.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,15 +55,23 @@ void writeRunStatus(CProject* project, CAudioDevice* device) {
     if (!path || !*path) return;
     FILE* f = std::fopen(path, "w");
     if (!f) return;
-    std::fprintf(f, "blocks=%d\nsamples=%d\ndriver=%d\nrunning=%d\nposition=%d\nloop=%d\n", project->blockStamp,
-                 project->sampleCounter, device ? device->driverType : -1,
-                 device && device->isRunning() ? 1 : 0, static_cast<int>(project->position), project->loopOn);
+    APTTYPE apartment = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    const bool sta = SUCCEEDED(CoGetApartmentType(&apartment, &qualifier)) &&
+                     (apartment == APTTYPE_STA || apartment == APTTYPE_MAINSTA);
+    std::fprintf(f, "blocks=%d\nsamples=%d\ndriver=%d\nrunning=%d\nposition=%d\nloop=%d\ncom=%d\n",
+                 project->blockStamp, project->sampleCounter, device ? device->driverType : -1,
+                 device && device->isRunning() ? 1 : 0, static_cast<int>(project->position), project->loopOn,
+                 sta ? 1 : 0);
     std::fclose(f);
 }
 
 }  // namespace
 
 void appStartup() {
+    // The shell's ShellExecute (the Help menu's pages) may run shell
+    // extensions through COM: the GUI thread is a single-threaded apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     CIniFile ini(settingsFilePath());
     CApp* app = new CApp;
     registerComponentFactory();
@@ -111,4 +120,5 @@ void appStartup() {
     currentProject.store(nullptr);
     delete project;
     delete app;
+    if (SUCCEEDED(com)) CoUninitialize();
 }

@@ -13,6 +13,7 @@
 #include "engine/metronome.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/process.h"
 #include "framework/gui/app.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
@@ -255,7 +256,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
         shellMessageBox(this, CStr("About"), programTitle(), 1);
         return;
     }
-    if (!address.isEmpty()) ShellExecuteA(nullptr, "open", address.text(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (!address.isEmpty()) shellOpen(address);
 }
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
