@@ -57,6 +57,9 @@ public:
     bool keyDown(int key, int modifiers) override;
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
+    // Minimised, the window's own rectangle is its icon's: the record gets
+    // the placement it comes back to.
+    void storeRect() override;
     int shownPage() override { return currentPage; }
     void switchPage(int page) override;
 
@@ -69,6 +72,9 @@ public:
     // and maximised state of this window (the reader asks only when the
     // settings allow it). A record no screen could show is passed over.
     void placeFromProject(const CEditorRect& r);
+    // The stored rectangle moved and cut to the monitor it overlaps most;
+    // one on no monitor becomes the default rectangle on the first one.
+    void placeOnMonitor(CEditorRect* r);
 
     // Start-up pieces.
     void registerOptions();

@@ -89,10 +89,10 @@ void appStartup() {
     const CStr editor("editor");
     CEditorRect& r = project->editorRect;
     r.maximised = ini.readInt(editor, CStr("maximized"), 0);
-    r.x = ini.readInt(editor, CStr("left"), 100);
-    r.y = ini.readInt(editor, CStr("top"), 100);
-    r.width = ini.readInt(editor, CStr("width"), 960);
-    r.height = ini.readInt(editor, CStr("height"), 640);
+    r.x = ini.readInt(editor, CStr("left"), kDefaultLeft);
+    r.y = ini.readInt(editor, CStr("top"), kDefaultTop);
+    r.width = ini.readInt(editor, CStr("width"), kDefaultWidth);
+    r.height = ini.readInt(editor, CStr("height"), kDefaultHeight);
 
     const int32_t flags = windowCaption | windowApp | windowResizable | windowMinimizeBox | windowMaximizeBox |
                           windowFrameOnly;
