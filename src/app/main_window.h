@@ -86,17 +86,25 @@ public:
     bool mainKeyDown(int key, int modifiers);
 
     // Saving, opening, recent projects.
-    void saveCommand();
-    void saveAsCommand();
+    // Each true when the project was written to its file.
+    bool saveCommand();
+    bool saveAsCommand();
     bool saveProject(bool askPath);
-    void saveWithAudio(CStr target);
+    bool saveWithAudio(CStr target);
     void setAsDefaultProject();
     bool safeSave(CStr target);
     void openCommand();
     void openLastCommand();
     void newProjectCommand();
+    // Ignored while a request is pending or a save runs (its questions run
+    // the message loop).
     void requestProjectChange(int kind, CStr path);
+    // Nothing changes unless the file is a project: a file of another kind
+    // must not become the project's file (the next save would overwrite it).
     void openProject(CStr path, bool remember);
+    // False, after a message naming the file, for a path the program's file
+    // calls cannot use.
+    bool usablePath(const CStr& path);
     void setProjectPath(CStr path);
     void updateCaption();
     void updateRecentList(CStr path);

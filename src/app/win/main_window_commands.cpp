@@ -96,10 +96,12 @@ void CMainWindow::close() {
     if (!visible) return;
     if (project->modified && shouldPromptSave()) {
         int answer = shellMessageBox(this, CStr(savePromptCaption), savePromptText(project->projectPath), 4 | 8 | 2);
-        if (answer == 4)
-            saveCommand();
-        else if (answer != 8)
+        // Yes closes only once the project is saved.
+        if (answer == 4) {
+            if (!saveCommand()) return;
+        } else if (answer != 8) {
             return;
+        }
     }
     closeFloatingWindows();
     saveWindowState();
