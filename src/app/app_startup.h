@@ -6,3 +6,6 @@
 extern void* appInstance;
 
 void appStartup();
+
+// The main window's rectangle when [editor] has none.
+constexpr int kDefaultLeft = 100, kDefaultTop = 100, kDefaultWidth = 960, kDefaultHeight = 640;

@@ -6,7 +6,10 @@ CAudioStartup configureAudioDevice(CIniFile* ini, CStartupDevice* device, void (
                                    void* context) {
     CAudioStartup result;
     const CStr audio("audio");
-    device->setDriverType(ini->readInt(audio, CStr("driver"), device->driverType()));
+    // 0 is the bridge library; a value the program does not know would list
+    // no driver at all, so it means DirectSound like 1.
+    const int driver = ini->readInt(audio, CStr("driver"), device->driverType());
+    device->setDriverType(driver == 0 ? 0 : 1);
     if (device->driverCount() == 0) {
         device->setBufferSize(2048);
         if (device->driverType() == 0) device->setDriverType(1);

@@ -34,7 +34,8 @@ struct CAudioStartup {
     int32_t outputs = 0;
 };
 
-// Steps 8 to 14 of the start-up: [audio] "driver", "buffersize",
+// Steps 8 to 14 of the start-up: [audio] "driver" (0 the bridge library,
+// anything else DirectSound), "buffersize",
 // "samplerate", "deviceRec", "device"; [Audio inputs] / [Audio outputs]
 // "channel0".."channel31"; [MIDI inputs] / [MIDI outputs] "device0" ..
 // "device15". noDriverMessage runs (after the driver steps, before MIDI)

@@ -100,8 +100,6 @@ const DefaultCommand defaults[kDefaultKeyCommands] = {
     {"showparams", "Show track params", 'p', keyShift, 4},
 };
 
-int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 // A whole decimal number (sign allowed, blanks around it), or false.
 bool parseNumber(const CStr& text, int32_t* out) {
     CStr t = text.trim();
@@ -148,16 +146,4 @@ void applyShortcutLine(CList* table, const CStr& line) {
 
 void applyShortcutOverrides(CList* table, CStrList* lines) {
     for (int i = 0; i < lines->count(); ++i) applyShortcutLine(table, lines->getAt(i));
-}
-
-CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context) {
-    const int mods = modifiers & (keyShift | keyCtrl | keyAlt);
-    CListNode* n = nullptr;
-    while (CKeyCommand* k = static_cast<CKeyCommand*>(table->next(n))) {
-        if (k->key == 0 || upperKey(k->key) != upperKey(key)) continue;
-        if ((k->modifiers & (keyShift | keyCtrl | keyAlt)) != mods) continue;
-        if (k->context >= 1 && k->context != context) continue;
-        return k;
-    }
-    return nullptr;
 }

@@ -28,6 +28,3 @@ void buildKeyCommands(CProject* project);
 // without "," changes nothing.
 void applyShortcutLine(CList* table, const CStr& line);
 void applyShortcutOverrides(CList* table, CStrList* lines);
-// The first command that the key and modifiers select in a window whose
-// component type is context (see CCompPanel::dispatchKeyCommand).
-CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context);

@@ -57,6 +57,9 @@ public:
     bool keyDown(int key, int modifiers) override;
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
+    // Minimised, the window's own rectangle is its icon's: the record gets
+    // the placement it comes back to.
+    void storeRect() override;
     int shownPage() override { return currentPage; }
     void switchPage(int page) override;
 
@@ -69,6 +72,9 @@ public:
     // and maximised state of this window (the reader asks only when the
     // settings allow it). A record no screen could show is passed over.
     void placeFromProject(const CEditorRect& r);
+    // The stored rectangle moved and cut to the monitor it overlaps most;
+    // one on no monitor becomes the default rectangle on the first one.
+    void placeOnMonitor(CEditorRect* r);
 
     // Start-up pieces.
     void registerOptions();
@@ -80,17 +86,25 @@ public:
     bool mainKeyDown(int key, int modifiers);
 
     // Saving, opening, recent projects.
-    void saveCommand();
-    void saveAsCommand();
+    // Each true when the project was written to its file.
+    bool saveCommand();
+    bool saveAsCommand();
     bool saveProject(bool askPath);
-    void saveWithAudio(CStr target);
+    bool saveWithAudio(CStr target);
     void setAsDefaultProject();
     bool safeSave(CStr target);
     void openCommand();
     void openLastCommand();
     void newProjectCommand();
+    // Ignored while a request is pending or a save runs (its questions run
+    // the message loop).
     void requestProjectChange(int kind, CStr path);
+    // Nothing changes unless the file is a project: a file of another kind
+    // must not become the project's file (the next save would overwrite it).
     void openProject(CStr path, bool remember);
+    // False, after a message naming the file, for a path the program's file
+    // calls cannot use.
+    bool usablePath(const CStr& path);
     void setProjectPath(CStr path);
     void updateCaption();
     void updateRecentList(CStr path);

@@ -67,6 +67,10 @@ private:
     std::vector<uint8_t> mixerPayload;
 };
 
+// True when the stream starts with the project file's magic "QVF"; the
+// stream is left at its start.
+bool isProjectStream(CStream* s);
+
 // Writes the whole project; false when a write failed (then the message
 // "There was an error saving " + path). Clears the modified flag.
 bool writeProject(CProject* project, CProjectFileHost* host, CStream* s);

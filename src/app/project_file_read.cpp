@@ -349,14 +349,24 @@ void resetProject(CProject* project, CProjectFileHost* host) {
 
 }  // namespace
 
+bool isProjectStream(CStream* s) {
+    if (!s) return false;
+    s->seek(0, 0);
+    bool magic = false;
+    if (s->getSize() >= 7 && s->readInt() == 3) {
+        char m[3];
+        magic = s->read(m, 3) == 3 && m[0] == 'Q' && m[1] == 'V' && m[2] == 'F';
+    }
+    s->seek(0, 0);
+    return magic;
+}
+
 bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     if (!project || !host || !s) return false;
     registerComponentFactory();
-    s->seek(0, 0);
+    if (!isProjectStream(s)) return false;
     const int total = s->getSize();
-    if (total < 7 || s->readInt() != 3) return false;
-    char magic[3];
-    if (s->read(magic, 3) != 3 || magic[0] != 'Q' || magic[1] != 'V' || magic[2] != 'F') return false;
+    s->seek(7, 0);
 
     const CStr path = project->projectPath;
     project->clear();

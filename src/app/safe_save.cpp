@@ -18,16 +18,24 @@ namespace {
 
 CSaveFiles diskFiles;
 
-// The target's folder with its separator, "" for a bare name.
-CStr folderOf(const CStr& path) { return pathFolder(path); }
+// Names tried for the temporary file before the save gives up.
+constexpr int kMaxTempNames = 100000;
+
+// "temp_file_name.qv", then "temp_file_name1.qv", ... in the target's
+// folder ("" for a bare name).
+CStr tempName(const CStr& target, int i) {
+    const CStr folder = pathFolder(target);
+    return i == 0 ? folder + CStr("temp_file_name.qv") : folder + CStr("temp_file_name") + intToStr(i) + CStr(".qv");
+}
 
 }  // namespace
 
 bool CSaveFiles::exists(const CStr& path) { return fileExists(path); }
 
-CStream* CSaveFiles::create(const CStr& path) {
-    CFileStream* s = new CFileStream(path, 1);
+CStream* CSaveFiles::create(const CStr& path, bool* taken) {
+    CFileStream* s = new CFileStream(path, 2);
     if (!s->isOpen()) {
+        if (taken) *taken = s->existed;
         delete s;
         return nullptr;
     }
@@ -67,17 +75,23 @@ bool CSaveFiles::replace(const CStr& source, const CStr& target) { return moveFi
 
 CStr saveTempPath(const CStr& target, CSaveFiles* files) {
     if (!files) files = &diskFiles;
-    CStr folder = folderOf(target);
-    CStr path = folder + CStr("temp_file_name.qv");
-    for (int i = 1; files->exists(path); ++i) path = folder + CStr("temp_file_name") + intToStr(i) + CStr(".qv");
-    return path;
+    int i = 0;
+    while (files->exists(tempName(target, i))) ++i;
+    return tempName(target, i);
 }
 
 CSaveResult safeSaveFile(const CSaveRequest& r, CStr* tempPath) {
     CSaveFiles* files = r.files ? r.files : &diskFiles;
-    CStr temp = saveTempPath(r.target, files);
+    CStr temp;
+    CStream* s = nullptr;
+    bool taken = true;
+    for (int i = 0; !s && taken && i < kMaxTempNames; ++i) {
+        temp = tempName(r.target, i);
+        if (files->exists(temp)) continue;
+        taken = false;
+        s = files->create(temp, &taken);
+    }
     if (tempPath) *tempPath = temp;
-    CStream* s = files->create(temp);
     bool ok = s != nullptr;
     if (s) {
         ok = r.write && r.write(r.context, s);

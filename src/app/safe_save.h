@@ -15,8 +15,10 @@ class CSaveFiles {
 public:
     virtual ~CSaveFiles() {}
     virtual bool exists(const CStr& path);
-    // A stream that creates or truncates the file; null when it cannot.
-    virtual CStream* create(const CStr& path);
+    // A stream on a new file; null when it cannot be made, with *taken set
+    // when a file of that name exists (another program may make one at any
+    // time: it is never emptied).
+    virtual CStream* create(const CStr& path, bool* taken);
     // Flushes the stream's file to the disk and closes it; true when every
     // byte written reached the file. Deletes the stream.
     virtual bool finish(CStream* stream);
@@ -46,7 +48,9 @@ struct CSaveRequest {
     CSaveFiles* files = nullptr;  // null: the disk
 };
 
-// "temp_file_name.qv" in the target's folder, else with 1, 2, ... added.
+// "temp_file_name.qv" in the target's folder, else with 1, 2, ... added:
+// the first name that is free. The save creates it as a new file and
+// takes the next free name when another program made one meanwhile.
 CStr saveTempPath(const CStr& target, CSaveFiles* files);
 CSaveResult safeSaveFile(const CSaveRequest& request, CStr* tempPath);
 

@@ -39,6 +39,16 @@ CDroppedKind droppedFileKind(const CStr& path) {
     return droppedOther;
 }
 
+CStr unusablePathText(const CStr& path) {
+    if (path.find("?") >= 0)
+        return CStr("Cannot open ") + path + CStr(": its name has characters that the system's language for "
+                                                  "programs cannot hold. Rename it and try again.");
+    if (path.length() > kMaxPathLength)
+        return CStr("Cannot open ") + path + CStr(": its path is longer than ") + intToStr(kMaxPathLength) +
+               CStr(" characters. Move it to a shorter path and try again.");
+    return CStr();
+}
+
 CStr updateCheckAddress() {
     char text[512];
     std::snprintf(text, sizeof text, updateCheckLink, "win", versionText, shortVersion, releaseDate);

@@ -1,7 +1,8 @@
 #pragma once
 // Small decisions of the application shell, kept apart from the windows so
 // that they are tested directly: the save question, the look chosen at
-// start-up, the updated notice, what a dropped file is, the update link.
+// start-up, the updated notice, what a dropped file is, paths that cannot be
+// used, the update link.
 
 #include "framework/base/str.h"
 
@@ -20,6 +21,13 @@ bool isUpdatedRelease(const CStr& stored, const CStr& release);
 
 enum CDroppedKind { droppedOther = 0, droppedProject = 1, droppedLook = 2, droppedControlSet = 3 };
 CDroppedKind droppedFileKind(const CStr& path);
+
+// A path the program's file calls (ANSI, at most MAX_PATH with its ending
+// zero) cannot use: a character the code page cannot hold arrives as '?',
+// which no file name contains. The message names the file ("" when the
+// path is usable).
+constexpr int kMaxPathLength = 259;
+CStr unusablePathText(const CStr& path);
 
 // The Help menu's manual update check, with os "win", the version, the
 // version code and the release date filled in.

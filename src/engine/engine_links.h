@@ -8,6 +8,8 @@
 #include "framework/base/base_object.h"
 #include "framework/base/str.h"
 
+class CList;
+
 // The audio device as the project root sees it (the device derives from it).
 class CAudioDeviceLink {
 public:
@@ -48,3 +50,9 @@ public:
     int32_t modifiers;  // 16 Shift, 32 Ctrl, 64 Alt
     int32_t context;    // below 1: every window; else a component type
 };
+
+// The command a key selects in a window of a component of the given type:
+// the first of the table (a list of CKeyCommand) whose key matches,
+// letters in either case, whose modifiers (Shift, Ctrl, Alt) equal the
+// pressed ones, and whose context is below 1 or that type; null for none.
+CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context);

@@ -92,6 +92,9 @@ void CProject::gatherSamples() {
     if (folder.isEmpty() || !isDirectory(folder)) return;
     const CStr inFolder = pathAddSlash(folder).upper();
     for (CAudioFile* f : listItems<CAudioFile>(audioFiles)) {
+        // A take of the unsaved project is moved by the save's write, which
+        // also lets its temporary file go.
+        if (f->takeFlag) continue;
         // A file already there stays, whether it streams or sits in memory
         // (copying it again would add a copy at every save).
         if (f->path.isEmpty() || pathAddSlash(pathFolder(f->path)).upper() == inFolder) continue;

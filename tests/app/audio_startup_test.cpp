@@ -18,7 +18,8 @@ public:
         type = t;
         calls.push_back("type" + std::to_string(t));
     }
-    int driverCount() override { return type == 0 ? bridgeDrivers : directSoundDevices; }
+    // Like the real device, a type it does not know lists nothing.
+    int driverCount() override { return type == 0 ? bridgeDrivers : type == 1 ? directSoundDevices : 0; }
     int bufferSize() override { return frames; }
     void setBufferSize(int f) override { frames = f; }
     int sampleRate() override { return rate; }
@@ -96,6 +97,34 @@ TEST(AudioStartup, BridgeDriversKeepTheBridgeAndItsBufferSize) {
     EXPECT_EQ(d.type, 0);
     EXPECT_EQ(d.frames, 1024);
     EXPECT_EQ(d.started, 0);
+}
+
+// 0 is the bridge library; 1 and any value the program does not know is
+// DirectSound, so a damaged setting still gives sound.
+TEST(AudioStartup, ADriverValueOtherThanTheBridgeMeansDirectSound) {
+    struct Case {
+        const char* ini;
+        int bridgeDrivers;
+        const char* firstCall;
+        int type;
+    };
+    const Case cases[] = {
+        {"[audio]\ndriver=0", 1, "type0", 0},
+        {"[audio]\ndriver=1", 1, "type1", 1},
+        {"[audio]\ndriver=2", 1, "type1", 1},
+        {"[audio]\ndriver=-1", 1, "type1", 1},
+        {"[audio]\ndriver=99", 0, "type1", 1},
+    };
+    for (const Case& c : cases) {
+        FakeDevice d;
+        d.bridgeDrivers = c.bridgeDrivers;
+        CAudioStartup r = Startup(c.ini).run(d);
+        ASSERT_FALSE(d.calls.empty()) << c.ini;
+        EXPECT_EQ(d.calls[0], c.firstCall) << c.ini;
+        EXPECT_EQ(d.type, c.type) << c.ini;
+        EXPECT_TRUE(r.started) << c.ini;
+        EXPECT_EQ(messages, 0) << c.ini;
+    }
 }
 
 TEST(AudioStartup, ChannelsWithoutSectionsOpenTheFirstPairs) {

@@ -10,10 +10,6 @@ namespace {
 class KeyCommands : public testing::Test {
 protected:
     void SetUp() override { buildKeyCommands(&project); }
-    CStr find(int key, int mods, int context) {
-        CKeyCommand* k = findKeyCommand(&project.keyCommands, key, mods, context);
-        return k ? k->command : CStr("(none)");
-    }
     CKeyCommand* named(const char* name) {
         CListNode* n = nullptr;
         while (CKeyCommand* k = static_cast<CKeyCommand*>(project.keyCommands.next(n)))
@@ -36,35 +32,6 @@ TEST_F(KeyCommands, DefaultTableHasItsRowsInOrder) {
     EXPECT_EQ(at(78)->caption, "Show track params");
     EXPECT_EQ(named("tempo-track")->key, 0);
     EXPECT_EQ(named("rewindToPlay")->caption, "Rewind to last play");
-}
-
-struct KeyCase {
-    int key, mods, context;
-    const char* command;
-};
-
-TEST_F(KeyCommands, KeysFindTheFirstMatchingCommandOfTheContext) {
-    const KeyCase cases[] = {
-        {'f', 32, 4, "find"},          // find comes before freeze
-        {'F', 32, 0, "find"},          // either case of the letter
-        {'x', 16, 4, "snapNext"},      // before crossfade
-        {'s', 0, 4, "solo"},           // sequencer windows only
-        {'s', 0, 1, "(none)"},
-        {'s', 0, 0, "(none)"},
-        {'s', 32, 4, "save"},          // the file context applies everywhere
-        {'s', 32, 1, "save"},
-        {'s', 32 | 64, 4, "(none)"},   // an extra modifier matches nothing
-        {'s', 48, 1, "saveas"},
-        {'0', 0, 1, "stop"},           // digit 0, not the letter O
-        {'o', 0, 4, "objectbar"},
-        {'o', 0, 1, "(none)"},
-        {-9, 0, 1, "play"},
-        {-9, 16, 1, "playselection"},
-        {'+', 32, 4, "trackzoomin"},
-        {0, 0, 4, "(none)"},           // tempo-track has no key
-    };
-    for (const KeyCase& c : cases)
-        EXPECT_EQ(find(c.key, c.mods, c.context), c.command) << c.key << "/" << c.mods << "/" << c.context;
 }
 
 struct OverrideCase {
@@ -102,7 +69,6 @@ TEST_F(KeyCommands, EveryCommandOfTheNameTakesTheOverride) {
     EXPECT_EQ(named("save")->modifiers, 64);
     EXPECT_EQ(second->key, 120);
     EXPECT_EQ(second->modifiers, 64);
-    EXPECT_EQ(find(120, 64, 0), "save");
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ public:
 // The disk's operations, each of which can be made to fail.
 class FailingFiles : public CSaveFiles {
 public:
-    CStream* create(const CStr& path) override {
+    CStream* create(const CStr& path, bool* taken) override {
         if (failCreate) return nullptr;
         if (room >= 0) return new ShortStream(path, room);
-        return CSaveFiles::create(path);
+        return CSaveFiles::create(path, taken);
     }
     bool finish(CStream* s) override {
         bool ok = CSaveFiles::finish(s);
@@ -147,6 +147,36 @@ TEST(SafeSave, AnExistingTemporaryFileIsLeftAloneAndTheNextNameUsed) {
     EXPECT_EQ(std::string(temp.text()), dir + "temp_file_name2.qv");
     EXPECT_EQ(readAll(dir + "temp_file_name.qv"), "someone else's");
     EXPECT_EQ(readAll(dir + "temp_file_name1.qv"), "and another");
+    EXPECT_EQ(readAll(target), newProject);
+}
+
+// Another program makes "temp_file_name.qv" between the look for a free
+// name and the save's open: the save takes the next name, and the other
+// program's file is neither emptied nor moved over the target.
+class RacedFiles : public CSaveFiles {
+public:
+    bool exists(const CStr& path) override {
+        if (raced.empty() || std::string(path.text()) != raced) return CSaveFiles::exists(path);
+        writeAll(raced, "someone else's");
+        return false;
+    }
+    std::string raced;
+};
+
+TEST(SafeSave, TheTemporaryFileIsCreatedAsANewFile) {
+    const std::string dir = testTempDir();
+    const std::string target = dir + "song.qv";
+    writeAll(target, "old project");
+    RacedFiles files;
+    files.raced = dir + "temp_file_name.qv";
+    CSaveRequest r;
+    r.target = CStr(target.c_str());
+    r.write = writeNew;
+    r.files = &files;
+    CStr temp;
+    EXPECT_EQ(safeSaveFile(r, &temp), saveDone);
+    EXPECT_EQ(std::string(temp.text()), dir + "temp_file_name1.qv");
+    EXPECT_EQ(readAll(dir + "temp_file_name.qv"), "someone else's");
     EXPECT_EQ(readAll(target), newProject);
 }
 

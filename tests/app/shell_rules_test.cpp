@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/shell_rules.h"
 
 namespace {
@@ -38,6 +40,22 @@ TEST(ShellRules, DroppedFilesByLowerCasedExtension) {
     EXPECT_EQ(droppedFileKind(CStr("C:\\x\\set.qcs")), droppedControlSet);
     EXPECT_EQ(droppedFileKind(CStr("C:\\x\\a.wav")), droppedOther);
     EXPECT_EQ(droppedFileKind(CStr("C:\\x\\a.qvt")), droppedOther);
+}
+
+// The ANSI file calls take 259 characters and a zero; '?' is what the code
+// page leaves of a character it cannot hold.
+TEST(ShellRules, PathsTheFileCallsCannotUse) {
+    const CStr at259 = CStr("C:\\") + CStr(std::string(253, 'a').c_str()) + CStr(".qv");
+    ASSERT_EQ(at259.length(), 259);
+    EXPECT_EQ(unusablePathText(at259), "");
+    EXPECT_EQ(unusablePathText(CStr("C:\\songs\\a b.qv")), "");
+    const CStr at260 = at259 + CStr("x");
+    EXPECT_EQ(unusablePathText(at260), CStr("Cannot open ") + at260 +
+                                           CStr(": its path is longer than 259 characters. Move it to a shorter "
+                                                "path and try again."));
+    EXPECT_EQ(unusablePathText(CStr("C:\\songs\\??.qv")),
+              "Cannot open C:\\songs\\??.qv: its name has characters that the system's language for programs "
+              "cannot hold. Rename it and try again.");
 }
 
 TEST(ShellRules, UpdateCheckAddressAndTitles) {

@@ -1,6 +1,7 @@
 #include "app/app_startup.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,15 +55,23 @@ void writeRunStatus(CProject* project, CAudioDevice* device) {
     if (!path || !*path) return;
     FILE* f = std::fopen(path, "w");
     if (!f) return;
-    std::fprintf(f, "blocks=%d\nsamples=%d\ndriver=%d\nrunning=%d\nposition=%d\nloop=%d\n", project->blockStamp,
-                 project->sampleCounter, device ? device->driverType : -1,
-                 device && device->isRunning() ? 1 : 0, static_cast<int>(project->position), project->loopOn);
+    APTTYPE apartment = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    const bool sta = SUCCEEDED(CoGetApartmentType(&apartment, &qualifier)) &&
+                     (apartment == APTTYPE_STA || apartment == APTTYPE_MAINSTA);
+    std::fprintf(f, "blocks=%d\nsamples=%d\ndriver=%d\nrunning=%d\nposition=%d\nloop=%d\ncom=%d\n",
+                 project->blockStamp, project->sampleCounter, device ? device->driverType : -1,
+                 device && device->isRunning() ? 1 : 0, static_cast<int>(project->position), project->loopOn,
+                 sta ? 1 : 0);
     std::fclose(f);
 }
 
 }  // namespace
 
 void appStartup() {
+    // The shell's ShellExecute (the Help menu's pages) may run shell
+    // extensions through COM: the GUI thread is a single-threaded apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     CIniFile ini(settingsFilePath());
     CApp* app = new CApp;
     registerComponentFactory();
@@ -80,10 +89,10 @@ void appStartup() {
     const CStr editor("editor");
     CEditorRect& r = project->editorRect;
     r.maximised = ini.readInt(editor, CStr("maximized"), 0);
-    r.x = ini.readInt(editor, CStr("left"), 100);
-    r.y = ini.readInt(editor, CStr("top"), 100);
-    r.width = ini.readInt(editor, CStr("width"), 960);
-    r.height = ini.readInt(editor, CStr("height"), 640);
+    r.x = ini.readInt(editor, CStr("left"), kDefaultLeft);
+    r.y = ini.readInt(editor, CStr("top"), kDefaultTop);
+    r.width = ini.readInt(editor, CStr("width"), kDefaultWidth);
+    r.height = ini.readInt(editor, CStr("height"), kDefaultHeight);
 
     const int32_t flags = windowCaption | windowApp | windowResizable | windowMinimizeBox | windowMaximizeBox |
                           windowFrameOnly;
@@ -111,4 +120,5 @@ void appStartup() {
     currentProject.store(nullptr);
     delete project;
     delete app;
+    if (SUCCEEDED(com)) CoUninitialize();
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "app/app_startup.h"
 #include "app/key_commands.h"
 #include "app/notice_panel.h"
 #include "app/project_file.h"
@@ -191,8 +194,10 @@ void CMainWindow::saveWindowState() {
     ini.writeInt(editor, CStr("width"), r.width);
     ini.writeInt(editor, CStr("height"), r.height);
     ini.writeInt(CStr("file mapper"), CStr("visible"), 0);
-    ini.writeInt(CStr("options"), CStr("part-outline"), project->readOption("part-outline", 0));
-    ini.writeInt(CStr("options"), CStr("check-updates"), project->readOption("check-updates", 0));
+    // The values this session holds: reading the file again would turn an
+    // unanswered update question (-1, no key yet) into "never".
+    ini.writeInt(CStr("options"), CStr("part-outline"), project->optionValue("part-outline", 0));
+    ini.writeInt(CStr("options"), CStr("check-updates"), project->optionValue("check-updates", 0));
 }
 
 bool CMainWindow::shouldPromptSave() {
@@ -200,8 +205,53 @@ bool CMainWindow::shouldPromptSave() {
     return ini.readInt(CStr("options"), CStr("savePrompt"), 1) == 1 && currentProject.load() == project;
 }
 
+void CMainWindow::storeRect() {
+    CCompPanel::storeRect();
+    if (!visible || !hwnd || !IsIconic(hwnd) || (flags & windowMaximized)) return;
+    WINDOWPLACEMENT wp;
+    wp.length = sizeof wp;
+    if (!GetWindowPlacement(hwnd, &wp)) return;
+    // The normal position counts from the work area's corner.
+    RECT r = wp.rcNormalPosition;
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoA(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi))
+        OffsetRect(&r, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+    CEditorRect& e = project->editorRect;
+    e.x = r.left;
+    e.y = r.top;
+    e.width = r.right - r.left;
+    e.height = r.bottom - r.top;
+    e.maximised = 0;
+}
+
+void CMainWindow::placeOnMonitor(CEditorRect* e) {
+    RECT want = {e->x, e->y, e->x + e->width, e->y + e->height};
+    HMONITOR monitor = nullptr;
+    if (e->width > 0 && e->height > 0) monitor = MonitorFromRect(&want, MONITOR_DEFAULTTONULL);
+    if (!monitor) {
+        e->x = kDefaultLeft;
+        e->y = kDefaultTop;
+        e->width = kDefaultWidth;
+        e->height = kDefaultHeight;
+        const POINT origin = {0, 0};
+        monitor = MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+    }
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoA(monitor, &mi)) return;
+    const RECT& w = mi.rcWork;
+    e->width = std::min<int32_t>(e->width, w.right - w.left);
+    e->height = std::min<int32_t>(e->height, w.bottom - w.top);
+    e->x = std::max<int32_t>(w.left, std::min<int32_t>(e->x, w.right - e->width));
+    e->y = std::max<int32_t>(w.top, std::min<int32_t>(e->y, w.bottom - e->height));
+}
+
 void CMainWindow::show(bool activate) {
     bool first = !visible;
+    // A rectangle stored on another set of screens (or by an older
+    // version, while minimised) must not open the window out of reach.
+    if (first) placeOnMonitor(&project->editorRect);
     CCompPanel::show(activate);
     if (!first) return;
     CIniFile ini(settingsFilePath());

@@ -13,6 +13,7 @@
 #include "engine/metronome.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/process.h"
 #include "framework/gui/app.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
@@ -95,10 +96,12 @@ void CMainWindow::close() {
     if (!visible) return;
     if (project->modified && shouldPromptSave()) {
         int answer = shellMessageBox(this, CStr(savePromptCaption), savePromptText(project->projectPath), 4 | 8 | 2);
-        if (answer == 4)
-            saveCommand();
-        else if (answer != 8)
+        // Yes closes only once the project is saved.
+        if (answer == 4) {
+            if (!saveCommand()) return;
+        } else if (answer != 8) {
             return;
+        }
     }
     closeFloatingWindows();
     saveWindowState();
@@ -255,7 +258,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
         shellMessageBox(this, CStr("About"), programTitle(), 1);
         return;
     }
-    if (!address.isEmpty()) ShellExecuteA(nullptr, "open", address.text(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (!address.isEmpty()) shellOpen(address);
 }
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {

@@ -1,11 +1,14 @@
 // Saving, opening and recent projects; project requests; dropped files.
 #include "app/main_window.h"
 
+#include <vector>
+
 #include "app/project_file.h"
 #include "app/project_file_link.h"
 #include "app/recent_projects.h"
 #include "app/safe_save.h"
 #include "app/shell_rules.h"
+#include "engine/audio_file.h"
 #include "engine/comp_blocks.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
@@ -150,22 +153,21 @@ bool CMainWindow::safeSave(CStr target) {
     return result == saveDone;
 }
 
-void CMainWindow::saveCommand() {
-    if (!project->projectPath.isEmpty() && fileExists(project->projectPath))
-        safeSave(project->projectPath);
-    else
-        saveAsCommand();
+bool CMainWindow::saveCommand() {
+    if (!project->projectPath.isEmpty() && fileExists(project->projectPath)) return safeSave(project->projectPath);
+    return saveAsCommand();
 }
 
-void CMainWindow::saveAsCommand() {
+bool CMainWindow::saveAsCommand() {
     bool exists = !project->projectPath.isEmpty() && fileExists(project->projectPath);
     CStr folder = exists ? pathFolder(project->projectPath) : projectFolder;
     CStr fileName = exists ? pathFileName(project->projectPath) : CStr(".qv");
     CStr path = shellAskSavePath(this, CStr("Save as"), folder, fileName);
-    if (path.isEmpty()) return;
-    saveWithAudio(path);
+    if (path.isEmpty()) return false;
+    const bool saved = saveWithAudio(path);
     updateRecentList(path);
     projectFolder = pathFolder(path);
+    return saved;
 }
 
 bool CMainWindow::saveProject(bool askPath) {
@@ -179,18 +181,48 @@ bool CMainWindow::saveProject(bool askPath) {
     return true;
 }
 
-void CMainWindow::saveWithAudio(CStr target) {
-    // Audio of the project moves with it to another folder.
-    if (!project->projectPath.isEmpty() && pathFolder(project->projectPath).upper() != pathFolder(target).upper())
+bool CMainWindow::saveWithAudio(CStr target) {
+    if (saveBusy || project->requestPending.load()) return false;
+    // Into another folder (or for the first time): the project takes the
+    // new path and "<name>_audio" beside it, made now, and its audio is
+    // copied there before the write. Takes still in the temporary folder
+    // are moved by the write itself.
+    if (pathFolder(project->projectPath).upper() != pathFolder(target).upper()) {
+        project->projectPath = target;
+        project->setAudioFolderName(CStr());
+        const CStr folder = project->audioFolder(false);
+        if (!folder.isEmpty() && !isDirectory(folder)) makeFolder(folder);
         project->gatherSamples();
-    safeSave(target);
+    }
+    return safeSave(target);
 }
 
 void CMainWindow::setAsDefaultProject() {
-    CStr before = project->projectPath;
+    // "default.qv" gets the project with copies of its audio; the user's
+    // project stays as it was: its path and audio folder, where its files
+    // are, the takes that wait for its first save (their temporary files
+    // stay), and its unsaved changes.
+    struct CKeptFile {
+        CAudioFile* file;
+        CStr path;
+        uint8_t take;
+    };
+    std::vector<CKeptFile> files;
+    for (CAudioFile* f : listItems<CAudioFile>(project->audioFiles)) files.push_back({f, f->path, f->takeFlag});
+    const CStr path = project->projectPath;
+    const CStr folderName = project->audioFolderName;
+    const bool modified = project->modified;
+    const int toDelete = project->filesToDelete.count();
     saveWithAudio(programFolder() + CStr("default.qv"));
-    project->projectPath = before;
-    updateCaption();
+    for (const CKeptFile& k : files) {
+        k.file->path = k.path;
+        k.file->takeFlag = k.take;
+    }
+    while (project->filesToDelete.count() > toDelete) project->filesToDelete.removeAt(toDelete);
+    project->projectPath = path;
+    project->audioFolderName = folderName;
+    project->modified = modified;
+    setProjectPath(path);
 }
 
 void CMainWindow::openCommand() {
@@ -210,11 +242,14 @@ void CMainWindow::openLastCommand() {
 void CMainWindow::newProjectCommand() { showCreateProjectDialog(1, CStr("New project")); }
 
 void CMainWindow::requestProjectChange(int kind, CStr path) {
-    if (project->requestPending.load()) return;
+    if (project->requestPending.load() || saveBusy) return;
+    if (kind == requestOpenFile && !usablePath(path)) return;
     if (project->modified && shouldPromptSave()) {
         int answer = shellMessageBox(this, CStr(savePromptCaption), savePromptText(project->projectPath), 4 | 8 | 2);
+        // Yes goes on only once the project is saved: a save that failed or
+        // was cancelled keeps it, as Cancel does.
         if (answer == 4) {
-            saveCommand();
+            if (!saveCommand()) return;
         } else if (answer != 8) {
             return;
         }
@@ -226,25 +261,28 @@ void CMainWindow::requestProjectChange(int kind, CStr path) {
 
 void CMainWindow::openProject(CStr path, bool remember) {
     if (!fileExists(path)) return;
-    project->projectPath = path;
-    if (remember) {
-        CIniFile ini(settingsFilePath());
-        ini.writeString(CStr("last"), CStr("project"), path);
-    }
     if (app) app->cursorOverride = 2;  // the wait cursor
-    {
-        // One read of the whole file: the reader's many small reads then
-        // cost nothing.
-        CMemStream s;
-        if (s.loadFromFile(path)) readProject(&s);
+    // One read of the whole file: the reader's many small reads then cost
+    // nothing. Until it reads as a project nothing is touched.
+    CMemStream s;
+    if (s.loadFromFile(path) && isProjectStream(&s)) {
+        project->projectPath = path;
+        readProject(&s);
+        // A read that failed inside left an empty, untitled project: there
+        // is nothing to remember.
+        if (remember && !project->projectPath.isEmpty()) updateRecentList(project->projectPath);
+        setProjectPath(project->projectPath);
     }
-    // Clearing the project forgot its path; the file just read is it.
-    if (project->projectPath.isEmpty()) project->projectPath = path;
-    if (remember) updateRecentList(project->projectPath);
-    setProjectPath(project->projectPath);
     if (app) app->cursorOverride = 0;
     if (pages.count() == 0) addPage(CStr("Modular"));
     buildMenuBar();
+}
+
+bool CMainWindow::usablePath(const CStr& path) {
+    const CStr text = unusablePathText(path);
+    if (text.isEmpty()) return true;
+    shellMessageBox(this, CStr("Error"), text, 1);
+    return false;
 }
 
 void CMainWindow::setProjectPath(CStr path) {
@@ -271,6 +309,9 @@ void CMainWindow::openRecentProject(CControl* item) {
 }
 
 void CMainWindow::filesDropped(CStrList* paths) {
+    // A save's questions run the message loop: what is dropped meanwhile is
+    // not taken.
+    if (saveBusy) return;
     for (int i = 0; i < paths->count(); ++i) {
         CStr path = paths->getAt(i);
         if (isDirectory(path)) continue;
@@ -280,6 +321,7 @@ void CMainWindow::filesDropped(CStrList* paths) {
                 requestProjectChange(requestOpenFile, path);
                 break;
             case droppedLook: {
+                if (!usablePath(path)) break;
                 if (app && app->look->load(path)) app->repaintAll();
                 CIniFile ini(settingsFilePath());
                 ini.writeInt(CStr("options"), CStr("look"), -1);

@@ -16,8 +16,6 @@ int32_t panelFlags(CWindow* parent, int32_t flags) {
     return flags;
 }
 
-int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 }  // namespace
 
 CCompPanel::CCompPanel(CComp* c, CApp* app, CWindow* parent, int32_t flags, CStr title, int x, int y, int width,
@@ -59,14 +57,9 @@ void CCompPanel::timer() {
 
 bool CCompPanel::dispatchKeyCommand(int key, int modifiers) {
     if (!keyCommands) return false;
-    const int mods = modifiers & (16 | 32 | 64);
-    CListNode* n = nullptr;
-    while (CKeyCommand* k = static_cast<CKeyCommand*>(keyCommands->next(n))) {
-        if (k->key == 0 || upperKey(k->key) != upperKey(key) || (k->modifiers & (16 | 32 | 64)) != mods) continue;
-        if (k->context >= 1 && k->context != context) continue;
-        return runCommand(k);
-    }
-    return false;
+    // Only the first match runs, even when this window declines it.
+    CKeyCommand* k = findKeyCommand(keyCommands, key, modifiers, context);
+    return k && runCommand(k);
 }
 
 bool CCompPanel::keyDown(int key, int modifiers) {

@@ -1,13 +1,49 @@
 #include "file_stream.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 enum { opNone, opRead, opWrite };
+
+// A new file, opened only when no file of that name exists (in the same
+// step, so no other program's file is ever emptied).
+FILE* createNewFile(const char* path, bool* existed) {
+#ifdef _WIN32
+    int fd = _open(path, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    int fd = open(path, O_CREAT | O_EXCL | O_RDWR, 0666);
+#endif
+    if (fd < 0) {
+        *existed = errno == EEXIST;
+        return nullptr;
+    }
+#ifdef _WIN32
+    FILE* f = _fdopen(fd, "w+b");
+    if (!f) _close(fd);
+#else
+    FILE* f = fdopen(fd, "w+b");
+    if (!f) close(fd);
+#endif
+    return f;
 }
+
+}  // namespace
 
 CFileStream::CFileStream(const CStr& path, int mode)
     : written(0), file(nullptr), lastOp(opNone), failed(false) {
-    const char* m = mode == 0 ? "rb" : mode == 1 ? "w+b" : nullptr;
-    if (m) file = fopen(path.text(), m);
+    if (mode == 2) {
+        file = createNewFile(path.text(), &existed);
+    } else {
+        const char* m = mode == 0 ? "rb" : mode == 1 ? "w+b" : nullptr;
+        if (m) file = fopen(path.text(), m);
+    }
     if (file) size = getSize();
 }
 

@@ -8,7 +8,8 @@
 class CFileStream : public CStream {
 public:
     // mode 0 reads ("rb"), mode 1 creates or truncates for reading and
-    // writing ("w+b"); any other mode opens nothing.
+    // writing ("w+b"), mode 2 creates a new file for reading and writing
+    // and fails when one of that name exists; any other mode opens nothing.
     CFileStream(const CStr& path, int mode);
     ~CFileStream() override;
 
@@ -20,6 +21,8 @@ public:
     void endBlock(int start) override;
 
     bool isOpen() const { return file != nullptr; }
+    // Mode 2 found a file of that name.
+    bool existed = false;
     // Flushes and closes the file early; false when anything written did
     // not reach it.
     bool close();

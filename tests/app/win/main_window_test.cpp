@@ -266,6 +266,16 @@ TEST_F(AskUpdates, AnUnsetUpdateOptionAsksAndAFirstStartShowsNoUpdatedNotice) {
     EXPECT_EQ(window->noticePanel->noticeAt(0), askAutoUpdateNoticeText);
 }
 
+// Closing without an answer keeps the question for the next start.
+TEST_F(AskUpdates, AnUnansweredQuestionIsAskedAgainAfterAClose) {
+    window->show(true);
+    window->close();
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("check-updates"), 99), -1);
+    CMainWindow* next = makeWindow();
+    EXPECT_EQ(next->noticePanel->noticeCount(), 1);
+    delete next;
+}
+
 class Shortcuts : public ShellFixture {
 protected:
     void writeSettings(CIniFile& ini) override {

@@ -220,6 +220,9 @@ TEST(Program, StartsPlaysSavesReopensAndExitsCleanly) {
         EXPECT_GT(statusValue(s, "blocks"), 20) << s;  // the callback ran while playing
         EXPECT_GT(statusValue(s, "position"), 0) << s;
         EXPECT_EQ(statusValue(s, "loop"), 1) << s;  // set by the key, then kept by the saved project
+        // The GUI thread runs in a single-threaded COM apartment, as the
+        // shell's ShellExecute of the Help menu asks.
+        EXPECT_EQ(statusValue(s, "com"), 1) << s;
         DeleteFileA(status.c_str());
         if (run == 0) {
             const std::string after = readText(song);

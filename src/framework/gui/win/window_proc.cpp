@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/gui/app.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
@@ -59,6 +61,22 @@ void wheelMessage(CWindow* w, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     inputState.wheelBusy = false;
 }
 
+// A dropped path in the ANSI code page, whole however long. Characters the
+// code page cannot hold become '?', which no file name contains, so the
+// receiver can tell such a path from a missing file (no best-fit letter
+// stands in for them and names another file).
+CStr droppedPath(HDROP drop, UINT index) {
+    const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+    if (length == 0) return CStr();
+    std::vector<wchar_t> wide(length + 1, 0);
+    if (!DragQueryFileW(drop, index, wide.data(), length + 1)) return CStr();
+    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), -1, nullptr, 0, "?", nullptr);
+    if (bytes <= 0) return CStr();
+    std::vector<char> ansi(bytes, 0);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), -1, ansi.data(), bytes, "?", nullptr);
+    return CStr(ansi.data());
+}
+
 void filesDropped(CWindow* w, HDROP drop) {
     CApp* app = w->app;
     if (!app) {
@@ -66,10 +84,10 @@ void filesDropped(CWindow* w, HDROP drop) {
         return;
     }
     app->beginDrag(w);
-    UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
-        char path[MAX_PATH + 1] = {0};
-        if (!DragQueryFileA(drop, i, path, sizeof path)) continue;
+        const CStr path = droppedPath(drop, i);
+        if (path.isEmpty()) continue;
         CDropItem* item = new CDropItem;
         item->name = path;
         item->path = path;
