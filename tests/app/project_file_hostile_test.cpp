@@ -1,7 +1,9 @@
 // Damaged or crafted project files that once crashed, hung or exhausted the
 // program: each loads what it can within a budget tied to its size, and
 // what it loaded plays. Every case is a seed of the project fuzzer: with
-// TONAVOQ_FUZZ_SEEDS naming a folder, the cases are written there.
+// TONAVOQ_FUZZ_SEEDS naming a folder, the cases are written there (those
+// made large to pass the program's budget at the fuzzer's smaller scale,
+// where the same refusals happen, so that the fuzzer stays fast).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,8 +51,7 @@ void writeSeed(const char* name, const std::vector<uint8_t>& file) {
 }
 
 struct Read {
-    explicit Read(const char* seed, const std::vector<uint8_t>& file) : p(newProject()) {
-        writeSeed(seed, file);
+    explicit Read(const std::vector<uint8_t>& file) : p(newProject()) {
         CMemStream m;
         m.write(file.data(), static_cast<int>(file.size()));
         m.seek(0, 0);
@@ -99,7 +100,8 @@ TEST(ProjectFileHostile, PartsOfAnotherKindThanTheirLaneAreDropped) {
     song.header("ptrack", 1).u8(0).part(1, 1, -1, 0, "midi on drums");
     Bytes file;
     file.comp("comp2", compSequencer, placeChild, "Song", song.b);
-    Read r("parts_of_another_kind", projectFile(file.b));
+    writeSeed("parts_of_another_kind", projectFile(file.b));
+    Read r(projectFile(file.b));
     ASSERT_TRUE(r.ok);
     CSequencer* seq = r.sequencer();
     ASSERT_NE(seq, nullptr);
@@ -118,20 +120,30 @@ TEST(ProjectFileHostile, PartsOfAnotherKindThanTheirLaneAreDropped) {
     playBlocks(r.p, 8);
 }
 
-// 256 programs of 24 lanes in 90 KB: each 15-byte lane block would build
-// 60 KB (over 370 MB in all). The budget of the file's size stops it, and
-// the user is told once.
-TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheFilesBudget) {
+namespace {
+
+// A song of `programs` programs with one lane for each of `tracks` tracks.
+std::vector<uint8_t> lanesFile(int tracks, int programs) {
     Bytes song;
-    for (int t = 0; t < 24; ++t) song.track(2, "t");
-    for (int p = 0; p < 256; ++p) {
+    for (int t = 0; t < tracks; ++t) song.track(2, "t");
+    for (int p = 0; p < programs; ++p) {
         song.prog("m");
-        for (int l = 0; l < 24; ++l) song.header("ptrack", 1).u8(0);
+        for (int l = 0; l < tracks; ++l) song.header("ptrack", 1).u8(0);
     }
     Bytes file;
     file.comp("comp2", compSequencer, placeChild, "Song", song.b);
-    const std::vector<uint8_t> bytes = projectFile(file.b);
-    Read r("lanes_beyond_the_budget", bytes);
+    return projectFile(file.b);
+}
+
+}  // namespace
+
+// 256 programs of 24 lanes in 100 KB: each 15-byte lane block would build
+// 60 KB (over 370 MB in all). The budget of the file's size stops it, and
+// the user is told once.
+TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheFilesBudget) {
+    writeSeed("lanes_beyond_the_budget", lanesFile(24, 12));
+    const std::vector<uint8_t> bytes = lanesFile(24, 256);
+    Read r(bytes);
     ASSERT_TRUE(r.ok);
     CSequencer* seq = r.sequencer();
     ASSERT_NE(seq, nullptr);
@@ -164,15 +176,24 @@ struct BudgetRule {
 // 64 components of 128 output channels each (8,192 channels) in 134 KB:
 // the channels the budget allows are made, the rest are not. (A tighter
 // rule than the program's keeps the test small.)
-TEST(ProjectFileHostile, ChannelBlocksBuildNoMoreThanTheFilesBudget) {
-    BudgetRule rule(8LL << 20, 16);
+namespace {
+
+std::vector<uint8_t> channelsFile(int components, int channels) {
     Bytes file;
-    for (int c = 0; c < 64; ++c) {
+    for (int c = 0; c < components; ++c) {
         file.comp("comp2", 20, placeChild, "c", {});
-        for (int k = 0; k < 128; ++k) file.header("aout", 4).i32(2);
+        for (int k = 0; k < channels; ++k) file.header("aout", 4).i32(2);
     }
-    const std::vector<uint8_t> bytes = projectFile(file.b);
-    Read r("channels_beyond_the_budget", bytes);
+    return projectFile(file.b);
+}
+
+}  // namespace
+
+TEST(ProjectFileHostile, ChannelBlocksBuildNoMoreThanTheFilesBudget) {
+    writeSeed("channels_beyond_the_budget", channelsFile(4, 128));
+    BudgetRule rule(8LL << 20, 16);
+    const std::vector<uint8_t> bytes = channelsFile(64, 128);
+    Read r(bytes);
     ASSERT_TRUE(r.ok);
     int channels = 0;
     for (CComp* c : listItems<CComp>(r.p->children)) channels += c->outputChannels.count;
@@ -186,7 +207,11 @@ TEST(ProjectFileHostile, ChannelBlocksBuildNoMoreThanTheFilesBudget) {
 // A sequencer as an insert carries a song whose pad inserts may be
 // sequencers again: 400 levels overflowed the stack. A sequencer is never
 // made an insert, in a channel's inserts or in a pad's.
-TEST(ProjectFileHostile, ASequencerIsNeverAnInsert) {
+namespace {
+
+// A channel's insert and a song, each holding songs nested `levels` deep
+// through the inserts of their drum pads.
+std::vector<uint8_t> nestedFile(int levels) {
     // The pad block of a drum track (a sample sound without zones).
     CMemStream pad;
     {
@@ -196,7 +221,7 @@ TEST(ProjectFileHostile, ASequencerIsNeverAnInsert) {
     }
     const std::vector<uint8_t> padBytes = bytesOf(pad);
     std::vector<uint8_t> inner;  // the innermost song: empty
-    for (int level = 0; level < 400; ++level) {
+    for (int level = 0; level < levels; ++level) {
         Bytes song;
         song.track(5, "drums").raw(padBytes);
         Bytes insert;
@@ -208,7 +233,14 @@ TEST(ProjectFileHostile, ASequencerIsNeverAnInsert) {
     file.comp("comp2", 20, placeChild, "Host", {}).header("aout", 4).i32(2);
     file.comp("insert2", compSequencer, placeInsert, "Nested", inner);
     file.comp("comp2", compSequencer, placeChild, "Song", inner);
-    Read r("sequencer_inserts_nested", projectFile(file.b));
+    return projectFile(file.b);
+}
+
+}  // namespace
+
+TEST(ProjectFileHostile, ASequencerIsNeverAnInsert) {
+    writeSeed("sequencer_inserts_nested", nestedFile(12));
+    Read r(nestedFile(400));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.p->children.count, 2);
     CComp* host = static_cast<CComp*>(r.p->children.getAt(0));
@@ -235,8 +267,8 @@ TEST(ProjectFileHostile, AnyStoredSongPositionOpensAndPlays) {
         song.track(2, "keys").prog("Mix 1", position).header("ptrack", 1).u8(0);
         Bytes file;
         file.comp("comp2", compSequencer, placeChild, "Song", song.b);
-        const std::string seed = "song_position_" + std::to_string(k++);
-        Read r(seed.c_str(), projectFile(file.b));
+        writeSeed(("song_position_" + std::to_string(k++)).c_str(), projectFile(file.b));
+        Read r(projectFile(file.b));
         ASSERT_TRUE(r.ok) << position;
         CSequencer* seq = r.sequencer();
         ASSERT_NE(seq, nullptr);
