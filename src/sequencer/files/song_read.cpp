@@ -518,7 +518,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             takeReadBudget(kBuildChannel))
             insert->addOutputChannel()->channels = v == 1 ? 1 : 2;
     } else if (name == "soInsert2wet") {
-        if (insert && hasBytes(s, end, 4)) insert->wet = clampf(s->readFloat(), 0.0f, 1.0f, insert->wet);
+        if (insert && hasBytes(s, end, 4)) insert->wet = readFloatIn(s, 0.0f, 1.0f, insert->wet);
     } else if (name == "sub") {
         readControllerLane(end);
     } else if (name == "subex") {
@@ -648,7 +648,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             CTempoPart* t = new CTempoPart;
             t->start = s->readInt();
             t->length = s->readInt();
-            t->bpm = clampf(s->readFloat(), kMinTempo, kMaxTempo, 120.0f);
+            t->bpm = readFloatIn(s, kMinTempo, kMaxTempo, 120.0f);
             program->tempos.add(t);
         }
         s->seek(end - start >= 24 ? start + 24 : end, 0);  // declares 32, carries 24
