@@ -1,14 +1,16 @@
 // Damaged project files, read by the whole project reader (project blocks,
 // components with their payloads, the song, cables, relinking): every read
-// ends, with no count or index past its table and no allocation beyond
-// what the file holds; whatever loads is written again.
+// ends, with no count or index past its table and nothing built beyond its
+// budget; what loads plays a few blocks and is written again.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "../tests/support/play_blocks.h"
 #include "app/component_factory.h"
 #include "app/project_file.h"
 #include "engine/project.h"
+#include "engine/read_budget.h"
 #include "framework/base/mem_stream.h"
 
 namespace {
@@ -18,6 +20,11 @@ namespace {
 CProject* project() {
     static CProject* p = [] {
         registerComponentFactory();
+        // Each input may build 1 MB and 32 bytes for each of its bytes: the
+        // same budget logic as the program's (64 MB and 256), scaled down so
+        // that every input stays cheap and the fuzzer runs thousands a
+        // second. A synthesizer (4 MB) then needs a file of 100 KB.
+        setReadBudgetRule(1 << 20, 32);
         CProject* root = new CProject(nullptr, true);
         root->setBlockSize(64);
         return root;
@@ -27,6 +34,12 @@ CProject* project() {
 
 }  // namespace
 
+// Freed blocks wait in a quarantine of 8 MB (not 256): an input frees what
+// the one before built, and with the large quarantine every input touches
+// fresh pages, which costs more than the reading. A use after a free inside
+// one input still lands in quarantined memory.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
     CMemStream in;
@@ -35,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CProject* p = project();
     CProjectFileHost host;
     if (readProject(p, &host, &in)) {
+        playBlocks(p, 3);
         CMemStream out;
         writeProject(p, &host, &out);
     }

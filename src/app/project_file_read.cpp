@@ -22,6 +22,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/path_checks.h"
 #include "engine/project.h"
+#include "engine/read_budget.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
@@ -36,6 +37,8 @@ constexpr int kMaxControllerMaps = 256;
 constexpr int kMaxMappings = 4096;
 constexpr int kMaxAudioFiles = 65536;
 constexpr int kMaxPages = 64;
+// A file-backed entry that opens streams through two 64 KB buffers.
+constexpr int64_t kBuildStreamedFile = 136 << 10;
 
 // The text after the last '/' or '\'.
 CStr fileNameOf(const CStr& path) {
@@ -142,7 +145,7 @@ void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
         if (inFolder == 0 && !audioFolderPath.isEmpty() && isPlainFolderName(name))
             open = pathAddSlash(audioFolderPath) + name;
         f->streamed = 1;
-        if (!open.isEmpty() && f->open(open)) {
+        if (!open.isEmpty() && takeReadBudget(kBuildStreamedFile) && f->open(open)) {
             f->path = open;
         } else {
             f->path = path;
@@ -374,6 +377,9 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     project->projectPath = path;
     project->audioFolderName = CStr();
 
+    // Everything the file's blocks build, nested payloads included, is
+    // charged to one budget of the file's size.
+    CReadBudget budget(total);
     CProjectReader r(project, host);
     r.comps.reopenEditors = false;
     {
@@ -442,6 +448,10 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
         for (CComp* c : listItems<CComp>(r.comps.editorsToOpen)) toReopen.push_back(c);
         r.comps.finish();
     }
+    if (budget.refused() > 0)
+        host->showMessage(CStr("The project names more than a file of its size can hold: it is damaged, and part "
+                               "of it was not loaded."),
+                          CStr("Error"));
     for (CComp* c : listItems<CComp>(project->children))
         if (c->kind == kindComp && c->type == compSequencer) static_cast<CSequencer*>(c)->relinkAfterLoad();
     for (CComp* c : toReopen) host->reopenEditor(c);

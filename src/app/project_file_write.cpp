@@ -63,7 +63,10 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
                                   CStr("Error"));
             }
         }
-        const bool inMemory = f->path.isEmpty();
+        // Where the frames are held decides, not whether a path is known:
+        // an entry held in memory may carry the path it came from, and
+        // written as file-backed it would come back empty.
+        const bool inMemory = !f->streamed;
         s->writeString(f->path);
         s->writeFloat(f->sampleRate);
         s->writeByte(f->bits);

@@ -1,11 +1,18 @@
 #include "engine/block_fields.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/comp.h"
 #include "framework/base/stream.h"
 
 bool hasBytes(CStream* s, int end, int bytes) { return bytes >= 0 && s->tell() >= 0 && s->tell() <= end - bytes; }
+
+float readFloatIn(CStream* s, float lo, float hi, float def) {
+    const float v = s->readFloat();
+    if (!std::isfinite(v)) return def;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 bool readStringIn(CStream* s, int end, CStr* out, bool negativeIsEmpty) {
     if (!hasBytes(s, end, 4)) return false;

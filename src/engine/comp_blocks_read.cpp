@@ -12,14 +12,18 @@
 #include "engine/eq_band.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
+#include "engine/read_budget.h"
 #include "framework/base/block_stream.h"
 
 namespace {
 
 enum { pinMidiIn, pinMidiOut, pinAudioIn, pinChannel };
 
-// A float as stored; anything not finite keeps the value it replaces.
-float finiteOr(float v, float old) { return std::isfinite(v) ? v : old; }
+// Levels (volume, strip level, sends: applied squared) and the trim (an
+// exponent of 4) beyond these are no setting the mixer makes.
+constexpr float kMaxLevel = 16.0f;
+constexpr float kMaxTrim = 16.0f;
+constexpr float kMaxEqGain = 96.0f;  // dB
 
 // The audio channel count a pin takes from a file: 1 or 2.
 int pinChannels(int32_t v) { return v == 1 ? 1 : 2; }
@@ -61,7 +65,7 @@ bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
     else if (name == "sends")
         readSends(s, end);
     else if (name == "wet") {
-        if (currentInsert && hasBytes(s, end, 4)) currentInsert->wet = finiteOr(s->readFloat(), currentInsert->wet);
+        if (currentInsert && hasBytes(s, end, 4)) currentInsert->wet = readFloatIn(s, 0.0f, 1.0f, currentInsert->wet);
     } else if (name == "ac")
         readCable(s, end, false);
     else if (name == "mc")
@@ -112,14 +116,17 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
         // Where it goes decides whether it is made at all.
         CList* list = nullptr;
         if (insert) {
-            if (place == placeInsert && currentChannel && currentChannel->inserts.count < kMaxInserts)
+            // A sequencer carries a whole song with inserts of its own: as an
+            // insert it could nest songs deeper than the stack goes.
+            if (type != compSequencer && place == placeInsert && currentChannel &&
+                currentChannel->inserts.count < kMaxInserts)
                 list = &currentChannel->inserts;
         } else if (place == placeChild || place == placeChildToo) {
             list = &project->children;
         } else if (place == placeBus) {
             list = &project->buses;
         }
-        if (!list || components >= kMaxComponents) return;
+        if (!list || components >= kMaxComponents || !takeReadBudget(componentBuildCost(type))) return;
         comp = createComponent(project, type);
         if (!comp) return;
         ++components;
@@ -156,7 +163,8 @@ void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
     CComp* comp = insert ? currentInsert : currentComp;
     if (!comp) return;
     CList* lists[4] = {&comp->midiInputs, &comp->midiOutputs, &comp->audioInputs, &comp->outputChannels};
-    if (lists[pin]->count >= kMaxPinsPerKind) return;
+    static const int64_t costs[4] = {kBuildMidiPin, kBuildMidiPin, kBuildAudioPin, kBuildChannel};
+    if (lists[pin]->count >= kMaxPinsPerKind || !takeReadBudget(costs[pin])) return;
     switch (pin) {
     case pinMidiIn: comp->addMidiInput(); break;
     case pinMidiOut: comp->addMidiOutput(); break;
@@ -179,10 +187,10 @@ void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
 void CCompBlockReader::readStrip(CStream* s, int end, bool old) {
     CChannel* c = currentChannel;
     if (!c || !hasBytes(s, end, old ? 18 : 24)) return;
-    c->volume = finiteOr(s->readFloat(), c->volume);
-    c->pan = finiteOr(s->readFloat(), c->pan);
-    c->inputGain = finiteOr(s->readFloat(), c->inputGain);
-    c->stripLevel = finiteOr(s->readFloat(), c->stripLevel);
+    c->volume = readFloatIn(s, 0.0f, kMaxLevel, c->volume);
+    c->pan = readFloatIn(s, -1.0f, 1.0f, c->pan);
+    c->inputGain = readFloatIn(s, -kMaxTrim, kMaxTrim, c->inputGain);
+    c->stripLevel = readFloatIn(s, 0.0f, kMaxLevel, c->stripLevel);
     c->solo = s->readByte() != 0;
     c->mute = s->readByte() != 0;
     c->setGainTarget(c->volume, false);
@@ -206,14 +214,11 @@ void CCompBlockReader::readEq(CStream* s, int end) {
         if (!hasBytes(s, end, 18)) return;
         b->power = s->readByte();
         const int type = s->readByte();
-        const float frequency = s->readFloat();
-        const float gain = s->readFloat();
-        const float q = s->readFloat();
         // The filter table has seven types; the band's range bounds the rest.
         if (type <= CEqBand::Notch) b->type = type;
-        if (std::isfinite(frequency)) b->frequency = frequency < 20.0f ? 20.0f : (frequency > 20000.0f ? 20000.0f : frequency);
-        b->gain = finiteOr(gain, b->gain);
-        b->setQ(finiteOr(q, b->q));
+        b->frequency = readFloatIn(s, 20.0f, 20000.0f, b->frequency);
+        b->gain = readFloatIn(s, -kMaxEqGain, kMaxEqGain, b->gain);
+        b->setQ(readFloatIn(s, 0.1f, 12.0f, b->q));
         for (int32_t& w : b->ownerData) w = s->readByte() & 0xFF;
     }
 }
@@ -223,7 +228,7 @@ void CCompBlockReader::readSends(CStream* s, int end) {
     if (!c || !hasBytes(s, end, 4)) return;
     const int32_t n = s->readInt();
     for (int k = 0; k < n && k < kSendCount && hasBytes(s, end, 4); ++k)
-        c->sends[k]->level = finiteOr(s->readFloat(), c->sends[k]->level);
+        c->sends[k]->level = readFloatIn(s, 0.0f, kMaxLevel, c->sends[k]->level);
 }
 
 void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
@@ -247,12 +252,12 @@ void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
     if (midi) {
         CMidiBuffer* from = itemAt<CMidiBuffer>(source->midiOutputs, sourcePin);
         CMidiBuffer* to = itemAt<CMidiBuffer>(target->midiInputs, targetPin);
-        if (!from || !to) return;
+        if (!from || !to || !takeReadBudget(kBuildMidiCable)) return;
         target->midiCables.add(target->newMidiCable(target, from, to));
     } else {
         CChannel* from = itemAt<CChannel>(source->outputChannels, sourcePin);
         CAudioInPin* to = itemAt<CAudioInPin>(target->audioInputs, targetPin);
-        if (!from || !to) return;
+        if (!from || !to || !takeReadBudget(kBuildAudioCable)) return;
         target->audioCables.add(target->newAudioCable(from, to));
     }
     ++cables;
@@ -273,6 +278,7 @@ void CCompBlockReader::finish() {
 
 void readCompBlocks(CProject* project, CStream* s, int end) {
     if (!project || !s) return;
+    CReadBudget budget(end - s->tell());
     CCompBlockReader comps(project);
     CBlockReader r(s, end);
     while (r.next()) {

@@ -1,6 +1,7 @@
 // GUI side of the metronome: the click, the position and the count-in.
 #include "engine/metronome.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,13 +71,10 @@ void CMetronome::makeClick() {
 }
 
 void CMetronome::setPosition(double ticks) {
-    if (!(ticks == ticks) || ticks < 0) ticks = 0;  // also NaN
-    if (beatLength > 0) {
-        // Repeated subtraction, as the reduction of a song position by beats.
-        const double whole = static_cast<double>(static_cast<int64_t>(ticks / beatLength)) * beatLength;
-        ticks -= whole;
-        while (ticks >= beatLength) ticks -= beatLength;
-    }
+    if (!std::isfinite(ticks) || ticks < 0) ticks = 0;
+    // The position within its beat. A subtraction loop never ends for a
+    // position that subtracting a beat leaves unchanged (beyond 2^53 ticks).
+    if (beatLength > 0) ticks = std::fmod(ticks, static_cast<double>(beatLength));
     position = ticks;
     readPosition = project ? project->ticksToSamples(position) : 0.0;
 }

@@ -1,6 +1,7 @@
 #include "drum_pad.h"
 
 #include "engine/channel.h"
+#include "synth_math.h"
 
 CDrumPad::CDrumPad(CComp* owner, int blockSize, float sampleRate)
     : CSampleSound(blockSize, sampleRate), padInts{}, channel(new CChannel(owner)) {
@@ -18,4 +19,9 @@ CStr CDrumPad::getName() {
     const CStr file = pathFileName(name);
     const int dot = file.length() - pathExt(file).length();
     return dot > 0 ? name.mid(0, name.length() - (file.length() - dot)) : name;
+}
+
+void CDrumPad::render(float* left, float* right, CSynthVoice* voice, int count) {
+    CDenormalGuard ftz;
+    CSampleSound::render(left, right, voice, count);
 }

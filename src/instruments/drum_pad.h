@@ -20,6 +20,10 @@ public:
 
     // The name without its file extension ("Snare.wav" reports "Snare").
     CStr getName() override;
+    // The sample render with flush-to-zero: the drum track renders pads
+    // outside the synthesizer's block, and a decaying filter or gain would
+    // otherwise end in denormals.
+    void render(float* left, float* right, CSynthVoice* voice, int count) override;
 
     int32_t padInts[3];
     CChannel* channel;

@@ -267,7 +267,7 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
         evaluateVoiceSources(v, this, n);
 
         if (n > 0) {
-            const int k = v->note == -1 ? 0 : v->note - z->rootKey;
+            const int k = v->note == -1 ? 0 : v->note - rootKey(0);
             const double semitones = double(v->pitch) - v->note + k + coarse + fine + t[kTargetPitch];
             double speed = v->speed;
             if (semitones != v->speedSemitones || v->rateRatio != v->speedRatio || v->firstBlock) {

@@ -19,6 +19,12 @@ public:
     // them are ever looked at. The synthesizer's pool is no project file,
     // so no loader thread builds them.
     void ensurePeaks();
+    // A looping zone whose data ends within two frames of its loop's end
+    // would interpolate into silence at every pass: the frames after the
+    // loop's end are made those after its start (the data grows when it
+    // must). GUI thread, before any voice plays the zone; false only when
+    // memory runs out (the zone is left as it was).
+    bool padLoopEnd();
 
     int32_t spare;
     int32_t startFrame;

@@ -160,23 +160,45 @@ CSynthSound::CSynthSound(int blockSize, float sampleRate)
 }
 
 CSampleSound::CSampleSound(int blockSize, float sampleRate)
-    : CSound(kSoundSample, blockSize, sampleRate), zoneCount(0), spareInt(0), zones(nullptr), zoneRoom(0) {
+    : CSound(kSoundSample, blockSize, sampleRate), zoneCount(0), spareInt(0), zones(nullptr), zoneRoom(0),
+      rootKeys(nullptr) {
     name = "sample";
 }
 
-CSampleSound::~CSampleSound() { delete[] zones; }
+CSampleSound::~CSampleSound() {
+    delete[] zones;
+    delete[] rootKeys;
+}
 
 void CSampleSound::addZone(CSampleZone* zone) {
+    if (zone) addZone(zone, zone->rootKey);
+}
+
+void CSampleSound::addZone(CSampleZone* zone, int key) {
     if (!zone || zoneCount >= kMaxZones) return;
     if (zoneCount == zoneRoom) {
         const int room = zoneRoom == 0 ? 1 : (zoneRoom * 2 < kMaxZones ? zoneRoom * 2 : kMaxZones);
         CSampleZone** grown = new (std::nothrow) CSampleZone*[room];
-        if (!grown) return;
-        for (int i = 0; i < zoneCount; ++i) grown[i] = zones[i];
+        uint8_t* grownKeys = grown ? new (std::nothrow) uint8_t[room] : nullptr;
+        if (!grownKeys) {
+            delete[] grown;
+            return;
+        }
+        for (int i = 0; i < zoneCount; ++i) {
+            grown[i] = zones[i];
+            grownKeys[i] = rootKeys[i];
+        }
         delete[] zones;
+        delete[] rootKeys;
         zones = grown;
+        rootKeys = grownKeys;
         zoneRoom = room;
     }
     if (zoneCount == 0) name = pathFileName(zone->path);
+    rootKeys[zoneCount] = static_cast<uint8_t>(key < 0 ? 0 : (key > 127 ? 127 : key));
     zones[zoneCount++] = zone;
+}
+
+void CSampleSound::setRootKey(int i, int key) {
+    if (i >= 0 && i < zoneCount) rootKeys[i] = static_cast<uint8_t>(key < 0 ? 0 : (key > 127 ? 127 : key));
 }

@@ -136,9 +136,17 @@ public:
     CSampleSound(int blockSize = 1024, float sampleRate = 44100.0f);
     ~CSampleSound() override;
     void render(float* left, float* right, CSynthVoice* voice, int count) override;
-    // Appends a zone (ignored when 127 are held); the first zone names the sound.
+    // Appends a zone (ignored when 127 are held); the first zone names the
+    // sound. The sound plays it from its own root key: the zone's unless
+    // one is given (0..127).
     void addZone(CSampleZone* zone);
+    void addZone(CSampleZone* zone, int rootKey);
     CSampleZone* firstZone() const { return zoneCount > 0 ? zones[0] : nullptr; }
+    // The key at which zone i plays unshifted; 60 for a zone it lacks.
+    // Sounds sharing a zone keep keys of their own: retuning one retunes
+    // no other.
+    int rootKey(int i = 0) const { return i >= 0 && i < zoneCount ? rootKeys[i] : 60; }
+    void setRootKey(int i, int key);
 
     int32_t zoneCount;
     int32_t spareInt;
@@ -149,4 +157,5 @@ public:
 
 private:
     int32_t zoneRoom;
+    uint8_t* rootKeys;  // zoneCount entries beside zones
 };

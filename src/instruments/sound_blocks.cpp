@@ -4,8 +4,10 @@
 // by field; spare fields are written as zeros and read over.
 #include <cstring>
 
+#include "engine/block_fields.h"
 #include "engine/chorus.h"
 #include "engine/phaser.h"
+#include "engine/read_budget.h"
 #include "framework/base/block_stream.h"
 #include "sample_zone.h"
 #include "sound.h"
@@ -13,6 +15,18 @@
 #include "zone_index.h"
 
 namespace {
+
+// Ranges of the stored floats: the sound's own setters' where it has them,
+// the effects' (which store what they are given) where they are plain,
+// else finite and far beyond any setting.
+constexpr float kBound = kFileFloatBound;
+constexpr float kMaxSemitones = 128.0f;
+constexpr float kMaxLevel = 16.0f;
+constexpr float kMaxMs = 1e6f;
+constexpr float kMaxHz = 1e5f;
+
+float readIn(CStream* s, float lo, float hi, float current) { return readFloatIn(s, lo, hi, current); }
+float readAny(CStream* s, float current) { return readFloatIn(s, -kBound, kBound, current); }
 
 void writeZeros(CStream* s, int ints) {
     for (int i = 0; i < ints; ++i) s->writeInt(0);
@@ -34,7 +48,7 @@ void writeSlots(CStream* s, const CModSource& src) {
 void readSlots(CStream* s, CModSource& src) {
     for (CModSlot& p : src.params) {
         p.enabled = static_cast<uint8_t>(s->readByte());
-        p.amount = s->readFloat();
+        p.amount = readAny(s, p.amount);
         p.index = s->readInt();
     }
 }
@@ -50,12 +64,12 @@ void readEnvelope(CStream* s, CEnvelope& e) {
     e.on = s->readByte();
     skipBytes(s, 3);
     for (float* v : {&e.initial, &e.attack, &e.ac, &e.decay, &e.dc, &e.sustain, &e.releaseTime, &e.rc})
-        *v = s->readFloat();
+        *v = readAny(s, *v);
     skipInts(s, 2);
     e.timeScale = s->readInt();
 }
 
-// Settings compared bit for bit: a loaded -0.0 or NaN is kept as stored.
+// Settings compared bit for bit: a loaded -0.0 is kept as stored.
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sameSlots(const CModSource& a, const CModSource& b) {
@@ -112,7 +126,7 @@ void CSound::writeBlock(CStream* s, const CZoneIndex& pool) {
         for (int i = 0; i < ss->zoneCount; ++i) {
             const CSampleZone* z = ss->zones[i];
             s->writeInt(pool.indexOf(z));
-            s->writeByte(z->rootKey);
+            s->writeByte(ss->rootKey(i));
             s->writeByte(0);
             s->writeByte(127);
             s->writeByte(z->loopOn);
@@ -137,20 +151,20 @@ void CSound::readBlock(CStream* s, const CZoneIndex& pool) {
     mode = static_cast<uint8_t>(s->readByte());
     chokeGroup = static_cast<uint8_t>(s->readByte());
     skipBytes(s, 2);
-    volume = s->readFloat();
-    pan = s->readFloat();
+    volume = readIn(s, 0.0f, 1.0f, volume);
+    pan = readIn(s, -1.0f, 1.0f, pan);
     filter = s->readInt();
-    cutoff = s->readFloat();
-    q = s->readFloat();
+    cutoff = readIn(s, 0.0f, 1.0f, cutoff);
+    q = readIn(s, 0.0f, 1.0f, q);
     dist = s->readInt() ? 1 : 0;
     skipInts(s, 2);
-    coarse = s->readFloat();
-    fine = s->readFloat();
+    coarse = readIn(s, -kMaxSemitones, kMaxSemitones, coarse);
+    fine = readIn(s, -kMaxSemitones, kMaxSemitones, fine);
     glide = s->readInt();
     bendRange = s->readInt();
     skipInts(s, 14);
-    sends[0] = s->readFloat();
-    sends[1] = s->readFloat();
+    sends[0] = readIn(s, 0.0f, kMaxLevel, sends[0]);
+    sends[1] = readIn(s, 0.0f, kMaxLevel, sends[1]);
     s->readInt();
     mute = static_cast<uint8_t>(s->readByte());
     spare = static_cast<uint8_t>(s->readByte());
@@ -172,8 +186,8 @@ void CSound::readBlock(CStream* s, const CZoneIndex& pool) {
             const int loopStart = s->readInt();
             s->readInt();
             if (!z) continue;
-            ss->addZone(z);
-            z->rootKey = static_cast<uint8_t>(root);
+            // The key is the sound's own; the loop is the zone's.
+            ss->addZone(z, root);
             z->loopOn = loopMode;
             z->loopStart = loopStart < 0 ? 0 : loopStart;
         }
@@ -181,14 +195,15 @@ void CSound::readBlock(CStream* s, const CZoneIndex& pool) {
         name = stored;
     } else if (type == kSoundSynth) {
         CSynthSound* ss = static_cast<CSynthSound*>(this);
-        for (float* v : {&ss->feed1, &ss->detune, &ss->phase, &ss->width, &ss->feed2, &ss->phaseMod, &ss->coarse2,
-                         &ss->phase2})
-            *v = s->readFloat();
+        for (float* v : {&ss->feed1, &ss->detune, &ss->phase, &ss->width, &ss->feed2, &ss->phaseMod})
+            *v = readAny(s, *v);
+        ss->coarse2 = readIn(s, -kMaxSemitones, kMaxSemitones, ss->coarse2);
+        ss->phase2 = readAny(s, ss->phase2);
         ss->pmMul = s->readInt();
         const int inv = s->readInt();
         ss->oscInv = inv == -1 ? -1.0f : 1.0f;
-        ss->oscRing = s->readFloat();
-        ss->modRing = s->readFloat();
+        ss->oscRing = readAny(s, ss->oscRing);
+        ss->modRing = readAny(s, ss->modRing);
     }
 }
 
@@ -234,7 +249,7 @@ void CSound::readModBlock(CStream* s) {
     readEnvelope(s, env[1]);
     for (CLfo& l : lf) {
         l.wave = s->readByte();
-        l.rate = s->readFloat();
+        l.rate = readIn(s, 0.0f, kMaxHz, l.rate);
         l.sync = s->readByte();
         l.mul = s->readByte();
         l.div = s->readByte();
@@ -275,24 +290,28 @@ void CSound::writeFxBlock(CStream* s) {
 }
 
 void CSound::readFxBlock(CStream* s) {
+    // Enabling an effect makes its lines: only while the read's budget has
+    // room for them.
     CPhaser* ph = static_cast<CPhaser*>(fx[0]);
-    ph->setEnabled(s->readByte());
-    ph->setDry(s->readFloat());
-    ph->setWet(s->readFloat());
-    ph->setFrequency(s->readFloat());
-    ph->setFeedback(s->readFloat());
-    ph->setPhase(s->readFloat());
-    ph->setRangeMin(s->readFloat());
-    ph->setRangeMax(s->readFloat());
+    const int phaserOn = s->readByte();
+    ph->setEnabled(phaserOn && !ph->enabled && !takeReadBudget(effectBuildCost(effectPhaser)) ? 0 : phaserOn);
+    ph->setDry(readIn(s, 0.0f, kMaxLevel, ph->dry));
+    ph->setWet(readIn(s, 0.0f, kMaxLevel, ph->wet));
+    ph->setFrequency(readIn(s, 0.0f, kMaxHz, ph->frequency));
+    ph->setFeedback(readIn(s, -1.0f, 1.0f, ph->feedback));
+    ph->setPhase(readAny(s, ph->phase));
+    ph->setRangeMin(readIn(s, 0.0f, kMaxHz, ph->rangeMin));
+    ph->setRangeMax(readIn(s, 0.0f, kMaxHz, ph->rangeMax));
     skipInts(s, 4);
     CChorus* ch = static_cast<CChorus*>(fx[1]);
-    ch->setEnabled(s->readByte());
-    ch->setDry(s->readFloat());
-    ch->setWet(s->readFloat());
-    ch->setDelay(s->readFloat());
-    ch->setDepth(s->readFloat());
-    ch->setPhase(s->readFloat());
-    ch->setFeedback(s->readFloat());
-    ch->setFrequency(s->readFloat());
+    const int chorusOn = s->readByte();
+    ch->setEnabled(chorusOn && !ch->enabled && !takeReadBudget(effectBuildCost(effectChorus)) ? 0 : chorusOn);
+    ch->setDry(readIn(s, 0.0f, kMaxLevel, ch->dry));
+    ch->setWet(readIn(s, 0.0f, kMaxLevel, ch->wet));
+    ch->setDelay(readIn(s, 0.0f, kMaxMs, ch->delay));
+    ch->setDepth(readIn(s, -kMaxLevel, kMaxLevel, ch->depth));
+    ch->setPhase(readAny(s, ch->phase));
+    ch->setFeedback(readIn(s, -1.0f, 1.0f, ch->feedback));
+    ch->setFrequency(readIn(s, 0.0f, kMaxHz, ch->frequency));
     skipInts(s, 3);
 }

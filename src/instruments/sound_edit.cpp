@@ -154,8 +154,8 @@ float soundFieldValue(const CSound* cs, int field, int index, int slot) {
         case fieldVelLow: return static_cast<float>(s->velLow);
         case fieldVelHigh: return static_cast<float>(s->velHigh);
         case fieldRootKey: {
-            CSampleZone* z = firstZoneOf(s);
-            return z ? static_cast<float>(z->rootKey) : 0.0f;
+            const CSampleSound* ss = dynamic_cast<const CSampleSound*>(s);
+            return ss && ss->firstZone() ? static_cast<float>(ss->rootKey(0)) : 0.0f;
         }
         case fieldGroup: return s->chokeGroup;
         case fieldLoopMode: {
@@ -230,7 +230,8 @@ void writeSoundField(CSound* s, int field, int index, int slot, float v) {
         case fieldVelLow: s->velLow = clampInt(n, 0, 127); break;
         case fieldVelHigh: s->velHigh = clampInt(n, 0, 127); break;
         case fieldRootKey:
-            if (CSampleZone* z = firstZoneOf(s)) z->rootKey = static_cast<uint8_t>(clampInt(n, 0, 127));
+            // The sound's own key: other sounds playing the same zone keep theirs.
+            if (CSampleSound* ss = dynamic_cast<CSampleSound*>(s)) ss->setRootKey(0, clampInt(n, 0, 127));
             break;
         case fieldGroup: s->chokeGroup = static_cast<uint8_t>(clampInt(n, 0, 16)); break;
         case fieldLoopMode:

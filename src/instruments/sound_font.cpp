@@ -384,8 +384,10 @@ void CSoundFont::resolveInstrument(CSfInstrument& inst) {
             if (gen.op < kGenCount) g.v[gen.op] = gen.amount;
         }
         if (sample < 0) {
-            // A zone without sample: its values are the defaults of the zones after it.
-            defaults = g;
+            // Only the first zone may be global (its values are the defaults
+            // of the zones after it); any later zone without a sample is
+            // ignored, as the SoundFont format says.
+            if (b == inst.bagIndex) defaults = g;
             continue;
         }
         if (sample >= static_cast<int>(samples.size()) - 1) {

@@ -24,7 +24,12 @@ constexpr int64_t kMaxSounds = 100000;
 constexpr int64_t kMaxSoundsPerProgram = 4096;
 constexpr int64_t kSpareFrameBytes = 64 << 20;
 
+const char* const kOutOfMemory = "There is not enough memory to import the SoundFont.";
+
 int clampKey(int k) { return k < 0 ? 0 : (k > 127 ? 127 : k); }
+
+CSoundFontImport importBank(CSoundFont& sf, const CProgramContext& context, CList* programs, CList* pool,
+                            CUndoAction* step);
 
 // The programs and zones of one import, deleted unless handed over.
 struct CImportBatch {
@@ -39,13 +44,19 @@ struct CImportBatch {
         for (CSampleZone* z : zones) delete z;
     }
 
+    // Set when a zone could not be made for want of memory.
+    bool outOfMemory = false;
+
     CSampleZone* zoneFor(CSoundFont& sf, const CSfZone& r) {
         const auto key = std::make_tuple(r.sample, r.startOffset, r.length, r.loopMode, r.loopStart, r.loopEnd);
         auto it = bySample.find(key);
         if (it != bySample.end()) return it->second;
         const CSfSample& s = sf.samples[r.sample];
         uint8_t* data = new (std::nothrow) uint8_t[2 * static_cast<size_t>(r.length)];
-        if (!data) return nullptr;
+        if (!data) {
+            outOfMemory = true;
+            return nullptr;
+        }
         if (!sf.readFrames(s.start, r.length, reinterpret_cast<int16_t*>(data))) {
             delete[] data;
             return nullptr;
@@ -68,6 +79,10 @@ struct CImportBatch {
         z->loopOn = r.loopMode;
         z->loopStart = r.loopStart;
         z->loaded = 1;  // the overview waits for a view (ensurePeaks)
+        if (!z->padLoopEnd()) {
+            outOfMemory = true;
+            return nullptr;
+        }
         bySample.emplace(key, z);
         return z;
     }
@@ -77,17 +92,39 @@ struct CImportBatch {
 
 CSoundFontImport importSoundFont(const CStr& path, const CProgramContext& context, CList* programs, CList* pool,
                                  CUndoAction* step) {
-    CSoundFont sf;
-    if (!sf.load(path)) {
+    // A large bank read again and again (each import kept by its undo step)
+    // can exhaust the 32-bit program's memory: the import is refused then,
+    // with nothing of it left behind, instead of ending the program.
+    try {
+        CSoundFont sf;
+        if (!sf.load(path)) {
+            CSoundFontImport result;
+            result.error = sf.error;
+            return result;
+        }
+        return importSoundFont(sf, context, programs, pool, step);
+    } catch (const std::bad_alloc&) {
         CSoundFontImport result;
-        result.error = sf.error;
+        result.error = kOutOfMemory;
         return result;
     }
-    return importSoundFont(sf, context, programs, pool, step);
 }
 
 CSoundFontImport importSoundFont(CSoundFont& sf, const CProgramContext& context, CList* programs, CList* pool,
                                  CUndoAction* step) {
+    try {
+        return importBank(sf, context, programs, pool, step);
+    } catch (const std::bad_alloc&) {
+        CSoundFontImport result;
+        result.error = kOutOfMemory;
+        return result;
+    }
+}
+
+namespace {
+
+CSoundFontImport importBank(CSoundFont& sf, const CProgramContext& context, CList* programs, CList* pool,
+                            CUndoAction* step) {
     CSoundFontImport result;
     const int room = programs->count < kMaxPrograms ? kMaxPrograms - programs->count : 0;
 
@@ -119,8 +156,8 @@ CSoundFontImport importSoundFont(CSoundFont& sf, const CProgramContext& context,
             continue;
         }
         const CSfPreset& preset = sf.presets[sf.bank0[i]];
-        CSynthProgram* p = context.newProgram();
-        batch.programs.push_back(p);
+        batch.programs.push_back(nullptr);
+        CSynthProgram* p = batch.programs.back() = context.newProgram();
         p->setName(preset.name);
         CSynthLayer* layer = new CSynthLayer;
         p->addLayer(layer);
@@ -129,11 +166,15 @@ CSoundFontImport importSoundFont(CSoundFont& sf, const CProgramContext& context,
             for (const CSfZone& r : sf.instruments[part.instrument].zones) {
                 CSampleZone* zone = batch.zoneFor(sf, r);
                 if (!zone) {
-                    result.error = "The samples of the SoundFont cannot be read.";
+                    result.error = batch.outOfMemory ? kOutOfMemory : "The samples of the SoundFont cannot be read.";
                     return result;
                 }
                 CSampleSound* s = new CSampleSound(context.blockSize, context.sampleRate);
-                s->addZone(zone);
+                layer->addSound(s);
+                // The sound's own root key; one outside the keys is made up
+                // by the coarse tune, as is the preset's tune.
+                const int key = clampKey(r.rootKey);
+                s->addZone(zone, key);
                 s->setName(sf.samples[r.sample].name);
                 s->keyLow = std::max(part.keyLow, r.keyLow);
                 s->keyHigh = std::min(part.keyHigh, r.keyHigh);
@@ -141,27 +182,28 @@ CSoundFontImport importSoundFont(CSoundFont& sf, const CProgramContext& context,
                 s->velHigh = std::min(part.velHigh, r.velHigh);
                 s->setPan(r.pan + part.pan);
                 s->fine = static_cast<float>(r.fineCents + part.fineCents) * 0.01f;
-                // A shared zone keeps the root key of the sound that made it;
-                // the others make up the difference, as does the preset's tune.
-                s->coarse = static_cast<float>(zone->rootKey - r.rootKey + part.coarse);
-                layer->addSound(s);
+                s->coarse = static_cast<float>(key - r.rootKey + part.coarse);
             }
         }
     }
-    for (CSynthProgram* p : batch.programs) {
-        if (step)
-            step->recordInsert(p, programs, -1);
-        else
-            programs->add(p);
-    }
-    for (CSampleZone* z : batch.zones) {
+    // Handed over one by one, the zones before the sounds that play them:
+    // whatever memory refuses stays with the batch and goes with it.
+    for (CSampleZone*& z : batch.zones) {
         if (step)
             step->recordInsert(z, pool, -1);
         else
             pool->add(z);
+        z = nullptr;
     }
-    result.programs = static_cast<int>(batch.programs.size());
-    batch.programs.clear();
-    batch.zones.clear();
+    for (CSynthProgram*& p : batch.programs) {
+        if (step)
+            step->recordInsert(p, programs, -1);
+        else
+            programs->add(p);
+        p = nullptr;
+        ++result.programs;
+    }
     return result;
 }
+
+}  // namespace

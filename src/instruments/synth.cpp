@@ -14,6 +14,7 @@
 #include "engine/engine_os.h"
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
+#include "engine/param_ref.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/mem_stream.h"
@@ -27,6 +28,8 @@ namespace {
 // The file read's work area per synthesizer: room for a step at the
 // highest speed a sample voice plays.
 constexpr int kReadWorkFloats = 32768;
+// Automation parameters a new synthesizer publishes for its MIDI In panel.
+constexpr int kPublishedParams = 8;
 
 // What an undo change does to the synthesizer's lists when it runs in the
 // direction given (1 applied, 2 undone, 4 redone): frees voices, selects
@@ -83,6 +86,8 @@ CSynth::CSynth(CProject* p)
     voices.scratch = readWork;
     voices.scratchFloats = kReadWorkFloats;
     voices.project.sampleRate = rateOf(project);
+    // The MIDI In panel's knobs: automation parameters 0..7.
+    for (int i = 0; i < kPublishedParams; ++i) paramRefs.add(new CParamRef(this, i));
     allNotesOff();
 }
 

@@ -5,7 +5,9 @@
 #include <unordered_set>
 
 #include "engine/audio_sample_codec.h"
+#include "engine/block_fields.h"
 #include "engine/delay.h"
+#include "engine/read_budget.h"
 #include "engine/reverb.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/file_stream.h"
@@ -22,6 +24,21 @@ namespace {
 // A hostile file could otherwise grow without bound: a synthesizer holds at
 // most kMaxPrograms programs, and no bank needs more sounds per layer.
 constexpr int kMaxSoundsPerLayer = 4096;
+// The send effects' stored floats: levels and times far beyond any setting,
+// feedback in the stable range.
+constexpr float kMaxLevel = 16.0f;
+constexpr float kMaxMs = 1e6f;
+// What a program (its table, reverb and delay) and a sound (its sources and
+// two effects, disabled) cost to build (see read_budget.h).
+constexpr int64_t kBuildProgram = 32 << 10;
+constexpr int64_t kBuildSound = 2 << 10;
+
+// An effect's stored enabled flag, kept only while the read's budget has
+// room for the lines enabling it makes.
+int enabledIn(CStream* s, int kind, bool makesLines) {
+    const int on = s->readByte();
+    return on && makesLines && !takeReadBudget(effectBuildCost(kind)) ? 0 : on;
+}
 
 void writeZeros(CStream* s, int ints) {
     for (int i = 0; i < ints; ++i) s->writeInt(0);
@@ -102,25 +119,25 @@ void writeProgramFx(CStream* s, CSynthProgram* program) {
 
 void readProgramFx(CStream* s, CSynthProgram* program) {
     CReverb* rv = static_cast<CReverb*>(program->fx[0]);
-    rv->setEnabled(s->readByte());
-    rv->setDry(s->readFloat());
-    rv->setWet(s->readFloat());
+    rv->setEnabled(enabledIn(s, effectReverb, !rv->enabled));
+    rv->setDry(readFloatIn(s, 0.0f, kMaxLevel, rv->dry));
+    rv->setWet(readFloatIn(s, 0.0f, kMaxLevel, rv->wet));
     rv->setPreDelay(s->readInt());
     // Whole seconds here; "reverbSize" follows with the exact value.
-    rv->setSizeTruncated(floatToInt(s->readFloat()));
+    rv->setSizeTruncated(floatToInt(readFloatIn(s, 0.0f, kMaxMs, 0.0f)));
     skipInts(s, 8);
     CDelay* dl = static_cast<CDelay*>(program->fx[1]);
-    dl->setEnabled(s->readByte());
-    dl->setDry(s->readFloat());
-    dl->setWet(s->readFloat());
-    dl->setFeedback(s->readFloat());
+    dl->setEnabled(enabledIn(s, effectDelay, !dl->sharedBuffers && !dl->bufferL));
+    dl->setDry(readFloatIn(s, 0.0f, kMaxLevel, dl->dry));
+    dl->setWet(readFloatIn(s, 0.0f, kMaxLevel, dl->wet));
+    dl->setFeedback(readFloatIn(s, -1.0f, 1.0f, dl->feedback));
     dl->setSync(s->readInt());
     dl->setMulLeft(s->readInt());
     dl->setDivLeft(s->readInt());
     dl->setMulRight(s->readInt());
     dl->setDivRight(s->readInt());
-    dl->setDelayTimeLeft(s->readFloat());
-    dl->setDelayTimeRight(s->readFloat());
+    dl->setDelayTimeLeft(readFloatIn(s, 0.0f, kMaxMs, dl->delayTimeLeft));
+    dl->setDelayTimeRight(readFloatIn(s, 0.0f, kMaxMs, dl->delayTimeRight));
     skipInts(s, 4);
 }
 
@@ -140,7 +157,7 @@ public:
             program = nullptr;
             layer = nullptr;
             sound = nullptr;
-            if (programs->count >= kMaxPrograms) return kSkip;  // and the rest of it
+            if (programs->count >= kMaxPrograms || !takeReadBudget(kBuildProgram)) return kSkip;  // and the rest of it
             program = context.newProgram();
             programs->add(program);
             ++added;
@@ -162,7 +179,7 @@ public:
             program->currentLayer = program->layerAt(s->readInt());
         } else if (name == "sound") {
             sound = nullptr;
-            if (!layer || layer->sounds.count >= kMaxSoundsPerLayer) return kSkip;
+            if (!layer || layer->sounds.count >= kMaxSoundsPerLayer || !takeReadBudget(kBuildSound)) return kSkip;
             sound = context.newSound(s->readByte());
             if (!sound) return kSkip;
             layer->addSound(sound);
@@ -229,15 +246,19 @@ void readBlocks(CStream* s, int end, CProgramBlockReader& programs, CZoneIndex& 
     }
 }
 
-// Moves the zones that some sound uses from newZones to pool; deletes the others.
+// Moves the zones that some sound uses from newZones to pool (their loops,
+// set by the sounds, padded); deletes the others.
 void keepUsedZones(CList* newZones, const CList& programs, CList* pool) {
     const std::unordered_set<const CSampleZone*> used = usedZones(programs);
     CListNode* n = nullptr;
-    while (void* z = newZones->next(n)) {
-        if (used.count(static_cast<CSampleZone*>(z)))
+    while (void* item = newZones->next(n)) {
+        CSampleZone* z = static_cast<CSampleZone*>(item);
+        if (used.count(z)) {
+            z->padLoopEnd();
             pool->add(z);
-        else
-            delete static_cast<CSampleZone*>(z);
+        } else {
+            delete z;
+        }
     }
     newZones->clear();
 }
@@ -367,12 +388,21 @@ void writeProgram(CStream* s, CSynthProgram* program, const CZoneIndex& pool) {
 void writeSynthPayload(CStream* s, const CSynthData& d) {
     s->writeBlockHeader("filetype", 4);
     s->writeInt(kSynthFileType);
-    writeSampleBlocks(s, *d.pool);
+    // Only the zones some sound plays: entries the pool still holds for an
+    // undo step are not saved with the project.
+    const std::unordered_set<const CSampleZone*> used = usedZones(*d.programs);
+    CZoneIndex pool;
+    CListNode* zn = nullptr;
+    while (void* z = d.pool->next(zn)) {
+        CSampleZone* zone = static_cast<CSampleZone*>(z);
+        if (!used.count(zone)) continue;
+        writeSampleBlock(s, zone);
+        pool.add(zone);
+    }
     s->writeBlockHeader("mch", 4);
     s->writeInt(*d.channelFilter);
     s->writeBlockHeader("progi", 4);
     s->writeInt(*d.currentProgram);
-    const CZoneIndex pool(*d.pool);
     CListNode* n = nullptr;
     while (void* p = d.programs->next(n)) writeProgram(s, static_cast<CSynthProgram*>(p), pool);
     s->writeBlockHeader("options", kSynthOptionBytes);
@@ -380,6 +410,7 @@ void writeSynthPayload(CStream* s, const CSynthData& d) {
 }
 
 void readSynthPayload(CStream* s, int end, const CSynthData& d, CBlockErrors* errors) {
+    CReadBudget budget(end - s->tell());
     *d.currentProgram = 0;
     deleteAllPrograms(d.programs);
     deleteAllZones(d.pool);
@@ -416,6 +447,7 @@ void writeProgramFile(CStream* s, CSynthProgram* program) {
 }
 
 int readProgram(CStream* s, const CProgramContext& context, CList* programs, CList* pool, CBlockErrors* errors) {
+    CReadBudget budget(s->getSize() - s->tell());
     CProgramBlockReader reader(context, programs);
     CZoneIndex zones;
     CList newZones;

@@ -3,6 +3,9 @@
 // filled), so the audio thread only ever sees whole objects join its lists.
 #include "synth_commands.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -62,6 +65,29 @@ struct CReadBatch {
 
 CStr fileLabel(const CStr& path) { return pathFileName(path); }
 
+// The step removes the programs leaving and the sound leaving: every pool
+// entry that no sound of the programs left then plays leaves in the same
+// step, so the pool does not grow with each replaced bank; undo puts the
+// entries back with what used them.
+void removeUnusedZones(CSynth* synth, CUndoAction* step, const std::vector<CSynthProgram*>& programsLeaving,
+                       const CSound* soundLeaving) {
+    std::unordered_set<const CSampleZone*> used;
+    CListNode* n = nullptr;
+    while (CSynthProgram* p = static_cast<CSynthProgram*>(synth->programs.next(n))) {
+        if (std::find(programsLeaving.begin(), programsLeaving.end(), p) != programsLeaving.end()) continue;
+        p->forEachSound([&used, soundLeaving](CSound* s) {
+            if (s == soundLeaving || s->type != kSoundSample) return;
+            const CSampleSound* ss = static_cast<CSampleSound*>(s);
+            for (int i = 0; i < ss->zoneCount; ++i) used.insert(ss->zones[i]);
+        });
+    }
+    std::vector<CSampleZone*> unused;
+    n = nullptr;
+    while (CSampleZone* z = static_cast<CSampleZone*>(synth->samplePool.next(n)))
+        if (!used.count(z)) unused.push_back(z);
+    for (CSampleZone* z : unused) step->recordRemove(z, &synth->samplePool)->type = synthChangeRemoved;
+}
+
 // Every program leaves and the SoundFont's programs take their place;
 // nothing changes when the bank gives no program.
 bool replaceWithSoundFont(CSynth* synth, const CStr& path, const char* label, CDropResult& result) {
@@ -75,9 +101,11 @@ bool replaceWithSoundFont(CSynth* synth, const CStr& path, const char* label, CD
     }
     CUndoAction* step = project->beginUndoStep(label, synth, kFlagsPrograms);
     step->recordValue(&synth->currentProgramIndex);
+    std::vector<CSynthProgram*> leaving;
     CListNode* n = nullptr;
-    while (CSynthProgram* p = static_cast<CSynthProgram*>(synth->programs.next(n)))
-        step->recordRemove(p, &synth->programs)->type = synthChangeRemoved;
+    while (CSynthProgram* p = static_cast<CSynthProgram*>(synth->programs.next(n))) leaving.push_back(p);
+    for (CSynthProgram* p : leaving) step->recordRemove(p, &synth->programs)->type = synthChangeRemoved;
+    removeUnusedZones(synth, step, leaving, nullptr);
     batch.insertZones(synth, step);
     const int added = batch.programs.count;
     while (CSynthProgram* p = batch.takeFirst()) {
@@ -98,7 +126,12 @@ bool addOrReplaceProgram(CSynth* synth, const CStr& path, bool append, const cha
     CProject* project = projectOf(synth);
     if (!project) return false;
     CReadBatch batch;
+    const size_t damagedBefore = result.blockErrors.size();
     const int read = loadProgramFile(path, synth->programContext(), &batch.programs, &batch.pool, &result.blockErrors);
+    // What could not be read is told with the other errors, also when the
+    // rest of the program loaded.
+    for (size_t i = damagedBefore; i < result.blockErrors.size(); ++i)
+        result.errors.push_back(fileLabel(path) + ": " + result.blockErrors[i].message());
     CSynthProgram* program = batch.takeFirst();
     if (read <= 0 || !program) {
         result.errors.push_back(fileLabel(path) + ": " + (read < 0 ? "the file cannot be opened" : "no program"));
@@ -123,6 +156,7 @@ bool addOrReplaceProgram(CSynth* synth, const CStr& path, bool append, const cha
         const int at = synth->programs.indexOf(old);
         step->recordInsert(program, &synth->programs, at)->type = synthChangeKept;
         step->recordRemove(old, &synth->programs)->type = synthChangeRemoved;
+        removeUnusedZones(synth, step, {old}, nullptr);
     }
     commit(project, step);
     result.programs += 1;
@@ -178,6 +212,7 @@ bool deleteSound(CSynth* synth, CSound* sound) {
     if (!project || !layer || !sound || layer->sounds.indexOf(sound) < 0) return false;
     CUndoAction* step = project->beginUndoStep("Delete", synth, kFlagsPrograms);
     step->recordRemove(sound, &layer->sounds)->type = synthChangeRemoved;
+    removeUnusedZones(synth, step, {}, sound);
     commit(project, step);
     return true;
 }
@@ -201,7 +236,10 @@ bool deleteProgram(CSynth* synth) {
     const int before = synth->programs.count;
     if (!current && before > 0) return false;
     CUndoAction* step = project->beginUndoStep("Delete", synth, kFlagsPrograms);
-    if (current) step->recordRemove(current, &synth->programs)->type = synthChangeRemoved;
+    if (current) {
+        step->recordRemove(current, &synth->programs)->type = synthChangeRemoved;
+        removeUnusedZones(synth, step, {current}, nullptr);
+    }
     step->recordValue(&synth->currentProgramIndex);
     if (before <= 1)
         step->recordInsert(synth->createDefaultProgram(), &synth->programs, -1)->type = synthChangeInserted;

@@ -10,6 +10,7 @@
 #include "expected_bytes.h"
 #include "framework/base/ini_file.h"
 #include "largest_allocation.h"
+#include "play_blocks.h"
 #include "processors/vst/vst_plugin.h"
 #include "project_fixture.h"
 #include "test_support.h"
@@ -200,6 +201,7 @@ TEST(ProjectFileOlderForms, DamagedSampleTablesAllocateNoMoreThanTheFile) {
             EXPECT_EQ(a->data, nullptr) << c.what;
         }
         EXPECT_EQ(entries, c.entries) << c.what;
+        playBlocks(p);
         delete p;
     }
 }
@@ -279,6 +281,7 @@ TEST(ProjectFilePlugin, DamagedPluginBlocksGiveOneMessageAndNoHugeAllocation) {
         if (c.messages == 0) {
             EXPECT_EQ(p->loopOn, 1) << c.what;
         }
+        playBlocks(p);
         delete p;
     }
 }

@@ -10,6 +10,7 @@
 #include "framework/base/file_system.h"
 #include "project_fixture.h"
 #include "expected_bytes.h"
+#include "play_blocks.h"
 #include "processors/vst/vst_plugin.h"
 #include "test_support.h"
 
@@ -422,6 +423,8 @@ TEST(ProjectFileDamage, CutsSizesAndNamesLoadWhatTheyCan) {
         fill(m, c.bytes);
         readProject(p, &h, &m);
         EXPECT_LE(h.messages.count(), c.maxMessages) << c.what;
+        // What was read plays.
+        playBlocks(p);
         // What was read can be saved again.
         if (&c - &cases[0] < 40) {
             CMemStream again;

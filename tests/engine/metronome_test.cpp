@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/audio_file.h"
@@ -172,4 +173,21 @@ TEST(Metronome, APositionInsideABeatContinuesTheClick) {
     rig.p->playing = 1;
     m->render(nullptr, 1024);
     EXPECT_NEAR(m->position, 24.0 + rig.p->samplesToTicks(1024), 1e-9);
+}
+
+// Positions that no beat subtraction reduces (infinite, beyond 2^53 ticks)
+// and those a cast to an integer cannot hold end at once inside a beat.
+TEST(Metronome, AnyPositionEndsInsideItsBeat) {
+    MetronomeRig rig;
+    CMetronome* m = rig.p->metronome;
+    const double cases[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(), 1e300, 9007199254740993.0 * 960.0, 1e19,
+                            -5.0, 960.0 * 3 + 0.5};
+    for (double t : cases) {
+        m->setPosition(t);
+        EXPECT_GE(m->position, 0.0) << t;
+        EXPECT_LT(m->position, 960.0) << t;
+        EXPECT_TRUE(std::isfinite(m->readPosition)) << t;
+    }
+    EXPECT_DOUBLE_EQ(m->position, 0.5);
 }

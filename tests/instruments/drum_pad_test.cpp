@@ -1,6 +1,8 @@
-// The drum pad sound: its name, its channel, and its settings through the
-// sound blocks.
+// The drum pad sound: its name, its channel, its settings through the
+// sound blocks, and its render.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/channel.h"
 #include "instruments/drum_pad.h"
@@ -72,4 +74,27 @@ TEST(DrumPad, SettingsTravelInTheSoundBlocks) {
     expectSameSound(&a, &b);
     EXPECT_EQ(b.zones[0], zone.get());
     EXPECT_EQ(b.getName(), "Snare");
+}
+
+// A pad renders with flush-to-zero of its own (the drum track renders it
+// outside the synthesizer's block): a quiet tail after a burst ends in
+// zeros, never in denormals.
+TEST(DrumPad, RendersNoDenormals) {
+    std::vector<int> samples(4000, 1);
+    for (int i = 0; i < 400; ++i) samples[i] = (i % 2) ? 20000 : -20000;
+    auto zone = zoneFromSamples(1, 44100, samples);
+    SynthRig rig(44100.0, 256);
+    auto* pad = new CDrumPad(nullptr, 256, 44100.0f);
+    pad->addZone(zone.get());
+    pad->volume = 1e-18f;  // squared, the tail's products fall below the normal floats
+    rig.layer->addSound(pad);
+    rig.noteOn(pad->rootKey());
+    const Stereo out = rig.render(3000);
+    int denormals = 0, nonZero = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        denormals += std::fpclassify(out.l[i]) == FP_SUBNORMAL || std::fpclassify(out.r[i]) == FP_SUBNORMAL;
+        nonZero += out.l[i] != 0.0f;
+    }
+    EXPECT_GT(nonZero, 100);  // the burst is heard
+    EXPECT_EQ(denormals, 0);
 }

@@ -114,7 +114,7 @@ TEST(SoundFontBanks, TimGm6mbPresetsBecomePrograms) {
         EXPECT_EQ(s->keyHigh, z.keyHigh);
         EXPECT_EQ(s->velLow, 0);
         EXPECT_EQ(s->velHigh, 127);
-        EXPECT_EQ(sz->rootKey - s->coarse, z.root) << z.sample;
+        EXPECT_EQ(s->rootKey() - s->coarse, z.root) << z.sample;
         EXPECT_NEAR(s->fine, z.fine, 1e-6) << z.sample;
         EXPECT_EQ(sz->loopOn, 1);
         EXPECT_EQ(sz->loopStart, z.loopStart);
@@ -131,7 +131,7 @@ TEST(SoundFontBanks, TimGm6mbPresetsBecomePrograms) {
     // The sample's pitch correction is part of the tuning ("Flute TB": +49 cents).
     CSampleSound* flute = soundAt(b.st.program(73), 1);
     EXPECT_EQ(flute->name, "FluteE5");
-    EXPECT_EQ(flute->zones[0]->rootKey - flute->coarse, 64);
+    EXPECT_EQ(flute->rootKey() - flute->coarse, 64);
     EXPECT_NEAR(flute->fine, 0.49f, 1e-6);
     EXPECT_EQ(flute->zones[0]->sampleRate, 22500.0f);
 }
@@ -261,7 +261,7 @@ TEST(SoundFontBanks, NotesSoundAtTheirRootKeysPitch) {
         for (int i = 0; i < p->layerAt(0)->sounds.count && !s; ++i)
             if (soundAt(p, i)->name == c.sample) s = soundAt(p, i);
         ASSERT_NE(s, nullptr) << c.sample;
-        const int root = s->zones[0]->rootKey - static_cast<int>(s->coarse);
+        const int root = s->rootKey() - static_cast<int>(s->coarse);
         const int note = root + 12 * c.octave;
         const double rate = c.rate > 0 ? c.rate : s->zones[0]->sampleRate;
         // The sound alone (its program's other sounds may share the key).

@@ -8,6 +8,7 @@
 
 #include "engine/undo.h"
 #include "instruments/sound_font.h"
+#include "instruments/sound_edit.h"
 #include "instruments/sound_font_import.h"
 #include "instruments/synth.h"
 #include "program_player.h"
@@ -127,7 +128,7 @@ TEST(SoundFont, GeneratorsBecomeZoneAndSoundValues) {
         ASSERT_EQ(im.st.pool.count, 1) << c.what;
         CSampleSound* s = im.sound(0, 0);
         CSampleZone* z = s->zones[0];
-        EXPECT_EQ(z->rootKey - static_cast<int>(s->coarse), c.root) << c.what;
+        EXPECT_EQ(s->rootKey() - static_cast<int>(s->coarse), c.root) << c.what;
         EXPECT_NEAR(s->fine, c.fine, 1e-6) << c.what;
         EXPECT_EQ(s->pan, c.pan) << c.what;
         EXPECT_EQ(z->loopOn, c.loopOn) << c.what;
@@ -184,14 +185,35 @@ TEST(SoundFont, GlobalInstrumentZoneHoldsDefaults) {
     CSampleSound* first = im.sound(0, 0);
     CSampleSound* second = im.sound(0, 1);
     EXPECT_EQ(first->zones[0]->loopOn, 1);
-    EXPECT_EQ(first->zones[0]->rootKey - static_cast<int>(first->coarse), 57);
+    EXPECT_EQ(first->rootKey() - static_cast<int>(first->coarse), 57);
     EXPECT_NEAR(first->pan, 0.4f, 1e-6);
     EXPECT_EQ(first->keyLow, 20);
     EXPECT_EQ(first->keyHigh, 30);
     EXPECT_EQ(second->zones[0]->loopOn, 0);  // plays other frames: a zone of its own
     EXPECT_NE(first->zones[0], second->zones[0]);
     EXPECT_NEAR(second->pan, -0.2f, 1e-6);
-    EXPECT_EQ(second->zones[0]->rootKey - static_cast<int>(second->coarse), 57);
+    EXPECT_EQ(second->rootKey() - static_cast<int>(second->coarse), 57);
+}
+
+TEST(SoundFont, AZoneWithoutSampleAfterTheFirstIsIgnored) {
+    // Only the first zone may be global: a later zone without a sample is
+    // no default for the zones after it.
+    Bank b;
+    b.samples.push_back(sine("s"));
+    b.instruments.push_back(Instrument{"inst",
+                                       {Zone{range(kKeyRange, 0, 59), Gen{kSampleId, 0}},
+                                        Zone{Gen{kCoarseTune, 5}, Gen{kPan, 300}, range(kKeyRange, 10, 20)},
+                                        Zone{range(kVelRange, 0, 99), Gen{kSampleId, 0}}}});
+    b.presets.push_back(Preset{"P", 0, 0, {Zone{Gen{kInstrument, 0}}}});
+    Import im(b.build());
+    ASSERT_EQ(im.result.error, "");
+    ASSERT_EQ(im.st.program(0)->layerAt(0)->sounds.count, 2);
+    CSampleSound* last = im.sound(0, 1);
+    EXPECT_EQ(last->keyLow, 0);
+    EXPECT_EQ(last->keyHigh, 127);
+    EXPECT_EQ(last->velHigh, 99);
+    EXPECT_EQ(last->pan, 0.0f);
+    EXPECT_EQ(last->rootKey() - static_cast<int>(last->coarse), 60);
 }
 
 TEST(SoundFont, SharedSampleIsHeldOnceAndKeepsEveryZonesPitch) {
@@ -209,7 +231,7 @@ TEST(SoundFont, SharedSampleIsHeldOnceAndKeepsEveryZonesPitch) {
     for (int i = 0; i < 3; ++i) {
         CSampleSound* s = im.sound(0, i);
         EXPECT_EQ(s->zones[0], im.st.zone(0));
-        EXPECT_EQ(s->zones[0]->rootKey - static_cast<int>(s->coarse), roots[i]);
+        EXPECT_EQ(s->rootKey() - static_cast<int>(s->coarse), roots[i]);
     }
     // The sample is 441 Hz; at its root key each zone plays it unshifted.
     for (int note : {50, 67 + 5, 72 + 12}) {
@@ -219,6 +241,55 @@ TEST(SoundFont, SharedSampleIsHeldOnceAndKeepsEveryZonesPitch) {
         const int root = note <= 40 ? 60 : (note <= 80 ? 67 : 72);
         EXPECT_NEAR(measureFrequency(out.l, 44100.0, 2000), 441.0 * std::pow(2.0, (note - root) / 12.0), 0.5) << note;
     }
+}
+
+TEST(SoundFont, RetuningOneSoundOfASharedZoneLeavesTheOthersPitch) {
+    // "Org.key" of one sound is its own: the sounds that share its zone play
+    // on at their pitch.
+    Bank b = oneInstrument({{range(kKeyRange, 0, 63)}, {range(kKeyRange, 64, 127), Gen{kRootKey, 67}}},
+                           sine("s", 100, 200));
+    b.samples[0].loopStart = 500, b.samples[0].loopEnd = 19500;
+    Import im(b.build());
+    ASSERT_EQ(im.result.error, "");
+    ASSERT_EQ(im.st.pool.count, 1);
+    CSampleSound* low = im.sound(0, 0);
+    CSampleSound* high = im.sound(0, 1);
+    ASSERT_EQ(low->zones[0], high->zones[0]);
+    writeSoundField(low, fieldRootKey, 0, 0, 48.0f);
+    EXPECT_EQ(soundFieldValue(low, fieldRootKey, 0, 0), 48.0f);
+    EXPECT_EQ(soundFieldValue(high, fieldRootKey, 0, 0), 67.0f);
+    for (int note : {60, 79}) {
+        ProgramPlayer player(im.st.program(0), 44100.0);
+        player.noteOn(note, 100);
+        Stereo out = player.render(8820);
+        const int root = note < 64 ? 48 : 67;
+        EXPECT_NEAR(measureFrequency(out.l, 44100.0, 2000), 441.0 * std::pow(2.0, (note - root) / 12.0), 0.5) << note;
+    }
+}
+
+TEST(SoundFont, ALoopEndingAtTheSamplesEndPlaysOnWithoutAClick) {
+    // The loop ends on the sample's last frame: the frames after it are the
+    // loop start's, so every pass joins smoothly.
+    Sample s = sine("s", 100, 20);
+    s.loopStart = 1000;
+    s.loopEnd = 2000;
+    Import im(oneInstrument({{Gen{kSampleModes, 1}}}, s).build());
+    ASSERT_EQ(im.result.error, "");
+    CSampleZone* z = im.st.zone(0);
+    ASSERT_EQ(z->endFrame, 2000);
+    ASSERT_EQ(z->frameCount, 2003);
+    const int16_t* d = reinterpret_cast<const int16_t*>(z->data);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(d[2000 + j], d[1000 + j]) << j;
+    // A note off the root key reads between frames, through the loop's end.
+    ProgramPlayer player(im.st.program(0), 44100.0);
+    player.noteOn(61, 100);
+    const Stereo out = player.render(22050);
+    ASSERT_GT(peakOf(out.l, 4000), 0.3f);
+    float worst = 0.0f;
+    for (size_t i = 4000; i + 1 < out.size(); ++i)
+        worst = std::max(worst, std::fabs(out.l[i + 1] - 2.0f * out.l[i] + out.l[i - 1]));
+    // A sine of 467 Hz bends by under 0.003 a sample; a step into silence by far more.
+    EXPECT_LT(worst, 0.01f);
 }
 
 TEST(SoundFont, ZonesBuildTheirOverviewWhenAViewFirstAsks) {

@@ -406,7 +406,8 @@ TEST(SynthBlocks, SoundFileHoldsTheFirstZoneOfEverySampleSound) {
     EXPECT_EQ(s1->zones[0], b.zone(2));
     EXPECT_EQ(s2->zones[0], b.zone(2));
     EXPECT_EQ(b.zone(2)->path, "C:\\samples\\Piano C3.wav");
-    EXPECT_EQ(b.zone(2)->rootKey, 48);
+    EXPECT_EQ(s1->rootKey(), 48);
+    EXPECT_EQ(s2->rootKey(), 48);
     EXPECT_EQ(b.zone(2)->loopStart, 100);
     expectSameSound(p->layerAt(0)->soundAt(0), q->layerAt(0)->soundAt(0));
     EXPECT_EQ(b.currentProgram, 1);  // the editor state stays the synthesizer's

@@ -138,7 +138,7 @@ inline void expectSameSound(CSound* a, CSound* b) {
         auto* y = static_cast<CSampleSound*>(b);
         ASSERT_EQ(x->zoneCount, y->zoneCount) << n;
         for (int i = 0; i < x->zoneCount; ++i) {
-            EXPECT_EQ(x->zones[i]->rootKey, y->zones[i]->rootKey) << n;
+            EXPECT_EQ(x->rootKey(i), y->rootKey(i)) << n;
             EXPECT_EQ(x->zones[i]->loopOn, y->zones[i]->loopOn) << n;
             EXPECT_EQ(x->zones[i]->loopStart, y->zones[i]->loopStart) << n;
         }

@@ -14,6 +14,7 @@
 #include "engine/delay.h"
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
+#include "engine/param_ref.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "instruments/synth.h"
@@ -214,6 +215,19 @@ TEST(Synth, ParameterTable) {
     f.block({SynthFixture::param(3, 1.0f)});
     EXPECT_EQ(f.synth->getParam(3), 1.0f);
     EXPECT_EQ(s->pan, 1.0f);
+}
+
+TEST(Synth, PublishesParametersZeroToSevenForItsKnobs) {
+    SynthFixture f;
+    ASSERT_EQ(f.synth->paramRefs.count, 8);
+    f.synth->setParam(5, 0.75f);
+    for (int i = 0; i < 8; ++i) {
+        CParamRef* ref = static_cast<CParamRef*>(f.synth->paramRefs.getAt(i));
+        EXPECT_EQ(ref->comp, f.synth) << i;
+        EXPECT_EQ(ref->index, i);
+    }
+    EXPECT_EQ(static_cast<CParamRef*>(f.synth->paramRefs.getAt(5))->value(), 0.75f);
+    EXPECT_EQ(static_cast<CParamRef*>(f.synth->paramRefs.getAt(2))->paramName(), "CC-2");
 }
 
 TEST(Synth, ProgramChangesThroughUndo) {

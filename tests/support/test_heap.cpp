@@ -22,6 +22,11 @@ std::atomic<long> testHeapAllocations{0};
 // The largest block asked for while counting (readers of damaged files
 // must not ask for more than the file holds).
 std::atomic<size_t> testHeapLargest{0};
+// Every byte asked for while counting (what a read builds in all).
+std::atomic<size_t> testHeapTotal{0};
+// Blocks larger than this are refused, as a full 32-bit heap refuses them
+// (plain new throws, nothrow new gives null).
+std::atomic<size_t> testHeapLimit{SIZE_MAX};
 
 namespace {
 
@@ -30,10 +35,12 @@ namespace {
 void* testNew(size_t n) {
     if (testHeapCounting.load(std::memory_order_relaxed)) {
         testHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+        testHeapTotal.fetch_add(n, std::memory_order_relaxed);
         size_t largest = testHeapLargest.load(std::memory_order_relaxed);
         while (n > largest && !testHeapLargest.compare_exchange_weak(largest, n, std::memory_order_relaxed)) {
         }
     }
+    if (n > testHeapLimit.load(std::memory_order_relaxed)) return nullptr;
     if (n == 0) n = 1;
     if (n > SIZE_MAX - 16) return nullptr;
     unsigned char* base = static_cast<unsigned char*>(malloc(n + 16));

@@ -28,11 +28,28 @@ void sendHostMidi(CAsioDriverState& s, const KelvadMidiEvent* events, int n, int
     s.sendingMidi.store(false);
 }
 
+// Counts the driver's thread in and out of a buffer switch. Entered before
+// anything of the state is looked at, so a close that finds none inside
+// after clearing processing cannot race a switch that is about to use the
+// buffers.
+class CSwitchInside {
+public:
+    explicit CSwitchInside(CAsioDriverState& s) : state(s) { state.switchesInside.fetch_add(1); }
+    ~CSwitchInside() { state.switchesInside.fetch_sub(1); }
+    CSwitchInside(const CSwitchInside&) = delete;
+    CSwitchInside& operator=(const CSwitchInside&) = delete;
+
+private:
+    CAsioDriverState& state;
+};
+
 }  // namespace
 
 void processAsioBuffers(long half) {
     CAsioDriverState& s = asioState();
-    if (!s.processing.load(std::memory_order_acquire) || !s.buffersReady.load(std::memory_order_acquire)) return;
+    // Sequentially consistent, as the close's store and its count of the
+    // switches inside: one of the two always sees the other.
+    if (!s.processing.load() || !s.buffersReady.load()) return;
     if (half != 0 && half != 1) return;
     const int frames = s.switchFrames;
     const int ins = s.inputBufferCount;
@@ -64,6 +81,7 @@ void processAsioBuffers(long half) {
 
 void asioBufferSwitch(long half, AsioBool processNow) {
     CAsioDriverState& s = asioState();
+    CSwitchInside inside(s);
     AsioTime time;
     std::memset(&time, 0, sizeof time);
     IAsioDriver* d = s.driver;
@@ -73,6 +91,7 @@ void asioBufferSwitch(long half, AsioBool processNow) {
 }
 
 AsioTime* asioBufferSwitchTimeInfo(AsioTime*, long half, AsioBool) {
+    CSwitchInside inside(asioState());
     processAsioBuffers(half);
     return nullptr;
 }

@@ -8,12 +8,25 @@
 
 namespace {
 
+constexpr int kSwitchLeaveWaitMs = 5000;
+
 void freeFloatBuffers(CAsioDriverState& s) {
     for (int i = 0; i < kAsioMaxChannels; ++i) {
         delete[] s.inputFloats[i];
         delete[] s.outputFloats[i];
         s.inputFloats[i] = s.outputFloats[i] = nullptr;
     }
+}
+
+// Waits until the driver's thread is in no buffer switch: false when it
+// stays inside for seconds (a switch lasts one buffer).
+bool waitForSwitchesToLeave(CAsioDriverState& s) {
+    const ULONGLONG deadline = GetTickCount64() + kSwitchLeaveWaitMs;
+    while (s.switchesInside.load() != 0) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(1);
+    }
+    return true;
 }
 
 // A failed open leaves nothing behind: buffers disposed, driver released,
@@ -126,9 +139,13 @@ int createAsioBuffers() {
 void closeAsioDriver() {
     CAsioDriverState& s = asioState();
     s.buffersReady = false;
+    // A switch already inside finishes with the buffers it took; the next
+    // one sees them gone. A thread that never leaves keeps them: freeing
+    // under it would be worse than the leak.
+    const bool left = waitForSwitchesToLeave(s);
     if (s.driver && s.driverBuffers) s.driver->disposeBuffers();
     s.driverBuffers = false;
-    freeFloatBuffers(s);
+    if (left) freeFloatBuffers(s);
     s.inputBufferCount = 0;
     s.outputBufferCount = 0;
     s.switchFrames = 0;

@@ -56,6 +56,10 @@ struct CAsioDriverState {
     // Every buffer of the switch exists: the only state in which a buffer
     // switch touches any of them.
     std::atomic<bool> buffersReady{false};
+    // Buffer switches the driver's thread is inside right now. A driver's
+    // stop may return before its thread has left the switch it is in: the
+    // buffers are freed only once none is inside.
+    std::atomic<int> switchesInside{0};
     AsioCallbacks callbacks = {};
 
     CBridgeMidiInPort midiIn[kBridgeMidiPorts] = {};

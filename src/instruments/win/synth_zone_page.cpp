@@ -21,8 +21,7 @@ const Color kGrey = rgbColor(128, 128, 128);
 
 int rootKeyOf(CSound* s) {
     CSampleSound* ss = dynamic_cast<CSampleSound*>(s);
-    CSampleZone* z = ss ? ss->firstZone() : nullptr;
-    return z ? z->rootKey : -1;
+    return ss && ss->firstZone() ? ss->rootKey(0) : -1;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/bit_crusher.h"
+#include "engine/block_fields.h"
 #include "engine/chorus.h"
 #include "engine/compressor.h"
 #include "engine/delay.h"
@@ -10,6 +11,7 @@
 #include "engine/filter_effect.h"
 #include "engine/guitar_amp.h"
 #include "engine/phaser.h"
+#include "engine/read_budget.h"
 #include "engine/reverb.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/list.h"
@@ -151,6 +153,14 @@ void writeFxProgram(CStream* s, CFxProgram* p) {
 }
 
 namespace {
+// Ranges of the effects' stored floats (each effect's setters store what
+// they are given): feedback stays in the stable range, times, frequencies
+// and levels far beyond any setting but finite.
+constexpr float kMaxLevel = 16.0f;
+constexpr float kMaxMs = 1e6f;
+constexpr float kMaxHz = 1e5f;
+constexpr float kBound = kFileFloatBound;
+
 // Reads the kind's fields into a new effect through its setters; the stream
 // stands at the first field and ends after the 16 field slots.
 void readFxFields(CStream* s, CDsp* fx) {
@@ -158,40 +168,40 @@ void readFxFields(CStream* s, CDsp* fx) {
     switch (fx->type) {
     case kFxDelay: {
         CDelay* d = static_cast<CDelay*>(fx);
-        d->setFeedback(s->readFloat());
+        d->setFeedback(readFloatIn(s, -1.0f, 1.0f, d->feedback));
         d->setSync(s->readInt());
         d->setMulLeft(s->readInt());
         d->setDivLeft(s->readInt());
         d->setMulRight(s->readInt());
         d->setDivRight(s->readInt());
-        d->setDelayTimeLeft(s->readFloat());
-        d->setDelayTimeRight(s->readFloat());
-        d->setCross(s->readFloat());
+        d->setDelayTimeLeft(readFloatIn(s, 0.0f, kMaxMs, d->delayTimeLeft));
+        d->setDelayTimeRight(readFloatIn(s, 0.0f, kMaxMs, d->delayTimeRight));
+        d->setCross(readFloatIn(s, -kMaxLevel, kMaxLevel, d->cross));
         break;
     }
     case kFxReverb: {
         CReverb* r = static_cast<CReverb*>(fx);
         r->setPreDelay(s->readInt());
         // Whole seconds only; an exact "reverbSize" may follow.
-        r->setSizeTruncated(truncatedMs(s->readFloat()));
+        r->setSizeTruncated(truncatedMs(readFloatIn(s, 0.0f, kMaxMs, 0.0f)));
         break;
     }
     case kFxChorus: {
         CChorus* c = static_cast<CChorus*>(fx);
-        c->setDelay(s->readFloat());
-        c->setDepth(s->readFloat());
-        c->setPhase(s->readFloat());
-        c->setFeedback(s->readFloat());
-        c->setFrequency(s->readFloat());
+        c->setDelay(readFloatIn(s, 0.0f, kMaxMs, c->delay));
+        c->setDepth(readFloatIn(s, -kMaxLevel, kMaxLevel, c->depth));
+        c->setPhase(readFloatIn(s, -kBound, kBound, c->phase));
+        c->setFeedback(readFloatIn(s, -1.0f, 1.0f, c->feedback));
+        c->setFrequency(readFloatIn(s, 0.0f, kMaxHz, c->frequency));
         break;
     }
     case kFxPhaser: {
         CPhaser* p = static_cast<CPhaser*>(fx);
-        p->setFrequency(s->readFloat());
-        p->setFeedback(s->readFloat());
-        p->setPhase(s->readFloat());
-        p->setRangeMin(s->readFloat());
-        p->setRangeMax(s->readFloat());
+        p->setFrequency(readFloatIn(s, 0.0f, kMaxHz, p->frequency));
+        p->setFeedback(readFloatIn(s, -1.0f, 1.0f, p->feedback));
+        p->setPhase(readFloatIn(s, -kBound, kBound, p->phase));
+        p->setRangeMin(readFloatIn(s, 0.0f, kMaxHz, p->rangeMin));
+        p->setRangeMax(readFloatIn(s, 0.0f, kMaxHz, p->rangeMax));
         break;
     }
     case kFxBitCrusher: {
@@ -203,26 +213,27 @@ void readFxFields(CStream* s, CDsp* fx) {
     case kFxFilter: {
         CFilter* f = static_cast<CFilter*>(fx);
         f->setType(s->readInt());
-        f->setCutoff(s->readFloat());
-        f->setQ(s->readFloat());
+        f->setCutoff(readFloatIn(s, 0.0f, 1.0f, f->getCutoff()));
+        f->setQ(readFloatIn(s, 0.0f, 1.0f, f->q));
         break;
     }
     case kFxCompressor: {
+        // Decibels and milliseconds: each kept finite.
         CCompressor* c = static_cast<CCompressor*>(fx);
-        c->setThreshold(s->readFloat());
-        c->setRatio(s->readFloat());
-        c->setAttack(s->readFloat());
-        c->setRelease(s->readFloat());
-        c->setGain(s->readFloat());
+        c->setThreshold(readFloatIn(s, -kBound, kBound, static_cast<float>(c->getThreshold())));
+        c->setRatio(readFloatIn(s, -kBound, kBound, static_cast<float>(c->getRatio())));
+        c->setAttack(readFloatIn(s, 0.0f, kMaxMs, static_cast<float>(c->getAttack())));
+        c->setRelease(readFloatIn(s, 0.0f, kMaxMs, static_cast<float>(c->getRelease())));
+        c->setGain(readFloatIn(s, -kBound, kBound, static_cast<float>(c->getGain())));
         break;
     }
     case kFxGuitarAmp: {
         CGuitarAmp* a = static_cast<CGuitarAmp*>(fx);
         a->setChannel(s->readInt());
-        for (int k = 0; k <= 3; k++) a->setModelParam(0, k, s->readFloat());
-        for (int k = 1; k <= 4; k++) a->setModelParam(1, k, s->readFloat());
-        for (int k = 0; k <= 5; k++) a->setModelParam(2, k, s->readFloat());
-        a->setGateThreshold(s->readFloat());
+        for (int k = 0; k <= 3; k++) a->setModelParam(0, k, readFloatIn(s, -kBound, kBound, a->getModelParam(0, k)));
+        for (int k = 1; k <= 4; k++) a->setModelParam(1, k, readFloatIn(s, -kBound, kBound, a->getModelParam(1, k)));
+        for (int k = 0; k <= 5; k++) a->setModelParam(2, k, readFloatIn(s, -kBound, kBound, a->getModelParam(2, k)));
+        a->setGateThreshold(readFloatIn(s, -kBound, kBound, a->getGateThreshold()));
         break;
     }
     default:
@@ -235,6 +246,7 @@ void readFxFields(CStream* s, CDsp* fx) {
 
 void readFxBlocks(CStream* s, int end, CList* programs, int32_t* programIndex, int32_t blockSize,
                   float sampleRate) {
+    CReadBudget budget(end - s->tell());
     CBlockReader r(s, end);
     CFxProgram* program = nullptr;
     CDsp* last = nullptr;  // the effect of the latest "fx" block
@@ -259,11 +271,19 @@ void readFxBlocks(CStream* s, int end, CList* programs, int32_t* programIndex, i
                 continue;
             }
             int32_t kind = s->readInt();
+            // An effect costs little until it is enabled; then it may make
+            // lines of megabytes.
+            if (!takeReadBudget(effectBuildCost(-1))) {
+                r.skip();
+                last = nullptr;
+                continue;
+            }
             CDsp* fx = createEffect(kind, blockSize, sampleRate);
             program->effects.add(fx);
-            fx->setEnabled(s->readInt());
-            fx->dry = s->readFloat();
-            fx->wet = s->readFloat();
+            const int32_t on = s->readInt();
+            fx->setEnabled(on && !takeReadBudget(effectBuildCost(fx->type)) ? 0 : on);
+            fx->dry = readFloatIn(s, 0.0f, kMaxLevel, fx->dry);
+            fx->wet = readFloatIn(s, 0.0f, kMaxLevel, fx->wet);
             readFxFields(s, fx);
             last = fx;
         } else if (r.name == "reverbSize" && remaining >= 4) {
@@ -272,7 +292,7 @@ void readFxBlocks(CStream* s, int end, CList* programs, int32_t* programIndex, i
             if (last && last->type == kFxReverb) static_cast<CReverb*>(last)->setSize(ms);
             last = nullptr;
         } else if (r.name == "ampDrive2" && remaining >= 4) {
-            float v = s->readFloat();
+            const float v = readFloatIn(s, -kBound, kBound, 0.0f);
             if (last && last->type == kFxGuitarAmp) static_cast<CGuitarAmp*>(last)->setModelParam(1, 0, v);
             last = nullptr;
         } else {

@@ -18,8 +18,10 @@
 #include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
 #include "engine/eq_band.h"
+#include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/project_options.h"
+#include "engine/read_budget.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/mem_stream.h"
 #include "instruments/drum_pad.h"
@@ -27,6 +29,7 @@
 #include "instruments/synth_blocks.h"
 #include "instruments/synth_layer.h"
 #include "instruments/synth_program.h"
+#include "instruments/synth_voice.h"
 #include "instruments/zone_index.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
@@ -48,10 +51,34 @@ namespace {
 // The bytes of a sample sound's block after its name, without zones.
 constexpr int kSoundFixedBytes = 130;
 
+// What the song's objects cost to build (see read_budget.h): a track with
+// its arpeggiator, chord pads, pins and channel; a lane with its two MIDI
+// buffers and clip voices (and a drum lane's pad voices); a part with its
+// 64 automation lists; a pad with its channel.
+constexpr int64_t kBuildTrack = 256 << 10;
+int64_t laneCost(const CTrack* t) {
+    const int64_t pads = t && t->trackType == kTrackDrum ? kClipVoices * static_cast<int64_t>(sizeof(CSynthVoice)) : 0;
+    return static_cast<int64_t>(sizeof(CLane)) + 2 * static_cast<int64_t>(sizeof(CMidiBuffer)) + pads;
+}
+constexpr int64_t kBuildPart = sizeof(CMidiPart);
+constexpr int64_t kBuildPad = sizeof(CDrumPad) + kBuildChannel;
+
 float clampf(float v, float lo, float hi, float def) {
     if (!std::isfinite(v)) return def;
     return v < lo ? lo : (v > hi ? hi : v);
 }
+
+// Ranges of the song's floats: what the editors set lies far inside; what
+// lies outside would only reach a cast or a sample count unbounded.
+constexpr float kMaxLaneValue = 1e4f;    // x 16383 for a pitch bend stays an int
+constexpr float kMaxGain = 64.0f;        // linear, applied squared
+constexpr float kMaxSemitones = 128.0f;  // fine tune
+constexpr float kMaxFadeMs = 1e7f;       // samples of a fade stay an int at 192 kHz
+constexpr float kMaxLevel = 16.0f;       // send levels, applied squared
+constexpr float kMaxEqGain = 96.0f;      // dB
+// The song position is held as a double but counted in int32 ticks
+// wherever it becomes one: the largest float below 2^31.
+constexpr float kMaxSongTicks = 2147483520.0f;
 
 // Empties a component's program list before its stored programs are read.
 void clearPrograms(CComp* c) {
@@ -118,7 +145,7 @@ void CSongReader::readTrack(int end) {
     const int32_t type = s->readInt();
     const int32_t state = s->readInt();
     CStr name;
-    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 16 + 4 + 12)) return;
+    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 16 + 4 + 12) || !takeReadBudget(kBuildTrack)) return;
     CTrack* t = new CTrack(project, seq);
     t->trackType = type;
     t->flags = state;
@@ -154,16 +181,23 @@ void CSongReader::readPart(int end) {
     CStr name;
     if (!readStringIn(s, end, &name)) return;
     // A part for the current lane needs one.
-    if (inLane && !lane) return;
+    if ((inLane && !lane) || !takeReadBudget(kBuildPart)) return;
     CPart* p = type == kPartMidi ? static_cast<CPart*>(new CMidiPart)
                : type == kPartAudio ? static_cast<CPart*>(new CAudioPart)
                : type == kPartDrum ? static_cast<CPart*>(new CDrumPart)
                                    : new CPart;
+    // A lane plays its events as the kind its track plays: a part of
+    // another kind would be read as the wrong events. Dropped.
+    if (inLane && !lane->acceptsPart(p)) {
+        delete p;
+        return;
+    }
     // Pooled parts are sources, never aliases themselves.
     if (inLane && source >= 0 && source < seq->partPool.count) {
         CPart* src = static_cast<CPart*>(seq->partPool.getAt(source));
-        // A source is never itself an alias.
-        if (src && !src->isAlias()) p->aliasSource = src;
+        // A source is never itself an alias, and an alias plays its
+        // source's events as its own kind: only a source of that kind.
+        if (src && !src->isAlias() && src->type == p->type) p->aliasSource = src;
     }
     p->start = start;
     p->offset = offset;
@@ -195,8 +229,8 @@ void CSongReader::readEvents(const CStr& name, int end) {
             CLaneEvent* e = newLaneEvent(nullptr, 0.0f);
             e->delta = s->readInt();
             e->flags = static_cast<uint8_t>(s->readByte());
-            e->value = s->readFloat();
-            e->shape = s->readFloat();
+            e->value = readFloatIn(s, -kMaxLaneValue, kMaxLaneValue, 0.0f);
+            e->shape = readFloatIn(s, -1.0f, 1.0f, 0.0f);
             e->mode = s->readByte();
             (last ? last->next : head) = e;
             last = e;
@@ -234,8 +268,8 @@ void CSongReader::readEvents(const CStr& name, int end) {
             e->flags = static_cast<uint8_t>(s->readInt());
             e->sample = fileAt(s->readInt());
             e->spareInt = s->readInt();
-            e->gain = s->readFloat();
-            e->spare = s->readFloat();
+            e->gain = readFloatIn(s, 0.0f, kMaxGain, 1.0f);
+            e->spare = readFloatIn(s, -kFileFloatBound, kFileFloatBound, 0.0f);
             e->stretchMode = s->readByte();
             e->direction = s->readByte();
             s->readByte();
@@ -244,11 +278,11 @@ void CSongReader::readEvents(const CStr& name, int end) {
             e->regionEnd = s->readInt();
             e->length = s->readInt();
             e->semitones = s->readInt();
-            e->fine = s->readFloat();
-            e->fadeIn = s->readFloat();
-            e->fadeInCurve = s->readFloat();
-            e->fadeOut = s->readFloat();
-            e->fadeOutCurve = s->readFloat();
+            e->fine = readFloatIn(s, -kMaxSemitones, kMaxSemitones, 0.0f);
+            e->fadeIn = readFloatIn(s, 0.0f, kMaxFadeMs, 0.0f);
+            e->fadeInCurve = readFloatIn(s, -1.0f, 1.0f, 0.0f);
+            e->fadeOut = readFloatIn(s, 0.0f, kMaxFadeMs, 0.0f);
+            e->fadeOutCurve = readFloatIn(s, -1.0f, 1.0f, 0.0f);
             for (int k = 0; k < 4; ++k) s->readInt();
             node = e;
         } else if (name == "aevents") {
@@ -256,15 +290,15 @@ void CSongReader::readEvents(const CStr& name, int end) {
             e->delta = s->readInt();
             e->flags = static_cast<uint8_t>(s->readByte());
             e->sample = fileAt(s->readInt());
-            e->gain = s->readFloat();
-            e->spare = s->readFloat();
+            e->gain = readFloatIn(s, 0.0f, kMaxGain, 1.0f);
+            e->spare = readFloatIn(s, -kFileFloatBound, kFileFloatBound, 0.0f);
             e->stretchMode = s->readByte();
             e->direction = s->readByte();
             e->regionStart = s->readInt();
             e->regionEnd = s->readInt();
             e->length = s->readInt();
             e->semitones = s->readInt();
-            e->fine = s->readFloat();
+            e->fine = readFloatIn(s, -kMaxSemitones, kMaxSemitones, 0.0f);
             s->readInt();
             s->readInt();
             e->spareInt = s->readInt();
@@ -305,7 +339,7 @@ void CSongReader::readPad(int end) {
     // The sound reader reads its fields without a bound: it gets the
     // block's bytes alone, and a block too short for them makes no pad.
     const int n = end - s->tell();
-    if (n < 4 + kSoundFixedBytes) return;
+    if (n < 4 + kSoundFixedBytes || !takeReadBudget(kBuildPad)) return;
     std::vector<uint8_t> bytes(static_cast<size_t>(n));
     if (s->read(bytes.data(), n) != n) return;
     int32_t nameLength;
@@ -340,6 +374,9 @@ void CSongReader::readPadInsert(int start, int end) {
     const int32_t flags = s->readInt();
     s->readInt();
     s->readInt();
+    // A sequencer as a pad's insert would nest a whole song, and so on
+    // without end.
+    if (type == compSequencer || !takeReadBudget(componentBuildCost(type))) return;
     CComp* c = createComponent(project, type);
     if (!c) return;
     c->place = place;
@@ -430,14 +467,14 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             g.spare[1] = s->readInt();
             s->readInt();
             s->readInt();
-            g.amount = s->readFloat();
+            g.amount = readFloatIn(s, -4.0f, 4.0f, 0.0f);
             g.stepLength = s->readInt();
             int32_t n = s->readInt();
             // The model holds 128 steps; more are dropped.
             if (n < 0) n = 0;
             if (n > kGrooveSteps) n = kGrooveSteps;
             int k = 0;
-            for (; k < n && hasBytes(s, end, 4); ++k) g.offsets[k] = s->readFloat();
+            for (; k < n && hasBytes(s, end, 4); ++k) g.offsets[k] = readFloatIn(s, -1.0f, 1.0f, 0.0f);
             g.steps = k;
         }
     } else if (name == "drumprogid") {
@@ -454,8 +491,8 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "soSends") {
         if (pad && pad->channel && word(&v)) {
             for (int k = 0; k < v && hasBytes(s, end, 4); ++k) {
-                const float level = s->readFloat();
-                if (k < kSendCount && std::isfinite(level)) pad->channel->sends[k]->level = level;
+                const float level = readFloatIn(s, 0.0f, kMaxLevel, 0.0f);
+                if (k < kSendCount) pad->channel->sends[k]->level = level;
             }
         }
     } else if (name == "soEq2") {
@@ -463,26 +500,25 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             for (CEqBand* b : pad->channel->eq) {
                 b->power = s->readByte();
                 const int type = s->readByte();
-                const float f = s->readFloat();
-                const float gain = s->readFloat();
-                const float q = s->readFloat();
                 if (type <= CEqBand::Notch) b->type = type;
-                if (std::isfinite(f)) b->frequency = f;
-                if (std::isfinite(gain)) b->gain = gain;
-                if (std::isfinite(q)) b->setQ(q);
+                b->frequency = readFloatIn(s, 20.0f, 20000.0f, b->frequency);
+                b->gain = readFloatIn(s, -kMaxEqGain, kMaxEqGain, b->gain);
+                b->setQ(readFloatIn(s, 0.1f, 12.0f, b->q));
                 for (int32_t& w : b->ownerData) w = s->readByte() & 0xFF;
             }
         }
     } else if (name == "soInsert2") {
         readPadInsert(start, end);
     } else if (name == "soInsertAin") {
-        if (insert && word(&v) && insert->audioInputs.count < CCompBlockReader::kMaxPinsPerKind)
+        if (insert && word(&v) && insert->audioInputs.count < CCompBlockReader::kMaxPinsPerKind &&
+            takeReadBudget(kBuildAudioPin))
             insert->addAudioInput()->channels = v == 1 ? 1 : 2;
     } else if (name == "soInsertAout") {
-        if (insert && word(&v) && insert->outputChannels.count < CCompBlockReader::kMaxPinsPerKind)
+        if (insert && word(&v) && insert->outputChannels.count < CCompBlockReader::kMaxPinsPerKind &&
+            takeReadBudget(kBuildChannel))
             insert->addOutputChannel()->channels = v == 1 ? 1 : 2;
     } else if (name == "soInsert2wet") {
-        if (insert && hasBytes(s, end, 4)) insert->wet = clampf(s->readFloat(), 0.0f, 1.0f, insert->wet);
+        if (insert && hasBytes(s, end, 4)) insert->wet = readFloatIn(s, 0.0f, 1.0f, insert->wet);
     } else if (name == "sub") {
         readControllerLane(end);
     } else if (name == "subex") {
@@ -497,7 +533,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         if (track && track->chord && hasBytes(s, end, 32)) readEditorRect(s, track->chord->editorRect);
     } else if (name == "trackmc") {
         if (track && (track->trackType == kTrackAudio || track->trackType == kTrackDrum) && word(&v) && v >= 0 &&
-            track->midiCables.count < CCompBlockReader::kMaxPinsPerKind) {
+            track->midiCables.count < CCompBlockReader::kMaxPinsPerKind && takeReadBudget(kBuildMidiCable)) {
             CMidiCable* c = new CMidiCable;
             c->kind = kindCable;
             c->type = cableTypeMidi;
@@ -509,11 +545,12 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "prog") {
         program = nullptr;
         lane = nullptr;
-        if (seq->programs.count >= kSongMaxPrograms || !hasBytes(s, end, 13)) return true;
+        if (seq->programs.count >= kSongMaxPrograms || !hasBytes(s, end, 13) ||
+            !takeReadBudget(sizeof(CProgram)))
+            return true;
         CProgram* p = new CProgram(seq);
         p->setName(makeUniqueName(CStr("Mix "), seq, 1));
-        const float pos = s->readFloat();
-        p->position = std::isfinite(pos) ? pos : 0.0;
+        p->position = readFloatIn(s, 0.0f, kMaxSongTicks, 0.0f);
         p->loopOn = static_cast<uint8_t>(s->readByte());
         p->loopStart = s->readInt();
         p->loopEnd = s->readInt();
@@ -525,7 +562,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         lane = nullptr;
         if (!program || !hasBytes(s, end, 1)) return true;
         CTrack* t = seq->trackAt(program->lanes.count);
-        if (program->lanes.count >= seq->tracks.count || !t) return true;
+        if (program->lanes.count >= seq->tracks.count || !t || !takeReadBudget(laneCost(t))) return true;
         CLane* l = new CLane(program, t);
         l->flags = s->readByte() & (kLaneMuted | kLaneSoloed);
         program->lanes.add(l);
@@ -611,7 +648,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             CTempoPart* t = new CTempoPart;
             t->start = s->readInt();
             t->length = s->readInt();
-            t->bpm = clampf(s->readFloat(), kMinTempo, kMaxTempo, 120.0f);
+            t->bpm = readFloatIn(s, kMinTempo, kMaxTempo, 120.0f);
             program->tempos.add(t);
         }
         s->seek(end - start >= 24 ? start + 24 : end, 0);  // declares 32, carries 24
@@ -649,6 +686,7 @@ void sortLaneParts(CLane* lane) {
 }  // namespace
 
 void CSequencer::load(CStream* s, int end) {
+    CReadBudget budget(end - s->tell());
     CSongReader r(this, project, s);
     CBlockReader blocks(s, end);
     while (blocks.next()) {

@@ -16,7 +16,7 @@ void startPadVoice(CSynthVoice* v, CSound* pad, const CVoiceProject* project, fl
     v->scratch = scratch;
     v->scratchFloats = scratchFloats;
     // The zone's own key: the pad's tuning alone sets the pitch.
-    v->note = z ? z->rootKey : 60;
+    v->note = z ? static_cast<CSampleSound*>(pad)->rootKey(0) : 60;
     v->pitch = static_cast<float>(v->note);
     v->glideCount = 0;
     v->glideStep = 0.0f;

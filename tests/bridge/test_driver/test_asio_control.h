@@ -52,6 +52,10 @@ struct TestAsioConfig {
     // Switch on its own, paced by the buffer duration, instead of only on
     // testAsioRunSwitches.
     bool freeRun = false;
+    // As some real drivers: stop and disposeBuffers return at once, while
+    // the driver's thread may still be inside a buffer switch; the thread
+    // ends in its own time and the driver's own buffers go with the driver.
+    bool stopReturnsAtOnce = false;
 
     TestAsioConfig() {
         for (long& t : inputTypes) t = 18;  // Int32LSB

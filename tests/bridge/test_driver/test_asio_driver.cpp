@@ -35,13 +35,14 @@ CTestAsioDriver* activeTestDriver() { return active.load(); }
 
 CTestAsioDriver::CTestAsioDriver()
     : refs(1), initialised(false), callbacks(nullptr), infoCount(0), size(0), timeInfo(false), samplePosition(0),
-      half(0), thread(nullptr), wake(nullptr), done(nullptr), quit(false), pending(0) {
+      half(0), thread(nullptr), leftThread(nullptr), wake(nullptr), done(nullptr), quit(false), pending(0) {
     std::memset(infos, 0, sizeof infos);
     ++testControl().counters.created;
 }
 
 CTestAsioDriver::~CTestAsioDriver() {
     stop();
+    joinThread();
     freeBuffers();
     ++testControl().counters.destroyed;
 }
@@ -86,6 +87,7 @@ AsioError CTestAsioDriver::start() {
     ++c.counters.startCalls;
     if (c.config.startError != asioOk) return c.config.startError;
     if (!callbacks || thread) return asioInvalidMode;
+    joinThread();
     quit = false;
     pending = 0;
     wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -97,15 +99,30 @@ AsioError CTestAsioDriver::start() {
 AsioError CTestAsioDriver::stop() {
     if (!thread) return asioOk;
     ++testControl().counters.stopCalls;
-    // No buffer switch runs once stop has returned.
     quit = true;
     SetEvent(wake);
+    if (testControl().config.stopReturnsAtOnce) {
+        // The thread finishes the switch it is in, then ends.
+        leftThread = thread;
+        thread = nullptr;
+        return asioOk;
+    }
+    // No buffer switch runs once stop has returned.
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     CloseHandle(wake);
     CloseHandle(done);
     thread = wake = done = nullptr;
     return asioOk;
+}
+
+void CTestAsioDriver::joinThread() {
+    if (!leftThread) return;
+    WaitForSingleObject(leftThread, INFINITE);
+    CloseHandle(leftThread);
+    CloseHandle(wake);
+    CloseHandle(done);
+    leftThread = wake = done = nullptr;
 }
 
 AsioError CTestAsioDriver::getChannels(long* inputs, long* outputs) {
@@ -235,7 +252,8 @@ AsioError CTestAsioDriver::createBuffers(AsioBufferInfo* in, long count, long bu
 AsioError CTestAsioDriver::disposeBuffers() {
     ++testControl().counters.disposeCalls;
     stop();
-    freeBuffers();
+    // A thread still in its switch keeps the buffers until the driver goes.
+    if (!leftThread) freeBuffers();
     return asioOk;
 }
 

@@ -52,6 +52,7 @@ private:
     void threadLoop();
     void oneSwitch();
     void freeBuffers();
+    void joinThread();
     int bytesPerSample(long type) const;
 
     std::atomic<ULONG> refs;
@@ -64,6 +65,9 @@ private:
     unsigned long long samplePosition;
     int half;
     HANDLE thread;
+    // The thread a stop that returned at once left running (ended by the
+    // destructor).
+    HANDLE leftThread;
     HANDLE wake;
     HANDLE done;
     std::atomic<bool> quit;

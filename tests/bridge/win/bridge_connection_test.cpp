@@ -2,9 +2,30 @@
 // driver's failures.
 #include "bridge_core_fixture.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// A host whose first block waits until the test lets it go, with its
+// output buffers in hand.
+struct HeldBlock {
+    static HANDLE entered;
+    static HANDLE release;
+    static std::atomic<bool> returned;
+    static int callback(float**, float** outputs, int, int nOutputs, int frames, KelvadMidiEvent*, int) {
+        SetEvent(entered);
+        WaitForSingleObject(release, 10000);
+        for (int c = 0; c < nOutputs; ++c)
+            for (int i = 0; i < frames; ++i) outputs[c][i] = 0.25f;
+        returned = true;
+        return 0;
+    }
+};
+HANDLE HeldBlock::entered = nullptr;
+HANDLE HeldBlock::release = nullptr;
+std::atomic<bool> HeldBlock::returned{false};
 
 TEST_F(BridgeCore, OpensSwitchesAndClosesADriver) {
     enableChannels(2, 2);
@@ -61,6 +82,42 @@ TEST_F(BridgeCore, OpensSwitchesAndClosesADriver) {
     EXPECT_EQ(n.destroyed.load(), n.created.load());
     EXPECT_EQ(call(opInputCount), 0);
     EXPECT_TRUE(messages().empty());
+}
+
+// A driver whose stop returns while its thread is still inside a buffer
+// switch: the close waits until the switch has left before it frees what
+// the switch is using.
+TEST_F(BridgeCore, CloseWaitsForASwitchStillInsideBeforeFreeingItsBuffers) {
+    HeldBlock::entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HeldBlock::release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HeldBlock::returned = false;
+    call(opInit, reinterpret_cast<intptr_t>(&HeldBlock::callback));
+    driver->config().stopReturnsAtOnce = true;
+    enableChannels(2, 2);
+    openAndStart();
+    driver->runSwitches(1, 0);  // started, not waited for
+    ASSERT_EQ(WaitForSingleObject(HeldBlock::entered, 5000), WAIT_OBJECT_0);
+
+    std::atomic<bool> closed{false};
+    std::atomic<bool> returnedBeforeClosed{false};
+    std::thread closer([&] {
+        call(opClose);
+        returnedBeforeClosed = HeldBlock::returned.load();
+        closed = true;
+    });
+    Sleep(300);
+    // Neither the driver's buffers nor the bridge's float buffers go while
+    // the switch is inside: the close waits before disposing of either.
+    EXPECT_EQ(driver->counters().disposeCalls.load(), 0) << "buffers disposed under the switch";
+    EXPECT_FALSE(closed.load());
+    SetEvent(HeldBlock::release);
+    closer.join();
+    EXPECT_TRUE(closed.load());
+    EXPECT_TRUE(returnedBeforeClosed.load());
+    EXPECT_EQ(driver->counters().disposeCalls.load(), 1);
+    EXPECT_EQ(call(opInputCount), 0);
+    CloseHandle(HeldBlock::entered);
+    CloseHandle(HeldBlock::release);
 }
 
 TEST_F(BridgeCore, BufferSizeIsTheHostsOnlyOnTheDriversGrid) {

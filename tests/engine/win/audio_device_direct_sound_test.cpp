@@ -106,7 +106,11 @@ TEST_F(DirectSoundDevice, BlocksReachTheLoopingBufferAs16BitStereo) {
     for (size_t i = 0; i < p.size(); ++i) {
         EXPECT_EQ(p[i].block, static_cast<int>(i));
         EXPECT_EQ(p[i].frames, 512);
+        // The half that has just played is filled: the two take turns.
         EXPECT_TRUE(p[i].half == 0 || p[i].half == 1);
+        if (i > 0) {
+            EXPECT_NE(p[i].half, p[i - 1].half) << "block " << i;
+        }
         EXPECT_TRUE(p[i].uniform) << i;
         EXPECT_EQ(p[i].left, kLeftPcm[i % 8]) << "block " << i;
         EXPECT_EQ(p[i].right, -16383) << "block " << i;

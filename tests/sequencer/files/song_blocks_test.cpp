@@ -23,7 +23,7 @@
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/grid.h"
-#include "expected_bytes.h"
+#include "song_bytes.h"
 #include "test_support.h"
 #include "../playback/song_fixture.h"
 
@@ -31,23 +31,7 @@ using namespace seqtest;
 
 namespace {
 
-struct Bytes : ExpectedBytes<Bytes> {
-    // A "track" block: type, name, channel byte, recording channels, row height.
-    Bytes& track(int type, const char* name, int channel = 0, int rec = 2, int rowH = 8, int parent = -1) {
-        header("track", 44 + static_cast<int>(std::strlen(name)));
-        i32(type).i32(0).str(name).i32(40).i32(256).i32(-1).i32(parent);
-        u8(0).u8(channel).u8(0).u8(rec).i32(rowH).i32(0).i32(0);
-        return *this;
-    }
-    Bytes& prog(const char* name) {
-        header("prog", 17 + static_cast<int>(std::strlen(name)));
-        return f32(0).u8(1).i32(0).i32(3840).str(name);
-    }
-    Bytes& part(int type, int inLane, int source, int start, const char* name) {
-        header("part", 27 + static_cast<int>(std::strlen(name)));
-        return u8(2).u8(type).u8(inLane).i32(source).i32(start).i32(0).i32(960).i32(0).str(name);
-    }
-};
+struct Bytes : SongBlockBytes<Bytes> {};
 
 std::vector<uint8_t> bytesOf(const CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
 
@@ -298,6 +282,41 @@ TEST(SongBlocks, AnAliasIsItsPartBlockAloneAndFindsItsSourceInThePool) {
     EXPECT_EQ(orphan.seq->partPool.count, 0);
 }
 
+// A lane plays its parts' events as the kind its track plays: a part of
+// another kind, or an alias of a source of another kind, would be read as
+// the wrong events. Such parts and links are dropped when read.
+TEST(SongBlocks, PartsAndAliasesOfAnotherKindThanTheirLaneAreDropped) {
+    Bytes b;
+    b.track(2, "keys").track(3, "voice").track(5, "drums");
+    b.part(1, 0, -1, 0, "midi source").header("mevents", 4 + 13).i32(1).i32(0).u8(0).i32(0x00643C90).i32(120);
+    b.part(3, 0, -1, 0, "drum source").header("devents", 4 + 11).i32(1).i32(0).u8(0).u8(0).i32(240).u8(0);
+    b.prog("Mix 1");
+    b.header("ptrack", 1).u8(0);
+    b.part(2, 1, -1, 0, "audio on keys").part(3, 1, -1, 960, "drums on keys").part(0, 1, -1, 1920, "plain on keys");
+    b.part(1, 1, 1, 2880, "alias of drums").part(1, 1, 0, 3840, "alias of midi");
+    b.header("ptrack", 1).u8(0);
+    b.part(1, 1, -1, 0, "midi on voice").part(2, 1, -1, 960, "audio on voice");
+    b.header("ptrack", 1).u8(0);
+    b.part(1, 1, 0, 0, "midi alias on drums").part(3, 1, 1, 960, "drum alias on drums");
+    Loaded l(b.b);
+    ASSERT_EQ(l.program()->lanes.count, 3);
+    ASSERT_EQ(l.lane(0, 0)->parts.count, 2);
+    CPart* unlinked = l.part(0, 0, 0);
+    EXPECT_EQ(unlinked->type, kPartMidi);
+    EXPECT_FALSE(unlinked->isAlias());
+    EXPECT_EQ(unlinked->firstEvent(), nullptr);
+    CPart* linked = l.part(0, 0, 1);
+    ASSERT_TRUE(linked->isAlias());
+    EXPECT_EQ(static_cast<CMidiEvent*>(linked->firstEvent())->message, 0x00643C90u);
+    ASSERT_EQ(l.lane(0, 1)->parts.count, 1);
+    EXPECT_EQ(l.part(0, 1, 0)->type, kPartAudio);
+    ASSERT_EQ(l.lane(0, 2)->parts.count, 1);
+    EXPECT_EQ(l.part(0, 2, 0)->type, kPartDrum);
+    EXPECT_TRUE(l.part(0, 2, 0)->isAlias());
+    for (int k = 0; k < 3; ++k)
+        for (CPart* p : listItems<CPart>(l.lane(0, k)->parts)) EXPECT_TRUE(l.lane(0, k)->acceptsPart(p)) << k;
+}
+
 TEST(SongBlocks, TimeSignaturesOfOneStartGoInReverseAndBadDenominatorsAreDropped) {
     Bytes b;
     b.prog("Mix 1");
@@ -365,11 +384,11 @@ TEST(SongBlocks, DamagedBlocksAreDroppedOneByOne) {
     b.header("trackmc", 4).i32(7);                   // no such track
     b.header("trackmc", 4).i32(-1);                  // discarded at once
     b.header("sound", 1).u8(1);                      // a pad cut short
-    b.prog("Mix 1").header("ptrack", 1).u8(0).part(1, 1, 99, 0, "midi");  // source outside the pool
+    b.prog("Mix 1").header("ptrack", 1).u8(0).part(3, 1, 99, 0, "beat");  // source outside the pool
     b.header("amevents", 8 + 14).i32(64).i32(1).i32(0).u8(0).f32(1).f32(0).u8(0);  // list 64
     b.header("amevents", 8 + 14).i32(-1).i32(1).i32(0).u8(0).f32(1).f32(0).u8(0);
     b.header("amevents", 8 + 14).i32(63).i32(1000000).i32(0).u8(0).f32(0.5f).f32(0).u8(0);  // count beyond the block
-    b.header("mevents", 4).i32(0x7FFFFFFF);          // no bytes for them
+    b.header("devents", 4).i32(0x7FFFFFFF);          // no bytes for them
     b.header("amarker", 4).i32(5);
     b.header("pattern", 32).i32(9).i32(0).i32(0).i32(0);
     b.header("editorpp", 8).i32(3).i32(0);
