@@ -105,3 +105,19 @@ void CVstPlugin::addMissingPins() {
         c += channel->channels;
     }
 }
+
+namespace {
+
+void addMissingTo(CComp* c) {
+    if (c->type == compPlugin) static_cast<CVstPlugin*>(c)->addMissingPins();
+    for (CChannel* channel : listItems<CChannel>(c->outputChannels))
+        for (CComp* insert : listItems<CComp>(channel->inserts)) addMissingTo(insert);
+}
+
+}  // namespace
+
+void addMissingPluginPins(CProject* project) {
+    if (!project) return;
+    for (CComp* c : listItems<CComp>(project->children)) addMissingTo(c);
+    for (CComp* c : listItems<CComp>(project->buses)) addMissingTo(c);
+}

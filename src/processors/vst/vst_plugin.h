@@ -187,5 +187,9 @@ private:
     void mainsCycle(int opcode, intptr_t value, float opt);
 };
 
+// After a project was read: every open plug-in component (top level, FX
+// bus or insert) gets the pins its channel counts need beyond the stored ones.
+void addMissingPluginPins(CProject* project);
+
 // The text a plug-in wrote into a zeroed buffer of n bytes, cut at n - 1.
 CStr pluginText(const char* buffer, int n);

@@ -7,6 +7,7 @@
 
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
+#include "engine/comp.h"
 #include "engine/project.h"
 #include "processors/vst/vst_plugin.h"
 
@@ -108,6 +109,17 @@ TEST(PluginPins, MissingPinsAreAddedAfterTheStoredOnes) {
     p->addMissingPins();
     EXPECT_EQ(inputPins(p), (std::vector<int>{2, 2}));
     delete p;
+
+    // After a project was read, plug-ins as inserts of a channel too.
+    CComp* host = new CComp(project.get());
+    CChannel* channel = host->addOutputChannel();
+    CVstPlugin* insert = new CVstPlugin(project.get());
+    ASSERT_TRUE(insert->openEffect(&plugin.effect, false));
+    channel->inserts.add(insert);
+    project->children.add(host);
+    addMissingPluginPins(project.get());
+    EXPECT_EQ(inputPins(insert), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(outputPins(insert), (std::vector<int>{1, 1}));
 }
 
 // The pointer arrays hold 128 channels each: a plug-in asking for more is
