@@ -1,5 +1,6 @@
 // GUI thread, while no block runs: the audio pins follow the plug-in's
-// channel counts, one pin per stereo pair or mono channel.
+// channel counts, one pin per stereo pair or mono channel. Inputs are
+// audio input pins, outputs output channels; both go the same way.
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/project.h"
@@ -7,8 +8,28 @@
 
 namespace {
 
-// The pin channels at channel c of count: 2 when c starts a pair the
-// plug-in calls stereo.
+// One direction: its pin list, the plug-in's count, the property request
+// and how a new pin is made.
+template <typename Pin>
+struct CPinSide {
+    CList& pins;
+    int count;
+    int propertiesOpcode;
+    Pin* (CComp::*addPin)();
+};
+
+CPinSide<CAudioInPin> inputSide(CVstPlugin* p) {
+    const int n = p->effect->numInputs < CVstPlugin::kMaxChannels ? p->effect->numInputs : CVstPlugin::kMaxChannels;
+    return CPinSide<CAudioInPin>{p->audioInputs, n, effGetInputProperties, &CComp::addAudioInput};
+}
+
+CPinSide<CChannel> outputSide(CVstPlugin* p) {
+    const int n = p->effect->numOutputs < CVstPlugin::kMaxChannels ? p->effect->numOutputs : CVstPlugin::kMaxChannels;
+    return CPinSide<CChannel>{p->outputChannels, n, effGetOutputProperties, &CComp::addOutputChannel};
+}
+
+// The pin channels at channel c: 2 when c starts a pair the plug-in calls
+// stereo.
 int pinChannels(CVstPlugin* plugin, int opcode, int c, int count) {
     if (c >= count - 1) return 1;
     VstPinProperties properties = {};
@@ -16,97 +37,51 @@ int pinChannels(CVstPlugin* plugin, int opcode, int c, int count) {
     return (properties.flags & kVstPinIsStereo) ? 2 : 1;
 }
 
-// Takes the pins out of the list, in order.
-void takeAll(CList& from, CList& to) {
-    while (from.count > 0) {
-        to.add(from.getAt(0));
-        from.removeAt(0);
+// The pin goes out of use: its cables leave at the next preparation.
+void retire(CVstPlugin* plugin, CBase* pin) {
+    if (plugin->project) plugin->project->markPinForRemoval(pin);
+    plugin->retiredPins.add(pin);
+}
+
+template <typename Pin>
+void sync(CVstPlugin* plugin, CPinSide<Pin> side) {
+    // The pins there are, in order, reused before new ones are made.
+    CList spares;
+    while (side.pins.count > 0) {
+        spares.add(side.pins.getAt(0));
+        side.pins.removeAt(0);
+    }
+    for (int c = 0; c < side.count;) {
+        Pin* pin = static_cast<Pin*>(spares.getAt(0));
+        if (pin) {
+            spares.removeAt(0);
+            side.pins.add(pin);
+        } else {
+            pin = (plugin->*side.addPin)();
+        }
+        pin->channels = pinChannels(plugin, side.propertiesOpcode, c, side.count);
+        c += pin->channels;
+    }
+    for (CBase* pin : listItems<CBase>(spares)) retire(plugin, pin);
+    // Two mono pins of a two-channel plug-in become one stereo pin.
+    if (side.count == 2 && side.pins.count == 2) {
+        CBase* second = static_cast<CBase*>(side.pins.getAt(1));
+        side.pins.removeAt(1);
+        retire(plugin, second);
+        static_cast<Pin*>(side.pins.getAt(0))->channels = 2;
     }
 }
 
 template <typename Pin>
-int channelCount(CList& pins) {
-    int n = 0;
-    for (Pin* p : listItems<Pin>(pins)) n += p->channels;
-    return n;
-}
-
-}  // namespace
-
-void CVstPlugin::syncPins() {
-    if (!isOpen) return;
-    const int inputs = effect->numInputs < kMaxChannels ? effect->numInputs : kMaxChannels;
-    const int outputs = effect->numOutputs < kMaxChannels ? effect->numOutputs : kMaxChannels;
-
-    CList spareIns;
-    takeAll(audioInputs, spareIns);
-    for (int c = 0; c < inputs;) {
-        CAudioInPin* pin = static_cast<CAudioInPin*>(spareIns.getAt(0));
-        if (pin) {
-            spareIns.removeAt(0);
-            audioInputs.add(pin);
-        } else {
-            pin = addAudioInput();
-        }
-        pin->channels = pinChannels(this, effGetInputProperties, c, inputs);
+void addMissing(CVstPlugin* plugin, CPinSide<Pin> side) {
+    int c = 0;
+    for (Pin* pin : listItems<Pin>(side.pins)) c += pin->channels;
+    while (c < side.count) {
+        Pin* pin = (plugin->*side.addPin)();
+        pin->channels = pinChannels(plugin, side.propertiesOpcode, c, side.count);
         c += pin->channels;
     }
-    CList spareOuts;
-    takeAll(outputChannels, spareOuts);
-    for (int c = 0; c < outputs;) {
-        CChannel* channel = static_cast<CChannel*>(spareOuts.getAt(0));
-        if (channel) {
-            spareOuts.removeAt(0);
-            outputChannels.add(channel);
-        } else {
-            channel = addOutputChannel();
-        }
-        channel->channels = pinChannels(this, effGetOutputProperties, c, outputs);
-        c += channel->channels;
-    }
-    // Unused pins: their cables go at the next preparation.
-    for (CBase* pin : listItems<CBase>(spareIns)) {
-        if (project) project->markPinForRemoval(pin);
-        retiredPins.add(pin);
-    }
-    for (CBase* pin : listItems<CBase>(spareOuts)) {
-        if (project) project->markPinForRemoval(pin);
-        retiredPins.add(pin);
-    }
-    // Two mono pins of a two-channel plug-in become one stereo pin.
-    if (inputs == 2 && audioInputs.count == 2) {
-        CAudioInPin* second = static_cast<CAudioInPin*>(audioInputs.getAt(1));
-        audioInputs.removeAt(1);
-        if (project) project->markPinForRemoval(second);
-        retiredPins.add(second);
-        static_cast<CAudioInPin*>(audioInputs.getAt(0))->channels = 2;
-    }
-    if (outputs == 2 && outputChannels.count == 2) {
-        CChannel* second = static_cast<CChannel*>(outputChannels.getAt(1));
-        outputChannels.removeAt(1);
-        if (project) project->markPinForRemoval(second);
-        retiredPins.add(second);
-        static_cast<CChannel*>(outputChannels.getAt(0))->channels = 2;
-    }
 }
-
-void CVstPlugin::addMissingPins() {
-    if (!isOpen) return;
-    const int inputs = effect->numInputs < kMaxChannels ? effect->numInputs : kMaxChannels;
-    const int outputs = effect->numOutputs < kMaxChannels ? effect->numOutputs : kMaxChannels;
-    for (int c = channelCount<CAudioInPin>(audioInputs); c < inputs;) {
-        CAudioInPin* pin = addAudioInput();
-        pin->channels = pinChannels(this, effGetInputProperties, c, inputs);
-        c += pin->channels;
-    }
-    for (int c = channelCount<CChannel>(outputChannels); c < outputs;) {
-        CChannel* channel = addOutputChannel();
-        channel->channels = pinChannels(this, effGetOutputProperties, c, outputs);
-        c += channel->channels;
-    }
-}
-
-namespace {
 
 void addMissingTo(CComp* c) {
     if (c->type == compPlugin) static_cast<CVstPlugin*>(c)->addMissingPins();
@@ -115,6 +90,18 @@ void addMissingTo(CComp* c) {
 }
 
 }  // namespace
+
+void CVstPlugin::syncPins() {
+    if (!isOpen) return;
+    sync(this, inputSide(this));
+    sync(this, outputSide(this));
+}
+
+void CVstPlugin::addMissingPins() {
+    if (!isOpen) return;
+    addMissing(this, inputSide(this));
+    addMissing(this, outputSide(this));
+}
 
 void addMissingPluginPins(CProject* project) {
     if (!project) return;

@@ -47,6 +47,24 @@ void copyFrames(float* to, const float* from, int offset, int n) {
     if (to && from && n > 0) std::memcpy(to + offset, from + offset, sizeof(float) * static_cast<size_t>(n));
 }
 
+// The plug-in's sample pointers for n samples from o: one per mono pin, two
+// per stereo pin, up to the plug-in's count; channels the pins lack get the
+// stand-in (silence to read, a place to write). False when a pin's
+// buffers do not reach that far.
+template <typename Pin>
+bool fillPointers(CList& pins, float** pointers, int count, int o, int n, float* standIn) {
+    int k = 0;
+    for (Pin* p : listItems<Pin>(pins)) {
+        if (k >= count) break;
+        if (!p->bufferL || !p->bufferR || o + n > p->bufferFrames) return false;
+        pointers[k++] = p->bufferL + o;
+        if (p->channels != 1 && k < count) pointers[k++] = p->bufferR + o;
+    }
+    if (k < count) std::memset(standIn, 0, sizeof(float) * static_cast<size_t>(n));
+    while (k < count) pointers[k++] = standIn;
+    return true;
+}
+
 }  // namespace
 
 bool CVstPlugin::processingHere() const { return inProcessing == this; }
@@ -159,25 +177,8 @@ void CVstPlugin::processRange(int o, int n) {
     if (!e || e->numInputs < 0 || e->numOutputs < 0 || e->numInputs > kMaxChannels || e->numOutputs > kMaxChannels)
         return;
     if (n > scratchFrames) return;
-    int ni = 0;
-    for (CAudioInPin* p : listItems<CAudioInPin>(audioInputs)) {
-        if (ni >= e->numInputs) break;
-        if (!p->bufferL || !p->bufferR || o + n > p->bufferFrames) return;
-        inputPointers[ni++] = p->bufferL + o;
-        if (p->channels != 1 && ni < e->numInputs) inputPointers[ni++] = p->bufferR + o;
-    }
-    if (ni < e->numInputs) {
-        std::memset(silentInput, 0, sizeof(float) * static_cast<size_t>(n));
-        while (ni < e->numInputs) inputPointers[ni++] = silentInput;
-    }
-    int no = 0;
-    for (CChannel* c : listItems<CChannel>(outputChannels)) {
-        if (no >= e->numOutputs) break;
-        if (!c->bufferL || !c->bufferR || o + n > c->bufferFrames) return;
-        outputPointers[no++] = c->bufferL + o;
-        if (c->channels != 1 && no < e->numOutputs) outputPointers[no++] = c->bufferR + o;
-    }
-    while (no < e->numOutputs) outputPointers[no++] = discardOutput;
+    if (!fillPointers<CAudioInPin>(audioInputs, inputPointers, e->numInputs, o, n, silentInput)) return;
+    if (!fillPointers<CChannel>(outputChannels, outputPointers, e->numOutputs, o, n, discardOutput)) return;
 
     VstEvents* list = reinterpret_cast<VstEvents*>(eventList);
     int count = 0;

@@ -10,6 +10,7 @@
 
 #include "expected_bytes.h"
 #include "framework/base/mem_stream.h"
+#include "stream_bytes.h"
 #include "processors/vst/fx_bank.h"
 #include "vst_test_rig.h"
 
@@ -59,15 +60,6 @@ struct Image {
 
 struct Payload : ExpectedBytes<Payload> {};
 
-std::vector<uint8_t> bytesOf(const CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
-
-void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
-    m.setSize(0);
-    m.seek(0, 0);
-    if (!bytes.empty()) m.write(bytes.data(), static_cast<int>(bytes.size()));
-    m.seek(0, 0);
-}
-
 class FxBank : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +77,7 @@ protected:
         delete effect;
     }
     bool read(CVstPlugin* p, const std::vector<uint8_t>& bytes, bool bank = true, bool old = false) {
-        fill(stream, bytes);
+        fillStream(stream, bytes);
         return bank ? (old ? p->readBankOld(&stream) : p->readBank(&stream)) : p->readProgram(&stream);
     }
     std::vector<uint8_t> written(CVstPlugin* p, bool bank = true) {
@@ -308,7 +300,7 @@ TEST_F(FxBank, TheNewerBankBlockWinsAndTheOlderOneIsReadLittleEndian) {
         return b.b;
     };
     CMemStream s;
-    fill(s, payload(true));
+    fillStream(s, payload(true));
     CVstPlugin* p = new CVstPlugin(project.get());
     p->load(&s, s.getSize());
     ASSERT_TRUE(p->isOpen);
@@ -316,7 +308,7 @@ TEST_F(FxBank, TheNewerBankBlockWinsAndTheOlderOneIsReadLittleEndian) {
     EXPECT_EQ(p->getParam(0), 0.8f);
     delete p;
 
-    fill(s, payload(false));
+    fillStream(s, payload(false));
     p = new CVstPlugin(project.get());
     p->load(&s, s.getSize());
     EXPECT_EQ(p->programName(0), "Older");
@@ -332,7 +324,7 @@ TEST_F(FxBank, ADamagedBankInAPayloadIsReported) {
     b.header("filename", 4 + static_cast<int>(synthPath.size())).str(synthPath.c_str());
     b.header("chunk2", static_cast<int>(cut.b.size())).raw(cut.b);
     CMemStream s;
-    fill(s, b.b);
+    fillStream(s, b.b);
     CVstPlugin* p = new CVstPlugin(project.get());
     p->load(&s, s.getSize());
     EXPECT_TRUE(p->isOpen);

@@ -8,6 +8,7 @@
 #include "engine/project.h"
 #include "expected_bytes.h"
 #include "framework/base/mem_stream.h"
+#include "stream_bytes.h"
 #include "largest_allocation.h"
 #include "processors/vst/vst_plugin.h"
 
@@ -19,15 +20,6 @@ std::vector<int32_t> published(CVstPlugin* p) {
     std::vector<int32_t> indexes;
     for (CParamRef* r : listItems<CParamRef>(p->paramRefs)) indexes.push_back(r->index);
     return indexes;
-}
-
-std::vector<uint8_t> bytesOf(const CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
-
-void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
-    m.setSize(0);
-    m.seek(0, 0);
-    if (!bytes.empty()) m.write(bytes.data(), static_cast<int>(bytes.size()));
-    m.seek(0, 0);
 }
 
 // The payload a plug-in with two published parameters writes.
@@ -50,7 +42,7 @@ protected:
     // A plug-in loaded from the bytes, as the component block reads it.
     CVstPlugin* loaded(const std::vector<uint8_t>& payload) {
         CVstPlugin* p = new CVstPlugin(project);
-        fill(stream, payload);
+        fillStream(stream, payload);
         p->load(&stream, stream.getSize());
         EXPECT_EQ(stream.tell(), stream.getSize());
         return p;
@@ -149,7 +141,7 @@ TEST_F(PluginState, DamagedSizesAndCountsTakeNoMoreThanTheFile) {
     bigBank.header("mch", 4).i32(2).header("chunk2", 0x7FFFFFF0).u8(1).u8(2).u8(3);
     // The component is made first: its event blocks are its own, not the file's.
     CVstPlugin* p = new CVstPlugin(project);
-    fill(stream, bigBank.b);
+    fillStream(stream, bigBank.b);
     LargestAllocation watch;
     p->load(&stream, stream.getSize());
     watch.stop();
@@ -169,7 +161,7 @@ TEST_F(PluginState, DamagedSizesAndCountsTakeNoMoreThanTheFile) {
     Bytes negative;
     negative.header("prog", 4).i32(6).header("mch", -4).i32(9).header("chunkpath", 8).str("abcd");
     p = new CVstPlugin(project);
-    fill(stream, negative.b);
+    fillStream(stream, negative.b);
     p->load(&stream, stream.getSize());
     EXPECT_EQ(p->stored.program, 6);
     EXPECT_EQ(p->midiChannel, -1);

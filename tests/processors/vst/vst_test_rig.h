@@ -52,15 +52,7 @@ inline const char* libraryName(Kind k) {
     }
 }
 
-inline std::string builtPluginPath(Kind k) {
-    std::string p = std::string(TONAVOQ_TEST_PLUGIN_DIR) + "/" + libraryName(k);
-#ifdef _WIN32
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    p = "Z:" + p;
-#endif
-    return p;
-}
+inline std::string builtPluginPath(Kind k) { return testHostPath(std::string(TONAVOQ_TEST_PLUGIN_DIR) + "/" + libraryName(k)); }
 
 inline void makeFolders(const std::string& path) {
     const char sep = testPathSep();

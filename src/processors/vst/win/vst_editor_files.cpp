@@ -1,5 +1,7 @@
 // The plug-in window's program menu: bank and program files opened and
 // saved, the current program renamed, and files dropped on the window.
+#include <memory>
+
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
@@ -39,6 +41,19 @@ void prepareFolder(CVstPlugin* p, CFileWindow& w, const char* extension) {
     w.setFilter(CStr(extension));
     if (isDirectory(p->chunkPath)) w.fillList(p->chunkPath, true);
     w.setPath(CStr(extension), false);
+}
+
+// The file chosen in the open or save window for a bank or program file,
+// "" when cancelled; its folder becomes the plug-in's bank folder.
+CStr chooseFile(CWindow* owner, CVstPlugin* p, bool save, bool bank) {
+    const char* extension = bank ? ".fxb" : ".fxp";
+    const CStr title = CStr(save ? "Save" : "Open") + CStr(bank ? " (*.fxb)" : " (*.fxp)");
+    std::unique_ptr<CFileWindow> w(save ? new CSaveFileWindow(owner, title) : new CFileWindow(owner, title));
+    prepareFolder(p, *w, extension);
+    if (!w->runModal()) return CStr();
+    const CStr path = w->getPath();
+    p->chunkPath = pathFolder(path);
+    return path;
 }
 
 }  // namespace
@@ -99,31 +114,20 @@ void CVstEditorWindow::readProgramFile(const CStr& path) {
 }
 
 void CVstEditorWindow::openBankDialog() {
-    CFileWindow w(this, "Open (*.fxb)");
-    prepareFolder(plugin, w, ".fxb");
-    if (!w.runModal()) return;
-    const CStr path = w.getPath();
-    plugin->chunkPath = pathFolder(path);
-    readBankFile(path, true);
+    const CStr path = chooseFile(this, plugin, false, true);
+    if (!path.isEmpty()) readBankFile(path, true);
 }
 
 void CVstEditorWindow::openProgramDialog() {
-    CFileWindow w(this, "Open (*.fxp)");
-    prepareFolder(plugin, w, ".fxp");
-    if (!w.runModal()) return;
-    const CStr path = w.getPath();
-    plugin->chunkPath = pathFolder(path);
-    readProgramFile(path);
+    const CStr path = chooseFile(this, plugin, false, false);
+    if (!path.isEmpty()) readProgramFile(path);
 }
 
 namespace {
 
 void saveImage(CVstEditorWindow* window, CVstPlugin* plugin, bool bank) {
-    CSaveFileWindow w(window, bank ? "Save (*.fxb)" : "Save (*.fxp)");
-    prepareFolder(plugin, w, bank ? ".fxb" : ".fxp");
-    if (!w.runModal()) return;
-    const CStr path = w.getPath();
-    plugin->chunkPath = pathFolder(path);
+    const CStr path = chooseFile(window, plugin, true, bank);
+    if (path.isEmpty()) return;
     // Written whole beside the target and moved over it only when complete.
     CImageWrite context{plugin, bank};
     CSaveRequest request;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/comp_toolbar.h"
 #include "engine/project.h"
 #include "framework/base/geometry.h"
 #include "framework/gui/app.h"
@@ -49,14 +50,8 @@ CVstEditorWindow::~CVstEditorWindow() {
 void CVstEditorWindow::buildToolbar() {
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, kToolbarHeight);
-    programChooser = new CComboBox(this);
+    programChooser = newProgramChooser(this, 2);
     programChooser->name = "program";
-    programChooser->setBounds(2, 2, 160, 18);
-    programChooser->mode = comboSpin;
-    programChooser->editable = false;
-    programChooser->useEntries = false;
-    programChooser->visibleRows = 32;
-    programChooser->element = &lookToolBarControls;
     programChooser->onCount = new CDelegate(this, &CVstEditorWindow::programCount);
     programChooser->onItemText = new CItemTextDelegate(this, &CVstEditorWindow::programText);
     programChooser->onChange = new CDelegate(this, &CVstEditorWindow::selectProgram);
@@ -70,15 +65,8 @@ void CVstEditorWindow::buildToolbar() {
     caption->caption = "M.Ch";
     caption->setBounds(0, 0, 32, 18);
     channel->addChild(caption);
-    channelBox = new CValueBox(this);
+    channelBox = newChannelBox(this, 32, plugin->midiChannel);
     channelBox->name = "channel";
-    channelBox->setBounds(32, 0, 32, 18);
-    channelBox->minValue = -1;
-    channelBox->maxValue = 15;
-    channelBox->displayOffset = 1;
-    channelBox->sensitivity = 8;
-    channelBox->hint = "MIDI channel";
-    channelBox->value = plugin->midiChannel;
     channelBox->onFormat = new CFormatDelegate(this, &CVstEditorWindow::formatChannel);
     channelBox->onChange = new CDelegate(this, &CVstEditorWindow::setMidiChannel);
     channel->addChild(channelBox);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "processors/vst/vst_interface.h"
+#include "test_plugin_common.h"
 #include "test_plugin_probe.h"
 
 #ifndef TEST_PLUGIN_ENTRY
@@ -25,6 +26,8 @@
 #endif
 
 namespace {
+
+using namespace testplugin;
 
 constexpr int kParams = 10;
 constexpr int kGain = 0;
@@ -46,22 +49,7 @@ CTestPluginProbe closedProbe;
 
 Effect* effectOf(AEffect* e) { return static_cast<Effect*>(static_cast<void*>(e)); }
 
-void record(Effect* s, int32_t opcode) {
-    CTestPluginProbe& p = s->probe;
-    if (opcode == effIdle) ++p.idleCalls;
-    else if (opcode == effEditIdle) ++p.editIdleCalls;
-    else if (opcode == effProcessEvents) ++p.processEventsCalls;
-    else if (p.callCount < CTestPluginProbe::kMaxCalls) p.calls[p.callCount++] = opcode;
-}
 
-// The interface's short texts: cut to the limit the host's buffer allows.
-void copyText(void* ptr, const char* text, size_t limit) {
-    if (!ptr || limit == 0) return;
-    size_t n = std::strlen(text);
-    if (n > limit - 1) n = limit - 1;
-    std::memcpy(ptr, text, n);
-    static_cast<char*>(ptr)[n] = 0;
-}
 
 #if defined(_WIN32) && !defined(TEST_EFFECT_NO_EDITOR)
 HINSTANCE moduleHandle() {
@@ -150,7 +138,7 @@ void fillChunk(Effect* s) {
 
 intptr_t VSTCALL dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     Effect* s = effectOf(e);
-    record(s, opcode);
+    recordCall(s->probe, opcode);
     switch (opcode) {
     case effClose:
         closeEditor(s);
@@ -218,17 +206,10 @@ intptr_t VSTCALL dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t 
     }
     case effProcessEvents: {
         const VstEvents* list = static_cast<const VstEvents*>(ptr);
-        CTestPluginProbe& p = s->probe;
         for (int32_t i = 0; list && i < list->numEvents; ++i) {
             const VstEvent* ev = list->events[i];
-            if (!ev || ev->type != kVstMidiType || p.eventCount >= CTestPluginProbe::kMaxEvents) continue;
-            const VstMidiEvent* m = reinterpret_cast<const VstMidiEvent*>(ev);
-            p.eventMessages[p.eventCount] = static_cast<uint8_t>(m->midiData[0]) |
-                                            static_cast<uint8_t>(m->midiData[1]) << 8 |
-                                            static_cast<uint32_t>(static_cast<uint8_t>(m->midiData[2])) << 16;
-            p.eventDeltas[p.eventCount] = m->deltaFrames;
-            p.eventRanges[p.eventCount] = p.rangeCount;
-            ++p.eventCount;
+            if (ev && ev->type == kVstMidiType)
+                recordEvent(s->probe, *reinterpret_cast<const VstMidiEvent*>(ev), s->probe.rangeCount);
         }
         return 1;
     }
@@ -247,13 +228,7 @@ intptr_t VSTCALL dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t 
 void VSTCALL setParameter(AEffect* e, int32_t index, float value) {
     Effect* s = effectOf(e);
     if (index >= 0 && index < kParams) s->params[index] = value;
-    CTestPluginProbe& p = s->probe;
-    if (p.setParamCount < CTestPluginProbe::kMaxCalls) {
-        p.setParamIndex[p.setParamCount] = index;
-        p.setParamValue[p.setParamCount] = value;
-        p.setParamRanges[p.setParamCount] = p.rangeCount;
-        ++p.setParamCount;
-    }
+    recordParam(s->probe, index, value);
 }
 
 float VSTCALL getParameter(AEffect* e, int32_t index) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "processors/vst/vst_interface.h"
+#include "test_plugin_common.h"
 #include "test_plugin_probe.h"
 
 #ifndef TEST_PLUGIN_ENTRY
@@ -21,6 +22,8 @@
 #endif
 
 namespace {
+
+using namespace testplugin;
 
 constexpr int kPrograms = 3;
 constexpr int kParams = 2;
@@ -58,26 +61,11 @@ CTestPluginProbe closedProbe;
 
 Synth* synthOf(AEffect* e) { return static_cast<Synth*>(static_cast<void*>(e)); }
 
-void record(Synth* s, int32_t opcode) {
-    CTestPluginProbe& p = s->probe;
-    if (opcode == effIdle) ++p.idleCalls;
-    else if (opcode == effEditIdle) ++p.editIdleCalls;
-    else if (opcode == effProcessEvents) ++p.processEventsCalls;
-    else if (p.callCount < CTestPluginProbe::kMaxCalls) p.calls[p.callCount++] = opcode;
-}
 
-// The interface's short texts: cut to the limit the host's buffer allows.
-void copyText(void* ptr, const char* text, size_t limit) {
-    if (!ptr || limit == 0) return;
-    size_t n = std::strlen(text);
-    if (n > limit - 1) n = limit - 1;
-    std::memcpy(ptr, text, n);
-    static_cast<char*>(ptr)[n] = 0;
-}
 
 intptr_t VSTCALL dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     Synth* s = synthOf(e);
-    record(s, opcode);
+    recordCall(s->probe, opcode);
     switch (opcode) {
     case effOpen:
         s->probe.hostVersion = s->host(e, audioMasterVersion, 0, 0, nullptr, 0.0f);
@@ -148,13 +136,7 @@ intptr_t VSTCALL dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t 
 void VSTCALL setParameter(AEffect* e, int32_t index, float value) {
     Synth* s = synthOf(e);
     if (index >= 0 && index < kParams) s->params[s->program][index] = value;
-    CTestPluginProbe& p = s->probe;
-    if (p.setParamCount < CTestPluginProbe::kMaxCalls) {
-        p.setParamIndex[p.setParamCount] = index;
-        p.setParamValue[p.setParamCount] = value;
-        p.setParamRanges[p.setParamCount] = p.rangeCount;
-        ++p.setParamCount;
-    }
+    recordParam(s->probe, index, value);
 }
 
 float VSTCALL getParameter(AEffect* e, int32_t index) {
@@ -211,14 +193,7 @@ void processAll(AEffect* e, float** outputs, int32_t frames, bool replacing) {
         const int at = m.deltaFrames < 0 ? 0 : (m.deltaFrames > frames ? frames : m.deltaFrames);
         render(s, outputs[0], outputs[1], done, at, !replacing);
         done = at;
-        const uint32_t message = static_cast<uint8_t>(m.midiData[0]) | static_cast<uint8_t>(m.midiData[1]) << 8 |
-                                 static_cast<uint32_t>(static_cast<uint8_t>(m.midiData[2])) << 16;
-        if (p.eventCount < CTestPluginProbe::kMaxEvents) {
-            p.eventMessages[p.eventCount] = message;
-            p.eventDeltas[p.eventCount] = m.deltaFrames;
-            p.eventRanges[p.eventCount] = range;
-            ++p.eventCount;
-        }
+        recordEvent(p, m, range);
         const int status = static_cast<uint8_t>(m.midiData[0]) & 0xF0;
         const int note = static_cast<uint8_t>(m.midiData[1]);
         const int velocity = static_cast<uint8_t>(m.midiData[2]);

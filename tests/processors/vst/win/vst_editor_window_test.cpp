@@ -25,15 +25,6 @@ using namespace vsttest;
 
 namespace {
 
-template <typename T>
-void collect(CPanel* root, std::vector<T*>& out) {
-    CListNode* n = nullptr;
-    while (CControl* c = static_cast<CControl*>(root->children->next(n))) {
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
-        if (CPanel* p = dynamic_cast<CPanel*>(c)) collect(p, out);
-    }
-}
-
 int countOf(const CTestPluginProbe* p, int opcode) {
     int n = 0;
     for (int i = 0; i < p->callCount; ++i) n += p->calls[i] == opcode;
@@ -90,6 +81,19 @@ protected:
         p->idle();
         pumpPending();
     }
+    struct Touch {
+        int index;
+        float value;
+    };
+    static std::vector<Touch>& touched() {
+        static std::vector<Touch> t;
+        return t;
+    }
+    // The project's parameter hook records what reaches it.
+    void watchParameters() {
+        touched().clear();
+        project->parameterHook = [](CProject*, CBase*, int i, float v) { touched().push_back(Touch{i, v}); };
+    }
     static HWND pluginWindow(CVstPlugin* p) { return reinterpret_cast<HWND>(probe(p)->editorWindow); }
 
     std::unique_ptr<CRig> rig;
@@ -129,13 +133,8 @@ TEST_F(VstEditorWindow, ThePluginsEditorOpensInTheWindowAndSizesIt) {
     EXPECT_EQ(r.top - at.y, 48);
 
     // A left click at three quarters sets the gain; the plug-in reports it.
-    struct Touch {
-        int index;
-        float value;
-    };
-    static std::vector<Touch> touches;
-    touches.clear();
-    project->parameterHook = [](CProject*, CBase*, int i, float v) { touches.push_back(Touch{i, v}); };
+    watchParameters();
+    std::vector<Touch>& touches = touched();
     idle(p);
     SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 100));
     ASSERT_EQ(touches.size(), 1u);
@@ -214,13 +213,8 @@ TEST_F(VstEditorWindow, APluginWithoutEditorGetsAPanelOfItsParameters) {
 
     // Dragging the first box up changes the parameter while dragging and
     // tells the project.
-    struct Touch {
-        int index;
-        float value;
-    };
-    static std::vector<Touch> touches;
-    touches.clear();
-    project->parameterHook = [](CProject*, CBase*, int i, float v) { touches.push_back(Touch{i, v}); };
+    watchParameters();
+    std::vector<Touch>& touches = touched();
     const CPoint o = w->controlOrigin(boxes[0]);
     sendMouse(w, WM_LBUTTONDOWN, o.x + 40, o.y + 9, MK_LBUTTON);
     sendMouse(w, WM_MOUSEMOVE, o.x + 40, o.y - 21, MK_LBUTTON);
