@@ -181,7 +181,6 @@ private:
     void allocScratch(int frames);
     void freeScratch();
     void processRange(int offset, int frames);
-    void sleepBlock(int frames);
     bool isFrozen();
     void rebuildPins();
     void mainsCycle(int opcode, intptr_t value, float opt);

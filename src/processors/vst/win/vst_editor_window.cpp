@@ -52,6 +52,7 @@ void CVstEditorWindow::buildToolbar() {
     bar->setBounds(0, 0, width, kToolbarHeight);
     programChooser = newProgramChooser(this, 2);
     programChooser->name = "program";
+    programChooser->textColour = toolbarText();
     programChooser->onCount = new CDelegate(this, &CVstEditorWindow::programCount);
     programChooser->onItemText = new CItemTextDelegate(this, &CVstEditorWindow::programText);
     programChooser->onChange = new CDelegate(this, &CVstEditorWindow::selectProgram);
@@ -63,6 +64,7 @@ void CVstEditorWindow::buildToolbar() {
     channel->setBounds(programChooser->x + programChooser->width + 10, 2, 64, 18);
     CLabel* caption = new CLabel(this);
     caption->caption = "M.Ch";
+    caption->textColour = toolbarText();
     caption->setBounds(0, 0, 32, 18);
     channel->addChild(caption);
     channelBox = newChannelBox(this, 32, plugin->midiChannel);
