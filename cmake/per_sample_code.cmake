@@ -35,8 +35,9 @@ set(TONAVOQ_PER_SAMPLE_CODE
   instruments/synth_voice_render.cpp
   instruments/voice_control.cpp
   instruments/voice_pool.cpp
-  # Processors: the multi effect's chain.
+  # Processors: the multi effect's chain, the plug-in host's block.
   processors/multieffect/multi_effect_block.cpp
+  processors/vst/vst_plugin_block.cpp
   # The bridge's sample conversions and buffer switch.
   bridge/sample_conversion.cpp
   bridge/win/asio_buffer_switch.cpp

@@ -49,3 +49,15 @@ endfunction()
 set(TONAVOQ_LIBRARIES
   framework/base framework/gui engine instruments processors sequencer
   app mixer arrangement editors setup export)
+
+# The i686 compiler, for checks that read the 32-bit object code (calling
+# conventions) on machines that build and run the x86-64 stand-in: the
+# build's own compiler in the 32-bit build. Empty when none is installed.
+function(tonavoq_find_i686_cxx out)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+    set(${out} ${CMAKE_CXX_COMPILER} PARENT_SCOPE)
+  else()
+    find_program(tonavoq_i686_cxx NAMES i686-w64-mingw32-g++-posix i686-w64-mingw32-g++)
+    set(${out} ${tonavoq_i686_cxx} PARENT_SCOPE)
+  endif()
+endfunction()

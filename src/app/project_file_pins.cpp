@@ -10,6 +10,7 @@
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
+#include "processors/vst/vst_plugin.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -50,6 +51,7 @@ void handCablesToTracks(CSequencer* seq) {
 }  // namespace
 
 void rebuildPinsAfterLoad(CProject* project, const std::vector<int32_t>& counts) {
+    addMissingPluginPins(project);
     for (int index = 0; index < project->children.count; ++index) {
         CComp* c = static_cast<CComp*>(project->children.getAt(index));
         if (c->type == compSequencer) {

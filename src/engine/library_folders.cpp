@@ -47,3 +47,17 @@ void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders)
             return;
         }
 }
+
+void addLibraryFolder(const CStr& section, const CStr& folder, const CStr& name) {
+    if (folder.isEmpty()) return;
+    CIniFile(settingsFilePath()).writeString(section, folder, name);
+}
+
+void removeLibraryFolder(const CStr& section, const CStr& folder) {
+    CIniFile ini(settingsFilePath());
+    CStrList lines;
+    ini.readSection(section, &lines);
+    const CStr wanted = folder.upper();
+    for (int i = 0; i < lines.count(); ++i)
+        if (iniLineKey(lines.getAt(i)).upper() == wanted) ini.deleteKey(section, folder);
+}

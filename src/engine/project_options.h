@@ -23,3 +23,7 @@ public:
 // <program folder>\<name> and <parent of the program folder>\<name> that
 // exists; "SampleFolders" has no default.
 void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders);
+// Writes the line folder=name into the section (one line per folder).
+void addLibraryFolder(const CStr& section, const CStr& folder, const CStr& name);
+// Removes every line of the section whose key is the folder, ignoring case.
+void removeLibraryFolder(const CStr& section, const CStr& folder);

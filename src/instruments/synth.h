@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/comp.h"
+#include "engine/freeze_check.h"
 #include "framework/base/list.h"
 #include "sound_font_import.h"
 #include "synth_blocks.h"
@@ -47,13 +48,6 @@ private:
     std::atomic<uint32_t> tail{0};  // next slot the audio thread reads
     uint32_t messages[kSize] = {};
 };
-
-// Whether a MIDI output pin's freeze entries (attached by the sequencer,
-// which knows their form) hold an active entry with frozen audio for the
-// instrument. The sequencer registers the check; without one nothing is
-// frozen.
-typedef bool (*CFrozenCheck)(CList* freezeEntries, CComp* instrument);
-void setFrozenCheck(CFrozenCheck check);
 
 class CSynth : public CComp {
 public:

@@ -1,10 +1,9 @@
 // The synthesizer's block (audio thread or an engine worker): the input
 // pin's events at their sample offsets, the voices rendered between them,
 // and the program's send effects.
-#include <atomic>
-
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/freeze_check.h"
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
@@ -14,20 +13,10 @@
 #include "synth_program.h"
 
 namespace {
-std::atomic<CFrozenCheck> frozenCheck{nullptr};
 constexpr float kControllerScale = 0.007874016f;  // 1 / 127
 }  // namespace
 
-void setFrozenCheck(CFrozenCheck check) { frozenCheck.store(check); }
-
-bool CSynth::isFrozen() {
-    const CFrozenCheck check = frozenCheck.load();
-    if (!check || (project && project->offlineActive.load())) return false;
-    CListNode* n = nullptr;
-    while (CMidiCable* c = static_cast<CMidiCable*>(midiCables.next(n)))
-        if (c->sourcePin && c->sourcePin->freezeEntries && check(c->sourcePin->freezeEntries, this)) return true;
-    return false;
-}
+bool CSynth::isFrozen() { return isFrozenInstrument(this); }
 
 CSynthVoice* CSynth::allocVoice(CSound* sound, uint32_t message, int group) {
     return voices.allocVoice(sound, message, group, place != 0);

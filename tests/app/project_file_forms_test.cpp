@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/param_ref.h"
 #include "engine/settings_file.h"
 #include "expected_bytes.h"
 #include "framework/base/ini_file.h"
@@ -213,10 +214,10 @@ TEST(ProjectFilePlugin, APluginsStateSurvivesOpenAndSave) {
     CProject* p = newProject();
     CVstPlugin* v = new CVstPlugin(p);
     v->setName(CStr("My Synth"));
-    v->state.pluginPath = "C:\\VST\\synth.dll";
-    v->state.bank = {0x43, 0x63, 0x6E, 0x4B, 0, 0, 0, 0};
-    v->state.program = 4;
-    v->state.publishedParams = {3};
+    v->pluginPath = "C:\\VST\\synth.dll";
+    v->stored.bank = {0x43, 0x63, 0x6E, 0x4B, 0, 0, 0, 0};
+    v->stored.program = 4;
+    v->paramRefs.add(new CParamRef(v, 3));
     v->setMacro(0, 21);
     v->setMacro(7, 28);
     p->children.add(v);
@@ -230,10 +231,11 @@ TEST(ProjectFilePlugin, APluginsStateSurvivesOpenAndSave) {
     CVstPlugin* w = dynamic_cast<CVstPlugin*>(child(q, 0));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(std::string(w->getName().text()), "My Synth");
-    EXPECT_EQ(std::string(w->state.pluginPath.text()), "C:\\VST\\synth.dll");
-    EXPECT_EQ(w->state.bank, v->state.bank);
-    EXPECT_EQ(w->state.program, 4);
-    EXPECT_EQ(w->state.publishedParams, v->state.publishedParams);
+    EXPECT_EQ(std::string(w->pluginPath.text()), "C:\\VST\\synth.dll");
+    EXPECT_EQ(w->stored.bank, v->stored.bank);
+    EXPECT_EQ(w->stored.program, 4);
+    ASSERT_EQ(w->paramRefs.count, 1);
+    EXPECT_EQ(static_cast<CParamRef*>(w->paramRefs.getAt(0))->index, 3);
     EXPECT_EQ(w->getMacro(0), 21);
     EXPECT_EQ(w->getMacro(7), 28);
     // Read and written once more: the same bytes (the first write lacks

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/safe_save.h"
+#include "framework/base/safe_save.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"

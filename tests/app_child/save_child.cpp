@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/project_file.h"
-#include "app/safe_save.h"
+#include "framework/base/safe_save.h"
 #include "engine/project.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/stream.h"

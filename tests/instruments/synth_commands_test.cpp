@@ -50,10 +50,7 @@ struct Commands {
         project->children.add(synth);
         dir = testTempDir();
     }
-    void undo() {
-        project->undo();
-        project->queue.flush();
-    }
+    void undo() { project->undo(); }
     // Every zone the pool holds is played by some sound, and every zone a
     // sound plays is in the pool.
     void expectPoolIsWhatTheSoundsPlay() {
@@ -121,7 +118,6 @@ TEST(SynthCommands, AReplacedBanksZonesLeaveThePoolWithItsProgramsAndUndoBringsT
     EXPECT_EQ(c.synth->samplePool.count, 0);
     EXPECT_EQ(c.synth->programName(0), "program");
     c.project->redo();
-    c.project->queue.flush();
     EXPECT_EQ(c.synth->samplePool.getAt(0), imported[0]);
     c.expectPoolIsWhatTheSoundsPlay();
 }

@@ -37,8 +37,8 @@ std::string testTempDir() {
 #endif
 }
 
-std::string testDataPath(const std::string& rel) {
-    std::string p = std::string(TONAVOQ_TEST_DATA) + "/" + rel;
+std::string testHostPath(const std::string& path) {
+    std::string p = path;
 #ifdef _WIN32
     for (char& c : p)
         if (c == '/') c = '\\';
@@ -46,3 +46,5 @@ std::string testDataPath(const std::string& rel) {
 #endif
     return p;
 }
+
+std::string testDataPath(const std::string& rel) { return testHostPath(std::string(TONAVOQ_TEST_DATA) + "/" + rel); }

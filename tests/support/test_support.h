@@ -6,6 +6,9 @@
 
 // A fresh empty folder for one test, with a trailing separator.
 std::string testTempDir();
+// A path of the machine the tests are built on ("/work/..."), as the build
+// under test names it (under Wine: the drive Z: and backslashes).
+std::string testHostPath(const std::string& path);
 // A file of tests/data, by its path below that folder ("wav/a.wav").
 std::string testDataPath(const std::string& rel);
 // The separator of the build under test.

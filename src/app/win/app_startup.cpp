@@ -16,6 +16,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "instruments/win/synth_panel.h"
+#include "processors/vst/win/vst_editor_window.h"
 
 void* appInstance = nullptr;
 
@@ -76,6 +77,7 @@ void appStartup() {
     CApp* app = new CApp;
     registerComponentFactory();
     registerSynthEditor();
+    registerVstEditor();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);

@@ -6,7 +6,7 @@
 #include "app/project_file.h"
 #include "app/project_file_link.h"
 #include "app/recent_projects.h"
-#include "app/safe_save.h"
+#include "framework/base/safe_save.h"
 #include "app/shell_rules.h"
 #include "engine/audio_file.h"
 #include "engine/comp_blocks.h"

@@ -33,6 +33,10 @@ void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found);
 // for a path that is not a folder.
 bool isFolderEmpty(const CStr& path);
 bool makeFolder(const CStr& path);  // one level; the parent must exist
+// The absolute form of a path with "." and ".." resolved and, for an
+// existing path, its long names (no 8.3 short forms), so that two names of
+// one file compare equal; the path itself when it cannot be resolved.
+CStr canonicalPath(const CStr& path);
 // Puts a copy of the source in place of the target atomically: the copy is
 // made beside the target and moved over it, so a failed copy leaves the
 // old target as it was.

@@ -65,3 +65,11 @@ extern CLookElement lookWinBkgnd, lookWinClose, lookWinCloseMouseOver, lookWinMi
     lookDropDownMenuSelected, lookListBox, lookListBoxSel, lookTabs, lookTabsSel, lookTree, lookTreeSel, lookValue,
     lookScrollBarHorz, lookScrollBarVert, lookScrollBarHorzThumb, lookScrollBarVertThumb, lookScrollBarLeft,
     lookScrollBarUp, lookScrollBarRight, lookScrollBarDown;
+
+// The element's text colour, or the fallback where it would vanish on the
+// element's own fill (the default look draws some texts dark on dark).
+Color readableText(const CLookElement* e, Color fallback);
+// The toolbars' text and arrows in the "toolbarcontrols" colours, or light
+// where the look would draw them dark on its own dark fill.
+Color toolbarText();
+Color toolbarSymbol();

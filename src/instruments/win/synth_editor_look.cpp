@@ -50,29 +50,6 @@ Color highlightTextColour() { return rgbColor(120, 230, 120); }
 
 Color waveColour() { return rgbColor(110, 200, 240); }
 
-namespace {
-
-// About 110 of 255 grey levels apart: black on the default look's grey
-// (80) is not enough.
-bool contrasts(Color text, Color fill) {
-    auto lum = [](Color c) { return (c & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + ((c >> 16) & 0xFF); };
-    const int d = lum(text) - lum(fill);
-    return d > 1100 || d < -1100;
-}
-
-}  // namespace
-
-Color readableText(const CLookElement* e, Color fallback) {
-    return contrasts(e->textColor, e->fillColor) ? e->textColor : fallback;
-}
-
-Color toolbarText() { return readableText(&lookToolBarControls, rgbColor(224, 224, 224)); }
-
-Color toolbarSymbol() {
-    const CLookElement& e = lookToolBarControls;
-    return contrasts(e.symbolColor, e.fillColor) ? e.symbolColor : rgbColor(200, 200, 200);
-}
-
 void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r) {
     const int size = 10;
     const int cx = (r.left + r.right) / 2;

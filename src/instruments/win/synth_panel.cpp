@@ -1,6 +1,7 @@
 #include "synth_panel.h"
 
 #include "engine/channel.h"
+#include "engine/comp_toolbar.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
 #include "framework/base/file_stream.h"
@@ -105,17 +106,11 @@ void CSynthPanel::buildToolbar() {
     meterControl->onPaint = new CPaintDelegate(this, &CSynthPanel::paintMeter);
     bar->addChild(meterControl);
 
-    programSelector = new CComboBox(this);
-    programSelector->setBounds(kMeterSize + 4, 2, 160, 18);
-    programSelector->mode = comboSpin;
-    programSelector->editable = false;
-    programSelector->useEntries = false;
-    programSelector->visibleRows = 32;
+    programSelector = newProgramChooser(this, kMeterSize + 4);
     programSelector->onCount = new CDelegate(this, &CSynthPanel::programCount);
     programSelector->onItemText = new CItemTextDelegate(this, &CSynthPanel::programText);
     programSelector->onChange = new CDelegate(this, &CSynthPanel::selectProgram);
     programSelector->onMenuButton = new CDelegate(this, &CSynthPanel::programMenu);
-    programSelector->element = &lookToolBarControls;
     programSelector->onPaint = new CPaintDelegate(this, &CSynthPanel::paintProgramSelector);
     programCount(programSelector);
     bar->addChild(programSelector);
@@ -125,14 +120,7 @@ void CSynthPanel::buildToolbar() {
     display->onPaint = new CPaintDelegate(this, &CSynthPanel::paintDisplay);
     CLabel* caption = addTextLabel(display, 0, 0, 32, "M.Ch");
     caption->textColour = toolbarText();
-    channelBox = new CValueBox(this);
-    channelBox->setBounds(32, 0, 32, 18);
-    channelBox->minValue = -1;
-    channelBox->maxValue = 15;
-    channelBox->displayOffset = 1;
-    channelBox->sensitivity = 8;
-    channelBox->hint = "MIDI channel";
-    channelBox->value = synth->channelFilter;
+    channelBox = newChannelBox(this, 32, synth->channelFilter);
     channelBox->backgroundMode = -2;
     channelBox->onFormat = new CFormatDelegate(this, &CSynthPanel::formatChannel);
     channelBox->onChange = new CDelegate(this, &CSynthPanel::setMidiChannel);

@@ -12,6 +12,7 @@
 #include "engine/effect_panels/effect_panel.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/slider.h"
 #include "framework/gui/value_box.h"
@@ -34,14 +35,6 @@ CLookElement* displaySelectedElement();
 CLookElement* effectPanelElement();
 Color highlightTextColour();  // lit glyphs and texts
 Color waveColour();
-// The element's text colour, or the fallback where it would vanish on the
-// element's own fill (the default look draws tabs black on black).
-Color readableText(const CLookElement* e, Color fallback);
-
-// The toolbar's text and arrows in the "toolbarcontrols" colours, or light
-// where the look would draw them dark on its own dark fill.
-Color toolbarText();
-Color toolbarSymbol();
 
 // The on/off glyph (an open-topped ring and a stroke), centred vertically.
 void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r);

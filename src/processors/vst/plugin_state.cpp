@@ -1,9 +1,14 @@
-// GUI thread: a plug-in component's payload blocks.
+// GUI thread: a plug-in component's payload blocks, read and written.
 #include "processors/vst/plugin_state.h"
 
 #include "engine/block_fields.h"
 #include "engine/comp.h"
+#include "engine/midi_buffer.h"
+#include "engine/param_ref.h"
 #include "framework/base/block_stream.h"
+#include "framework/base/mem_stream.h"
+#include "processors/vst/vst_host_ui.h"
+#include "processors/vst/vst_plugin.h"
 
 namespace {
 
@@ -20,7 +25,7 @@ void readPluginState(CStream* s, int end, CComp* comp, CPluginState* st) {
         const int blockEnd = r.payloadEnd();
         const CStr& n = r.name;
         if (n == "filename") {
-            readStringIn(s, blockEnd, &st->pluginPath);
+            st->hasPath = readStringIn(s, blockEnd, &st->pluginPath) || st->hasPath;
         } else if (n == "chunkpath") {
             readStringIn(s, blockEnd, &st->chunkPath);
         } else if (n == "chunk2" || (n == "chunk" && !sawChunk2)) {
@@ -34,7 +39,10 @@ void readPluginState(CStream* s, int end, CComp* comp, CPluginState* st) {
         } else if (n == "mch") {
             if (hasBytes(s, blockEnd, 4)) st->midiChannel = s->readInt();
         } else if (n == "prog") {
-            if (hasBytes(s, blockEnd, 4)) st->program = s->readInt();
+            if (hasBytes(s, blockEnd, 4)) {
+                st->program = s->readInt();
+                st->hasProgram = true;
+            }
         } else if (n == "macro") {
             const int32_t count = hasBytes(s, blockEnd, 4) ? s->readInt() : 0;
             const int slots = comp ? comp->macroCount() : 0;
@@ -82,3 +90,64 @@ void writePluginState(CStream* s, CComp* comp, const CPluginState& st) {
         s->endBlock(start);
     }
 }
+
+// The component's side.
+
+void CVstPlugin::loadState(CStream* s, int end) {
+    // A load replaces what an earlier one read (a copy loads once more); a
+    // name the user gave the component stays.
+    const CStr name = getName();
+    clear();
+    CPluginState st;
+    readPluginState(s, end, this, &st);
+    pluginPath = st.pluginPath;
+    chunkPath = st.chunkPath;
+    midiChannel = st.midiChannel;
+    for (int32_t index : st.publishedParams) paramRefs.add(new CParamRef(this, index));
+    if (st.hasPath) {
+        loadPlugin(false, true);
+        // The stored pin blocks bring the MIDI outputs back.
+        while (midiOutputs.count > 0) {
+            delete static_cast<CMidiBuffer*>(midiOutputs.getAt(0));
+            midiOutputs.removeAt(0);
+        }
+    }
+    setName(name);
+    if (isOpen) {
+        if (!st.bank.empty()) {
+            CMemStream image;
+            image.write(st.bank.data(), static_cast<int>(st.bank.size()));
+            image.seek(0, 0);
+            int32_t chunkSize = 0;
+            const CFxResult r = applyBankImage(&image, !st.bankIsOld, &chunkSize);
+            if (r == fxWrongId)
+                reportImageResult(r, chunkSize, "bank");
+            else if (r != fxApplied && r != fxEmpty)
+                vstMessage(CStr(), CStr("'") + pluginPath + CStr("' caused an error reading data ") +
+                                       CStr(st.bankIsOld ? "chunk" : "chunk2"));
+        }
+        if (st.hasProgram) setProgram(st.program);
+    }
+    stored = st;
+}
+
+void CVstPlugin::saveState(CStream* s) {
+    CPluginState st = stored;
+    st.pluginPath = pluginPath;
+    st.chunkPath = chunkPath;
+    st.midiChannel = midiChannel;
+    st.publishedParams.clear();
+    for (CParamRef* r : listItems<CParamRef>(paramRefs)) st.publishedParams.push_back(r->index);
+    if (isOpen) {
+        CMemStream image;
+        writeBank(&image);
+        st.bank.assign(image.buffer, image.buffer + image.size);
+        st.bankIsOld = false;
+        st.program = pluginProgram();
+    }
+    writePluginState(s, this, st);
+}
+
+void CVstPlugin::load(CStream* s, int end) { loadState(s, end); }
+
+void CVstPlugin::save(CStream* s) { saveState(s); }

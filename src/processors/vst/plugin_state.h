@@ -33,6 +33,10 @@ struct CPluginState {
     int32_t midiChannel = -1;
     int32_t program = 0;
     std::vector<int32_t> publishedParams;  // parameter indexes
+    // Which blocks were there (the library is opened by "filename", the
+    // program sent by "prog").
+    bool hasPath = false;
+    bool hasProgram = false;
 };
 
 // Reads the payload blocks from the stream's position up to end; "macro"

@@ -11,35 +11,8 @@ mkdir -p "$work"
 flags="-std=c++17 -O2 -msse2 -mfpmath=sse -DNOMINMAX -I$root/src -I$root/tests/bridge/test_driver"
 fail=0
 
-compile() {  # source, output
-  "$cxx" $flags -S -o "$2" "$1" || { echo "FAIL: cannot compile $1"; exit 1; }
-}
-
-# The body of the first function whose label contains $2, in file $1.
-body() {
-  awk -v pat="$2" '
-    index($0, pat) && /:$/ { on = 1; next }
-    on && /\.cfi_endproc/ { exit }
-    on { print }' "$1"
-}
-
-expect() {  # description, file, label, grep pattern
-  if body "$2" "$3" | grep -Eq "$4"; then
-    echo "ok: $1"
-  else
-    echo "FAIL: $1 (no '$4' in $3)"
-    fail=1
-  fi
-}
-
-refuse() {  # description, file, label, grep pattern
-  if body "$2" "$3" | grep -Eq "$4"; then
-    echo "FAIL: $1 ('$4' in $3)"
-    fail=1
-  else
-    echo "ok: $1"
-  fi
-}
+# compile, body, expect and refuse.
+. "$root/tests/support/asm_checks.sh"
 
 compile "$root/tests/bridge/abi/convention_probe.cpp" "$work/probe.s"
 compile "$root/tests/bridge/test_driver/test_asio_driver.cpp" "$work/driver.s"

@@ -46,16 +46,6 @@ CControl* findNamed(CPanel* root, const char* name) {
     return nullptr;
 }
 
-// Every control of a kind under a panel, in painting order.
-template <typename T>
-void collect(CPanel* root, std::vector<T*>& out) {
-    CListNode* n = nullptr;
-    while (CControl* c = static_cast<CControl*>(root->children->next(n))) {
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
-        if (CPanel* p = dynamic_cast<CPanel*>(c)) collect(p, out);
-    }
-}
-
 class SynthEditorTest : public GuiTest {
 protected:
     void SetUp() override {

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/param_ref.h"
 #include "engine/project.h"
 #include "expected_bytes.h"
 #include "framework/base/mem_stream.h"
+#include "stream_bytes.h"
 #include "largest_allocation.h"
 #include "processors/vst/vst_plugin.h"
 
@@ -14,13 +16,10 @@ namespace {
 
 struct Bytes : ExpectedBytes<Bytes> {};
 
-std::vector<uint8_t> bytesOf(const CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
-
-void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
-    m.setSize(0);
-    m.seek(0, 0);
-    if (!bytes.empty()) m.write(bytes.data(), static_cast<int>(bytes.size()));
-    m.seek(0, 0);
+std::vector<int32_t> published(CVstPlugin* p) {
+    std::vector<int32_t> indexes;
+    for (CParamRef* r : listItems<CParamRef>(p->paramRefs)) indexes.push_back(r->index);
+    return indexes;
 }
 
 // The payload a plug-in with two published parameters writes.
@@ -43,7 +42,7 @@ protected:
     // A plug-in loaded from the bytes, as the component block reads it.
     CVstPlugin* loaded(const std::vector<uint8_t>& payload) {
         CVstPlugin* p = new CVstPlugin(project);
-        fill(stream, payload);
+        fillStream(stream, payload);
         p->load(&stream, stream.getSize());
         EXPECT_EQ(stream.tell(), stream.getSize());
         return p;
@@ -55,13 +54,13 @@ protected:
 TEST_F(PluginState, AStoredPayloadIsTakenAndWrittenBackByteForByte) {
     const std::vector<uint8_t> payload = fullPayload().b;
     CVstPlugin* p = loaded(payload);
-    EXPECT_EQ(std::string(p->state.pluginPath.text()), "C:\\vst\\Syn.dll");
-    EXPECT_EQ(std::string(p->state.chunkPath.text()), "C:\\fxb");
-    EXPECT_EQ(p->state.bank.size(), 5u);
-    EXPECT_EQ(p->state.midiChannel, 3);
-    EXPECT_EQ(p->state.program, 5);
+    EXPECT_EQ(std::string(p->pluginPath.text()), "C:\\vst\\Syn.dll");
+    EXPECT_EQ(std::string(p->chunkPath.text()), "C:\\fxb");
+    EXPECT_EQ(p->stored.bank.size(), 5u);
+    EXPECT_EQ(p->midiChannel, 3);
+    EXPECT_EQ(p->stored.program, 5);
     EXPECT_EQ(p->getMacro(2), 17);
-    EXPECT_EQ(p->state.publishedParams, (std::vector<int32_t>{7, 9}));
+    EXPECT_EQ(published(p), (std::vector<int32_t>{7, 9}));
     CMemStream out;
     p->save(&out);
     EXPECT_EQ(bytesOf(out), payload);
@@ -110,7 +109,7 @@ TEST_F(PluginState, MacroCountsAreBounded) {
         b.header("mch", 4).i32(11);
         CVstPlugin* p = loaded(b.b);
         for (int i = 0; i < 8; ++i) EXPECT_EQ(p->getMacro(i), i < c.setSlots ? 100 + i : -1) << c.what << " slot " << i;
-        EXPECT_EQ(p->state.midiChannel, 11) << c.what;
+        EXPECT_EQ(p->midiChannel, 11) << c.what;
         delete p;
     }
 }
@@ -119,14 +118,14 @@ TEST_F(PluginState, TheNewerBankWinsAndAnOlderOneIsKeptUnderItsName) {
     Bytes both;
     both.header("chunk2", 2).u8(1).u8(2).header("chunk", 3).u8(7).u8(7).u8(7);
     CVstPlugin* p = loaded(both.b);
-    EXPECT_EQ(p->state.bank, (std::vector<uint8_t>{1, 2}));
-    EXPECT_FALSE(p->state.bankIsOld);
+    EXPECT_EQ(p->stored.bank, (std::vector<uint8_t>{1, 2}));
+    EXPECT_FALSE(p->stored.bankIsOld);
     delete p;
 
     Bytes old;
     old.header("chunk", 3).u8(7).u8(8).u8(9);
     p = loaded(old.b);
-    EXPECT_TRUE(p->state.bankIsOld);
+    EXPECT_TRUE(p->stored.bankIsOld);
     CMemStream out;
     p->save(&out);
     const std::vector<uint8_t> written = bytesOf(out);
@@ -140,11 +139,14 @@ TEST_F(PluginState, TheNewerBankWinsAndAnOlderOneIsKeptUnderItsName) {
 TEST_F(PluginState, DamagedSizesAndCountsTakeNoMoreThanTheFile) {
     Bytes bigBank;
     bigBank.header("mch", 4).i32(2).header("chunk2", 0x7FFFFFF0).u8(1).u8(2).u8(3);
+    // The component is made first: its event blocks are its own, not the file's.
+    CVstPlugin* p = new CVstPlugin(project);
+    fillStream(stream, bigBank.b);
     LargestAllocation watch;
-    CVstPlugin* p = loaded(bigBank.b);
+    p->load(&stream, stream.getSize());
     watch.stop();
-    EXPECT_EQ(p->state.bank.size(), 3u);
-    EXPECT_EQ(p->state.midiChannel, 2);
+    EXPECT_EQ(p->stored.bank.size(), 3u);
+    EXPECT_EQ(p->midiChannel, 2);
     if (watch.largest() >= 0) {
         EXPECT_LE(watch.largest(), static_cast<long long>(bigBank.b.size()) + 4096);
     }
@@ -153,16 +155,16 @@ TEST_F(PluginState, DamagedSizesAndCountsTakeNoMoreThanTheFile) {
     Bytes params;
     params.header("mixparams", 20).i32(0x40000000).i32(0).i32(4).i32(0).i32(0);
     p = loaded(params.b);
-    EXPECT_EQ(p->state.publishedParams, (std::vector<int32_t>{4}));
+    EXPECT_EQ(published(p), (std::vector<int32_t>{4}));
     delete p;
 
     Bytes negative;
     negative.header("prog", 4).i32(6).header("mch", -4).i32(9).header("chunkpath", 8).str("abcd");
     p = new CVstPlugin(project);
-    fill(stream, negative.b);
+    fillStream(stream, negative.b);
     p->load(&stream, stream.getSize());
-    EXPECT_EQ(p->state.program, 6);
-    EXPECT_EQ(p->state.midiChannel, -1);
+    EXPECT_EQ(p->stored.program, 6);
+    EXPECT_EQ(p->midiChannel, -1);
     delete p;
 }
 

@@ -67,6 +67,17 @@ bool isFolderEmpty(const CStr& path) {
 
 bool makeFolder(const CStr& path) { return CreateDirectoryA(path.text(), nullptr) != 0; }
 
+CStr canonicalPath(const CStr& path) {
+    if (path.isEmpty()) return path;
+    char full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameA(path.text(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return path;
+    char longName[MAX_PATH * 4];
+    n = GetLongPathNameA(full, longName, sizeof longName);
+    if (n == 0 || n >= sizeof longName) return CStr(full);
+    return CStr(longName);
+}
+
 bool deleteFile(const CStr& path) { return DeleteFileA(path.text()) != 0; }
 
 bool replaceFile(const CStr& source, const CStr& target) {

@@ -95,6 +95,16 @@ private:
     void add(CControl* c, const char* what, int a = 0, int b = 0, int d = 0, int e = 0);
 };
 
+// Every control of a kind under a panel, in painting order.
+template <typename T>
+void collect(CPanel* root, std::vector<T*>& out) {
+    CListNode* n = nullptr;
+    while (CControl* c = static_cast<CControl*>(root->children->next(n))) {
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (CPanel* p = dynamic_cast<CPanel*>(c)) collect(p, out);
+    }
+}
+
 // A named control of the given bounds added to a panel.
 CControl* addControl(CPanel* parent, const char* name, int x, int y, int w, int h);
 CPanel* addPanel(CPanel* parent, const char* name, int x, int y, int w, int h);

@@ -1,5 +1,6 @@
 #pragma once
-// The one road by which a project file is written: the whole project goes
+// The one road by which a project file (or another file the user keeps,
+// such as a plug-in bank) is written: the whole content goes
 // into a fresh temporary file beside the target, which is flushed to the
 // disk and only then moved over the target in one step. Until that move
 // the old file is untouched; a crash or a failed write at any point leaves

@@ -1,4 +1,4 @@
-#include "app/safe_save.h"
+#include "framework/base/safe_save.h"
 
 #include <cstdio>
 #ifdef _WIN32

@@ -1,0 +1,72 @@
+// GUI thread: the plug-in folder list and the searches in it.
+#include "processors/vst/plugin_folders.h"
+
+#include "engine/path_checks.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+
+const char* const pluginFolderSection = "VSTFolders";
+
+namespace {
+
+// A folder and its separator: "\\", or "/" for a folder written with
+// forward slashes only (the native builds' paths).
+CStr withSeparator(const CStr& folder) {
+    const int n = folder.length();
+    if (n == 0) return folder;
+    const char last = folder.text()[n - 1];
+    if (last == '\\' || last == '/') return folder;
+    const bool forward = folder.find("/") >= 0 && folder.find("\\") < 0;
+    return folder + CStr(forward ? "/" : "\\");
+}
+
+}  // namespace
+
+void readPluginFolders(CStrList* folders) {
+    if (!folders) return;
+    CIniFile ini(settingsFilePath());
+    CStrList lines;
+    ini.readSection(CStr(pluginFolderSection), &lines);
+    for (int i = 0; i < lines.count(); ++i) {
+        const CStr line = lines.getAt(i);
+        if (line.find("=") < 0) continue;
+        const CStr folder = iniLineKey(line);
+        if (!folder.isEmpty()) folders->add(folder);
+    }
+}
+
+void findFileInFolderTree(CStr& name, CStr folder, bool& found) {
+    if (found) return;
+    folder = withSeparator(folder);
+    CStrList subFolders, files;
+    listFolder(folder, CStr(), &subFolders, &files, false);
+    const CStr wanted = name.upper();
+    for (int i = 0; i < files.count(); ++i) {
+        if (files.getAt(i).upper() != wanted) continue;
+        name = folder + name;
+        found = true;
+        return;
+    }
+    for (int i = 0; i < subFolders.count() && !found; ++i) findFileInFolderTree(name, folder + subFolders.getAt(i), found);
+}
+
+CStr findInPluginFolders(const CStr& fileName, const CStrList& folders) {
+    if (fileName.isEmpty()) return CStr();
+    for (int i = 0; i < folders.count(); ++i) {
+        CStr name = fileName;
+        bool found = false;
+        findFileInFolderTree(name, folders.getAt(i), found);
+        if (found) return name;
+    }
+    return CStr();
+}
+
+bool liesInPluginFolder(const CStr& path, const CStrList& folders) {
+    const CStr file = canonicalPath(path);
+    for (int i = 0; i < folders.count(); ++i) {
+        const CStr folder = canonicalPath(folders.getAt(i));
+        if (!folder.isEmpty() && liesUnder(withSeparator(folder), file)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+// GUI thread: finding, loading and opening a plug-in's library.
+//
+// A library runs its code in the program as soon as it is loaded, and the
+// path comes from a file (a project, a track preset, a clip): a stored path
+// is loaded only when it lies inside one of the user's plug-in folders.
+// Otherwise its file name is looked up in those folders; when it is in none
+// of them the user is asked before anything is loaded.
+#include "engine/project.h"
+#include "framework/base/file_system.h"
+#include "processors/vst/host_callback.h"
+#include "processors/vst/plugin_folders.h"
+#include "processors/vst/plugin_library.h"
+#include "processors/vst/vst_host_ui.h"
+#include "processors/vst/vst_plugin.h"
+
+namespace {
+
+// The file name of a path without its extension (a leading dot stays).
+CStr componentName(const CStr& path) {
+    const CStr file = pathFileName(path);
+    const char* t = file.text();
+    for (int i = file.length() - 1; i >= 1; --i)
+        if (t[i] == '.') return file.mid(0, i);
+    return file;
+}
+
+}  // namespace
+
+void CVstPlugin::loadPlugin(bool createPins, bool ask) {
+    if (isOpen) return;
+    setName(componentName(pluginPath));
+    if (pluginPath.isEmpty() || CPluginLoadBlock::active()) return;
+
+    CStr working = pluginPath;
+    for (;;) {
+        CStrList folders;
+        readPluginFolders(&folders);
+        if (fileExists(working) && liesInPluginFolder(working, folders)) break;
+        const CStr found = findInPluginFolders(pathFileName(working), folders);
+        if (!found.isEmpty()) {
+            working = found;
+            break;
+        }
+        if (!ask) return;
+        if (fileExists(working)) {
+            if (askLoadOutside(this, working)) break;
+            return;
+        }
+        // Asked again for as long as the user sets folders up and the file
+        // is still in none of them.
+        if (!askFolderSetup(this)) return;
+    }
+
+    pluginPath = working;
+    pluginFolder = pathFolder(working);
+    CPluginLoader* loader = pluginLoader();
+    CPluginLibrary library;
+    if (loader->load(working, &library)) {
+        VstEntryProc entry = library.main ? library.main : library.pluginMain;
+        AEffect* e = entry ? entry(vstHostCallback) : nullptr;
+        libraryHandle = library.handle;
+        if (!openEffect(e, createPins)) {
+            loader->release(library.handle);
+            libraryHandle = nullptr;
+        }
+    }
+    if (!isOpen) vstMessage(CStr("VST"), CStr("Failed to open ") + getName());
+}
+
+bool CVstPlugin::openEffect(AEffect* e, bool createPins) {
+    if (!e || e->magic != kEffectMagic) return false;
+    // More channels than the pointer arrays hold: refused, never overrun.
+    // The plug-in made itself; effClose lets it go again.
+    if (e->numInputs < 0 || e->numOutputs < 0 || e->numInputs > kMaxChannels || e->numOutputs > kMaxChannels) {
+        if (e->dispatcher) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+        return false;
+    }
+    effect = e;
+    e->resvd1 = reinterpret_cast<intptr_t>(this);
+    hasOwnEditor = (e->flags & effFlagsHasEditor) != 0;
+    dispatch(effOpen);
+    char midiOut[] = "sendVstMidiEvent";
+    if (dispatch(effCanDo, 0, 0, midiOut) == 1) addMidiOutput();
+    dispatch(effSetProgram, 0, 0);
+    dispatch(effSetSampleRate, 0, 0, nullptr, project ? project->sampleRate : 44100.0f);
+    dispatch(effSetBlockSize, 0, project ? project->blockSize : 1024);
+    dispatch(effMainsChanged, 0, power == 1 ? 1 : 0);
+    isOpen = true;
+    if (createPins) syncPins();
+    return true;
+}
