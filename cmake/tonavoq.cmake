@@ -48,4 +48,4 @@ endfunction()
 # The libraries in build order: a library uses only those before it.
 set(TONAVOQ_LIBRARIES
   framework/base framework/gui engine instruments processors sequencer
-  app mixer arrangement editors setup export)
+  app editors mixer arrangement setup export)
