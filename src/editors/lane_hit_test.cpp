@@ -17,13 +17,16 @@ namespace {
 
 double px(int64_t ticks, double zoom) { return static_cast<double>(ticks) * zoom / 960.0; }
 
-// The zone of a note or step spanning the pointer: edges only on notes
-// wide enough to have them.
+// The zone of a note or step spanning the pointer, in whole pixels: the
+// start edge counts from the note's first pixel, the end edge back from its
+// last. Notes too narrow have no edges.
 int32_t noteZone(int64_t start, int64_t length, int64_t tick, double zoom) {
-    const double w = px(length, zoom);
-    const int32_t e = minInt(8, roundClamped(0.3 * w));
-    if (e > 4 && px(tick - start, zoom) < 3.0) return kZoneStart;
-    if (e > 2 && px(start + length - tick, zoom) < e) return kZoneEnd;
+    const int64_t first = static_cast<int64_t>(std::floor(px(start, zoom)));
+    const int64_t last = static_cast<int64_t>(std::floor(px(start + length, zoom))) - 1;
+    const int64_t at = static_cast<int64_t>(std::floor(px(tick, zoom)));
+    const int32_t e = minInt(8, roundClamped(0.3 * px(length, zoom)));
+    if (e > 4 && at - first < 3) return kZoneStart;
+    if (e > 2 && last - at < e) return kZoneEnd;
     return kZoneBody;
 }
 
