@@ -1,5 +1,6 @@
 #include "editors/event_insert.h"
 
+#include "editors/edit_copies.h"
 #include "editors/edit_math.h"
 #include "editors/event_edit.h"
 #include "engine/midi_message.h"
@@ -9,7 +10,7 @@
 CMidiEvent* insertEventAt(CUndoAction* step, CPart* part, int32_t tick, uint32_t message) {
     if (!step || !part) return nullptr;
     CPart* source = part->rootPart();
-    CPart* copy = source->clone(false);
+    CPart* copy = copyForStep(step, source);
     CMidiEvent* e = newMidiEvent(nullptr);
     e->message = message;
     copy->insertEvent(addClamped(tick, -static_cast<int64_t>(source->offset)), e);

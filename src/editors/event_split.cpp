@@ -1,4 +1,5 @@
 #include "editors/audio_event_geometry.h"
+#include "editors/edit_copies.h"
 #include "editors/edit_math.h"
 #include "editors/event_edit.h"
 #include "editors/event_insert.h"
@@ -82,7 +83,7 @@ bool splitEventAt(CSequencer* seq, CPart* part, CPart* copy, CEventNode* event, 
 CUndoChange* splitEventsAt(CSequencer* seq, CPart* part, int32_t position, CUndoAction* step) {
     if (!part || !step) return nullptr;
     CPart* source = part->rootPart();
-    CPart* copy = source->clone(false);
+    CPart* copy = copyForStep(step, source);
     const bool onlySelected = copy->countSelectedEvents() > 0;
     bool split = false;
     // One pass: a second half starts at the split point, so it spans

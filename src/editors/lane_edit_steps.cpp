@@ -1,5 +1,6 @@
 #include "editors/lane_edit_steps.h"
 
+#include "editors/edit_copies.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "sequencer/model/edit_state.h"
@@ -14,7 +15,7 @@ void keepPendingStep(CEditState* s, CUndoAction* step, bool committed) {
 
 void commitPendingStep(CEditState* s, CSequencer* seq) {
     if (!s->pendingUndo || s->pendingCommitted || !seq || !seq->project) return;
-    seq->project->commitUndoStep(s->pendingUndo, true);
+    commitApplied(seq->project, s->pendingUndo);
     // An empty step is deleted by the commit.
     if (seq->project->undoList.indexOf(s->pendingUndo) < 0) s->pendingUndo = nullptr;
     s->pendingCommitted = 1;

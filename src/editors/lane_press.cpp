@@ -1,4 +1,5 @@
 #include "editors/drum_steps.h"
+#include "editors/edit_copies.h"
 #include "editors/edit_math.h"
 #include "editors/event_edit.h"
 #include "editors/event_insert.h"
@@ -103,7 +104,7 @@ void insertAtPress(CEditState* s, CPart* part, CSequencer* seq, CTrack* track, i
         row = track ? track->drumRowAtY(laneY) : drumPadCount(track);
         if (row < drumPadCount(track)) {
             CPart* source = part->rootPart();
-            CPart* copy = source->clone(false);
+            CPart* copy = copyForStep(undo, source);
             CDrumEvent* d = newDrumEvent(nullptr);
             d->row = row;
             d->length = step;
@@ -117,7 +118,7 @@ void insertAtPress(CEditState* s, CPart* part, CSequencer* seq, CTrack* track, i
         const int32_t list = s->controllerLane->automationList;
         if (list >= 0 && list < kAutomationLists) {
             CPart* source = part->rootPart();
-            CPart* copy = source->clone(false);
+            CPart* copy = copyForStep(undo, source);
             CLaneEvent* p = newLaneEvent(nullptr, laneValue(s, y));
             p->flags = kEventSelected;
             const int32_t near = snapToGrid(step, tick, true);
@@ -129,7 +130,7 @@ void insertAtPress(CEditState* s, CPart* part, CSequencer* seq, CTrack* track, i
     }
     // Committed here, so an insert is undone alone; applied before the
     // drag goes on with the inserted event.
-    project->commitUndoStep(undo, true);
+    commitApplied(project, undo);
     if (!inserted) {
         s->reset(kEditNone, x, y, flags);
         return;
@@ -157,7 +158,7 @@ void splitAtPress(CEditState* s, CPart* part, CSequencer* seq, CEventNode* hit, 
     const int32_t at = s->grid->relativeSnap ? addClamped(position, snapToGrid(step, addClamped(tick, -static_cast<int64_t>(position)), true))
                                              : snapToGrid(step, tick, true);
     CUndoAction* undo = seq->project->beginUndoStep(CStr("Split"), seq, changeSeqParts);
-    CPart* copy = source->clone(false);
+    CPart* copy = copyForStep(undo, source);
     CEventNode* e = nodeAt(copy->firstEvent(), index);
     const int32_t offset = addClamped(at, -static_cast<int64_t>(position));
     const int32_t content = addClamped(position, -static_cast<int64_t>(source->offset));
@@ -173,7 +174,7 @@ void splitAtPress(CEditState* s, CPart* part, CSequencer* seq, CEventNode* hit, 
     } else {
         delete copy;
     }
-    seq->project->commitUndoStep(undo, true);
+    commitApplied(seq->project, undo);
 }
 
 }  // namespace
@@ -181,6 +182,8 @@ void splitAtPress(CEditState* s, CPart* part, CSequencer* seq, CEventNode* hit, 
 void beginLaneEdit(int32_t x, int32_t y, int32_t flags, CEditState* s, CPart* part, CSequencer* seq,
                    int32_t rowHeight, CTrack* track) {
     if (!s || !part || !seq || !seq->project) return;
+    // The steps committed before are applied: the press sees their events.
+    seq->project->queue.flush();
     const int32_t tick = laneTickAt(s, x);
     const int32_t laneY = addClamped(addClamped(y, s->laneOriginY), s->noteScroll);
     const int32_t laneKind = s->laneKind;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "editors/edit_copies.h"
 #include "editors/edit_math.h"
 #include "editors/event_edit.h"
 #include "editors/lane_edit.h"
@@ -33,7 +34,7 @@ CUndoChange* editCopy(CSequencer* seq, CPart* part, const char* label, int32_t f
     if (!seq || !seq->project || !part) return nullptr;
     CPart* source = part->rootPart();
     CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, flags);
-    CPart* copy = source->clone(false);
+    CPart* copy = copyForStep(step, source);
     edit(copy);
     CUndoChange* c = recordEventSwap(step, source, copy);
     seq->project->commitUndoStep(step, false);
@@ -60,6 +61,7 @@ uint32_t setData2(uint32_t m, int32_t v) { return (m & 0xFF00FFFFu) | (static_ca
 // The clips the audio fields change, each recorded as a value change.
 bool editClips(CSequencer* seq, CPart* part, const char* label, const std::function<void(CUndoAction*, CAudioEvent*)>& edit) {
     if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
+    seq->project->queue.flush();  // the clips of the steps committed before
     CPart* source = part->rootPart();
     const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
     CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, kBarFlags);

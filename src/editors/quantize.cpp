@@ -1,5 +1,6 @@
 #include "editors/event_edit.h"
 #include "editors/event_insert.h"
+#include "editors/edit_copies.h"
 #include "editors/edit_math.h"
 #include "engine/undo.h"
 #include "sequencer/model/controller_kind.h"
@@ -9,7 +10,7 @@
 CUndoChange* quantizeEvents(CUndoAction* step, CPart* part, int32_t stepTicks, bool selectedOnly) {
     if (!step || !part) return nullptr;
     CPart* source = part->rootPart();
-    CPart* copy = source->clone(false);
+    CPart* copy = copyForStep(step, source);
     const int32_t n = selectedOnly ? countSelectedEvents(source, kKindNotes, 0) : 0;
     if (copy->type == kPartMidi || copy->type == kPartAudio || copy->type == kPartDrum) {
         CEventNode* e = copy->firstEvent();
