@@ -23,7 +23,9 @@ void fillTriangle(CPaintSink* sink, int32_t x, int32_t top, int32_t bottom, int3
     const int64_t h = static_cast<int64_t>(bottom) - top;
     if (h <= 0 || w == 0) return;
     for (int64_t y = top; y < bottom; y++) {
-        const int64_t span = static_cast<int64_t>(w) * (bottom - y) / h;
+        // Rounded away from zero, so the bottom row keeps the corner pixel.
+        const int64_t n = static_cast<int64_t>(w) * (bottom - y);
+        const int64_t span = n > 0 ? (n + h - 1) / h : -((-n + h - 1) / h);
         if (span > 0) sink->fillRect(x, static_cast<int>(y), clampInt64(x + span, INT32_MIN, INT32_MAX), static_cast<int>(y + 1));
         if (span < 0) sink->fillRect(clampInt64(x + span, INT32_MIN, INT32_MAX), static_cast<int>(y), x, static_cast<int>(y + 1));
     }
