@@ -94,6 +94,22 @@ public:
     void onFadeInEdited(CControl* box);
     void onFadeOutEdited(CControl* box);
 
+    // While a change handler runs, a rebuild of the bar hides the old
+    // widgets and deletes them when the handler has returned: the widget
+    // whose handler runs is never deleted under it.
+    class CHandlerScope {
+    public:
+        explicit CHandlerScope(CObjectBar* bar) : bar(bar) { ++bar->handlersRunning; }
+        ~CHandlerScope();
+        CHandlerScope(const CHandlerScope&) = delete;
+        CHandlerScope& operator=(const CHandlerScope&) = delete;
+
+    private:
+        CObjectBar* bar;
+    };
+    int32_t handlersRunning = 0;
+    CList retired;  // widgets of the bar before a rebuild, owned
+
     CComp* owner;  // the sequencer
     CPart* part;
     CEditState* editState;
@@ -105,6 +121,7 @@ public:
     CList items;  // refreshed widgets, not owned
 
 private:
+    void deleteRetired();
     CSequencer* sequencer() const;
     CObjectBarValueBox* addNumberBox(const CStr& caption, int32_t width, int32_t lo, int32_t hi, int32_t value,
                                      void (CObjectBar::*handler)(CControl*));

@@ -155,10 +155,12 @@ void CObjectBar::showSelection(CPart* p, CSelectionSummary* summary) {
 }
 
 void CObjectBar::onChordEdited(CControl* field) {
+    CHandlerScope scope(this);
     if (part) setSelectedChord(sequencer(), part, static_cast<CEdit*>(field)->text);
 }
 
 void CObjectBar::onNoteEdited(CControl* field) {
+    CHandlerScope scope(this);
     if (!part) return;
     CEdit* f = static_cast<CEdit*>(field);
     // A sample or drum field takes a note name without changing anything.
@@ -171,26 +173,32 @@ void CObjectBar::onNoteEdited(CControl* field) {
 }
 
 void CObjectBar::onVelocityEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedVelocity(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onProgramEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedProgram(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onPitchEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedPitch(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onControllerValueEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedControllerValue(sequencer(), part, box->data, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onMoveButton(CControl* button) {
+    CHandlerScope scope(this);
     if (part) moveSelectedEvents(sequencer(), editState, part, button->tag == 13 ? -1 : 1);
 }
 
 void CObjectBar::onTransposeButton(CControl* button) {
+    CHandlerScope scope(this);
     if (!part) return;
     const int32_t keys[4] = {1, -1, 12, -12};
     const int32_t i = button->tag - 41;
@@ -198,40 +206,49 @@ void CObjectBar::onTransposeButton(CControl* button) {
 }
 
 void CObjectBar::onLengthEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedLength(sequencer(), part, static_cast<CValueBox*>(box)->value, false);
 }
 
 void CObjectBar::onLengthButton(CControl* button) {
+    CHandlerScope scope(this);
     if (!part || !editState) return;
     const int32_t step = editState->grid->snapStep();
     setSelectedLength(sequencer(), part, button->tag == 11 ? -step : step, true);
 }
 
 void CObjectBar::onDirectionChanged(CControl* list) {
+    CHandlerScope scope(this);
     if (part) setSelectedAudioDirection(sequencer(), part, static_cast<CComboBox*>(list)->selected);
 }
 
 void CObjectBar::onResampleChanged(CControl* list) {
+    CHandlerScope scope(this);
     if (part && editState)
         setSelectedAudioMode(sequencer(), part, static_cast<CComboBox*>(list)->selected, editState->grid->snapStep());
 }
 
 void CObjectBar::onCoarseEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedAudioCoarse(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onFineEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedAudioFine(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onVolumeEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedAudioGain(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onFadeInEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedAudioFadeIn(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onFadeOutEdited(CControl* box) {
+    CHandlerScope scope(this);
     if (part) setSelectedAudioFadeOut(sequencer(), part, static_cast<CValueBox*>(box)->value);
 }
