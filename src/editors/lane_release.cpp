@@ -104,6 +104,11 @@ int32_t endLaneEdit(CEditState* s, int32_t x, int32_t y, int32_t flags, CSequenc
     stopPreviewNotes(s->editTrack);
     s->editTrack = nullptr;
     s->paramPad = nullptr;
+    // A committed step is the project's: undo history may drop it later.
+    if (s->pendingCommitted) {
+        s->pendingUndo = nullptr;
+        s->pendingCommitted = 0;
+    }
     if (seq) seq->raiseChange(0x1080);
     return kind;
 }
