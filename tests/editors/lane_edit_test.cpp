@@ -407,3 +407,16 @@ TEST(LaneRelease, RubberBandOverASingleClipMarksTheRange) {
     beginLaneEdit(119, 5, kMouseLeft, &s, p, song.seq, 8, t);
     EXPECT_EQ(s.pressPoint.x, 24);
 }
+
+TEST(LaneTicks, TinyZoomClampsInsteadOfWrapping) {
+    CEditState s;
+    s.zoom = 0.001f;  // past 2,237 pixels the ticks leave the int32 range
+    EXPECT_NEAR(laneTickAt(&s, 2000), 1920000000, 200);  // the zoom is a float
+    EXPECT_EQ(laneTickAt(&s, 3000), INT32_MAX);
+    EXPECT_EQ(laneTickAt(&s, -3000), INT32_MIN);
+    s.zoom = 0.0f;
+    EXPECT_EQ(laneTickAt(&s, 100), 0);
+    s.zoom = 64.0f;
+    s.partOriginX = 100;
+    EXPECT_EQ(laneTickAt(&s, 164), 960);
+}

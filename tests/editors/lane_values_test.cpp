@@ -210,3 +210,45 @@ TEST(StepCursor, PartAndPositionTravelTogetherAndLeaveWithThePart) {
     EXPECT_FALSE(song.seq->stepCursor.active(&position));
     EXPECT_EQ(position, 480);
 }
+
+TEST(SequencerGrid, FollowsTheSongsTimeSignatureAndIsTheEditStates) {
+    Song song;
+    CGrid* grid = song.seq->editState->grid;
+    EXPECT_EQ(grid, song.seq->grid);  // the song's stored grid
+    grid->setIndex(6);
+    song.seq->options[kOptNumerator] = 3;
+    song.seq->options[kOptDenominator] = 4;
+    EXPECT_EQ(grid->snapStep(), 2880);
+    song.seq->options[kOptDenominator] = 3;  // no bar has it: the last signature stays
+    EXPECT_EQ(grid->snapStep(), 2880);
+    EXPECT_EQ(song.seq->editState->noteLength, 240);
+    EXPECT_EQ(song.seq->editState->velocity, 100);
+    EXPECT_FLOAT_EQ(song.seq->editState->zoom, 64.0f);
+}
+
+TEST(EditState, ResetKeepsTheAudioRangeOnlyForMovesScrollsAndMenus) {
+    CEditState s;
+    CMidiPart part;
+    for (int kind : {kEditMove, kEditScroll, kEditMenu, kEditCopy}) {
+        s.rangePart = &part;
+        s.rangeStart = 10;
+        s.rangeEnd = 20;
+        s.deltaTime = 5;
+        s.timeCarry = 7;
+        s.reset(kind, 3, 4, kMouseLeft);
+        EXPECT_EQ(s.rangePart == &part, kind != kEditCopy) << kind;
+        EXPECT_EQ(s.deltaTime, 0);
+        EXPECT_EQ(s.timeCarry, 0);
+        EXPECT_EQ(s.pressPoint.x, 3);
+        EXPECT_EQ(s.currentPoint.y, 4);
+    }
+    // With Alt from the press the time offset is the carry alone; in an
+    // automation lane it is always the plain offset.
+    s.reset(kEditMove, 0, 0, kMouseLeft | kMouseAlt);
+    s.timeCarry = 100;
+    s.deltaTime = 30;
+    EXPECT_EQ(s.timeOffset(), 100);
+    EXPECT_EQ(s.lengthOffset(), 30);
+    s.laneKind = kKindParam;
+    EXPECT_EQ(s.timeOffset(), 30);
+}

@@ -116,6 +116,7 @@ CSequencer::CSequencer(CProject* project)
     setBlockSize(project ? project->blockSize : 1024);
     editorComp = new CEditorComp(project, this);
     editState = new CEditState(grid);
+    grid->setObserver(new CGridObserver(this, &copyTimeSignatureToGrid));
     // Undo and redo exchange a part's events with a copy's through this.
     setPartSwapHook(swapPartLists);
     if (project) {
@@ -146,6 +147,11 @@ CSequencer::~CSequencer() {
     clipboard.clear();
     delete grid;
     // CComp deletes the programs.
+}
+
+void copyTimeSignatureToGrid(CSequencer* seq, CGrid* grid) {
+    // A signature no bar can have (a damaged song) leaves the grid's.
+    if (seq && grid) grid->setTimeSignature(seq->options[kOptNumerator], seq->options[kOptDenominator]);
 }
 
 void CSequencer::openEditor(int how) {

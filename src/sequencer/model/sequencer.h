@@ -249,6 +249,10 @@ public:
     static EditorOpener editorOpener;
 };
 
+// The observer of the sequencer's snap grid: before every snap query the
+// grid takes the song's time signature (option bytes 24 and 25).
+void copyTimeSignatureToGrid(CSequencer* sequencer, CGrid* grid);
+
 // Appends a value to an array of 16 unless it is negative, already there or
 // the array is full; returns the new count.
 int32_t addUniqueInt(int32_t* values, int32_t count, int32_t value);
