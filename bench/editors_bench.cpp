@@ -22,6 +22,7 @@
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
