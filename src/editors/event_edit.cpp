@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editors/edit_math.h"
+#include "editors/main_list_relink.h"
 #include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
@@ -151,21 +152,11 @@ void editEvents(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset
         shiftAutomationRuns(part, head, timeOffset);
         return;
     }
-    CPart* root = part->rootPart();
-    CEventNode* e = root->firstEvent();
-    root->setFirstEvent(nullptr);
-    int64_t position = 0;
-    while (e) {
-        CEventNode* next = e->next;
-        e->next = nullptr;
-        position += e->delta;
+    relinkMainList(part, [&](CEventNode* e, int64_t position) {
         const bool selected = (e->flags & kEventSelected) != 0;
         if (!onlySelected || selected) editEvent(e, laneKind, relative, keyDelta, velocity, length, param, value);
-        int64_t at = position;
-        if (timeOffset != 0 && selected) at += timeOffset;
-        root->insertEvent(clampInt64(at, INT32_MIN, INT32_MAX), e);
-        e = next;
-    }
+        return timeOffset != 0 && selected ? position + timeOffset : position;
+    });
 }
 
 int32_t countSelectedEvents(CPart* part, int32_t laneKind, int32_t param) {

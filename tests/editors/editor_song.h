@@ -24,32 +24,16 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
+#include "../engine/audio_test_util.h"
 #include "step_applier.h"
 
 namespace edtest {
 
-// A mono 16-bit WAV of frames samples in memory.
+// A 16-bit WAV of frames in memory, a saw tooth that never rests at 0.
 inline CAudioFile* memoryWave(int frames, int rate, int channels = 1) {
-    std::vector<uint8_t> b;
-    auto put = [&b](uint32_t v, int n) {
-        for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto id = [&b](const char* s) { b.insert(b.end(), s, s + 4); };
-    const uint32_t data = static_cast<uint32_t>(frames) * 2 * channels;
-    id("RIFF");
-    put(36 + data, 4);
-    id("WAVE");
-    id("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(channels, 2);
-    put(rate, 4);
-    put(rate * 2 * channels, 4);
-    put(2 * channels, 2);
-    put(16, 2);
-    id("data");
-    put(data, 4);
-    for (int i = 0; i < frames * channels; i++) put(static_cast<uint16_t>((i % 200) * 100 - 10000), 2);
+    std::vector<int> samples(static_cast<size_t>(frames) * channels);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int>(i % 200) * 100 - 10000;
+    const audiotest::Bytes b = audiotest::wav16(channels, rate, samples);
     CAudioFile* f = new CAudioFile;
     f->openFromMemory(b.data(), static_cast<int64_t>(b.size()));
     return f;
