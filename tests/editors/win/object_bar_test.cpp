@@ -6,6 +6,7 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../editor_song.h"
 #include "editors/object_bar_edits.h"
+#include "editors/win/canvas_painters.h"
 #include "editors/win/object_bar.h"
 #include "editors/win/zoom_control.h"
 #include "framework/gui/look.h"
@@ -256,4 +257,60 @@ TEST(ZoomControl, ButtonsDragAndMenuByRealMessages) {
     saveScreenshot(w, "editors_zoom_control");
     delete w;
     restoreClock();
+}
+
+namespace {
+
+class CPolled : public CControl {
+public:
+    explicit CPolled(CWindow* w) : CControl(w) {}
+    bool pollChanged() override { return changed; }
+    void repaint() override { ++repaints; }
+    bool changed = false;
+    int repaints = 0;
+};
+
+}  // namespace
+
+TEST_F(ObjectBarTest, BuildersPlaceAndRefreshRepaintsWhatChanged) {
+    bar->captionsAbove = false;
+    CObjectBarField* f = bar->addField(CStr("A longer caption"), CStr("x"), 30, 18);
+    EXPECT_EQ(f->y, bar->top);
+    EXPECT_GT(f->x, 4 + 8);  // beside the caption's text, whatever the label's width
+    EXPECT_EQ(bar->nextX, f->x + 30);
+    int32_t x = 300, y = 0;
+    CPolled* polled = new CPolled(w);
+    bar->addCaptionedControl(polled, CStr("Polled"), &x, &y, 50, 18, false);
+    EXPECT_EQ(polled->x, 300);
+    EXPECT_EQ(polled->y, 16);
+    EXPECT_EQ(y, 40);
+    bar->addItem(polled);
+    CPolled* other = new CPolled(w);
+    bar->addChild(other);
+    bar->addItem(other);
+    polled->changed = true;
+    bar->refresh();
+    EXPECT_EQ(polled->repaints, 1);
+    EXPECT_EQ(other->repaints, 0);
+    // A glyph kind outside the table: an empty button that still fires.
+    CEventLog log;
+    CButton* b = bar->addIconButton(99, 600, 17, new CDelegate(&log, &CEventLog::change));
+    w->repaint();
+    pumpPending();
+    click(b);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(TextLabel, DisabledLeftAlignedEighteenHigh) {
+    CApp app;
+    CWindow* w = new CWindow(&app, nullptr, windowNoFrame, "label", 60, 60, 200, 100);
+    CLabel* l = addTextLabel(w, 5, 6, 80, CStr("Folder"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->enabled);
+    EXPECT_EQ(l->alignment, textLeft);
+    EXPECT_EQ(l->height, 18);
+    EXPECT_EQ(l->width, 80);
+    EXPECT_EQ(l->caption, "Folder");
+    EXPECT_NE(l->parent, nullptr);  // the window's client area
+    delete w;
 }
