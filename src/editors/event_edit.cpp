@@ -138,6 +138,18 @@ void shiftAutomationRuns(CPart* part, CLaneEvent* head, int32_t timeOffset) {
     }
 }
 
+// The lane kind an edit of a part's main list takes for its events: clips
+// of audio parts, steps of drum parts; kAll (no edit) where the kind does
+// not fit the events.
+int32_t mainListKind(int32_t partType, int32_t laneKind) {
+    switch (partType) {
+    case kPartAudio: return laneKind == kKindNotes || laneKind == kKindAudio ? kKindAudio : kKindAll;
+    case kPartDrum: return laneKind == kKindNotes || laneKind == kKindDrumSteps ? kKindDrumSteps : kKindAll;
+    case kPartMidi: return laneKind == kKindDrumSteps || laneKind == kKindAudio ? kKindAll : laneKind;
+    default: return kKindAll;
+    }
+}
+
 }  // namespace
 
 void editEvents(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset, int32_t keyDelta,
@@ -152,9 +164,13 @@ void editEvents(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset
         shiftAutomationRuns(part, head, timeOffset);
         return;
     }
+    // The note lane of the part editor shows clips and steps too: the kind
+    // follows the part's events, and no node is edited as another kind.
+    const int32_t kind = mainListKind(part->rootPart()->type, laneKind);
     relinkMainList(part, [&](CEventNode* e, int64_t position) {
         const bool selected = (e->flags & kEventSelected) != 0;
-        if (!onlySelected || selected) editEvent(e, laneKind, relative, keyDelta, velocity, length, param, value);
+        if (kind != kKindAll && (!onlySelected || selected))
+            editEvent(e, kind, relative, keyDelta, velocity, length, param, value);
         return timeOffset != 0 && selected ? position + timeOffset : position;
     });
 }

@@ -180,3 +180,26 @@ TEST(EventQueries, CountFindMeasureDeselect) {
     selectEventList(p->firstEvent()->next);
     EXPECT_EQ(countSelectedEvents(p, kKindAll, 0), 3);
 }
+
+TEST(EditEvents, TheNoteLaneKindEditsClipsAndStepsAsWhatTheyAre) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
+    p->multiclip = 1;
+    CAudioFile* f = memoryWave(100, 44100);
+    CAudioEvent* e = song.clip(p, 0, f, 0, 99, true);
+    e->length = 480;
+    // The part editor's lane kind for an audio part is the note lane's.
+    editEvents(p, kKindNotes, true, 0, 3, 50, 120, 0, 0, 1);
+    EXPECT_EQ(e->sample, f);
+    EXPECT_EQ(e->length, 600);
+    CTrack* d = song.addTrack(kTrackDrum);
+    CDrumPart* q = song.part<CDrumPart>(d, 0, 3840);
+    CDrumEvent* step = song.step(q, 0, 2, 240, true);
+    editEvents(q, kKindNotes, true, 0, 1, 0, -40, 0, 0, 1);
+    EXPECT_EQ(step->row, 3);
+    EXPECT_EQ(step->length, 200);
+    editEvents(q, kKindPitchBend, false, 0, 0, 0, 0, 5, 5, 1);  // no bend in a drum part
+    EXPECT_EQ(step->row, 3);
+    EXPECT_FLOAT_EQ(step->vol, 1.0f);
+}
