@@ -7,6 +7,9 @@ class CPart;
 class CProject;
 class CUndoAction;
 
+// Returns once every step committed to the project is applied. The one
+// place where the editors wait for the engine to apply steps.
+void applyCommittedSteps(CProject* project);
 // A copy of the part's alias source (events and automation lists) for the
 // step, after every step already committed to the step target's project
 // is applied.

@@ -61,7 +61,7 @@ uint32_t setData2(uint32_t m, int32_t v) { return (m & 0xFF00FFFFu) | (static_ca
 // The clips the audio fields change, each recorded as a value change.
 bool editClips(CSequencer* seq, CPart* part, const char* label, const std::function<void(CUndoAction*, CAudioEvent*)>& edit) {
     if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
-    seq->project->queue.flush();  // the clips of the steps committed before
+    applyCommittedSteps(seq->project);  // the clips of the steps committed before
     CPart* source = part->rootPart();
     const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
     CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, kBarFlags);
