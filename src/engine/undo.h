@@ -45,7 +45,16 @@ public:
     CList mappings;
     CCompPanel* rememberedWindow;
     int32_t ownsPartner;  // an event-swap copy, deleted with the change
+    // An event swap recorded but not yet made: the step's target (the
+    // sequencer) makes it when the step is applied.
+    uint8_t swapPending;
+    // What the change did, for the target's change handling: 3 a note
+    // added, 7 events split or resized (changeValue: the offset); 0 other.
+    int32_t changeKind;
+    int32_t changeValue;
 };
+
+enum { kChangeNoteAdded = 3, kChangeResized = 7 };
 
 class CUndoAction : public CBase {
 public:
@@ -96,7 +105,8 @@ typedef void (*PartSwapHook)(CBase* part, CBase* other);
 void setPartSwapHook(PartSwapHook hook);
 void swapPartEvents(CBase* part, CBase* other);
 
-// Exchanges the part's events with the copy's at once and records the
-// exchange, so that undo and redo exchange them again. The step owns the
-// copy from then on.
-void recordEventSwap(CUndoAction* step, CBase* part, CBase* copy);
+// Records the exchange of the part's events with the copy's, made when the
+// step is applied (between blocks, by the step's target: the sequencer)
+// and again by undo and redo. The step owns the copy from then on. Returns
+// the change (null without a step, part or copy).
+CUndoChange* recordEventSwap(CUndoAction* step, CBase* part, CBase* copy);

@@ -6,7 +6,8 @@
 CUndoChange::CUndoChange(CUndoAction* s)
     : step(s), ownsHeld(1), index(0), item(nullptr), partner(nullptr), firstValue{nullptr, 0},
       secondValue{nullptr, 0}, thirdValue{nullptr, 0}, applyFrom(nullptr), applyTo(nullptr), forwardTo(nullptr),
-      forwardFrom(nullptr), rememberedWindow(nullptr), ownsPartner(0) {}
+      forwardFrom(nullptr), rememberedWindow(nullptr), ownsPartner(0), swapPending(0), changeKind(0),
+      changeValue(0) {}
 
 CUndoChange::~CUndoChange() {
     if (ownsHeld)
@@ -140,10 +141,12 @@ void swapPartEvents(CBase* part, CBase* other) {
         if (part && other) h(part, other);
 }
 
-void recordEventSwap(CUndoAction* step, CBase* part, CBase* copy) {
-    if (!step || !part || !copy) return;
-    swapPartEvents(part, copy);
+CUndoChange* recordEventSwap(CUndoAction* step, CBase* part, CBase* copy) {
+    if (!step || !part || !copy) return nullptr;
+    // Not exchanged here: the audio thread may be walking the part's lists.
     CUndoChange* c = step->recordInsertAt(part, nullptr, nullptr, -1);
     c->partner = copy;
     c->ownsPartner = 1;
+    c->swapPending = 1;
+    return c;
 }

@@ -25,6 +25,7 @@
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
+#include "framework/gui/view_look_elements.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
@@ -35,6 +36,9 @@ namespace {
 int defaultMessageBox(CWindow* owner, CStr title, CStr text, int buttons) {
     return messageBox(owner, title, text, buttons);
 }
+
+// The views' look elements come back with every reset of the look.
+void registerMainLookElements(CMainWindow*, CLook* look) { registerViewLookElements(look); }
 
 const char* const templateNames[7] = {"Empty Project",        "Default",         "Drum & bass", "MIDI sequencer",
                                       "Multi-track recorder", "Guitar Project", "Modular setup"};
@@ -56,6 +60,11 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     buildLayout();
 
     CIniFile ini(settingsFilePath());
+    if (app && app->look) {
+        delete app->look->onReset;
+        app->look->onReset = new CLookDelegate(this, &registerMainLookElements);
+        registerViewLookElements(app->look);
+    }
     // The look: a look file when one is chosen and present, else the
     // built-in elements (the Dark look).
     int look = ini.readInt(CStr("options"), CStr("look"), -2);

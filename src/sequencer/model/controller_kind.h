@@ -7,8 +7,11 @@
 
 enum CControllerKind : int32_t {
     kKindAll = 0,
-    kKindNotes = -100,
+    kKindParts = -105,  // whole parts on the arrangement's grid
+    kKindAudio = -103,  // audio events (clips of a multi-clip part)
     kKindParam = -102,  // a component parameter (an automation list)
+    kKindDrumSteps = -101,
+    kKindNotes = -100,  // note-ons (and clips in the part editor)
     kKindVelocity = -6,
     kKindProgramChange = -5,
     kKindAftertouch = -4,
@@ -16,6 +19,9 @@ enum CControllerKind : int32_t {
     kKindChannelPressure = -2,
     kKindControlChange = -1,  // of controller number n
 };
+
+// The kinds of one controller lane's events (-6..-1).
+inline bool isControllerKind(int32_t kind) { return kind >= kKindVelocity && kind <= kKindControlChange; }
 
 // True when the packed message belongs to the kind (number: the controller
 // of a control-change kind).

@@ -1,5 +1,6 @@
 #include "events.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/midi_message.h"
@@ -29,6 +30,19 @@ CAudioEvent* newAudioEvent(const CAudioEvent* from) {
     return e;
 }
 
+CDrumEvent* newDrumEvent(const CDrumEvent* from) {
+    CDrumEvent* e = new CDrumEvent();
+    if (from) {
+        *e = *from;
+        e->next = nullptr;
+    } else {
+        e->length = 240;
+        e->vol = 1.0f;
+        e->cutoff = 1.0f;
+    }
+    return e;
+}
+
 CLaneEvent* newLaneEvent(const CLaneEvent* from, float value) {
     CLaneEvent* e = new CLaneEvent();
     if (from) {
@@ -42,6 +56,8 @@ CLaneEvent* newLaneEvent(const CLaneEvent* from, float value) {
     }
     return e;
 }
+
+double audioPitchFactor(const CAudioEvent* e) { return std::exp2((e->semitones + static_cast<double>(e->fine)) / 12.0); }
 
 void freeEventNode(CEventNode* node) {
     // Every node kind is trivially destructible: ending its lifetime is

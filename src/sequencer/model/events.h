@@ -72,9 +72,14 @@ CMidiEvent* newMidiEvent(const CMidiEvent* from);
 // A copy of every field of from; without from, gain 1.0, length 960 and all
 // else 0. next is null.
 CAudioEvent* newAudioEvent(const CAudioEvent* from);
+// A copy of from's fields (next null); without from, a step of row 0,
+// length 240, Vol 1.0, Pan 0.0 and Cutoff 1.0.
+CDrumEvent* newDrumEvent(const CDrumEvent* from);
 // A copy of from's fields; without from, the value with flags, mode and
 // shape 0. next is null.
 CLaneEvent* newLaneEvent(const CLaneEvent* from, float value);
+// A clip's pitch factor 2^((semitones + fine) / 12).
+double audioPitchFactor(const CAudioEvent* e);
 // Frees a node of any kind (all are plain records).
 void freeEventNode(CEventNode* node);
 // Frees a node and every node after it.

@@ -182,11 +182,7 @@ void CAudioPart::copyFieldsTo(CPart* p) {
 
 CDrumPart::CDrumPart() { type = kPartDrum; }
 
-CEventNode* CDrumPart::copyEvent(const CEventNode* e) {
-    CDrumEvent* c = new CDrumEvent(*static_cast<const CDrumEvent*>(e));
-    c->next = nullptr;
-    return c;
-}
+CEventNode* CDrumPart::copyEvent(const CEventNode* e) { return newDrumEvent(static_cast<const CDrumEvent*>(e)); }
 
 void selectPartsOf(CList* parts, bool select, bool withEvents, CPart* except) {
     if (!parts) return;

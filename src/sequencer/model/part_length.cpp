@@ -13,8 +13,6 @@
 
 namespace {
 
-double pitchOf(const CAudioEvent* e) { return std::exp2((e->semitones + static_cast<double>(e->fine)) / 12.0); }
-
 // The single clip whose region sets the part's length, or null.
 CAudioEvent* normalClip(CPart* part) {
     if (!part || part->type != kPartAudio || static_cast<CAudioPart*>(part)->multiclip != 0) return nullptr;
@@ -57,7 +55,7 @@ int32_t CSequencer::partLengthNow(CPart* part) {
         const int64_t frames = static_cast<int64_t>(e->regionEnd) - e->regionStart + 1;
         const double t = samplesToTicks(part->start, frames > 0 ? static_cast<double>(frames) : 0.0,
                                         static_cast<int32_t>(e->sample->sampleRate));
-        const double l = std::floor(t / pitchOf(e));
+        const double l = std::floor(t / audioPitchFactor(e));
         len = l >= 0.0 && l < 2.0e9 ? static_cast<int32_t>(l) : 0;
     }
     return len != 0 ? len : 960;
@@ -117,7 +115,7 @@ void CSequencer::resizeSelection(CPart* part, int32_t amount, bool relative) {
                 const int32_t end = p->start + partLength(p);
                 double samples = amount >= 0 ? ticksToSamples(end, amount, rate)
                                              : -ticksToSamples(end + amount, -amount, rate);
-                samples *= pitchOf(clip);
+                samples *= audioPitchFactor(clip);
                 const double bound = 4.0e9;
                 if (!(samples > -bound && samples < bound)) continue;
                 if (clip->direction == 0) {

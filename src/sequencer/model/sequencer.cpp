@@ -10,6 +10,7 @@
 #include "engine/undo.h"
 #include "freeze_entry.h"
 #include "drum_kit.h"
+#include "edit_state.h"
 #include "grid.h"
 #include "instruments/synth.h"
 #include "instruments/sound.h"
@@ -60,6 +61,22 @@ void moveToFront(CList& list, void* item, int at) {
     }
 }
 
+void swapPartLists(CBase* part, CBase* other) {
+    if (part->kind != kindPart || other->kind != kindPart) return;
+    static_cast<CPart*>(part)->swapEvents(static_cast<CPart*>(other));
+}
+
+// Applies a step's recorded event swaps that are still to be made.
+struct CLateSwaps : CCommand {
+    explicit CLateSwaps(CSequencer* s) : sequencer(s) {}
+    void invoke(void* arg) override {
+        CUndoAction* step = static_cast<CUndoAction*>(arg);
+        for (CUndoChange* c : listItems<CUndoChange>(step->changes))
+            if (c->swapPending) sequencer->objectChanged(c, 1);
+    }
+    CSequencer* sequencer;
+};
+
 }  // namespace
 
 float optionFloat(const uint8_t* o, int at) {
@@ -87,7 +104,7 @@ CSequencer::CSequencer(CProject* project)
     : CComp(project), externalSyncMode(project && project->externalSync == 1 ? 1 : 0), playingFlag(0),
       recordingFlag(0), recordingFinished(1), previewSwitch(1), autoQuantize(0), runningTime(0.0), blockL(nullptr),
       blockR(nullptr), readWork(nullptr), readWorkFloats(0), blockFrames(0), editorComp(nullptr),
-      grid(new CGrid), remixCounter(0), stepPart(nullptr), stepNote(60), stepPosition(0), stepNoteCount(0),
+      grid(new CGrid), editState(nullptr), remixCounter(0), stepCounter(0), stepNoteCount(0),
       stepKeysHeld(0), keepLoop(0) {
     name = "Sequencer";
     kind = kindComp;
@@ -100,6 +117,10 @@ CSequencer::CSequencer(CProject* project)
     editorRect.height = 400;
     setBlockSize(project ? project->blockSize : 1024);
     editorComp = new CEditorComp(project, this);
+    editState = new CEditState(grid);
+    grid->setObserver(new CGridObserver(this, &copyTimeSignatureToGrid));
+    // Undo and redo exchange a part's events with a copy's through this.
+    setPartSwapHook(swapPartLists);
     if (project) {
         project->readOption("track-noteh", 8);
         project->readOption("editor-noteh", 8);
@@ -113,6 +134,7 @@ CSequencer::~CSequencer() {
     delete[] blockR;
     delete[] readWork;
     delete editorComp;
+    delete editState;
     // The tracks own the pins that these lists show.
     midiInputs.clear();
     midiOutputs.clear();
@@ -131,6 +153,11 @@ CSequencer::~CSequencer() {
     // out of its stream table.
     for (CBase* p : listItems<CBase>(programs)) delete p;
     programs.clear();
+}
+
+void copyTimeSignatureToGrid(CSequencer* seq, CGrid* grid) {
+    // A signature no bar can have (a damaged song) leaves the grid's.
+    if (seq && grid) grid->setTimeSignature(seq->options[kOptNumerator], seq->options[kOptDenominator]);
 }
 
 void CSequencer::openEditor(int how) {
@@ -379,8 +406,30 @@ CComp* CSequencer::findByChannel(CChannel* channel) {
     return nullptr;
 }
 
+bool CSequencer::holdsPart(CPart* part) {
+    for (CProgram* p : listItems<CProgram>(programs))
+        for (CLane* l : listItems<CLane>(p->lanes))
+            if (l->parts.indexOf(part) >= 0) return true;
+    return false;
+}
+
+void CSequencer::applyLateSwaps(CUndoAction* step) {
+    if (!step || !project) return;
+    bool pending = false;
+    for (CUndoChange* c : listItems<CUndoChange>(step->changes)) pending = pending || c->swapPending;
+    // A step not yet applied makes its swaps when it is.
+    if (!pending || project->undoList.indexOf(step) < 0) return;
+    project->queueCommand(new CLateSwaps(this), step);
+}
+
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
+    // Recorded on the GUI thread, made here between blocks: a lane never
+    // walks one part's lists while they are exchanged.
+    if (arg == 1 && change->swapPending) {
+        change->swapPending = 0;
+        swapPartEvents(change->item, change->partner);
+    }
     // A program taken out while it plays hands its pending note-offs to the
     // current program's lanes (which send them at their next block, started
     // or not), so no note hangs; it stops where it is, so that an undo brings
@@ -403,6 +452,10 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         }
         return;
     }
+    // A step-record part taken out of the song stops step recording before
+    // the step that holds it can be dropped (and the part freed).
+    if (CPart* stepped = stepCursor.part())
+        if (!holdsPart(stepped)) stepCursor.clear();
     // Cursors point into the parts' event lists: every lane that holds an
     // edited part (or whose part list changed) seeks again at its next
     // block, and stops what it plays first.

@@ -15,6 +15,7 @@
 #include "engine/comp.h"
 #include "framework/base/list.h"
 #include "instruments/synth_voice.h"
+#include "sequencer/model/step_cursor.h"
 #include "sequencer/playback/preview_queue.h"
 
 class CAudioFile;
@@ -23,7 +24,9 @@ class CGrid;
 class CLane;
 class CPart;
 class CProgram;
+class CEditState;
 class CSampleSound;
+class CTempoPart;
 class CTrack;
 
 // Bytes of the 32-byte options block.
@@ -98,10 +101,17 @@ public:
     void playItem(CBase* item, float gain) override;      // 49
     void deleteItem(CBase* item) override {}              // 50
     CComp* findByChannel(CChannel* channel) override;     // 56
+    // Applying a step (arg 1) performs the event swaps it recorded (see
+    // recordEventSwap); every application, undo and redo makes the lanes
+    // holding a changed part seek again.
     void objectChanged(CUndoChange* change, int arg) override;  // 31
     // The disk-streaming thread's call: fills the stream buffers that
     // frozen files asked for (playback/frozen_streams.cpp).
     void refillStreams() override;                        // 52
+    // The event swaps recorded into a step after it was applied (drawing
+    // that inserts into the step its press committed): performed the way
+    // the step was, between blocks, before this returns.
+    void applyLateSwaps(CUndoAction* step);
 
     // The song blocks (files/): the component payload, one part's blocks
     // (with the table audio events name their file in), and the step after
@@ -133,6 +143,8 @@ public:
     // Look-ups.
     CTrack* findTrackOfPart(CPart* part);
     CLane* findLaneOfPart(CPart* part);
+    // Whether a lane of any program holds the part.
+    bool holdsPart(CPart* part);
     CPart* singleSelectedPart();
     bool singleSelectedPartAndTrack(CPart** part, CTrack** track);
     CPart* findSelectedPart(int32_t n, CLane** lane);
@@ -147,6 +159,10 @@ public:
     // Tempo map of the current program (ticks at 960 per quarter note).
     double ticksToSamples(int32_t startTick, int32_t ticks, int32_t rate);
     double samplesToTicks(double startTick, double samples, int32_t rate);
+    // The last tempo change of the current program at or before the tick,
+    // and the first one after it; null when there is none.
+    CTempoPart* tempoPartAt(int32_t tick);
+    CTempoPart* nextTempoAfter(int32_t tick);
     bool isPatternPlaying();
     bool isPatternMode();
     void addPattern();
@@ -197,10 +213,12 @@ public:
     CEditorComp* editorComp;  // owned
     CList clipboard;          // of CPart, owned
     CGrid* grid;              // owned
+    // The song view's edit state (owned), snapping with the song's grid;
+    // it holds the audio edit range.
+    CEditState* editState;
     int32_t remixCounter;
-    CPart* stepPart;          // step recording on while set
-    int32_t stepNote;
-    int32_t stepPosition;
+    CStepCursor stepCursor;   // step recording on while it names a part
+    int32_t stepCounter;
     uint32_t stepNotes[kMaxStepNotes];
     int32_t stepNoteCount;
     int32_t stepKeysHeld;
@@ -244,6 +262,10 @@ public:
     typedef void (*EditorOpener)(CEditorComp* editor, int how);
     static EditorOpener editorOpener;
 };
+
+// The observer of the sequencer's snap grid: before every snap query the
+// grid takes the song's time signature (option bytes 24 and 25).
+void copyTimeSignatureToGrid(CSequencer* sequencer, CGrid* grid);
 
 // Appends a value to an array of 16 unless it is negative, already there or
 // the array is full; returns the new count.

@@ -100,3 +100,22 @@ void CSequencer::addPattern() {
     step->setIntValue(&p->currentPattern, p->patterns.count);
     project->commitUndoStep(step, false);
 }
+
+CTempoPart* CSequencer::tempoPartAt(int32_t tick) {
+    CProgram* p = currentProgram();
+    if (!p) return nullptr;
+    CTempoPart* found = nullptr;
+    for (CTempoPart* e : listItems<CTempoPart>(p->tempos)) {
+        if (e->start > tick) break;
+        found = e;
+    }
+    return found;
+}
+
+CTempoPart* CSequencer::nextTempoAfter(int32_t tick) {
+    CProgram* p = currentProgram();
+    if (!p) return nullptr;
+    for (CTempoPart* e : listItems<CTempoPart>(p->tempos))
+        if (e->start > tick) return e;
+    return nullptr;
+}

@@ -38,6 +38,7 @@ public:
     CPoint scroll;
     CPoint pressPoint;
     CPoint currentPoint;
-    CGrid* grid;  // owned
+    CGrid* grid;  // owned unless shared
+    bool ownsGrid;
     CTimeScaleObserver* observer;
 };

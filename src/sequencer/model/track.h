@@ -79,6 +79,12 @@ public:
     // at its note-off.
     void updateHeldNotes(uint32_t message);
 
+    // Drum rows (drum_rows.h): the index of the row at y in the rows of
+    // the kit (0 above the first, the pad count below the last), and the
+    // height of all rows; 0 for tracks other than drum tracks.
+    int32_t drumRowAtY(int32_t y) const;
+    int32_t drumRowsHeight() const;
+
     // Shows the drum kit's pad channels to the pad strip (GUI thread, while
     // no block runs): call after pads are added to or removed from the kit.
     void syncPadStrip();

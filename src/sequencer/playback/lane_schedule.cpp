@@ -51,17 +51,22 @@ CMidiBuffer* CLane::target() const {
 }
 
 void CLane::scheduleKeyboard() {
-    if (std::memcmp(track->keyboardNotes, track->soundingNotes, sizeof track->keyboardNotes) == 0) return;
+    // The GUI writes the requests while blocks run, and reads what sounds:
+    // both tables cross byte by byte.
+    auto requested = [this](int n) { return __atomic_load_n(&track->keyboardNotes[n], __ATOMIC_RELAXED); };
+    int n = 0;
+    while (n < 128 && requested(n) == track->soundingNotes[n]) ++n;
+    if (n == 128) return;
     CMidiBuffer* out = track->firstMidiOutput();
     const int status = 0x90 | (track->midiChannel >= 0 ? track->midiChannel & 0x0F : 0);
-    for (int n = 0; n < 128; n++) {
-        const uint8_t want = track->keyboardNotes[n] & 0x7F;
+    for (n = 0; n < 128; n++) {
+        const uint8_t want = requested(n) & 0x7F;
         const uint8_t has = track->soundingNotes[n];
         if (has && !want) {
-            track->soundingNotes[n] = 0;
+            __atomic_store_n(&track->soundingNotes[n], static_cast<uint8_t>(0), __ATOMIC_RELAXED);
             if (out) out->insertSorted(0.0, packMidi(status, n, 0), midiEntryMessage, 1.0f, 0, nullptr, nullptr);
         } else if (want && !has) {
-            track->soundingNotes[n] = want;
+            __atomic_store_n(&track->soundingNotes[n], want, __ATOMIC_RELAXED);
             if (out) out->insertSorted(0.0, packMidi(status, n, want), midiEntryMessage, 1.0f, 0, nullptr, nullptr);
         }
     }

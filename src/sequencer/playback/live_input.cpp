@@ -154,7 +154,7 @@ void CProgram::liveInput(CLane* lane, int frames, int offset) {
                 lane->startPadHit(nullptr, nullptr, pad, -((e->time - offset) * tps), midiData2(m) * (1.0f / 127.0f),
                                   0.0f, 1.0f);
                 emitEvent(t, tick, m, this, recording, true);
-            } else if (isNoteOff(e->message) && sequencer->stepPart) {
+            } else if (isNoteOff(e->message) && sequencer->stepCursor.active(nullptr)) {
                 emitEvent(t, tick, e->message, this, recording, true);
             }
         }
@@ -175,12 +175,13 @@ void CProgram::routeLiveEvent(CMidiBuffer* out, CTrack* track, CMidiBufferEvent*
 void CProgram::emitEvent(CTrack* track, double tick, uint32_t message, CProgram* program, bool record, bool thru) {
     if (!track) return;
     CProject* root = sequencer->project;
-    const bool step = sequencer->stepPart != nullptr;
+    int32_t stepPosition = 0;
+    const bool step = sequencer->stepCursor.active(&stepPosition);
     const bool note = isNoteOn(message) || isNoteOff(message);
     const bool recording = (step && note) || (record && root && root->recording);
     if (recording) {
         if (step) {
-            tick = sequencer->stepPosition;
+            tick = stepPosition;
         } else if (loopActive && track->recordingPart && isNoteOn(message) && tick >= loopEnd - 240.0) {
             // Played just before the loop end: it belongs to the next pass.
             tick = track->recordingPart->start;

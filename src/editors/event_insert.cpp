@@ -1,0 +1,20 @@
+#include "editors/event_insert.h"
+
+#include "editors/edit_copies.h"
+#include "editors/edit_math.h"
+#include "editors/event_edit.h"
+#include "engine/midi_message.h"
+#include "engine/undo.h"
+#include "sequencer/model/part.h"
+
+CMidiEvent* insertEventAt(CUndoAction* step, CPart* part, int32_t tick, uint32_t message) {
+    if (!step || !part) return nullptr;
+    CPart* source = part->rootPart();
+    CPart* copy = copyForStep(source);
+    CMidiEvent* e = newMidiEvent(nullptr);
+    e->message = message;
+    copy->insertEvent(addClamped(tick, -static_cast<int64_t>(source->offset)), e);
+    CUndoChange* c = recordEventSwap(step, source, copy);
+    if (c && isNoteOn(message)) c->changeKind = kChangeNoteAdded;
+    return e;
+}

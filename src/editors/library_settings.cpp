@@ -1,0 +1,115 @@
+#include "editors/library_settings.h"
+
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
+#include "framework/base/str_list.h"
+
+namespace {
+
+struct CCategory {
+    int32_t code;
+    const char* name;
+    const char* section;
+};
+
+const CCategory kCategories[] = {
+    {kLibraryProjects, "Projects", "ProjectFolders"}, {kLibrarySamples, "Samples", "SampleFolders"},
+    {kLibraryPlugins, "Plugins", "VSTFolders"},       {kLibraryPresets, "Presets", "PresetFolders"},
+    {kLibraryClips, "Clips", "ClipFolders"},
+};
+
+const CCategory* categoryOf(int32_t code) {
+    for (const CCategory& c : kCategories)
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+constexpr int kRecentKeys = 17;  // keys 0 to 16
+
+}  // namespace
+
+CStr libraryCategoryName(int32_t category) {
+    const CCategory* c = categoryOf(category);
+    return c ? CStr(c->name) : CStr();
+}
+
+CStr libraryFolderSection(int32_t category) {
+    const CCategory* c = categoryOf(category);
+    return c ? CStr(c->section) : CStr();
+}
+
+void writeSetting(const CStr& section, const CStr& key, const CStr& text) {
+    CIniFile(settingsFilePath()).writeString(section, key, text);
+}
+
+void writeSettingInt(const CStr& section, const CStr& key, int32_t value) {
+    CIniFile(settingsFilePath()).writeInt(section, key, value);
+}
+
+int32_t readSettingInt(const CStr& section, const CStr& key, int32_t def) {
+    return CIniFile(settingsFilePath()).readInt(section, key, def);
+}
+
+void addLibraryFolder(int32_t category, const CStr& folder, const CStr& displayName) {
+    const CStr section = libraryFolderSection(category);
+    if (!section.isEmpty()) writeSetting(section, folder, displayName);
+}
+
+void renameLibraryFolder(int32_t category, const CStr& folder, const CStr& displayName) {
+    addLibraryFolder(category, folder, displayName);
+}
+
+void removeLibraryFolder(int32_t category, const CStr& folder) {
+    const CStr section = libraryFolderSection(category);
+    if (section.isEmpty()) return;
+    CIniFile ini(settingsFilePath());
+    CStrList lines;
+    ini.readSection(section, &lines);
+    const CStr wanted = folder.upper();
+    CStrList kept;
+    for (int i = 0; i < lines.count(); i++) {
+        const CStr line = lines.getAt(i);
+        if (line.find("=") >= 0 && iniLineKey(line).upper() == wanted) continue;
+        kept.add(line);
+    }
+    ini.deleteSection(section);
+    for (int i = 0; i < kept.count(); i++) {
+        const CStr line = kept.getAt(i);
+        if (line.find("=") >= 0)
+            ini.writeString(section, iniLineKey(line), iniLineValue(line));
+        else
+            ini.writeString(section, line, line);
+    }
+}
+
+bool hasVstFolders() {
+    CStrList lines;
+    CIniFile(settingsFilePath()).readSection(CStr("VSTFolders"), &lines);
+    for (int i = 0; i < lines.count(); i++)
+        if (!lines.getAt(i).trim().isEmpty()) return true;
+    return false;
+}
+
+void addRecentItem(const CStr& section, const CStr& item) {
+    // The file name: the text after the last backslash or slash.
+    int cut = -1;
+    for (int i = 0; i < item.length(); i++)
+        if (item.text()[i] == '\\' || item.text()[i] == '/') cut = i;
+    const CStr name = item.mid(cut + 1, item.length() - cut - 1);
+    CIniFile ini(settingsFilePath());
+    CStrList lines;
+    ini.readSection(section, &lines);
+    ini.deleteSection(section);
+    CStrList values;
+    values.add(name);
+    bool dropped = false;
+    for (int i = 0; i < lines.count(); i++) {
+        const CStr value = iniLineValue(lines.getAt(i));
+        if (!dropped && value == name) {
+            dropped = true;
+            continue;
+        }
+        values.add(value);
+    }
+    for (int i = 0; i < values.count() && i < kRecentKeys; i++) ini.writeString(section, intToStr(i), values.getAt(i));
+}

@@ -1,0 +1,262 @@
+#include "editors/object_bar_edits.h"
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
+#include "editors/edit_copies.h"
+#include "editors/edit_math.h"
+#include "editors/event_edit.h"
+#include "editors/lane_edit.h"
+#include "editors/selection_summary.h"
+#include "engine/audio_file.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "processors/chords/chord_table.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/time_base.h"
+
+namespace {
+
+constexpr int32_t kBarFlags = 0x1080;
+constexpr int32_t kResizeFlags = 0x90;
+
+std::atomic<CMoveOrEditEvents> moveHook{nullptr};
+
+// Edits a copy of the part's events and exchanges it in one step.
+CUndoChange* editCopy(CSequencer* seq, CPart* part, const char* label, int32_t flags,
+                      const std::function<void(CPart*)>& edit) {
+    if (!seq || !seq->project || !part) return nullptr;
+    CPart* source = part->rootPart();
+    CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, flags);
+    CPart* copy = copyForStep(source);
+    edit(copy);
+    CUndoChange* c = recordEventSwap(step, source, copy);
+    seq->project->commitUndoStep(step, false);
+    return c;
+}
+
+// The selected MIDI events of a part with the status, given a new message.
+bool editSelectedMessages(CSequencer* seq, CPart* part, const char* label, int status,
+                          const std::function<uint32_t(uint32_t)>& change) {
+    if (!part || part->type != kPartMidi) return false;
+    return editCopy(seq, part, label, kBarFlags, [&](CPart* copy) {
+        for (CEventNode* n = copy->firstEvent(); n; n = n->next) {
+            CMidiEvent* e = static_cast<CMidiEvent*>(n);
+            if (!(n->flags & kEventSelected)) continue;
+            if (status == 0x90 ? !isNoteOn(e->message) : midiStatus(e->message) != status) continue;
+            e->message = change(e->message);
+        }
+    }) != nullptr;
+}
+
+uint32_t setData1(uint32_t m, int32_t v) { return (m & 0xFFFF00FFu) | (static_cast<uint32_t>(v & 0x7F) << 8); }
+uint32_t setData2(uint32_t m, int32_t v) { return (m & 0xFF00FFFFu) | (static_cast<uint32_t>(v & 0x7F) << 16); }
+
+// The clips the audio fields change, each recorded as a value change.
+bool editClips(CSequencer* seq, CPart* part, const char* label, const std::function<void(CUndoAction*, CAudioEvent*)>& edit) {
+    if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
+    CPart* source = part->rootPart();
+    const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
+    CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, kBarFlags);
+    for (CEventNode* n = source->firstEvent(); n; n = n->next)
+        if (!multi || (n->flags & kEventSelected)) edit(step, static_cast<CAudioEvent*>(n));
+    const bool changed = !step->empty();
+    seq->project->commitUndoStep(step, false);
+    return changed;
+}
+
+void setFloat(CUndoAction* step, float* field, float value) {
+    if (*field != value) step->setFloatValue(field, value);
+}
+void setInt(CUndoAction* step, int32_t* field, int32_t value) {
+    if (*field != value) step->setIntValue(field, value);
+}
+
+}  // namespace
+
+bool setSelectedNoteKeys(CSequencer* seq, CPart* part, const CStr& text) {
+    const int key = noteFromName(text.trim());
+    if (key < 0 || key > 127) return false;
+    return editSelectedMessages(seq, part, "Transpose", 0x90, [key](uint32_t m) { return setData1(m, key); });
+}
+
+bool setSelectedVelocity(CSequencer* seq, CPart* part, int32_t v) {
+    if (v < 1 || v > 127) return false;
+    return editSelectedMessages(seq, part, "Velocity", 0x90, [v](uint32_t m) { return setData2(m, v); });
+}
+
+bool setSelectedProgram(CSequencer* seq, CPart* part, int32_t v) {
+    if (v < 0 || v > 127) return false;
+    return editSelectedMessages(seq, part, "Program Change", 0xC0, [v](uint32_t m) { return setData1(m, v); });
+}
+
+bool setSelectedPitch(CSequencer* seq, CPart* part, int32_t v) {
+    if (v < -8192 || v > 8191) return false;
+    const int32_t b = v + 8192;
+    return editSelectedMessages(seq, part, "Pitch Wheel", 0xE0, [b](uint32_t m) {
+        return packMidi(0xE0 | midiChannel(m), b & 0x7F, (b >> 7) & 0x7F);
+    });
+}
+
+bool setSelectedControllerValue(CSequencer* seq, CPart* part, int32_t controller, int32_t v) {
+    if (v < 0 || v > 127) return false;
+    return editSelectedMessages(seq, part, "Control Change", 0xB0, [controller, v](uint32_t m) {
+        return midiData1(m) == controller ? setData2(m, v) : m;
+    });
+}
+
+bool setSelectedLength(CSequencer* seq, CPart* part, int32_t value, bool relative) {
+    if (!part || (relative ? value == 0 : value < 1)) return false;
+    const int32_t kind = part->type == kPartDrum ? kKindDrumSteps : part->type == kPartAudio ? kKindAudio : kKindNotes;
+    const int32_t selected = countSelectedEvents(part, kKindNotes, 0);
+    CUndoChange* c = editCopy(seq, part, "Resize", kResizeFlags, [&](CPart* copy) {
+        editEvents(copy, kind, relative, 0, 0, 0, value, 0, 0, selected);
+    });
+    if (c) {
+        c->changeKind = kChangeResized;
+        c->changeValue = value;
+    }
+    return c != nullptr;
+}
+
+bool setSelectedChord(CSequencer* seq, CPart* part, const CStr& typed) {
+    if (!seq || !part || part->type != kPartMidi) return false;
+    CStr text = typed;
+    if (!text.isEmpty()) text = text.mid(0, 1).upper() + text.mid(1, text.length() - 1);
+    static const CChordTable table;
+    const CChordEntry* entry = nullptr;
+    int32_t count = 0;
+    for (int size = 3; size <= 4 && !entry; size++)
+        for (const CChordEntry& e : table.entriesOfSize(size))
+            if (e.entryName == text) {
+                entry = &e;
+                count = size;
+                break;
+            }
+    // The notes are collected again: the selection may have changed since
+    // the bar showed it.
+    CSelectionSummary summary;
+    CCollectedNotes notes;
+    summarizeSelection(part, &summary, &notes);
+    if (!entry || notes.count == 0) {
+        seq->raiseChange(changeSeqSelection);
+        return false;
+    }
+    detectChordName(&notes);
+    return editCopy(seq, part, "Transpose", kBarFlags, [&](CPart* copy) {
+        int64_t sum = 0, n = 0;
+        for (CEventNode* e = copy->firstEvent(); e; e = e->next)
+            if ((e->flags & kEventSelected) && isNoteOn(static_cast<CMidiEvent*>(e)->message)) {
+                sum += midiData1(static_cast<CMidiEvent*>(e)->message);
+                ++n;
+            }
+        const int32_t octave = n > 0 ? static_cast<int32_t>(sum / n) / 12 : 10;
+        copy->deleteSelectedEvents();
+        CMidiEvent* made[4] = {};
+        for (int32_t k = 0; k < count; k++) {
+            const CCollectedNote& from = notes.notes[k < notes.count ? k : notes.count - 1];
+            int32_t key = entry->notes[k] + 12 * octave;
+            while (key > 127) key -= 12;  // an octave lower, as often as needed
+            CMidiEvent* e = newMidiEvent(nullptr);
+            e->message = packMidi(static_cast<int>(from.message & 0xFF), key, midiData2(from.message));
+            e->length = from.length;
+            e->delta = from.tick;
+            e->flags = kEventSelected;
+            made[k] = e;
+        }
+        // Pitch classes ascend, but an octave folded down may not: insert
+        // in ascending key order.
+        for (int32_t i = 0; i < count; i++)
+            for (int32_t j = i + 1; j < count; j++)
+                if (midiData1(made[j]->message) < midiData1(made[i]->message)) std::swap(made[i], made[j]);
+        for (int32_t k = 0; k < count; k++) {
+            const int32_t tick = made[k]->delta;
+            made[k]->delta = 0;
+            copy->insertEvent(tick, made[k]);
+        }
+    }) != nullptr;
+}
+
+bool setSelectedAudioDirection(CSequencer* seq, CPart* part, int32_t reverse) {
+    if (reverse != 0 && reverse != 1) return false;
+    const bool changed = editClips(seq, part, "Direction", [reverse](CUndoAction* step, CAudioEvent* e) {
+        setInt(step, &e->direction, reverse);
+    });
+    if (seq) seq->raiseChange(kBarFlags);
+    return changed;
+}
+
+bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
+    if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
+    CProject* project = seq->project;
+    CPart* source = part ? part->rootPart() : nullptr;
+    const bool changed = editClips(seq, part, "Resample", [&](CUndoAction* step, CAudioEvent* e) {
+        if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
+            // In doubles: frames x tempo x 16 passes int32 after 25 s.
+            const double ticks = (static_cast<double>(e->regionEnd) - e->regionStart) * project->tempo * 16.0 /
+                                 e->sample->sampleRate;
+            setInt(step, &e->length, snapToGrid(snapStep, roundClamped(ticks), true));
+            if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
+        }
+        setInt(step, &e->stretchMode, mode);
+    });
+    if (changed) project->modified = true;
+    seq->raiseChange(kBarFlags);
+    return changed;
+}
+
+bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) {
+    if (v < -48 || v > 48) return false;
+    return editClips(seq, part, "Coarse", [v](CUndoAction* step, CAudioEvent* e) { setInt(step, &e->semitones, v); });
+}
+
+bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) {
+    if (v < -100 || v > 100) return false;
+    const float fine = v * 0.01f;
+    return editClips(seq, part, "Fine", [fine](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->fine, fine); });
+}
+
+bool setSelectedAudioGain(CSequencer* seq, CPart* part, int32_t percent) {
+    if (percent < 0 || percent > 100) return false;
+    const float gain = percent * 0.01f;
+    return editClips(seq, part, "Volume", [gain](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->gain, gain); });
+}
+
+bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) {
+    if (ms < 0) return false;
+    return editClips(seq, part, "Fade In",
+                     [ms](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->fadeIn, static_cast<float>(ms)); });
+}
+
+bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
+    if (ms < 0) return false;
+    return editClips(seq, part, "Fade Out",
+                     [ms](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->fadeOut, static_cast<float>(ms)); });
+}
+
+void setMoveOrEditEventsHook(CMoveOrEditEvents hook) { moveHook.store(hook); }
+
+bool moveSelectedEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t direction) {
+    CMoveOrEditEvents hook = moveHook.load();
+    if (!hook || !seq || !s || !part || direction == 0) return false;
+    computeEditLimits(part, s, kEditMove, seq, nullptr);
+    const int32_t step = s->grid->snapStep();
+    int32_t delta = direction < 0 ? -step : step;
+    if (delta < s->minDeltaTime) delta = s->minDeltaTime;
+    hook(seq, s, part, s->laneKind, delta, 0);
+    return true;
+}
+
+bool transposeSelectedEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t keyChange) {
+    CMoveOrEditEvents hook = moveHook.load();
+    if (!hook || !seq || !s || !part) return false;
+    computeEditLimits(part, s, kEditMove, seq, nullptr);
+    hook(seq, s, part, kKindNotes, 0, keyChange);
+    return true;
+}

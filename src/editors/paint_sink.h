@@ -1,0 +1,22 @@
+#pragma once
+// Where the editors' painters draw: a canvas on Windows (win/canvas_sink),
+// a recorder in tests and the native builds. Coordinates are the canvas's;
+// right and bottom are exclusive; a line leaves out its last point.
+
+#include <climits>
+
+#include "engine/audio_file.h"  // CWaveSink
+#include "framework/base/str.h"
+#include "framework/gui/color.h"
+
+class CPaintSink : public CWaveSink {
+public:
+    // The colour of the lines, fills, frames and texts that follow.
+    virtual void setColor(Color c) = 0;
+    virtual void frameRect(int x0, int y0, int x1, int y1) = 0;
+    // flags as CCanvas::drawText (textLeft, textRight, textNoClip ...).
+    virtual void drawText(int x0, int y0, int x1, int y1, const CStr& text, int flags) = 0;
+    // The left edge of what can be seen (lines need not start further left).
+    virtual int clipLeft() const { return INT_MIN; }
+    void text(int x0, int y0, int x1, int y1, const char* t) override { drawText(x0, y0, x1, y1, CStr(t), 2); }
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The editors' paint sink over a toolkit canvas.
+
+#include "editors/paint_sink.h"
+#include "framework/gui/canvas.h"
+
+class CCanvasSink : public CPaintSink {
+public:
+    explicit CCanvasSink(CCanvas* canvas) : canvas(canvas) {}
+
+    void setColor(Color c) override { color = c; }
+    void line(int x0, int y0, int x1, int y1) override;
+    void fillRect(int x0, int y0, int x1, int y1) override;
+    void frameRect(int x0, int y0, int x1, int y1) override;
+    void drawText(int x0, int y0, int x1, int y1, const CStr& text, int flags) override;
+    int clipLeft() const override;
+
+private:
+    CCanvas* canvas;
+    Color color = 0;
+};

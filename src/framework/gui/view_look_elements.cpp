@@ -1,0 +1,43 @@
+#include "framework/gui/view_look_elements.h"
+
+CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel, lookSelection,
+    lookStepRec;
+Color lookRowShadingColor = rgbColor(0x36, 0x36, 0x36);
+
+void registerViewLookElements(CLookElements* look) {
+    if (!look) return;
+    for (int i = 0; i < look->elementCount; i++)
+        if (look->elements[i] == &lookGrid) return;  // registered since the last reset
+    const Color orange = rgbColor(0xFE, 0x7F, 0x00);
+    CLookElement* e;
+    look->addElement("grid", e = &lookGrid, lookHasFill, 0, 0);
+    e->setFillColor(rgbColor(0x3E, 0x3E, 0x3E));
+    look->addElement("gridbeats", e = &lookGridBeats, lookHasFill | lookHasSymbol, 0, 0);
+    e->setFillColor(rgbColor(0x28, 0x28, 0x28));
+    e->setSymbolColor(rgbColor(0x80, 0x80, 0x80));
+    look->addElement("objectbar", e = &lookObjectBar,
+                     lookHasShape | lookHasFrame | lookHasFill | lookHasText | lookHasSymbol | lookHasSeparator, 0, 0);
+    e->setFillColor(rgbColor(0x28, 0x28, 0x28));
+    e->setShape(1);
+    e->setSeparator(1, rgbColor(0x46, 0x46, 0x46), 6);
+    e->setTextColor(rgbColor(0x80, 0x80, 0x80));
+    e->setSymbolColor(orange);
+    look->addElement("objectbarvalue", e = &lookObjectBarValue, lookHasFill | lookHasText | lookHasSymbol, 0, 0);
+    e->setFillColor(rgbColor(0x46, 0x46, 0x46));
+    e->setTextColor(colorWhite);
+    e->setSymbolColor(rgbColor(0x80, 0x80, 0x80));
+    look->addElement("trackcontrols", e = &lookTrackControls, lookHasFrame | lookHasFill | lookHasText | lookHasSymbol,
+                     0, 0);
+    e->setFillColor(rgbColor(0x50, 0x50, 0x50));
+    e->setFrame(1, rgbColor(0x28, 0x28, 0x28));
+    e->setTextColor(colorWhite);
+    e->setSymbolColor(colorBlack);
+    look->addElement("eventsel", e = &lookEventSel, lookHasFill, 0, 0);
+    e->setFillColor(orange);
+    look->addElement("selection", e = &lookSelection, lookHasFrame | lookHasFill, 0, 0);
+    e->setFillColor(rgbColor(0x28, 0x28, 0x28));
+    e->setFrame(1, colorBlack);
+    look->addElement("step-rec", e = &lookStepRec, lookHasFrame | lookHasFill, 0, 0);
+    e->setFillColor(-2);
+    e->setFrame(1, rgbColor(0xFF, 0x00, 0x00));
+}

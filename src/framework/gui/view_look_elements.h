@@ -1,0 +1,16 @@
+#pragma once
+// The look elements of the time-line views (song view, part editors) and
+// the look's row-shading colour. The main window registers them on every
+// reset of the look (after the toolkit's own), with the built-in dark
+// look's values as defaults.
+
+#include "framework/gui/look_elements.h"
+
+extern CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel,
+    lookSelection, lookStepRec;
+// Black-key rows of the piano roll and the row separators of the keyboard column.
+extern Color lookRowShadingColor;
+
+// Registers "grid", "gridbeats", "objectbar", "objectbarvalue",
+// "trackcontrols", "eventsel", "selection" and "step-rec" in the look.
+void registerViewLookElements(CLookElements* look);

@@ -1,0 +1,69 @@
+#include "edit_state.h"
+
+#include "controller_kind.h"
+#include "engine/undo.h"
+
+CEditState::CEditState(CGrid* sharedGrid)
+    : partOriginX(0), laneOriginY(0), laneKind(kKindNotes), deltaTime(0), deltaValue(0), velocityCarry(0),
+      laneHeight(0), laneIndex(0), pressRow(0), currentRow(0), paramPad(nullptr), controllerLane(nullptr),
+      pendingUndo(nullptr), pendingCommitted(0), noteScroll(0), minDeltaTime(0), minLengthDelta(0), maxDeltaTime(0), minDeltaValue(0),
+      maxDeltaValue(0), noteOffsetY(0), timeCarry(0), valueCarry(0), lengthCarry(0), snapStartRef(0),
+      snapEndRef(0), noteLength(240), velocity(100), selectedCount(0), rangeStart(0), rangeEnd(0),
+      rangePart(nullptr), resizeTrack(nullptr), resizePress{0, 0}, padDropMode(0), laneMenuTrack(nullptr),
+      editTrack(nullptr), editPart(nullptr), hoverPadRow(nullptr), dragTrack(nullptr), hoverTrack(nullptr),
+      inTrack(0) {
+    if (sharedGrid) {
+        delete grid;
+        grid = sharedGrid;
+        ownsGrid = false;
+    }
+    beginDrag(0, 0, 0, 0);
+}
+
+CEditState::~CEditState() {
+    if (pendingUndo && !pendingCommitted) delete pendingUndo;
+}
+
+void CEditState::beginDrag(int32_t kind, int32_t x, int32_t y, int32_t flags) {
+    dragTrack = nullptr;
+    hoverTrack = nullptr;
+    deltaTime = 0;
+    deltaValue = 0;
+    timeCarry = 0;
+    valueCarry = 0;
+    lengthCarry = 0;
+    velocityCarry = 0;
+    noteOffsetY = 0;
+    // A move, a scroll or a right press keeps a marked audio range.
+    if (kind != kEditMove && kind != kEditScroll && kind != kEditMenu) {
+        rangeStart = 0;
+        rangeEnd = 0;
+        rangePart = nullptr;
+        padDropMode = 0;
+    }
+    CTimeScale::beginDrag(kind, x, y, flags);
+}
+
+int32_t CEditState::timeOffset() {
+    if (laneKind == kKindParam) return deltaTime;
+    return (dragFlags & kMouseAlt) ? timeCarry : timeCarry + deltaTime;
+}
+
+int32_t CEditState::lengthOffset() { return (dragFlags & kMouseAlt) ? lengthCarry + deltaTime : lengthCarry; }
+
+int32_t CEditState::valueOffset() { return (dragFlags & kMouseAlt) ? valueCarry : valueCarry + deltaValue; }
+
+int32_t CEditState::velocityOffset() { return (dragFlags & kMouseAlt) ? velocityCarry + deltaValue : velocityCarry; }
+
+void CEditState::forgetSong() {
+    paramPad = nullptr;
+    controllerLane = nullptr;
+    rangePart = nullptr;
+    resizeTrack = nullptr;
+    laneMenuTrack = nullptr;
+    editTrack = nullptr;
+    editPart = nullptr;
+    hoverPadRow = nullptr;
+    dragTrack = nullptr;
+    hoverTrack = nullptr;
+}
