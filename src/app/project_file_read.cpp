@@ -173,7 +173,10 @@ void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
             }
         }
     }
+    // The background threads walk the list.
+    project->pauseBackgroundThreads();
     project->audioFiles.add(f);
+    project->resumeBackgroundThreads();
 }
 
 void CProjectReader::readSampleTable(CStream* s, int end, bool newer) {
@@ -182,7 +185,9 @@ void CProjectReader::readSampleTable(CStream* s, int end, bool newer) {
         // Song blocks look their files up by table index, so one table only.
         for (; olderSampleEntries > 0; --olderSampleEntries) {
             CAudioFile* f = static_cast<CAudioFile*>(project->audioFiles.last());
+            project->pauseBackgroundThreads();
             project->audioFiles.remove(f);
+            project->resumeBackgroundThreads();
             f->removeUnkept = 0;  // a file of the user's, never ours to remove
             delete f;
         }

@@ -182,8 +182,6 @@ void splitAtPress(CEditState* s, CPart* part, CSequencer* seq, CEventNode* hit, 
 void beginLaneEdit(int32_t x, int32_t y, int32_t flags, CEditState* s, CPart* part, CSequencer* seq,
                    int32_t rowHeight, CTrack* track) {
     if (!s || !part || !seq || !seq->project) return;
-    // The steps committed before are applied: the press sees their events.
-    applyCommittedSteps(seq->project);
     const int32_t tick = laneTickAt(s, x);
     const int32_t laneY = addClamped(addClamped(y, s->laneOriginY), s->noteScroll);
     const int32_t laneKind = s->laneKind;

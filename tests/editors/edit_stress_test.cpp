@@ -35,7 +35,7 @@ struct MoveActions : CLaneEditActions {
         CPart* copy = copyForStep(part);
         editEvents(copy, s->laneKind, true, move, key, velocity, length, 0, 0, 1);
         recordEventSwap(step, part->rootPart(), copy);
-        commitApplied(seq->project, step);
+        seq->project->commitUndoStep(step, false);
     }
     CSequencer* seq;
 };
@@ -124,13 +124,13 @@ TEST(EditStress, EditingUndoAndPaintingWhileBlocksPlay) {
         case 1: {
             CUndoAction* step = song.root->beginUndoStep(CStr("Quantize"), song.seq, 0x80);
             quantizeEvents(step, rng() % 2 ? static_cast<CPart*>(midi) : beat, 120, true);
-            commitApplied(song.root, step);
+            song.root->commitUndoStep(step, false);
             break;
         }
         case 2: {
             CUndoAction* step = song.root->beginUndoStep(CStr("Split"), song.seq, 0x1080);
             splitEventsAt(song.seq, rng() % 2 ? static_cast<CPart*>(midi) : beat, static_cast<int32_t>(rng() % 7680), step);
-            commitApplied(song.root, step);
+            song.root->commitUndoStep(step, false);
             break;
         }
         case 3:

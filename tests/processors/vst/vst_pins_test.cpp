@@ -91,7 +91,8 @@ TEST(PluginPins, ARebuildReusesPinsAndRetiresTheRest) {
     EXPECT_EQ(p->firstAudioInput(), first);  // reused
     EXPECT_EQ(first->channels, 1);
     EXPECT_EQ(p->retiredPins.count, 1);
-    EXPECT_TRUE(project->cablesToRemove.load());
+    // Marked: its cables leave the graph between blocks.
+    EXPECT_EQ(static_cast<CAudioInPin*>(p->retiredPins.getAt(0))->removalMark, 1);
     delete p;
 }
 
