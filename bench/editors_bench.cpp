@@ -139,17 +139,14 @@ int main() {
             CUndoAction* step = root->beginUndoStep(CStr("Edit"), seq, 0x80);
             make(step);
             root->commitUndoStep(step, false);
-            root->queue.flush();
         }, 1);
     };
     double quantize = 1e30, split = 1e30;
     for (int r = 0; r < 5; r++) {
         quantize = std::min(quantize, edit([&](CUndoAction* step) { quantizeEvents(step, part, 240, true); }));
         root->undo();
-        root->queue.flush();
         split = std::min(split, edit([&](CUndoAction* step) { splitEventsAt(seq, part, kNotes * 30 + 55, step); }));
         root->undo();
-        root->queue.flush();
     }
     std::printf("quantize, whole part:          %8.4f ms\n", quantize);
     std::printf("split at a position:           %8.4f ms\n", split);

@@ -7,8 +7,10 @@
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/engine_handoff_bench.exe [bank.sf2]
 //
 // Phases: playback alone; 10,000 small edits (add and remove a part, move a
-// note, mute a track, insert an effect, undo, redo); a SoundFont replacing
-// a synthesizer's programs, its undo and its redo.
+// note, mute a track, insert an effect, undo, redo, delete the effect); a
+// SoundFont replacing
+// a synthesizer's programs, its undo and its redo; a routing change that
+// gives 64 sources a latency compensation.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "bench_project.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
 #include "engine/device_components.h"
 #include "engine/engine_callback.h"
 #include "engine/project.h"
@@ -33,6 +37,24 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A quiet source with a latency of its own: 64 of them, one late, make a
+// routing change delay the other 63 paths.
+class CLatentSource : public CComp {
+public:
+    CLatentSource(CProject* p, int samples) : CComp(p), samples(samples) {
+        addMidiInput();
+        addOutputChannel();
+    }
+    int latency() override { return samples; }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        CChannel* c = firstOutputChannel();
+        for (int i = 0; i < frames; ++i) c->bufferL[i] = c->bufferR[i] = 0.0f;
+        endBlock();
+    }
+    int samples;
+};
 
 constexpr int kFrames = 64;
 constexpr double kRate = 44100.0;
@@ -109,11 +131,13 @@ void print(const char* phase, const Stats& s, const CProject* p, const char* wha
                 p->engine.longestWait(), what);
 }
 
-// One of six small edits, each its own undo step (or an undo or redo).
+// One of eight small edits, each its own undo step (or an undo or redo);
+// the effect inserted goes again within the cycle.
 void smallEdit(CProject* root, CSequencer* seq, CSynth* synth, int i, std::vector<CMidiPart*>& added) {
     CTrack* track = seq->trackAt(i % 8);
     CLane* lane = seq->currentProgram()->laneOf(track);
-    switch (i % 6) {
+    CChannel* strip = synth->firstOutputChannel();
+    switch (i % 8) {
     case 0: {  // add a part
         CMidiPart* part = new CMidiPart;
         part->start = 3840 * (200 + i % 100);
@@ -158,22 +182,26 @@ void smallEdit(CProject* root, CSequencer* seq, CSynth* synth, int i, std::vecto
         fx->createPorts();
         fx->allocPinBuffers(root->blockSize);
         fx->place = placeInsert;
-        fx->hostChannel = synth->firstOutputChannel();
+        fx->hostChannel = strip;
         CUndoAction* s = root->beginUndoStep("Add effect", root, 0x10);
-        s->recordInsert(fx, &synth->firstOutputChannel()->inserts, -1);
+        s->recordInsert(fx, &strip->inserts, -1);
         root->commitUndoStep(s, false);
         break;
     }
-    default:  // undo the last, then redo it
+    case 5:
         root->undo();
+        break;
+    case 6:
         root->redo();
         break;
+    default: {  // the effect goes again
+        CComp* fx = static_cast<CComp*>(strip->inserts.last());
+        if (!fx) break;
+        CUndoAction* s = root->beginUndoStep("Delete effect", root, 0x10);
+        s->recordRemove(fx, &strip->inserts);
+        root->commitUndoStep(s, false);
+        break;
     }
-    // Keep the inserts from piling up: every so often the history goes
-    // back and the redo tail is dropped with the next step.
-    if (i % 600 == 599) {
-        for (int k = 0; k < 100; ++k) root->undo();
-        added.clear();
     }
 }
 
@@ -234,6 +262,29 @@ int main(int argc, char** argv) {
         std::snprintf(what, sizeof what, "(%.1f ms on this thread)", ms);
         print(steps[k], device.take(), root, what);
     }
+    // 64 sources into the Audio Out; the late one's cable is added as a step.
+    std::vector<CLatentSource*> sources;
+    {
+        CProjectLock lock(root);
+        for (int i = 0; i < 64; ++i) {
+            CLatentSource* src = new CLatentSource(root, i == 0 ? 2048 : 0);
+            src->allocPinBuffers(root->blockSize);
+            root->children.add(src);
+            if (i > 0) out->audioCables.add(out->newAudioCable(src->firstOutputChannel(), out->firstAudioInput()));
+            sources.push_back(src);
+        }
+    }
+    root->applyRoutingChange();
+    device.mark();
+    const Clock::time_point r = Clock::now();
+    CUndoAction* step = root->beginUndoStep("Connect", root, changeRouting);
+    step->recordInsert(out->newAudioCable(sources[0]->firstOutputChannel(), out->firstAudioInput()), &out->audioCables, -1);
+    root->commitUndoStep(step, false);
+    const double routeMs = std::chrono::duration<double, std::milli>(Clock::now() - r).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::snprintf(what, sizeof what, "(%.2f ms on this thread, compensation included)", routeMs);
+    print("routing change", device.take(), root, what);
+
     root->stop();
     device.stop();
     currentProject.store(nullptr);

@@ -13,22 +13,35 @@ CLatencyDelay::~CLatencyDelay() {
     std::free(right);
 }
 
+namespace {
+
+int32_t ringSamples(int32_t samples) {
+    // The ring holds at most its size less one block of history.
+    if (samples < 0) return 0;
+    return samples > kDelayRingSize / 2 ? kDelayRingSize / 2 : samples;
+}
+
+}  // namespace
+
+void CLatencyDelay::reserve(int32_t samples) {
+    if (ringSamples(samples) == 0 || left) return;
+    // Zeroed by the system: only the pages a delay uses get touched.
+    left = static_cast<float*>(std::calloc(kDelayRingSize, sizeof(float)));
+    right = static_cast<float*>(std::calloc(kDelayRingSize, sizeof(float)));
+    if (!left || !right) {
+        std::free(left);
+        std::free(right);
+        left = right = nullptr;
+    }
+}
+
 void CLatencyDelay::setDelay(int32_t latencySamples, int32_t samples) {
     latency = latencySamples;
-    if (samples < 0) samples = 0;
-    // The ring holds at most its size less one block of history.
-    if (samples > kDelayRingSize / 2) samples = kDelayRingSize / 2;
+    samples = ringSamples(samples);
     if (samples == delaySamples) return;
     if (samples > 0 && !left) {
-        // Zeroed by the system: only the pages a delay uses get touched.
-        left = static_cast<float*>(std::calloc(kDelayRingSize, sizeof(float)));
-        right = static_cast<float*>(std::calloc(kDelayRingSize, sizeof(float)));
-        if (!left || !right) {
-            std::free(left);
-            std::free(right);
-            left = right = nullptr;
-            samples = 0;
-        }
+        reserve(samples);
+        if (!left) samples = 0;  // no memory: no delay
     } else if (samples > 0) {
         std::memset(left, 0, sizeof(float) * samples);
         std::memset(right, 0, sizeof(float) * samples);

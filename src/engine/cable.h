@@ -22,10 +22,14 @@ struct CLatencyDelay {
     CLatencyDelay(const CLatencyDelay&) = delete;
     CLatencyDelay& operator=(const CLatencyDelay&) = delete;
 
-    // Stores the delay, making the rings the first time one is needed
-    // (no delay when they cannot be had). Holding the engine guard. After
-    // a change the first `samples` outputs are zero: only that part of the
-    // rings, read before it is written, is cleared.
+    // Makes the rings when a delay of `samples` will need them and they are
+    // not there yet; blocks never read them while the delay is 0, so this
+    // needs no engine guard.
+    void reserve(int32_t samples);
+    // Stores the delay, making the rings if reserve did not (no delay when
+    // they cannot be had). Holding the engine guard. After a change the
+    // first `samples` outputs are zero: only that part of the rings, read
+    // before it is written, is cleared.
     void setDelay(int32_t latencySamples, int32_t samples);
     // The delayed signal of n input samples per side, written to out (which
     // may be the input). Delay <= 0 copies. Audio thread.

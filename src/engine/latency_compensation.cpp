@@ -3,6 +3,9 @@
 // cable into an Audio Out and every channel's send path is delayed so that
 // all paths arrive together: track cables by the latest track, and sends
 // to the latest track, then through buses compensated to the latest bus.
+#include <utility>
+#include <vector>
+
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/project.h"
@@ -33,45 +36,44 @@ int latencyOf(CProject* p, CComp* comp, CChannel* channel, int depth) {
 int CProject::pathLatency(CComp* comp, CChannel* channel) { return latencyOf(this, comp, channel, 0); }
 
 int CProject::compensateLatency() {
+    // The plan is made and the rings it needs are had without the engine:
+    // blocks never read a ring while its delay is 0, and only this thread
+    // changes the lists. The delays then change together, between blocks.
+    struct Step {
+        CLatencyDelay* delay;
+        int32_t latency, samples;
+    };
+    std::vector<Step> plan;
     // A source is a bus when the bus list holds it (the blocks' prepare
     // marks places too, but this may run before any block).
     auto onBus = [this](const CAudioCable* c) { return buses.indexOf(c->source) >= 0; };
-    int busMax = 0;
+    std::vector<std::pair<CAudioCable*, int32_t>> busCables, trackCables;
+    int busMax = 0, trackMax = 0;
     for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
         for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
-            if (!c->source || !onBus(c)) continue;
-            c->delay->latency = pathLatency(c->source, c->sourceChannel);
-            if (c->delay->latency > busMax) busMax = c->delay->latency;
+            if (!c->source) continue;
+            const int l = pathLatency(c->source, c->sourceChannel);
+            if (onBus(c)) {
+                busCables.push_back({c, l});
+                if (l > busMax) busMax = l;
+            } else {
+                trackCables.push_back({c, l});
+                if (l > trackMax) trackMax = l;
+            }
         }
     }
-    for (CComp* out : listItems<CComp>(children)) {
-        if (out->type != compAudioOut) continue;
-        for (CAudioCable* c : listItems<CAudioCable>(out->audioCables))
-            if (c->source && onBus(c)) c->delay->setDelay(c->delay->latency, busMax - c->delay->latency);
+    for (auto& b : busCables) plan.push_back({b.first->delay, b.second, busMax - b.second});
+    for (auto& t : trackCables) {
+        if (CChannel* ch = t.first->sourceChannel) plan.push_back({ch->sendDelay, t.second, trackMax - t.second});
+        plan.push_back({t.first->delay, t.second, trackMax + busMax - t.second});
+    }
+    for (const Step& p : plan) p.delay->reserve(p.samples);
+    {
+        CEngineLock lock(engine);
+        for (const Step& p : plan) p.delay->setDelay(p.latency, p.samples);
     }
     busLatencyMax = busMax;
-
-    int trackMax = 0;
-    for (CComp* out : listItems<CComp>(children)) {
-        if (out->type != compAudioOut) continue;
-        for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
-            if (!c->source || onBus(c)) continue;
-            const int l = pathLatency(c->source, c->sourceChannel);
-            c->delay->latency = l;
-            if (c->sourceChannel) c->sourceChannel->sendDelay->latency = l;
-            if (l > trackMax) trackMax = l;
-        }
-    }
-    for (CComp* out : listItems<CComp>(children)) {
-        if (out->type != compAudioOut) continue;
-        for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
-            if (!c->source || onBus(c)) continue;
-            const int l = c->delay->latency;
-            if (c->sourceChannel) c->sourceChannel->sendDelay->setDelay(l, trackMax - l);
-            c->delay->setDelay(l, trackMax + busMax - l);
-        }
-    }
     trackLatencyMax = trackMax;
     return trackMax;
 }

@@ -162,9 +162,9 @@ public:
     int optionValue(const char* name, int def);
     void loadOptions();
     void saveOptions();
-    // Recomputes cable and send delays after a routing change, making the
-    // delay rings it needs. Holding the engine guard (the GUI thread between
-    // blocks, or an offline render). Returns the largest track latency.
+    // Recomputes cable and send delays after a routing change: the plan and
+    // the delay rings it needs on the calling (GUI) thread, the delays
+    // themselves between blocks. Returns the largest track latency.
     int compensateLatency();
     // When a routing change is pending (change bit 0x100000): takes the bit
     // and compensates, holding the guard. Run after every structural change

@@ -68,9 +68,7 @@ void CProject::idle() {
 }
 
 void CProject::applyRoutingChange() {
-    if (!(changeFlags.load() & changeRouting)) return;
-    CEngineLock lock(engine);
-    changeFlags.fetch_and(~changeRouting);
+    if (!(changeFlags.fetch_and(~changeRouting) & changeRouting)) return;
     compensateLatency();
 }
 

@@ -2,6 +2,7 @@
 // thread, which alone owns the undo list and its index; their list changes
 // run on the command queue, on the GUI thread between blocks (holding the
 // engine guard), before commit, undo or redo return.
+#include <cstdint>
 #include <vector>
 
 #include "engine/channel.h"
@@ -12,18 +13,15 @@
 
 namespace {
 
-// Moves an item between lists (or inside one) to index; index < 0 or beyond
-// the end appends.
-void moveItem(CList* from, CList* to, CBase* item, int index) {
-    if (!to || !item) return;
-    if (from) from->remove(item);
-    if (index < 0 || index > to->count) index = to->count;
-    to->insert(index, item);
-}
-
-void toHolding(CUndoChange* c, CList* from) {
-    if (from) from->remove(c->item);
-    c->holding.addUnique(c->item);
+// Moves an item that `from` holds into `to` (or inside one list) at
+// index; index < 0 or beyond the end appends. Its node moves along, so a
+// step of thousands of changes frees and makes none. Returns the item's
+// index in `from` before the move, -1 (and moves nothing) when from does
+// not hold it.
+int moveHeld(CList* from, CList* to, CBase* item, int index) {
+    int old = -1;
+    if (!from || !to || !item) return -1;
+    return to->moveFrom(*from, item, index < 0 ? INT32_MAX : index, &old) ? old : -1;
 }
 
 void exchangeValue(CUndoValue& v) {
@@ -148,10 +146,12 @@ void CProject::queueCommand(CCommand* command, void* arg) {
         delete command;
         return;
     }
-    CEngineLock lock(engine);
-    queue.add(command, arg);
-    queue.run();  // nothing when a running command queued this one: the pass takes it
-    applyRoutingChange();
+    {
+        CEngineLock lock(engine);
+        queue.add(command, arg);
+        queue.run();  // nothing when a running command queued this one: the pass takes it
+    }
+    if (!queue.isRunning()) applyRoutingChange();
 }
 
 void CProject::remapSends(CUndoChange* c) {
@@ -293,19 +293,14 @@ void CProject::applyMove(CUndoChange* c) {
         // send remap of a bus move follows the same rule).
         int index = c->index < 0 ? list->count : c->index;
         if (i < index) --index;
-        moveItem(list, list, c->item, index);
+        moveHeld(list, list, c->item, index);
         c->index = i;
         return;
     }
-    const int i = c->applyFrom->indexOf(c->item);
     // An item that is not where the step found it is left alone: moving it
     // anyway would list it twice.
-    if (i < 0) return;
-    if (c->applyTo == &c->holding)
-        toHolding(c, c->applyFrom);
-    else
-        moveItem(c->applyFrom, c->applyTo, c->item, c->index);
-    c->index = i;
+    const int i = moveHeld(c->applyFrom, c->applyTo, c->item, c->applyTo == &c->holding ? -1 : c->index);
+    if (i >= 0) c->index = i;
 }
 
 void CProject::applyUndoStep(void* arg) {
@@ -346,23 +341,16 @@ void CProject::undoCommand(void* arg) {
         if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
             c->applyFrom->replace(c->partner, c->item);
         } else if (c->forwardTo && c->forwardFrom) {
-            int i = c->forwardTo->indexOf(c->item);
-            if (i >= 0) {
-                moveItem(c->forwardTo, c->forwardFrom, c->item, c->index);
-                c->index = i;
-            }
+            const int i = moveHeld(c->forwardTo, c->forwardFrom, c->item, c->index);
+            if (i >= 0) c->index = i;
         } else if (c->forwardTo) {
-            int i = c->forwardTo->indexOf(c->item);
+            const int i = moveHeld(c->forwardTo, &c->holding, c->item, -1);
             if (i >= 0) {
                 suspendHook(c);
                 c->index = i;
-                toHolding(c, c->forwardTo);
             }
         } else if (c->forwardFrom) {
-            if (c->holding.indexOf(c->item) >= 0) {
-                resumeHook(c);
-                moveItem(&c->holding, c->forwardFrom, c->item, c->index);
-            }
+            if (moveHeld(&c->holding, c->forwardFrom, c->item, c->index) >= 0) resumeHook(c);
         }
         swapSendRecords(c);
         dispatchChange(step->target, c, 2);
@@ -383,22 +371,15 @@ void CProject::redoCommand(void* arg) {
         if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
             c->applyFrom->replace(c->item, c->partner);
         } else if (c->forwardTo && c->forwardFrom) {
-            int i = c->forwardFrom->indexOf(c->item);
-            if (i >= 0) {
-                moveItem(c->forwardFrom, c->forwardTo, c->item, c->index);
-                c->index = i;
-            }
+            const int i = moveHeld(c->forwardFrom, c->forwardTo, c->item, c->index);
+            if (i >= 0) c->index = i;
         } else if (c->forwardTo) {
-            if (c->holding.indexOf(c->item) >= 0) {
-                resumeHook(c);
-                moveItem(&c->holding, c->forwardTo, c->item, c->index);
-            }
+            if (moveHeld(&c->holding, c->forwardTo, c->item, c->index) >= 0) resumeHook(c);
         } else if (c->forwardFrom) {
-            int i = c->forwardFrom->indexOf(c->item);
+            const int i = moveHeld(c->forwardFrom, &c->holding, c->item, -1);
             if (i >= 0) {
                 suspendHook(c);
                 c->index = i;
-                toHolding(c, c->forwardFrom);
             }
         }
         swapSendRecords(c);

@@ -4,13 +4,11 @@ CList::~CList() { clear(); }
 
 int CList::add(void* item) {
     CListNode* n = new CListNode{item, nullptr};
-    if (!head) {
+    if (!head)
         head = n;
-    } else {
-        CListNode* p = head;
-        while (p->next) p = p->next;
-        p->next = n;
-    }
+    else
+        tail->next = n;
+    tail = n;
     return ++count;
 }
 
@@ -21,12 +19,12 @@ void CList::addUnique(void* item) {
 void CList::addAtCursor(void* item) {
     if (!head || !cursor) {
         add(item);
-        cursor = head;
-        while (cursor->next) cursor = cursor->next;
+        cursor = tail;
         return;
     }
     CListNode* n = new CListNode{item, cursor->next};
     cursor->next = n;
+    if (tail == cursor) tail = n;
     cursor = n;
     ++count;
 }
@@ -35,12 +33,17 @@ void CList::linkAt(CListNode* n, int index) {
     if (!head || index <= 0) {
         n->next = head;
         head = n;
+        if (!tail) tail = n;
+    } else if (index >= count) {
+        n->next = nullptr;
+        tail->next = n;
+        tail = n;
     } else {
-        int stop = (index < count ? index : count) - 1;
         CListNode* p = head;
-        for (int i = 0; i < stop && p->next; ++i) p = p->next;
+        for (int i = 0; i < index - 1 && p->next; ++i) p = p->next;
         n->next = p->next;
         p->next = n;
+        if (!n->next) tail = n;
     }
     ++count;
 }
@@ -60,8 +63,8 @@ int CList::indexOf(const void* item) const {
 void* CList::getAt(int index, CListNode** node) const {
     if (node) *node = nullptr;
     if (index < 0 || index >= count) return nullptr;
-    CListNode* p = head;
-    for (int i = 0; i < index && p; ++i) p = p->next;
+    CListNode* p = index == count - 1 ? tail : head;
+    for (int i = 0; i < index && p != tail; ++i) p = p->next;
     if (!p) return nullptr;
     if (node) *node = p;
     return p->item;
@@ -76,16 +79,20 @@ void CList::clear() {
     }
     head = nullptr;
     cursor = nullptr;
+    tail = nullptr;
     count = 0;
 }
 
 int CList::removeAt(int index) {
-    CListNode* n = nullptr;
-    getAt(index, &n);
-    if (!n) return count;
-    CListNode** link = &head;
-    while (*link != n) link = &(*link)->next;
-    *link = n->next;
+    if (index < 0 || index >= count) return count;
+    CListNode* prev = nullptr;
+    CListNode* n = head;
+    for (int i = 0; i < index; ++i) {
+        prev = n;
+        n = n->next;
+    }
+    (prev ? prev->next : head) = n->next;
+    if (tail == n) tail = prev;
     if (cursor == n) cursor = nullptr;
     delete n;
     return --count;
@@ -99,16 +106,18 @@ void CList::replace(void* oldItem, void* newItem) {
         }
 }
 
-CListNode* CList::unlink(const void* item) {
-    for (CListNode** link = &head; *link; link = &(*link)->next) {
-        CListNode* n = *link;
-        if (n->item == item) {
-            *link = n->next;
-            if (cursor == n) cursor = nullptr;
-            --count;
-            n->next = nullptr;
-            return n;
-        }
+CListNode* CList::unlink(const void* item, int* index) {
+    CListNode* prev = nullptr;
+    int i = 0;
+    for (CListNode* n = head; n; prev = n, n = n->next, ++i) {
+        if (n->item != item) continue;
+        (prev ? prev->next : head) = n->next;
+        if (tail == n) tail = prev;
+        if (cursor == n) cursor = nullptr;
+        --count;
+        n->next = nullptr;
+        if (index) *index = i;
+        return n;
     }
     return nullptr;
 }
@@ -139,11 +148,10 @@ void* CList::next(CListNode*& node) const {
     return node ? node->item : nullptr;
 }
 
-void* CList::last() const { return getAt(count - 1); }
+void* CList::last() const { return tail ? tail->item : nullptr; }
 
-bool CList::moveFrom(CList& source, void* item, int index) {
-    if (source.head == head) return false;
-    CListNode* n = source.unlink(item);
+bool CList::moveFrom(CList& source, void* item, int index, int* oldIndex) {
+    CListNode* n = source.unlink(item, oldIndex);
     if (!n) return false;
     linkAt(n, index);
     return true;

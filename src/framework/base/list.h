@@ -11,7 +11,7 @@ struct CListNode {
 
 class CList {
 public:
-    CList() : count(0), head(nullptr), cursor(nullptr) {}
+    CList() : count(0), head(nullptr), cursor(nullptr), tail(nullptr) {}
     virtual ~CList();
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;
@@ -33,7 +33,10 @@ public:
     // Advances a caller-held cursor: none -> head -> ... -> none.
     void* next(CListNode*& node) const;
     void* last() const;
-    bool moveFrom(CList& source, void* item, int index);
+    // Moves the item's node from source (which may be this list) to index,
+    // without freeing or making one; false when source does not hold it.
+    // The item's index in source before the move, when asked for.
+    bool moveFrom(CList& source, void* item, int index, int* oldIndex = nullptr);
     void* itemAfter(const void* item) const;
 
     int32_t count;
@@ -41,6 +44,7 @@ public:
     CListNode* cursor;
 
 private:
-    CListNode* unlink(const void* item);
+    CListNode* tail;  // the last node: appends take constant time
+    CListNode* unlink(const void* item, int* index = nullptr);
     void linkAt(CListNode* node, int index);
 };

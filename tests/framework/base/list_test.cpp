@@ -76,8 +76,14 @@ TEST(CList, MoveFromBetweenLists) {
     CList a, b;
     EXPECT_FALSE(a.moveFrom(b, &items[0], 0));  // both empty share a null head
     fill(a, 3);
-    EXPECT_FALSE(a.moveFrom(a, &items[0], 2));
+    // Inside one list: the index counts without the item.
+    int old = -1;
+    EXPECT_TRUE(a.moveFrom(a, &items[0], 2, &old));
+    EXPECT_EQ(old, 0);
+    EXPECT_EQ(contents(a), (std::vector<void*>{&items[1], &items[2], &items[0]}));
+    EXPECT_TRUE(a.moveFrom(a, &items[0], 0));
     EXPECT_EQ(contents(a), (std::vector<void*>{&items[0], &items[1], &items[2]}));
+    EXPECT_EQ(a.last(), &items[2]);
     CList single;
     single.add(&items[4]);
     EXPECT_TRUE(b.moveFrom(single, &items[4], 0));
@@ -88,6 +94,18 @@ TEST(CList, MoveFromBetweenLists) {
     EXPECT_EQ(contents(b), (std::vector<void*>{&items[4], &items[1]}));
     EXPECT_EQ(contents(a), (std::vector<void*>{&items[0], &items[2]}));
     EXPECT_FALSE(b.moveFrom(a, &items[1], 0));
+    // The last node is kept as nodes come and go at the end.
+    EXPECT_EQ(b.last(), &items[1]);
+    EXPECT_TRUE(a.moveFrom(b, &items[1], 9));
+    EXPECT_EQ(b.last(), &items[4]);
+    EXPECT_EQ(a.last(), &items[1]);
+    a.removeAt(a.count - 1);
+    EXPECT_EQ(a.last(), &items[2]);
+    a.add(&items[5]);
+    EXPECT_EQ(contents(a), (std::vector<void*>{&items[0], &items[2], &items[5]}));
+    a.remove(&items[5]);
+    a.insert(a.count, &items[6]);
+    EXPECT_EQ(contents(a), (std::vector<void*>{&items[0], &items[2], &items[6]}));
 }
 
 TEST(CList, AddAtCursorBuildsInOrder) {
