@@ -261,7 +261,8 @@ public:
     // Returns once the device ran `count` more blocks (false after 10 s).
     bool waitBlocks(uint64_t count) {
         const uint64_t target = blocks.load() + count;
-        for (int i = 0; i < 100000 && blocks.load() < target; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (blocks.load() < target && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         return blocks.load() >= target;
     }
 
