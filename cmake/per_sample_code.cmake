@@ -45,7 +45,8 @@ set(TONAVOQ_PER_SAMPLE_CODE
 
 # Writes the object files of those sources to `output` at generate time, one
 # a line (a target's several objects on one line, separated by ';'). Every
-# target of the build that compiles one of them counts.
+# target of the build that compiles one of them counts; the target
+# per_sample_objects builds them all.
 function(tonavoq_write_per_sample_objects output)
   set(wanted)
   foreach(pattern ${TONAVOQ_PER_SAMPLE_CODE})
@@ -70,6 +71,7 @@ function(tonavoq_write_per_sample_objects output)
 
   set(lines)
   set(seen)
+  add_custom_target(per_sample_objects)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
@@ -83,6 +85,7 @@ function(tonavoq_write_per_sample_objects output)
         continue()
       endif()
       list(APPEND seen ${abs})
+      add_dependencies(per_sample_objects ${target})
       # Objects sit in <target>.dir/ under the source's path relative to
       # the target's folder (sources of other folders are not expected).
       file(RELATIVE_PATH rel ${srcdir} ${abs})
