@@ -16,6 +16,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "instruments/win/synth_panel.h"
+#include "processors/multieffect/win/multi_effect_panel.h"
 #include "processors/vst/win/vst_editor_window.h"
 
 void* appInstance = nullptr;
@@ -78,6 +79,7 @@ void appStartup() {
     registerComponentFactory();
     registerSynthEditor();
     registerVstEditor();
+    registerMultiEffectEditor();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);
