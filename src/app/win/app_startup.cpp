@@ -16,6 +16,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "instruments/win/synth_panel.h"
+#include "processors/arpeggiator/win/arp_panel.h"
 #include "processors/multieffect/win/multi_effect_panel.h"
 #include "processors/vst/win/vst_editor_window.h"
 
@@ -80,6 +81,7 @@ void appStartup() {
     registerSynthEditor();
     registerVstEditor();
     registerMultiEffectEditor();
+    registerArpeggiatorEditor();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);
