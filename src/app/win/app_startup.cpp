@@ -17,6 +17,7 @@
 #include "framework/gui/app.h"
 #include "instruments/win/synth_panel.h"
 #include "processors/arpeggiator/win/arp_panel.h"
+#include "processors/chords/win/chord_panel.h"
 #include "processors/multieffect/win/multi_effect_panel.h"
 #include "processors/vst/win/vst_editor_window.h"
 
@@ -82,6 +83,7 @@ void appStartup() {
     registerVstEditor();
     registerMultiEffectEditor();
     registerArpeggiatorEditor();
+    registerChordEditor();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);
