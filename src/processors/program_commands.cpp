@@ -1,10 +1,21 @@
 #include "program_commands.h"
 
 #include "engine/comp.h"
+#include "engine/engine_guard.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/list.h"
 #include "framework/base/safe_save.h"
+
+void setProgramIndex(CComp* comp, int index) {
+    if (!comp) return;
+    if (!comp->project) {
+        comp->currentProgramIndex = index;
+        return;
+    }
+    CEngineLock lock(comp->project->engine);
+    comp->currentProgramIndex = index;
+}
 
 bool addProgramStep(CComp* comp, CBase* program, int32_t flags) {
     if (!comp || !comp->project || !program) {
@@ -16,7 +27,7 @@ bool addProgramStep(CComp* comp, CBase* program, int32_t flags) {
     step->recordInsert(program, &comp->programs, -1);
     comp->project->commitUndoStep(step, true);
     // Set once the program is in the list, so no block sees an index past it.
-    comp->currentProgramIndex = comp->programs.count - 1;
+    setProgramIndex(comp, comp->programs.count - 1);
     return true;
 }
 
@@ -36,9 +47,9 @@ bool deleteProgramStep(CComp* comp, CBase* replacement, int32_t flags) {
         delete replacement;
     comp->project->commitUndoStep(step, true);
     if (only)
-        comp->currentProgramIndex = 0;
+        setProgramIndex(comp, 0);
     else if (comp->currentProgramIndex >= comp->programs.count)
-        comp->currentProgramIndex = comp->programs.count - 1;
+        setProgramIndex(comp, comp->programs.count - 1);
     return true;
 }
 
@@ -56,7 +67,7 @@ int appendProgramsStep(CComp* comp, CList* from, const char* label, int32_t flag
         ++moved;
     }
     comp->project->commitUndoStep(step, true);
-    comp->currentProgramIndex = selectFirst ? before : comp->programs.count - 1;
+    setProgramIndex(comp, selectFirst ? before : comp->programs.count - 1);
     return moved;
 }
 

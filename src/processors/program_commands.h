@@ -27,6 +27,10 @@ bool deleteProgramStep(CComp* comp, CBase* replacement, int32_t flags);
 int appendProgramsStep(CComp* comp, CList* from, const char* label, int32_t flags, bool selectFirst,
                        int maxPrograms);
 
+// Writes the component's current program index while no block runs (the
+// audio thread reads it at every block).
+void setProgramIndex(CComp* comp, int index);
+
 // The most programs one preset or chord-set file gives.
 constexpr int kMaxFilePrograms = 128;
 

@@ -36,7 +36,7 @@ int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths, const char
     }
     const int added = appendProgramsStep(arp, &source.programs, label, kFlagsPrograms, false, kMaxFilePrograms);
     if (added == 0) {
-        arp->currentProgramIndex = arp->programs.count - 1;
+        setProgramIndex(arp, arp->programs.count - 1);
         arp->raiseChange(kFlagsPrograms);
     }
     return added;

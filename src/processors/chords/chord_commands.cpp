@@ -188,9 +188,14 @@ int loadChordSet(CChord* chord, const CStr& path) {
     CMemStream m;
     if (!m.loadFromFile(path)) return -1;
     m.seek(0, 0);
+    return loadChordSetFrom(chord, &m, m.size);
+}
+
+int loadChordSetFrom(CChord* chord, CStream* stream, int size) {
+    if (!chord || !chord->project || !stream) return -1;
     // Read into a component of its own: the live list changes in the step.
     CChord source(chord->project);
-    source.load(&m, m.size);
+    source.load(stream, size);
     return appendProgramsStep(chord, &source.programs, "Open", kFlags, true, kMaxFilePrograms);
 }
 

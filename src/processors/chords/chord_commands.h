@@ -10,6 +10,7 @@
 
 class CChord;
 class CChordPad;
+class CStream;
 
 // The program menu's "Add" (an empty "program", made current) and "Delete"
 // (an only program is replaced by an empty one).
@@ -48,6 +49,8 @@ bool chordKeyRect(int note, int* x, int* width, bool* black);
 // appended in one undo step "Open" and the first of them becomes current.
 // Returns the number added, -1 when the file cannot be read.
 int loadChordSet(CChord* chord, const CStr& path);
+// The same for a set's bytes from position 0 of a stream (size bytes).
+int loadChordSetFrom(CChord* chord, CStream* stream, int size);
 // The current program as a chord set: 0 written, 1 failed, 2 the target is
 // write-protected, -1 no current program.
 int saveChordSet(CChord* chord, const CStr& path);

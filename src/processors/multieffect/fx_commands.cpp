@@ -82,7 +82,7 @@ int openFxPreset(CMultiEffect* rack, const CStr& path) {
     const int added = appendProgramsStep(rack, &source.programs, "Open", kFlagsPrograms, false, kMaxFilePrograms);
     if (added == 0) {
         // Nothing read: the last existing program becomes current.
-        rack->currentProgramIndex = rack->programs.count - 1;
+        setProgramIndex(rack, rack->programs.count - 1);
         rack->raiseChange(kFlagsPrograms);
     }
     return added;

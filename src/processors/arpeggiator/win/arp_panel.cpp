@@ -17,6 +17,7 @@
 #include "processors/arpeggiator/arp_commands.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/win/power_button.h"
+#include "processors/program_commands.h"
 #include "processors/win/processor_menus.h"
 
 namespace {
@@ -267,7 +268,7 @@ void CArpPanel::programText(CControl*, CStr* text, int index) {
 }
 
 void CArpPanel::selectProgram(CControl*) {
-    arp->currentProgramIndex = programChooser->selected;
+    setProgramIndex(arp, programChooser->selected);
     arp->raiseChange(changeProgram);
 }
 
@@ -351,7 +352,7 @@ void CArpPanel::formatController(CControl*, CStr* text, int value) {
 void CArpPanel::idle() {
     if (arp->changeFlags.load() & changeProgram) {
         arp->changeFlags.fetch_and(~changeProgram);
-        if (arp->currentProgramIndex >= arp->programs.count) arp->currentProgramIndex = arp->programs.count - 1;
+        if (arp->currentProgramIndex >= arp->programs.count) setProgramIndex(arp, arp->programs.count - 1);
         programCount(programChooser);
         programChooser->repaint();
         build();

@@ -20,6 +20,7 @@
 #include "processors/chords/chord_commands.h"
 #include "processors/chords/chord_pad.h"
 #include "processors/win/power_button.h"
+#include "processors/program_commands.h"
 #include "processors/win/processor_menus.h"
 
 namespace {
@@ -316,7 +317,7 @@ void CChordPanel::programText(CControl*, CStr* text, int index) {
 }
 
 void CChordPanel::selectProgram(CControl*) {
-    chord->currentProgramIndex = programChooser->selected;
+    setProgramIndex(chord, programChooser->selected);
     chord->raiseChange(changeProgram);
 }
 
@@ -478,7 +479,7 @@ void CChordPanel::idle() {
     const int32_t flags = chord->changeFlags.load();
     if (flags & changeProgram) {
         chord->changeFlags.fetch_and(~(changeProgram | changeRepaint));
-        if (chord->currentProgramIndex >= chord->programs.count) chord->currentProgramIndex = chord->programs.count - 1;
+        if (chord->currentProgramIndex >= chord->programs.count) setProgramIndex(chord, chord->programs.count - 1);
         programCount(programChooser);
         programChooser->repaint();
         build();

@@ -15,6 +15,7 @@
 #include "processors/multieffect/fx_commands.h"
 #include "processors/multieffect/fx_program.h"
 #include "processors/multieffect/multi_effect.h"
+#include "processors/program_commands.h"
 #include "processors/win/processor_menus.h"
 
 namespace {
@@ -127,7 +128,7 @@ void CMultiEffectPanel::programCount(CControl*) {
 void CMultiEffectPanel::programText(CControl*, CStr* text, int index) { *text = rack->programName(index); }
 
 void CMultiEffectPanel::selectProgram(CControl*) {
-    rack->currentProgramIndex = programSelector->selected;
+    setProgramIndex(rack, programSelector->selected);
     rack->raiseChange(changeProgram);
 }
 
@@ -248,7 +249,7 @@ void CMultiEffectPanel::idle() {
     }
     if (flags & changeProgram) {
         rack->changeFlags.fetch_and(~changeProgram);
-        if (rack->currentProgramIndex >= rack->programs.count) rack->currentProgramIndex = rack->programs.count - 1;
+        if (rack->currentProgramIndex >= rack->programs.count) setProgramIndex(rack, rack->programs.count - 1);
         if (visible) {
             programCount(programSelector);
             programSelector->repaint();
