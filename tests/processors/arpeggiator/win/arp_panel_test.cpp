@@ -17,6 +17,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/arpeggiator/win/arp_panel.h"
 #include "processors/win/power_button.h"
+#include "test_support.h"
 
 using namespace proctest;
 
@@ -171,6 +172,28 @@ TEST_F(ArpWindow, TheProgramMenuAddsAndDeletesAndTheChooserFollows) {
     EXPECT_EQ(arp->programs.count, 2);
     EXPECT_EQ(w->programChooser->selected, 1);
     EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "program");
+}
+
+// ".qva" files dropped on the window come in one undo step "Drop"; other
+// files are left alone.
+TEST_F(ArpWindow, DroppedPresetsAppendInOneStep) {
+    CArpPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::string folder = testTempDir();
+    arp->currentArpProgram()->setName("Dropped");
+    ASSERT_TRUE(arp->savePreset(CStr((folder + "d.qva").c_str())));
+    ASSERT_TRUE(arp->savePreset(CStr((folder + "e.QVA").c_str())));
+    ASSERT_TRUE(arp->savePreset(CStr((folder + "f.txt").c_str())));
+    dropFiles(w, {folder + "d.qva", folder + "e.QVA", folder + "f.txt"}, 100, 100);
+    pumpPending();
+    idle();
+    EXPECT_EQ(arp->programs.count, 3);
+    EXPECT_EQ(arp->currentProgramIndex, 2);
+    EXPECT_EQ(std::string(project->undoName().text()), "Drop");
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "Dropped");
+    project->undo();
+    idle();
+    EXPECT_EQ(arp->programs.count, 1);
 }
 
 // The object bar's strip and section, in a window of their own.

@@ -211,6 +211,56 @@ TEST_F(ChordWindow, AChordSetOpensThroughTheProgramMenu) {
     idle();
     EXPECT_EQ(chord->programs.count, 1);
     EXPECT_EQ(w->programChooser->selected, 0);
+    // Dropped sets come the same way; other files are left alone.
+    dropFiles(w, {folder + "three.qvh", folder + "three.qve"}, 100, 30);
+    pumpPending();
+    idle();
+    EXPECT_EQ(chord->programs.count, 2);
+    EXPECT_EQ(chord->currentProgramIndex, 1);
+}
+
+TEST_F(ChordWindow, PadClicksPlayAndThePadMenuCopiesPastesAndMovesTheRoot) {
+    CChordPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    chord->power = 1;
+    click(w, w->pads[1], 30, 30);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"on 37", "off 37"}));
+    EXPECT_EQ(chord->selectedPadIndex, 1);
+    idle();
+    EXPECT_EQ(std::string(w->triggerLabel->caption.text()), "Trigger: C#1");
+
+    // The pad's light follows its chord's level, which the component's idle
+    // lowers by 0.15 before the window paints.
+    CChordPad* pad1 = chord->currentChordProgram()->chordAt(1);
+    pad1->level.store(1.0f);
+    idle();
+    std::unique_ptr<CBitmap> shot(captureWindow(w));
+    const CPoint lightAt = w->controlOrigin(w->pads[1]);
+    EXPECT_EQ(pixelAt(*shot, lightAt.x + 5, lightAt.y + 5), mixColor(rgbColor(30, 34, 30), rgbColor(120, 255, 120), 0.85f));
+
+    auto rightMenu = [&](int pad, const char* item) {
+        bool picked = false;
+        auto pick = pickWhenShown(&app, item, &picked);
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = w->controlOrigin(w->pads[pad]);
+        sendMouse(w, WM_RBUTTONDOWN, o.x + 30, o.y + 30, MK_RBUTTON);
+        sendMouse(w, WM_RBUTTONUP, o.x + 30, o.y + 30);
+        idle();
+        return picked;
+    };
+    // The root entries read root, blank, suffix: "E " moves C major to E.
+    ASSERT_TRUE(rightMenu(0, "E "));
+    EXPECT_EQ(std::string(chord->currentChordProgram()->chordAt(0)->chordName.text()), "E");
+    EXPECT_EQ(chord->currentChordProgram()->chordAt(0)->notes[0], 64);
+    ASSERT_TRUE(rightMenu(1, "Copy"));
+    ASSERT_NE(chord->clipboard, nullptr);
+    // Paste onto pad 6 of three chords: chords up to it come with it.
+    ASSERT_TRUE(rightMenu(6, "Paste"));
+    ASSERT_EQ(program0Chords(), 7);
+    EXPECT_EQ(std::string(chord->currentChordProgram()->chordAt(6)->chordName.text()), "Dm");
+    ASSERT_TRUE(rightMenu(6, "Clear"));
+    EXPECT_EQ(chord->currentChordProgram()->chordAt(6)->notes.count, 0);
+    saveScreenshot(w, "chord_window_menus");
 }
 
 }  // namespace

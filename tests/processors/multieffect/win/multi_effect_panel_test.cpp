@@ -18,6 +18,8 @@
 #include "processors/multieffect/fx_program.h"
 #include "processors/multieffect/multi_effect.h"
 #include "processors/multieffect/win/multi_effect_panel.h"
+#include "framework/base/file_system.h"
+#include "test_support.h"
 
 using namespace proctest;
 
@@ -166,6 +168,35 @@ TEST_F(RackWindow, TheMeterShowsTheOutputChannelsLevels) {
     shot.reset(captureWindow(w));
     EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + 0), meterLitColour());
     EXPECT_EQ(pixelAt(*shot, o.x + 9, o.y + 0), meterUnlitColour());
+}
+
+// "Save as..." writes the current program through the save window; "Open..."
+// appends it again and selects it.
+TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::string folder = testTempDir();
+    project->presetFolder = CStr(folder.c_str());
+    auto runMenu = [&](const char* item, const char* file) {
+        bool picked = false, typed = false;
+        auto pick = pickWhenShown(&app, item, &picked);
+        auto type = typeFileWhenShown(&app, file, &picked, &typed);
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = w->controlOrigin(w->programSelector);
+        clickAt(w, o.x + 6, o.y + 9);
+        idle();
+        EXPECT_TRUE(picked) << item;
+        EXPECT_TRUE(typed) << item;
+        EXPECT_FALSE(watchdog.fired);
+    };
+    runMenu("Save as...", "echo.qve");
+    EXPECT_TRUE(fileExists(CStr((folder + "echo.qve").c_str())));
+    EXPECT_FALSE(fileExists(CStr((folder + "temp_file_name.qv").c_str())));
+    runMenu("Open...", "echo.qve");
+    ASSERT_EQ(rack->programs.count, 2);
+    EXPECT_EQ(rack->currentProgramIndex, 1);
+    EXPECT_EQ(std::string(w->programSelector->selectedText().text()), "Delay");
+    EXPECT_EQ(strips(w).size(), 1u);
 }
 
 }  // namespace
