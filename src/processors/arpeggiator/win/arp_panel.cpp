@@ -44,24 +44,14 @@ enum {
 
 int percent(float v) { return static_cast<int>(std::floor(static_cast<double>(v) * 100.0 + 0.5)); }
 
-void openArpEditor(CArpeggiator* arp, int show) {
-    if (!arp->editor) {
-        CWindow* parent = arp->editorParent;
-        if (!parent && arp->project) parent = arp->project->mainWindow;
-        CApp* app = parent ? parent->app : nullptr;
-        if (!app) return;
-        arp->editorRect.width = 288;
-        arp->editorRect.height = 240;
-        arp->editor = new CArpPanel(arp, app, parent, windowCaption);
-    }
-    if (!show) return;
-    if (arp->editor->isShown()) {
-        arp->editor->close();
-    } else {
-        arp->editor->show(true);
-        arp->CComp::openEditor(show);
-    }
+CCompPanel* makeArpPanel(CComp* comp, CApp* app, CWindow* parent) {
+    // The window's size whenever it is made.
+    comp->editorRect.width = 288;
+    comp->editorRect.height = 240;
+    return new CArpPanel(static_cast<CArpeggiator*>(comp), app, parent, windowCaption);
 }
+
+void openArpEditor(CArpeggiator* arp, int show) { toggleComponentWindow(arp, show, makeArpPanel); }
 
 CLabel* addLabel(CPanel* panel, int x, int y, int width, const char* text) {
     CLabel* l = new CLabel(panel->window);
@@ -122,7 +112,7 @@ void CArpVelocityEditor::mouseMove(int x, int y, int buttons) {
 void CArpVelocityEditor::mouseUp(int, int, int) { dragging = false; }
 
 CArpPanel::CArpPanel(CArpeggiator* a, CApp* app, CWindow* parent, int32_t flags)
-    : CCompPanel(a, app, parent, flags, a->getName(), 200, 200, 256, 64), arp(a) {
+    : CProcessorPanel(a, app, parent, flags, 200, 200, 256, 64), arp(a) {
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, toolbarHeight);
     powerButton = new CPowerButton(this, arp);
@@ -131,14 +121,7 @@ CArpPanel::CArpPanel(CArpeggiator* a, CApp* app, CWindow* parent, int32_t flags)
     powerButton->name = "Power";
     powerButton->onChange = new CDelegate(this, &CArpPanel::powerClick);
     bar->addChild(powerButton);
-    programChooser = newSpinChooser(this, 22, 160);
-    programChooser->name = "Program";
-    programChooser->onCount = new CDelegate(this, &CArpPanel::programCount);
-    programChooser->onItemText = new CItemTextDelegate(this, &CArpPanel::programText);
-    programChooser->onChange = new CDelegate(this, &CArpPanel::selectProgram);
-    programChooser->onMenuButton = new CDelegate(this, &CArpPanel::programMenu);
-    programCount(programChooser);
-    bar->addChild(programChooser);
+    addProgramChooser(bar, 22);
     holdButton = new CSwitchButton(this, "Hold", &arp->latch);
     holdButton->setBounds(programChooser->x + programChooser->width + 10, 2, 48, 18);
     holdButton->name = "Hold";
@@ -238,10 +221,6 @@ void CArpPanel::build() {
     repaint();
 }
 
-void CArpPanel::paintNow(CControl* control) {
-    if (app && control && hwnd && visible) app->paintControlNow(this, control);
-}
-
 void CArpPanel::powerClick(CControl*) {
     // Switched on by the sequencer at its next block, so notes already
     // held join the figure.
@@ -255,21 +234,6 @@ void CArpPanel::powerClick(CControl*) {
 void CArpPanel::holdClick(CControl*) {
     arp->setLatch(arp->latch ? 0 : 1);
     holdButton->repaint();
-}
-
-void CArpPanel::programCount(CControl*) {
-    programChooser->virtualCount = arp->programs.count;
-    programChooser->selected = arp->currentProgramIndex;
-}
-
-void CArpPanel::programText(CControl*, CStr* text, int index) {
-    CBase* p = static_cast<CBase*>(arp->programs.getAt(index));
-    *text = p ? p->getName() : CStr();
-}
-
-void CArpPanel::selectProgram(CControl*) {
-    setProgramIndex(arp, programChooser->selected);
-    arp->raiseChange(changeProgram);
 }
 
 void CArpPanel::programMenu(CControl*) {
@@ -352,22 +316,19 @@ void CArpPanel::formatController(CControl*, CStr* text, int value) {
 void CArpPanel::idle() {
     if (arp->changeFlags.load() & changeProgram) {
         arp->changeFlags.fetch_and(~changeProgram);
-        if (arp->currentProgramIndex >= arp->programs.count) setProgramIndex(arp, arp->programs.count - 1);
-        programCount(programChooser);
-        programChooser->repaint();
+        followProgram();
         build();
     }
     if (powerButton->pollChanged()) paintNow(powerButton);
     // Gate and swing follow their controllers from the audio thread.
+    auto follow = [this](CValueBox* box, float value) {
+        if (!box || box->value == percent(value)) return;
+        box->value = clampInt(percent(value), box->minValue, box->maxValue);
+        paintNow(box);
+    };
     if (CArpProgram* p = arp->currentArpProgram()) {
-        if (gateBox && gateBox->value != percent(p->gate)) {
-            gateBox->value = clampInt(percent(p->gate), gateBox->minValue, gateBox->maxValue);
-            paintNow(gateBox);
-        }
-        if (swingBox && swingBox->value != percent(p->swing)) {
-            swingBox->value = clampInt(percent(p->swing), swingBox->minValue, swingBox->maxValue);
-            paintNow(swingBox);
-        }
+        follow(gateBox, p->gate);
+        follow(swingBox, p->swing);
     }
     if (arp->powerChanged.exchange(0)) repaint();
 }

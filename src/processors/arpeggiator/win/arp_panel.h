@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/comp_panel.h"
+#include "processors/win/processor_panel.h"
 #include "framework/gui/control.h"
 
 class CArpeggiator;
@@ -30,34 +30,28 @@ public:
     bool dragging = false;
 };
 
-class CArpPanel : public CCompPanel {
+class CArpPanel : public CProcessorPanel {
 public:
     CArpPanel(CArpeggiator* arp, CApp* app, CWindow* parent, int32_t flags);
     ~CArpPanel() override;
 
     void idle() override;
     bool runCommand(CKeyCommand* command) override { return false; }
-    CStr getTitle() override { return name; }
+    void programMenu(CControl* sender) override;
     // (Re)creates the body's rows from the current program.
     void build();
 
     void powerClick(CControl* sender);
     void holdClick(CControl* sender);
-    void programCount(CControl* sender);
-    void programText(CControl* sender, CStr* text, int index);
-    void selectProgram(CControl* sender);
-    void programMenu(CControl* sender);
     void dropped(CControl* sender, int x, int y, int buttons);
     void modeChosen(CControl* sender);
     void tripletClick(CControl* sender);
     void stepChosen(CControl* sender);
     void valueChanged(CControl* sender);
     void formatController(CControl* sender, CStr* text, int value);
-    void paintNow(CControl* control);
 
     CArpeggiator* arp;
     CPowerButton* powerButton = nullptr;
-    CComboBox* programChooser = nullptr;
     CSwitchButton* holdButton = nullptr;
     CComboBox* modeChooser = nullptr;
     CSwitchButton* tripletButton = nullptr;

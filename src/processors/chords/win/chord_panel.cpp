@@ -48,23 +48,12 @@ int padOfKey(int key) {
     return -1;
 }
 
-void openChordEditor(CChord* chord, int show) {
-    if (!chord->editor) {
-        CWindow* parent = chord->editorParent;
-        if (!parent && chord->project) parent = chord->project->mainWindow;
-        CApp* app = parent ? parent->app : nullptr;
-        if (!app) return;
-        chord->editorRect.width = 590;
-        chord->editor = new CChordPanel(chord, app, parent, windowCaption);
-    }
-    if (!show) return;
-    if (chord->editor->isShown()) {
-        chord->editor->close();
-    } else {
-        chord->editor->show(true);
-        chord->CComp::openEditor(show);
-    }
+CCompPanel* makeChordPanel(CComp* comp, CApp* app, CWindow* parent) {
+    comp->editorRect.width = 590;
+    return new CChordPanel(static_cast<CChord*>(comp), app, parent, windowCaption);
 }
+
+void openChordEditor(CChord* chord, int show) { toggleComponentWindow(chord, show, makeChordPanel); }
 
 }  // namespace
 
@@ -178,7 +167,7 @@ void CTransposeButton::paint(CCanvas* canvas, CRect r) {
 }
 
 CChordPanel::CChordPanel(CChord* c, CApp* app, CWindow* parent, int32_t flags)
-    : CCompPanel(c, app, parent, flags, c->getName(), 200, 200, 256, 64), chord(c), padLights(new CList) {
+    : CProcessorPanel(c, app, parent, flags, 200, 200, 256, 64), chord(c), padLights(new CList) {
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, toolbarHeight);
     powerButton = new CPowerButton(this, chord);
@@ -187,14 +176,7 @@ CChordPanel::CChordPanel(CChord* c, CApp* app, CWindow* parent, int32_t flags)
     powerButton->name = "Power";
     powerButton->onChange = new CDelegate(this, &CChordPanel::powerClick);
     bar->addChild(powerButton);
-    programChooser = newSpinChooser(this, 22, 160);
-    programChooser->name = "Program";
-    programChooser->onCount = new CDelegate(this, &CChordPanel::programCount);
-    programChooser->onItemText = new CItemTextDelegate(this, &CChordPanel::programText);
-    programChooser->onChange = new CDelegate(this, &CChordPanel::selectProgram);
-    programChooser->onMenuButton = new CDelegate(this, &CChordPanel::programMenu);
-    programCount(programChooser);
-    bar->addChild(programChooser);
+    addProgramChooser(bar, 22);
     keyMapButton = new CSwitchButton(this, "ASDF", &chord->keyMap);
     keyMapButton->setBounds(programChooser->x + programChooser->width + 4, 2, 48, 18);
     keyMapButton->hint = "Trigger with A, S, D, F, G, H, J, K";
@@ -285,10 +267,6 @@ void CChordPanel::build() {
     repaint();
 }
 
-void CChordPanel::paintNow(CControl* control) {
-    if (app && control && hwnd && visible) app->paintControlNow(this, control);
-}
-
 void CChordPanel::powerClick(CControl*) {
     chord->setPower(chord->power ? 0 : 1);
     powerButton->repaint();
@@ -303,21 +281,6 @@ void CChordPanel::keyMapClick(CControl*) {
 
 void CChordPanel::editClick(CControl*) {
     chord->editMode = chord->editMode ? 0 : 1;
-    chord->raiseChange(changeProgram);
-}
-
-void CChordPanel::programCount(CControl*) {
-    programChooser->virtualCount = chord->programs.count;
-    programChooser->selected = chord->currentProgramIndex;
-}
-
-void CChordPanel::programText(CControl*, CStr* text, int index) {
-    CBase* p = static_cast<CBase*>(chord->programs.getAt(index));
-    *text = p ? p->getName() : CStr();
-}
-
-void CChordPanel::selectProgram(CControl*) {
-    setProgramIndex(chord, programChooser->selected);
     chord->raiseChange(changeProgram);
 }
 
@@ -479,9 +442,7 @@ void CChordPanel::idle() {
     const int32_t flags = chord->changeFlags.load();
     if (flags & changeProgram) {
         chord->changeFlags.fetch_and(~(changeProgram | changeRepaint));
-        if (chord->currentProgramIndex >= chord->programs.count) setProgramIndex(chord, chord->programs.count - 1);
-        programCount(programChooser);
-        programChooser->repaint();
+        followProgram();
         build();
     } else if (flags & changeRepaint) {
         chord->changeFlags.fetch_and(~changeRepaint);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/comp_panel.h"
+#include "processors/win/processor_panel.h"
 #include "framework/gui/button.h"
 
 class CChord;
@@ -58,7 +58,7 @@ public:
     int32_t step;
 };
 
-class CChordPanel : public CCompPanel {
+class CChordPanel : public CProcessorPanel {
 public:
     CChordPanel(CChord* chord, CApp* app, CWindow* parent, int32_t flags);
     ~CChordPanel() override;
@@ -67,7 +67,7 @@ public:
     void deleteChildren() override;
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
-    CStr getTitle() override { return name; }
+    void programMenu(CControl* sender) override;
     bool keyDown(int key, int modifiers) override;
     bool keyUp(int key, int modifiers) override;
 
@@ -82,21 +82,15 @@ public:
     void powerClick(CControl* sender);
     void keyMapClick(CControl* sender);
     void editClick(CControl* sender);
-    void programCount(CControl* sender);
-    void programText(CControl* sender, CStr* text, int index);
-    void selectProgram(CControl* sender);
-    void programMenu(CControl* sender);
     void transposeClick(CControl* sender);
     void scrolled(CControl* sender);
     void dropped(CControl* sender, int x, int y, int buttons);
-    void paintNow(CControl* control);
 
     CChord* chord;
     uint8_t heldKeys[10] = {};
     int32_t playedPad = -1;  // the pad held with p
     CList* padLights;        // of CPadLight, not owned (children of the client)
     CPowerButton* powerButton = nullptr;
-    CComboBox* programChooser = nullptr;
     CSwitchButton* keyMapButton = nullptr;
     CSwitchButton* editButton = nullptr;
     CChordPadControl* pads[8] = {};

@@ -29,22 +29,11 @@ constexpr int kEmptyHeight = 40;
 constexpr int kCaptionGap = 3;  // the toolkit's gap under the caption
 enum { effectMoveUp = 1, effectDelete = 2 };
 
-void openRackEditor(CMultiEffect* rack, int show) {
-    if (!rack->editor) {
-        CWindow* parent = rack->editorParent;
-        if (!parent && rack->project) parent = rack->project->mainWindow;
-        CApp* app = parent ? parent->app : nullptr;
-        if (!app) return;
-        rack->editor = new CMultiEffectPanel(rack, app, parent, windowCaption);
-    }
-    if (!show) return;
-    if (rack->editor->isShown()) {
-        rack->editor->close();
-    } else {
-        rack->editor->show(true);
-        rack->CComp::openEditor(show);
-    }
+CCompPanel* makeRackPanel(CComp* comp, CApp* app, CWindow* parent) {
+    return new CMultiEffectPanel(static_cast<CMultiEffect*>(comp), app, parent, windowCaption);
 }
+
+void openRackEditor(CMultiEffect* rack, int show) { toggleComponentWindow(rack, show, makeRackPanel); }
 
 }  // namespace
 
@@ -58,8 +47,8 @@ int rackWindowHeight(CWindow* w, int content) {
 }
 
 CMultiEffectPanel::CMultiEffectPanel(CMultiEffect* r, CApp* app, CWindow* parent, int32_t flags)
-    : CCompPanel(r, app, parent, flags, r->getName(), r->editorRect.x > 0 ? r->editorRect.x : 200,
-                 r->editorRect.y > 0 ? r->editorRect.y : 200, 288, 64),
+    : CProcessorPanel(r, app, parent, flags, r->editorRect.x > 0 ? r->editorRect.x : 200,
+                      r->editorRect.y > 0 ? r->editorRect.y : 200, 288, 64),
       rack(r) {
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, toolbarHeight);
@@ -68,17 +57,10 @@ CMultiEffectPanel::CMultiEffectPanel(CMultiEffect* r, CApp* app, CWindow* parent
     meterControl->onPaint = new CPaintDelegate(this, &CMultiEffectPanel::paintMeter);
     bar->addChild(meterControl);
 
-    programSelector = newSpinChooser(this, meterControl->x + meterControl->width + 6, 160);
-    programSelector->name = "Program";
-    programSelector->onCount = new CDelegate(this, &CMultiEffectPanel::programCount);
-    programSelector->onItemText = new CItemTextDelegate(this, &CMultiEffectPanel::programText);
-    programSelector->onChange = new CDelegate(this, &CMultiEffectPanel::selectProgram);
-    programSelector->onMenuButton = new CDelegate(this, &CMultiEffectPanel::programMenu);
-    programCount(programSelector);
-    bar->addChild(programSelector);
+    addProgramChooser(bar, meterControl->x + meterControl->width + 6);
 
     fxButton = new CButton(this);
-    fxButton->setBounds(programSelector->x + programSelector->width + 14, 2, 32, 18);
+    fxButton->setBounds(programChooser->x + programChooser->width + 14, 2, 32, 18);
     fxButton->caption = "FX";
     fxButton->name = "FX";
     fxButton->hint = "Add effect";
@@ -108,29 +90,13 @@ CMultiEffectPanel::CMultiEffectPanel(CMultiEffect* r, CApp* app, CWindow* parent
 
 CMultiEffectPanel::~CMultiEffectPanel() {}
 
-CStr CMultiEffectPanel::getTitle() { return name; }
-
 void CMultiEffectPanel::paintMeter(CControl*, CCanvas* canvas, CRect r) {
     CChannel* c = rack->firstOutputChannel();
     if (!c) return;
     meter.paint(canvas, r.left, r.top, r.right, r.bottom, c->peakL, c->peakR, c->holdL, c->holdR);
 }
 
-void CMultiEffectPanel::drawMeterNow() {
-    if (app && hwnd && visible && meterControl) app->paintControlNow(this, meterControl);
-}
-
-void CMultiEffectPanel::programCount(CControl*) {
-    programSelector->virtualCount = rack->programs.count;
-    programSelector->selected = rack->currentProgramIndex;
-}
-
-void CMultiEffectPanel::programText(CControl*, CStr* text, int index) { *text = rack->programName(index); }
-
-void CMultiEffectPanel::selectProgram(CControl*) {
-    setProgramIndex(rack, programSelector->selected);
-    rack->raiseChange(changeProgram);
-}
+void CMultiEffectPanel::drawMeterNow() { paintNow(meterControl); }
 
 void CMultiEffectPanel::paintFxButton(CControl* sender, CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookButton, 0);
@@ -163,7 +129,7 @@ void CMultiEffectPanel::effectMouseDown(CControl* sender, int x, int y, int butt
     if (chosen == effectDelete) deleteEffect(rack, effect);
 }
 
-void CMultiEffectPanel::programMenu(CControl*) { runProgramCommand(programMenuChoice(this, programSelector)); }
+void CMultiEffectPanel::programMenu(CControl*) { runProgramCommand(programMenuChoice(this, programChooser)); }
 
 void CMultiEffectPanel::runProgramCommand(int command) {
     switch (command) {
@@ -249,11 +215,7 @@ void CMultiEffectPanel::idle() {
     }
     if (flags & changeProgram) {
         rack->changeFlags.fetch_and(~changeProgram);
-        if (rack->currentProgramIndex >= rack->programs.count) setProgramIndex(rack, rack->programs.count - 1);
-        if (visible) {
-            programCount(programSelector);
-            programSelector->repaint();
-        }
+        followProgram();
         rebuild = true;
     }
     if (rebuild) buildEffectList();

@@ -7,22 +7,22 @@
 
 #include <cstdint>
 
-#include "engine/comp_panel.h"
 #include "engine/level_meter.h"
 #include "framework/gui/button.h"
+#include "processors/win/processor_panel.h"
 
 class CComboBox;
 class CDivider;
 class CEffectListPanel;
 class CMultiEffect;
 
-class CMultiEffectPanel : public CCompPanel {
+class CMultiEffectPanel : public CProcessorPanel {
 public:
     CMultiEffectPanel(CMultiEffect* rack, CApp* app, CWindow* parent, int32_t flags);
     ~CMultiEffectPanel() override;
 
     void idle() override;
-    CStr getTitle() override;
+    void programMenu(CControl* sender) override;
     // Rebuilds the strips of the current program and fits the window's
     // height to them.
     void buildEffectList();
@@ -30,10 +30,6 @@ public:
     void drawMeterNow();
 
     void paintMeter(CControl* sender, CCanvas* canvas, CRect r);
-    void programCount(CControl* sender);
-    void programText(CControl* sender, CStr* text, int index);
-    void selectProgram(CControl* sender);
-    void programMenu(CControl* sender);
     void paintFxButton(CControl* sender, CCanvas* canvas, CRect r);
     void addMenu(CControl* sender);
     void effectMouseDown(CControl* sender, int x, int y, int buttons);
@@ -45,7 +41,6 @@ public:
     CMultiEffect* rack;
     CLevelMeter meter;
     CControl* meterControl = nullptr;
-    CComboBox* programSelector = nullptr;
     CButton* fxButton = nullptr;
     CDivider* divider = nullptr;
     CEffectListPanel* effectList = nullptr;

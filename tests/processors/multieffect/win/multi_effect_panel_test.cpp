@@ -92,7 +92,7 @@ TEST_F(RackWindow, TheStripsFollowTheChainAndTheWindowFitsThem) {
     EXPECT_EQ(rackWindowHeight(w, 0), toolbarHeight + captionHeight + 3 + 2 * frameWidth + 3);
 
     // "Add" from the program menu: an empty program, "Empty" at toolbar + 40.
-    ASSERT_TRUE(menuAt(w, w->programSelector, 6, 9, "Add"));
+    ASSERT_TRUE(menuAt(w, w->programChooser, 6, 9, "Add"));
     EXPECT_EQ(rack->programs.count, 2);
     EXPECT_EQ(rack->currentProgramIndex, 1);
     EXPECT_TRUE(strips(w).empty());
@@ -103,7 +103,7 @@ TEST_F(RackWindow, TheStripsFollowTheChainAndTheWindowFitsThem) {
     EXPECT_EQ(labels[0]->x, 8);
     EXPECT_EQ(labels[0]->y, 8);
     EXPECT_EQ(w->getSize().y, rackWindowHeight(w, 0) + 40);
-    EXPECT_EQ(std::string(w->programSelector->selectedText().text()), "effect");
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "effect");
 
     // "FX", "Add Reverb": one strip, switched off; the window grows by 68.
     const int empty = w->getSize().y;
@@ -140,9 +140,9 @@ TEST_F(RackWindow, TheEffectMenuMovesTheFirstEffectToTheEndAndDeletes) {
     EXPECT_EQ(p->effectCount(), 2);
     EXPECT_EQ(strips(w).size(), 2u);
     // The program menu's "Delete" of the only program leaves "effect".
-    ASSERT_TRUE(menuAt(w, w->programSelector, 6, 9, "Delete"));
+    ASSERT_TRUE(menuAt(w, w->programChooser, 6, 9, "Delete"));
     EXPECT_EQ(rack->programs.count, 1);
-    EXPECT_EQ(std::string(w->programSelector->selectedText().text()), "effect");
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "effect");
     saveScreenshot(w, "multi_effect_window_moved");
 }
 
@@ -182,7 +182,7 @@ TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
         auto pick = pickWhenShown(&app, item, &picked);
         auto type = typeFileWhenShown(&app, file, &picked, &typed);
         CLoopWatchdog watchdog(&app, 8000);
-        const CPoint o = w->controlOrigin(w->programSelector);
+        const CPoint o = w->controlOrigin(w->programChooser);
         clickAt(w, o.x + 6, o.y + 9);
         idle();
         EXPECT_TRUE(picked) << item;
@@ -195,7 +195,7 @@ TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
     runMenu("Open...", "echo.qve");
     ASSERT_EQ(rack->programs.count, 2);
     EXPECT_EQ(rack->currentProgramIndex, 1);
-    EXPECT_EQ(std::string(w->programSelector->selectedText().text()), "Delay");
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "Delay");
     EXPECT_EQ(strips(w).size(), 1u);
 }
 
