@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "engine/channel.h"
 #include "engine/project.h"
@@ -108,6 +109,8 @@ int main() {
     std::atomic<bool> stop{false};
     CStamp stamp;
     std::thread audio([&] {
+        // As a sound card's thread runs.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         Clock::time_point next = Clock::now();
         while (!stop.load()) {
             next += std::chrono::microseconds(static_cast<int>(periodMs * 1000.0));
@@ -115,8 +118,8 @@ int main() {
             chord->drainPads(&stamp);
         }
     });
-    const int presses = 60;
-    double worst = 0, sum = 0;
+    const int presses = 200;
+    std::vector<double> times;
     const LPARAM down = 1 | (MapVirtualKeyA('A', 0) << 16);
     const LPARAM up = down | (1u << 30) | (1u << 31);
     for (int i = 0; i < presses; ++i) {
@@ -124,16 +127,22 @@ int main() {
         const Clock::time_point t0 = Clock::now();
         SendMessageA(cw->hwnd, WM_KEYDOWN, 'A', down);
         while (!stamp.stamped.load()) std::this_thread::yield();
-        const double t = ms(t0, stamp.at);
-        worst = std::max(worst, t);
-        sum += t;
+        times.push_back(ms(t0, stamp.at));
         SendMessageA(cw->hwnd, WM_KEYUP, 'A', up);
         std::this_thread::sleep_for(std::chrono::milliseconds(3 + i % 5));
     }
     stop.store(true);
     audio.join();
-    printf("pad key to note-on at block 256 (period %.2f ms): mean %.2f ms, worst %.2f ms\n", periodMs,
-           sum / presses, worst);
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    int late = 0;
+    for (double t : times) {
+        sum += t;
+        late += t > periodMs + 2.0;
+    }
+    printf("pad key to note-on at block 256 (period %.2f ms): mean %.2f ms, median %.2f ms, 95%% %.2f ms, worst %.2f ms, "
+           "%d of %d beyond period + 2 ms\n",
+           periodMs, sum / presses, times[presses / 2], times[presses * 95 / 100], times.back(), late, presses);
     delete chord;
     return 0;
 }
