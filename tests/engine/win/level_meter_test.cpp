@@ -1,5 +1,6 @@
 // The level meter's bitmaps pixel by pixel, the rows its levels light, and
-// levels the audio can give that a meter must not blit outside itself for.
+// levels the audio can give that a meter must not blit outside itself for;
+// the effect strips' header glyphs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <memory>
 
 #include "../../framework/gui/win/gui_test_support.h"
+#include "engine/dsp.h"
+#include "engine/effect_panels/effect_panel.h"
 #include "engine/level_meter.h"
 #include "engine/panel_glyphs.h"
 #include "framework/gui/bitmap.h"
@@ -113,4 +116,29 @@ TEST(LevelMeter, LevelsBeyondFullScaleOrNotFiniteStayInsideAndAClipShows) {
     m.paint(0.5f, 0.0f);
     EXPECT_EQ(m.at(3, 0), kBack);
     EXPECT_EQ(m.at(3, 10), kLit);
+}
+
+// The effect strips' header glyphs by tag: the power glyph in the on colour
+// while the effect is enabled and in the off colour while it is not; an
+// arrow for tag 1; nothing of either for another tag.
+TEST(PanelGlyphs, TheEffectPanelGlyphFollowsTheTagAndTheEffect) {
+    CDsp effect;
+    CEffectButton button(nullptr, &effect, 0);
+    auto countOf = [&](int tag, int enabled, Color colour) {
+        button.tag = tag;
+        effect.enabled = enabled;
+        CBitmap b(18, 18, 32);
+        b.canvas->fillRect(kBack, makeRect(0, 0, 18, 18));
+        paintEffectPanelGlyph(&button, b.canvas, makeRect(0, 0, 18, 18));
+        int n = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 18; ++x) n += pixelAt(b, x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(countOf(effectButtonPower, 1, powerOnColour()), 10);
+    EXPECT_EQ(countOf(effectButtonPower, 1, powerOffColour()), 0);
+    EXPECT_GT(countOf(effectButtonPower, 0, powerOffColour()), 10);
+    EXPECT_EQ(countOf(effectButtonPower, 0, powerOnColour()), 0);
+    EXPECT_EQ(countOf(0, 1, powerOnColour()), 0);
+    EXPECT_EQ(countOf(effectButtonArrow, 1, powerOnColour()), 0);
 }

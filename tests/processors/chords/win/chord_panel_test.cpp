@@ -10,6 +10,7 @@
 
 #include "../../processor_fixture.h"
 #include "../../win/processor_gui.h"
+#include "engine/engine_links.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "framework/gui/combo_box.h"
@@ -260,6 +261,18 @@ TEST_F(ChordWindow, PadClicksPlayAndThePadMenuCopiesPastesAndMovesTheRoot) {
     EXPECT_EQ(std::string(chord->currentChordProgram()->chordAt(6)->chordName.text()), "Dm");
     ASSERT_TRUE(rightMenu(6, "Clear"));
     EXPECT_EQ(chord->currentChordProgram()->chordAt(6)->notes.count, 0);
+    // The key commands "copy", "paste" and "delete" act on the selected pad.
+    chord->selectedPadIndex = 2;
+    CKeyCommand copy("copy", "Copy", 'C', 32, 0), paste("paste", "Paste", 'V', 32, 0),
+        remove("delete", "Delete", -7, 0, 0), other("save", "Save", 'S', 32, 0);
+    EXPECT_TRUE(w->runCommand(&copy));
+    EXPECT_TRUE(w->runCommand(&remove));
+    EXPECT_EQ(chord->currentChordProgram()->chordAt(2)->notes.count, 0);
+    chord->selectedPadIndex = 6;
+    EXPECT_TRUE(w->runCommand(&paste));
+    EXPECT_EQ(std::string(chord->currentChordProgram()->chordAt(6)->chordName.text()), "Em");
+    EXPECT_FALSE(w->runCommand(&other));
+    idle();
     saveScreenshot(w, "chord_window_menus");
 }
 
