@@ -1,6 +1,7 @@
 #include "chord.h"
 
 #include "chord_blocks.h"
+#include "engine/comp_panel.h"
 #include "engine/midi_message.h"
 #include "engine/undo.h"
 #include "framework/base/block_stream.h"
@@ -16,7 +17,13 @@ CChord::CChord(CProject* project)
     editorRect.height = 127;
 }
 
-CChord::~CChord() { delete clipboard; }
+CChord::~CChord() {
+    // The window releases held pads into this component's queue as it goes:
+    // it goes first.
+    if (editor) delete panelLink(editor);
+    editor = nullptr;
+    delete clipboard;
+}
 
 CChord::EditorOpener CChord::editorOpener = nullptr;
 
