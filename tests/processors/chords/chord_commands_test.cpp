@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../processor_fixture.h"
+#include "chord_recorder.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
@@ -20,11 +21,7 @@ using proctest::Note;
 
 namespace {
 
-class Recorder : public CChordSink {
-public:
-    void send(double time, uint32_t message) override { sent.push_back(Note{time, message}); }
-    std::vector<Note> sent;
-};
+using Recorder = CChordRecorder;
 
 class ChordEdits : public ::testing::Test {
 protected:
