@@ -273,6 +273,9 @@ public:
     void rename(CStr name);
 
     CBase* currentProgram() { return programAt(-1); }
+    // Runs the load operation over the whole file (a preset dropped or
+    // opened): false when the file cannot be opened.
+    bool loadStateFile(const CStr& path);
     // ORs bits into the change word and clears the argument (any thread).
     void raiseChange(int32_t bits) {
         changeFlags.fetch_or(bits);

@@ -278,6 +278,8 @@ public:
     CRemoteBinding remote[16];
     int32_t learnedControllers[5];
     CStr projectPath;
+    // The folder preset file windows open in; they store the chosen one back.
+    CStr presetFolder;
     int32_t editorX, editorY, editorWidth, editorHeight;
 
     // Idle state.
