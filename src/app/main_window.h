@@ -14,7 +14,16 @@
 #include "framework/base/str_list.h"
 
 class CApp;
+class CButton;
+class CComboBox;
+class CDisplayPanel;
+class CMasterVolumeBox;
 class CMenu;
+class CPanel;
+class CProgressDisplay;
+class CTempoField;
+class CTimeDisplay;
+class CTransportPanel;
 class CMenuBar;
 class CNoticePanel;
 class CProject;
@@ -141,6 +150,32 @@ public:
     // Painting.
     void paintClient(CControl* sender, CCanvas* canvas, CRect r);
 
+    // The main bar (35 pixels across the top), its second strip when the
+    // page tabs are not in the menu bar, the transport and its displays.
+    void buildMainBar();
+    void buildTabStrip();
+    void buildTransport();
+    void paintToolButton(CControl* button, CCanvas* canvas, CRect r);
+    void paintMidiButton(CControl* button, CCanvas* canvas, CRect r);
+    void paintBackground(CControl* sender, CCanvas* canvas, CRect r);
+    void toolButtonAction(CControl* button);
+    void onUndoButton(CControl* button);
+    void onRedoButton(CControl* button);
+    void toggleBrowser(CControl* sender = nullptr);
+    void toggleMetronome(CControl* sender = nullptr);
+    void onTempoChanged(CControl* tempoField);
+    void toggleRecordCommand();
+    void projectNameText(CControl* combo, CStr* text, int index);
+    void onProjectListChoose(CControl* combo);
+    void clickButtonMouseUp(CControl* button, int x, int y, int buttons);
+    // The idle's 40 ms refresh: the time display, the tempo box when the
+    // tempo changed, the transport and the meter.
+    void refreshTransportDisplay();
+    // The hint of the control under the mouse, with its key command.
+    CStr hintOf(CControl* control);
+    // The application's hover delegate: the hint goes to the bar's text.
+    void hoverHint(CControl* control);
+
     CProject* project;
     CControl* content = nullptr;
     CScrollBar* hScroll = nullptr;
@@ -150,6 +185,22 @@ public:
     CNoticePanel* noticePanel = nullptr;
     CProjectFileHost* fileHost = nullptr;  // owned
     CStr barText;
+    CPanel* mainBar = nullptr;
+    CPanel* tabStrip = nullptr;
+    CButton* controllerMapButton = nullptr;
+    CTempoField* tempoBox = nullptr;
+    CDisplayPanel* displayPanel = nullptr;
+    CTimeDisplay* timeDisplay = nullptr;
+    CProgressDisplay* progressDisplay = nullptr;
+    CMasterVolumeBox* masterVolumeBox = nullptr;
+    CTransportPanel* transportPanel = nullptr;
+    CPanel* spectrumArea = nullptr;
+    CComboBox* projectNameBox = nullptr;
+    // The browser's width (0 hidden) and the width it comes back to.
+    int32_t browserWidth = 0;
+    int32_t rememberedBrowserWidth = 0;
+    float shownTempo = -1.0f;
+    int32_t pageTabsLeft = 0;  // where the page tabs start in the second strip
     CStrList* recentProjects = nullptr;
     CStr projectFolder;
     CStrList pages;

@@ -8,6 +8,7 @@
 
 #include "app/app_startup.h"
 #include "app/key_commands.h"
+#include "app/main_look_elements.h"
 #include "app/notice_panel.h"
 #include "app/project_file.h"
 #include "app/shell_rules.h"
@@ -37,8 +38,8 @@ int defaultMessageBox(CWindow* owner, CStr title, CStr text, int buttons) {
     return messageBox(owner, title, text, buttons);
 }
 
-// The views' look elements come back with every reset of the look.
-void registerMainLookElements(CMainWindow*, CLook* look) { registerViewLookElements(look); }
+// The program's look elements come back with every reset of the look.
+void registerLookElements(CMainWindow*, CLook* look) { registerMainLookElements(look); }
 
 const char* const templateNames[7] = {"Empty Project",        "Default",         "Drum & bass", "MIDI sequencer",
                                       "Multi-track recorder", "Guitar Project", "Modular setup"};
@@ -62,8 +63,12 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     CIniFile ini(settingsFilePath());
     if (app && app->look) {
         delete app->look->onReset;
-        app->look->onReset = new CLookDelegate(this, &registerMainLookElements);
-        registerViewLookElements(app->look);
+        app->look->onReset = new CLookDelegate(this, &registerLookElements);
+        registerMainLookElements(app->look);
+    }
+    if (app) {
+        delete app->onHover;
+        app->onHover = new CDelegate(this, &CMainWindow::hoverHint);
     }
     // The look: a look file when one is chosen and present, else the
     // built-in elements (the Dark look).
@@ -124,6 +129,10 @@ CMainWindow::~CMainWindow() {
         for (CComp* c : listItems<CComp>(project->buses)) deleteEditorsOf(c);
     }
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
+    if (app && app->onHover) {
+        delete app->onHover;
+        app->onHover = nullptr;
+    }
     delete recentProjects;
     delete fileHost;
 }
@@ -148,7 +157,17 @@ void CMainWindow::buildLayout() {
     mainMenuBar->setAnchors(anchorStretchX, 0, 0);
     setMenuBar(mainMenuBar);
 
+    buildMainBar();
     int top = editorTabsMenu ? 0 : 4 + 18 + 2 + 4;
+    if (!editorTabsMenu) {
+        // The second strip: "Undo", "Redo" and the page tabs.
+        tabStrip = new CPanel(this);
+        tabStrip->setBounds(4, 4, 400, 18);
+        tabStrip->setAnchors(anchorStretchX, 4, 0);
+        tabStrip->onPaint = new CPaintDelegate(this, &CMainWindow::paintBackground);
+        addChild(tabStrip);
+        buildTabStrip();
+    }
     content = new CControl(this);
     content->setBounds(0, top, 200, 200);
     content->setAnchors(anchorStretch, 16, 16);
