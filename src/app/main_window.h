@@ -14,6 +14,7 @@
 #include "framework/base/str_list.h"
 
 class CApp;
+class CBitmap;
 class CButton;
 class CComboBox;
 class CDisplayPanel;
@@ -41,6 +42,9 @@ const char* templateName(int kind);
 
 // The project file's host for a main window (its pages and messages).
 CProjectFileHost* newWindowFileHost(CMainWindow* window);
+
+// The About box, modal.
+void showAboutBox(CWindow* owner);
 
 // Message boxes of the shell go through this (tests answer them).
 extern int (*shellMessageBox)(CWindow* owner, CStr title, CStr text, int buttons);
@@ -147,8 +151,12 @@ public:
     int pageCount() const { return pages.count(); }
     CStr pageName(int i) const { return pages.getAt(i); }
 
-    // Painting.
+    // Painting: the window's own surface, the Modular content area, the
+    // caption's icon; the images derived from the look at each change.
     void paintClient(CControl* sender, CCanvas* canvas, CRect r);
+    void paintModular(CControl* sender, CCanvas* canvas, CRect r);
+    void paintIcon(CControl* window, CCanvas* canvas, CRect r);
+    void updateImages();
 
     // The main bar (35 pixels across the top), its second strip when the
     // page tabs are not in the menu bar, the transport and its displays.
@@ -200,7 +208,9 @@ public:
     int32_t browserWidth = 0;
     int32_t rememberedBrowserWidth = 0;
     float shownTempo = -1.0f;
-    int32_t pageTabsLeft = 0;  // where the page tabs start in the second strip
+    int32_t pageTabsLeft = 0;
+    CBitmap* iconActive = nullptr;  // 20 x 20, rebuilt after each look change
+    CBitmap* iconInactive = nullptr;  // where the page tabs start in the second strip
     CStrList* recentProjects = nullptr;
     CStr projectFolder;
     CStrList pages;

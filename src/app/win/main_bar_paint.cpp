@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/image_holder.h"
 #include "app/main_bar.h"
 #include "app/main_bar_rules.h"
 #include "app/main_look_elements.h"
@@ -133,8 +134,23 @@ void CMainWindow::paintMidiButton(CControl* button, CCanvas* canvas, CRect r) {
 }
 
 void CTransportPanel::paint(CCanvas* canvas, CRect r) {
-    drawSkinItem(canvas, r, &lookTransporter, 0);
+    CTransportStrips* strips = window && window->app ? lookTransportStrips(window->app->look) : nullptr;
+    if (!strips || !strips->lit || !strips->unlit) {
+        drawSkinItem(canvas, r, &lookTransporter, 0);
+        paintChildren(canvas, r, canvas->originX, canvas->originY);
+        return;
+    }
+    // The look's two strips in five cells over the buttons: play, stop,
+    // rewind (while pressed), loop, record.
     paintChildren(canvas, r, canvas->originX, canvas->originY);
+    const bool pressedRewind = rewindButton && window->pressed == rewindButton;
+    const bool lit[5] = {project->playing != 0, project->playing == 0, pressedRewind, project->isLooping() != 0,
+                         project->recording != 0};
+    const int cell = strips->unlit->width / 5;
+    for (int i = 0; i < 5; ++i) {
+        CBitmap* b = lit[i] ? strips->lit : strips->unlit;
+        canvas->blit(b, r.left + i * cell, r.top, i * cell, 0, cell, b->height < r.bottom - r.top ? b->height : r.bottom - r.top);
+    }
 }
 
 void CDisplayPanel::paint(CCanvas* canvas, CRect r) {

@@ -38,8 +38,10 @@ int defaultMessageBox(CWindow* owner, CStr title, CStr text, int buttons) {
     return messageBox(owner, title, text, buttons);
 }
 
-// The program's look elements come back with every reset of the look.
+// The program's look elements come back with every reset of the look; its
+// images are built again at every change.
 void registerLookElements(CMainWindow*, CLook* look) { registerMainLookElements(look); }
+void lookChanged(CMainWindow* w, CLook*) { w->updateImages(); }
 
 const char* const templateNames[7] = {"Empty Project",        "Default",         "Drum & bass", "MIDI sequencer",
                                       "Multi-track recorder", "Guitar Project", "Modular setup"};
@@ -65,7 +67,13 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
         delete app->look->onReset;
         app->look->onReset = new CLookDelegate(this, &registerLookElements);
         registerMainLookElements(app->look);
+        delete app->look->onChanged;
+        app->look->onChanged = new CLookDelegate(this, &lookChanged);
     }
+    delete onPaint;
+    onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
+    delete onCaptionIcon;
+    onCaptionIcon = new CPaintDelegate(this, &CMainWindow::paintIcon);
     if (app) {
         delete app->onHover;
         app->onHover = new CDelegate(this, &CMainWindow::hoverHint);
@@ -81,6 +89,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
         default: break;
     }
     onDrop = new CMouseDelegate(this, &CMainWindow::onFilesDropped);
+    updateImages();
     updateCaption();
 
     recentProjects = new CStrList;
@@ -133,6 +142,12 @@ CMainWindow::~CMainWindow() {
         delete app->onHover;
         app->onHover = nullptr;
     }
+    if (app && app->look && app->look->onChanged) {
+        delete app->look->onChanged;
+        app->look->onChanged = nullptr;
+    }
+    delete iconActive;
+    delete iconInactive;
     delete recentProjects;
     delete fileHost;
 }
@@ -171,7 +186,7 @@ void CMainWindow::buildLayout() {
     content = new CControl(this);
     content->setBounds(0, top, 200, 200);
     content->setAnchors(anchorStretch, 16, 16);
-    content->onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
+    content->onPaint = new CPaintDelegate(this, &CMainWindow::paintModular);
     addChild(content);
 
     vScroll = new CScrollBar(this);

@@ -255,7 +255,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
     if (item->tag == 0) address = CStr(homePageLink);
     if (item->tag == 5) address = updateCheckAddress();
     if (item->tag == 4) {
-        shellMessageBox(this, CStr("About"), programTitle(), 1);
+        showAboutBox(this);
         return;
     }
     if (!address.isEmpty()) shellOpen(address);

@@ -174,7 +174,7 @@ void CMainWindow::togglePlay() {
         project->play();
 }
 
-void CMainWindow::paintClient(CControl* sender, CCanvas* canvas, CRect r) {
+void CMainWindow::paintModular(CControl* sender, CCanvas* canvas, CRect r) {
     const Color back = lookWinBkgnd.fillColor, box = rgbColor(70, 78, 92), text = rgbColor(220, 224, 230);
     canvas->fillRect(back, r);
     if (currentPage != 0) return;
