@@ -21,7 +21,7 @@ bool usableMeter(int32_t num, int32_t den) { return num >= 1 && num <= 255 && is
 
 CSequencer* songOf(CProject* p) {
     if (!p) return nullptr;
-    if (p->firstSequencer) return static_cast<CSequencer*>(p->firstSequencer);
+    // Not the root's firstSequencer: the blocks write that one.
     for (CComp* c : listItems<CComp>(p->children))
         if (c->kind == kindComp && c->type == compSequencer) return static_cast<CSequencer*>(c);
     return nullptr;

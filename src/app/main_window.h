@@ -15,6 +15,12 @@
 
 class CApp;
 class CBitmap;
+class CComp;
+class CDockPage;
+class CDocker;
+class CList;
+class CPageTabs;
+class CUndoAction;
 class CButton;
 class CComboBox;
 class CDisplayPanel;
@@ -146,10 +152,34 @@ public:
     void findCommand();
     void togglePlay();
 
-    // Pages (the docker's list, the least this window needs of it).
+    // Pages: the docker's list. addPage(name) appends without a step (the
+    // readers and templates); the others are the page edits and moves.
     int addPage(const CStr& name);
-    int pageCount() const { return pages.count(); }
-    CStr pageName(int i) const { return pages.getAt(i); }
+    int pageCount() const;
+    CStr pageName(int i) const;
+    void clearPages();
+    void showPage(CDockPage* page);
+    void placeEditor(CComp* comp);
+    void placeAllEditors();
+    void collectPagedComponents(CList* out);
+    void dockWindow(CWindow* window, int32_t tag, int32_t count, CUndoAction* step);
+    void dockSelected(CControl* item);
+    void fillDockMenu(CMenu* menu);
+    void addPage();
+    void deletePage(CDockPage* page);
+    void renamePage(CDockPage* page);
+    void onPageCommand(CControl* item);
+    void showPageMenu(CControl* sender);
+    void priorPageCommand();
+    void nextPageCommand();
+    void onTabWheel(int delta);
+    void onTabMouseDown(CControl* tabs, int x, int y, int buttons);
+    void onTabMouseMove(CControl* tabs, int x, int y, int buttons);
+    void onTabMouseUp(CControl* tabs, int x, int y, int buttons);
+    void updateScrollRanges();
+    void paintSpectrumDisplay(CControl* sender, CCanvas* canvas, CRect r);
+    // Sets the current page, raising the page bit so the idle shows it.
+    void setCurrentPage(int32_t page);
 
     // Painting: the window's own surface, the Modular content area, the
     // caption's icon; the images derived from the look at each change.
@@ -213,8 +243,10 @@ public:
     CBitmap* iconInactive = nullptr;  // where the page tabs start in the second strip
     CStrList* recentProjects = nullptr;
     CStr projectFolder;
-    CStrList pages;
-    int32_t currentPage = 0;
+    // The docking area and its page list; currentPage is the docker's.
+    CDocker* docker;
+    int32_t& currentPage;
+    CPageTabs* pageTabs = nullptr;
     int32_t editorTabsMenu = 1;
     bool modularSetup = false;
     bool saveBusy = false;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "app/docker.h"
 #include "app/main_bar.h"
+#include "app/page_tabs.h"
 #include "app/main_bar_rules.h"
 #include "app/main_look_elements.h"
 #include "app/main_window.h"
@@ -145,6 +147,7 @@ void CMainWindow::buildMainBar() {
     spectrumArea->setBounds(bar->width - 4 - 128, 6, 128, 24);
     spectrumArea->setAnchors(anchorRight, 4, 0);
     spectrumArea->setVisible(false);
+    spectrumArea->onPaint = new CPaintDelegate(this, &CMainWindow::paintSpectrumDisplay);
     bar->addChild(spectrumArea);
     setToolbar(bar);
 }
@@ -171,6 +174,10 @@ void CMainWindow::buildTabStrip() {
         x += 3 + 4;
     }
     pageTabsLeft = x;
+    pageTabs = new CPageTabs(this, docker);
+    pageTabs->setBounds(x, 0, 200, 18);
+    pageTabs->setAnchors(anchorStretchX, 0, 0);
+    tabStrip->addChild(pageTabs);
 }
 
 void CMainWindow::onUndoButton(CControl*) {

@@ -2,6 +2,7 @@
 // display panel with the time and progress displays, the master volume box.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -253,4 +254,23 @@ void CMasterVolumeBox::paint(CCanvas* canvas, CRect r) {
         }
     }
     canvas->frameRect(rgbColor(70, 70, 70), r);
+}
+
+void CMainWindow::paintSpectrumDisplay(CControl*, CCanvas* canvas, CRect r) {
+    fillRoundRect(canvas, lookWinBkgnd.fillColor, r);
+    const int h = r.bottom - r.top;
+    if (project->spectrumEnabled) {
+        // Rows of the band colour every second line, as deep as each band's level.
+        const Color line = mixColor(lookWinBkgnd.fillColor, lookDFT.fillColor, 0.25f);
+        for (int i = 0; i < CSpectrum::kBands; ++i) {
+            double& level = project->spectrum.level[i];
+            const int bar = std::min(static_cast<int>(std::lround(2.0 * h * level)), h);
+            canvas->setPenColor(line);
+            for (int y = r.bottom - bar; y < r.bottom; ++y)
+                if ((y - r.top) % 2 == 0) canvas->line(r.left + 1 + 8 * i, y, r.left + 1 + 8 * i + 7, y);
+            level = level > 0.025 ? level - 0.025 : 0.0;
+        }
+    }
+    if (app && app->showHints && !barText.isEmpty())
+        canvas->drawText(lookWinBkgnd.textColor, barText, r, textRight);
 }

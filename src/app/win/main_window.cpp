@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/app_startup.h"
+#include "app/docker.h"
 #include "app/key_commands.h"
 #include "app/main_look_elements.h"
 #include "app/notice_panel.h"
@@ -55,7 +56,8 @@ const char* templateName(int kind) { return kind >= 0 && kind <= 6 ? templateNam
 
 CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, CStr caption, int x, int y, int w,
                          int h)
-    : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p) {
+    : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p), docker(new CDocker(this)),
+      currentPage(docker->currentPage) {
     name = "tonavoQV";
     fileHost = newWindowFileHost(this);
     registerOptions();
@@ -137,6 +139,8 @@ CMainWindow::~CMainWindow() {
         for (CComp* c : listItems<CComp>(project->children)) deleteEditorsOf(c);
         for (CComp* c : listItems<CComp>(project->buses)) deleteEditorsOf(c);
     }
+    delete docker;
+    docker = nullptr;
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
     if (app && app->onHover) {
         delete app->onHover;
@@ -212,7 +216,7 @@ void CMainWindow::buildLayout() {
     noticePanel->setAnchors(anchorStretchX | anchorBottom, 0, 0);
     addChild(noticePanel);
 
-    addPage(CStr("Modular"));
+    docker->addModularPage();
     buildMenuBar();
     showStartupNotices();
 }
@@ -346,15 +350,24 @@ void CMainWindow::showCreateProjectDialog(int flags, CStr title) {
         requestProjectChange(requestOpenFile, path);
 }
 
-int CMainWindow::addPage(const CStr& pageName) {
-    pages.add(pageName);
-    return pages.count() - 1;
+int CMainWindow::addPage(const CStr& pageName) { return docker->appendPage(pageName); }
+
+int CMainWindow::pageCount() const { return docker->pageCount(); }
+
+CStr CMainWindow::pageName(int i) const {
+    CDockPage* p = docker->page(i < 0 ? -2 : i);
+    return p ? p->getName() : CStr();
+}
+
+void CMainWindow::clearPages() {
+    docker->deletePages();
+    docker->currentPage = 0;
 }
 
 void CMainWindow::switchPage(int page) {
-    if (page < 0 || page >= pages.count()) return;
+    if (page < 0 || page >= pageCount()) return;
     currentPage = page;
-    buildMenuBar();
+    showPage(docker->page(page));
     repaint();
 }
 

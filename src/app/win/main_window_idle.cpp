@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/docker.h"
 #include "app/notice_panel.h"
 #include "app/project_templates.h"
 #include "engine/project.h"
@@ -49,7 +50,7 @@ void CMainWindow::idle() {
                 project->projectPath = CStr();
                 updateCaption();
             } else {
-                if (pages.count() == 0) addPage(CStr("Modular"));
+                if (pageCount() == 0) docker->addModularPage();
                 CSequencer* seq = new CSequencer(project);
                 seq->boxX = 128;
                 seq->boxY = 128;
@@ -69,7 +70,7 @@ void CMainWindow::idle() {
             clearProject();
             project->createPorts();
             modularSetup = true;
-            if (pages.count() == 0) addPage(CStr("Modular"));
+            if (pageCount() == 0) docker->addModularPage();
             project->raiseChange(0x8000);
             repaint();
         } else if (kind == requestOpenFile) {
@@ -100,7 +101,7 @@ void CMainWindow::idle() {
     if (takeBit(project, 0x2000)) raiseOnSequencers(project, 0x90);
     takeBit(project, 0x8);  // the setup dialog: not in this build
     if (takeBit(project, 0x8000)) {
-        buildMenuBar();
+        placeAllEditors();
         repaint();
     }
     takeBit(project, 0x100);
@@ -131,6 +132,13 @@ void CMainWindow::resize() {
     if (hScroll) hScroll->setAnchors(anchorStretchX | anchorBottom, 16, bottom);
     if (sizeGrip) sizeGrip->setAnchors(anchorRight | anchorBottom, 0, bottom);
     CCompPanel::resize();
+    // The docker covers the content area on the editor pages.
+    if (docker && content) {
+        const CPoint at = controlOrigin(content);
+        docker->setBounds(at.x, at.y, content->width, content->height);
+        if (currentPage > 0 && !docker->visible) docker->show(false);
+        if (currentPage == 0 && docker->visible) docker->close();
+    }
 }
 
 bool CMainWindow::mainKeyDown(int key, int modifiers) {
