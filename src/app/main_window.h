@@ -238,6 +238,11 @@ public:
     int32_t browserWidth = 0;
     int32_t rememberedBrowserWidth = 0;
     float shownTempo = -1.0f;
+    // What the main bar last showed of the transport, meter and MIDI input.
+    int32_t shownTransport = -1;
+    float shownLevels[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    bool shownMidiActivity = false;
+    int32_t shownUndoSteps = -1;
     int32_t pageTabsLeft = 0;
     CBitmap* iconActive = nullptr;  // 20 x 20, rebuilt after each look change
     CBitmap* iconInactive = nullptr;  // where the page tabs start in the second strip

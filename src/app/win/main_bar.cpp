@@ -254,14 +254,39 @@ void CMainWindow::clickButtonMouseUp(CControl* button, int, int, int buttons) {
 }
 
 void CMainWindow::refreshTransportDisplay() {
-    if (timeDisplay) timeDisplay->repaint();
+    // Only what changed is painted again: a tick usually moves the time
+    // display alone.
+    if (timeDisplay && timeDisplayText(project, timeDisplay->mode) != timeDisplay->text) timeDisplay->repaint();
     if (tempoBox && shownTempo != project->setTempoValue && !tempoBox->isFocused()) {
         shownTempo = project->setTempoValue;
         tempoBox->setValue(shownTempo);
     }
-    if (transportPanel) transportPanel->repaint();
-    if (masterVolumeBox) masterVolumeBox->repaint();
-    if (controllerMapButton && project->midiActivity > 0.0f) controllerMapButton->repaint();
+    const int32_t transport = (project->playing ? 1 : 0) | (project->recording ? 2 : 0) | (project->isLooping() ? 4 : 0);
+    if (transportPanel && transport != shownTransport) {
+        shownTransport = transport;
+        transportPanel->repaint();
+    }
+    if (masterVolumeBox) {
+        float levels[4];
+        masterMeterLevels(project, levels);
+        bool changed = false;
+        for (int i = 0; i < 4; ++i) {
+            changed = changed || levels[i] != shownLevels[i];
+            shownLevels[i] = levels[i];
+        }
+        if (changed) masterVolumeBox->repaint();
+    }
+    // "Undo" and "Redo" name the steps they would act on.
+    const int32_t steps = project->undoIndex * 65536 + project->undoList.count;
+    if (steps != shownUndoSteps) {
+        shownUndoSteps = steps;
+        if (mainBar) mainBar->repaint();
+        if (tabStrip) tabStrip->repaint();
+    }
+    if (controllerMapButton && (project->midiActivity > 0.0f) != shownMidiActivity) {
+        shownMidiActivity = project->midiActivity > 0.0f;
+        controllerMapButton->repaint();
+    }
 }
 
 CStr CMainWindow::hintOf(CControl* control) {
