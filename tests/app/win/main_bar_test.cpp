@@ -51,19 +51,6 @@ protected:
         return nullptr;
     }
     // The window painted into a bitmap of its size, saved for looking at.
-    // The whole window painted into a bitmap of its own: the paint goes
-    // through the application's buffer, which the bitmap stands in for.
-    void shot(const char* name) {
-        const CPoint size = window->getSize();
-        CBitmap* bmp = new CBitmap(size.x, size.y, 32);
-        CBitmap* saved = app->offscreen;
-        app->offscreen = bmp;
-        window->paintWindow(nullptr, makeRect(0, 0, size.x, size.y));
-        app->offscreen = saved;
-        GdiFlush();
-        saveScreenshot(*bmp, name);
-        delete bmp;
-    }
     CPoint at(CControl* c, int dx, int dy) {
         CPoint o = window->controlOrigin(c);
         return makePoint(o.x + dx, o.y + dy);
@@ -109,7 +96,7 @@ TEST_F(MainBarWithoutTabsMenu, UndoAndRedoMoveToTheStripBelow) {
     EXPECT_EQ(redo->x, 64 + 3 + 4);
     show();
     paintNow();
-    shot("main_bar_tab_strip");
+    savePaintedWindow(window, "main_bar_tab_strip");
 }
 
 TEST_F(MainBar, TransportButtonsRunTheirActions) {
@@ -185,7 +172,7 @@ TEST_F(MainBar, TheTimeDisplayShowsBarsOrTimeAndSwitchesOnAPress) {
     EXPECT_EQ(window->timeDisplay->mode, 0);
     paintNow();
     EXPECT_EQ(window->timeDisplay->text, CStr("002:00:000"));
-    shot("main_bar");
+    savePaintedWindow(window, "main_bar");
 }
 
 TEST_F(MainBar, TheProjectNameBoxShowsTheFileNameWithoutItsExtension) {

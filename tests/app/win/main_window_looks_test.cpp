@@ -34,19 +34,6 @@ protected:
         images.push_back(i);
         return i;
     }
-    // A window painted into a bitmap of its own (through the application's
-    // paint buffer, which the bitmap stands in for), saved to look at.
-    void shot(CWindow* w, const char* name) {
-        const CPoint size = w->getSize();
-        CBitmap* bmp = new CBitmap(size.x, size.y, 32);
-        CBitmap* saved = app->offscreen;
-        app->offscreen = bmp;
-        w->paintWindow(nullptr, makeRect(0, 0, size.x, size.y));
-        app->offscreen = saved;
-        GdiFlush();
-        saveScreenshot(*bmp, name);
-        delete bmp;
-    }
     std::vector<CLookImage*> images;
 };
 
@@ -97,7 +84,7 @@ TEST_F(MainWindowLooks, TheCaptionCarriesTheIconAndTheBarOneSurface) {
     window->setSize(700, 300);
     pumpPending();
     window->resize();
-    shot(window, "main_window_caption");
+    savePaintedWindow(window, "main_window_caption");
     CBitmap probe(20, 20, 32);
     window->paintIcon(window, probe.canvas, makeRect(0, 0, 20, 20));
     GdiFlush();
@@ -125,7 +112,7 @@ TEST_F(MainWindowLooks, TheAboutBoxShowsItsLinesAndClosesWithOk) {
             for (CLabel* l : labels) all += std::string(l->caption.text()) + "|";
             EXPECT_NE(all.find("ASIO and VST are trademarks of their respective owners"), std::string::npos);
             EXPECT_NE(all.find("tonavoQ"), std::string::npos);
-            shot(d, "about_box");
+            savePaintedWindow(d, "about_box");
             std::vector<CButton*> buttons;
             collect(d->client, buttons);
             CButton* ok = nullptr;

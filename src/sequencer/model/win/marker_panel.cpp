@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -40,6 +41,24 @@ void popupAt(CWindow* window, CControl* at, int mx, int my, CMenu* menu) {
 template <typename T>
 void addMenuItem(CMenu* menu, const char* text, int tagValue, T* target, void (T::*handler)(CControl*)) {
     if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(text), new CDelegate(target, handler))) it->tag = tagValue;
+}
+
+struct MenuEntry {
+    const char* text;  // null: a separator
+    int tag;
+};
+
+// A popup of the entries at (mx, my) of the control; each runs the handler.
+template <typename T>
+void popupEntries(T* at, int mx, int my, std::initializer_list<MenuEntry> entries, void (T::*handler)(CControl*)) {
+    CMenu* menu = new CMenu(at->window->app, at->window);
+    for (const MenuEntry& e : entries) {
+        if (e.text)
+            addMenuItem(menu, e.text, e.tag, at, handler);
+        else
+            menu->addItem(menuItemSeparator, CStr(), nullptr);
+    }
+    popupAt(at->window, at, mx, my, menu);
 }
 
 CButton* addButton(CPanel* panel, int bx, const char* hintText) {
@@ -97,12 +116,9 @@ void CPatternList::mouseDown(int mx, int my, int buttons) {
     if (buttons & mouseRight) {
         if (!window || !window->app) return;
         menuIndex = slot;
-        CMenu* menu = new CMenu(window->app, window);
-        addMenuItem(menu, "Duplicate", itemDuplicate, this, &CPatternList::onMenuItem);
-        addMenuItem(menu, "Delete", itemDelete, this, &CPatternList::onMenuItem);
-        menu->addItem(menuItemSeparator, CStr(), nullptr);
-        addMenuItem(menu, "Delete all", itemDeleteAll, this, &CPatternList::onMenuItem);
-        popupAt(window, this, mx, my, menu);
+        popupEntries(this, mx, my, {{"Duplicate", itemDuplicate}, {"Delete", itemDelete}, {nullptr, 0},
+                                    {"Delete all", itemDeleteAll}},
+                     &CPatternList::onMenuItem);
         return;
     }
     if (!(buttons & mouseLeft)) return;
@@ -203,12 +219,9 @@ void CMarkerStrip::mouseDown(int mx, int my, int buttons) {
     if (buttons & mouseRight) {
         if (!m || !window || !window->app) return;
         menuMarker = m;
-        CMenu* menu = new CMenu(window->app, window);
-        addMenuItem(menu, "Delete", itemDelete, this, &CMarkerStrip::onMenuItem);
-        addMenuItem(menu, "Delete all", itemDeleteAll, this, &CMarkerStrip::onMenuItem);
-        menu->addItem(menuItemSeparator, CStr(), nullptr);
-        addMenuItem(menu, "Rename...", itemRename, this, &CMarkerStrip::onMenuItem);
-        popupAt(window, this, mx, my, menu);
+        popupEntries(this, mx, my, {{"Delete", itemDelete}, {"Delete all", itemDeleteAll}, {nullptr, 0},
+                                    {"Rename...", itemRename}},
+                     &CMarkerStrip::onMenuItem);
         return;
     }
     if (!(buttons & mouseLeft)) return;
