@@ -52,7 +52,7 @@ CStr barsText(double ticks, int32_t num, int32_t den, const std::vector<CMeterMa
     const int64_t beat = beats % num + 1;
     const int64_t tick = (position - from) % 960;
     char out[48];
-    std::snprintf(out, sizeof out, "%0.3lld.%0.2lld.%0.3lld", static_cast<long long>(bar), static_cast<long long>(beat),
+    std::snprintf(out, sizeof out, "%.3lld.%.2lld.%.3lld", static_cast<long long>(bar), static_cast<long long>(beat),
                   static_cast<long long>(tick));
     return CStr(out);
 }
@@ -63,7 +63,7 @@ CStr clockText(double seconds) {
     const int64_t whole = static_cast<int64_t>(seconds);
     const int64_t ms = static_cast<int64_t>(seconds * 1000.0) % 1000;
     char out[48];
-    std::snprintf(out, sizeof out, "%0.3lld:%0.2lld:%0.3lld", static_cast<long long>(whole / 60),
+    std::snprintf(out, sizeof out, "%.3lld:%.2lld:%.3lld", static_cast<long long>(whole / 60),
                   static_cast<long long>(whole % 60), static_cast<long long>(ms));
     return CStr(out);
 }

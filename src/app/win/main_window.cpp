@@ -22,6 +22,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/message_box.h"
