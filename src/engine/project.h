@@ -23,6 +23,7 @@
 #include "engine/engine_guard.h"
 #include "engine/time_stretch.h"
 #include "framework/base/list.h"
+#include "framework/base/shared_value.h"
 #include "framework/base/str.h"
 #include "framework/base/str_list.h"
 
@@ -184,8 +185,11 @@ public:
     // Transport.
     double position;  // ticks
     int32_t sampleCounter;
-    float tempo;      // working tempo, copied from setTempo at each block start
-    float setTempoValue;
+    // The working tempo, copied from setTempoValue at each block start; the
+    // GUI sets setTempoValue and the blocks move it at tempo changes, and
+    // views read both while blocks run: whole values, never torn.
+    CSharedValue<float> tempo;
+    CSharedValue<float> setTempoValue;
     int32_t playing;
     int32_t recording;
     int32_t loopOn, loopStart, loopEnd;

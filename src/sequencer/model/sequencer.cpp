@@ -424,6 +424,12 @@ void CSequencer::applyLateSwaps(CUndoAction* step) {
 
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
+    // Made between blocks: the conversions search the rebuilt index from
+    // the next block on, and no program keeps a marker the step took out.
+    if (change->changeKind == kChangeTempo || dynamic_cast<CTempoPart*>(change->item))
+        for (CProgram* p : listItems<CProgram>(programs)) p->tempoListChanged();
+    if (dynamic_cast<CMarkerPart*>(change->item))
+        for (CProgram* p : listItems<CProgram>(programs)) p->dropStaleMarkers();
     // Recorded on the GUI thread, made here between blocks: a lane never
     // walks one part's lists while they are exchanged.
     if (arg == 1 && change->swapPending) {
