@@ -78,6 +78,8 @@ public:
     void idle() override;                                 // 4
     void meterDecay() override;                           // 5
     void play() override;                                 // 6
+    void startRecording(int arg) override;                // 7
+    void finishRecording() override;                      // 9
     void stop() override;                                 // 10
     void setPosition(double ticks) override;              // 11
     void rewind() override;                               // 12
@@ -187,6 +189,11 @@ public:
     void addFrozenStream(CAudioFile* file);
     void dropFrozenStream(CAudioFile* file);
     std::atomic<CAudioFile*> frozenStreams[kFrozenStreams];
+
+    // Recording (playback/record_pass.cpp): arms the tracks for a pass
+    // (GUI thread), and clears the selection of every part.
+    void armRecording();
+    void deselectAllParts();
 
     // Mirrors a track's pins into the sequencer's pin lists (GUI thread,
     // while no block runs) and takes them out again.

@@ -16,6 +16,7 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
+#include "sequencer/model/record_ring.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
@@ -192,11 +193,9 @@ void CProgram::emitEvent(CTrack* track, double tick, uint32_t message, CProgram*
     const bool afterCountIn = !root || countIn <= 0 || root->samplesToTicks(countIn) <= 960.0;
     if (track->trackType == kTrackInstrument) {
         const uint32_t m = track->applyMidiChannel(message);
-        if ((step || started) && recording && afterCountIn && track->recordBuffer)
-            track->recordBuffer->add(tick, m, midiEntryMessage, 0.0f, 0, nullptr, program);
+        if ((step || started) && recording && afterCountIn) track->recordRing->add(tick, m, 0, 0.0f, 0, program);
         if (thru) track->updateHeldNotes(m);
     } else if (track->trackType == kTrackDrum) {
-        if (recording && afterCountIn && track->recordBuffer)
-            track->recordBuffer->add(tick, message, midiEntryMessage, 0.0f, 0, nullptr, program);
+        if (recording && afterCountIn) track->recordRing->add(tick, message, 0, 0.0f, 0, program);
     }
 }
