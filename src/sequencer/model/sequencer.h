@@ -24,6 +24,7 @@ class CGrid;
 class CLane;
 class CPart;
 class CProgram;
+class CRecordThread;
 class CEditState;
 class CSampleSound;
 class CTempoPart;
@@ -194,6 +195,15 @@ public:
     // (GUI thread), and clears the selection of every part.
     void armRecording();
     void deselectAllParts();
+    // The takes of the selected audio tracks, made when record is pressed;
+    // true when any audio track wants one.
+    bool createTakes(CProgram* program);
+    CRecordThread* recordThread = nullptr;  // owned, made by the first pass with audio
+    // Messages of the song's commands (caption, text): the song view shows
+    // them in a message box; without one they go to the engine's messages.
+    typedef void (*MessageHook)(CSequencer* sequencer, const CStr& caption, const CStr& text);
+    static MessageHook messageHook;
+    void showMessage(const CStr& caption, const CStr& text);
 
     // Mirrors a track's pins into the sequencer's pin lists (GUI thread,
     // while no block runs) and takes them out again.

@@ -39,7 +39,7 @@ int32_t initialNoteRowHeight(CProject* project) {
 CTrack::CTrack(CProject* project, CSequencer* seq)
     : CComp(project), sequencer(seq), trackType(0), colour(-1), midiChannel(0), sensitivity(100), recordChannels(2),
       noteViewHeight(256), noteViewScroll(-1), noteRowHeight(initialNoteRowHeight(project)), laneStacking(1),
-      laneOverlay(0), monitor(0), folder(nullptr), recordRing(new CRecordRing), takeFile(nullptr),
+      laneOverlay(0), monitor(0), folder(nullptr), recordRing(new CRecordRing), takeFile(nullptr), takeReady(0), takeStopped(0), takeFrames(0), takeStopTold(0),
       outputIndex(0), armed(0), recordingPart(nullptr), recordLane(nullptr),
       recordingStarted(0), lastAutomationPos(-1), automationPass(0), pendingVolume(64),
       volumePending(0), pendingReverb(0), reverbPending(0), pendingProgram(0), programPending(0), drumKit(nullptr),

@@ -27,6 +27,8 @@ class CSequencer;
 class CSynthLayer;
 class CSynthProgram;
 
+enum : uint8_t { kTakeWriteFailed = 1, kTakeTooLarge = 2 };
+
 enum CTrackType : int32_t {
     kTrackFolder = 1,
     kTrackInstrument = 2,
@@ -119,7 +121,14 @@ public:
     CTrack* folder;
     CRecordRing* recordRing;  // owned; times are song ticks
     CList spareList;
-    CAudioFile* takeFile;  // owned
+    CAudioFile* takeFile;  // owned until the take becomes a part's
+    // The take of a pass: created when record is pressed (GUI thread),
+    // fed by the audio thread, written out by the record thread, which
+    // publishes the frames on disk and stops a take it cannot go on with.
+    std::atomic<uint8_t> takeReady;
+    std::atomic<uint8_t> takeStopped;  // kTakeWriteFailed, kTakeTooLarge
+    std::atomic<int32_t> takeFrames;
+    uint8_t takeStopTold;  // GUI side
     int32_t outputIndex;
     // Written between blocks (GUI thread holding the guard); the record
     // thread polls it.
@@ -165,6 +174,10 @@ public:
     void recordAutomation(int32_t tick, int32_t listIndex, float value);
     // Ends the pass's state of the track (notes still open are dropped).
     void endRecordingPass();
+    // Audio takes (playback/audio_takes.cpp, GUI thread): a new take file
+    // at path for the pass; the take's end when the pass finishes.
+    bool createTake(const CStr& path, int temporary);
+    void finishTake();
 
 private:
     void recordSteps(const std::vector<CRecordEntry>& entries);
@@ -174,6 +187,8 @@ private:
     void recordMessage(CProgram* program, int32_t o, uint32_t message);
     void scrollToNote(int32_t note);
     void insertAutomationPoint(CPart* part, int32_t tick, int32_t listIndex, float value);
+    void prepareTakePart(CProgram* program);
+    void followTake();
 
 public:
 

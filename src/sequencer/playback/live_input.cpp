@@ -134,7 +134,8 @@ void CProgram::liveInput(CLane* lane, int frames, int offset) {
         CAudioInPin* pin = t->firstAudioInput();
         CChannel* ch = t->firstOutputChannel();
         if (admits(sequencer->options[kOptMonitorMode], t)) addAudioInput(pin, ch, frames, offset);
-        if (sequencer->recordingFlag.load(std::memory_order_relaxed) && t->armed && t->takeFile && pin &&
+        if (sequencer->recordingFlag.load(std::memory_order_relaxed) && t->armed && t->takeFile &&
+            t->takeReady.load(std::memory_order_relaxed) && !t->takeStopped.load(std::memory_order_relaxed) && pin &&
             pin->bufferL && pin->bufferR && offset + frames <= pin->bufferFrames)
             t->takeFile->writeFrames(frames, pin->bufferL + offset, pin->bufferR + offset, true);
         return;

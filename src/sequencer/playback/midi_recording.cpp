@@ -119,9 +119,13 @@ void CTrack::idleRecording() {
     // The pass begins with its first block (after a count-in).
     if (!recordingStarted) {
         if (!sequencer->recordingFlag.load()) return;
-        if (trackType != kTrackAudio) prepareRecordingPart(program);
+        if (trackType != kTrackAudio)
+            prepareRecordingPart(program);
+        else if (takeReady.load())
+            prepareTakePart(program);
         recordingStarted = 1;
     }
+    if (trackType == kTrackAudio && takeReady.load()) followTake();
     for (const CRecordEntry& r : entries) {
         CPart* part = recordingPart;
         if (!part) break;
