@@ -198,7 +198,21 @@ public:
     // The takes of the selected audio tracks, made when record is pressed;
     // true when any audio track wants one.
     bool createTakes(CProgram* program);
-    CRecordThread* recordThread = nullptr;  // owned, made by the first pass with audio
+    CRecordThread* recordThread = nullptr;
+
+    // Bounce and freeze (playback/bounce_freeze.cpp): the command refuses
+    // while the song plays, else posts the offline job (false when it
+    // refused or a job was already waiting); the jobs themselves.
+    enum { kRenderBounce = 0, kRenderFreeze = 2 };
+    bool requestRender(int kind);
+    void renderToTrack();
+    void freezeTracks();
+    // A new file name ("render", "freeze") in the audio folder, or in the
+    // temporary audio folder for an unsaved project (*temporary = 1).
+    CStr renderPath(const char* name, int* temporary);
+    // Set while a bounce or a freeze renders.
+    uint8_t bounceRender = 0;
+    uint8_t freezeRender = 0;  // owned, made by the first pass with audio
     // Messages of the song's commands (caption, text): the song view shows
     // them in a message box; without one they go to the engine's messages.
     typedef void (*MessageHook)(CSequencer* sequencer, const CStr& caption, const CStr& text);

@@ -7,6 +7,7 @@
 // renders from its start tick to the song's end without asking.
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/list.h"
 #include "framework/base/str.h"
@@ -45,6 +46,9 @@ public:
     // Frames written so far, told every 32768 (the dialog's progress).
     void (*progress)(CRenderJob* job, int64_t done, int64_t total) = nullptr;
     void* context = nullptr;
+    // The render files that got a sample other than silence.
+    bool heardSignal(const CAudioFile* file) const;
+    std::vector<const CAudioFile*> heard;
 };
 
 // Renders ticks [startTick, endTick) through the project root in blocks of

@@ -24,6 +24,10 @@ CRenderJob::CRenderJob(CProject* p, CSequencer* s) : project(p), sequencer(s) {}
 
 CRenderJob::~CRenderJob() { channels.clear(); }
 
+bool CRenderJob::heardSignal(const CAudioFile* file) const {
+    return std::find(heard.begin(), heard.end(), file) != heard.end();
+}
+
 void CRenderJob::checkFormat() {
     if (sampleRate < 8000 || sampleRate > 192000) sampleRate = 44100;
     if (channelCount != 1 && channelCount != 2) channelCount = 2;
@@ -65,10 +69,13 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
             if (!f || to <= from || !ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
             const float g = ch->owner && ch->owner->type == compAudioOut ? masterGain : 1.0f;
             const int n = to - from;
+            bool signal = false;
             for (int i = 0; i < n; i++) {
                 left[i] = clipUnit(g * ch->bufferL[from + i]);
                 right[i] = clipUnit(g * ch->bufferR[from + i]);
+                signal = signal || left[i] != 0.0f || right[i] != 0.0f;
             }
+            if (signal && !job->heardSignal(f)) job->heard.push_back(f);
             // A mono file's encoder writes (L + R) / 2.
             if (!f->writeFrames(n, left.data(), right.data(), false)) ok = false;
         }
