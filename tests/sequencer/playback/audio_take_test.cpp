@@ -33,28 +33,19 @@ int sampleAt(int64_t n) { return static_cast<int>((n * 37) % 2000 - 1000); }
 float signalAt(int64_t n) { return static_cast<float>(sampleAt(n)) / 32767.0f; }
 int sampleOf(float read) { return static_cast<int>(std::lround(read * 32768.0f)); }
 
-struct Message {
-    std::string caption, text;
-};
-std::vector<Message> messages;
-void catchMessage(CSequencer*, const CStr& caption, const CStr& text) {
-    messages.push_back(Message{caption.text(), text.text()});
-}
-
 struct Takes : ::testing::Test {
+    SongMessages caught;
+    std::vector<SongMessage>& messages = caught.messages;
     Song song{256, 44100.0f};
     std::string dir = testTempDir();
     int64_t fed = 0;  // frames fed to the inputs so far
 
     void SetUp() override {
-        messages.clear();
-        CSequencer::messageHook = catchMessage;
         // Unsaved: takes go to the temporary audio folder.
         song.root->tempAudioFolderSetting = CStr(dir.c_str());
         song.program()->loopOn = 0;
         song.beforeBlock = [this] { feed(); };
     }
-    void TearDown() override { CSequencer::messageHook = nullptr; }
 
     CTrack* audioTrack(const char* name) {
         CTrack* t = song.addTrack(kTrackAudio);

@@ -24,26 +24,17 @@ using namespace seqtest;
 
 namespace {
 
-struct Message {
-    std::string caption, text;
-};
-std::vector<Message> messages;
-void catchMessage(CSequencer*, const CStr& caption, const CStr& text) {
-    messages.push_back(Message{caption.text(), text.text()});
-}
-
 struct Bounce : ::testing::Test {
+    SongMessages caught;
+    std::vector<SongMessage>& messages = caught.messages;
     RenderSong render{0.8f};
     CProject* root = render.song.root;
     CSequencer* seq = render.song.seq;
     std::string dir = testTempDir();
 
     void SetUp() override {
-        messages.clear();
-        CSequencer::messageHook = catchMessage;
         root->tempAudioFolderSetting = CStr(dir.c_str());
     }
-    void TearDown() override { CSequencer::messageHook = nullptr; }
     // A saved project: its audio folder is beside it.
     void save() {
         const std::string path = dir + "song.qv";
