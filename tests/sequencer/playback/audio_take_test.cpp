@@ -75,8 +75,9 @@ struct Takes : ::testing::Test {
         o->value = value;
         song.root->options.add(o);
     }
-    void record(int blocks) {
+    void record(int blocks, int64_t maxDataBytes = 0) {
         song.seq->startRecording(kRecordArm);
+        if (maxDataBytes > 0 && song.seq->recordThread) song.seq->recordThread->maxDataBytes = maxDataBytes;
         song.root->recording = 1;
         song.play();
         for (int b = 0; b < blocks; b++) {
@@ -168,6 +169,25 @@ TEST_F(Takes, TheTakeHoldsTheInputSampleForSampleAfterTheLatencyTrim) {
         EXPECT_LT(s.root->audioFiles.indexOf(e->sample), 0);
         t->flags &= ~kTrackSelected;
     }
+}
+
+// Takes stop before their WAV sizes could pass what the program's files
+// hold (here a lowered limit): a message, and a whole, shorter take.
+TEST_F(Takes, ATakeAtTheLargestSizeStopsWithAMessageAndStaysWhole) {
+    CTrack* t = audioTrack("long");
+    record(400, 300000);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].caption, "Record");
+    EXPECT_EQ(messages[0].text.find("Recording stopped: the take reached the largest size of a file: "), 0u)
+        << messages[0].text;
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    const int n = e->sample->frameCount;
+    EXPECT_LE(static_cast<int64_t>(n) * 4, 300000);
+    EXPECT_GT(n, 0);
+    std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
+    ASSERT_EQ(static_cast<int>(got.size()), n);
+    for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
 }
 
 TEST_F(Takes, ARegionBeginPastTheFramesWrittenIsClamped) {
