@@ -53,7 +53,7 @@ bool CRecordThread::cycle() {
         // feeding it, and its sizes claim what reached the file.
         const int64_t bytes = static_cast<int64_t>(f->frameCount) * f->frameBytes;
         const uint8_t stop = f->writeFailed() ? kTakeWriteFailed
-                             : bytes + 2 * static_cast<int64_t>(kStreamBufferBytes) > maxDataBytes ? kTakeTooLarge
+                             : bytes + 2 * static_cast<int64_t>(kStreamBufferBytes) > maxDataBytes.load() ? kTakeTooLarge
                                                                                                    : 0;
         // The sizes follow every buffer written (and at least every
         // interval), so the file on disk is a whole WAV at every moment

@@ -41,8 +41,8 @@ public:
     uint8_t temporary;
     std::atomic<uint8_t> busy;
     // Takes stop before their data passes this (the program's files keep
-    // 32-bit offsets below 2 GB).
-    int64_t maxDataBytes;
+    // 32-bit offsets below 2 GB); any thread may lower it.
+    std::atomic<int64_t> maxDataBytes;
     int32_t headerIntervalMs;
 
 private:
