@@ -192,6 +192,7 @@ public:
     CSharedValue<float> setTempoValue;
     int32_t playing;
     int32_t recording;
+    int32_t recordBits = 16;  // of new takes: 16, 24 or 32
     int32_t loopOn, loopStart, loopEnd;
     std::atomic<bool> transportRequest;
     int32_t transportPulse;  // 1 for the block after a play or stop
@@ -315,6 +316,10 @@ public:
     void wakeLoader();
     CStr tempAudioFolder();
     CStr audioFolder(bool create);
+    // Where new takes and renders go: the audio folder (made when missing)
+    // of a saved project on a fixed drive, else the temporary audio folder
+    // (*temporary = 1).
+    CStr recordingFolder(int* temporary);
     CStr newRecordingPath(const CStr& fileName, int* temporary);
     bool isInAudioFolder(CAudioFile* file);
     void copyToAudioFolder(CAudioFile* file);

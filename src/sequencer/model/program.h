@@ -77,7 +77,11 @@ public:
     CTempoIndex tempoIndex;  // of tempos, for the conversions
     // Ticks; the blocks move it, views and saves read it meanwhile.
     CSharedValue<double> position;
-    double recordStart; // ticks
+    // Ticks: where the pass being recorded began (the loop's start after
+    // a wrap); the blocks set it, the track idles read it.
+    CSharedValue<double> recordStart;
+    // Loop wraps while recording: each begins a new automation pass.
+    std::atomic<uint32_t> recordPasses{0};
     double previousPosition;
     int32_t samplePosition;
     uint8_t loopOn;

@@ -1,4 +1,5 @@
 #include "sequencer.h"
+#include "sequencer/playback/record_thread.h"
 
 #include <cstring>
 
@@ -129,6 +130,9 @@ CSequencer::CSequencer(CProject* project)
 }
 
 CSequencer::~CSequencer() {
+    // The record thread ends before the tracks and their takes go.
+    delete recordThread;
+    recordThread = nullptr;
     if (project) project->removeStreamClient(this);
     delete[] blockL;
     delete[] blockR;
@@ -168,6 +172,8 @@ void CSequencer::idle() {
     for (CTrack* t : listItems<CTrack>(tracks)) t->idle();
     if (editorComp) editorComp->idle();
     CComp::idle();
+    if (changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder)
+        showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
 
 void CSequencer::meterDecay() {
