@@ -70,6 +70,7 @@ bool setArpVelocityAt(CArpProgram* p, int x, int y) {
     if (step >= p->stepCount || step >= kArpVeloSteps) return false;
     float v = static_cast<float>(kEditorHeight - y) / kEditorHeight;
     v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    p->veloSteps[step] = v;
+    // The audio thread reads the steps while the editor is dragged.
+    __atomic_store(&p->veloSteps[step], &v, __ATOMIC_RELAXED);
     return true;
 }
