@@ -34,6 +34,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/files/song_pieces.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/grid.h"
@@ -48,9 +49,6 @@
 
 namespace {
 
-// The bytes of a sample sound's block after its name, without zones.
-constexpr int kSoundFixedBytes = 130;
-
 // What the song's objects cost to build (see read_budget.h): a track with
 // its arpeggiator, chord pads, pins and channel; a lane with its two MIDI
 // buffers and clip voices (and a drum lane's pad voices); a part with its
@@ -61,46 +59,13 @@ int64_t laneCost(const CTrack* t) {
     return static_cast<int64_t>(sizeof(CLane)) + 2 * static_cast<int64_t>(sizeof(CMidiBuffer)) + pads;
 }
 constexpr int64_t kBuildPart = sizeof(CMidiPart);
-constexpr int64_t kBuildPad = sizeof(CDrumPad) + kBuildChannel;
-
-float clampf(float v, float lo, float hi, float def) {
-    if (!std::isfinite(v)) return def;
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 // Ranges of the song's floats: what the editors set lies far inside; what
 // lies outside would only reach a cast or a sample count unbounded.
-constexpr float kMaxLaneValue = 1e4f;    // x 16383 for a pitch bend stays an int
-constexpr float kMaxGain = 64.0f;        // linear, applied squared
-constexpr float kMaxSemitones = 128.0f;  // fine tune
-constexpr float kMaxFadeMs = 1e7f;       // samples of a fade stay an int at 192 kHz
 constexpr float kMaxLevel = 16.0f;       // send levels, applied squared
-constexpr float kMaxEqGain = 96.0f;      // dB
 // The song position is held as a double but counted in int32 ticks
 // wherever it becomes one: the largest float below 2^31.
 constexpr float kMaxSongTicks = 2147483520.0f;
-
-// Empties a component's program list before its stored programs are read.
-void clearPrograms(CComp* c) {
-    for (CBase* p : listItems<CBase>(c->programs)) delete p;
-    c->programs.clear();
-}
-
-// Reads a nested component payload in isolation: the component sees only
-// the block's bytes, whatever it consumes the song reader goes on after it.
-void loadIsolated(CStream* s, int start, int end, CComp* comp) {
-    const int n = end - start;
-    if (n <= 0 || !comp) return;
-    CMemStream m;
-    if (!m.setCapacity(n)) return;
-    s->seek(start, 0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    if (s->read(bytes.data(), n) != n) return;
-    m.write(bytes.data(), n);
-    m.seek(0, 0);
-    clearPrograms(comp);
-    comp->load(&m, n);
-}
 
 struct CSongReader {
     CSongReader(CSequencer* q, CProject* p, CStream* st) : seq(q), project(p), s(st) {}
@@ -120,7 +85,6 @@ struct CSongReader {
 
     void readTrack(int end);
     void readPart(int end);
-    void readEvents(const CStr& name, int end);
     void readPad(int end);
     void readPadInsert(int start, int end);
     void readControllerLane(int end);
@@ -169,23 +133,13 @@ void CSongReader::readTrack(int end) {
 
 void CSongReader::readPart(int end) {
     part = nullptr;
-    if (!hasBytes(s, end, 3 + 20 + 4)) return;
-    s->readByte();
-    const int type = s->readByte();
-    const int inLane = s->readByte();
-    const int32_t source = s->readInt();
-    const int32_t start = s->readInt();
-    const int32_t offset = s->readInt();
-    const int32_t length = s->readInt();
-    const int32_t flags = s->readInt();
-    CStr name;
-    if (!readStringIn(s, end, &name)) return;
+    CPartHeader h;
+    if (!readPartHeader(s, end, &h)) return;
+    const int inLane = h.inLane;
+    const int32_t source = h.source;
     // A part for the current lane needs one.
     if ((inLane && !lane) || !takeReadBudget(kBuildPart)) return;
-    CPart* p = type == kPartMidi ? static_cast<CPart*>(new CMidiPart)
-               : type == kPartAudio ? static_cast<CPart*>(new CAudioPart)
-               : type == kPartDrum ? static_cast<CPart*>(new CDrumPart)
-                                   : new CPart;
+    CPart* p = newPartOfType(h.type);
     // A lane plays its events as the kind its track plays: a part of
     // another kind would be read as the wrong events. Dropped.
     if (inLane && !lane->acceptsPart(p)) {
@@ -199,165 +153,22 @@ void CSongReader::readPart(int end) {
         // source's events as its own kind: only a source of that kind.
         if (src && !src->isAlias() && src->type == p->type) p->aliasSource = src;
     }
-    p->start = start;
-    p->offset = offset;
-    p->length = length;
-    p->flags = flags;
-    p->setName(name);
+    p->start = h.start;
+    p->offset = h.offset;
+    p->length = h.length;
+    p->flags = h.flags;
+    p->setName(h.name);
     if (inLane) lane->parts.add(p);
     else seq->partPool.add(p);
     part = p;
 }
 
-// The events of n records of at least minBytes each, bounded by the block.
-int boundedCount(CStream* s, int end, int32_t n, int minBytes) {
-    if (n <= 0) return 0;
-    const int room = (end - s->tell()) / minBytes;
-    return n < room ? n : room;
-}
-
-void CSongReader::readEvents(const CStr& name, int end) {
-    if (!part || !hasBytes(s, end, 4)) return;
-    CPart* root = part->rootPart();
-    if (name == "amevents") {
-        const int32_t j = s->readInt();
-        if (j < 0 || j >= kAutomationLists || !hasBytes(s, end, 4)) return;
-        const int n = boundedCount(s, end, s->readInt(), 14);
-        CEventNode* head = nullptr;
-        CEventNode* last = nullptr;
-        for (int i = 0; i < n; ++i) {
-            CLaneEvent* e = newLaneEvent(nullptr, 0.0f);
-            e->delta = s->readInt();
-            e->flags = static_cast<uint8_t>(s->readByte());
-            e->value = readFloatIn(s, -kMaxLaneValue, kMaxLaneValue, 0.0f);
-            e->shape = readFloatIn(s, -1.0f, 1.0f, 0.0f);
-            e->mode = s->readByte();
-            (last ? last->next : head) = e;
-            last = e;
-        }
-        freeEventChain(root->laneList(j).head());
-        root->setFirstLaneEvent(static_cast<CLaneEvent*>(head), j);
-        root->laneList(j).reindex();
-        return;
-    }
-    const bool audio = name == "aevents2" || name == "aevents";
-    if (audio && part->type != kPartAudio) return;
-    if (name == "mevents" && part->type != kPartMidi) return;
-    if (name == "devents" && part->type != kPartDrum) return;
-    const int32_t count = s->readInt();
-    const int minBytes = name == "mevents" ? 9 : name == "aevents2" ? 80 : name == "aevents" ? 51 : 11;
-    const int n = boundedCount(s, end, count, minBytes);
-    CList* table = project ? &project->audioFiles : nullptr;
-    auto fileAt = [table](int32_t i) -> CAudioFile* {
-        return table && i >= 0 && i < table->count ? static_cast<CAudioFile*>(table->getAt(i)) : nullptr;
-    };
-    CEventNode* head = nullptr;
-    CEventNode* last = nullptr;
-    for (int i = 0; i < n && hasBytes(s, end, minBytes); ++i) {
-        CEventNode* node = nullptr;
-        if (name == "mevents") {
-            CMidiEvent* e = newMidiEvent(nullptr);
-            e->delta = s->readInt();
-            e->flags = static_cast<uint8_t>(s->readByte());
-            e->message = static_cast<uint32_t>(s->readInt());
-            if ((e->message & 0xF0) == 0x90 && ((e->message >> 16) & 0x7F) > 0) e->length = s->readInt();
-            node = e;
-        } else if (name == "aevents2") {
-            CAudioEvent* e = newAudioEvent(nullptr);
-            e->delta = s->readInt();
-            e->flags = static_cast<uint8_t>(s->readInt());
-            e->sample = fileAt(s->readInt());
-            e->spareInt = s->readInt();
-            e->gain = readFloatIn(s, 0.0f, kMaxGain, 1.0f);
-            e->spare = readFloatIn(s, -kFileFloatBound, kFileFloatBound, 0.0f);
-            e->stretchMode = s->readByte();
-            e->direction = s->readByte();
-            s->readByte();
-            s->readByte();
-            e->regionStart = s->readInt();
-            e->regionEnd = s->readInt();
-            e->length = s->readInt();
-            e->semitones = s->readInt();
-            e->fine = readFloatIn(s, -kMaxSemitones, kMaxSemitones, 0.0f);
-            e->fadeIn = readFloatIn(s, 0.0f, kMaxFadeMs, 0.0f);
-            e->fadeInCurve = readFloatIn(s, -1.0f, 1.0f, 0.0f);
-            e->fadeOut = readFloatIn(s, 0.0f, kMaxFadeMs, 0.0f);
-            e->fadeOutCurve = readFloatIn(s, -1.0f, 1.0f, 0.0f);
-            for (int k = 0; k < 4; ++k) s->readInt();
-            node = e;
-        } else if (name == "aevents") {
-            CAudioEvent* e = newAudioEvent(nullptr);
-            e->delta = s->readInt();
-            e->flags = static_cast<uint8_t>(s->readByte());
-            e->sample = fileAt(s->readInt());
-            e->gain = readFloatIn(s, 0.0f, kMaxGain, 1.0f);
-            e->spare = readFloatIn(s, -kFileFloatBound, kFileFloatBound, 0.0f);
-            e->stretchMode = s->readByte();
-            e->direction = s->readByte();
-            e->regionStart = s->readInt();
-            e->regionEnd = s->readInt();
-            e->length = s->readInt();
-            e->semitones = s->readInt();
-            e->fine = readFloatIn(s, -kMaxSemitones, kMaxSemitones, 0.0f);
-            s->readInt();
-            s->readInt();
-            e->spareInt = s->readInt();
-            node = e;
-        } else {
-            CDrumEvent* e = new CDrumEvent();
-            e->length = 240;
-            e->vol = 1.0f;
-            e->pan = 0.0f;
-            e->cutoff = 1.0f;
-            e->delta = s->readInt();
-            e->row = s->readByte();
-            e->flags = static_cast<uint8_t>(s->readByte());
-            e->length = s->readInt();
-            const int k = s->readByte();
-            for (int j = 0; j < k && hasBytes(s, end, 5); ++j) {
-                const int id = s->readByte();
-                const float v = s->readFloat();
-                if (id == 0) e->vol = clampf(v, 0.0f, 1.0f, 1.0f);
-                else if (id == 1) e->pan = clampf(v, -1.0f, 1.0f, 0.0f);
-                else if (id == 2) e->cutoff = clampf(v, 0.0f, 1.0f, 1.0f);
-            }
-            node = e;
-        }
-        (last ? last->next : head) = node;
-        last = node;
-    }
-    freeEventChain(root->mainList().head());
-    root->setFirstEvent(head);
-    root->mainList().reindex();
-}
-
 void CSongReader::readPad(int end) {
     pad = nullptr;
     insert = nullptr;
-    if (!track || !track->drumLayer || track->drumLayer->sounds.count >= kSongMaxPads || !hasBytes(s, end, 1)) return;
-    s->readByte();  // the kind: a pad is always a sample sound
-    // The sound reader reads its fields without a bound: it gets the
-    // block's bytes alone, and a block too short for them makes no pad.
-    const int n = end - s->tell();
-    if (n < 4 + kSoundFixedBytes || !takeReadBudget(kBuildPad)) return;
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    if (s->read(bytes.data(), n) != n) return;
-    int32_t nameLength;
-    std::memcpy(&nameLength, bytes.data(), 4);
-    if (nameLength < 0 || nameLength > n - 4 - kSoundFixedBytes) return;
-    CMemStream m;
-    m.write(bytes.data(), n);
-    m.seek(0, 0);
-    const int block = project ? project->blockSize : 1024;
-    const float rate = project ? project->sampleRate : 44100.0f;
-    CDrumPad* p = new CDrumPad(track, block, rate);
-    p->readBlock(&m, zones);
-    if (p->spare == 0) {  // tuned before pads played an octave up
-        p->coarse += 1.0f;
-        p->spare = 1;
-    }
-    track->drumLayer->addSound(p);
-    pad = p;
+    if (!track || !track->drumLayer || track->drumLayer->sounds.count >= kSongMaxPads) return;
+    pad = readPadBlock(s, end, track, zones, project);
+    if (pad) track->drumLayer->addSound(pad);
 }
 
 void CSongReader::readPadInsert(int start, int end) {
@@ -496,17 +307,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             }
         }
     } else if (name == "soEq2") {
-        if (pad && pad->channel && hasBytes(s, end, 72)) {
-            for (CEqBand* b : pad->channel->eq) {
-                b->power = s->readByte();
-                const int type = s->readByte();
-                if (type <= CEqBand::Notch) b->type = type;
-                b->frequency = readFloatIn(s, 20.0f, 20000.0f, b->frequency);
-                b->gain = readFloatIn(s, -kMaxEqGain, kMaxEqGain, b->gain);
-                b->setQ(readFloatIn(s, 0.1f, 12.0f, b->q));
-                for (int32_t& w : b->ownerData) w = s->readByte() & 0xFF;
-            }
-        }
+        if (pad) readEqBands(s, end, pad->channel);
     } else if (name == "soInsert2") {
         readPadInsert(start, end);
     } else if (name == "soInsertAin") {
@@ -589,10 +390,10 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         if (part && part->type == kPartAudio && word(&v)) static_cast<CAudioPart*>(part)->channels = v;
     } else if (name == "mevents" || name == "aevents2" || name == "devents" || name == "amevents") {
         if (name == "aevents2") takeOldAudio = false;
-        readEvents(name, end);
+        readPartEvents(s, name, end, part, project ? &project->audioFiles : nullptr);
     } else if (name == "aevents") {
         if (!takeOldAudio) return false;
-        readEvents(name, end);
+        readPartEvents(s, name, end, part, project ? &project->audioFiles : nullptr);
     } else if (name == "editored") {
         if (hasBytes(s, end, 32)) readEditorRect(s, seq->editorComp->editorRect);
     } else if (name == "edopt") {

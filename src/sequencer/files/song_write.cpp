@@ -20,6 +20,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/files/song_pieces.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/grid.h"
@@ -142,17 +143,6 @@ void writeControllerLane(CStream* s, CProject* project, CControllerLane* l) {
     s->writeByte(0);
     s->writeByte(0);
     s->writeInt(0);
-}
-
-void writeEqBands(CStream* s, CChannel* c) {
-    for (CEqBand* b : c->eq) {
-        s->writeByte(b->power & 0xFF);
-        s->writeByte(b->type & 0xFF);
-        s->writeFloat(b->frequency);
-        s->writeFloat(b->gain);
-        s->writeFloat(b->q);
-        for (int32_t w : b->ownerData) s->writeByte(w & 0xFF);
-    }
 }
 
 void writePads(CStream* s, CProject* project, CTrack* t, const CZoneIndex& pool) {

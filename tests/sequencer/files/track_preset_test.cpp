@@ -1,0 +1,304 @@
+// Track presets: what a preset holds for each kind of track, the new track
+// it makes, the kit merge, and the bounds a damaged preset meets.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/eq_band.h"
+#include "engine/param_ref.h"
+#include "framework/base/file_stream.h"
+#include "instruments/synth.h"
+#include "instruments/synth_program.h"
+#include "processors/multieffect/multi_effect.h"
+#include "processors/vst/vst_plugin.h"
+#include "sequencer/files/sample_compare.h"
+#include "sequencer/files/track_preset.h"
+#include "sequencer/model/lane.h"
+#include "preset_fixture.h"
+#include "test_support.h"
+
+using namespace presettest;
+
+namespace {
+
+CTrack* loadFrom(OutSong& song, CMemStream& m, CPluginPolicy plugins = kPluginsNever) {
+    m.seek(0, 0);
+    return readTrackPreset(song.seq, &m, nullptr, plugins);
+}
+
+CSampleZone* firstZone(CTrack* t, int i) { return static_cast<CSampleSound*>(t->drumLayer->soundAt(i))->firstZone(); }
+
+// A synthesizer of the project fed by the track.
+CSynth* synthFedBy(OutSong& song, CTrack* t) {
+    CSynth* s = new CSynth(song.root);
+    s->createPorts();
+    song.root->children.add(s);
+    s->midiCables.add(s->newMidiCable(s, t->firstMidiOutput(), s->firstMidiInput()));
+    return s;
+}
+
+}  // namespace
+
+TEST(TrackPreset, DrumPresetStoresASharedSampleOnceAndAppendsPadsInFileOrder) {
+    OutSong song;
+    CTrack* drum = song.addTrack(kTrackDrum);
+    CSampleZone* a = zoneOf(100, 1000, "a.wav");
+    CSampleZone* b = zoneOf(50, -2000, "b.wav");
+    song.seq->samplePool.add(a);
+    song.seq->samplePool.add(b);
+    padOn(drum, a);
+    padOn(drum, b);
+    padOn(drum, a);
+    CChannel* ch = padOn(drum, b)->channel;
+    CEqBand* band = ch->eq[2];
+    band->gain = 6.5f;
+    band->power = 1;
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, drum);
+    const std::vector<std::string> names = blockNames(m);
+    EXPECT_EQ(names.front(), "track");
+    EXPECT_EQ(countOf(names, "smp"), 2);
+    EXPECT_EQ(countOf(names, "sound"), 4);
+    EXPECT_EQ(countOf(names, "slotaout"), 4);
+
+    const int before = song.seq->trackCount();
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(song.seq->trackCount(), before + 1);
+    EXPECT_EQ(t->trackType, kTrackDrum);
+    EXPECT_EQ(t->flags & 0x401, 0x401);
+    EXPECT_EQ(drum->flags & kTrackSelected, 0);
+    ASSERT_EQ(t->drumLayer->sounds.count, 4);
+    EXPECT_EQ(t->noteViewHeight, (4 + 2) * 20);
+    // Pads in file order, the shared sample one zone for both.
+    EXPECT_EQ(firstZone(t, 0), firstZone(t, 2));
+    EXPECT_EQ(firstZone(t, 1), firstZone(t, 3));
+    EXPECT_NE(firstZone(t, 0), firstZone(t, 1));
+    EXPECT_TRUE(sameSampleZone(firstZone(t, 0), a));
+    EXPECT_TRUE(sameSampleZone(firstZone(t, 1), b));
+    CChannel* got = static_cast<CDrumPad*>(t->drumLayer->soundAt(3))->channel;
+    EXPECT_FLOAT_EQ(got->eq[2]->gain, 6.5f);
+    EXPECT_EQ(got->eq[2]->power, 1);
+}
+
+TEST(TrackPreset, EightPadsGiveAnEditorOf200Pixels) {
+    OutSong song;
+    CTrack* drum = song.addTrack(kTrackDrum);
+    for (int i = 0; i < 8; ++i) {
+        CSampleZone* z = zoneOf(10 + i, static_cast<int16_t>(i));
+        song.seq->samplePool.add(z);
+        padOn(drum, z);
+    }
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, drum);
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->drumLayer->sounds.count, 8);
+    EXPECT_EQ(t->noteViewHeight, 200);
+}
+
+TEST(TrackPreset, InstrumentTrackFeedingTwoSynthesizersComesBackWithTwo) {
+    OutSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CSynth* s1 = synthFedBy(song, inst);
+    CSynth* s2 = synthFedBy(song, inst);
+    ASSERT_GE(s1->programs.count, 3);
+    static_cast<CBase*>(s1->programs.getAt(2))->setName(CStr("Warm"));
+    s1->setProgram(2);
+    ASSERT_GE(s2->programs.count, 1);
+    // A Multi Effect insert is kept, a plain component insert is not.
+    CChannel* out = s1->firstOutputChannel();
+    CMultiEffect* fx = new CMultiEffect(song.root);
+    fx->createPins();
+    fx->setName(CStr("FX"));
+    fx->wet = 0.25f;
+    fx->hostChannel = out;
+    out->inserts.add(fx);
+    CComp* plain = new CComp(song.root);
+    plain->hostChannel = out;
+    out->inserts.add(plain);
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, inst);
+    const std::vector<std::string> names = blockNames(m);
+    EXPECT_EQ(countOf(names, "device"), 2);
+    EXPECT_EQ(countOf(names, "data"), 2);
+    EXPECT_EQ(countOf(names, "prog"), 2);
+    EXPECT_EQ(countOf(names, "insfx"), 1);
+    EXPECT_EQ(names.back(), "arp");
+
+    const int comps = song.root->children.count;
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(song.root->children.count, comps + 2);
+    for (int i = comps; i < comps + 2; ++i) {
+        CComp* c = static_cast<CComp*>(song.root->children.getAt(i));
+        ASSERT_EQ(c->type, compSynth);
+        EXPECT_EQ(c->boxX, song.seq->boxX + 100);
+        ASSERT_EQ(c->midiCables.count, 1);
+        EXPECT_EQ(static_cast<CMidiCable*>(c->midiCables.getAt(0))->sourcePin, t->firstMidiOutput());
+        // The stored programs replace the new synthesizer's own, and the
+        // stored current program is current again.
+        EXPECT_EQ(c->programs.count, s1->programs.count);
+        EXPECT_EQ(c->currentProgramIndex, i == comps ? 2 : 0);
+    }
+    CSynth* first = static_cast<CSynth*>(song.root->children.getAt(comps));
+    EXPECT_EQ(first->programName(first->currentProgramIndex), CStr("Warm"));
+    ASSERT_EQ(first->firstOutputChannel()->inserts.count, 1);
+    CComp* ins = static_cast<CComp*>(first->firstOutputChannel()->inserts.getAt(0));
+    EXPECT_EQ(ins->type, compMultiEffect);
+    EXPECT_EQ(ins->getName(), CStr("FX"));
+    EXPECT_FLOAT_EQ(ins->wet, 0.25f);
+    // Both are cabled to Audio Out's first input.
+    int intoOut = 0;
+    for (CAudioCable* c : listItems<CAudioCable>(song.out->audioCables))
+        intoOut += c->source == first || c->source == song.root->children.getAt(comps + 1);
+    EXPECT_EQ(intoOut, 2);
+}
+
+TEST(TrackPreset, AudioTrackChannelBlocksGoByIndexAndOneBeyondIsSkipped) {
+    OutSong song;
+    CMemStream m;
+    CStr name("Guitar");
+    m.writeBlockHeader(CStr("track"), 8 + name.length());
+    m.writeInt(kTrackAudio);
+    m.writeString(name);
+    // Index 5 names no channel: its EQ goes nowhere.
+    rawBlock(&m, "aout", ints({5}));
+    std::vector<uint8_t> eq;
+    for (int b = 0; b < 4; ++b) {
+        eq.push_back(1);
+        eq.push_back(0);
+        std::vector<uint8_t> f = ints({0x45fa0000 /* 8000.0f */, 0x41400000 /* 12.0f */, 0x3f800000 /* 1.0f */});
+        eq.insert(eq.end(), f.begin(), f.end());
+        eq.insert(eq.end(), 4, 0);
+    }
+    rawBlock(&m, "eq", eq);
+    rawBlock(&m, "aout", ints({0}));
+    rawBlock(&m, "eq", eq);
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getName(), name);
+    ASSERT_GE(t->outputChannels.count, 1);
+    CChannel* ch = t->firstOutputChannel();
+    EXPECT_FLOAT_EQ(ch->eq[0]->gain, 12.0f);
+    EXPECT_FLOAT_EQ(ch->eq[3]->frequency, 8000.0f);
+}
+
+// Sizes a damaged preset declares never reach an allocation or move the
+// reader back; the reader ends at the file's end.
+TEST(TrackPreset, DamagedSizesAndCountsAreBoundedByTheBlock) {
+    OutSong song;
+    CMemStream m;
+    CStr name("x");
+    m.writeBlockHeader(CStr("track"), 8 + name.length());
+    m.writeInt(kTrackInstrument);
+    m.writeString(name);
+    rawBlock(&m, "device", {3});
+    // "data" declaring far more than the file holds.
+    rawBlock(&m, "data", ints({1, 2, 3}), 0x7ffffff0);
+    const int comps = song.root->children.count;
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(song.root->children.count, comps + 1);
+
+    CMemStream p;
+    p.writeBlockHeader(CStr("track"), 8 + name.length());
+    p.writeInt(kTrackInstrument);
+    p.writeString(name);
+    rawBlock(&p, "device", {3});
+    rawBlock(&p, "mixparams", ints({0x7fffffff, 0, 7, 0, 0}));
+    rawBlock(&p, "arp", ints({1}), -8);  // a negative size ends the walk
+    rawBlock(&p, "device", {3});
+    CTrack* u = loadFrom(song, p);
+    ASSERT_NE(u, nullptr);
+    CComp* synth = static_cast<CComp*>(song.root->children.getAt(song.root->children.count - 1));
+    CSynth fresh(song.root);
+    fresh.createPorts();
+    ASSERT_EQ(synth->paramRefs.count, fresh.paramRefs.count + 1);
+    EXPECT_EQ(static_cast<CParamRef*>(synth->paramRefs.getAt(synth->paramRefs.count - 1))->index, 7);
+    EXPECT_EQ(song.root->children.count, comps + 2);
+
+    // Pad counts: a drum preset of many tiny "sound" blocks makes no pad
+    // from a block too short for a sound.
+    CMemStream d;
+    d.writeBlockHeader(CStr("track"), 8 + name.length());
+    d.writeInt(kTrackDrum);
+    d.writeString(name);
+    for (int i = 0; i < 1000; ++i) rawBlock(&d, "sound", {3, 0, 0, 0});
+    CTrack* v = loadFrom(song, d);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->drumLayer->sounds.count, 0);
+}
+
+TEST(TrackPreset, APluginOutsideThePluginFoldersIsNeverLoaded) {
+    OutSong song;
+    CMemStream m;
+    CStr name("x");
+    m.writeBlockHeader(CStr("track"), 8 + name.length());
+    m.writeInt(kTrackInstrument);
+    m.writeString(name);
+    const std::string lib = testTempDir() + "/not-a-plugin-folder/evil.dll";
+    CStr path(lib.c_str());
+    m.writeBlockHeader(CStr("device"), 5 + path.length());
+    m.writeByte(2);
+    m.writeString(path);
+    rawBlock(&m, "data", ints({1, 2}));
+    rawBlock(&m, "prog", ints({3}));
+    rawBlock(&m, "aout", ints({0}));
+    const int comps = song.root->children.count;
+    CTrack* t = loadFrom(song, m, kPluginsInFolders);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(song.root->children.count, comps);
+}
+
+TEST(TrackPreset, SaveWritesTheFileWholeAndReportsAFailure) {
+    seqtest::SongMessages messages;
+    OutSong song;
+    CTrack* audio = song.addTrack(kTrackAudio);
+    const std::string path = testTempDir() + "/preset-save.qvt";
+    std::remove(path.c_str());
+    ASSERT_TRUE(saveTrackPresetFile(song.seq, audio, CStr(path.c_str())));
+    EXPECT_EQ(song.root->changeFlags.load() & 0x100, 0x100);
+    EXPECT_EQ(song.root->changeArg, 20);
+    CMemStream expected;
+    writeTrackPreset(&expected, song.seq, audio);
+    CFileStream f(CStr(path.c_str()), 0);
+    ASSERT_TRUE(f.isOpen());
+    std::vector<uint8_t> got(static_cast<size_t>(expected.size));
+    EXPECT_EQ(f.read(got.data(), expected.size), expected.size);
+    EXPECT_EQ(f.getSize(), expected.size);
+    EXPECT_EQ(std::vector<uint8_t>(expected.buffer, expected.buffer + expected.size), got);
+    EXPECT_TRUE(messages.messages.empty());
+    const std::string bad = testTempDir() + "/no-such-folder/x.qvt";
+    EXPECT_FALSE(saveTrackPresetFile(song.seq, audio, CStr(bad.c_str())));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Error");
+    std::remove(path.c_str());
+}
+
+TEST(SampleCompare, SameDataNeedsTwoSamplesInMemoryOfEqualSizeAndBytes) {
+    std::unique_ptr<CSampleZone> a(zoneOf(20, 5)), b(zoneOf(20, 5)), c(zoneOf(20, 6)), d(zoneOf(21, 5));
+    std::unique_ptr<CSampleZone> e(zoneOf(0, 0)), f(zoneOf(0, 0));
+    EXPECT_TRUE(sameAudioData(a.get(), b.get()));
+    EXPECT_FALSE(sameAudioData(a.get(), a.get()));
+    EXPECT_FALSE(sameAudioData(a.get(), c.get()));
+    EXPECT_FALSE(sameAudioData(a.get(), d.get()));
+    EXPECT_FALSE(sameAudioData(a.get(), nullptr));
+    EXPECT_TRUE(sameAudioData(e.get(), f.get()));
+    b->streamed = 1;
+    EXPECT_FALSE(sameAudioData(a.get(), b.get()));
+    b->streamed = 0;
+    EXPECT_TRUE(sameSampleZone(a.get(), b.get()));
+    b->startFrame = 3;
+    EXPECT_FALSE(sameSampleZone(a.get(), b.get()));
+    CList list;
+    list.add(c.get());
+    list.add(b.get());
+    list.add(d.get());
+    EXPECT_EQ(findIdenticalSample(a.get(), list), b.get());
+    EXPECT_EQ(findIdenticalSample(e.get(), list), nullptr);
+    list.clear();
+}
