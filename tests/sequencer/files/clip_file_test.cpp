@@ -1,0 +1,266 @@
+// Clip files: the part copy a clip holds, where a dropped clip lands, the
+// samples and pads it shares with the song, and a damaged clip's bounds.
+#include <gtest/gtest.h>
+
+#include "engine/cable.h"
+#include "engine/project.h"
+#include "instruments/synth.h"
+#include "sequencer/files/clip_file.h"
+#include "sequencer/model/event_list.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "preset_fixture.h"
+
+using namespace presettest;
+
+namespace {
+
+CPart* dropClip(OutSong& song, CMemStream& m, CLane* lane, int32_t tick, CPluginPolicy plugins = kPluginsNever) {
+    m.seek(0, 0);
+    return readClip(song.seq, lane, &m, nullptr, tick, plugins);
+}
+
+std::vector<int> drumRows(CPart* p) {
+    std::vector<int> rows;
+    for (CEventNode* e = p->mainList().head(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    return rows;
+}
+
+CDrumEvent* hit(CPart* p, int32_t tick, int row) {
+    CDrumEvent* e = newDrumEvent(nullptr);
+    e->row = row;
+    p->insertEvent(tick, e);
+    return e;
+}
+
+CLane* laneOfTrack(OutSong& song, CTrack* t) { return song.lane(t); }
+
+}  // namespace
+
+TEST(ClipFile, AnAudioClipStartsAtZeroAndDropsWithItsOffsetAndLength) {
+    OutSong song;
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CAudioFile* file = seqtest::memoryFile(std::vector<int16_t>(300, 1234), 44100);
+    song.root->audioFiles.add(file);
+    CAudioPart* p = new CAudioPart;
+    p->start = 7680;
+    p->offset = 100;
+    p->length = 1920;
+    p->multiclip = 1;
+    p->channels = 2;
+    p->setName(CStr("Loop"));
+    for (int32_t tick : {0, 480}) {
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = file;
+        e->regionEnd = 299;
+        p->insertEvent(tick, e);
+    }
+    p->flags = 1;
+    song.lane(audio)->parts.add(p);
+    CMemStream m;
+    CTrack* which = nullptr;
+    ASSERT_EQ(clipExportPart(song.seq, &which), p);
+    EXPECT_EQ(which, audio);
+    writeClip(&m, song.seq, audio, p);
+    const std::vector<std::string> names = blockNames(m);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "samples");
+    EXPECT_EQ(names[1], "part");
+    EXPECT_EQ(countOf(names, "amevents"), 0);
+    // One entry: the int32 count after the header says so.
+    m.seek(4 + 7 + 4, 0);
+    EXPECT_EQ(m.readInt(), 1);
+
+    const int files = song.root->audioFiles.count;
+    const int tracks = song.seq->trackCount();
+    CPart* got = dropClip(song, m, nullptr, 1920);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(song.seq->trackCount(), tracks + 1);
+    EXPECT_EQ(got->type, kPartAudio);
+    EXPECT_EQ(got->start, 1920);
+    EXPECT_EQ(got->offset, 100);
+    EXPECT_EQ(got->length, 1920);
+    EXPECT_EQ(got->getName(), CStr("Loop"));
+    EXPECT_EQ(got->flags & 1, 1);
+    EXPECT_EQ(static_cast<CAudioPart*>(got)->multiclip, 1);
+    EXPECT_EQ(static_cast<CAudioPart*>(got)->channels, 1);
+    int n = 0;
+    for (CEventNode* e = got->mainList().head(); e; e = e->next, ++n)
+        EXPECT_EQ(static_cast<CAudioEvent*>(e)->sample, file);  // identical data: the song's file
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(song.root->audioFiles.count, files);
+}
+
+TEST(ClipFile, SampleEntriesAreBoundedAndKeepOnlyAFileName) {
+    OutSong song;
+    struct Entry {
+        int bits, channels;
+        int32_t frames;
+        int dataBytes;
+        bool made;
+    } cases[] = {
+        {16, 1, 4, 8, true},
+        {0, 1, 4, 8, false},             // no bits
+        {7, 1, 4, 8, false},             // bits no frame holds
+        {16, 0, 4, 8, false},            // no channels
+        {16, 2, 0x40000000, 8, false},   // frames x bytes beyond 32 bits and the block
+        {24, 2, -5, 0, false},
+    };
+    for (const Entry& c : cases) {
+        CMemStream m;
+        const int start = beginBlock(&m, CStr("samples"));
+        m.writeInt(1);
+        m.writeString(CStr("C:\\elsewhere\\..\\x.wav"));
+        m.writeFloat(44100.0f);
+        m.writeByte(c.bits);
+        m.writeByte(c.channels);
+        m.writeByte(0);
+        m.writeByte(0);
+        m.writeInt(c.frames);
+        for (int i = 0; i < c.dataBytes; ++i) m.writeByte(i);
+        m.endBlock(start);
+        CAudioPart part;
+        song.seq->writePart(&m, &part, 1, -1, nullptr);
+        const int files = song.root->audioFiles.count;
+        CPart* got = dropClip(song, m, nullptr, 0);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(song.root->audioFiles.count, files + (c.made ? 1 : 0)) << c.bits << " " << c.frames;
+        if (c.made) {
+            CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.getAt(files));
+            EXPECT_EQ(f->path, CStr("x.wav"));
+            EXPECT_EQ(f->frameCount, 4);
+            EXPECT_EQ(f->data[7], 7);
+        }
+    }
+}
+
+TEST(ClipFile, ADrumClipOnItsOwnKitAddsNoPadAndOnAnotherAppendsAll) {
+    OutSong song;
+    CTrack* drum = song.addTrack(kTrackDrum);
+    CSampleZone* a = zoneOf(40, 11, "a.wav");
+    CSampleZone* b = zoneOf(30, 22, "b.wav");
+    song.seq->samplePool.add(a);
+    song.seq->samplePool.add(b);
+    padOn(drum, a);
+    padOn(drum, b);
+    padOn(drum, a);  // shares a's sample
+    CDrumPart* p = new CDrumPart;
+    p->length = 1920;
+    p->flags = 1;
+    hit(p, 0, 2);
+    hit(p, 240, 0);
+    song.lane(drum)->parts.add(p);
+    CMemStream m;
+    writeClip(&m, song.seq, drum, p);
+    const std::vector<std::string> names = blockNames(m);
+    EXPECT_EQ(countOf(names, "smp"), 2);
+    EXPECT_EQ(countOf(names, "sound"), 3);
+
+    // Back onto its own track: the kit matches, no pad is added.
+    CPart* same = dropClip(song, m, laneOfTrack(song, drum), 960);
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(drum->drumLayer->sounds.count, 3);
+    EXPECT_EQ(drumRows(same), (std::vector<int>{0, 0}));  // pad 2 plays as the first identical pad
+
+    // Onto a drum track of another kit: every clip pad is appended.
+    CTrack* other = song.addTrack(kTrackDrum);
+    CSampleZone* c = zoneOf(10, 3, "c.wav");
+    song.seq->samplePool.add(c);
+    padOn(other, c);
+    CPart* appended = dropClip(song, m, laneOfTrack(song, other), 0);
+    ASSERT_NE(appended, nullptr);
+    EXPECT_EQ(other->drumLayer->sounds.count, 4);
+    EXPECT_EQ(other->noteViewHeight, (4 + 2) * 20);
+    EXPECT_EQ(drumRows(appended), (std::vector<int>{3, 1}));
+
+    // Onto an instrument track: a new selected drum track with the pads.
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    const int tracks = song.seq->trackCount();
+    CPart* moved = dropClip(song, m, laneOfTrack(song, inst), 0);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(song.seq->trackCount(), tracks + 1);
+    CTrack* made = song.seq->trackAt(tracks);
+    EXPECT_EQ(made->trackType, kTrackDrum);
+    EXPECT_EQ(made->flags & 0x401, 0x401);
+    EXPECT_EQ(made->drumLayer->sounds.count, 3);
+    EXPECT_TRUE(song.lane(made)->parts.indexOf(moved) >= 0);
+}
+
+TEST(ClipFile, AMidiClipFindsItsInstrumentTrackByTheTargetTable) {
+    OutSong song;
+    CTrack* source = song.addTrack(kTrackInstrument);
+    CSynth* synth = new CSynth(song.root);
+    synth->createPorts();
+    song.root->children.add(synth);
+    synth->midiCables.add(synth->newMidiCable(synth, source->firstMidiOutput(), synth->firstMidiInput()));
+    CMidiPart* p = song.midiPart(source, 0, 1920);
+    song.note(p, 0, 60, 100, 240);
+    p->flags = 1;
+    CMemStream m;
+    writeClip(&m, song.seq, source, p);
+    const std::vector<std::string> names = blockNames(m);
+    ASSERT_EQ(countOf(names, "device"), 1);
+    EXPECT_EQ(names.back(), "data");
+
+    struct Case {
+        const char* what;
+        int32_t trackType;  // the lane dropped on (0: none)
+        bool playing;       // that track already feeds an instrument
+        int newTracks, newComps;
+        bool selected;
+    } cases[] = {
+        {"empty instrument track gets the synthesizer", kTrackInstrument, false, 0, 1, false},
+        {"playing instrument track gets none", kTrackInstrument, true, 0, 0, false},
+        {"audio track: a new instrument track", kTrackAudio, false, 1, 1, true},
+        {"below the tracks: a new instrument track", 0, false, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        CLane* lane = nullptr;
+        if (c.trackType) {
+            CTrack* t = song.addTrack(c.trackType);
+            lane = song.lane(t);
+            if (c.playing) {
+                CSynth* s = new CSynth(song.root);
+                s->createPorts();
+                song.root->children.add(s);
+                s->midiCables.add(s->newMidiCable(s, t->firstMidiOutput(), s->firstMidiInput()));
+            }
+        }
+        const int tracks = song.seq->trackCount();
+        const int comps = song.root->children.count;
+        const int cables = song.out->audioCables.count;
+        CPart* got = dropClip(song, m, lane, 0);
+        ASSERT_NE(got, nullptr) << c.what;
+        EXPECT_EQ(song.seq->trackCount(), tracks + c.newTracks) << c.what;
+        EXPECT_EQ(song.root->children.count, comps + c.newComps) << c.what;
+        EXPECT_EQ(song.out->audioCables.count, cables + c.newComps) << c.what;
+        if (c.newTracks) {
+            EXPECT_EQ(song.seq->trackAt(tracks)->flags & 1, c.selected ? 1 : 0) << c.what;
+        }
+        if (c.newComps) {
+            CSynth* s = static_cast<CSynth*>(song.root->children.getAt(comps));
+            EXPECT_EQ(s->currentProgramIndex, s->programs.count - 1) << c.what;
+        }
+    }
+}
+
+TEST(ClipFile, APreviewNeverLoadsAPluginButStillPlacesThePart) {
+    OutSong song;
+    CMidiPart part;
+    part.length = 960;
+    CMemStream m;
+    song.seq->writePart(&m, &part, 1, -1, nullptr);
+    CStr path("C:\\plugins\\synth.dll");
+    m.writeBlockHeader(CStr("device"), 5 + path.length());
+    m.writeByte(2);
+    m.writeString(path);
+    rawBlock(&m, "data", ints({0x43636e4b}));
+    const int comps = song.root->children.count;
+    const int tracks = song.seq->trackCount();
+    CPart* got = dropClip(song, m, nullptr, 0, kPluginsNever);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(song.root->children.count, comps);
+    ASSERT_EQ(song.seq->trackCount(), tracks + 1);
+    // A plug-in's new track is not selected.
+    EXPECT_EQ(song.seq->trackAt(tracks)->flags & 0x401, 0x400);
+}
