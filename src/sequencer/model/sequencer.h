@@ -104,6 +104,9 @@ public:
     void playItem(CBase* item, float gain) override;      // 49
     void deleteItem(CBase* item) override {}              // 50
     CComp* findByChannel(CChannel* channel) override;     // 56
+    // The tempo changes at or after the position, as entries of the
+    // buffer: time in ticks from the position, value the tempo in BPM.
+    void sendEventsFrom(CMidiBuffer* buffer) override;    // 64
     // Applying a step (arg 1) performs the event swaps it recorded (see
     // recordEventSwap); every application, undo and redo makes the lanes
     // holding a changed part seek again.
