@@ -1,0 +1,331 @@
+// GUI thread: the part content painter.
+//
+// Positions are computed in 64 bits and cut to the rectangle before they
+// reach the sink: large ticks at the largest zoom overflow 32 bits, and a
+// curve is stepped only over the part of it that can be seen.
+#include "editors/part_content_paint.h"
+
+#include <cmath>
+
+#include "editors/audio_event_geometry.h"
+#include "editors/audio_event_paint.h"
+#include "editors/drum_steps.h"
+#include "editors/paint_sink.h"
+#include "engine/audio_file.h"
+#include "engine/midi_message.h"
+#include "framework/base/file_system.h"
+#include "framework/gui/color.h"
+#include "framework/gui/view_look_elements.h"
+#include "instruments/curve_value.h"
+#include "instruments/synth_layer.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_parts.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int kMinWidth = 16;
+constexpr int kBarWidth = 6;
+constexpr int kCurveStep = 2;
+constexpr int kHandleSpan = 17;  // a segment this wide gets a curve handle
+
+enum { kDragMove = 7, kDragValue = 2, kDragVelocity = 3, kDragResize = 12, kDragCurve = 10 };
+
+struct CPainter {
+    CPaintSink* sink;
+    int32_t left, top, right, bottom;
+    CTrack* track;
+    CPart* part;
+    int64_t base;  // the ticks of the first event's delta origin, relative to the origin
+    bool focused;
+    double zoom;
+    CEditState* edit;
+
+    Color back() const { return lookGrid.fillColor; }
+    Color ink() const { return lookEventSel.fillColor; }
+    Color selected() const { return lookSelection.fillColor; }
+    // x of a relative tick, wide: left + floor(tick / 960 x zoom).
+    int64_t xOf(int64_t tick) const {
+        const double x = std::floor(static_cast<double>(tick) / 960.0 * zoom);
+        if (x > 4e12) return int64_t(4e12);
+        if (x < -4e12) return -int64_t(4e12);
+        return left + static_cast<int64_t>(x);
+    }
+    int cut(int64_t x) const { return static_cast<int>(x < left ? left : x > right ? right : x); }
+    bool dragging(std::initializer_list<int> kinds, int32_t laneKind) const {
+        if (!edit || edit->laneKind != laneKind) return false;
+        for (int k : kinds)
+            if (edit->dragKind == k) return true;
+        return false;
+    }
+
+    void controllerBars(int32_t kind, int32_t number);
+    void automation(int32_t list);
+    void notes(bool noteRows, int32_t scroll, int32_t rowHeight);
+    void audioClips(bool noteRows);
+    void drumHits(bool noteRows, int32_t scroll, int32_t rowHeight);
+};
+
+// The value 0..127 an event shows in a lane of the kind, or -1.
+int laneValue(const CMidiEvent* e, int32_t kind, int32_t number) {
+    const uint32_t m = e->message;
+    const int status = m & 0xF0;
+    const int d1 = (m >> 8) & 0x7F;
+    const int d2 = (m >> 16) & 0x7F;
+    switch (kind) {
+    case kKindVelocity: return status == 0x90 && d2 > 0 ? d2 : -1;
+    case kKindControlChange: return status == 0xB0 && d1 == number ? d2 : -1;
+    case kKindAftertouch: return status == 0xA0 ? d2 : -1;
+    case kKindProgramChange: return status == 0xC0 ? d1 : -1;
+    case kKindChannelPressure: return status == 0xD0 ? d1 : -1;
+    case kKindPitchBend: return status == 0xE0 ? (d2 * 128 + d1) * 127 / 16383 : -1;
+    default: return -1;
+    }
+}
+
+void CPainter::controllerBars(int32_t kind, int32_t number) {
+    const bool velocityDrag = kind == kKindVelocity && dragging({kDragValue, kDragVelocity, kDragResize}, kKindNotes);
+    const int64_t shift = velocityDrag ? edit->timeOffset() : 0;
+    const int32_t h = bottom - top;
+    for (int pass = 0; pass < 2; ++pass) {
+        int64_t tick = base;
+        for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+            tick += n->delta;
+            const bool sel = (n->flags & kEventSelected) != 0;
+            if (sel != (pass == 1)) continue;
+            int v = laneValue(static_cast<CMidiEvent*>(n), kind, number);
+            if (v < 0) continue;
+            int64_t at = tick;
+            if (velocityDrag && sel) {
+                at += shift;
+                v += edit->velocityOffset();
+                v = v < 1 ? 1 : v > 127 ? 127 : v;
+            }
+            if (at < 0) continue;
+            const int64_t x = xOf(at);
+            if (x >= right) {
+                if (!velocityDrag) break;  // in time order: nothing further shows
+                continue;
+            }
+            const int32_t barTop = std::min(bottom - 2, bottom - static_cast<int32_t>(std::floor(double(h) * v / 127.0)));
+            sink->setColor(sel && focused ? selected() : ink());
+            sink->fillRect(cut(x), barTop, cut(x + kBarWidth), bottom);
+        }
+    }
+}
+
+void CPainter::automation(int32_t list) {
+    if (list < 0 || list >= kAutomationLists) return;
+    const double h = bottom - top;
+    const bool valueDrag = dragging({kDragValue}, kKindParam);
+    const float delta = valueDrag && h > 0 ? static_cast<float>(-edit->deltaValue / h) : 0.0f;
+    auto valueOf = [&](const CLaneEvent* e) {
+        float v = e->value;
+        if (valueDrag && (e->flags & kEventSelected)) v += delta;
+        return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    };
+    auto yOf = [&](float v) { return static_cast<int32_t>(bottom - std::floor(v * h)); };
+    int64_t tick = base;
+    const CLaneEvent* prev = nullptr;
+    int64_t prevX = 0;
+    sink->setColor(ink());
+    for (CLaneEvent* e = part->firstLaneEvent(list); e; e = nextEvent(e)) {
+        tick += e->delta;
+        const int64_t x = xOf(tick);
+        const float v = valueOf(e);
+        if (prev) {
+            const float v0 = valueOf(prev);
+            const int64_t span = x - prevX;
+            if (span < 3) {
+                sink->line(cut(prevX), yOf(v0), cut(x), yOf(v));
+            } else {
+                // Only the steps inside the rectangle are drawn.
+                int64_t from = prevX < left ? prevX + (left - prevX) / kCurveStep * kCurveStep : prevX;
+                const int64_t to = x < right ? x : right + kCurveStep;
+                int32_t lastY = yOf(instruments::curveValue(prev->mode, v0, v, double(from - prevX) / span, e->shape));
+                for (int64_t at = from; at < to;) {
+                    const int64_t next = at + kCurveStep < x ? at + kCurveStep : x;
+                    const float t = static_cast<float>(double(next - prevX) / span);
+                    const int32_t y = yOf(instruments::curveValue(prev->mode, v0, v, t, e->shape));
+                    sink->line(cut(at), lastY, cut(next), y);
+                    lastY = y;
+                    at = next;
+                }
+                if (span >= kHandleSpan) {
+                    const int64_t mid = prevX + span / 2;
+                    if (mid >= left && mid < right) {
+                        const int32_t my = yOf(instruments::curveValue(prev->mode, v0, v, 0.5f, e->shape));
+                        const int mx = static_cast<int>(mid);
+                        sink->fillRect(mx - 2, my - 2, mx + 2, my + 2);
+                        sink->frameRect(mx - 3, my - 3, mx + 3, my + 3);
+                    }
+                }
+            }
+            // The handle of the earlier node, drawn over its segments.
+            if (prevX >= left - 3 && prevX < right + 3) {
+                const int px = static_cast<int>(prevX);
+                const int py = yOf(v0);
+                sink->fillRect(px - 3, py - 3, px + 3, py + 3);
+            }
+        }
+        if (x > right) return;
+        prev = e;
+        prevX = x;
+    }
+    if (prev && prevX >= left - 3 && prevX < right + 3) {
+        const int px = static_cast<int>(prevX);
+        const int py = yOf(valueOf(prev));
+        sink->fillRect(px - 3, py - 3, px + 3, py + 3);
+    }
+}
+
+void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
+    const bool moving = dragging({kDragValue, kDragVelocity, kDragMove, kDragResize}, kKindNotes);
+    const int32_t h = bottom - top;
+    const bool names = noteRows && track && track->sequencer && track->sequencer->options[kOptNoteNames];
+    for (int pass = 0; pass < 2; ++pass) {
+        int64_t tick = base;
+        for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+            tick += n->delta;
+            const bool sel = (n->flags & kEventSelected) != 0;
+            if (sel != (pass == 1)) continue;
+            const CMidiEvent* e = static_cast<CMidiEvent*>(n);
+            const uint32_t m = e->message;
+            const int vel = (m >> 16) & 0x7F;
+            if ((m & 0xF0) != 0x90 || vel == 0) continue;
+            int note = (m >> 8) & 0x7F;
+            int64_t start = tick;
+            int64_t length = e->length;
+            if (moving && sel) {
+                start += edit->timeOffset();
+                note += edit->deltaValue;
+                length += edit->lengthOffset();
+                if (length < 1) length = 1;
+                note = note < 0 ? 0 : note > 127 ? 127 : note;
+            }
+            if (start < 0) continue;
+            const int64_t x0 = xOf(start);
+            const int64_t x1 = xOf(start + length);
+            if (x0 >= right) continue;
+            int64_t y0, y1;
+            if (noteRows) {
+                y0 = top + int64_t(127 - note) * rowHeight - scroll;
+                y1 = y0 + rowHeight;
+            } else {
+                y0 = top + int64_t(127 - note) * h / 128;
+                y1 = top + int64_t(128 - note) * h / 128;
+                if (y1 <= y0) y1 = y0 + 1;
+            }
+            if (y1 <= top || y0 >= bottom) continue;
+            const int cy0 = static_cast<int>(y0 < top ? top : y0);
+            const int cy1 = static_cast<int>(y1 > bottom ? bottom : y1);
+            const Color c = sel && focused ? selected() : ink();
+            sink->setColor(mixColor(back(), c, vel / 127.0f));
+            sink->fillRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+            sink->setColor(c);
+            sink->frameRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+            if (names && rowHeight >= 8) sink->drawText(cut(x0) + 1, cy0, cut(x1), cy1, noteName(note, true), 0);
+        }
+    }
+}
+
+void CPainter::audioClips(bool noteRows) {
+    CAudioPart* audio = static_cast<CAudioPart*>(part);
+    CProject* project = track ? track->project : nullptr;
+    CSequencer* seq = track ? track->sequencer : nullptr;
+    const bool moving = dragging({kDragMove, kDragResize}, kKindAudio);
+    int64_t tick = base;
+    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+        tick += n->delta;
+        CAudioEvent* e = static_cast<CAudioEvent*>(n);
+        if (track && e->sample && e->sample == track->takeFile) continue;
+        int64_t start = tick;
+        int64_t length = audioEventLengthTicks(project, e);
+        if (moving && (n->flags & kEventSelected)) {
+            start += edit->timeOffset();
+            length += edit->lengthOffset();
+            if (length < 1) length = 1;
+        }
+        if (start < 0) continue;
+        const int64_t x0 = xOf(start);
+        if (x0 >= right) break;
+        const int cx0 = cut(x0), cx1 = cut(xOf(start + length));
+        int32_t clipTop = top;
+        if (audio->multiclip && noteRows) {
+            sink->setColor(lookEventSel.frameColor);
+            sink->fillRect(cx0, top, cx1, top + 16);
+            sink->frameRect(cx0, top, cx1, bottom);
+            if (e->sample) sink->drawText(cx0 + 4, top, cx1, top + 16, pathFileName(e->sample->path), 0);
+            clipTop = top + 16;
+        }
+        if (!audio->multiclip || noteRows)
+            drawAudioFades(sink, project, e, zoom, cx0, clipTop, cx1, bottom, ink(), true);
+        if (e->sample && e->sample->loaded) {
+            CRect r;
+            r.left = static_cast<int32_t>(x0 < INT32_MIN ? INT32_MIN : x0);
+            r.top = clipTop;
+            r.right = cx1;
+            r.bottom = bottom;
+            drawAudioEvent(seq, sink, r, ink(), static_cast<int32_t>(part->start + start), e, e->regionStart,
+                           e->regionEnd, static_cast<int32_t>(length), zoom);
+        } else {
+            sink->setColor(lookEventSel.textColor);
+            sink->drawText(cx0 + 4, clipTop, cx1, bottom - 4, CStr("Sample not loaded"), 0);
+        }
+    }
+}
+
+void CPainter::drumHits(bool noteRows, int32_t scroll, int32_t rowHeight) {
+    CSynthLayer* layer = track ? track->drumLayer : nullptr;
+    if (!layer || layer->sounds.count == 0) return;
+    const int32_t pads = layer->sounds.count;
+    const int32_t h = bottom - top;
+    for (int32_t row = 0; row < pads; ++row) {
+        int64_t y0, y1;
+        if (noteRows) {
+            y0 = top + int64_t(row) * rowHeight - scroll + 2;
+            y1 = y0 + (rowHeight - 4 > 19 ? 19 : rowHeight - 4);
+        } else {
+            y0 = top + int64_t(row) * h / pads;
+            y1 = top + int64_t(row + 1) * h / pads;
+        }
+        if (y1 <= top || y0 >= bottom || y1 <= y0) continue;
+        const int cy0 = static_cast<int>(y0 < top ? top : y0);
+        const int cy1 = static_cast<int>(y1 > bottom ? bottom : y1);
+        int64_t tick = base;
+        for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+            tick += n->delta;
+            const CDrumEvent* e = static_cast<CDrumEvent*>(n);
+            if ((e->row & 0xFF) != row || tick < 0) continue;
+            const int64_t x0 = xOf(tick);
+            if (x0 >= right) break;
+            const int64_t x1 = xOf(tick + e->length);
+            const Color c = (n->flags & kEventSelected) && focused ? selected() : ink();
+            sink->setColor(mixColor(back(), c, getDrumEventParam(0, e)));
+            sink->fillRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+        }
+    }
+}
+
+}  // namespace
+
+void paintPartContent(CPaintSink* sink, int32_t left, int32_t top, int32_t right, int32_t bottom, CTrack* track,
+                      CPart* part, int32_t tickOrigin, bool focused, bool noteRows, CControllerLane* lane,
+                      CEditState* edit, int32_t scroll, int32_t rowHeight) {
+    if (!sink || !part || bottom <= top) return;
+    if (right - left < kMinWidth) return;
+    CPainter p{sink, left, top, right, bottom, track, part, int64_t(part->offset) - tickOrigin, focused,
+               edit && edit->zoom > 0.0f ? double(edit->zoom) : 24.0, edit};
+    if (lane) {
+        if (lane->laneKind == kKindParam) p.automation(lane->automationList);
+        else if (isControllerKind(lane->laneKind)) p.controllerBars(lane->laneKind, lane->number);
+        return;
+    }
+    if (part->type == kPartMidi) p.notes(noteRows, scroll, rowHeight);
+    else if (part->type == kPartAudio) p.audioClips(noteRows);
+    else if (part->type == kPartDrum) p.drumHits(noteRows, scroll, rowHeight);
+}

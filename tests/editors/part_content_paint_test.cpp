@@ -1,0 +1,230 @@
+// The part content painter, looked at as pixels: controller bars, the
+// automation curve and its handles, notes, drum hits, clips and the
+// bounds of what is drawn.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "editor_song.h"
+#include "editors/part_content_paint.h"
+#include "framework/gui/look.h"
+#include "framework/gui/view_look_elements.h"
+#include "raster_sink.h"
+
+using namespace edtest;
+
+namespace {
+
+struct Look {
+    Look() {
+        registerViewLookElements(&look);
+        lookGrid.fillColor = rgbColor(10, 10, 10);
+        lookEventSel.fillColor = rgbColor(200, 0, 0);
+        lookSelection.fillColor = rgbColor(0, 0, 200);
+        lookEventSel.textColor = rgbColor(0, 200, 0);
+    }
+    CLook look;
+};
+
+// A lane of the kind over a part drawn at 96 pixels per quarter note.
+struct Fixture {
+    Look look;
+    Song song;
+    CTrack* track = song.addTrack(kTrackInstrument);
+    CMidiPart* part = song.part<CMidiPart>(track, 0, 3840);
+    CControllerLane lane;
+    CEditState edit;
+    RasterSink sink{400, 128};
+    Fixture() { edit.zoom = 96.0f; }
+    void paint(CControllerLane* l, int left = 0, int right = 400, int32_t origin = 0, bool noteRows = false) {
+        sink.clear();
+        paintPartContent(&sink, left, 0, right, 128, track, part, origin, true, noteRows, l, &edit, 0, 8);
+    }
+    // The topmost painted row of column x, or -1.
+    int topAt(int x) const {
+        for (int y = 0; y < sink.height; ++y)
+            if (sink.painted(x, y)) return y;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST(PartContentPaint, ControllerValuesAreBarsOfAtLeastTwoPixels) {
+    Fixture f;
+    f.lane.laneKind = kKindControlChange;
+    f.lane.number = 7;
+    f.song.message(f.part, 0, packMidi(0xB0, 7, 0));
+    f.song.message(f.part, 960, packMidi(0xB0, 7, 127));
+    f.song.message(f.part, 1920, packMidi(0xB0, 8, 100));  // another controller
+    f.song.message(f.part, 2880, packMidi(0xB0, 7, 64), true);
+    f.paint(&f.lane);
+    // Value 0: two pixels at the bottom, six wide.
+    EXPECT_EQ(f.topAt(0), 126);
+    EXPECT_EQ(f.topAt(5), 126);
+    EXPECT_FALSE(f.sink.painted(6, 127));
+    // 127 fills the lane.
+    EXPECT_EQ(f.topAt(96), 0);
+    EXPECT_EQ(f.sink.at(96, 0), lookEventSel.fillColor);
+    EXPECT_EQ(f.topAt(192), -1);
+    // A selected one in a focused lane: the selection colour.
+    EXPECT_EQ(f.topAt(288), 128 - 64);
+    EXPECT_EQ(f.sink.at(288, 127), lookSelection.fillColor);
+}
+
+TEST(PartContentPaint, KindsTakeTheirValueFromTheirBytes) {
+    struct Case {
+        int32_t kind;
+        uint32_t message;
+        int value;
+    } cases[] = {
+        {kKindPitchBend, packMidi(0xE0, 0, 64), 63},  // 8192, the centre
+        {kKindPitchBend, packMidi(0xE0, 127, 127), 127},
+        {kKindVelocity, packMidi(0x90, 60, 100), 100},
+        {kKindVelocity, packMidi(0x90, 60, 0), -1},
+        {kKindProgramChange, packMidi(0xC0, 33, 0), 33},
+        {kKindChannelPressure, packMidi(0xD0, 90, 0), 90},
+        {kKindAftertouch, packMidi(0xA0, 60, 50), 50},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.lane.laneKind = c.kind;
+        f.song.message(f.part, 0, c.message);
+        f.paint(&f.lane);
+        const int expected = c.value < 0 ? -1 : std::min(126, 128 - static_cast<int>(std::floor(128.0 * c.value / 127)));
+        EXPECT_EQ(f.topAt(2), expected) << c.kind << " " << c.value;
+    }
+}
+
+TEST(PartContentPaint, NothingUnder16PixelsAndNothingBeforeTheOrigin) {
+    Fixture f;
+    f.lane.laneKind = kKindControlChange;
+    f.song.message(f.part, 0, packMidi(0xB0, 0, 100));
+    f.song.message(f.part, 960, packMidi(0xB0, 0, 100));
+    f.paint(&f.lane, 0, 15);
+    EXPECT_EQ(f.sink.rightmost(), -1);
+    f.paint(&f.lane, 0, 16);
+    EXPECT_EQ(f.sink.leftmost(), 0);
+    // The origin at tick 480: the first event lies before it.
+    f.paint(&f.lane, 0, 400, 480);
+    EXPECT_EQ(f.sink.leftmost(), 48);
+}
+
+TEST(PartContentPaint, AutomationNodesHaveHandlesAndOneNodeNoCurve) {
+    Fixture f;
+    f.lane.laneKind = kKindParam;
+    f.lane.automationList = 3;
+    f.song.point(f.part, 3, 480, 0.5f);
+    f.paint(&f.lane);
+    // One 6 x 6 handle around (48, 64), nothing else.
+    EXPECT_EQ(f.sink.leftmost(), 45);
+    EXPECT_EQ(f.sink.rightmost(), 50);
+    EXPECT_EQ(f.sink.lines, 0);
+    EXPECT_TRUE(f.sink.painted(45, 61));
+    EXPECT_TRUE(f.sink.painted(50, 66));
+    EXPECT_FALSE(f.sink.painted(48, 67));
+
+    f.song.point(f.part, 3, 960, 1.0f);
+    f.paint(&f.lane);
+    EXPECT_GT(f.sink.lines, 10);  // stepped every 2 pixels over 48
+    EXPECT_TRUE(f.sink.painted(96, 0));
+    // The curve handle at the middle (x 72), a 6 x 6 frame.
+    const int midY = 128 - static_cast<int>(std::floor(0.75 * 128));
+    EXPECT_TRUE(f.sink.painted(69, midY - 3));
+    EXPECT_TRUE(f.sink.painted(74, midY + 2));
+}
+
+TEST(PartContentPaint, AFarAwayNodeAtTheLargestZoomIsSteppedOnlyWhereItShows) {
+    Fixture f;
+    f.edit.zoom = 4000.0f;
+    f.lane.laneKind = kKindParam;
+    f.song.point(f.part, 0, 0, 0.0f);
+    // Ten minutes at 120 BPM.
+    f.song.point(f.part, 0, 1200 * 960, 1.0f);
+    f.paint(&f.lane);
+    EXPECT_LE(f.sink.lines, 400 / 2 + 4);
+    EXPECT_GE(f.sink.lines, 400 / 2 - 4);
+    // Far beyond 32 bits of pixels: nothing wraps onto the rectangle.
+    f.song.point(f.part, 0, 2000000000, 0.5f);
+    f.paint(&f.lane, 0, 400, 1000000000);
+    EXPECT_LE(f.sink.lines, 400 / 2 + 4);
+}
+
+TEST(PartContentPaint, NotesMixTheirColourByVelocityInTheirRow) {
+    Fixture f;
+    f.song.note(f.part, 0, 127, 127, 480);
+    f.song.note(f.part, 480, 0, 0x7F / 2 + 1, 480);
+    f.paint(nullptr, 0, 400, 0, true);
+    // Key 127's row is the first 8 pixels; a full-velocity note fills with the note colour.
+    EXPECT_EQ(f.sink.at(10, 3), lookEventSel.fillColor);
+    EXPECT_EQ(f.sink.at(0, 0), lookEventSel.fillColor);  // outline
+    EXPECT_FALSE(f.sink.painted(10, 9));
+    // Without rows: key 0 at the bottom, its fill half way to the background.
+    f.paint(nullptr);
+    EXPECT_TRUE(f.sink.painted(60, 127));
+    EXPECT_EQ(f.sink.at(60, 127), lookEventSel.fillColor);  // outline row
+    EXPECT_FALSE(f.sink.painted(60, 120));
+}
+
+TEST(PartContentPaint, AClipWhoseFileIsNotLoadedSaysSo) {
+    Look look;
+    Song song;
+    CTrack* track = song.addTrack(kTrackAudio);
+    CAudioPart* part = song.part<CAudioPart>(track, 0, 3840);
+    CAudioFile* missing = new CAudioFile;  // the song keeps it
+    missing->path = "C:\\gone\\drums.wav";
+    missing->frameCount = 44100;
+    CAudioEvent* e = song.clip(part, 960, missing, 0, 44099);
+    e->length = 960;
+    CEditState edit;
+    edit.zoom = 96.0f;
+    RasterSink sink(400, 64);
+    paintPartContent(&sink, 0, 0, 400, 64, track, part, 0, false, false, nullptr, &edit, 0, 8);
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_EQ(sink.texts[0].text, "Sample not loaded");
+    EXPECT_EQ(sink.texts[0].x0, 96 + 4);
+    EXPECT_EQ(sink.texts[0].y1, 64 - 4);
+    EXPECT_EQ(sink.texts[0].color, lookEventSel.textColor);
+}
+
+TEST(PartContentPaint, DrumHitsGoToTheirPadsRow) {
+    Look look;
+    Song song;
+    CTrack* track = song.addTrack(kTrackDrum);
+    song.addPads(track, 3);
+    CDrumPart* part = song.part<CDrumPart>(track, 0, 3840);
+    song.step(part, 0, 2, 240);
+    CEditState edit;
+    edit.zoom = 96.0f;
+    RasterSink sink(400, 120);
+    paintPartContent(&sink, 0, 0, 400, 120, track, part, 0, false, true, nullptr, &edit, 0, 20);
+    EXPECT_FALSE(sink.painted(5, 1 + 40));
+    EXPECT_EQ(sink.at(5, 42), lookEventSel.fillColor);  // row 2, inset 2
+    EXPECT_EQ(sink.at(5, 57), lookEventSel.fillColor);  // inset 2 at the bottom too
+    EXPECT_FALSE(sink.painted(5, 58));
+    EXPECT_FALSE(sink.painted(24, 45));
+}
+
+// The painter walks the song while steps change it on another thread.
+TEST(PartContentPaint, PaintsWhileStepsEditThePart) {
+    Fixture f;
+    f.lane.laneKind = kKindVelocity;
+    for (int i = 0; i < 64; ++i) f.song.note(f.part, i * 60, 60, 100, 60);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int i = 0; i < 200 && !stop.load(); ++i) {
+            CUndoAction* step = f.song.root->beginUndoStep(CStr("Edit"), f.song.seq, 0x80);
+            CMidiPart* copy = static_cast<CMidiPart*>(f.part->clone(true));
+            recordEventSwap(step, f.part, copy);
+            commitAndApply(f.song.root, step);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        f.song.root->engine.enterBlock(2000);
+        f.paint(i % 2 ? &f.lane : nullptr);
+        f.song.root->engine.leaveBlock();
+    }
+    stop.store(true);
+    editor.join();
+    EXPECT_GT(f.sink.rightmost(), 0);
+}
