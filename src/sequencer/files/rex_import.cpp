@@ -1,0 +1,186 @@
+// GUI thread: the loop import.
+//
+// What the library answers is checked before it is used: the slice table
+// is asked once and its counts are the ones used later, sums are made in
+// 64 bits under a bound, and rendered samples that are not numbers become
+// silence.
+#include "sequencer/files/rex_import.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "engine/audio_file.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/file_system.h"
+#include "sequencer/files/rex_library.h"
+#include "sequencer/files/sample_compare.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int32_t kRexRate = 44100;
+
+struct CSlice {
+    int32_t index;
+    int32_t tick;
+    int32_t frameOffset;
+    int32_t frames;
+};
+
+// v x 32767 truncated toward zero, within -32767..32767; NaN is silence.
+int16_t sampleOf(float v) {
+    if (!(v == v)) return 0;
+    const double s = static_cast<double>(v) * 32767.0;
+    if (s >= 32767.0) return 32767;
+    if (s <= -32767.0) return -32767;
+    return static_cast<int16_t>(s);
+}
+
+// The file's bytes; false when it cannot be opened or sized.
+bool readWholeFile(const CStr& path, std::vector<char>* bytes) {
+    CFileStream f(path, 0);
+    if (!f.isOpen()) return false;
+    const int size = f.seek(0, 2) >= 0 ? f.tell() : -1;
+    if (size <= 0) return false;
+    f.seek(0, 0);
+    bytes->resize(static_cast<size_t>(size));
+    return f.read(bytes->data(), size) == size;
+}
+
+// The loop's data rendered into a new file; null when memory runs out.
+CAudioFile* renderSlices(const CRexApi& api, void* handle, int channels, const std::vector<CSlice>& slices,
+                         int64_t totalFrames) {
+    CAudioFile* f = new CAudioFile;
+    f->setFormat(kRexRate, 16, channels == 1 ? 1 : 2);
+    const int64_t bytes = totalFrames * f->frameBytes;
+    f->data = new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]();
+    if (!f->data) {
+        delete f;
+        return nullptr;
+    }
+    f->frameCount = static_cast<int32_t>(totalFrames);
+    f->streamed = 0;
+    f->loaded = 1;
+    // A loop of another channel count stays silent.
+    if (channels != 1 && channels != 2) return f;
+    int32_t most = 0;
+    for (const CSlice& s : slices) most = s.frames > most ? s.frames : most;
+    std::vector<float> left(static_cast<size_t>(most) + 1), right(static_cast<size_t>(most) + 1);
+    int16_t* out = reinterpret_cast<int16_t*>(f->data);
+    for (const CSlice& s : slices) {
+        float* buffers[2] = {left.data(), channels == 2 ? right.data() : nullptr};
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        api.renderSlice(handle, s.index, s.frames, buffers);
+        int16_t* at = out + static_cast<int64_t>(s.frameOffset) * channels;
+        for (int32_t i = 0; i < s.frames; ++i) {
+            *at++ = sampleOf(left[static_cast<size_t>(i)]);
+            if (channels == 2) *at++ = sampleOf(right[static_cast<size_t>(i)]);
+        }
+    }
+    return f;
+}
+
+CAudioPart* build(const CRexApi& api, void* handle, CSequencer* seq, CLane* lane, const CStr& path,
+                  CUndoAction* step, int32_t startTick) {
+    if (api.setOutputSampleRate) api.setOutputSampleRate(handle, kRexRate);
+    CRexInfo info = {};
+    if (api.getInfo(handle, static_cast<int32_t>(sizeof info), &info) != kRexNoError) return nullptr;
+    const int32_t count = info.slices;
+    if (count <= 0 || count > kRexMaxSlices) return nullptr;
+    const int channels = info.channels;
+    const int64_t frameBytes = channels == 1 ? 2 : 4;
+    std::vector<CSlice> slices;
+    slices.reserve(static_cast<size_t>(count));
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        CRexSliceInfo s = {};
+        api.getSliceInfo(handle, i, static_cast<int32_t>(sizeof s), &s);
+        const int32_t frames = s.frames > 0 ? s.frames : 0;
+        if (total + frames > INT32_MAX || (total + frames) * frameBytes > kRexMaxBytes) return nullptr;
+        // 15360ths of a quarter note to ticks of 960, truncated toward zero.
+        const int32_t tick = s.position / 16;
+        slices.push_back(CSlice{i, tick > 0 ? tick : 0, static_cast<int32_t>(total), frames});
+        total += frames;
+    }
+    CProject* project = seq->project;
+    if (!lane || !lane->track || lane->track->trackType != kTrackAudio) {
+        lane = seq->addTrack(kTrackAudio, step, -1);
+        if (!lane || !lane->track) return nullptr;
+        seq->clearTrackSelection();
+        lane->track->flags |= 0x401;
+    }
+    CAudioFile* file = renderSlices(api, handle, channels, slices, total);
+    if (!file) return nullptr;
+    CAudioPart* part = new CAudioPart;
+    part->start = startTick;
+    CStr name = pathFileName(path);
+    const CStr ext = pathExt(name);
+    if (!ext.isEmpty() && name.length() > ext.length()) name = name.mid(0, name.length() - ext.length());
+    part->setName(name);
+    part->flags |= 1;
+    if (count > 1) part->multiclip = 1;
+    file->path = name;
+    CAudioFile* same = project ? findIdenticalSample(file, project->audioFiles) : nullptr;
+    const bool shared = same != nullptr;
+    if (shared) {
+        delete file;
+        file = same;
+    }
+    for (const CSlice& s : slices) {
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = file;
+        e->regionStart = s.frameOffset;
+        e->regionEnd = s.frameOffset + s.frames - 1;
+        part->insertEvent(s.tick, e);
+        // The part grows by quarter notes until the slice starts inside it.
+        if (s.tick >= part->length) part->length += ((s.tick - part->length) / 960 + 1) * 960;
+    }
+    if (step) step->recordInsert(part, &lane->parts, -1);
+    else lane->parts.add(part);
+    if (project && !shared) {
+        project->pauseBackgroundThreads();
+        project->audioFiles.add(file);
+        project->resumeBackgroundThreads();
+        project->wakeLoader();
+    }
+    // Without a step the lane seeks again itself; a step's application does it.
+    if (!step) lane->flags |= 0x40;
+    return part;
+}
+
+}  // namespace
+
+CAudioPart* importRexLoopWith(const CRexApi& api, CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step,
+                              int32_t startTick) {
+    if (!seq || !api.initialize || !api.create || !api.getInfo || !api.getSliceInfo || !api.renderSlice) return nullptr;
+    // Only this import's own initialisation is closed again.
+    if (api.initialize() != kRexNoError) return nullptr;
+    CAudioPart* part = nullptr;
+    std::vector<char> bytes;
+    if (readWholeFile(path, &bytes)) {
+        void* handle = nullptr;
+        const int32_t r = api.create(&handle, bytes.data(), static_cast<int32_t>(bytes.size()), nullptr, nullptr);
+        std::vector<char>().swap(bytes);
+        if (r == kRexNoError && handle) part = build(api, handle, seq, lane, path, step, startTick);
+        if (handle && api.destroy) api.destroy(&handle);
+    }
+    if (api.uninitialize) api.uninitialize();
+    return part;
+}
+
+CAudioPart* importRexLoop(CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick) {
+    CRexApi api = CRexApi();
+    if (!loadRexLibrary(rexLibraryPath(), &api)) return nullptr;
+    CAudioPart* part = importRexLoopWith(api, seq, lane, path, step, startTick);
+    releaseRexLibrary(&api);
+    return part;
+}
+
+CStr rexLibraryPath() { return programFolder() + CStr("REX Shared Library.dll"); }
