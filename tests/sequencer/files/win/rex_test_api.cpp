@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rex_test_api.h"
+#include "../rex_test_api.h"
 #include "test_support.h"
 
 bool openTestRex(CRexApi* api) {
