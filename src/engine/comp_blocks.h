@@ -38,6 +38,11 @@ void writeComp(CStream* s, int place, CComp* comp);
 // prepareSave runs first).
 void writeCompBlock(CStream* s, CComp* comp, int place, const CStr& name);
 void writeCompPins(CStream* s, int place, CComp* comp);
+// A channel's four EQ bands (72 bytes: power, type, frequency, gain, Q and
+// four bytes of the band's own), as "eq2" and the song's and presets' EQ
+// blocks hold them; the reader takes the bands the block holds whole.
+void writeEqBands(CStream* s, CChannel* channel);
+void readEqBands(CStream* s, int end, CChannel* channel);
 // comp's incoming audio cables ("ac"), then its MIDI cables ("mc"), then
 // its children's, recursively, and for the project root the FX buses'.
 // With `extra`, a component's cables are followed by those that extra adds

@@ -207,8 +207,9 @@ void CCompBlockReader::readStrip(CStream* s, int end, bool old) {
     for (int k = 0; k < 4; ++k) c->stripSlots[k] = allZero ? -1 : slots[k];
 }
 
-void CCompBlockReader::readEq(CStream* s, int end) {
-    CChannel* c = currentChannel;
+void CCompBlockReader::readEq(CStream* s, int end) { readEqBands(s, end, currentChannel); }
+
+void readEqBands(CStream* s, int end, CChannel* c) {
     if (!c) return;
     for (CEqBand* b : c->eq) {
         if (!hasBytes(s, end, 18)) return;

@@ -62,14 +62,7 @@ void writeStrip(CStream* s, CChannel* c) {
 
 void writeEq(CStream* s, CChannel* c) {
     s->writeBlockHeader(CStr("eq2"), 72);
-    for (CEqBand* b : c->eq) {
-        s->writeByte(b->power & 0xFF);
-        s->writeByte(b->type & 0xFF);
-        s->writeFloat(b->frequency);
-        s->writeFloat(b->gain);
-        s->writeFloat(b->q);
-        for (int32_t w : b->ownerData) s->writeByte(w & 0xFF);
-    }
+    writeEqBands(s, c);
 }
 
 void writeSends(CStream* s, CChannel* c, CProject* project) {
@@ -173,4 +166,15 @@ void writeAudioCables(CStream* s, CComp* comp, StoredCables extra) {
     writeCablesOf(s, root, comp, 0, extra);
     if (comp == root)
         for (CComp* bus : listItems<CComp>(root->buses)) writeCablesOf(s, root, bus, 1, extra);
+}
+
+void writeEqBands(CStream* s, CChannel* c) {
+    for (CEqBand* b : c->eq) {
+        s->writeByte(b->power & 0xFF);
+        s->writeByte(b->type & 0xFF);
+        s->writeFloat(b->frequency);
+        s->writeFloat(b->gain);
+        s->writeFloat(b->q);
+        for (int32_t w : b->ownerData) s->writeByte(w & 0xFF);
+    }
 }

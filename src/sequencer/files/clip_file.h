@@ -25,6 +25,9 @@ CPart* clipExportPart(CSequencer* sequencer, CTrack** track);
 // views (also when nothing was written); false when the save failed (the
 // user is told) or no part is selected.
 bool exportClipFile(CSequencer* sequencer, const CStr& path);
+// The song view's "Save as..." of the selected part: asks for the file
+// name (the save hook of track_preset.h) and writes it.
+void exportClip(CSequencer* sequencer);
 
 // Places the clip's part at startTick: on the lane when it takes the part,
 // else on a new track. Tracks, components, cables and the part go through

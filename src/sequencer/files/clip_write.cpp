@@ -179,3 +179,22 @@ bool exportClipFile(CSequencer* seq, const CStr& path) {
     }
     return written;
 }
+
+void exportClip(CSequencer* seq) {
+    if (!seq) return;
+    CPart* part = clipExportPart(seq, nullptr);
+    if (part && saveNameAsker) {
+        CStr path = part->getName();
+        const CStr ext = pathExt(path);
+        if (!ext.isEmpty() && path.length() > ext.length()) path = path.mid(0, path.length() - ext.length());
+        if (saveNameAsker(seq, CStr("Save (*.qvc)"), CStr(), CStr(".qvc"), &path)) {
+            exportClipFile(seq, path);
+            return;
+        }
+    }
+    // Cancelled or nothing selected: the library views are told all the same.
+    if (seq->project) {
+        seq->project->changeFlags.fetch_or(0x100);
+        seq->project->changeArg = 21;
+    }
+}

@@ -7,9 +7,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/block_fields.h"
-#include "engine/channel.h"
 #include "engine/comp.h"
-#include "engine/eq_band.h"
 #include "engine/project.h"
 #include "engine/read_budget.h"
 #include "framework/base/list.h"
@@ -39,7 +37,6 @@ constexpr float kMaxLaneValue = 1e4f;    // x 16383 for a pitch bend stays an in
 constexpr float kMaxGain = 64.0f;        // linear, applied squared
 constexpr float kMaxSemitones = 128.0f;  // fine tune
 constexpr float kMaxFadeMs = 1e7f;       // samples of a fade stay an int at 192 kHz
-constexpr float kMaxEqGain = 96.0f;      // dB
 
 // The events of n records of at least minBytes each, bounded by the block.
 int boundedCount(CStream* s, int end, int32_t n, int minBytes) {
@@ -211,18 +208,6 @@ CPart* newPartOfType(int type) {
                                 : new CPart;
 }
 
-void readEqBands(CStream* s, int end, CChannel* channel) {
-    if (!channel || !hasBytes(s, end, 72)) return;
-    for (CEqBand* b : channel->eq) {
-        b->power = s->readByte();
-        const int type = s->readByte();
-        if (type <= CEqBand::Notch) b->type = type;
-        b->frequency = readFloatIn(s, 20.0f, 20000.0f, b->frequency);
-        b->gain = readFloatIn(s, -kMaxEqGain, kMaxEqGain, b->gain);
-        b->setQ(readFloatIn(s, 0.1f, 12.0f, b->q));
-        for (int32_t& w : b->ownerData) w = s->readByte() & 0xFF;
-    }
-}
 
 void clearProgramList(CComp* c) {
     for (CBase* p : listItems<CBase>(c->programs)) delete p;
@@ -243,13 +228,3 @@ void loadIsolated(CStream* s, int start, int end, CComp* comp) {
     comp->load(&m, n);
 }
 
-void writeEqBands(CStream* s, CChannel* c) {
-    for (CEqBand* b : c->eq) {
-        s->writeByte(b->power & 0xFF);
-        s->writeByte(b->type & 0xFF);
-        s->writeFloat(b->frequency);
-        s->writeFloat(b->gain);
-        s->writeFloat(b->q);
-        for (int32_t w : b->ownerData) s->writeByte(w & 0xFF);
-    }
-}

@@ -45,9 +45,8 @@ void readPartEvents(CStream* s, const CStr& name, int end, CPart* part, CList* t
 // null when the block cannot hold a sound. The older tuning is corrected.
 CDrumPad* readPadBlock(CStream* s, int end, CTrack* track, const CZoneIndex& zones, CProject* project);
 
-// The four EQ bands as "soEq2" and a preset's "eq" hold them (72 bytes).
-void readEqBands(CStream* s, int end, CChannel* channel);
-void writeEqBands(CStream* s, CChannel* channel);
+// The four EQ bands of "soEq2" and a preset's "eq": readEqBands and
+// writeEqBands of engine/comp_blocks.h.
 
 // Empties a component's program list before its stored programs are read.
 void clearProgramList(CComp* c);

@@ -10,6 +10,7 @@
 #include "engine/block_fields.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/comp_blocks.h"
 #include "engine/param_ref.h"
 #include "engine/project.h"
 #include "engine/read_budget.h"

@@ -3,6 +3,7 @@
 
 #include "engine/block_fields.h"
 #include "engine/channel.h"
+#include "engine/comp_blocks.h"
 #include "engine/param_ref.h"
 #include "engine/project.h"
 #include "framework/base/block_stream.h"

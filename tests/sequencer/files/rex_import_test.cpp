@@ -84,7 +84,7 @@ struct Rex {
         closeTestRex(&api);
     }
     CAudioPart* import(OutSong& song, CLane* lane, const std::string& path, int32_t tick = 0) {
-        return importRexLoopWith(api, song.seq, lane, CStr(testHostPath(path).c_str()), nullptr, tick);
+        return importRexLoopWith(api, song.seq, lane, CStr(path.c_str()), nullptr, tick);
     }
 };
 
