@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/block_fields.h"
+#include "engine/channel.h"
 #include "engine/project.h"
 #include "engine/read_budget.h"
 #include "engine/undo.h"
@@ -267,6 +268,12 @@ CPart* CClipReader::place(int32_t startTick) {
     }
     if (part->type == kPartDrum) {
         CTrack* t = target->track;
+        // Pads belong to the track they were made for (their channels are
+        // its): a damaged clip that moved on to another track loses them.
+        if (!clipPads.empty() && clipPads.front()->channel && clipPads.front()->channel->owner != t) {
+            for (CDrumPad* p : clipPads) delete p;
+            clipPads.clear();
+        }
         const std::vector<CDrumPad*> placed = mergeDrumPads(t, clipPads);
         clipPads.clear();
         relinkDrumEvents(part, t, placed);
