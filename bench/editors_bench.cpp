@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_paint.h"
 #include "editors/audio_event_paint.h"
 #include "editors/event_edit.h"
 #include "editors/event_insert.h"
@@ -34,29 +35,6 @@
 namespace {
 
 constexpr int kNotes = 20000;
-
-double ms(const std::function<void()>& run, int reps) {
-    double best = 1e30;
-    for (int i = 0; i < reps; i++) {
-        auto t0 = std::chrono::steady_clock::now();
-        run();
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
-
-// Counts what a painter would draw, as a canvas costs nothing here.
-class CCountingSink : public CPaintSink {
-public:
-    void setColor(Color) override {}
-    void line(int, int, int, int) override { ++calls; }
-    void fillRect(int, int, int, int) override { ++calls; }
-    void frameRect(int, int, int, int) override { ++calls; }
-    void drawText(int, int, int, int, const CStr&, int) override { ++calls; }
-    int clipLeft() const override { return 0; }
-    long calls = 0;
-};
 
 // A WAV file of frames 16-bit mono samples in memory.
 CAudioFile* longFile(int frames) {

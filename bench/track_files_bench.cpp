@@ -4,13 +4,10 @@
 // zoom, and a 16-pad drum preset of one-second samples read into a new
 // track. Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/track_files_bench.exe
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
-#include "editors/paint_sink.h"
+#include "bench_paint.h"
 #include "editors/part_content_paint.h"
 #include "engine/device_components.h"
 #include "engine/midi_message.h"
@@ -30,29 +27,6 @@
 #include "sequencer/model/track.h"
 
 namespace {
-
-double ms(const std::function<void()>& run, int reps) {
-    double best = 1e30;
-    for (int i = 0; i < reps; i++) {
-        auto t0 = std::chrono::steady_clock::now();
-        run();
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
-
-// Counts what the painter would draw, as a canvas costs nothing here.
-class CCountingSink : public CPaintSink {
-public:
-    void setColor(Color) override {}
-    void line(int, int, int, int) override { ++calls; }
-    void fillRect(int, int, int, int) override { ++calls; }
-    void frameRect(int, int, int, int) override { ++calls; }
-    void drawText(int, int, int, int, const CStr&, int) override { ++calls; }
-    int clipLeft() const override { return 0; }
-    long calls = 0;
-};
 
 // A zone of one second of 16-bit stereo noise-like frames.
 CSampleZone* secondOf(int seed) {

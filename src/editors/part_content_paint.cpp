@@ -63,6 +63,20 @@ struct CPainter {
         return false;
     }
 
+    // Unselected events first, then selected ones on top: f(node, tick,
+    // selected) for each, false ending that pass.
+    template <typename F>
+    void inTwoPasses(F f) {
+        for (int pass = 0; pass < 2; ++pass) {
+            int64_t tick = base;
+            for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+                tick += n->delta;
+                const bool sel = (n->flags & kEventSelected) != 0;
+                if (sel == (pass == 1) && !f(n, tick, sel)) break;
+            }
+        }
+    }
+
     void controllerBars(int32_t kind, int32_t number);
     void automation(int32_t list);
     void notes(bool noteRows, int32_t scroll, int32_t rowHeight);
@@ -91,31 +105,24 @@ void CPainter::controllerBars(int32_t kind, int32_t number) {
     const bool velocityDrag = kind == kKindVelocity && dragging({kDragValue, kDragVelocity, kDragResize}, kKindNotes);
     const int64_t shift = velocityDrag ? edit->timeOffset() : 0;
     const int32_t h = bottom - top;
-    for (int pass = 0; pass < 2; ++pass) {
-        int64_t tick = base;
-        for (CEventNode* n = part->firstEvent(); n; n = n->next) {
-            tick += n->delta;
-            const bool sel = (n->flags & kEventSelected) != 0;
-            if (sel != (pass == 1)) continue;
-            int v = laneValue(static_cast<CMidiEvent*>(n), kind, number);
-            if (v < 0) continue;
-            int64_t at = tick;
-            if (velocityDrag && sel) {
-                at += shift;
-                v += edit->velocityOffset();
-                v = v < 1 ? 1 : v > 127 ? 127 : v;
-            }
-            if (at < 0) continue;
-            const int64_t x = xOf(at);
-            if (x >= right) {
-                if (!velocityDrag) break;  // in time order: nothing further shows
-                continue;
-            }
-            const int32_t barTop = std::min(bottom - 2, bottom - static_cast<int32_t>(std::floor(double(h) * v / 127.0)));
-            sink->setColor(sel && focused ? selected() : ink());
-            sink->fillRect(cut(x), barTop, cut(x + kBarWidth), bottom);
+    inTwoPasses([&](CEventNode* n, int64_t tick, bool sel) {
+        int v = laneValue(static_cast<CMidiEvent*>(n), kind, number);
+        if (v < 0) return true;
+        int64_t at = tick;
+        if (velocityDrag && sel) {
+            at += shift;
+            v += edit->velocityOffset();
+            v = v < 1 ? 1 : v > 127 ? 127 : v;
         }
-    }
+        if (at < 0) return true;
+        const int64_t x = xOf(at);
+        // In time order nothing further shows, unless a drag moved events.
+        if (x >= right) return velocityDrag;
+        const int32_t barTop = std::min(bottom - 2, bottom - static_cast<int32_t>(std::floor(double(h) * v / 127.0)));
+        sink->setColor(sel && focused ? selected() : ink());
+        sink->fillRect(cut(x), barTop, cut(x + kBarWidth), bottom);
+        return true;
+    });
 }
 
 void CPainter::automation(int32_t list) {
@@ -187,50 +194,45 @@ void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
     const bool moving = dragging({kDragValue, kDragVelocity, kDragMove, kDragResize}, kKindNotes);
     const int32_t h = bottom - top;
     const bool names = noteRows && track && track->sequencer && track->sequencer->options[kOptNoteNames];
-    for (int pass = 0; pass < 2; ++pass) {
-        int64_t tick = base;
-        for (CEventNode* n = part->firstEvent(); n; n = n->next) {
-            tick += n->delta;
-            const bool sel = (n->flags & kEventSelected) != 0;
-            if (sel != (pass == 1)) continue;
-            const CMidiEvent* e = static_cast<CMidiEvent*>(n);
-            const uint32_t m = e->message;
-            const int vel = (m >> 16) & 0x7F;
-            if ((m & 0xF0) != 0x90 || vel == 0) continue;
-            int note = (m >> 8) & 0x7F;
-            int64_t start = tick;
-            int64_t length = e->length;
-            if (moving && sel) {
-                start += edit->timeOffset();
-                note += edit->deltaValue;
-                length += edit->lengthOffset();
-                if (length < 1) length = 1;
-                note = note < 0 ? 0 : note > 127 ? 127 : note;
-            }
-            if (start < 0) continue;
-            const int64_t x0 = xOf(start);
-            const int64_t x1 = xOf(start + length);
-            if (x0 >= right) continue;
-            int64_t y0, y1;
-            if (noteRows) {
-                y0 = top + int64_t(127 - note) * rowHeight - scroll;
-                y1 = y0 + rowHeight;
-            } else {
-                y0 = top + int64_t(127 - note) * h / 128;
-                y1 = top + int64_t(128 - note) * h / 128;
-                if (y1 <= y0) y1 = y0 + 1;
-            }
-            if (y1 <= top || y0 >= bottom) continue;
-            const int cy0 = static_cast<int>(y0 < top ? top : y0);
-            const int cy1 = static_cast<int>(y1 > bottom ? bottom : y1);
-            const Color c = sel && focused ? selected() : ink();
-            sink->setColor(mixColor(back(), c, vel / 127.0f));
-            sink->fillRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
-            sink->setColor(c);
-            sink->frameRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
-            if (names && rowHeight >= 8) sink->drawText(cut(x0) + 1, cy0, cut(x1), cy1, noteName(note, true), 0);
+    inTwoPasses([&](CEventNode* n, int64_t tick, bool sel) {
+        const CMidiEvent* e = static_cast<CMidiEvent*>(n);
+        const uint32_t m = e->message;
+        const int vel = (m >> 16) & 0x7F;
+        if ((m & 0xF0) != 0x90 || vel == 0) return true;
+        int note = (m >> 8) & 0x7F;
+        int64_t start = tick;
+        int64_t length = e->length;
+        if (moving && sel) {
+            start += edit->timeOffset();
+            note += edit->deltaValue;
+            length += edit->lengthOffset();
+            if (length < 1) length = 1;
+            note = note < 0 ? 0 : note > 127 ? 127 : note;
         }
-    }
+        if (start < 0) return true;
+        const int64_t x0 = xOf(start);
+        const int64_t x1 = xOf(start + length);
+        if (x0 >= right) return moving;  // in time order unless dragged
+        int64_t y0, y1;
+        if (noteRows) {
+            y0 = top + int64_t(127 - note) * rowHeight - scroll;
+            y1 = y0 + rowHeight;
+        } else {
+            y0 = top + int64_t(127 - note) * h / 128;
+            y1 = top + int64_t(128 - note) * h / 128;
+            if (y1 <= y0) y1 = y0 + 1;
+        }
+        if (y1 <= top || y0 >= bottom) return true;
+        const int cy0 = static_cast<int>(y0 < top ? top : y0);
+        const int cy1 = static_cast<int>(y1 > bottom ? bottom : y1);
+        const Color c = sel && focused ? selected() : ink();
+        sink->setColor(mixColor(back(), c, vel / 127.0f));
+        sink->fillRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+        sink->setColor(c);
+        sink->frameRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+        if (names && rowHeight >= 8) sink->drawText(cut(x0) + 1, cy0, cut(x1), cy1, noteName(note, true), 0);
+        return true;
+    });
 }
 
 void CPainter::audioClips(bool noteRows) {
