@@ -85,7 +85,8 @@ void CProject::saveOptions() {
 
 void CProject::runMidiRemote() { handleMidiRemote(); }
 
-CStr CProject::trackPresetFolder() { return CStr(); }
+// Track presets live in "tracks" below the first preset folder.
+CStr CProject::trackPresetFolder() { return presetsFolder.isEmpty() ? CStr() : pathAddSlash(presetsFolder) + CStr("tracks"); }
 
 CStr CProject::chordPresetFolder() { return CStr(); }
 

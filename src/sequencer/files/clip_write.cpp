@@ -187,7 +187,10 @@ void exportClip(CSequencer* seq) {
         CStr path = part->getName();
         const CStr ext = pathExt(path);
         if (!ext.isEmpty() && path.length() > ext.length()) path = path.mid(0, path.length() - ext.length());
-        if (saveNameAsker(seq, CStr("Save (*.qvc)"), CStr(), CStr(".qvc"), &path)) {
+        const CStr folder = seq->project ? seq->project->clipsFolder : CStr();
+        if (saveNameAsker(seq, CStr("Save (*.qvc)"), folder, CStr(".qvc"), &path)) {
+            // The folder chosen is where the next clip is offered.
+            if (seq->project) seq->project->clipsFolder = pathFolder(path);
             exportClipFile(seq, path);
             return;
         }

@@ -10,6 +10,7 @@
 #include "engine/eq_band.h"
 #include "engine/param_ref.h"
 #include "framework/base/file_stream.h"
+#include "framework/base/file_system.h"
 #include "instruments/synth.h"
 #include "instruments/synth_program.h"
 #include "processors/multieffect/multi_effect.h"
@@ -301,4 +302,51 @@ TEST(SampleCompare, SameDataNeedsTwoSamplesInMemoryOfEqualSizeAndBytes) {
     EXPECT_EQ(findIdenticalSample(a.get(), list), b.get());
     EXPECT_EQ(findIdenticalSample(e.get(), list), nullptr);
     list.clear();
+}
+
+namespace {
+struct Asked {
+    std::string title, folder, extension, proposed;
+    std::string answer;  // "" cancels
+};
+Asked* asked = nullptr;
+bool askName(CSequencer*, const CStr& title, const CStr& folder, const CStr& extension, CStr* path) {
+    asked->title = title.text();
+    asked->folder = folder.text();
+    asked->extension = extension.text();
+    asked->proposed = path->text();
+    if (asked->answer.empty()) return false;
+    *path = CStr(asked->answer.c_str());
+    return true;
+}
+}  // namespace
+
+TEST(TrackPreset, SaveAsksForANameInTheTracksFolderAndCancelWritesNothing) {
+    OutSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CSynth* s = synthFedBy(song, inst);
+    s->setProgramName(s->currentProgramIndex, CStr("Bright Pad"));
+    std::string dir = testTempDir();
+    dir.pop_back();  // the folder as the settings name it
+    const CStr tracks = pathAddSlash(CStr(dir.c_str())) + CStr("tracks");
+    ASSERT_TRUE(makeFolder(tracks));
+    song.root->presetsFolder = CStr(dir.c_str());
+    Asked a;
+    asked = &a;
+    saveNameAsker = askName;
+    saveTrackPreset(song.seq, inst);
+    EXPECT_EQ(a.title, "Save (*.qvt)");
+    EXPECT_EQ(a.extension, ".qvt");
+    EXPECT_EQ(a.proposed, "Bright Pad");
+    EXPECT_EQ(a.folder, std::string(tracks.text()));
+    EXPECT_EQ(song.root->changeFlags.load() & 0x100, 0);  // cancelled: nothing written, nothing told
+    // A folder that does not exist is not offered.
+    song.root->presetsFolder = CStr((dir + "-none").c_str());
+    a.answer = dir + "/p.qvt";
+    saveTrackPreset(song.seq, inst);
+    EXPECT_EQ(a.folder, "");
+    CFileStream f(CStr(a.answer.c_str()), 0);
+    EXPECT_TRUE(f.isOpen());
+    saveNameAsker = nullptr;
+    asked = nullptr;
 }
