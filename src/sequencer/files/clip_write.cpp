@@ -122,18 +122,14 @@ void writeClip(CStream* s, CSequencer* seq, CTrack* track, CPart* part) {
         CList targets;
         seq->project->collectMidiTargets(track, &targets);
         for (CComp* c : listItems<CComp>(targets)) {
+            if (!writeDeviceBlock(s, c)) continue;
             if (c->type == compSynth) {
-                s->writeBlockHeader(CStr("device"), 1);
-                s->writeByte(3);
+                // A clip carries the program the part plays, not the bank.
                 const int start = beginBlock(s, CStr("data"));
                 CSynth* synth = static_cast<CSynth*>(c);
                 if (CSynthProgram* p = synth->currentSynthProgram()) synth->writeProgramFile(s, p);
                 s->endBlock(start);
-            } else if (c->type == compPlugin) {
-                CVstPlugin* plugin = static_cast<CVstPlugin*>(c);
-                s->writeBlockHeader(CStr("device"), 5 + plugin->pluginPath.length());
-                s->writeByte(2);
-                s->writeString(plugin->pluginPath);
+            } else {
                 writeInstrumentData(s, c);
             }
         }

@@ -61,6 +61,9 @@ CComp* addInstrumentFor(CSequencer* sequencer, CTrack* track, int kind, const CS
 // synthesizer's own), a plug-in's FXP program image.
 void readInstrumentData(CStream* s, int start, int end, CComp* device, bool replacePrograms);
 void writeInstrumentData(CStream* s, CComp* device);
+// An instrument's "device" block (kind 3 synthesizer, kind 2 plug-in with
+// its path); false, and nothing written, for another component.
+bool writeDeviceBlock(CStream* s, CComp* device);
 
 // Merges pads read from a preset or clip into the track's drum layer: when
 // the kit matches (as many pads, first zones identical position by

@@ -46,6 +46,20 @@ void writeChannelBlocks(CStream* s, CChannel* channel, const char* name, int32_t
     }
 }
 
+bool writeDeviceBlock(CStream* s, CComp* device) {
+    if (device->type == compSynth) {
+        s->writeBlockHeader(CStr("device"), 1);
+        s->writeByte(3);
+        return true;
+    }
+    if (device->type != compPlugin) return false;
+    const CStr& path = static_cast<CVstPlugin*>(device)->pluginPath;
+    s->writeBlockHeader(CStr("device"), 5 + path.length());
+    s->writeByte(2);
+    s->writeString(path);
+    return true;
+}
+
 void writeInstrumentData(CStream* s, CComp* device) {
     const int start = beginBlock(s, CStr("data"));
     if (device->type == compSynth) {
@@ -90,16 +104,12 @@ void writeInstrumentTrack(CStream* s, CSequencer* seq, CTrack* t) {
     CList targets;
     if (seq->project) seq->project->collectMidiTargets(t, &targets);
     for (CComp* c : listItems<CComp>(targets)) {
+        if (!writeDeviceBlock(s, c)) continue;
         if (c->type == compSynth) {
-            s->writeBlockHeader(CStr("device"), 1);
-            s->writeByte(3);
             writeInstrumentData(s, c);
             writeIntBlock(s, "prog", c->currentProgramIndex);
-        } else if (c->type == compPlugin) {
+        } else {
             CVstPlugin* plugin = static_cast<CVstPlugin*>(c);
-            s->writeBlockHeader(CStr("device"), 5 + plugin->pluginPath.length());
-            s->writeByte(2);
-            s->writeString(plugin->pluginPath);
             writeInstrumentData(s, c);
             writeIntBlock(s, "prog", plugin->pluginProgram());
             if (c->paramRefs.count > 0) {
@@ -113,8 +123,6 @@ void writeInstrumentTrack(CStream* s, CSequencer* seq, CTrack* t) {
                 }
                 s->endBlock(start);
             }
-        } else {
-            continue;
         }
         writeOutputChannels(s, c);
     }
