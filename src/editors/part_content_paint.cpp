@@ -33,7 +33,6 @@ constexpr int kBarWidth = 6;
 constexpr int kCurveStep = 2;
 constexpr int kHandleSpan = 17;  // a segment this wide gets a curve handle
 
-enum { kDragMove = 7, kDragValue = 2, kDragVelocity = 3, kDragResize = 12, kDragCurve = 10 };
 
 struct CPainter {
     CPaintSink* sink;
@@ -56,8 +55,12 @@ struct CPainter {
         return left + static_cast<int64_t>(x);
     }
     int cut(int64_t x) const { return static_cast<int>(x < left ? left : x > right ? right : x); }
-    bool dragging(std::initializer_list<int> kinds, int32_t laneKind) const {
-        if (!edit || edit->laneKind != laneKind) return false;
+    // A drag of one of the kinds on a lane of one of the controller kinds.
+    bool dragging(std::initializer_list<int> kinds, std::initializer_list<int32_t> laneKinds) const {
+        if (!edit) return false;
+        bool lane = false;
+        for (int32_t k : laneKinds) lane = lane || edit->laneKind == k;
+        if (!lane) return false;
         for (int k : kinds)
             if (edit->dragKind == k) return true;
         return false;
@@ -102,7 +105,7 @@ int laneValue(const CMidiEvent* e, int32_t kind, int32_t number) {
 }
 
 void CPainter::controllerBars(int32_t kind, int32_t number) {
-    const bool velocityDrag = kind == kKindVelocity && dragging({kDragValue, kDragVelocity, kDragResize}, kKindNotes);
+    const bool velocityDrag = kind == kKindVelocity && dragging({kEditMove, kEditCopy, kEditResizeStart}, {kKindNotes});
     const int64_t shift = velocityDrag ? edit->timeOffset() : 0;
     const int32_t h = bottom - top;
     inTwoPasses([&](CEventNode* n, int64_t tick, bool sel) {
@@ -128,8 +131,16 @@ void CPainter::controllerBars(int32_t kind, int32_t number) {
 void CPainter::automation(int32_t list) {
     if (list < 0 || list >= kAutomationLists) return;
     const double h = bottom - top;
-    const bool valueDrag = dragging({kDragValue}, kKindParam);
-    const float delta = valueDrag && h > 0 ? static_cast<float>(-edit->deltaValue / h) : 0.0f;
+    const bool valueDrag = dragging({kEditMove}, {kKindParam});
+    const bool curveDrag = dragging({kEditBendCurve}, {kKindParam});
+    const double laneHeight = edit && edit->laneHeight > 0 ? edit->laneHeight : h;
+    const float delta = valueDrag && laneHeight > 0 ? static_cast<float>(-edit->deltaValue / laneHeight) : 0.0f;
+    const float bend = curveDrag && laneHeight > 0 ? static_cast<float>(edit->deltaValue / laneHeight) : 0.0f;
+    auto shapeOf = [&](const CLaneEvent* e) {
+        float v = e->shape;
+        if (curveDrag && (e->flags & kEventSelected)) v += bend;
+        return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v;
+    };
     auto valueOf = [&](const CLaneEvent* e) {
         float v = e->value;
         if (valueDrag && (e->flags & kEventSelected)) v += delta;
@@ -153,11 +164,11 @@ void CPainter::automation(int32_t list) {
                 // Only the steps inside the rectangle are drawn.
                 int64_t from = prevX < left ? prevX + (left - prevX) / kCurveStep * kCurveStep : prevX;
                 const int64_t to = x < right ? x : right + kCurveStep;
-                int32_t lastY = yOf(instruments::curveValue(prev->mode, v0, v, double(from - prevX) / span, e->shape));
+                int32_t lastY = yOf(instruments::curveValue(prev->mode, v0, v, double(from - prevX) / span, shapeOf(e)));
                 for (int64_t at = from; at < to;) {
                     const int64_t next = at + kCurveStep < x ? at + kCurveStep : x;
                     const float t = static_cast<float>(double(next - prevX) / span);
-                    const int32_t y = yOf(instruments::curveValue(prev->mode, v0, v, t, e->shape));
+                    const int32_t y = yOf(instruments::curveValue(prev->mode, v0, v, t, shapeOf(e)));
                     sink->line(cut(at), lastY, cut(next), y);
                     lastY = y;
                     at = next;
@@ -165,7 +176,7 @@ void CPainter::automation(int32_t list) {
                 if (span >= kHandleSpan) {
                     const int64_t mid = prevX + span / 2;
                     if (mid >= left && mid < right) {
-                        const int32_t my = yOf(instruments::curveValue(prev->mode, v0, v, 0.5f, e->shape));
+                        const int32_t my = yOf(instruments::curveValue(prev->mode, v0, v, 0.5f, shapeOf(e)));
                         const int mx = static_cast<int>(mid);
                         sink->fillRect(mx - 2, my - 2, mx + 2, my + 2);
                         sink->frameRect(mx - 3, my - 3, mx + 3, my + 3);
@@ -191,7 +202,7 @@ void CPainter::automation(int32_t list) {
 }
 
 void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
-    const bool moving = dragging({kDragValue, kDragVelocity, kDragMove, kDragResize}, kKindNotes);
+    const bool moving = dragging({kEditMove, kEditCopy, kEditResizeEnd, kEditResizeStart}, {kKindNotes});
     const int32_t h = bottom - top;
     const bool names = noteRows && track && track->sequencer && track->sequencer->options[kOptNoteNames];
     inTwoPasses([&](CEventNode* n, int64_t tick, bool sel) {
@@ -204,7 +215,7 @@ void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
         int64_t length = e->length;
         if (moving && sel) {
             start += edit->timeOffset();
-            note += edit->deltaValue;
+            note += edit->valueOffset();
             length += edit->lengthOffset();
             if (length < 1) length = 1;
             note = note < 0 ? 0 : note > 127 ? 127 : note;
@@ -239,7 +250,7 @@ void CPainter::audioClips(bool noteRows) {
     CAudioPart* audio = static_cast<CAudioPart*>(part);
     CProject* project = track ? track->project : nullptr;
     CSequencer* seq = track ? track->sequencer : nullptr;
-    const bool moving = dragging({kDragMove, kDragResize}, kKindAudio);
+    const bool moving = dragging({kEditResizeEnd, kEditResizeStart}, {kKindNotes, kKindAudio});
     int64_t tick = base;
     for (CEventNode* n = part->firstEvent(); n; n = n->next) {
         tick += n->delta;

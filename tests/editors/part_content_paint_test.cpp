@@ -228,3 +228,23 @@ TEST(PartContentPaint, PaintsWhileStepsEditThePart) {
     editor.join();
     EXPECT_GT(f.sink.rightmost(), 0);
 }
+
+TEST(PartContentPaint, AVelocityDragShowsTheSelectedNotesAtTheirDraggedValue) {
+    Fixture f;
+    f.lane.laneKind = kKindVelocity;
+    f.song.note(f.part, 0, 60, 100, 240);
+    f.song.note(f.part, 960, 60, 100, 240, true);
+    f.song.note(f.part, 1920, 60, 120, 240, true);
+    f.edit.dragKind = kEditMove;
+    f.edit.laneKind = kKindNotes;
+    f.edit.dragFlags = kMouseAlt;  // Alt: velocities
+    f.edit.deltaValue = 20;
+    f.paint(&f.lane);
+    EXPECT_EQ(f.topAt(2), 128 - static_cast<int>(std::floor(128.0 * 100 / 127)));
+    EXPECT_EQ(f.topAt(98), 128 - static_cast<int>(std::floor(128.0 * 120 / 127)));
+    EXPECT_EQ(f.topAt(194), 0);  // 140 held to 127
+    // Without the drag the stored values show.
+    f.edit.dragKind = kEditNone;
+    f.paint(&f.lane);
+    EXPECT_EQ(f.topAt(98), 128 - static_cast<int>(std::floor(128.0 * 100 / 127)));
+}
