@@ -224,6 +224,10 @@ public:
     void adoptPins(CTrack* track);
     void releasePins(CTrack* track);
 
+    // Standard MIDI File import into the current program (files/): a
+    // lane takes the first track's part; every part starts at startTick.
+    bool importMidiFile(CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick);
+
     uint8_t externalSyncMode;
     int32_t mixerView = 4;  // stored as "mxv", no behaviour here
     CList tracks;  // of CTrack, owned
