@@ -20,6 +20,7 @@
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "../tests/sequencer/playback/song_fixture.h"
 
 namespace {
 
@@ -36,22 +37,7 @@ double msSince(std::chrono::steady_clock::time_point a) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
 }
 
-struct Song {
-    Song() {
-        root = new CProject(nullptr, true);
-        root->setBlockSize(256);
-        seq = new CSequencer(root);
-        seq->createPorts();
-        root->children.add(seq);
-    }
-    ~Song() {
-        root->children.remove(seq);
-        delete seq;
-        delete root;
-    }
-    CProject* root;
-    CSequencer* seq;
-};
+using seqtest::Song;
 
 // Overlapping notes (two voices a track), as a dense arrangement has them.
 void fill(Song& s) {
@@ -71,27 +57,10 @@ void fill(Song& s) {
     }
 }
 
+// A hit every half second, decaying, over quiet noise (stereo, 16 bits).
 std::vector<uint8_t> stereoWave(int frames, int rate) {
-    std::vector<uint8_t> b;
-    auto put = [&b](uint32_t v, int n) {
-        for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto id = [&b](const char* s) { b.insert(b.end(), s, s + 4); };
-    const uint32_t data = static_cast<uint32_t>(frames) * 4;
-    id("RIFF");
-    put(36 + data, 4);
-    id("WAVE");
-    id("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(2, 2);
-    put(rate, 4);
-    put(rate * 4, 4);
-    put(4, 2);
-    put(16, 2);
-    id("data");
-    put(data, 4);
-    // A hit every half second, decaying, over quiet noise.
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(frames) * 2);
     uint32_t noise = 1;
     for (int i = 0; i < frames; i++) {
         const int in = i % (rate / 2);
@@ -99,10 +68,10 @@ std::vector<uint8_t> stereoWave(int frames, int rate) {
         double v = in < 4000 ? 0.8 * std::exp(-in / 800.0) * std::sin(in * 0.05) : 0.0;
         v += ((noise >> 16) % 64 - 32) / 32768.0;
         const int16_t s = static_cast<int16_t>(v * 32767.0);
-        put(static_cast<uint16_t>(s), 2);
-        put(static_cast<uint16_t>(s), 2);
+        samples.push_back(s);
+        samples.push_back(s);
     }
-    return b;
+    return seqtest::waveBytes(samples, rate, 2);
 }
 
 }  // namespace

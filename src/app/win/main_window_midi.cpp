@@ -1,23 +1,12 @@
 #include "app/win/main_window_midi.h"
 
+#include "app/main_bar_rules.h"
 #include "app/main_window.h"
-#include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/safe_save.h"
 #include "sequencer/files/midi_file.h"
 #include "sequencer/model/sequencer.h"
-
-namespace {
-
-CSequencer* songOf(CProject* p) {
-    if (!p) return nullptr;
-    for (CComp* c : listItems<CComp>(p->children))
-        if (c->kind == kindComp && c->type == compSequencer) return static_cast<CSequencer*>(c);
-    return nullptr;
-}
-
-}  // namespace
 
 void importMidiFileCommand(CMainWindow* w) {
     CSequencer* seq = songOf(w->project);

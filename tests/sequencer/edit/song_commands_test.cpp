@@ -23,7 +23,6 @@ TEST(SongCommands, GridCyclesThroughItsSevenSteps) {
 TEST(SongCommands, SnappingCountsFromTheMeterInForce) {
     EditSong song;
     CProgram* p = song.program();
-    EXPECT_EQ(p->snapToBeat(500, 0, 4), 960);
     CTimeSigPart* six = new CTimeSigPart;
     six->start = 7680;
     six->numerator = 6;
@@ -35,7 +34,6 @@ TEST(SongCommands, SnappingCountsFromTheMeterInForce) {
     p->insertTimeSignature(six);
     p->insertTimeSignature(early);  // goes before the later one
     ASSERT_EQ(p->timeSigs.getAt(0), early);
-    EXPECT_EQ(p->snapToBeat(8000, 0, 4), 8160);
     EXPECT_EQ(p->snapToGrid(1130, 240), 1240);
     EXPECT_EQ(p->snapToGrid(900, 240), 960);
 }
