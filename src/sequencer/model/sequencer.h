@@ -242,6 +242,11 @@ public:
     // single-clip part of the lane without one), recorded in the step.
     CPart* insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, CUndoAction* step, CPart* part);
     void toggleStepRecording();
+    // [sequencer] "preview" and "autoq" of the settings file: read at
+    // construction; "autoq" written back at destruction when it changed.
+    void loadSettings();
+    void saveSettings();
+    int32_t loadedAutoQuantize = 0;
     void remix(CProgram* source);
     // The part functions (edit/).
     void applyMidiFunction(int index);

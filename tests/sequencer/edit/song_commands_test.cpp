@@ -6,6 +6,8 @@
 #include "engine/undo.h"
 #include "sequencer/edit/audio_event_geometry.h"
 #include "sequencer/edit/song_commands.h"
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
 #include "sequencer/model/song_parts.h"
 #include "edit_fixture.h"
 
@@ -165,4 +167,24 @@ TEST(SongCommands, NewSampleFilesTakeTheNextFreeName) {
     EXPECT_EQ(f->channels, 2);
     EXPECT_EQ(f->sampleRate, 44100.0f);
     delete f;
+}
+
+TEST(SongCommands, AutoQuantizeIsKeptInTheSettingsFile) {
+    const std::string ini = testTempDir() + "settings.ini";
+    setSettingsFilePath(CStr(ini.c_str()));
+    {
+        CIniFile f{CStr(ini.c_str())};
+        f.writeInt(CStr("sequencer"), CStr("preview"), 0);
+    }
+    {
+        Song song;
+        EXPECT_EQ(song.seq->previewSwitch, 0);
+        EXPECT_EQ(song.seq->autoQuantize, 0);
+        song.seq->autoQuantize = 1;
+    }
+    {
+        Song song;
+        EXPECT_EQ(song.seq->autoQuantize, 1);
+    }
+    setSettingsFilePath(CStr());
 }
