@@ -6,6 +6,8 @@
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "instruments/synth_layer.h"
+#include "instruments/synth_program.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -72,6 +74,17 @@ void minimizeTracks(CSequencer* seq) {
     for (CLane* l : listItems<CLane>(seq->currentLanes()))
         if (l->track && (l->track->flags & kTrackSelected)) l->track->rowHeight = l->track->rowHeight == 20 ? 40 : 20;
     seq->raiseChange(changeSeqRedraw);
+}
+
+CTrack* CSequencer::findTrackOfSound(CSound* sound) {
+    if (!sound) return nullptr;
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        bool found = false;
+        if (t->trackType == kTrackDrum && t->drumKitProgram())
+            t->drumKitProgram()->forEachSound([&](CSound* s) { found = found || s == sound; });
+        if (found) return t;
+    }
+    return nullptr;
 }
 
 void CSequencer::toggleStepRecording() {

@@ -27,6 +27,7 @@ class CProgram;
 class CRecordThread;
 class CEditState;
 class CSampleSound;
+class CSound;
 class CTempoPart;
 class CTrack;
 
@@ -242,6 +243,8 @@ public:
     // single-clip part of the lane without one), recorded in the step.
     CPart* insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, CUndoAction* step, CPart* part);
     void toggleStepRecording();
+    // The track whose drum kit holds the sound, or null.
+    CTrack* findTrackOfSound(CSound* sound);
     // [sequencer] "preview" and "autoq" of the settings file: read at
     // construction; "autoq" written back at destruction when it changed.
     void loadSettings();

@@ -7,6 +7,8 @@
 #include "sequencer/edit/audio_event_geometry.h"
 #include "sequencer/edit/song_commands.h"
 #include "engine/settings_file.h"
+#include "instruments/synth_program.h"
+#include "sequencer/model/drum_kit.h"
 #include "framework/base/ini_file.h"
 #include "sequencer/model/song_parts.h"
 #include "edit_fixture.h"
@@ -187,4 +189,18 @@ TEST(SongCommands, AutoQuantizeIsKeptInTheSettingsFile) {
         EXPECT_EQ(song.seq->autoQuantize, 1);
     }
     setSettingsFilePath(CStr());
+}
+
+TEST(SongCommands, ADrumSoundIsFoundOnTheTrackWhoseKitHoldsIt) {
+    seqtest::KitSource kit;
+    EditSong song;
+    song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    buildDefaultDrumKit(song.seq, drums);
+    ASSERT_NE(drums->drumKitProgram(), nullptr);
+    CSound* last = nullptr;
+    drums->drumKitProgram()->forEachSound([&](CSound* s) { last = s; });
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(song.seq->findTrackOfSound(last), drums);
+    EXPECT_EQ(song.seq->findTrackOfSound(nullptr), nullptr);
 }
