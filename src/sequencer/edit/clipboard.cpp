@@ -170,6 +170,8 @@ bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnde
         pasted = true;
     }
     seq->project->commitUndoStep(step, false);
+    // A pasted ghost is one more alias of its source.
+    seq->countAliases();
     return pasted;
 }
 

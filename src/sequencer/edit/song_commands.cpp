@@ -164,4 +164,5 @@ void CSequencer::remix(CProgram* source) {
         sum += n;
     }
     project->commitUndoStep(step, false);
+    countAliases();
 }

@@ -243,6 +243,10 @@ public:
     // single-clip part of the lane without one), recorded in the step.
     CPart* insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, CUndoAction* step, CPart* part);
     void toggleStepRecording();
+    // The default cables of every track (MIDI In to instrument and drum
+    // tracks, Audio In to audio tracks, tracks to the Audio Out), recorded
+    // in the step: a new sequencer on the modular page.
+    void connectDefaultIo(CUndoAction* step);
     // The track whose drum kit holds the sound, or null.
     CTrack* findTrackOfSound(CSound* sound);
     // [sequencer] "preview" and "autoq" of the settings file: read at

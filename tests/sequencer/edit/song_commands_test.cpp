@@ -7,6 +7,7 @@
 #include "sequencer/edit/audio_event_geometry.h"
 #include "sequencer/edit/song_commands.h"
 #include "engine/settings_file.h"
+#include "engine/device_components.h"
 #include "instruments/synth_program.h"
 #include "sequencer/model/drum_kit.h"
 #include "framework/base/ini_file.h"
@@ -203,4 +204,29 @@ TEST(SongCommands, ADrumSoundIsFoundOnTheTrackWhoseKitHoldsIt) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(song.seq->findTrackOfSound(last), drums);
     EXPECT_EQ(song.seq->findTrackOfSound(nullptr), nullptr);
+}
+
+TEST(SongCommands, DefaultConnectionsOfANewSequencerAreOneUndoStep) {
+    EditSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    // The devices come after the tracks, as on the modular page.
+    CMidiIn* in = new CMidiIn(song.root);
+    in->createPorts();
+    in->port = -1;
+    song.root->children.add(in);
+    CAudioOut* out = new CAudioOut(song.root);
+    out->channelEnabled[0] = out->channelEnabled[1] = 1;
+    out->createPorts();
+    song.root->children.add(out);
+    const int instCables = inst->midiCables.count;
+    CUndoAction* step = song.root->beginUndoStep(CStr("Add"), song.seq, 0x10);
+    song.seq->connectDefaultIo(step);
+    song.root->commitUndoStep(step, false);
+    EXPECT_EQ(inst->midiCables.count, instCables + 1);
+    EXPECT_EQ(out->audioCables.count, 1);  // the audio track only: no kit, no synth here
+    song.root->undo();
+    EXPECT_EQ(inst->midiCables.count, instCables);
+    EXPECT_EQ(out->audioCables.count, 0);
+    (void)audio;
 }
