@@ -66,23 +66,32 @@ CPart* sliceOf(CPart* part, int32_t start, int64_t first, int64_t last) {
     return c;
 }
 
-// Amplitudes of a file's first channel, read a block at a time around the
-// frames asked for (mostly forward, sometimes one window back).
+// Amplitudes of a file's first channel, decoded a block at a time around
+// the frames asked for (mostly forward, sometimes one window back).
 class CAmplitudes {
 public:
-    explicit CAmplitudes(CAudioFile* f) : file(f), left(kBlock), right(kBlock) {}
+    explicit CAmplitudes(CAudioFile* f)
+        : file(f),
+          channels(f->channels > 1 ? f->channels : 1),
+          // What the normal read path plays; anything else reads as silence.
+          usable((f->bits == 16 || f->bits == 24 || f->bits == 32) && (f->channels == 1 || f->channels == 2)),
+          raw(static_cast<size_t>(kBlock + 5) * channels) {}
     float at(int64_t frame) {
+        if (!usable) return 0.0f;
         if (frame < from || frame >= from + kBlock) {
             from = std::max<int64_t>(0, frame - 2048);
-            readAudioFrames(file, from, kBlock, left.data(), right.data());
+            // raw[j] holds frame from - 1 + j (the read's layout).
+            file->readRaw(raw.data(), static_cast<int>(from), kBlock, 1.0);
         }
-        return std::fabs(left[static_cast<size_t>(frame - from)]);
+        return std::fabs(raw[static_cast<size_t>(frame - from + 1) * channels]);
     }
 
 private:
     static constexpr int32_t kBlock = 16384;
     CAudioFile* file;
-    std::vector<float> left, right;
+    int32_t channels;
+    bool usable;
+    std::vector<float> raw;
     int64_t from = -kBlock - 1;
 };
 
