@@ -19,6 +19,8 @@ namespace {
 
 bool usableMeter(int32_t num, int32_t den) { return num >= 1 && num <= 255 && isValidDenominator(den); }
 
+}  // namespace
+
 CSequencer* songOf(CProject* p) {
     if (!p) return nullptr;
     // Not the root's firstSequencer: the blocks write that one.
@@ -26,8 +28,6 @@ CSequencer* songOf(CProject* p) {
         if (c->kind == kindComp && c->type == compSequencer) return static_cast<CSequencer*>(c);
     return nullptr;
 }
-
-}  // namespace
 
 CStr barsText(double ticks, int32_t num, int32_t den, const std::vector<CMeterMark>& changes) {
     double rounded = std::floor(ticks + 0.5);

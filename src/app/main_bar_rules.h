@@ -12,6 +12,10 @@
 class CList;
 class CKeyCommand;
 class CProject;
+class CSequencer;
+
+// The project's song: its first sequencer component, or null.
+CSequencer* songOf(CProject* project);
 
 // A time-signature change for the bars display.
 struct CMeterMark {

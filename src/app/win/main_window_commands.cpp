@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/recent_projects.h"
+#include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
 #include "engine/engine_links.h"
 #include "engine/metronome.h"
@@ -236,10 +237,12 @@ void CMainWindow::onMenuCommand(CControl* item) {
         case fileSaveAs: saveAsCommand(); break;
         case fileSetDefault: setAsDefaultProject(); break;
         case fileExport: renderCommand(); break;
+        case fileImportMidi: importMidiFileCommand(this); break;
+        case fileExportMidi: exportMidiFileCommand(this); break;
         case fileExit: onExit(item); break;
         case editUndo: project->undo(); break;
         case editRedo: project->redo(); break;
-        default: break;  // MIDI files, setup and playlist come with their subsystems
+        default: break;  // setup and playlist come with their subsystems
     }
 }
 

@@ -56,6 +56,12 @@ void connectDefaults(CSequencer* seq, CTrack* t, CUndoAction* step) {
 
 }  // namespace
 
+void CSequencer::connectDefaultIo(CUndoAction* step) {
+    // Each audio track records through its own input cable (one cable per
+    // track, not the same one into the sequencer again and again).
+    for (CTrack* t : listItems<CTrack>(tracks)) connectDefaults(this, t, step);
+}
+
 CStr uniqueTrackName(CSequencer* seq, int32_t trackType) {
     const char* word = trackType == kTrackInstrument ? "instrument"
                        : trackType == kTrackAudio    ? "audio"

@@ -65,7 +65,7 @@ int32_t CProgram::snapToBeat(int32_t tick, int32_t, int32_t defaultDenominator) 
     CTimeSigPart* t = timeSigAt(tick);
     const int32_t last = t ? t->start : 0;
     const int32_t beat = beatTicks(t ? t->denominator : defaultDenominator);
-    const int64_t snapped = static_cast<int64_t>(last) + snapToGrid(beat, static_cast<int32_t>(static_cast<int64_t>(tick) - last), true);
+    const int64_t snapped = static_cast<int64_t>(last) + ::snapToGrid(beat, static_cast<int32_t>(static_cast<int64_t>(tick) - last), true);
     return snapped > INT32_MAX ? INT32_MAX : static_cast<int32_t>(snapped);
 }
 

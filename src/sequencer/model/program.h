@@ -44,6 +44,13 @@ public:
     // counted from that change's start (the default denominator before
     // the first change).
     int32_t snapToBeat(int32_t tick, int32_t unused = 0, int32_t defaultDenominator = 4);
+    // The tick on the nearest multiple of step counted from the start of
+    // the time-signature change in force there (edit/).
+    int32_t snapToGrid(int32_t tick, int32_t step);
+    // Appends every selected part of every lane (edit/).
+    void collectSelectedParts(CList* list);
+    // Before the first change that starts at or after the change's start.
+    void insertTimeSignature(CTimeSigPart* change);
     // Orders the tempo list by start (files may hold it in any order) and
     // rebuilds the index the conversions search. Call it after every change
     // of the list or of a change's start or bpm, holding the engine guard

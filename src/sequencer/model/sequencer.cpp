@@ -127,9 +127,11 @@ CSequencer::CSequencer(CProject* project)
         project->readOption("editor-noteh", 8);
     }
     setFrozenCheck(frozenCheck);
+    loadSettings();
 }
 
 CSequencer::~CSequencer() {
+    saveSettings();
     // The record thread ends before the tracks and their takes go.
     delete recordThread;
     recordThread = nullptr;

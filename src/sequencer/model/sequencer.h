@@ -27,6 +27,7 @@ class CProgram;
 class CRecordThread;
 class CEditState;
 class CSampleSound;
+class CSound;
 class CTempoPart;
 class CTrack;
 
@@ -226,6 +227,49 @@ public:
     // while no block runs) and takes them out again.
     void adoptPins(CTrack* track);
     void releasePins(CTrack* track);
+
+    // Standard MIDI File import into the current program (files/): a
+    // lane takes the first track's part; every part starts at startTick.
+    bool importMidiFile(CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick);
+
+    // The part clipboard and the editing commands (edit/).
+    void clearClipboard();
+    void copyToClipboard(CPart* part);
+    bool pasteIntoPart(CUndoAction* step, CTrack* track, CPart* clip, CPart* target, int32_t tick);
+    // The audio edit range of a selected single-clip part in its file's
+    // frames (mirrored in the region for a reversed clip).
+    bool editRangeInPart(CPart* part, int32_t* from, int32_t* to);
+    // A new file like the source (format, name made unique) in the
+    // recording folder, with its header; null when it cannot be made.
+    CAudioFile* writeSampleFile(CAudioFile* source);
+    // An audio event of the whole file at a song tick in the part (a new
+    // single-clip part of the lane without one), recorded in the step.
+    CPart* insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, CUndoAction* step, CPart* part);
+    void toggleStepRecording();
+    // The default cables of every track (MIDI In to instrument and drum
+    // tracks, Audio In to audio tracks, tracks to the Audio Out), recorded
+    // in the step: a new sequencer on the modular page.
+    void connectDefaultIo(CUndoAction* step);
+    // The track whose drum kit holds the sound, or null.
+    CTrack* findTrackOfSound(CSound* sound);
+    // [sequencer] "preview" and "autoq" of the settings file: read at
+    // construction; "autoq" written back at destruction when it changed.
+    void loadSettings();
+    void saveSettings();
+    int32_t loadedAutoQuantize = 0;
+    void remix(CProgram* source);
+    // The part functions (edit/).
+    void applyMidiFunction(int index);
+    void randomizeEvents();
+    // The chord's root key and tick come from pendingChordKey/Tick.
+    void addChordFromMenu(const CStr& chordName, CPart* part);
+    int32_t pendingChordKey = 60;
+    int32_t pendingChordTick = 0;
+    void applyAudioFunction(int function);
+    void beatslice();
+    void autoslice();
+    bool flattenCommand();
+    void flatten();
 
     uint8_t externalSyncMode;
     int32_t mixerView = 4;  // stored as "mxv", no behaviour here

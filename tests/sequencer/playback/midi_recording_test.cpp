@@ -144,6 +144,7 @@ TEST_F(Recording, AutoQuantizeMovesNotesToTheGridAndEntriesBeforeThePartClampToI
     track = addSelected(kTrackInstrument);
     song.program()->loopOn = 0;
     song.seq->autoQuantize = 1;
+    song.seq->loadedAutoQuantize = 1;  // not the user's setting: the settings file stays as it is
     song.seq->grid->setIndex(3);  // 240 ticks
     CMidiPart* take = song.midiPart(track, 960, 3840);
     startAt(1000);  // the part under the start takes the pass

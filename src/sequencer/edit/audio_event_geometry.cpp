@@ -1,6 +1,6 @@
-#include "editors/audio_event_geometry.h"
+#include "audio_event_geometry.h"
 
-#include "editors/edit_math.h"
+#include "edit_math.h"
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "sequencer/model/sequencer.h"
@@ -51,4 +51,11 @@ int32_t audioEventSampleAt(const CAudioEvent* e, int32_t ticks, int32_t lengthTi
     default:
         return -1;
     }
+}
+
+int32_t audioEventPlaySampleAt(const CAudioEvent* e, int32_t ticks, int32_t lengthTicks, double tempo) {
+    const int32_t at = audioEventSampleAt(e, ticks, lengthTicks, tempo);
+    if (!e || at < 0 || !e->direction) return at;
+    return clampInt64(static_cast<int64_t>(e->regionEnd) - (static_cast<int64_t>(at) - e->regionStart), INT32_MIN,
+                      INT32_MAX);
 }

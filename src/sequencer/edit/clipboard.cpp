@@ -1,0 +1,235 @@
+// The part clipboard: copies of parts or of their selected events, pasted
+// as new parts on lanes or merged into an existing part.
+#include "clipboard.h"
+
+#include <algorithm>
+
+#include "audio_event_geometry.h"
+#include "audio_splice.h"
+#include "edit_math.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "part_copy.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/time_base.h"
+
+int32_t& clipboardLaneOffset(CPart* part) {
+    // Clipboard parts are never stored: the part's spare field holds it.
+    return part->reserved1;
+}
+
+namespace {
+
+// A part of the source's kind holding copies of the selected events, the
+// first at tick 0 and the others at their distance to it.
+CPart* copyOfSelectedEvents(CSequencer* seq, CPart* part) {
+    CPart* c = part->rootPart()->clone(true);
+    c->aliasSource = nullptr;
+    c->start = part->start;
+    c->length = part->length;
+    c->offset = 0;
+    c->flags = part->flags;
+    c->setName(part->getName());
+    std::vector<CTimedEvent> events = detachEvents(c);
+    int64_t first = -1;
+    const bool audio = c->type == kPartAudio;
+    int32_t kept = 0;
+    for (const CTimedEvent& e : events) {
+        if (!(e.node->flags & kEventSelected)) {
+            freeEventNode(e.node);
+            continue;
+        }
+        if (first < 0) first = e.tick;
+        const int32_t t = eventTick(e.tick - first);
+        if (audio) {
+            e.node->flags &= ~kEventSelected;
+            // The part grows to cover each clip, to whole quarter notes.
+            const int64_t end = static_cast<int64_t>(t) +
+                                audioEventLengthTicks(seq->project, static_cast<CAudioEvent*>(e.node));
+            c->length = std::max(c->length, snapToGrid(960, clampInt64(end, 0, INT32_MAX), true));
+        }
+        c->insertEvent(t, e.node);
+        kept++;
+    }
+    if (audio) {
+        CAudioPart* a = static_cast<CAudioPart*>(c);
+        a->multiclip = kept > 1 ? 1 : 0;
+        if (kept <= 1) c->length = 0;  // a single clip's length follows its region
+    }
+    return c;
+}
+
+bool isMultiClip(CPart* p) { return p->type == kPartAudio && static_cast<CAudioPart*>(p)->multiclip != 0; }
+bool isSingleClip(CPart* p) { return p->type == kPartAudio && static_cast<CAudioPart*>(p)->multiclip == 0; }
+
+// The song view's delete of what a copy took: the single part's selected
+// events, else the selected parts.
+void deleteCopied(CSequencer* seq) {
+    CProject* root = seq->project;
+    CUndoAction* step = root->beginUndoStep(CStr("Cut"), seq, 0x1080);
+    CPart* single = seq->singleSelectedPart();
+    if (single && !isSingleClip(single) && single->rootPart()->countSelectedEvents() > 0) {
+        CPart* copy = editableCopy(single);
+        copy->deleteSelectedEvents();
+        recordEventSwap(step, single->rootPart(), copy);
+    } else {
+        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+            for (CPart* p : listItems<CPart>(l->parts))
+                if (p->flags & kPartSelected) step->recordRemove(p, &l->parts);
+    }
+    root->commitUndoStep(step, false);
+}
+
+}  // namespace
+
+void CSequencer::clearClipboard() {
+    for (CPart* p : listItems<CPart>(clipboard)) delete p;
+    clipboard.clear();
+}
+
+void CSequencer::copyToClipboard(CPart* part) {
+    if (!part) return;
+    CPart* root = part->rootPart();
+    CPart* c = nullptr;
+    if ((part->type == kPartMidi || part->type == kPartDrum || isMultiClip(part)) && root->countSelectedEvents() > 0) {
+        c = copyOfSelectedEvents(this, part);
+    } else {
+        c = part->clone(false);
+        int32_t from = 0, to = 0;
+        CAudioEvent* clip = isSingleClip(c) ? static_cast<CAudioEvent*>(c->mainList().head()) : nullptr;
+        if (clip && editRangeInPart(part, &from, &to)) {
+            const int64_t oldFrames = static_cast<int64_t>(clip->regionEnd) - clip->regionStart;
+            clip->regionStart = from;
+            clip->regionEnd = to;
+            if ((clip->stretchMode == kStretchRepitch || clip->stretchMode == kStretchTime) && oldFrames > 0) {
+                clip->length = clampInt64(static_cast<int64_t>(clip->length) * (to - from) / oldFrames, 1, INT32_MAX);
+                c->length = clip->length;
+            }
+        }
+    }
+    clipboardLaneOffset(c) = 0;
+    clipboard.add(c);
+}
+
+void copyParts(CSequencer* seq) {
+    if (!seq) return;
+    seq->clearClipboard();
+    if (CPart* single = seq->singleSelectedPart()) {
+        seq->copyToClipboard(single);
+    } else {
+        int first = -1;
+        CList& lanes = seq->currentLanes();
+        for (int i = 0; i < lanes.count; i++) {
+            CLane* l = static_cast<CLane*>(lanes.getAt(i));
+            for (CPart* p : listItems<CPart>(l->parts)) {
+                if (!(p->flags & kPartSelected)) continue;
+                if (first < 0) first = i;
+                CPart* c = p->clone(false);
+                clipboardLaneOffset(c) = i - first;
+                seq->clipboard.add(c);
+            }
+        }
+    }
+    int32_t earliest = INT32_MAX;
+    for (CPart* p : listItems<CPart>(seq->clipboard)) earliest = std::min(earliest, p->start);
+    for (CPart* p : listItems<CPart>(seq->clipboard)) p->start -= earliest;
+}
+
+void cutParts(CSequencer* seq) {
+    if (!seq || !seq->project) return;
+    copyParts(seq);
+    if (seq->clipboard.count) deleteCopied(seq);
+}
+
+bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {
+    if (!seq || !seq->project || seq->clipboard.count == 0) return false;
+    CList& lanes = seq->currentLanes();
+    const int32_t tick = snapToGrid(seq->grid->snapStep(), std::max(0, mouseTick), true);
+    int b = lane ? lanes.indexOf(lane) : 0;
+    if (b < 0) b = 0;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
+    CPart* only = seq->clipboard.count == 1 ? static_cast<CPart*>(seq->clipboard.getAt(0)) : nullptr;
+    if (lane && inTrackEditor && only && lane->acceptsPart(only) &&
+        seq->pasteIntoPart(step, lane->track, only, partUnderMouse, tick)) {
+        seq->project->commitUndoStep(step, false);
+        return true;
+    }
+    seq->deselectAllParts();
+    bool pasted = false;
+    for (CPart* c : listItems<CPart>(seq->clipboard)) {
+        CLane* target = static_cast<CLane*>(lanes.getAt(b + clipboardLaneOffset(c)));
+        if (!target || !target->acceptsPart(c)) continue;
+        CPart* p = c->clone(false);
+        p->start = clampInt64(static_cast<int64_t>(c->start) + tick, 0, INT32_MAX);
+        p->flags |= kPartSelected;
+        step->recordInsert(p, &target->parts, -1);
+        pasted = true;
+    }
+    seq->project->commitUndoStep(step, false);
+    // A pasted ghost is one more alias of its source.
+    seq->countAliases();
+    return pasted;
+}
+
+bool CSequencer::pasteIntoPart(CUndoAction* step, CTrack* track, CPart* clip, CPart* target, int32_t tick) {
+    (void)track;
+    if (!step || !clip || !target) return false;
+    const bool merge = (clip->type == kPartMidi && target->type == kPartMidi) ||
+                       (clip->type == kPartDrum && target->type == kPartDrum) ||
+                       (isMultiClip(clip) && isMultiClip(target));
+    if (merge) {
+        deselectAllParts();
+        CPart* source = target->rootPart();
+        CPart* copy = editableCopy(target);
+        copy->markEvents(false);
+        const int64_t at = static_cast<int64_t>(tick) - target->start;
+        int64_t t = 0;
+        for (CEventNode* n = clip->firstEvent(); n; n = n->next) {
+            t += n->delta;
+            CEventNode* e = nullptr;
+            if (clip->type == kPartMidi) e = newMidiEvent(static_cast<CMidiEvent*>(n));
+            else if (clip->type == kPartDrum) e = newDrumEvent(static_cast<CDrumEvent*>(n));
+            else e = newAudioEvent(static_cast<CAudioEvent*>(n));
+            e->delta = 0;
+            e->flags |= kEventSelected;
+            copy->insertEvent(eventTick(at + t), e);
+        }
+        recordEventSwap(step, source, copy);
+        return true;
+    }
+    if (isSingleClip(clip) && isSingleClip(target)) return spliceAudio(this, step, clip, target, tick);
+    return false;
+}
+
+void cutSelection(CSequencer* seq, CPart* edited) {
+    if (!seq) return;
+    seq->clearClipboard();
+    if (!edited) return;
+    seq->copyToClipboard(edited);
+    if (!seq->project || edited->rootPart()->countSelectedEvents() == 0) return;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, 0x1080);
+    CPart* copy = editableCopy(edited);
+    copy->deleteSelectedEvents();
+    recordEventSwap(step, edited->rootPart(), copy);
+    seq->project->commitUndoStep(step, false);
+}
+
+void copySelection(CSequencer* seq, CPart* edited) {
+    if (!seq) return;
+    seq->clearClipboard();
+    if (edited) seq->copyToClipboard(edited);
+}
+
+bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick) {
+    if (!seq || !seq->project || !edited || seq->clipboard.count != 1) return false;
+    const int32_t tick = snapToGrid(seq->grid->snapStep(), std::max(0, mouseTick), true);
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
+    const bool done = seq->pasteIntoPart(step, nullptr, static_cast<CPart*>(seq->clipboard.getAt(0)), edited,
+                                         clampInt64(static_cast<int64_t>(tick) + edited->start, 0, INT32_MAX));
+    seq->project->commitUndoStep(step, false);
+    return done;
+}

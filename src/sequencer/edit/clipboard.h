@@ -1,0 +1,27 @@
+#pragma once
+// The part clipboard: copy, cut and paste of whole parts or of selected
+// events, as the song view and the part editor call them.
+
+#include <cstdint>
+
+class CLane;
+class CPart;
+class CSequencer;
+
+// A clipboard part's lane, counted from the lane a paste targets.
+int32_t& clipboardLaneOffset(CPart* part);
+
+// The song view's "copy" and "cut": the single selected part (or its
+// selected events), else every selected part with its lane offset; starts
+// relative to the earliest. Cut then deletes what was copied.
+void copyParts(CSequencer* seq);
+void cutParts(CSequencer* seq);
+// The song view's "paste" at the mouse: lane under it (null: the first),
+// its tick (snapped here), the part under it and whether the lane's track
+// shows its in-track editor. False when nothing was pasted.
+bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor);
+// The part editor's commands on its edited part.
+void cutSelection(CSequencer* seq, CPart* edited);
+void copySelection(CSequencer* seq, CPart* edited);
+// Paste at a content tick of the edited part (the mouse's, snapped here).
+bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick);

@@ -1,0 +1,19 @@
+// The sequencer's two settings of the settings file's [sequencer] section.
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
+#include "sequencer/model/sequencer.h"
+
+void CSequencer::loadSettings() {
+    CIniFile ini(settingsFilePath());
+    previewSwitch = ini.readInt(CStr("sequencer"), CStr("preview"), 1);
+    autoQuantize = ini.readInt(CStr("sequencer"), CStr("autoq"), 0);
+    loadedAutoQuantize = autoQuantize;
+}
+
+void CSequencer::saveSettings() {
+    // "preview" is written by the views when it is switched.
+    if (autoQuantize == loadedAutoQuantize) return;
+    CIniFile ini(settingsFilePath());
+    ini.writeInt(CStr("sequencer"), CStr("autoq"), autoQuantize);
+    loadedAutoQuantize = autoQuantize;
+}

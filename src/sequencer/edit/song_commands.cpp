@@ -1,0 +1,168 @@
+// Grid cycling, step recording and its follow-up, the selection of the
+// program's parts, time-signature aware snapping and "Remix".
+#include "song_commands.h"
+
+#include "edit_math.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "instruments/synth_layer.h"
+#include "instruments/synth_program.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_parts.h"
+#include "sequencer/model/time_base.h"
+#include "sequencer/model/track.h"
+
+int32_t cycleGrid(CGrid* grid, int32_t direction) {
+    if (!grid) return 0;
+    int32_t i = grid->index();
+    if (direction < 0) i = i == 0 ? 6 : i - 1;
+    if (direction > 0) i = i == 6 ? 0 : i + 1;
+    grid->setIndex(i);
+    return i;
+}
+
+int32_t stepFollowScrollX(int32_t positionTicks, int32_t stepTicks, int32_t scrollX, int32_t visibleWidth,
+                          double zoom) {
+    const int64_t x = ticksToPixels(positionTicks, zoom);
+    const int64_t end = ticksToPixels(static_cast<int64_t>(positionTicks) + stepTicks, zoom);
+    if (end <= static_cast<int64_t>(scrollX) + visibleWidth && x >= scrollX) return scrollX;
+    const int64_t centred = x - visibleWidth / 2;
+    return clampInt64(centred < 0 ? 0 : centred, 0, INT32_MAX);
+}
+
+int32_t stepFollowScrollY(int32_t note, int32_t rowHeight, int32_t scrollY, int32_t viewHeight) {
+    const int64_t row = 127 - note;
+    const int64_t top = row * rowHeight;
+    const int64_t bottom = (row + 1) * rowHeight;
+    if (top >= scrollY && bottom <= static_cast<int64_t>(scrollY) + viewHeight - 20) return scrollY;
+    return clampInt64(bottom - (viewHeight - 20) / 2, INT32_MIN, INT32_MAX);
+}
+
+void selectStepNotes(CSequencer* seq, int32_t stepTicks) {
+    CPart* part = seq ? seq->stepCursor.part() : nullptr;
+    if (!part) return;
+    const int32_t note = seq->stepCursor.note();
+    const int64_t from = seq->stepCursor.position();
+    const int64_t to = from + (stepTicks > 0 ? stepTicks : 1);
+    part->markEvents(false);
+    int64_t t = 0;
+    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+        t += n->delta;
+        int64_t length = 0;
+        if (part->type == kPartMidi) {
+            const CMidiEvent* m = static_cast<CMidiEvent*>(n);
+            if (!isNoteOn(m->message) || midiData1(m->message) != note) continue;
+            length = m->length;
+        } else if (part->type == kPartDrum) {
+            const CDrumEvent* d = static_cast<CDrumEvent*>(n);
+            if ((d->row & 0xFF) != note) continue;
+            length = d->length;
+        } else {
+            continue;
+        }
+        if (t < to && t + (length > 0 ? length : 1) > from) n->flags |= kEventSelected;
+    }
+}
+
+void minimizeTracks(CSequencer* seq) {
+    if (!seq) return;
+    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        if (l->track && (l->track->flags & kTrackSelected)) l->track->rowHeight = l->track->rowHeight == 20 ? 40 : 20;
+    seq->raiseChange(changeSeqRedraw);
+}
+
+CTrack* CSequencer::findTrackOfSound(CSound* sound) {
+    if (!sound) return nullptr;
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        bool found = false;
+        if (t->trackType == kTrackDrum && t->drumKitProgram())
+            t->drumKitProgram()->forEachSound([&](CSound* s) { found = found || s == sound; });
+        if (found) return t;
+    }
+    return nullptr;
+}
+
+void CSequencer::toggleStepRecording() {
+    if (stepCursor.part()) {
+        stepCursor.clear();
+    } else if (CPart* p = singleSelectedPart()) {
+        if (p->type == kPartMidi || p->type == kPartDrum) {
+            stepCursor.setNote(p->type == kPartMidi ? 60 : 0);
+            stepCursor.set(p, stepCursor.note(), 0);
+        }
+    }
+    raiseChange(changeSeqParts);
+}
+
+int32_t CProgram::snapToGrid(int32_t tick, int32_t step) {
+    CTimeSigPart* t = timeSigAt(tick);
+    const int32_t last = t ? t->start : 0;
+    const int64_t snapped =
+        static_cast<int64_t>(last) + ::snapToGrid(step, static_cast<int32_t>(static_cast<int64_t>(tick) - last), true);
+    return clampInt64(snapped, INT32_MIN, INT32_MAX);
+}
+
+void CProgram::collectSelectedParts(CList* list) {
+    if (!list) return;
+    for (CLane* l : listItems<CLane>(lanes))
+        for (CPart* p : listItems<CPart>(l->parts))
+            if (p->flags & kPartSelected) list->add(p);
+}
+
+void CProgram::insertTimeSignature(CTimeSigPart* change) {
+    if (!change) return;
+    int at = 0;
+    while (at < timeSigs.count && static_cast<CPart*>(timeSigs.getAt(at))->start < change->start) ++at;
+    timeSigs.insert(at, change);
+}
+
+void CSequencer::remix(CProgram* source) {
+    if (!source || !project) return;
+    // The audio thread remembered the markers as it played; an undo step
+    // may have taken one out since: only markers still in the list count.
+    const int32_t count = source->remixCount < CProgram::kMaxRemix ? source->remixCount : CProgram::kMaxRemix;
+    std::vector<CMarkerPart*> played;
+    for (int32_t i = 0; i < count; i++)
+        if (source->remix[i] && source->markers.indexOf(source->remix[i]) >= 0) played.push_back(source->remix[i]);
+    if (played.empty()) return;
+    CUndoAction* step = project->beginUndoStep(CStr("Remix"), this, 0x802);
+    CProgram* program = newProgram();
+    remixCounter++;
+    program->setName(CStr("Remix") + intToStr(remixCounter));
+    step->setIntValue(&currentProgramIndex, programs.count);
+    step->recordInsert(program, &programs, -1);
+    int64_t sum = 0;
+    for (CMarkerPart* m : played) {
+        const int64_t b = m->start;
+        const int64_t n = m->length;
+        for (int li = 0; li < source->lanes.count && li < program->lanes.count; li++) {
+            CLane* from = static_cast<CLane*>(source->lanes.getAt(li));
+            CLane* to = static_cast<CLane*>(program->lanes.getAt(li));
+            for (CPart* p : listItems<CPart>(from->parts)) {
+                const int64_t ps = p->start;
+                const int64_t pl = partLength(p);
+                if (!(ps < b + n && b < ps + pl)) continue;
+                CPart* copy = p->clone(false);
+                if (ps < b) {
+                    copy->offset = clampInt64(static_cast<int64_t>(p->offset) + ps - b, INT32_MIN, INT32_MAX);
+                    copy->length = clampInt64(pl - (b - ps), 1, INT32_MAX);
+                    copy->start = clampInt64(sum, 0, INT32_MAX);
+                } else {
+                    copy->start = clampInt64(sum + (ps - b), 0, INT32_MAX);
+                    copy->length = clampInt64(pl, 1, INT32_MAX);
+                }
+                if (static_cast<int64_t>(copy->start) + copy->length > sum + n)
+                    copy->length = clampInt64(sum + n - copy->start, 1, INT32_MAX);
+                step->recordInsert(copy, &to->parts, -1);
+            }
+        }
+        sum += n;
+    }
+    project->commitUndoStep(step, false);
+    countAliases();
+}

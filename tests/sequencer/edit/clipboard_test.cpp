@@ -1,0 +1,147 @@
+// The part clipboard: copies of parts and of selected events, pastes on
+// lanes and into parts, splicing audio and dropping files on a part.
+#include <gtest/gtest.h>
+
+#include "engine/undo.h"
+#include "sequencer/edit/audio_splice.h"
+#include "sequencer/edit/clipboard.h"
+#include "edit_fixture.h"
+
+using namespace edittest;
+
+TEST(Clipboard, SelectedNotesCopyAloneAndMergeAtTheSnappedMouseTick) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    CMidiPart* p = song.midiPart(t, 3840, 3840);
+    song.note(p, 3840, 60, 100, 240);
+    song.note(p, 4320, 62, 100, 240)->flags |= kEventSelected;
+    song.note(p, 4800, 64, 100, 240)->flags |= kEventSelected;
+    p->flags |= kPartSelected;
+    copyParts(song.seq);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    CPart* c = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+    EXPECT_EQ(c->start, 0);
+    EXPECT_EQ(midiEvents(c), (std::vector<Ev>{{0, 0x643E90, 240, true}, {480, 0x644090, 240, true}}));
+
+    // Into the same part (in-track editor open) at a mouse tick that snaps
+    // to 5760 on the 240 grid: the copies arrive selected, the rest not.
+    song.seq->grid->setIndex(3);
+    song.seq->grid->snapOn = 1;
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 5700, p, true));
+    EXPECT_EQ(midiEvents(p), (std::vector<Ev>{{0, 0x643C90, 240, false},
+                                              {480, 0x643E90, 240, false},
+                                              {960, 0x644090, 240, false},
+                                              {1920, 0x643E90, 240, true},
+                                              {2400, 0x644090, 240, true}}));
+    EXPECT_EQ(song.lane(t)->parts.count, 1);
+    song.root->undo();
+    EXPECT_EQ(midiEvents(p).size(), 3u);
+}
+
+TEST(Clipboard, PartsKeepTheirLaneDistanceAndTheEarliestLandsOnTheTick) {
+    EditSong song;
+    std::vector<CTrack*> tracks;
+    for (int i = 0; i < 5; i++) tracks.push_back(song.addTrack(i == 2 ? kTrackAudio : kTrackInstrument));
+    CMidiPart* a = song.midiPart(tracks[1], 1000, 960);
+    CMidiPart* b = song.midiPart(tracks[3], 1500, 960);
+    a->flags |= kPartSelected;
+    b->flags |= kPartSelected;
+    copyParts(song.seq);
+    ASSERT_EQ(song.seq->clipboard.count, 2);
+    song.seq->grid->setIndex(5);  // 960
+    song.seq->grid->snapOn = 1;
+    // Lane 0 under the mouse: the copies go to lanes 0 and 2; lane 2 is an
+    // audio track and refuses the MIDI part.
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(tracks[0]), 7900, nullptr, false));
+    std::vector<CPart*> l0 = partsOf(song.lane(tracks[0]));
+    ASSERT_EQ(l0.size(), 1u);
+    EXPECT_EQ(l0[0]->start, 7680);
+    EXPECT_TRUE(l0[0]->flags & kPartSelected);
+    EXPECT_FALSE(a->flags & kPartSelected);  // the old selection was cleared
+    EXPECT_EQ(song.lane(tracks[2])->parts.count, 0);
+    // Lane 3 under the mouse: the second copy would need lane 5, which does
+    // not exist.
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(tracks[3]), 0, nullptr, false));
+    std::vector<CPart*> l3 = partsOf(song.lane(tracks[3]));
+    ASSERT_EQ(l3.size(), 2u);
+    EXPECT_EQ(l3[1]->start, 0);
+    // The part editor pastes only a single clipboard part.
+    EXPECT_FALSE(pasteAtMouse(song.seq, a, 0));
+}
+
+TEST(Clipboard, CutTakesTheSelectedPartsAndUndoBringsThemBack) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.midiPart(t, 0, 960);
+    CMidiPart* b = song.midiPart(t, 1920, 960);
+    a->flags |= kPartSelected;
+    b->flags |= kPartSelected;
+    cutParts(song.seq);
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_EQ(song.seq->clipboard.count, 2);
+    song.root->undo();
+    EXPECT_EQ(song.lane(t)->parts.count, 2);
+}
+
+TEST(Clipboard, SplicingAClipMakesANewFileOfBothLengths) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    std::vector<int16_t> a(3000), b(1000);
+    for (size_t i = 0; i < a.size(); i++) a[i] = 1000;
+    for (size_t i = 0; i < b.size(); i++) b[i] = -2000;
+    CAudioFile* fa = song.wav("a.wav", a);
+    CAudioFile* fb = song.wav("b.wav", b);
+    ASSERT_TRUE(fa && fb);
+    CAudioPart* target = song.audioPart(t, 0, fa);
+    CAudioPart* clip = song.audioPart(t, 20000, fb);
+    clip->flags |= kPartSelected;
+    copyParts(song.seq);
+    // 1920 Hz at 120 bpm: a tick is a frame; the splice goes in at 1200.
+    song.seq->grid->snapOn = 0;
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 1200, target, true));
+    CAudioEvent* e = static_cast<CAudioEvent*>(target->firstEvent());
+    ASSERT_NE(e->sample, fa);
+    EXPECT_EQ(e->sample->frameCount, 4000);
+    EXPECT_EQ(e->regionEnd, 3999);
+    EXPECT_EQ(fa->frameCount, 3000);  // the old file stays as it was
+    EXPECT_EQ(song.root->audioFiles.indexOf(e->sample) >= 0, true);
+    // The new file: a up to 1200, then b, then the rest of a.
+    float l[4000], r[4000];
+    CAudioReadRequest q;
+    std::vector<float> scratch(CAudioFile::scratchFloats(4000, 1.0));
+    q.count = 4000;
+    q.left = l;
+    q.right = r;
+    q.scratch = scratch.data();
+    e->sample->read(q);
+    EXPECT_NEAR(l[1199], 1000.0f / 32768, 1e-4);
+    EXPECT_NEAR(l[1200], -2000.0f / 32768, 1e-4);
+    EXPECT_NEAR(l[2199], -2000.0f / 32768, 1e-4);
+    EXPECT_NEAR(l[2200], 1000.0f / 32768, 1e-4);
+    song.root->undo();
+    EXPECT_EQ(static_cast<CAudioEvent*>(target->firstEvent())->sample, fa);
+}
+
+TEST(Clipboard, DroppingThreeFilesNamesTheStepAfterThem) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioFile* base = song.wav("base.wav", std::vector<int16_t>(960, 10));
+    CAudioPart* p = song.audioPart(t, 3840, base);
+    std::vector<CDropItem> items(4);
+    items[0].path = CStr((song.dir + "kick.wav").c_str());
+    items[1].path = CStr((song.dir + "notes.txt").c_str());  // not audio: left out
+    items[2].path = CStr((song.dir + "snare.wav").c_str());
+    items[3].path = CStr((song.dir + "hat.wav").c_str());
+    for (const char* n : {"kick.wav", "snare.wav", "hat.wav"}) song.wav(n, std::vector<int16_t>(480, 20));
+    const int before = song.root->audioFiles.count;
+    song.seq->grid->snapOn = 0;
+    ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800));
+    EXPECT_STREQ(song.root->undoName().text(), "Drop kick.wav, snare.wav, hat.wav");
+    EXPECT_EQ(static_cast<CAudioPart*>(p)->multiclip, 1);
+    int clips = 0;
+    for (CEventNode* n = p->firstEvent(); n; n = n->next) clips++;
+    EXPECT_EQ(clips, 4);
+    EXPECT_EQ(song.root->audioFiles.count, before);  // they were already open
+    EXPECT_EQ(dropStepName({CStr("a"), CStr("b"), CStr("c")}), CStr("Drop a, b, c"));
+}

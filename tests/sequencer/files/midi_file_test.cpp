@@ -1,0 +1,429 @@
+// Standard MIDI File import and export: files written by mido (native
+// build), hand-built bytes for what mido will not write, and the exported
+// bytes read back by mido.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/undo.h"
+#include "sequencer/files/midi_file.h"
+#include "sequencer/model/song_parts.h"
+#include "test_support.h"
+#include "../playback/song_fixture.h"
+
+using namespace seqtest;
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+Bytes be(uint32_t v, int n) {
+    Bytes b;
+    for (int i = n - 1; i >= 0; i--) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return b;
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes r;
+    for (const Bytes& p : parts) r.insert(r.end(), p.begin(), p.end());
+    return r;
+}
+Bytes mtrk(const Bytes& events) { return cat({Bytes{'M', 'T', 'r', 'k'}, be(static_cast<uint32_t>(events.size()), 4), events}); }
+Bytes smf(int format, int division, std::initializer_list<Bytes> tracks) {
+    Bytes r = cat({Bytes{'M', 'T', 'h', 'd'}, be(6, 4), be(format, 2), be(static_cast<uint32_t>(tracks.size()), 2),
+                   be(static_cast<uint32_t>(division), 2)});
+    for (const Bytes& t : tracks) r = cat({r, mtrk(t)});
+    return r;
+}
+const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
+
+struct Imported {
+    bool ok;
+    std::string message;
+};
+
+Imported import(Song& song, const Bytes& b, CLane* lane = nullptr, int32_t start = 0) {
+    CUndoAction* step = song.root->beginUndoStep(CStr("Import"), song.seq, 0x10);
+    CStr message;
+    const bool ok = importMidiBytes(song.seq, lane, b.data(), b.size(), step, start, &message);
+    song.root->commitUndoStep(step, true);
+    return Imported{ok, message.text()};
+}
+
+struct Note {
+    int32_t tick;
+    uint32_t message;
+    int32_t length;
+    bool operator==(const Note& o) const { return tick == o.tick && message == o.message && length == o.length; }
+};
+std::ostream& operator<<(std::ostream& o, const Note& n) {
+    return o << "{" << n.tick << ", 0x" << std::hex << n.message << std::dec << ", " << n.length << "}";
+}
+
+std::vector<Note> eventsOf(CPart* p) {
+    std::vector<Note> r;
+    int32_t t = 0;
+    for (CEventNode* n = p->firstEvent(); n; n = n->next) {
+        t += n->delta;
+        CMidiEvent* m = static_cast<CMidiEvent*>(n);
+        r.push_back(Note{t, m->message, m->length});
+    }
+    return r;
+}
+
+CPart* firstPart(Song& song, int track) {
+    CLane* l = song.lane(song.seq->trackAt(track));
+    return l && l->parts.count ? static_cast<CPart*>(l->parts.getAt(0)) : nullptr;
+}
+
+std::vector<std::pair<int32_t, float>> tempos(Song& song) {
+    std::vector<std::pair<int32_t, float>> r;
+    for (CTempoPart* t : listItems<CTempoPart>(song.program()->tempos)) r.push_back({t->start, t->bpm});
+    return r;
+}
+
+std::vector<std::vector<int32_t>> meters(Song& song) {
+    std::vector<std::vector<int32_t>> r;
+    for (CTimeSigPart* t : listItems<CTimeSigPart>(song.program()->timeSigs))
+        r.push_back({t->start, t->numerator, t->denominator});
+    return r;
+}
+
+#ifndef _WIN32
+const char* kPython = "/usr/bin/python3";
+bool haveMido() { return system((std::string(kPython) + " -c 'import mido' 2>/dev/null").c_str()) == 0; }
+std::string midoTool() { return testDataPath("midi/mido_tool.py"); }
+Bytes readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+std::vector<std::string> midoDump(const std::string& path) {
+    std::vector<std::string> lines;
+    FILE* p = popen((std::string(kPython) + " '" + midoTool() + "' dump '" + path + "'").c_str(), "r");
+    if (!p) return lines;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) {
+        std::string s(buf);
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+        lines.push_back(s);
+    }
+    pclose(p);
+    return lines;
+}
+#endif
+
+}  // namespace
+
+#ifndef _WIN32
+class MidoFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveMido()) GTEST_SKIP() << "python3-mido missing";
+        dir = testTempDir();
+        ASSERT_EQ(system((std::string(kPython) + " '" + midoTool() + "' write '" + dir + "'").c_str()), 0);
+    }
+    std::string dir;
+};
+
+TEST_F(MidoFiles, FormatOneWithAConductorTrackAt480) {
+    Song song;
+    ASSERT_TRUE(import(song, readFile(dir + "format1_480.mid")).ok);
+    // The name-only conductor track is renamed and filled by the next one.
+    ASSERT_EQ(song.seq->trackCount(), 2);
+    EXPECT_STREQ(song.seq->trackAt(0)->getName().text(), "Piano");
+    EXPECT_STREQ(song.seq->trackAt(1)->getName().text(), "Drums");
+    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<Note>{{0, 0x643090, 960},
+                                                               {960, 0x643490, 960},
+                                                               {1920, 0x643790, 960},
+                                                               {2880, 0x643C90, 960}}));
+    EXPECT_EQ(eventsOf(firstPart(song, 1)), (std::vector<Note>{{480, 0x642499, 480},
+                                                               {960, 0x642699, 480},
+                                                               {1440, 0x642499, 480},
+                                                               {1920, 0x642699, 480}}));
+    EXPECT_EQ(firstPart(song, 0)->length, 3840);
+    EXPECT_TRUE(firstPart(song, 0)->flags & kPartSelected);
+    // 483870 microseconds are 124 bpm.
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 124.0f}, {3840, 100.0f}}));
+    EXPECT_EQ(meters(song), (std::vector<std::vector<int32_t>>{{0, 6, 8}, {4800, 4, 4}}));
+    // Two filled tracks: each takes the one channel its events use.
+    EXPECT_EQ(song.seq->trackAt(0)->midiChannel, 0);
+    EXPECT_EQ(song.seq->trackAt(1)->midiChannel, 9);
+    // One step: undo takes the tracks and the changes.
+    song.root->undo();
+    EXPECT_EQ(song.seq->trackCount(), 0);
+    EXPECT_EQ(song.program()->tempos.count, 0);
+}
+
+TEST_F(MidoFiles, FormatZeroAt96AndOverlappingNotesAt960) {
+    Song song;
+    ASSERT_TRUE(import(song, readFile(dir + "format0_96.mid")).ok);
+    ASSERT_EQ(song.seq->trackCount(), 1);
+    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<Note>{{0, 0x5A07B2, 0},
+                                                               {0, 0x643C92, 960},
+                                                               {960, 0x643E92, 960},
+                                                               {1920, 0x644092, 960},
+                                                               {3840, 0x644192, 960}}));
+    EXPECT_EQ(firstPart(song, 0)->length, 4800);
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 120.0f}, {3840, 150.0f}}));
+    EXPECT_EQ(meters(song), (std::vector<std::vector<int32_t>>{{0, 3, 4}}));
+
+    Song lead;
+    ASSERT_TRUE(import(lead, readFile(dir + "format1_960.mid")).ok);
+    EXPECT_EQ(eventsOf(firstPart(lead, 0)),
+              (std::vector<Note>{{0, 0x5A3C90, 960}, {480, 0x504090, 1440}, {720, 0x6000E0, 0}}));
+}
+
+TEST_F(MidoFiles, MidoReadsTheExportBackToTheSameSong) {
+    Song song;
+    ASSERT_TRUE(import(song, readFile(dir + "format1_480.mid")).ok);
+    const std::string out = dir + "export.mid";
+    ASSERT_TRUE(exportMidiFile(song.seq, CStr(out.c_str())));
+    const std::vector<std::string> lines = midoDump(out);
+    const std::vector<std::string> expected = {
+        "header 1 960 4",
+        "0 0 tempo 483870", "0 3840 tempo 600000", "0 3840 end",
+        "1 0 meter 6 8", "1 4800 meter 4 4", "1 4800 end",
+        "2 0 prefix 0", "2 0 name Piano",
+        "2 0 note 0 48 100", "2 960 note 0 48 0", "2 960 note 0 52 100", "2 1920 note 0 52 0",
+        "2 1920 note 0 55 100", "2 2880 note 0 55 0", "2 2880 note 0 60 100", "2 3840 note 0 60 0", "2 3840 end",
+        "3 0 prefix 9", "3 0 name Drums",
+        "3 480 note 9 36 100", "3 960 note 9 36 0", "3 960 note 9 38 100", "3 1440 note 9 38 0",
+        "3 1440 note 9 36 100", "3 1920 note 9 36 0", "3 1920 note 9 38 100", "3 2400 note 9 38 0", "3 2400 end"};
+    EXPECT_EQ(lines, expected);
+
+    // And the export imports to the same notes again.
+    Song again;
+    ASSERT_TRUE(import(again, readFile(out)).ok);
+    EXPECT_EQ(eventsOf(firstPart(again, 0)), eventsOf(firstPart(song, 0)));
+    EXPECT_EQ(eventsOf(firstPart(again, 1)), eventsOf(firstPart(song, 1)));
+    EXPECT_EQ(tempos(again), tempos(song));
+}
+#endif
+
+TEST(MidiImport, DivisionScalesDeltasAndPartsGrowToWholeBeats) {
+    // At 480 ppq a delta of 480 is 960 and a delta of 1 is 2.
+    Song song;
+    ASSERT_TRUE(import(song, smf(0, 480, {cat({Bytes{0x00, 0x90, 60, 100}, Bytes{0x83, 0x60, 60, 0}, Bytes{0x01, 62, 90},
+                                                 Bytes{0x01, 0x80, 62, 0}, kEnd})}))
+                    .ok);
+    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<Note>{{0, 0x643C90, 960}, {962, 0x5A3E90, 2}}));
+    EXPECT_EQ(firstPart(song, 0)->length, 3840);
+    // A note reaching tick 4000 makes the part 4800 long.
+    Song longer;
+    ASSERT_TRUE(import(longer, smf(0, 960, {cat({Bytes{0x00, 0x90, 60, 100}, Bytes{0x9F, 0x20, 60, 0}, kEnd})})).ok);
+    EXPECT_EQ(firstPart(longer, 0)->length, 4800);
+}
+
+TEST(MidiImport, EqualTemposOnceAndTemposKeptInRange) {
+    Song song;
+    const Bytes tempo483870{0x00, 0xFF, 0x51, 0x03, 0x07, 0x62, 0x1E};
+    const Bytes tempo0{0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00};        // would divide by zero
+    const Bytes tempoSlow{0x87, 0x40, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF};  // 3.6 bpm
+    const Bytes tempoFast{0x87, 0x40, 0xFF, 0x51, 0x03, 0x00, 0x10, 0x00};  // 14648 bpm
+    const Bytes tempoShort{0x00, 0xFF, 0x51, 0x01, 0x07};                   // read by its length
+    ASSERT_TRUE(import(song, smf(0, 960, {cat({tempo483870, tempo483870, tempo0, tempoShort, tempoSlow, tempoFast, kEnd})})).ok);
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 124.0f}, {960, 10.0f}, {1920, 250.0f}}));
+    EXPECT_EQ(song.seq->trackCount(), 0);  // no channel event, no track
+}
+
+TEST(MidiImport, MetersANoBarCanHaveAreDropped) {
+    Song song;
+    ASSERT_TRUE(import(song, smf(0, 960, {cat({Bytes{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08},
+                                                 Bytes{0x00, 0xFF, 0x58, 0x04, 0x00, 0x02, 0x18, 0x08},   // numerator 0
+                                                 Bytes{0x00, 0xFF, 0x58, 0x04, 0x04, 0xFF, 0x18, 0x08},   // power 255
+                                                 Bytes{0x00, 0xFF, 0x58, 0x01, 0x04},                     // too short
+                                                 Bytes{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08},   // same again
+                                                 Bytes{0x87, 0x40, 0xFF, 0x58, 0x02, 0x02, 0x01}, kEnd})}))
+                    .ok);
+    EXPECT_EQ(meters(song), (std::vector<std::vector<int32_t>>{{0, 6, 8}, {960, 2, 2}}));
+}
+
+TEST(MidiImport, NamesPrefixesAndChannelsOfSeveralTracks) {
+    Song song;
+    const Bytes name{0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's'};
+    const Bytes prefix5{0x00, 0xFF, 0x20, 0x01, 0x05};
+    const Bytes prefix200{0x00, 0xFF, 0x20, 0x01, 200};  // no channel: ignored
+    ASSERT_TRUE(import(song, smf(1, 960, {cat({name, prefix5, prefix200, Bytes{0x00, 0x93, 40, 100, 0x60, 40, 0}, kEnd}),
+                                          cat({Bytes{0x00, 0x91, 40, 100, 0x60, 0x81, 40, 0, 0x00, 0x92, 41, 90, 0x10, 41, 0}, kEnd})}))
+                    .ok);
+    ASSERT_EQ(song.seq->trackCount(), 2);
+    EXPECT_STREQ(song.seq->trackAt(0)->getName().text(), "Bass");
+    EXPECT_EQ(song.seq->trackAt(0)->midiChannel, 3);  // its events' one channel
+    // Events on two channels keep the track's channel.
+    EXPECT_EQ(song.seq->trackAt(1)->midiChannel, 0);
+    // An 0x8n note-off, and a velocity 0 note-on, close the note.
+    EXPECT_EQ(eventsOf(firstPart(song, 1)), (std::vector<Note>{{0, 0x642891, 96}, {96, 0x5A2992, 16}}));
+}
+
+TEST(MidiImport, IntoAGivenLaneAtAStartTick) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    ASSERT_TRUE(import(song, smf(0, 960, {cat({Bytes{0x00, 0x90, 60, 100, 0x60, 60, 0}, kEnd})}), song.lane(t), 7680).ok);
+    ASSERT_EQ(song.seq->trackCount(), 1);
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    EXPECT_EQ(firstPart(song, 0)->start, 7680);
+}
+
+TEST(MidiImport, RefusedFilesAndStoppedImports) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool ok;
+        const char* message;
+        int tracks;
+    };
+    const Bytes note{0x00, 0x90, 60, 100, 0x60, 60, 0};
+    const std::vector<Case> cases = {
+        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false, "Not a MIDI file RIFF", 0},
+        {"short", Bytes{'M', 'T'}, false, "Not a MIDI file MT", 0},
+        {"SMPTE division", smf(0, 0xE728, {cat({note, kEnd})}), false, midiBadDivisionText, 0},
+        {"division 0", smf(0, 0, {cat({note, kEnd})}), false, midiBadDivisionText, 0},
+        // A data byte with no status before it stops the import; what came
+        // before stays.
+        {"data without status", smf(1, 960, {cat({Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}), Bytes{0x00, 0x40, 0x40}}),
+         false, midiInvalidFormatText, 0},
+        // A truncated track keeps the events it completed.
+        {"truncated", smf(0, 960, {cat({note, Bytes{0x00, 0x90, 62}})}), true, "", 1},
+        // A length field beyond the file: the track ends with the file.
+        {"chunk past the end", cat({smf(0, 960, {}), Bytes{'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}, note}), true, "", 1},
+        // Events are read inside their chunk only: the second note lies
+        // outside the declared length and becomes a chunk tag.
+        {"events bounded by the chunk",
+         cat({smf(0, 960, {}), Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 7}, note, Bytes{0x00, 0x90, 61, 100}}), true, "", 1},
+        // Variable-length numbers end after four bytes.
+        {"endless delta", smf(0, 960, {cat({note, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 61, 100}})}), true, "", 1},
+        // A name longer than its chunk is not read.
+        {"long name", smf(0, 960, {Bytes{0x00, 0xFF, 0x03, 0x8F, 0xFF, 0xFF, 0x7F, 'x'}}), true, "", 0},
+    };
+    for (const Case& c : cases) {
+        Song song;
+        const Imported r = import(song, c.bytes);
+        EXPECT_EQ(r.ok, c.ok) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_EQ(song.seq->trackCount(), c.tracks) << c.what;
+        if (std::string(c.what) == "data without status") EXPECT_EQ(tempos(song).size(), 1u);
+        if (c.tracks) {
+            std::vector<Note> ev = eventsOf(firstPart(song, 0));
+            ASSERT_FALSE(ev.empty()) << c.what;
+            EXPECT_EQ(ev[0], (Note{0, 0x643C90, 96})) << c.what;
+        }
+    }
+}
+
+TEST(MidiImport, OpenNotesEndWithTheirPartAndHugeDeltasStayInRange) {
+    Song song;
+    // A note that is never closed lasts to the end of its part; a delta of
+    // 2^28 - 1 at division 1 would overflow 32 bits when scaled.
+    ASSERT_TRUE(import(song, smf(0, 1, {cat({Bytes{0x00, 0x90, 60, 100}, Bytes{0x00, 0x90, 62, 100, 0x00, 62, 0},
+                                               Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xB0, 7, 100}, kEnd})}))
+                    .ok);
+    CPart* p = firstPart(song, 0);
+    const std::vector<Note> ev = eventsOf(p);
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].length, p->length);
+    EXPECT_EQ(ev[1].length, 0);
+    EXPECT_GT(ev[2].tick, 0);
+    EXPECT_EQ(p->length % 960, 0);
+    EXPECT_GE(p->length, ev[2].tick);
+}
+
+namespace {
+
+// The track chunks of an exported file, by index.
+std::vector<Bytes> chunksOf(const Bytes& file) {
+    std::vector<Bytes> r;
+    size_t at = 14;
+    while (at + 8 <= file.size()) {
+        const uint32_t len = static_cast<uint32_t>(file[at + 4]) << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7];
+        r.push_back(Bytes(file.begin() + at + 8, file.begin() + at + 8 + len));
+        at += 8 + len;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(MidiExport, HeaderMetersAndTheSoloedTrackOnly) {
+    Song song;
+    song.program()->timeSigs.add([] {
+        CTimeSigPart* t = new CTimeSigPart;
+        t->numerator = 6;
+        t->denominator = 8;
+        return t;
+    }());
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    song.addTrack(kTrackAudio);
+    b->setName(CStr("lead"));
+    b->midiChannel = 2;
+    song.note(song.midiPart(a, 0, 3840), 0, 60, 100, 480);
+    CMidiPart* p = song.midiPart(b, 0, 3840);
+    song.note(p, 0, 60, 100, 480);
+    song.note(p, 480, 62, 90, 480);
+    song.lane(b)->setFlags(kLaneSoloed);
+    song.program()->solo = 1;
+
+    const Bytes f = midiFileBytes(song.seq);
+    ASSERT_GE(f.size(), 14u);
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 14), (Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x03, 0xC0}));
+    const std::vector<Bytes> tracks = chunksOf(f);
+    ASSERT_EQ(tracks.size(), 3u);
+    // 120 bpm from the project; 6/8 as FF 58 04 06 03 18 08.
+    EXPECT_EQ(tracks[0], (Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00}));
+    EXPECT_EQ(tracks[1], (Bytes{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00}));
+    // Channel prefix, name, then running status across the notes and
+    // their velocity-0 note-offs, all on the track's channel.
+    EXPECT_EQ(tracks[2], (Bytes{0x00, 0xFF, 0x20, 0x01, 0x02, 0x00, 0xFF, 0x03, 0x04, 'l', 'e', 'a', 'd',
+                                0x00, 0x92, 60, 100, 0x83, 0x60, 60, 0, 0x00, 62, 90, 0x83, 0x60, 62, 0,
+                                0x00, 0xFF, 0x2F, 0x00}));
+}
+
+TEST(MidiExport, LoopRangeCutsNotesAndOpenNotesEndWithThePart) {
+    Song song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    a->midiChannel = -1;
+    CMidiPart* p = song.midiPart(a, 0, 15360);
+    song.note(p, 3840, 60, 100, 480);     // at the loop start: tick 0
+    song.note(p, 11000, 62, 100, 2000);   // runs past the loop end: cut at 7680
+    song.note(p, 1000, 64, 100, 100);     // before the loop
+    CMidiPart* q = song.midiPart(a, 15360, 1920);
+    song.note(q, 15360, 65, 100, -1);     // open: ends with its part
+    song.program()->loopOn = 1;
+    song.program()->loopStart = 3840;
+    song.program()->loopEnd = 11520;
+    std::vector<Bytes> tracks = chunksOf(midiFileBytes(song.seq));
+    ASSERT_EQ(tracks.size(), 3u);
+    const Bytes name{0x00, 0xFF, 0x03, 0x0A, 'i', 'n', 's', 't', 'r', 'u', 'm', 'e', 'n', 't'};
+    const Bytes& t = tracks[2];
+    ASSERT_GE(t.size(), name.size());
+    EXPECT_EQ(Bytes(t.begin() + name.size(), t.end()),
+              (Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0xB4, 0x18, 62, 100, 0x84, 0x08, 62, 0,
+                     0x00, 0xFF, 0x2F, 0x00}))
+        << song.seq->trackAt(0)->getName().text();
+
+    song.program()->loopOn = 0;
+    tracks = chunksOf(midiFileBytes(song.seq));
+    ASSERT_EQ(tracks.size(), 3u);
+    const Bytes& all = tracks[2];
+    // The open note's off lies at the part's end, 1920 after its on.
+    const Bytes tail{0x8F, 0x00, 65, 0, 0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_GE(all.size(), tail.size());
+    EXPECT_EQ(Bytes(all.end() - tail.size(), all.end()), tail);
+}
+
+TEST(MidiExport, ExportIsASafeSave) {
+    Song song;
+    const std::string dir = testTempDir();
+    EXPECT_FALSE(exportMidiFile(song.seq, CStr((dir + "missing" + testPathSep() + "x.mid").c_str())));
+    const std::string path = dir + "song.mid";
+    ASSERT_TRUE(exportMidiFile(song.seq, CStr(path.c_str())));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(f), 14 + (8 + 11) + (8 + 12));
+    std::fclose(f);
+}
