@@ -6,6 +6,7 @@
 
 #include "engine/comp.h"
 #include "engine/list_items.h"
+#include "engine/project.h"
 #include "instruments/sound.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
@@ -121,6 +122,8 @@ void CTrackRows::clear() {
 
 void CTrackRows::rebuild(CSequencer* seq) {
     clear();
+    // A short walk of the tracks and lanes, between the steps that change them.
+    CProjectLock lock(seq ? seq->project : nullptr);
     CProgram* p = seq ? seq->currentProgram() : nullptr;
     if (!p) return;
     program = p;
@@ -202,6 +205,7 @@ bool CTrackRows::showsItem(const CBase* item) const {
 void forgetGoneEditObjects(CEditState* s, CSequencer* seq, const CTrackRows& rows,
                            const std::vector<const void*>& liveRows) {
     if (!s) return;
+    CProjectLock lock(seq ? seq->project : nullptr);
     auto isTrack = [&](const void* t) { return seq && seq->tracks.indexOf(t) >= 0; };
     auto rowLive = [&](const void* r) { return std::find(liveRows.begin(), liveRows.end(), r) != liveRows.end(); };
     if (s->resizeTrack && !rowLive(s->resizeTrack)) s->resizeTrack = nullptr;
