@@ -14,7 +14,8 @@ void barLinePositions(int32_t numerator, int32_t denominator, const std::vector<
                       float zoom, int32_t scrollX, int32_t x1, int32_t x2, std::vector<int32_t>* out) {
     out->clear();
     if (!(zoom > 0.0f) || x2 <= x1) return;
-    const double z = zoom;
+    // Any zoom is held to the view's range, so that h bars reach 24 pixels.
+    const double z = clampZoom(zoom, kDefaultZoom);
     // The ticks seen: lines outside them are skipped arithmetically.
     const double firstTick = (static_cast<double>(scrollX) + x1) * 960.0 / z;
     const double lastTick = (static_cast<double>(scrollX) + x2) * 960.0 / z;
@@ -38,7 +39,9 @@ void barLinePositions(int32_t numerator, int32_t denominator, const std::vector<
         // The first line of the segment at or after the seen range.
         int64_t k = 0;
         if (firstTick > static_cast<double>(segStart)) k = static_cast<int64_t>((firstTick - segStart) / step);
-        for (int64_t t = segStart + k * step; t < segEnd && static_cast<double>(t) <= lastTick; t += step) {
+        // Lines are 24 or more pixels apart: a width's worth of them at most.
+        int64_t budget = (static_cast<int64_t>(x2) - x1) / 24 + 2;
+        for (int64_t t = segStart + k * step; t < segEnd && static_cast<double>(t) <= lastTick && budget-- > 0; t += step) {
             const int64_t x = tickToPixel(static_cast<double>(t), z) - scrollX;
             if (x < x1) continue;
             if (x >= x2) break;

@@ -187,6 +187,11 @@ TEST(SongBarLines, EveryHBarsAcrossChangesAndDamagedSignatures) {
     // The zoom limits: lines stay 24 or more pixels apart, counted by width.
     barLinePositions(4, 4, {}, 0.001f, 0, 0, 1600, &xs);
     EXPECT_LE(xs.size(), 1600u / 24 + 1);
+    // A zoom past the limits (a damaged song) is held to them, never looped through.
+    barLinePositions(4, 4, {}, 1e-30f, 0, 0, 1600, &xs);
+    EXPECT_LE(xs.size(), 1600u / 24 + 1);
+    barLinePositions(4, 4, {{0, 1, 32}}, std::numeric_limits<float>::infinity(), 0, 0, 1600, &xs);
+    EXPECT_FALSE(xs.empty());
     barLinePositions(4, 4, {}, 65565.0f, 2000000, 0, 1600, &xs);
     EXPECT_LE(xs.size(), 1u);
 }
