@@ -6,6 +6,7 @@
 #include "arrangement/tick_scale.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
+#include "editors/lane_edit.h"
 #include "editors/library_settings.h"
 #include "editors/win/canvas_sink.h"
 #include "arrangement/grid_paint.h"
@@ -67,6 +68,7 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
         registerSongLookElements(app->look);
     }
     editState->zoom = viewZoomFromOptions(seq->options, editState->zoom);
+    editState->setObserver(new CTimeScaleObserver(this, &CSongView::onEditBegin));
     mixerStrip = addPlainPanel(0);
     stripBar = addPlainPanel(0);
     timeSigPanel = addPlainPanel(0);
@@ -108,6 +110,7 @@ CSongView::~CSongView() {
     // Nothing of the song may point at the rows and widgets that go now.
     editState->resizeTrack = nullptr;
     editState->dragTrack = nullptr;
+    editState->setObserver(nullptr);
     if (programSelector) writeSettingInt(CStr("sequencer"), CStr("prog.tabs"), programSelector->width);
 }
 
@@ -321,6 +324,17 @@ void CSongView::drawPositionLine(CCanvas* canvas, double tick) {
     c->originY = oy;
     app->endPaint(this, c, gr, true);
     lineX = x;
+}
+
+void CSongView::onEditBegin(CTimeScale*) {
+    // Only the shown lanes the song still holds (a step since the last
+    // rebuild may have taken one).
+    CList live;
+    CProgram* p = sequencer->currentProgram();
+    for (CLane* l : rows.currentLanes)
+        if (p && p->lanes.indexOf(l) >= 0) live.add(l);
+    computeEditLimits(autoScrollPart, editState, editState->dragKind, sequencer, &live);
+    live.clear();
 }
 
 CPart* CSongView::partAtGridPoint(int32_t x, int32_t y) { return partAtPoint(snapshot, x, y); }

@@ -24,6 +24,7 @@ class CScrollBar;
 class CSequencer;
 class CSongView;
 class CSplitter;
+class CTimeScale;
 class CTrack;
 
 // A small square button whose face one painter draws from its glyph number
@@ -107,6 +108,9 @@ public:
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);
     void onTrackRowMouseUp(CControl* row, int x, int y, int flags);
     void onTrackListMouseDown(CControl* panel, int x, int y, int flags);
+    // The edit state's observer: each edit that starts gets its limits
+    // over the shown lanes (or the in-track part).
+    void onEditBegin(CTimeScale* state);
     void onScroll(CControl* bar);
     void onHScroll(CControl* bar);
     void onTrackSplitter(CControl* splitter);

@@ -58,6 +58,16 @@ void collectTrackTargets(CProject* root, CTrack* t, std::vector<CComp*>* out) {
     for (CComp* c : listItems<CComp>(root->buses)) consider(c);
 }
 
+// What the resize zone needs to know of a row widget.
+CTrackRowInfo rowInfoOf(const CTrackRow* row) {
+    CTrackRowInfo info{};
+    info.height = row->height;
+    info.subRow = row->item != row->track;
+    info.laneOpen = trackLaneOpen(row->track);
+    info.trackType = row->track->trackType;
+    return info;
+}
+
 // Halfway between two colours, channel by channel.
 Color mixColors(Color a, Color b) {
     auto ch = [&](int shift) { return (((a >> shift) & 0xff) + ((b >> shift) & 0xff)) / 2; };
@@ -243,12 +253,7 @@ void CSongView::onTrackRowMouseDown(CControl* c, int x, int y, int flags) {
         } else if (flags & kMouseCtrl) {
             item->flags ^= 1;
         } else {
-            CTrackRowInfo info{};
-            info.height = row->height;
-            info.subRow = item != row->track;
-            info.laneOpen = trackLaneOpen(row->track);
-            info.trackType = row->track->trackType;
-            if (isRowResizeZone(info, y)) {
+            if (isRowResizeZone(rowInfoOf(row), y)) {
                 editState->reset(kEditResizeEnd, x, y, flags);
                 editState->resizePress = cursorPosition();
                 editState->resizeTrack = row;
@@ -279,12 +284,7 @@ void CSongView::onTrackRowMouseMove(CControl* c, int x, int y, int flags) {
     // An undo may have taken the dragged row's track meanwhile.
     forgetGoneEditObjects(editState, sequencer, rows, liveRows());
     if (!(flags & kMouseLeft)) {
-        CTrackRowInfo info{};
-        info.height = row->height;
-        info.subRow = row->item != row->track;
-        info.laneOpen = trackLaneOpen(row->track);
-        info.trackType = row->track->trackType;
-        row->cursor = isRowResizeZone(info, y) ? 4 : 1;
+        row->cursor = isRowResizeZone(rowInfoOf(row), y) ? 4 : 1;
         return;
     }
     const CPoint p = cursorPosition();

@@ -298,6 +298,15 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     view->hScroll->setPosition(0);
     view->storeRect();
     EXPECT_FLOAT_EQ(12.5f, optionFloat(song.seq->options, kOptZoom));
+    // An edit that starts gets its limits over the shown lanes.
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 960, 960);
+    p->flags |= kPartSelected;
+    song.seq->raiseChange(0x10);
+    idle();
+    song.seq->editState->reset(kEditMove, 0, 0, kMouseLeft);
+    EXPECT_EQ(-960, song.seq->editState->minDeltaTime);
+    song.seq->editState->reset(0, 0, 0, 0);
     // The record-folder message is told once.
     struct Told {
         static void hook(CSequencer*, const CStr&, const CStr& text) { texts().push_back(text.text()); }
