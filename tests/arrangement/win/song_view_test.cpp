@@ -116,8 +116,22 @@ TEST_F(SongViewTest, GridShowsPartsBarLinesAndThePositionLine) {
     CMidiPart* sel = song.part<CMidiPart>(bass, 9600, 1920);
     sel->flags |= kPartSelected;
     sel->colour = rgbColor(0, 160, 0);
+    // Two aliases of one source (cut corners) and one of another (plain).
+    CTrack* third = song.addTrack(kTrackInstrument);
+    CMidiPart* shared = new CMidiPart;
+    CMidiPart* single = new CMidiPart;
+    shared->setName(CStr("Riff"));
+    song.seq->partPool.add(shared);
+    song.seq->partPool.add(single);
+    song.part<CMidiPart>(third, 0, 1920)->aliasSource = shared;
+    song.part<CMidiPart>(third, 3840, 1920)->aliasSource = shared;
+    song.part<CMidiPart>(third, 7680, 1920)->aliasSource = single;
     open();
     saveScreenshot(view, "song_view_grid");
+    EXPECT_EQ(lookGrid.fillColor, pixel(inGrid(257, 80)));  // a cut corner
+    EXPECT_EQ(lookPart.frameColor, pixel(inGrid(259, 80)));
+    EXPECT_EQ(lookPart.frameColor, pixel(inGrid(512, 80)));  // the plain one's square corner
+    EXPECT_EQ(lookPart.frameColor, pixel(inGrid(513, 80)));
     // Zoom 64: a bar is 256 pixels; tracks are 40 pixels high.
     EXPECT_EQ(lookPart.fillColor, pixel(inGrid(100, 20)));
     EXPECT_EQ(lookPart.frameColor, pixel(inGrid(256, 20)));  // over the bar line
@@ -125,8 +139,8 @@ TEST_F(SongViewTest, GridShowsPartsBarLinesAndThePositionLine) {
     EXPECT_EQ(lookGrid.fillColor, pixel(inGrid(301, 40)));
     EXPECT_EQ(lookGrid.fillColor, pixel(inGrid(300, 60)));   // muted: no body
     EXPECT_EQ(lookPartSel.fillColor, pixel(inGrid(660, 60))); // selected
-    EXPECT_EQ(lookGridBeats.fillColor, pixel(inGrid(512, 100)));
-    EXPECT_EQ(lookGrid.fillColor, pixel(inGrid(511, 100)));
+    EXPECT_EQ(lookGridBeats.fillColor, pixel(inGrid(512, 150)));
+    EXPECT_EQ(lookGrid.fillColor, pixel(inGrid(511, 150)));
     // The part under a point, from the painted snapshot.
     EXPECT_EQ(verse, view->partAtGridPoint(100, 20));
     EXPECT_EQ(sel, view->partAtGridPoint(660, 60));
