@@ -336,3 +336,23 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     CSequencer::messageHook = nullptr;
     EXPECT_EQ(std::vector<std::string>({"Project must be saved before you can record audio"}), Told::texts());
 }
+
+TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    open();
+    const CPoint p = inRow(rowOf(t), 100, 10);
+    press(p);
+    ASSERT_NE(nullptr, view->pressed);
+    song.seq->raiseChange(changeSeqSelection);
+    idle();
+    EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqSelection);
+    release(p);
+    idle();
+    EXPECT_FALSE(song.seq->changeFlags.load() & changeSeqSelection);
+    // A current program past the last one (a program was deleted).
+    song.seq->currentProgramIndex = 4;
+    song.seq->raiseChange(changeSeqProgram);
+    idle();
+    EXPECT_EQ(0, song.seq->currentProgramIndex);
+    EXPECT_EQ(1u, view->rows.rows.size());
+}
