@@ -10,6 +10,7 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
+#include "editors/win/zoom_control.h"
 #include "engine/comp_panel.h"
 #include "framework/gui/button.h"
 #include "framework/gui/control.h"
@@ -46,6 +47,16 @@ public:
     CTrack* track = nullptr;
     CStr text;
     CComp* target = nullptr;
+};
+
+// The note-height control of an open instrument track.
+class CTrackZoomControl : public CZoomControl {
+public:
+    CTrackZoomControl(CWindow* window, CSongView* view, CTrack* track);
+    void doubleClick() override;
+    void step(int32_t delta) override;
+    CSongView* view;
+    CTrack* track;
 };
 
 // One row of the track list: a track, or a controller lane under it.
@@ -103,6 +114,8 @@ public:
     void paintGlyph(CControl* button, CCanvas* canvas, CRect r);
     void paintTrackHeader(CControl* row, CCanvas* canvas, CRect r);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
+    void paintKeyStrip(CControl* strip, CCanvas* canvas, CRect r);
+    bool onKeyStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);
     void onGlyphButton(CControl* button);
     void onTrackRowMouseDown(CControl* row, int x, int y, int flags);
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);

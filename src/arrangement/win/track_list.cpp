@@ -8,6 +8,8 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "editors/lane_captions.h"
+#include "editors/small_glyphs.h"
+#include "editors/win/canvas_sink.h"
 #include "engine/cable.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -174,6 +176,19 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         row->addChild(l);
     }
     if (!open) return;
+    if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay)) {
+        // The keyboard strip at the right edge and the note height left of it.
+        CControl* keys = new CControl(this);
+        keys->name = "keys";
+        keys->setBounds(row->width - 22, 20, 20, row->height - 22);
+        keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
+        keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
+        keys->data = 0;
+        row->addChild(keys);
+        CTrackZoomControl* zoom = new CTrackZoomControl(this, this, t);
+        zoom->setBounds(row->width - 16 - 32, (row->height - 56) / 2, 16, 56);
+        row->addChild(zoom);
+    }
     if (t->trackType == kTrackDrum && !(t->laneStacking && t->laneOverlay)) {
         const std::vector<int32_t> tops = drumRowTops(t);
         for (size_t i = 0; i < tops.size(); ++i) {
@@ -212,6 +227,8 @@ void CSongView::restackTrackRows() {
             CGlyphButton* g = dynamic_cast<CGlyphButton*>(k);
             if (g && (g->glyph == kGlyphAddLane || g->glyph == kGlyphShowLanes || g->glyph == kGlyphStackLanes))
                 g->y = row->track->noteViewHeight - 20;
+            if (k->name == "keys") k->height = h - 22;
+            if (dynamic_cast<CTrackZoomControl*>(k)) k->y = (h - 56) / 2;
         }
         for (CTrackRowInfo& r : rows.rows)
             if (r.item == row->item) {
@@ -410,6 +427,36 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const bool hovered = app && app->hovered == c;
     canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor),
                      l->text, makeRect(0, 0, l->width, l->height), textLeft);
+}
+
+CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {
+    hint = "Note height";
+}
+
+void CTrackZoomControl::step(int32_t delta) {
+    track->setNoteRowHeight(track->noteRowHeight + delta);
+    view->repaint();
+}
+
+void CTrackZoomControl::doubleClick() {
+    CProject* root = view->sequencer->project;
+    track->setNoteRowHeight(root ? root->readOption("track-noteh", 8) : 8);
+    view->repaint();
+}
+
+void CSongView::paintKeyStrip(CControl* c, CCanvas* canvas, CRect) {
+    CTrackRow* row = static_cast<CTrackRow*>(c->parent);
+    CCanvasSink sink(canvas);
+    drawPianoKeys(&sink, 0, 0, c->width, c->height, row->track->noteRowHeight, row->track->noteScroll());
+}
+
+bool CSongView::onKeyStripWheel(CControl* c, int, int, int modifiers, int delta, int) {
+    CTrack* t = static_cast<CTrackRow*>(c->parent)->track;
+    if (modifiers & kMouseCtrl) t->setNoteRowHeight(t->noteRowHeight + (delta < 0 ? 1 : -1));
+    else t->setNoteScroll(t->noteViewScroll - delta);
+    c->repaint();
+    grid->repaint();
+    return true;
 }
 
 void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {

@@ -11,6 +11,7 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "engine/device_components.h"
+#include "engine/list_items.h"
 #include "engine/midi_buffer.h"
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
@@ -226,6 +227,23 @@ TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum)
     CTrackRow* row = rowOf(t);
     ASSERT_EQ(t->noteViewHeight, row->height);
     EXPECT_EQ(408, t->noteViewScroll);
+    // The keyboard strip at the right edge, the note height left of it.
+    std::vector<CTrackZoomControl*> zooms;
+    collect(row, zooms);
+    ASSERT_EQ(1u, zooms.size());
+    CControl* keys = nullptr;
+    for (CControl* k : listItems<CControl>(*row->children))
+        if (k->name == "keys") keys = k;
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(row->width - 22, keys->x);
+    EXPECT_LT(zooms[0]->x + zooms[0]->width, keys->x);
+    const CRect kr = keys->getRectInWindow();
+    sendWheel(view, kr.left + 5, kr.top + 40, -120);
+    EXPECT_NE(408, t->noteViewScroll);
+    const CRect zr = zooms[0]->getRectInWindow();
+    click(makePoint(zr.left + 8, zr.top + 45));  // the lower button: one more
+    EXPECT_EQ(9, t->noteRowHeight);
+    saveScreenshot(view, "song_view_key_strip");
     // The bottom edge dragged far up stops at 80 pixels.
     const CPoint edge = inRow(row, 100, row->height - 2);
     press(edge);
