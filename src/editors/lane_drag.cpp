@@ -22,6 +22,8 @@ namespace {
 
 int32_t laneYOf(const CEditState* s, int32_t y) { return addClamped(addClamped(y, s->laneOriginY), s->noteScroll); }
 
+}  // namespace
+
 // A drag's snapped offset from the press: the distance in ticks plus the
 // reference snapped to the nearest step, less the reference; with a step
 // above 1 an offset against the mouse's direction is pulled back a step.
@@ -34,6 +36,8 @@ int32_t snappedOffset(int32_t dx, double zoom, int32_t reference, int32_t step) 
     }
     return clampInt64(offset, INT32_MIN, INT32_MAX);
 }
+
+namespace {
 
 // Alt pressed or released during a move of notes or drum steps switches
 // between moving and changing lengths and velocities; the part of the drag

@@ -2,9 +2,12 @@
 #include <windows.h>
 
 #include "app/app_startup.h"
+#include "arrangement/win/song_view.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     appInstance = instance;
+    // The windows of the libraries above the shell.
+    registerSongView();
     appStartup();
     return 0;
 }

@@ -40,6 +40,7 @@
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
+#include "sequencer/model/part_sort.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_constants.h"
@@ -472,18 +473,6 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     return true;
 }
 
-// Parts by start, shorter first on equal starts; stable otherwise.
-void sortLaneParts(CLane* lane) {
-    std::vector<CPart*> parts;
-    for (CPart* p : listItems<CPart>(lane->parts)) parts.push_back(p);
-    std::stable_sort(parts.begin(), parts.end(), [](CPart* a, CPart* b) {
-        if (a->start != b->start) return a->start < b->start;
-        return a->length < b->length;
-    });
-    lane->parts.clear();
-    for (CPart* p : parts) lane->parts.add(p);
-}
-
 }  // namespace
 
 void CSequencer::load(CStream* s, int end) {
@@ -513,7 +502,7 @@ void CSequencer::load(CStream* s, int end) {
         // Files keep tempo changes in the order they were written.
         p->tempoListChanged();
         for (CLane* l : listItems<CLane>(p->lanes)) {
-            sortLaneParts(l);
+            sortPartList(&l->parts);
             if (l->track && l->track->trackType == kTrackDrum) l->ensurePadVoices();
         }
     }

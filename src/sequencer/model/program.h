@@ -90,6 +90,8 @@ public:
     // Loop wraps while recording: each begins a new automation pass.
     std::atomic<uint32_t> recordPasses{0};
     double previousPosition;
+    // Ticks: the position last set (CComp::setPosition); playback leaves it.
+    double positionSet = 0.0;
     int32_t samplePosition;
     uint8_t loopOn;
     int32_t loopStart;

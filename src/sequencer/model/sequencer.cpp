@@ -172,8 +172,11 @@ void CSequencer::openEditor(int how) {
 
 void CSequencer::idle() {
     for (CTrack* t : listItems<CTrack>(tracks)) t->idle();
-    if (editorComp) editorComp->idle();
+    // The song window's idle (through the component's), then the part editor's.
     CComp::idle();
+    if (editorComp) editorComp->idle();
+    // Told once, in the song window when it is open; without it the engine's
+    // messages tell it, so that a recording that could not start is never silent.
     if (changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder)
         showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
@@ -314,7 +317,7 @@ double CSequencer::transportValue(int k) {
     CProgram* p = currentProgram();
     if (!p) return 0.0;
     switch (k) {
-    case 1: return p->previousPosition;
+    case 1: return p->positionSet;
     case 2: return p->loopOn;
     case 3: return p->loopStart;
     case 4: return p->loopEnd;
@@ -397,6 +400,7 @@ void CSequencer::setPosition(double ticks) {
     const double t = ticks > 0.0 && ticks < 2.0e9 ? ticks : 0.0;
     p->position = t;
     p->previousPosition = t;
+    p->positionSet = t;
     const float rate = project ? project->sampleRate : 44100.0f;
     const double s = ticksToSamples(0, static_cast<int32_t>(t), static_cast<int32_t>(rate));
     p->samplePosition = s < 2.0e9 ? static_cast<int32_t>(s) : INT32_MAX;

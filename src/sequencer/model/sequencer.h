@@ -95,6 +95,9 @@ public:
     void prepareSave() override;                          // 36
     void createPorts() override;                          // 37
     int getLength() override;                             // 39
+    // A new sequencer of the same project with this one's song; its tracks
+    // have their pins, in the copy's pin lists (sequencer_copy.cpp).
+    CComp* copy() override;                               // 40
     double transportValue(int k) override;                // 41
     void setLoop(int on) override;                        // 42
     int isLooping() override;                             // 43
@@ -129,6 +132,9 @@ public:
     void relinkAfterLoad();
     // Recounts every pooled part's aliases over all lanes.
     void countAliases();
+    // Sorts the part list of every lane (of every program) that is a or b,
+    // or of every lane with all: by start, the longer first on equal starts.
+    void sortLaneParts(CList* a, CList* b, bool all);
 
     // Programs.
     CProgram* newProgram();

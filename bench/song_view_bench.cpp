@@ -1,0 +1,89 @@
+// The song window's costs on the benchmarks' 64-track, 100,000-event
+// project (needs an X display under Wine), in milliseconds, best of runs:
+// a full repaint of a 1600 x 900 window's grid at the default zoom and with
+// the whole song in view (part boxes, bar lines and names: the parts'
+// contents are not painted yet), the position line moved by one idle
+// without a repaint, and a rebuild of the track list. Run by hand:
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/song_view_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "arrangement/tick_scale.h"
+#include "arrangement/win/song_view.h"
+#include "bench_project.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+
+namespace {
+
+double best(const std::function<void()>& run, int reps) {
+    double b = 1e30;
+    for (int i = 0; i < reps; i++) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const auto t1 = std::chrono::steady_clock::now();
+        b = std::min(b, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return b;
+}
+
+}  // namespace
+
+int main() {
+    CApp app;
+    CProject* root = buildBenchProject();
+    CSequencer* seq = nullptr;
+    for (CComp* c : listItems<CComp>(root->children))
+        if (c->type == compSequencer) seq = static_cast<CSequencer*>(c);
+    if (!seq) return 1;
+    seq->editorRect.width = 1600;
+    seq->editorRect.height = 900;
+    CSongView* view = new CSongView(seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(0, 0, 1600, 900));
+    seq->editor = view;
+    view->show(true);
+    seq->idle();
+    CBitmap* buffer = new CBitmap(1600, 900, 32);
+    CBitmap* saved = app.offscreen;
+    app.offscreen = buffer;
+    auto repaint = [&] { view->paintWindow(nullptr, makeRect(0, 0, 1600, 900)); };
+    std::printf("song view: grid %d x %d, %d tracks, song %d ticks\n", view->grid->width, view->grid->height,
+                seq->trackCount(), seq->getLength());
+    std::printf("full repaint at zoom 64: %.2f ms\n", best(repaint, 10));
+    const int32_t length = seq->getLength() > 0 ? seq->getLength() : 3840;
+    seq->editState->zoom = clampZoom(static_cast<float>(view->grid->width) * 960.0f / length, kDefaultZoom);
+    std::printf("full repaint, whole song in view (zoom %.4f): %.2f ms\n", seq->editState->zoom, best(repaint, 10));
+    app.offscreen = saved;
+    seq->editState->zoom = 64.0f;
+    view->repaint();
+    CProgram* p = seq->currentProgram();
+    // The line steps 64 pixels at a time and stays on the grid; every call
+    // erases the old line and draws the new one.
+    const double span = static_cast<double>(view->grid->width - 64) * 960.0 / 64.0;
+    double tick = 0;
+    int moved = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 500; ++i) {
+        tick = tick + 960 < span ? tick + 960 : 0;
+        p->position = tick;
+        const int32_t before = view->lineX;
+        view->drawPositionLine(nullptr, tick);
+        moved += view->lineX != before;
+    }
+    const double line = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 500;
+    std::printf("position line per idle (moved %d of 500 times, no repaint): %.3f ms mean\n", moved, line);
+    std::printf("track-list rebuild: %.2f ms\n", best([&] { view->rebuildTrackList(); }, 10));
+    seq->editor = nullptr;
+    delete view;
+    delete buffer;
+    delete root;
+    return 0;
+}

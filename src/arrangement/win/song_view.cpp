@@ -1,0 +1,340 @@
+#include "arrangement/win/song_view.h"
+
+#include <algorithm>
+
+#include "arrangement/song_look_elements.h"
+#include "arrangement/tick_scale.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "editors/lane_edit.h"
+#include "editors/library_settings.h"
+#include "editors/win/canvas_sink.h"
+#include "arrangement/grid_paint.h"
+#include "sequencer/files/song_blocks.h"
+#include "engine/project_options.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/look.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/splitter.h"
+#include "framework/gui/view_look_elements.h"
+#include "processors/win/processor_panel.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+// Change bits the window consumes besides the sequencer's named ones.
+enum { changeFull = 0x1, changeToTracks = 0x40000, changeNextPart = 0x1000000,
+       changePreviousPart = 0x800000 };
+
+CCompPanel* makeSongView(CComp* comp, CApp* app, CWindow* parent) {
+    CEditorRect& r = comp->editorRect;
+    CRect rect = makeRect(r.x, r.y, r.x + (r.width > 0 ? r.width : 800), r.y + (r.height > 0 ? r.height : 500));
+    return new CSongView(static_cast<CSequencer*>(comp), app, parent, windowCaption, comp->getName(), rect);
+}
+
+void openSongView(CSequencer* seq, int how) { toggleComponentWindow(seq, how, makeSongView); }
+
+bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~bit) & bit) != 0; }
+
+}  // namespace
+
+void registerSongView() { CSequencer::editorOpener = &openSongView; }
+
+CTrackListPanel::CTrackListPanel(CWindow* w) : CPanel(w), indicators(new CList), valueBoxes(new CList) {}
+
+CTrackListPanel::~CTrackListPanel() {
+    delete indicators;
+    delete valueBoxes;
+}
+
+void CTrackListPanel::deleteChildren() {
+    indicators->clear();
+    valueBoxes->clear();
+    contentHeight = 0;
+    CPanel::deleteChildren();
+}
+
+void CSongGrid::paint(CCanvas* canvas, CRect r) { view->paintGrid(canvas, r); }
+
+CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags, CStr title, CRect r)
+    : CCompPanel(seq, app, parent, flags, title, r.left, r.top, r.right - r.left, r.bottom - r.top),
+      sequencer(seq), editState(seq->editState) {
+    if (app && app->look) {
+        registerViewLookElements(app->look);
+        registerSongLookElements(app->look);
+    }
+    editState->zoom = viewZoomFromOptions(seq->options, editState->zoom);
+    editState->setObserver(new CTimeScaleObserver(this, &CSongView::onEditBegin));
+    mixerStrip = addPlainPanel(0);
+    stripBar = addPlainPanel(0);
+    timeSigPanel = addPlainPanel(0);
+    markerPanel = addPlainPanel(0);
+    tempoPanel = addPlainPanel(0);
+    timeRuler = addPlainPanel(0);
+    muteSoloBar = addPlainPanel(1);
+    spacerBar = addPlainPanel(2);
+    trackList = new CTrackListPanel(this);
+    trackList->name = "tracks";
+    trackList->background = lookWinBkgnd.fillColor;
+    trackList->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackListMouseDown);
+    addChild(trackList);
+    trackSplitter = new CSplitter(this);
+    trackSplitter->target = trackList;
+    trackSplitter->collapseBelow = 40;
+    trackSplitter->onChange = new CDelegate(this, &CSongView::onTrackSplitter);
+    addChild(trackSplitter);
+    grid = new CSongGrid(this, this);
+    grid->name = "grid";
+    addChild(grid);
+    programSelector = addPlainPanel(0);
+    hScroll = new CScrollBar(this);
+    hScroll->vertical = false;
+    hScroll->setRange(400, 400);
+    hScroll->setPosition(viewScrollFromOptions(seq->options, kOptScroll));
+    hScroll->onChange = new CDelegate(this, &CSongView::onHScroll);
+    addChild(hScroll);
+    vScroll = new CScrollBar(this);
+    vScroll->setRange(400, 400);
+    vScroll->setPosition(viewScrollFromOptions(seq->options, kOptScroll + 4));
+    vScroll->onChange = new CDelegate(this, &CSongView::onScroll);
+    addChild(vScroll);
+    editState->scroll.x = hScroll->position;
+    editState->scroll.y = vScroll->position;
+}
+
+CSongView::~CSongView() {
+    // Nothing of the song may point at the rows and widgets that go now.
+    editState->resizeTrack = nullptr;
+    editState->dragTrack = nullptr;
+    editState->setObserver(nullptr);
+    if (programSelector) writeSettingInt(CStr("sequencer"), CStr("prog.tabs"), programSelector->width);
+}
+
+CPanel* CSongView::addPlainPanel(int32_t tag) {
+    CPanel* p = new CPanel(this);
+    p->tag = tag;
+    p->background = lookWinBkgnd.fillColor;
+    addChild(p);
+    return p;
+}
+
+int32_t CSongView::gridWidth() const { return grid ? grid->width : 0; }
+
+void CSongView::resize() {
+    CWindow::resize();
+    CSongLayoutInput in;
+    in.width = width;
+    in.height = height;
+    in.top = (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) + 3;
+    in.options = sequencer->options;
+    in.stripBarHeight = 41;
+    in.mixerPanel = lookupViewValue(sequencer->project, "mixer-panel", 0);
+    in.tracksWidth = trackList->width > 0 || layoutTable.trackList.width == 0 ? trackList->width : 0;
+    if (!trackList->width && !layoutTable.grid.width)
+        in.tracksWidth = viewValueInRange(sequencer->project, "tracks-width", 128, 0, kMaxViewWidth);
+    in.selectorWidth = programSelector->width > 0 ? programSelector->width : readSettingInt(CStr("sequencer"), CStr("prog.tabs"), 144);
+    in.patternMode = sequencer->isPatternMode();
+    computeSongLayout(in, &layoutTable);
+    const CSongLayout& l = layoutTable;
+    auto place = [](CControl* c, const CLayoutBox& b) {
+        c->setBounds(b.x, b.y, b.width, b.height);
+        c->visible = b.visible;
+    };
+    place(stripBar, l.stripBar);
+    place(markerPanel, l.markerPanel);
+    place(timeSigPanel, l.timeSigPanel);
+    place(tempoPanel, l.tempoPanel);
+    place(mixerStrip, l.mixerStrip);
+    place(trackList, l.trackList);
+    place(trackSplitter, l.trackSplitter);
+    place(muteSoloBar, l.muteSoloBar);
+    place(spacerBar, l.spacerBar);
+    place(timeRuler, l.timeRuler);
+    place(grid, l.grid);
+    place(programSelector, l.programSelector);
+    place(hScroll, l.hScroll);
+    place(vScroll, l.vScroll);
+    for (CControl* row : listItems<CControl>(*trackList->children)) row->width = trackList->width - row->x;
+    updateScrollRanges();
+}
+
+void CSongView::updateScrollRanges() {
+    // The song's length and a screen more.
+    const int64_t len = tickToPixel(sequencer->getLength(), editState->zoom);
+    const int32_t total = clampCoord(len + gridWidth());
+    hScroll->setRange(total > hScroll->width ? total : hScroll->width, gridWidth() > 0 ? gridWidth() : 1);
+    editState->scroll.x = hScroll->position;
+    vScroll->setRange(trackList->contentHeight + 64, vScroll->height > 0 ? vScroll->height : 1);
+    editState->scroll.y = vScroll->position;
+}
+
+void CSongView::show(bool activate) {
+    sequencer->raiseChange(changeSeqRedraw);
+    CCompPanel::show(activate);
+}
+
+void CSongView::close() {
+    CCompPanel::close();
+    resetView();
+}
+
+void CSongView::resetView() {
+    editState->clearKind();
+    editState->controllerLane = nullptr;
+    editState->pendingUndo = nullptr;
+    hScroll->setAutoRepeat(0);
+    vScroll->setAutoRepeat(0);
+    for (CTrack* t : listItems<CTrack>(sequencer->tracks))
+        for (int k = 0; k < 128; ++k)
+            if (t->keyboardNotes[k] && t->soundingNotes[k]) t->keyboardNotes[k] = 0;
+}
+
+void CSongView::storeRect() {
+    setOptionFloat(sequencer->options, kOptZoom, editState->zoom);
+    setOptionInt(sequencer->options, kOptScroll, hScroll->position);
+    setOptionInt(sequencer->options, kOptScroll + 4, vScroll->position);
+    CCompPanel::storeRect();
+}
+
+std::vector<const void*> CSongView::liveRows() const {
+    std::vector<const void*> v;
+    for (CControl* c : listItems<CControl>(*trackList->children)) v.push_back(c);
+    return v;
+}
+
+void CSongView::idle() {
+    if (!visible) return;
+    if (lineX >= 0 || snapshot.hasProgram) {
+        CProgram* p = sequencer->currentProgram();
+        if (p) drawPositionLine(nullptr, p->position);
+    }
+    if (fetchBit(sequencer, changeFull)) sequencer->raiseChange(changeSeqSelection | changeSeqRedraw);
+    if (fetchBit(sequencer, changeSeqRedraw)) {
+        rebuildTrackList();
+        sequencer->raiseChange(changeSeqSelection);
+        if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqRedraw);
+    }
+    if (fetchBit(sequencer, changeRelayout) && sequencer->project) sequencer->project->raiseChange(changeRelayout);
+    if (fetchBit(sequencer, changeSeqParts)) {
+        grid->repaint();
+        timeRuler->repaint();
+        if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqParts);
+    }
+    fetchBit(sequencer, changeNextPart);
+    fetchBit(sequencer, changePreviousPart);
+    if (fetchBit(sequencer, changeSeqPatterns)) rebuildTrackList();
+    if (fetchBit(sequencer, changeToTracks))
+        for (CTrack* t : listItems<CTrack>(sequencer->tracks)) t->raiseChange(changeToTracks);
+    if (fetchBit(sequencer, changeSeqTransport)) timeRuler->repaint();
+    followPosition(false);
+    if (fetchBit(sequencer, changeSeqProgram)) {
+        if (sequencer->currentProgramIndex >= sequencer->programs.count)
+            sequencer->currentProgramIndex = sequencer->programs.count - 1;
+        rebuildTrackList();
+        sequencer->raiseChange(changeSeqSelection);
+        repaint();
+    }
+    // Taken at the first idle after the user lets go of a control.
+    if (!pressed && fetchBit(sequencer, changeSeqSelection)) {
+        if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
+        if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
+    }
+}
+
+void CSongView::followPosition(bool) {
+    CProgram* p = sequencer->currentProgram();
+    const bool asked = fetchBit(sequencer, changeSeqPositionStopped);
+    const bool running = p && sequencer->playingFlag.load() && p->started;
+    if (!asked && !(running && editState->dragKind == 0 && sequencer->options[kOptAutoscroll])) return;
+    if (!p || pressed == hScroll) return;
+    const int32_t x = followScrollX(hScroll->position, gridWidth(), p->position, editState->zoom);
+    if (x == hScroll->position) return;
+    hScroll->setPosition(x);
+    editState->scroll.x = hScroll->position;
+    grid->repaint();
+    timeRuler->repaint();
+    hScroll->repaint();
+}
+
+void CSongView::onHScroll(CControl*) {
+    editState->scroll.x = hScroll->position;
+    grid->repaint();
+    timeRuler->repaint();
+}
+
+void CSongView::onScroll(CControl*) {
+    editState->scroll.y = vScroll->position;
+    trackList->scrollY = vScroll->position;
+    grid->repaint();
+    trackList->repaint();
+}
+
+void CSongView::onTrackSplitter(CControl*) {
+    trackList->width = trackListWidthAfterDrag(trackList->width);
+    if (CProject* root = sequencer->project) {
+        namedValueFor(&root->options, CStr("tracks-width"))->value = trackList->width;
+    }
+    resize();
+    repaint();
+}
+
+void CSongView::paintGrid(CCanvas* canvas, CRect r) {
+    (void)r;
+    editState->scroll.x = hScroll->position;
+    editState->scroll.y = vScroll->position;
+    takeGridSnapshot(&snapshot, sequencer, rows, grid->width, grid->height, hScroll->position, vScroll->position);
+    CCanvasSink sink(canvas);
+    const CRect clip = canvas->clip;
+    paintGridSnapshot(&sink, snapshot, gridColorsFromLook(), clip.left - canvas->originX, clip.top - canvas->originY,
+                      clip.right - canvas->originX, clip.bottom - canvas->originY);
+    // The painted grid holds no line: the next one is drawn fresh.
+    lineX = -1;
+    if (snapshot.hasProgram) drawPositionLine(canvas, snapshot.position);
+}
+
+void CSongView::drawPositionLine(CCanvas* canvas, double tick) {
+    const int32_t x = positionLineX(tick, editState->zoom, hScroll->position, gridWidth());
+    const Color grey = rgbColor(128, 128, 128);
+    auto xorLine = [&](CCanvas* c, int32_t at) {
+        if (at < 0) return;
+        c->setRop(1);
+        c->setPenColor(grey);
+        c->line(at, 0, at, grid->height);
+        c->setRop(0);
+    };
+    if (canvas) {
+        lineX = x;
+        xorLine(canvas, lineX);
+        return;
+    }
+    if (x == lineX || !app || !grid->visible) return;
+    CCanvas* c = nullptr;
+    const CRect gr = grid->getRectInWindow();
+    if (!app->beginPaint(this, &c, gr, true) || !c) return;
+    const int32_t ox = c->originX, oy = c->originY;
+    c->originX = gr.left;
+    c->originY = gr.top;
+    xorLine(c, lineX);
+    xorLine(c, x);
+    c->originX = ox;
+    c->originY = oy;
+    app->endPaint(this, c, gr, true);
+    lineX = x;
+}
+
+void CSongView::onEditBegin(CTimeScale*) {
+    // Only the shown lanes the song still holds (a step since the last
+    // rebuild may have taken one).
+    CList live;
+    CProgram* p = sequencer->currentProgram();
+    for (CLane* l : rows.currentLanes)
+        if (p && p->lanes.indexOf(l) >= 0) live.add(l);
+    computeEditLimits(autoScrollPart, editState, editState->dragKind, sequencer, &live);
+    live.clear();
+}
+
+CPart* CSongView::partAtGridPoint(int32_t x, int32_t y) { return partAtPoint(snapshot, x, y); }

@@ -1,0 +1,516 @@
+// The track list: its rows rebuilt from the row table, the header widgets
+// of every row, and the rows' mouse handling (selection, lane area toggle,
+// row-height drags, track drags, adding a track).
+#include <algorithm>
+#include <cstdlib>
+
+#include "arrangement/glyph_faces.h"
+#include "arrangement/song_look_elements.h"
+#include "arrangement/win/song_view.h"
+#include "editors/lane_captions.h"
+#include "editors/small_glyphs.h"
+#include "editors/win/canvas_sink.h"
+#include "engine/cable.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_rows.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+#include "instruments/sound.h"
+
+namespace {
+
+constexpr int32_t kButton = 16;
+constexpr int32_t kScrollIntoView = 0x400;
+constexpr int32_t kDragStart = 9;
+
+// The components a track plays: for an instrument track every component
+// with a MIDI cable from one of the track's MIDI outputs (the root's
+// components, the tracks of sequencers among them, the buses); for audio
+// and drum tracks the track itself.
+void collectTrackTargets(CProject* root, CTrack* t, std::vector<CComp*>* out) {
+    out->clear();
+    if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) {
+        out->push_back(t);
+        return;
+    }
+    if (t->trackType != kTrackInstrument || !root) return;
+    auto fedBy = [&](CComp* c) {
+        for (CMidiCable* k : listItems<CMidiCable>(c->midiCables))
+            if (t->midiOutputs.indexOf(k->sourcePin) >= 0) return true;
+        return false;
+    };
+    auto consider = [&](CComp* c) {
+        if (c && fedBy(c) && std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+    };
+    for (CComp* c : listItems<CComp>(root->children)) {
+        consider(c);
+        if (c->type == compSequencer)
+            for (CTrack* other : listItems<CTrack>(static_cast<CSequencer*>(c)->tracks)) consider(other);
+    }
+    for (CComp* c : listItems<CComp>(root->buses)) consider(c);
+}
+
+// What the resize zone needs to know of a row widget.
+CTrackRowInfo rowInfoOf(const CTrackRow* row) {
+    CTrackRowInfo info{};
+    info.height = row->height;
+    info.subRow = row->item != row->track;
+    info.laneOpen = trackLaneOpen(row->track);
+    info.trackType = row->track->trackType;
+    return info;
+}
+
+// Halfway between two colours, channel by channel.
+Color mixColors(Color a, Color b) {
+    auto ch = [&](int shift) { return (((a >> shift) & 0xff) + ((b >> shift) & 0xff)) / 2; };
+    return rgbColor(ch(0), ch(8), ch(16));
+}
+
+}  // namespace
+
+CGlyphButton::CGlyphButton(CWindow* w, int32_t g) : CButton(w), glyph(g) {}
+
+CGlyphButton* CSongView::addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint) {
+    CGlyphButton* b = new CGlyphButton(this, glyph);
+    b->setBounds(x, y, kButton, kButton);
+    b->caption = caption;
+    b->hint = hint;
+    b->name = hint;
+    b->onPaint = new CPaintDelegate(this, &CSongView::paintGlyph);
+    b->onChange = new CDelegate(this, &CSongView::onGlyphButton);
+    row->addChild(b);
+    return b;
+}
+
+void CSongView::rebuildTrackList() {
+    trackList->deleteChildren();
+    rows.rebuild(sequencer);
+    trackList->program = rows.program;
+    for (const CTrackRowInfo& r : rows.rows) buildTrackHeader(r);
+    trackList->contentHeight = rows.contentHeight;
+    forgetGoneEditObjects(editState, sequencer, rows, liveRows());
+    // A track that asked to be scrolled into view.
+    for (const CTrackRowInfo& r : rows.rows) {
+        if (r.subRow || !(r.track->flags & kScrollIntoView)) continue;
+        r.track->flags &= ~kScrollIntoView;
+        const int32_t p = vScroll->position, H = trackList->height;
+        int32_t n = p;
+        if (r.top < p) n = r.top;
+        else if (r.top + r.height > p + H) n = r.top - H + r.height;
+        if (n != p) {
+            if (n > vScroll->maximum) vScroll->setRange(H + n, H > 0 ? H : 1);
+            vScroll->setPosition(n);
+        }
+    }
+    resize();
+    repaint();
+}
+
+void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
+    CTrack* t = info.track;
+    CTrackRow* row = new CTrackRow(this);
+    row->item = info.item;
+    row->lane = info.lane;
+    row->track = t;
+    row->setBounds(info.indent, info.top, trackList->width - info.indent, info.height);
+    row->onPaint = new CPaintDelegate(this, &CSongView::paintTrackHeader);
+    row->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackRowMouseDown);
+    row->onMouseMove = new CMouseDelegate(this, &CSongView::onTrackRowMouseMove);
+    row->onMouseUp = new CMouseDelegate(this, &CSongView::onTrackRowMouseUp);
+    trackList->addChild(row);
+    if (info.subRow) {
+        CControllerLane* cl = static_cast<CControllerLane*>(info.item);
+        CDeviceLabel* name = new CDeviceLabel(this);
+        name->text = controllerLaneName(sequencer, cl);
+        name->track = t;
+        name->setBounds(32, 0, 128, 20);
+        name->enabled = false;
+        name->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
+        row->addChild(name);
+        if (cl->laneKind == -102 && cl->outputKind == kLaneOutputParam)
+            addGlyph(row, kGlyphLaneBypass, 2, 2, "M", "Mute")->controllerLane = cl;
+        return;
+    }
+    addGlyph(row, kGlyphMute, 20, 2, "M", "Mute")->lane = info.lane;
+    addGlyph(row, kGlyphSolo, 38, 2, "S", "Solo")->lane = info.lane;
+    const bool open = info.laneOpen;
+    CGlyphButton* toggle = addGlyph(row, open ? kGlyphCloseLanes : kGlyphOpenLanes, 2, 2, "",
+                                    open ? "Close in-track editor" : "Open in-track editor");
+    toggle->user2 = t;
+    toggle->track = t;
+    const int32_t audioMode = sequencer->options[kOptMonitorMode], midiMode = sequencer->options[kOptThruMode];
+    if ((t->trackType == kTrackAudio && audioMode == kModeManual) ||
+        ((t->trackType == kTrackInstrument || t->trackType == kTrackDrum) && midiMode == kModeManual))
+        addGlyph(row, kGlyphMonitor, 58, 2, "", "Monitor")->track = t;
+    std::vector<CComp*> targets;
+    collectTrackTargets(sequencer->project, t, &targets);
+    if (t->trackType == kTrackInstrument) {
+        int i = 0;
+        for (CComp* c : targets) {
+            CDeviceLabel* l = new CDeviceLabel(this);
+            l->track = t;
+            l->target = c;
+            l->text = deviceLinkText(c->getName(), c->type, t->midiChannel);
+            l->hint = CStr("Edit ") + l->text;
+            l->setBounds(20, 20 + 20 * i++, 8 + 7 * static_cast<int32_t>(l->text.length()), 16);
+            l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
+            row->addChild(l);
+        }
+    } else if (t->trackType == kTrackDrum) {
+        CDeviceLabel* l = new CDeviceLabel(this);
+        l->track = t;
+        l->text = "Drum Sampler";
+        l->hint = "Edit Drum Sampler";
+        l->setBounds(20, 20, 96, 16);
+        l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
+        row->addChild(l);
+    }
+    if (!open) return;
+    if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay)) {
+        // The keyboard strip at the right edge and the note height left of it.
+        CControl* keys = new CControl(this);
+        keys->name = "keys";
+        keys->setBounds(row->width - 22, 20, 20, row->height - 22);
+        keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
+        keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
+        keys->data = 0;
+        row->addChild(keys);
+        CTrackZoomControl* zoom = new CTrackZoomControl(this, this, t);
+        zoom->setBounds(row->width - 16 - 32, (row->height - 56) / 2, 16, 56);
+        row->addChild(zoom);
+    }
+    if (t->trackType == kTrackDrum && !(t->laneStacking && t->laneOverlay)) {
+        const std::vector<int32_t> tops = drumRowTops(t);
+        for (size_t i = 0; i < tops.size(); ++i) {
+            CSound* pad = drumPadAt(t, static_cast<int32_t>(i));
+            addGlyph(row, kGlyphPadRow, 2, tops[i], "", "Show/hide drum")->user2 = pad;
+            CGlyphButton* n = addGlyph(row, kGlyphPadName, 22, tops[i], "", "Open drum sampler");
+            n->user2 = pad;
+            n->track = t;
+            n->caption = padDisplayName(pad ? pad->getName() : CStr());
+            n->width = 8 + 7 * static_cast<int32_t>(n->caption.length());
+        }
+    }
+    const int32_t plusY = t->noteViewHeight - 20;
+    addGlyph(row, kGlyphAddLane, 6, plusY, "+", "Add/remove controller");
+    bool anyShown = false;
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) anyShown |= l->shown != 0;
+    if (anyShown) {
+        addGlyph(row, kGlyphShowLanes, 22, plusY, "", "Show/hide all controllers")->track = t;
+        if (t->laneStacking) addGlyph(row, kGlyphStackLanes, 40, plusY, "", "Stack/overlay controllers")->track = t;
+    }
+}
+
+void CSongView::restackTrackRows() {
+    int32_t sum = 0;
+    for (CTrackRow* row : listItems<CTrackRow>(*trackList->children)) {
+        int32_t h;
+        if (row->item == row->track) {
+            row->track->setNoteScroll(row->track->noteViewScroll);
+            h = trackLaneOpen(row->track) ? row->track->noteViewHeight : trackRowHeight(row->track, true);
+        } else {
+            h = static_cast<CControllerLane*>(row->item)->height;
+        }
+        row->setBounds(row->x, sum, row->width, h);
+        // The lane buttons sit at the bottom of an open row.
+        for (CControl* k : listItems<CControl>(*row->children)) {
+            CGlyphButton* g = dynamic_cast<CGlyphButton*>(k);
+            if (g && (g->glyph == kGlyphAddLane || g->glyph == kGlyphShowLanes || g->glyph == kGlyphStackLanes))
+                g->y = row->track->noteViewHeight - 20;
+            if (k->name == "keys") k->height = h - 22;
+            if (dynamic_cast<CTrackZoomControl*>(k)) k->y = (h - 56) / 2;
+        }
+        for (CTrackRowInfo& r : rows.rows)
+            if (r.item == row->item) {
+                r.top = sum;
+                r.height = h;
+                r.laneHeight = r.subRow ? 0 : trackRowHeight(row->track, true);
+            }
+        sum += h;
+    }
+    trackList->contentHeight = sum;
+    rows.contentHeight = sum;
+    vScroll->setRange(sum + 64, vScroll->height > 0 ? vScroll->height : 1);
+}
+
+void CSongView::onTrackRowMouseDown(CControl* c, int x, int y, int flags) {
+    CTrackRow* row = static_cast<CTrackRow*>(c);
+    setFocusedChild(nullptr);
+    CBase* item = row->item;
+    if (flags & kMouseLeft) {
+        if ((flags & kMouseDouble) && item == row->track) {
+            row->track->flags ^= kTrackRowsOpen;
+            sequencer->raiseChange(changeSeqRedraw);
+            return;
+        }
+        if (flags & kMouseShift) {
+            sequencer->deselectAllParts();
+            std::vector<bool> selected;
+            int pressedIndex = 0, i = 0;
+            std::vector<CTrackRow*> all;
+            for (CTrackRow* r : listItems<CTrackRow>(*trackList->children)) {
+                if (r == row) pressedIndex = i;
+                selected.push_back((r->item->flags & 1) != 0);
+                all.push_back(r);
+                ++i;
+            }
+            int a = 0, b = 0;
+            if (shiftSelectionRange(selected, pressedIndex, &a, &b))
+                for (int k = a; k <= b; ++k) all[static_cast<size_t>(k)]->item->flags |= 1;
+        } else if (flags & kMouseCtrl) {
+            item->flags ^= 1;
+        } else {
+            if (isRowResizeZone(rowInfoOf(row), y)) {
+                editState->reset(kEditResizeEnd, x, y, flags);
+                editState->resizePress = cursorPosition();
+                editState->resizeTrack = row;
+                editState->laneOriginY = vScroll->position;
+            } else {
+                sequencer->deselectAllParts();
+                if (!(item->flags & 1)) {
+                    sequencer->clearTrackSelection();
+                    item->flags |= 1;
+                }
+                editState->reset(kEditMenu, cursorPosition().x, cursorPosition().y, flags);
+                editState->dragTrack = item;
+            }
+        }
+        trackList->repaint();
+        sequencer->raiseChange(changeSeqParts);
+    } else if ((flags & kMouseRight) && !(item->flags & 1)) {
+        sequencer->deselectAllParts();
+        grid->repaint();
+        sequencer->clearTrackSelection();
+        item->flags |= 1;
+        trackList->repaint();
+    }
+}
+
+void CSongView::onTrackRowMouseMove(CControl* c, int x, int y, int flags) {
+    CTrackRow* row = static_cast<CTrackRow*>(c);
+    // An undo may have taken the dragged row's track meanwhile.
+    forgetGoneEditObjects(editState, sequencer, rows, liveRows());
+    if (!(flags & kMouseLeft)) {
+        row->cursor = isRowResizeZone(rowInfoOf(row), y) ? 4 : 1;
+        return;
+    }
+    const CPoint p = cursorPosition();
+    if (editState->dragKind == kEditMenu && editState->dragTrack) {
+        if (std::abs(p.y - editState->pressPoint.y) < kDragStart) return;
+        CBase* dragged = editState->dragTrack;
+        app->beginDrag(row);
+        bool tracks = true, first = true;
+        for (CTrackRow* r : listItems<CTrackRow>(*trackList->children)) {
+            if (!(r->item->flags & 1)) continue;
+            const bool isTrack = r->item == r->track;
+            if (first) tracks = isTrack, first = false;
+            if (isTrack != tracks) continue;
+            CDropItem* d = new CDropItem;
+            d->kind = 18;
+            d->name = tracks ? "Track" : "param";
+            d->path = r->item->getName();
+            d->object = r->item;
+            app->dragItems()->add(d);
+        }
+        editState->reset(0, 0, 0, 0);
+        editState->dragTrack = dragged;
+        return;
+    }
+    if (editState->dragKind == kEditResizeEnd && editState->resizeTrack) {
+        CTrackRow* target = static_cast<CTrackRow*>(editState->resizeTrack);
+        const int32_t d = p.y - editState->resizePress.y;
+        if (target->item == target->track) {
+            target->track->noteViewHeight = resizedOpenHeight(target->track->noteViewHeight, d);
+        } else {
+            CControllerLane* l = static_cast<CControllerLane*>(target->item);
+            l->height = resizedLaneHeight(l->height, d);
+        }
+        restackTrackRows();
+        editState->resizePress = p;
+        const int32_t r = target->y + target->height, s = vScroll->position, h = trackList->height;
+        int32_t pos = vScroll->position;
+        if (r - s >= h) pos = r - h;
+        else if (target->y + y < s && d < 0) editState->laneOriginY = pos = pos + d;
+        else pos = std::max(editState->laneOriginY, r + pos - s - h);
+        vScroll->setPosition(pos);
+        editState->scroll.y = vScroll->position;
+        vScroll->repaint();
+        trackList->repaint();
+        grid->repaint();
+    }
+    (void)x;
+}
+
+void CSongView::onTrackRowMouseUp(CControl*, int, int, int) {
+    editState->resizeTrack = nullptr;
+    editState->dragTrack = nullptr;
+    resetView();
+    sequencer->raiseChange(changeSeqSelection);
+}
+
+void CSongView::onTrackListMouseDown(CControl*, int, int, int flags) {
+    if (!(flags & kMouseLeft) || !(flags & kMouseDouble) || !sequencer->project) return;
+    CTrack* first = sequencer->firstSelectedTrack();
+    const int32_t type = first ? first->trackType : kTrackInstrument;
+    CUndoAction* step = sequencer->project->beginUndoStep(CStr("Add Track"), sequencer, 0x31);
+    CLane* lane = sequencer->addTrack(type, step, -1);
+    sequencer->clearTrackSelection();
+    if (lane && lane->track) lane->track->flags |= 1;
+    sequencer->project->commitUndoStep(step, false);
+}
+
+void CSongView::onGlyphButton(CControl* c) {
+    CGlyphButton* b = static_cast<CGlyphButton*>(c);
+    switch (b->glyph) {
+    case kGlyphMute:
+    case kGlyphSolo:
+        if (b->lane) {
+            const int32_t bit = b->glyph == kGlyphMute ? kLaneMuted : kLaneSoloed;
+            if (b->lane->readFlags() & bit) b->lane->clearFlags(bit);
+            else b->lane->setFlags(bit);
+        }
+        trackList->repaint();
+        grid->repaint();
+        break;
+    case kGlyphCloseLanes:
+    case kGlyphOpenLanes:
+        if (b->track) {
+            b->track->flags ^= kTrackRowsOpen;
+            sequencer->raiseChange(changeSeqRedraw);
+        }
+        break;
+    case kGlyphMonitor:
+        if (b->track) b->track->monitor = b->track->monitor ? 0 : 1;
+        b->repaint();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
+    CTrackRow* row = static_cast<CTrackRow*>(c);
+    const bool selected = (row->item->flags & 1) != 0;
+    const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
+    const CRect box = makeRect(0, 0, row->width, row->height);
+    canvas->fillRect(e->fillColor, box);
+    canvas->setPenColor(e->frameColor);
+    canvas->line(0, row->height - 1, row->width, row->height - 1);
+    if (row->item != row->track) return;
+    CTrack* t = row->track;
+    if (t->colour != -1) canvas->fillRect(t->colour, makeRect(2, 2, 4, row->height - 3));
+    const bool frozen = row->lane && row->lane->freezeEntries.count > 0;
+    const bool monitorButton = row->children && [&] {
+        for (CControl* k : listItems<CControl>(*row->children))
+            if (CGlyphButton* g = dynamic_cast<CGlyphButton*>(k)) if (g->glyph == kGlyphMonitor) return true;
+        return false;
+    }();
+    const int32_t left = monitorButton ? 78 : 60;
+    canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, row->width, 20), textLeft);
+    (void)r;
+}
+
+void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
+    CDeviceLabel* l = static_cast<CDeviceLabel*>(c);
+    const bool selected = l->track && (l->track->flags & 1);
+    const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
+    const bool hovered = app && app->hovered == c;
+    canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor),
+                     l->text, makeRect(0, 0, l->width, l->height), textLeft);
+}
+
+CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {
+    hint = "Note height";
+}
+
+void CTrackZoomControl::step(int32_t delta) {
+    track->setNoteRowHeight(track->noteRowHeight + delta);
+    view->repaint();
+}
+
+void CTrackZoomControl::doubleClick() {
+    CProject* root = view->sequencer->project;
+    track->setNoteRowHeight(root ? root->readOption("track-noteh", 8) : 8);
+    view->repaint();
+}
+
+void CSongView::paintKeyStrip(CControl* c, CCanvas* canvas, CRect) {
+    CTrackRow* row = static_cast<CTrackRow*>(c->parent);
+    CCanvasSink sink(canvas);
+    drawPianoKeys(&sink, 0, 0, c->width, c->height, row->track->noteRowHeight, row->track->noteScroll());
+}
+
+bool CSongView::onKeyStripWheel(CControl* c, int, int, int modifiers, int delta, int) {
+    CTrack* t = static_cast<CTrackRow*>(c->parent)->track;
+    if (modifiers & kMouseCtrl) t->setNoteRowHeight(t->noteRowHeight + (delta < 0 ? 1 : -1));
+    else t->setNoteScroll(t->noteViewScroll - delta);
+    c->repaint();
+    grid->repaint();
+    return true;
+}
+
+void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
+    CGlyphButton* b = static_cast<CGlyphButton*>(c);
+    CGlyphState s;
+    s.sequencer = sequencer;
+    s.lane = b->lane;
+    s.track = b->track;
+    s.controllerLane = b->controllerLane;
+    const CRect box = makeRect(0, 0, b->width, b->height);
+    const bool hovered = app && app->hovered == c;
+    switch (b->glyph) {
+    case kGlyphMute:
+    case kGlyphSolo:
+    case kGlyphAddLane:
+    case kGlyphLaneBypass:
+    case kGlyphMuteAll:
+    case kGlyphSoloAll:
+    case kGlyphMonitor:
+    case kGlyphShowLanes:
+    case kGlyphStackLanes: {
+        const CLookElement* e = glyphPushed(b->glyph, s) ? &lookTrackControlsPushed : &lookTrackControls;
+        canvas->fillRect(e->fillColor, box);
+        canvas->frameRect(e->frameColor, box);
+        if (b->glyph == kGlyphMonitor) {
+            drawArrow(canvas, e->symbolColor, box, 8, 3);
+        } else if (b->glyph == kGlyphShowLanes || b->glyph == kGlyphStackLanes) {
+            canvas->setPenColor(e->symbolColor);
+            const bool one = b->glyph == kGlyphStackLanes && b->track && b->track->laneOverlay;
+            for (int i = 0; i < (one ? 1 : 3); ++i) canvas->line(4, 5 + 3 * i + (one ? 3 : 0), 12, 5 + 3 * i + (one ? 3 : 0));
+        } else {
+            canvas->drawText(e->textColor, b->caption, box, 0);
+        }
+        break;
+    }
+    case kGlyphCloseLanes:
+        drawArrow(canvas, lookTrack.symbolColor, box, 16, 3);
+        break;
+    case kGlyphOpenLanes:
+        drawArrow(canvas, lookTrack.symbolColor, box, 8, 3);
+        break;
+    case kGlyphPadRow: {
+        const bool expanded = padExpanded(static_cast<CSound*>(b->user2));
+        drawArrow(canvas, hovered ? lookTrack.symbolColor : lookWinBkgnd.fillColor, box, expanded ? 16 : 8, 4);
+        break;
+    }
+    case kGlyphPadName: {
+        const bool selected = b->track && (b->track->flags & 1);
+        const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
+        canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor), b->caption, box, textLeft);
+        break;
+    }
+    default:
+        canvas->fillRect(lookTrackControls.frameColor, box);
+        break;
+    }
+}

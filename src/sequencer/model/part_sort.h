@@ -1,0 +1,8 @@
+#pragma once
+// The order of a lane's parts: by start tick, the longer part first among
+// parts that start together, otherwise as they stood.
+
+class CList;
+
+// Sorts a list of CPart* in place (stored lengths).
+void sortPartList(CList* parts);

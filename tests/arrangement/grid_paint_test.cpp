@@ -1,0 +1,191 @@
+// The song grid painted into an image: part bodies with and without the
+// outline option, muted and ghost frames, names, bar lines, drag previews,
+// and the hit test that prefers the part on top.
+#include <gtest/gtest.h>
+
+#include "../editors/editor_song.h"
+#include "../editors/raster_sink.h"
+#include "arrangement/grid_paint.h"
+#include "arrangement/grid_snapshot.h"
+#include "arrangement/track_rows.h"
+#include "engine/project_options.h"
+#include "sequencer/files/song_blocks.h"
+#include "sequencer/model/controller_kind.h"
+
+using namespace edtest;
+
+namespace {
+
+const CGridColors kColors{rgbColor(1, 1, 1),    rgbColor(2, 2, 2),    rgbColor(10, 10, 10), rgbColor(11, 11, 11),
+                          rgbColor(12, 12, 12), rgbColor(20, 20, 20), rgbColor(21, 21, 21), rgbColor(22, 22, 22),
+                          rgbColor(30, 30, 30), rgbColor(31, 31, 31)};
+constexpr Color kOwn = rgbColor(200, 0, 0);
+
+struct Grid {
+    Song song;
+    CTrackRows rows;
+    CGridSnapshot snap;
+    RasterSink sink{800, 200};
+
+    void setOutline(int v) { namedValueFor(&song.root->options, CStr("part-outline"))->value = v; }
+    void paint(int scrollX = 0) {
+        rows.rebuild(song.seq);
+        takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, scrollX, 0);
+        sink.clear();
+        paintGridSnapshot(&sink, snap, kColors, 0, 0, sink.width, sink.height);
+    }
+};
+
+}  // namespace
+
+TEST(SongGridPaint, PartOutlineOnShowsABandOffFillsWithTheOwnColour) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 1920);  // x 64..192, rows 0..39
+    p->colour = kOwn;
+    CMidiPart* plain = g.song.part<CMidiPart>(t, 3840, 960);  // x 256..320, no colour
+    g.setOutline(0);
+    g.paint();
+    EXPECT_EQ(kOwn, g.sink.at(100, 20));
+    EXPECT_EQ(kColors.partFill, g.sink.at(280, 20));
+    EXPECT_EQ(kColors.partFrame, g.sink.at(64, 20));   // left edge
+    EXPECT_EQ(kColors.partFrame, g.sink.at(192, 20));  // right edge at x2
+    EXPECT_EQ(kColors.partFrame, g.sink.at(100, 0));
+    EXPECT_EQ(kColors.partFrame, g.sink.at(100, 38));
+    EXPECT_EQ(kColors.grid, g.sink.at(100, 39));
+    EXPECT_EQ(kColors.grid, g.sink.at(193, 20));
+    g.setOutline(1);
+    g.paint();
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 20));
+    for (int y = 1; y <= 3; ++y) EXPECT_EQ(kOwn, g.sink.at(100, y)) << y;
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 4));
+    // No option in the project at all: the painter outlines.
+    COption* o = findNamedValue(&g.song.root->options, CStr("part-outline"));
+    g.song.root->options.remove(o);
+    delete o;
+    g.paint();
+    EXPECT_EQ(kOwn, g.sink.at(100, 2));
+    (void)plain;
+}
+
+TEST(SongGridPaint, MutedPartsAreDottedOutlinesAndMisfitsOnlyOutlines) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 1920);
+    p->flags |= kPartMuted;
+    CDrumPart* wrong = g.song.part<CDrumPart>(t, 3840, 1920);  // a drum part on an instrument lane
+    g.paint();
+    EXPECT_EQ(kColors.grid, g.sink.at(100, 20));
+    int framed = 0, gaps = 0;
+    for (int x = 70; x < 90; ++x) (g.sink.at(x, 0) == kColors.partFrame ? framed : gaps)++;
+    EXPECT_EQ(10, framed);
+    EXPECT_EQ(10, gaps);
+    EXPECT_EQ(kColors.grid, g.sink.at(300, 20));
+    EXPECT_EQ(kColors.partFrame, g.sink.at(300, 0));
+    EXPECT_EQ(kColors.partFrame, g.sink.at(301, 0));
+    (void)wrong;
+}
+
+TEST(SongGridPaint, AliasesOfASourceWithTwoGetCutCornersASingleOneDoesNot) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* shared = new CMidiPart;
+    CMidiPart* single = new CMidiPart;
+    g.song.seq->partPool.add(shared);
+    g.song.seq->partPool.add(single);
+    CMidiPart* a = g.song.part<CMidiPart>(t, 960, 960);   // x 64..128
+    CMidiPart* b = g.song.part<CMidiPart>(t, 2400, 960);  // x 160..224
+    CMidiPart* c = g.song.part<CMidiPart>(t, 3840, 960);  // x 256..320
+    a->aliasSource = b->aliasSource = shared;
+    c->aliasSource = single;
+    g.paint();
+    for (int x0 : {64, 160}) {
+        EXPECT_EQ(kColors.grid, g.sink.at(x0, 0)) << x0;      // the corner is cut
+        EXPECT_EQ(kColors.partFrame, g.sink.at(x0 + 3, 0)) << x0;
+        EXPECT_EQ(kColors.partFrame, g.sink.at(x0, 20)) << x0;
+        EXPECT_EQ(kColors.partFrame, g.sink.at(x0 + 2, 1)) << x0;  // the diagonal
+        EXPECT_EQ(kColors.partFrame, g.sink.at(x0 + 1, 2)) << x0;
+        EXPECT_EQ(kColors.grid, g.sink.at(x0, 2)) << x0;  // outside the cut
+        EXPECT_EQ(kColors.grid, g.sink.at(x0 + 1, 1)) << x0;
+        EXPECT_EQ(kColors.partFill, g.sink.at(x0 + 2, 4)) << x0;  // the body inside the cut
+        EXPECT_EQ(kColors.grid, g.sink.at(x0 + 1, 38)) << x0;      // the cut bottom corner
+    }
+    EXPECT_EQ(kColors.partFrame, g.sink.at(256, 0));  // square
+    EXPECT_EQ(kColors.partFill, g.sink.at(257, 1));
+    EXPECT_TRUE(g.snap.parts[0].ghost);
+    EXPECT_FALSE(g.snap.parts[2].ghost);
+}
+
+TEST(SongGridPaint, NamesOnlyOnPartsWiderThanSixteenPixels) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* wide = g.song.part<CMidiPart>(t, 0, 960);
+    wide->setName(CStr("Verse"));
+    CMidiPart* narrow = g.song.part<CMidiPart>(t, 3840, 225);  // a frame 16 pixels wide
+    narrow->setName(CStr("Fill"));
+    g.paint();
+    ASSERT_EQ(1u, g.sink.texts.size());
+    EXPECT_EQ("Verse", g.sink.texts[0].text);
+    EXPECT_EQ(4, g.sink.texts[0].x0);
+    EXPECT_EQ(kColors.partText, g.sink.texts[0].color);
+}
+
+TEST(SongGridPaint, BarLinesEveryFourBarsAtTenPixelsPerBar) {
+    Grid g;
+    g.song.addTrack(kTrackInstrument);
+    g.song.seq->editState->zoom = 2.5f;
+    g.paint();
+    for (int x = 0; x < 200; ++x) EXPECT_EQ(x % 40 == 0 ? kColors.beats : kColors.grid, g.sink.at(x, 100)) << x;
+}
+
+TEST(SongGridPaint, MovePreviewAndSelectedOnTopWinTheHitTest) {
+    Grid g;
+    CTrack* t1 = g.song.addTrack(kTrackInstrument);
+    CTrack* t2 = g.song.addTrack(kTrackInstrument);
+    CMidiPart* under = g.song.part<CMidiPart>(t1, 0, 1920);
+    CMidiPart* over = g.song.part<CMidiPart>(t1, 960, 1920);
+    over->flags |= kPartSelected;
+    g.paint();
+    EXPECT_EQ(kColors.selFill, g.sink.at(100, 20));
+    EXPECT_EQ(over, partAtPoint(g.snap, 100, 20));
+    EXPECT_EQ(under, partAtPoint(g.snap, 30, 20));
+    EXPECT_EQ(nullptr, partAtPoint(g.snap, 30, 60));
+    // A move one lane down and 960 ticks later, previewed.
+    CEditState* s = g.song.seq->editState;
+    s->laneKind = kKindParts;
+    s->reset(kEditMove, 100, 20, kMouseLeft);
+    s->deltaTime = 960;
+    s->deltaValue = 1;
+    g.paint();
+    EXPECT_EQ(kColors.selFill, g.sink.at(150, 60));
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 20));
+    // A copy drag leaves the originals unselected-looking and draws the copy.
+    s->reset(kEditCopy, 100, 20, kMouseLeft | kMouseCtrl);
+    s->deltaTime = 960;
+    s->deltaValue = 1;
+    g.paint();
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 20));
+    EXPECT_EQ(kColors.selFill, g.sink.at(150, 60));
+    EXPECT_EQ(over, partAtPoint(g.snap, 100, 20));
+    EXPECT_EQ(nullptr, partAtPoint(g.snap, 150, 60));
+    s->reset(0, 0, 0, 0);
+    (void)t2;
+}
+
+TEST(SongGridPaint, FolderRowsFrameTheirTracksPartsAndPositionLineFollowsTheZoom) {
+    Grid g;
+    CTrack* folder = g.song.addTrack(kTrackFolder);
+    CTrack* inside = g.song.addTrack(kTrackInstrument);
+    inside->folder = folder;
+    g.song.part<CMidiPart>(inside, 960, 960);
+    g.paint();
+    ASSERT_EQ(1u, g.snap.folderFrames.size());
+    EXPECT_EQ(64, g.snap.folderFrames[0].x1);
+    EXPECT_EQ(kColors.partFill, g.sink.at(64, 5));
+    g.song.seq->setPosition(1920);
+    g.paint(10);
+    EXPECT_EQ(118, positionLineX(g.snap));
+    EXPECT_EQ(-1, positionLineX(1920.0, 64.0f, 200, 800));
+    // At the largest zoom, the end of a long song stays off the grid.
+    EXPECT_EQ(-1, positionLineX(2.0e9, 65565.0f, 0, 800));
+}

@@ -1,0 +1,158 @@
+// The song window's walks of the song while another thread applies undo
+// steps (parts inserted, removed, moved between lanes and in time, lanes
+// removed and given back, a redo tail dropped with what it held): the row
+// table's rebuild, the grid snapshot, its painting, the hit tests and the
+// edit state's clean-up run meanwhile. Native build, under AddressSanitizer
+// (and ThreadSanitizer in its build).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "../editors/editor_song.h"
+#include "../editors/raster_sink.h"
+#include "arrangement/bar_lines.h"
+#include "arrangement/grid_paint.h"
+#include "arrangement/grid_snapshot.h"
+#include "arrangement/track_rows.h"
+#include "sequencer/model/controller_kind.h"
+
+using namespace edtest;
+
+TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
+    Song song;
+    std::vector<CTrack*> tracks;
+    for (int i = 0; i < 8; ++i) tracks.push_back(song.addTrack(i % 4 == 3 ? kTrackFolder : kTrackInstrument));
+    tracks[4]->folder = tracks[3];
+    tracks[3]->flags |= kTrackRowsOpen;
+    tracks[1]->flags |= kTrackRowsOpen;
+    for (CTrack* t : tracks)
+        if (t->trackType != kTrackFolder)
+            for (int k = 0; k < 6; ++k) song.part<CMidiPart>(t, k * 1920, 960 + 240 * k);
+    CProgram* program = song.seq->currentProgram();
+    CProject* root = song.root;
+    // What the view reads of the options is there before the threads start.
+    root->readOption("part-outline", 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        std::mt19937 rng(11);
+        while (!stop.load()) {
+            const int op = static_cast<int>(rng() % 7);
+            CLane* a = nullptr;
+            CLane* b = nullptr;
+            CPart* part = nullptr;
+            bool few = false;
+            {
+                CProjectLock lock(root);
+                few = program->lanes.count < 2;
+            }
+            if (few) {  // lanes were removed: give them back
+                root->undo();
+                steps.fetch_add(1);
+                continue;
+            }
+            {
+                CProjectLock lock(root);
+                a = static_cast<CLane*>(program->lanes.getAt(static_cast<int>(rng() % program->lanes.count)));
+                b = static_cast<CLane*>(program->lanes.getAt(static_cast<int>(rng() % program->lanes.count)));
+                if (a->parts.count) part = static_cast<CPart*>(a->parts.getAt(static_cast<int>(rng() % a->parts.count)));
+            }
+            switch (op) {
+            case 0: {  // a new part
+                CUndoAction* step = root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+                CMidiPart* p = new CMidiPart;
+                p->start = static_cast<int32_t>(rng() % 40000);
+                p->length = 240 + static_cast<int32_t>(rng() % 4000);
+                p->flags = rng() % 3 == 0 ? kPartSelected : 0;
+                step->recordInsert(p, &b->parts, -1);
+                root->commitUndoStep(step, false);
+                break;
+            }
+            case 1:
+                if (part) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
+                    step->recordRemove(part, &a->parts);
+                    root->commitUndoStep(step, false);
+                }
+                break;
+            case 2:
+                if (part && a != b) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+                    step->recordMove(part, &a->parts, &b->parts, 0);
+                    root->commitUndoStep(step, false);
+                }
+                break;
+            case 3:
+                if (part) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+                    {
+                        CProjectLock lock(root);
+                        step->setIntValue(&part->start, static_cast<int32_t>(rng() % 40000));
+                    }
+                    root->commitUndoStep(step, false);
+                }
+                break;
+            case 4: {  // a lane leaves the program (its rows still point at it)
+                CUndoAction* step = root->beginUndoStep(CStr("Delete"), song.seq, 0x10);
+                step->recordRemove(a, &program->lanes);
+                root->commitUndoStep(step, false);
+                break;
+            }
+            case 5:
+                root->undo();
+                break;
+            default:
+                root->redo();
+                break;
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+
+    std::mt19937 rng(5);
+    CTrackRows rows;
+    CGridSnapshot snap;
+    RasterSink sink(320, 200);
+    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    CEditState* edit = song.seq->editState;
+    int frames = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const auto limit = end + std::chrono::seconds(30);
+    while ((std::chrono::steady_clock::now() < end || frames < 100 || steps.load() < 100) &&
+           std::chrono::steady_clock::now() < limit) {
+        if (frames % 5 == 0) rows.rebuild(song.seq);
+        const float zoom = frames % 7 == 0 ? 65565.0f : (frames % 11 == 0 ? 0.001f : 8.0f + static_cast<float>(rng() % 200));
+        edit->zoom = zoom;
+        if (frames % 3 == 0) {
+            edit->laneKind = kKindParts;
+            edit->reset(static_cast<int32_t>(rng() % 4), static_cast<int32_t>(rng() % 600), 10, kMouseLeft);
+            edit->deltaTime = static_cast<int32_t>(rng() % 2000) - 1000;
+            edit->deltaValue = static_cast<int32_t>(rng() % 5) - 2;
+        }
+        // Many snapshots to one paint: the walk of the song is what races.
+        for (int k = 0; k < 8; ++k)
+            takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 3000), 0);
+        sink.clear();
+        paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
+        for (int k = 0; k < 20; ++k) {
+            partAtPoint(snap, static_cast<int32_t>(rng() % 320), static_cast<int32_t>(rng() % 200));
+            rows.laneAtY(static_cast<int32_t>(rng() % 600));
+        }
+        edit->editTrack = tracks[static_cast<size_t>(rng() % tracks.size())];
+        forgetGoneEditObjects(edit, song.seq, rows, {});
+        ++frames;
+    }
+    stop.store(true);
+    editor.join();
+    edit->reset(0, 0, 0, 0);
+    RecordProperty("frames", frames);
+    RecordProperty("steps", steps.load());
+    EXPECT_GE(frames, 100);
+    EXPECT_TRUE(rows.rows.size() > 0 || program->lanes.count < 2);
+    EXPECT_GE(steps.load(), 100);
+}
