@@ -184,7 +184,8 @@ public:
     virtual void createPins() {}                                  // 38
     virtual int getLength() { return 0; }                         // 39
     virtual CComp* copy();                                        // 40
-    // k: 1 position, 2 loop on, 3 loop start, 4 loop end.
+    // k: 1 position, 2 loop on, 3 loop start, 4 loop end, 5 the position
+    // of the block playing (what plug-ins are told; 1 is the last one set).
     virtual double transportValue(int k) { return 0.0; }          // 41
     virtual void setLoop(int on) {}                               // 42
     virtual int isLooping() { return 0; }                         // 43

@@ -294,7 +294,7 @@ CStr CProject::pinName(CBase* object) {
     return CComp::pinName(object);
 }
 
-double CProject::transportValue(int k) { return k == 1 ? position : 0.0; }
+double CProject::transportValue(int k) { return k == 1 || k == 5 ? position : 0.0; }
 
 void CProject::setLoop(int on) {
     if ((on != 0) == (loopOn != 0)) return;

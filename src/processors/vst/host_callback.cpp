@@ -80,7 +80,7 @@ void CVstPlugin::fillTimeInfo(int32_t mask) {
     CProject* p = project;
     if (!p) return;
     CComp* source = feedingSequencer ? feedingSequencer : static_cast<CComp*>(p);
-    const double ticks = source->transportValue(1);
+    const double ticks = source->transportValue(5);
     int32_t flags = kVstTempoValid;
     t.samplePos = p->sampleCounter;
     t.sampleRate = p->sampleRate;

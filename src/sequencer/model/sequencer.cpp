@@ -321,6 +321,7 @@ double CSequencer::transportValue(int k) {
     case 2: return p->loopOn;
     case 3: return p->loopStart;
     case 4: return p->loopEnd;
+    case 5: return p->previousPosition;
     default: return 0.0;
     }
 }

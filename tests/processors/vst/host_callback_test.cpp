@@ -44,7 +44,7 @@ public:
     explicit LoopSource(CProject* p) : CComp(p) { type = compSequencer; }
     double transportValue(int k) override {
         switch (k) {
-        case 1: return position;
+        case 5: return position;
         case 2: return loop ? 1.0 : 0.0;
         case 3: return 1920.0;
         case 4: return 7680.0;

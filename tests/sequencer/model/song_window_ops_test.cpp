@@ -20,6 +20,8 @@ TEST(SongWindowOps, PositionLastSetStaysWhilePlaybackMoves) {
     song.blocks(20);
     EXPECT_GT(song.seq->positionTicks(), 1920.0);
     EXPECT_EQ(1920.0, song.seq->transportValue(1));
+    // Plug-ins are told where playback is.
+    EXPECT_GT(song.seq->transportValue(5), 1920.0);
     CProgram* p = song.program();
     p->loopOn = 1;
     p->loopStart = 960;
