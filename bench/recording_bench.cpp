@@ -214,9 +214,10 @@ std::string fluidSynthFigure(const std::string& midi, double songSeconds) {
     DeleteFileA(windowsPath(result).c_str());
     const std::string script = "s=$(date +%s.%N); fluidsynth -q -n -i -o synth.drums-channel.active=0 -F "
                                "/tmp/tonavoq-render-bench-fluidsynth.wav -r 44100 -T wav " +
-                               std::string(kBank) + " " + midi + " >/dev/null 2>&1; e=$(date +%s.%N); echo \"$s $e\" > " +
+                               std::string(kBank) + " " + midi + " >/dev/null 2>&1; e=$(date +%s.%N); echo $s $e > " +
                                result + ".part; mv " + result + ".part " + result;
-    std::string line = "/bin/sh -c '" + script + "'";
+    // Wine splits the line as Windows does: the script goes in double quotes.
+    std::string line = "/bin/sh -c \"" + script + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -224,7 +225,7 @@ std::string fluidSynthFigure(const std::string& midi, double songSeconds) {
     if (pi.hProcess) CloseHandle(pi.hProcess);
     if (pi.hThread) CloseHandle(pi.hThread);
     const CStr answer(windowsPath(result).c_str());
-    for (int waited = 0; waited < 600000 && !fileExists(answer); waited += 20) sleepMs(20);
+    for (int waited = 0; waited < 300000 && !fileExists(answer); waited += 20) sleepMs(20);
     CMemStream m;
     if (!m.loadFromFile(answer)) return "";
     double s = 0, e = 0;
@@ -315,6 +316,7 @@ void renderFigure(bool singleCore, bool bank) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     takesFigure();
     const bool bank = fileExists(CStr(windowsPath(kBank).c_str()));
     if (!bank) std::printf("render: %s missing (scripts/setup installs timgm6mb-soundfont)\n", kBank);

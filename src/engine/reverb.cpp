@@ -51,23 +51,33 @@ struct ModRead {
     }
 };
 
-// Three modulated lines read side by side over n samples into v[t * 12 + j]:
-// each one's interpolation is a serial chain, so three in flight keep the
-// processor busy.
-void readModulatedTriple(CModDelayLine* const* group, float* v, int n) {
-    ModRead a(*group[0]), b(*group[1]), c(*group[2]);
-    const float* lfo = group[0]->lfo;
-    const double inc = group[0]->lfoIncrement;
-    const float depth = static_cast<float>(group[0]->depth);
+// The six modulated lines read side by side over n samples into
+// v[t * 12 + j]: each one's interpolation is a serial chain, so six in
+// flight keep the processor busy. Each three share the first one's LFO
+// table, increment and depth.
+void readModulatedLines(CModDelayLine* const* group, float* v, int n) {
+    ModRead a(*group[0]), b(*group[1]), c(*group[2]), d(*group[3]), e(*group[4]), f(*group[5]);
+    const float* lfo0 = group[0]->lfo;
+    const float* lfo1 = group[3]->lfo;
+    const double inc0 = group[0]->lfoIncrement;
+    const double inc1 = group[3]->lfoIncrement;
+    const float depth0 = static_cast<float>(group[0]->depth);
+    const float depth1 = static_cast<float>(group[3]->depth);
     for (int t = 0; t < n; ++t) {
         float* out = v + t * CReverb::kLines;
-        out[0] = a.step(lfo, inc, depth);
-        out[1] = b.step(lfo, inc, depth);
-        out[2] = c.step(lfo, inc, depth);
+        out[0] = a.step(lfo0, inc0, depth0);
+        out[1] = b.step(lfo0, inc0, depth0);
+        out[2] = c.step(lfo0, inc0, depth0);
+        out[3] = d.step(lfo1, inc1, depth1);
+        out[4] = e.step(lfo1, inc1, depth1);
+        out[5] = f.step(lfo1, inc1, depth1);
     }
     a.storeTo(*group[0]);
     b.storeTo(*group[1]);
     c.storeTo(*group[2]);
+    d.storeTo(*group[3]);
+    e.storeTo(*group[4]);
+    f.storeTo(*group[5]);
 }
 
 // [a1 a2 a3 b0] from [a0 a1 a2 a3] and [b0 b1 b2 b3].
@@ -203,8 +213,8 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     CDelayLine& preDelayLine = l.preDelayLine;
     float* v = l.work.data();                        // [t][12] line outputs
     float* feed = l.work.data() + kLines * kSubBlock;  // [t][12] line inputs
-    readModulatedTriple(modLines, v, n);
-    readModulatedTriple(modLines + 3, v + 3, n);
+    static_assert(kModLines == 6, "the modulated lines are read six at a time");
+    readModulatedLines(modLines, v, n);
     for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->readBlock(v + j, n, kLines);
 
     __m128 b0[3], a[3], st[3], sl[3], sr[3];

@@ -105,10 +105,10 @@ CStr CSequencer::renderPath(const char* name, int* temporary) {
 }
 
 // Steps 1 to 5 of both bounces: the step, the render file, the job and
-// the dialog. Null when the file could not be made or the user cancelled
-// (the step is then committed empty); else the rendered file, kept and
-// finished, whose path the caller turns into a track or a pad.
-CAudioFile* CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* startTick) {
+// the dialog. "" when the file could not be made or the user cancelled
+// (the step is then committed empty); else the path of the rendered file,
+// kept and finished, which the caller turns into a track or a pad.
+CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* startTick) {
     CProject* root = project;
     CUndoAction* step = root->beginUndoStep(CStr(kBounceCaption), this, 0x400010);
     *stepOut = step;
@@ -117,7 +117,7 @@ CAudioFile* CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int3
     if (!writer) {
         showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
         root->commitUndoStep(step, false);
-        return nullptr;
+        return CStr();
     }
     root->noteCreatedFile(path);
     CRenderJob job(root, this);
@@ -139,14 +139,15 @@ CAudioFile* CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int3
     if (!rendered) {
         delete writer;  // not kept: the file goes
         root->commitUndoStep(step, false);
-        return nullptr;
+        return CStr();
     }
     setCachedOption(root, "bounce-selection", job.source);
     *startTick = job.startTick;
     // The file just rendered stays when its writer goes.
     writer->keepFile = 1;
     writer->finishWriting();
-    return writer;
+    delete writer;
+    return path;
 }
 
 void CSequencer::renderToTrack() {
@@ -155,10 +156,8 @@ void CSequencer::renderToTrack() {
     CUndoAction* step = nullptr;
     int temporary = 0;
     int32_t startTick = 0;
-    CAudioFile* writer = renderBounce(&step, &temporary, &startTick);
-    if (!writer) return;
-    const CStr path = writer->path;
-    delete writer;
+    const CStr path = renderBounce(&step, &temporary, &startTick);
+    if (path.isEmpty()) return;
     CAudioFile* file = new CAudioFile;
     file->streamed = 1;
     file->takeFlag = temporary ? 1 : 0;
@@ -207,10 +206,8 @@ void CSequencer::bounceToSampler() {
     CUndoAction* step = nullptr;
     int temporary = 0;
     int32_t startTick = 0;
-    CAudioFile* writer = renderBounce(&step, &temporary, &startTick);
-    if (!writer) return;
-    const CStr path = writer->path;
-    delete writer;
+    const CStr path = renderBounce(&step, &temporary, &startTick);
+    if (path.isEmpty()) return;
     // The pad holds the sound in memory and the song saves it: the file
     // has done its work.
     CSampleZone* zone = new CSampleZone;
