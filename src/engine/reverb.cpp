@@ -1,6 +1,7 @@
 #include "reverb.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 #include <emmintrin.h>
 
 #include "dsp_math.h"
@@ -78,6 +79,26 @@ void readModulatedLines(CModDelayLine* const* group, float* v, int n) {
     d.storeTo(*group[3]);
     e.storeTo(*group[4]);
     f.storeTo(*group[5]);
+}
+
+// rows[t * 12 + j] into lines[j * n + t]: 4 x 4 tiles, then the rest.
+void transposeToLines(const float* rows, float* lines, int n) {
+    constexpr int W = CReverb::kLines;
+    int t = 0;
+    for (; t + 4 <= n; t += 4)
+        for (int j = 0; j < W; j += 4) {
+            __m128 r0 = _mm_loadu_ps(rows + t * W + j);
+            __m128 r1 = _mm_loadu_ps(rows + (t + 1) * W + j);
+            __m128 r2 = _mm_loadu_ps(rows + (t + 2) * W + j);
+            __m128 r3 = _mm_loadu_ps(rows + (t + 3) * W + j);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(lines + j * n + t, r0);
+            _mm_storeu_ps(lines + (j + 1) * n + t, r1);
+            _mm_storeu_ps(lines + (j + 2) * n + t, r2);
+            _mm_storeu_ps(lines + (j + 3) * n + t, r3);
+        }
+    for (; t < n; ++t)
+        for (int j = 0; j < W; ++j) lines[j * n + t] = rows[t * W + j];
 }
 
 // [a1 a2 a3 b0] from [a0 a1 a2 a3] and [b0 b1 b2 b3].
@@ -269,7 +290,10 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         _mm_store_ps(s, st[q]);
         for (int k = 0; k < 4; ++k) decay[4 * q + k].state = s[k];
     }
-    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(feed + j, n, kLines);
-    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->writeBlock(feed + j, n, kLines);
+    // The line inputs turned line by line (into v, read by now), so that
+    // each line copies one run.
+    transposeToLines(feed, v, n);
+    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(v + j * n, n, 1);
+    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->writeBlock(v + j * n, n, 1);
     return energy;
 }
