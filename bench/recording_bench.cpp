@@ -2,11 +2,17 @@
 // - the audio thread's cost of 8 stereo takes: microseconds per block of
 //   the sequencer's block with 8 armed audio tracks feeding their takes
 //   (the record thread writing meanwhile), less the same block unarmed;
-// - the offline render of 16 instrument tracks (the synthesizer's default
-//   program, a reverb and a delay insert on each) into a WAV file, as a
-//   multiple of real time.
+// - the offline render of 16 instrument tracks (the synthesizer playing
+//   Debian's TimGM6mb bank, one General MIDI program per track, or its
+//   default program without the bank; a reverb and a delay insert on each)
+//   into a WAV file, as a multiple of real time;
+// - beside it, FluidSynth's fast render of the same notes with the same
+//   bank, written here as a MIDI file (the reference peer; Linux's
+//   fluidsynth, started through /bin/sh, which tells its time in a file).
 // Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/recording_bench.exe
+#include <windows.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +31,9 @@
 #include "engine/reverb.h"
 #include "framework/base/file_system.h"
 #include "framework/base/thread.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/mem_stream.h"
+#include "instruments/sound_font_import.h"
 #include "instruments/synth.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -120,7 +129,115 @@ void takesFigure() {
     delete root;
 }
 
-void renderFigure(bool singleCore) {
+const char* const kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int32_t kSongTicks = 3840 * 16;  // 32 s at 120
+// The General MIDI program of each track.
+const int kPrograms[16] = {0, 4, 24, 32, 48, 56, 73, 80, 88, 16, 40, 65, 11, 19, 33, 52};
+
+struct CBenchNote {
+    int32_t tick, length;
+    int key;
+};
+
+// The notes of track k: one every quarter note, 400 ticks long.
+std::vector<CBenchNote> trackNotes(int k) {
+    std::vector<CBenchNote> v;
+    for (int32_t tick = 60 * k; tick < kSongTicks; tick += 480) v.push_back({tick, 400, 36 + (tick / 480 + 5 * k) % 48});
+    return v;
+}
+
+std::string windowsPath(const std::string& unixPath) {
+    std::string p = "Z:" + unixPath;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+// The same notes as a Standard MIDI File (format 1, 960 per quarter,
+// 120 bpm): track k plays on channel k with its program.
+bool writeMidiFile(const std::string& path) {
+    auto be = [](std::vector<uint8_t>& b, uint32_t v, int n) {
+        for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto vlq = [](std::vector<uint8_t>& b, uint32_t v) {
+        uint8_t bytes[5];
+        int n = 0;
+        do {
+            bytes[n++] = static_cast<uint8_t>(v & 0x7F);
+            v >>= 7;
+        } while (v);
+        while (n > 1) b.push_back(static_cast<uint8_t>(bytes[--n] | 0x80));
+        b.push_back(bytes[0]);
+    };
+    std::vector<uint8_t> f = {'M', 'T', 'h', 'd'};
+    be(f, 6, 4);
+    be(f, 1, 2);
+    be(f, 17, 2);
+    be(f, 960, 2);
+    auto chunk = [&](const std::vector<uint8_t>& body) {
+        f.insert(f.end(), {'M', 'T', 'r', 'k'});
+        be(f, static_cast<uint32_t>(body.size()), 4);
+        f.insert(f.end(), body.begin(), body.end());
+    };
+    chunk({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00});
+    for (int k = 0; k < 16; k++) {
+        struct Ev {
+            int32_t tick;
+            uint8_t status, a, b;
+        };
+        std::vector<Ev> ev;
+        for (const CBenchNote& n : trackNotes(k)) {
+            ev.push_back({n.tick, static_cast<uint8_t>(0x90 | k), static_cast<uint8_t>(n.key), 100});
+            ev.push_back({n.tick + n.length, static_cast<uint8_t>(0x80 | k), static_cast<uint8_t>(n.key), 0});
+        }
+        std::stable_sort(ev.begin(), ev.end(), [](const Ev& x, const Ev& y) { return x.tick < y.tick; });
+        std::vector<uint8_t> body = {0x00, static_cast<uint8_t>(0xC0 | k), static_cast<uint8_t>(kPrograms[k])};
+        int32_t at = 0;
+        for (const Ev& e : ev) {
+            vlq(body, static_cast<uint32_t>(e.tick - at));
+            at = e.tick;
+            body.insert(body.end(), {e.status, e.a, e.b});
+        }
+        body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+        chunk(body);
+    }
+    CFileStream out(CStr(windowsPath(path).c_str()), 1);
+    return out.write(f.data(), static_cast<int>(f.size())) == static_cast<int>(f.size());
+}
+
+// FluidSynth's fast render of the MIDI file with the bank (its reverb and
+// chorus as they come, channel 10 melodic like the others). Wine gives no
+// handle to wait on for a Linux program: the shell writes the seconds the
+// render took into a file once it is done. "" when it did not run.
+std::string fluidSynthFigure(const std::string& midi, double songSeconds) {
+    const std::string result = "/tmp/tonavoq-render-bench-fluidsynth.txt";
+    DeleteFileA(windowsPath(result).c_str());
+    const std::string script = "s=$(date +%s.%N); fluidsynth -q -n -i -o synth.drums-channel.active=0 -F "
+                               "/tmp/tonavoq-render-bench-fluidsynth.wav -r 44100 -T wav " +
+                               std::string(kBank) + " " + midi + " >/dev/null 2>&1; e=$(date +%s.%N); echo $s $e > " +
+                               result + ".part; mv " + result + ".part " + result;
+    // Wine splits the line as Windows does: the script goes in double quotes.
+    std::string line = "/bin/sh -c \"" + script + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return "";
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    if (pi.hThread) CloseHandle(pi.hThread);
+    const CStr answer(windowsPath(result).c_str());
+    for (int waited = 0; waited < 300000 && !fileExists(answer); waited += 20) sleepMs(20);
+    CMemStream m;
+    if (!m.loadFromFile(answer)) return "";
+    double s = 0, e = 0;
+    if (std::sscanf(std::string(reinterpret_cast<const char*>(m.buffer), static_cast<size_t>(m.size)).c_str(), "%lf %lf",
+                    &s, &e) != 2 || e <= s)
+        return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f s of song in %.2f s, %.1fx real time", songSeconds, e - s, songSeconds / (e - s));
+    return text;
+}
+
+void renderFigure(bool singleCore, bool bank) {
     CProject* root = newProject(singleCore);
     CAudioOut* out = new CAudioOut(root);
     out->channelEnabled[0] = out->channelEnabled[1] = 1;
@@ -131,12 +248,22 @@ void renderFigure(bool singleCore) {
     seq->createPorts();
     root->children.add(seq);
     seq->currentProgram()->loopOn = 0;
-    const int32_t songTicks = 3840 * 16;  // 32 s
+    const int32_t songTicks = kSongTicks;
     for (int k = 0; k < 16; k++) {
         CTrack* t = seq->addTrack(kTrackInstrument, nullptr, -1)->track;
         CSynth* s = new CSynth(root);
         s->createPins();
-        s->addProgram(s->createDefaultProgram());
+        if (bank) {
+            const CSoundFontImport r =
+                importSoundFont(CStr(windowsPath(kBank).c_str()), s->programContext(), &s->programs, &s->samplePool, nullptr);
+            if (!r.error.isEmpty() || s->programs.count <= kPrograms[k]) {
+                std::printf("render: the bank %s cannot be read (%s)\n", kBank, r.error.text());
+                return;
+            }
+            s->setProgram(kPrograms[k]);
+        } else {
+            s->addProgram(s->createDefaultProgram());
+        }
         s->midiCables.add(s->newMidiCable(s, t->firstMidiOutput(), s->firstMidiInput()));
         CChannel* ch = s->firstOutputChannel();
         ch->inserts.add(new CDspInsert(root, new CReverb));
@@ -146,11 +273,11 @@ void renderFigure(bool singleCore) {
         CMidiPart* p = new CMidiPart;
         p->length = songTicks;
         seq->currentProgram()->laneOf(t)->parts.add(p);
-        for (int32_t tick = 60 * k; tick < songTicks; tick += 480) {
+        for (const CBenchNote& n : trackNotes(k)) {
             CMidiEvent* e = newMidiEvent(nullptr);
-            e->message = packMidi(0x90, 36 + (tick / 480 + 5 * k) % 48, 100);
-            e->length = 400;
-            p->insertEvent(tick, e);
+            e->message = packMidi(0x90, n.key, 100);
+            e->length = n.length;
+            p->insertEvent(n.tick, e);
         }
     }
     const std::string path = std::string(tempFolder().text()) + "tonavoq-render-bench.wav";
@@ -172,16 +299,29 @@ void renderFigure(bool singleCore) {
     out->firstOutputChannel()->renderFile = nullptr;
     file->finishWriting();
     const double songSeconds = static_cast<double>(file->frameCount) / kRate;
-    std::printf("render of 16 tracks (synthesizer, reverb and delay inserts, %s): %.1f s of song in %.2f s, %.1fx real time\n",
-                singleCore ? "one core" : "worker pool", songSeconds, seconds, songSeconds / seconds);
+    std::printf("render of 16 tracks (synthesizer%s, reverb and delay inserts, %s): %.1f s of song in %.2f s, %.1fx real time\n",
+                bank ? " on TimGM6mb" : "'s default program", singleCore ? "one core" : "worker pool", songSeconds,
+                seconds, songSeconds / seconds);
     delete file;
+    if (bank && singleCore) {
+        const std::string midi = "/tmp/tonavoq-render-bench.mid";
+        const std::string peer = writeMidiFile(midi) ? fluidSynthFigure(midi, songSeconds) : std::string();
+        if (peer.empty())
+            std::printf("fluidsynth fast render of the same notes: did not run\n");
+        else
+            std::printf("fluidsynth fast render of the same notes on TimGM6mb (reference): %s\n", peer.c_str());
+    }
 }
 
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     takesFigure();
-    renderFigure(true);
-    renderFigure(false);
+    const bool bank = fileExists(CStr(windowsPath(kBank).c_str()));
+    if (!bank) std::printf("render: %s missing (scripts/setup installs timgm6mb-soundfont)\n", kBank);
+    renderFigure(true, false);
+    if (bank) renderFigure(true, true);
+    renderFigure(false, bank);
     return 0;
 }

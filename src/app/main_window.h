@@ -134,6 +134,7 @@ public:
 
     // Commands and menus.
     void renderCommand();
+    void exportProject();  // the offline job renderCommand posts
     void closeFloatingWindows();
     void onExit(CControl* sender);
     void buildMenuBar();

@@ -4,6 +4,7 @@
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/comp.h"
+#include "engine/dsp_math.h"
 #include "engine/eq_band.h"
 #include "engine/midi_buffer.h"
 
@@ -21,10 +22,7 @@ void CChannel::measurePeaks(int frames) {
     if (!bufferL || !bufferR) return;
     if (frames > bufferFrames) frames = bufferFrames;
     float pl = 0.0f, pr = 0.0f;
-    for (int i = 0; i < frames; ++i) {
-        if (absf(bufferL[i]) > pl) pl = absf(bufferL[i]);
-        if (absf(bufferR[i]) > pr) pr = absf(bufferR[i]);
-    }
+    blockPeaks(bufferL, bufferR, frames, &pl, &pr);
     peakL.raise(pl);
     peakR.raise(pr);
 }

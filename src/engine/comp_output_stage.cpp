@@ -4,6 +4,7 @@
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp.h"
+#include "engine/dsp_math.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
 
@@ -107,10 +108,24 @@ void CComp::outputStageRange(int count, int start) {
             float* l = L + done;
             float* r = R + done;
             if (measureOnly) {
-                for (int i = 0; i < piece; ++i) {
-                    if (absf(l[i]) > pl) pl = absf(l[i]);
-                    if (absf(r[i]) > pr) pr = absf(r[i]);
+                blockPeaks(l, r, piece, &pl, &pr);
+            } else if (c->gainStep == 0.0f && c->panStepL == 0.0f && c->panStepR == 0.0f) {
+                // No ramp: the factors of the loop below at i = 0 hold for
+                // every sample (a zero step times i is the same zero).
+                const float G = c->gain + 0.0f * c->gainStep;
+                const float G2 = G * G;
+                const __m128 kl = _mm_set1_ps(G2 * (c->panL + 0.0f * c->panStepL));
+                const __m128 kr = _mm_set1_ps(G2 * (c->panR + 0.0f * c->panStepR));
+                int i = 0;
+                for (; i + 4 <= piece; i += 4) {
+                    _mm_storeu_ps(l + i, _mm_mul_ps(kl, _mm_loadu_ps(l + i)));
+                    _mm_storeu_ps(r + i, _mm_mul_ps(kr, _mm_loadu_ps(r + i)));
                 }
+                for (; i < piece; ++i) {
+                    l[i] = _mm_cvtss_f32(kl) * l[i];
+                    r[i] = _mm_cvtss_f32(kr) * r[i];
+                }
+                blockPeaks(l, r, piece, &pl, &pr);
             } else {
                 const float g0 = c->gain, gs = c->gainStep;
                 const float l0 = c->panL, ls = c->panStepL, r0 = c->panR, rs = c->panStepR;

@@ -33,6 +33,31 @@ inline double finiteOrZero(double x) {
     return _mm_cvtsd_f64(_mm_and_pd(v, _mm_cmpeq_sd(_mm_sub_sd(v, v), _mm_setzero_pd())));
 }
 
+// The largest magnitudes of two blocks of n samples, raised into *pl and
+// *pr (which start at 0 or more); NaN samples are passed over, as a plain
+// "greater than" does.
+inline void blockPeaks(const float* l, const float* r, int n, float* pl, float* pr) {
+    const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 ml = _mm_set1_ps(*pl), mr = _mm_set1_ps(*pr);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // max(a, b) gives b when a is NaN: the sample goes first.
+        ml = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(l + i), mask), ml);
+        mr = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(r + i), mask), mr);
+    }
+    for (; i < n; ++i) {
+        ml = _mm_max_ss(_mm_and_ps(_mm_load_ss(l + i), mask), ml);
+        mr = _mm_max_ss(_mm_and_ps(_mm_load_ss(r + i), mask), mr);
+    }
+    alignas(16) float a[4], b[4];
+    _mm_store_ps(a, ml);
+    _mm_store_ps(b, mr);
+    for (int k = 0; k < 4; ++k) {
+        if (a[k] > *pl) *pl = a[k];
+        if (b[k] > *pr) *pr = b[k];
+    }
+}
+
 inline double absDouble(double x) { return _mm_cvtsd_f64(_mm_andnot_pd(_mm_set_sd(-0.0), _mm_set_sd(x))); }
 
 // floor() without a library call (SSE2 has no rounding instruction); exact

@@ -1,6 +1,7 @@
 #include "reverb.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 #include <emmintrin.h>
 
 #include "dsp_math.h"
@@ -51,23 +52,53 @@ struct ModRead {
     }
 };
 
-// Three modulated lines read side by side over n samples into v[t * 12 + j]:
-// each one's interpolation is a serial chain, so three in flight keep the
-// processor busy.
-void readModulatedTriple(CModDelayLine* const* group, float* v, int n) {
-    ModRead a(*group[0]), b(*group[1]), c(*group[2]);
-    const float* lfo = group[0]->lfo;
-    const double inc = group[0]->lfoIncrement;
-    const float depth = static_cast<float>(group[0]->depth);
+// The six modulated lines read side by side over n samples into
+// v[t * 12 + j]: each one's interpolation is a serial chain, so six in
+// flight keep the processor busy. Each three share the first one's LFO
+// table, increment and depth.
+void readModulatedLines(CModDelayLine* const* group, float* v, int n) {
+    ModRead a(*group[0]), b(*group[1]), c(*group[2]), d(*group[3]), e(*group[4]), f(*group[5]);
+    const float* lfo0 = group[0]->lfo;
+    const float* lfo1 = group[3]->lfo;
+    const double inc0 = group[0]->lfoIncrement;
+    const double inc1 = group[3]->lfoIncrement;
+    const float depth0 = static_cast<float>(group[0]->depth);
+    const float depth1 = static_cast<float>(group[3]->depth);
     for (int t = 0; t < n; ++t) {
         float* out = v + t * CReverb::kLines;
-        out[0] = a.step(lfo, inc, depth);
-        out[1] = b.step(lfo, inc, depth);
-        out[2] = c.step(lfo, inc, depth);
+        out[0] = a.step(lfo0, inc0, depth0);
+        out[1] = b.step(lfo0, inc0, depth0);
+        out[2] = c.step(lfo0, inc0, depth0);
+        out[3] = d.step(lfo1, inc1, depth1);
+        out[4] = e.step(lfo1, inc1, depth1);
+        out[5] = f.step(lfo1, inc1, depth1);
     }
     a.storeTo(*group[0]);
     b.storeTo(*group[1]);
     c.storeTo(*group[2]);
+    d.storeTo(*group[3]);
+    e.storeTo(*group[4]);
+    f.storeTo(*group[5]);
+}
+
+// rows[t * 12 + j] into lines[j * n + t]: 4 x 4 tiles, then the rest.
+void transposeToLines(const float* rows, float* lines, int n) {
+    constexpr int W = CReverb::kLines;
+    int t = 0;
+    for (; t + 4 <= n; t += 4)
+        for (int j = 0; j < W; j += 4) {
+            __m128 r0 = _mm_loadu_ps(rows + t * W + j);
+            __m128 r1 = _mm_loadu_ps(rows + (t + 1) * W + j);
+            __m128 r2 = _mm_loadu_ps(rows + (t + 2) * W + j);
+            __m128 r3 = _mm_loadu_ps(rows + (t + 3) * W + j);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(lines + j * n + t, r0);
+            _mm_storeu_ps(lines + (j + 1) * n + t, r1);
+            _mm_storeu_ps(lines + (j + 2) * n + t, r2);
+            _mm_storeu_ps(lines + (j + 3) * n + t, r3);
+        }
+    for (; t < n; ++t)
+        for (int j = 0; j < W; ++j) lines[j * n + t] = rows[t * W + j];
 }
 
 // [a1 a2 a3 b0] from [a0 a1 a2 a3] and [b0 b1 b2 b3].
@@ -203,8 +234,8 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     CDelayLine& preDelayLine = l.preDelayLine;
     float* v = l.work.data();                        // [t][12] line outputs
     float* feed = l.work.data() + kLines * kSubBlock;  // [t][12] line inputs
-    readModulatedTriple(modLines, v, n);
-    readModulatedTriple(modLines + 3, v + 3, n);
+    static_assert(kModLines == 6, "the modulated lines are read six at a time");
+    readModulatedLines(modLines, v, n);
     for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->readBlock(v + j, n, kLines);
 
     __m128 b0[3], a[3], st[3], sl[3], sr[3];
@@ -259,7 +290,10 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         _mm_store_ps(s, st[q]);
         for (int k = 0; k < 4; ++k) decay[4 * q + k].state = s[k];
     }
-    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(feed + j, n, kLines);
-    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->writeBlock(feed + j, n, kLines);
+    // The line inputs turned line by line (into v, read by now), so that
+    // each line copies one run.
+    transposeToLines(feed, v, n);
+    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(v + j * n, n, 1);
+    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->writeBlock(v + j * n, n, 1);
     return energy;
 }

@@ -47,7 +47,10 @@ void CDelayLine::writeBlock(const float* src, int n, int stride) {
     while (n > 0) {
         const int run = n < length - writePos ? n : length - writePos;
         float* to = b + writePos;
-        for (int i = 0; i < run; ++i) to[i] = src[i * stride];
+        if (stride == 1)
+            std::copy(src, src + run, to);
+        else
+            for (int i = 0; i < run; ++i) to[i] = src[i * stride];
         src += run * stride;
         n -= run;
         writePos += run;

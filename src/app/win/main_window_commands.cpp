@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "app/export_job.h"
 #include "app/recent_projects.h"
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
@@ -93,8 +94,17 @@ void CMainWindow::renderCommand() {
         shellMessageBox(this, CStr("Render"), CStr("Can't render while song is playing"), 1);
         return;
     }
-    // The export dialog and its render loop are not in this build.
+    struct CExportJob : COfflineJob {
+        explicit CExportJob(CMainWindow* w) : window(w) {}
+        void run(CProject*) override { window->exportProject(); }
+        CMainWindow* window;
+    };
+    COfflineJob* job = new CExportJob(this);
+    // A job already waiting stays.
+    if (project->postOfflineJob(job) != job) delete job;
 }
+
+void CMainWindow::exportProject() { runExportJob(project); }
 
 void CMainWindow::close() {
     if (!visible) return;

@@ -108,6 +108,10 @@ public:
     void playItem(CBase* item, float gain) override;      // 49
     void deleteItem(CBase* item) override {}              // 50
     CComp* findByChannel(CChannel* channel) override;     // 56
+    // A parameter change while recording: a value of the armed track that
+    // owns the parameter (playback/automation_recording.cpp).
+    void recordAutomation(CBase* target, int index, float value) override;  // 57
+    CTrack* automationTrackOf(CBase* target);
     // The tempo changes at or after the position, as entries of the
     // buffer: time in ticks from the position, value the tempo in BPM.
     void sendEventsFrom(CMidiBuffer* buffer) override;    // 64
@@ -217,6 +221,11 @@ public:
     bool requestRender(int kind);
     void renderToTrack();
     void freezeTracks();
+    enum { kRenderSampler = 1 };
+    void bounceToSampler();
+    // The first selected track when it is a drum track (a pad's target).
+    CTrack* samplerBounceTrack();
+    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick);
     // A new file name ("render", "freeze") in the audio folder, or in the
     // temporary audio folder for an unsaved project (*temporary = 1).
     CStr renderPath(const char* name, int* temporary);
@@ -354,6 +363,10 @@ void copyTimeSignatureToGrid(CSequencer* sequencer, CGrid* grid);
 // Appends a value to an array of 16 unless it is negative, already there or
 // the array is full; returns the new count.
 int32_t addUniqueInt(int32_t* values, int32_t count, int32_t value);
+
+// The lowest automation list no parameter lane of the track uses; -1 when
+// all are taken.
+int32_t freeAutomationIndex(CTrack* track);
 
 // The option block's float and int32 fields.
 float optionFloat(const uint8_t* options, int at);

@@ -11,6 +11,7 @@
 
 #include "engine/comp.h"
 #include "framework/base/list.h"
+#include "sequencer/model/record_ring.h"
 
 class CArpeggiator;
 class CAudioFile;
@@ -146,6 +147,9 @@ public:
         int32_t tick;       // content tick of its note-on
     };
     std::vector<COpenNote> openNotes;
+    // Recorded parameter values from the GUI thread (the ring's producer
+    // is the audio thread); the idle takes them with the ring's entries.
+    std::vector<CRecordEntry> touchedValues;
     // Values the lane sends at its next block: controller 7, controller 91
     // and a program change.
     int32_t pendingVolume;

@@ -11,6 +11,9 @@
 #include "engine/project_options.h"
 #include "engine/undo.h"
 #include "framework/base/file_system.h"
+#include "instruments/drum_pad.h"
+#include "instruments/sample_zone.h"
+#include "instruments/synth_layer.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/lane.h"
@@ -23,6 +26,8 @@
 namespace {
 
 const char* const kBounceCaption = "Bounce to new track";
+const char* const kSamplerCaption = "Bounce to Drum sampler";
+const char* const kNoDrumTrackText = "Select a drum track to bounce to";
 
 class CSongJob : public COfflineJob {
 public:
@@ -30,6 +35,8 @@ public:
     void run(CProject*) override {
         if (kind == CSequencer::kRenderFreeze)
             sequencer->freezeTracks();
+        else if (kind == CSequencer::kRenderSampler)
+            sequencer->bounceToSampler();
         else
             sequencer->renderToTrack();
     }
@@ -72,10 +79,16 @@ bool CSequencer::requestRender(int kind) {
         if (kind == CSequencer::kRenderFreeze)
             showMessage(CStr("Render"), CStr("Can't freeze while song is playing"));
         else
-            showMessage(CStr(kBounceCaption), CStr("Cant render while song is playing"));
+            showMessage(CStr(kind == CSequencer::kRenderSampler ? kSamplerCaption : kBounceCaption),
+                        CStr("Cant render while song is playing"));
         return false;
     }
     if (!project) return false;
+    // A pad needs a drum kit to go to.
+    if (kind == CSequencer::kRenderSampler && !samplerBounceTrack()) {
+        showMessage(CStr(kSamplerCaption), CStr(kNoDrumTrackText));
+        return false;
+    }
     COfflineJob* job = new CSongJob(this, kind);
     // A job already waiting stays.
     if (project->postOfflineJob(job) != job) {
@@ -91,17 +104,20 @@ CStr CSequencer::renderPath(const char* name, int* temporary) {
     return uniqueFilePath(CStr(name), CStr(".wav"), folder, fileExists);
 }
 
-void CSequencer::renderToTrack() {
+// Steps 1 to 5 of both bounces: the step, the render file, the job and
+// the dialog. "" when the file could not be made or the user cancelled
+// (the step is then committed empty); else the path of the rendered file,
+// kept and finished, which the caller turns into a track or a pad.
+CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* startTick) {
     CProject* root = project;
-    if (!root) return;
     CUndoAction* step = root->beginUndoStep(CStr(kBounceCaption), this, 0x400010);
-    int temporary = 0;
-    const CStr path = renderPath("render", &temporary);
+    *stepOut = step;
+    const CStr path = renderPath("render", temporary);
     CAudioFile* writer = createAudioFileForWriting(path);
     if (!writer) {
         showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
         root->commitUndoStep(step, false);
-        return;
+        return CStr();
     }
     root->noteCreatedFile(path);
     CRenderJob job(root, this);
@@ -123,13 +139,25 @@ void CSequencer::renderToTrack() {
     if (!rendered) {
         delete writer;  // not kept: the file goes
         root->commitUndoStep(step, false);
-        return;
+        return CStr();
     }
     setCachedOption(root, "bounce-selection", job.source);
+    *startTick = job.startTick;
     // The file just rendered stays when its writer goes.
     writer->keepFile = 1;
     writer->finishWriting();
     delete writer;
+    return path;
+}
+
+void CSequencer::renderToTrack() {
+    CProject* root = project;
+    if (!root) return;
+    CUndoAction* step = nullptr;
+    int temporary = 0;
+    int32_t startTick = 0;
+    const CStr path = renderBounce(&step, &temporary, &startTick);
+    if (path.isEmpty()) return;
     CAudioFile* file = new CAudioFile;
     file->streamed = 1;
     file->takeFlag = temporary ? 1 : 0;
@@ -146,7 +174,7 @@ void CSequencer::renderToTrack() {
         part->flags |= kPartSelected;
         part->multiclip = 0;
         part->name = pathFileName(path);
-        part->start = job.startTick;
+        part->start = startTick;
         part->length = 3840;
         part->channels = file->channels;
         CAudioEvent* e = newAudioEvent(nullptr);
@@ -159,6 +187,51 @@ void CSequencer::renderToTrack() {
     root->pauseBackgroundThreads();
     root->commitUndoStep(step, false);
     root->resumeBackgroundThreads();
+}
+
+CTrack* CSequencer::samplerBounceTrack() {
+    CTrack* t = firstSelectedTrack();
+    return t && t->trackType == kTrackDrum && t->drumKitLayer() ? t : nullptr;
+}
+
+void CSequencer::bounceToSampler() {
+    CProject* root = project;
+    if (!root) return;
+    // The selection may have changed since the command posted the job.
+    CTrack* track = samplerBounceTrack();
+    if (!track) {
+        showMessage(CStr(kSamplerCaption), CStr(kNoDrumTrackText));
+        return;
+    }
+    CUndoAction* step = nullptr;
+    int temporary = 0;
+    int32_t startTick = 0;
+    const CStr path = renderBounce(&step, &temporary, &startTick);
+    if (path.isEmpty()) return;
+    // The pad holds the sound in memory and the song saves it: the file
+    // has done its work.
+    CSampleZone* zone = new CSampleZone;
+    const bool loaded = zone->open(path) && zone->loaded && zone->frameCount > 0;
+    deleteFile(path);
+    if (!loaded) {
+        delete zone;
+        showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
+        root->commitUndoStep(step, false);
+        return;
+    }
+    zone->streamed = 0;
+    zone->takeFlag = 0;
+    CSynthLayer* layer = track->drumKitLayer();
+    CDrumPad* pad = new CDrumPad(track, root->blockSize > 0 ? root->blockSize : 1024, root->sampleRate);
+    pad->addZone(zone);
+    pad->setName(pathFileName(path));
+    pad->layer = layer;
+    step->recordInsert(zone, &samplePool, -1);
+    step->recordInsert(pad, &layer->sounds, -1);
+    // The pad's channel joins the track's pad strip with it; the pad owns it.
+    if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
+    step->setIntValue(&track->noteViewHeight, track->noteViewHeight + 20);
+    root->commitUndoStep(step, false);
 }
 
 void CSequencer::freezeTracks() {

@@ -24,6 +24,7 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/time_base.h"
 #include "sequencer/model/track.h"
+#include "sequencer/playback/record_step.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ int32_t clampTick(double t) {
 }
 
 bool loopActive(const CProgram* p) { return p->loopOn && p->loopEnd > p->loopStart; }
-
-// The step the pass's undoable changes go to: the project's open "Record"
-// step (the project idle opens it when recording starts).
-CUndoAction* recordStepOf(CProject* root) {
-    if (!root) return nullptr;
-    if (!root->recordStep) root->recordStep = root->beginUndoStep(CStr("Record"), root, 0x402000);
-    return root->recordStep;
-}
-
-// Applies what the open step recorded so far, between blocks: later
-// inserts then land in the lists the step has put in place.
-void applyRecordStep(CProject* root) {
-    if (root && root->recordStep && !root->recordStep->empty()) root->commitUndoStep(root->recordStep, false);
-}
 
 // A node the playback cursors of the part have just passed keeps them
 // where they are: the running time takes in its delta, so the part goes on
@@ -85,6 +72,7 @@ int insertionIndex(CList& parts, int32_t start) {
 void CTrack::endRecordingPass() {
     for (COpenNote& n : openNotes) freeEventNode(n.event);
     openNotes.clear();
+    touchedValues.clear();
     recordingStarted = 0;
     recordingPart = nullptr;
     lastAutomationPos = -1;
@@ -108,6 +96,9 @@ void CTrack::idleRecording() {
     std::vector<CRecordEntry> entries;
     CRecordEntry e;
     while (recordRing->take(&e)) entries.push_back(e);
+    // Parameter values touched on this thread come after what was played.
+    entries.insert(entries.end(), touchedValues.begin(), touchedValues.end());
+    touchedValues.clear();
 
     CPart* stepPart = sequencer->stepCursor.part();
     if (stepPart && trackType != kTrackAudio) {

@@ -15,6 +15,10 @@
 
 #include "framework/base/file_system.h"
 #include "framework/base/file_stream.h"
+#include "engine/channel.h"
+#include "instruments/drum_pad.h"
+#include "instruments/sample_zone.h"
+#include "instruments/synth_layer.h"
 #include "render_fixture.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/playback/render_job.h"
@@ -58,12 +62,15 @@ TEST_F(Bounce, TheCommandsRefuseWhileTheSongPlays) {
     root->play();
     EXPECT_FALSE(seq->requestRender(CSequencer::kRenderBounce));
     EXPECT_FALSE(seq->requestRender(CSequencer::kRenderFreeze));
+    EXPECT_FALSE(seq->requestRender(CSequencer::kRenderSampler));
     root->stop();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].caption, "Bounce to new track");
     EXPECT_EQ(messages[0].text, "Cant render while song is playing");
     EXPECT_EQ(messages[1].caption, "Render");
     EXPECT_EQ(messages[1].text, "Can't freeze while song is playing");
+    EXPECT_EQ(messages[2].caption, "Bounce to Drum sampler");
+    EXPECT_EQ(messages[2].text, "Cant render while song is playing");
     EXPECT_EQ(root->offlineJob, nullptr);
     // Stopped: posted; a second request leaves the waiting job.
     EXPECT_TRUE(seq->requestRender(CSequencer::kRenderBounce));
@@ -167,3 +174,86 @@ TEST_F(Bounce, AFreezeWhoseOutputStaysSilentLeavesTheTrackUnfrozen) {
     EXPECT_FALSE(fileExists(CStr(folder.c_str()) + CStr("\\freeze.wav")));
     EXPECT_FALSE(fileExists(CStr(folder.c_str()) + CStr("/freeze.wav")));
 }
+
+TEST_F(Bounce, BouncingToTheDrumSamplerNeedsASelectedDrumTrack) {
+    KitSource kit;
+    CTrack* drum = render.song.addTrack(kTrackDrum);
+    const int pads = drum->drumKitLayer()->sounds.count;
+    // Nothing selected, then an audio track first in the selection.
+    EXPECT_FALSE(seq->requestRender(CSequencer::kRenderSampler));
+    render.audioTrack->flags |= kTrackSelected;
+    drum->flags |= kTrackSelected;
+    EXPECT_FALSE(seq->requestRender(CSequencer::kRenderSampler));
+    // The job itself checks again: the selection may change once posted.
+    seq->bounceToSampler();
+    ASSERT_EQ(messages.size(), 3u);
+    for (const SongMessage& m : messages) {
+        EXPECT_EQ(m.caption, "Bounce to Drum sampler");
+        EXPECT_EQ(m.text, "Select a drum track to bounce to");
+    }
+    EXPECT_EQ(root->offlineJob, nullptr);
+    EXPECT_EQ(drum->drumKitLayer()->sounds.count, pads);
+    EXPECT_FALSE(fileExists(CStr(dir.c_str()) + CStr("render.wav")));
+}
+
+TEST_F(Bounce, BouncingToTheDrumSamplerAddsAPadHoldingTheMixInMemory) {
+    KitSource kit;
+    CTrack* drum = render.song.addTrack(kTrackDrum);
+    CSynthLayer* layer = drum->drumKitLayer();
+    const int pads = layer->sounds.count;
+    const int strip = drum->padStrip->outputChannels.count;
+    const int pool = seq->samplePool.count;
+    drum->flags |= kTrackSelected;
+    ASSERT_TRUE(seq->requestRender(CSequencer::kRenderSampler));
+    runPosted();
+    ASSERT_TRUE(messages.empty()) << messages[0].text;
+    ASSERT_EQ(layer->sounds.count, pads + 1);
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(static_cast<CSound*>(layer->sounds.getAt(pads)));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_STREQ(pad->getName().text(), "render");
+    ASSERT_NE(pad->firstZone(), nullptr);
+    CSampleZone* zone = pad->firstZone();
+    EXPECT_EQ(seq->samplePool.count, pool + 1);
+    EXPECT_GE(seq->samplePool.indexOf(zone), 0);
+    EXPECT_EQ(drum->padStrip->outputChannels.count, strip + 1);
+    EXPECT_GE(drum->padStrip->outputChannels.indexOf(pad->channel), 0);
+    ASSERT_NE(pad->channel->bufferL, nullptr);
+    EXPECT_GE(pad->channel->bufferFrames, kBlock);
+    // In memory only: the rendered file is gone from disk.
+    EXPECT_TRUE(zone->loaded);
+    EXPECT_FALSE(fileExists(zone->path));
+    EXPECT_EQ(root->undoName(), CStr("Bounce to new track"));
+
+    // The same mix as a bounce of the same song to a new track, frame for
+    // frame (a fresh song: the synthesizer's voices run on between renders).
+    RenderSong same(0.8f);
+    same.song.root->tempAudioFolderSetting = CStr((dir + "same").c_str());
+    makeFolder(same.song.root->tempAudioFolderSetting);
+    same.song.addTrack(kTrackDrum);
+    same.song.seq->renderToTrack();
+    CLane* last = static_cast<CLane*>(same.song.seq->currentLanes().getAt(same.song.seq->currentLanes().count - 1));
+    ASSERT_EQ(last->parts.count, 1);
+    CAudioEvent* e = static_cast<CAudioEvent*>(static_cast<CPart*>(last->parts.getAt(0))->firstEvent());
+    ASSERT_NE(e, nullptr);
+    const std::vector<float> b = fileFrames(std::string(e->sample->path.text()));
+    const int n = zone->frameCount;
+    ASSERT_EQ(b.size(), static_cast<size_t>(n) * 2);
+    std::vector<float> raw(static_cast<size_t>(n + 5) * 2);
+    zone->readRaw(raw.data(), 0, n, 1.0);
+    const std::vector<float> a(raw.begin() + 2, raw.begin() + 2 + 2 * n);
+    EXPECT_EQ(a, b);
+    float peak = 0;
+    for (float v : a) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+
+    // Undo takes the pad, its channel and its sample out again.
+    root->undo();
+    root->undo();
+    EXPECT_EQ(layer->sounds.count, pads);
+    EXPECT_EQ(drum->padStrip->outputChannels.count, strip);
+    EXPECT_EQ(seq->samplePool.count, pool);
+    root->redo();
+    EXPECT_EQ(layer->sounds.count, pads + 1);
+    EXPECT_EQ(drum->padStrip->outputChannels.count, strip + 1);
+}
+

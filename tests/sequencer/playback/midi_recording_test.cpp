@@ -11,6 +11,9 @@
 
 #include "engine/kelvad_types.h"
 #include "engine/midi_input_queue.h"
+#include "engine/channel.h"
+#include "instruments/synth.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/record_ring.h"
 #include "song_fixture.h"
@@ -198,6 +201,68 @@ TEST_F(Recording, ADrumHitOfVelocity127GetsVolumeOne) {
     EXPECT_EQ(d->row, 2);
     EXPECT_EQ(d->vol, 1.0f);
     EXPECT_EQ(d->next, nullptr);
+}
+
+TEST_F(Recording, AParameterTouchedWhileRecordingIsAutomationOfTheArmedTrackThatPlaysIt) {
+    track = addSelected(kTrackInstrument);
+    CTrack* other = song.addTrack(kTrackInstrument);  // not selected: not armed
+    song.program()->loopOn = 0;
+    CSynth* fed = new CSynth(song.root);
+    fed->createPins();
+    fed->midiCables.add(fed->newMidiCable(fed, track->firstMidiOutput(), fed->firstMidiInput()));
+    song.root->children.add(fed);
+    CSynth* ofOther = new CSynth(song.root);
+    ofOther->createPins();
+    ofOther->midiCables.add(ofOther->newMidiCable(ofOther, other->firstMidiOutput(), ofOther->firstMidiInput()));
+    song.root->children.add(ofOther);
+
+    // Before the pass nothing is armed: nothing is recorded.
+    song.seq->recordAutomation(fed, 5, 0.1f);
+    EXPECT_EQ(track->controllerLanes.count, 0);
+    startAt(0);  // the song at tick 64
+    song.seq->recordAutomation(fed, 5, 0.25f);
+    song.blocks(10);  // tick 704: the 240-tick step at 720
+    song.seq->recordAutomation(fed, 5, 0.75f);
+    song.blocks(4);  // tick 960 (one value per step of the track)
+    song.seq->recordAutomation(fed, 7, 0.5f);
+    // A component no armed track plays, and a channel (no lane names one).
+    song.seq->recordAutomation(ofOther, 5, 0.5f);
+    song.seq->recordAutomation(track->firstOutputChannel(), 0, 0.5f);
+    song.root->idle();
+    finish();
+
+    EXPECT_EQ(other->controllerLanes.count, 0);
+    ASSERT_EQ(track->controllerLanes.count, 2);
+    const CControllerLane* first = static_cast<const CControllerLane*>(track->controllerLanes.getAt(0));
+    const CControllerLane* second = static_cast<const CControllerLane*>(track->controllerLanes.getAt(1));
+    EXPECT_EQ(first->laneKind, -102);
+    EXPECT_EQ(first->target, fed);
+    EXPECT_EQ(first->number, 5);
+    EXPECT_TRUE(first->shown);
+    EXPECT_EQ(first->automationList, 0);
+    EXPECT_EQ(second->number, 7);
+    EXPECT_EQ(second->automationList, 1);
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(pointTicks(p, 0), (std::vector<int32_t>{0, 720}));
+    EXPECT_EQ(p->firstLaneEvent(0)->value, 0.25f);
+    // The first value of list 1 also holds from the part's start.
+    EXPECT_EQ(pointTicks(p, 1), (std::vector<int32_t>{0, 960}));
+
+    // A second pass reuses the lane; undo of the first takes its lanes away.
+    song.root->stop();
+    startAt(0);
+    song.seq->recordAutomation(fed, 5, 0.5f);
+    song.root->idle();
+    finish();
+    EXPECT_EQ(track->controllerLanes.count, 2);
+    song.root->undo();
+    song.root->undo();
+    EXPECT_EQ(track->controllerLanes.count, 0);
+    song.root->children.remove(fed);
+    song.root->children.remove(ofOther);
+    delete fed;
+    delete ofOther;
 }
 
 TEST_F(Recording, UndoTakesTheRecordedPartAwayAndRedoBringsItBack) {

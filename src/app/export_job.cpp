@@ -1,0 +1,61 @@
+#include "app/export_job.h"
+
+#include "engine/audio_file.h"
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/project.h"
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/playback/render_job.h"
+
+namespace {
+
+const char* const kSection = "render";
+
+struct CRenderKey {
+    const char* key;
+    int32_t CRenderJob::*field;
+};
+
+// The [render] keys and the job fields they hold.
+const CRenderKey kKeys[] = {
+    {"source", &CRenderJob::source},       {"bits", &CRenderJob::bits},
+    {"chs", &CRenderJob::channelCount},    {"rate", &CRenderJob::sampleRate},
+    {"ext", &CRenderJob::fileType},        {"bitrate", &CRenderJob::bitrate},
+    {"multitrack", &CRenderJob::multitrack},
+};
+
+CSequencer* findSequencer(CProject* project) {
+    for (CComp* c : listItems<CComp>(project->children))
+        if (c->type == compSequencer) return static_cast<CSequencer*>(c);
+    return nullptr;
+}
+
+}  // namespace
+
+bool runExportJob(CProject* project) {
+    CSequencer* seq = project ? findSequencer(project) : nullptr;
+    if (!seq) return false;
+    CRenderJob job(project, seq);
+    CIniFile ini(settingsFilePath());
+    for (const CRenderKey& k : kKeys) job.*k.field = ini.readInt(CStr(kSection), CStr(k.key), job.*k.field);
+    // A hand-edited file may hold anything (0 Hz divides by zero).
+    job.checkFormat();
+    seq->bounceRender = 0;
+    seq->freezeRender = 0;
+    seq->keepLoop = 1;
+    for (CComp* c : listItems<CComp>(project->children))
+        if (c->type == compAudioOut)
+            if (CChannel* ch = c->firstOutputChannel()) job.channels.add(ch);
+    const bool rendered = runRenderDialog(&job, CStr("Export Project"), nullptr) && !job.cancelled;
+    seq->keepLoop = 0;
+    job.checkFormat();
+    for (const CRenderKey& k : kKeys) ini.writeInt(CStr(kSection), CStr(k.key), job.*k.field);
+    // Writers the dialog left behind are not kept.
+    for (CChannel* ch : listItems<CChannel>(job.channels)) {
+        delete ch->renderFile;
+        ch->renderFile = nullptr;
+    }
+    return rendered;
+}
