@@ -1,0 +1,288 @@
+#include "mixer/win/mixer_strips.h"
+
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/comp_panel.h"
+#include "engine/project.h"
+#include "engine/routing.h"
+#include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
+#include "framework/gui/window.h"
+#include "mixer/mixer_page.h"
+#include "mixer/strip_row_plan.h"
+#include "mixer/win/eq_panel.h"
+#include "mixer/win/slot_list.h"
+#include "mixer/win/strip_controls.h"
+
+namespace {
+
+bool isInside(const CControl* c, const CPanel* root) {
+    for (const CControl* p = c; p; p = p->parent)
+        if (p == root) return true;
+    return false;
+}
+
+bool listed(const CList& list, const void* item) { return list.indexOf(item) >= 0; }
+
+// The strip's name: a double click opens the component's editor.
+class CStripNameLabel : public CLabel {
+public:
+    CStripNameLabel(CWindow* window, CComp* comp) : CLabel(window), comp(comp) {
+        enabled = true;
+        alignment = 0;
+    }
+    void mouseDown(int x, int y, int buttons) override {
+        if ((buttons & 9) == 9 && comp) comp->openEditor(1);
+    }
+    CComp* comp;
+};
+
+// Where the channel goes: the device outputs of an Audio Out, else the
+// inputs it feeds; a press opens the routing menu.
+class CDestinationField : public CControl {
+public:
+    CDestinationField(CWindow* window, CChannel* channel) : CControl(window), channel(channel) {
+        name = "destination";
+    }
+    void paint(CCanvas* canvas, CRect r) override {
+        drawSkinItem(canvas, r, &lookValue, 0);
+        canvas->drawText(lookValue.textColor, outputSelectorText(channel),
+                         makeRect(r.left + 2, r.top, r.right - 2, r.bottom), 0);
+    }
+    void mouseUp(int x, int y, int buttons) override { outputSelectorMenu(this, channel, buttons); }
+    CChannel* channel;
+};
+
+}  // namespace
+
+CStripTitle::CStripTitle(CWindow* window) : CPanel(window) {}
+
+void CStripTitle::paint(CCanvas* canvas, CRect r) {
+    if (colour >= 0) canvas->fillRect(colour, r);
+    const Color text = lookWinBkgnd.textColor;
+    if (channelCount < 2) {
+        canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 4, r.bottom), textLeft);
+        return;
+    }
+    canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 20, r.bottom), textLeft);
+    drawArrow(canvas, text, makeRect(r.right - 16, r.top, r.right, r.bottom), shownCount == channelCount ? 2 : 8, 3);
+}
+
+void CStripTitle::mouseDown(int x, int y, int buttons) {
+    if (!comp || (buttons & 9) != 9) return;
+    if (channelCount >= 2 && x >= width - 16) return;
+    // A docked editor that is shown already stays as it is.
+    if (comp->editor && comp->editorRect.page != -1 && panelLink(comp->editor)->isShown()) return;
+    comp->openEditor(1);
+}
+
+void CStripTitle::mouseUp(int x, int y, int buttons) {
+    if (!comp || !(buttons & 1) || channelCount < 2) return;
+    if (x < width - 16 || y < 0 || y >= height) return;
+    comp->hideChannels = comp->hideChannels ? 0 : 1;
+    if (comp->project) comp->project->raiseChange(changeStructure);
+}
+
+CMixerStrips::CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits)
+    : CPanel(window), project(project), sectionBits(sectionBits) {
+    name = "strips";
+    content = new CPanel(window);
+    content->name = "content";
+    content->setAnchors(anchorStretchX | anchorStretchY, 0, 0);
+    addChild(content);
+    tallMeter.create(13, 160, 32);
+    shortMeter.create(13, 80, 32);
+}
+
+CMixerStrips::~CMixerStrips() { polled.clear(); }
+
+void CMixerStrips::deleteStrips() {
+    polled.clear();
+    shown.clear();
+    content->deleteChildren();
+}
+
+bool CMixerStrips::holdsPressedControl() const {
+    return window && window->pressed && window->pressed != this && isInside(window->pressed, content);
+}
+
+bool CMixerStrips::stripsLive() const {
+    if (!project) return shown.empty();
+    for (const auto& s : shown) {
+        CComp* c = s.first;
+        if (!listed(project->children, c) && !listed(project->buses, c)) return false;
+        if (!listed(c->outputChannels, s.second)) return false;
+    }
+    return true;
+}
+
+void CMixerStrips::rebuild() {
+    if (holdsPressedControl()) {
+        rebuildPending = true;
+        return;
+    }
+    rebuildPending = false;
+    ++rebuilds;
+    deleteStrips();
+    if (!project || !page) return;
+    const CStripRowPlan plan = planStripRow(project, page);
+    const int top = kHeaderRowHeight;
+    for (const CHeaderPlace& h : plan.headers) {
+        CStripTitle* t = new CStripTitle(window);
+        t->name = h.comp->getName();
+        t->comp = h.comp;
+        t->colour = h.colour;
+        t->channelCount = h.comp->outputChannels.count;
+        t->shownCount = (h.width + kStripGap) / kStripStep;
+        t->setBounds(h.x, 0, h.width, 18);
+        content->addChild(t);
+    }
+    int bottom = 0;
+    for (const CStripPlace& s : plan.strips) {
+        const int b = buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
+        if (b > bottom) bottom = b;
+        shown.push_back({s.comp, s.channel});
+    }
+    for (int x : plan.dividers) {
+        CControl* d = new CControl(window);
+        d->name = "divider";
+        d->setBounds(x, 0, kDividerWidth, height > 0 ? height : 400);
+        d->setAnchors(anchorStretchY, 0, 0);
+        d->onPaint = new CPaintDelegate(this, &CMixerStrips::paintDivider);
+        content->addChild(d);
+    }
+    contentWidth = plan.contentWidth;
+    contentHeight = bottom;
+    layout();
+    if (window) window->repaint();
+}
+
+int CMixerStrips::repaintChanged() {
+    if (!visible || !window || !window->app) return 0;
+    if (!stripsLive()) {
+        rebuild();
+        return 0;
+    }
+    if (rebuildPending && !holdsPressedControl()) {
+        rebuild();
+        return 0;
+    }
+    int painted = 0;
+    for (CControl* c : listItems<CControl>(polled)) {
+        if (c == window->pressed) continue;
+        if (!c->pollChanged()) continue;
+        if (window->hwnd && window->visible) window->app->paintControlNow(window, c);
+        ++painted;
+    }
+    return painted;
+}
+
+void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
+
+int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
+                    int insertRows, int kind) {
+    CWindow* w = row->window;
+    const int bits = row->sectionBits ? *row->sectionBits : 0;
+    CTrimBox* trim = new CTrimBox(w);
+    trim->name = "Trim";
+    trim->hint = "Trim";
+    trim->setBounds(x, y, width, 20);
+    bindTrimBox(trim, channel);
+    trim->onChange = new CDelegate(trim, &CTrimBox::onTrimBox);
+    parent->addChild(trim);
+    row->addPolled(trim);
+    y += 24;
+
+    CEqPanel* eq = new CEqPanel(w, channel, comp, row->sectionBits, &row->polled);
+    eq->name = "EQ section";
+    eq->setBounds(x, y, width, 20);
+    parent->addChild(eq);
+    eq->rebuild();
+    y += eq->height + 4;
+
+    CSlotListPanel* inserts = new CSlotListPanel(w, row->project, channel, &channel->inserts, row->sectionBits,
+                                                 &row->polled);
+    inserts->name = "Inserts";
+    inserts->setBounds(x, y, width, 21);
+    inserts->setRows(insertRows);
+    parent->addChild(inserts);
+    inserts->rebuild();
+    y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
+
+    const int busRows = row->project && row->project->buses.count > 2 ? row->project->buses.count : 2;
+    if (kind == stripKindChannel && row->project) {
+        CSlotListPanel* sends = new CSlotListPanel(w, row->project, channel, &row->project->buses,
+                                                   row->sectionBits, &row->polled);
+        sends->name = "Sends";
+        sends->setBounds(x, y, width, 21);
+        sends->setRows(busRows);
+        parent->addChild(sends);
+        sends->rebuild();
+    }
+    // Kinds without sends keep the space, so the row's faders line up.
+    y += (bits & sectionSends) ? 40 * busRows + 24 : 24;
+
+    CPanBox* pan = new CPanBox(w);
+    pan->name = "Pan";
+    pan->hint = "Pan";
+    pan->setBounds(x, y, width, 20);
+    bindPanBox(pan, channel);
+    pan->onChange = new CDelegate(channel, &CChannel::onPanWidget);
+    parent->addChild(pan);
+    row->addPolled(pan);
+    y += 24;
+
+    CMuteButton* mute = new CMuteButton(w);
+    mute->name = "M";
+    mute->setBounds(x, y, 16, 16);
+    bindStripButton(mute, channel);
+    parent->addChild(mute);
+    row->addPolled(mute);
+    if (stripHasSolo(comp, kind)) {
+        CSoloButton* solo = new CSoloButton(w);
+        solo->name = "S";
+        solo->setBounds(x, y + 18, 16, 16);
+        bindStripButton(solo, channel);
+        parent->addChild(solo);
+        row->addPolled(solo);
+    }
+    CChannelFader* fader = new CChannelFader(w);
+    fader->name = "fader";
+    fader->setBounds(x + 22, y, 24, 160);
+    bindFader(fader, channel);
+    fader->onChange = new CDelegate(channel, &CChannel::onVolumeWidget);
+    parent->addChild(fader);
+    row->addPolled(fader);
+    CStripMeter* meter = new CStripMeter(w, &row->tallMeter);
+    meter->name = "meter";
+    meter->channel = channel;
+    meter->setBounds(x + 50, y, 13, 160);
+    parent->addChild(meter);
+    row->addPolled(meter);
+    y += 163;
+
+    CFaderLabel* readout = new CFaderLabel(w);
+    readout->name = "readout";
+    readout->channel = channel;
+    readout->lastVolume = channel->volume;
+    readout->setBounds(x, y, width, 18);
+    parent->addChild(readout);
+    row->addPolled(readout);
+    y += 22;
+
+    CDestinationField* destination = new CDestinationField(w, channel);
+    destination->setBounds(x, y, width, 18);
+    parent->addChild(destination);
+    y += 22;
+
+    CStripNameLabel* label = new CStripNameLabel(w, comp);
+    label->name = comp->type == compSequencer ? comp->pinName(channel) : comp->pinName(comp);
+    label->caption = label->name;
+    label->setBounds(x, y, width, 18);
+    parent->addChild(label);
+    return y + 22;
+}
