@@ -212,6 +212,10 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     const int mixer = beginBlock(s, CStr("mixer"));
     host->saveMixer(s);
     s->endBlock(mixer);
+    if (host->mixerPage) {
+        host->mixerPage->prepareSave();
+        host->mixerRect = host->mixerPage->editorRect;
+    }
     writeEditorRect(s, "mixed", host->mixerRect);
     writeAudioCables(s, project, trackCables);
     static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};

@@ -67,6 +67,15 @@ bool stripHasSolo(CComp* comp, int kind) {
            comp->type != compGroup;
 }
 
+bool stripsStillInProject(CProject* project, const std::vector<CStripPlace>& strips) {
+    if (!project) return strips.empty();
+    for (const CStripPlace& s : strips) {
+        if (project->children.indexOf(s.comp) < 0 && project->buses.indexOf(s.comp) < 0) return false;
+        if (s.comp->outputChannels.indexOf(s.channel) < 0) return false;
+    }
+    return true;
+}
+
 CStripRowPlan planStripRow(CProject* project, CMixerPage* page) {
     CStripRowPlan plan;
     if (!project || !page) return plan;

@@ -64,6 +64,11 @@ bool isChannelShown(CProject* project, CComp* comp, CChannel* channel);
 // Whether a strip of that kind for that component has a solo button.
 bool stripHasSolo(CComp* comp, int kind);
 
+// False when a strip's component left the project (its children or FX
+// buses) or its channel left the component: the strips must be built again
+// before anything polls them (they may point at freed objects).
+bool stripsStillInProject(CProject* project, const std::vector<CStripPlace>& strips);
+
 // Plans the full row for the page's current program (created when
 // missing, as the rebuild does).
 CStripRowPlan planStripRow(CProject* project, CMixerPage* page);

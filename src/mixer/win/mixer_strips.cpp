@@ -26,8 +26,6 @@ bool isInside(const CControl* c, const CPanel* root) {
     return false;
 }
 
-bool listed(const CList& list, const void* item) { return list.indexOf(item) >= 0; }
-
 // The strip's name: a double click opens the component's editor.
 class CStripNameLabel : public CLabel {
 public:
@@ -110,15 +108,7 @@ bool CMixerStrips::holdsPressedControl() const {
     return window && window->pressed && window->pressed != this && isInside(window->pressed, content);
 }
 
-bool CMixerStrips::stripsLive() const {
-    if (!project) return shown.empty();
-    for (const auto& s : shown) {
-        CComp* c = s.first;
-        if (!listed(project->children, c) && !listed(project->buses, c)) return false;
-        if (!listed(c->outputChannels, s.second)) return false;
-    }
-    return true;
-}
+bool CMixerStrips::stripsLive() const { return stripsStillInProject(project, shown); }
 
 void CMixerStrips::rebuild() {
     if (holdsPressedControl()) {
@@ -145,7 +135,7 @@ void CMixerStrips::rebuild() {
     for (const CStripPlace& s : plan.strips) {
         const int b = buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
         if (b > bottom) bottom = b;
-        shown.push_back({s.comp, s.channel});
+        shown.push_back(s);
     }
     for (int x : plan.dividers) {
         CControl* d = new CControl(window);

@@ -16,6 +16,7 @@
 #include "engine/level_meter.h"
 #include "framework/base/list.h"
 #include "framework/gui/control.h"
+#include "mixer/strip_row_plan.h"
 
 class CChannel;
 class CComp;
@@ -67,7 +68,7 @@ public:
     bool rebuildPending = false;
     int32_t rebuilds = 0;
     // What the strips show, for the liveness check.
-    std::vector<std::pair<CComp*, CChannel*>> shown;
+    std::vector<CStripPlace> shown;
 };
 
 // Builds one strip at (x, y) into the parent panel; returns its bottom.

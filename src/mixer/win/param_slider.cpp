@@ -51,8 +51,11 @@ void CParamSlider::paint(CCanvas* canvas, CRect r) {
     if (knobLook) textColour = lookMixVolRotary.textColor;
     if (!strip) return;
     const int frame = knobFrame(value, min, max, strip->frameCount);
+    // One frame only: a widget taller than a frame (its caption below)
+    // would otherwise show the top of the next frame.
     if (CBitmap* b = strip->cachedBitmap())
-        canvas->blit(b, r.left, r.top, 0, frame * strip->frameHeight, width, height);
+        canvas->blit(b, r.left, r.top, 0, frame * strip->frameHeight, width < b->width ? width : b->width,
+                     height < strip->frameHeight ? height : strip->frameHeight);
     const bool held = window && window->pressed == this;
     canvas->drawText(textColour, held ? valueText() : caption(), makeRect(r.left, r.bottom - 16, r.right, r.bottom),
                      0);
@@ -129,7 +132,11 @@ bool CVolumeKnob::pollChanged() {
 }
 
 void CVolumeKnob::onVolumeKnob(CControl*) {
-    if (channel) channel->setVolume(value * 0.01f);
+    if (!channel) return;
+    channel->setVolume(value * 0.01f);
+    // What the knob wrote is what it shows: a later change back to the
+    // value polled before the drag must still be seen.
+    lastPolled = channel->volume;
 }
 
 CPanKnob::CPanKnob(CWindow* window, CImageStrip* strip, CChannel* channel)
@@ -154,7 +161,9 @@ bool CPanKnob::pollChanged() {
 CStr CPanKnob::valueText() { return panKnobText(value, max); }
 
 void CPanKnob::onPanKnob(CControl*) {
-    if (channel && max != 0) channel->setPan(static_cast<float>(value) / max);
+    if (!channel || max == 0) return;
+    channel->setPan(static_cast<float>(value) / max);
+    lastPolled = channel->pan;
 }
 
 namespace {
