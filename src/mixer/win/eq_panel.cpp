@@ -31,8 +31,12 @@ public:
 
 CEqCurveView* newEqCurve(CPanel* parent, CChannel* channel) {
     CEqCurveView* c = new CEqCurveView(parent, channel);
-    if (channel) c->linkBands(channel->eq);
-    c->setEditable(false);
+    // Set directly: the panel's own setters repaint the window at once,
+    // which a rebuild of many strips cannot afford.
+    for (int b = 0; b < CEqCurve::kBands; ++b) c->model->bands[b]->linked = channel ? channel->eq[b] : nullptr;
+    c->editable = 0;
+    c->secondFlag = 0;
+    c->model->grid = 0;
     return c;
 }
 
