@@ -12,6 +12,7 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
+#include "mixer/header_moves.h"
 #include "mixer/mixer_page.h"
 #include "mixer/strip_row_plan.h"
 #include "mixer/win/eq_panel.h"
@@ -85,6 +86,72 @@ void CStripTitle::mouseUp(int x, int y, int buttons) {
     if (comp->project) comp->project->raiseChange(changeStructure);
 }
 
+CMixerHeaderRow::CMixerHeaderRow(CWindow* window, CProject* project) : CPanel(window), project(project) {
+    name = "headers";
+    onDragOver = new CMouseDelegate(this, &CMixerHeaderRow::dragOverHeaders);
+    onDrop = new CMouseDelegate(this, &CMixerHeaderRow::dropOnHeaders);
+}
+
+void CMixerHeaderRow::paint(CCanvas* canvas, CRect r) {
+    canvas->fillRect(lookWinBkgnd.fillColor, r);
+    CPanel::paint(canvas, r);
+    if (!target) return;
+    int x = pointerX < startX ? target->x - 2 : target->x + target->width + 2;
+    if (x > width - 1) x = width - 1;
+    canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left + x, r.top, r.left + x + 1, r.top + target->height));
+}
+
+void CMixerHeaderRow::onDragStart(CControl* title) {
+    CStripTitle* t = static_cast<CStripTitle*>(title);
+    CApp* app = window ? window->app : nullptr;
+    if (!app || !t->comp) return;
+    app->beginDrag(title);
+    CList* items = app->dragItems();
+    if (!items) return;
+    CDropItem* item = new CDropItem;
+    item->kind = 19;
+    item->name = t->comp->getName();
+    item->object = t->comp;
+    items->add(item);
+    startX = t->x + t->width / 2;
+    dragging = true;
+}
+
+CComp* CMixerHeaderRow::draggedComp() const {
+    CApp* app = window ? window->app : nullptr;
+    CList* items = app ? app->dragItems() : nullptr;
+    if (!items || items->count == 0) return nullptr;
+    for (CDropItem* d : listItems<CDropItem>(*items))
+        if (d->kind != 19) return nullptr;
+    return static_cast<CComp*>(static_cast<CDropItem*>(items->getAt(0))->object);
+}
+
+void CMixerHeaderRow::dragOverHeaders(CControl*, int x, int y, int buttons) {
+    CComp* dragged = draggedComp();
+    CStripTitle* found = nullptr;
+    if (dragged && y >= 0 && y < height) {
+        for (CStripTitle* t : listItems<CStripTitle>(*children))
+            if (x >= t->x && x < t->x + t->width) found = t;
+        if (found && headerDropIndex(project, dragged, found->comp, false, nullptr) < 0) found = nullptr;
+    }
+    pointerX = x;
+    if (found != target) {
+        target = found;
+        repaint();
+    }
+}
+
+void CMixerHeaderRow::dropOnHeaders(CControl*, int x, int y, int buttons) {
+    CComp* dragged = draggedComp();
+    CStripTitle* t = target;
+    target = nullptr;
+    dragging = false;
+    // The component must still be the project's: the drag may have
+    // outlived it.
+    if (dragged && t && t->comp) moveByHeader(project, dragged, t->comp, x >= startX);
+    repaint();
+}
+
 CMixerStrips::CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits)
     : CPanel(window), project(project), sectionBits(sectionBits) {
     name = "strips";
@@ -121,6 +188,9 @@ void CMixerStrips::rebuild() {
     if (!project || !page) return;
     const CStripRowPlan plan = planStripRow(project, page);
     const int top = kHeaderRowHeight;
+    CMixerHeaderRow* headers = new CMixerHeaderRow(window, project);
+    headers->setBounds(0, 0, plan.headerWidth > 0 ? plan.headerWidth : 0, kHeaderRowHeight);
+    content->addChild(headers);
     for (const CHeaderPlace& h : plan.headers) {
         CStripTitle* t = new CStripTitle(window);
         t->name = h.comp->getName();
@@ -129,7 +199,8 @@ void CMixerStrips::rebuild() {
         t->channelCount = h.comp->outputChannels.count;
         t->shownCount = (h.width + kStripGap) / kStripStep;
         t->setBounds(h.x, 0, h.width, 18);
-        content->addChild(t);
+        t->onDragStart = new CDelegate(headers, &CMixerHeaderRow::onDragStart);
+        headers->addChild(t);
     }
     int bottom = 0;
     for (const CStripPlace& s : plan.strips) {

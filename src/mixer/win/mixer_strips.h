@@ -37,6 +37,27 @@ public:
     CComp* comp = nullptr;
 };
 
+// The row of headers: a header dragged onto another moves its component
+// there (one undo step "Move"); a red line shows where it would land.
+class CMixerHeaderRow : public CPanel {
+public:
+    CMixerHeaderRow(CWindow* window, CProject* project);
+    void paint(CCanvas* canvas, CRect r) override;
+    // A title's drag start: one item carrying the component (checked again
+    // at the drop, since the title itself may be gone by then).
+    void onDragStart(CControl* title);
+    void dragOverHeaders(CControl* sender, int x, int y, int buttons);
+    void dropOnHeaders(CControl* sender, int x, int y, int buttons);
+    // The dragged component, from the running drag's items.
+    CComp* draggedComp() const;
+
+    CProject* project;
+    CStripTitle* target = nullptr;
+    bool dragging = false;
+    int32_t startX = 0;
+    int32_t pointerX = 0;
+};
+
 class CMixerStrips : public CPanel {
 public:
     CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits);

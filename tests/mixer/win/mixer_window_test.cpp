@@ -182,3 +182,40 @@ TEST_F(MixerTest, AStripNeverPollsAComponentThatLeftTheProject) {
     idle();
     EXPECT_EQ(all("fader").size(), 4u);
 }
+
+TEST_F(MixerTest, AHeaderDraggedOntoAnotherMovesItsComponentInOneStep) {
+    CComp* other = enginetest::addChild(project, new CComp(project));
+    other->name = "Other";
+    other->addOutputChannel();
+    open();
+    CControl* from = named("Synth");
+    CControl* onto = named("Other");
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(onto, nullptr);
+    CPoint a = centre(from), b = centre(onto);
+    sendMouse(window, WM_LBUTTONDOWN, a.x, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, a.x + 10, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, b.x + 20, b.y, MK_LBUTTON);
+    CMixerHeaderRow* row = dynamic_cast<CMixerHeaderRow*>(named("headers"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->target, onto);
+    saveScreenshot(window, "mixer_header_drag");
+    sendMouse(window, WM_LBUTTONUP, b.x + 20, b.y);
+    // Right of the start point: after the target.
+    EXPECT_EQ(project->children.indexOf(synth), project->children.indexOf(other) + 1);
+    EXPECT_STREQ(project->undoName().text(), "Move");
+    idle();
+    // An Audio In header dragged onto the Audio Out's offers nothing.
+    CControl* inHeader = named(in->getName().text());
+    CControl* outHeader = named(project->findAudioOutComp()->getName().text());
+    a = centre(inHeader);
+    b = centre(outHeader);
+    const int before = project->children.indexOf(in);
+    sendMouse(window, WM_LBUTTONDOWN, a.x, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, a.x + 10, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, b.x, b.y, MK_LBUTTON);
+    row = dynamic_cast<CMixerHeaderRow*>(named("headers"));
+    EXPECT_EQ(row->target, nullptr);
+    sendMouse(window, WM_LBUTTONUP, b.x, b.y);
+    EXPECT_EQ(project->children.indexOf(in), before);
+}
