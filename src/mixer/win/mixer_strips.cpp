@@ -12,7 +12,7 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
-#include "mixer/header_moves.h"
+#include "mixer/mixer_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/strip_row_plan.h"
 #include "mixer/win/eq_panel.h"

@@ -11,14 +11,26 @@
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
 #include "mixer/mixer_page.h"
+#include "framework/gui/menu.h"
+#include "mixer/mixer_edits.h"
 #include "processors/win/power_button.h"
+#include "processors/win/processor_menus.h"
 
 namespace {
 
-// A row: the item (an insert component or an FX bus) and its level.
+enum { rowEdit = 1, rowRename, rowDelete };
+
+// A row: the item (an insert component or an FX bus) and its level. A left
+// double click opens the item's editor; a right release its menu.
 class CSlotRow : public CPanel {
 public:
     CSlotRow(CWindow* window, CBase* object) : CPanel(window), object(object) {}
+    void mouseDown(int x, int y, int buttons) override {
+        if ((buttons & 9) == 9 && object) static_cast<CComp*>(object)->openEditor(1);
+    }
+    void mouseUp(int x, int y, int buttons) override {
+        if ((buttons & 2) && parent) static_cast<CSlotListPanel*>(parent)->rowMenu(static_cast<CComp*>(object));
+    }
     CBase* object;
     const float* level = nullptr;
 };
@@ -155,6 +167,41 @@ void CSlotListPanel::rebuild() {
     }
     height = rowCount * h + (showHeader ? 20 : 0) + 1;
     layout();
+}
+
+void CSlotListPanel::rowMenu(CComp* item) {
+    if (!item || !window || !window->app) return;
+    menuItem = item;
+    CMenu* menu = new CMenu(window->app, window);
+    menu->deleteOnClose = true;
+    auto add = [&](const char* text, int tag) {
+        CMenuItem* m = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CSlotListPanel::onRowMenu));
+        m->tag = tag;
+    };
+    if (item->hasEditor) add("Edit", rowEdit);
+    add("Rename...", rowRename);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add("Delete", rowDelete);
+    const CPoint at = cursorPosition();
+    menu->move(at.x, at.y);
+    menu->showPopup();
+}
+
+void CSlotListPanel::onRowMenu(CControl* entry) {
+    CComp* item = menuItem;
+    menuItem = nullptr;
+    // The list may have changed while the menu was open.
+    if (!item || !entry || items->indexOf(item) < 0) return;
+    switch (entry->tag) {
+    case rowEdit: item->openEditor(1); break;
+    case rowRename: {
+        CStr name;
+        if (askProgramName(window, item->getName(), &name)) item->rename(name);
+        break;
+    }
+    case rowDelete: deleteSlotItem(project, item, items); break;
+    default: break;
+    }
 }
 
 void CSlotListPanel::onSlotPower(CControl* sender) {

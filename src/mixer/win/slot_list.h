@@ -36,6 +36,10 @@ public:
     void onSlotPower(CControl* sender);
     void onFxLevel(CControl* sender);
     void onSendLevel(CControl* sender);
+    // A row's menu: "Edit", "Rename...", "Delete" (one undo step with the
+    // item's cables).
+    void rowMenu(CComp* item);
+    void onRowMenu(CControl* entry);
 
     int32_t showHeader = 1;
     int32_t compact = 0;
@@ -47,6 +51,7 @@ public:
     CList* items;
     CList* refreshList;
     CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
+    CComp* menuItem = nullptr;        // the row whose menu is open
 };
 
 // The wet level (0..100) of an insert.

@@ -7,6 +7,7 @@
 #include "engine/engine_links.h"
 #include "mixer/strip_values.h"
 #include "mixer/win/eq_panel.h"
+#include "mixer/win/slot_list.h"
 #include "mixer/win/strip_controls.h"
 #include "mixer_fixture.h"
 
@@ -218,4 +219,41 @@ TEST_F(MixerTest, AHeaderDraggedOntoAnotherMovesItsComponentInOneStep) {
     EXPECT_EQ(row->target, nullptr);
     sendMouse(window, WM_LBUTTONUP, b.x, b.y);
     EXPECT_EQ(project->children.indexOf(in), before);
+}
+
+TEST_F(MixerTest, InsertPowerAndLevelsWriteTheirTargetsAndFollowOutsideChanges) {
+    CComp* fx = new CComp(project);
+    fx->name = "Delay";
+    synthChannel(0)->inserts.add(fx);
+    open();
+    std::vector<CControl*> wets = all("wet");
+    ASSERT_EQ(wets.size(), 1u);
+    CWetLevelBox* wet = static_cast<CWetLevelBox*>(wets[0]);
+    EXPECT_EQ(wet->value, 100);
+    // The power button beside it.
+    CControl* row = wet->parent;
+    CControl* power = nullptr;
+    for (CControl* c : listItems<CControl>(*static_cast<CPanel*>(row)->children))
+        if (c->hint == "Power") power = c;
+    ASSERT_NE(power, nullptr);
+    CPoint p = centre(power);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(fx->power, 0);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(fx->power, 1);
+    // Outside changes: the wet level and a send level.
+    fx->wet = 0.25f;
+    CChannel* ch = synthChannel(0);
+    ch->sends[0]->level = 0.5f;
+    idle();
+    EXPECT_EQ(wet->value, 25);
+    CSendLevelBox* send = static_cast<CSendLevelBox*>(all("send")[1]);
+    EXPECT_EQ(send->send, ch->sends[0]);
+    EXPECT_EQ(send->value, 50);
+    // The folded "Inserts" header lights while an insert is on.
+    page->sectionBits &= ~sectionInserts;
+    page->raiseChange(changeStructure);
+    idle();
+    EXPECT_TRUE(all("wet").empty());
+    saveScreenshot(window, "mixer_inserts_folded");
 }

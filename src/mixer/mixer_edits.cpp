@@ -1,4 +1,4 @@
-#include "mixer/header_moves.h"
+#include "mixer/mixer_edits.h"
 
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -22,5 +22,16 @@ bool moveByHeader(CProject* project, CComp* dragged, CComp* target, bool after) 
     CUndoAction* step = project->beginUndoStep(CStr("Move"), project, changeStructure);
     step->recordMove(dragged, list, list, index);
     project->commitUndoStep(step, true);
+    return true;
+}
+
+bool deleteSlotItem(CProject* project, CComp* item, CList* list) {
+    if (!project || !item || !list || list->indexOf(item) < 0) return false;
+    CUndoAction* step =
+        project->beginUndoStep(CStr("Delete ") + item->getName(), project, changeStructure | changeStructure2);
+    step->recordRemove(item, list);
+    project->recordCableRemovals(item, step);
+    project->commitUndoStep(step, true);
+    project->raiseChange(changeStructure);
     return true;
 }

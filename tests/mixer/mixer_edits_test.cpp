@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../engine/graph_fixture.h"
-#include "mixer/header_moves.h"
+#include "mixer/mixer_edits.h"
 
 using namespace enginetest;
 
@@ -42,5 +42,23 @@ TEST(HeaderMoves, DropsBeforeOrAfterInOneStep) {
     p->children.remove(b);
     EXPECT_FALSE(moveByHeader(p, b, a, false));
     delete b;
+    delete p;
+}
+
+TEST(SlotRows, DeleteTakesTheItemAndItsCablesInOneStep) {
+    CProject* p = newProject();
+    CComp* bus = addBus(p);
+    bus->name = "Verb";
+    CComp* src = addChild(p, new CComp(p));
+    src->addOutputChannel();
+    CAudioCable* cable = connect(src, bus);
+    ASSERT_EQ(bus->audioCables.count, 1);
+    EXPECT_TRUE(deleteSlotItem(p, bus, &p->buses));
+    EXPECT_EQ(p->buses.count, 0);
+    EXPECT_STREQ(p->undoName().text(), "Delete Verb");
+    p->undo();
+    ASSERT_EQ(p->buses.count, 1);
+    EXPECT_EQ(bus->audioCables.indexOf(cable), 0);
+    EXPECT_FALSE(deleteSlotItem(p, src, &p->buses));
     delete p;
 }
