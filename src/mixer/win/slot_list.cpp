@@ -232,14 +232,7 @@ void CSlotListPanel::onSendLevel(CControl* sender) {
     }
 }
 
-CWetLevelBox::CWetLevelBox(CWindow* window, CComp* comp) : CValueBox(window), comp(comp) {
-    name = "wet";
-    lastSeen = comp ? comp->wet : 0.0f;
-    value = roundToInt(lastSeen * 100.0);
-    textAlignment = textRight;
-}
-
-void CWetLevelBox::paint(CCanvas* canvas, CRect r) {
+void CLevelBox::paint(CCanvas* canvas, CRect r) {
     if (isFocused()) {
         CValueBox::paint(canvas, r);
         return;
@@ -248,33 +241,39 @@ void CWetLevelBox::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(lookFX.textColor, intToStr(value), makeRect(r.left + 2, r.top, r.right - 2, r.bottom), textRight);
 }
 
-bool CWetLevelBox::pollChanged() {
-    if (!comp || comp->wet == lastSeen) return false;
-    lastSeen = comp->wet;
+bool CLevelBox::pollChanged() {
+    float v = 0.0f;
+    if (!readLevel(&v) || v == lastSeen) return false;
+    lastSeen = v;
     value = roundToInt(lastSeen * maxValue);
     return true;
 }
 
-CSendLevelBox::CSendLevelBox(CWindow* window, CSend* send) : CValueBox(window), send(send) {
-    name = "send";
-    lastSeen = send ? static_cast<float>(send->level) : 0.0f;
-    value = roundToInt(lastSeen * 100.0);
-    textAlignment = textRight;
-}
-
-void CSendLevelBox::paint(CCanvas* canvas, CRect r) {
-    if (isFocused()) {
-        CValueBox::paint(canvas, r);
-        return;
-    }
-    drawSkinItem(canvas, r, &lookFX, 0);
-    canvas->drawText(lookFX.textColor, intToStr(value), makeRect(r.left + 2, r.top, r.right - 2, r.bottom), textRight);
-}
-
-bool CSendLevelBox::pollChanged() {
-    const float v = send ? static_cast<float>(send->level) : 0.0f;
-    if (!send || v == lastSeen) return false;
+void CLevelBox::follow() {
+    float v = 0.0f;
+    readLevel(&v);
     lastSeen = v;
-    value = roundToInt(lastSeen * maxValue);
+    value = roundToInt(v * maxValue);
+}
+
+CWetLevelBox::CWetLevelBox(CWindow* window, CComp* comp) : CLevelBox(window), comp(comp) {
+    name = "wet";
+    follow();
+}
+
+bool CWetLevelBox::readLevel(float* level) const {
+    if (!comp) return false;
+    *level = comp->wet;
+    return true;
+}
+
+CSendLevelBox::CSendLevelBox(CWindow* window, CSend* send) : CLevelBox(window), send(send) {
+    name = "send";
+    follow();
+}
+
+bool CSendLevelBox::readLevel(float* level) const {
+    if (!send) return false;
+    *level = send->level;
     return true;
 }

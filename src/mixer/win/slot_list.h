@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/canvas.h"
 #include "framework/gui/value_box.h"
 
 class CChannel;
@@ -54,22 +55,31 @@ public:
     CComp* menuItem = nullptr;        // the row whose menu is open
 };
 
-// The wet level (0..100) of an insert.
-class CWetLevelBox : public CValueBox {
+// A level of 0..1 shown as 0..100, following its target.
+class CLevelBox : public CValueBox {
 public:
-    CWetLevelBox(CWindow* window, CComp* comp);
+    explicit CLevelBox(CWindow* window) : CValueBox(window) { textAlignment = textRight; }
     void paint(CCanvas* canvas, CRect r) override;
     bool pollChanged() override;
-    CComp* comp;
-    float lastSeen;
+    // The target's level now; false without a target.
+    virtual bool readLevel(float* level) const = 0;
+    // Shows the target's level as it is now.
+    void follow();
+    float lastSeen = 0.0f;
 };
 
-// The level (0..100) of a send.
-class CSendLevelBox : public CValueBox {
+// The wet level of an insert.
+class CWetLevelBox : public CLevelBox {
+public:
+    CWetLevelBox(CWindow* window, CComp* comp);
+    bool readLevel(float* level) const override;
+    CComp* comp;
+};
+
+// The level of a send.
+class CSendLevelBox : public CLevelBox {
 public:
     CSendLevelBox(CWindow* window, CSend* send);
-    void paint(CCanvas* canvas, CRect r) override;
-    bool pollChanged() override;
+    bool readLevel(float* level) const override;
     CSend* send;
-    float lastSeen;
 };

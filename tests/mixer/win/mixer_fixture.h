@@ -108,6 +108,17 @@ protected:
         CPoint o = window->controlOrigin(c);
         return makePoint(o.x + c->width / 2, o.y + c->height / 2);
     }
+    // Double click into a box (it takes the focus), type, then Return.
+    void typeInto(CControl* box, const char* text) {
+        CPoint c = centre(box);
+        setTestClock(clock += 1000);
+        clickAt(window, c.x, c.y);
+        setTestClock(clock + 100);
+        clickAt(window, c.x, c.y);
+        ASSERT_EQ(window->focused, box);
+        typeText(window, text);
+        sendKeyDown(window, VK_RETURN);
+    }
     CChannel* synthChannel(int i) { return static_cast<CChannel*>(synth->outputChannels.getAt(i)); }
 
     CProject* project = nullptr;

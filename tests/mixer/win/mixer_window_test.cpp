@@ -88,14 +88,7 @@ TEST_F(MixerTest, TypedTrimMarksTheProjectAndAsksForAHoldClear) {
     CTrimBox* trim = static_cast<CTrimBox*>(all("Trim")[4]);
     CChannel* ch = synthChannel(0);
     project->modified = false;
-    CPoint c = centre(trim);
-    setTestClock(clock += 1000);
-    clickAt(window, c.x, c.y);
-    setTestClock(clock + 100);
-    clickAt(window, c.x, c.y);
-    ASSERT_EQ(window->focused, trim);
-    typeText(window, "6");
-    sendKeyDown(window, VK_RETURN);
+    typeInto(trim, "6");
     EXPECT_NEAR(ch->inputGain, 0.498f, 1e-3);
     EXPECT_TRUE(project->modified);
     EXPECT_TRUE(ch->holdClearRequest.load());
@@ -125,22 +118,17 @@ TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {
     eq = dynamic_cast<CEqPanel*>(all("EQ section")[4]);
     freq = dynamic_cast<CEqFrequencyBox*>(findNamed(eq, "frequency"));
     EXPECT_EQ(freq->value, 10000);
-    // Typed 30 gives +24.0 dB, reported and stamped.
+    // Typed 30 gives +24.0 dB, reported (band 4's gain is parameter 4).
     CControl* gain = findNamed(eq, "gain");
     ASSERT_NE(gain, nullptr);
-    const uint32_t stamp = ch->changeTime;
+    static int touched;
+    touched = -1;
+    project->parameterHook = [](CProject*, CBase*, int index, float) { touched = index; };
     project->modified = false;
-    CPoint g = centre(gain);
-    setTestClock(clock += 1000);
-    clickAt(window, g.x, g.y);
-    setTestClock(clock + 100);
-    clickAt(window, g.x, g.y);
-    ASSERT_EQ(window->focused, gain);
-    typeText(window, "30");
-    sendKeyDown(window, VK_RETURN);
+    typeInto(gain, "30");
     EXPECT_FLOAT_EQ(ch->eq[0]->gain, 24.0f);
     EXPECT_TRUE(project->modified);
-    (void)stamp;
+    EXPECT_EQ(touched, 4);
     // A low pass has no gain box after the next rebuild.
     ch->eq[0]->setType(CEqBand::LowPass);
     idle();
