@@ -245,7 +245,10 @@ void CMixerWindow::onVScroll(CControl*) {
 }
 
 bool CMixerWindow::onWheel(CControl*, int x, int y, int modifiers, int delta, int extra) {
-    CScrollBar* bar = x > width - 64 ? vScroll : hScroll;
+    // The position comes local to whichever control the wheel bubbled up
+    // from: where the pointer is in the window decides.
+    const int pointerX = cursorPosition().x - getPosition(false).x;
+    CScrollBar* bar = pointerX > width - 64 ? vScroll : hScroll;
     bar->setPosition(bar->position - delta);
     strips->content->scrollX = hScroll->position;
     strips->content->scrollY = vScroll->position;

@@ -245,3 +245,16 @@ TEST_F(MixerTest, InsertPowerAndLevelsWriteTheirTargetsAndFollowOutsideChanges) 
     EXPECT_TRUE(all("wet").empty());
     saveScreenshot(window, "mixer_inserts_folded");
 }
+
+TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
+    open(300, 400);
+    EXPECT_GT(window->hScroll->total, 0);
+    const int before = window->hScroll->position;
+    sendWheel(window, 40, 150, -120 * 3);
+    EXPECT_NE(window->hScroll->position, before);
+    EXPECT_EQ(strips()->content->scrollX, window->hScroll->position);
+    // Near the right edge the wheel goes down.
+    sendWheel(window, window->width - 30, 150, -120 * 3);
+    EXPECT_GT(window->vScroll->position, 0);
+    EXPECT_EQ(strips()->content->scrollY, window->vScroll->position);
+}
