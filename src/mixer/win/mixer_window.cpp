@@ -8,7 +8,9 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/frame_zones.h"
 #include "framework/gui/look_elements.h"
+#include "editors/menu_title.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "framework/gui/toolbar.h"
@@ -21,6 +23,7 @@
 namespace {
 
 enum { barPlus = 1, barGroup = 2 };
+enum { kProgramMenuTag = 4, kEmptyMenuTag = 8, kChannelMenuTag = 9 };
 enum { programAdd = 1, programDuplicate, programDelete, programRename };
 
 }  // namespace
@@ -28,6 +31,11 @@ enum { programAdd = 1, programDuplicate, programDelete, programRename };
 CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t flags, CStr title, int x, int y,
                            int width, int height)
     : CCompPanel(page, app, parent, flags, title, x, y, width, height), page(page) {
+    CMenuBar* menuBar = new CMenuBar(this);
+    menuBar->setBounds(0, 0, 256, 20);
+    menuBar->setAnchors(anchorStretchX, 0, 0);
+    menuBar->addMenu(CStr("Channel"), new CDelegate(this, &CMixerWindow::channelMenu), kChannelMenuTag);
+    setMenuBar(menuBar);
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, toolbarHeight);
     selector = newSpinChooser(this, 2, 160);
@@ -147,6 +155,35 @@ bool CMixerWindow::runCommand(CKeyCommand* command) {
     return false;
 }
 
+void CMixerWindow::addMainMenuTitles(CList* titles) {
+    if (titles) titles->add(new CMenuTitle(CStr("Channel"), this, kChannelMenuTag));
+}
+
+void CMixerWindow::channelMenu(CControl* target) {
+    CMenu* menu = dynamic_cast<CMenu*>(target);
+    if (!menu) return;
+    auto add = [&](const char* text, CDelegate* action, int tag) {
+        CMenuItem* item = menu->addItem(menuItemNormal, CStr(text), action);
+        item->tag = tag;
+    };
+    switch (menu->tag) {
+    case kProgramMenuTag:
+        add("Add", new CDelegate(this, &CMixerWindow::onProgramMenu), programAdd);
+        add("Duplicate", new CDelegate(this, &CMixerWindow::onProgramMenu), programDuplicate);
+        add("Delete", new CDelegate(this, &CMixerWindow::onProgramMenu), programDelete);
+        menu->addItem(menuItemSeparator, CStr(), nullptr);
+        add("Rename...", new CDelegate(this, &CMixerWindow::onProgramMenu), programRename);
+        break;
+    case kChannelMenuTag: add("Add Group", new CDelegate(this, &CMixerWindow::onAddGroup), 0); break;
+    case kEmptyMenuTag: add("Empty", nullptr, 0); break;
+    default: break;
+    }
+}
+
+void CMixerWindow::onAddGroup(CControl*) {
+    if (page->project) page->project->addGroup();
+}
+
 void CMixerWindow::programCount(CControl*) {
     selector->virtualCount = page->programs.count;
     selector->selected = page->currentProgramIndex;
@@ -165,15 +202,8 @@ void CMixerWindow::onProgramComboChange(CControl*) {
 void CMixerWindow::programMenu(CControl*) {
     CMenu* menu = new CMenu(app, this);
     menu->deleteOnClose = true;
-    auto add = [&](const char* text, int tag) {
-        CMenuItem* item = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CMixerWindow::onProgramMenu));
-        item->tag = tag;
-    };
-    add("Add", programAdd);
-    add("Duplicate", programDuplicate);
-    add("Delete", programDelete);
-    menu->addItem(menuItemSeparator, CStr(), nullptr);
-    add("Rename...", programRename);
+    menu->tag = kProgramMenuTag;
+    channelMenu(menu);
     const CRect at = selector->getRectInWindow();
     const CPoint p = getPosition(false);
     menu->move(p.x + at.left, p.y + at.bottom);
@@ -197,7 +227,7 @@ void CMixerWindow::onProgramMenu(CControl* item) {
 
 void CMixerWindow::onBarButton(CControl* sender) {
     if (sender->tag == barGroup) {
-        if (page->project) page->project->addGroup();
+        onAddGroup(sender);
         return;
     }
     CMixerProgram* p = page->programAt(-1);

@@ -24,6 +24,12 @@ public:
     void resize() override;
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
+    void addMainMenuTitles(CList* titles) override;
+
+    // Fills a menu by its tag: 4 the program commands, 9 "Add Group", 8
+    // "Empty"; others nothing.
+    void channelMenu(CControl* menu);
+    void onAddGroup(CControl* item);
 
     void programCount(CControl* sender);
     void programText(CControl* sender, CStr* text, int index);

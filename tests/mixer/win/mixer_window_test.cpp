@@ -5,6 +5,8 @@
 
 #include "engine/eq_band.h"
 #include "engine/engine_links.h"
+#include "editors/menu_title.h"
+#include "framework/gui/menu.h"
 #include "mixer/strip_values.h"
 #include "mixer/win/eq_panel.h"
 #include "mixer/win/slot_list.h"
@@ -257,4 +259,39 @@ TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
     sendWheel(window, window->width - 30, 150, -120 * 3);
     EXPECT_GT(window->vScroll->position, 0);
     EXPECT_EQ(strips()->content->scrollY, window->vScroll->position);
+}
+
+TEST_F(MixerTest, TheChannelMenuAndTheProgramMenuAreFilledByTag) {
+    open();
+    auto texts = [&](int tag) {
+        CMenu menu(&app, window);
+        menu.tag = tag;
+        window->channelMenu(&menu);
+        std::string s;
+        for (int i = 0; menu.itemAt(i); ++i) s += std::string(i ? "|" : "") + menu.itemAt(i)->text.text();
+        return s;
+    };
+    EXPECT_EQ(texts(9), "Add Group");
+    EXPECT_EQ(texts(8), "Empty");
+    EXPECT_EQ(texts(3), "");
+    const std::string programs = texts(4);
+    EXPECT_NE(programs.find("Add|Duplicate|Delete|"), std::string::npos) << programs;
+    EXPECT_NE(programs.find("Rename..."), std::string::npos) << programs;
+    // "Add Group" adds a group wired to the Audio Out, as one step.
+    const int children = project->children.count;
+    CMenu menu(&app, window);
+    menu.tag = 9;
+    window->channelMenu(&menu);
+    menu.itemAt(0)->onChange->fire(menu.itemAt(0));
+    EXPECT_EQ(project->children.count, children + 1);
+    EXPECT_STREQ(project->undoName().text(), "Add Group");
+    idle();
+    EXPECT_EQ(all("fader").size(), 7u);
+    CList titles;
+    window->addMainMenuTitles(&titles);
+    ASSERT_EQ(titles.count, 1);
+    CMenuTitle* t = static_cast<CMenuTitle*>(titles.getAt(0));
+    EXPECT_STREQ(t->title().text(), "Channel");
+    EXPECT_EQ(t->menuKind, 9);
+    delete t;
 }
