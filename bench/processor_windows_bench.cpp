@@ -23,19 +23,11 @@
 #include "processors/multieffect/multi_effect.h"
 #include "processors/multieffect/win/multi_effect_panel.h"
 
+#include "window_bench_support.h"
+
+using namespace benchwin;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-void pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 class CStamp : public CChordSink {
 public:

@@ -5,18 +5,17 @@
 #include "framework/gui/view_look_elements.h"
 
 CLookElement lookLogo, lookMainBar, lookMainDisplay, lookMainDisplayPosition, lookTransporter, lookTransporterPushed,
-    lookMeter, lookMarker, lookMarkerSelected, lookPattern, lookFXs, lookDFT, lookMixVolKnob, lookMixVolRotary;
+    lookMeter, lookMarker, lookMarkerSelected, lookPattern, lookDFT;
 
 namespace {
 
 // The elements without a name of their own in the code.
 CLookElement lookGridSnap, lookGridFlats, lookTrack, lookTrackControlsPushed, lookTrackSel, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookPart, lookPartSel, lookEvent, lookLoop, lookMarkers,
-    lookPatterns, lookTempoTrack, lookTempoPart, lookFXsHighlight, lookFX, lookTrackVu, lookComps, lookCompsItems,
-    lookCompsItemsSelected, lookCompsMidi, lookCompsAudio, lookMixMute, lookMixMutePushed, lookMixSolo,
-    lookMixSoloPushed, lookSamplerPanel, lookSamplerWave, lookSamplerFader, lookSamplerFaderBkgnd, lookEffectPanel,
-    lookDisplay, lookDisplaySelected, lookDrumPad, lookDrumPadSelected, lookChordPad, lookChordPadSelected,
-    lookChordPadLed;
+    lookPatterns, lookTempoTrack, lookTempoPart, lookTrackVu, lookComps, lookCompsItems, lookCompsItemsSelected,
+    lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerWave, lookSamplerFader, lookSamplerFaderBkgnd,
+    lookEffectPanel, lookDisplay, lookDisplaySelected, lookDrumPad, lookDrumPadSelected, lookChordPad,
+    lookChordPadSelected, lookChordPadLed;
 
 struct Entry {
     const char* name;

@@ -5,12 +5,12 @@
 // are the objects the views already draw with.
 
 #include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
 
 constexpr int kMainLookElements = 63;
 
 extern CLookElement lookLogo, lookMainBar, lookMainDisplay, lookMainDisplayPosition, lookTransporter,
-    lookTransporterPushed, lookMeter, lookMarker, lookMarkerSelected, lookPattern, lookFXs, lookDFT,
-    lookMixVolKnob, lookMixVolRotary;
+    lookTransporterPushed, lookMeter, lookMarker, lookMarkerSelected, lookPattern, lookDFT;
 
 // Registers the elements missing from the look, in table order; true
 // when all 63 are registered afterwards.

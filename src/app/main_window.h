@@ -34,6 +34,7 @@ class CTransportPanel;
 class CMenuBar;
 class CNoticePanel;
 class CProject;
+class CMixerPage;
 class CProjectFileHost;
 class CScrollBar;
 class CSizeGrip;
@@ -222,6 +223,7 @@ public:
     CSizeGrip* sizeGrip = nullptr;
     CMenuBar* mainMenuBar = nullptr;
     CNoticePanel* noticePanel = nullptr;
+    CMixerPage* mixerPage = nullptr;       // owned; made by buildLayout
     CProjectFileHost* fileHost = nullptr;  // owned
     CStr barText;
     CPanel* mainBar = nullptr;

@@ -20,6 +20,7 @@
 #include "framework/base/str.h"
 #include "framework/base/str_list.h"
 
+class CMixerPage;
 class CProject;
 class CStream;
 
@@ -35,6 +36,7 @@ public:
     virtual void clear();
     // The mixer page's payload: written after its prepare-save, read back
     // from its block (the stream stands at the payload, end is its end).
+    // Through the page when one is set, else kept as bytes.
     virtual void saveMixer(CStream* s);
     virtual void loadMixer(CStream* s, int end);
     // The project root's window record read back, when it may place the
@@ -62,6 +64,9 @@ public:
     bool mainWindowPlaced = false;
     CEditorRect placedRect{0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0}};
     std::vector<CComp*> reopened;
+    // The program's Mixer page (not owned): its programs and folds are
+    // what the "mixer" block carries.
+    CMixerPage* mixerPage = nullptr;
 
 private:
     std::vector<uint8_t> mixerPayload;

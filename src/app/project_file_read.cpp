@@ -18,6 +18,7 @@
 #include "engine/channel.h"
 #include "engine/block_fields.h"
 #include "engine/comp_blocks.h"
+#include "mixer/mixer_page.h"
 #include "engine/controller_map.h"
 #include "engine/midi_buffer.h"
 #include "engine/path_checks.h"
@@ -302,6 +303,7 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "mixed") {
         if (hasBytes(s, end, 32)) {
             readEditorRect(s, host->mixerRect);
+            if (host->mixerPage) host->mixerPage->editorRect = host->mixerRect;
             host->mixerDocked = host->mixerRect.page > 0;
             host->mixerToReopen = host->mixerRect.open != 0;
         }

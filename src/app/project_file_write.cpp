@@ -9,6 +9,7 @@
 #include "engine/project.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/file_system.h"
+#include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -20,6 +21,7 @@ void CProjectFileHost::clear() {
     pageModular = 0;
     modularScroll[0] = modularScroll[1] = 0;
     mixerPayload.clear();
+    if (mixerPage) mixerPage->clear();
     mixerDocked = false;
     mixerToReopen = false;
     mapWindowShown = false;
@@ -28,10 +30,18 @@ void CProjectFileHost::clear() {
 }
 
 void CProjectFileHost::saveMixer(CStream* s) {
+    if (mixerPage) {
+        mixerPage->save(s);
+        return;
+    }
     if (!mixerPayload.empty()) s->write(mixerPayload.data(), static_cast<int>(mixerPayload.size()));
 }
 
 void CProjectFileHost::loadMixer(CStream* s, int end) {
+    if (mixerPage) {
+        mixerPage->load(s, end);
+        return;
+    }
     const int n = end - s->tell();
     mixerPayload.assign(n > 0 ? static_cast<size_t>(n) : 0, 0);
     if (n > 0 && s->read(mixerPayload.data(), n) != n) mixerPayload.clear();
@@ -202,6 +212,10 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     const int mixer = beginBlock(s, CStr("mixer"));
     host->saveMixer(s);
     s->endBlock(mixer);
+    if (host->mixerPage) {
+        host->mixerPage->prepareSave();
+        host->mixerRect = host->mixerPage->editorRect;
+    }
     writeEditorRect(s, "mixed", host->mixerRect);
     writeAudioCables(s, project, trackCables);
     static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};

@@ -199,8 +199,7 @@ void report(CChannel* c, int index, float value) {
 
 void CChannel::setVolume(float v) {
     volume = v;
-    holdL.set(0.0f);
-    holdR.set(0.0f);
+    requestHoldClear();
     report(this, 0, v);
 }
 

@@ -9,6 +9,7 @@
 // 4 ^ inputGain. Parameter values are plain fields written by the GUI thread
 // and read by the audio thread without a lock.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/meter_level.h"
@@ -136,6 +137,10 @@ public:
     int32_t bufferFrames;
     CMeterLevel peakL, peakR;  // 0..1, raised by blocks, falling in the idle
     CMeterLevel holdL, holdR;  // may exceed 1
+    // The GUI asks for the holds to start over; the next output stage
+    // clears them (only the audio thread writes what it raises).
+    std::atomic<bool> holdClearRequest{false};
+    void requestHoldClear() { holdClearRequest.store(true, std::memory_order_release); }
     int32_t stripSlots[4];
     CSend* sends[kSendCount];
     CList inserts;  // of CComp, owned, in processing order

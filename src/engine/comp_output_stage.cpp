@@ -139,6 +139,11 @@ void CComp::outputStageRange(int count, int start) {
                     if (absf(r[i]) > pr) pr = absf(r[i]);
                 }
             }
+            if (c->holdClearRequest.load(std::memory_order_relaxed) &&
+                c->holdClearRequest.exchange(false, std::memory_order_acquire)) {
+                c->holdL.set(0.0f);
+                c->holdR.set(0.0f);
+            }
             c->holdL.raise(pl);
             c->holdR.raise(pr);
             c->peakL.raise(pl > 1.0f ? 1.0f : pl);

@@ -36,7 +36,10 @@ void CEqBand::setSampleRate(float rate) {
     computeCoefficients();
 }
 
-void CEqBand::computeCoefficients() {
+namespace {
+
+// The normalised biquad of a band's parameters: b0, b1, b2, a1, a2.
+void bandCoefficients(int type, float gain, float frequency, float q, float sampleRate, float out[5]) {
     const float A = std::pow(10.0f, gain / 40.0f);
     const float w0 = static_cast<float>(2.0 * kPi) * frequency / sampleRate;
     const float cs = std::cos(w0);
@@ -44,7 +47,7 @@ void CEqBand::computeCoefficients() {
     const float sqA2alpha = 2.0f * std::sqrt(A) * alpha;
     float n0, n1, n2, d0, d1, d2;
     switch (type) {
-    case LowShelf:
+    case CEqBand::LowShelf:
         n0 = A * ((A + 1) - (A - 1) * cs + sqA2alpha);
         n1 = 2 * A * ((A - 1) - (A + 1) * cs);
         n2 = A * ((A + 1) - (A - 1) * cs - sqA2alpha);
@@ -52,7 +55,7 @@ void CEqBand::computeCoefficients() {
         d1 = -2 * ((A - 1) + (A + 1) * cs);
         d2 = (A + 1) + (A - 1) * cs - sqA2alpha;
         break;
-    case Peaking:
+    case CEqBand::Peaking:
         n0 = 1 + alpha * A;
         n1 = -2 * cs;
         n2 = 1 - alpha * A;
@@ -60,7 +63,7 @@ void CEqBand::computeCoefficients() {
         d1 = -2 * cs;
         d2 = 1 - alpha / A;
         break;
-    case HighShelf:
+    case CEqBand::HighShelf:
         n0 = A * ((A + 1) + (A - 1) * cs + sqA2alpha);
         n1 = -2 * A * ((A - 1) + (A + 1) * cs);
         n2 = A * ((A + 1) + (A - 1) * cs - sqA2alpha);
@@ -68,7 +71,7 @@ void CEqBand::computeCoefficients() {
         d1 = 2 * ((A - 1) - (A + 1) * cs);
         d2 = (A + 1) - (A - 1) * cs - sqA2alpha;
         break;
-    case LowPass:
+    case CEqBand::LowPass:
         n0 = (1 - cs) / 2;
         n1 = 1 - cs;
         n2 = (1 - cs) / 2;
@@ -76,7 +79,7 @@ void CEqBand::computeCoefficients() {
         d1 = -2 * cs;
         d2 = 1 - alpha;
         break;
-    case HighPass:
+    case CEqBand::HighPass:
         n0 = (1 + cs) / 2;
         n1 = -(1 + cs);
         n2 = (1 + cs) / 2;
@@ -84,7 +87,7 @@ void CEqBand::computeCoefficients() {
         d1 = -2 * cs;
         d2 = 1 - alpha;
         break;
-    case BandPass:
+    case CEqBand::BandPass:
         n0 = alpha;
         n1 = 0;
         n2 = -alpha;
@@ -92,7 +95,7 @@ void CEqBand::computeCoefficients() {
         d1 = -2 * cs;
         d2 = 1 - alpha;
         break;
-    case Notch:
+    case CEqBand::Notch:
         n0 = 1;
         n1 = -2 * cs;
         n2 = 1;
@@ -107,15 +110,33 @@ void CEqBand::computeCoefficients() {
         d0 = 1;
         break;
     }
-    b0 = n0 / d0;
-    b1 = n1 / d0;
-    b2 = n2 / d0;
-    a1 = d1 / d0;
-    a2 = d2 / d0;
+    out[0] = n0 / d0;
+    out[1] = n1 / d0;
+    out[2] = n2 / d0;
+    out[3] = d1 / d0;
+    out[4] = d2 / d0;
+}
+
+}  // namespace
+
+void CEqBand::computeCoefficients() {
+    float c[5];
+    bandCoefficients(type, gain, frequency, q, sampleRate, c);
+    b0 = c[0];
+    b1 = c[1];
+    b2 = c[2];
+    a1 = c[3];
+    a2 = c[4];
+    version.fetch_add(1, std::memory_order_release);
 }
 
 void CEqBand::process(float* inL, float* inR, float* outL, float* outR, int n) {
-    const float c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+    const uint32_t v = version.load(std::memory_order_acquire);
+    if (v != liveVersion) {
+        liveVersion = v;
+        bandCoefficients(type, gain, frequency, q, sampleRate, live);
+    }
+    const float c0 = live[0], c1 = live[1], c2 = live[2], d1 = live[3], d2 = live[4];
     float lx1 = xL1, lx2 = xL2, ly1 = yL1, ly2 = yL2;
     float rx1 = xR1, rx2 = xR2, ry1 = yR1, ry2 = yR2;
     for (int i = 0; i < n; ++i) {

@@ -273,3 +273,22 @@ TEST(ChannelSends, ReachTheBusThroughTheGraphPassAlsoWhenAnEventMovesTheLevel) {
     EXPECT_FLOAT_EQ(s->firstOutputChannel()->sends[0]->level, 1.0f);
     delete p;
 }
+
+TEST(ChannelOutput, PeakHoldsStartOverAtTheNextBlockAfterARequest) {
+    // Only the output stage writes the holds: a request from the GUI (a
+    // fader move, the meter's click) is taken by the next block.
+    Strip s(256);
+    CChannel* c = s.channel;
+    s.run(256, 0.8f, 0.8f);
+    s.run(256, 0.8f, 0.8f);
+    EXPECT_NEAR(c->holdL, 0.8f, 1e-4);
+    c->requestHoldClear();
+    EXPECT_NEAR(c->holdL, 0.8f, 1e-4) << "nothing changes before a block";
+    s.run(256, 0.2f, 0.2f);
+    EXPECT_NEAR(c->holdL, 0.2f, 1e-4);
+    EXPECT_FALSE(c->holdClearRequest.load());
+    s.run(256, 0.1f, 0.1f);
+    EXPECT_NEAR(c->holdL, 0.2f, 1e-4);
+    c->setVolume(0.5f);
+    EXPECT_TRUE(c->holdClearRequest.load());
+}

@@ -174,3 +174,21 @@ TEST(EqBand, InPlaceMatchesSeparateBuffers) {
     EXPECT_EQ(separate.outL, l);
     EXPECT_EQ(separate.outR, r);
 }
+
+TEST(EqBand, TheFilterComputesItsOwnWholeSetFromTheParameters) {
+    // The filter never reads the fields another thread's setter writes: a
+    // half-written b0..a2 (here garbage) changes nothing it outputs, and a
+    // setter's change reaches the next block as one whole set.
+    CEqBand a(CEqBand::Peaking), b(CEqBand::Peaking);
+    a.setGain(9.0f);
+    b.setGain(9.0f);
+    std::vector<float> l = noise(512, 0.5f, 5), r = noise(512, 0.5f, 6);
+    StereoRun clean = runEffect(a, l, r, 256);
+    b.b0 = 1e30f;
+    b.a1 = -7.0f;
+    StereoRun torn = runEffect(b, l, r, 256);
+    EXPECT_EQ(clean.outL, torn.outL);
+    b.setGain(-9.0f);
+    a.setGain(-9.0f);
+    EXPECT_EQ(runEffect(a, l, r, 256).outL, runEffect(b, l, r, 256).outL);
+}

@@ -17,6 +17,7 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "mixer/mixer_page.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/edit_words.h"
@@ -93,7 +94,10 @@ void CDocker::dockCommand(CWindow* w, int command) {
 
 // The main window's pages.
 
-void CMainWindow::collectPagedComponents(CList* out) { ::collectPagedComponents(project, out); }
+void CMainWindow::collectPagedComponents(CList* out) {
+    ::collectPagedComponents(project, out);
+    if (mixerPage) out->add(mixerPage);
+}
 
 void CMainWindow::setCurrentPage(int32_t page) {
     currentPage = page;

@@ -29,6 +29,8 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "framework/gui/view_look_elements.h"
+#include "mixer/mixer_page.h"
+#include "mixer/win/param_slider.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
@@ -140,6 +142,9 @@ CMainWindow::~CMainWindow() {
         for (CComp* c : listItems<CComp>(project->children)) deleteEditorsOf(c);
         for (CComp* c : listItems<CComp>(project->buses)) deleteEditorsOf(c);
     }
+    if (fileHost) fileHost->mixerPage = nullptr;
+    delete mixerPage;  // and its window
+    mixerPage = nullptr;
     delete docker;
     docker = nullptr;
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
@@ -218,6 +223,10 @@ void CMainWindow::buildLayout() {
     addChild(noticePanel);
 
     docker->addModularPage();
+    mixerPage = new CMixerPage(project);
+    mixerPage->addProgram();
+    fileHost->mixerPage = mixerPage;
+    registerMixerKnobs();
     buildMenuBar();
     showStartupNotices();
 }

@@ -15,6 +15,7 @@
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
+#include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
 
 namespace {
@@ -61,7 +62,8 @@ void CMainWindow::idle() {
                 int tracksPage = addPage(CStr("Tracks"));
                 seq->editorRect.page = tracksPage;
                 seq->openEditor(1);
-                addPage(CStr("Mixer"));
+                const int mixerTab = addPage(CStr("Mixer"));
+                if (mixerPage) mixerPage->editorRect.page = mixerTab;
                 currentPage = 1;
                 buildMenuBar();
                 repaint();
@@ -86,6 +88,7 @@ void CMainWindow::idle() {
         return;
     }
 
+    if (mixerPage) mixerPage->raiseChange(project->changeFlags.load() & (changeStructure | changeRelayout));
     if (takeBit(project, 0x1)) {
         if (content) content->repaint();
         resize();
@@ -106,6 +109,7 @@ void CMainWindow::idle() {
     }
     takeBit(project, 0x100);
     if (takeBit(project, 0x400)) repaint();
+    if (mixerPage) mixerPage->idle();
 
     if (captionDirty) {
         captionDirty = false;

@@ -2,6 +2,8 @@
 
 CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel, lookSelection,
     lookStepRec;
+CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute, lookMixMutePushed,
+    lookMixSolo, lookMixSoloPushed;
 Color lookRowShadingColor = rgbColor(0x36, 0x36, 0x36);
 
 void registerViewLookElements(CLookElements* look) {

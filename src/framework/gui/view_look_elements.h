@@ -8,6 +8,11 @@
 
 extern CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel,
     lookSelection, lookStepRec;
+// The mixer's elements ("FXs", "FXsHighlight", "FX", "mixvolknob",
+// "mixvolrotary", "mixmute", "mixmutepushed", "mixsolo", "mixsolopushed"):
+// the main window registers them with its own table.
+extern CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute,
+    lookMixMutePushed, lookMixSolo, lookMixSoloPushed;
 // Black-key rows of the piano roll and the row separators of the keyboard column.
 extern Color lookRowShadingColor;
 

@@ -14,6 +14,7 @@
 #include "engine/undo.h"
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
+#include "mixer/mixer_page.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -227,3 +228,34 @@ TEST_F(Pages, PageBlocksAreWrittenByteForByte) {
 }
 
 }  // namespace
+
+TEST_F(Pages, TheMixerPageIsMadeOnceAndShowsItsWindowOnItsPage) {
+    show();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->programs.count, 1);
+    EXPECT_EQ(window->fileHost->mixerPage, page);
+    const int32_t tab = window->addPage(CStr("Mixer"));
+    page->editorRect.page = tab;
+    window->showPage(window->docker->page(tab));
+    pumpPending();
+    ASSERT_NE(page->editor, nullptr);
+    EXPECT_TRUE(page->editor->visible);
+    EXPECT_GE(window->docker->dockedWindows->indexOf(page->editor), 0);
+    window->idle();
+    pumpPending();
+    savePaintedWindow(page->editor, "main_window_mixer_page");
+    // Its programs travel in the project file's "mixer" block.
+    page->programAt(0)->setName("Drums");
+    page->addProgram()->viewBits = 3;
+    page->currentProgramIndex = 1;
+    CMemStream s;
+    ASSERT_TRUE(::writeProject(project, window->fileHost, &s));
+    page->clear();
+    s.seek(0, 0);
+    ASSERT_TRUE(::readProject(project, window->fileHost, &s));
+    ASSERT_EQ(page->programs.count, 2);
+    EXPECT_STREQ(page->programAt(0)->getName().text(), "Drums");
+    EXPECT_EQ(page->programAt(1)->viewBits, 3);
+    EXPECT_EQ(page->currentProgramIndex, 1);
+}

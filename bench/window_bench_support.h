@@ -1,0 +1,32 @@
+#pragma once
+// What the window benchmarks share: milliseconds between two clock points,
+// the thread's pending messages dispatched, and the median of figures.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace benchwin {
+
+using Clock = std::chrono::steady_clock;
+
+inline double ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+inline void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace benchwin

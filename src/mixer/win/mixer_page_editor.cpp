@@ -1,0 +1,22 @@
+// The Mixer page's editor: the mixer window, made on the first call.
+#include "engine/project.h"
+#include "framework/gui/window.h"
+#include "mixer/mixer_page.h"
+#include "mixer/win/mixer_window.h"
+
+void CMixerPage::openEditor(int show) {
+    if (!editor) {
+        CWindow* parent = editorParent;
+        if (!parent && project) parent = project->mainWindow;
+        CApp* app = parent ? parent->app : nullptr;
+        if (!app) return;
+        editor = new CMixerWindow(this, app, parent, windowCaption | windowResizable, getName(), 200, 200, 480, 400);
+    }
+    if (!show) return;
+    if (editor->isShown()) {
+        editor->close();
+    } else {
+        editor->show(true);
+        CComp::openEditor(show);
+    }
+}

@@ -1,0 +1,349 @@
+#include "mixer/win/mixer_strips.h"
+
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/comp_panel.h"
+#include "engine/project.h"
+#include "engine/routing.h"
+#include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
+#include "framework/gui/window.h"
+#include "mixer/mixer_edits.h"
+#include "mixer/mixer_page.h"
+#include "mixer/strip_row_plan.h"
+#include "mixer/win/eq_panel.h"
+#include "mixer/win/slot_list.h"
+#include "mixer/win/strip_controls.h"
+
+namespace {
+
+bool isInside(const CControl* c, const CPanel* root) {
+    for (const CControl* p = c; p; p = p->parent)
+        if (p == root) return true;
+    return false;
+}
+
+// The strip's name: a double click opens the component's editor.
+class CStripNameLabel : public CLabel {
+public:
+    CStripNameLabel(CWindow* window, CComp* comp) : CLabel(window), comp(comp) {
+        enabled = true;
+        alignment = 0;
+    }
+    void mouseDown(int x, int y, int buttons) override {
+        if ((buttons & 9) == 9 && comp) comp->openEditor(1);
+    }
+    CComp* comp;
+};
+
+// Where the channel goes: the device outputs of an Audio Out, else the
+// inputs it feeds; a press opens the routing menu.
+class CDestinationField : public CControl {
+public:
+    CDestinationField(CWindow* window, CChannel* channel) : CControl(window), channel(channel) {
+        name = "destination";
+    }
+    void paint(CCanvas* canvas, CRect r) override {
+        drawSkinItem(canvas, r, &lookValue, 0);
+        canvas->drawText(lookValue.textColor, outputSelectorText(channel),
+                         makeRect(r.left + 2, r.top, r.right - 2, r.bottom), 0);
+    }
+    void mouseUp(int x, int y, int buttons) override { outputSelectorMenu(this, channel, buttons); }
+    CChannel* channel;
+};
+
+}  // namespace
+
+CStripTitle::CStripTitle(CWindow* window) : CPanel(window) {}
+
+void CStripTitle::paint(CCanvas* canvas, CRect r) {
+    if (colour >= 0) canvas->fillRect(colour, r);
+    const Color text = lookWinBkgnd.textColor;
+    if (channelCount < 2) {
+        canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 4, r.bottom), textLeft);
+        return;
+    }
+    canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 20, r.bottom), textLeft);
+    drawArrow(canvas, text, makeRect(r.right - 16, r.top, r.right, r.bottom), shownCount == channelCount ? 2 : 8, 3);
+}
+
+void CStripTitle::mouseDown(int x, int y, int buttons) {
+    if (!comp || (buttons & 9) != 9) return;
+    if (channelCount >= 2 && x >= width - 16) return;
+    // A docked editor that is shown already stays as it is.
+    if (comp->editor && comp->editorRect.page != -1 && panelLink(comp->editor)->isShown()) return;
+    comp->openEditor(1);
+}
+
+void CStripTitle::mouseUp(int x, int y, int buttons) {
+    if (!comp || !(buttons & 1) || channelCount < 2) return;
+    if (x < width - 16 || y < 0 || y >= height) return;
+    comp->hideChannels = comp->hideChannels ? 0 : 1;
+    if (comp->project) comp->project->raiseChange(changeStructure);
+}
+
+CMixerHeaderRow::CMixerHeaderRow(CWindow* window, CProject* project) : CPanel(window), project(project) {
+    name = "headers";
+    onDragOver = new CMouseDelegate(this, &CMixerHeaderRow::dragOverHeaders);
+    onDrop = new CMouseDelegate(this, &CMixerHeaderRow::dropOnHeaders);
+}
+
+void CMixerHeaderRow::paint(CCanvas* canvas, CRect r) {
+    canvas->fillRect(lookWinBkgnd.fillColor, r);
+    CPanel::paint(canvas, r);
+    if (!target) return;
+    int x = pointerX < startX ? target->x - 2 : target->x + target->width + 2;
+    if (x > width - 1) x = width - 1;
+    canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left + x, r.top, r.left + x + 1, r.top + target->height));
+}
+
+void CMixerHeaderRow::onDragStart(CControl* title) {
+    CStripTitle* t = static_cast<CStripTitle*>(title);
+    CApp* app = window ? window->app : nullptr;
+    if (!app || !t->comp) return;
+    app->beginDrag(title);
+    CList* items = app->dragItems();
+    if (!items) return;
+    CDropItem* item = new CDropItem;
+    item->kind = 19;
+    item->name = t->comp->getName();
+    item->object = t->comp;
+    items->add(item);
+    startX = t->x + t->width / 2;
+    dragging = true;
+}
+
+CComp* CMixerHeaderRow::draggedComp() const {
+    CApp* app = window ? window->app : nullptr;
+    CList* items = app ? app->dragItems() : nullptr;
+    if (!items || items->count == 0) return nullptr;
+    for (CDropItem* d : listItems<CDropItem>(*items))
+        if (d->kind != 19) return nullptr;
+    return static_cast<CComp*>(static_cast<CDropItem*>(items->getAt(0))->object);
+}
+
+void CMixerHeaderRow::dragOverHeaders(CControl*, int x, int y, int buttons) {
+    CComp* dragged = draggedComp();
+    CStripTitle* found = nullptr;
+    if (dragged && y >= 0 && y < height) {
+        for (CStripTitle* t : listItems<CStripTitle>(*children))
+            if (x >= t->x && x < t->x + t->width) found = t;
+        if (found && headerDropIndex(project, dragged, found->comp, false, nullptr) < 0) found = nullptr;
+    }
+    pointerX = x;
+    if (found != target) {
+        target = found;
+        repaint();
+    }
+}
+
+void CMixerHeaderRow::dropOnHeaders(CControl*, int x, int y, int buttons) {
+    CComp* dragged = draggedComp();
+    CStripTitle* t = target;
+    target = nullptr;
+    dragging = false;
+    // The component must still be the project's: the drag may have
+    // outlived it.
+    if (dragged && t && t->comp) moveByHeader(project, dragged, t->comp, x >= startX);
+    repaint();
+}
+
+CMixerStrips::CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits)
+    : CPanel(window), project(project), sectionBits(sectionBits) {
+    name = "strips";
+    content = new CPanel(window);
+    content->name = "content";
+    content->setAnchors(anchorStretchX | anchorStretchY, 0, 0);
+    addChild(content);
+    tallMeter.create(13, 160, 32);
+    shortMeter.create(13, 80, 32);
+}
+
+CMixerStrips::~CMixerStrips() { polled.clear(); }
+
+void CMixerStrips::deleteStrips() {
+    polled.clear();
+    shown.clear();
+    content->deleteChildren();
+}
+
+bool CMixerStrips::holdsPressedControl() const {
+    return window && window->pressed && window->pressed != this && isInside(window->pressed, content);
+}
+
+bool CMixerStrips::stripsLive() const { return stripsStillInProject(project, shown); }
+
+void CMixerStrips::rebuild() {
+    if (holdsPressedControl()) {
+        rebuildPending = true;
+        return;
+    }
+    rebuildPending = false;
+    ++rebuilds;
+    deleteStrips();
+    if (!project || !page) return;
+    const CStripRowPlan plan = planStripRow(project, page);
+    const int top = kHeaderRowHeight;
+    CMixerHeaderRow* headers = new CMixerHeaderRow(window, project);
+    headers->setBounds(0, 0, plan.headerWidth > 0 ? plan.headerWidth : 0, kHeaderRowHeight);
+    content->addChild(headers);
+    for (const CHeaderPlace& h : plan.headers) {
+        CStripTitle* t = new CStripTitle(window);
+        t->name = h.comp->getName();
+        t->comp = h.comp;
+        t->colour = h.colour;
+        t->channelCount = h.comp->outputChannels.count;
+        t->shownCount = (h.width + kStripGap) / kStripStep;
+        t->setBounds(h.x, 0, h.width, 18);
+        t->onDragStart = new CDelegate(headers, &CMixerHeaderRow::onDragStart);
+        headers->addChild(t);
+    }
+    int bottom = 0;
+    for (const CStripPlace& s : plan.strips) {
+        const int b = buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
+        if (b > bottom) bottom = b;
+        shown.push_back(s);
+    }
+    for (int x : plan.dividers) {
+        CControl* d = new CControl(window);
+        d->name = "divider";
+        d->setBounds(x, 0, kDividerWidth, height > 0 ? height : 400);
+        d->setAnchors(anchorStretchY, 0, 0);
+        d->onPaint = new CPaintDelegate(this, &CMixerStrips::paintDivider);
+        content->addChild(d);
+    }
+    contentWidth = plan.contentWidth;
+    contentHeight = bottom;
+    layout();
+    if (window) window->repaint();
+}
+
+int CMixerStrips::repaintChanged() {
+    if (!visible || !window || !window->app) return 0;
+    if (!stripsLive()) {
+        rebuild();
+        return 0;
+    }
+    if (rebuildPending && !holdsPressedControl()) {
+        rebuild();
+        return 0;
+    }
+    int painted = 0;
+    for (CControl* c : listItems<CControl>(polled)) {
+        if (c == window->pressed) continue;
+        if (!c->pollChanged()) continue;
+        if (window->hwnd && window->visible) window->app->paintControlNow(window, c);
+        ++painted;
+    }
+    return painted;
+}
+
+void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
+
+int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
+                    int insertRows, int kind) {
+    CWindow* w = row->window;
+    const int bits = row->sectionBits ? *row->sectionBits : 0;
+    CTrimBox* trim = new CTrimBox(w);
+    trim->name = "Trim";
+    trim->hint = "Trim";
+    trim->setBounds(x, y, width, 20);
+    bindTrimBox(trim, channel);
+    trim->onChange = new CDelegate(trim, &CTrimBox::onTrimBox);
+    parent->addChild(trim);
+    row->addPolled(trim);
+    y += 24;
+
+    CEqPanel* eq = new CEqPanel(w, channel, comp, row->sectionBits, &row->polled);
+    eq->name = "EQ section";
+    eq->setBounds(x, y, width, 20);
+    parent->addChild(eq);
+    eq->rebuild();
+    y += eq->height + 4;
+
+    CSlotListPanel* inserts = new CSlotListPanel(w, row->project, channel, &channel->inserts, row->sectionBits,
+                                                 &row->polled);
+    inserts->name = "Inserts";
+    inserts->setBounds(x, y, width, 21);
+    inserts->setRows(insertRows);
+    parent->addChild(inserts);
+    inserts->rebuild();
+    y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
+
+    const int busRows = row->project && row->project->buses.count > 2 ? row->project->buses.count : 2;
+    if (kind == stripKindChannel && row->project) {
+        CSlotListPanel* sends = new CSlotListPanel(w, row->project, channel, &row->project->buses,
+                                                   row->sectionBits, &row->polled);
+        sends->name = "Sends";
+        sends->setBounds(x, y, width, 21);
+        sends->setRows(busRows);
+        parent->addChild(sends);
+        sends->rebuild();
+    }
+    // Kinds without sends keep the space, so the row's faders line up.
+    y += (bits & sectionSends) ? 40 * busRows + 24 : 24;
+
+    CPanBox* pan = new CPanBox(w);
+    pan->name = "Pan";
+    pan->hint = "Pan";
+    pan->setBounds(x, y, width, 20);
+    bindPanBox(pan, channel);
+    pan->onChange = new CDelegate(channel, &CChannel::onPanWidget);
+    parent->addChild(pan);
+    row->addPolled(pan);
+    y += 24;
+
+    CMuteButton* mute = new CMuteButton(w);
+    mute->name = "M";
+    mute->setBounds(x, y, 16, 16);
+    bindStripButton(mute, channel);
+    parent->addChild(mute);
+    row->addPolled(mute);
+    if (stripHasSolo(comp, kind)) {
+        CSoloButton* solo = new CSoloButton(w);
+        solo->name = "S";
+        solo->setBounds(x, y + 18, 16, 16);
+        bindStripButton(solo, channel);
+        parent->addChild(solo);
+        row->addPolled(solo);
+    }
+    CChannelFader* fader = new CChannelFader(w);
+    fader->name = "fader";
+    fader->setBounds(x + 22, y, 24, 160);
+    bindFader(fader, channel);
+    fader->onChange = new CDelegate(channel, &CChannel::onVolumeWidget);
+    parent->addChild(fader);
+    row->addPolled(fader);
+    CStripMeter* meter = new CStripMeter(w, &row->tallMeter);
+    meter->name = "meter";
+    meter->channel = channel;
+    meter->setBounds(x + 50, y, 13, 160);
+    parent->addChild(meter);
+    row->addPolled(meter);
+    y += 163;
+
+    CFaderLabel* readout = new CFaderLabel(w);
+    readout->name = "readout";
+    readout->channel = channel;
+    readout->lastVolume = channel->volume;
+    readout->setBounds(x, y, width, 18);
+    parent->addChild(readout);
+    row->addPolled(readout);
+    y += 22;
+
+    CDestinationField* destination = new CDestinationField(w, channel);
+    destination->setBounds(x, y, width, 18);
+    parent->addChild(destination);
+    y += 22;
+
+    CStripNameLabel* label = new CStripNameLabel(w, comp);
+    label->name = comp->type == compSequencer ? comp->pinName(channel) : comp->pinName(comp);
+    label->caption = label->name;
+    label->setBounds(x, y, width, 18);
+    parent->addChild(label);
+    return y + 22;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The row of channel strips: one strip per shown output channel, grouped
+// by the current mixer program's view bits, with the component headers
+// above. It builds the strips from the model (a rebuild), keeps the list of
+// controls that poll the model, and repaints only those that report a
+// change. Windows build only.
+//
+// A rebuild deletes every strip control, so it waits while a control of the
+// row is held (a knob or fader being dragged) and runs at the release. A
+// strip never polls a component that has left the project: each refresh
+// checks the strips' components first and rebuilds instead.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/level_meter.h"
+#include "framework/base/list.h"
+#include "framework/gui/control.h"
+#include "mixer/strip_row_plan.h"
+
+class CChannel;
+class CComp;
+class CMixerPage;
+class CProject;
+
+// A component's header above its strips: its name, and for a component of
+// several channels a fold arrow (hide unconnected channels).
+class CStripTitle : public CPanel {
+public:
+    explicit CStripTitle(CWindow* window);
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseDown(int x, int y, int buttons) override;
+    void mouseUp(int x, int y, int buttons) override;
+    int32_t channelCount = 0;
+    int32_t colour = -1;
+    int32_t shownCount = 0;
+    CComp* comp = nullptr;
+};
+
+// The row of headers: a header dragged onto another moves its component
+// there (one undo step "Move"); a red line shows where it would land.
+class CMixerHeaderRow : public CPanel {
+public:
+    CMixerHeaderRow(CWindow* window, CProject* project);
+    void paint(CCanvas* canvas, CRect r) override;
+    // A title's drag start: one item carrying the component (checked again
+    // at the drop, since the title itself may be gone by then).
+    void onDragStart(CControl* title);
+    void dragOverHeaders(CControl* sender, int x, int y, int buttons);
+    void dropOnHeaders(CControl* sender, int x, int y, int buttons);
+    // The dragged component, from the running drag's items.
+    CComp* draggedComp() const;
+
+    CProject* project;
+    CStripTitle* target = nullptr;
+    bool dragging = false;
+    int32_t startX = 0;
+    int32_t pointerX = 0;
+};
+
+class CMixerStrips : public CPanel {
+public:
+    CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits);
+    ~CMixerStrips() override;
+
+    // The full rebuild of the mixer (deferred while a control is held).
+    void rebuild();
+    // Clears the polled list and deletes every strip, divider and header.
+    void deleteStrips();
+    // Repaints the polled controls that report a change (skipping the held
+    // one); returns how many were painted.
+    int repaintChanged();
+    void addPolled(CControl* c) { polled.add(c); }
+    // True while a control inside the row is held by the mouse.
+    bool holdsPressedControl() const;
+    // False when a strip's component or channel left the project.
+    bool stripsLive() const;
+    void paintDivider(CControl* divider, CCanvas* canvas, CRect r);
+
+    CProject* project;
+    int32_t* sectionBits;
+    CMixerPage* page = nullptr;
+    CPanel* content;
+    CList polled;
+    CLevelMeter tallMeter;
+    CLevelMeter shortMeter;
+    int32_t contentWidth = -2;
+    int32_t contentHeight = 0;
+    bool rebuildPending = false;
+    int32_t rebuilds = 0;
+    // What the strips show, for the liveness check.
+    std::vector<CStripPlace> shown;
+};
+
+// Builds one strip at (x, y) into the parent panel; returns its bottom.
+int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
+                    int insertRows, int kind);

@@ -1,0 +1,279 @@
+#include "mixer/win/slot_list.h"
+
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/panel_glyphs.h"
+#include "engine/project.h"
+#include "framework/base/list.h"
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
+#include "framework/gui/window.h"
+#include "mixer/mixer_page.h"
+#include "framework/gui/menu.h"
+#include "mixer/mixer_edits.h"
+#include "processors/win/power_button.h"
+#include "processors/win/processor_menus.h"
+
+namespace {
+
+enum { rowEdit = 1, rowRename, rowDelete };
+
+// A row: the item (an insert component or an FX bus) and its level. A left
+// double click opens the item's editor; a right release its menu.
+class CSlotRow : public CPanel {
+public:
+    CSlotRow(CWindow* window, CBase* object) : CPanel(window), object(object) {}
+    void mouseDown(int x, int y, int buttons) override {
+        if ((buttons & 9) == 9 && object) static_cast<CComp*>(object)->openEditor(1);
+    }
+    void mouseUp(int x, int y, int buttons) override {
+        if ((buttons & 2) && parent) static_cast<CSlotListPanel*>(parent)->rowMenu(static_cast<CComp*>(object));
+    }
+    CBase* object;
+    const float* level = nullptr;
+};
+
+}  // namespace
+
+CSlotListPanel::CSlotListPanel(CWindow* window, CProject* project, CChannel* channel, CList* items,
+                               int32_t* sectionBits, CList* refreshList)
+    : CPanel(window), sectionBits(sectionBits), channel(channel), project(project), items(items),
+      refreshList(refreshList) {}
+
+CSlotListPanel::~CSlotListPanel() { delete addHandler; }
+
+bool CSlotListPanel::isSendList() const { return project && items == &project->buses; }
+
+bool CSlotListPanel::folded() const {
+    const int bit = isSendList() ? sectionSends : sectionInserts;
+    return !sectionBits || !(*sectionBits & bit);
+}
+
+bool CSlotListPanel::anyActive() const {
+    if (!channel) return false;
+    if (isSendList()) {
+        for (int i = 0; i < kSendCount && i < items->count; ++i)
+            if (channel->sends[i] && channel->sends[i]->level > 0.0f) return true;
+        return false;
+    }
+    for (CComp* c : listItems<CComp>(*items))
+        if (c->power) return true;
+    return false;
+}
+
+void CSlotListPanel::toggleFold(CControl*) {
+    if (sectionBits) *sectionBits ^= isSendList() ? sectionSends : sectionInserts;
+    if (project) project->raiseChange(changeStructure);
+}
+
+void CSlotListPanel::paint(CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookFXs, 0);
+    CPanel::paint(canvas, r);
+}
+
+void CSlotListPanel::paintHeader(CControl* sender, CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookFXs, 0);
+    const bool lit = folded() && anyActive();
+    canvas->drawText(lit ? lookFXsHighlight.textColor : lookFXs.textColor,
+                     CStr(isSendList() ? "Sends" : "Inserts"), makeRect(r.left + 16, r.top, r.right, r.bottom),
+                     textLeft);
+    if (!folded()) {
+        const int h = r.bottom - r.top;
+        canvas->drawText(lookFXs.symbolColor, CStr("+"), makeRect(r.right - h, r.top, r.right, r.bottom), 0);
+    }
+    drawArrow(canvas, lookFXs.symbolColor, makeRect(r.left, r.top + 1, r.left + 16, r.top + 17), folded() ? 8 : 16,
+              3);
+}
+
+void CSlotListPanel::headerUp(CControl* sender, int x, int y, int buttons) {
+    if (x >= sender->width - sender->height) {
+        if (!folded() && addHandler) addHandler->fire(this);
+        return;
+    }
+    if (buttons & 1) toggleFold(sender);
+}
+
+void CSlotListPanel::paintRow(CControl* sender, CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookFX, 0);
+    CSlotRow* row = static_cast<CSlotRow*>(sender);
+    canvas->drawText(lookFX.textColor, row->name, makeRect(r.left + (compact && !isSendList() ? 24 : 4), r.top + 1,
+                                                           r.right - 4, r.top + 17), textLeft);
+    if (levelLines && row->level) {
+        const float v = *row->level;
+        canvas->setPenColor(rgbColor(254, 127, 0));
+        canvas->line(r.left + 4, r.bottom - 3, static_cast<int>(r.left + 4 + (r.right - r.left - 8) * v), r.bottom - 3);
+    }
+}
+
+void CSlotListPanel::rebuild() {
+    deleteChildren();
+    int y = 0;
+    if (showHeader) {
+        CControl* header = new CControl(window);
+        header->name = isSendList() ? "Sends" : "Inserts";
+        header->setBounds(0, 1, width, 18);
+        header->setAnchors(anchorStretchX, 0, 0);
+        header->onPaint = new CPaintDelegate(this, &CSlotListPanel::paintHeader);
+        header->onMouseUp = new CMouseDelegate(this, &CSlotListPanel::headerUp);
+        addChild(header);
+        y = 20;
+    }
+    if (folded()) {
+        height = y;
+        layout();
+        return;
+    }
+    const int h = compact ? 20 : 40;
+    const int c = compact ? 0 : 20;
+    int i = 0;
+    for (CBase* item : listItems<CBase>(*items)) {
+        CSlotRow* row = new CSlotRow(window, item);
+        row->name = item->getName();
+        row->setBounds(1, y, width - 2, h);
+        row->setAnchors(anchorStretchX, 1, 0);
+        row->onPaint = new CPaintDelegate(this, &CSlotListPanel::paintRow);
+        addChild(row);
+        const int rw = width - 2;
+        if (isSendList()) {
+            CSend* send = i < kSendCount && channel ? channel->sends[i] : nullptr;
+            if (send) {
+                CSendLevelBox* box = new CSendLevelBox(window, send);
+                box->setBounds(rw - 4 - 32, c, 32, 16);
+                box->setAnchors(anchorRight, 4, 0);
+                box->onChange = new CDelegate(this, &CSlotListPanel::onSendLevel);
+                row->addChild(box);
+                if (refreshList) refreshList->add(box);
+            }
+        } else {
+            CComp* comp = static_cast<CComp*>(item);
+            CPowerButton* power = new CPowerButton(window, comp);
+            power->hint = "Power";
+            power->setBounds(2, c, 16, 16);
+            power->onChange = new CDelegate(this, &CSlotListPanel::onSlotPower);
+            row->addChild(power);
+            if (refreshList) refreshList->add(power);
+            CWetLevelBox* wet = new CWetLevelBox(window, comp);
+            wet->hint = "FX level";
+            wet->setBounds(rw - 4 - 32, c, 32, 16);
+            wet->setAnchors(anchorRight, 4, 0);
+            wet->onChange = new CDelegate(this, &CSlotListPanel::onFxLevel);
+            row->addChild(wet);
+            if (refreshList) refreshList->add(wet);
+        }
+        y += h;
+        ++i;
+    }
+    height = rowCount * h + (showHeader ? 20 : 0) + 1;
+    layout();
+}
+
+void CSlotListPanel::rowMenu(CComp* item) {
+    if (!item || !window || !window->app) return;
+    menuItem = item;
+    CMenu* menu = new CMenu(window->app, window);
+    menu->deleteOnClose = true;
+    auto add = [&](const char* text, int tag) {
+        CMenuItem* m = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CSlotListPanel::onRowMenu));
+        m->tag = tag;
+    };
+    if (item->hasEditor) add("Edit", rowEdit);
+    add("Rename...", rowRename);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add("Delete", rowDelete);
+    const CPoint at = cursorPosition();
+    menu->move(at.x, at.y);
+    menu->showPopup();
+}
+
+void CSlotListPanel::onRowMenu(CControl* entry) {
+    CComp* item = menuItem;
+    menuItem = nullptr;
+    // The list may have changed while the menu was open.
+    if (!item || !entry || items->indexOf(item) < 0) return;
+    switch (entry->tag) {
+    case rowEdit: item->openEditor(1); break;
+    case rowRename: {
+        CStr name;
+        if (askProgramName(window, item->getName(), &name)) item->rename(name);
+        break;
+    }
+    case rowDelete: deleteSlotItem(project, item, items); break;
+    default: break;
+    }
+}
+
+void CSlotListPanel::onSlotPower(CControl* sender) {
+    CPowerButton* b = static_cast<CPowerButton*>(sender);
+    if (!b->comp) return;
+    b->comp->setPower(b->comp->power ? 0 : 1);
+    b->repaint();
+    if (project) project->parameterTouched(b->comp, -1, b->comp->power ? 1.0f : 0.0f);
+}
+
+void CSlotListPanel::onFxLevel(CControl* sender) {
+    CWetLevelBox* b = static_cast<CWetLevelBox*>(sender);
+    if (!b->comp) return;
+    b->comp->wet = b->value * 0.01f;
+    if (project) {
+        project->modified = true;
+        project->parameterTouched(b->comp, -2, b->comp->wet);
+    }
+}
+
+void CSlotListPanel::onSendLevel(CControl* sender) {
+    CSendLevelBox* b = static_cast<CSendLevelBox*>(sender);
+    if (!b->send) return;
+    b->send->level = b->value * 0.01f;
+    if (project) {
+        project->modified = true;
+        project->parameterTouched(b->send, 0, b->value * 0.01f);
+    }
+}
+
+void CLevelBox::paint(CCanvas* canvas, CRect r) {
+    if (isFocused()) {
+        CValueBox::paint(canvas, r);
+        return;
+    }
+    drawSkinItem(canvas, r, &lookFX, 0);
+    canvas->drawText(lookFX.textColor, intToStr(value), makeRect(r.left + 2, r.top, r.right - 2, r.bottom), textRight);
+}
+
+bool CLevelBox::pollChanged() {
+    float v = 0.0f;
+    if (!readLevel(&v) || v == lastSeen) return false;
+    lastSeen = v;
+    value = roundToInt(lastSeen * maxValue);
+    return true;
+}
+
+void CLevelBox::follow() {
+    float v = 0.0f;
+    readLevel(&v);
+    lastSeen = v;
+    value = roundToInt(v * maxValue);
+}
+
+CWetLevelBox::CWetLevelBox(CWindow* window, CComp* comp) : CLevelBox(window), comp(comp) {
+    name = "wet";
+    follow();
+}
+
+bool CWetLevelBox::readLevel(float* level) const {
+    if (!comp) return false;
+    *level = comp->wet;
+    return true;
+}
+
+CSendLevelBox::CSendLevelBox(CWindow* window, CSend* send) : CLevelBox(window), send(send) {
+    name = "send";
+    follow();
+}
+
+bool CSendLevelBox::readLevel(float* level) const {
+    if (!send) return false;
+    *level = send->level;
+    return true;
+}

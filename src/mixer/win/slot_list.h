@@ -1,0 +1,85 @@
+#pragma once
+// The "Inserts" and "Sends" sections of a channel strip: a header with a
+// fold arrow (and a "+" for the add handler while unfolded), then one row
+// per insert (power button and wet level, "FX level") or per FX bus (the
+// channel's send level into it). Level and power changes go straight to
+// the component or send and are reported to the controller map. Windows
+// build only.
+
+#include <cstdint>
+
+#include "framework/gui/canvas.h"
+#include "framework/gui/value_box.h"
+
+class CChannel;
+class CComp;
+class CList;
+class CProject;
+class CSend;
+
+class CSlotListPanel : public CPanel {
+public:
+    CSlotListPanel(CWindow* window, CProject* project, CChannel* channel, CList* items, int32_t* sectionBits,
+                   CList* refreshList);
+    ~CSlotListPanel() override;
+    void paint(CCanvas* canvas, CRect r) override;
+    void rebuild();
+    // A slot list's rows: height rows x 20 compact, else rows x 40.
+    void setRows(int rows) { rowCount = rows; }
+    bool isSendList() const;
+    bool folded() const;
+    // Any send above 0 (send list) or insert powered (insert list).
+    bool anyActive() const;
+    void toggleFold(CControl* sender);
+    void paintHeader(CControl* sender, CCanvas* canvas, CRect r);
+    void headerUp(CControl* sender, int x, int y, int buttons);
+    void paintRow(CControl* sender, CCanvas* canvas, CRect r);
+    void onSlotPower(CControl* sender);
+    void onFxLevel(CControl* sender);
+    void onSendLevel(CControl* sender);
+    // A row's menu: "Edit", "Rename...", "Delete" (one undo step with the
+    // item's cables).
+    void rowMenu(CComp* item);
+    void onRowMenu(CControl* entry);
+
+    int32_t showHeader = 1;
+    int32_t compact = 0;
+    int32_t levelLines = 0;
+    int32_t rowCount = 2;
+    int32_t* sectionBits;
+    CChannel* channel;
+    CProject* project;
+    CList* items;
+    CList* refreshList;
+    CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
+    CComp* menuItem = nullptr;        // the row whose menu is open
+};
+
+// A level of 0..1 shown as 0..100, following its target.
+class CLevelBox : public CValueBox {
+public:
+    explicit CLevelBox(CWindow* window) : CValueBox(window) { textAlignment = textRight; }
+    void paint(CCanvas* canvas, CRect r) override;
+    bool pollChanged() override;
+    // The target's level now; false without a target.
+    virtual bool readLevel(float* level) const = 0;
+    // Shows the target's level as it is now.
+    void follow();
+    float lastSeen = 0.0f;
+};
+
+// The wet level of an insert.
+class CWetLevelBox : public CLevelBox {
+public:
+    CWetLevelBox(CWindow* window, CComp* comp);
+    bool readLevel(float* level) const override;
+    CComp* comp;
+};
+
+// The level of a send.
+class CSendLevelBox : public CLevelBox {
+public:
+    CSendLevelBox(CWindow* window, CSend* send);
+    bool readLevel(float* level) const override;
+    CSend* send;
+};

@@ -1,0 +1,150 @@
+// The mixer's walks against a running audio callback: components, FX buses,
+// inserts and cables come and go through undo steps (and dropped undo
+// history frees them) while this thread plans the strip row, checks that
+// its strips are still in the project and reads what the strip controls
+// poll. Run natively under AddressSanitizer and ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "../engine/graph_fixture.h"
+#include "engine/engine_callback.h"
+#include "engine/undo.h"
+#include "mixer/mixer_page.h"
+#include "mixer/mixer_programs.h"
+#include "mixer/strip_row_plan.h"
+
+using namespace enginetest;
+
+namespace {
+
+// What the strip controls compare with what they show.
+float pollStrip(const CStripPlace& s) {
+    CChannel* c = s.channel;
+    float sum = c->volume + c->pan + c->inputGain + (c->mute ? 1.0f : 0.0f) + (c->solo ? 1.0f : 0.0f);
+    sum += c->peakL + c->peakR + c->holdL + c->holdR;
+    for (CComp* insert : listItems<CComp>(c->inserts)) sum += insert->wet + static_cast<float>(insert->power);
+    for (int i = 0; i < kSendCount; ++i)
+        if (c->sends[i]) sum += c->sends[i]->level;
+    return sum + static_cast<float>(s.comp->outputChannels.count);
+}
+
+CComp* randomChild(CProject* root, std::mt19937& rng, bool withChannel) {
+    std::vector<CComp*> pick;
+    for (CComp* c : listItems<CComp>(root->children))
+        if (c->type == compGroup || (c->type == compPlain && (!withChannel || c->firstOutputChannel())))
+            pick.push_back(c);
+    return pick.empty() ? nullptr : pick[rng() % pick.size()];
+}
+
+}  // namespace
+
+TEST(MixerStress, StripWalksWhileStepsAndBlocksRun) {
+    samplesPerMs = 44;
+    CProject* root = newProject(true, 64);
+    CMixerPage page(root);
+    page.addProgram();
+    for (int i = 0; i < 3; ++i) {
+        CComp* c = addChild(root, new CComp(root));
+        c->addMidiInput();
+        c->addOutputChannel();
+        c->addOutputChannel();
+        connect(c, root->findAudioOutComp());
+    }
+    addBus(root);
+    CurrentProject current(root);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread device([&] {
+        std::vector<float> l(64), r(64);
+        float* outs[2] = {l.data(), r.data()};
+        while (!stop.load()) {
+            audioProcessCallback(nullptr, outs, 0, 2, 64, nullptr, 0);
+            blocks.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+
+    std::mt19937 rng(11);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int steps = 0, polls = 0;
+    float seen = 0;
+    std::vector<CStripPlace> strips;
+    while (std::chrono::steady_clock::now() < end || steps < 60) {
+        switch (rng() % 9) {
+        case 0:
+            root->addGroup();
+            break;
+        case 1: {  // a component leaves with its cables
+            if (CComp* c = randomChild(root, rng, false)) {
+                CUndoAction* step = root->beginUndoStep(CStr("Delete"), root, changeStructure | changeStructure2);
+                step->recordRemove(c, &root->children);
+                root->recordCableRemovals(c, step);
+                root->commitUndoStep(step, true);
+            }
+            break;
+        }
+        case 2: {  // an insert added to a channel
+            CComp* c = randomChild(root, rng, true);
+            if (!c) break;
+            CChannel* ch = c->firstOutputChannel();
+            CComp* fx = new CComp(root);
+            fx->addOutputChannel();
+            fx->allocPinBuffers(64);
+            CUndoAction* step = root->beginUndoStep(CStr("Drop"), root, changeStructure);
+            step->recordInsert(fx, &ch->inserts, -1);
+            root->commitUndoStep(step, true);
+            break;
+        }
+        case 3:
+            root->undo();
+            break;
+        case 4:
+            root->redo();
+            break;
+        case 5:  // dropped history frees what the steps held
+            if (rng() % 4 == 0) root->clearUndoHistory();
+            break;
+        case 6:
+            if (rng() % 2)
+                addMixerProgram(&page);
+            else
+                deleteMixerProgram(&page);
+            clampMixerProgram(&page);
+            break;
+        case 7:
+            if (CMixerProgram* p = page.currentOrNewProgram()) p->viewBits = static_cast<int32_t>(rng() % 32);
+            break;
+        default: {  // a bus comes or goes
+            if (root->buses.count < 3) {
+                CUndoAction* step = root->beginUndoStep(CStr("Add"), root, changeStructure);
+                CGroup* g = new CGroup(root);
+                g->createPorts();
+                g->allocPinBuffers(64);
+                step->recordInsert(g, &root->buses, -1);
+                root->commitUndoStep(step, true);
+            } else {
+                CUndoAction* step = root->beginUndoStep(CStr("Delete"), root, changeStructure);
+                step->recordRemove(static_cast<CComp*>(root->buses.getAt(0)), &root->buses);
+                root->commitUndoStep(step, true);
+            }
+            break;
+        }
+        }
+        ++steps;
+        // The refresh: a rebuild when the strips left the project, then the
+        // polls, as the strip row does 25 times a second.
+        if (!stripsStillInProject(root, strips) || rng() % 3 == 0) strips = planStripRow(root, &page).strips;
+        for (const CStripPlace& s : strips) seen += pollStrip(s);
+        ++polls;
+    }
+    stop.store(true);
+    device.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(polls, 0);
+    EXPECT_TRUE(seen == seen);
+    delete root;
+}

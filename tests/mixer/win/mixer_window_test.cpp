@@ -1,0 +1,297 @@
+// The mixer window driven by real messages: the strips it builds, controls
+// dragged, typed and clicked, outside changes followed by polling, rebuilds
+// that wait for a release, program commands and view bits.
+#include <gtest/gtest.h>
+
+#include "engine/eq_band.h"
+#include "engine/engine_links.h"
+#include "editors/menu_title.h"
+#include "framework/gui/menu.h"
+#include "mixer/strip_values.h"
+#include "mixer/win/eq_panel.h"
+#include "mixer/win/slot_list.h"
+#include "mixer/win/strip_controls.h"
+#include "mixer_fixture.h"
+
+using namespace mixtest;
+
+TEST_F(MixerTest, StripsEvery86WithFadersOnOneLine) {
+    open();
+    const std::vector<CControl*> faders = all("fader");
+    ASSERT_EQ(faders.size(), 6u);  // In, Out, bus, group, two synth channels
+    std::vector<int> xs;
+    for (CControl* f : faders) {
+        xs.push_back(f->x - 22);
+        EXPECT_EQ(f->y, faders[0]->y) << "a row's faders sit at one y";
+    }
+    EXPECT_EQ(xs, (std::vector<int>{0, 94, 188, 282, 376, 462}));
+    // Solo only on the synthesizer's strips; sends only on kind-1 strips.
+    EXPECT_EQ(all("S").size(), 2u);
+    EXPECT_EQ(all("Sends").size(), 6u);  // each list and its header
+    EXPECT_EQ(all("divider").size(), 4u);
+    EXPECT_EQ(strips()->contentWidth, 546);
+    saveScreenshot(window, "mixer_window");
+}
+
+TEST_F(MixerTest, FaderDragWritesTheChannelAndTheReadoutFollows) {
+    open();
+    CChannel* ch = synthChannel(0);
+    CChannelFader* fader = static_cast<CChannelFader*>(all("fader")[4]);
+    ASSERT_EQ(fader->channel, ch);
+    CPoint o = window->controlOrigin(fader);
+    // The thumb sits at the top for volume 1; drag it down 68 pixels.
+    const int top = o.y + 2;
+    sendMouse(window, WM_LBUTTONDOWN, o.x + 12, top, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, o.x + 12, top + 68, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, o.x + 12, top + 68);
+    EXPECT_LT(ch->volume, 0.7f);
+    EXPECT_GT(ch->volume, 0.3f);
+    EXPECT_TRUE(project->modified);
+    idle();
+    CFaderLabel* readout = static_cast<CFaderLabel*>(all("readout")[4]);
+    EXPECT_EQ(readout->lastVolume, ch->volume);
+}
+
+TEST_F(MixerTest, OutsideChangesRepaintOnlyWhatChanged) {
+    open();
+    idle();
+    // At rest only the six meters repaint.
+    idle();
+    EXPECT_EQ(window->paintedLastIdle, 6);
+    synthChannel(1)->mute = true;
+    synthChannel(1)->pan = -0.5f;
+    idle();
+    EXPECT_EQ(window->paintedLastIdle, 8);
+    CStripButton* mute = static_cast<CStripButton*>(all("M")[5]);
+    EXPECT_TRUE(mute->lastState);
+    CPanBox* pan = static_cast<CPanBox*>(all("Pan")[5]);
+    EXPECT_EQ(pan->value, -32);
+    saveScreenshot(window, "mixer_outside_changes");
+}
+
+TEST_F(MixerTest, ARebuildWaitsForTheRelease) {
+    open();
+    const int before = strips()->rebuilds;
+    CControl* fader = all("fader")[0];
+    CPoint c = centre(fader);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    ASSERT_EQ(window->pressed, fader);
+    page->raiseChange(changeStructure);
+    idle();
+    EXPECT_EQ(strips()->rebuilds, before);
+    EXPECT_EQ(all("fader")[0], fader) << "the held control still exists";
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y);
+    idle();
+    EXPECT_GT(strips()->rebuilds, before);
+}
+
+TEST_F(MixerTest, TypedTrimMarksTheProjectAndAsksForAHoldClear) {
+    open();
+    CTrimBox* trim = static_cast<CTrimBox*>(all("Trim")[4]);
+    CChannel* ch = synthChannel(0);
+    project->modified = false;
+    typeInto(trim, "6");
+    EXPECT_NEAR(ch->inputGain, 0.498f, 1e-3);
+    EXPECT_TRUE(project->modified);
+    EXPECT_TRUE(ch->holdClearRequest.load());
+    EXPECT_EQ(ch->gainRamp, 0) << "the ramp stays the audio thread's";
+    EXPECT_STREQ(trimReadout(ch->inputGain).text(), "6.0dB");
+    EXPECT_EQ(trim->value, 50);
+}
+
+TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {
+    open();
+    CChannel* ch = synthChannel(0);
+    // Band 1 is the 100 Hz band.
+    CEqPanel* eq = dynamic_cast<CEqPanel*>(all("EQ section")[4]);
+    ASSERT_NE(eq, nullptr);
+    CEqFrequencyBox* freq = dynamic_cast<CEqFrequencyBox*>(findNamed(eq, "frequency"));
+    ASSERT_NE(freq, nullptr);
+    EXPECT_EQ(freq->value, 100);
+    // A click right of cell 4 selects band 4 (10 kHz).
+    CControl* bands = findNamed(eq, "bands");
+    CPoint o = window->controlOrigin(bands);
+    clickAt(window, o.x + bands->width - 2, o.y + 8);
+    EXPECT_EQ(ch->stripFlagB, 3);
+    project->changeFlags = 0;
+    idle();
+    page->raiseChange(changeStructure);  // the main window passes the project's bit on
+    idle();
+    eq = dynamic_cast<CEqPanel*>(all("EQ section")[4]);
+    freq = dynamic_cast<CEqFrequencyBox*>(findNamed(eq, "frequency"));
+    EXPECT_EQ(freq->value, 10000);
+    // Typed 30 gives +24.0 dB, reported (band 4's gain is parameter 4).
+    CControl* gain = findNamed(eq, "gain");
+    ASSERT_NE(gain, nullptr);
+    static int touched;
+    touched = -1;
+    project->parameterHook = [](CProject*, CBase*, int index, float) { touched = index; };
+    project->modified = false;
+    typeInto(gain, "30");
+    EXPECT_FLOAT_EQ(ch->eq[0]->gain, 24.0f);
+    EXPECT_TRUE(project->modified);
+    EXPECT_EQ(touched, 4);
+    // A low pass has no gain box after the next rebuild.
+    ch->eq[0]->setType(CEqBand::LowPass);
+    idle();
+    idle();
+    eq = dynamic_cast<CEqPanel*>(all("EQ section")[4]);
+    EXPECT_EQ(findNamed(eq, "gain"), nullptr);
+    saveScreenshot(window, "mixer_eq");
+}
+
+TEST_F(MixerTest, ProgramKeysAndViewBits) {
+    open();
+    page->addProgram();
+    page->addProgram();
+    CKeyCommand prior(CStr("priorprog"), CStr(), 0, 0, 0), next(CStr("nextprog"), CStr(), 0, 0, 0),
+        other(CStr("undo"), CStr(), 0, 0, 0);
+    EXPECT_TRUE(window->runCommand(&prior));
+    EXPECT_EQ(page->currentProgramIndex, 0);
+    EXPECT_TRUE(window->runCommand(&next));
+    EXPECT_TRUE(window->runCommand(&next));
+    EXPECT_TRUE(window->runCommand(&next));
+    EXPECT_EQ(page->currentProgramIndex, 2);
+    EXPECT_FALSE(window->runCommand(&other));
+    idle();
+    // "Inputs" off: the Audio In strip and its header go at the next idle.
+    page->programAt(-1)->viewBits &= ~viewInputs;
+    page->raiseChange(changeStructure);
+    idle();
+    EXPECT_EQ(all("fader").size(), 5u);
+    EXPECT_EQ(findNamed(strips()->content, in->getName().text()), nullptr);
+}
+
+TEST_F(MixerTest, AStripNeverPollsAComponentThatLeftTheProject) {
+    open();
+    ASSERT_EQ(all("fader").size(), 6u);
+    // The component leaves and is freed without a change bit reaching the
+    // page (a dropped undo history, a replaced project).
+    project->children.remove(synth);
+    delete synth;
+    synth = nullptr;
+    idle();
+    EXPECT_EQ(all("fader").size(), 4u);
+}
+
+TEST_F(MixerTest, AHeaderDraggedOntoAnotherMovesItsComponentInOneStep) {
+    CComp* other = enginetest::addChild(project, new CComp(project));
+    other->name = "Other";
+    other->addOutputChannel();
+    open();
+    CControl* from = named("Synth");
+    CControl* onto = named("Other");
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(onto, nullptr);
+    CPoint a = centre(from), b = centre(onto);
+    sendMouse(window, WM_LBUTTONDOWN, a.x, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, a.x + 10, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, b.x + 20, b.y, MK_LBUTTON);
+    CMixerHeaderRow* row = dynamic_cast<CMixerHeaderRow*>(named("headers"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->target, onto);
+    saveScreenshot(window, "mixer_header_drag");
+    sendMouse(window, WM_LBUTTONUP, b.x + 20, b.y);
+    // Right of the start point: after the target.
+    EXPECT_EQ(project->children.indexOf(synth), project->children.indexOf(other) + 1);
+    EXPECT_STREQ(project->undoName().text(), "Move");
+    idle();
+    // An Audio In header dragged onto the Audio Out's offers nothing.
+    CControl* inHeader = named(in->getName().text());
+    CControl* outHeader = named(project->findAudioOutComp()->getName().text());
+    a = centre(inHeader);
+    b = centre(outHeader);
+    const int before = project->children.indexOf(in);
+    sendMouse(window, WM_LBUTTONDOWN, a.x, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, a.x + 10, a.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, b.x, b.y, MK_LBUTTON);
+    row = dynamic_cast<CMixerHeaderRow*>(named("headers"));
+    EXPECT_EQ(row->target, nullptr);
+    sendMouse(window, WM_LBUTTONUP, b.x, b.y);
+    EXPECT_EQ(project->children.indexOf(in), before);
+}
+
+TEST_F(MixerTest, InsertPowerAndLevelsWriteTheirTargetsAndFollowOutsideChanges) {
+    CComp* fx = new CComp(project);
+    fx->name = "Delay";
+    synthChannel(0)->inserts.add(fx);
+    open();
+    std::vector<CControl*> wets = all("wet");
+    ASSERT_EQ(wets.size(), 1u);
+    CWetLevelBox* wet = static_cast<CWetLevelBox*>(wets[0]);
+    EXPECT_EQ(wet->value, 100);
+    // The power button beside it.
+    CControl* row = wet->parent;
+    CControl* power = nullptr;
+    for (CControl* c : listItems<CControl>(*static_cast<CPanel*>(row)->children))
+        if (c->hint == "Power") power = c;
+    ASSERT_NE(power, nullptr);
+    CPoint p = centre(power);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(fx->power, 0);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(fx->power, 1);
+    // Outside changes: the wet level and a send level.
+    fx->wet = 0.25f;
+    CChannel* ch = synthChannel(0);
+    ch->sends[0]->level = 0.5f;
+    idle();
+    EXPECT_EQ(wet->value, 25);
+    CSendLevelBox* send = static_cast<CSendLevelBox*>(all("send")[1]);
+    EXPECT_EQ(send->send, ch->sends[0]);
+    EXPECT_EQ(send->value, 50);
+    // The folded "Inserts" header lights while an insert is on.
+    page->sectionBits &= ~sectionInserts;
+    page->raiseChange(changeStructure);
+    idle();
+    EXPECT_TRUE(all("wet").empty());
+    saveScreenshot(window, "mixer_inserts_folded");
+}
+
+TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
+    open(300, 400);
+    EXPECT_GT(window->hScroll->total, 0);
+    const int before = window->hScroll->position;
+    sendWheel(window, 40, 150, -120 * 3);
+    EXPECT_NE(window->hScroll->position, before);
+    EXPECT_EQ(strips()->content->scrollX, window->hScroll->position);
+    // Near the right edge the wheel goes down.
+    sendWheel(window, window->width - 30, 150, -120 * 3);
+    EXPECT_GT(window->vScroll->position, 0);
+    EXPECT_EQ(strips()->content->scrollY, window->vScroll->position);
+}
+
+TEST_F(MixerTest, TheChannelMenuAndTheProgramMenuAreFilledByTag) {
+    open();
+    auto texts = [&](int tag) {
+        CMenu menu(&app, window);
+        menu.tag = tag;
+        window->channelMenu(&menu);
+        std::string s;
+        for (int i = 0; menu.itemAt(i); ++i) s += std::string(i ? "|" : "") + menu.itemAt(i)->text.text();
+        return s;
+    };
+    EXPECT_EQ(texts(9), "Add Group");
+    EXPECT_EQ(texts(8), "Empty");
+    EXPECT_EQ(texts(3), "");
+    const std::string programs = texts(4);
+    EXPECT_NE(programs.find("Add|Duplicate|Delete|"), std::string::npos) << programs;
+    EXPECT_NE(programs.find("Rename..."), std::string::npos) << programs;
+    // "Add Group" adds a group wired to the Audio Out, as one step.
+    const int children = project->children.count;
+    CMenu menu(&app, window);
+    menu.tag = 9;
+    window->channelMenu(&menu);
+    menu.itemAt(0)->onChange->fire(menu.itemAt(0));
+    EXPECT_EQ(project->children.count, children + 1);
+    EXPECT_STREQ(project->undoName().text(), "Add Group");
+    idle();
+    EXPECT_EQ(all("fader").size(), 7u);
+    CList titles;
+    window->addMainMenuTitles(&titles);
+    ASSERT_EQ(titles.count, 1);
+    CMenuTitle* t = static_cast<CMenuTitle*>(titles.getAt(0));
+    EXPECT_STREQ(t->title().text(), "Channel");
+    EXPECT_EQ(t->menuKind, 9);
+    delete t;
+}
