@@ -29,6 +29,11 @@ public:
         return true;
     }
 
+    // Any thread: how many items wait, a moment ago.
+    uint32_t waiting() const {
+        return tail.load(std::memory_order_acquire) - head.load(std::memory_order_acquire);
+    }
+
 private:
     T items[Size] = {};
     std::atomic<uint32_t> head{0};

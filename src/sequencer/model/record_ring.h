@@ -43,6 +43,8 @@ public:
         while (ring.pop(&e)) {
         }
     }
+    // Any thread: entries waiting for the idle.
+    uint32_t waiting() const { return ring.waiting(); }
     // Entries dropped on a full ring since the track was made.
     uint32_t droppedCount() const { return dropped.load(std::memory_order_relaxed); }
     uint32_t reportedDrops = 0;  // GUI side: what was already told

@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/kelvad_types.h"
 #include "engine/midi_input_queue.h"
 #include "engine/channel.h"
+#include "engine/engine_messages.h"
 #include "instruments/synth.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/grid.h"
@@ -314,6 +316,32 @@ TEST_F(Recording, AStepChordOfThreeWritesThreeNotesAndAdvancesOnce) {
     }
 }
 
+// A GUI stalled past what the ring holds: the rest is dropped, counted and
+// told once, and what the ring held is still recorded in order.
+static std::vector<std::string> recordToldTexts;
+
+TEST_F(Recording, AFullRingDropsCountsAndTellsOnce) {
+    recordToldTexts.clear();
+    setEngineMessageSink([](const CStr& text) { recordToldTexts.push_back(text.text()); });
+    track = addSelected(kTrackInstrument);
+    startAt(0);
+    const int over = 10;
+    for (uint32_t i = 0; i < CRecordRing::kEntries + over; ++i)
+        played(track, 960.0 + i, packMidi(0xB0, 7, static_cast<int>(i % 128)));
+    EXPECT_EQ(track->recordRing->droppedCount(), static_cast<uint32_t>(over));
+    song.root->idle();
+    song.root->idle();
+    finish();
+    setEngineMessageSink(nullptr);
+    ASSERT_EQ(recordToldTexts.size(), 1u);
+    EXPECT_NE(recordToldTexts[0].find("10 events played on"), std::string::npos) << recordToldTexts[0];
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    int n = 0;
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) ++n;
+    EXPECT_EQ(n, static_cast<int>(CRecordRing::kEntries));
+}
+
 // A MIDI input thread plays 100,000 controller messages, a device thread
 // runs the blocks (the input queue into the track, the sequencer's block),
 // and the GUI thread runs the idle: each message lands in the part once,
@@ -334,10 +362,13 @@ TEST(RecordingThreads, EveryEventFromAMidiThreadIsRecordedOnceInOrder) {
     CMidiInputQueue queue;
     std::atomic<bool> stopBlocks{false};
     // A full queue refuses (and counts) the message; the player tries again.
-    // Many times the wire's rate, in bursts: the ring holds what arrives
-    // between two idles.
+    // Many times the wire's rate, in bursts, holding back while the ring is
+    // half full: what counts here is once and in order, not the idle keeping
+    // up with 60 times the wire on a loaded machine (overflow is its own test).
     std::thread midi([&] {
         for (int i = 0; i < kEvents; ++i) {
+            while (t->recordRing->waiting() > CRecordRing::kEntries / 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             while (!queue.push(messageOf(i), 0)) std::this_thread::yield();
             if (i % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
