@@ -18,9 +18,9 @@ using namespace apptest;
 
 namespace {
 
-struct Bytes : ExpectedBytes<Bytes> {};
+struct FileBytes : ExpectedBytes<FileBytes> {};
 
-void fill(CMemStream& m, const std::vector<uint8_t>& bytes) {
+void fillStream(CMemStream& m, const std::vector<uint8_t>& bytes) {
     m.setSize(0);
     m.seek(0, 0);
     if (!bytes.empty()) m.write(bytes.data(), static_cast<int>(bytes.size()));
@@ -162,7 +162,7 @@ TEST(ProjectFile, ABareMagicGivesAnEmptyProjectWithAModularPageAndOneMap) {
     p->modified = true;
     CProjectFileHost host;
     CMemStream m;
-    fill(m, Bytes().str("QVF").b);
+    fillStream(m, FileBytes().str("QVF").b);
     ASSERT_TRUE(readProject(p, &host, &m));
     EXPECT_EQ(p->children.count, 0);
     EXPECT_EQ(host.pages.count(), 1);
@@ -178,8 +178,8 @@ TEST(ProjectFile, AWrongMagicLeavesTheProjectAsItWas) {
     CProjectFileHost host;
     CMemStream m;
     for (const std::vector<uint8_t>& bytes :
-         {Bytes().str("QVX").b, Bytes().i32(4).b, std::vector<uint8_t>{}, Bytes().str("QVFF").b}) {
-        fill(m, bytes);
+         {FileBytes().str("QVX").b, FileBytes().i32(4).b, std::vector<uint8_t>{}, FileBytes().str("QVFF").b}) {
+        fillStream(m, bytes);
         const int children = built.root->children.count;
         EXPECT_FALSE(readProject(built.root, &host, &m));
         EXPECT_EQ(built.root->children.count, children);
@@ -193,7 +193,7 @@ TEST(ProjectFile, AShortBlockGivesOneMessageAndTheNextBlockIsRead) {
     CProjectFileHost host;
     CMemStream m;
     // "loop" declares 8 bytes and carries 4 of its own + 4 that belong to it.
-    fill(m, Bytes().str("QVF").header("loop", 8).i32(1).i32(99).header("bpm", 4).f32(90.0f).header("ccplay", 2).u8(7).u8(0)
+    fillStream(m, FileBytes().str("QVF").header("loop", 8).i32(1).i32(99).header("bpm", 4).f32(90.0f).header("ccplay", 2).u8(7).u8(0)
                 .header("ccstop", 4).i32(33).b);
     ASSERT_TRUE(readProject(p, &host, &m));
     EXPECT_EQ(p->loopOn, 1);
@@ -210,7 +210,7 @@ TEST(ProjectFile, ANegativeSizeResetsToAnEmptyProjectWithItsDevices) {
     p->projectPath = "x.qv";
     CProjectFileHost host;
     CMemStream m;
-    fill(m, Bytes().str("QVF").header("bpm", 4).f32(90.0f).header("odd", -5).i32(0).b);
+    fillStream(m, FileBytes().str("QVF").header("bpm", 4).f32(90.0f).header("odd", -5).i32(0).b);
     ASSERT_TRUE(readProject(p, &host, &m));
     ASSERT_EQ(host.messages.count(), 2);
     EXPECT_EQ(std::string(host.messages.getAt(0).text()), "Block size error: 'odd' (-5).");
@@ -225,15 +225,15 @@ TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
     CProject* p = newProject();
     CProjectFileHost host;
     CMemStream m;
-    Bytes f;
+    FileBytes f;
     f.str("QVF").header("automap", 84).i32(20);
     for (int i = 0; i < 20; ++i) f.i32(100 + i);
-    Bytes root;
+    FileBytes root;
     root.u8(1).u8(1).u8(0).i32(0).i32(0).str("tonavo").i32(1).i32(0).i32(0).i32(0);
     f.header("comp2", static_cast<int>(root.b.size())).raw(root.b).header("mout", 0);
     // A MIDI In, a synth-like plain component with a MIDI input, and cables.
     auto comp = [&f](int type, const char* name, std::vector<std::pair<const char*, int>> pins) {
-        Bytes c;
+        FileBytes c;
         c.u8(1).u8(type).u8(1).i32(0).i32(0).str(name).i32(1).i32(0).i32(0).i32(0);
         f.header("comp2", static_cast<int>(c.b.size())).raw(c.b);
         for (auto& pin : pins) {
@@ -250,7 +250,7 @@ TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
     f.header("mc", 12).u8(0).i32(0).u8(0).u8(0).i32(1).u8(0);    // MIDI In to Thing
     f.header("ac", 12).u8(0).i32(1).u8(0).u8(0).i32(1).u8(5);    // no input pin 5
     f.header("ac", 12).u8(0).i32(7).u8(0).u8(0).i32(1).u8(0);    // no source 7
-    fill(m, f.b);
+    fillStream(m, f.b);
     ASSERT_TRUE(readProject(p, &host, &m));
     EXPECT_EQ(host.messages.count(), 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(p->remote[i].controller, 100 + i);
@@ -268,9 +268,9 @@ TEST(ProjectFile, AnAudioOutWithoutPinsGetsAChannelAndAMidiInput) {
     CProject* p = newProject();
     CProjectFileHost host;
     CMemStream m;
-    Bytes c;
+    FileBytes c;
     c.u8(1).u8(13).u8(1).i32(0).i32(0).str("Out").i32(1).i32(0).i32(0).i32(0);
-    fill(m, Bytes().str("QVF").header("comp2", static_cast<int>(c.b.size())).raw(c.b).b);
+    fillStream(m, FileBytes().str("QVF").header("comp2", static_cast<int>(c.b.size())).raw(c.b).b);
     ASSERT_TRUE(readProject(p, &host, &m));
     CComp* out = p->findAudioOutComp();
     ASSERT_NE(out, nullptr);
@@ -288,7 +288,7 @@ TEST(ProjectFile, ASongSavedWithOtherPinCountsGetsTheAutoModesAndLosesItsInputCa
     // than the file had.
     std::vector<uint8_t> bytes = bytesOf(m);
     CMemStream scan;
-    fill(scan, bytes);
+    fillStream(scan, bytes);
     scan.readString();
     CBlockReader r(&scan);
     int cut = -1, cutSize = 0;
@@ -304,7 +304,7 @@ TEST(ProjectFile, ASongSavedWithOtherPinCountsGetsTheAutoModesAndLosesItsInputCa
     ASSERT_GT(cut, 0);
     bytes.erase(bytes.begin() + cut, bytes.begin() + cut + cutSize);
     CProject* p = newProject();
-    fill(m, bytes);
+    fillStream(m, bytes);
     ASSERT_TRUE(readProject(p, &host, &m));
     CSequencer* seq = firstSequencer(p);
     ASSERT_NE(seq, nullptr);
@@ -420,7 +420,7 @@ TEST(ProjectFileDamage, CutsSizesAndNamesLoadWhatTheyCan) {
         CProject* p = newProject();
         CProjectFileHost h;
         CMemStream m;
-        fill(m, c.bytes);
+        fillStream(m, c.bytes);
         readProject(p, &h, &m);
         EXPECT_LE(h.messages.count(), c.maxMessages) << c.what;
         // What was read plays.

@@ -19,7 +19,7 @@ using namespace enginetest;
 namespace {
 
 // Expected bytes, built by hand.
-struct Bytes : ExpectedBytes<Bytes> {};
+struct CompBytes : ExpectedBytes<CompBytes> {};
 
 std::vector<uint8_t> bytesOf(CMemStream& s) { return std::vector<uint8_t>(s.buffer, s.buffer + s.size); }
 
@@ -131,7 +131,7 @@ TEST(CompBlocks, AComponentWithoutPinsWritesItsBlockItsEditorAndHideChs) {
     c->editorRect = CEditorRect{5, 6, 70, 80, 1, 0, -1, 9, {0, 0, 0}};
     CMemStream s;
     writeComp(&s, 1, c);
-    Bytes want;
+    CompBytes want;
     want.header("comp2", 35).u8(1).u8(0).u8(1).i32(32).i32(40).str("Solo").i32(1).i32(0).i32(0).i32(0);
     want.header("comped", 32).i32(5).i32(6).i32(70).i32(80).i32(1).i32(0).i32(-1).i32(9);
     want.header("hideChs", 4).i32(0);
@@ -164,20 +164,20 @@ TEST(CompBlocks, AChannelWritesItsStripEqSendsAndInsertRuns) {
         if (r.name == "insert2") insertRun = r.payloadStart - 4 - 7 - 4;
         r.skip();
     }
-    Bytes wantStrip;
+    CompBytes wantStrip;
     wantStrip.f32(0.7f).f32(-0.25f).f32(0.1f).f32(0.9f).u8(1).u8(1).u8(0).u8(3).u8(1).u8(2).u8(255).u8(5);
     for (int i = 0; i < 7; ++i) wantStrip.i32(0);
     EXPECT_EQ(strip, wantStrip.b);
-    Bytes wantEq;
+    CompBytes wantEq;
     CChannel* ch = keys->firstOutputChannel();
     for (int b = 0; b < 4; ++b)
         wantEq.u8(b & 1).u8(6 - b).f32(200.0f * (b + 1)).f32(-3.5f + b).f32(ch->eq[b]->q).u8(7 + b).u8(255).u8(255).u8(255);
     EXPECT_EQ(eq, wantEq.b);
-    EXPECT_EQ(sends, Bytes().i32(2).f32(0.3f).f32(0.6f).b);
+    EXPECT_EQ(sends, CompBytes().i32(2).f32(0.3f).f32(0.6f).b);
     // The insert's whole run, to the end: "i" names, no strip, EQ, sends or
     // "hideChs", and its wet level after it.
     CComp* insert = static_cast<CComp*>(ch->inserts.getAt(0));
-    Bytes wantInsert;
+    CompBytes wantInsert;
     wantInsert.header("insert2", 34).u8(1).u8(compGroup).u8(4).i32(insert->boxX).i32(insert->boxY).str("Ins");
     wantInsert.i32(0).i32(0).i32(0).i32(0);
     const CEditorRect& e = insert->editorRect;
@@ -216,7 +216,7 @@ TEST(CompBlocks, CablesNameBothEndsByListAndIndex) {
     connect(stray, keys);
     CMemStream s;
     writeAudioCables(&s, p);
-    Bytes want;
+    CompBytes want;
     // Into the Audio Out (child 0): from Keys (child 2) and from bus 0.
     want.header("ac", 12).u8(0).i32(2).u8(0).u8(0).i32(0).u8(0);
     want.header("ac", 12).u8(2).i32(0).u8(0).u8(0).i32(0).u8(0);
@@ -300,7 +300,7 @@ TEST(CompBlocks, ReadingClearsTheRunningFlagAndTurnsEmptySlotsToMinusOne) {
 // Crafted blocks: every count and index is checked against its table and
 // the block's bytes; blocks without their cursor are skipped.
 TEST(CompBlocks, DamagedBlocksAreCheckedAndSkipped) {
-    Bytes b;
+    CompBytes b;
     b.header("strip2", 52);  // no current channel yet
     for (int i = 0; i < 13; ++i) b.i32(0x3F800000);
     b.header("wet", 4).f32(0.5f);  // no current insert

@@ -12,7 +12,7 @@ using namespace enginetest;
 namespace {
 
 std::string lastMessage;
-void catchMessage(const CStr& text) { lastMessage = text.text(); }
+void catchCopyMessage(const CStr& text) { lastMessage = text.text(); }
 
 CGroup* group(CProject* p, const char* name) {
     CGroup* g = new CGroup(p);
@@ -25,7 +25,7 @@ CGroup* group(CProject* p, const char* name) {
 }  // namespace
 
 TEST(ComponentCopy, AClassWithoutCopySaysSoAndGivesNothing) {
-    setEngineMessageSink(catchMessage);
+    setEngineMessageSink(catchCopyMessage);
     CProject* p = newProject(true, 64);
     CComp plain(p);
     EXPECT_EQ(plain.copy(), nullptr);

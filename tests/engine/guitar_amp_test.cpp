@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+constexpr double kAmpRate = 44100.0;
 
 // Level in dB of a tone through one model with one parameter set.
 double toneLevelDb(int model, int param, float value, double hz, double level = 0.01) {
@@ -16,9 +16,9 @@ double toneLevelDb(int model, int param, float value, double hz, double level = 
     amp.setChannel(model);
     if (model > 0) amp.setModelParam(model, 0, 0.0f);  // drive down: the linear region
     amp.setModelParam(model, param, value);
-    std::vector<float> in = sineWave(44100, hz, kRate, level);
+    std::vector<float> in = sineWave(44100, hz, kAmpRate, level);
     StereoRun out = runEffect(amp, in, in);
-    return dbOf(std::abs(toneOf(out.outL, hz, kRate, 22050, 22050)) / std::abs(toneOf(in, hz, kRate, 22050, 22050)));
+    return dbOf(std::abs(toneOf(out.outL, hz, kAmpRate, 22050, 22050)) / std::abs(toneOf(in, hz, kAmpRate, 22050, 22050)));
 }
 
 struct SpectrumSplit {
@@ -30,7 +30,7 @@ SpectrumSplit splitSpectrum(const std::vector<float>& v, double f0) {
     const size_t len = 16384;
     std::vector<double> p = powerSpectrum(v, v.size() - len, len);
     SpectrumSplit s;
-    const double binHz = kRate / len;
+    const double binHz = kAmpRate / len;
     for (size_t i = static_cast<size_t>(20.0 / binHz); i < p.size(); ++i) {
         const double f = i * binHz;
         const double nearest = std::round(f / f0) * f0;
@@ -67,7 +67,7 @@ TEST(GuitarAmp, GateSilencesQuietSamplesAlsoInTheCallersInput) {
 }
 
 TEST(GuitarAmp, ChannelPicksTheModelAndEachKeepsItsParameters) {
-    std::vector<float> in = sineWave(4096, 220.0, kRate, 0.3);
+    std::vector<float> in = sineWave(4096, 220.0, kAmpRate, 0.3);
     std::vector<std::vector<float>> outs;
     CGuitarAmp amp;
     amp.setModelParam(1, 0, 0.9f);
@@ -124,12 +124,12 @@ TEST(GuitarAmp, DriveAddsHarmonics) {
             CGuitarAmp amp;
             amp.setChannel(model);
             amp.setModelParam(model, 0, float(d));
-            std::vector<float> in = sineWave(44100, 200.0, kRate, 0.05);
+            std::vector<float> in = sineWave(44100, 200.0, kAmpRate, 0.05);
             StereoRun out = runEffect(amp, in, in);
             SpectrumSplit s = splitSpectrum(out.outL, 200.0);
-            const double fundamental = std::norm(toneOf(out.outL, 200.0, kRate, 22050, 22050));
+            const double fundamental = std::norm(toneOf(out.outL, 200.0, kAmpRate, 22050, 22050));
             double harmonics = 0;
-            for (int k = 2; k <= 9; ++k) harmonics += std::norm(toneOf(out.outL, 200.0 * k, kRate, 22050, 22050));
+            for (int k = 2; k <= 9; ++k) harmonics += std::norm(toneOf(out.outL, 200.0 * k, kAmpRate, 22050, 22050));
             distortion[d] = harmonics / fundamental;
             EXPECT_LT(s.other, s.harmonic * 1e-4);
         }
@@ -146,13 +146,13 @@ TEST(GuitarAmp, FullDriveDoesNotAlias) {
         amp.setChannel(model);
         amp.setModelParam(model, 0, 1.0f);
         amp.setModelParam(model, model == 1 ? 3 : 4, model == 1 ? 0.0f : 1.0f);  // top cut open, presence up
-        std::vector<float> in = sineWave(32768, 5000.0, kRate, 0.5);
+        std::vector<float> in = sineWave(32768, 5000.0, kAmpRate, 0.5);
         StereoRun out = runEffect(amp, in, in);
         SpectrumSplit s = splitSpectrum(out.outL, 5000.0);
         EXPECT_LT(10 * std::log10(s.other / s.harmonic), -60.0) << "model " << model;
     }
     // The same measure sees the folding of a plain clipper at the base rate.
-    std::vector<float> naive = sineWave(32768, 5000.0, kRate, 0.5);
+    std::vector<float> naive = sineWave(32768, 5000.0, kAmpRate, 0.5);
     for (float& v : naive) v = std::tanh(200.0f * v);
     SpectrumSplit s = splitSpectrum(naive, 5000.0);
     EXPECT_GT(10 * std::log10(s.other / s.harmonic), -30.0);

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kSampleRate = 44100;
 
 // A mono zone of `seconds` of a sine at hz (amplitude amp), root key 60.
-std::unique_ptr<CSampleZone> sineZone(double hz, int rate = kRate, double seconds = 3.0, double amp = 0.5,
+std::unique_ptr<CSampleZone> sineZone(double hz, int rate = kSampleRate, double seconds = 3.0, double amp = 0.5,
                                       const std::vector<int>& loops = {}) {
     return zoneFromSamples(1, rate, audiotest::tone16(hz, rate, static_cast<int>(rate * seconds), amp), loops);
 }
@@ -26,7 +26,7 @@ std::unique_ptr<CSampleZone> floatZone(const std::vector<float>& samples, int ch
     Bytes data(samples.size() * 4);
     memcpy(data.data(), samples.data(), data.size());
     Bytes c;
-    chunkLE(c, "fmt ", fmtBody(3, channels, kRate, 32));
+    chunkLE(c, "fmt ", fmtBody(3, channels, kSampleRate, 32));
     chunkLE(c, "data", data);
     if (!loops.empty()) chunkLE(c, "smpl", smplBody(loops));
     const Bytes wav = riff(c);
@@ -60,8 +60,8 @@ TEST(SampleSoundRender, SpeedFollowsTheNoteTheTuningAndTheFileRate) {
         CSampleSound* s = rig.addSample(zone.get());
         s->coarse = c.coarse;
         rig.noteOn(c.note);
-        const Stereo out = rig.render(kRate);
-        EXPECT_NEAR(measureFrequency(out.l, kRate, 100), c.expectHz, c.expectHz * 2e-5) << c.what;
+        const Stereo out = rig.render(kSampleRate);
+        EXPECT_NEAR(measureFrequency(out.l, kSampleRate, 100), c.expectHz, c.expectHz * 2e-5) << c.what;
         // No 0.6 here: volume 1 squared; the open filter delays by a sample.
         EXPECT_NEAR(peakOf(out.l, 100), 0.5f, 2e-3f) << c.what;
         EXPECT_EQ(out.l, out.r) << c.what;
@@ -74,13 +74,13 @@ TEST(SampleSoundRender, RootKeyOfTheZoneSetsTheUnshiftedNote) {
     SynthRig rig;
     rig.addSample(zone.get());
     rig.noteOn(81);
-    EXPECT_NEAR(measureFrequency(rig.render(kRate).l, kRate, 100), 882.0, 0.02);
+    EXPECT_NEAR(measureFrequency(rig.render(kSampleRate).l, kSampleRate, 100), 882.0, 0.02);
 }
 
 TEST(SampleSoundRender, OneShotZoneFreesTheVoiceAtItsEndWhileHeld) {
-    auto zone = sineZone(441.0, kRate, 1000.0 / kRate);
+    auto zone = sineZone(441.0, kSampleRate, 1000.0 / kSampleRate);
     ASSERT_EQ(zone->endFrame, 999);
-    SynthRig rig(kRate, 1);
+    SynthRig rig(kSampleRate, 1);
     rig.addSample(zone.get());
     rig.noteOn(60);
     CSynthVoice* v = rig.firstSounding();
@@ -99,10 +99,10 @@ TEST(SampleSoundRender, OneShotZoneFreesTheVoiceAtItsEndWhileHeld) {
 }
 
 TEST(SampleSoundRender, LoopingZoneJumpsBackToItsLoopStart) {
-    auto zone = sineZone(441.0, kRate, 3000.0 / kRate, 0.5, {1000});
+    auto zone = sineZone(441.0, kSampleRate, 3000.0 / kSampleRate, 0.5, {1000});
     ASSERT_EQ(zone->loopOn, 1);
     ASSERT_EQ(zone->loopStart, 1000);
-    SynthRig rig(kRate, 44);
+    SynthRig rig(kSampleRate, 44);
     rig.addSample(zone.get());
     rig.noteOn(60);
     CSynthVoice* v = rig.firstSounding();
@@ -119,7 +119,7 @@ TEST(SampleSoundRender, LoopingZoneJumpsBackToItsLoopStart) {
     for (double j : jumps) EXPECT_LE(j, 1000.0 + 44);
     EXPECT_EQ(v->state, kVoiceSounding);
     // The loop holds whole cycles of the tone: it plays on without a gap.
-    EXPECT_NEAR(measureFrequency(all.l, kRate, 100), 441.0, 0.5);
+    EXPECT_NEAR(measureFrequency(all.l, kSampleRate, 100), 441.0, 0.5);
     EXPECT_GT(peakOf(all.l, 7000, 8800), 0.45f);
 }
 
@@ -137,7 +137,7 @@ TEST(SampleSoundRender, DistortionDoesNotActOnSampleSounds) {
 }
 
 TEST(SampleSoundRender, MetersStopAtOnePeaksHoldTheHighest) {
-    auto zone = sineZone(441.0, kRate, 1.0, 1.0);
+    auto zone = sineZone(441.0, kSampleRate, 1.0, 1.0);
     SynthRig rig;
     CSampleSound* s = rig.addSample(zone.get());
     s->pan = -1.0f;  // hard left: 1.5 on the left
@@ -151,15 +151,15 @@ TEST(SampleSoundRender, MetersStopAtOnePeaksHoldTheHighest) {
 
 TEST(SampleSoundRender, StereoZoneKeepsItsSides) {
     std::vector<int> frames;
-    const auto l = audiotest::tone16(441.0, kRate, kRate), r = audiotest::tone16(882.0, kRate, kRate);
-    for (int i = 0; i < kRate; ++i) frames.push_back(l[i]), frames.push_back(r[i]);
-    auto zone = zoneFromSamples(2, kRate, frames);
+    const auto l = audiotest::tone16(441.0, kSampleRate, kSampleRate), r = audiotest::tone16(882.0, kSampleRate, kSampleRate);
+    for (int i = 0; i < kSampleRate; ++i) frames.push_back(l[i]), frames.push_back(r[i]);
+    auto zone = zoneFromSamples(2, kSampleRate, frames);
     SynthRig rig;
     rig.addSample(zone.get());
     rig.noteOn(60);
     const Stereo out = rig.render(22050);
-    EXPECT_NEAR(measureFrequency(out.l, kRate, 100), 441.0, 0.05);
-    EXPECT_NEAR(measureFrequency(out.r, kRate, 100), 882.0, 0.05);
+    EXPECT_NEAR(measureFrequency(out.l, kSampleRate, 100), 441.0, 0.05);
+    EXPECT_NEAR(measureFrequency(out.r, kSampleRate, 100), 882.0, 0.05);
 }
 
 TEST(SampleSoundRender, BadFilesAndSettingsNeitherBreakNorHang) {
@@ -170,7 +170,7 @@ TEST(SampleSoundRender, BadFilesAndSettingsNeitherBreakNorHang) {
     auto nanZone = floatZone(broken);
     ASSERT_TRUE(nanZone);
     // A two-frame loop played far faster than one frame a sample.
-    auto tinyLoop = sineZone(441.0, kRate, 3000.0 / kRate, 0.5, {2998});
+    auto tinyLoop = sineZone(441.0, kSampleRate, 3000.0 / kSampleRate, 0.5, {2998});
     auto plain = sineZone(441.0);
 
     struct Case {
@@ -192,7 +192,7 @@ TEST(SampleSoundRender, BadFilesAndSettingsNeitherBreakNorHang) {
         c.setUp(*s);
         if (std::string(c.what) == "start after the end") plain->startFrame = plain->endFrame + 500;
         rig.noteOn(60);
-        const Stereo out = rig.render(kRate);
+        const Stereo out = rig.render(kSampleRate);
         EXPECT_TRUE(allFinite(out.l) && allFinite(out.r)) << c.what;
         EXPECT_LT(peakOf(out.l), 4.0f) << c.what;
         plain->startFrame = 0;
@@ -214,11 +214,11 @@ TEST(SampleSoundRender, SixteenBitZoneSoundsAsItsFloatCopy) {
     // other goes through the audio file's read. The same samples as floats
     // (exact: every 16-bit value is a float) must give the same output.
     for (int channels : {1, 2}) {
-        std::vector<int> ints = audiotest::tone16(313.0, kRate, 6000 * channels, 0.7);
+        std::vector<int> ints = audiotest::tone16(313.0, kSampleRate, 6000 * channels, 0.7);
         for (size_t i = 0; i < ints.size(); i += 7) ints[i] /= 3;  // some roughness for the cubic
         std::vector<float> floats(ints.size());
         for (size_t i = 0; i < ints.size(); ++i) floats[i] = static_cast<float>(ints[i]) / 32768.0f;
-        auto direct = zoneFromSamples(channels, kRate, ints, {1500});
+        auto direct = zoneFromSamples(channels, kSampleRate, ints, {1500});
         auto viaRead = floatZone(floats, channels, {1500});
         ASSERT_TRUE(direct && viaRead);
         for (int note : {60, 67, 41, 84}) {

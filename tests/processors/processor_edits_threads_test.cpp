@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFrames = 64;
+constexpr int kEditFrames = 64;
 constexpr int kRounds = 300;
 
 class CountingSink : public CChordSink {
@@ -36,16 +36,16 @@ public:
 
 TEST(ProcessorEditThreads, WindowEditsApplyBetweenBlocksWhileTheyRun) {
     std::unique_ptr<CProject> project(new CProject(nullptr, true));
-    project->setBlockSize(kFrames);
+    project->setBlockSize(kEditFrames);
     std::unique_ptr<CMultiEffect> rack(new CMultiEffect(project.get()));
     rack->createPorts();
-    rack->allocPinBuffers(kFrames);
+    rack->allocPinBuffers(kEditFrames);
     std::unique_ptr<CChord> chord(new CChord(project.get()));
     chord->createPorts();
     chord->power = 1;
     std::unique_ptr<CArpeggiator> arp(new CArpeggiator(project.get()));
     arp->createPorts();
-    arp->allocPinBuffers(kFrames);
+    arp->allocPinBuffers(kEditFrames);
     arp->power = 1;
 
     std::atomic<bool> stop{false};
@@ -58,15 +58,15 @@ TEST(ProcessorEditThreads, WindowEditsApplyBetweenBlocksWhileTheyRun) {
                 std::this_thread::yield();
                 continue;
             }
-            rack->prepare(kFrames);
+            rack->prepare(kEditFrames);
             if (CAudioInPin* in = rack->firstAudioInput())
-                for (int i = 0; i < kFrames; ++i) in->bufferL[i] = in->bufferR[i] = 0.25f;
-            rack->processBlock(kFrames);
+                for (int i = 0; i < kEditFrames; ++i) in->bufferL[i] = in->bufferR[i] = 0.25f;
+            rack->processBlock(kEditFrames);
             chord->routeEvent(0, packMidi(0x90, 36 + (b % 4), 90), &sink);
             chord->drainPads(&sink);
-            arp->prepare(kFrames);
+            arp->prepare(kEditFrames);
             arp->firstMidiInput()->insertSorted(1.0, packMidi(0x90, 60 + (b % 5), 90), 0, 0.0f, 0, nullptr, nullptr);
-            arp->processBlock(kFrames);
+            arp->processBlock(kEditFrames);
             project->engine.leaveBlock();
             blocks.fetch_add(1);
             ++b;

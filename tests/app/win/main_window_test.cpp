@@ -178,7 +178,7 @@ TEST_F(MainWindowRequests, SaveThenOpenRoundTripsAndRemembersTheFile) {
     EXPECT_EQ(ini->readString(CStr("recent"), CStr("0"), CStr()), path.c_str());
 }
 
-bool failingWriter(void*, CProject*, CStream* s) {
+bool failingProjectWriter(void*, CProject*, CStream* s) {
     s->writeString(CStr("QVF"));
     return false;
 }
@@ -190,7 +190,7 @@ TEST_F(MainWindowRequests, AFailedSaveKeepsTheOldFileAndTheProjectModified) {
         CFileStream s(CStr(path.c_str()), 1);
         s.write("old", 3);
     }
-    setProjectFileHandlers(failingWriter, noReader);
+    setProjectFileHandlers(failingProjectWriter, noReader);
     project->modified = true;
     EXPECT_FALSE(window->safeSave(CStr(path.c_str())));
     ASSERT_EQ(shownMessages.size(), 1u);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kFrames = 256;
+constexpr int kRackFrames = 256;
 
 // Doubles its input and records every range it was asked to process.
 class CSpyEffect : public CDsp {
@@ -36,21 +36,21 @@ public:
 class MultiEffectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        project.reset(proctest::newTickProject(kFrames));
+        project.reset(proctest::newTickProject(kRackFrames));
         rack = new CMultiEffect(project.get());
         rack->createPorts();
         project->children.add(rack);
     }
     // Prepares a block with a ramp on the input; events then processBlock.
     void run(const std::vector<CMidiBufferEvent>& events = {}) {
-        rack->prepare(kFrames);
+        rack->prepare(kRackFrames);
         CAudioInPin* in = rack->firstAudioInput();
-        for (int i = 0; i < kFrames; i++) {
+        for (int i = 0; i < kRackFrames; i++) {
             in->bufferL[i] = 0.001f * static_cast<float>(i);
             in->bufferR[i] = -0.001f * static_cast<float>(i);
         }
         for (const CMidiBufferEvent& e : events) rack->firstMidiInput()->insertSorted(e);
-        rack->processBlock(kFrames);
+        rack->processBlock(kRackFrames);
     }
     CMidiBufferEvent param(double time, int index, float value, void* target = nullptr) {
         CMidiBufferEvent e{};
@@ -207,7 +207,7 @@ TEST_F(MultiEffectTest, BlockSizeChangeResizesTheScratchAndEffects) {
     EXPECT_NE(rack->currentFxProgram()->effectAt(0)->scratchL, nullptr);
     rack->setSampleRate(48000.0);
     EXPECT_FLOAT_EQ(rack->currentFxProgram()->effectAt(0)->sampleRate, 48000.0f);
-    rack->setBlockSize(kFrames);
+    rack->setBlockSize(kRackFrames);
     run();  // a real delay renders the block without complaint
     EXPECT_EQ(outL(0), 0.0f);
 }
@@ -225,11 +225,11 @@ TEST_F(MultiEffectTest, AsAnInsertOfAChannel) {
     p->effects.add(spy);
     insert->programs.add(p);
     channel->inserts.add(insert);
-    for (int i = 0; i < kFrames; i++) channel->bufferL[i] = channel->bufferR[i] = 0.25f;
+    for (int i = 0; i < kRackFrames; i++) channel->bufferL[i] = channel->bufferR[i] = 0.25f;
     // The channel hands its events on: the wet level changes at sample 128.
     std::unique_ptr<CMidiBuffer> events(new CMidiBuffer);
     events->add(128, 0, 1, 0.5f, -2, insert, nullptr);
-    channel->processDsp(events->first(), kFrames);
+    channel->processDsp(events->first(), kRackFrames);
     EXPECT_EQ(spy->calls, (std::vector<int>{128, 128}));
     EXPECT_FLOAT_EQ(insert->wet, 0.5f);
     // The channel mixes dry and rack output by the wet level (0.5 at the end).

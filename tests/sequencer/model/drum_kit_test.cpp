@@ -24,19 +24,19 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using KitBytes = std::vector<uint8_t>;
 
-void put(Bytes& b, uint32_t v, int n) {
+void put(KitBytes& b, uint32_t v, int n) {
     for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void chunk(Bytes& b, const char* id, const Bytes& body, int64_t declared = -1) {
+void chunk(KitBytes& b, const char* id, const KitBytes& body, int64_t declared = -1) {
     b.insert(b.end(), id, id + 4);
     put(b, static_cast<uint32_t>(declared >= 0 ? declared : static_cast<int64_t>(body.size())), 4);
     b.insert(b.end(), body.begin(), body.end());
     if (body.size() & 1) b.push_back(0);
 }
-Bytes fmt(int channels, int rate, int bits) {
-    Bytes f;
+KitBytes fmt(int channels, int rate, int bits) {
+    KitBytes f;
     put(f, 1, 2);
     put(f, channels, 2);
     put(f, rate, 4);
@@ -45,8 +45,8 @@ Bytes fmt(int channels, int rate, int bits) {
     put(f, bits, 2);
     return f;
 }
-Bytes riff(const Bytes& chunks, const char* form = "WAVE") {
-    Bytes b;
+KitBytes riff(const KitBytes& chunks, const char* form = "WAVE") {
+    KitBytes b;
     for (char c : {'R', 'I', 'F', 'F'}) b.push_back(static_cast<uint8_t>(c));
     put(b, static_cast<uint32_t>(chunks.size() + 4), 4);
     b.insert(b.end(), form, form + 4);
@@ -58,8 +58,8 @@ using seqtest::KitSource;
 
 bool noSound(int32_t, const uint8_t**, int64_t*) { return false; }
 
-Bytes readAll(const std::string& path) {
-    Bytes b;
+KitBytes readAll(const std::string& path) {
+    KitBytes b;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
         std::fclose(f);
@@ -68,7 +68,7 @@ Bytes readAll(const std::string& path) {
 }
 
 // Every resource id is one file of the test data (sox's files).
-Bytes fixture;
+KitBytes fixture;
 bool fixtureSource(int32_t, const uint8_t** bytes, int64_t* size) {
     if (fixture.empty()) return false;
     *bytes = fixture.data();
@@ -93,15 +93,15 @@ TEST(DrumKit, ResourceMapPutsTheOpenHatAt117) {
 }
 
 TEST(DrumKit, RiffWalkSkipsOtherChunksAndBoundsDamagedSizes) {
-    Bytes data;
+    KitBytes data;
     for (int i = 0; i < 10; i++) put(data, static_cast<uint32_t>(i * 100), 2);
-    Bytes list = {'I', 'N', 'F', 'O', 'x'};  // odd: a pad byte follows
-    Bytes chunks;
+    KitBytes list = {'I', 'N', 'F', 'O', 'x'};  // odd: a pad byte follows
+    KitBytes chunks;
     chunk(chunks, "LIST", list);
     chunk(chunks, "fmt ", fmt(1, 44100, 16));
     chunk(chunks, "data", data);
     CWaveInfo info;
-    Bytes good = riff(chunks);
+    KitBytes good = riff(chunks);
     ASSERT_TRUE(parseRiffWave(good.data(), static_cast<int64_t>(good.size()), &info));
     EXPECT_EQ(info.channels, 1);
     EXPECT_EQ(info.sampleRate, 44100);
@@ -110,21 +110,21 @@ TEST(DrumKit, RiffWalkSkipsOtherChunksAndBoundsDamagedSizes) {
     EXPECT_EQ(info.dataOffset, static_cast<int64_t>(12 + 8 + 6 + 8 + 16 + 8));
 
     // A data chunk that claims more than there is holds what there is.
-    Bytes shortChunks;
+    KitBytes shortChunks;
     chunk(shortChunks, "fmt ", fmt(2, 22050, 16));
     chunk(shortChunks, "data", data, 1 << 30);
-    Bytes truncated = riff(shortChunks);
+    KitBytes truncated = riff(shortChunks);
     ASSERT_TRUE(parseRiffWave(truncated.data(), static_cast<int64_t>(truncated.size()), &info));
     EXPECT_EQ(info.frames, 5);
 
     // Not a WAVE, no format before the data, a chunk size past the end.
-    Bytes noFmt;
+    KitBytes noFmt;
     chunk(noFmt, "data", data);
-    Bytes huge;
+    KitBytes huge;
     chunk(huge, "LIST", list, 0x7FFFFFF0);
     chunk(huge, "fmt ", fmt(1, 44100, 16));
     chunk(huge, "data", data);
-    for (const Bytes& bad : {riff(chunks, "AVI "), riff(noFmt), riff(huge), Bytes{'R', 'I', 'F', 'F'}})
+    for (const KitBytes& bad : {riff(chunks, "AVI "), riff(noFmt), riff(huge), KitBytes{'R', 'I', 'F', 'F'}})
         EXPECT_FALSE(parseRiffWave(bad.data(), static_cast<int64_t>(bad.size()), &info));
     EXPECT_FALSE(parseRiffWave(nullptr, 0, &info));
 }
@@ -137,7 +137,7 @@ TEST(DrumKit, SoxWaveFilesLoadAsBuiltInSoundsSampleForSample) {
     } files[] = {{"pcm16_mono", 1, 44100, 1001}, {"pcm16_stereo", 2, 48000, 777}, {"pcm24_stereo", 2, 96000, 500}};
     for (const auto& c : files) {
         fixture = readAll(testDataPath(std::string("audio/") + c.name + ".wav"));
-        const Bytes want = readAll(testDataPath(std::string("audio/") + c.name + ".f32"));
+        const KitBytes want = readAll(testDataPath(std::string("audio/") + c.name + ".f32"));
         ASSERT_FALSE(fixture.empty()) << c.name;
         CWaveInfo info;
         ASSERT_TRUE(parseRiffWave(fixture.data(), static_cast<int64_t>(fixture.size()), &info)) << c.name;

@@ -18,8 +18,8 @@ using namespace seqtest;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kBlock = 1024;
+constexpr int kStreamRate = 44100;
+constexpr int kStreamBlock = 1024;
 constexpr int kFrames = 100000;  // six stream chunks of stereo 16-bit frames
 
 int16_t sampleAt(int i, int channel) { return static_cast<int16_t>((i * 7 + channel * 5000) % 30000 - 15000); }
@@ -31,7 +31,7 @@ CAudioFile* frozenFile(const std::string& name) {
         v.push_back(sampleAt(i, 0));
         v.push_back(sampleAt(i, 1));
     }
-    const std::vector<uint8_t> bytes = waveBytes(v, kRate, 2);
+    const std::vector<uint8_t> bytes = waveBytes(v, kStreamRate, 2);
     const std::string path = testTempDir() + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return nullptr;
@@ -47,7 +47,7 @@ CAudioFile* frozenFile(const std::string& name) {
 }
 
 struct FrozenLane {
-    Song song{kBlock, static_cast<float>(kRate)};
+    Song song{kStreamBlock, static_cast<float>(kStreamRate)};
     CTrack* track = song.addTrack(kTrackAudio);
     CLane* lane = song.lane(track);
     CFreezeEntry* entry = nullptr;
@@ -68,8 +68,8 @@ struct FrozenLane {
         for (int b = 0; b < blocks; b++) {
             song.block();
             const CChannel* ch = track->firstOutputChannel();
-            for (int i = 0; i < kBlock; i++) {
-                const int frame = static_cast<int>(song.done) - kBlock + i;
+            for (int i = 0; i < kStreamBlock; i++) {
+                const int frame = static_cast<int>(song.done) - kStreamBlock + i;
                 same = same && ch->bufferL[i] == sampleAt(frame, 0) / 32768.0f &&
                        ch->bufferR[i] == sampleAt(frame, 1) / 32768.0f;
             }
@@ -91,7 +91,7 @@ TEST(FrozenStreams, TheSequencerRefillsWhatAFrozenVoiceAskedFor) {
     const long first = f.audioThreadReads();
     EXPECT_GT(first, 0);
     // The stream thread's call on the sequencer, between every two blocks.
-    EXPECT_TRUE(f.play(kFrames / kBlock - 1, [&] { f.song.seq->refillStreams(); }));
+    EXPECT_TRUE(f.play(kFrames / kStreamBlock - 1, [&] { f.song.seq->refillStreams(); }));
     EXPECT_EQ(f.audioThreadReads(), first) << "the audio thread read the disk";
 }
 
@@ -106,7 +106,7 @@ TEST(FrozenStreams, TheStreamThreadKeepsAFrozenLaneFedAndLetsItGo) {
     // Each block waits (two seconds at most) until the thread has read what
     // the voice asked for.
     bool served = true;
-    EXPECT_TRUE(f.play(kFrames / kBlock / 2, [&] {
+    EXPECT_TRUE(f.play(kFrames / kStreamBlock / 2, [&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         auto waiting = [&] {
             for (const CAudioStreamBuffer& b : f.file->streamBuf) {

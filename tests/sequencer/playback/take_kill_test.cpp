@@ -37,7 +37,7 @@ extern char** environ;
 
 namespace {
 
-int sampleAt(int64_t n) { return static_cast<int>((n * 37) % 2000 - 1000); }
+int killSampleAt(int64_t n) { return static_cast<int>((n * 37) % 2000 - 1000); }
 
 // The one WAV file of the folder.
 std::string takeIn(const std::string& dir) {
@@ -221,8 +221,8 @@ TEST(TakeUnderKill, AKilledRecordingLeavesAReadableTakeUpToASecondBeforeTheKill)
         std::vector<float> both(2 * (static_cast<size_t>(n) + 5));
         take.readRaw(both.data(), 0, n, 1.0);
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(std::lround(both[2 * (i + 1)] * 32768.0f), sampleAt(i)) << "frame " << i;
-            ASSERT_EQ(std::lround(both[2 * (i + 1) + 1] * 32768.0f), -sampleAt(i)) << "frame " << i;
+            ASSERT_EQ(std::lround(both[2 * (i + 1)] * 32768.0f), killSampleAt(i)) << "frame " << i;
+            ASSERT_EQ(std::lround(both[2 * (i + 1) + 1] * 32768.0f), -killSampleAt(i)) << "frame " << i;
         }
         take.close();
         EXPECT_EQ(pythonWave(dir, path), std::to_string(n) + " 2 2 44100\n") << path;

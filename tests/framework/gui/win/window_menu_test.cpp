@@ -20,7 +20,7 @@ public:
     std::vector<std::string> commands;
 };
 
-const int kDockedFlags = windowChild | windowCaption | windowResizable | windowDockable;
+const int kMenuDockedFlags = windowChild | windowCaption | windowResizable | windowDockable;
 
 // The items of a menu as text: separators "-", sub-menus with their items
 // in brackets.
@@ -48,7 +48,7 @@ protected:
         GuiTest::TearDown();
         for (CDockPage* p : pages) delete p;
     }
-    CWindow* docked(const char* name, int32_t flags = kDockedFlags) {
+    CWindow* docked(const char* name, int32_t flags = kMenuDockedFlags) {
         CWindow* w = keep(new CWindow(&app, frame, flags, name, 20, 20, 300, 200));
         w->show(false);
         frame->dockedWindows->add(w);
