@@ -22,14 +22,14 @@ TEST(Clipboard, SelectedNotesCopyAloneAndMergeAtTheSnappedMouseTick) {
     ASSERT_EQ(song.seq->clipboard.count, 1);
     CPart* c = static_cast<CPart*>(song.seq->clipboard.getAt(0));
     EXPECT_EQ(c->start, 0);
-    EXPECT_EQ(midiEvents(c), (std::vector<Ev>{{0, 0x643E90, 240, true}, {480, 0x644090, 240, true}}));
+    EXPECT_EQ(midiEvents(c), (std::vector<NoteEv>{{0, 0x643E90, 240, true}, {480, 0x644090, 240, true}}));
 
     // Into the same part (in-track editor open) at a mouse tick that snaps
     // to 5760 on the 240 grid: the copies arrive selected, the rest not.
     song.seq->grid->setIndex(3);
     song.seq->grid->snapOn = 1;
     ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 5700, p, true));
-    EXPECT_EQ(midiEvents(p), (std::vector<Ev>{{0, 0x643C90, 240, false},
+    EXPECT_EQ(midiEvents(p), (std::vector<NoteEv>{{0, 0x643C90, 240, false},
                                               {480, 0x643E90, 240, false},
                                               {960, 0x644090, 240, false},
                                               {1920, 0x643E90, 240, true},

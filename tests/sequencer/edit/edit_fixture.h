@@ -45,26 +45,26 @@ struct EditSong : Song {
     std::string dir;
 };
 
-struct Ev {
+struct NoteEv {
     int32_t tick;
     uint32_t message;
     int32_t length;
     bool selected;
-    bool operator==(const Ev& o) const {
+    bool operator==(const NoteEv& o) const {
         return tick == o.tick && message == o.message && length == o.length && selected == o.selected;
     }
 };
-inline std::ostream& operator<<(std::ostream& o, const Ev& e) {
+inline std::ostream& operator<<(std::ostream& o, const NoteEv& e) {
     return o << "{" << e.tick << ", 0x" << std::hex << e.message << std::dec << ", " << e.length << ", " << e.selected << "}";
 }
 
-inline std::vector<Ev> midiEvents(CPart* p) {
-    std::vector<Ev> r;
+inline std::vector<NoteEv> midiEvents(CPart* p) {
+    std::vector<NoteEv> r;
     int32_t t = 0;
     for (CEventNode* n = p->firstEvent(); n; n = n->next) {
         t += n->delta;
         const CMidiEvent* m = static_cast<CMidiEvent*>(n);
-        r.push_back(Ev{t, m->message, m->length, (n->flags & kEventSelected) != 0});
+        r.push_back(NoteEv{t, m->message, m->length, (n->flags & kEventSelected) != 0});
     }
     return r;
 }

@@ -28,12 +28,12 @@ struct Functions : ::testing::Test {
     }
     std::vector<int32_t> ticks() {
         std::vector<int32_t> r;
-        for (const Ev& e : midiEvents(part)) r.push_back(e.tick);
+        for (const NoteEv& e : midiEvents(part)) r.push_back(e.tick);
         return r;
     }
     std::vector<int32_t> lengths() {
         std::vector<int32_t> r;
-        for (const Ev& e : midiEvents(part)) r.push_back(e.length);
+        for (const NoteEv& e : midiEvents(part)) r.push_back(e.length);
         return r;
     }
 };
@@ -76,9 +76,9 @@ TEST_F(Functions, LegatoFixedLengthAndTempoFunctions) {
     p->flags |= kPartSelected;
     other.note(p, 3, 60, 100, 5);
     other.seq->applyMidiFunction(7);
-    EXPECT_EQ(midiEvents(p), (std::vector<Ev>{{1, 0x643C90, 2, false}}));
+    EXPECT_EQ(midiEvents(p), (std::vector<NoteEv>{{1, 0x643C90, 2, false}}));
     other.seq->applyMidiFunction(6);
-    EXPECT_EQ(midiEvents(p), (std::vector<Ev>{{2, 0x643C90, 4, false}}));
+    EXPECT_EQ(midiEvents(p), (std::vector<NoteEv>{{2, 0x643C90, 4, false}}));
 }
 
 TEST_F(Functions, ReverseMirrorsInThePartAndKeepsEventsInsideIt) {
@@ -86,7 +86,7 @@ TEST_F(Functions, ReverseMirrorsInThePartAndKeepsEventsInsideIt) {
     song.message(part, 100, packMidi(0xB0, 7, 90));
     song.note(part, 5000, 64, 100, 100);  // past the part's end
     song.seq->applyMidiFunction(4);
-    EXPECT_EQ(midiEvents(part), (std::vector<Ev>{{0, 0x644090, 100, false},
+    EXPECT_EQ(midiEvents(part), (std::vector<NoteEv>{{0, 0x644090, 100, false},
                                                  {2880, 0x643C90, 960, false},
                                                  {3740, 0x5A07B0, 0, false}}));
 }
@@ -138,7 +138,7 @@ TEST_F(Functions, AddChordWritesItsTonesAndLeavesOutKeysAbove127) {
     song.seq->pendingChordTick = 960;
     song.seq->pendingChordKey = 60;
     song.seq->addChordFromMenu(major.entryName, part);
-    std::vector<Ev> ev = midiEvents(part);
+    std::vector<NoteEv> ev = midiEvents(part);
     ASSERT_EQ(ev.size(), 3u);
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(ev[i].tick, 960);
@@ -150,7 +150,7 @@ TEST_F(Functions, AddChordWritesItsTonesAndLeavesOutKeysAbove127) {
     song.seq->pendingChordKey = 127;  // octave 120: tones above 127 are dropped
     song.seq->addChordFromMenu(major.entryName, part);
     int high = 0;
-    for (const Ev& e : midiEvents(part)) high += midiData1(e.message) >= 120 ? 1 : 0;
+    for (const NoteEv& e : midiEvents(part)) high += midiData1(e.message) >= 120 ? 1 : 0;
     int expected = 0;
     for (int i = 0; i < 3; i++) expected += 120 + major.notes[i] <= 127 ? 1 : 0;
     EXPECT_EQ(high, expected);

@@ -54,23 +54,23 @@ Imported import(Song& song, const Bytes& b, CLane* lane = nullptr, int32_t start
     return Imported{ok, message.text()};
 }
 
-struct Note {
+struct FileNote {
     int32_t tick;
     uint32_t message;
     int32_t length;
-    bool operator==(const Note& o) const { return tick == o.tick && message == o.message && length == o.length; }
+    bool operator==(const FileNote& o) const { return tick == o.tick && message == o.message && length == o.length; }
 };
-std::ostream& operator<<(std::ostream& o, const Note& n) {
+std::ostream& operator<<(std::ostream& o, const FileNote& n) {
     return o << "{" << n.tick << ", 0x" << std::hex << n.message << std::dec << ", " << n.length << "}";
 }
 
-std::vector<Note> eventsOf(CPart* p) {
-    std::vector<Note> r;
+std::vector<FileNote> eventsOf(CPart* p) {
+    std::vector<FileNote> r;
     int32_t t = 0;
     for (CEventNode* n = p->firstEvent(); n; n = n->next) {
         t += n->delta;
         CMidiEvent* m = static_cast<CMidiEvent*>(n);
-        r.push_back(Note{t, m->message, m->length});
+        r.push_back(FileNote{t, m->message, m->length});
     }
     return r;
 }
@@ -136,11 +136,11 @@ TEST_F(MidoFiles, FormatOneWithAConductorTrackAt480) {
     ASSERT_EQ(song.seq->trackCount(), 2);
     EXPECT_STREQ(song.seq->trackAt(0)->getName().text(), "Piano");
     EXPECT_STREQ(song.seq->trackAt(1)->getName().text(), "Drums");
-    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<Note>{{0, 0x643090, 960},
+    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<FileNote>{{0, 0x643090, 960},
                                                                {960, 0x643490, 960},
                                                                {1920, 0x643790, 960},
                                                                {2880, 0x643C90, 960}}));
-    EXPECT_EQ(eventsOf(firstPart(song, 1)), (std::vector<Note>{{480, 0x642499, 480},
+    EXPECT_EQ(eventsOf(firstPart(song, 1)), (std::vector<FileNote>{{480, 0x642499, 480},
                                                                {960, 0x642699, 480},
                                                                {1440, 0x642499, 480},
                                                                {1920, 0x642699, 480}}));
@@ -162,7 +162,7 @@ TEST_F(MidoFiles, FormatZeroAt96AndOverlappingNotesAt960) {
     Song song;
     ASSERT_TRUE(import(song, readFile(dir + "format0_96.mid")).ok);
     ASSERT_EQ(song.seq->trackCount(), 1);
-    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<Note>{{0, 0x5A07B2, 0},
+    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<FileNote>{{0, 0x5A07B2, 0},
                                                                {0, 0x643C92, 960},
                                                                {960, 0x643E92, 960},
                                                                {1920, 0x644092, 960},
@@ -174,7 +174,7 @@ TEST_F(MidoFiles, FormatZeroAt96AndOverlappingNotesAt960) {
     Song lead;
     ASSERT_TRUE(import(lead, readFile(dir + "format1_960.mid")).ok);
     EXPECT_EQ(eventsOf(firstPart(lead, 0)),
-              (std::vector<Note>{{0, 0x5A3C90, 960}, {480, 0x504090, 1440}, {720, 0x6000E0, 0}}));
+              (std::vector<FileNote>{{0, 0x5A3C90, 960}, {480, 0x504090, 1440}, {720, 0x6000E0, 0}}));
 }
 
 TEST_F(MidoFiles, MidoReadsTheExportBackToTheSameSong) {
@@ -210,7 +210,7 @@ TEST(MidiImport, DivisionScalesDeltasAndPartsGrowToWholeBeats) {
     ASSERT_TRUE(import(song, smf(0, 480, {cat({Bytes{0x00, 0x90, 60, 100}, Bytes{0x83, 0x60, 60, 0}, Bytes{0x01, 62, 90},
                                                  Bytes{0x01, 0x80, 62, 0}, kEnd})}))
                     .ok);
-    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<Note>{{0, 0x643C90, 960}, {962, 0x5A3E90, 2}}));
+    EXPECT_EQ(eventsOf(firstPart(song, 0)), (std::vector<FileNote>{{0, 0x643C90, 960}, {962, 0x5A3E90, 2}}));
     EXPECT_EQ(firstPart(song, 0)->length, 3840);
     // A note reaching tick 4000 makes the part 4800 long.
     Song longer;
@@ -256,7 +256,7 @@ TEST(MidiImport, NamesPrefixesAndChannelsOfSeveralTracks) {
     // Events on two channels keep the track's channel.
     EXPECT_EQ(song.seq->trackAt(1)->midiChannel, 0);
     // An 0x8n note-off, and a velocity 0 note-on, close the note.
-    EXPECT_EQ(eventsOf(firstPart(song, 1)), (std::vector<Note>{{0, 0x642891, 96}, {96, 0x5A2992, 16}}));
+    EXPECT_EQ(eventsOf(firstPart(song, 1)), (std::vector<FileNote>{{0, 0x642891, 96}, {96, 0x5A2992, 16}}));
 }
 
 TEST(MidiImport, IntoAGivenLaneAtAStartTick) {
@@ -307,9 +307,9 @@ TEST(MidiImport, RefusedFilesAndStoppedImports) {
         EXPECT_EQ(song.seq->trackCount(), c.tracks) << c.what;
         if (std::string(c.what) == "data without status") EXPECT_EQ(tempos(song).size(), 1u);
         if (c.tracks) {
-            std::vector<Note> ev = eventsOf(firstPart(song, 0));
+            std::vector<FileNote> ev = eventsOf(firstPart(song, 0));
             ASSERT_FALSE(ev.empty()) << c.what;
-            EXPECT_EQ(ev[0], (Note{0, 0x643C90, 96})) << c.what;
+            EXPECT_EQ(ev[0], (FileNote{0, 0x643C90, 96})) << c.what;
         }
     }
 }
@@ -322,7 +322,7 @@ TEST(MidiImport, OpenNotesEndWithTheirPartAndHugeDeltasStayInRange) {
                                                Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xB0, 7, 100}, kEnd})}))
                     .ok);
     CPart* p = firstPart(song, 0);
-    const std::vector<Note> ev = eventsOf(p);
+    const std::vector<FileNote> ev = eventsOf(p);
     ASSERT_EQ(ev.size(), 3u);
     EXPECT_EQ(ev[0].length, p->length);
     EXPECT_EQ(ev[1].length, 0);
