@@ -298,7 +298,7 @@ public:
     int32_t suspended;
     int32_t boxX, boxY;
     std::atomic<int32_t> changeFlags;
-    int32_t changeArg;
+    std::atomic<int32_t> changeArg;  // the loader thread raises changes too
     bool hasEditor;
     int32_t hideChannels;
     CComp* feedingSequencer;

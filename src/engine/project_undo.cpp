@@ -324,7 +324,11 @@ void CProject::applyUndoStep(void* arg) {
             else if (c->applyFrom == &c->holding)
                 resumeHook(c);
         }
+        // The loader and stream threads walk the audio file list unlocked.
+        const bool files = c->applyFrom == &audioFiles || c->applyTo == &audioFiles;
+        if (files) pauseBackgroundThreads();
         applyMove(c);
+        if (files) resumeBackgroundThreads();
         dispatchChange(step->target, c, 1);
     }
     step->applied = k;
