@@ -63,13 +63,15 @@ struct Folder {
     std::string unix, windows;
 };
 
+// A folder no earlier run left behind: process ids repeat between Wine runs.
 Folder newFolder() {
     static int n = 0;
     Folder f;
-    f.unix = "/tmp/tonavoq-take-kill-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n++) + "/";
-    f.windows = testHostPath(f.unix);
-    CreateDirectoryA(f.windows.c_str(), nullptr);
-    return f;
+    for (;;) {
+        f.unix = "/tmp/tonavoq-take-kill-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n++) + "/";
+        f.windows = testHostPath(f.unix);
+        if (CreateDirectoryA(f.windows.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) return f;
+    }
 }
 
 struct RecordChild {
