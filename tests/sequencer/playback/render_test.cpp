@@ -32,9 +32,25 @@ TEST(RenderLoop, ARenderedRangeIsTheRealTimeOutputSampleForSample) {
     CRenderJob job(offline.song.root, offline.song.seq);
     offline.mixChannel()->renderFile = file.get();
     job.channels.add(offline.mixChannel());
+    // The audio track's channel as a stem of its own: its clip is heard.
+    const std::string stemPath = testTempDir() + "range-clip.wav";
+    std::unique_ptr<CAudioFile> stem = renderFile(stemPath, 1);
+    CChannel* clipChannel = offline.audioTrack->firstOutputChannel();
+    clipChannel->renderFile = stem.get();
+    job.channels.add(clipChannel);
     ASSERT_TRUE(renderOffline(&job, from, to));
     ASSERT_TRUE(file->finishWriting());
+    ASSERT_TRUE(stem->finishWriting());
     offline.mixChannel()->renderFile = nullptr;
+    clipChannel->renderFile = nullptr;
+    // The clip starts 40 ticks (919 frames) in and plays its part's 960
+    // ticks (22050 frames) of a 0.8 sine: RMS 0.566.
+    const std::vector<float> clip = fileFrames(stemPath);
+    ASSERT_EQ(clip.size(), static_cast<size_t>(frames));
+    double sum = 0.0;
+    for (int i = 1000; i < 22000; i++) sum += static_cast<double>(clip[i]) * clip[i];
+    EXPECT_NEAR(std::sqrt(sum / 21000), 0.8 / std::sqrt(2.0), 0.01);
+    for (int i = 0; i < 900; i++) ASSERT_EQ(clip[i], 0.0f) << "frame " << i;
     const std::vector<float> got = fileFrames(path);
     ASSERT_EQ(got.size(), static_cast<size_t>(2 * frames));
     float peak = 0.0f;
@@ -127,3 +143,4 @@ TEST(RenderJob, SettingsOutsideWhatAFileHoldsFallBackToTheDefaults) {
         EXPECT_EQ(job.bitrate, c.wantBitrate);
     }
 }
+
