@@ -11,11 +11,16 @@
 //   fluidsynth, started through /bin/sh, which tells its time in a file).
 // Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/recording_bench.exe
+// or natively (a profiler sees the same render) from a build configured with
+// -DTONAVOQ_BENCH=ON -DTONAVOQ_TESTS=OFF: build/native/bench/recording_bench
+#ifdef _WIN32
 #include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +58,7 @@ double nowUs() {
 
 CProject* newProject(bool singleCore) {
     CProject* root = new CProject(nullptr, singleCore);
+    root->multicore = singleCore ? 0 : 1;  // the "multicore" option, on by default in the program
     root->setBlockSize(kFrames);
     root->sampleRate = kRate;
     root->tempo = root->setTempoValue = 120.0f;
@@ -147,6 +153,9 @@ std::vector<CBenchNote> trackNotes(int k) {
 }
 
 std::string windowsPath(const std::string& unixPath) {
+#ifndef _WIN32
+    return unixPath;  // the native build: a profiler sees the same render
+#endif
     std::string p = "Z:" + unixPath;
     for (char& c : p)
         if (c == '/') c = '\\';
@@ -211,11 +220,12 @@ bool writeMidiFile(const std::string& path) {
 // render took into a file once it is done. "" when it did not run.
 std::string fluidSynthFigure(const std::string& midi, double songSeconds) {
     const std::string result = "/tmp/tonavoq-render-bench-fluidsynth.txt";
-    DeleteFileA(windowsPath(result).c_str());
+    std::remove(windowsPath(result).c_str());
     const std::string script = "s=$(date +%s.%N); fluidsynth -q -n -i -o synth.drums-channel.active=0 -F "
                                "/tmp/tonavoq-render-bench-fluidsynth.wav -r 44100 -T wav " +
                                std::string(kBank) + " " + midi + " >/dev/null 2>&1; e=$(date +%s.%N); echo $s $e > " +
                                result + ".part; mv " + result + ".part " + result;
+#ifdef _WIN32
     // Wine splits the line as Windows does: the script goes in double quotes.
     std::string line = "/bin/sh -c \"" + script + "\"";
     STARTUPINFOA si = {};
@@ -224,6 +234,9 @@ std::string fluidSynthFigure(const std::string& midi, double songSeconds) {
     if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return "";
     if (pi.hProcess) CloseHandle(pi.hProcess);
     if (pi.hThread) CloseHandle(pi.hThread);
+#else
+    if (std::system(("/bin/sh -c '" + script + "'").c_str()) != 0) return "";
+#endif
     const CStr answer(windowsPath(result).c_str());
     for (int waited = 0; waited < 300000 && !fileExists(answer); waited += 20) sleepMs(20);
     CMemStream m;
