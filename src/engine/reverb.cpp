@@ -17,68 +17,95 @@ constexpr float kOutScale = 0.167f;
 constexpr double kHighRatio = 0.41666666;
 constexpr double kSleepSeconds = 2.0;  // the same sleep time as the plug-in host's
 
-// One modulated line's read state, held in locals while a sub-block runs.
-struct ModRead {
-    const float* buf;
-    int len, pos;
-    double phase;
-    float last;
+// The modulated lines' read offsets (bias + depth x sine) at a phase.
+inline float modOffset(const CModDelayLine& l, double phase) {
+    const float s = l.lfo[static_cast<int>(phase * CModDelayLine::kLfoSize) & (CModDelayLine::kLfoSize - 1)];
+    return static_cast<float>(l.depth) * s + static_cast<float>(CModDelayLine::kOffsetBias);
+}
 
-    explicit ModRead(const CModDelayLine& l)
-        : buf(l.buffer.data()), len(l.length), pos(l.readPos), phase(l.lfoPhase), last(l.lastOut) {}
-    void storeTo(CModDelayLine& l) const {
-        l.readPos = pos;
-        l.lfoPhase = phase;
-        l.lastOut = last;
+// Up to four modulated lines read side by side, one per vector lane. The
+// 2 Hz sweep moves the read point by under a thousandth of a sample per
+// sample, so over a sub-block it is the straight line between the offsets
+// at its ends (a few thousandths of a sample from the sine). Each lane's
+// first-order allpass interpolation is a serial chain; the lanes run in
+// parallel.
+struct ModLanes {
+    int count;
+    CModDelayLine* lines[4];
+    const float* buf[4];
+    __m128 off0, slope, last;
+    __m128i pos, len;
+
+    ModLanes(CModDelayLine* const* group, int k, int n) : count(k) {
+        alignas(16) float o[4] = {}, d[4] = {}, l[4] = {};
+        alignas(16) int32_t p[4] = {}, ln[4] = {1, 1, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            CModDelayLine* m = group[i < k ? i : 0];
+            lines[i] = m;
+            buf[i] = m->buffer.data();
+            double end = m->lfoPhase + m->lfoIncrement * n;
+            end -= static_cast<int>(end);  // positive: truncation floors
+            o[i] = modOffset(*m, m->lfoPhase);
+            d[i] = (modOffset(*m, end) - o[i]) / static_cast<float>(n);
+            l[i] = m->lastOut;
+            p[i] = m->readPos;
+            ln[i] = m->length;
+        }
+        off0 = _mm_load_ps(o);
+        slope = _mm_load_ps(d);
+        last = _mm_load_ps(l);
+        pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        len = _mm_load_si128(reinterpret_cast<const __m128i*>(ln));
     }
-    // The read point pos + depth x sine, with first-order allpass
-    // interpolation; the offset is kept positive so truncation floors.
-    inline float step(const float* lfo, double inc, float depth) {
-        const float s = lfo[static_cast<int>(phase * CModDelayLine::kLfoSize) & (CModDelayLine::kLfoSize - 1)];
-        phase += inc;
-        if (phase >= 1.0) phase -= 1.0;
-        const float off = depth * s + static_cast<float>(CModDelayLine::kOffsetBias);
-        const int whole = static_cast<int>(off);
-        const float frac = off - static_cast<float>(whole);
-        int k = pos + whole - CModDelayLine::kOffsetBias;
-        if (++pos == len) pos = 0;
-        if (k < 0)
-            k += len;
-        else if (k >= len)
-            k -= len;
-        const int k1 = k + 1 == len ? 0 : k + 1;
-        last = buf[k] + frac * (buf[k1] - last);
+
+    // Sample t of the sub-block.
+    inline __m128 step(int t) {
+        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, _mm_set1_ps(static_cast<float>(t))));
+        const __m128i whole = _mm_cvttps_epi32(off);  // offsets are positive: truncation floors
+        const __m128 frac = _mm_sub_ps(off, _mm_cvtepi32_ps(whole));
+        __m128i k = _mm_add_epi32(pos, _mm_sub_epi32(whole, _mm_set1_epi32(CModDelayLine::kOffsetBias)));
+        k = _mm_add_epi32(k, _mm_and_si128(_mm_cmplt_epi32(k, _mm_setzero_si128()), len));
+        k = wrap(k);
+        const __m128i k1 = wrap(_mm_add_epi32(k, _mm_set1_epi32(1)));
+        pos = wrap(_mm_add_epi32(pos, _mm_set1_epi32(1)));
+        alignas(16) int32_t a[4], b[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), k);
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), k1);
+        const __m128 x0 = _mm_setr_ps(buf[0][a[0]], buf[1][a[1]], buf[2][a[2]], buf[3][a[3]]);
+        const __m128 x1 = _mm_setr_ps(buf[0][b[0]], buf[1][b[1]], buf[2][b[2]], buf[3][b[3]]);
+        last = _mm_add_ps(x0, _mm_mul_ps(frac, _mm_sub_ps(x1, last)));
         return last;
+    }
+    // Indices at or past the length come round to the start.
+    inline __m128i wrap(__m128i i) const {
+        return _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmplt_epi32(i, len), len));
+    }
+    void store(int n) {
+        alignas(16) float l[4];
+        alignas(16) int32_t p[4];
+        _mm_store_ps(l, last);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
+        for (int i = 0; i < count; ++i) {
+            CModDelayLine* m = lines[i];
+            m->lastOut = l[i];
+            m->readPos = p[i];
+            double end = m->lfoPhase + m->lfoIncrement * n;
+            m->lfoPhase = end - static_cast<int>(end);
+        }
     }
 };
 
-// The six modulated lines read side by side over n samples into
-// v[t * 12 + j]: each one's interpolation is a serial chain, so six in
-// flight keep the processor busy. Each three share the first one's LFO
-// table, increment and depth.
+// The six modulated lines over n samples into v[t * 12 + j]: lines 0-3 in
+// one vector, 4 and 5 in the low lanes of another.
 void readModulatedLines(CModDelayLine* const* group, float* v, int n) {
-    ModRead a(*group[0]), b(*group[1]), c(*group[2]), d(*group[3]), e(*group[4]), f(*group[5]);
-    const float* lfo0 = group[0]->lfo;
-    const float* lfo1 = group[3]->lfo;
-    const double inc0 = group[0]->lfoIncrement;
-    const double inc1 = group[3]->lfoIncrement;
-    const float depth0 = static_cast<float>(group[0]->depth);
-    const float depth1 = static_cast<float>(group[3]->depth);
+    ModLanes a(group, 4, n), b(group + 4, 2, n);
     for (int t = 0; t < n; ++t) {
         float* out = v + t * CReverb::kLines;
-        out[0] = a.step(lfo0, inc0, depth0);
-        out[1] = b.step(lfo0, inc0, depth0);
-        out[2] = c.step(lfo0, inc0, depth0);
-        out[3] = d.step(lfo1, inc1, depth1);
-        out[4] = e.step(lfo1, inc1, depth1);
-        out[5] = f.step(lfo1, inc1, depth1);
+        _mm_storeu_ps(out, a.step(t));
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), b.step(t));
     }
-    a.storeTo(*group[0]);
-    b.storeTo(*group[1]);
-    c.storeTo(*group[2]);
-    d.storeTo(*group[3]);
-    e.storeTo(*group[4]);
-    f.storeTo(*group[5]);
+    a.store(n);
+    b.store(n);
 }
 
 // rows[t * 12 + j] into lines[j * n + t]: 4 x 4 tiles, then the rest.
@@ -274,7 +301,7 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         _mm_store_ps(totals, _mm_add_ps(_mm_add_ps(sum, dotL), _mm_add_ps(dotR, zero)));
 
         // Householder mix with a rotation: line j hears line j + 1.
-        const __m128 base = _mm_set1_ps(w - totals[0] / 6.0f);
+        const __m128 base = _mm_set1_ps(w - totals[0] * (1.0f / 6.0f));
         float* f = feed + t * kLines;
         _mm_storeu_ps(f, _mm_add_ps(base, rotateIn(y[0], y[1])));
         _mm_storeu_ps(f + 4, _mm_add_ps(base, rotateIn(y[1], y[2])));
