@@ -363,7 +363,7 @@ void CSongView::onTrackListMouseDown(CControl*, int, int, int flags) {
     CTrack* first = sequencer->firstSelectedTrack();
     const int32_t type = first ? first->trackType : kTrackInstrument;
     CUndoAction* step = sequencer->project->beginUndoStep(CStr("Add Track"), sequencer, 0x31);
-    CLane* lane = sequencer->addTrack(type, step, -1);
+    CLane* lane = sequencer->addTrack(type, sequencer->currentProgram(), step, -1);
     sequencer->clearTrackSelection();
     if (lane && lane->track) lane->track->flags |= 1;
     sequencer->project->commitUndoStep(step, false);

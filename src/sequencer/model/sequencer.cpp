@@ -19,6 +19,8 @@
 #include "lane.h"
 #include "part.h"
 #include "program.h"
+#include "part_sort.h"
+#include "song_consistency.h"
 #include "song_parts.h"
 #include "track.h"
 #include "unique_name.h"
@@ -235,6 +237,10 @@ CStr CSequencer::pinName(CBase* pin) {
 void CSequencer::reorderPins() {
     // The block's prepare walks these lists: they change between blocks.
     CProjectLock lock(project);
+    reorderPinsNow();
+}
+
+void CSequencer::reorderPinsNow() {
     int mi = 0, mo = 0, ai = 0, oc = 0;
     for (CTrack* t : listItems<CTrack>(tracks)) {
         const int32_t ty = t->trackType;
@@ -479,6 +485,12 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     // edited part (or whose part list changed) seeks again at its next
     // block, and stops what it plays first.
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
+    // An instrument lane's note-offs of the changed notes (or of a part that
+    // went or moved) fall due or move with them; its other notes sound on.
+    if (part && change->partner && change->partner->kind == kindPart)
+        shiftChangedNotes(this, change, arg);
+    else if (part)
+        releasePartNotes(this, part);
     for (CProgram* p : listItems<CProgram>(programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {
             bool hit = change->applyFrom == &l->parts || change->applyTo == &l->parts ||
@@ -487,8 +499,30 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
             if (!hit && part)
                 for (CPart* q : listItems<CPart>(l->parts))
                     if (q->aliasSource && q->aliasSource == part) hit = true;
-            if (hit && p->started) l->setFlags(kLaneStop | kLaneSeek);
+            if (!hit) continue;
+            // Lanes play their parts in start order; a moved or new part may break it.
+            if (part && !partsInOrder(&l->parts)) sortPartList(&l->parts);
+            if (!p->started) continue;
+            if (part && l->track && l->track->trackType == kTrackInstrument)
+                l->setFlags(kLaneSeek);
+            else
+                l->setFlags(kLaneStop | kLaneSeek);
         }
+    // A lane that leaves its program (its track deleted) ends what it plays
+    // now, note-offs first: it plays no further block. Back, it seeks.
+    if (CLane* lane = dynamic_cast<CLane*>(change->item)) {
+        if (lane->program && lane->program->lanes.indexOf(lane) < 0)
+            lane->stopVoices();
+        else if (lane->program && lane->program->started)
+            lane->setFlags(kLaneSeek);
+    }
+    // The part editor lets go of a part no lane holds any more.
+    if (editorComp && editorComp->editedPart && (part || change->item == editorComp->editedLane ||
+                                                 dynamic_cast<CTrack*>(change->item)) &&
+        !holdsPart(editorComp->editedPart))
+        editorComp->setPart(nullptr, nullptr);
+    // Tracks came or went: their pins move up to their tracks' places.
+    if (dynamic_cast<CTrack*>(change->item)) reorderPinsNow();
 }
 
 CEditorComp::CEditorComp(CProject* project, CSequencer* seq)
