@@ -57,6 +57,12 @@ CPart* partPiece(CPart* part, int32_t from, int32_t to, int32_t newStart) {
 bool insertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count) {
     if (!seq || !seq->project || !program || count < 1 || left < 0) return false;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Insert bars"), seq, 0x20080);
+    recordInsertBars(seq, program, left, count, step);
+    seq->project->commitUndoStep(step, true);
+    return true;
+}
+
+void recordInsertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step) {
     for (CLane* lane : listItems<CLane>(program->lanes))
         for (CPart* part : listItems<CPart>(lane->parts)) {
             const int64_t end = static_cast<int64_t>(part->start) + seq->partLength(part);
@@ -71,14 +77,18 @@ bool insertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count)
     forEachTimeItem(program, [&](CList*, CPart* item) {
         if (item->start >= left) setPartValue(step, item, &item->start, clampTick(static_cast<int64_t>(item->start) + count));
     });
-    seq->project->commitUndoStep(step, true);
-    return true;
 }
 
 bool removeBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count) {
     if (!seq || !seq->project || !program || count < 1 || left < 0) return false;
-    const int32_t right = clampTick(static_cast<int64_t>(left) + count);
     CUndoAction* step = seq->project->beginUndoStep(CStr("Remove bars"), seq, 0x2020080);
+    recordRemoveBars(seq, program, left, count, step);
+    seq->project->commitUndoStep(step, true);
+    return true;
+}
+
+void recordRemoveBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step) {
+    const int32_t right = clampTick(static_cast<int64_t>(left) + count);
     for (CLane* lane : listItems<CLane>(program->lanes))
         for (CPart* part : listItems<CPart>(lane->parts)) {
             const int32_t s = part->start;
@@ -112,6 +122,4 @@ bool removeBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count)
             setPartValue(step, item, &item->start, item->start - count);
         }
     });
-    seq->project->commitUndoStep(step, true);
-    return true;
 }

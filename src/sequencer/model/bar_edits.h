@@ -25,3 +25,6 @@ bool insertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count)
 // parts across it are cut, what follows moves back by count; a removed
 // marker takes its patterns along.
 bool removeBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count);
+// What they record, into a step the caller opened (count of at least 1).
+void recordInsertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step);
+void recordRemoveBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step);
