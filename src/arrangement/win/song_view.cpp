@@ -219,6 +219,8 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqRedraw);
     }
     if (fetchBit(sequencer, changeRelayout) && sequencer->project) sequencer->project->raiseChange(changeRelayout);
+    if (CPart* asked = sequencer->scrollRequest.exchange(nullptr))
+        if (sequencer->holdsPart(asked)) scrollToPart(asked);
     if (fetchBit(sequencer, changeSeqParts)) {
         grid->repaint();
         timeRuler->repaint();

@@ -172,6 +172,12 @@ public:
     void mutePartsCommand();
     void togglePreview();
     void toggleOptionByte(int32_t at);
+    // Scrolls so that a part outside the view lands in its middle.
+    void scrollToPart(CPart* part);
+    // Opens the part editor on a MIDI, audio or drum part.
+    void openEditor(CPart* part);
+    // The editors of the selected tracks' instruments (drum tracks: their own).
+    void openComponents();
     // Actions other pieces of the window fill in (selection, clipboard,
     // dialogs, renames, routing); without one an action does nothing.
     typedef void (*CommandHook)(CSongView* view);

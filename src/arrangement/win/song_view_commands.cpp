@@ -12,7 +12,9 @@
 #include "editors/event_insert.h"
 #include "editors/library_settings.h"
 #include "editors/menu_title.h"
+#include "engine/cable.h"
 #include "engine/command_queue.h"
+#include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"
@@ -98,6 +100,8 @@ void CSongView::runAction(int32_t action) {
         repaintRows();
         break;
     case cmdMutePart: mutePartsCommand(); break;
+    case cmdEdit: openEditor(seq->singleSelectedPart()); break;
+    case cmdOpenComp: openComponents(); break;
     case cmdZoomIn: zoomTo(editState->zoom * 1.25f); break;
     case cmdZoomOut: zoomTo(editState->zoom * 0.8f); break;
     case cmdSplitAtCursor: splitAtCursor(); break;
@@ -259,6 +263,61 @@ void CSongView::stepMarker(bool next) {
     if (to) {
         p->jumpToPart(to, true);
         repaint();
+    }
+}
+
+void CSongView::scrollToPart(CPart* part) {
+    if (!part) return;
+    const int32_t w = gridWidth();
+    const int32_t x = clampCoord(tickToPixel(part->start, editState->zoom));
+    const int32_t width = clampCoord(tickToPixel(sequencer->partLength(part), editState->zoom));
+    const int32_t s = hScroll->position;
+    if (x >= s && x <= s + w && x + width <= s + w) return;
+    // The part may have made the song longer than the bar's range.
+    updateScrollRanges();
+    hScroll->setPosition(x - w + w / 2);
+    hScroll->repaint();
+    editState->scroll.x = hScroll->position;
+    grid->repaint();
+    timeRuler->repaint();
+}
+
+void CSongView::openEditor(CPart* part) {
+    if (!part || (part->type != kPartMidi && part->type != kPartAudio && part->type != kPartDrum)) return;
+    CEditorComp* editor = sequencer->editorComp;
+    if (!editor) return;
+    editor->setPart(sequencer->findLaneOfPart(part), part);
+    if (editor->editor && panelLink(editor->editor)->isShown())
+        editor->editor->bringToFront(true);
+    else
+        editor->openEditor(1);
+}
+
+namespace {
+
+// Depth first from the project's components: every one fed by the buffer
+// opens its editor, then its own children are searched.
+void openFedEditors(CList* comps, CMidiBuffer* out, int depth) {
+    if (!out || depth > 16) return;
+    for (CComp* c : listItems<CComp>(*comps)) {
+        for (CMidiCable* cable : listItems<CMidiCable>(c->midiCables))
+            if (cable->sourcePin == out) {
+                c->openEditor(1);
+                break;
+            }
+        openFedEditors(&c->children, out, depth + 1);
+    }
+}
+
+}  // namespace
+
+void CSongView::openComponents() {
+    for (CTrack* t : listItems<CTrack>(sequencer->tracks)) {
+        if (!(t->flags & kTrackSelected)) continue;
+        if (t->trackType == kTrackInstrument && sequencer->project)
+            openFedEditors(&sequencer->project->children, t->firstMidiOutput(), 0);
+        else if (t->trackType == kTrackDrum)
+            t->openEditor(1);
     }
 }
 

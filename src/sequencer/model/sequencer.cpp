@@ -516,6 +516,12 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         else if (lane->program && lane->program->started)
             lane->setFlags(kLaneSeek);
     }
+    // A part that asked to be shown: the window scrolls at its next idle.
+    if (part && (part->flags & kPartScrollIntoView)) {
+        part->flags &= ~kPartScrollIntoView;
+        scrollRequest.store(part);
+        raiseChange(changeSeqParts);
+    }
     // The part editor lets go of a part no lane holds any more.
     if (editorComp && editorComp->editedPart && (part || change->item == editorComp->editedLane ||
                                                  dynamic_cast<CTrack*>(change->item)) &&

@@ -332,6 +332,10 @@ public:
     CVoiceProject voiceProject;
     CPreviewQueue previews;
 
+    // A part that asked to be scrolled into view (flag bit 10) when a step
+    // applied it: the song window's idle takes it (steps do no GUI work).
+    std::atomic<CPart*> scrollRequest{nullptr};
+
     // The song window (the arrangement registers it).
     typedef void (*EditorOpener)(CSequencer* sequencer, int how);
     static EditorOpener editorOpener;

@@ -17,6 +17,7 @@
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 
 using namespace edtest;
@@ -265,4 +266,24 @@ TEST_F(SongMenuTest, ZoomSelectionFillsTheGrid) {
     EXPECT_EQ(view->editState->scroll.x, static_cast<int32_t>(std::floor(4 * expected + 0.5)) - 8);
     idle();
     saveScreenshot(view, "song_commands_zoom_selection");
+}
+
+TEST_F(SongMenuTest, APartThatAsksToBeShownIsScrolledToByTheIdle) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    open();
+    CMidiPart* distant = new CMidiPart;
+    distant->start = 96000;  // 6400 pixels at zoom 64
+    distant->length = 960;
+    distant->flags |= kPartScrollIntoView;
+    CUndoAction* step = song.root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+    step->recordInsert(distant, &song.lane(t)->parts, -1);
+    song.root->commitUndoStep(step, true);
+    // The step only asked; the window scrolls at its idle.
+    EXPECT_EQ(view->hScroll->position, 0);
+    EXPECT_FALSE(distant->flags & kPartScrollIntoView);
+    idle();
+    const int32_t w = view->gridWidth();
+    EXPECT_EQ(view->hScroll->position, 6400 - w + w / 2);
+    EXPECT_EQ(view->editState->scroll.x, view->hScroll->position);
+    saveScreenshot(view, "song_commands_scrolled_to_part");
 }
