@@ -54,16 +54,6 @@ void setDefaultOptions(uint8_t* o) {
     o[kOptDenominator] = 4;
 }
 
-// Moves item to position `at` of list by adjacent exchanges.
-void moveToFront(CList& list, void* item, int at) {
-    int i = list.indexOf(item);
-    if (i < 0) return;
-    while (i > at) {
-        list.swap(i - 1, i);
-        --i;
-    }
-}
-
 void swapPartLists(CBase* part, CBase* other) {
     if (part->kind != kindPart || other->kind != kindPart) return;
     static_cast<CPart*>(part)->swapEvents(static_cast<CPart*>(other));
@@ -246,14 +236,14 @@ void CSequencer::reorderPinsNow() {
         const int32_t ty = t->trackType;
         if ((ty == kTrackInstrument || ty == kTrackDrum) && t->firstMidiInput() &&
             midiInputs.indexOf(t->firstMidiInput()) >= mi)
-            moveToFront(midiInputs, t->firstMidiInput(), mi++);
+            moveListItem(midiInputs, t->firstMidiInput(), mi++, true);
         if (ty == kTrackInstrument && t->firstMidiOutput() && midiOutputs.indexOf(t->firstMidiOutput()) >= mo)
-            moveToFront(midiOutputs, t->firstMidiOutput(), mo++);
+            moveListItem(midiOutputs, t->firstMidiOutput(), mo++, true);
         if (ty == kTrackAudio && t->firstAudioInput() && audioInputs.indexOf(t->firstAudioInput()) >= ai)
-            moveToFront(audioInputs, t->firstAudioInput(), ai++);
+            moveListItem(audioInputs, t->firstAudioInput(), ai++, true);
         if ((ty == kTrackAudio || ty == kTrackDrum) && t->firstOutputChannel() &&
             outputChannels.indexOf(t->firstOutputChannel()) >= oc)
-            moveToFront(outputChannels, t->firstOutputChannel(), oc++);
+            moveListItem(outputChannels, t->firstOutputChannel(), oc++, true);
     }
 }
 

@@ -14,20 +14,6 @@
 
 namespace {
 
-// Moves item to position `at` of list (either way), the others shifting by one.
-void moveTo(CList& list, void* item, int at) {
-    int i = list.indexOf(item);
-    if (i < 0) return;
-    while (i > at) {
-        list.swap(i - 1, i);
-        --i;
-    }
-    while (i < at && i + 1 < list.count) {
-        list.swap(i, i + 1);
-        ++i;
-    }
-}
-
 // Back into time order after due times changed: an insertion sort, stable
 // and without the allocation a library sort may make.
 void resort(CMidiBuffer* b) {
@@ -65,16 +51,29 @@ bool listHoldsSelectedNote(CPart* part, const void* node) {
 
 }  // namespace
 
+void moveListItem(CList& list, void* item, int at, bool frontOnly) {
+    int i = list.indexOf(item);
+    if (i < 0) return;
+    while (i > at) {
+        list.swap(i - 1, i);
+        --i;
+    }
+    while (!frontOnly && i < at && i + 1 < list.count) {
+        list.swap(i, i + 1);
+        ++i;
+    }
+}
+
 void CSequencer::orderTrackPins() {
     int j = 0, k = 0;
     for (CTrack* t : listItems<CTrack>(tracks)) {
         const int32_t ty = t->trackType;
         if ((ty == kTrackInstrument || ty == kTrackDrum) && t->firstMidiOutput() &&
             midiOutputs.indexOf(t->firstMidiOutput()) >= 0)
-            moveTo(midiOutputs, t->firstMidiOutput(), j++);
+            moveListItem(midiOutputs, t->firstMidiOutput(), j++, false);
         if ((ty == kTrackAudio || ty == kTrackDrum) && t->firstOutputChannel() &&
             outputChannels.indexOf(t->firstOutputChannel()) >= 0)
-            moveTo(outputChannels, t->firstOutputChannel(), k++);
+            moveListItem(outputChannels, t->firstOutputChannel(), k++, false);
     }
 }
 

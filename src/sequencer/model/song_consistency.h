@@ -2,6 +2,7 @@
 // The sequencer's handling of applied, undone and redone changes (between
 // blocks): pending note-offs of changed notes.
 
+class CList;
 class CPart;
 class CSequencer;
 class CUndoChange;
@@ -17,3 +18,6 @@ enum { kChangeEventsMoved = 8 };
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call);
 // Every pending note-off that a part (or a ghost of it) started falls due at once.
 void releasePartNotes(CSequencer* seq, CPart* part);
+// Moves item to position `at` of the list by adjacent exchanges, the
+// others shifting by one; frontOnly never moves it towards the back.
+void moveListItem(CList& list, void* item, int at, bool frontOnly);
