@@ -226,8 +226,8 @@ void CSongView::idle() {
         timeRuler->repaint();
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqParts);
     }
-    fetchBit(sequencer, changeNextPart);
-    fetchBit(sequencer, changePreviousPart);
+    const bool nextPart = fetchBit(sequencer, changeNextPart);
+    if (fetchBit(sequencer, changePreviousPart) || nextPart) stepPartSelection(nextPart);
     if (fetchBit(sequencer, changeSeqPatterns)) rebuildTrackList();
     if (fetchBit(sequencer, changeToTracks))
         for (CTrack* t : listItems<CTrack>(sequencer->tracks)) t->raiseChange(changeToTracks);

@@ -174,6 +174,9 @@ public:
     void toggleOptionByte(int32_t at);
     // Scrolls so that a part outside the view lands in its middle.
     void scrollToPart(CPart* part);
+    // Every shown lane with a selected part selects its next (or previous)
+    // part; the view follows the last one.
+    void stepPartSelection(bool next);
     // Opens the part editor on a MIDI, audio or drum part.
     void openEditor(CPart* part);
     // The editors of the selected tracks' instruments (drum tracks: their own).

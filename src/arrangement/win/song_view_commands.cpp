@@ -33,6 +33,7 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/marker_edits.h"
 #include "sequencer/model/part.h"
+#include "sequencer/model/part_steps.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
@@ -280,6 +281,20 @@ void CSongView::scrollToPart(CPart* part) {
     editState->scroll.x = hScroll->position;
     grid->repaint();
     timeRuler->repaint();
+}
+
+void CSongView::stepPartSelection(bool next) {
+    CPart* last = nullptr;
+    for (CLane* l : rows.currentLanes) {
+        bool any = false;
+        for (CPart* p : listItems<CPart>(l->parts)) any = any || (p->flags & kPartSelected);
+        if (!any) continue;
+        if (CPart* p = next ? selectNextPart(l, false) : selectPreviousPart(l, false)) last = p;
+    }
+    if (!last) return;
+    scrollToPart(last);
+    grid->repaint();
+    sequencer->raiseChange(changeSeqSelection);
 }
 
 void CSongView::openEditor(CPart* part) {

@@ -287,3 +287,19 @@ TEST_F(SongMenuTest, APartThatAsksToBeShownIsScrolledToByTheIdle) {
     EXPECT_EQ(view->editState->scroll.x, view->hScroll->position);
     saveScreenshot(view, "song_commands_scrolled_to_part");
 }
+
+TEST_F(SongMenuTest, TheIdleStepsThePartSelection) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 960);
+    CMidiPart* b = song.part<CMidiPart>(t, 1920, 960);
+    a->flags |= kPartSelected;
+    open();
+    song.seq->raiseChange(0x1000000);
+    idle();
+    EXPECT_FALSE(a->flags & kPartSelected);
+    EXPECT_TRUE(b->flags & kPartSelected);
+    song.seq->raiseChange(0x800000);
+    idle();
+    EXPECT_TRUE(a->flags & kPartSelected);
+    EXPECT_FALSE(b->flags & kPartSelected);
+}

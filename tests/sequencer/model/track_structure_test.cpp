@@ -12,6 +12,7 @@
 #include "sequencer/model/add_track.h"
 #include "sequencer/model/bar_edits.h"
 #include "sequencer/model/folders.h"
+#include "sequencer/model/part_steps.h"
 #include "sequencer/model/song_consistency.h"
 #include "../playback/song_fixture.h"
 
@@ -399,4 +400,40 @@ TEST(PendingNoteOffs, MovedNotesTakeTheirNoteOffsAlongAndBackOnUndo) {
     EXPECT_EQ(pendingTimes(song.lane(t)), before);
     song.root->redo();
     EXPECT_EQ(pendingTimes(song.lane(t)), after);
+}
+
+namespace {
+
+std::string selectionMarks(CLane* lane) {
+    std::string s;
+    for (CPart* p : listItems<CPart>(lane->parts)) s += (p->flags & kPartSelected) ? 'x' : '.';
+    return s;
+}
+
+}  // namespace
+
+TEST(PartSteps, SelectionMovesAlongTheLane) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    std::vector<CMidiPart*> parts;
+    for (int k = 0; k < 4; ++k) parts.push_back(song.midiPart(t, k * 960, 960));
+    CLane* lane = song.lane(t);
+    EXPECT_EQ(selectNextPart(lane, false), parts[0]);  // none selected: the first
+    EXPECT_EQ(selectionMarks(lane), "x...");
+    EXPECT_EQ(selectNextPart(lane, true), parts[1]);
+    EXPECT_EQ(selectionMarks(lane), "xx..");
+    EXPECT_EQ(selectNextPart(lane, false), parts[2]);  // past the run, which is let go
+    EXPECT_EQ(selectionMarks(lane), "..x.");
+    EXPECT_EQ(selectPreviousPart(lane, false), parts[1]);
+    EXPECT_EQ(selectionMarks(lane), ".x..");
+    EXPECT_EQ(selectPreviousPart(lane, true), parts[0]);
+    EXPECT_EQ(selectionMarks(lane), "xx..");
+    EXPECT_EQ(selectPreviousPart(lane, false), nullptr);  // already at the first
+    EXPECT_EQ(selectionMarks(lane), "xx..");
+    parts[3]->flags |= kPartSelected;
+    parts[0]->flags = parts[1]->flags = 0;
+    EXPECT_EQ(selectNextPart(lane, false), nullptr);  // the run reaches the end
+    EXPECT_EQ(selectionMarks(lane), "...x");
+    parts[3]->flags = 0;
+    EXPECT_EQ(selectPreviousPart(lane, false), parts[3]);  // none selected: the last
 }
