@@ -359,6 +359,7 @@ void CSongView::splitAtCursor() {
                 }
                 CUndoChange* c = step->recordValue(&part->length);
                 c->item = part;
+                CProjectLock lock(sequencer->project);  // the blocks read it
                 part->length = t - part->start;
             }
     }

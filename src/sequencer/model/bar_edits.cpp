@@ -1,6 +1,7 @@
 #include "bar_edits.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -14,14 +15,34 @@ namespace {
 
 int32_t clampTick(int64_t t) { return t < 0 ? 0 : (t > INT32_MAX ? INT32_MAX : static_cast<int32_t>(t)); }
 
+// The new values of a step's recorded fields, written together under the
+// engine guard once the step is recorded (the blocks read them meanwhile).
+struct CFieldWrite {
+    int32_t* field;
+    int32_t value;
+};
+thread_local std::vector<CFieldWrite>* fieldWrites = nullptr;
+
 // A recorded value of a part (start or length) whose change names the part,
 // so that applying, undoing and redoing it re-seeks and re-sorts its lane.
 void setPartValue(CUndoAction* step, CPart* part, int32_t* field, int32_t value) {
     if (*field == value) return;
     CUndoChange* c = step->recordValue(field);
     c->item = part;
-    *field = value;
+    fieldWrites->push_back(CFieldWrite{field, value});
 }
+
+// Collects the writes of one recording and makes them at its end.
+struct CFieldWrites {
+    explicit CFieldWrites(CProject* project) : project(project) { fieldWrites = &writes; }
+    ~CFieldWrites() {
+        fieldWrites = nullptr;
+        CProjectLock lock(project);
+        for (const CFieldWrite& w : writes) *w.field = w.value;
+    }
+    CProject* project;
+    std::vector<CFieldWrite> writes;
+};
 
 void addPiece(CUndoAction* step, CLane* lane, CPart* part, int32_t from, int32_t to, int32_t newStart) {
     if (CPart* piece = partPiece(part, from, to, newStart)) step->recordInsert(piece, &lane->parts, -1);
@@ -63,6 +84,7 @@ bool insertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count)
 }
 
 void recordInsertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step) {
+    CFieldWrites writes(seq->project);
     for (CLane* lane : listItems<CLane>(program->lanes))
         for (CPart* part : listItems<CPart>(lane->parts)) {
             const int64_t end = static_cast<int64_t>(part->start) + seq->partLength(part);
@@ -88,6 +110,7 @@ bool removeBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count)
 }
 
 void recordRemoveBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step) {
+    CFieldWrites writes(seq->project);
     const int32_t right = clampTick(static_cast<int64_t>(left) + count);
     for (CLane* lane : listItems<CLane>(program->lanes))
         for (CPart* part : listItems<CPart>(lane->parts)) {
