@@ -103,6 +103,7 @@ TEST(RemoveBars, TakesTheRangeOutWithMarkersAndTheirPatterns) {
     CMarkerPart* gone = structMarker(p, 5000, 960);
     structMarker(p, 8000, 960);
     p->patterns.add(new CPattern(gone));
+    p->wantedMarker = gone;  // queued for the pattern switch, not current
     const std::vector<PartShape> before = laneShape(song.lane(t));
 
     ASSERT_TRUE(removeBars(song.seq, p, 3840, 3840));
@@ -114,6 +115,7 @@ TEST(RemoveBars, TakesTheRangeOutWithMarkersAndTheirPatterns) {
     EXPECT_EQ(ranges, (std::vector<std::pair<int32_t, int32_t>>{{0, 3840}, {2000, 3840}, {3840, 6160}, {3840, 5760}}));
     EXPECT_EQ(startsOf(p->markers), std::vector<int32_t>{4160});
     EXPECT_EQ(p->patterns.count, 0);
+    EXPECT_EQ(p->wantedMarker, nullptr);
 
     song.root->undo();
     EXPECT_EQ(laneShape(song.lane(t)), before);
@@ -436,4 +438,19 @@ TEST(PartSteps, SelectionMovesAlongTheLane) {
     EXPECT_EQ(selectionMarks(lane), "...x");
     parts[3]->flags = 0;
     EXPECT_EQ(selectPreviousPart(lane, false), parts[3]);  // none selected: the last
+}
+
+TEST(PartEditor, LetsGoOfAPartNoLaneHolds) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 960);
+    song.seq->editorComp->setPart(song.lane(t), p);
+    // Its track's lane leaves the program: the editor keeps nothing of it.
+    CUndoAction* step = song.root->beginUndoStep(CStr("Delete"), song.seq, 0x10);
+    step->recordRemove(song.lane(t), &song.program()->lanes);
+    song.root->commitUndoStep(step, true);
+    EXPECT_EQ(song.seq->editorComp->editedPart, nullptr);
+    song.root->undo();
+    EXPECT_EQ(song.seq->editorComp->editedPart, nullptr);
+    EXPECT_EQ(song.program()->lanes.count, 1);
 }
