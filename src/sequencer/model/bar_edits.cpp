@@ -75,12 +75,28 @@ CPart* partPiece(CPart* part, int32_t from, int32_t to, int32_t newStart) {
     return piece;
 }
 
-bool insertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count) {
+
+namespace {
+
+typedef void (*BarsRecorder)(CSequencer*, CProgram*, int32_t, int32_t, CUndoAction*);
+
+bool barsStep(CSequencer* seq, CProgram* program, int32_t left, int32_t count, const char* name, int32_t flags,
+              BarsRecorder record) {
     if (!seq || !seq->project || !program || count < 1 || left < 0) return false;
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Insert bars"), seq, 0x20080);
-    recordInsertBars(seq, program, left, count, step);
+    CUndoAction* step = seq->project->beginUndoStep(CStr(name), seq, flags);
+    record(seq, program, left, count, step);
     seq->project->commitUndoStep(step, true);
     return true;
+}
+
+}  // namespace
+
+bool insertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count) {
+    return barsStep(seq, program, left, count, "Insert bars", 0x20080, &recordInsertBars);
+}
+
+bool removeBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count) {
+    return barsStep(seq, program, left, count, "Remove bars", 0x2020080, &recordRemoveBars);
 }
 
 void recordInsertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step) {
@@ -101,13 +117,6 @@ void recordInsertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t 
     });
 }
 
-bool removeBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count) {
-    if (!seq || !seq->project || !program || count < 1 || left < 0) return false;
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Remove bars"), seq, 0x2020080);
-    recordRemoveBars(seq, program, left, count, step);
-    seq->project->commitUndoStep(step, true);
-    return true;
-}
 
 void recordRemoveBars(CSequencer* seq, CProgram* program, int32_t left, int32_t count, CUndoAction* step) {
     CFieldWrites writes(seq->project);
