@@ -45,11 +45,11 @@ namespace {
 
 enum { kTagEdit = 2, kTagTrack = 5, kTagPart = 6, kTagOptions = 8, kTagSong = 11 };
 
-struct CMenuTitleSpec {
+struct CSongMenuTitle {
     const char* text;
     int32_t tag;
 };
-const CMenuTitleSpec kTitles[] = {{"Edit", kTagEdit}, {"Song", kTagSong}, {"Track", kTagTrack}, {"Part", kTagPart},
+const CSongMenuTitle kTitles[] = {{"Edit", kTagEdit}, {"Song", kTagSong}, {"Track", kTagTrack}, {"Part", kTagPart},
                                   {"Options", kTagOptions}};
 
 // An option entry: the byte it flips (or the mode byte its tag goes to).
@@ -429,14 +429,14 @@ void CSongView::mutePartsCommand() {
 
 void CSongView::addMainMenuTitles(CList* titles) {
     if (!titles) return;
-    for (const CMenuTitleSpec& t : kTitles) titles->add(new CMenuTitle(CStr(t.text), this, t.tag));
+    for (const CSongMenuTitle& t : kTitles) titles->add(new CMenuTitle(CStr(t.text), this, t.tag));
 }
 
 CMenuBar* CSongView::addMenuBar(int32_t y) {
     CMenuBar* bar = new CMenuBar(this);
     bar->setBounds(0, y, 256, 20);
     bar->setAnchors(anchorStretchX, 3, 0);
-    for (const CMenuTitleSpec& t : kTitles) bar->addMenu(CStr(t.text), new CDelegate(this, &CSongView::onMenuOpen), t.tag);
+    for (const CSongMenuTitle& t : kTitles) bar->addMenu(CStr(t.text), new CDelegate(this, &CSongView::onMenuOpen), t.tag);
     setMenuBar(bar);
     return bar;
 }
