@@ -111,7 +111,7 @@ int main() {
     project.createPorts();
     CSequencer* seq = new CSequencer(&project);
     seq->createPorts();
-    for (int t = 0; t < 64; ++t) seq->addTrack(t % 4 == 3 ? kTrackAudio : kTrackInstrument, nullptr, -1);
+    for (int t = 0; t < 64; ++t) seq->linkTrack(t % 4 == 3 ? kTrackAudio : kTrackInstrument, nullptr, -1);
     seq->allocPinBuffers(project.blockSize);
     project.children.add(seq);
     const std::string path = dir + "tracks64.qv";

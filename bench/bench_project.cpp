@@ -24,7 +24,7 @@ void addBenchSong(CProject* root) {
     int points = 0;
     for (int t = 0; t < kBenchTracks; ++t) {
         const int type = t % 8 == 7 ? kTrackAudio : t % 8 == 6 ? kTrackDrum : kTrackInstrument;
-        CLane* lane = seq->addTrack(type, nullptr, -1);
+        CLane* lane = seq->linkTrack(type, nullptr, -1);
         const int count = perTrack + (t < kBenchEvents % kBenchTracks ? 1 : 0);
         CPart* part = type == kTrackAudio ? static_cast<CPart*>(new CAudioPart)
                       : type == kTrackDrum ? static_cast<CPart*>(new CDrumPart)

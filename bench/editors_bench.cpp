@@ -69,7 +69,7 @@ int main() {
     CSequencer* seq = new CSequencer(root);
     seq->createPorts();
     root->children.add(seq);
-    CTrack* track = seq->addTrack(kTrackInstrument, nullptr, -1)->track;
+    CTrack* track = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
     CMidiPart* part = new CMidiPart;
     part->length = kNotes * 60;
     seq->currentProgram()->laneOf(track)->parts.add(part);

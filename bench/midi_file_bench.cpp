@@ -43,7 +43,7 @@ using seqtest::Song;
 void fill(Song& s) {
     s.seq->currentProgram()->loopOn = 0;
     for (int t = 0; t < kTracks; t++) {
-        CLane* lane = s.seq->addTrack(kTrackInstrument, nullptr, -1);
+        CLane* lane = s.seq->linkTrack(kTrackInstrument, nullptr, -1);
         CMidiPart* p = new CMidiPart;
         const int notes = kNotes / kTracks;
         p->length = notes * 120 + 3840;

@@ -96,7 +96,7 @@ void takesFigure() {
     root->children.add(seq);
     std::vector<CTrack*> tracks;
     for (int i = 0; i < 8; i++) {
-        CTrack* t = seq->addTrack(kTrackAudio, nullptr, -1)->track;
+        CTrack* t = seq->linkTrack(kTrackAudio, nullptr, -1)->track;
         t->flags |= kTrackSelected;
         tracks.push_back(t);
     }
@@ -263,7 +263,7 @@ void renderFigure(bool singleCore, bool bank) {
     seq->currentProgram()->loopOn = 0;
     const int32_t songTicks = kSongTicks;
     for (int k = 0; k < 16; k++) {
-        CTrack* t = seq->addTrack(kTrackInstrument, nullptr, -1)->track;
+        CTrack* t = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
         CSynth* s = new CSynth(root);
         s->createPins();
         if (bank) {

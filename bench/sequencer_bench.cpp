@@ -43,7 +43,7 @@ struct Song {
         root->children.add(seq);
         root->loopOn = 0;
         for (int t = 0; t < kTracks; t++) {
-            CLane* lane = seq->addTrack(kTrackInstrument, nullptr, -1);
+            CLane* lane = seq->linkTrack(kTrackInstrument, nullptr, -1);
             CTrack* track = lane->track;
             CControllerLane* cc = new CControllerLane;
             cc->laneKind = kKindParam;

@@ -72,7 +72,7 @@ int main() {
     out->createPorts();
     root->children.add(out);
 
-    CTrack* inst = seq->addTrack(kTrackInstrument, nullptr, -1)->track;
+    CTrack* inst = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
     CMidiPart* part = new CMidiPart;
     part->length = 64 * 3840;
     seq->currentProgram()->laneOf(inst)->parts.add(part);
@@ -105,7 +105,7 @@ int main() {
         paintPartContent(&sink, 0, 0, 1600, 120, inst, autoPart, 600 * 960, true, false, &lane, &edit, 0, 8);
     }, 50));
 
-    CTrack* drum = seq->addTrack(kTrackDrum, nullptr, -1)->track;
+    CTrack* drum = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
     for (int i = 0; i < 16; ++i) {
         CSampleZone* z = secondOf(i);
         seq->samplePool.add(z);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.seek(0, 0);
     CSequencer* seq = fuzzSong();
     // Half the inputs drop onto a drum track, as onto a kit already there.
-    CLane* lane = size % 2 ? seq->addTrack(5, nullptr, -1) : nullptr;
+    CLane* lane = size % 2 ? seq->linkTrack(5, nullptr, -1) : nullptr;
     if (CPart* p = readClip(seq, lane, &in, nullptr, 1920, kPluginsNever)) {
         CMemStream out;
         writeClip(&out, seq, seq->findTrackOfPart(p), p);

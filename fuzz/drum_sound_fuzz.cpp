@@ -36,7 +36,7 @@ struct Song {
         root->tempo = root->setTempoValue = 120.0f;
         seq = new CSequencer(root);
         seq->createPorts();
-        lane = seq->addTrack(kTrackAudio, nullptr, -1);
+        lane = seq->linkTrack(kTrackAudio, nullptr, -1);
         setBuiltInSoundSource(source);
     }
 };

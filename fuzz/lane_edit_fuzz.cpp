@@ -76,9 +76,9 @@ struct CWorld {
         seq = new CSequencer(root);
         seq->createPorts();
         root->children.add(seq);
-        keys = seq->addTrack(kTrackInstrument, nullptr, -1)->track;
-        drums = seq->addTrack(kTrackDrum, nullptr, -1)->track;
-        audio = seq->addTrack(kTrackAudio, nullptr, -1)->track;
+        keys = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
+        drums = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
+        audio = seq->linkTrack(kTrackAudio, nullptr, -1)->track;
         for (int i = 0; i < 3; i++) drums->drumKitLayer()->addSound(new CDrumPad(drums, 64, 44100.0f));
         static const uint8_t wave[] = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                                        16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,

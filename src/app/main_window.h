@@ -140,6 +140,11 @@ public:
     void onExit(CControl* sender);
     void buildMenuBar();
     void buildMainMenu(CControl* menu);
+    // The shown page's own menus (the song view's "Edit" ... "Options"):
+    // its titles, asked at each menu bar build, and their builder.
+    void buildPageMenu(CControl* menu);
+    CList* pageMenuTitles = nullptr;  // of CMenuTitle, owned
+    CWindow* pageMenuOwner = nullptr;
     void fillFileMenu(CMenu* menu);
     void fillEditMenu(CMenu* menu);
     void fillWindowMenu(CMenu* menu);

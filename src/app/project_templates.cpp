@@ -14,5 +14,5 @@ void applyProjectTemplate(CSequencer* s, int kind) {
     };
     if (kind < 1 || kind > 5) return;
     for (int type : layouts[kind])
-        if (type) s->addTrack(type, nullptr, -1);
+        if (type) s->linkTrack(type, nullptr, -1);
 }

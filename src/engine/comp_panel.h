@@ -13,6 +13,7 @@
 
 class CComp;
 class CKeyCommand;
+class CMenu;
 struct CEditorRect;
 
 // What pure engine code asks of a component window. Pure code reaches the
@@ -57,6 +58,8 @@ public:
     virtual bool runCommand(CKeyCommand* command) { return false; }  // 36
     virtual void addMenuTitles(CList* titles) {}     // 37
     virtual void addMainMenuTitles(CList* titles) {} // 38
+    // Fills the menu of one of those titles (the menu's tag is the title's).
+    virtual void fillMenu(CMenu* menu) {}
     virtual bool writeProject() { return true; }     // 39
     virtual void readProject() {}                    // 40
     virtual bool saveProject() { return true; }      // 41

@@ -349,6 +349,10 @@ void CProject::undoCommand(void* arg) {
         exchangeValue(c->thirdValue);
         exchangeValue(c->firstValue);
         if (c->partner && (c->partner->kind & kindPart)) swapPartEvents(c->item, c->partner);
+        // As at the first application: the loader and stream threads walk
+        // the audio file list unlocked.
+        const bool files = c->forwardFrom == &audioFiles || c->forwardTo == &audioFiles;
+        if (files) pauseBackgroundThreads();
         if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
             c->applyFrom->replace(c->partner, c->item);
         } else if (c->forwardTo && c->forwardFrom) {
@@ -363,6 +367,7 @@ void CProject::undoCommand(void* arg) {
         } else if (c->forwardFrom) {
             if (moveHeld(&c->holding, c->forwardFrom, c->item, c->index) >= 0) resumeHook(c);
         }
+        if (files) resumeBackgroundThreads();
         swapSendRecords(c);
         dispatchChange(step->target, c, 2);
     }
@@ -379,6 +384,8 @@ void CProject::redoCommand(void* arg) {
         exchangeValue(c->thirdValue);
         exchangeValue(c->firstValue);
         if (c->partner && (c->partner->kind & kindPart)) swapPartEvents(c->item, c->partner);
+        const bool files = c->forwardFrom == &audioFiles || c->forwardTo == &audioFiles;
+        if (files) pauseBackgroundThreads();
         if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
             c->applyFrom->replace(c->item, c->partner);
         } else if (c->forwardTo && c->forwardFrom) {
@@ -393,6 +400,7 @@ void CProject::redoCommand(void* arg) {
                 c->index = i;
             }
         }
+        if (files) resumeBackgroundThreads();
         swapSendRecords(c);
         dispatchChange(step->target, c, 4);
     }

@@ -35,7 +35,7 @@ struct MonitoredTrack {
         seq->setBlockSize(64);
         seq->options[kOptMonitorMode] = kModeManual;
         root->children.insert(0, seq);
-        track = seq->addTrack(kTrackAudio, nullptr, -1)->track;
+        track = seq->linkTrack(kTrackAudio, nullptr, -1)->track;
         track->monitor = 1;
         enginetest::CTestSource* sine = new enginetest::CTestSource(root, 330.0, 0.25f);
         sine->allocPinBuffers(64);
@@ -115,7 +115,7 @@ TEST(EngineHandoff, GuiWalksAndSavesWhileStepsRunAgainstARunningCallback) {
     while (secondsSince(start) < 2.0 || rounds < 20) {
         // A track added and taken out again, with its pins and lanes.
         CUndoAction* add = root->beginUndoStep("Add track", b.seq, 0x10);
-        b.seq->addTrack(kTrackInstrument, add, -1);
+        b.seq->linkTrack(kTrackInstrument, add, -1);
         root->commitUndoStep(add, false);
         // A part into the first instrument lane, then a program for the synth.
         CLane* lane = b.seq->currentProgram()->laneOf(b.seq->trackAt(1));
@@ -158,7 +158,7 @@ TEST(EngineHandoff, UndoAndRedoOfATrackAddRestorePinsCablesAndMappings) {
     CSequencer* seq = b.seq;
     const int pinsBefore = seq->midiInputs.count + seq->midiOutputs.count + seq->outputChannels.count;
     CUndoAction* add = root->beginUndoStep("Add track", seq, 0x10);
-    CTrack* track = seq->addTrack(kTrackInstrument, add, -1)->track;
+    CTrack* track = seq->linkTrack(kTrackInstrument, add, -1)->track;
     root->commitUndoStep(add, false);
     const int pinsWith = seq->midiInputs.count + seq->midiOutputs.count + seq->outputChannels.count;
     EXPECT_GT(pinsWith, pinsBefore);

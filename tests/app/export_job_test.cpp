@@ -51,7 +51,7 @@ struct ExportSong {
         out->createPorts();
         out->allocPinBuffers(256);
         root->children.insert(0, out);
-        CTrack* t = seq->addTrack(kTrackInstrument, nullptr, -1)->track;
+        CTrack* t = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
         synth = new CSynth(root);
         synth->createPins();
         synth->addProgram(synth->createDefaultProgram());

@@ -191,10 +191,10 @@ inline Built buildProject() {
     seq->grid->dotted = 1;
     seq->grid->setIndex(5);
 
-    CLane* folderLane = seq->addTrack(kTrackFolder, nullptr, -1);
-    CLane* instLane = seq->addTrack(kTrackInstrument, nullptr, -1);
-    CLane* audioLane = seq->addTrack(kTrackAudio, nullptr, -1);
-    CLane* drumLane = seq->addTrack(kTrackDrum, nullptr, -1);
+    CLane* folderLane = seq->linkTrack(kTrackFolder, nullptr, -1);
+    CLane* instLane = seq->linkTrack(kTrackInstrument, nullptr, -1);
+    CLane* audioLane = seq->linkTrack(kTrackAudio, nullptr, -1);
+    CLane* drumLane = seq->linkTrack(kTrackDrum, nullptr, -1);
     CTrack* folder = folderLane->track;
     CTrack* inst = instLane->track;
     CTrack* audio = audioLane->track;

@@ -13,6 +13,7 @@
 
 #include "../editors/editor_song.h"
 #include "../editors/raster_sink.h"
+#include "sequencer/model/bar_edits.h"
 #include "arrangement/bar_lines.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
@@ -41,7 +42,7 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     std::thread editor([&] {
         std::mt19937 rng(11);
         while (!stop.load()) {
-            const int op = static_cast<int>(rng() % 7);
+            const int op = static_cast<int>(rng() % 10);
             CLane* a = nullptr;
             CLane* b = nullptr;
             CPart* part = nullptr;
@@ -105,6 +106,16 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             case 5:
                 root->undo();
                 break;
+            case 7:  // bars in or out of the whole song
+                if (rng() % 2) insertBars(song.seq, program, static_cast<int32_t>(rng() % 20000), 1920);
+                else removeBars(song.seq, program, static_cast<int32_t>(rng() % 20000), 1920);
+                break;
+            case 8: {  // a new track with its pins and lanes
+                CUndoAction* step = root->beginUndoStep(CStr("Add Track"), song.seq, 0x30);
+                song.seq->addTrack(rng() % 2 ? kTrackInstrument : kTrackAudio, program, step, 1);
+                root->commitUndoStep(step, false);
+                break;
+            }
             default:
                 root->redo();
                 break;

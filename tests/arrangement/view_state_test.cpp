@@ -308,7 +308,7 @@ TEST(SongTrackRows, LinkAndHeaderTexts) {
 TEST(SongTrackRows, EditPointersToWhatAnUndoRemovedAreForgotten) {
     Song song;
     CUndoAction* step = song.root->beginUndoStep(CStr("Add Track"), song.seq, 0x31);
-    CLane* lane = song.seq->addTrack(kTrackInstrument, step, -1);
+    CLane* lane = song.seq->linkTrack(kTrackInstrument, step, -1);
     commitAndApply(song.root, step);
     CTrack* t = lane->track;
     t->flags |= kTrackRowsOpen;

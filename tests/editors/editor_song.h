@@ -62,7 +62,7 @@ public:
     Song& operator=(const Song&) = delete;
 
     CTrack* addTrack(int32_t type) {
-        CLane* l = seq->addTrack(type, nullptr, -1);
+        CLane* l = seq->linkTrack(type, nullptr, -1);
         return l ? l->track : nullptr;
     }
     CLane* lane(CTrack* t) { return seq->currentProgram()->laneOf(t); }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     CSequencer* seq = new CSequencer(&root);
     seq->createPorts();
     root.children.add(seq);
-    CTrack* t = seq->addTrack(kTrackAudio, nullptr, -1)->track;
+    CTrack* t = seq->linkTrack(kTrackAudio, nullptr, -1)->track;
     t->setName(CStr("take"));
     t->flags |= kTrackSelected;
     seq->startRecording(kRecordArm);

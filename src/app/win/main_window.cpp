@@ -1,6 +1,8 @@
 // The main window: construction, named options, layout, the first show with
 // the start-with choice, the window state written on close, the pages.
 #include "app/main_window.h"
+#include "editors/menu_title.h"
+#include "engine/list_items.h"
 
 #include <windows.h>
 
@@ -160,6 +162,10 @@ CMainWindow::~CMainWindow() {
     delete iconInactive;
     delete recentProjects;
     delete fileHost;
+    if (pageMenuTitles) {
+        for (CMenuTitle* t : listItems<CMenuTitle>(*pageMenuTitles)) delete t;
+        delete pageMenuTitles;
+    }
 }
 
 void CMainWindow::registerOptions() {

@@ -14,7 +14,9 @@
 #include "app/recent_projects.h"
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
+#include "editors/menu_title.h"
 #include "engine/engine_links.h"
+#include "engine/list_items.h"
 #include "engine/metronome.h"
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -31,6 +33,9 @@ enum {
     fileNew = 100, fileOpen, fileSave, fileSaveAs, fileSetDefault, fileExport, fileImportMidi, fileExportMidi,
     fileSetup, filePlaylist, fileExit, editUndo, editRedo,
 };
+
+// Menu bar tags of the shown page's titles (the bar's own are 1..12).
+constexpr int kPageMenuTag = 1000;
 
 void addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) {
     CMenuItem* item = menu->addItem(menuItemNormal, text, action);
@@ -158,6 +163,16 @@ void CMainWindow::buildMenuBar() {
                                     i == currentPage);
         }
         if (currentPage == 0) mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
+        // The shown page's window adds its own titles (the song view's).
+        if (!pageMenuTitles) pageMenuTitles = new CList;
+        for (CMenuTitle* t : listItems<CMenuTitle>(*pageMenuTitles)) delete t;
+        pageMenuTitles->clear();
+        pageMenuOwner = docker->activeWindow;
+        if (CCompPanel* page = dynamic_cast<CCompPanel*>(pageMenuOwner))
+            if (page != this) page->addMainMenuTitles(pageMenuTitles);
+        for (int k = 0; k < pageMenuTitles->count; ++k)
+            mainMenuBar->addMenu(static_cast<CMenuTitle*>(pageMenuTitles->getAt(k))->title(),
+                                 new CDelegate(this, &CMainWindow::buildPageMenu), kPageMenuTag + k);
         mainMenuBar->addMenu(CStr("Window"), new CDelegate(this, &CMainWindow::buildMainMenu), 3);
         mainMenuBar->addMenu(CStr("Help"), new CDelegate(this, &CMainWindow::buildMainMenu), 12);
         mainMenuBar->needsLayout = true;
@@ -176,6 +191,16 @@ void CMainWindow::buildMainMenu(CControl* sender) {
         case 12: fillHelpMenu(menu); break;
         default: break;
     }
+}
+
+void CMainWindow::buildPageMenu(CControl* sender) {
+    CMenu* menu = static_cast<CMenu*>(sender);
+    CMenuTitle* title = pageMenuTitles ? static_cast<CMenuTitle*>(pageMenuTitles->getAt(menu->tag - kPageMenuTag)) : nullptr;
+    // The owner may have left the page since the bar was built.
+    CCompPanel* owner = title ? dynamic_cast<CCompPanel*>(title->owner) : nullptr;
+    if (!owner || owner != pageMenuOwner || docker->dockedWindows->indexOf(owner) < 0) return;
+    menu->tag = title->menuKind;
+    owner->fillMenu(menu);
 }
 
 void CMainWindow::fillFileMenu(CMenu* menu) {

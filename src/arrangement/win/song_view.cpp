@@ -219,13 +219,15 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqRedraw);
     }
     if (fetchBit(sequencer, changeRelayout) && sequencer->project) sequencer->project->raiseChange(changeRelayout);
+    if (CPart* asked = sequencer->scrollRequest.exchange(nullptr))
+        if (sequencer->holdsPart(asked)) scrollToPart(asked);
     if (fetchBit(sequencer, changeSeqParts)) {
         grid->repaint();
         timeRuler->repaint();
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqParts);
     }
-    fetchBit(sequencer, changeNextPart);
-    fetchBit(sequencer, changePreviousPart);
+    const bool nextPart = fetchBit(sequencer, changeNextPart);
+    if (fetchBit(sequencer, changePreviousPart) || nextPart) stepPartSelection(nextPart);
     if (fetchBit(sequencer, changeSeqPatterns)) rebuildTrackList();
     if (fetchBit(sequencer, changeToTracks))
         for (CTrack* t : listItems<CTrack>(sequencer->tracks)) t->raiseChange(changeToTracks);

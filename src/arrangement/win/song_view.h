@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/song_commands.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
 #include "editors/win/zoom_control.h"
@@ -21,6 +22,9 @@ class CProgram;
 class CControllerLane;
 class CEditState;
 class CLane;
+class CMenu;
+class CMenuBar;
+class CMenuItem;
 class CScrollBar;
 class CSequencer;
 class CSongView;
@@ -152,7 +156,56 @@ public:
     int32_t lineX = -1;  // the position line last drawn on the grid
     int32_t gridWidth() const;
 
+    // Menus and key commands (song_view_commands.cpp, track_menu.cpp).
+    bool runCommand(CKeyCommand* command) override;
+    // A command of the table or a menu action (CSongMenuAction).
+    void runAction(int32_t action);
+    void addMainMenuTitles(CList* titles) override;
+    void fillMenu(CMenu* menu) override;
+    CMenuBar* addMenuBar(int32_t y);
+    void fillTrackMenu(CMenu* menu);
+    void toggleMute(CLane* lane);
+    void zoomTo(float zoom);
+    void zoomSelection();
+    void splitAtCursor();
+    void quantizeSelection();
+    void mutePartsCommand();
+    void togglePreview();
+    void toggleOptionByte(int32_t at);
+    // Scrolls so that a part outside the view lands in its middle.
+    void scrollToPart(CPart* part);
+    // Every shown lane with a selected part selects its next (or previous)
+    // part; the view follows the last one.
+    void stepPartSelection(bool next);
+    // Opens the part editor on a MIDI, audio or drum part.
+    void openEditor(CPart* part);
+    // The editors of the selected tracks' instruments (drum tracks: their own).
+    void openComponents();
+    // Actions other pieces of the window fill in (selection, clipboard,
+    // dialogs, renames, routing); without one an action does nothing.
+    typedef void (*CommandHook)(CSongView* view);
+    static CommandHook commandHooks[kSongActionCount];
+    // While the "Process" hook runs: the sub-menu it fills.
+    CMenu* processMenu = nullptr;
+    // The item whose click runs a hook (routing, lane kinds), while it runs.
+    CMenuItem* activeItem = nullptr;
+    // The targets the track menu's items name by index (pins, folders).
+    std::vector<CBase*> menuTargets;
+
 private:
+    CMenuItem* addCommandItem(CMenu* menu, const char* text, int32_t action);
+    CMenuItem* addOptionItem(CMenu* menu, const char* text, int32_t option, bool ticked);
+    void onCommandItem(CControl* item);
+    void onOptionItem(CControl* item);
+    void chooseOption(CControl* item);
+    void onMenuOpen(CControl* menu);
+    void onFolderItem(CControl* item);
+    void onHookItem(CControl* item);
+    void repaintRows();
+    void gotoLocator(bool right);
+    void selectionLocators(bool play);
+    void octave(int32_t direction);
+    void stepMarker(bool next);
     CPanel* addPlainPanel(int32_t tag);
     void buildTrackHeader(const CTrackRowInfo& info);
     CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint);

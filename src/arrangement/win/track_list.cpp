@@ -18,6 +18,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
@@ -363,7 +364,7 @@ void CSongView::onTrackListMouseDown(CControl*, int, int, int flags) {
     CTrack* first = sequencer->firstSelectedTrack();
     const int32_t type = first ? first->trackType : kTrackInstrument;
     CUndoAction* step = sequencer->project->beginUndoStep(CStr("Add Track"), sequencer, 0x31);
-    CLane* lane = sequencer->addTrack(type, step, -1);
+    CLane* lane = sequencer->addTrack(type, sequencer->currentProgram(), step, -1);
     sequencer->clearTrackSelection();
     if (lane && lane->track) lane->track->flags |= 1;
     sequencer->project->commitUndoStep(step, false);
@@ -374,11 +375,10 @@ void CSongView::onGlyphButton(CControl* c) {
     switch (b->glyph) {
     case kGlyphMute:
     case kGlyphSolo:
-        if (b->lane) {
-            const int32_t bit = b->glyph == kGlyphMute ? kLaneMuted : kLaneSoloed;
-            if (b->lane->readFlags() & bit) b->lane->clearFlags(bit);
-            else b->lane->setFlags(bit);
-        }
+        // The folder rules: a folder's mark takes its tracks along, a
+        // track's unmark its folders.
+        if (b->lane && b->glyph == kGlyphMute) toggleMuteMarks(b->lane->program, b->lane);
+        else if (b->lane) toggleSoloMarks(b->lane->program, b->lane);
         trackList->repaint();
         grid->repaint();
         break;

@@ -159,6 +159,8 @@ void CMixerWindow::addMainMenuTitles(CList* titles) {
     if (titles) titles->add(new CMenuTitle(CStr("Channel"), this, kChannelMenuTag));
 }
 
+void CMixerWindow::fillMenu(CMenu* menu) { channelMenu(menu); }
+
 void CMixerWindow::channelMenu(CControl* target) {
     CMenu* menu = dynamic_cast<CMenu*>(target);
     if (!menu) return;

@@ -25,6 +25,7 @@ public:
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
     void addMainMenuTitles(CList* titles) override;
+    void fillMenu(CMenu* menu) override;
 
     // Fills a menu by its tag: 4 the program commands, 9 "Add Group", 8
     // "Empty"; others nothing.

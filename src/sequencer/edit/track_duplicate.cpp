@@ -127,7 +127,7 @@ void duplicateTracks(CSequencer* seq) {
         ++k;
         // The recorded insertions apply in order: each copy lands right
         // after its source.
-        CLane* lane = seq->addTrack(t->trackType, step, seq->tracks.indexOf(t) + k);
+        CLane* lane = seq->linkTrack(t->trackType, step, seq->tracks.indexOf(t) + k);
         CTrack* n = lane ? lane->track : nullptr;
         if (!n) break;
         n->colour = t->colour;

@@ -79,7 +79,7 @@ struct CClipReader {
 
 CLane* CClipReader::newTrack(int32_t type, bool select) {
     if (select) seq->clearTrackSelection();
-    CLane* l = seq->addTrack(type, step, -1);
+    CLane* l = seq->linkTrack(type, step, -1);
     if (l && l->track) l->track->flags |= select ? 0x401 : 0x400;
     if (l) lane = l;
     return l;

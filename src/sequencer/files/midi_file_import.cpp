@@ -130,7 +130,7 @@ private:
 
 void CMidiImport::ensureLane() {
     if (lane) return;
-    lane = seq->addTrack(kTrackInstrument, step, -1);
+    lane = seq->linkTrack(kTrackInstrument, step, -1);
     if (lane) filledLanes.push_back(lane);
 }
 

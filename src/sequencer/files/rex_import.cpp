@@ -111,7 +111,7 @@ CAudioPart* build(const CRexApi& api, void* handle, CSequencer* seq, CLane* lane
     }
     CProject* project = seq->project;
     if (!lane || !lane->track || lane->track->trackType != kTrackAudio) {
-        lane = seq->addTrack(kTrackAudio, step, -1);
+        lane = seq->linkTrack(kTrackAudio, step, -1);
         if (!lane || !lane->track) return nullptr;
         seq->clearTrackSelection();
         lane->track->flags |= 0x401;

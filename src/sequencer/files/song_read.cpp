@@ -35,6 +35,7 @@
 #include "processors/chords/chord.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/files/song_pieces.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/grid.h"
@@ -494,6 +495,8 @@ void CSequencer::load(CStream* s, int end) {
                         ? parent
                         : nullptr;
     }
+    // A damaged song may close a ring of folders: every walk up would hang.
+    breakFolderCycles(this);
     for (CTrack* t : listItems<CTrack>(tracks))
         if (t->trackType == kTrackDrum) t->syncPadStrip();
     // The shared pins in the order the file's pin indexes count them.

@@ -92,7 +92,7 @@ void CPresetReader::readTrack(int end) {
     if (!readStringIn(s, end, &name)) return;
     if (type != kTrackFolder && type != kTrackInstrument && type != kTrackAudio && type != kTrackDrum) return;
     seq->clearTrackSelection();
-    CLane* lane = seq->addTrack(type, step, -1);
+    CLane* lane = seq->linkTrack(type, step, -1);
     if (!lane || !lane->track) return;
     track = lane->track;
     track->flags |= 0x401;

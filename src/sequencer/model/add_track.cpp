@@ -9,6 +9,8 @@
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "controller_kind.h"
+#include "controller_lane.h"
 #include "lane.h"
 #include "processors/multieffect/multi_effect.h"
 #include "program.h"
@@ -78,7 +80,82 @@ CStr uniqueTrackName(CSequencer* seq, int32_t trackType) {
     return name;
 }
 
-CLane* CSequencer::addTrack(int32_t trackType, CUndoAction* step, int32_t index) {
+namespace {
+
+// The eight colours new tracks take in turn, 0x00BBGGRR; one index for
+// the whole run of the program.
+constexpr int32_t rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
+constexpr int32_t kTrackPalette[8] = {rgb(67, 100, 163), rgb(194, 0, 0),    rgb(9, 183, 209),
+                                      rgb(16, 161, 125), rgb(171, 171, 179), rgb(142, 144, 109),
+                                      rgb(67, 145, 154), rgb(134, 164, 38)};
+int32_t paletteIndex = 0;
+
+// The pins, channel and lanes of a new track of its type, before anything
+// links it into the song.
+void buildTrackParts(CSequencer* seq, CTrack* t) {
+    t->createTrackPins();
+    if (t->trackType == kTrackAudio) {
+        // The MIDI output of an audio track (automation of what it feeds).
+        if (!t->firstMidiOutput()) t->addMidiOutput();
+        t->allocPinBuffers(seq->project ? seq->project->blockSize : 1024);
+        CControllerLane* lane = new CControllerLane;
+        lane->laneKind = kKindParam;
+        lane->target = reinterpret_cast<CComp*>(t->firstOutputChannel());
+        lane->outputKind = kLaneOutputParam;
+        lane->number = 0;
+        lane->automationList = freeAutomationIndex(t);
+        t->controllerLanes.add(lane);
+    } else if (t->trackType == kTrackInstrument) {
+        CControllerLane* lane = new CControllerLane;
+        lane->laneKind = kKindVelocity;
+        lane->setName("Velocity");
+        t->controllerLanes.add(lane);
+    } else if (t->trackType == kTrackDrum) {
+        t->noteViewScroll = 0;
+        t->noteViewHeight = 64;
+        t->allocPinBuffers(seq->project ? seq->project->blockSize : 1024);
+    } else if (t->trackType == kTrackFolder) {
+        t->rowHeight = 21;
+        t->flags |= kTrackRowsOpen;
+    }
+}
+
+}  // namespace
+
+int32_t nextTrackColour() {
+    const int32_t c = kTrackPalette[paletteIndex];
+    paletteIndex = (paletteIndex + 1) % 8;
+    return c;
+}
+
+CLane* CSequencer::addTrack(int32_t trackType, CProgram* program, CUndoAction* step, int32_t position) {
+    // Nothing is built without a step to own it until it is applied.
+    if (!step) return nullptr;
+    CTrack* t = new CTrack(project, this);
+    t->trackType = trackType;
+    t->setName(uniqueTrackName(this, trackType));
+    if (!project || project->optionValue("rndTrackCol", 1)) t->colour = nextTrackColour();
+    buildTrackParts(this, t);
+    // Pins first (appended; the step's 0x20 puts them into track order),
+    // then the cables, the track and one lane per program at its place.
+    mirrorPins(this, t, step);
+    connectDefaults(this, t, step);
+    link(step, t, &tracks, position);
+    CLane* result = nullptr;
+    for (CProgram* p : listItems<CProgram>(programs)) {
+        CLane* l = new CLane(p, t);
+        link(step, l, &p->lanes, position);
+        if (p == program) result = l;
+    }
+    if (program && !result) {
+        result = new CLane(program, t);
+        link(step, result, &program->lanes, position);
+    }
+    step->changeFlags |= 0x20;
+    return result;
+}
+
+CLane* CSequencer::linkTrack(int32_t trackType, CUndoAction* step, int32_t index) {
     CTrack* t = new CTrack(project, this);
     t->trackType = trackType;
     t->setName(uniqueTrackName(this, trackType));
@@ -118,11 +195,12 @@ CTrack* createDefaultTrack(CSequencer* seq, const CTrackRequest* request) {
     CUndoAction* step = root->beginUndoStep(CStr("Add Track"), seq, 0x30);
     seq->clearTrackSelection();
     const int32_t index = selected ? seq->tracks.indexOf(selected) + 1 : -1;
-    CLane* lane = seq->addTrack(trackType, step, index);
+    CLane* lane = seq->addTrack(trackType, seq->currentProgram(), step, index);
     CTrack* t = lane ? lane->track : nullptr;
     if (!t) {
-        // Without a program the new track is the last one recorded.
-        t = static_cast<CTrack*>(static_cast<CUndoChange*>(step->changes.getAt(0))->item);
+        // Without a program: the track is the item its insertion holds.
+        for (CUndoChange* c : listItems<CUndoChange>(step->changes))
+            if (c->applyTo == &seq->tracks) t = static_cast<CTrack*>(c->item);
     }
     t->flags |= kTrackSelected;
     if (selected) t->folder = selected->folder;

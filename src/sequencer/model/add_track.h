@@ -20,6 +20,9 @@ struct CTrackRequest {
 // (or at the end), selected, with its kit, guitar amp or MIDI output cable
 // as asked. Without a request the type follows the first selected track.
 CTrack* createDefaultTrack(CSequencer* sequencer, const CTrackRequest* request);
+// The next of the eight palette colours new tracks take (0x00BBGGRR),
+// wrapping after the eighth; one sequence for the whole run.
+int32_t nextTrackColour();
 // "instrument", "audio", "folder", "drum" or "track", with "-" and a counter
 // while a track of the sequencer has that name.
 CStr uniqueTrackName(CSequencer* sequencer, int32_t trackType);

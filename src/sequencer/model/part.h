@@ -25,6 +25,7 @@ enum CPartType : int32_t {
 enum : int32_t {
     kPartSelected = 1,
     kPartMuted = 4,
+    kPartScrollIntoView = 0x400,  // the next application of its step shows it
 };
 
 constexpr int kAutomationLists = 64;

@@ -10,6 +10,15 @@
 #include "program.h"
 #include "sequencer.h"
 
+bool partsInOrder(CList* parts) {
+    const CPart* prev = nullptr;
+    for (CPart* p : listItems<CPart>(*parts)) {
+        if (prev && (prev->start > p->start || (prev->start == p->start && prev->length < p->length))) return false;
+        prev = p;
+    }
+    return true;
+}
+
 void sortPartList(CList* parts) {
     if (!parts || parts->count < 2) return;
     std::vector<CPart*> v;

@@ -6,3 +6,5 @@ class CList;
 
 // Sorts a list of CPart* in place (stored lengths).
 void sortPartList(CList* parts);
+// Whether the list already stands in that order.
+bool partsInOrder(CList* parts);

@@ -19,6 +19,8 @@
 #include "lane.h"
 #include "part.h"
 #include "program.h"
+#include "part_sort.h"
+#include "song_consistency.h"
 #include "song_parts.h"
 #include "track.h"
 #include "unique_name.h"
@@ -50,16 +52,6 @@ void setDefaultOptions(uint8_t* o) {
     setOptionFloat(o, kOptZoom, 64.0f);
     o[kOptNumerator] = 4;
     o[kOptDenominator] = 4;
-}
-
-// Moves item to position `at` of list by adjacent exchanges.
-void moveToFront(CList& list, void* item, int at) {
-    int i = list.indexOf(item);
-    if (i < 0) return;
-    while (i > at) {
-        list.swap(i - 1, i);
-        --i;
-    }
 }
 
 void swapPartLists(CBase* part, CBase* other) {
@@ -235,19 +227,23 @@ CStr CSequencer::pinName(CBase* pin) {
 void CSequencer::reorderPins() {
     // The block's prepare walks these lists: they change between blocks.
     CProjectLock lock(project);
+    reorderPinsNow();
+}
+
+void CSequencer::reorderPinsNow() {
     int mi = 0, mo = 0, ai = 0, oc = 0;
     for (CTrack* t : listItems<CTrack>(tracks)) {
         const int32_t ty = t->trackType;
         if ((ty == kTrackInstrument || ty == kTrackDrum) && t->firstMidiInput() &&
             midiInputs.indexOf(t->firstMidiInput()) >= mi)
-            moveToFront(midiInputs, t->firstMidiInput(), mi++);
+            moveListItem(midiInputs, t->firstMidiInput(), mi++, true);
         if (ty == kTrackInstrument && t->firstMidiOutput() && midiOutputs.indexOf(t->firstMidiOutput()) >= mo)
-            moveToFront(midiOutputs, t->firstMidiOutput(), mo++);
+            moveListItem(midiOutputs, t->firstMidiOutput(), mo++, true);
         if (ty == kTrackAudio && t->firstAudioInput() && audioInputs.indexOf(t->firstAudioInput()) >= ai)
-            moveToFront(audioInputs, t->firstAudioInput(), ai++);
+            moveListItem(audioInputs, t->firstAudioInput(), ai++, true);
         if ((ty == kTrackAudio || ty == kTrackDrum) && t->firstOutputChannel() &&
             outputChannels.indexOf(t->firstOutputChannel()) >= oc)
-            moveToFront(outputChannels, t->firstOutputChannel(), oc++);
+            moveListItem(outputChannels, t->firstOutputChannel(), oc++, true);
     }
 }
 
@@ -479,6 +475,12 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     // edited part (or whose part list changed) seeks again at its next
     // block, and stops what it plays first.
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
+    // An instrument lane's note-offs of the changed notes (or of a part that
+    // went or moved) fall due or move with them; its other notes sound on.
+    if (part && change->partner && change->partner->kind == kindPart)
+        shiftChangedNotes(this, change, arg);
+    else if (part)
+        releasePartNotes(this, part);
     for (CProgram* p : listItems<CProgram>(programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {
             bool hit = change->applyFrom == &l->parts || change->applyTo == &l->parts ||
@@ -487,8 +489,36 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
             if (!hit && part)
                 for (CPart* q : listItems<CPart>(l->parts))
                     if (q->aliasSource && q->aliasSource == part) hit = true;
-            if (hit && p->started) l->setFlags(kLaneStop | kLaneSeek);
+            if (!hit) continue;
+            // Lanes play their parts in start order; a moved or new part may break it.
+            if (part && !partsInOrder(&l->parts)) sortPartList(&l->parts);
+            if (!p->started) continue;
+            if (part && l->track && l->track->trackType == kTrackInstrument)
+                l->setFlags(kLaneSeek);
+            else
+                l->setFlags(kLaneStop | kLaneSeek);
         }
+    // A lane that leaves its program (its track deleted) ends what it plays
+    // now, note-offs first: it plays no further block. Back, it seeks.
+    if (CLane* lane = dynamic_cast<CLane*>(change->item)) {
+        if (lane->program && lane->program->lanes.indexOf(lane) < 0)
+            lane->stopVoices();
+        else if (lane->program && lane->program->started)
+            lane->setFlags(kLaneSeek);
+    }
+    // A part that asked to be shown: the window scrolls at its next idle.
+    if (part && (part->flags & kPartScrollIntoView)) {
+        part->flags &= ~kPartScrollIntoView;
+        scrollRequest.store(part);
+        raiseChange(changeSeqParts);
+    }
+    // The part editor lets go of a part no lane holds any more.
+    if (editorComp && editorComp->editedPart && (part || change->item == editorComp->editedLane ||
+                                                 dynamic_cast<CTrack*>(change->item)) &&
+        !holdsPart(editorComp->editedPart))
+        editorComp->setPart(nullptr, nullptr);
+    // Tracks came or went: their pins move up to their tracks' places.
+    if (dynamic_cast<CTrack*>(change->item)) reorderPinsNow();
 }
 
 CEditorComp::CEditorComp(CProject* project, CSequencer* seq)

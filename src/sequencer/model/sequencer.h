@@ -147,11 +147,21 @@ public:
     // The lanes of the current program (an empty list without one).
     CList& currentLanes();
 
-    // Tracks (Part of the arrangement's services, the least playback needs):
-    // a new track of the type with its pins and a lane in every program,
-    // inserted at index (-1: at the end); recorded in the step when one is
+    // Tracks: a new track of the type (1 folder, 2 instrument, 3 audio,
+    // 5 drum) with its colour, pins, channel, default cables and lanes,
+    // recorded in the step at position (-1: at the end) with a lane in
+    // every program (and in program when it is none of them). Returns the
+    // lane of program; null, building nothing, without a step.
+    CLane* addTrack(int32_t trackType, CProgram* program, CUndoAction* step, int32_t position);
+    // The plain form for songs built outside a project's editing (readers,
+    // templates, tests): the track with its pins, lanes and default cables,
+    // no colour or controller lanes; recorded in the step when one is
     // given, else linked at once. Returns its lane in the current program.
-    CLane* addTrack(int32_t trackType, CUndoAction* step, int32_t index);
+    CLane* linkTrack(int32_t trackType, CUndoAction* step, int32_t index);
+    // Puts the sequencer's MIDI output pins and output channels into track
+    // order (after steps that add, remove or move tracks: change bit 0x20).
+    void orderTrackPins();
+    void handleChange(int flags) override;                // 30
     int trackCount() const { return tracks.count; }
     CTrack* trackAt(int i) const { return static_cast<CTrack*>(tracks.getAt(i)); }
     void clearTrackSelection();
@@ -322,12 +332,17 @@ public:
     CVoiceProject voiceProject;
     CPreviewQueue previews;
 
+    // A part that asked to be scrolled into view (flag bit 10) when a step
+    // applied it: the song window's idle takes it (steps do no GUI work).
+    std::atomic<CPart*> scrollRequest{nullptr};
+
     // The song window (the arrangement registers it).
     typedef void (*EditorOpener)(CSequencer* sequencer, int how);
     static EditorOpener editorOpener;
 
 private:
     void reorderPins();
+    void reorderPinsNow();
     CList noLanes;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/undo.h"
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
 #include "mixer/mixer_page.h"
 #include "shell_fixture.h"
 
@@ -258,4 +259,32 @@ TEST_F(Pages, TheMixerPageIsMadeOnceAndShowsItsWindowOnItsPage) {
     EXPECT_STREQ(page->programAt(0)->getName().text(), "Drums");
     EXPECT_EQ(page->programAt(1)->viewBits, 3);
     EXPECT_EQ(page->currentProgramIndex, 1);
+}
+
+TEST_F(Pages, TheShownPagesWindowAddsItsMenusToTheBar) {
+    show();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page, nullptr);
+    const int32_t tab = window->addPage(CStr("Mixer"));
+    page->editorRect.page = tab;
+    window->showPage(window->docker->page(tab));
+    pumpPending();
+    window->buildMenuBar();
+    // The mixer window's "Channel" between the bar's own titles.
+    std::string titles;
+    CMenuBarItem* channel = nullptr;
+    for (int i = 0; window->mainMenuBar->itemAt(i); ++i) {
+        CMenuBarItem* item = window->mainMenuBar->itemAt(i);
+        if (item->isTab) continue;
+        titles += std::string(item->caption.text()) + " ";
+        if (item->caption == CStr("Channel")) channel = item;
+    }
+    EXPECT_EQ(titles, "File Channel Window Help ");
+    ASSERT_NE(channel, nullptr);
+    // Opening it fills the menu from the mixer window, by its own tag.
+    CMenu menu(app, window);
+    menu.tag = channel->tag;
+    channel->onChange->fire(&menu);
+    ASSERT_NE(menu.itemAt(0), nullptr);
+    EXPECT_STREQ(menu.itemAt(0)->text.text(), "Add Group");
 }

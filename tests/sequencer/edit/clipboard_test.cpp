@@ -65,7 +65,9 @@ TEST(Clipboard, PartsKeepTheirLaneDistanceAndTheEarliestLandsOnTheTick) {
     ASSERT_TRUE(pasteParts(song.seq, song.lane(tracks[3]), 0, nullptr, false));
     std::vector<CPart*> l3 = partsOf(song.lane(tracks[3]));
     ASSERT_EQ(l3.size(), 2u);
-    EXPECT_EQ(l3[1]->start, 0);
+    // The lane keeps its parts in start order: the copy comes first.
+    EXPECT_EQ(l3[0]->start, 0);
+    EXPECT_EQ(l3[1], b);
     // The part editor pastes only a single clipboard part.
     EXPECT_FALSE(pasteAtMouse(song.seq, a, 0));
 }

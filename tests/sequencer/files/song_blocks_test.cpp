@@ -89,7 +89,7 @@ CAudioEvent* audioEvent(float fade) {
 
 TEST(SongBlocks, AudioEventsAreWrittenTwiceAndReadOnceFromTheNewerLayout) {
     Song song;
-    CLane* lane = song.seq->addTrack(kTrackAudio, nullptr, -1);
+    CLane* lane = song.seq->linkTrack(kTrackAudio, nullptr, -1);
     CAudioPart* part = new CAudioPart;
     part->length = 960;
     CAudioEvent* a = audioEvent(5.0f);
@@ -184,7 +184,7 @@ TEST(SongBlocks, TheReaderCorrectsOptionsAndTrackValues) {
 
 TEST(SongBlocks, MidiEventsCarryALengthOnlyForSoundingNoteOns) {
     Song song;
-    CLane* lane = song.seq->addTrack(kTrackInstrument, nullptr, -1);
+    CLane* lane = song.seq->linkTrack(kTrackInstrument, nullptr, -1);
     CMidiPart* part = new CMidiPart;
     const uint32_t messages[] = {0x00403C80, 0x00003C90, 0x000001B0, 0x00013C90, 0x007F3C90, 0x000040E0};
     CMidiEvent* last = nullptr;
@@ -251,7 +251,7 @@ TEST(SongBlocks, DrumEventsStoreOnlyChangedParametersAndAreClampedOnReading) {
 
 TEST(SongBlocks, AnAliasIsItsPartBlockAloneAndFindsItsSourceInThePool) {
     Song song;
-    CLane* lane = song.seq->addTrack(kTrackInstrument, nullptr, -1);
+    CLane* lane = song.seq->linkTrack(kTrackInstrument, nullptr, -1);
     CMidiPart* source = new CMidiPart;
     source->setName("Src");
     CMidiEvent* e = newMidiEvent(nullptr);
@@ -461,7 +461,7 @@ TEST(SongBlocks, SampleBlocksAreCheckedBeforeAllocationAndKeepTheirNumbers) {
 
 TEST(SongRelink, APoolOfTenKeepsTheThreeSamplesThePadsUse) {
     Song song;
-    CLane* lane = song.seq->addTrack(kTrackDrum, nullptr, -1);
+    CLane* lane = song.seq->linkTrack(kTrackDrum, nullptr, -1);
     CTrack* drum = lane->track;
     std::vector<CSampleZone*> zones;
     for (int i = 0; i < 10; ++i) {
@@ -496,7 +496,7 @@ TEST(SongRelink, ParameterLaneTargetsComeBackByPlaceAndIndex) {
     CGroup* bus = new CGroup(root);
     bus->createPorts();
     root->buses.add(bus);
-    CLane* lane = song.seq->addTrack(kTrackInstrument, nullptr, -1);
+    CLane* lane = song.seq->linkTrack(kTrackInstrument, nullptr, -1);
     auto add = [lane](CBase* target) {
         CControllerLane* l = new CControllerLane;
         l->laneKind = -102;

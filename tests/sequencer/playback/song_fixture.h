@@ -147,7 +147,7 @@ public:
 
     CProgram* program() { return seq->currentProgram(); }
     CTrack* addTrack(int32_t type) {
-        CLane* l = seq->addTrack(type, nullptr, -1);
+        CLane* l = seq->linkTrack(type, nullptr, -1);
         return l ? l->track : nullptr;
     }
     CLane* lane(CTrack* t) { return program()->laneOf(t); }

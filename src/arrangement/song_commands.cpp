@@ -1,0 +1,88 @@
+#include "arrangement/song_commands.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "arrangement/tick_scale.h"
+#include "engine/list_items.h"
+#include "sequencer/model/bar_edits.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+
+namespace {
+
+const char* const kCommandNames[kSongCommandCount] = {
+    "rename", "duplicate", "append", "selectAll", "selectInvert", "editinplace", "edit", "editexternal", "mute",
+    "solo", "mutepart", "delete", "zoomin", "zoomout", "opencomp", "splitatcursor", "insertbars", "removebars",
+    "leftlocator", "rightlocator", "playselection", "loopselection", "chstrip", "addtrack", "zoomselection",
+    "quantize", "preview", "showparams", "priorprog", "nextprog", "snap", "snapPrior", "snapNext", "autoscroll",
+    "nextbeat", "priorbeat", "octdown", "octup", "freeze", "glue", "unghost", "objectbar", "controlmap", "timesig",
+    "timesig-add", "tempo-track", "markers", "cut", "copy", "paste", "addmarker", "deletemarker", "nextmarker",
+    "priormarker", "bounce", "crossfade", "steprec", "trackzoomin", "trackzoomout",
+};
+
+}  // namespace
+
+int32_t songCommandIndex(const char* name) {
+    if (!name) return -1;
+    for (int32_t i = 0; i < kSongCommandCount; ++i)
+        if (std::strcmp(kCommandNames[i], name) == 0) return i;
+    return -1;
+}
+
+const char* songCommandName(int32_t index) {
+    return index >= 0 && index < kSongCommandCount ? kCommandNames[index] : "";
+}
+
+int32_t beatStepTick(double position, int32_t direction) {
+    const double p = position > 0.0 && position < kMaxSongTick ? position : 0.0;
+    const int64_t beat = static_cast<int64_t>(std::floor(p / 960.0)) * 960;
+    const int64_t t = beat + (direction > 0 ? 960 : -960);
+    return t < 0 ? 0 : (t > kMaxSongTick ? kMaxSongTick : static_cast<int32_t>(t));
+}
+
+bool selectionRange(CSequencer* seq, CList* lanes, bool allWhenNone, int32_t* begin, int32_t* end) {
+    if (!seq || !lanes) return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool all = pass == 1;
+        if (all && !allWhenNone) break;
+        int64_t b = INT64_MAX, a = INT64_MIN;
+        for (CLane* l : listItems<CLane>(*lanes))
+            for (CPart* p : listItems<CPart>(l->parts)) {
+                if (!all && !(p->flags & kPartSelected)) continue;
+                b = p->start < b ? p->start : b;
+                const int64_t e = static_cast<int64_t>(p->start) + seq->partLength(p);
+                a = e > a ? e : a;
+            }
+        if (b < a) {
+            *begin = static_cast<int32_t>(b);
+            *end = a > kMaxSongTick ? kMaxSongTick : static_cast<int32_t>(a);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool zoomForRange(int32_t begin, int32_t end, int32_t gridWidth, float* zoom, int32_t* scroll) {
+    if (end <= begin || gridWidth <= 16) return false;
+    const double quarters = (static_cast<double>(end) - begin) / 960.0;
+    const float z = clampZoom(static_cast<float>((gridWidth - 16) / quarters), kDefaultZoom);
+    const int64_t x = tickToPixel(begin, z) - 8;
+    *zoom = z;
+    *scroll = clampCoord(x < 0 ? 0 : x);
+    return true;
+}
+
+bool barsAtLocators(CSequencer* seq, bool remove) {
+    CProgram* p = seq ? seq->currentProgram() : nullptr;
+    if (!p) return false;
+    const int64_t n = static_cast<int64_t>(p->loopEnd) - p->loopStart;
+    if (n < 1) {
+        seq->showMessage(seq->getName(), CStr("Please set left and right locators"));
+        return false;
+    }
+    const int32_t count = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+    return remove ? removeBars(seq, p, p->loopStart, count) : insertBars(seq, p, p->loopStart, count);
+}

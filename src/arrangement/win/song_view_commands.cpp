@@ -1,0 +1,572 @@
+// The song window's menus and key commands: the command table's dispatch,
+// the "Edit", "Song", "Part" and "Options" menus (the track menu is in
+// track_menu.cpp), the titles offered to the main window's menu bar, and
+// the commands owned here: split, bars, locators, beats, octaves, zoom to
+// the selection, quantize, part mute and the markers.
+#include <cmath>
+
+#include "arrangement/song_commands.h"
+#include "arrangement/song_layout.h"
+#include "arrangement/tick_scale.h"
+#include "arrangement/win/song_view.h"
+#include "editors/event_insert.h"
+#include "editors/library_settings.h"
+#include "editors/menu_title.h"
+#include "engine/cable.h"
+#include "engine/command_queue.h"
+#include "engine/comp_panel.h"
+#include "engine/engine_links.h"
+#include "engine/list_items.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "engine/project_options.h"
+#include "engine/undo.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
+#include "framework/gui/scroll_bar.h"
+#include "sequencer/edit/song_commands.h"
+#include "sequencer/files/song_blocks.h"
+#include "sequencer/model/bar_edits.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/marker_edits.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/part_steps.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_parts.h"
+#include "sequencer/model/track.h"
+
+CSongView::CommandHook CSongView::commandHooks[kSongActionCount] = {};
+
+namespace {
+
+enum { kTagEdit = 2, kTagTrack = 5, kTagPart = 6, kTagOptions = 8, kTagSong = 11 };
+
+struct CSongMenuTitle {
+    const char* text;
+    int32_t tag;
+};
+const CSongMenuTitle kTitles[] = {{"Edit", kTagEdit}, {"Song", kTagSong}, {"Track", kTagTrack}, {"Part", kTagPart},
+                                  {"Options", kTagOptions}};
+
+// An option entry: the byte it flips (or the mode byte its tag goes to).
+enum { kOptionPreview = 100, kOptionSmallStrip = 101, kOptionAutoQuantize = 102 };
+
+void separator(CMenu* menu) { menu->addItem(menuItemSeparator, CStr(), nullptr); }
+
+}  // namespace
+
+CMenuItem* CSongView::addCommandItem(CMenu* menu, const char* text, int32_t action) {
+    CMenuItem* item = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CSongView::onCommandItem));
+    item->tag = action;
+    return item;
+}
+
+CMenuItem* CSongView::addOptionItem(CMenu* menu, const char* text, int32_t option, bool ticked) {
+    CMenuItem* item = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CSongView::onOptionItem));
+    item->tag = option;
+    item->checkMark = ticked;
+    return item;
+}
+
+void CSongView::onCommandItem(CControl* item) {
+    if (item) runAction(item->tag);
+}
+
+bool CSongView::runCommand(CKeyCommand* command) {
+    if (!command) return false;
+    const int32_t index = songCommandIndex(command->command.text());
+    if (index < 0) return false;
+    runAction(index);
+    return true;
+}
+
+void CSongView::runAction(int32_t action) {
+    if (action < 0 || action >= kSongActionCount) return;
+    // What other pieces of the window own (selection, clipboard, dialogs)
+    // arrives through their hooks.
+    if (commandHooks[action]) {
+        commandHooks[action](this);
+        return;
+    }
+    CSequencer* seq = sequencer;
+    CProgram* program = seq->currentProgram();
+    switch (action) {
+    case cmdMute: toggleMute(nullptr); break;
+    case cmdSolo:
+        toggleSoloMarks(program, nullptr);
+        repaintRows();
+        break;
+    case cmdMutePart: mutePartsCommand(); break;
+    case cmdEdit: openEditor(seq->singleSelectedPart()); break;
+    case cmdOpenComp: openComponents(); break;
+    case cmdZoomIn: zoomTo(editState->zoom * 1.25f); break;
+    case cmdZoomOut: zoomTo(editState->zoom * 0.8f); break;
+    case cmdSplitAtCursor: splitAtCursor(); break;
+    case cmdInsertBars: barsAtLocators(seq, false); break;
+    case cmdRemoveBars: barsAtLocators(seq, true); break;
+    case cmdLeftLocator: gotoLocator(false); break;
+    case cmdRightLocator: gotoLocator(true); break;
+    case cmdPlaySelection: selectionLocators(true); break;
+    case cmdLoopSelection: selectionLocators(false); break;
+    case cmdChStrip: toggleOptionByte(kOptMixerStrip); break;
+    case cmdZoomSelection: zoomSelection(); break;
+    case cmdQuantize: quantizeSelection(); break;
+    case cmdPreview: togglePreview(); break;
+    case cmdPriorProg:
+    case cmdNextProg: {
+        const int32_t i = seq->currentProgramIndex + (action == cmdNextProg ? 1 : -1);
+        if (i >= 0 && i < seq->programs.count) seq->setProgram(i);
+        break;
+    }
+    case cmdSnap:
+        seq->grid->snapOn = seq->grid->snapOn ? 0 : 1;
+        repaint();
+        break;
+    case cmdSnapPrior: cycleGrid(seq->grid, -1); break;
+    case cmdSnapNext: cycleGrid(seq->grid, 1); break;
+    case cmdAutoscroll: toggleOptionByte(kOptAutoscroll); break;
+    case cmdNextBeat:
+    case cmdPriorBeat:
+        if (program && seq->project)
+            seq->project->setPosition(beatStepTick(program->position, action == cmdNextBeat ? 1 : -1));
+        break;
+    case cmdOctDown: octave(-1); break;
+    case cmdOctUp: octave(1); break;
+    case cmdObjectBar: toggleOptionByte(kOptObjectBar); break;
+    case cmdControlMap: break;  // accepted: the controller map window answers it
+    case cmdTimeSig: toggleOptionByte(kOptTimeSigTrack); break;
+    case cmdTempoTrack: toggleOptionByte(kOptTempoTrack); break;
+    case cmdMarkers: toggleOptionByte(kOptMarkerTrack); break;
+    case cmdAddMarker: addMarkerAtSelection(seq); break;
+    case cmdDeleteMarker:
+        if (program && program->activeMarker) deleteMarker(seq, program, program->activeMarker);
+        break;
+    case cmdNextMarker:
+    case cmdPriorMarker: stepMarker(action == cmdNextMarker); break;
+    case cmdStepRec: seq->toggleStepRecording(); break;
+    case cmdBounce: seq->requestRender(CSequencer::kRenderBounce); break;
+    case cmdFreeze: seq->requestRender(CSequencer::kRenderFreeze); break;
+    case cmdTrackZoomIn:
+    case cmdTrackZoomOut:
+        if (CTrack* t = seq->firstSelectedTrack())
+            if (t->trackType == kTrackInstrument && (t->flags & kTrackRowsOpen)) {
+                t->setNoteRowHeight(t->noteRowHeight + (action == cmdTrackZoomIn ? 1 : -1));
+                repaint();
+            }
+        break;
+    case kMenuMinimize:
+        minimizeTracks(seq);
+        seq->raiseChange(changeSeqRedraw);
+        break;
+    case kMenuBounceSampler: seq->requestRender(CSequencer::kRenderSampler); break;
+    case kMenuUndo:
+        if (seq->project) seq->project->undo();
+        break;
+    case kMenuRedo:
+        if (seq->project) seq->project->redo();
+        break;
+    default: break;  // waits for its hook
+    }
+}
+
+void CSongView::repaintRows() {
+    trackList->repaint();
+    grid->repaint();
+    muteSoloBar->repaint();
+}
+
+void CSongView::toggleMute(CLane* lane) {
+    toggleMuteMarks(sequencer->currentProgram(), lane);
+    repaintRows();
+}
+
+void CSongView::toggleOptionByte(int32_t at) {
+    if (at < 0 || at >= 32) return;
+    sequencer->options[at] = sequencer->options[at] ? 0 : 1;
+    resize();
+    repaint();
+}
+
+void CSongView::togglePreview() {
+    sequencer->previewSwitch = sequencer->previewSwitch == 1 ? 0 : 1;
+    writeSettingInt(CStr("sequencer"), CStr("preview"), sequencer->previewSwitch);
+}
+
+void CSongView::zoomTo(float zoom) {
+    editState->zoom = clampZoom(zoom, editState->zoom);
+    setOptionFloat(sequencer->options, kOptZoom, editState->zoom);
+    resize();
+    repaint();
+}
+
+void CSongView::zoomSelection() {
+    int32_t b = 0, a = 0;
+    float zoom = 0.0f;
+    int32_t scroll = 0;
+    if (!sequencer->currentProgram() || !selectionRange(sequencer, &sequencer->currentLanes(), true, &b, &a)) return;
+    if (!zoomForRange(b, a, gridWidth(), &zoom, &scroll)) return;
+    zoomTo(zoom);
+    hScroll->setPosition(scroll);
+    editState->scroll.x = hScroll->position;
+    repaint();
+}
+
+void CSongView::gotoLocator(bool right) {
+    CProgram* p = sequencer->currentProgram();
+    if (!p) return;
+    if (sequencer->isPatternMode()) {
+        const int32_t last = p->patterns.count - 1;
+        if (right ? p->currentPattern < last : p->currentPattern > 0) {
+            p->currentPattern += right ? 1 : -1;
+            sequencer->raiseChange(changeSeqTransport);
+        }
+        return;
+    }
+    if (sequencer->project) sequencer->project->setPosition(right ? p->loopEnd : p->loopStart);
+}
+
+void CSongView::selectionLocators(bool play) {
+    CProgram* p = sequencer->currentProgram();
+    int32_t b = 0, a = 0;
+    if (!p || !selectionRange(sequencer, &p->lanes, false, &b, &a)) return;
+    sequencer->setLocators(b, a);
+    if (play && sequencer->project) {
+        CProject* root = sequencer->project;
+        root->setLoop(1);
+        root->setPosition(b);
+        if (!sequencer->playingFlag.load()) root->play();
+    }
+    timeRuler->repaint();
+    muteSoloBar->repaint();
+}
+
+void CSongView::octave(int32_t direction) {
+    for (CTrack* t : listItems<CTrack>(sequencer->tracks)) {
+        if (t->trackType != kTrackInstrument || !(t->flags & kTrackSelected) || !(t->flags & kTrackRowsOpen)) continue;
+        t->setNoteScroll(t->noteScroll() - direction * 12 * t->noteRowHeight);
+    }
+    repaint();
+}
+
+void CSongView::stepMarker(bool next) {
+    CProgram* p = sequencer->currentProgram();
+    if (!p || p->markers.count == 0) return;
+    CMarkerPart* current = p->activeMarker;
+    const int32_t i = current ? p->markers.indexOf(current) : -1;
+    CMarkerPart* to = nullptr;
+    if (i < 0) to = static_cast<CMarkerPart*>(p->markers.getAt(0));
+    else if (next && i + 1 < p->markers.count) to = static_cast<CMarkerPart*>(p->markers.getAt(i + 1));
+    else if (!next && i > 0) to = static_cast<CMarkerPart*>(p->markers.getAt(i - 1));
+    if (to) {
+        p->jumpToPart(to, true);
+        repaint();
+    }
+}
+
+void CSongView::scrollToPart(CPart* part) {
+    if (!part) return;
+    const int32_t w = gridWidth();
+    const int32_t x = clampCoord(tickToPixel(part->start, editState->zoom));
+    const int32_t width = clampCoord(tickToPixel(sequencer->partLength(part), editState->zoom));
+    const int32_t s = hScroll->position;
+    if (x >= s && x <= s + w && x + width <= s + w) return;
+    // The part may have made the song longer than the bar's range.
+    updateScrollRanges();
+    hScroll->setPosition(x - w + w / 2);
+    hScroll->repaint();
+    editState->scroll.x = hScroll->position;
+    grid->repaint();
+    timeRuler->repaint();
+}
+
+void CSongView::stepPartSelection(bool next) {
+    CPart* last = nullptr;
+    for (CLane* l : rows.currentLanes) {
+        bool any = false;
+        for (CPart* p : listItems<CPart>(l->parts)) any = any || (p->flags & kPartSelected);
+        if (!any) continue;
+        if (CPart* p = next ? selectNextPart(l, false) : selectPreviousPart(l, false)) last = p;
+    }
+    if (!last) return;
+    scrollToPart(last);
+    grid->repaint();
+    sequencer->raiseChange(changeSeqSelection);
+}
+
+void CSongView::openEditor(CPart* part) {
+    if (!part || (part->type != kPartMidi && part->type != kPartAudio && part->type != kPartDrum)) return;
+    CEditorComp* editor = sequencer->editorComp;
+    if (!editor) return;
+    editor->setPart(sequencer->findLaneOfPart(part), part);
+    if (editor->editor && panelLink(editor->editor)->isShown())
+        editor->editor->bringToFront(true);
+    else
+        editor->openEditor(1);
+}
+
+namespace {
+
+// Depth first from the project's components: every one fed by the buffer
+// opens its editor, then its own children are searched.
+void openFedEditors(CList* comps, CMidiBuffer* out, int depth) {
+    if (!out || depth > 16) return;
+    for (CComp* c : listItems<CComp>(*comps)) {
+        for (CMidiCable* cable : listItems<CMidiCable>(c->midiCables))
+            if (cable->sourcePin == out) {
+                c->openEditor(1);
+                break;
+            }
+        openFedEditors(&c->children, out, depth + 1);
+    }
+}
+
+}  // namespace
+
+void CSongView::openComponents() {
+    for (CTrack* t : listItems<CTrack>(sequencer->tracks)) {
+        if (!(t->flags & kTrackSelected)) continue;
+        if (t->trackType == kTrackInstrument && sequencer->project)
+            openFedEditors(&sequencer->project->children, t->firstMidiOutput(), 0);
+        else if (t->trackType == kTrackDrum)
+            t->openEditor(1);
+    }
+}
+
+void CSongView::splitAtCursor() {
+    CProgram* p = sequencer->currentProgram();
+    if (!p || !sequencer->project) return;
+    const int32_t t = static_cast<int32_t>(std::floor(static_cast<double>(p->position)));
+    CUndoAction* step = sequencer->project->beginUndoStep(CStr("Split"), sequencer, 0x1080);
+    if (CPart* single = sequencer->singleSelectedPart()) {
+        splitEventsAt(sequencer, single, t - single->start - single->offset, step);
+    } else {
+        bool anySelected = false;
+        for (CLane* l : listItems<CLane>(p->lanes))
+            for (CPart* part : listItems<CPart>(l->parts)) anySelected = anySelected || (part->flags & kPartSelected);
+        for (CLane* l : listItems<CLane>(p->lanes))
+            for (CPart* part : listItems<CPart>(l->parts)) {
+                if (anySelected && !(part->flags & kPartSelected)) continue;
+                const int64_t end = static_cast<int64_t>(part->start) + sequencer->partLength(part);
+                if (part->start >= t || end <= t) continue;
+                // The plain cut: the first piece keeps its start, the second starts at t.
+                if (CPart* piece = partPiece(part, t, static_cast<int32_t>(end), t)) {
+                    piece->flags |= part->flags & kPartSelected;
+                    step->recordInsert(piece, &l->parts, -1);
+                }
+                CUndoChange* c = step->recordValue(&part->length);
+                c->item = part;
+                CProjectLock lock(sequencer->project);  // the blocks read it
+                part->length = t - part->start;
+            }
+    }
+    sequencer->project->commitUndoStep(step, false);
+}
+
+void CSongView::quantizeSelection() {
+    if (!sequencer->project) return;
+    CUndoAction* step = sequencer->project->beginUndoStep(CStr("Quantize"), sequencer, changeSeqParts);
+    CPart* single = sequencer->singleSelectedPart();
+    const int32_t stepTicks = sequencer->grid->stepTicks();
+    // Parts that share their events (ghosts of one source) are quantized once.
+    CList done;
+    for (CLane* l : listItems<CLane>(sequencer->currentLanes()))
+        for (CPart* part : listItems<CPart>(l->parts)) {
+            if (!(part->flags & kPartSelected)) continue;
+            CPart* source = part->rootPart();
+            if (done.indexOf(source) >= 0) continue;
+            done.add(source);
+            quantizeEvents(step, source, stepTicks, single != nullptr);
+        }
+    done.clear();
+    sequencer->project->commitUndoStep(step, false);
+}
+
+namespace {
+
+// Runs between blocks: mutes or unmutes the selected parts; a part muted
+// while it sounds ends its notes and clips at once.
+struct CPartMuteToggle : CCommand {
+    explicit CPartMuteToggle(CSequencer* s) : sequencer(s) {}
+    void invoke(void*) override {
+        CProgram* p = sequencer->currentProgram();
+        if (!p) return;
+        for (CLane* l : listItems<CLane>(p->lanes))
+            for (CPart* part : listItems<CPart>(l->parts)) {
+                if (!(part->flags & kPartSelected)) continue;
+                if (part->flags & kPartMuted) {
+                    part->flags &= ~kPartMuted;
+                } else {
+                    part->flags |= kPartMuted;
+                    for (int i = 0; i < l->pending->count; ++i) {
+                        CMidiBufferEvent& e = l->pending->entries[i];
+                        CPart* from = static_cast<CPart*>(e.part);
+                        if (from && (from == part || from->aliasSource == part)) e.time = 0.0;
+                    }
+                    for (CClipVoice& v : l->voices)
+                        if (v.state == kClipPlaying && (v.part == part || (v.part && v.part->aliasSource == part))) {
+                            const double at = std::floor(v.position + 0.5);
+                            if (at < v.regionEnd) v.regionEnd = static_cast<int32_t>(at);
+                        }
+                }
+                if (p->started) l->seekPart(p->position, part, 0);
+            }
+        sequencer->raiseChange(changeSeqParts);
+    }
+    CSequencer* sequencer;
+};
+
+}  // namespace
+
+void CSongView::mutePartsCommand() {
+    if (sequencer->project) sequencer->project->queueCommand(new CPartMuteToggle(sequencer), nullptr);
+}
+
+// Menus.
+
+void CSongView::addMainMenuTitles(CList* titles) {
+    if (!titles) return;
+    for (const CSongMenuTitle& t : kTitles) titles->add(new CMenuTitle(CStr(t.text), this, t.tag));
+}
+
+CMenuBar* CSongView::addMenuBar(int32_t y) {
+    CMenuBar* bar = new CMenuBar(this);
+    bar->setBounds(0, y, 256, 20);
+    bar->setAnchors(anchorStretchX, 3, 0);
+    for (const CSongMenuTitle& t : kTitles) bar->addMenu(CStr(t.text), new CDelegate(this, &CSongView::onMenuOpen), t.tag);
+    setMenuBar(bar);
+    return bar;
+}
+
+void CSongView::onMenuOpen(CControl* menu) {
+    if (CMenu* m = dynamic_cast<CMenu*>(menu)) fillMenu(m);
+}
+
+void CSongView::fillMenu(CMenu* menu) {
+    if (!menu) return;
+    CSequencer* seq = sequencer;
+    CProject* root = seq->project;
+    switch (menu->tag) {
+    case kTagEdit:
+        addCommandItem(menu, "", kMenuUndo)->text = CStr("Undo") + CStr(" ") + (root ? root->undoName() : CStr());
+        addCommandItem(menu, "", kMenuRedo)->text = CStr("Redo") + CStr(" ") + (root ? root->redoName() : CStr());
+        separator(menu);
+        addCommandItem(menu, "Select All", cmdSelectAll);
+        addCommandItem(menu, "Invert selection", cmdSelectInvert);
+        separator(menu);
+        addCommandItem(menu, "Delete", cmdDelete);
+        break;
+    case kTagSong: {
+        addCommandItem(menu, "Insert bars", cmdInsertBars);
+        addCommandItem(menu, "Remove bars", cmdRemoveBars);
+        separator(menu);
+        addCommandItem(menu, "Zoom selection", cmdZoomSelection);
+        separator(menu);
+        addCommandItem(menu, "Bounce to new track...", cmdBounce);
+        CTrack* first = seq->firstSelectedTrack();
+        if (first && first->trackType == kTrackDrum) addCommandItem(menu, "Bounce to Drum sampler...", kMenuBounceSampler);
+        break;
+    }
+    case kTagTrack: fillTrackMenu(menu); break;
+    case kTagPart: {
+        int32_t selected = 0, audio = 0, notes = 0;
+        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+            for (CPart* p : listItems<CPart>(l->parts)) {
+                if (!(p->flags & kPartSelected)) continue;
+                ++selected;
+                if (p->type == kPartAudio) ++audio;
+                if (p->type == kPartMidi || p->type == kPartDrum) ++notes;
+            }
+        addCommandItem(menu, "Quantize", cmdQuantize);
+        if (selected > 0 && audio == selected) {
+            separator(menu);
+            CMenu* process = menu->addSubMenu(CStr("Process"));
+            process->tag = kTagPart;
+            if (commandHooks[kMenuProcess]) {
+                processMenu = process;
+                commandHooks[kMenuProcess](this);
+                processMenu = nullptr;
+            }
+        }
+        separator(menu);
+        addCommandItem(menu, "Duplicate", cmdDuplicate);
+        addCommandItem(menu, "Append", cmdAppend);
+        addCommandItem(menu, "Un-ghost", cmdUnghost);
+        addCommandItem(menu, "Glue", cmdGlue);
+        addCommandItem(menu, "Split", cmdSplitAtCursor);
+        if (selected == 1 && notes == 1) {
+            separator(menu);
+            CPart* single = seq->singleSelectedPart();
+            addCommandItem(menu, "Step record", cmdStepRec)->checkMark = single && seq->stepCursor.part() == single;
+        }
+        separator(menu);
+        addCommandItem(menu, "Rename...", kMenuRenameParts);
+        separator(menu);
+        addCommandItem(menu, "Mute", cmdMutePart);
+        separator(menu);
+        addCommandItem(menu, "Delete", cmdDelete);
+        separator(menu);
+        addCommandItem(menu, "Save as...", kMenuSaveClip);
+        break;
+    }
+    case kTagOptions: {
+        addOptionItem(menu, "Auto quantize", kOptionAutoQuantize, seq->autoQuantize == 1);
+        separator(menu);
+        const char* modes[] = {"Off", "Auto", "Record", "Manual"};
+        for (int32_t which : {kOptMonitorMode, kOptThruMode}) {
+            CMenu* sub = menu->addSubMenu(CStr(which == kOptMonitorMode ? "Monitor" : "MIDI thru"));
+            for (int32_t m = 0; m < 4; ++m) {
+                CMenuItem* item = sub->addItem(menuItemNormal, CStr(modes[m]), new CDelegate(this, &CSongView::chooseOption));
+                item->tag = m;
+                item->data = which;
+                item->checkMark = seq->options[which] == m;
+                if (m == 0) separator(sub);
+            }
+        }
+        separator(menu);
+        addOptionItem(menu, "Show mixer strip", kOptMixerStrip, seq->options[kOptMixerStrip] == 1);
+        addOptionItem(menu, "Small mixer strip view", kOptionSmallStrip,
+                      lookupViewValue(seq->project, "mixer-panel", 0) == 0);
+        addOptionItem(menu, "Show object-bar", kOptObjectBar, seq->options[kOptObjectBar] == 1);
+        separator(menu);
+        addOptionItem(menu, "Show Marker/Pattern Track", kOptMarkerTrack, seq->options[kOptMarkerTrack] == 1);
+        addOptionItem(menu, "Show Time Signature Track", kOptTimeSigTrack, seq->options[kOptTimeSigTrack] == 1);
+        addOptionItem(menu, "Show Tempo Track", kOptTempoTrack, seq->options[kOptTempoTrack] == 1);
+        separator(menu);
+        addOptionItem(menu, "Preview note", kOptionPreview, seq->previewSwitch == 1);
+        separator(menu);
+        addOptionItem(menu, "Show part content", kOptPartContent, seq->options[kOptPartContent] == 1);
+        addOptionItem(menu, "Show note names", kOptNoteNames, seq->options[kOptNoteNames] == 1);
+        addOptionItem(menu, "Remember note settings", kOptNoteSettings, seq->options[kOptNoteSettings] == 1);
+        separator(menu);
+        addOptionItem(menu, "Autoscroll", kOptAutoscroll, seq->options[kOptAutoscroll] == 1);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CSongView::onOptionItem(CControl* item) {
+    if (!item) return;
+    switch (item->tag) {
+    case kOptionPreview: togglePreview(); break;
+    case kOptionAutoQuantize: sequencer->autoQuantize = sequencer->autoQuantize == 1 ? 0 : 1; break;
+    case kOptionSmallStrip:
+        if (CProject* root = sequencer->project) {
+            COption* v = namedValueFor(&root->options, CStr("mixer-panel"));
+            v->value = v->value == 1 ? 0 : 1;
+        }
+        sequencer->raiseChange(0x1);
+        break;
+    default: toggleOptionByte(item->tag); break;
+    }
+}
+
+void CSongView::chooseOption(CControl* item) {
+    if (!item || (item->data != kOptMonitorMode && item->data != kOptThruMode)) return;
+    sequencer->options[item->data] = static_cast<uint8_t>(item->tag);
+    sequencer->raiseChange(changeSeqRedraw);
+}

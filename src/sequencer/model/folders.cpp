@@ -1,0 +1,144 @@
+#include "folders.h"
+
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "lane.h"
+#include "program.h"
+#include "sequencer.h"
+#include "track.h"
+
+bool folderContains(CSequencer* seq, CTrack* folder, CTrack* track) {
+    if (!folder || !track) return false;
+    int32_t steps = seq ? seq->trackCount() : 0;
+    for (CTrack* f = track->folder; f && steps-- >= 0; f = f->folder)
+        if (f == folder) return true;
+    return false;
+}
+
+int32_t breakFolderCycles(CSequencer* seq) {
+    int32_t cleared = 0;
+    for (CTrack* t : listItems<CTrack>(seq->tracks)) {
+        if (t->folder && t->folder->trackType != kTrackFolder) {
+            t->folder = nullptr;
+            ++cleared;
+        }
+        // A track met again on its own way up closes a cycle: cut there.
+        if (folderContains(seq, t, t)) {
+            t->folder = nullptr;
+            ++cleared;
+        }
+    }
+    return cleared;
+}
+
+namespace {
+
+void markTree(CProgram* program, CLane* lane, int32_t bit, bool on, int depth) {
+    if (!lane) return;
+    if (on) lane->setFlags(bit);
+    else lane->clearFlags(bit);
+    CTrack* t = lane->track;
+    if (!t || t->trackType != kTrackFolder || depth > program->lanes.count) return;
+    for (CLane* l : listItems<CLane>(program->lanes))
+        if (l->track && l->track->folder == t) markTree(program, l, bit, on, depth + 1);
+}
+
+void unmarkParents(CProgram* program, CLane* lane, int32_t bit) {
+    if (!lane || !lane->track) return;
+    int32_t steps = program->lanes.count;
+    for (CTrack* f = lane->track->folder; f && steps-- >= 0; f = f->folder)
+        if (CLane* l = program->laneOf(f)) l->clearFlags(bit);
+}
+
+void toggleMarks(CProgram* program, CLane* lane, int32_t bit) {
+    if (!program) return;
+    // The lanes are chosen first: marking one changes what the next sees.
+    CLane* chosen[256];
+    int32_t n = 0;
+    if (lane) chosen[n++] = lane;
+    else
+        for (CLane* l : listItems<CLane>(program->lanes)) {
+            CTrack* t = l->track;
+            if (!t || !(t->flags & kTrackSelected)) continue;
+            // Inside a selected folder: the folder's tree takes it along.
+            bool inSelected = false;
+            int32_t steps = program->lanes.count;
+            for (CTrack* f = t->folder; f && steps-- >= 0 && !inSelected; f = f->folder)
+                inSelected = (f->flags & kTrackSelected) != 0;
+            if (inSelected) continue;
+            if (n < 256) chosen[n++] = l;
+        }
+    for (int32_t i = 0; i < n; ++i) {
+        CLane* l = chosen[i];
+        if (l->readFlags() & bit) {
+            markTree(program, l, bit, false, 0);
+            unmarkParents(program, l, bit);
+        } else {
+            markTree(program, l, bit, true, 0);
+        }
+    }
+}
+
+// Records a track's folder link in the step (undo exchanges it back) and
+// sets it. The step's values are 32-bit words: a wider pointer takes two
+// in the same change.
+void setFolder(CUndoAction* step, CTrack* t, CTrack* folder) {
+    int32_t* words = reinterpret_cast<int32_t*>(&t->folder);
+    CUndoChange* c = step->recordValue(words);
+    if (sizeof(CTrack*) > sizeof(int32_t)) c->firstValue = CUndoValue{words + 1, words[1]};
+    t->folder = folder;
+}
+
+}  // namespace
+
+void muteLaneTree(CProgram* program, CLane* lane) { markTree(program, lane, kLaneMuted, true, 0); }
+void soloLaneTree(CProgram* program, CLane* lane) { markTree(program, lane, kLaneSoloed, true, 0); }
+
+void unmuteLaneTree(CProgram* program, CLane* lane) {
+    markTree(program, lane, kLaneMuted, false, 0);
+    unmarkParents(program, lane, kLaneMuted);
+}
+
+void unsoloLaneTree(CProgram* program, CLane* lane) {
+    markTree(program, lane, kLaneSoloed, false, 0);
+    unmarkParents(program, lane, kLaneSoloed);
+}
+
+void toggleMuteMarks(CProgram* program, CLane* lane) { toggleMarks(program, lane, kLaneMuted); }
+void toggleSoloMarks(CProgram* program, CLane* lane) { toggleMarks(program, lane, kLaneSoloed); }
+
+void moveSelectedToFolder(CSequencer* seq, CTrack* target, bool newFolder) {
+    CProject* root = seq ? seq->project : nullptr;
+    if (!root) return;
+    CUndoAction* step = root->beginUndoStep(CStr("Movo to folder"), seq, 0x10);
+    // The selected tracks first: the new folder joins the list when the
+    // step is applied, not while it is recorded.
+    CTrack* selected[1024];
+    int32_t n = 0;
+    for (CTrack* t : listItems<CTrack>(seq->tracks))
+        if ((t->flags & kTrackSelected) && n < 1024) selected[n++] = t;
+    for (int32_t i = 0; i < n; ++i) {
+        CTrack* t = selected[i];
+        if (newFolder && !target) {
+            CLane* lane = seq->addTrack(kTrackFolder, seq->currentProgram(), step, seq->tracks.indexOf(t));
+            CTrack* f = lane ? lane->track : nullptr;
+            if (!f)
+                for (CUndoChange* c : listItems<CUndoChange>(step->changes))
+                    if (c->applyTo == &seq->tracks) f = static_cast<CTrack*>(c->item);
+            if (!f) break;
+            f->folder = t->folder;
+            target = f;
+        }
+        if (target == t) continue;  // a folder never goes into itself
+        if (target && folderContains(seq, t, target)) {
+            // The folder just below t on target's way up moves to t's own
+            // folder, inside the step, so that undo puts it back too.
+            CTrack* below = target;
+            int32_t steps = seq->trackCount();
+            while (below->folder != t && below->folder && steps-- >= 0) below = below->folder;
+            setFolder(step, below, t->folder);
+        }
+        setFolder(step, t, target);
+    }
+    root->commitUndoStep(step, false);
+}

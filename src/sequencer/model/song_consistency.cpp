@@ -1,0 +1,126 @@
+// What keeps playback and the derived lists consistent with the model when
+// undo steps are applied, undone and redone between blocks: the pending
+// note-offs of changed notes, the lanes' re-seek requests and the pin lists
+// in track order. Runs where steps run (no allocation, no GUI work).
+#include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
+#include "engine/undo.h"
+#include "lane.h"
+#include "part.h"
+#include "program.h"
+#include "sequencer.h"
+#include "song_consistency.h"
+#include "track.h"
+
+namespace {
+
+// Back into time order after due times changed: an insertion sort, stable
+// and without the allocation a library sort may make.
+void resort(CMidiBuffer* b) {
+    for (int i = 1; i < b->count; ++i) {
+        const CMidiBufferEvent e = b->entries[i];
+        int j = i;
+        while (j > 0 && b->entries[j - 1].time > e.time) {
+            b->entries[j] = b->entries[j - 1];
+            --j;
+        }
+        b->entries[j] = e;
+    }
+    for (int i = 0; i < b->count; ++i) b->entries[i].next = i + 1 < b->count ? &b->entries[i + 1] : nullptr;
+}
+
+bool ofPart(const CMidiBufferEvent& e, CPart* part) {
+    if (!e.part) return false;
+    CPart* p = static_cast<CPart*>(e.part);
+    return p == part || p->aliasSource == part;
+}
+
+bool isSelectedNoteOn(const CEventNode* n) {
+    return (n->flags & kEventSelected) && isNoteOn(static_cast<const CMidiEvent*>(n)->message);
+}
+
+// Whether node is one of the selected note-ons of the part's own list.
+// Pending entries only name nodes; the lists are walked, never the nodes
+// read, since an entry may outlive its part's step.
+bool listHoldsSelectedNote(CPart* part, const void* node) {
+    if (!part) return false;
+    for (CEventNode* n = part->mainList().head(); n; n = n->next)
+        if (n == node) return isSelectedNoteOn(n);
+    return false;
+}
+
+}  // namespace
+
+void moveListItem(CList& list, void* item, int at, bool frontOnly) {
+    int i = list.indexOf(item);
+    if (i < 0) return;
+    while (i > at) {
+        list.swap(i - 1, i);
+        --i;
+    }
+    while (!frontOnly && i < at && i + 1 < list.count) {
+        list.swap(i, i + 1);
+        ++i;
+    }
+}
+
+void CSequencer::orderTrackPins() {
+    int j = 0, k = 0;
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        const int32_t ty = t->trackType;
+        if ((ty == kTrackInstrument || ty == kTrackDrum) && t->firstMidiOutput() &&
+            midiOutputs.indexOf(t->firstMidiOutput()) >= 0)
+            moveListItem(midiOutputs, t->firstMidiOutput(), j++, false);
+        if ((ty == kTrackAudio || ty == kTrackDrum) && t->firstOutputChannel() &&
+            outputChannels.indexOf(t->firstOutputChannel()) >= 0)
+            moveListItem(outputChannels, t->firstOutputChannel(), k++, false);
+    }
+}
+
+void CSequencer::handleChange(int flags) {
+    if (flags & 0x20) orderTrackPins();
+}
+
+void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
+    CPart* part = static_cast<CPart*>(change->item);
+    CPart* partner = static_cast<CPart*>(change->partner);
+    const bool moved = change->changeKind == kChangeEventsMoved;
+    const bool forward = call == 1 || call == 4;
+    for (CProgram* p : listItems<CProgram>(seq->programs))
+        for (CLane* l : listItems<CLane>(p->lanes)) {
+            if (!l->track || l->track->trackType != kTrackInstrument) continue;
+            CMidiBuffer* pending = l->pending;
+            bool any = false;
+            for (int i = 0; i < pending->count; ++i) {
+                CMidiBufferEvent& e = pending->entries[i];
+                if (!ofPart(e, part)) continue;
+                if (!listHoldsSelectedNote(part, e.event) && !listHoldsSelectedNote(partner, e.event)) continue;
+                if (moved)
+                    e.time += forward ? change->changeValue : -static_cast<double>(change->changeValue);
+                else if (change->changeKind != kChangeNoteAdded || call == 2)
+                    e.time = 0.0;  // the note went or changed: its note-off goes now
+                if (e.time < 0.0) e.time = 0.0;
+                any = true;
+            }
+            if (any) resort(pending);
+            if (l->freezeEntries.count == 0 && p->started &&
+                (l->parts.indexOf(part) >= 0 || [&] {
+                    for (CPart* q : listItems<CPart>(l->parts))
+                        if (q->aliasSource == part) return true;
+                    return false;
+                }()))
+                l->setFlags(kLaneSeek);
+        }
+}
+
+void releasePartNotes(CSequencer* seq, CPart* part) {
+    for (CProgram* p : listItems<CProgram>(seq->programs))
+        for (CLane* l : listItems<CLane>(p->lanes)) {
+            if (!l->track || l->track->trackType != kTrackInstrument) continue;
+            for (int i = 0; i < l->pending->count; ++i) {
+                CMidiBufferEvent& e = l->pending->entries[i];
+                if (ofPart(e, part)) e.time = 0.0;
+            }
+            resort(l->pending);
+        }
+}

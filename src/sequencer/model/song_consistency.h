@@ -1,0 +1,23 @@
+#pragma once
+// The sequencer's handling of applied, undone and redone changes (between
+// blocks): pending note-offs of changed notes.
+
+class CList;
+class CPart;
+class CSequencer;
+class CUndoChange;
+
+// A change whose events were exchanged for a copy with the selected notes
+// moved by changeValue ticks (set by the edit that records it).
+enum { kChangeEventsMoved = 8 };
+
+// An event exchange of a part: the pending note-offs of its selected notes
+// (in the part or its copy) move with them (kChangeEventsMoved, back on
+// undo) or fall due at once; the lanes holding the part seek again.
+// call: 1 first application, 2 undo, 4 redo.
+void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call);
+// Every pending note-off that a part (or a ghost of it) started falls due at once.
+void releasePartNotes(CSequencer* seq, CPart* part);
+// Moves item to position `at` of the list by adjacent exchanges, the
+// others shifting by one; frontOnly never moves it towards the back.
+void moveListItem(CList& list, void* item, int at, bool frontOnly);
