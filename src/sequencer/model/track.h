@@ -114,6 +114,9 @@ public:
     int32_t noteRowHeight;
     int32_t laneStacking;
     int32_t laneOverlay;
+    // The shown controller lane that overlays the notes while the lanes
+    // are stacked (the song view's lane selector); a view value.
+    int32_t currentLaneIndex = 0;
     uint8_t monitor;
     // The velocity asked for each note by the GUI keyboard, and the
     // velocity of each note the lane has sent; the lane sends the difference.

@@ -374,3 +374,36 @@ TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
     EXPECT_EQ(0, song.seq->currentProgramIndex);
     EXPECT_EQ(1u, view->rows.rows.size());
 }
+
+TEST_F(SongViewTest, PartsShowTheirNotesClosedCompressedAndOpenInKeyRows) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    lookEventSel.setFillColor(rgbColor(255, 255, 0));
+    CTrack* lead = song.addTrack(kTrackInstrument);
+    CTrack* roll = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(lead, 0, 7680);
+    for (int i = 0; i < 16; ++i) song.note(a, 480 * i, 48 + 2 * i, 127, 240);  // a rising line
+    roll->flags |= kTrackRowsOpen;
+    roll->noteRowHeight = 8;
+    CMidiPart* b = song.part<CMidiPart>(roll, 0, 7680);
+    b->flags |= kPartSelected;
+    for (int i = 0; i < 8; ++i) song.note(b, 960 * i, 60 + (i % 3), 127, 480);
+    open(900, 520);
+    saveScreenshot(view, "song_view_part_content");
+    // The closed row (40 pixels): key 48 at the box's bottom, key 78 higher.
+    const Color ink = lookEventSel.fillColor;
+    const int32_t h = 37;  // rows 1..37 of the box
+    auto keyY = [&](int key) { return 1 + (127 - key) * h / 128; };
+    EXPECT_EQ(ink, pixel(inGrid(2, keyY(48))));
+    EXPECT_EQ(ink, pixel(inGrid(32 * 15 + 2, keyY(78))));
+    EXPECT_NE(ink, pixel(inGrid(32 * 15 + 2, keyY(48))));
+    // The open row starts at 40; its note area at 60, key 60 in its middle.
+    const int32_t rowTop = 40 + 20 + 67 * 8 - roll->noteScroll();
+    EXPECT_EQ(ink, pixel(inGrid(2, rowTop + 3)));
+    EXPECT_EQ(ink, pixel(inGrid(64 + 2, rowTop - 8 + 3)));  // key 61 one row up
+    // Switched off from the song's options, the closed box shows no notes.
+    song.seq->options[kOptPartContent] = 0;
+    view->grid->repaint();
+    pumpPending();
+    EXPECT_NE(ink, pixel(inGrid(2, keyY(48))));
+}
