@@ -1,6 +1,6 @@
 #include "song_look_elements.h"
 
-CLookElement lookPart, lookPartSel, lookTrack, lookTrackSel, lookTrackControlsPushed;
+CLookElement lookPart, lookPartSel, lookTrack, lookTrackSel, lookTrackControlsPushed, lookTrackVu;
 
 void registerSongLookElements(CLookElements* look) {
     if (!look) return;
@@ -31,4 +31,8 @@ void registerSongLookElements(CLookElements* look) {
     e->setFrame(1, rgbColor(0x28, 0x28, 0x28));
     e->setTextColor(colorBlack);
     e->setSymbolColor(colorBlack);
+    look->addElement("trackvu", e = &lookTrackVu, lookHasFrame | lookHasFill | lookHasSymbol, 0, 0);
+    e->setFillColor(rgbColor(0x1E, 0x1E, 0x1E));
+    e->setFrame(1, rgbColor(0x80, 0x80, 0x80));
+    e->setSymbolColor(rgbColor(0x3C, 0xDC, 0x3C));
 }

@@ -208,6 +208,7 @@ std::vector<const void*> CSongView::liveRows() const {
 
 void CSongView::idle() {
     if (!visible) return;
+    refreshHeaderWidgets();
     if (lineX >= 0 || snapshot.hasProgram) {
         CProgram* p = sequencer->currentProgram();
         if (p) drawPositionLine(nullptr, p->position);

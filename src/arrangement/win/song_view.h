@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/header_meters.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
 #include "editors/win/zoom_control.h"
 #include "engine/comp_panel.h"
 #include "framework/gui/button.h"
 #include "framework/gui/control.h"
+#include "framework/gui/value_box.h"
 
 class CComp;
 class CPart;
@@ -24,6 +26,7 @@ class CLane;
 class CScrollBar;
 class CSequencer;
 class CSongView;
+class CSound;
 class CSplitter;
 class CTimeScale;
 class CTrack;
@@ -55,8 +58,43 @@ public:
     CTrackZoomControl(CWindow* window, CSongView* view, CTrack* track);
     void doubleClick() override;
     void step(int32_t delta) override;
+    void menu() override;
+    // The menu's entries.
+    void useDefault();
+    void setAsDefault();
+    void applyToAll();
+    void restore();
+    void onMenu(CControl* item);
     CSongView* view;
     CTrack* track;
+};
+
+// An indicator of a track header: the activity lamp of an instrument
+// track, the level bars of an audio or drum track or of a drum pad, the
+// level mark of a controller lane. The idle repaints it when its face
+// would change (pollChanged).
+class CHeaderIndicator : public CControl {
+public:
+    enum Kind { lamp, trackMeter, padMeter, laneLevel };
+    CHeaderIndicator(CWindow* window, int32_t kind) : CControl(window), kind(kind) {}
+    bool pollChanged();
+    int32_t kind;
+    CTrack* track = nullptr;
+    CSound* pad = nullptr;
+    CControllerLane* lane = nullptr;
+    CActivityLamp activity;
+    int32_t shown[2] = {-1, -1};  // what the last paint showed
+};
+
+// A header box showing and setting the parameter a controller lane
+// drives; the idle moves it with the parameter (automation).
+class CHeaderValueBox : public CValueBox {
+public:
+    explicit CHeaderValueBox(CWindow* window) : CValueBox(window) {}
+    CLane* songLane = nullptr;
+    CControllerLane* lane = nullptr;
+    float lastValue = -1.0f;  // the parameter value last shown
+    bool channelPan = false;
 };
 
 // One row of the track list: a track, or a controller lane under it.
@@ -117,6 +155,20 @@ public:
     void paintKeyStrip(CControl* strip, CCanvas* canvas, CRect r);
     bool onKeyStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);
     void onGlyphButton(CControl* button);
+    // Track header pieces (track_header_widgets.cpp).
+    void paintTrackMeter(CControl* indicator, CCanvas* canvas, CRect r);
+    void paintPadMeter(CControl* indicator, CCanvas* canvas, CRect r);
+    void paintLaneLevel(CControl* indicator, CCanvas* canvas, CRect r);
+    void paintPadWave(CControl* wave, CCanvas* canvas, CRect r);
+    void onPadWavePress(CControl* wave, int x, int y, int flags);
+    void paintHeaderSpin(CControl* combo, CCanvas* canvas, CRect r);
+    void onStepParam(CControl* combo);
+    void onLaneSelector(CControl* combo);
+    void onHeaderSlider(CControl* box);
+    void headerSliderText(CControl* box, CStr* text, int value);
+    // Repaints the indicators whose face changed and, unless recording,
+    // moves the value boxes to their parameters' values (automation).
+    void refreshHeaderWidgets();
     void onTrackRowMouseDown(CControl* row, int x, int y, int flags);
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);
     void onTrackRowMouseUp(CControl* row, int x, int y, int flags);
@@ -155,6 +207,10 @@ public:
 private:
     CPanel* addPlainPanel(int32_t tag);
     void buildTrackHeader(const CTrackRowInfo& info);
+    CHeaderIndicator* addIndicator(CTrackRow* row, int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h);
+    void addTrackIndicator(CTrackRow* row, const CTrackRowInfo& info);
+    void addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y);
+    void addLaneWidgets(CTrackRow* row, CTrack* track, CControllerLane* lane, int32_t y, bool stacked);
     CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint);
     void restackTrackRows();
     std::vector<const void*> liveRows() const;

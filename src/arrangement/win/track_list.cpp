@@ -139,6 +139,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         row->addChild(name);
         if (cl->laneKind == -102 && cl->outputKind == kLaneOutputParam)
             addGlyph(row, kGlyphLaneBypass, 2, 2, "M", "Mute")->controllerLane = cl;
+        addLaneWidgets(row, t, cl, 0, false);
         return;
     }
     addGlyph(row, kGlyphMute, 20, 2, "M", "Mute")->lane = info.lane;
@@ -166,7 +167,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
             row->addChild(l);
         }
-    } else if (t->trackType == kTrackDrum) {
+    } else if (t->trackType == kTrackDrum && !open) {
+        // Only while the lane area is closed: open, the pad rows take its place.
         CDeviceLabel* l = new CDeviceLabel(this);
         l->track = t;
         l->text = "Drum Sampler";
@@ -175,6 +177,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
         row->addChild(l);
     }
+    addTrackIndicator(row, info);
     if (!open) return;
     if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay)) {
         // The keyboard strip at the right edge and the note height left of it.
@@ -199,6 +202,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             n->track = t;
             n->caption = padDisplayName(pad ? pad->getName() : CStr());
             n->width = 8 + 7 * static_cast<int32_t>(n->caption.length());
+            if (pad) addDrumRowWidgets(row, pad, tops[i]);
         }
     }
     const int32_t plusY = t->noteViewHeight - 20;
@@ -208,6 +212,20 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     if (anyShown) {
         addGlyph(row, kGlyphShowLanes, 22, plusY, "", "Show/hide all controllers")->track = t;
         if (t->laneStacking) addGlyph(row, kGlyphStackLanes, 40, plusY, "", "Stack/overlay controllers")->track = t;
+    }
+    if (t->laneStacking && t->laneOverlay) {
+        std::vector<CControllerLane*> shown;
+        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
+            if (l->shown) shown.push_back(l);
+        if (!shown.empty()) {
+            const size_t i = t->currentLaneIndex >= 0 && static_cast<size_t>(t->currentLaneIndex) < shown.size()
+                                 ? static_cast<size_t>(t->currentLaneIndex)
+                                 : 0;
+            CControllerLane* c = shown[i];
+            if (c->laneKind == -102 && c->outputKind == kLaneOutputParam)
+                addGlyph(row, kGlyphLaneBypass, 2, 22, "M", "Bypass")->controllerLane = c;
+            addLaneWidgets(row, t, c, 0, true);
+        }
     }
 }
 

@@ -19,6 +19,12 @@
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
+#include "engine/channel.h"
+#include "framework/gui/combo_box.h"
+#include "instruments/sound.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_rows.h"
 
 using namespace edtest;
 
@@ -406,4 +412,86 @@ TEST_F(SongViewTest, PartsShowTheirNotesClosedCompressedAndOpenInKeyRows) {
     view->grid->repaint();
     pumpPending();
     EXPECT_NE(ink, pixel(inGrid(2, keyY(48))));
+}
+
+TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* voice = song.addTrack(kTrackAudio);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    setPadFlags(drumPadAt(drums, 1), padFlags(drumPadAt(drums, 1)) | kPadRowExpanded);
+    drums->flags |= kTrackRowsOpen;
+    // A pan lane of the audio track's channel, listed under its row.
+    CChannel* ch = voice->firstOutputChannel();
+    ASSERT_NE(nullptr, ch);
+    CControllerLane* pan = new CControllerLane;
+    pan->laneKind = kKindParam;
+    pan->number = 1;
+    pan->shown = 1;
+    pan->target = reinterpret_cast<CComp*>(ch);
+    voice->controllerLanes.add(pan);
+    voice->flags |= kTrackRowsOpen;
+    open(900, 560);
+    // The closed instrument track: a lamp, dark until its lane sends MIDI.
+    std::vector<CHeaderIndicator*> inds;
+    collect(rowOf(keys), inds);
+    ASSERT_EQ(1u, inds.size());
+    CHeaderIndicator* lamp = inds[0];
+    EXPECT_EQ(CHeaderIndicator::lamp, lamp->kind);
+    EXPECT_EQ(rowOf(keys)->width - 13, lamp->x);
+    const CRect lr = lamp->getRectInWindow();
+    const CPoint centre = makePoint(lr.left + 5, lr.top + 5);
+    const Color dark = pixel(centre);
+    keys->midiOutBlocks.fetch_add(1);  // as the audio thread does
+    idle();
+    EXPECT_NE(dark, pixel(centre));
+    for (int i = 0; i < 3; ++i) idle();
+    EXPECT_EQ(dark, pixel(centre));
+    // Drum rows at 20, 40 and 104 with a meter each; the expanded one has
+    // a waveform and a step-parameter spin.
+    CTrackRow* drumRow = rowOf(drums);
+    inds.clear();
+    collect(drumRow, inds);
+    ASSERT_EQ(3u, inds.size());
+    EXPECT_EQ(21, inds[0]->y);
+    EXPECT_EQ(18, inds[0]->height);
+    EXPECT_EQ(41, inds[1]->y);
+    EXPECT_EQ(62, inds[1]->height);
+    EXPECT_EQ(105, inds[2]->y);
+    std::vector<CComboBox*> spins;
+    collect(drumRow, spins);
+    ASSERT_EQ(1u, spins.size());
+    EXPECT_EQ(40 + 48, spins[0]->y);
+    EXPECT_EQ(drumRow->width - 80, spins[0]->x);
+    EXPECT_EQ(0, padStepParam(drumPadAt(drums, 1)));
+    const CRect sr = spins[0]->getRectInWindow();
+    click(makePoint(sr.right - 4, sr.top + 8));  // the right arrow: Pan
+    EXPECT_EQ(1, padStepParam(drumPadAt(drums, 1)));
+    EXPECT_EQ("Pan", std::string(spins[0]->getItem(spins[0]->selected).text()));
+    // A pad's meter shows its level as the voices raise it.
+    drumPadAt(drums, 1)->meterL.set(1.0f);
+    drumPadAt(drums, 1)->meterR.set(1.0f);
+    idle();
+    EXPECT_EQ(60, inds[1]->shown[0]);
+    // The pan lane's sub-row: a value box that automation moves.
+    CTrackRow* sub = rowOf(pan);
+    ASSERT_NE(nullptr, sub);
+    std::vector<CHeaderValueBox*> boxes;
+    collect(sub, boxes);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(-64, boxes[0]->minValue);
+    EXPECT_EQ(0, boxes[0]->value);
+    ch->pan = 1.0f;  // as automation sets it
+    idle();
+    EXPECT_EQ(64, boxes[0]->value);
+    // Dragged down in the box: the channel's pan follows.
+    const CRect br = boxes[0]->getRectInWindow();
+    press(makePoint(br.left + 40, br.top + 8));
+    sendMouse(view, WM_MOUSEMOVE, br.left + 40, br.top + 8 + 60, MK_LBUTTON);
+    release(makePoint(br.left + 40, br.top + 8 + 60));
+    EXPECT_LT(boxes[0]->value, 64);
+    EXPECT_NEAR(boxes[0]->value / 64.0f, ch->pan, 0.02f);
+    saveScreenshot(view, "song_view_header_widgets");
 }
