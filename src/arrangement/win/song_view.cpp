@@ -244,6 +244,7 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
+    autoScroll();
 }
 
 void CSongView::followPosition(bool) {

@@ -169,6 +169,8 @@ public:
     // Repaints the indicators whose face changed and, unless recording,
     // moves the value boxes to their parameters' values (automation).
     void refreshHeaderWidgets();
+    // One idle's auto-scroll of a drag outside the grid (song_auto_scroll.cpp).
+    void autoScroll();
     void onTrackRowMouseDown(CControl* row, int x, int y, int flags);
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);
     void onTrackRowMouseUp(CControl* row, int x, int y, int flags);

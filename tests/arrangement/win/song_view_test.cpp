@@ -495,3 +495,35 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     EXPECT_NEAR(boxes[0]->value / 64.0f, ch->pan, 0.02f);
     saveScreenshot(view, "song_view_header_widgets");
 }
+
+TEST_F(SongViewTest, ADragHeldBelowAndRightOfTheGridScrollsIt) {
+    for (int i = 0; i < 20; ++i) song.part<CMidiPart>(song.addTrack(kTrackInstrument), 960 * i, 3840);
+    open(700, 360);
+    idle();
+    const int32_t v0 = view->vScroll->position;
+    // A part move pressed on the grid (the edit the grid's press starts).
+    press(inGrid(100, 20));
+    ASSERT_EQ(view->grid, view->pressed);
+    CEditState* s = song.seq->editState;
+    s->laneKind = kKindParts;
+    s->reset(kEditMove, 100, 20, kMouseLeft);
+    const CRect g = view->grid->getRectInWindow();
+    sendMouse(view, WM_MOUSEMOVE, g.right + 30, g.bottom + 30, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    EXPECT_EQ(view->vScroll->position, s->scroll.y);
+    EXPECT_EQ(scrollPageForward, view->hScroll->repeatKind);
+    // Back inside: the repeat stops, the vertical bar stays.
+    sendMouse(view, WM_MOUSEMOVE, g.left + 50, g.top + 50, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(scrollNone, view->hScroll->repeatKind);
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    // With Alt a move follows no mouse outside the grid.
+    s->reset(kEditMove, 100, 20, kMouseLeft | kMouseAlt);
+    sendMouse(view, WM_MOUSEMOVE, g.left - 30, g.bottom + 30, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    EXPECT_EQ(scrollNone, view->hScroll->repeatKind);
+    release(makePoint(g.left + 50, g.top + 50));
+    s->reset(0, 0, 0, 0);
+}
