@@ -220,5 +220,10 @@ private:
     void updateScrollRanges();
 };
 
+struct CGlyphState;
+// The toolbar's and object-bar's glyph faces (toolbar_glyphs.cpp); false
+// for the glyphs of the track headers.
+bool paintToolbarGlyph(CGlyphButton* button, CCanvas* canvas, const CGlyphState& state, bool hovered, bool pressed);
+
 // Registers the song window as the sequencer's editor.
 void registerSongView();

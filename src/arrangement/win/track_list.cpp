@@ -486,6 +486,7 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     s.controllerLane = b->controllerLane;
     const CRect box = makeRect(0, 0, b->width, b->height);
     const bool hovered = app && app->hovered == c;
+    if (paintToolbarGlyph(b, canvas, s, hovered, pressed == c)) return;
     switch (b->glyph) {
     case kGlyphMute:
     case kGlyphSolo:
@@ -506,7 +507,9 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
             const bool one = b->glyph == kGlyphStackLanes && b->track && b->track->laneOverlay;
             for (int i = 0; i < (one ? 1 : 3); ++i) canvas->line(4, 5 + 3 * i + (one ? 3 : 0), 12, 5 + 3 * i + (one ? 3 : 0));
         } else {
-            canvas->drawText(e->textColor, b->caption, box, 0);
+            // The all-tracks buttons carry their letter whatever their caption.
+            const CStr text = b->glyph == kGlyphMuteAll ? CStr("M") : (b->glyph == kGlyphSoloAll ? CStr("S") : b->caption);
+            canvas->drawText(e->textColor, text, box, 0);
         }
         break;
     }

@@ -25,6 +25,8 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
+#include "sequencer/model/grid.h"
+#include "framework/gui/look_elements.h"
 
 using namespace edtest;
 
@@ -526,4 +528,58 @@ TEST_F(SongViewTest, ADragHeldBelowAndRightOfTheGridScrollsIt) {
     EXPECT_EQ(scrollNone, view->hScroll->repeatKind);
     release(makePoint(g.left + 50, g.top + 50));
     s->reset(0, 0, 0, 0);
+}
+
+TEST_F(SongViewTest, ToolbarGlyphFacesShowTheSwitchesTheyToggle) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    lookToolBarControls.setSymbolColor(rgbColor(90, 90, 90));
+    lookToolBarControlsPushed.setSymbolColor(rgbColor(255, 128, 0));
+    open(700, 300);
+    // Every toolbar and object-bar glyph in a row over the window.
+    CPanel* bar = new CPanel(view);
+    bar->background = lookWinBkgnd.fillColor;
+    const int glyphs[] = {-6, -5, -4, -3, 11, 12, 13, 14, 20, 21, 22, 23, 25, 26, 32, 33, 34, 35, 38, 39, 41, 42, 43, 44};
+    const int n = static_cast<int>(sizeof(glyphs) / sizeof(glyphs[0]));
+    bar->setBounds(100, 100, 20 * n + 40, 20);
+    view->addChild(bar);
+    std::vector<CGlyphButton*> buttons;
+    for (int i = 0; i < n; ++i) {
+        CGlyphButton* b = new CGlyphButton(view, glyphs[i]);
+        b->setBounds(4 + 20 * i, 2, glyphs[i] == 35 ? 32 : 16, 16);
+        b->onPaint = new CPaintDelegate(view, &CSongView::paintGlyph);
+        bar->addChild(b);
+        buttons.push_back(b);
+        if (glyphs[i] == 35) bar->width += 16;
+    }
+    auto at = [&](int glyph, int x, int y) {
+        for (CGlyphButton* b : buttons)
+            if (b->glyph == glyph) {
+                const CRect r = b->getRectInWindow();
+                return makePoint(r.left + x, r.top + y);
+            }
+        return makePoint(0, 0);
+    };
+    CGrid* grid = song.seq->grid;
+    grid->snapOn = 1;
+    grid->triplet = 0;
+    song.seq->options[kOptMixerStrip] = 0;
+    view->repaint();
+    pumpPending();
+    saveScreenshot(view, "song_view_toolbar_glyphs");
+    EXPECT_EQ(lookToolBarControlsPushed.symbolColor, pixel(at(20, 4, 8)));  // a snap grid line
+    EXPECT_EQ(lookToolBarControls.symbolColor, pixel(at(32, 2, 8)));      // the strip's frame
+    grid->snapOn = 0;
+    song.seq->options[kOptMixerStrip] = 1;
+    bar->repaint();
+    pumpPending();
+    EXPECT_EQ(lookToolBarControls.symbolColor, pixel(at(20, 4, 8)));
+    EXPECT_EQ(lookToolBarControlsPushed.symbolColor, pixel(at(32, 2, 8)));
+    // The dotted switch: a 3 x 3 square at the centre.
+    grid->dotted = 1;
+    bar->repaint();
+    pumpPending();
+    EXPECT_EQ(lookToolBarControlsPushed.symbolColor, pixel(at(22, 8, 8)));
+    EXPECT_NE(lookToolBarControlsPushed.symbolColor, pixel(at(22, 3, 3)));
+    grid->dotted = 0;
 }
