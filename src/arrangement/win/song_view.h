@@ -175,6 +175,8 @@ public:
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);
     void onTrackRowMouseUp(CControl* row, int x, int y, int flags);
     void onTrackListMouseDown(CControl* panel, int x, int y, int flags);
+    // The menu of a controller lane listed in a track's row.
+    void showLaneMenu(CControllerLane* lane);
     // The edit state's observer: each edit that starts gets its limits
     // over the shown lanes (or the in-track part).
     void onEditBegin(CTimeScale* state);

@@ -16,6 +16,7 @@
 #include "engine/undo.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/controller_lane.h"
@@ -369,7 +370,19 @@ void CSongView::onTrackRowMouseMove(CControl* c, int x, int y, int flags) {
     (void)x;
 }
 
-void CSongView::onTrackRowMouseUp(CControl*, int, int, int) {
+void CSongView::showLaneMenu(CControllerLane*) {
+    // The lane's menu holds no entries of its own.
+    CMenu* m = new CMenu(app, this);
+    m->deleteOnClose = true;
+    const CPoint p = cursorPosition();
+    m->move(p.x, p.y);
+    m->showPopup();
+}
+
+void CSongView::onTrackRowMouseUp(CControl* c, int, int y, int flags) {
+    CTrackRow* row = static_cast<CTrackRow*>(c);
+    if ((flags & kMouseRight) && row->item == row->track)
+        if (CControllerLane* l = controllerLaneAtY(row->track, y)) showLaneMenu(l);
     editState->resizeTrack = nullptr;
     editState->dragTrack = nullptr;
     resetView();

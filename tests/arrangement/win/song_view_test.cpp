@@ -583,3 +583,29 @@ TEST_F(SongViewTest, ToolbarGlyphFacesShowTheSwitchesTheyToggle) {
     EXPECT_NE(lookToolBarControlsPushed.symbolColor, pixel(at(22, 3, 3)));
     grid->dotted = 0;
 }
+
+TEST_F(SongViewTest, NoteHeightMenuEntriesKeepTheCentreKey) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    a->flags |= kTrackRowsOpen;
+    open();
+    std::vector<CTrackZoomControl*> zooms;
+    collect(rowOf(a), zooms);
+    ASSERT_EQ(1u, zooms.size());
+    CTrackZoomControl* z = zooms[0];
+    // Key 60 in the middle of the open area at 8 pixels a key.
+    ASSERT_EQ(8, a->noteRowHeight);
+    const int32_t centre = (a->noteViewScroll + a->noteViewHeight / 2) / a->noteRowHeight;
+    z->step(+4);
+    EXPECT_EQ(12, a->noteRowHeight);
+    EXPECT_EQ(centre, (a->noteViewScroll + a->noteViewHeight / 2) / a->noteRowHeight);
+    z->setAsDefault();
+    EXPECT_EQ(12, findNamedValue(&song.root->options, CStr("track-noteh"))->value);
+    z->applyToAll();
+    EXPECT_EQ(12, b->noteRowHeight);
+    z->restore();
+    EXPECT_EQ(8, a->noteRowHeight);
+    EXPECT_EQ(centre, (a->noteViewScroll + a->noteViewHeight / 2) / a->noteRowHeight);
+    z->useDefault();
+    EXPECT_EQ(12, a->noteRowHeight);
+}
