@@ -76,13 +76,9 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
         paintTimeGridLines(s, left, top, right, noteBottom, step, scrollX, zoom, denominator);
         paintPartContent(s, left, top, right, noteBottom, t, part, shift, b.selected, true, nullptr, edit,
                          t->noteScroll(), rowHeight);
-        if (!shown.empty()) {
-            const size_t i = t->currentLaneIndex >= 0 && static_cast<size_t>(t->currentLaneIndex) < shown.size()
-                                 ? static_cast<size_t>(t->currentLaneIndex)
-                                 : 0;
-            paintPartContent(s, left, top, right, noteBottom - 2, t, part, shift, b.selected, true, shown[i], edit,
-                             0, rowHeight);
-        }
+        if (CControllerLane* l = currentShownLane(t))
+            paintPartContent(s, left, top, right, noteBottom - 2, t, part, shift, b.selected, true, l, edit, 0,
+                             rowHeight);
         return;
     }
     CEditState* e = edit;

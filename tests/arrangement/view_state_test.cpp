@@ -361,6 +361,14 @@ TEST(SongTrackRows, ControllerLaneUnderAnOpenTracksArea) {
     for (const Case& c : cases) EXPECT_EQ(c.lane, controllerLaneAtY(t, c.y)) << c.y;
     t->laneOverlay = 1;  // stacked: no lane below the area
     EXPECT_EQ(nullptr, controllerLaneAtY(t, 230));
+    // The stacked area shows the current visible lane, else the first.
+    t->currentLaneIndex = 1;
+    EXPECT_EQ(b, currentShownLane(t));
+    t->currentLaneIndex = 5;
+    EXPECT_EQ(a, currentShownLane(t));
+    a->shown = b->shown = 0;
+    EXPECT_EQ(nullptr, currentShownLane(t));
+    a->shown = b->shown = 1;
     t->laneOverlay = 0;
     t->laneStacking = 0;  // lanes hidden
     EXPECT_EQ(nullptr, controllerLaneAtY(t, 230));

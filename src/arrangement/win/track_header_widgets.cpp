@@ -45,16 +45,6 @@ constexpr int32_t kDefaultNoteHeight = 8;
 
 enum { zoomUseDefault = 1, zoomSetDefault, zoomApplyAll, zoomRestore };
 
-// A colour part of the way from a to b.
-Color between(Color a, Color b, float t) {
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    auto ch = [&](int shift) {
-        const float x = static_cast<float>((a >> shift) & 0xff), y = static_cast<float>((b >> shift) & 0xff);
-        return static_cast<int>(x + (y - x) * t + 0.5f);
-    };
-    return rgbColor(ch(0), ch(8), ch(16));
-}
-
 // The levels a pad's bars show: one for a mono sample, two otherwise.
 int padBars(CSound* pad) {
     CSampleSound* s = dynamic_cast<CSampleSound*>(pad);
@@ -205,7 +195,7 @@ void CSongView::paintTrackMeter(CControl* c, CCanvas* canvas, CRect) {
         const float a = m->activity.level;
         m->shown[0] = activityLit(a) ? 1 : 0;
         if (activityLit(a))
-            canvas->fillRect(between(lookTrackVu.fillColor, lookTrackVu.symbolColor, a),
+            canvas->fillRect(mixColor(lookTrackVu.fillColor, lookTrackVu.symbolColor, a),
                              makeRect(1, 1, m->width - 1, m->height - 1));
         return;
     }

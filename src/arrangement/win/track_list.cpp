@@ -71,12 +71,6 @@ CTrackRowInfo rowInfoOf(const CTrackRow* row) {
     return info;
 }
 
-// Halfway between two colours, channel by channel.
-Color mixColors(Color a, Color b) {
-    auto ch = [&](int shift) { return (((a >> shift) & 0xff) + ((b >> shift) & 0xff)) / 2; };
-    return rgbColor(ch(0), ch(8), ch(16));
-}
-
 }  // namespace
 
 CGlyphButton::CGlyphButton(CWindow* w, int32_t g) : CButton(w), glyph(g) {}
@@ -214,20 +208,12 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         addGlyph(row, kGlyphShowLanes, 22, plusY, "", "Show/hide all controllers")->track = t;
         if (t->laneStacking) addGlyph(row, kGlyphStackLanes, 40, plusY, "", "Stack/overlay controllers")->track = t;
     }
-    if (t->laneStacking && t->laneOverlay) {
-        std::vector<CControllerLane*> shown;
-        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
-            if (l->shown) shown.push_back(l);
-        if (!shown.empty()) {
-            const size_t i = t->currentLaneIndex >= 0 && static_cast<size_t>(t->currentLaneIndex) < shown.size()
-                                 ? static_cast<size_t>(t->currentLaneIndex)
-                                 : 0;
-            CControllerLane* c = shown[i];
+    if (t->laneStacking && t->laneOverlay)
+        if (CControllerLane* c = currentShownLane(t)) {
             if (c->laneKind == -102 && c->outputKind == kLaneOutputParam)
                 addGlyph(row, kGlyphLaneBypass, 2, 22, "M", "Bypass")->controllerLane = c;
             addLaneWidgets(row, t, c, 0, true);
         }
-    }
 }
 
 void CSongView::restackTrackRows() {
@@ -424,6 +410,18 @@ void CSongView::onGlyphButton(CControl* c) {
         if (b->track) b->track->monitor = b->track->monitor ? 0 : 1;
         b->repaint();
         break;
+    case kGlyphLaneBypass:
+        if (b->controllerLane) b->controllerLane->muted = b->controllerLane->muted ? 0 : 1;
+        b->repaint();
+        break;
+    case kGlyphShowLanes:
+    case kGlyphStackLanes:
+        if (b->track) {
+            int32_t& flag = b->glyph == kGlyphShowLanes ? b->track->laneStacking : b->track->laneOverlay;
+            flag = flag ? 0 : 1;
+            sequencer->raiseChange(changeSeqRedraw);
+        }
+        break;
     default:
         break;
     }
@@ -456,7 +454,7 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const bool selected = l->track && (l->track->flags & 1);
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
     const bool hovered = app && app->hovered == c;
-    canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor),
+    canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f),
                      l->text, makeRect(0, 0, l->width, l->height), textLeft);
 }
 
@@ -540,7 +538,7 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     case kGlyphPadName: {
         const bool selected = b->track && (b->track->flags & 1);
         const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
-        canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor), b->caption, box, textLeft);
+        canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), b->caption, box, textLeft);
         break;
     }
     default:

@@ -609,3 +609,50 @@ TEST_F(SongViewTest, NoteHeightMenuEntriesKeepTheCentreKey) {
     z->useDefault();
     EXPECT_EQ(12, a->noteRowHeight);
 }
+
+TEST_F(SongViewTest, StackedLanesGetASelectorThatChoosesTheOverlaidLane) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* t = song.addTrack(kTrackInstrument);
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->shown = 0;
+    CControllerLane* lanes[2];
+    for (int i = 0; i < 2; ++i) {
+        lanes[i] = new CControllerLane;
+        lanes[i]->laneKind = kKindControlChange;
+        lanes[i]->number = i == 0 ? 7 : 10;
+        lanes[i]->shown = 1;
+        t->controllerLanes.add(lanes[i]);
+    }
+    t->flags |= kTrackRowsOpen;
+    t->laneStacking = 1;
+    t->laneOverlay = 0;
+    open(900, 520);
+    // Listed: one sub-row each. The stack button puts them in one area.
+    EXPECT_NE(nullptr, rowOf(lanes[0]));
+    std::vector<CGlyphButton*> glyphs;
+    collect(rowOf(t), glyphs);
+    CGlyphButton* stack = nullptr;
+    for (CGlyphButton* g : glyphs)
+        if (g->glyph == 6) stack = g;
+    ASSERT_NE(nullptr, stack);
+    const CRect sr = stack->getRectInWindow();
+    click(makePoint(sr.left + 8, sr.top + 8));
+    idle();
+    EXPECT_EQ(1, t->laneOverlay);
+    EXPECT_EQ(nullptr, rowOf(lanes[0]));
+    std::vector<CComboBox*> selectors;
+    collect(rowOf(t), selectors);
+    ASSERT_EQ(1u, selectors.size());
+    EXPECT_EQ(2, selectors[0]->count());
+    EXPECT_EQ(0, selectors[0]->selected);
+    selectors[0]->selected = 1;
+    selectors[0]->onChange->fire(selectors[0]);
+    idle();
+    EXPECT_EQ(1, t->currentLaneIndex);
+    EXPECT_EQ(lanes[1], currentShownLane(t));
+    selectors.clear();
+    collect(rowOf(t), selectors);
+    ASSERT_EQ(1u, selectors.size());
+    EXPECT_EQ(1, selectors[0]->selected);
+    saveScreenshot(view, "song_view_stacked_lanes");
+}
