@@ -1,6 +1,7 @@
 #include "grid_part_content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "editors/lane_rows_paint.h"
@@ -10,6 +11,7 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -29,6 +31,43 @@ int32_t stepOf(CEditState* edit) {
     CGrid* g = edit ? edit->grid : nullptr;
     // Not snapStep: that fires the grid's observer.
     return g && g->snapOn ? g->stepTicks() : 1;
+}
+
+// The step-recording cursor: one grid step wide at the step position, on
+// the step note's row (a MIDI part) or the step's drum row, framed in the
+// "Step rec" colour and cut to the area.
+void stepCursor(CPaintSink* s, CSequencer* seq, CEditState* edit, CTrack* t, CPart* part, int32_t left,
+                int32_t areaTop, int32_t right, int32_t areaBottom, int32_t shift, double zoom, int32_t rowHeight) {
+    int32_t position = 0;
+    if (seq->stepCursor.part() != part || !seq->stepCursor.active(&position)) return;
+    const int64_t tick = static_cast<int64_t>(position) + part->offset - shift;
+    const int32_t step = edit && edit->grid ? edit->grid->stepTicks() : 240;
+    auto xOf = [&](int64_t t) {
+        const double x = left + std::floor(static_cast<double>(t) * zoom / 960.0);
+        return static_cast<int32_t>(std::max(-1.0e9, std::min(1.0e9, x)));
+    };
+    int32_t x0 = xOf(tick), x1 = xOf(tick + step);
+    int64_t y0, y1;
+    if (part->type == kPartDrum) {
+        const int32_t rows = drumPadCount(t);
+        if (rows <= 0) return;
+        const int32_t row = std::max(0, std::min({seq->stepCursor.note(), rows - 1, 127}));
+        const int64_t rowTop = static_cast<int64_t>(areaTop) - kHeaderStrip + padRowTop(t, drumPadAt(t, row));
+        y0 = rowTop + 21;
+        y1 = rowTop + 41;
+        ++x0;
+    } else {
+        const int32_t note = std::max(0, std::min(127, seq->stepCursor.note()));
+        y0 = static_cast<int64_t>(areaTop) + static_cast<int64_t>(127 - note) * rowHeight - t->noteScroll();
+        y1 = y0 + rowHeight;
+    }
+    y0 = std::max<int64_t>(y0, areaTop);
+    y1 = std::min<int64_t>(y1, areaBottom);
+    x0 = std::max(x0, left);
+    x1 = std::min(x1, right);
+    if (x1 <= x0 || y1 <= y0) return;
+    s->setColor(lookStepRec.frameColor);
+    s->frameRect(x0, static_cast<int32_t>(y0), x1, static_cast<int32_t>(y1));
 }
 
 }  // namespace
@@ -59,6 +98,9 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
         if (!seq->options[kOptPartContent]) return;
         paintPartContent(s, left, b.y1 + 1, right, b.y2 - 1, t, part, shift, b.selected, false, nullptr, edit,
                          t->noteScroll(), t->noteRowHeight);
+        if (b.selected)
+            stepCursor(s, seq, edit, t, part, left, b.y1 + 1, right, b.y2 - 1, shift,
+                       edit ? edit->zoom : 64.0, t->noteRowHeight);
         return;
     }
     const int32_t scrollX = b.scrollX;
@@ -118,6 +160,7 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
             y += l->height;
         }
     }
+    if (b.selected) stepCursor(s, seq, edit, t, part, left, top, right, noteBottom, shift, zoom, rowHeight);
     if (rangeShown) {
         s->setColor(lookSelection.frameColor);
         s->frameRect(std::max(left, xOf(e->rangeStart)), top, std::min(right, xOf(e->rangeEnd)), noteBottom);

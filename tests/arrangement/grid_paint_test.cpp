@@ -286,3 +286,32 @@ TEST(SongGridPaint, AStartResizePreviewKeepsTheContentWhereItIsInTime) {
     EXPECT_NE(kInk, g.sink.at(140, 20));
     s->reset(0, 0, 0, 0);
 }
+
+TEST(SongGridPaint, StepRecordingCursorFramesOneStepOnTheStepNotesRow) {
+    ContentGrid g;
+    lookStepRec.setFrame(1, rgbColor(0, 200, 200));
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(67 * 8 - 100);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 3840);  // x 64
+    p->flags |= kPartSelected;
+    g.song.seq->grid->setIndex(3);  // 240 ticks: 16 pixels
+    g.song.seq->stepCursor.set(p, 62, 480);  // x 64 + 32
+    g.paint();
+    const int32_t rowTop = 20 + (127 - 62) * 8 - t->noteScroll();
+    const Color frame = lookStepRec.frameColor;
+    EXPECT_EQ(frame, g.sink.at(96, rowTop + 3));       // left edge
+    EXPECT_EQ(frame, g.sink.at(111, rowTop + 3));      // right edge, one step on
+    EXPECT_EQ(frame, g.sink.at(100, rowTop));          // top
+    EXPECT_NE(frame, g.sink.at(100, rowTop + 3));      // framed, not filled
+    EXPECT_NE(frame, g.sink.at(112, rowTop + 3));
+    // Unselected, or step recording off: no cursor.
+    p->flags &= ~kPartSelected;
+    g.paint();
+    EXPECT_NE(frame, g.sink.at(96, rowTop + 3));
+    p->flags |= kPartSelected;
+    g.song.seq->stepCursor.clear();
+    g.paint();
+    EXPECT_NE(frame, g.sink.at(96, rowTop + 3));
+}
