@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/list_items.h"
@@ -118,4 +120,18 @@ int32_t headerBoxValue(float value, int32_t maxValue, bool channelPan) {
 float headerBoxParam(int32_t boxValue, int32_t maxValue, bool channelPan) {
     const float v = maxValue != 0 ? static_cast<float>(boxValue) / static_cast<float>(maxValue) : 0.0f;
     return channelPan ? (v + 1.0f) / 2.0f : v;
+}
+
+std::vector<CStr> trackDestinations(CProject* root, CTrack* t) {
+    std::vector<CStr> lines;
+    if (!root || !t || t->trackType != kTrackAudio) return lines;
+    CProjectLock lock(root);
+    auto fedBy = [&](CComp* c) {
+        for (CAudioCable* k : listItems<CAudioCable>(c->audioCables))
+            if (k->sourceChannel && t->outputChannels.indexOf(k->sourceChannel) >= 0)
+                lines.push_back(c->getName() + CStr(" ") + c->pinName(k->targetPin));
+    };
+    for (CComp* c : listItems<CComp>(root->children)) fedBy(c);
+    fedBy(root);
+    return lines;
 }

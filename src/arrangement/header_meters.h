@@ -7,10 +7,14 @@
 // moves. Only read from values the audio thread writes.
 
 #include <cstdint>
+#include <vector>
+
+#include "framework/base/str.h"
 
 class CBase;
 class CControllerLane;
 class CProject;
+class CTrack;
 
 // The lamp's own state (GUI side): the count of output blocks it last saw
 // and its level 0..1.
@@ -46,3 +50,9 @@ int32_t headerBoxValue(float value, int32_t maxValue, bool channelPan);
 // The parameter value a box value gives (v = value / maximum; the pan of a
 // channel takes (v + 1) / 2).
 float headerBoxParam(int32_t boxValue, int32_t maxValue, bool channelPan);
+
+// The lines an audio track's header lists under its name: for each audio
+// cable from one of the track's output channels into the root's children
+// or the root itself, the target's name, a blank and the target input's
+// name. Empty for other tracks. Walked under the engine guard.
+std::vector<CStr> trackDestinations(CProject* root, CTrack* track);

@@ -9,7 +9,10 @@
 
 #include "../editors/editor_song.h"
 #include "arrangement/header_meters.h"
+#include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 
@@ -86,4 +89,35 @@ TEST(SongHeaderMeters, ValueBoxesFollowComponentsChannelsAndSends) {
     EXPECT_EQ(kLaneTargetNone, laneTargetKind(song.root, &volume));
     EXPECT_EQ(0.0f, laneParamValue(song.root, &volume));
     EXPECT_EQ(0, headerBoxValue(std::numeric_limits<float>::infinity(), 127, false));
+}
+
+TEST(SongHeaderMeters, AnAudioTrackListsWhatItsChannelsFeed) {
+    Song song;
+    CTrack* voice = song.addTrack(kTrackAudio);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    EXPECT_TRUE(trackDestinations(song.root, keys).empty());
+    // What a new audio track is cabled to, one line each.
+    const std::vector<CStr> lines = trackDestinations(song.root, voice);
+    int cables = 0;
+    for (CComp* c : listItems<CComp>(song.root->children))
+        for (CAudioCable* k : listItems<CAudioCable>(c->audioCables))
+            if (voice->outputChannels.indexOf(k->sourceChannel) >= 0) ++cables;
+    for (CAudioCable* k : listItems<CAudioCable>(song.root->audioCables))
+        if (voice->outputChannels.indexOf(k->sourceChannel) >= 0) ++cables;
+    EXPECT_EQ(static_cast<size_t>(cables), lines.size());
+    // A cable made by hand into another component shows its name and input.
+    CTrack* bus = song.addTrack(kTrackAudio);
+    CAudioCable* k = new CAudioCable;
+    k->source = voice;
+    k->sourceChannel = voice->firstOutputChannel();
+    k->target = bus;
+    k->targetPin = nullptr;
+    song.root->children.add(bus);
+    bus->audioCables.add(k);
+    const std::vector<CStr> more = trackDestinations(song.root, voice);
+    ASSERT_EQ(lines.size() + 1, more.size());
+    EXPECT_EQ(0, std::string(more.front().text()).find(bus->getName().text()));
+    bus->audioCables.remove(k);
+    song.root->children.remove(bus);
+    delete k;
 }

@@ -446,6 +446,15 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
     }();
     const int32_t left = monitorButton ? 78 : 60;
     canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, row->width, 20), textLeft);
+    // What an audio track feeds, unless its lane area overlays the lanes.
+    if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
+        int32_t y = 18;
+        const Color ink = mixColor(e->fillColor, e->textColor, 0.5f);
+        for (const CStr& line : trackDestinations(sequencer->project, t)) {
+            canvas->drawText(ink, line, makeRect(left, y, row->width, y + 20), textLeft);
+            y += 20;
+        }
+    }
     (void)r;
 }
 
