@@ -151,6 +151,8 @@ public:
 
     void paintGlyph(CControl* button, CCanvas* canvas, CRect r);
     void paintTrackHeader(CControl* row, CCanvas* canvas, CRect r);
+    // The red mark of a drop over the row (drop_indicator.h).
+    void paintDropIndicator(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
     void paintKeyStrip(CControl* strip, CCanvas* canvas, CRect r);
     bool onKeyStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
@@ -446,6 +447,7 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
     }();
     const int32_t left = monitorButton ? 78 : 60;
     canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, row->width, 20), textLeft);
+    paintDropIndicator(row, canvas);
     // What an audio track feeds, unless its lane area overlays the lanes.
     if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
         int32_t y = 18;
@@ -552,6 +554,58 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     }
     default:
         canvas->fillRect(lookTrackControls.frameColor, box);
+        break;
+    }
+}
+
+void CSongView::paintDropIndicator(CTrackRow* row, CCanvas* canvas) {
+    CTrack* t = row->track;
+    if (editState->hoverTrack != t) return;
+    CDropIndicatorInput in;
+    CList* items = app ? app->dragItems() : nullptr;  // none while nothing is dragged
+    if (items)
+        for (CDropItem* d : listItems<CDropItem>(*items)) {
+            if (d->kind == 18 && d->name == "Track") in.drag = kDragTrack;
+            // Plug-ins of the browser and the built-in instrument.
+            else if (d->kind == 15 || (d->kind == 18 && d->name == "Synthesizer")) in.drag = kDragInstrument;
+        }
+    in.instrumentTrack = t->trackType == kTrackInstrument;
+    in.folder = t->trackType == kTrackFolder;
+    in.rowWidth = row->width;
+    in.rowHeight = row->height;
+    CProgram* p = sequencer->currentProgram();
+    CTrack* dragged = dynamic_cast<CTrack*>(editState->dragTrack);
+    in.draggedLane = p && dragged ? rows.laneIndex(p->laneOf(dragged)) : -1;
+    in.rowLane = rows.laneIndex(row->lane);
+    in.padDropMode = editState->padDropMode;
+    if (CSound* pad = editState->hoverPadRow) {
+        in.hasPad = drumPadIndex(t, pad) >= 0;
+        in.padTop = kRowHeaderHeight + padRowTop(t, pad);
+        in.padHeight = padRowHeight(pad);
+    }
+    const CDropIndicator d = dropIndicator(in);
+    const Color red = rgbColor(255, 0, 0);
+    canvas->setPenColor(red);
+    switch (d.shape) {
+    case CDropIndicator::line:
+        canvas->line(d.x, d.y, d.x + d.width, d.y);
+        break;
+    case CDropIndicator::frame:
+        canvas->frameRect(red, makeRect(d.x, d.y, d.x + d.width, d.y + d.height));
+        break;
+    case CDropIndicator::cutFrame: {
+        const int32_t r = d.width - 1, b = d.height - 1, c = 3;
+        canvas->line(c, 0, r - c, 0);
+        canvas->line(r, c, r, b - c);
+        canvas->line(c, b, r - c, b);
+        canvas->line(0, c, 0, b - c);
+        canvas->line(0, c, c, 0);
+        canvas->line(r - c, 0, r, c);
+        canvas->line(0, b - c, c, b);
+        canvas->line(r - c, b, r, b - c);
+        break;
+    }
+    default:
         break;
     }
 }

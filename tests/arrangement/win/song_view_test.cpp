@@ -656,3 +656,36 @@ TEST_F(SongViewTest, StackedLanesGetASelectorThatChoosesTheOverlaidLane) {
     EXPECT_EQ(1, selectors[0]->selected);
     saveScreenshot(view, "song_view_stacked_lanes");
 }
+
+TEST_F(SongViewTest, FilesOverAnOpenDrumTrackMarkThePadRowInRed) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    setPadFlags(drumPadAt(drums, 1), padFlags(drumPadAt(drums, 1)) | kPadRowExpanded);
+    drums->flags |= kTrackRowsOpen;
+    open(700, 400);
+    CEditState* s = song.seq->editState;
+    s->hoverTrack = drums;
+    s->hoverPadRow = drumPadAt(drums, 1);  // rows at 20, 40 (64 high), 104
+    s->padDropMode = 3;
+    view->trackList->repaint();
+    pumpPending();
+    const Color red = rgbColor(255, 0, 0);
+    CTrackRow* row = rowOf(drums);
+    EXPECT_EQ(red, pixel(inRow(row, 50, 40)));
+    EXPECT_EQ(red, pixel(inRow(row, 10, 103)));  // left of the step-parameter spin
+    EXPECT_NE(red, pixel(inRow(row, 50, 60)));
+    saveScreenshot(view, "song_view_pad_drop");
+    s->padDropMode = 5;  // after the last: a line at the row's bottom
+    s->hoverPadRow = drumPadAt(drums, 2);
+    view->trackList->repaint();
+    pumpPending();
+    EXPECT_EQ(red, pixel(inRow(row, 50, 123)));
+    EXPECT_NE(red, pixel(inRow(row, 50, 40)));
+    s->hoverTrack = nullptr;
+    s->hoverPadRow = nullptr;
+    view->trackList->repaint();
+    pumpPending();
+    EXPECT_NE(red, pixel(inRow(row, 50, 123)));
+}
