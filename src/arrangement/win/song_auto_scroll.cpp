@@ -11,7 +11,36 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
+namespace {
+
+constexpr int32_t kListStep = 16;
+// The object kinds whose drags scroll the track list: components (tracks
+// among them) and kind 5.
+constexpr int32_t kDragComponent = 1, kDragOtherKind = 5;
+
+}  // namespace
+
+void CSongView::autoScrollTrackList() {
+    if (!app || !pressed || !(app->isDraggingType(kDragComponent, 0) || app->isDraggingType(kDragOtherKind, 0)))
+        return;
+    const CPoint mouse = cursorPosition();
+    const CPoint at = getPosition(false);
+    const CRect list = trackList->getRectInWindow();
+    const int32_t my = mouse.y - at.y - list.top;
+    const int32_t dy = my < 0 ? -kListStep : (my > trackList->height ? kListStep : 0);
+    if (!dy) return;
+    vScroll->setPosition(vScroll->position + dy);
+    editState->scroll.y = vScroll->position;
+    trackList->scrollY = vScroll->position;
+    vScroll->repaint();
+    grid->repaint();
+    const CRect p = pressed->getRectInWindow();
+    pressed->mouseMove(mouse.x - at.x - p.left, mouse.y - at.y - p.top, kMouseLeft);
+    trackList->repaint();
+}
+
 void CSongView::autoScroll() {
+    autoScrollTrackList();
     const bool onRuler = pressed && pressed == timeRuler;
     if (!pressed || (pressed != grid && !onRuler)) return;
     CAutoScrollInput in;

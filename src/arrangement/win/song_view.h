@@ -173,6 +173,8 @@ public:
     void refreshHeaderWidgets();
     // One idle's auto-scroll of a drag outside the grid (song_auto_scroll.cpp).
     void autoScroll();
+    // A component dragged above or below the track list scrolls it.
+    void autoScrollTrackList();
     void onTrackRowMouseDown(CControl* row, int x, int y, int flags);
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);
     void onTrackRowMouseUp(CControl* row, int x, int y, int flags);

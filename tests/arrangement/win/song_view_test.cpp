@@ -689,3 +689,21 @@ TEST_F(SongViewTest, FilesOverAnOpenDrumTrackMarkThePadRowInRed) {
     pumpPending();
     EXPECT_NE(red, pixel(inRow(row, 50, 123)));
 }
+
+TEST_F(SongViewTest, ATrackDraggedBelowTheTrackListScrollsIt) {
+    for (int i = 0; i < 20; ++i) song.addTrack(kTrackInstrument);
+    open(700, 360);
+    idle();
+    const int32_t v0 = view->vScroll->position;
+    CTrackRow* row = rowOf(song.seq->trackAt(2));
+    const CPoint p = inRow(row, 100, 10);
+    press(p);
+    sendMouse(view, WM_MOUSEMOVE, p.x, p.y + 12, MK_LBUTTON);  // the drag starts
+    ASSERT_TRUE(app.isDraggingType(1, 0));
+    const CRect list = view->trackList->getRectInWindow();
+    sendMouse(view, WM_MOUSEMOVE, p.x, list.bottom + 20, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    EXPECT_EQ(view->vScroll->position, view->trackList->scrollY);
+    release(makePoint(p.x, list.bottom + 20));
+}
