@@ -282,7 +282,6 @@ void CSongView::onHeaderSlider(CControl* c) {
     CHeaderValueBox* b = static_cast<CHeaderValueBox*>(c);
     CControllerLane* l = b->lane;
     if (!l) return;
-    const float v = headerBoxParam(b->value, b->maxValue, false);
     const float p = headerBoxParam(b->value, b->maxValue, b->channelPan);
     CProject* root = sequencer->project;
     const CLaneTargetKind k = laneTargetKind(root, l);
@@ -294,8 +293,8 @@ void CSongView::onHeaderSlider(CControl* c) {
         reinterpret_cast<CSend*>(l->target)->setParam(l->number, p);
     }
     b->lastValue = laneParamValue(root, l);
-    // The lane sends the value at its next block.
-    l->manualValue = v;
+    // The lane sends the same value at its next block (as its target takes it).
+    l->manualValue = p;
     l->manualPending.store(1, std::memory_order_release);
 }
 

@@ -495,6 +495,9 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     release(makePoint(br.left + 40, br.top + 8 + 60));
     EXPECT_LT(boxes[0]->value, 64);
     EXPECT_NEAR(boxes[0]->value / 64.0f, ch->pan, 0.02f);
+    // The lane sends the value its channel took at its next block.
+    EXPECT_EQ(1, pan->manualPending.load());
+    EXPECT_FLOAT_EQ(ch->getParam(1), pan->manualValue);
     saveScreenshot(view, "song_view_header_widgets");
 }
 
