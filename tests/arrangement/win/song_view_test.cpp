@@ -263,8 +263,9 @@ TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum)
     // The "+" button follows the row's bottom.
     std::vector<CGlyphButton*> glyphs;
     collect(rowOf(t), glyphs);
-    for (CGlyphButton* g : glyphs)
+    for (CGlyphButton* g : glyphs) {
         if (g->glyph == 3) EXPECT_EQ(60, g->y);
+    }
     pumpPending();
     saveScreenshot(view, "song_view_open_row");
 }
