@@ -26,6 +26,7 @@
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/grid.h"
+#include "sequencer/playback/preview_queue.h"
 #include "framework/gui/look_elements.h"
 
 using namespace edtest;
@@ -473,6 +474,19 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     click(makePoint(sr.right - 4, sr.top + 8));  // the right arrow: Pan
     EXPECT_EQ(1, padStepParam(drumPadAt(drums, 1)));
     EXPECT_EQ("Pan", std::string(spins[0]->getItem(spins[0]->selected).text()));
+    // A press on the expanded pad's waveform plays the pad.
+    CControl* wave = nullptr;
+    for (CControl* k : listItems<CControl>(*drumRow->children))
+        if (k->name == "padwave") wave = k;
+    ASSERT_NE(nullptr, wave);
+    EXPECT_EQ(18, wave->x);
+    EXPECT_EQ(40 + 20, wave->y);
+    const CRect wr = wave->getRectInWindow();
+    click(makePoint(wr.left + 10, wr.top + 10));
+    CSound* played = nullptr;
+    float gain = 0.0f;
+    ASSERT_TRUE(song.seq->previews.pop(&played, &gain));
+    EXPECT_EQ(drumPadAt(drums, 1), played);
     // A pad's meter shows its level as the voices raise it.
     drumPadAt(drums, 1)->meterL.set(1.0f);
     drumPadAt(drums, 1)->meterR.set(1.0f);
