@@ -33,6 +33,8 @@ CLaneTargetKind findIn(CComp* c, const void* target) {
 template <typename F>
 CLaneTargetKind walk(CProject* root, const void* target, F found) {
     if (!root || !target) return kLaneTargetNone;
+    // The component lists change only under the guard.
+    CProjectLock lock(root);
     auto look = [&](CComp* c) {
         const CLaneTargetKind k = findIn(c, target);
         if (k != kLaneTargetNone) found(c, k);

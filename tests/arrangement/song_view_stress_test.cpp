@@ -17,6 +17,7 @@
 #include "arrangement/bar_lines.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/header_meters.h"
 #include "arrangement/track_rows.h"
 #include "editors/event_insert.h"
 #include "engine/midi_message.h"
@@ -158,6 +159,8 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             partAtPoint(snap, static_cast<int32_t>(rng() % 320), static_cast<int32_t>(rng() % 200));
             rows.laneAtY(static_cast<int32_t>(rng() % 600));
         }
+        // The header's walks of the component graph.
+        trackDestinations(root, tracks[static_cast<size_t>(rng() % tracks.size())]);
         edit->editTrack = tracks[static_cast<size_t>(rng() % tracks.size())];
         forgetGoneEditObjects(edit, song.seq, rows, {});
         ++frames;
