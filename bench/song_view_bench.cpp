@@ -1,8 +1,8 @@
 // The song window's costs on the benchmarks' 64-track, 100,000-event
 // project (needs an X display under Wine), in milliseconds, best of runs:
 // a full repaint of a 1600 x 900 window's grid at the default zoom and with
-// the whole song in view (part boxes, bar lines and names: the parts'
-// contents are not painted yet), the position line moved by one idle
+// the whole song in view (part boxes with their content, bar lines and
+// names), the position line moved by one idle
 // without a repaint, and a rebuild of the track list. Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/song_view_bench.exe
 #include <windows.h>
@@ -60,7 +60,8 @@ int main() {
     std::printf("full repaint at zoom 64: %.2f ms\n", best(repaint, 10));
     const int32_t length = seq->getLength() > 0 ? seq->getLength() : 3840;
     seq->editState->zoom = clampZoom(static_cast<float>(view->grid->width) * 960.0f / length, kDefaultZoom);
-    std::printf("full repaint, whole song in view (zoom %.4f): %.2f ms\n", seq->editState->zoom, best(repaint, 10));
+    std::printf("full repaint, whole song in view (zoom %.4f): %.2f ms (%u content operations)\n",
+                seq->editState->zoom, best(repaint, 10), static_cast<unsigned>(view->snapshot.content.size()));
     app.offscreen = saved;
     seq->editState->zoom = 64.0f;
     view->repaint();

@@ -1,8 +1,10 @@
 // A damaged song under the song window's pure layer: the first bytes choose
 // the zoom (any float, NaN and infinity too), the scroll, the grid size and
-// the options; the rest is the sequencer's payload, loaded as a song. The
-// row table, the grid snapshot and its painting, laneAtY, the part hit test
-// and the bar lines then run at several zooms. Every call ends, without a
+// the options (part content shown, every lane area open, every part
+// selected, the snap step); the rest is the sequencer's payload, loaded as a
+// song. The row table, the grid snapshot with the parts' content and its
+// painting, laneAtY, the part hit test and the bar lines then run at
+// several zooms. Every call ends, without a
 // crash and within memory bounded by the input.
 
 #include <cmath>
@@ -19,7 +21,13 @@
 #include "editors/paint_sink.h"
 #include "engine/project.h"
 #include "framework/base/mem_stream.h"
+#include "engine/list_items.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/track.h"
 #include "sequencer/model/sequencer.h"
 
 namespace {
@@ -65,6 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float zooms[] = {floatAt(data), kMinZoom, kMaxZoom, 64.0f};
     const int32_t scrollX = intAt(data + 4), scrollY = intAt(data + 8);
     const int32_t width = data[12] * 8, height = data[13] * 4;
+    const uint8_t view = data[14];
+    if (view & 1) seq->options[kOptPartContent] = 1;
+    for (CTrack* t : listItems<CTrack>(seq->tracks)) {
+        if (view & 2) t->flags |= kTrackRowsOpen;
+        if (view & 8) t->laneOverlay = 1;
+    }
+    if (view & 4)
+        if (CProgram* program = seq->currentProgram())
+            for (CLane* l : listItems<CLane>(program->lanes))
+                for (CPart* p : listItems<CPart>(l->parts)) p->flags |= kPartSelected;
+    seq->grid->snapOn = (data[15] & 0x80) != 0;
+    seq->grid->setIndex(data[15] & 7);
+    seq->grid->triplet = (data[15] & 0x10) != 0;
     CTrackRows rows;
     rows.rebuild(seq);
     CGridSnapshot snap;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "arrangement/song_look_elements.h"
 #include "framework/gui/view_look_elements.h"
 
 CLookElement lookLogo, lookMainBar, lookMainDisplay, lookMainDisplayPosition, lookTransporter, lookTransporterPushed,
@@ -9,10 +10,11 @@ CLookElement lookLogo, lookMainBar, lookMainDisplay, lookMainDisplayPosition, lo
 
 namespace {
 
-// The elements without a name of their own in the code.
-CLookElement lookGridSnap, lookGridFlats, lookTrack, lookTrackControlsPushed, lookTrackSel, lookTrackMute,
-    lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookPart, lookPartSel, lookEvent, lookLoop, lookMarkers,
-    lookPatterns, lookTempoTrack, lookTempoPart, lookTrackVu, lookComps, lookCompsItems, lookCompsItemsSelected,
+// The elements without a name of their own in the code (the song
+// window's are its own, song_look_elements.h).
+CLookElement lookGridSnap, lookGridFlats, lookTrackMute,
+    lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookEvent, lookLoop, lookMarkers,
+    lookPatterns, lookTempoTrack, lookTempoPart, lookComps, lookCompsItems, lookCompsItemsSelected,
     lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerWave, lookSamplerFader, lookSamplerFaderBkgnd,
     lookEffectPanel, lookDisplay, lookDisplaySelected, lookDrumPad, lookDrumPadSelected, lookChordPad,
     lookChordPadSelected, lookChordPadLed;
@@ -140,8 +142,10 @@ const char* mainLookElementName(int i) { return i >= 0 && i < kMainLookElements 
 
 bool registerMainLookElements(CLookElements* look) {
     if (!look) return false;
-    // The views' own elements keep the defaults they are drawn with.
+    // The views' own elements keep the defaults they are drawn with; the
+    // song window's come back with every reset here too.
     registerViewLookElements(look);
+    registerSongLookElements(look);
     bool all = true;
     for (const Entry& t : kTable) {
         if (registered(look, t.element)) continue;

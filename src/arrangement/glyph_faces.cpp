@@ -4,6 +4,7 @@
 
 #include "engine/list_items.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -29,6 +30,18 @@ bool glyphPushed(int32_t glyph, const CGlyphState& s) {
     case kGlyphSoloAll: return anyLaneFlagged(s.sequencer, false, true);
     // Pushed while the track is not monitored.
     case kGlyphMonitor: return s.track && s.track->monitor != 1;
+    case kGlyphSnap:
+    case kGlyphTriplet:
+    case kGlyphDotted: {
+        CGrid* g = s.sequencer ? s.sequencer->grid : nullptr;
+        if (!g) return false;
+        return (glyph == kGlyphSnap ? g->snapOn : (glyph == kGlyphTriplet ? g->triplet : g->dotted)) != 0;
+    }
+    case kGlyphMixerStrip: return s.sequencer && s.sequencer->options[kOptMixerStrip] != 0;
+    case kGlyphObjectBar: return s.sequencer && s.sequencer->options[kOptObjectBar] != 0;
+    case kGlyphMarkerTrack: return s.sequencer && s.sequencer->options[kOptMarkerTrack] != 0;
+    case kGlyphTimeSigTrack: return s.sequencer && s.sequencer->options[kOptTimeSigTrack] != 0;
+    case kGlyphTempoTrack: return s.sequencer && s.sequencer->options[kOptTempoTrack] != 0;
     default: return false;
     }
 }

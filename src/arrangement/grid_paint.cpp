@@ -127,6 +127,7 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
                 }
             }
         }
+        g.content.replay(s, p.contentFrom, p.contentTo, cx1, cy1, cx2, cy2);
         drawPartFrame(s, p.x1, p.y1, p.x2 + 1, p.y2, !p.ghost, p.muted, p.selectedLook ? c.selFrame : c.partFrame,
                       p.name, p.selectedLook ? c.selText : c.partText);
     }

@@ -17,6 +17,7 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
+#include "grid_part_content.h"
 #include "tick_scale.h"
 #include "track_rows.h"
 
@@ -48,7 +49,7 @@ struct Builder {
     }
 
     void addPart(const CTrackRowInfo* row, CLane* lane, CPart* part, int32_t layer, int32_t index, int64_t start,
-                 int64_t end, bool selectedLook) {
+                 int64_t end, bool selectedLook, int32_t contentShift = 0) {
         CPartBox b;
         b.part = part;
         b.x1 = sx(start);
@@ -65,6 +66,12 @@ struct Builder {
         b.ghost = part->aliasSource && part->aliasSource->aliasCount >= 2;
         b.fits = lane->acceptsPart(part);
         b.laneOpen = row->laneOpen;
+        b.contentFrom = b.contentTo = out->content.mark();
+        if (b.fits) {
+            CPartContentBox box{b.x1, b.y1, b.x2, b.y2, contentShift, selectedLook, out->width, out->scrollX};
+            paintGridPartContent(&out->content, seq, edit, *row, part, box);
+            b.contentTo = out->content.mark();
+        }
         out->parts.push_back(b);
     }
 
@@ -114,6 +121,7 @@ struct Builder {
                     int64_t start = p->start;
                     int64_t end = start + seq->partLength(p);
                     const CTrackRowInfo* at = row;
+                    int32_t shift = 0;
                     if (previews && selected) {
                         if (kind == kEditMove) {
                             start += dt;
@@ -122,11 +130,13 @@ struct Builder {
                             if (target >= 0 && target < static_cast<int64_t>(shown.size())) at = shown[static_cast<size_t>(target)];
                         } else if (kind == kEditResizeStart) {
                             start += dt;
+                            shift = dt;
                         } else if (kind == kEditResizeEnd) {
                             end += dt;
                         }
                     }
-                    addPart(at, lane, p, pass * n + idx, static_cast<int32_t>(li), start, end, selected && !copying);
+                    addPart(at, lane, p, pass * n + idx, static_cast<int32_t>(li), start, end, selected && !copying,
+                            shift);
                 }
             }
         if (copying && previews)
@@ -149,6 +159,7 @@ void takeGridSnapshot(CGridSnapshot* out, CSequencer* seq, const CTrackRows& row
                       int32_t scrollX, int32_t scrollY) {
     out->parts.clear();
     out->folderFrames.clear();
+    out->content.start(width, height);
     out->changes.clear();
     out->width = width > 0 ? width : 0;
     out->height = height > 0 ? height : 0;

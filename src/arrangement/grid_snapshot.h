@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bar_lines.h"
+#include "paint_record.h"
 #include "framework/base/str.h"
 
 class CEditState;
@@ -25,6 +26,7 @@ struct CPartBox {
     int32_t colour;  // the part's or its track's colour, -1 none
     CStr name;
     bool selectedLook, muted, ghost, fits, laneOpen;
+    size_t contentFrom, contentTo;  // its content in the snapshot's record
 };
 
 struct CFrameBox {
@@ -44,6 +46,8 @@ struct CGridSnapshot {
     bool rubberBand = false;
     CFrameBox band{0, 0, 0, 0};   // normalised, screen pixels
     int32_t partOutline = 0;
+    // The parts' content as drawn while the snapshot was taken.
+    CPaintRecord content;
 };
 
 // Takes the snapshot of the grid (width x height at the edit state's zoom

@@ -52,6 +52,29 @@ int32_t trackRowHeight(const CTrack* t, bool withLanes) {
     return h > kMaxRowSum / 4 ? static_cast<int32_t>(kMaxRowSum / 4) : static_cast<int32_t>(h);
 }
 
+CControllerLane* currentShownLane(const CTrack* t) {
+    if (!t) return nullptr;
+    CControllerLane* first = nullptr;
+    int32_t i = 0;
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+        if (!l->shown) continue;
+        if (!first) first = l;
+        if (i++ == t->currentLaneIndex) return l;
+    }
+    return first;
+}
+
+CControllerLane* controllerLaneAtY(const CTrack* t, int32_t y) {
+    if (!t || !trackLaneOpen(t) || !listsLanes(t) || y < t->noteViewHeight) return nullptr;
+    int64_t rest = static_cast<int64_t>(y) - t->noteViewHeight;
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+        if (!l->shown) continue;
+        if (l->height > rest) return l;
+        rest -= l->height;
+    }
+    return nullptr;
+}
+
 void clampTrackView(CTrack* t) {
     if (!t) return;
     t->rowHeight = holdTo(t->rowHeight, kMinCollapsedHeight, kMaxRowHeight);

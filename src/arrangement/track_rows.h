@@ -89,6 +89,14 @@ bool shiftSelectionRange(const std::vector<bool>& selected, int pressed, int* fi
 // The bottom 4 pixels of an open track's row (not a folder's) or of a
 // controller sub-row resize it.
 bool isRowResizeZone(const CTrackRowInfo& row, int32_t y);
+// The visible controller lane the stacked lane area shows: the one at the
+// track's current index among the visible ones, else the first; null
+// when none is visible.
+CControllerLane* currentShownLane(const CTrack* track);
+// The controller lane listed under an open track's own area at y of its
+// row (lanes shown and not stacked, y at or below the open height), or
+// null.
+CControllerLane* controllerLaneAtY(const CTrack* track, int32_t y);
 // A device link's text: the component's name, and for a MIDI Out component
 // with a channel of 0 or more " - " and the channel counted from 1.
 CStr deviceLinkText(const CStr& name, int32_t compType, int32_t midiChannel);

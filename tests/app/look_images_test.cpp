@@ -7,6 +7,7 @@
 #include "app/builtin_images.h"
 #include "app/look_images.h"
 #include "app/main_look_elements.h"
+#include "arrangement/song_look_elements.h"
 #include "framework/gui/look.h"
 #include "framework/gui/picture.h"
 
@@ -106,6 +107,10 @@ TEST(LookImages, TheProgramsElementsAreRegisteredOnceAfterTheToolkits) {
     EXPECT_EQ(lookMainDisplay.fillColor, rgbColor(48, 48, 48));
     EXPECT_EQ(lookMarker.copyFrom, look.findStoredName("loop"));  // takes over another's settings
     EXPECT_EQ(lookMainDisplayPosition.copyFrom, nullptr);  // its own text colour ends the copy
+    // The song window draws with the elements a look file sets.
+    EXPECT_EQ(look.findStoredName("part"), &lookPart);
+    EXPECT_EQ(look.findStoredName("tracksel"), &lookTrackSel);
+    EXPECT_EQ(look.findStoredName("trackvu"), &lookTrackVu);
     EXPECT_EQ(std::string(mainLookElementName(0)), "logo");
     EXPECT_EQ(std::string(mainLookElementName(62)), "step-rec");
 }

@@ -9,6 +9,7 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/track_rows.h"
 #include "engine/project_options.h"
+#include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/controller_kind.h"
 
@@ -188,4 +189,129 @@ TEST(SongGridPaint, FolderRowsFrameTheirTracksPartsAndPositionLineFollowsTheZoom
     EXPECT_EQ(-1, positionLineX(1920.0, 64.0f, 200, 800));
     // At the largest zoom, the end of a long song stays off the grid.
     EXPECT_EQ(-1, positionLineX(2.0e9, 65565.0f, 0, 800));
+}
+
+namespace {
+
+constexpr Color kInk = rgbColor(50, 0, 0);
+
+// Notes are drawn in the look's event colour over its grid colour.
+struct ContentGrid : Grid {
+    ContentGrid() {
+        lookEventSel.setFillColor(kInk);
+        lookGrid.setFillColor(rgbColor(0, 0, 60));
+        song.seq->options[kOptPartContent] = 1;
+    }
+};
+
+}  // namespace
+
+TEST(SongGridPaint, PartContentIsDrawnInsideTheBoxUnlessSwitchedOffOrTheLaneRefusesThePart) {
+    ContentGrid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 1920);  // x 64..192, rows 0..39
+    g.song.note(p, 0, 60, 127, 960);                      // x 64..128, key 60 at y 20 of 1..38
+    CMidiPart* muted = g.song.part<CMidiPart>(t, 3840, 1920);  // x 256..384
+    muted->flags |= kPartMuted;
+    g.song.note(muted, 0, 60, 127, 960);
+    CDrumPart* wrong = g.song.part<CDrumPart>(t, 7680, 1920);  // x 512..640, refused
+    g.song.step(wrong, 0, 0, 240);
+    g.paint();
+    EXPECT_EQ(kInk, g.sink.at(100, 20));
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 25));
+    EXPECT_EQ(kColors.partFill, g.sink.at(150, 20));  // past the note's end
+    // A muted part: its content over the grid, in a dotted frame.
+    EXPECT_EQ(kInk, g.sink.at(300, 20));
+    EXPECT_EQ(kColors.grid, g.sink.at(300, 25));
+    for (int y = 1; y < 38; ++y) EXPECT_NE(kInk, g.sink.at(530, y)) << y;
+    g.song.seq->options[kOptPartContent] = 0;
+    g.paint();
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 20));
+    EXPECT_EQ(kColors.grid, g.sink.at(300, 20));
+}
+
+TEST(SongGridPaint, ContentPastTheGridsRightEdgeIsNeitherWalkedNorKept) {
+    ContentGrid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 0, 960 * 20000);
+    for (int i = 0; i < 20000; ++i) g.song.note(p, 960 * i, 60, 127, 480);  // x 64 i .. 64 i + 32
+    g.paint();
+    // 800 pixels hold 12.5 quarter notes: a few operations per note.
+    EXPECT_LT(g.snap.content.size(), 100u);
+    EXPECT_EQ(kInk, g.sink.at(714, 20));
+    // Scrolled far right, only what shows there is kept.
+    g.paint(64 * 19000);
+    EXPECT_LT(g.snap.content.size(), 100u);
+    EXPECT_NE(-1, g.sink.rightmost());
+}
+
+TEST(SongGridPaint, OpenLaneAreaShowsKeyRowsOfASelectedPartAndItsNotesInRows) {
+    ContentGrid g;
+    lookRowShadingColor = rgbColor(0, 70, 0);
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(67 * 8 - 100);  // key 60's row at 100 - 20 ... of the area
+    CMidiPart* p = g.song.part<CMidiPart>(t, 0, 3840);
+    g.song.note(p, 960, 60, 127, 960);  // x 64..128
+    g.paint();
+    const int32_t top = 20 + 67 * 8 - t->noteScroll();  // the note's row in the area
+    EXPECT_EQ(kInk, g.sink.at(64, top + 3));
+    EXPECT_NE(kColors.partFill, g.sink.at(30, 60));  // under the header strip: no body fill
+    EXPECT_EQ(kColors.partFill, g.sink.at(30, 10));  // the header strip
+    // Selected: the black keys' rows are shaded (key 61 is the row above 60).
+    p->flags |= kPartSelected;
+    g.paint();
+    EXPECT_EQ(lookRowShadingColor, g.sink.at(30, top - 4));
+    EXPECT_NE(lookRowShadingColor, g.sink.at(30, top + 4));
+}
+
+TEST(SongGridPaint, AStartResizePreviewKeepsTheContentWhereItIsInTime) {
+    ContentGrid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 3840);
+    g.song.note(p, 1920, 60, 127, 960);  // song tick 2880: x 192..256
+    p->flags |= kPartSelected;
+    lookEventSel.setFillColor(kInk);
+    g.paint();
+    EXPECT_EQ(kInk, g.sink.at(200, 20));
+    CEditState* s = g.song.seq->editState;
+    s->laneKind = kKindParts;
+    s->reset(kEditResizeStart, 70, 20, kMouseLeft);
+    s->deltaTime = 960;  // the part now starts at 1920 (x 128)
+    g.paint();
+    EXPECT_EQ(kColors.selFrame, g.sink.at(128, 20));
+    EXPECT_EQ(kColors.grid, g.sink.at(100, 20));
+    EXPECT_EQ(kInk, g.sink.at(200, 20));
+    EXPECT_NE(kInk, g.sink.at(140, 20));
+    s->reset(0, 0, 0, 0);
+}
+
+TEST(SongGridPaint, StepRecordingCursorFramesOneStepOnTheStepNotesRow) {
+    ContentGrid g;
+    lookStepRec.setFrame(1, rgbColor(0, 200, 200));
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(67 * 8 - 100);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 3840);  // x 64
+    p->flags |= kPartSelected;
+    g.song.seq->grid->setIndex(3);  // 240 ticks: 16 pixels
+    g.song.seq->stepCursor.set(p, 62, 480);  // x 64 + 32
+    g.paint();
+    const int32_t rowTop = 20 + (127 - 62) * 8 - t->noteScroll();
+    const Color frame = lookStepRec.frameColor;
+    EXPECT_EQ(frame, g.sink.at(96, rowTop + 3));       // left edge
+    EXPECT_EQ(frame, g.sink.at(111, rowTop + 3));      // right edge, one step on
+    EXPECT_EQ(frame, g.sink.at(100, rowTop));          // top
+    EXPECT_NE(frame, g.sink.at(100, rowTop + 3));      // framed, not filled
+    EXPECT_NE(frame, g.sink.at(112, rowTop + 3));
+    // Unselected, or step recording off: no cursor.
+    p->flags &= ~kPartSelected;
+    g.paint();
+    EXPECT_NE(frame, g.sink.at(96, rowTop + 3));
+    p->flags |= kPartSelected;
+    g.song.seq->stepCursor.clear();
+    g.paint();
+    EXPECT_NE(frame, g.sink.at(96, rowTop + 3));
 }

@@ -2,7 +2,8 @@
 // steps (parts inserted, removed, moved between lanes and in time, lanes
 // removed and given back, a redo tail dropped with what it held): the row
 // table's rebuild, the grid snapshot, its painting, the hit tests and the
-// edit state's clean-up run meanwhile. Native build, under AddressSanitizer
+// edit state's clean-up run meanwhile; notes inserted by exchanging a
+// part's events while its content is painted. Native build, under AddressSanitizer
 // (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@
 #include "arrangement/bar_lines.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/header_meters.h"
 #include "arrangement/track_rows.h"
+#include "editors/event_insert.h"
+#include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"
 
 using namespace edtest;
@@ -31,7 +35,11 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     tracks[1]->flags |= kTrackRowsOpen;
     for (CTrack* t : tracks)
         if (t->trackType != kTrackFolder)
-            for (int k = 0; k < 6; ++k) song.part<CMidiPart>(t, k * 1920, 960 + 240 * k);
+            for (int k = 0; k < 6; ++k) {
+                CMidiPart* p = song.part<CMidiPart>(t, k * 1920, 960 + 240 * k);
+                for (int n = 0; n < 8; ++n) song.note(p, n * 120, 40 + 5 * n, 100, 240);
+            }
+    song.seq->options[kOptPartContent] = 1;
     CProgram* program = song.seq->currentProgram();
     CProject* root = song.root;
     // What the view reads of the options is there before the threads start.
@@ -42,7 +50,7 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     std::thread editor([&] {
         std::mt19937 rng(11);
         while (!stop.load()) {
-            const int op = static_cast<int>(rng() % 10);
+            const int op = static_cast<int>(rng() % 11);
             CLane* a = nullptr;
             CLane* b = nullptr;
             CPart* part = nullptr;
@@ -116,6 +124,14 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
                 root->commitUndoStep(step, false);
                 break;
             }
+            case 6:
+                if (part) {  // the part's events exchanged for a copy with one more note
+                    CUndoAction* step = root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+                    insertEventAt(step, part, static_cast<int32_t>(rng() % 960),
+                                  packMidi(0x90, static_cast<int>(rng() % 128), 100));
+                    root->commitUndoStep(step, false);
+                }
+                break;
             default:
                 root->redo();
                 break;
@@ -154,6 +170,8 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             partAtPoint(snap, static_cast<int32_t>(rng() % 320), static_cast<int32_t>(rng() % 200));
             rows.laneAtY(static_cast<int32_t>(rng() % 600));
         }
+        // The header's walks of the component graph.
+        trackDestinations(root, tracks[static_cast<size_t>(rng() % tracks.size())]);
         edit->editTrack = tracks[static_cast<size_t>(rng() % tracks.size())];
         forgetGoneEditObjects(edit, song.seq, rows, {});
         ++frames;

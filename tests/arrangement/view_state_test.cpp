@@ -337,3 +337,40 @@ TEST(SongTrackRows, EditPointersToWhatAnUndoRemovedAreForgotten) {
     EXPECT_EQ(nullptr, s->editPart);
     EXPECT_EQ(nullptr, s->dragTrack);
 }
+
+TEST(SongTrackRows, ControllerLaneUnderAnOpenTracksArea) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CControllerLane* a = new CControllerLane;
+    CControllerLane* hidden = new CControllerLane;
+    CControllerLane* b = new CControllerLane;
+    a->shown = b->shown = 1;
+    a->height = 40;
+    b->height = 50;
+    hidden->height = 1000;
+    hidden->shown = 0;
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->shown = 0;  // a new track's own
+    for (CControllerLane* l : {a, hidden, b}) t->controllerLanes.add(l);
+    t->noteViewHeight = 200;
+    EXPECT_EQ(nullptr, controllerLaneAtY(t, 230));  // closed
+    t->flags |= kTrackRowsOpen;
+    struct Case {
+        int32_t y;
+        CControllerLane* lane;
+    } cases[] = {{199, nullptr}, {200, a}, {239, a}, {240, b}, {289, b}, {290, nullptr}, {-5, nullptr}};
+    for (const Case& c : cases) EXPECT_EQ(c.lane, controllerLaneAtY(t, c.y)) << c.y;
+    t->laneOverlay = 1;  // stacked: no lane below the area
+    EXPECT_EQ(nullptr, controllerLaneAtY(t, 230));
+    // The stacked area shows the current visible lane, else the first.
+    t->currentLaneIndex = 1;
+    EXPECT_EQ(b, currentShownLane(t));
+    t->currentLaneIndex = 5;
+    EXPECT_EQ(a, currentShownLane(t));
+    a->shown = b->shown = 0;
+    EXPECT_EQ(nullptr, currentShownLane(t));
+    a->shown = b->shown = 1;
+    t->laneOverlay = 0;
+    t->laneStacking = 0;  // lanes hidden
+    EXPECT_EQ(nullptr, controllerLaneAtY(t, 230));
+    EXPECT_EQ(nullptr, controllerLaneAtY(nullptr, 230));
+}

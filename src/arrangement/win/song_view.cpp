@@ -208,6 +208,7 @@ std::vector<const void*> CSongView::liveRows() const {
 
 void CSongView::idle() {
     if (!visible) return;
+    refreshHeaderWidgets();
     if (lineX >= 0 || snapshot.hasProgram) {
         CProgram* p = sequencer->currentProgram();
         if (p) drawPositionLine(nullptr, p->position);
@@ -245,6 +246,7 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
+    autoScroll();
 }
 
 void CSongView::followPosition(bool) {

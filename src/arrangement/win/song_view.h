@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/header_meters.h"
 #include "arrangement/song_commands.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
@@ -15,6 +16,7 @@
 #include "engine/comp_panel.h"
 #include "framework/gui/button.h"
 #include "framework/gui/control.h"
+#include "framework/gui/value_box.h"
 
 class CComp;
 class CPart;
@@ -28,6 +30,7 @@ class CMenuItem;
 class CScrollBar;
 class CSequencer;
 class CSongView;
+class CSound;
 class CSplitter;
 class CTimeScale;
 class CTrack;
@@ -59,8 +62,43 @@ public:
     CTrackZoomControl(CWindow* window, CSongView* view, CTrack* track);
     void doubleClick() override;
     void step(int32_t delta) override;
+    void menu() override;
+    // The menu's entries.
+    void useDefault();
+    void setAsDefault();
+    void applyToAll();
+    void restore();
+    void onMenu(CControl* item);
     CSongView* view;
     CTrack* track;
+};
+
+// An indicator of a track header: the activity lamp of an instrument
+// track, the level bars of an audio or drum track or of a drum pad, the
+// level mark of a controller lane. The idle repaints it when its face
+// would change (pollChanged).
+class CHeaderIndicator : public CControl {
+public:
+    enum Kind { lamp, trackMeter, padMeter, laneLevel };
+    CHeaderIndicator(CWindow* window, int32_t kind) : CControl(window), kind(kind) {}
+    bool pollChanged();
+    int32_t kind;
+    CTrack* track = nullptr;
+    CSound* pad = nullptr;
+    CControllerLane* lane = nullptr;
+    CActivityLamp activity;
+    int32_t shown[2] = {-1, -1};  // what the last paint showed
+};
+
+// A header box showing and setting the parameter a controller lane
+// drives; the idle moves it with the parameter (automation).
+class CHeaderValueBox : public CValueBox {
+public:
+    explicit CHeaderValueBox(CWindow* window) : CValueBox(window) {}
+    CLane* songLane = nullptr;
+    CControllerLane* lane = nullptr;
+    float lastValue = -1.0f;  // the parameter value last shown
+    bool channelPan = false;
 };
 
 // One row of the track list: a track, or a controller lane under it.
@@ -117,14 +155,36 @@ public:
 
     void paintGlyph(CControl* button, CCanvas* canvas, CRect r);
     void paintTrackHeader(CControl* row, CCanvas* canvas, CRect r);
+    // The red mark of a drop over the row (drop_indicator.h).
+    void paintDropIndicator(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
     void paintKeyStrip(CControl* strip, CCanvas* canvas, CRect r);
     bool onKeyStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);
     void onGlyphButton(CControl* button);
+    // Track header pieces (track_header_widgets.cpp).
+    void paintTrackMeter(CControl* indicator, CCanvas* canvas, CRect r);
+    void paintPadMeter(CControl* indicator, CCanvas* canvas, CRect r);
+    void paintLaneLevel(CControl* indicator, CCanvas* canvas, CRect r);
+    void paintPadWave(CControl* wave, CCanvas* canvas, CRect r);
+    void onPadWavePress(CControl* wave, int x, int y, int flags);
+    void paintHeaderSpin(CControl* combo, CCanvas* canvas, CRect r);
+    void onStepParam(CControl* combo);
+    void onLaneSelector(CControl* combo);
+    void onHeaderSlider(CControl* box);
+    void headerSliderText(CControl* box, CStr* text, int value);
+    // Repaints the indicators whose face changed and, unless recording,
+    // moves the value boxes to their parameters' values (automation).
+    void refreshHeaderWidgets();
+    // One idle's auto-scroll of a drag outside the grid (song_auto_scroll.cpp).
+    void autoScroll();
+    // A component dragged above or below the track list scrolls it.
+    void autoScrollTrackList();
     void onTrackRowMouseDown(CControl* row, int x, int y, int flags);
     void onTrackRowMouseMove(CControl* row, int x, int y, int flags);
     void onTrackRowMouseUp(CControl* row, int x, int y, int flags);
     void onTrackListMouseDown(CControl* panel, int x, int y, int flags);
+    // The menu of a controller lane listed in a track's row.
+    void showLaneMenu(CControllerLane* lane);
     // The edit state's observer: each edit that starts gets its limits
     // over the shown lanes (or the in-track part).
     void onEditBegin(CTimeScale* state);
@@ -208,12 +268,21 @@ private:
     void stepMarker(bool next);
     CPanel* addPlainPanel(int32_t tag);
     void buildTrackHeader(const CTrackRowInfo& info);
+    CHeaderIndicator* addIndicator(CTrackRow* row, int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h);
+    void addTrackIndicator(CTrackRow* row, const CTrackRowInfo& info);
+    void addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y);
+    void addLaneWidgets(CTrackRow* row, CTrack* track, CControllerLane* lane, int32_t y, bool stacked);
     CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint);
     void restackTrackRows();
     std::vector<const void*> liveRows() const;
     void followPosition(bool asked);
     void updateScrollRanges();
 };
+
+struct CGlyphState;
+// The toolbar's and object-bar's glyph faces (toolbar_glyphs.cpp); false
+// for the glyphs of the track headers.
+bool paintToolbarGlyph(CGlyphButton* button, CCanvas* canvas, const CGlyphState& state, bool hovered, bool pressed);
 
 // Registers the song window as the sequencer's editor.
 void registerSongView();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
@@ -16,6 +17,7 @@
 #include "engine/undo.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/folders.h"
@@ -69,12 +71,6 @@ CTrackRowInfo rowInfoOf(const CTrackRow* row) {
     info.laneOpen = trackLaneOpen(row->track);
     info.trackType = row->track->trackType;
     return info;
-}
-
-// Halfway between two colours, channel by channel.
-Color mixColors(Color a, Color b) {
-    auto ch = [&](int shift) { return (((a >> shift) & 0xff) + ((b >> shift) & 0xff)) / 2; };
-    return rgbColor(ch(0), ch(8), ch(16));
 }
 
 }  // namespace
@@ -140,6 +136,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         row->addChild(name);
         if (cl->laneKind == -102 && cl->outputKind == kLaneOutputParam)
             addGlyph(row, kGlyphLaneBypass, 2, 2, "M", "Mute")->controllerLane = cl;
+        addLaneWidgets(row, t, cl, 0, false);
         return;
     }
     addGlyph(row, kGlyphMute, 20, 2, "M", "Mute")->lane = info.lane;
@@ -167,7 +164,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
             row->addChild(l);
         }
-    } else if (t->trackType == kTrackDrum) {
+    } else if (t->trackType == kTrackDrum && !open) {
+        // Only while the lane area is closed: open, the pad rows take its place.
         CDeviceLabel* l = new CDeviceLabel(this);
         l->track = t;
         l->text = "Drum Sampler";
@@ -176,6 +174,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
         row->addChild(l);
     }
+    addTrackIndicator(row, info);
     if (!open) return;
     if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay)) {
         // The keyboard strip at the right edge and the note height left of it.
@@ -200,6 +199,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             n->track = t;
             n->caption = padDisplayName(pad ? pad->getName() : CStr());
             n->width = 8 + 7 * static_cast<int32_t>(n->caption.length());
+            if (pad) addDrumRowWidgets(row, pad, tops[i]);
         }
     }
     const int32_t plusY = t->noteViewHeight - 20;
@@ -210,6 +210,12 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         addGlyph(row, kGlyphShowLanes, 22, plusY, "", "Show/hide all controllers")->track = t;
         if (t->laneStacking) addGlyph(row, kGlyphStackLanes, 40, plusY, "", "Stack/overlay controllers")->track = t;
     }
+    if (t->laneStacking && t->laneOverlay)
+        if (CControllerLane* c = currentShownLane(t)) {
+            if (c->laneKind == -102 && c->outputKind == kLaneOutputParam)
+                addGlyph(row, kGlyphLaneBypass, 2, 22, "M", "Bypass")->controllerLane = c;
+            addLaneWidgets(row, t, c, 0, true);
+        }
 }
 
 void CSongView::restackTrackRows() {
@@ -352,7 +358,19 @@ void CSongView::onTrackRowMouseMove(CControl* c, int x, int y, int flags) {
     (void)x;
 }
 
-void CSongView::onTrackRowMouseUp(CControl*, int, int, int) {
+void CSongView::showLaneMenu(CControllerLane*) {
+    // The lane's menu holds no entries of its own.
+    CMenu* m = new CMenu(app, this);
+    m->deleteOnClose = true;
+    const CPoint p = cursorPosition();
+    m->move(p.x, p.y);
+    m->showPopup();
+}
+
+void CSongView::onTrackRowMouseUp(CControl* c, int, int y, int flags) {
+    CTrackRow* row = static_cast<CTrackRow*>(c);
+    if ((flags & kMouseRight) && row->item == row->track)
+        if (CControllerLane* l = controllerLaneAtY(row->track, y)) showLaneMenu(l);
     editState->resizeTrack = nullptr;
     editState->dragTrack = nullptr;
     resetView();
@@ -393,6 +411,18 @@ void CSongView::onGlyphButton(CControl* c) {
         if (b->track) b->track->monitor = b->track->monitor ? 0 : 1;
         b->repaint();
         break;
+    case kGlyphLaneBypass:
+        if (b->controllerLane) b->controllerLane->muted = b->controllerLane->muted ? 0 : 1;
+        b->repaint();
+        break;
+    case kGlyphShowLanes:
+    case kGlyphStackLanes:
+        if (b->track) {
+            int32_t& flag = b->glyph == kGlyphShowLanes ? b->track->laneStacking : b->track->laneOverlay;
+            flag = flag ? 0 : 1;
+            sequencer->raiseChange(changeSeqRedraw);
+        }
+        break;
     default:
         break;
     }
@@ -417,6 +447,16 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
     }();
     const int32_t left = monitorButton ? 78 : 60;
     canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, row->width, 20), textLeft);
+    paintDropIndicator(row, canvas);
+    // What an audio track feeds, unless its lane area overlays the lanes.
+    if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
+        int32_t y = 18;
+        const Color ink = mixColor(e->fillColor, e->textColor, 0.5f);
+        for (const CStr& line : trackDestinations(sequencer->project, t)) {
+            canvas->drawText(ink, line, makeRect(left, y, row->width, y + 20), textLeft);
+            y += 20;
+        }
+    }
     (void)r;
 }
 
@@ -425,7 +465,7 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const bool selected = l->track && (l->track->flags & 1);
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
     const bool hovered = app && app->hovered == c;
-    canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor),
+    canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f),
                      l->text, makeRect(0, 0, l->width, l->height), textLeft);
 }
 
@@ -468,6 +508,7 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     s.controllerLane = b->controllerLane;
     const CRect box = makeRect(0, 0, b->width, b->height);
     const bool hovered = app && app->hovered == c;
+    if (paintToolbarGlyph(b, canvas, s, hovered, pressed == c)) return;
     switch (b->glyph) {
     case kGlyphMute:
     case kGlyphSolo:
@@ -488,7 +529,9 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
             const bool one = b->glyph == kGlyphStackLanes && b->track && b->track->laneOverlay;
             for (int i = 0; i < (one ? 1 : 3); ++i) canvas->line(4, 5 + 3 * i + (one ? 3 : 0), 12, 5 + 3 * i + (one ? 3 : 0));
         } else {
-            canvas->drawText(e->textColor, b->caption, box, 0);
+            // The all-tracks buttons carry their letter whatever their caption.
+            const CStr text = b->glyph == kGlyphMuteAll ? CStr("M") : (b->glyph == kGlyphSoloAll ? CStr("S") : b->caption);
+            canvas->drawText(e->textColor, text, box, 0);
         }
         break;
     }
@@ -506,11 +549,63 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     case kGlyphPadName: {
         const bool selected = b->track && (b->track->flags & 1);
         const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
-        canvas->drawText(hovered ? e->textColor : mixColors(e->fillColor, e->textColor), b->caption, box, textLeft);
+        canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), b->caption, box, textLeft);
         break;
     }
     default:
         canvas->fillRect(lookTrackControls.frameColor, box);
+        break;
+    }
+}
+
+void CSongView::paintDropIndicator(CTrackRow* row, CCanvas* canvas) {
+    CTrack* t = row->track;
+    if (editState->hoverTrack != t) return;
+    CDropIndicatorInput in;
+    CList* items = app ? app->dragItems() : nullptr;  // none while nothing is dragged
+    if (items)
+        for (CDropItem* d : listItems<CDropItem>(*items)) {
+            if (d->kind == 18 && d->name == "Track") in.drag = kDragTrack;
+            // Plug-ins of the browser and the built-in instrument.
+            else if (d->kind == 15 || (d->kind == 18 && d->name == "Synthesizer")) in.drag = kDragInstrument;
+        }
+    in.instrumentTrack = t->trackType == kTrackInstrument;
+    in.folder = t->trackType == kTrackFolder;
+    in.rowWidth = row->width;
+    in.rowHeight = row->height;
+    CProgram* p = sequencer->currentProgram();
+    CTrack* dragged = dynamic_cast<CTrack*>(editState->dragTrack);
+    in.draggedLane = p && dragged ? rows.laneIndex(p->laneOf(dragged)) : -1;
+    in.rowLane = rows.laneIndex(row->lane);
+    in.padDropMode = editState->padDropMode;
+    if (CSound* pad = editState->hoverPadRow) {
+        in.hasPad = drumPadIndex(t, pad) >= 0;
+        in.padTop = kRowHeaderHeight + padRowTop(t, pad);
+        in.padHeight = padRowHeight(pad);
+    }
+    const CDropIndicator d = dropIndicator(in);
+    const Color red = rgbColor(255, 0, 0);
+    canvas->setPenColor(red);
+    switch (d.shape) {
+    case CDropIndicator::line:
+        canvas->line(d.x, d.y, d.x + d.width, d.y);
+        break;
+    case CDropIndicator::frame:
+        canvas->frameRect(red, makeRect(d.x, d.y, d.x + d.width, d.y + d.height));
+        break;
+    case CDropIndicator::cutFrame: {
+        const int32_t r = d.width - 1, b = d.height - 1, c = 3;
+        canvas->line(c, 0, r - c, 0);
+        canvas->line(r, c, r, b - c);
+        canvas->line(c, b, r - c, b);
+        canvas->line(0, c, 0, b - c);
+        canvas->line(0, c, c, 0);
+        canvas->line(r - c, 0, r, c);
+        canvas->line(0, b - c, c, b);
+        canvas->line(r - c, b, r, b - c);
+        break;
+    }
+    default:
         break;
     }
 }

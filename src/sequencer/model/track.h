@@ -114,6 +114,12 @@ public:
     int32_t noteRowHeight;
     int32_t laneStacking;
     int32_t laneOverlay;
+    // The shown controller lane that overlays the notes while the lanes
+    // are stacked (the song view's lane selector); a view value.
+    int32_t currentLaneIndex = 0;
+    // Audio thread: counts the blocks in which the track's MIDI output held
+    // messages; the header's activity lamp only reads it.
+    std::atomic<uint32_t> midiOutBlocks{0};
     uint8_t monitor;
     // The velocity asked for each note by the GUI keyboard, and the
     // velocity of each note the lane has sent; the lane sends the difference.

@@ -49,4 +49,5 @@ void CTrack::pullTrackCables(int frames) {
             }
         }
     }
+    if (out && out->count > 0) midiOutBlocks.fetch_add(1, std::memory_order_relaxed);
 }

@@ -19,6 +19,15 @@
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
+#include "engine/channel.h"
+#include "framework/gui/combo_box.h"
+#include "instruments/sound.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_rows.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/playback/preview_queue.h"
+#include "framework/gui/look_elements.h"
 
 using namespace edtest;
 
@@ -255,8 +264,9 @@ TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum)
     // The "+" button follows the row's bottom.
     std::vector<CGlyphButton*> glyphs;
     collect(rowOf(t), glyphs);
-    for (CGlyphButton* g : glyphs)
+    for (CGlyphButton* g : glyphs) {
         if (g->glyph == 3) EXPECT_EQ(60, g->y);
+    }
     pumpPending();
     saveScreenshot(view, "song_view_open_row");
 }
@@ -373,4 +383,345 @@ TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
     idle();
     EXPECT_EQ(0, song.seq->currentProgramIndex);
     EXPECT_EQ(1u, view->rows.rows.size());
+}
+
+TEST_F(SongViewTest, PartsShowTheirNotesClosedCompressedAndOpenInKeyRows) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    lookEventSel.setFillColor(rgbColor(255, 255, 0));
+    CTrack* lead = song.addTrack(kTrackInstrument);
+    CTrack* roll = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(lead, 0, 7680);
+    for (int i = 0; i < 16; ++i) song.note(a, 480 * i, 48 + 2 * i, 127, 240);  // a rising line
+    roll->flags |= kTrackRowsOpen;
+    roll->noteRowHeight = 8;
+    CMidiPart* b = song.part<CMidiPart>(roll, 0, 7680);
+    b->flags |= kPartSelected;
+    for (int i = 0; i < 8; ++i) song.note(b, 960 * i, 60 + (i % 3), 127, 480);
+    open(900, 520);
+    saveScreenshot(view, "song_view_part_content");
+    // The closed row (40 pixels): key 48 at the box's bottom, key 78 higher.
+    const Color ink = lookEventSel.fillColor;
+    const int32_t h = 37;  // rows 1..37 of the box
+    auto keyY = [&](int key) { return 1 + (127 - key) * h / 128; };
+    EXPECT_EQ(ink, pixel(inGrid(2, keyY(48))));
+    EXPECT_EQ(ink, pixel(inGrid(32 * 15 + 2, keyY(78))));
+    EXPECT_NE(ink, pixel(inGrid(32 * 15 + 2, keyY(48))));
+    // The open row starts at 40; its note area at 60, key 60 in its middle.
+    const int32_t rowTop = 40 + 20 + 67 * 8 - roll->noteScroll();
+    EXPECT_EQ(ink, pixel(inGrid(2, rowTop + 3)));
+    EXPECT_EQ(ink, pixel(inGrid(64 + 2, rowTop - 8 + 3)));  // key 61 one row up
+    // Switched off from the song's options, the closed box shows no notes.
+    song.seq->options[kOptPartContent] = 0;
+    view->grid->repaint();
+    pumpPending();
+    EXPECT_NE(ink, pixel(inGrid(2, keyY(48))));
+}
+
+TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* voice = song.addTrack(kTrackAudio);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    setPadFlags(drumPadAt(drums, 1), padFlags(drumPadAt(drums, 1)) | kPadRowExpanded);
+    drums->flags |= kTrackRowsOpen;
+    // A pan lane of the audio track's channel, listed under its row.
+    CChannel* ch = voice->firstOutputChannel();
+    ASSERT_NE(nullptr, ch);
+    CControllerLane* pan = new CControllerLane;
+    pan->laneKind = kKindParam;
+    pan->number = 1;
+    pan->shown = 1;
+    pan->target = reinterpret_cast<CComp*>(ch);
+    voice->controllerLanes.add(pan);
+    voice->flags |= kTrackRowsOpen;
+    open(900, 560);
+    // The closed instrument track: a lamp, dark until its lane sends MIDI.
+    std::vector<CHeaderIndicator*> inds;
+    collect(rowOf(keys), inds);
+    ASSERT_EQ(1u, inds.size());
+    CHeaderIndicator* lamp = inds[0];
+    EXPECT_EQ(CHeaderIndicator::lamp, lamp->kind);
+    EXPECT_EQ(rowOf(keys)->width - 13, lamp->x);
+    const CRect lr = lamp->getRectInWindow();
+    const CPoint centre = makePoint(lr.left + 5, lr.top + 5);
+    const Color dark = pixel(centre);
+    keys->midiOutBlocks.fetch_add(1);  // as the audio thread does
+    idle();
+    EXPECT_NE(dark, pixel(centre));
+    for (int i = 0; i < 3; ++i) idle();
+    EXPECT_EQ(dark, pixel(centre));
+    // Drum rows at 20, 40 and 104 with a meter each; the expanded one has
+    // a waveform and a step-parameter spin.
+    CTrackRow* drumRow = rowOf(drums);
+    inds.clear();
+    collect(drumRow, inds);
+    ASSERT_EQ(3u, inds.size());
+    EXPECT_EQ(21, inds[0]->y);
+    EXPECT_EQ(18, inds[0]->height);
+    EXPECT_EQ(41, inds[1]->y);
+    EXPECT_EQ(62, inds[1]->height);
+    EXPECT_EQ(105, inds[2]->y);
+    std::vector<CComboBox*> spins;
+    collect(drumRow, spins);
+    ASSERT_EQ(1u, spins.size());
+    EXPECT_EQ(40 + 48, spins[0]->y);
+    EXPECT_EQ(drumRow->width - 80, spins[0]->x);
+    EXPECT_EQ(0, padStepParam(drumPadAt(drums, 1)));
+    const CRect sr = spins[0]->getRectInWindow();
+    click(makePoint(sr.right - 4, sr.top + 8));  // the right arrow: Pan
+    EXPECT_EQ(1, padStepParam(drumPadAt(drums, 1)));
+    EXPECT_EQ("Pan", std::string(spins[0]->getItem(spins[0]->selected).text()));
+    // A press on the expanded pad's waveform plays the pad.
+    CControl* wave = nullptr;
+    for (CControl* k : listItems<CControl>(*drumRow->children))
+        if (k->name == "padwave") wave = k;
+    ASSERT_NE(nullptr, wave);
+    EXPECT_EQ(18, wave->x);
+    EXPECT_EQ(40 + 20, wave->y);
+    const CRect wr = wave->getRectInWindow();
+    click(makePoint(wr.left + 10, wr.top + 10));
+    CSound* played = nullptr;
+    float gain = 0.0f;
+    ASSERT_TRUE(song.seq->previews.pop(&played, &gain));
+    EXPECT_EQ(drumPadAt(drums, 1), played);
+    // A pad's meter shows its level as the voices raise it.
+    drumPadAt(drums, 1)->meterL.set(1.0f);
+    drumPadAt(drums, 1)->meterR.set(1.0f);
+    idle();
+    EXPECT_EQ(60, inds[1]->shown[0]);
+    // The pan lane's sub-row: a value box that automation moves.
+    CTrackRow* sub = rowOf(pan);
+    ASSERT_NE(nullptr, sub);
+    std::vector<CHeaderValueBox*> boxes;
+    collect(sub, boxes);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(-64, boxes[0]->minValue);
+    EXPECT_EQ(0, boxes[0]->value);
+    ch->pan = 1.0f;  // as automation sets it
+    idle();
+    EXPECT_EQ(64, boxes[0]->value);
+    // Dragged down in the box: the channel's pan follows.
+    const CRect br = boxes[0]->getRectInWindow();
+    press(makePoint(br.left + 40, br.top + 8));
+    sendMouse(view, WM_MOUSEMOVE, br.left + 40, br.top + 8 + 60, MK_LBUTTON);
+    release(makePoint(br.left + 40, br.top + 8 + 60));
+    EXPECT_LT(boxes[0]->value, 64);
+    EXPECT_NEAR(boxes[0]->value / 64.0f, ch->pan, 0.02f);
+    // The lane sends the value its channel took at its next block.
+    EXPECT_EQ(1, pan->manualPending.load());
+    EXPECT_FLOAT_EQ(ch->getParam(1), pan->manualValue);
+    saveScreenshot(view, "song_view_header_widgets");
+}
+
+TEST_F(SongViewTest, ADragHeldBelowAndRightOfTheGridScrollsIt) {
+    for (int i = 0; i < 20; ++i) song.part<CMidiPart>(song.addTrack(kTrackInstrument), 960 * i, 3840);
+    open(700, 360);
+    idle();
+    const int32_t v0 = view->vScroll->position;
+    // A part move pressed on the grid (the edit the grid's press starts).
+    press(inGrid(100, 20));
+    ASSERT_EQ(view->grid, view->pressed);
+    CEditState* s = song.seq->editState;
+    s->laneKind = kKindParts;
+    s->reset(kEditMove, 100, 20, kMouseLeft);
+    const CRect g = view->grid->getRectInWindow();
+    sendMouse(view, WM_MOUSEMOVE, g.right + 30, g.bottom + 30, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    EXPECT_EQ(view->vScroll->position, s->scroll.y);
+    EXPECT_EQ(scrollPageForward, view->hScroll->repeatKind);
+    // Back inside: the repeat stops, the vertical bar stays.
+    sendMouse(view, WM_MOUSEMOVE, g.left + 50, g.top + 50, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(scrollNone, view->hScroll->repeatKind);
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    // With Alt a move follows no mouse outside the grid.
+    s->reset(kEditMove, 100, 20, kMouseLeft | kMouseAlt);
+    sendMouse(view, WM_MOUSEMOVE, g.left - 30, g.bottom + 30, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    EXPECT_EQ(scrollNone, view->hScroll->repeatKind);
+    release(makePoint(g.left + 50, g.top + 50));
+    s->reset(0, 0, 0, 0);
+}
+
+TEST_F(SongViewTest, ToolbarGlyphFacesShowTheSwitchesTheyToggle) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    lookToolBarControls.setSymbolColor(rgbColor(90, 90, 90));
+    lookToolBarControlsPushed.setSymbolColor(rgbColor(255, 128, 0));
+    open(700, 300);
+    // Every toolbar and object-bar glyph in a row over the window.
+    CPanel* bar = new CPanel(view);
+    bar->background = lookWinBkgnd.fillColor;
+    const int glyphs[] = {-6, -5, -4, -3, 11, 12, 13, 14, 20, 21, 22, 23, 25, 26, 32, 33, 34, 35, 38, 39, 41, 42, 43, 44};
+    const int n = static_cast<int>(sizeof(glyphs) / sizeof(glyphs[0]));
+    bar->setBounds(100, 100, 20 * n + 40, 20);
+    view->addChild(bar);
+    std::vector<CGlyphButton*> buttons;
+    for (int i = 0; i < n; ++i) {
+        CGlyphButton* b = new CGlyphButton(view, glyphs[i]);
+        b->setBounds(4 + 20 * i, 2, glyphs[i] == 35 ? 32 : 16, 16);
+        b->onPaint = new CPaintDelegate(view, &CSongView::paintGlyph);
+        bar->addChild(b);
+        buttons.push_back(b);
+        if (glyphs[i] == 35) bar->width += 16;
+    }
+    auto at = [&](int glyph, int x, int y) {
+        for (CGlyphButton* b : buttons)
+            if (b->glyph == glyph) {
+                const CRect r = b->getRectInWindow();
+                return makePoint(r.left + x, r.top + y);
+            }
+        return makePoint(0, 0);
+    };
+    CGrid* grid = song.seq->grid;
+    grid->snapOn = 1;
+    grid->triplet = 0;
+    song.seq->options[kOptMixerStrip] = 0;
+    view->repaint();
+    pumpPending();
+    saveScreenshot(view, "song_view_toolbar_glyphs");
+    EXPECT_EQ(lookToolBarControlsPushed.symbolColor, pixel(at(20, 4, 8)));  // a snap grid line
+    EXPECT_EQ(lookToolBarControls.symbolColor, pixel(at(32, 2, 8)));      // the strip's frame
+    grid->snapOn = 0;
+    song.seq->options[kOptMixerStrip] = 1;
+    bar->repaint();
+    pumpPending();
+    EXPECT_EQ(lookToolBarControls.symbolColor, pixel(at(20, 4, 8)));
+    EXPECT_EQ(lookToolBarControlsPushed.symbolColor, pixel(at(32, 2, 8)));
+    // The dotted switch: a 3 x 3 square at the centre.
+    grid->dotted = 1;
+    bar->repaint();
+    pumpPending();
+    EXPECT_EQ(lookToolBarControlsPushed.symbolColor, pixel(at(22, 8, 8)));
+    EXPECT_NE(lookToolBarControlsPushed.symbolColor, pixel(at(22, 3, 3)));
+    grid->dotted = 0;
+}
+
+TEST_F(SongViewTest, NoteHeightMenuEntriesKeepTheCentreKey) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    a->flags |= kTrackRowsOpen;
+    open();
+    std::vector<CTrackZoomControl*> zooms;
+    collect(rowOf(a), zooms);
+    ASSERT_EQ(1u, zooms.size());
+    CTrackZoomControl* z = zooms[0];
+    // Key 60 in the middle of the open area at 8 pixels a key.
+    ASSERT_EQ(8, a->noteRowHeight);
+    const int32_t centre = (a->noteViewScroll + a->noteViewHeight / 2) / a->noteRowHeight;
+    z->step(+4);
+    EXPECT_EQ(12, a->noteRowHeight);
+    EXPECT_EQ(centre, (a->noteViewScroll + a->noteViewHeight / 2) / a->noteRowHeight);
+    z->setAsDefault();
+    EXPECT_EQ(12, findNamedValue(&song.root->options, CStr("track-noteh"))->value);
+    z->applyToAll();
+    EXPECT_EQ(12, b->noteRowHeight);
+    z->restore();
+    EXPECT_EQ(8, a->noteRowHeight);
+    EXPECT_EQ(centre, (a->noteViewScroll + a->noteViewHeight / 2) / a->noteRowHeight);
+    z->useDefault();
+    EXPECT_EQ(12, a->noteRowHeight);
+}
+
+TEST_F(SongViewTest, StackedLanesGetASelectorThatChoosesTheOverlaidLane) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* t = song.addTrack(kTrackInstrument);
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->shown = 0;
+    CControllerLane* lanes[2];
+    for (int i = 0; i < 2; ++i) {
+        lanes[i] = new CControllerLane;
+        lanes[i]->laneKind = kKindControlChange;
+        lanes[i]->number = i == 0 ? 7 : 10;
+        lanes[i]->shown = 1;
+        t->controllerLanes.add(lanes[i]);
+    }
+    t->flags |= kTrackRowsOpen;
+    t->laneStacking = 1;
+    t->laneOverlay = 0;
+    open(900, 520);
+    // Listed: one sub-row each. The stack button puts them in one area.
+    EXPECT_NE(nullptr, rowOf(lanes[0]));
+    std::vector<CGlyphButton*> glyphs;
+    collect(rowOf(t), glyphs);
+    CGlyphButton* stack = nullptr;
+    for (CGlyphButton* g : glyphs)
+        if (g->glyph == 6) stack = g;
+    ASSERT_NE(nullptr, stack);
+    const CRect sr = stack->getRectInWindow();
+    click(makePoint(sr.left + 8, sr.top + 8));
+    idle();
+    EXPECT_EQ(1, t->laneOverlay);
+    EXPECT_EQ(nullptr, rowOf(lanes[0]));
+    std::vector<CComboBox*> selectors;
+    collect(rowOf(t), selectors);
+    ASSERT_EQ(1u, selectors.size());
+    EXPECT_EQ(2, selectors[0]->count());
+    EXPECT_EQ(0, selectors[0]->selected);
+    selectors[0]->selected = 1;
+    selectors[0]->onChange->fire(selectors[0]);
+    idle();
+    EXPECT_EQ(1, t->currentLaneIndex);
+    EXPECT_EQ(lanes[1], currentShownLane(t));
+    selectors.clear();
+    collect(rowOf(t), selectors);
+    ASSERT_EQ(1u, selectors.size());
+    EXPECT_EQ(1, selectors[0]->selected);
+    saveScreenshot(view, "song_view_stacked_lanes");
+}
+
+TEST_F(SongViewTest, FilesOverAnOpenDrumTrackMarkThePadRowInRed) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    setPadFlags(drumPadAt(drums, 1), padFlags(drumPadAt(drums, 1)) | kPadRowExpanded);
+    drums->flags |= kTrackRowsOpen;
+    open(700, 400);
+    CEditState* s = song.seq->editState;
+    s->hoverTrack = drums;
+    s->hoverPadRow = drumPadAt(drums, 1);  // rows at 20, 40 (64 high), 104
+    s->padDropMode = 3;
+    view->trackList->repaint();
+    pumpPending();
+    const Color red = rgbColor(255, 0, 0);
+    CTrackRow* row = rowOf(drums);
+    EXPECT_EQ(red, pixel(inRow(row, 50, 40)));
+    EXPECT_EQ(red, pixel(inRow(row, 10, 103)));  // left of the step-parameter spin
+    EXPECT_NE(red, pixel(inRow(row, 50, 60)));
+    saveScreenshot(view, "song_view_pad_drop");
+    s->padDropMode = 5;  // after the last: a line at the row's bottom
+    s->hoverPadRow = drumPadAt(drums, 2);
+    view->trackList->repaint();
+    pumpPending();
+    EXPECT_EQ(red, pixel(inRow(row, 50, 123)));
+    EXPECT_NE(red, pixel(inRow(row, 50, 40)));
+    s->hoverTrack = nullptr;
+    s->hoverPadRow = nullptr;
+    view->trackList->repaint();
+    pumpPending();
+    EXPECT_NE(red, pixel(inRow(row, 50, 123)));
+}
+
+TEST_F(SongViewTest, ATrackDraggedBelowTheTrackListScrollsIt) {
+    for (int i = 0; i < 20; ++i) song.addTrack(kTrackInstrument);
+    open(700, 360);
+    idle();
+    const int32_t v0 = view->vScroll->position;
+    CTrackRow* row = rowOf(song.seq->trackAt(2));
+    const CPoint p = inRow(row, 100, 10);
+    press(p);
+    sendMouse(view, WM_MOUSEMOVE, p.x, p.y + 12, MK_LBUTTON);  // the drag starts
+    ASSERT_TRUE(app.isDraggingType(1, 0));
+    const CRect list = view->trackList->getRectInWindow();
+    sendMouse(view, WM_MOUSEMOVE, p.x, list.bottom + 20, MK_LBUTTON);
+    song.seq->idle();
+    EXPECT_EQ(v0 + 16, view->vScroll->position);
+    EXPECT_EQ(view->vScroll->position, view->trackList->scrollY);
+    release(makePoint(p.x, list.bottom + 20));
 }

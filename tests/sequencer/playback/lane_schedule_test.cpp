@@ -299,3 +299,16 @@ TEST(Groove, ShiftsNotesTowardsTheSwungGrid) {
         EXPECT_EQ(grooveOffset(g, c.t), c.want) << c.amount << " " << c.steps << " " << c.t;
     }
 }
+
+TEST_F(LaneSchedule, BlocksThatSendMidiAreCountedForTheActivityLamp) {
+    song.note(part, 100, 60, 90, 40);  // on in block 1, off in block 2 (64 ticks a block)
+    song.play();
+    song.blocks(1);
+    EXPECT_EQ(0u, track->midiOutBlocks.load());
+    song.blocks(1);
+    EXPECT_EQ(1u, track->midiOutBlocks.load());
+    song.blocks(1);
+    EXPECT_EQ(2u, track->midiOutBlocks.load());
+    song.blocks(3);  // nothing more to send
+    EXPECT_EQ(2u, track->midiOutBlocks.load());
+}
