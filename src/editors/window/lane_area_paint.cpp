@@ -107,7 +107,9 @@ void paintLaneArea(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColo
             if (ch > 1) drawRowLines(sink, 0, 0, w, h, ch, h / ch);
         }
         std::vector<int32_t> xs;
-        timeGridLines(0, w, sx, e->zoom, e->grid ? e->grid->snapStep() : 240, xs);
+        const int32_t step = e->grid ? e->grid->snapStep() : 1;
+        // Snapping off still shows 240-tick lines.
+        timeGridLines(0, w, sx, e->zoom, step > 1 ? step : 240, xs);
         sink->setColor(c.beats);
         for (int32_t x : xs) sink->line(x, 0, x, h);
         paintPartContent(sink, -sx, 0, w, h, v.track, part, 0, true, true, nullptr, e, sy, v.noteHeight);
