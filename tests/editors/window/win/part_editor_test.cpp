@@ -4,6 +4,7 @@
 // commands and the part leaving the song while the window is open.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "../../editor_song.h"
@@ -335,4 +336,85 @@ TEST_F(PartEditorTest, CommandsAndTheEventList) {
     EXPECT_EQ(song.seq->stepCursor.note(), 127);
     editor->storeRect();
     EXPECT_EQ(optionInt(comp()->editorOptions, kEdOptListWidth), 180);
+}
+
+TEST_F(PartEditorTest, ARangeMarkedWithTheMouseIsSilencedIntoANewFile) {
+    const std::string dir = testTempDir();
+    song.root->tempAudioFolderSetting = CStr(dir.c_str());
+    const std::string path = dir + "clip.wav";
+    ASSERT_TRUE(audiotest::writeFile(path, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 88200, 0.5))));
+    CAudioFile* file = new CAudioFile;
+    file->streamed = 1;
+    ASSERT_TRUE(file->open(CStr(path.c_str())));
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
+    clip->flags |= kPartSelected;
+    song.clip(clip, 0, file, 0, 88199);
+    song.seq->grid->snapOn = 1;
+    open(audio, clip);
+    editor->setZoom(64.0f, true);
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);  // quarter notes
+    // A band of 2 pixels marks nothing.
+    press(inLanes(64, 20));
+    move(inLanes(66, 20));
+    release(inLanes(66, 20));
+    EXPECT_GE(song.seq->editState->rangeStart, song.seq->editState->rangeEnd);
+    // From a little after the first quarter to a little before the third.
+    press(inLanes(70, 20));
+    move(inLanes(120, 30));
+    move(inLanes(186, 30));
+    idle();
+    saveScreenshot(editor, "part_editor_range_band");
+    release(inLanes(186, 30));
+    EXPECT_EQ(song.seq->editState->rangePart, clip);
+    EXPECT_EQ(song.seq->editState->rangeStart, 960);
+    EXPECT_EQ(song.seq->editState->rangeEnd, 2880);
+    idle();
+    saveScreenshot(editor, "part_editor_range");
+    const int before = stepCount();
+    editor->runEditorCommand("delete");
+    EXPECT_EQ(stepCount(), before + 1);
+    CAudioEvent* e = static_cast<CAudioEvent*>(clip->firstEvent());
+    ASSERT_NE(e->sample, file);
+    EXPECT_EQ(e->sample->frameCount, 88200);
+    const std::vector<float> got = audiotest::readAllFrames(*e->sample, 1024, 1);
+    EXPECT_EQ(got[22050 + 125], 0.0f);
+    EXPECT_GT(std::fabs(got[22050 - 125]), 0.4f);  // a crest of the 441 Hz tone
+    song.root->undo();
+    EXPECT_EQ(static_cast<CAudioEvent*>(clip->firstEvent())->sample, file);
+}
+
+TEST_F(PartEditorTest, PartsWithNothingInThemPaintAndEditSafely) {
+    CDrumPart* noPads = song.part<CDrumPart>(song.addTrack(kTrackDrum), 0, 3840);
+    CMidiPart* empty = song.part<CMidiPart>(keys, 7680, 3840);
+    CAudioPart* noSample = song.part<CAudioPart>(audio, 0, 3840);
+    song.clip(noSample, 0, nullptr, 0, 0);
+    song.files.pop_back();
+    CAudioPart* noClip = song.part<CAudioPart>(audio, 3840, 3840);
+    open(keys, empty);
+    CTrack* kitless = song.seq->trackAt(song.seq->trackCount() - 1);
+    const struct { CTrack* track; CPart* part; } cases[] = {
+        {keys, empty}, {kitless, noPads}, {audio, noSample}, {audio, noClip}};
+    for (const auto& c : cases) {
+        comp()->setPart(song.lane(c.track), c.part);
+        idle();
+        for (WPARAM k : {WPARAM(MK_LBUTTON), WPARAM(MK_RBUTTON)}) {
+            const UINT down = k == MK_LBUTTON ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+            press(inLanes(30, 30), k, down);
+            move(inLanes(90, 60), k);
+            release(inLanes(90, 60), k == MK_LBUTTON ? WM_LBUTTONUP : WM_RBUTTONUP);
+            if (CWindow* popup = shownPopup(&app)) popup->close();
+            pumpPending();
+        }
+        setTestClock(clock += 1000);
+        sendMouse(editor, WM_LBUTTONDOWN, inLanes(40, 40).x, inLanes(40, 40).y, MK_LBUTTON);
+        sendMouse(editor, WM_LBUTTONUP, inLanes(40, 40).x, inLanes(40, 40).y, 0);
+        setTestClock(clock += 50);
+        sendMouse(editor, WM_LBUTTONDOWN, inLanes(40, 40).x, inLanes(40, 40).y, MK_LBUTTON);
+        sendMouse(editor, WM_LBUTTONUP, inLanes(40, 40).x, inLanes(40, 40).y, 0);
+        for (const char* cmd : {"selectInvert", "quantize", "steprec", "steprec", "splitatcursor", "delete"})
+            editor->runEditorCommand(cmd);
+        idle();
+    }
+    EXPECT_EQ(Song::count(noClip->firstEvent()), 0);
 }
