@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_paint.h"
 #include "editors/audio_range.h"
+#include "editors/edit_copies.h"
+#include "editors/event_edit.h"
+#include "sequencer/model/controller_kind.h"
 #include "editors/window/win/event_list_view.h"
 #include "editors/window/win/part_editor.h"
 #include "engine/audio_file.h"
@@ -37,18 +41,8 @@
 
 namespace {
 
-double best(const std::function<void()>& run, int reps) {
-    double b = 1e30;
-    for (int i = 0; i < reps; i++) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const auto t1 = std::chrono::steady_clock::now();
-        b = std::min(b, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return b;
-}
-
-double once(const std::function<void()>& run) { return best(run, 1); }
+double best(const std::function<void()>& run, int reps) { return ms(run, reps); }
+double once(const std::function<void()>& run) { return ms(run, 1); }
 
 std::string tempPath(const char* name) {
     char folder[MAX_PATH];
@@ -165,6 +159,14 @@ int main() {
                 once([&] { editor->laneMouseUp(editor->laneArea, 2 + 50 * 4, y, 0); }));
     std::printf("undo: %.2f ms\n", once([&] { root->undo(); }));
     std::printf("redo: %.2f ms\n", once([&] { root->redo(); }));
+    // Where a "Move" goes: the copy of the part, the edit on it, the commit.
+    CPart* copy = nullptr;
+    std::printf("  copy of the 20,000-note part: %.2f ms\n", once([&] { copy = copyForStep(part); }));
+    std::printf("  1,000 notes moved on the copy: %.2f ms\n",
+                once([&] { editEvents(copy, kKindNotes, true, 960, 1, 0, 0, 0, 0, 1); }));
+    CUndoAction* step = root->beginUndoStep(CStr("Move"), seq, 0x80);
+    recordEventSwap(step, part, copy);
+    std::printf("  committed and applied: %.2f ms\n", once([&] { root->commitUndoStep(step, false); }));
     app.offscreen = saved;
     delete buffer;
     clipFunctions();
