@@ -250,7 +250,10 @@ void CPartEditor::finishRunningEdit() {
     if (!editState || editState->dragKind == kEditNone) return;
     CPart* part = editedPart();
     CSequencer* seq = comp ? comp->sequencer : nullptr;
-    if (part && seq && seq->holdsPart(part)) {
+    const int32_t kind = editState->dragKind;
+    // A right press (menu, delete, hand scroll) has nothing to keep.
+    const bool rightPress = kind == kEditMenu || kind == kEditDelete || kind == kEditScroll;
+    if (part && seq && !rightPress && seq->holdsPart(part)) {
         endLaneEdit(editState, editState->currentPoint.x, editState->currentPoint.y, mouseLeft, seq, part, actions());
     } else {
         editState->clearKind();

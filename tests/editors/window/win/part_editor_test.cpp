@@ -418,3 +418,19 @@ TEST_F(PartEditorTest, PartsWithNothingInThemPaintAndEditSafely) {
     }
     EXPECT_EQ(Song::count(noClip->firstEvent()), 0);
 }
+
+TEST_F(PartEditorTest, AnotherPartDuringARightPressDropsItQuietly) {
+    song.note(midi, 0, 60, 100, 960, true);
+    CMidiPart* other = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    const int before = stepCount();
+    press(inLanes(20, keyY(60)), MK_RBUTTON, WM_RBUTTONDOWN);
+    EXPECT_EQ(editor->editState->dragKind, kEditDelete);
+    comp()->setPart(song.lane(keys), other);
+    idle();
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+    EXPECT_EQ(stepCount(), before);  // nothing deleted, no menu
+    EXPECT_EQ(shownPopup(&app), nullptr);
+    EXPECT_EQ(Song::count(midi->firstEvent()), 1);
+}
