@@ -46,6 +46,7 @@ bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~b
 }  // namespace
 
 CPartEditor::RulerFactory CPartEditor::rulerFactory = nullptr;
+CPartEditor::SubMenuFiller CPartEditor::subMenuFiller = nullptr;
 
 void registerPartEditor() { CEditorComp::editorOpener = &openPartEditor; }
 

@@ -17,6 +17,7 @@ class CEditState;
 class CEditorComp;
 class CEditorZoomControl;
 class CEventListView;
+class CMenu;
 class CPart;
 class CPartEditActions;
 class CScrollBar;
@@ -83,6 +84,10 @@ public:
     // The time ruler's place until the ruler is plugged in.
     typedef CControl* (*RulerFactory)(CPartEditor* editor);
     static RulerFactory rulerFactory;
+    // The song view's entries of the lane menu's sub-menus ("Process" of a
+    // MIDI or an audio part, "Add chord"), by the entry's id.
+    typedef void (*SubMenuFiller)(CMenu* menu, int32_t id, CPartEditor* editor);
+    static SubMenuFiller subMenuFiller;
 
     CEditorComp* comp;
     CEditState* editState;

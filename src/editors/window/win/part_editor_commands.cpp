@@ -167,7 +167,8 @@ void CPartEditor::laneMenu(int32_t x, int32_t y) {
             continue;
         }
         if (e.id == kMenuProcessMidi || e.id == kMenuAddChord || e.id == kMenuProcessAudio) {
-            menu->addSubMenu(e.text);
+            CMenu* sub = menu->addSubMenu(e.text);
+            if (sub && subMenuFiller) subMenuFiller(sub, e.id, this);
             continue;
         }
         CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(this, &CPartEditor::onMenuItem));

@@ -15,6 +15,8 @@
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
+#include "framework/gui/menu.h"
+#include "editors/window/editor_commands.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
@@ -433,4 +435,36 @@ TEST_F(PartEditorTest, AnotherPartDuringARightPressDropsItQuietly) {
     EXPECT_EQ(stepCount(), before);  // nothing deleted, no menu
     EXPECT_EQ(shownPopup(&app), nullptr);
     EXPECT_EQ(Song::count(midi->firstEvent()), 1);
+}
+
+TEST_F(PartEditorTest, LaneMenuOpensWithItsEntriesAndSubMenus) {
+    static std::vector<int32_t> filled;
+    filled.clear();
+    CPartEditor::subMenuFiller = [](CMenu* menu, int32_t id, CPartEditor*) {
+        filled.push_back(id);
+        menu->addItem(menuItemNormal, CStr("Legato"), nullptr);
+    };
+    song.note(midi, 0, 60, 100, 960);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    // A right click on nothing opens the menu (a popup loop: read, then closed).
+    std::string texts;
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+            for (int i = 0; i < menu->items->count; i++) texts += std::string(menu->itemAt(i)->text.text()) + "|";
+            saveScreenshot(menu, "part_editor_lane_menu");
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    press(inLanes(200, keyY(64)), MK_RBUTTON, WM_RBUTTONDOWN);
+    release(inLanes(200, keyY(64)), WM_RBUTTONUP);
+    EXPECT_TRUE(look.done);
+    EXPECT_EQ(texts, "Undo |Redo ||Quantize||Process|Add chord||Split||Step record||Delete|");
+    EXPECT_EQ(filled, std::vector<int32_t>({kMenuProcessMidi, kMenuAddChord}));
+    // The chord key is the row's: key 64.
+    EXPECT_EQ(song.seq->pendingChordKey, 64);
+    pumpPending();
+    CPartEditor::subMenuFiller = nullptr;
 }
