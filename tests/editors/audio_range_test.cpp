@@ -317,3 +317,17 @@ TEST(AudioRange, RangesOutsideTheFileAreHeldToIt) {
         EXPECT_EQ(silent, c.silent) << c.start;
     }
 }
+
+// A Cut in a re-pitched clip whose region is one frame: no span to scale
+// the clip's length by, so it stays.
+TEST_F(EditorDelete, CutInAOneFrameStretchedRegionKeepsTheLength) {
+    clip->regionStart = 44100;
+    clip->regionEnd = 44100;
+    clip->stretchMode = kStretchRepitch;
+    clip->length = 960;
+    song.seq->editState->rangeStart = 0;
+    song.seq->editState->rangeEnd = 10;
+    ASSERT_TRUE(deleteEditorSelection(song.seq, part, true));
+    EXPECT_NE(partClip()->sample, clip->sample);
+    EXPECT_EQ(partClip()->length, 960);
+}
