@@ -48,7 +48,7 @@ endfunction()
 # The libraries in build order: a library uses only those before it.
 set(TONAVOQ_LIBRARIES
   framework/base framework/gui engine instruments processors sequencer
-  app editors mixer arrangement setup export)
+  app editors mixer arrangement editors/window setup export)
 
 # The i686 compiler, for checks that read the 32-bit object code (calling
 # conventions) on machines that build and run the x86-64 stand-in: the

@@ -1,0 +1,174 @@
+// The part editor's costs (needs an X display under Wine), in
+// milliseconds, best of runs: a 20,000-note part's lanes repainted in a
+// 1600 x 900 window at zoom 64 and with the whole part in view, the event
+// list of those 20,000 events, each mouse move of a drag of 1,000 selected
+// notes with its repaint, that "Move" built and committed, undone and
+// redone; then Cut, Delete and Normalize of a 10-minute stereo clip as
+// multiples of real time. Run by hand:
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/part_editor_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench_paint.h"
+#include "editors/audio_range.h"
+#include "editors/edit_copies.h"
+#include "editors/event_edit.h"
+#include "sequencer/model/controller_kind.h"
+#include "editors/window/win/event_list_view.h"
+#include "editors/window/win/part_editor.h"
+#include "engine/audio_file.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+#include "engine/recorder.h"
+#include "engine/undo.h"
+#include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+double best(const std::function<void()>& run, int reps) { return ms(run, reps); }
+double once(const std::function<void()>& run) { return ms(run, 1); }
+
+std::string tempPath(const char* name) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
+void clipFunctions() {
+    // 10 minutes of 16-bit stereo at 44.1 kHz.
+    const int frames = 44100 * 600;
+    const std::string src = tempPath("part_editor_bench_src.wav");
+    {
+        CAudioFile* w = createAudioFileForWriting(CStr(src.c_str()));
+        if (!w) return;
+        w->setFormat(44100, 16, 2);
+        std::vector<float> l(1024), r(1024);
+        for (int at = 0; at < frames; at += 1024) {
+            for (int j = 0; j < 1024; j++) l[j] = r[j] = 0.5f * std::sin((at + j) * 0.0627f);
+            w->writeFrames(std::min(1024, frames - at), l.data(), r.data(), true);
+        }
+        w->keepFile = 1;
+        w->finishWriting();
+        delete w;
+    }
+    CAudioFile source;
+    source.streamed = 1;
+    source.removeUnkept = 0;
+    if (!source.open(CStr(src.c_str()))) return;
+    const struct { const char* name; int function; } functions[] = {
+        {"Cut", audioRemoveRange}, {"Delete", audioDelete}, {"Normalize", audioNormalize}};
+    for (const auto& f : functions) {
+        const std::string out = tempPath("part_editor_bench_out.wav");
+        CAudioFile* dst = createAudioFileForWriting(CStr(out.c_str()));
+        if (!dst) return;
+        dst->setFormat(44100, 16, 2);
+        CAudioRangeResult result = kRangeWriteFailed;
+        const double ms = once([&] {
+            result = processAudioRange(&source, dst, 44100 * 60, 44100 * 120, f.function);
+            dst->finishWriting();
+        });
+        std::printf("%s of a 10-minute stereo clip: %.0f ms, %.0f x real time%s\n", f.name, ms, 600000.0 / ms,
+                    result == kRangeDone ? "" : " (failed)");
+        delete dst;
+        DeleteFileA(out.c_str());
+    }
+    DeleteFileA(src.c_str());
+}
+
+}  // namespace
+
+int main() {
+    std::printf("figures taken on a shared, loaded machine (x86-64 build under Wine)\n");
+    CApp app;
+    registerViewLookElements(app.look);
+    CProject* root = new CProject(nullptr, true);
+    root->sampleRate = 44100.0f;
+    root->tempo = root->setTempoValue = 120.0f;
+    CSequencer* seq = new CSequencer(root);
+    seq->createPorts();
+    root->children.add(seq);
+    CLane* lane = seq->addTrack(kTrackInstrument, nullptr, -1);
+    CMidiPart* part = new CMidiPart;
+    part->start = 0;
+    part->length = 20000 * 120;
+    lane->parts.add(part);
+    for (int i = 0; i < 20000; i++) {
+        CMidiEvent* e = newMidiEvent(nullptr);
+        e->message = packMidi(0x90, 36 + (i * 7) % 60, 100);
+        e->length = 100;
+        e->flags = i < 1000 ? kEventSelected : 0;
+        part->insertEvent(i * 120, e);
+    }
+    CEditorComp* comp = seq->editorComp;
+    comp->editorRect.width = 1600;
+    comp->editorRect.height = 900;
+    setOptionInt(comp->editorOptions, kEdOptListWidth, 240);
+    comp->setPart(lane, part);
+    CPartEditor* editor = new CPartEditor(comp, &app, nullptr, windowNoFrame, CStr("Editor"), makeRect(0, 0, 1600, 900));
+    comp->editor = editor;
+    editor->show(true);
+    editor->idle();
+    editor->vScroll->setPosition(400);
+    editor->onVScroll(editor->vScroll);
+    CBitmap* buffer = new CBitmap(1600, 900, 32);
+    CBitmap* saved = app.offscreen;
+    app.offscreen = buffer;
+    auto paintControl = [&](CControl* c) {
+        const CRect r = makeRect(c->windowX, c->windowY, c->windowX + c->width, c->windowY + c->height);
+        editor->paintWindow(nullptr, r);
+    };
+    editor->paintWindow(nullptr, makeRect(0, 0, 1600, 900));
+    std::printf("part editor: lanes %d x %d, %d notes\n", editor->laneArea->width, editor->laneArea->height, 20000);
+    editor->setZoom(64.0f, false);
+    std::printf("lane repaint at zoom 64: %.2f ms\n", best([&] { paintControl(editor->laneArea); }, 10));
+    editor->setZoom(static_cast<float>(editor->laneArea->width) * 960.0f / part->length, false);
+    editor->updateScrollRanges();
+    std::printf("lane repaint, whole part in view (zoom %.4f): %.2f ms\n", editor->editState->zoom,
+                best([&] { paintControl(editor->laneArea); }, 10));
+    std::printf("event list of 20,000 events: %.2f ms\n", best([&] { paintControl(editor->eventList); }, 10));
+    editor->setZoom(64.0f, false);
+    editor->updateScrollRanges();
+    // A drag of the 1,000 selected notes: press on the first, 50 moves.
+    const int y = (127 - 36) * editor->noteHeight + 4 - editor->vScroll->position;
+    editor->laneMouseDown(editor->laneArea, 2, y, 1);
+    double worstMove = 0;
+    for (int i = 1; i <= 50; i++) {
+        worstMove = std::max(worstMove, once([&] {
+            editor->laneMouseMove(editor->laneArea, 2 + i * 4, y - (i % 3), 1);
+            paintControl(editor->laneArea);
+        }));
+    }
+    std::printf("mouse move of a 1,000-note drag with its repaint: worst %.2f ms\n", worstMove);
+    std::printf("\"Move\" of 1,000 notes built and applied: %.2f ms\n",
+                once([&] { editor->laneMouseUp(editor->laneArea, 2 + 50 * 4, y, 0); }));
+    std::printf("undo: %.2f ms\n", once([&] { root->undo(); }));
+    std::printf("redo: %.2f ms\n", once([&] { root->redo(); }));
+    // Where a "Move" goes: the copy of the part, the edit on it, the commit.
+    CPart* copy = nullptr;
+    std::printf("  copy of the 20,000-note part: %.2f ms\n", once([&] { copy = copyForStep(part); }));
+    std::printf("  1,000 notes moved on the copy: %.2f ms\n",
+                once([&] { editEvents(copy, kKindNotes, true, 960, 1, 0, 0, 0, 0, 1); }));
+    CUndoAction* step = root->beginUndoStep(CStr("Move"), seq, 0x80);
+    recordEventSwap(step, part, copy);
+    std::printf("  committed and applied: %.2f ms\n", once([&] { root->commitUndoStep(step, false); }));
+    app.offscreen = saved;
+    delete buffer;
+    clipFunctions();
+    return 0;
+}

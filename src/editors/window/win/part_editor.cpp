@@ -1,0 +1,505 @@
+// The part editor window: construction, layout, idle, scrolling and zoom.
+#include "editors/window/win/part_editor.h"
+
+#include <cmath>
+
+#include "arrangement/song_layout.h"
+#include "arrangement/tick_scale.h"
+#include "editors/lane_edit.h"
+#include "editors/win/zoom_control.h"
+#include "editors/window/part_edit_actions.h"
+#include "editors/window/win/event_list_view.h"
+#include "engine/project.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/key_codes.h"
+#include "framework/gui/look.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/splitter.h"
+#include "framework/gui/view_look_elements.h"
+#include "processors/win/processor_panel.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int32_t kTop = 3, kBarHeight = 41, kRulerRow = 23, kSplit = 4, kScroll = 16, kHeader = 22;
+constexpr int32_t kNoteControlHeight = 56;
+
+CCompPanel* makePartEditor(CComp* comp, CApp* app, CWindow* parent) {
+    CEditorRect& r = comp->editorRect;
+    const int32_t w = r.width > 0 ? r.width : 640, h = r.height > 0 ? r.height : 480;
+    return new CPartEditor(static_cast<CEditorComp*>(comp), app, parent, windowCaption | windowResizable,
+                           comp->getName(), makeRect(r.x, r.y, r.x + w, r.y + h));
+}
+
+void openPartEditor(CEditorComp* comp, int how) { toggleComponentWindow(comp, how, makePartEditor); }
+
+bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~bit) & bit) != 0; }
+
+}  // namespace
+
+CPartEditor::RulerFactory CPartEditor::rulerFactory = nullptr;
+CPartEditor::SubMenuFiller CPartEditor::subMenuFiller = nullptr;
+
+void registerPartEditor() { CEditorComp::editorOpener = &openPartEditor; }
+
+CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t flags, CStr title, CRect r)
+    : CCompPanel(c, app, parent, flags, title, r.left, r.top, r.right - r.left, r.bottom - r.top), comp(c) {
+    if (app && app->look) registerViewLookElements(app->look);
+    CSequencer* seq = comp->sequencer;
+    noteHeight = noteHeightOption(seq ? seq->project : nullptr);
+    const CPartEditorSettings stored = readEditorSettings(comp->editorOptions, width, height);
+    editState = new CEditState();
+    editState->zoom = stored.zoom;
+    editState->setObserver(new CTimeScaleObserver(this, &CPartEditor::onEditBegin));
+    if (seq) editState->grid->setObserver(new CGridObserver(seq, &copyTimeSignatureToGrid));
+
+    auto plain = [this](const char* n) {
+        CPanel* p = new CPanel(this);
+        p->name = n;
+        p->background = lookWinBkgnd.fillColor;
+        addChild(p);
+        return p;
+    };
+    spacer = plain("spacer");
+    objectBar = plain("objectbar");
+    objectBar->visible = stored.objectBar != 0;
+    rulerCorner = new CControl(this);
+    rulerCorner->onPaint = new CPaintDelegate(this, &CPartEditor::paintWindowBackground);
+    addChild(rulerCorner);
+    timeRuler = rulerFactory ? rulerFactory(this) : nullptr;
+    if (!timeRuler) timeRuler = plain("ruler");
+    else addChild(timeRuler);
+    timeRuler->onMouseUp = new CMouseDelegate(this, &CPartEditor::onRulerMouseUp);
+    eventList = new CEventListView(this, comp);
+    eventList->onDelete = new CDelegate(this, &CPartEditor::deleteFromList);
+    eventList->width = stored.listWidth;
+    eventList->visible = stored.listWidth > 0;
+    addChild(eventList);
+    listSplitter = new CSplitter(this);
+    listSplitter->target = eventList;
+    listSplitter->collapseBelow = -1;
+    listSplitter->minimum = kMinEventListWidth;
+    listSplitter->cursor = 3;
+    listSplitter->onChange = new CDelegate(this, &CPartEditor::onListSplitter);
+    addChild(listSplitter);
+    keyColumn = new CControl(this);
+    keyColumn->name = "keys";
+    keyColumn->onPaint = new CPaintDelegate(this, &CPartEditor::paintKeyColumn);
+    keyColumn->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
+    addChild(keyColumn);
+    laneArea = new CControl(this);
+    laneArea->name = "lanes";
+    laneArea->onPaint = new CPaintDelegate(this, &CPartEditor::paintLanes);
+    laneArea->onMouseDown = new CMouseDelegate(this, &CPartEditor::laneMouseDown);
+    laneArea->onMouseMove = new CMouseDelegate(this, &CPartEditor::laneMouseMove);
+    laneArea->onMouseUp = new CMouseDelegate(this, &CPartEditor::laneMouseUp);
+    laneArea->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
+    laneArea->hoverAware = true;
+    addChild(laneArea);
+    controllerArea = plain("controllers");
+    controllerArea->height = stored.controllerHeight;
+    controllerArea->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
+    controllerHeader = plain("controllerheader");
+    controllerSplitter = new CSplitter(this);
+    controllerSplitter->horizontal = false;
+    controllerSplitter->target = controllerArea;
+    controllerSplitter->collapseBelow = -1;
+    controllerSplitter->minimum = kMinControllerHeight;
+    controllerSplitter->cursor = 4;
+    controllerSplitter->onChange = new CDelegate(this, &CPartEditor::onControllerSplitter);
+    addChild(controllerSplitter);
+    controllerCorner = new CControl(this);
+    controllerCorner->onPaint = new CPaintDelegate(this, &CPartEditor::paintWindowBackground);
+    addChild(controllerCorner);
+    hScroll = new CScrollBar(this);
+    hScroll->vertical = false;
+    hScroll->setRange(400, 400);
+    hScroll->onChange = new CDelegate(this, &CPartEditor::onHScroll);
+    addChild(hScroll);
+    vScroll = new CScrollBar(this);
+    vScroll->vertical = true;
+    vScroll->setRange(400, 400);
+    vScroll->onChange = new CDelegate(this, &CPartEditor::onVScroll);
+    addChild(vScroll);
+    noteHeightControl = new CEditorZoomControl(this);
+    noteHeightControl->setValue(noteHeight);
+    noteHeightControl->dragEnabled = true;
+    noteHeightControl->onChange = new CDelegate(this, &CPartEditor::onNoteHeight);
+    addChild(noteHeightControl);
+    sizeGrip = new CControl(this);
+    sizeGrip->onPaint = new CPaintDelegate(this, &CPartEditor::paintWindowBackground);
+    sizeGrip->cursor = 8;
+    addChild(sizeGrip);
+    if (comp->editedPart) setTitleText(comp->editedPart->getName());
+    comp->raiseChange(changeSeqEditedPart);
+    resize();
+}
+
+CPartEditor::~CPartEditor() {
+    finishRunningEdit();
+    editState->setObserver(nullptr);
+    delete editState;
+    delete editActions;
+}
+
+void CPartEditor::setTitleText(const CStr& text) {
+    name = text;
+    retitle(text);
+}
+
+CPart* CPartEditor::editedPart() { return comp ? comp->editedPart : nullptr; }
+
+CTrack* CPartEditor::editedTrack() { return comp && comp->editedLane ? comp->editedLane->track : nullptr; }
+
+CPartEditActions* CPartEditor::actions() {
+    delete editActions;
+    editActions = new CPartEditActions(comp->sequencer, editedTrack(), noteHeight);
+    editActions->onMenu = [this](int32_t x, int32_t y) { laneMenu(x, y); };
+    editActions->onDelete = [this]() { deleteSelection(nullptr); };
+    return editActions;
+}
+
+int32_t CPartEditor::laneTopY() const {
+    return (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) +
+           (menuBar && menuBar->visible ? menuBar->height : 0) + kTop;
+}
+
+void CPartEditor::resize() {
+    CWindow::resize();
+    if (!laneArea) return;
+    const int32_t top0 = laneTopY();
+    spacer->setBounds(0, top0 - kTop, width, kTop);
+    objectBar->setBounds(0, top0, width, kBarHeight);
+    const int32_t top = top0 + (objectBar->visible ? kBarHeight : 0);
+    const int32_t listW = eventList->visible ? eventList->width : 0;
+    const int32_t x = listW + (eventList->visible ? kSplit : 0);
+    const int32_t keyW = keyColumnWidth(editedPart(), editedTrack());
+    const int32_t bottom = height - kScroll;
+    eventList->setBounds(0, top, listW, bottom + kScroll - top);
+    listSplitter->setBounds(listW, top, kSplit, bottom + kScroll - top);
+    listSplitter->visible = eventList->visible;
+    rulerCorner->setBounds(x, top, keyW, kRulerRow);
+    const int32_t laneX = x + keyW;
+    const int32_t laneW = width - kScroll - laneX > 0 ? width - kScroll - laneX : 0;
+    timeRuler->setBounds(laneX, top, laneW, kRulerRow);
+    const int32_t ctrlH = controllerArea->height > 0 ? controllerArea->height : 0;
+    const int32_t headerH = ctrlH > 0 ? kHeader : 0;
+    const int32_t splitH = ctrlH > 0 ? kSplit : 0;
+    const int32_t laneTop = top + kRulerRow;
+    int32_t laneH = bottom - laneTop - ctrlH - headerH - splitH;
+    if (laneH < 0) laneH = 0;
+    keyColumn->setBounds(x, laneTop, keyW, laneH);
+    laneArea->setBounds(laneX, laneTop, laneW, laneH);
+    controllerSplitter->setBounds(x, laneTop + laneH, width - x, splitH);
+    controllerSplitter->visible = splitH > 0;
+    controllerHeader->setBounds(x, laneTop + laneH + splitH, width - x, headerH);
+    controllerArea->setBounds(laneX, bottom - ctrlH, laneW, ctrlH);
+    controllerCorner->setBounds(x, bottom - ctrlH, keyW, ctrlH + kScroll);
+    hScroll->setBounds(laneX, bottom, laneW, kScroll);
+    const bool midi = showsNoteHeightControl(editedPart());
+    noteHeightControl->visible = midi;
+    const int32_t vH = laneH - (midi ? kNoteControlHeight : 0);
+    vScroll->setBounds(width - kScroll, laneTop, kScroll, vH > 0 ? vH : 0);
+    noteHeightControl->setBounds(width - kScroll, laneTop + (vH > 0 ? vH : 0), kScroll, kNoteControlHeight);
+    sizeGrip->setBounds(width - kScroll, bottom, kScroll, kScroll);
+    updateScrollRanges();
+}
+
+void CPartEditor::updateScrollRanges() {
+    CPart* part = editedPart();
+    CSequencer* seq = comp->sequencer;
+    int32_t vTotal = 0, hTotal = 0;
+    if (part && seq) {
+        CProjectLock lock(seq->project);
+        if (seq->holdsPart(part)) {
+            vTotal = verticalScrollTotal(part, editedTrack(), noteHeight);
+            hTotal = horizontalScrollTotal(seq->partLength(part), editState->zoom);
+        }
+    }
+    vScroll->setRange(vTotal, laneArea->height > 0 ? laneArea->height : 1);
+    hScroll->setRange(hTotal, laneArea->width > 0 ? laneArea->width : 1);
+    editState->scroll.y = vScroll->position;
+    editState->scroll.x = hScroll->position;
+}
+
+void CPartEditor::storeRect() {
+    CPartEditorSettings s;
+    s.zoom = editState->zoom;
+    s.listWidth = eventList->visible ? eventList->width : 0;
+    s.controllerHeight = controllerArea->height;
+    s.objectBar = objectBar->visible ? 1 : 0;
+    s.noteHeight = noteHeight;
+    writeEditorSettings(s, comp->editorOptions);
+    CCompPanel::storeRect();
+}
+
+void CPartEditor::close() {
+    finishRunningEdit();
+    CCompPanel::close();
+}
+
+// A drag or drawing under way is ended as its release would end it.
+void CPartEditor::finishRunningEdit() {
+    if (!editState || editState->dragKind == kEditNone) return;
+    CPart* part = editedPart();
+    CSequencer* seq = comp ? comp->sequencer : nullptr;
+    const int32_t kind = editState->dragKind;
+    // A right press (menu, delete, hand scroll) has nothing to keep.
+    const bool rightPress = kind == kEditMenu || kind == kEditDelete || kind == kEditScroll;
+    if (part && seq && !rightPress && seq->holdsPart(part)) {
+        endLaneEdit(editState, editState->currentPoint.x, editState->currentPoint.y, mouseLeft, seq, part, actions());
+    } else {
+        editState->clearKind();
+    }
+    hScroll->setAutoRepeat(0);
+}
+
+// The component's part or its track left the song (a step removed it, a
+// project replaced the song): nothing may read it any more.
+void CPartEditor::dropLostPart() {
+    CPart* part = comp->editedPart;
+    CSequencer* seq = comp->sequencer;
+    if (!part && !comp->editedLane) return;
+    bool held = false;
+    if (seq && seq->project) {
+        CProjectLock lock(seq->project);
+        CProgram* program = seq->currentProgram();
+        held = part && seq->holdsPart(part) && comp->editedLane && program &&
+               program->lanes.indexOf(comp->editedLane) >= 0;
+    }
+    if (held) return;
+    if (editState->dragKind != kEditNone) editState->clearKind();
+    editState->pendingUndo = nullptr;
+    if (seq && seq->editState && seq->editState->rangePart == part) seq->editState->rangePart = nullptr;
+    comp->setPart(nullptr, nullptr);
+}
+
+void CPartEditor::idle() {
+    if (!comp) return;
+    dropLostPart();
+    CSequencer* seq = comp->sequencer;
+    if (fetchBit(comp, 0x20000)) timeRuler->repaint();
+    if (fetchBit(comp, changeSeqParts)) {
+        keyColumn->repaint();
+        laneArea->repaint();
+        timeRuler->repaint();
+        controllerArea->repaint();
+        controllerHeader->repaint();
+        eventList->repaint();
+        updateScrollRanges();
+        vScroll->repaint();
+    }
+    if (fetchBit(comp, changeSeqRedraw) && editedPart()) controllerHeader->repaint();
+    if (fetchBit(comp, changeSeqEditedPart)) {
+        finishRunningEdit();
+        CPart* part = editedPart();
+        setTitleText(part ? part->getName() : CStr("Editor"));
+        hScroll->setPosition(0);
+        editState->scroll.x = 0;
+        lineX = -1;
+        resize();
+        repaint();
+        comp->raiseChange(changeSeqSelection);
+    }
+    if (!pressed) fetchBit(comp, changeSeqSelection);
+    CPart* part = editedPart();
+    if (part && seq && visible) {
+        CProgram* p = seq->currentProgram();
+        if (p) drawPlayCursor(nullptr, std::trunc(p->position) - part->start);
+    }
+    followSongPosition();
+    autoScrollDuringDrag();
+}
+
+void CPartEditor::followSongPosition() {
+    CSequencer* seq = comp->sequencer;
+    CPart* part = editedPart();
+    if (!seq || !part) return;
+    CProgram* p = seq->currentProgram();
+    const bool asked = fetchBit(comp, changeSeqPositionStopped);
+    const bool running = p && seq->playingFlag.load() && p->started;
+    if (!asked && !(running && editState->dragKind == kEditNone && seq->options[kOptAutoscroll])) return;
+    if (!p || pressed == hScroll) return;
+    const double at = p->position - part->start;
+    if (!(at >= 0 && at < seq->partLength(part))) return;
+    const int32_t x = followScrollX(hScroll->position, laneArea->width, at, editState->zoom);
+    if (x == hScroll->position) return;
+    hScroll->setPosition(x);
+    editState->scroll.x = hScroll->position;
+    comp->raiseChange(changeSeqParts);
+    hScroll->repaint();
+}
+
+void CPartEditor::autoScrollDuringDrag() {
+    const int32_t kind = editState->dragKind;
+    const bool dragging = (pressed == laneArea || pressed == controllerArea) &&
+                          (kind == kEditRubberBand || kind == kEditMove || kind == kEditCopy || kind == kEditResizeEnd ||
+                           kind == kEditDraw || kind == kEditLine || kind == kEditResizeStart);
+    if (!dragging) return;
+    const CPoint mouse = lastMouse;  // lane coordinates of the last move
+    const int32_t dir = mouse.x < 0 ? -1 : (mouse.x >= laneArea->width ? 1 : 0);
+    bool scrolled = false;
+    if (dir != 0) {
+        const int32_t before = hScroll->position;
+        hScroll->setPosition(before + dir * (laneArea->width > 64 ? laneArea->width / 8 : 8));
+        scrolled = hScroll->position != before;
+        editState->scroll.x = hScroll->position;
+    }
+    if (pressed == laneArea && (mouse.y < 0 || mouse.y >= laneArea->height)) {
+        const int32_t before = vScroll->position;
+        vScroll->setPosition(before + (mouse.y < 0 ? -8 : 8));
+        scrolled = scrolled || vScroll->position != before;
+        editState->scroll.y = vScroll->position;
+    }
+    if (!scrolled) return;
+    laneMouseMove(laneArea, mouse.x, mouse.y, lastMouseFlags);
+    repaintLanes();
+    hScroll->repaint();
+}
+
+void CPartEditor::repaintLanes() {
+    laneArea->repaint();
+    keyColumn->repaint();
+    timeRuler->repaint();
+    controllerArea->repaint();
+}
+
+void CPartEditor::onHScroll(CControl*) {
+    editState->scroll.x = hScroll->position;
+    laneArea->repaint();
+    controllerArea->repaint();
+    timeRuler->repaint();
+}
+
+void CPartEditor::onVScroll(CControl*) {
+    editState->scroll.y = vScroll->position;
+    laneArea->repaint();
+    keyColumn->repaint();
+}
+
+void CPartEditor::onListSplitter(CControl*) {
+    if (eventList->width < kMinEventListWidth) eventList->width = kMinEventListWidth;
+    resize();
+    repaint();
+}
+
+void CPartEditor::onControllerSplitter(CControl*) {
+    if (controllerArea->height < kMinControllerHeight) controllerArea->height = kMinControllerHeight;
+    resize();
+    repaint();
+}
+
+void CPartEditor::onNoteHeight(CControl*) {
+    int32_t h = noteHeightControl->value();
+    h = h < 1 ? 1 : (h > kMaxNoteHeight ? kMaxNoteHeight : h);
+    noteHeightControl->setValue(h);
+    if (h == noteHeight) return;
+    noteHeight = h;
+    updateScrollRanges();
+    laneArea->repaint();
+    keyColumn->repaint();
+    vScroll->repaint();
+}
+
+void CPartEditor::setZoom(float zoom, bool repaintNow) {
+    editState->zoom = scaledZoom(zoom, 1.0);
+    if (!repaintNow) return;
+    timeRuler->repaint();
+    laneArea->repaint();
+    controllerArea->repaint();
+}
+
+void CPartEditor::zoomAround(int32_t x, float zoom) {
+    const float old = editState->zoom;
+    setZoom(zoom, false);
+    const int32_t s = scrollAfterZoom(x, hScroll->position, old, editState->zoom);
+    updateScrollRanges();
+    hScroll->setPosition(s);
+    editState->scroll.x = hScroll->position;
+    lineX = -1;
+    repaint();
+}
+
+void CPartEditor::zoomTo(float zoom) {
+    CSequencer* seq = comp->sequencer;
+    CPart* part = editedPart();
+    if (seq && part && seq->options[kOptAutoscroll]) {
+        CProgram* p = seq->currentProgram();
+        const double at = p ? p->position - part->start : 0.0;
+        hScroll->setPosition(tickX(at, editState->zoom) - laneArea->width / 2);
+        editState->scroll.x = hScroll->position;
+    }
+    zoomAround(hScroll->position > 0 ? laneArea->width / 2 : 0, zoom);
+}
+
+bool CPartEditor::laneWheel(CControl* sender, int x, int y, int modifiers, int delta, int extra) {
+    if (modifiers & modCtrl) {
+        const bool inverted = lookupViewValue(comp->sequencer ? comp->sequencer->project : nullptr,
+                                              "invert-mouse-wheel-zoom", 0) == 1;
+        zoomAround(sender == laneArea || sender == controllerArea ? x : 0,
+                   scaledZoom(editState->zoom, wheelZoomFactor(delta, inverted)));
+        return true;
+    }
+    const int32_t h = hScroll->position, v = vScroll->position;
+    hScroll->setPosition(h - delta);
+    if (sender == laneArea) vScroll->setPosition(v - extra);
+    if (h != hScroll->position || v != vScroll->position) {
+        editState->scroll.x = hScroll->position;
+        editState->scroll.y = vScroll->position;
+        repaintLanes();
+        hScroll->repaint();
+        vScroll->repaint();
+    }
+    return true;
+}
+
+void CPartEditor::drawPlayCursor(CCanvas* canvas, double position) {
+    int32_t x = tickX(position, editState->zoom) - hScroll->position;
+    if (x < 0 || x >= laneArea->width) x = -1;
+    const Color grey = rgbColor(136, 136, 136);
+    auto xorLine = [&](CCanvas* c, int32_t at) {
+        if (at < 0) return;
+        c->setRop(1);
+        c->setPenColor(grey);
+        c->line(at, 0, at, laneArea->height);
+        c->setRop(0);
+    };
+    if (canvas) {
+        lineX = x;
+        xorLine(canvas, lineX);
+        return;
+    }
+    if (x == lineX || !app || !laneArea->visible) return;
+    CCanvas* c = nullptr;
+    const CRect r = laneArea->getRectInWindow();
+    if (!app->beginPaint(this, &c, r, true) || !c) return;
+    const int32_t ox = c->originX, oy = c->originY;
+    c->originX = r.left;
+    c->originY = r.top;
+    xorLine(c, lineX);
+    xorLine(c, x);
+    c->originX = ox;
+    c->originY = oy;
+    app->endPaint(this, c, r, true);
+    lineX = x;
+}
+
+void CPartEditor::onRulerMouseUp(CControl*, int, int, int) { hScroll->setAutoRepeat(0); }
+
+void CPartEditor::paintWindowBackground(CControl* sender, CCanvas* canvas, CRect) {
+    canvas->fillRect(lookWinBkgnd.fillColor, makeRect(0, 0, sender->width, sender->height));
+}
+
+void CPartEditor::onEditBegin(CTimeScale*) {
+    CPart* part = editedPart();
+    if (!part || !comp->sequencer || !comp->sequencer->holdsPart(part)) return;
+    computeEditLimits(part, editState, editState->dragKind, comp->sequencer, nullptr);
+}

@@ -1,0 +1,184 @@
+// The part editor's commands, delete and the lane's right-click menu.
+#include <cstring>
+
+#include "editors/editor_delete.h"
+#include "editors/event_edit.h"
+#include "editors/window/editor_commands.h"
+#include "editors/window/win/event_list_view.h"
+#include "editors/window/win/part_editor.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/gui/app.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/time_base.h"
+#include "editors/lane_edit.h"
+
+namespace {
+
+CStr stepLabel(CProject* root, int32_t index) {
+    CUndoAction* step = root ? static_cast<CUndoAction*>(root->undoList.getAt(index)) : nullptr;
+    return step ? step->label : CStr();
+}
+
+}  // namespace
+
+bool CPartEditor::runEditorCommand(const char* c) {
+    struct Entry {
+        const char* name;
+        void (CPartEditor::*run)();
+    } static const table[] = {
+        {"selectInvert", &CPartEditor::invertSelection}, {"quantize", &CPartEditor::quantize},
+        {"objectbar", &CPartEditor::toggleObjectBar},    {"autoscroll", &CPartEditor::toggleAutoscroll},
+        {"steprec", &CPartEditor::toggleStepRecord},     {"splitatcursor", &CPartEditor::splitAtCursor},
+        {"octdown", &CPartEditor::octaveDown},           {"octup", &CPartEditor::octaveUp},
+    };
+    for (const Entry& e : table)
+        if (std::strcmp(c, e.name) == 0) {
+            (this->*e.run)();
+            return true;
+        }
+    if (std::strcmp(c, "delete") == 0) {
+        deleteSelection(nullptr);
+        return true;
+    }
+    if (std::strcmp(c, "zoomin") == 0 || std::strcmp(c, "zoomout") == 0) {
+        zoomTo(scaledZoom(editState->zoom, c[4] == 'i' ? 1.25 : 0.75));
+        return true;
+    }
+    return false;
+}
+
+void CPartEditor::deleteSelection(CPart* target) {
+    CPart* part = editedPart();
+    CSequencer* seq = comp->sequencer;
+    if (!part || !seq || !seq->holdsPart(part)) return;
+    if (app) app->cursorOverride = 2;  // the wait cursor
+    deleteEditorSelection(seq, part, target != nullptr);
+    if (app) app->cursorOverride = 0;
+    comp->raiseChange(changeSeqParts | changeSeqSelection);
+}
+
+void CPartEditor::invertSelection() {
+    if (!editedPart()) return;
+    invertEventSelection(editedPart());
+    comp->raiseChange(0x1080);
+}
+
+void CPartEditor::quantize() { quantizeEditedPart(comp->sequencer, editedPart(), editState); }
+
+void CPartEditor::toggleObjectBar() {
+    objectBar->visible = !objectBar->visible;
+    resize();
+    repaint();
+}
+
+void CPartEditor::toggleEventList() {
+    const int32_t w = toggledEventListWidth(eventList->visible ? eventList->width : 0, &eventListRemembered);
+    eventList->width = w;
+    eventList->visible = w > 0;
+    resize();
+    repaint();
+}
+
+void CPartEditor::toggleAutoscroll() {
+    if (comp->sequencer) comp->sequencer->options[kOptAutoscroll] ^= 1;
+}
+
+void CPartEditor::toggleNoteNames() {
+    if (!comp->sequencer) return;
+    comp->sequencer->options[kOptNoteNames] ^= 1;
+    comp->sequencer->raiseChange(changeSeqParts);
+}
+
+void CPartEditor::toggleRememberNoteSettings() {
+    if (!comp->sequencer) return;
+    comp->sequencer->options[kOptNoteSettings] ^= 1;
+    comp->sequencer->raiseChange(changeSeqParts);
+}
+
+void CPartEditor::toggleStepRecord() {
+    if (toggleStepRecording(comp->sequencer, editedPart())) comp->raiseChange(changeSeqParts);
+}
+
+void CPartEditor::splitAtCursor() { splitEditedPartAtPosition(comp->sequencer, editedPart()); }
+
+void CPartEditor::octaveDown() {
+    CPart* part = editedPart();
+    if (!part || part->type != kPartMidi) return;
+    vScroll->setPosition(vScroll->position + 12 * noteHeight);
+    onVScroll(vScroll);
+    CSequencer* seq = comp->sequencer;
+    if (seq && seq->stepCursor.part()) {
+        seq->stepCursor.setNote(stepNoteAfterOctave(seq->stepCursor.note(), -12));
+        seq->raiseChange(changeSeqParts);
+    }
+}
+
+void CPartEditor::octaveUp() {
+    CPart* part = editedPart();
+    if (!part || part->type != kPartMidi) return;
+    vScroll->setPosition(vScroll->position - 12 * noteHeight);
+    onVScroll(vScroll);
+    CSequencer* seq = comp->sequencer;
+    if (seq && seq->stepCursor.part()) {
+        seq->stepCursor.setNote(stepNoteAfterOctave(seq->stepCursor.note(), 12));
+        seq->raiseChange(changeSeqParts);
+    }
+}
+
+void CPartEditor::onMenuItem(CControl* item) {
+    CProject* root = comp->sequencer ? comp->sequencer->project : nullptr;
+    switch (item->tag) {
+    case kMenuUndo:
+        if (root) root->undo();
+        break;
+    case kMenuRedo:
+        if (root) root->redo();
+        break;
+    case kMenuQuantize: quantize(); break;
+    case kMenuSplit: splitAtCursor(); break;
+    case kMenuStepRecord: toggleStepRecord(); break;
+    case kMenuDelete: deleteSelection(nullptr); break;
+    default: break;
+    }
+    comp->raiseChange(changeSeqParts);
+}
+
+void CPartEditor::laneMenu(int32_t x, int32_t y) {
+    CSequencer* seq = comp->sequencer;
+    CPart* part = editedPart();
+    if (!app || !seq) return;
+    CProject* root = seq->project;
+    const int32_t index = root ? root->undoIndex : -1;
+    // The chord entries' key and tick: the row and the tick under the mouse.
+    if (part && part->type == kPartMidi && noteHeight > 0) {
+        seq->pendingChordKey = chordKeyForRow(y / noteHeight);
+        seq->pendingChordTick = snapToGrid(editState->grid->snapStep(), laneTickAt(editState, x), false);
+    }
+    CMenu* menu = new CMenu(app, this);
+    for (const CLaneMenuEntry& e : laneMenuEntries(seq, part, stepLabel(root, index), stepLabel(root, index + 1))) {
+        if (e.id == kMenuSeparator) {
+            menu->addItem(menuItemSeparator, CStr(), nullptr);
+            continue;
+        }
+        if (e.id == kMenuProcessMidi || e.id == kMenuAddChord || e.id == kMenuProcessAudio) {
+            CMenu* sub = menu->addSubMenu(e.text);
+            if (sub && subMenuFiller) subMenuFiller(sub, e.id, this);
+            continue;
+        }
+        CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(this, &CPartEditor::onMenuItem));
+        if (item) {
+            item->tag = e.id;
+            item->checkMark = e.checked;
+        }
+    }
+    const CPoint at = cursorPosition();
+    menu->move(at.x, at.y);
+    menu->deleteOnClose = true;
+    menu->showPopup();
+}

@@ -1,0 +1,188 @@
+// The part editor's lane area and keyboard column: painting and the mouse.
+#include <cmath>
+#include <cstdlib>
+
+#include "editors/lane_edit.h"
+#include "editors/small_glyphs.h"
+#include "editors/win/canvas_sink.h"
+#include "editors/window/lane_area_paint.h"
+#include "editors/window/part_edit_actions.h"
+#include "editors/window/win/event_list_view.h"
+#include "editors/window/win/part_editor.h"
+#include "engine/project.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/look.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/mouse_rules.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/view_look_elements.h"
+#include "framework/gui/window.h"
+#include "instruments/sound.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/drum_rows.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int32_t kCursorArrow = 1, kCursorWestEast = 3;
+
+}  // namespace
+
+void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
+    editState->scroll.x = hScroll->position;
+    editState->scroll.y = vScroll->position;
+    CCanvasSink sink(canvas);
+    CLaneAreaView v;
+    v.sequencer = comp->sequencer;
+    v.edit = editState;
+    v.width = laneArea->width;
+    v.height = laneArea->height;
+    v.noteHeight = noteHeight;
+    CSequencer* seq = comp->sequencer;
+    CPart* part = editedPart();
+    double position = -1.0;
+    {
+        // Steps change the song between blocks under the guard: the walk holds it.
+        CProjectLock lock(seq ? seq->project : nullptr);
+        if (part && seq && seq->holdsPart(part)) {
+            v.part = part;
+            v.track = editedTrack();
+            if (CProgram* p = seq->currentProgram()) position = std::trunc(p->position) - part->start;
+        }
+        paintLaneArea(&sink, v, laneAreaColorsFromLook());
+    }
+    // The painted lanes hold no line: the next one is drawn fresh.
+    lineX = -1;
+    if (v.part) drawPlayCursor(canvas, position);
+}
+
+void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
+    CCanvasSink sink(canvas);
+    const int32_t w = keyColumn->width, h = keyColumn->height, sy = vScroll->position;
+    CPart* part = editedPart();
+    CTrack* track = editedTrack();
+    CSequencer* seq = comp->sequencer;
+    CProjectLock lock(seq ? seq->project : nullptr);
+    if (!part || !seq || !seq->holdsPart(part) || part->type == kPartAudio) {
+        sink.setColor(lookWinBkgnd.fillColor);
+        sink.fillRect(0, 0, w, h);
+        return;
+    }
+    if (part->type == kPartMidi) {
+        drawPianoKeys(&sink, 0, 0, w, h, noteHeight, sy);
+        return;
+    }
+    sink.setColor(lookWinBkgnd.fillColor);
+    sink.fillRect(0, 0, w, h);
+    sink.setColor(lookGrid.fillColor);
+    sink.fillRect(0, 0, w - 4, h);
+    static const char* const kParamNames[] = {"Volume", "Pan", "Cutoff"};
+    int32_t y = -sy;
+    for (int32_t i = 0, n = drumPadCount(track); i < n && y < h; ++i) {
+        CSound* pad = drumPadAt(track, i);
+        const int32_t rowH = padRowHeight(pad);
+        if (y + rowH > 0) {
+            const bool open = padExpanded(pad);
+            sink.setColor(lookGridBeats.symbolColor);
+            drawArrow(canvas, lookGridBeats.symbolColor, makeRect(0, y, 20, y + 20), open ? arrowDown : arrowRight, 3);
+            sink.drawText(22, y, w - 6, y + 20, pad ? pad->getName() : CStr(), textLeft);
+            if (open) {
+                const int32_t param = padStepParam(pad);
+                sink.drawText(4, y + rowH - 20, w - 12, y + rowH, CStr(kParamNames[param >= 0 && param < 3 ? param : 0]),
+                              textRight);
+            }
+            sink.setColor(lookRowShadingColor);
+            sink.line(0, y + rowH - 1, w - 6, y + rowH - 1);
+        }
+        y += rowH;
+    }
+}
+
+void CPartEditor::laneMouseDown(CControl*, int x, int y, int flags) {
+    CPart* part = editedPart();
+    CTrack* track = editedTrack();
+    CSequencer* seq = comp->sequencer;
+    lastMouse = makePoint(x, y);
+    lastMouseFlags = flags;
+    if (!part || !seq) return;
+    setFocusedChild(nullptr);
+    if (!track || !seq->holdsPart(part)) return;
+    editState->pendingUndo = nullptr;
+    editState->laneKind = part->type == kPartDrum ? kKindDrumSteps : kKindNotes;
+    editState->controllerLane = nullptr;
+    editState->partOriginX = 0;
+    editState->laneOriginY = 0;
+    editState->noteOffsetY = 0;
+    beginLaneEdit(x + hScroll->position, y + vScroll->position, flags, editState, part, seq, noteHeight, track);
+    scrollPress = cursorPosition();
+    laneArea->repaint();
+}
+
+void CPartEditor::laneMouseMove(CControl*, int x, int y, int flags) {
+    lastMouse = makePoint(x, y);
+    lastMouseFlags = flags;
+    CPart* part = editedPart();
+    CSequencer* seq = comp->sequencer;
+    if (!part || !seq) return;
+    const int32_t kind = editState->dragKind;
+    if (kind != kEditNone) {
+        editState->currentPoint = makePoint(x + hScroll->position, y + vScroll->position);
+        if (flags & mouseLeft) {
+            if (updateLaneEdit(editState, editState->currentPoint.x, editState->currentPoint.y, flags, seq, noteHeight,
+                               part) ||
+                kind == kEditRubberBand)
+                laneArea->repaint();
+        } else if (flags & mouseRight) {
+            const CPoint now = cursorPosition();
+            if (kind == kEditMenu || kind == kEditDelete) {
+                const CPoint press = makePoint(editState->pressPoint.x - hScroll->position,
+                                               editState->pressPoint.y - vScroll->position);
+                if (std::abs(x - press.x) > 8 || std::abs(y - press.y) > 8) {
+                    editState->reset(kEditScroll, now.x, now.y, flags);
+                    scrollPress = now;
+                }
+            } else if (kind == kEditScroll) {
+                hScroll->setPosition(hScroll->position - (now.x - scrollPress.x));
+                vScroll->setPosition(vScroll->position - (now.y - scrollPress.y));
+                scrollPress = now;
+                editState->scroll.x = hScroll->position;
+                editState->scroll.y = vScroll->position;
+                repaintLanes();
+                hScroll->repaint();
+                vScroll->repaint();
+            }
+        }
+        return;
+    }
+    int32_t zone = kZoneNone;
+    {
+        CProjectLock lock(seq->project);
+        if (seq->holdsPart(part)) {
+            const int32_t tick = laneTickAt(editState, x + hScroll->position);
+            hitTestEvent(seq, editedTrack(), part, tick, y + vScroll->position, &zone, editState->zoom,
+                         laneArea->height, noteHeight, nullptr);
+        }
+    }
+    const bool edge = zone == kZoneEnd || zone == kZoneStart || zone == kZoneRangeStart || zone == kZoneRangeEnd;
+    laneArea->cursor = edge ? kCursorWestEast : kCursorArrow;
+    setCursor(laneArea->cursor);
+}
+
+void CPartEditor::laneMouseUp(CControl*, int x, int y, int flags) {
+    CPart* part = editedPart();
+    CSequencer* seq = comp->sequencer;
+    lastMouse = makePoint(x, y);
+    if (part && seq && seq->holdsPart(part)) {
+        endLaneEdit(editState, x + hScroll->position, y + vScroll->position, flags, seq, part, actions());
+    } else {
+        editState->clearKind();
+    }
+    hScroll->setAutoRepeat(0);
+    comp->raiseChange(changeSeqParts | changeSeqSelection);
+    laneArea->repaint();
+    eventList->repaint();
+}

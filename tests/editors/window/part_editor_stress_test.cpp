@@ -1,0 +1,111 @@
+// The part editor's walks of its part while another thread applies undo
+// steps (notes moved, copied, deleted and split, the part removed from its
+// lane and given back): the lane painting, the event list rows, the hit
+// tests and the edit limits run meanwhile, each under the engine guard as
+// the window holds it. Native build, under AddressSanitizer (and
+// ThreadSanitizer in its build).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "../editor_song.h"
+#include "../raster_sink.h"
+#include "editors/editor_delete.h"
+#include "editors/event_insert.h"
+#include "editors/lane_edit.h"
+#include "editors/window/editor_commands.h"
+#include "editors/window/event_list_rows.h"
+#include "editors/window/lane_area_paint.h"
+#include "editors/window/part_edit_actions.h"
+
+using namespace edtest;
+
+TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiPart* part = song.part<CMidiPart>(keys, 0, 15360);
+    for (int i = 0; i < 300; i++) song.note(part, i * 48, 40 + i % 40, 100, 120, i % 3 == 0);
+    CLane* lane = song.lane(keys);
+    CProject* root = song.root;
+    CSequencer* seq = song.seq;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        std::mt19937 rng(5);
+        CPartEditActions actions(seq, keys, 8);
+        CEditState s;
+        s.zoom = 64.0f;
+        s.laneKind = kKindNotes;
+        bool removed = false;
+        while (!stop.load()) {
+            const int op = static_cast<int>(rng() % 6);
+            if (removed) {
+                root->undo();
+                removed = false;
+            } else if (op == 0) {
+                CUndoAction* step = root->beginUndoStep(CStr("Delete"), seq, 0x80);
+                {
+                    CProjectLock lock(root);
+                    step->recordRemove(part, &lane->parts);
+                }
+                root->commitUndoStep(step, false);
+                removed = true;
+            } else if (op == 1) {
+                actions.moveOrEdit(&s, part, static_cast<int32_t>(rng() % 480) - 240, static_cast<int32_t>(rng() % 5) - 2,
+                                   0, 0);
+            } else if (op == 2) {
+                actions.copy(&s, part, 960, 1, 0);
+            } else if (op == 3) {
+                deleteEditorSelection(seq, part, false);
+            } else if (op == 4) {
+                CUndoAction* step = root->beginUndoStep(CStr("Split"), seq, 0x1080);
+                splitEventsAt(seq, part, static_cast<int32_t>(rng() % 15000), step);
+                root->commitUndoStep(step, false);
+            } else {
+                root->undo();
+            }
+            steps.fetch_add(1);
+        }
+        if (removed) root->undo();
+    });
+
+    RasterSink sink(800, 400);
+    std::mt19937 rng(9);
+    CEditState view;
+    view.zoom = 24.0f;
+    view.scroll.y = 400;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int paints = 0;
+    while (std::chrono::steady_clock::now() < end || steps.load() < 40 || paints < 40) {
+        // What a paint does 25 times a second, not more: the steps get the guard between.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        CProjectLock lock(root);
+        if (!seq->holdsPart(part)) continue;
+        sink.clear();
+        CLaneAreaView v;
+        v.sequencer = seq;
+        v.part = part;
+        v.track = keys;
+        v.edit = &view;
+        v.width = 800;
+        v.height = 400;
+        paintLaneArea(&sink, v, CLaneAreaColors{1, 2, 3, 4});
+        paintEventRows(&sink, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400, CEventListColors{1, 2, 3});
+        int32_t zone = 0;
+        hitTestEvent(seq, keys, part, static_cast<int32_t>(rng() % 16000), static_cast<int32_t>(rng() % 1024), &zone,
+                     24.0, 400, 8, nullptr);
+        CEditState limits;
+        limits.laneKind = kKindNotes;
+        computeEditLimits(part, &limits, kEditMove, seq, nullptr);
+        eventAtRow(part, static_cast<int32_t>(rng() % 400));
+        ++paints;
+    }
+    stop.store(true);
+    editor.join();
+    EXPECT_GE(steps.load(), 40);
+    EXPECT_GE(paints, 40);
+}

@@ -1,0 +1,283 @@
+// The part editor's numbers, event list rows and commands without a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "../editor_song.h"
+#include "../raster_sink.h"
+#include "editors/event_edit.h"
+#include "editors/window/editor_commands.h"
+#include "editors/window/event_list_rows.h"
+#include "editors/window/lane_area_paint.h"
+#include "editors/window/part_editor_view.h"
+#include "engine/project_options.h"
+#include "framework/gui/look.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/files/song_blocks.h"
+#include "sequencer/model/drum_rows.h"
+
+using namespace edtest;
+
+TEST(PartEditorSettings, StoredValuesAreHeldToRanges) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float zoom;
+        int32_t list, controller;
+        uint8_t noteHeight;
+        float wantZoom;
+        int32_t wantList, wantController, wantNoteHeight;
+    } cases[] = {
+        {96.0f, 0, 64, 8, 96.0f, 0, 64, 8},
+        {std::nanf(""), -5, -1, 0, 64.0f, 0, 0, 8},
+        {inf, 5000, 5000, 200, 64.0f, 700, 500, kMaxNoteHeight},
+        {0.0f, 100, 10, 12, 64.0f, 100, 10, 12},
+        {-3.0f, 0, 0, 1, 64.0f, 0, 0, 1},
+        {1e9f, 0, 0, 8, 65565.0f, 0, 0, 8},
+        {1e-9f, 0, 0, 8, 0.001f, 0, 0, 8},
+    };
+    for (const Case& c : cases) {
+        uint8_t o[32] = {};
+        setOptionFloat(o, kEdOptZoom, c.zoom);
+        setOptionInt(o, kEdOptListWidth, c.list);
+        setOptionInt(o, kEdOptControllerHeight, c.controller);
+        o[kEdOptNoteHeight] = c.noteHeight;
+        const CPartEditorSettings s = readEditorSettings(o, 800, 600);
+        EXPECT_FLOAT_EQ(s.zoom, c.wantZoom) << c.zoom;
+        EXPECT_EQ(s.listWidth, c.wantList) << c.list;
+        EXPECT_EQ(s.controllerHeight, c.wantController) << c.controller;
+        EXPECT_EQ(s.noteHeight, c.wantNoteHeight) << int(c.noteHeight);
+        uint8_t back[32] = {};
+        writeEditorSettings(s, back);
+        EXPECT_EQ(readEditorSettings(back, 800, 600).noteHeight, s.noteHeight);
+    }
+}
+
+TEST(PartEditorSettings, NoteHeightOption) {
+    Song song;
+    EXPECT_EQ(noteHeightOption(song.root), 8);
+    namedValueFor(&song.root->options, CStr("editor-noteh"))->value = 0;
+    EXPECT_EQ(noteHeightOption(song.root), 8);
+    namedValueFor(&song.root->options, CStr("editor-noteh"))->value = 12;
+    EXPECT_EQ(noteHeightOption(song.root), 12);
+}
+
+TEST(PartEditorView, ColumnsAndVerticalRangesByPartType) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    song.addPads(drums, 3);
+    CMidiPart* midi = song.part<CMidiPart>(keys, 0, 3840);
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    CAudioPart* mono = song.part<CAudioPart>(audio, 0, 3840);
+    song.clip(mono, 0, memoryWave(1000, 44100, 1), 0, 999);
+    CAudioPart* stereo = song.part<CAudioPart>(audio, 3840, 3840);
+    song.clip(stereo, 0, memoryWave(1000, 44100, 2), 0, 999);
+    EXPECT_EQ(keyColumnWidth(beat, drums), 96);
+    EXPECT_EQ(keyColumnWidth(midi, keys), 24);
+    EXPECT_EQ(keyColumnWidth(mono, audio), 24);
+    EXPECT_TRUE(showsNoteHeightControl(midi));
+    EXPECT_FALSE(showsNoteHeightControl(beat));
+    EXPECT_FALSE(showsNoteHeightControl(mono));
+    EXPECT_EQ(verticalScrollTotal(midi, keys, 8), 1024);
+    EXPECT_EQ(verticalScrollTotal(mono, audio, 8), 0);
+    EXPECT_EQ(verticalScrollTotal(stereo, audio, 8), 128);
+    EXPECT_EQ(verticalScrollTotal(beat, drums, 8), 60);
+    EXPECT_EQ(verticalScrollTotal(nullptr, nullptr, 8), 0);
+}
+
+TEST(PartEditorView, ZoomKeepsTheTickUnderTheCentreAndStaysInRange) {
+    // Zooming in from 64 around the centre of a 800-pixel lane.
+    const float z1 = scaledZoom(64.0f, 1.25);
+    EXPECT_FLOAT_EQ(z1, 80.0f);
+    const int32_t s = scrollAfterZoom(400, 0, 64.0f, z1);
+    EXPECT_EQ(s, 100);
+    EXPECT_EQ(std::trunc((400.0 + s) * 960 / z1), 6000.0);
+    // At the part's start the left edge stays.
+    EXPECT_EQ(scrollAfterZoom(0, 0, 64.0f, z1), 0);
+    float z = 64.0f;
+    for (int i = 0; i < 100; i++) z = scaledZoom(z, 0.75);
+    EXPECT_FLOAT_EQ(z, 0.001f);
+    for (int i = 0; i < 200; i++) z = scaledZoom(z, 1.25);
+    EXPECT_FLOAT_EQ(z, 65565.0f);
+    // Far scrolls at the largest zoom stay inside a coordinate.
+    EXPECT_GT(scrollAfterZoom(800, 2000000000, 64.0f, 65565.0f), 0);
+    EXPECT_EQ(horizontalScrollTotal(2000000000, 65565.0f), 1 << 30);
+    EXPECT_EQ(tickX(1e12, 65565.0f), 1 << 30);
+    EXPECT_EQ(tickX(960, 64.0f), 64);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(-120, false), 1.25);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(120, false), 0.75);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(-120, true), 0.75);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(120, true), 1.25);
+}
+
+TEST(EventList, TimesAndRows) {
+    struct { int32_t tick; const char* text; } times[] = {{0, "001:000"}, {959, "001:959"}, {960, "002:000"}, {1000, "002:040"}};
+    for (const auto& t : times) EXPECT_EQ(formatEventTime(t.tick), CStr(t.text));
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(keys, 0, 3840);
+    struct { uint32_t message; const char* type; const char* d1; const char* d2; } rows[] = {
+        {packMidi(0x90, 60, 100), "Note-on", "C3", "100"},
+        {packMidi(0x83, 60, 0), "Unknown data", "", ""},
+        {packMidi(0x90, 62, 0), "Unknown data", "", ""},
+        {packMidi(0xB0, 7, 99), "C.Change", "7", "99"},
+        {packMidi(0xC1, 5, 0), "Prog.ch", "5", ""},
+        {packMidi(0xE0, 0, 64), "Pitch.wh", "0", ""},
+        {packMidi(0xD0, 33, 0), "Ch.pre", "33", ""},
+        {packMidi(0xA0, 60, 20), "Aftertouch", "60", "20"},
+    };
+    for (const auto& r : rows) {
+        CMidiEvent* e = song.message(p, 0, r.message);
+        e->length = 240;
+        const CEventListRow row = eventListRow(p, keys, e, 1000);
+        EXPECT_EQ(row.type, CStr(r.type)) << r.type;
+        EXPECT_EQ(row.data1, CStr(r.d1)) << r.type;
+        EXPECT_EQ(row.data2, CStr(r.d2)) << r.type;
+        EXPECT_EQ(row.channel, CStr((r.message & 0x0F) == 3 ? "4" : (r.message & 0x0F) == 1 ? "2" : "1"));
+        EXPECT_EQ(row.time, CStr("002:040"));
+    }
+    RasterSink sink(300, 400);
+    CEventListColors colors{1, 2, 3};
+    EXPECT_EQ(paintEventRows(&sink, p, keys, 0, 0, 300, 0, 0, 400, colors), 8);
+    CMidiPart* empty = song.part<CMidiPart>(keys, 3840, 3840);
+    sink.clear();
+    EXPECT_EQ(paintEventRows(&sink, empty, keys, 0, 0, 300, 0, 0, 400, colors), 0);
+    EXPECT_TRUE(sink.texts.empty());
+}
+
+TEST(EventList, ClicksAndArrowKeysSelect) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(keys, 0, 3840);
+    for (int i = 0; i < 5; i++) song.note(p, i * 240, 60 + i, 100, 120);
+    auto selected = [&]() {
+        std::string s;
+        for (CEventNode* e = p->firstEvent(); e; e = e->next) s += (e->flags & kEventSelected) ? '1' : '0';
+        return s;
+    };
+    EXPECT_TRUE(clickEventRow(p, 1, 0));
+    EXPECT_EQ(selected(), "01000");
+    EXPECT_TRUE(clickEventRow(p, 3, 16));  // Shift: from the last selected above
+    EXPECT_EQ(selected(), "01110");
+    EXPECT_TRUE(clickEventRow(p, 2, 0));  // a selected row keeps the selection
+    EXPECT_EQ(selected(), "01110");
+    EXPECT_TRUE(clickEventRow(p, 2, 32));  // Ctrl toggles just that row
+    EXPECT_EQ(selected(), "01010");
+    EXPECT_FALSE(clickEventRow(p, 9, 0));  // below the last row
+    EXPECT_EQ(selected(), "01010");
+    deselectAllEvents(p);
+    p->firstEvent()->next->next->next->flags |= kEventSelected;
+    EXPECT_TRUE(clickEventRow(p, 0, 16));  // Shift with nothing above: forward to the next selected
+    EXPECT_EQ(selected(), "11110");
+    // Up with the first event selected deselects; again selects the last.
+    deselectAllEvents(p);
+    p->firstEvent()->flags |= kEventSelected;
+    p->selectPreviousEvent(false, 0, 0);
+    EXPECT_EQ(selected(), "00000");
+    p->selectPreviousEvent(false, 0, 0);
+    EXPECT_EQ(selected(), "00001");
+}
+
+TEST(EditorCommands, InvertStepRecordOctaveAndListToggle) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    song.addPads(drums, 2);
+    CMidiPart* midi = song.part<CMidiPart>(keys, 0, 3840);
+    song.note(midi, 0, 60, 100, 120, true);
+    song.note(midi, 240, 62, 100, 120);
+    CLaneEvent* point = song.point(midi, 1, 0, 0.5f, true);
+    invertEventSelection(midi);
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
+    EXPECT_TRUE(point->flags & kEventSelected);  // automation stays
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
+    song.clip(clip, 0, memoryWave(100, 44100), 0, 99);
+    invertEventSelection(clip);
+    EXPECT_FALSE(clip->firstEvent()->flags & kEventSelected);
+
+    EXPECT_FALSE(toggleStepRecording(song.seq, clip));
+    EXPECT_EQ(song.seq->stepCursor.part(), nullptr);
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    EXPECT_TRUE(toggleStepRecording(song.seq, beat));
+    EXPECT_EQ(song.seq->stepCursor.part(), beat);
+    EXPECT_EQ(song.seq->stepCursor.note(), 0);
+    EXPECT_TRUE(toggleStepRecording(song.seq, beat));
+    EXPECT_EQ(song.seq->stepCursor.part(), nullptr);
+    EXPECT_TRUE(toggleStepRecording(song.seq, midi));
+    EXPECT_EQ(song.seq->stepCursor.note(), 60);
+    EXPECT_EQ(stepNoteAfterOctave(120, 12), 127);
+    EXPECT_EQ(stepNoteAfterOctave(5, -12), 0);
+    EXPECT_EQ(chordKeyForRow(130), 0);
+    EXPECT_EQ(chordKeyForRow(-4), 127);
+    EXPECT_EQ(chordKeyForRow(67), 60);
+
+    int32_t remembered = 0;
+    int32_t w = toggledEventListWidth(0, &remembered);
+    EXPECT_EQ(w, 128);
+    w = 200;
+    w = toggledEventListWidth(w, &remembered);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(toggledEventListWidth(w, &remembered), 200);
+}
+
+TEST(EditorCommands, LaneMenuEntriesPerPartType) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CMidiPart* midi = song.part<CMidiPart>(keys, 0, 3840);
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    CAudioPart* single = song.part<CAudioPart>(audio, 0, 3840);
+    CAudioPart* multi = song.part<CAudioPart>(audio, 3840, 3840);
+    multi->multiclip = 1;
+    auto texts = [&](CPart* p) {
+        std::string s;
+        for (const CLaneMenuEntry& e : laneMenuEntries(song.seq, p, CStr("Move"), CStr(""))) {
+            s += e.id == kMenuSeparator ? std::string("-") : std::string(e.text.text());
+            if (e.checked) s += "*";
+            s += "|";
+        }
+        return s;
+    };
+    EXPECT_EQ(texts(midi), "Undo Move|Redo |-|Quantize|-|Process|Add chord|-|Split|-|Step record|-|Delete|");
+    EXPECT_EQ(texts(beat), "Undo Move|Redo |-|Quantize|-|Step record|-|Delete|");
+    EXPECT_EQ(texts(single), "Undo Move|Redo |-|Quantize|-|Process|-|Split|-|Delete|");
+    EXPECT_EQ(texts(multi), "Undo Move|Redo |-|Quantize|-|Split|-|Delete|");
+    toggleStepRecording(song.seq, beat);
+    EXPECT_EQ(texts(beat), "Undo Move|Redo |-|Quantize|-|Step record*|-|Delete|");
+}
+
+TEST(LaneArea, DrumStepCursorPastTheLastPadSitsOnTheLastPad) {
+    CLook look;
+    registerViewLookElements(&look);
+    Song song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    toggleStepRecording(song.seq, beat);
+    song.seq->stepCursor.setNote(40);
+    song.seq->stepCursor.setPosition(480);
+    CEditState edit;
+    edit.zoom = 64.0f;
+    edit.grid->stepTicks();
+    CLaneAreaView v;
+    v.sequencer = song.seq;
+    v.part = beat;
+    v.track = drums;
+    v.edit = &edit;
+    v.width = 400;
+    v.height = 100;
+    RasterSink sink(400, 100);
+    const CLaneAreaColors colors{1, 2, 3, 77};
+    paintLaneArea(&sink, v, colors);
+    EXPECT_EQ(song.seq->stepCursor.note(), 2);
+    const int32_t x = 480 * 64 / 960;
+    // The frame spans the last pad's row: top 40 + 1 to 40 + 20.
+    EXPECT_EQ(sink.at(x + 1, 41), 77);
+    EXPECT_EQ(sink.at(x + 1, 59), 77);
+    EXPECT_NE(sink.at(x + 1, 21), 77);
+}

@@ -1,0 +1,470 @@
+// The part editor window under Xvfb: laid out per part type, zoomed and
+// scrolled by real wheel messages, notes inserted, moved and deleted by real
+// mouse messages, the song position line probed pixel by pixel, the
+// commands and the part leaving the song while the window is open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../../editor_song.h"
+#include "../../../framework/gui/win/gui_test_support.h"
+#include "editors/win/zoom_control.h"
+#include "editors/window/win/event_list_view.h"
+#include "editors/window/win/part_editor.h"
+#include "engine/project_options.h"
+#include "framework/gui/app.h"
+#include "framework/gui/look.h"
+#include "framework/gui/menu.h"
+#include "editors/window/editor_commands.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/files/song_blocks.h"
+
+using namespace edtest;
+
+namespace {
+
+class PartEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        holdKeys({});
+        setTestClock(clock);
+        registerViewLookElements(app.look);
+        keys = song.addTrack(kTrackInstrument);
+        drums = song.addTrack(kTrackDrum);
+        audio = song.addTrack(kTrackAudio);
+        song.addPads(drums, 3);
+        midi = song.part<CMidiPart>(keys, 0, 7680);
+        midi->setName(CStr("Verse"));
+    }
+    void TearDown() override {
+        if (editor) editor->storeRect();
+        delete editor;
+        song.seq->editorComp->editor = nullptr;
+        holdKeys({});
+        restoreClock();
+    }
+    CEditorComp* comp() { return song.seq->editorComp; }
+    void open(CTrack* track, CPart* part) {
+        comp()->setPart(song.lane(track), part);
+        editor = new CPartEditor(comp(), &app, nullptr, windowNoFrame, CStr("Editor"), makeRect(20, 20, 820, 520));
+        comp()->editor = editor;
+        editor->show(true);
+        // Key 60 in view (row 67 of 8 pixels).
+        editor->vScroll->setPosition(400);
+        editor->onVScroll(editor->vScroll);
+        idle();
+    }
+    void idle() {
+        editor->idle();
+        editor->repaint();
+        pumpPending();
+    }
+    CPoint inLanes(int x, int y) {
+        const CRect r = editor->laneArea->getRectInWindow();
+        return makePoint(r.left + x, r.top + y);
+    }
+    void press(CPoint p, WPARAM keysHeld = MK_LBUTTON, UINT msg = WM_LBUTTONDOWN) {
+        setTestClock(clock += 1000);
+        sendMouse(editor, msg, p.x, p.y, keysHeld);
+    }
+    void move(CPoint p, WPARAM keysHeld = MK_LBUTTON) { sendMouse(editor, WM_MOUSEMOVE, p.x, p.y, keysHeld); }
+    void release(CPoint p, UINT msg = WM_LBUTTONUP) { sendMouse(editor, msg, p.x, p.y, 0); }
+    // The y of a key's row at scroll 0.
+    int keyY(int key) { return (127 - key) * editor->noteHeight + editor->noteHeight / 2 - editor->vScroll->position; }
+    int stepCount() { return song.root->undoList.count; }
+    CStr lastStep() {
+        CUndoAction* s = static_cast<CUndoAction*>(song.root->undoList.getAt(song.root->undoList.count - 1));
+        return s ? s->label : CStr();
+    }
+
+    CApp app;
+    Song song;
+    CTrack* keys = nullptr;
+    CTrack* drums = nullptr;
+    CTrack* audio = nullptr;
+    CMidiPart* midi = nullptr;
+    CPartEditor* editor = nullptr;
+    uint32_t clock = 70000;
+};
+
+}  // namespace
+
+TEST_F(PartEditorTest, LayoutFollowsThePartType) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    CAudioPart* mono = song.part<CAudioPart>(audio, 0, 3840);
+    song.clip(mono, 0, memoryWave(44100, 44100, 1), 0, 44099);
+    open(keys, midi);
+    EXPECT_EQ(editor->keyColumn->width, 24);
+    EXPECT_TRUE(editor->noteHeightControl->visible);
+    EXPECT_EQ(editor->noteHeight, 8);
+    EXPECT_EQ(editor->vScroll->total, 1024);
+    EXPECT_EQ(editor->name, CStr("Verse"));
+    EXPECT_EQ(editor->getTitle(), CStr("Test editor"));
+    saveScreenshot(editor, "part_editor_midi");
+    comp()->setPart(song.lane(drums), beat);
+    idle();
+    EXPECT_EQ(editor->keyColumn->width, 96);
+    EXPECT_EQ(editor->laneArea->x, editor->keyColumn->x + 96);
+    EXPECT_FALSE(editor->noteHeightControl->visible);
+    saveScreenshot(editor, "part_editor_drums");
+    comp()->setPart(song.lane(audio), mono);
+    idle();
+    EXPECT_EQ(editor->keyColumn->width, 24);
+    EXPECT_FALSE(editor->noteHeightControl->visible);
+    EXPECT_LE(editor->vScroll->total, editor->laneArea->height);  // nothing to scroll
+    const int32_t v = editor->vScroll->position;
+    sendWheel(editor, inLanes(100, 50).x, inLanes(100, 50).y, -240);
+    EXPECT_EQ(editor->vScroll->position, v);
+}
+
+TEST_F(PartEditorTest, CtrlWheelZoomsAroundThePointer) {
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    const CPoint at = inLanes(200, 100);
+    // A positive raw amount is a positive first amount: x 0.75.
+    sendWheel(editor, at.x, at.y, 120, MK_CONTROL);
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 48.0f);
+    sendWheel(editor, at.x, at.y, -120, MK_CONTROL);
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 60.0f);
+    namedValueFor(&song.root->options, CStr("invert-mouse-wheel-zoom"))->value = 1;
+    sendWheel(editor, at.x, at.y, -120, MK_CONTROL);
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 45.0f);
+    for (int i = 0; i < 60; i++) editor->runEditorCommand("zoomout");
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 0.001f);
+    for (int i = 0; i < 200; i++) editor->runEditorCommand("zoomin");
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 65565.0f);
+    idle();  // paints at the largest zoom
+}
+
+TEST_F(PartEditorTest, NotesInsertedMovedAndDeletedWithTheMouse) {
+    song.seq->grid->snapOn = 1;
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    editor->editState->grid->snapOn = 0;
+    const int before = stepCount();
+    // A double click on empty note space inserts a note (snap off: 1 tick).
+    const CPoint p = inLanes(64, keyY(60));
+    press(p);
+    release(p);
+    setTestClock(clock += 50);
+    sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    release(p);
+    ASSERT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_EQ(stepCount(), before + 1);
+    CMidiEvent* note = static_cast<CMidiEvent*>(midi->firstEvent());
+    EXPECT_EQ((note->message >> 8) & 0x7F, 60u);
+    EXPECT_EQ(Song::ticks(midi)[0], 960);
+    // A longer note to drag: a move of 64 pixels is 960 ticks.
+    note->length = 960;
+    idle();
+    press(inLanes(90, keyY(60)));
+    move(inLanes(154, keyY(60)));
+    release(inLanes(154, keyY(60)));
+    EXPECT_EQ(Song::ticks(midi)[0], 1920);
+    EXPECT_EQ(lastStep(), CStr("Move"));
+    idle();
+    saveScreenshot(editor, "part_editor_note");
+    // The end edge gives the west-east cursor.
+    move(inLanes(64 * 3 - 3, keyY(60)), 0);
+    EXPECT_EQ(editor->laneArea->cursor, 3);
+    move(inLanes(64 * 2 + 20, keyY(60)), 0);
+    EXPECT_EQ(editor->laneArea->cursor, 1);
+    // A right drag of more than 8 pixels scrolls and deletes nothing.
+    const int y = keyY(60);
+    press(inLanes(140, y), MK_RBUTTON, WM_RBUTTONDOWN);
+    move(inLanes(140, y + 12), MK_RBUTTON);
+    move(inLanes(140, y + 42), MK_RBUTTON);
+    release(inLanes(140, y + 42), WM_RBUTTONUP);
+    EXPECT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_EQ(editor->vScroll->position, 370);
+    // A right click on the note without moving deletes it: one "Delete".
+    const int steps = stepCount();
+    press(inLanes(140, keyY(60)), MK_RBUTTON, WM_RBUTTONDOWN);
+    release(inLanes(140, keyY(60)), WM_RBUTTONUP);
+    EXPECT_EQ(Song::count(midi->firstEvent()), 0);
+    EXPECT_EQ(stepCount(), steps + 1);
+    EXPECT_EQ(lastStep(), CStr("Delete"));
+}
+
+TEST_F(PartEditorTest, ANoteDraggedToTheRightEdgeScrollsAndKeepsDragging) {
+    song.note(midi, 0, 60, 100, 480, false);
+    song.part<CMidiPart>(keys, 7680, 100000);
+    midi->length = 200000;
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    editor->updateScrollRanges();
+    press(inLanes(10, keyY(60)));
+    const int right = editor->laneArea->width + 20;
+    move(inLanes(right, keyY(60)));
+    const int32_t before = editor->hScroll->position;
+    idle();
+    idle();
+    EXPECT_GT(editor->hScroll->position, before);
+    EXPECT_EQ(editor->editState->dragKind, kEditMove);
+    EXPECT_GT(editor->editState->currentPoint.x, right);
+    release(inLanes(right, keyY(60)));
+    EXPECT_GT(Song::ticks(midi)[0], 0);
+}
+
+TEST_F(PartEditorTest, AutoscrollFollowsAPlayingSongInsideThePartOnly) {
+    midi->length = 960 * 400;
+    open(keys, midi);
+    CProgram* p = song.seq->currentProgram();
+    song.seq->options[kOptAutoscroll] = 1;
+    song.seq->playingFlag = 1;
+    p->started = 1;
+    p->position = 960 * 200;
+    idle();
+    const int32_t followed = editor->hScroll->position;
+    EXPECT_GT(followed, 0);
+    // Not while a note is dragged.
+    editor->editState->dragKind = kEditMove;
+    p->position = 960 * 300;
+    idle();
+    EXPECT_EQ(editor->hScroll->position, followed);
+    editor->editState->dragKind = kEditNone;
+    // Outside the part it stays.
+    p->position = 960 * 500;
+    idle();
+    EXPECT_EQ(editor->hScroll->position, followed);
+    song.seq->playingFlag = 0;
+}
+
+TEST_F(PartEditorTest, SongPositionLineIsGreyXor) {
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    idle();
+    // Between two grid lines (16 pixels apart) of a white key's row.
+    const CPoint line = inLanes(264, keyY(62));
+    ASSERT_LT(keyY(62), editor->laneArea->height);
+    CBitmap* b = captureWindow(editor);
+    ASSERT_TRUE(b);
+    const Color back = pixelAt(*b, line.x, line.y);
+    delete b;
+    song.seq->currentProgram()->position = 960 * 4 + 120;
+    editor->idle();  // moves the line without a repaint
+    pumpPending();
+    b = captureWindow(editor);
+    ASSERT_TRUE(b);
+    const Color at = pixelAt(*b, line.x, line.y);
+    const Color left = pixelAt(*b, line.x - 1, line.y);
+    delete b;
+    EXPECT_EQ(at, back ^ rgbColor(136, 136, 136));
+    EXPECT_EQ(left, back);
+    // A repaint draws it again at the same place.
+    idle();
+    b = captureWindow(editor);
+    EXPECT_EQ(pixelAt(*b, line.x, line.y), at);
+    delete b;
+    saveScreenshot(editor, "part_editor_position");
+}
+
+TEST_F(PartEditorTest, ThePartLeavingTheSongClearsTheEditor) {
+    song.note(midi, 0, 60, 100, 480, true);
+    open(keys, midi);
+    CLane* lane = song.lane(keys);
+    CUndoAction* step = song.root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
+    step->recordRemove(midi, &lane->parts);
+    song.root->commitUndoStep(step, false);
+    idle();
+    EXPECT_EQ(comp()->editedPart, nullptr);
+    EXPECT_EQ(comp()->editedLane, nullptr);
+    EXPECT_EQ(editor->name, CStr("Editor"));
+    // Paint, hit tests and commands with no part.
+    move(inLanes(50, 50), 0);
+    press(inLanes(50, 50));
+    release(inLanes(50, 50));
+    for (const char* c : {"selectInvert", "quantize", "steprec", "splitatcursor", "octup", "delete"})
+        EXPECT_TRUE(editor->runEditorCommand(c));
+    song.root->undo();
+    idle();
+    EXPECT_EQ(comp()->editedPart, nullptr);
+}
+
+TEST_F(PartEditorTest, ClosingDuringADragCommitsIt) {
+    song.note(midi, 0, 60, 100, 960, false);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    const int before = stepCount();
+    press(inLanes(20, keyY(60)));
+    move(inLanes(84, keyY(60)));
+    editor->close();
+    EXPECT_EQ(stepCount(), before + 1);
+    EXPECT_EQ(Song::ticks(midi)[0], 960);
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+}
+
+TEST_F(PartEditorTest, CommandsAndTheEventList) {
+    song.note(midi, 0, 60, 100, 120, true);
+    song.note(midi, 480, 62, 100, 120);
+    song.point(midi, 1, 0, 0.5f, true);
+    open(keys, midi);
+    EXPECT_FALSE(editor->eventList->visible);
+    editor->toggleEventList();
+    EXPECT_TRUE(editor->eventList->visible);
+    EXPECT_EQ(editor->eventList->width, 128);
+    EXPECT_EQ(editor->keyColumn->x, 132);
+    idle();
+    EXPECT_EQ(editor->eventList->rowCount, 2);
+    saveScreenshot(editor, "part_editor_event_list");
+    editor->eventList->width = 180;
+    editor->toggleEventList();
+    EXPECT_FALSE(editor->eventList->visible);
+    editor->toggleEventList();
+    EXPECT_EQ(editor->eventList->width, 180);
+    // A click on the second row selects it alone; Up selects the first.
+    const CRect rows = editor->eventList->content->getRectInWindow();
+    press(makePoint(rows.left + 20, rows.top + 16 + 8));
+    release(makePoint(rows.left + 20, rows.top + 16 + 8));
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
+    sendKeyDown(editor, VK_UP);
+    EXPECT_TRUE(midi->firstEvent()->flags & kEventSelected);
+    midi->firstLaneEvent(1)->flags |= kEventSelected;  // the click cleared it
+    editor->runEditorCommand("selectInvert");
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstLaneEvent(1)->flags & kEventSelected);
+    const int before = stepCount();
+    editor->runEditorCommand("delete");
+    EXPECT_EQ(stepCount(), before + 1);
+    EXPECT_EQ(lastStep(), CStr("Delete"));
+    EXPECT_EQ(Song::ticks(midi), std::vector<int32_t>({0}));
+    // Octave up while step recording at note 120 stops at 127.
+    editor->runEditorCommand("steprec");
+    song.seq->stepCursor.setNote(120);
+    editor->runEditorCommand("octup");
+    EXPECT_EQ(song.seq->stepCursor.note(), 127);
+    editor->storeRect();
+    EXPECT_EQ(optionInt(comp()->editorOptions, kEdOptListWidth), 180);
+}
+
+TEST_F(PartEditorTest, ARangeMarkedWithTheMouseIsSilencedIntoANewFile) {
+    const std::string dir = testTempDir();
+    song.root->tempAudioFolderSetting = CStr(dir.c_str());
+    const std::string path = dir + "clip.wav";
+    ASSERT_TRUE(audiotest::writeFile(path, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 88200, 0.5))));
+    CAudioFile* file = new CAudioFile;
+    file->streamed = 1;
+    ASSERT_TRUE(file->open(CStr(path.c_str())));
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
+    clip->flags |= kPartSelected;
+    song.clip(clip, 0, file, 0, 88199);
+    song.seq->grid->snapOn = 1;
+    open(audio, clip);
+    editor->setZoom(64.0f, true);
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);  // quarter notes
+    // A band of 2 pixels marks nothing.
+    press(inLanes(64, 20));
+    move(inLanes(66, 20));
+    release(inLanes(66, 20));
+    EXPECT_GE(song.seq->editState->rangeStart, song.seq->editState->rangeEnd);
+    // From a little after the first quarter to a little before the third.
+    press(inLanes(70, 20));
+    move(inLanes(120, 30));
+    move(inLanes(186, 30));
+    idle();
+    saveScreenshot(editor, "part_editor_range_band");
+    release(inLanes(186, 30));
+    EXPECT_EQ(song.seq->editState->rangePart, clip);
+    EXPECT_EQ(song.seq->editState->rangeStart, 960);
+    EXPECT_EQ(song.seq->editState->rangeEnd, 2880);
+    idle();
+    saveScreenshot(editor, "part_editor_range");
+    const int before = stepCount();
+    editor->runEditorCommand("delete");
+    EXPECT_EQ(stepCount(), before + 1);
+    CAudioEvent* e = static_cast<CAudioEvent*>(clip->firstEvent());
+    ASSERT_NE(e->sample, file);
+    EXPECT_EQ(e->sample->frameCount, 88200);
+    const std::vector<float> got = audiotest::readAllFrames(*e->sample, 1024, 1);
+    EXPECT_EQ(got[22050 + 125], 0.0f);
+    EXPECT_GT(std::fabs(got[22050 - 125]), 0.4f);  // a crest of the 441 Hz tone
+    song.root->undo();
+    EXPECT_EQ(static_cast<CAudioEvent*>(clip->firstEvent())->sample, file);
+}
+
+TEST_F(PartEditorTest, PartsWithNothingInThemPaintAndEditSafely) {
+    CDrumPart* noPads = song.part<CDrumPart>(song.addTrack(kTrackDrum), 0, 3840);
+    CMidiPart* empty = song.part<CMidiPart>(keys, 7680, 3840);
+    CAudioPart* noSample = song.part<CAudioPart>(audio, 0, 3840);
+    song.clip(noSample, 0, nullptr, 0, 0);
+    song.files.pop_back();
+    CAudioPart* noClip = song.part<CAudioPart>(audio, 3840, 3840);
+    open(keys, empty);
+    CTrack* kitless = song.seq->trackAt(song.seq->trackCount() - 1);
+    const struct { CTrack* track; CPart* part; } cases[] = {
+        {keys, empty}, {kitless, noPads}, {audio, noSample}, {audio, noClip}};
+    for (const auto& c : cases) {
+        comp()->setPart(song.lane(c.track), c.part);
+        idle();
+        for (WPARAM k : {WPARAM(MK_LBUTTON), WPARAM(MK_RBUTTON)}) {
+            const UINT down = k == MK_LBUTTON ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+            press(inLanes(30, 30), k, down);
+            move(inLanes(90, 60), k);
+            release(inLanes(90, 60), k == MK_LBUTTON ? WM_LBUTTONUP : WM_RBUTTONUP);
+            if (CWindow* popup = shownPopup(&app)) popup->close();
+            pumpPending();
+        }
+        setTestClock(clock += 1000);
+        sendMouse(editor, WM_LBUTTONDOWN, inLanes(40, 40).x, inLanes(40, 40).y, MK_LBUTTON);
+        sendMouse(editor, WM_LBUTTONUP, inLanes(40, 40).x, inLanes(40, 40).y, 0);
+        setTestClock(clock += 50);
+        sendMouse(editor, WM_LBUTTONDOWN, inLanes(40, 40).x, inLanes(40, 40).y, MK_LBUTTON);
+        sendMouse(editor, WM_LBUTTONUP, inLanes(40, 40).x, inLanes(40, 40).y, 0);
+        for (const char* cmd : {"selectInvert", "quantize", "steprec", "steprec", "splitatcursor", "delete"})
+            editor->runEditorCommand(cmd);
+        idle();
+    }
+    EXPECT_EQ(Song::count(noClip->firstEvent()), 0);
+}
+
+TEST_F(PartEditorTest, AnotherPartDuringARightPressDropsItQuietly) {
+    song.note(midi, 0, 60, 100, 960, true);
+    CMidiPart* other = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    const int before = stepCount();
+    press(inLanes(20, keyY(60)), MK_RBUTTON, WM_RBUTTONDOWN);
+    EXPECT_EQ(editor->editState->dragKind, kEditDelete);
+    comp()->setPart(song.lane(keys), other);
+    idle();
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+    EXPECT_EQ(stepCount(), before);  // nothing deleted, no menu
+    EXPECT_EQ(shownPopup(&app), nullptr);
+    EXPECT_EQ(Song::count(midi->firstEvent()), 1);
+}
+
+TEST_F(PartEditorTest, LaneMenuOpensWithItsEntriesAndSubMenus) {
+    static std::vector<int32_t> filled;
+    filled.clear();
+    CPartEditor::subMenuFiller = [](CMenu* menu, int32_t id, CPartEditor*) {
+        filled.push_back(id);
+        menu->addItem(menuItemNormal, CStr("Legato"), nullptr);
+    };
+    song.note(midi, 0, 60, 100, 960);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    // A right click on nothing opens the menu (a popup loop: read, then closed).
+    std::string texts;
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+            for (int i = 0; i < menu->items->count; i++) texts += std::string(menu->itemAt(i)->text.text()) + "|";
+            saveScreenshot(menu, "part_editor_lane_menu");
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    press(inLanes(200, keyY(64)), MK_RBUTTON, WM_RBUTTONDOWN);
+    release(inLanes(200, keyY(64)), WM_RBUTTONUP);
+    EXPECT_TRUE(look.done);
+    EXPECT_EQ(texts, "Undo |Redo ||Quantize||Process|Add chord||Split||Step record||Delete|");
+    EXPECT_EQ(filled, std::vector<int32_t>({kMenuProcessMidi, kMenuAddChord}));
+    // The chord key is the row's: key 64.
+    EXPECT_EQ(song.seq->pendingChordKey, 64);
+    pumpPending();
+    CPartEditor::subMenuFiller = nullptr;
+}
