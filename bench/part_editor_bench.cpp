@@ -103,7 +103,7 @@ int main() {
     CSequencer* seq = new CSequencer(root);
     seq->createPorts();
     root->children.add(seq);
-    CLane* lane = seq->addTrack(kTrackInstrument, nullptr, -1);
+    CLane* lane = seq->linkTrack(kTrackInstrument, nullptr, -1);
     CMidiPart* part = new CMidiPart;
     part->start = 0;
     part->length = 20000 * 120;
