@@ -99,8 +99,9 @@ public:
     void setGainTarget(float g, bool ramp);
     void setPanTarget(float p, bool ramp);
     void measurePeaks(int frames);
+    // The block pass's fall of the peaks (audio thread).
+    void decayPeaks(float step);
     // GUI side.
-    void decayPeaks();
     void idleInserts();
     void touch();
 

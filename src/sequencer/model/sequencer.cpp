@@ -181,15 +181,15 @@ void CSequencer::idle() {
         showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
 
-void CSequencer::meterDecay() {
+void CSequencer::meterDecay(float step) {
     for (CTrack* t : listItems<CTrack>(tracks)) {
         if (t->trackType != kTrackDrum || !t->drumKitProgram()) continue;
-        t->drumKitProgram()->decayMeters();
-        t->drumKitProgram()->forEachSound([](CSound* s) {
-            if (CChannel* c = padChannelOf(s)) c->decayPeaks();
+        t->drumKitProgram()->decayMeters(step);
+        t->drumKitProgram()->forEachSound([step](CSound* s) {
+            if (CChannel* c = padChannelOf(s)) c->decayPeaks(step);
         });
     }
-    CComp::meterDecay();
+    CComp::meterDecay(step);
 }
 
 void CSequencer::setBlockSize(int frames) {
