@@ -63,8 +63,7 @@ void CEqPanel::paint(CCanvas* canvas, CRect r) {
 }
 
 int CEqPanel::selectedBand() const {
-    const int b = channel ? channel->stripFlagB : 0;
-    return b < 0 ? 0 : b > 3 ? 3 : b;
+    return channel ? channel->selectedEqBand() : 0;
 }
 
 void CEqPanel::requestRebuild() {
@@ -186,7 +185,7 @@ void CEqBandChooser::paint(CCanvas* canvas, CRect r) {
 void CEqBandChooser::mouseUp(int x, int y, int buttons) {
     if (!panel->channel || cellWidth <= 0) return;
     const int n = x / cellWidth;
-    panel->channel->stripFlagB = n < 0 ? 0 : n > 3 ? 3 : n;
+    panel->channel->selectEqBand(n);
     panel->requestRebuild();
 }
 
