@@ -3,6 +3,7 @@
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/comp_panel.h"
+#include "engine/connect_menu.h"
 #include "engine/project.h"
 #include "engine/routing.h"
 #include "framework/gui/app.h"
@@ -10,6 +11,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
 #include "mixer/mixer_edits.h"
@@ -80,6 +82,14 @@ void CStripTitle::mouseDown(int x, int y, int buttons) {
 }
 
 void CStripTitle::mouseUp(int x, int y, int buttons) {
+    if (comp && (buttons & 2)) {
+        for (CControl* p = parent; p; p = p->parent)
+            if (CMixerStrips* row = dynamic_cast<CMixerStrips*>(p)) {
+                row->showHeaderMenu(comp);
+                break;
+            }
+        return;
+    }
     if (!comp || !(buttons & 1) || channelCount < 2) return;
     if (x < width - 16 || y < 0 || y >= height) return;
     comp->hideChannels = comp->hideChannels ? 0 : 1;
@@ -240,6 +250,47 @@ int CMixerStrips::repaintChanged() {
         ++painted;
     }
     return painted;
+}
+
+namespace {
+enum { headerEdit = 1, headerRename, headerDelete };
+}
+
+void CMixerStrips::fillHeaderMenu(CMenu* menu, CComp* comp) {
+    headerMenuComp = comp;
+    auto add = [&](const char* text, int tag) {
+        CMenuItem* m = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CMixerStrips::onHeaderMenu));
+        m->tag = tag;
+    };
+    if (comp->hasEditor) add("Edit", headerEdit);
+    add("Rename...", headerRename);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add("Delete", headerDelete);
+}
+
+void CMixerStrips::showHeaderMenu(CComp* comp) {
+    if (!comp || !window || !window->app) return;
+    CMenu* menu = new CMenu(window->app, window);
+    menu->deleteOnClose = true;
+    fillHeaderMenu(menu, comp);
+    const CPoint at = cursorPosition();
+    menu->move(at.x, at.y);
+    menu->showPopup();
+}
+
+void CMixerStrips::onHeaderMenu(CControl* item) {
+    CComp* comp = headerMenuComp;
+    headerMenuComp = nullptr;
+    // The component may have left the project while the menu was open.
+    if (!item || !comp || !project || project->listOf(comp) < 0) return;
+    CConnectItem entry;
+    entry.target = comp;
+    switch (item->tag) {
+    case headerEdit: project->openEditors(&entry); break;
+    case headerRename: project->renameComp(&entry); break;
+    case headerDelete: project->deleteComps(&entry); break;
+    default: break;
+    }
 }
 
 void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
