@@ -59,6 +59,16 @@ bool listInside(CComp* comp, CList* list, int depth) {
 
 bool isBuiltinEffect(const CStr& name) { return builtinIndex(name) >= 0; }
 
+bool isSlotListOf(CProject* project, CList* list) {
+    if (!project || !list) return false;
+    if (list == &project->buses) return true;
+    for (CComp* c : listItems<CComp>(project->children))
+        if (listInside(c, list, 0)) return true;
+    for (CComp* c : listItems<CComp>(project->buses))
+        if (listInside(c, list, 0)) return true;
+    return false;
+}
+
 CComp* newEffectRack(CProject* project, const CStr& effect, bool nameAfterEffect) {
     CMultiEffect* rack = new CMultiEffect(project);
     rack->boxX = kNewCompX;

@@ -22,6 +22,9 @@ extern const char* const kBuiltinEffects[8];
 // The mixer's right-click menu offers these seven (no "Guitar Amp").
 extern const char* const kMixerMenuEffects[7];
 bool isBuiltinEffect(const CStr& name);
+// True for the project's FX bus list and the insert lists of its
+// components' and buses' channels (and of their inserts).
+bool isSlotListOf(CProject* project, CList* list);
 
 // A new rack at the routing-page position (200, 200) holding one program
 // of the named built-in effect; renamed after the effect when asked.

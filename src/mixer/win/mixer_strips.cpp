@@ -14,9 +14,11 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
+#include "mixer/effect_insert.h"
 #include "mixer/mixer_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/strip_row_plan.h"
+#include "mixer/win/effect_adder.h"
 #include "mixer/win/eq_panel.h"
 #include "mixer/win/slot_list.h"
 #include "mixer/win/strip_controls.h"
@@ -171,9 +173,55 @@ CMixerStrips::CMixerStrips(CWindow* window, CProject* project, int32_t* sectionB
     addChild(content);
     tallMeter.create(13, 160, 32);
     shortMeter.create(13, 80, 32);
+    adder = new CEffectAdder(project, window);
 }
 
-CMixerStrips::~CMixerStrips() { polled.clear(); }
+CMixerStrips::~CMixerStrips() {
+    polled.clear();
+    delete adder;
+}
+
+void CMixerStrips::installSlotHandlers(CSlotListPanel* list) {
+    list->onDragOver = new CMouseDelegate(list, &CSlotListPanel::dragOver);
+    list->onDrop = new CMouseDelegate(this, &CMixerStrips::onSlotDrop);
+    list->onMouseUp = new CMouseDelegate(this, &CMixerStrips::onSlotMenu);
+    list->addHandler = new CDelegate(this, &CMixerStrips::showAddEffectMenu);
+}
+
+void CMixerStrips::onSlotDrop(CControl* sender, int x, int y, int buttons) {
+    CSlotListPanel* list = static_cast<CSlotListPanel*>(sender);
+    CApp* app = window ? window->app : nullptr;
+    CList* dragged = app ? app->dragItems() : nullptr;
+    // Files from the shell arrive without a drag over the list first.
+    list->dragOver(list, x, y, buttons);
+    if (!list->dropOffered || !dragged || !project) {
+        list->clearDrop();
+        return;
+    }
+    const int index = list->dropIndex();
+    std::vector<CSlotDropItem> items;
+    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
+        CSlotDropItem item;
+        item.kind = d->kind;
+        item.path = d->path.isEmpty() ? d->name : d->path;
+        item.text = d->name;
+        if (d->kind == 18 && d->object && d->object->kind == kindComp) item.comp = static_cast<CComp*>(d->object);
+        item.source = d->sourceList;
+        items.push_back(item);
+    }
+    CList* target = list->items;
+    list->clearDrop();
+    dropOnSlotList(project, target, index, items, (buttons & 0x20) != 0);
+}
+
+void CMixerStrips::onSlotMenu(CControl* sender, int x, int y, int buttons) {
+    if (!(buttons & 2) || !adder) return;
+    adder->showMenu(static_cast<CSlotListPanel*>(sender)->items, true);
+}
+
+void CMixerStrips::showAddEffectMenu(CControl* sender) {
+    if (adder) adder->showMenu(static_cast<CSlotListPanel*>(sender)->items, false);
+}
 
 void CMixerStrips::deleteStrips() {
     polled.clear();
@@ -321,6 +369,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     inserts->name = "Inserts";
     inserts->setBounds(x, y, width, 21);
     inserts->setRows(insertRows);
+    row->installSlotHandlers(inserts);
     parent->addChild(inserts);
     inserts->rebuild();
     y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
@@ -332,6 +381,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
         sends->name = "Sends";
         sends->setBounds(x, y, width, 21);
         sends->setRows(busRows);
+        row->installSlotHandlers(sends);
         parent->addChild(sends);
         sends->rebuild();
     }

@@ -41,6 +41,17 @@ public:
     // item's cables).
     void rowMenu(CComp* item);
     void onRowMenu(CControl* entry);
+    // A drag over the list: only files ".DLL"/".QVE", plug-ins and dragged
+    // slots; the drop row is the first row whose middle lies below the
+    // pointer (none: the end). A slot dropped where it already is offers
+    // nothing unless Ctrl is held.
+    void dragOver(CControl* sender, int x, int y, int buttons);
+    // A row's drag: one internal item carrying the component and this list.
+    void rowDragStart(CControl* row);
+    // The insertion index of the drop row (-1: the end).
+    int dropIndex() const;
+    // Clears the drop offer (after a drop, or when the drag left).
+    void clearDrop();
 
     int32_t showHeader = 1;
     int32_t compact = 0;
@@ -53,6 +64,8 @@ public:
     CList* refreshList;
     CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
     CComp* menuItem = nullptr;        // the row whose menu is open
+    bool dropOffered = false;
+    CControl* dropRow = nullptr;  // a row child; null: at the end
 };
 
 // A level of 0..1 shown as 0..100, following its target.
