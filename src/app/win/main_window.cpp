@@ -29,6 +29,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "framework/gui/view_look_elements.h"
+#include "mixer/drum_row_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/win/param_slider.h"
 #include "processors/arpeggiator/arpeggiator.h"
@@ -227,6 +228,7 @@ void CMainWindow::buildLayout() {
     mixerPage->addProgram();
     fileHost->mixerPage = mixerPage;
     registerMixerKnobs();
+    registerDrumSoundDeleter();
     buildMenuBar();
     showStartupNotices();
 }
