@@ -2,17 +2,50 @@
 
 #include <cstdint>
 
+#include "engine/command_queue.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "instruments/drum_pad.h"
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
 #include "mixer/drum_row_edits.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/record_ring.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
 namespace {
+
 constexpr int32_t kKitChanges = 0x40010;
+
+// Runs between blocks, holding the engine guard: the hit enters the
+// track's record buffer as a played note would.
+class CPadHitCommand : public CCommand {
+public:
+    CPadHitCommand(CProgram* program, CTrack* track, uint32_t message)
+        : program(program), track(track), message(message) {}
+    void invoke(void*) override {
+        if (program->sequencer) program->emitEvent(track, program->sequencer->positionTicks(), message, program, true, false);
+    }
+    CProgram* program;
+    CTrack* track;
+    uint32_t message;
+};
+
+}  // namespace
+
+void playDrumPad(CTrack* track, CSound* pad) {
+    CSampleSound* sound = dynamic_cast<CSampleSound*>(pad);
+    CSequencer* sequencer = track ? track->sequencer : nullptr;
+    if (!sound || !sequencer) return;
+    sequencer->previewSound(sound, 1.0f);
+    CProject* project = sequencer->project;
+    CSynthLayer* layer = track->drumKitLayer();
+    const int i = layer ? layer->sounds.indexOf(pad) : -1;
+    CProgram* program = sequencer->currentProgram();
+    if (track->trackType != kTrackDrum || !project || project->recording != 1 || i < 0 || !program) return;
+    const uint32_t message = padHitMessage(i);
+    if (message) project->queueCommand(new CPadHitCommand(program, track, message), nullptr);
 }
 
 std::vector<CPadTilePlace> padTileLayout(int count, int gridWidth, int* gridHeight) {

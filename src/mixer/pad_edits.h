@@ -37,6 +37,12 @@ int padIndexOfKey(int key);
 // 0 when the note would pass 127.
 uint32_t padHitMessage(int padIndex);
 
+// Auditions a pad through the sequencer's preview. While the project
+// records on a drum track the hit is recorded too (a note-on of velocity
+// 100 at the song position), handed to the block side through the
+// command queue rather than written from the GUI.
+void playDrumPad(CTrack* track, CSound* pad);
+
 // A pad dragged onto another of the same kit, one undo step "Drop" (change
 // flags 0x40010): the drum rows are renumbered in the step and the pad
 // moves to the hover pad's place (after it when it lay before). False when

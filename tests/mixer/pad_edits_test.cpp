@@ -141,3 +141,21 @@ TEST(PadEdits, AudioFilesMakePadsAndOnAPadReplaceItKeepingItsSettings) {
     EXPECT_NE(std::string(kit->soundAt(2)->name.text()).find("snare"), std::string::npos);
     EXPECT_NE(std::string(kit->soundAt(3)->name.text()).find("kick"), std::string::npos);
 }
+
+TEST(PadEdits, AnAuditionWhileRecordingRecordsTheHitAtTheSongPosition) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackDrum);
+    song.addPads(t, 3);
+    CSound* third = t->drumKitLayer()->soundAt(2);
+    playDrumPad(t, third);
+    EXPECT_EQ(t->recordRing->waiting(), 0u) << "not recording: nothing for the song";
+    song.root->recording = 1;
+    song.seq->currentProgram()->started = 1;
+    playDrumPad(t, third);
+    CRecordEntry e;
+    ASSERT_TRUE(t->recordRing->take(&e));
+    EXPECT_EQ(e.message, 0x90u | (36u + 2u) << 8 | 100u << 16);
+    EXPECT_DOUBLE_EQ(e.tick, song.seq->positionTicks());
+    playDrumPad(t, nullptr);  // nothing
+    EXPECT_EQ(t->recordRing->waiting(), 0u);
+}
