@@ -13,9 +13,8 @@ namespace {
 CLookElement lookGridSnap, lookGridFlats, lookTrack, lookTrackControlsPushed, lookTrackSel, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookPart, lookPartSel, lookEvent, lookLoop, lookMarkers,
     lookPatterns, lookTempoTrack, lookTempoPart, lookTrackVu, lookComps, lookCompsItems, lookCompsItemsSelected,
-    lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerWave, lookSamplerFader, lookSamplerFaderBkgnd,
-    lookEffectPanel, lookDisplay, lookDisplaySelected, lookDrumPad, lookDrumPadSelected, lookChordPad,
-    lookChordPadSelected, lookChordPadLed;
+    lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd, lookEffectPanel,
+    lookDisplay, lookDisplaySelected, lookChordPad, lookChordPadSelected, lookChordPadLed;
 
 struct Entry {
     const char* name;

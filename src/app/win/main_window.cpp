@@ -32,6 +32,7 @@
 #include "mixer/drum_row_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/win/param_slider.h"
+#include "mixer/win/track_window.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
@@ -229,6 +230,7 @@ void CMainWindow::buildLayout() {
     fileHost->mixerPage = mixerPage;
     registerMixerKnobs();
     registerDrumSoundDeleter();
+    registerTrackWindow();
     buildMenuBar();
     showStartupNotices();
 }

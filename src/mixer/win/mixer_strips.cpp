@@ -199,16 +199,7 @@ void CMixerStrips::onSlotDrop(CControl* sender, int x, int y, int buttons) {
         return;
     }
     const int index = list->dropIndex();
-    std::vector<CSlotDropItem> items;
-    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
-        CSlotDropItem item;
-        item.kind = d->kind;
-        item.path = d->path.isEmpty() ? d->name : d->path;
-        item.text = d->name;
-        if (d->kind == 18 && d->object && d->object->kind == kindComp) item.comp = static_cast<CComp*>(d->object);
-        item.source = d->sourceList;
-        items.push_back(item);
-    }
+    const std::vector<CSlotDropItem> items = slotDropItems(app);
     CList* target = list->items;
     list->clearDrop();
     dropOnSlotList(project, target, index, items, (buttons & 0x20) != 0);

@@ -141,6 +141,22 @@ void CSlotListPanel::dragOver(CControl*, int x, int y, int buttons) {
     }
 }
 
+std::vector<CSlotDropItem> slotDropItems(CApp* app) {
+    std::vector<CSlotDropItem> items;
+    CList* dragged = app ? app->dragItems() : nullptr;
+    if (!dragged) return items;
+    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
+        CSlotDropItem item;
+        item.kind = d->kind;
+        item.path = d->path.isEmpty() ? d->name : d->path;
+        item.text = d->name;
+        if (d->kind == 18 && d->object && d->object->kind == kindComp) item.comp = static_cast<CComp*>(d->object);
+        item.source = d->sourceList;
+        items.push_back(item);
+    }
+    return items;
+}
+
 void CSlotListPanel::rowDragStart(CControl* row) {
     CApp* app = window ? window->app : nullptr;
     CSlotRow* r = static_cast<CSlotRow*>(row);

@@ -11,6 +11,11 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/value_box.h"
 
+#include <vector>
+
+#include "mixer/effect_insert.h"
+
+class CApp;
 class CChannel;
 class CComp;
 class CList;
@@ -67,6 +72,9 @@ public:
     bool dropOffered = false;
     CControl* dropRow = nullptr;  // a row child; null: at the end
 };
+
+// The running drag's items as a slot list's drop reads them.
+std::vector<CSlotDropItem> slotDropItems(CApp* app);
 
 // A level of 0..1 shown as 0..100, following its target.
 class CLevelBox : public CValueBox {
