@@ -131,7 +131,12 @@ TEST(PadEdits, AudioFilesMakePadsAndOnAPadReplaceItKeepingItsSettings) {
     EXPECT_NE(std::string(kit->soundAt(1)->name.text()).find("snare.WAV"), std::string::npos);
     EXPECT_STREQ(kit->soundAt(2)->name.text(), "keep.wav");
     EXPECT_EQ(song.seq->samplePool.count, pool + 2);
+    // The step re-syncs the track's pad strip: the new pads' channels run.
+    ASSERT_NE(t->padStrip, nullptr);
+    EXPECT_EQ(t->padStrip->outputChannels.count, 3);
+    EXPECT_GE(t->padStrip->outputChannels.indexOf(static_cast<CDrumPad*>(kick)->channel), 0);
     song.root->undo();
+    EXPECT_EQ(t->padStrip->outputChannels.indexOf(static_cast<CDrumPad*>(kick)->channel), -1);
     EXPECT_EQ(kit->sounds.count, 2);
     EXPECT_STREQ(kit->soundAt(0)->name.text(), "old.wav");
     EXPECT_EQ(song.seq->samplePool.count, pool);

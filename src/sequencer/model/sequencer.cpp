@@ -14,6 +14,7 @@
 #include "edit_state.h"
 #include "grid.h"
 #include "instruments/synth.h"
+#include "instruments/drum_pad.h"
 #include "instruments/sound.h"
 #include "instruments/synth_program.h"
 #include "lane.h"
@@ -449,6 +450,20 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         change->swapPending = 0;
         swapPartEvents(change->item, change->partner);
     }
+    // A kit step (a pad in, out or moved): the pad strip runs the kit's
+    // channels as they are now, a new pad gets its lane's voices, and no
+    // voice keeps playing a pad that left (dropped history frees it).
+    if (CDrumPad* pad = dynamic_cast<CDrumPad*>(change->item))
+        for (CTrack* t : listItems<CTrack>(tracks)) {
+            CSynthLayer* kit = t->trackType == kTrackDrum ? t->drumKitLayer() : nullptr;
+            if (!kit) continue;
+            t->syncPadStrip();
+            for (CProgram* p : listItems<CProgram>(programs))
+                if (CLane* l = p->laneOf(t)) {
+                    l->ensurePadVoices();
+                    if (kit->sounds.indexOf(pad) < 0) l->stopVoices();
+                }
+        }
     // A program taken out while it plays hands its pending note-offs to the
     // current program's lanes (which send them at their next block, started
     // or not), so no note hangs; it stops where it is, so that an undo brings
