@@ -6,6 +6,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "instruments/sound.h"
+#include "mixer/pad_edits.h"
 #include "instruments/synth_layer.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -103,6 +104,7 @@ bool deleteDrumSound(CSequencer* sequencer, CSound* pad) {
     CProject* project = sequencer->project;
     CUndoAction* step = project->beginUndoStep(CStr("Delete"), sequencer, 0x40090);
     step->recordRemove(pad, &layer->sounds);
+    recordPadStripRemoval(step, track, pad);
     swapRows(step, sequencer, track, [i](int r) { return r == i ? -1 : r > i ? r - 1 : r; });
     project->commitUndoStep(step, false);
     return true;

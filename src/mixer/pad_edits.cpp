@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/command_queue.h"
+#include "engine/channel.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "instruments/drum_pad.h"
@@ -33,6 +34,13 @@ public:
 };
 
 }  // namespace
+
+void recordPadStripRemoval(CUndoAction* step, CTrack* track, CSound* pad) {
+    CDrumPad* drumPad = dynamic_cast<CDrumPad*>(pad);
+    if (!step || !track || !track->padStrip || !drumPad) return;
+    if (track->padStrip->outputChannels.indexOf(drumPad->channel) >= 0)
+        step->recordRemove(drumPad->channel, &track->padStrip->outputChannels)->ownsHeld = 0;
+}
 
 void playDrumPad(CTrack* track, CSound* pad) {
     CSampleSound* sound = dynamic_cast<CSampleSound*>(pad);
@@ -119,12 +127,17 @@ int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CSt
         step->recordInsert(zone, &sequencer->samplePool, -1);
         CDrumPad* pad = new CDrumPad(track, project->blockSize, project->sampleRate);
         pad->addZone(zone);
+        // The track's pad strip runs every pad's channel: it changes with
+        // the kit in the same step.
+        // (The pad owns its channel, not the step.)
+        if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
         if (hover) {
             // The first file takes the pad's place and settings; the rest
             // follow it (the pad is removed once).
             pad->copySettings(*hover);
             step->recordInsert(pad, &layer->sounds, at);
             step->recordRemove(hover, &layer->sounds);
+            recordPadStripRemoval(step, track, hover);
             hover = nullptr;
         } else if (at >= 0) {
             step->recordInsert(pad, &layer->sounds, ++at);

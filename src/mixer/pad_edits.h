@@ -37,6 +37,10 @@ int padIndexOfKey(int key);
 // 0 when the note would pass 127.
 uint32_t padHitMessage(int padIndex);
 
+// Records the pad's channel leaving the track's pad strip (with the pad).
+class CUndoAction;
+void recordPadStripRemoval(CUndoAction* step, CTrack* track, CSound* pad);
+
 // Auditions a pad through the sequencer's preview. While the project
 // records on a drum track the hit is recorded too (a note-on of velocity
 // 100 at the song position), handed to the block side through the

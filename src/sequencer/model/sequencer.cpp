@@ -450,19 +450,15 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         change->swapPending = 0;
         swapPartEvents(change->item, change->partner);
     }
-    // A kit step (a pad in, out or moved): the pad strip runs the kit's
-    // channels as they are now, a new pad gets its lane's voices, and no
-    // voice keeps playing a pad that left (dropped history frees it).
+    // A pad that left its kit (deleted, replaced, an insertion undone) is
+    // freed with the undo history: no voice may go on playing it.
     if (CDrumPad* pad = dynamic_cast<CDrumPad*>(change->item))
         for (CTrack* t : listItems<CTrack>(tracks)) {
+            // The pad's channel belongs to the track whose kit it left.
             CSynthLayer* kit = t->trackType == kTrackDrum ? t->drumKitLayer() : nullptr;
-            if (!kit) continue;
-            t->syncPadStrip();
+            if (!kit || pad->channel->owner != t || kit->sounds.indexOf(pad) >= 0) continue;
             for (CProgram* p : listItems<CProgram>(programs))
-                if (CLane* l = p->laneOf(t)) {
-                    l->ensurePadVoices();
-                    if (kit->sounds.indexOf(pad) < 0) l->stopVoices();
-                }
+                if (CLane* l = p->laneOf(t)) l->stopVoices();
         }
     // A program taken out while it plays hands its pending note-offs to the
     // current program's lanes (which send them at their next block, started
