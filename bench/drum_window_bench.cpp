@@ -92,12 +92,13 @@ int main() {
     }
     CEffectAdder adder(root, w);
     adder.showBuiltIns = adder.showPlugins = true;
-    std::vector<double> menus;
+    std::vector<double> menus, builds;
     int items = 0;
     for (int i = 0; i < 10; ++i) {
         const auto a = Clock::now();
         CMenu* menu = new CMenu(&app, w);
         adder.buildMenu(menu, &root->buses, CStr("recent-effects"));
+        builds.push_back(ms(a, Clock::now()));
         menu->show(false);
         pump();
         menus.push_back(ms(a, Clock::now()));
@@ -109,6 +110,7 @@ int main() {
     }
     std::printf("\"+\" over 1000 plug-ins: %.2f ms median, %.2f ms max, %d items\n", median(menus),
                 *std::max_element(menus.begin(), menus.end()), items);
+    std::printf("  of which filling the menu: %.2f ms median\n", median(builds));
     delete w;
     root->children.remove(seq);
     delete seq;
