@@ -11,12 +11,13 @@ CLookElement lookLogo, lookMainBar, lookMainDisplay, lookMainDisplayPosition, lo
 namespace {
 
 // The elements without a name of their own in the code (the song
-// window's are its own, song_look_elements.h).
+// window's are its own, song_look_elements.h; the shared views' in
+// view_look_elements.h).
 CLookElement lookGridSnap, lookGridFlats, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookEvent, lookLoop, lookMarkers,
     lookPatterns, lookTempoTrack, lookTempoPart, lookComps, lookCompsItems, lookCompsItemsSelected,
-    lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerWave, lookSamplerFader, lookSamplerFaderBkgnd,
-    lookEffectPanel, lookDisplay, lookDisplaySelected, lookDrumPad, lookDrumPadSelected, lookChordPad,
+    lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd,
+    lookEffectPanel, lookDisplay, lookDisplaySelected, lookChordPad,
     lookChordPadSelected, lookChordPadLed;
 
 struct Entry {
@@ -120,6 +121,27 @@ void setDefaults(CLookElement* e) {
     } else if (e == &lookFXs) {
         e->setShape(1);
         e->setFillColor(rgbColor(40, 40, 40));
+        e->setTextColor(rgbColor(200, 200, 200));
+        e->setSymbolColor(rgbColor(200, 200, 200));
+    } else if (e == &lookFXsHighlight) {
+        e->setTextColor(symbol);
+    } else if (e == &lookFX || e == &lookMixMute || e == &lookMixSolo) {
+        // The mixer's value boxes and buttons: without a look file their
+        // text must not be drawn black on black.
+        e->setFillColor(rgbColor(64, 64, 64));
+        e->setTextColor(rgbColor(200, 200, 200));
+        e->setSymbolColor(rgbColor(200, 200, 200));
+    } else if (e == &lookMixMutePushed) {
+        e->setFillColor(rgbColor(200, 60, 60));
+        e->setSymbolColor(colorWhite);
+    } else if (e == &lookMixSoloPushed) {
+        e->setFillColor(rgbColor(220, 200, 40));
+        e->setSymbolColor(colorBlack);
+    } else if (e == &lookMixVolKnob) {
+        e->setFillColor(rgbColor(150, 150, 150));
+        e->setSymbolColor(colorBlack);
+    } else if (e == &lookMixVolRotary) {
+        e->setTextColor(rgbColor(200, 200, 200));
     } else if (e == &lookDFT) {
         e->setFillColor(symbol);
     } else if (e == &lookTransporter || e == &lookTransporterPushed) {

@@ -249,9 +249,9 @@ void CChannel::setEqType(int band, int t) {
     touch();
 }
 
-void CChannel::decayPeaks() {
-    peakL.decay(0.05f);
-    peakR.decay(0.05f);
+void CChannel::decayPeaks(float step) {
+    peakL.decay(step);
+    peakR.decay(step);
 }
 
 void CChannel::idleInserts() {

@@ -99,8 +99,9 @@ public:
     void setGainTarget(float g, bool ramp);
     void setPanTarget(float p, bool ramp);
     void measurePeaks(int frames);
+    // The block pass's fall of the peaks (audio thread).
+    void decayPeaks(float step);
     // GUI side.
-    void decayPeaks();
     void idleInserts();
     void touch();
 
@@ -119,7 +120,10 @@ public:
     CAudioFile* renderFile = nullptr;
     int32_t removalMark;
     bool stripFlagA;
-    int32_t stripFlagB;
+    int32_t stripFlagB;  // the EQ section's selected band, 0..3
+    // The selected band, kept within 0..3 whatever a file held.
+    int selectedEqBand() const { return stripFlagB < 0 ? 0 : stripFlagB > 3 ? 3 : stripFlagB; }
+    void selectEqBand(int n) { stripFlagB = n < 0 ? 0 : n > 3 ? 3 : n; }
     float inputGain;  // trim: x 4 ^ inputGain
     float stripLevel;
     float volume;     // fader, applied squared

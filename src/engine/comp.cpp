@@ -92,18 +92,18 @@ void CComp::idle() {
     if (mapWindow) panelLink(mapWindow)->idle();
 }
 
-void CComp::meterDecay() {
+void CComp::meterDecay(float step) {
     CListNode* n = nullptr;
     while (CAudioInPin* p = static_cast<CAudioInPin*>(audioInputs.next(n))) {
-        p->peakL.decay(0.05f);
-        p->peakR.decay(0.05f);
+        p->peakL.decay(step);
+        p->peakR.decay(step);
     }
     n = nullptr;
     while (CChannel* c = static_cast<CChannel*>(outputChannels.next(n))) {
-        c->decayPeaks();
+        c->decayPeaks(step);
         CListNode* i = nullptr;
         while (CComp* ins = static_cast<CComp*>(c->inserts.next(i)))
-            if (CChannel* o = ins->firstOutputChannel()) o->decayPeaks();
+            if (CChannel* o = ins->firstOutputChannel()) o->decayPeaks(step);
     }
 }
 

@@ -145,7 +145,8 @@ public:
     // The 66 operations in slot order (1 and 2 are CBase's getName/setName).
     virtual void openEditor(int show);                   // 3
     virtual void idle();                                 // 4
-    virtual void meterDecay();                           // 5
+    // Audio thread, before each block: meters fall by step.
+    virtual void meterDecay(float step);                 // 5
     virtual void play() {}                               // 6
     // arg kRecordArm: the record button, on the GUI thread before the pass
     // (arm, choose where takes go); 0: the pass's first block (audio thread).

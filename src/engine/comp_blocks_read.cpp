@@ -197,7 +197,7 @@ void CCompBlockReader::readStrip(CStream* s, int end, bool old) {
     c->setPanTarget(c->pan, false);
     if (old) return;
     c->stripFlagA = s->readByte() != 0;
-    c->stripFlagB = s->readByte();
+    c->selectEqBand(s->readByte());
     int32_t slots[4];
     bool allZero = true;
     for (int32_t& v : slots) {

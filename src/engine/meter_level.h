@@ -1,9 +1,14 @@
 #pragma once
-// A meter value that the audio thread raises and the GUI thread lets fall.
-// Both sides change it only by compare-and-swap, so a peak raised while
-// the meter falls is never lost and neither side writes over the other.
+// A meter value that only the audio side writes: blocks (and the workers
+// that render parts of them) raise it, and the block pass lets it fall
+// before each block. The GUI only reads it and asks for resets through
+// flags the audio thread reads (CChannel::requestHoldClear). Raises are
+// compare-and-swap because workers may raise one meter at once.
 
 #include <atomic>
+
+// How fast meters fall, in full scale a second.
+constexpr float kMeterFallPerSecond = 1.25f;
 
 class CMeterLevel {
 public:
@@ -19,14 +24,14 @@ public:
         while (v > old && !value.compare_exchange_weak(old, v, std::memory_order_relaxed)) {
         }
     }
-    // GUI thread: the level falls by step, not below 0.
+    // Audio thread, between blocks' work: the level falls by step, not below 0.
     void decay(float step) {
         float old = value.load(std::memory_order_relaxed);
         while (old > 0.0f && !value.compare_exchange_weak(old, old > step ? old - step : 0.0f,
                                                           std::memory_order_relaxed)) {
         }
     }
-    // Either side: starts over from v (a reset; a raise at the same moment may be lost).
+    // Audio side: starts over from v (a reset; tests set levels directly).
     void set(float v) { value.store(v, std::memory_order_relaxed); }
 
 private:

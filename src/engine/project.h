@@ -280,6 +280,9 @@ public:
     float* spectrumSamples = nullptr;  // block size, made with the scratch buffers
     int32_t spectrumFrames = 0;
     void copySpectrumInput(int frames);
+    // Audio thread, at the top of a block: every meter falls by the
+    // block's share of kMeterFallPerSecond.
+    void decayMeters(int frames);
     CRemoteBinding remote[16];
     int32_t learnedControllers[5];
     CStr projectPath;

@@ -70,6 +70,7 @@ void CProject::processBlock(int frames) {
     if (!blockStep.tryClaim()) return;
     if (pool && multicore) pool->wakeEarly();
     if (transportRequest.exchange(false)) transportPulse = 1;
+    decayMeters(frames);
     if (recording && !playing && metronome && metronome->countIn <= 0 && !externalSync && !metronome->waitForNote)
         play();
     runMidiRemote();
@@ -96,6 +97,15 @@ void CProject::processBlock(int frames) {
     if (spectrumState.load(std::memory_order_acquire) == 1) copySpectrumInput(frames);
     transportPulse = 0;
     blockStep.finish();
+}
+
+void CProject::decayMeters(int frames) {
+    // Meters fall 1.25 a second (0.05 a 40 ms tick), on the thread that
+    // raises them, before this block raises them again.
+    if (sampleRate <= 0.0f || frames <= 0) return;
+    const float step = kMeterFallPerSecond * static_cast<float>(frames) / sampleRate;
+    for (CComp* c : listItems<CComp>(children)) c->meterDecay(step);
+    for (CComp* c : listItems<CComp>(buses)) c->meterDecay(step);
 }
 
 void CProject::copySpectrumInput(int frames) {

@@ -57,10 +57,6 @@ void CProject::idle() {
     while (CComp* c = static_cast<CComp*>(buses.next(n))) c->idle();
     if (mainWindow) panelLink(mainWindow)->idle();
     midiActivity = midiActivity > 0.33f ? midiActivity - 0.33f : 0.0f;
-    n = nullptr;
-    while (CComp* c = static_cast<CComp*>(children.next(n))) c->meterDecay();
-    n = nullptr;
-    while (CComp* c = static_cast<CComp*>(buses.next(n))) c->meterDecay();
     if (spectrumEnabled) computeSpectrum();
     if (audioDevice) audioDevice->poll();
     applyRoutingChange();

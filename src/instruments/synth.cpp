@@ -146,9 +146,9 @@ void CSynth::openEditor(int show) {
     CComp::openEditor(show);
 }
 
-void CSynth::meterDecay() {
-    if (CSynthProgram* p = currentSynthProgram()) p->decayMeters();
-    CComp::meterDecay();
+void CSynth::meterDecay(float step) {
+    if (CSynthProgram* p = currentSynthProgram()) p->decayMeters(step);
+    CComp::meterDecay(step);
 }
 
 void CSynth::prepare(int frames) {

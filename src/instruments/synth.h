@@ -56,7 +56,7 @@ public:
 
     // Component operations (the rest keep the base behaviour).
     void openEditor(int show) override;                  // 3
-    void meterDecay() override;                          // 5
+    void meterDecay(float step) override;                // 5
     void prepare(int frames) override;                   // 13
     void setBlockSize(int n) override;                   // 14
     void setSampleRate(double rate) override;            // 15

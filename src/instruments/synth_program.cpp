@@ -68,9 +68,9 @@ void CSynthProgram::setBlockSize(int n) {
     fxFrames = n > 0 && fx[0]->scratchL && fx[1]->scratchL ? n : 0;
 }
 
-void CSynthProgram::decayMeters() {
-    forEachSound([](CSound* s) {
-        s->meterL.decay(0.05f);
-        s->meterR.decay(0.05f);
+void CSynthProgram::decayMeters(float step) {
+    forEachSound([step](CSound* s) {
+        s->meterL.decay(step);
+        s->meterR.decay(step);
     });
 }

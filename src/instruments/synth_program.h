@@ -36,8 +36,8 @@ public:
     void clearFx(int count);
     // The send effects' block size (the sounds' effects work in place).
     void setBlockSize(int n);
-    // Every sound's level meters fall by 0.05, not below 0.
-    void decayMeters();
+    // Every sound's level meters fall by step, not below 0 (audio thread).
+    void decayMeters(float step);
     // Calls f(sound) for every sound of every layer.
     template <typename F>
     void forEachSound(F f) const;

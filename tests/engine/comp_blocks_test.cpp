@@ -281,11 +281,12 @@ TEST(CompBlocks, AProjectReadsBackToTheSameBytes) {
     delete p;
 }
 
-TEST(CompBlocks, ReadingClearsTheRunningFlagAndTurnsEmptySlotsToMinusOne) {
+TEST(CompBlocks, ReadingClearsTheRunningFlagTurnsEmptySlotsToMinusOneAndBoundsTheBand) {
     CProject* p = newProject(true, 256);
     CGroup* g = addChild(p, newGroup(p, "G"));
     g->flags = compSelected | compProcessing;
     for (int32_t& slot : g->firstOutputChannel()->stripSlots) slot = 0;
+    g->firstOutputChannel()->stripFlagB = 200;  // a selected EQ band no strip has
     CMemStream s;
     writeProject(p, s);
     saveSeed("slots_and_flags", s);
@@ -293,6 +294,7 @@ TEST(CompBlocks, ReadingClearsTheRunningFlagAndTurnsEmptySlotsToMinusOne) {
     CComp* read = static_cast<CComp*>(q->children.getAt(1));
     EXPECT_EQ(read->flags, compSelected);
     for (int32_t slot : read->firstOutputChannel()->stripSlots) EXPECT_EQ(slot, -1);
+    EXPECT_EQ(read->firstOutputChannel()->stripFlagB, 3);
     delete q;
     delete p;
 }

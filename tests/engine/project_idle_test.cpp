@@ -238,3 +238,36 @@ TEST(ProjectIdle, AudioSideErrorsAreReportedOnceFromTheIdle) {
     EXPECT_NE(reported[0].find("3 events"), std::string::npos);
     delete p;
 }
+
+// Only the audio side writes meters: the idle leaves them as they are, and
+// each block lets them fall by its share of 1.25 a second before it raises
+// them again; a hold clear is a request the next block carries out.
+TEST(ProjectIdle, MetersFallInTheBlockPassNotInTheIdle) {
+    CProject* p = newProject(true, 441);
+    p->setSampleRate(44100);
+    CTestSource* s = addChild(p, new CTestSource(p, 700.0, 0.0f));
+    connect(s, audioOut(p));
+    CChannel* c = s->firstOutputChannel();
+    CAudioInPin* pin = audioOut(p)->firstAudioInput();
+    c->peakL.set(0.8f);
+    c->peakR.set(0.01f);
+    pin->peakL.set(0.5f);
+    p->idle();
+    EXPECT_FLOAT_EQ(c->peakL, 0.8f);
+    EXPECT_FLOAT_EQ(pin->peakL, 0.5f);
+    // A silent block: only the fall shows.
+    p->prepare(441);
+    p->processBlock(441);  // 10 ms: 0.0125 down
+    EXPECT_NEAR(c->peakL, 0.7875f, 1e-5f);
+    EXPECT_EQ(c->peakR, 0.0f);
+    EXPECT_NEAR(pin->peakL, 0.4875f, 1e-5f);
+    c->holdL.set(3.0f);
+    c->requestHoldClear();
+    EXPECT_FLOAT_EQ(c->holdL, 3.0f);  // the GUI's request alone changes nothing
+    s->level = 0.5f;
+    p->prepare(441);
+    p->processBlock(441);
+    EXPECT_LT(c->holdL, 3.0f);
+    EXPECT_FALSE(c->holdClearRequest.load());
+    delete p;
+}

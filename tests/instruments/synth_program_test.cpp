@@ -218,7 +218,7 @@ TEST(SynthProgram, SendEffectsRunFromTheirInputsWhenEnabled) {
     EXPECT_EQ(s->fx[1]->scratchL, nullptr);
     s->meterL.set(0.12f);
     s->meterR.set(0.03f);
-    p.decayMeters();
+    p.decayMeters(0.05f);
     EXPECT_NEAR(s->meterL, 0.07f, 1e-6f);
     EXPECT_EQ(s->meterR, 0.0f);
 }

@@ -31,8 +31,10 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "framework/gui/view_look_elements.h"
+#include "mixer/drum_row_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/win/param_slider.h"
+#include "mixer/win/track_window.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
@@ -233,6 +235,8 @@ void CMainWindow::buildLayout() {
     mixerPage->addProgram();
     fileHost->mixerPage = mixerPage;
     registerMixerKnobs();
+    registerDrumSoundDeleter();
+    registerTrackWindow();
     buildMenuBar();
     showStartupNotices();
 }

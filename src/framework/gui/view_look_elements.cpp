@@ -4,6 +4,7 @@ CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTra
     lookStepRec;
 CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute, lookMixMutePushed,
     lookMixSolo, lookMixSoloPushed;
+CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
 Color lookRowShadingColor = rgbColor(0x36, 0x36, 0x36);
 
 void registerViewLookElements(CLookElements* look) {

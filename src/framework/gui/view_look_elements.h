@@ -13,6 +13,9 @@ extern CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, 
 // the main window registers them with its own table.
 extern CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute,
     lookMixMutePushed, lookMixSolo, lookMixSoloPushed;
+// The drum track window's elements ("drumpad", "drumpadselected",
+// "samplerewave"), registered with the main window's table too.
+extern CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
 // Black-key rows of the piano roll and the row separators of the keyboard column.
 extern Color lookRowShadingColor;
 

@@ -50,6 +50,7 @@ public:
     CStr path;
     CBase* object = nullptr;
     int32_t extra = 0;
+    CList* sourceList = nullptr;  // the list a dragged slot came from
 };
 
 class CWindow : public CPanel {

@@ -63,8 +63,7 @@ void CEqPanel::paint(CCanvas* canvas, CRect r) {
 }
 
 int CEqPanel::selectedBand() const {
-    const int b = channel ? channel->stripFlagB : 0;
-    return b < 0 ? 0 : b > 3 ? 3 : b;
+    return channel ? channel->selectedEqBand() : 0;
 }
 
 void CEqPanel::requestRebuild() {
@@ -81,6 +80,8 @@ void CEqPanel::paintFoldArrow(CControl* sender, CCanvas* canvas, CRect r) {
 }
 
 void CEqPanel::paintCaption(CControl* sender, CCanvas* canvas, CRect r) {
+    // Folded it lights while a band is on; the wide style's unfolded
+    // caption stays plain.
     const bool lit = !unfolded && channel && anyBandOn(channel);
     canvas->drawText(lit ? lookFXsHighlight.textColor : lookFXs.textColor, CStr("EQ"),
                      makeRect(r.left + 4, r.top, r.right, r.bottom), textLeft);
@@ -89,6 +90,12 @@ void CEqPanel::paintCaption(CControl* sender, CCanvas* canvas, CRect r) {
 void CEqPanel::rebuild() {
     deleteChildren();
     unfolded = sectionBits && (*sectionBits & sectionEq);
+    if (style == eqStyleFull) {
+        // Every band under the last; the builder sizes the panel.
+        for (int n = 0; n < 4 && channel; ++n) buildBandSection(n, n * 63);
+        layout();
+        return;
+    }
     int y = 0;
     CButton* arrow = new CButton(window);
     arrow->name = "EQ fold";
@@ -96,29 +103,46 @@ void CEqPanel::rebuild() {
     arrow->onPaint = new CPaintDelegate(this, &CEqPanel::paintFoldArrow);
     arrow->onChange = new CDelegate(this, &CEqPanel::toggleFold);
     addChild(arrow);
-    if (!unfolded || !channel) {
+    if (!unfolded || !channel || wide) {
         CButton* caption = new CButton(window);
         caption->name = "EQ";
-        caption->setBounds(12, y + 2, width - 12, 16);
-        caption->setAnchors(anchorStretchX, 0, 0);
+        if (unfolded && channel) {
+            caption->setBounds(12, y + 2, 40, 16);
+        } else {
+            caption->setBounds(12, y + 2, width - 12, 16);
+            caption->setAnchors(anchorStretchX, 0, 0);
+        }
         caption->onPaint = new CPaintDelegate(this, &CEqPanel::paintCaption);
         caption->onChange = new CDelegate(this, &CEqPanel::toggleFold);
         addChild(caption);
-        height = 20;
-        layout();
-        return;
+        if (!unfolded || !channel) {
+            height = 20;
+            layout();
+            return;
+        }
     }
     CEqBandChooser* chooser = new CEqBandChooser(window, this, wide ? 24 : 16);
     chooser->setBounds(16, y + 2, wide ? 96 : 64, 16);
+    if (wide) chooser->setAnchors(anchorRight, 3, 0);
     addChild(chooser);
     y += 20;
-    const int entry = eqEntryOfBand(selectedBand());
+    buildBandSection(selectedBand(), y);
+    y += 62 + 1;
+    CEqCurveView* curve = newEqCurve(this, channel);
+    curve->setBounds(1, y + 1, width - 2, 32);
+    curve->setAnchors(anchorStretchX, 1, 0);
+    if (refreshList) refreshList->add(curve);
+    height = y + 32 + 4;
+    layout();
+}
+
+void CEqPanel::buildBandSection(int bandNumber, int y) {
+    const int entry = eqEntryOfBand(bandNumber);
     CEqBand* band = channel->eq[entry];
     CPanel* section = new CPanel(window);
     section->name = "band";
     section->setBounds(0, y, width, 62);
     section->setAnchors(anchorStretchX, 0, 0);
-    section->onPaint = nullptr;
     addChild(section);
     auto poll = [&](CControl* c) {
         if (refreshList) refreshList->add(c);
@@ -159,13 +183,6 @@ void CEqPanel::rebuild() {
     q->setAnchors(anchorRight, 4, 0);
     section->addChild(q);
     poll(q);
-    y += 62 + 1;
-    CEqCurveView* curve = newEqCurve(this, channel);
-    curve->setBounds(1, y + 1, width - 2, 32);
-    curve->setAnchors(anchorStretchX, 1, 0);
-    poll(curve);
-    height = y + 32 + 4;
-    layout();
 }
 
 CEqBandChooser::CEqBandChooser(CWindow* window, CEqPanel* panel, int cellWidth)
@@ -186,7 +203,7 @@ void CEqBandChooser::paint(CCanvas* canvas, CRect r) {
 void CEqBandChooser::mouseUp(int x, int y, int buttons) {
     if (!panel->channel || cellWidth <= 0) return;
     const int n = x / cellWidth;
-    panel->channel->stripFlagB = n < 0 ? 0 : n > 3 ? 3 : n;
+    panel->channel->selectEqBand(n);
     panel->requestRebuild();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The EQ section of a channel strip (compact style): a fold arrow; folded,
+// The EQ section of a channel strip. Compact style: a fold arrow; folded,
 // the caption "EQ" (lit while any band is on); unfolded, a band chooser
-// "1".."4", the selected band's power, gain, frequency, type and Q, and the
-// response curve. The selected band lives in the channel (stripFlagB,
+// "1".."4" (wide: beside the caption, bigger cells), the selected band's
+// power, gain, frequency, type and Q, and the response curve. Full style:
+// the controls of all four bands, one under the other. The selected band lives in the channel (stripFlagB,
 // 0..3); band number n is the channel's band entry 3 - n, so band 1 is the
 // 100 Hz band. Windows build only.
 
@@ -18,13 +19,18 @@ class CEqBand;
 class CEqCurvePanel;
 class CList;
 
+// Styles: compact (fold arrow, one band, curve), full (all four bands).
+enum { eqStyleFull = 0, eqStyleCompact = 1 };
+
 class CEqPanel : public CPanel {
 public:
     CEqPanel(CWindow* window, CChannel* channel, CComp* owner, int32_t* sectionBits, CList* refreshList);
     void paint(CCanvas* canvas, CRect r) override;
     // Deletes the children and builds them for the current state; sets the
-    // height, keeps the width.
+    // height (compact style), keeps the width.
     void rebuild();
+    // The controls of one band in a 62-pixel section at y.
+    void buildBandSection(int bandNumber, int y);
     // The selected band number, bounded to 0..3.
     int selectedBand() const;
     void toggleFold(CControl* sender);
@@ -33,7 +39,7 @@ public:
     // Raises the rebuild bit of the owner's project.
     void requestRebuild();
 
-    int32_t style = 1;
+    int32_t style = eqStyleCompact;
     int32_t* sectionBits;
     CComp* owner;
     CChannel* channel;

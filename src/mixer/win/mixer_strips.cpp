@@ -3,6 +3,7 @@
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/comp_panel.h"
+#include "engine/connect_menu.h"
 #include "engine/project.h"
 #include "engine/routing.h"
 #include "framework/gui/app.h"
@@ -10,11 +11,14 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
+#include "mixer/effect_insert.h"
 #include "mixer/mixer_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/strip_row_plan.h"
+#include "mixer/win/effect_adder.h"
 #include "mixer/win/eq_panel.h"
 #include "mixer/win/slot_list.h"
 #include "mixer/win/strip_controls.h"
@@ -80,6 +84,14 @@ void CStripTitle::mouseDown(int x, int y, int buttons) {
 }
 
 void CStripTitle::mouseUp(int x, int y, int buttons) {
+    if (comp && (buttons & 2)) {
+        for (CControl* p = parent; p; p = p->parent)
+            if (CMixerStrips* row = dynamic_cast<CMixerStrips*>(p)) {
+                row->showHeaderMenu(comp);
+                break;
+            }
+        return;
+    }
     if (!comp || !(buttons & 1) || channelCount < 2) return;
     if (x < width - 16 || y < 0 || y >= height) return;
     comp->hideChannels = comp->hideChannels ? 0 : 1;
@@ -161,9 +173,46 @@ CMixerStrips::CMixerStrips(CWindow* window, CProject* project, int32_t* sectionB
     addChild(content);
     tallMeter.create(13, 160, 32);
     shortMeter.create(13, 80, 32);
+    adder = new CEffectAdder(project, window);
 }
 
-CMixerStrips::~CMixerStrips() { polled.clear(); }
+CMixerStrips::~CMixerStrips() {
+    polled.clear();
+    delete adder;
+}
+
+void CMixerStrips::installSlotHandlers(CSlotListPanel* list) {
+    list->onDragOver = new CMouseDelegate(list, &CSlotListPanel::dragOver);
+    list->onDrop = new CMouseDelegate(this, &CMixerStrips::onSlotDrop);
+    list->onMouseUp = new CMouseDelegate(this, &CMixerStrips::onSlotMenu);
+    list->addHandler = new CDelegate(this, &CMixerStrips::showAddEffectMenu);
+}
+
+void CMixerStrips::onSlotDrop(CControl* sender, int x, int y, int buttons) {
+    CSlotListPanel* list = static_cast<CSlotListPanel*>(sender);
+    CApp* app = window ? window->app : nullptr;
+    CList* dragged = app ? app->dragItems() : nullptr;
+    // Files from the shell arrive without a drag over the list first.
+    list->dragOver(list, x, y, buttons);
+    if (!list->dropOffered || !dragged || !project) {
+        list->clearDrop();
+        return;
+    }
+    const int index = list->dropIndex();
+    const std::vector<CSlotDropItem> items = slotDropItems(app);
+    CList* target = list->items;
+    list->clearDrop();
+    dropOnSlotList(project, target, index, items, (buttons & 0x20) != 0);
+}
+
+void CMixerStrips::onSlotMenu(CControl* sender, int x, int y, int buttons) {
+    if (!(buttons & 2) || !adder) return;
+    adder->showMenu(static_cast<CSlotListPanel*>(sender)->items, true);
+}
+
+void CMixerStrips::showAddEffectMenu(CControl* sender) {
+    if (adder) adder->showMenu(static_cast<CSlotListPanel*>(sender)->items, false);
+}
 
 void CMixerStrips::deleteStrips() {
     polled.clear();
@@ -242,6 +291,47 @@ int CMixerStrips::repaintChanged() {
     return painted;
 }
 
+namespace {
+enum { headerEdit = 1, headerRename, headerDelete };
+}
+
+void CMixerStrips::fillHeaderMenu(CMenu* menu, CComp* comp) {
+    headerMenuComp = comp;
+    auto add = [&](const char* text, int tag) {
+        CMenuItem* m = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CMixerStrips::onHeaderMenu));
+        m->tag = tag;
+    };
+    if (comp->hasEditor) add("Edit", headerEdit);
+    add("Rename...", headerRename);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add("Delete", headerDelete);
+}
+
+void CMixerStrips::showHeaderMenu(CComp* comp) {
+    if (!comp || !window || !window->app) return;
+    CMenu* menu = new CMenu(window->app, window);
+    menu->deleteOnClose = true;
+    fillHeaderMenu(menu, comp);
+    const CPoint at = cursorPosition();
+    menu->move(at.x, at.y);
+    menu->showPopup();
+}
+
+void CMixerStrips::onHeaderMenu(CControl* item) {
+    CComp* comp = headerMenuComp;
+    headerMenuComp = nullptr;
+    // The component may have left the project while the menu was open.
+    if (!item || !comp || !project || project->listOf(comp) < 0) return;
+    CConnectItem entry;
+    entry.target = comp;
+    switch (item->tag) {
+    case headerEdit: project->openEditors(&entry); break;
+    case headerRename: project->renameComp(&entry); break;
+    case headerDelete: project->deleteComps(&entry); break;
+    default: break;
+    }
+}
+
 void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
 
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
@@ -270,6 +360,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     inserts->name = "Inserts";
     inserts->setBounds(x, y, width, 21);
     inserts->setRows(insertRows);
+    row->installSlotHandlers(inserts);
     parent->addChild(inserts);
     inserts->rebuild();
     y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
@@ -281,6 +372,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
         sends->name = "Sends";
         sends->setBounds(x, y, width, 21);
         sends->setRows(busRows);
+        row->installSlotHandlers(sends);
         parent->addChild(sends);
         sends->rebuild();
     }

@@ -25,6 +25,10 @@ class CProject;
 
 // A component's header above its strips: its name, and for a component of
 // several channels a fold arrow (hide unconnected channels).
+class CEffectAdder;
+class CMenu;
+class CSlotListPanel;
+
 class CStripTitle : public CPanel {
 public:
     explicit CStripTitle(CWindow* window);
@@ -76,6 +80,21 @@ public:
     // False when a strip's component or channel left the project.
     bool stripsLive() const;
     void paintDivider(CControl* divider, CCanvas* canvas, CRect r);
+    // A header's right-click menu: "Edit" (when the component has an
+    // editor), "Rename...", a separator and "Delete", run through the
+    // project's routing commands. The row keeps the component: the header
+    // may be rebuilt away while the menu is open.
+    void fillHeaderMenu(CMenu* menu, CComp* comp);
+    void showHeaderMenu(CComp* comp);
+    void onHeaderMenu(CControl* item);
+    // The slot lists' handlers: a drop (one undo step "Drop"), a right
+    // release (the mixer's effect menu) and the header's "+" (the add-effect
+    // menu).
+    void onSlotDrop(CControl* list, int x, int y, int buttons);
+    void onSlotMenu(CControl* list, int x, int y, int buttons);
+    void showAddEffectMenu(CControl* list);
+    // Gives a slot list the three handlers.
+    void installSlotHandlers(CSlotListPanel* list);
 
     CProject* project;
     int32_t* sectionBits;
@@ -87,6 +106,8 @@ public:
     int32_t contentWidth = -2;
     int32_t contentHeight = 0;
     bool rebuildPending = false;
+    CComp* headerMenuComp = nullptr;
+    CEffectAdder* adder;  // owned
     int32_t rebuilds = 0;
     // What the strips show, for the liveness check.
     std::vector<CStripPlace> shown;

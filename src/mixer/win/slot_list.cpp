@@ -9,6 +9,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
+#include "framework/gui/app.h"
 #include "framework/gui/window.h"
 #include "mixer/mixer_page.h"
 #include "framework/gui/menu.h"
@@ -71,6 +72,104 @@ void CSlotListPanel::toggleFold(CControl*) {
 void CSlotListPanel::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookFXs, 0);
     CPanel::paint(canvas, r);
+    if (!dropOffered || dropRow) return;
+    int y = 0;
+    for (CControl* c : listItems<CControl>(*children))
+        if (c->y + c->height > y) y = c->y + c->height;
+    canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left, r.top + y - 1, r.right, r.top + y));
+}
+
+int CSlotListPanel::dropIndex() const {
+    if (!dropRow) return -1;
+    const int i = children->indexOf(dropRow);
+    return i < 0 ? -1 : i - (showHeader ? 1 : 0);
+}
+
+void CSlotListPanel::clearDrop() {
+    if (!dropOffered && !dropRow) return;
+    dropOffered = false;
+    dropRow = nullptr;
+    repaint();
+}
+
+void CSlotListPanel::dragOver(CControl*, int x, int y, int buttons) {
+    CApp* app = window ? window->app : nullptr;
+    CList* dragged = app ? app->dragItems() : nullptr;
+    if (!dragged || dragged->count == 0) return;
+    CComp* draggedSlot = nullptr;
+    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
+        const CStr ext = pathExt(d->path).upper();
+        const bool file = d->kind == 0 && (ext == CStr(".DLL") || ext == CStr(".QVE"));
+        if (!file && d->kind != 15 && d->kind != 18) return;
+        if (d->kind == 18 && d->object && d->sourceList == items) draggedSlot = static_cast<CComp*>(d->object);
+    }
+    bool offer = x >= 0 && y >= 0 && x < width && y < height;
+    CControl* row = nullptr;
+    if (offer) {
+        for (CControl* c : listItems<CControl>(*children)) {
+            if (!dynamic_cast<CSlotRow*>(c)) continue;
+            if (c->y + c->height / 2 > y) {
+                row = c;
+                break;
+            }
+        }
+        if (draggedSlot && !(buttons & 0x20)) {
+            // Where it already is: before itself, before the next row, or
+            // at the end while it is the last.
+            CControl* own = nullptr;
+            CControl* next = nullptr;
+            CControl* last = nullptr;
+            bool afterOwn = false;
+            for (CControl* c : listItems<CControl>(*children)) {
+                CSlotRow* r = dynamic_cast<CSlotRow*>(c);
+                if (!r) continue;
+                if (afterOwn && !next) next = r;
+                if (r->object == draggedSlot) {
+                    own = r;
+                    afterOwn = true;
+                }
+                last = r;
+            }
+            if (own && (row == own || (row && row == next) || (!row && own == last))) offer = false;
+        }
+    }
+    if (!offer) row = nullptr;
+    if (offer != dropOffered || row != dropRow) {
+        dropOffered = offer;
+        dropRow = row;
+        repaint();
+    }
+}
+
+std::vector<CSlotDropItem> slotDropItems(CApp* app) {
+    std::vector<CSlotDropItem> items;
+    CList* dragged = app ? app->dragItems() : nullptr;
+    if (!dragged) return items;
+    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
+        CSlotDropItem item;
+        item.kind = d->kind;
+        item.path = d->path.isEmpty() ? d->name : d->path;
+        item.text = d->name;
+        if (d->kind == 18 && d->object && d->object->kind == kindComp) item.comp = static_cast<CComp*>(d->object);
+        item.source = d->sourceList;
+        items.push_back(item);
+    }
+    return items;
+}
+
+void CSlotListPanel::rowDragStart(CControl* row) {
+    CApp* app = window ? window->app : nullptr;
+    CSlotRow* r = static_cast<CSlotRow*>(row);
+    if (!app || !r->object) return;
+    app->beginDrag(row);
+    CList* dragged = app->dragItems();
+    if (!dragged) return;
+    CDropItem* item = new CDropItem;
+    item->kind = 18;
+    item->name = r->object->getName();
+    item->object = r->object;
+    item->sourceList = items;
+    dragged->add(item);
 }
 
 void CSlotListPanel::paintHeader(CControl* sender, CCanvas* canvas, CRect r) {
@@ -98,6 +197,7 @@ void CSlotListPanel::headerUp(CControl* sender, int x, int y, int buttons) {
 void CSlotListPanel::paintRow(CControl* sender, CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookFX, 0);
     CSlotRow* row = static_cast<CSlotRow*>(sender);
+    if (dropOffered && dropRow == sender) canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left, r.top, r.right, r.top + 1));
     canvas->drawText(lookFX.textColor, row->name, makeRect(r.left + (compact && !isSendList() ? 24 : 4), r.top + 1,
                                                            r.right - 4, r.top + 17), textLeft);
     if (levelLines && row->level) {
@@ -108,6 +208,8 @@ void CSlotListPanel::paintRow(CControl* sender, CCanvas* canvas, CRect r) {
 }
 
 void CSlotListPanel::rebuild() {
+    dropRow = nullptr;
+    dropOffered = false;
     deleteChildren();
     int y = 0;
     if (showHeader) {
@@ -134,6 +236,7 @@ void CSlotListPanel::rebuild() {
         row->setBounds(1, y, width - 2, h);
         row->setAnchors(anchorStretchX, 1, 0);
         row->onPaint = new CPaintDelegate(this, &CSlotListPanel::paintRow);
+        row->onDragStart = new CDelegate(this, &CSlotListPanel::rowDragStart);
         addChild(row);
         const int rw = width - 2;
         if (isSendList()) {

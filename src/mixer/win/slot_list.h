@@ -11,6 +11,11 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/value_box.h"
 
+#include <vector>
+
+#include "mixer/effect_insert.h"
+
+class CApp;
 class CChannel;
 class CComp;
 class CList;
@@ -41,6 +46,17 @@ public:
     // item's cables).
     void rowMenu(CComp* item);
     void onRowMenu(CControl* entry);
+    // A drag over the list: only files ".DLL"/".QVE", plug-ins and dragged
+    // slots; the drop row is the first row whose middle lies below the
+    // pointer (none: the end). A slot dropped where it already is offers
+    // nothing unless Ctrl is held.
+    void dragOver(CControl* sender, int x, int y, int buttons);
+    // A row's drag: one internal item carrying the component and this list.
+    void rowDragStart(CControl* row);
+    // The insertion index of the drop row (-1: the end).
+    int dropIndex() const;
+    // Clears the drop offer (after a drop, or when the drag left).
+    void clearDrop();
 
     int32_t showHeader = 1;
     int32_t compact = 0;
@@ -53,7 +69,12 @@ public:
     CList* refreshList;
     CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
     CComp* menuItem = nullptr;        // the row whose menu is open
+    bool dropOffered = false;
+    CControl* dropRow = nullptr;  // a row child; null: at the end
 };
+
+// The running drag's items as a slot list's drop reads them.
+std::vector<CSlotDropItem> slotDropItems(CApp* app);
 
 // A level of 0..1 shown as 0..100, following its target.
 class CLevelBox : public CValueBox {

@@ -14,6 +14,7 @@
 #include "edit_state.h"
 #include "grid.h"
 #include "instruments/synth.h"
+#include "instruments/drum_pad.h"
 #include "instruments/sound.h"
 #include "instruments/synth_program.h"
 #include "lane.h"
@@ -173,15 +174,15 @@ void CSequencer::idle() {
         showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
 
-void CSequencer::meterDecay() {
+void CSequencer::meterDecay(float step) {
     for (CTrack* t : listItems<CTrack>(tracks)) {
         if (t->trackType != kTrackDrum || !t->drumKitProgram()) continue;
-        t->drumKitProgram()->decayMeters();
-        t->drumKitProgram()->forEachSound([](CSound* s) {
-            if (CChannel* c = padChannelOf(s)) c->decayPeaks();
+        t->drumKitProgram()->decayMeters(step);
+        t->drumKitProgram()->forEachSound([step](CSound* s) {
+            if (CChannel* c = padChannelOf(s)) c->decayPeaks(step);
         });
     }
-    CComp::meterDecay();
+    CComp::meterDecay(step);
 }
 
 void CSequencer::setBlockSize(int frames) {
@@ -445,6 +446,16 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         change->swapPending = 0;
         swapPartEvents(change->item, change->partner);
     }
+    // A pad that left its kit (deleted, replaced, an insertion undone) is
+    // freed with the undo history: no voice may go on playing it.
+    if (CDrumPad* pad = dynamic_cast<CDrumPad*>(change->item))
+        for (CTrack* t : listItems<CTrack>(tracks)) {
+            // The pad's channel belongs to the track whose kit it left.
+            CSynthLayer* kit = t->trackType == kTrackDrum ? t->drumKitLayer() : nullptr;
+            if (!kit || pad->channel->owner != t || kit->sounds.indexOf(pad) >= 0) continue;
+            for (CProgram* p : listItems<CProgram>(programs))
+                if (CLane* l = p->laneOf(t)) l->stopVoices();
+        }
     // A program taken out while it plays hands its pending note-offs to the
     // current program's lanes (which send them at their next block, started
     // or not), so no note hangs; it stops where it is, so that an undo brings

@@ -78,7 +78,7 @@ public:
     // Component operations, in slot order.
     void openEditor(int how) override;                    // 3
     void idle() override;                                 // 4
-    void meterDecay() override;                           // 5
+    void meterDecay(float step) override;                 // 5
     void play() override;                                 // 6
     void startRecording(int arg) override;                // 7
     void finishRecording() override;                      // 9

@@ -15,6 +15,7 @@
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/view_look_elements.h"
 #include "mixer/mixer_page.h"
 #include "shell_fixture.h"
 
@@ -246,6 +247,11 @@ TEST_F(Pages, TheMixerPageIsMadeOnceAndShowsItsWindowOnItsPage) {
     window->idle();
     pumpPending();
     savePaintedWindow(page->editor, "main_window_mixer_page");
+    // It fills its page, and its value boxes are readable without a look
+    // file (the mixer's elements have defaults of their own).
+    EXPECT_TRUE(page->editor->isFlagSet(windowMaximized));
+    EXPECT_NE(lookFX.textColor, lookFX.fillColor);
+    EXPECT_NE(lookFXs.textColor, lookFXs.fillColor);
     // Its programs travel in the project file's "mixer" block.
     page->programAt(0)->setName("Drums");
     page->addProgram()->viewBits = 3;

@@ -86,6 +86,7 @@ protected:
         page->editorRect.y = 10;
         page->editorRect.width = width;
         page->editorRect.height = height;
+        page->editorRect.maximised = 0;
         window = new CMixerWindow(page, &app, nullptr, windowCaption | windowResizable, CStr("Mixer"), 10, 10, width,
                                   height);
         page->editor = window;

@@ -138,6 +138,7 @@ TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {
     eq = dynamic_cast<CEqPanel*>(all("EQ section")[4]);
     EXPECT_EQ(findNamed(eq, "gain"), nullptr);
     saveScreenshot(window, "mixer_eq");
+    savePaintedWindow(window, "mixer_eq_painted");
 }
 
 TEST_F(MixerTest, ProgramKeysAndViewBits) {
@@ -294,4 +295,41 @@ TEST_F(MixerTest, TheChannelMenuAndTheProgramMenuAreFilledByTag) {
     EXPECT_STREQ(t->title().text(), "Channel");
     EXPECT_EQ(t->menuKind, 9);
     delete t;
+}
+
+TEST_F(MixerTest, AHeaderMenuEditsRenamesAndDeletesItsComponent) {
+    open();
+    auto texts = [&](CMenu& menu) {
+        std::string s;
+        for (int i = 0; menu.itemAt(i); ++i) s += std::string(i ? "|" : "") + menu.itemAt(i)->text.text();
+        return s;
+    };
+    synth->hasEditor = false;
+    {
+        CMenu menu(&app, window);
+        strips()->fillHeaderMenu(&menu, synth);
+        EXPECT_EQ(texts(menu), "Rename...||Delete");
+    }
+    group->hasEditor = true;
+    CMenu menu(&app, window);
+    strips()->fillHeaderMenu(&menu, group);
+    EXPECT_EQ(texts(menu), "Edit|Rename...||Delete");
+    // The group leaves the project while the menu is open: its "Delete"
+    // does nothing.
+    project->children.remove(group);
+    CMenuItem* del = menu.itemAt(3);
+    del->onChange->fire(del);
+    EXPECT_EQ(project->undoList.count, 0);
+    project->children.add(group);
+    CMenu again(&app, window);
+    strips()->fillHeaderMenu(&again, synth);
+    CMenuItem* d = again.itemAt(2);
+    d->onChange->fire(d);
+    EXPECT_LT(project->children.indexOf(synth), 0);
+    EXPECT_STREQ(project->undoName().text(), "Delete Synth");
+    idle();
+    EXPECT_EQ(all("fader").size(), 4u);
+    project->undo();
+    idle();
+    EXPECT_EQ(all("fader").size(), 6u);
 }

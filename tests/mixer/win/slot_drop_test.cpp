@@ -1,0 +1,197 @@
+// Effects into the mixer's strips through real messages: the add-effect
+// menus, rows dragged between lists, plug-ins dropped from the shell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "../../support/test_support.h"
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
+#include "framework/gui/menu.h"
+#include "mixer/effect_insert.h"
+#include "mixer/win/effect_adder.h"
+#include "mixer/win/slot_list.h"
+#include "mixer_fixture.h"
+#include "processors/multieffect/multi_effect.h"
+
+using namespace mixtest;
+
+namespace {
+
+class SlotDropTest : public MixerTest {
+protected:
+    void SetUp() override {
+        MixerTest::SetUp();
+        ini = testTempDir() + "slot_drop.ini";
+        std::remove(ini.c_str());
+        setSettingsFilePath(CStr(ini.c_str()));
+    }
+    void TearDown() override {
+        MixerTest::TearDown();
+        setSettingsFilePath(CStr());
+    }
+    void setting(const char* section, const char* key, const std::string& value) {
+        CIniFile f{CStr(ini.c_str())};
+        f.writeString(CStr(section), CStr(key), CStr(value.c_str()));
+    }
+    static std::string texts(CMenu* menu) {
+        std::string s;
+        for (int i = 0; menu->itemAt(i); ++i) s += std::string(i ? "|" : "") + menu->itemAt(i)->text.text();
+        return s;
+    }
+    CMenuItem* item(CMenu* menu, const char* text) {
+        for (int i = 0; menu->itemAt(i); ++i)
+            if (menu->itemAt(i)->text == text) return menu->itemAt(i);
+        return nullptr;
+    }
+    // The list of a strip (the header beside it has the same name).
+    CSlotListPanel* list(const char* name, int strip) {
+        std::vector<CSlotListPanel*> lists;
+        for (CControl* c : all(name))
+            if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c)) lists.push_back(l);
+        return lists.at(strip);
+    }
+    CList* inserts(int channel) { return &synthChannel(channel)->inserts; }
+    CComp* newRack(const char* name) {
+        CComp* c = newEffectRack(project, CStr("Delay"), false);
+        c->name = name;
+        c->allocPinBuffers(project->blockSize);
+        return c;
+    }
+    std::string ini;
+};
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+std::string pluginDir() { return testHostPath(TONAVOQ_TEST_PLUGIN_DIR); }
+#endif
+
+}  // namespace
+
+TEST_F(SlotDropTest, ThePlusMenuAndTheRightClickMenuOfferTheBuiltIns) {
+    open();
+    CEffectAdder* adder = strips()->adder;
+    adder->showBuiltIns = adder->showPlugins = true;
+    CMenu plus(&app, window);
+    adder->buildMenu(&plus, &project->buses, CStr("recent-effects"));
+    EXPECT_EQ(texts(&plus), "Reverb|Delay|Guitar Amp|Chorus|Phaser|Bit Crusher|Filter|Compressor|");
+    // "Delay" on the send list: from "+" a bus named "Delay", from the right
+    // click one named "Multi Effect"; each one step "Add", cabled to the
+    // Audio Out, the recent list untouched.
+    const int buses = project->buses.count;
+    CMenuItem* delay = item(&plus, "Delay");
+    delay->onChange->fire(delay);
+    CMenu right(&app, window);
+    adder->buildMixerMenu(&right, &project->buses);
+    EXPECT_EQ(texts(&right), "Reverb|Delay|Chorus|Phaser|Bit Crusher|Filter|Compressor");
+    ASSERT_EQ(project->buses.count, buses + 1);
+    EXPECT_STREQ(static_cast<CComp*>(project->buses.getAt(buses))->getName().text(), "Delay");
+    EXPECT_STREQ(project->undoName().text(), "Add");
+    delay = item(&right, "Delay");
+    delay->onChange->fire(delay);
+    ASSERT_EQ(project->buses.count, buses + 2);
+    CComp* rack = static_cast<CComp*>(project->buses.getAt(buses + 1));
+    EXPECT_STREQ(rack->getName().text(), "Multi Effect");
+    EXPECT_EQ(rack->programs.count, 1);
+    EXPECT_NE(project->findAudioOutComp()->findAudioCable(rack->firstOutputChannel(),
+                                                          project->findAudioOutComp()->firstAudioInput()),
+              nullptr);
+    CIniFile f{CStr(ini.c_str())};
+    CStrList lines;
+    f.readSection(CStr("recent-effects"), &lines);
+    EXPECT_EQ(lines.count(), 0);
+    idle();
+    saveScreenshot(window, "mixer_new_buses");
+}
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+TEST_F(SlotDropTest, WithPluginFoldersTheBuiltInsMoveIntoASubmenuAndRecentComesFirst) {
+    setting("VSTFolders", pluginDir().c_str(), "Test");
+    setting("recent-effects", "0", "tonavoq_test_effect.dll");
+    open();
+    CEffectAdder* adder = strips()->adder;
+    adder->showBuiltIns = adder->showPlugins = true;
+    CMenu plus(&app, window);
+    adder->buildMenu(&plus, inserts(0), CStr("recent-effects"));
+    const std::string t = texts(&plus);
+    EXPECT_EQ(t.rfind("Recent||Multi Effect||", 0), 0u) << t;
+    EXPECT_NE(t.find("tonavoq_test_effect|"), std::string::npos) << t;
+    CMenu right(&app, window);
+    adder->buildMixerMenu(&right, inserts(0));
+    EXPECT_EQ(texts(&right).rfind("Multi Effect||", 0), 0u) << texts(&right);
+    // A plug-in chosen from "+": inserted and first in the recent list,
+    // without a second entry.
+    CMenuItem* fx = item(&plus, "tonavoq_test_effect");
+    ASSERT_NE(fx, nullptr);
+    fx->onChange->fire(fx);
+    EXPECT_EQ(inserts(0)->count, 1);
+    CIniFile f{CStr(ini.c_str())};
+    CStrList lines;
+    f.readSection(CStr("recent-effects"), &lines);
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_STREQ(iniLineValue(lines.getAt(0)).text(), "tonavoq_test_effect.dll");
+}
+
+TEST_F(SlotDropTest, PluginsDroppedFromTheShellAreOneStepNamedAfterBoth) {
+    open();
+    CSlotListPanel* target = list("Inserts", 4);
+    ASSERT_NE(target, nullptr);
+    CPoint c = centre(target);
+    dropFiles(window, {pluginDir() + "\\tonavoq_test_effect.dll", pluginDir() + "\\tonavoq_test_effect_plain.dll"},
+              c.x, c.y);
+    ASSERT_EQ(inserts(0)->count, 2);
+    CComp* a = static_cast<CComp*>(inserts(0)->getAt(0));
+    CComp* b = static_cast<CComp*>(inserts(0)->getAt(1));
+    EXPECT_EQ(std::string(project->undoName().text()),
+              std::string("Drop ") + a->getName().text() + ", " + b->getName().text());
+    CIniFile f{CStr(ini.c_str())};
+    CStrList lines;
+    f.readSection(CStr("recent-effects"), &lines);
+    ASSERT_GE(lines.count(), 2);
+    EXPECT_STREQ(iniLineValue(lines.getAt(0)).text(), "tonavoq_test_effect_plain.dll");
+    // A file of another kind is not offered.
+    dropFiles(window, {pluginDir() + "\\readme.txt"}, c.x, c.y);
+    EXPECT_EQ(inserts(0)->count, 2);
+}
+#endif
+
+TEST_F(SlotDropTest, ARowDraggedOntoAnotherStripMovesAndWithCtrlCopies) {
+    CComp* fx = newRack("Echo");
+    inserts(0)->add(fx);
+    open();
+    std::vector<CControl*> wets = all("wet");
+    ASSERT_EQ(wets.size(), 1u);
+    CControl* row = wets[0]->parent;
+    CSlotListPanel* target = list("Inserts", 5);
+    CPoint from = window->controlOrigin(row);
+    from.x += 20;
+    from.y += 8;
+    CPoint to = centre(target);
+    sendMouse(window, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, from.x + 10, from.y + 10, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON);
+    EXPECT_TRUE(target->dropOffered);
+    saveScreenshot(window, "mixer_slot_drag");
+    sendMouse(window, WM_LBUTTONUP, to.x, to.y);
+    EXPECT_EQ(inserts(0)->count, 0);
+    ASSERT_EQ(inserts(1)->count, 1);
+    EXPECT_EQ(inserts(1)->getAt(0), fx);
+    EXPECT_STREQ(project->undoName().text(), "Drop");
+    idle();
+    // Back with Ctrl held: a copy lands, the insert stays.
+    row = all("wet")[0]->parent;
+    from = window->controlOrigin(row);
+    from.x += 20;
+    from.y += 8;
+    to = centre(list("Inserts", 4));
+    holdKeys({VK_CONTROL});
+    sendMouse(window, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(window, WM_MOUSEMOVE, from.x + 10, from.y + 10, MK_LBUTTON | MK_CONTROL);
+    sendMouse(window, WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(window, WM_LBUTTONUP, to.x, to.y, MK_CONTROL);
+    holdKeys({});
+    EXPECT_EQ(inserts(1)->count, 1);
+    EXPECT_EQ(inserts(0)->count, 1);
+    EXPECT_NE(inserts(0)->getAt(0), fx);
+    idle();
+    saveScreenshot(window, "mixer_slot_copied");
+}

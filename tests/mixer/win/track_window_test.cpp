@@ -1,0 +1,207 @@
+// The drum track window driven by real messages: the pad tiles, the keys,
+// "mix" and the views, pads dragged onto others and audio files dropped,
+// the pad boxes and the sound panel.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../../editors/editor_song.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "../../support/test_support.h"
+#include "framework/gui/value_box.h"
+#include "framework/gui/view_look_elements.h"
+#include "mixer/pad_edits.h"
+#include "mixer/win/channel_strip_panel.h"
+#include "mixer/win/pad_grid.h"
+#include "mixer/win/track_window.h"
+#include "mixer_fixture.h"
+#include "sequencer/model/record_ring.h"
+
+namespace {
+
+class TrackWindowTest : public GuiTest {
+protected:
+    void SetUp() override {
+        mixtest::mixerLookColours();
+        lookDrumPad.setFillColor(rgbColor(60, 60, 70));
+        lookDrumPad.setTextColor(rgbColor(210, 210, 210));
+        lookDrumPadSelected.setTextColor(rgbColor(254, 127, 0));
+        lookSamplerWave.setFillColor(rgbColor(30, 30, 30));
+        lookSamplerWave.setSymbolColor(rgbColor(0, 220, 0));
+        song = new edtest::Song;
+        track = song->addTrack(kTrackDrum);
+        song->addPads(track, 3);
+        const char* names[] = {"kick.wav", "snare.wav", "hat.wav"};
+        for (int i = 0; i < 3; ++i) kit()->soundAt(i)->name = names[i];
+    }
+    void TearDown() override {
+        delete window;
+        window = nullptr;
+        GuiTest::TearDown();
+        delete song;
+    }
+    CSynthLayer* kit() { return track->drumKitLayer(); }
+    void open(int width = 430, int height = 400) {
+        window = new CTrackWindow(track, &app, nullptr, windowCaption | windowResizable, CStr("Drums"), 10, 10, width,
+                                  height);
+        window->show(true);
+        pumpPending();
+        window->idle();
+        pumpPending();
+    }
+    std::vector<CPadTile*> tiles() {
+        std::vector<CPadTile*> out;
+        for (CControl* c : mixtest::allNamed(window->strip, "tile")) out.push_back(static_cast<CPadTile*>(c));
+        return out;
+    }
+    CPoint centreOf(CControl* c) {
+        CPoint o = window->controlOrigin(c);
+        return makePoint(o.x + c->width / 2, o.y + c->height / 2);
+    }
+    std::string padNames() {
+        std::string s;
+        for (CSound* p : listItems<CSound>(kit()->sounds)) s += std::string(p->name.text()) + "|";
+        return s;
+    }
+    edtest::Song* song = nullptr;
+    CTrack* track = nullptr;
+    CTrackWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TrackWindowTest, TilesFollowTheKitAndTheSoundPanelTheSelectedPad) {
+    open();
+    const std::vector<CPadTile*> t = tiles();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0]->pad, kit()->soundAt(0));
+    CPadGridPanel* grid = window->strip->grid;
+    ASSERT_NE(grid, nullptr);
+    int h = 0;
+    const std::vector<CPadTilePlace> places = padTileLayout(3, grid->grid->width, &h);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(t[i]->x, places[i].x) << i;
+    EXPECT_EQ(grid->gridHeight, h);
+    // The first pad is selected; the side strip and the sound panel show it.
+    EXPECT_EQ(kit()->currentSound, kit()->soundAt(0));
+    ASSERT_NE(window->strip->sideStrip, nullptr);
+    EXPECT_NE(mixtest::findNamed(window->strip->sideStrip, "EQ section"), nullptr);
+    CValueBox* group = dynamic_cast<CValueBox*>(mixtest::findNamed(window->strip, "Group box"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->valueText().text(), "None");
+    kit()->soundAt(0)->chokeGroup = 3;
+    window->strip->rebuild(kit());
+    group = dynamic_cast<CValueBox*>(mixtest::findNamed(window->strip, "Group box"));
+    EXPECT_STREQ(group->valueText().text(), "3");
+    saveScreenshot(window, "drum_window_pads");
+    // A press on the second tile's name selects it (and auditions).
+    CPoint c = centreOf(tiles()[1]);
+    clickAt(window, c.x, c.y);
+    EXPECT_EQ(kit()->currentSound, kit()->soundAt(1));
+}
+
+TEST_F(TrackWindowTest, DigitKeysAuditionAndWhileRecordingRecordTheHit) {
+    open();
+    song->root->recording = 1;
+    song->seq->currentProgram()->started = 1;
+    int key = '2';
+    EXPECT_TRUE(window->onKey(window, &key, 0));
+    CRecordEntry e;
+    ASSERT_TRUE(track->recordRing->take(&e));
+    EXPECT_EQ(e.message, 0x90u | 37u << 8 | 100u << 16);
+    track->recordRing->clear();
+    key = '0';  // pad 10 of a kit of three: handled, nothing played
+    EXPECT_TRUE(window->onKey(window, &key, 0));
+    EXPECT_EQ(track->recordRing->waiting(), 0u);
+    key = 'x';
+    EXPECT_FALSE(window->onKey(window, &key, 0));
+}
+
+TEST_F(TrackWindowTest, MixTwiceKeepsTheWidthAndWaveShowsTheWaveform) {
+    open();
+    const int width = window->getSize().x;
+    CPoint mix = centreOf(window->viewButtons[0]);
+    clickAt(window, mix.x, mix.y);
+    window->idle();
+    EXPECT_EQ(window->getSize().x, width - 86);
+    EXPECT_EQ(window->strip->sideStrip, nullptr);
+    clickAt(window, mix.x, mix.y);
+    window->idle();
+    EXPECT_EQ(window->getSize().x, width);
+    CPoint wave = centreOf(window->viewButtons[2]);
+    clickAt(window, wave.x, wave.y);
+    window->idle();
+    EXPECT_EQ(window->strip->view, 2);
+    EXPECT_NE(mixtest::findNamed(window->strip, "wave"), nullptr);
+    EXPECT_TRUE(tiles().empty());
+    pumpPending();
+    saveScreenshot(window, "drum_window_wave");
+}
+
+TEST_F(TrackWindowTest, APadDraggedOntoAnotherMovesWithItsRows) {
+    CPart* p = song->part<CDrumPart>(track, 0, 3840);
+    for (int r = 0; r < 3; ++r) song->step(p, r * 240, r, 120);
+    open();
+    CPadLabel* third = static_cast<CPadLabel*>(mixtest::findNamed(tiles()[2], "pad name"));
+    CPoint from = window->controlOrigin(third);
+    from.x += 40;
+    from.y += 30;
+    const CPoint to = centreOf(tiles()[0]);
+    sendMouse(window, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, from.x + 60, from.y + 40, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON);
+    EXPECT_EQ(window->strip->grid->hover, tiles()[0]);
+    saveScreenshot(window, "drum_window_pad_drag");
+    sendMouse(window, WM_LBUTTONUP, to.x, to.y);
+    EXPECT_EQ(padNames(), "hat.wav|kick.wav|snare.wav|");
+    std::string rows;
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) rows += std::to_string(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ(rows, "120");
+    window->idle();
+    EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
+}
+
+TEST_F(TrackWindowTest, AudioFilesDroppedOnATileReplaceItAndOnEmptySpaceAppend) {
+    const std::string dir = testTempDir();
+    {
+        std::vector<int> samples(300, 2000);
+        const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
+        std::ofstream(dir + "tom.wav", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    kit()->soundAt(1)->setVolume(0.4f);
+    open();
+    const std::string path = dir + "tom.wav";
+    CPoint c = centreOf(tiles()[1]);
+    dropFiles(window, {path}, c.x, c.y);
+    ASSERT_EQ(kit()->sounds.count, 3);
+    EXPECT_NE(std::string(kit()->soundAt(1)->name.text()).find("tom.wav"), std::string::npos);
+    EXPECT_FLOAT_EQ(kit()->soundAt(1)->volume, 0.4f);
+    window->idle();
+    CPadGridPanel* grid = window->strip->grid;
+    CPoint empty = window->controlOrigin(grid);
+    dropFiles(window, {path}, empty.x + grid->width - 30, empty.y + grid->height - 10);
+    EXPECT_EQ(kit()->sounds.count, 4);
+    window->idle();
+    EXPECT_EQ(tiles().size(), 4u);
+    pumpPending();
+    saveScreenshot(window, "drum_window_dropped");
+}
+
+TEST_F(TrackWindowTest, PadBoxesWriteVolumeAndPan) {
+    open();
+    std::vector<CControl*> volumes = mixtest::allNamed(window->strip, "pad volume");
+    std::vector<CControl*> pans = mixtest::allNamed(window->strip, "pad pan");
+    ASSERT_EQ(volumes.size(), 3u);
+    CPadVolumeBox* v = static_cast<CPadVolumeBox*>(volumes[0]);
+    v->value = 50;
+    v->onChange->fire(v);
+    EXPECT_FLOAT_EQ(kit()->soundAt(0)->volume, 0.5f);
+    CPadVolumeBox* pan = static_cast<CPadVolumeBox*>(pans[0]);
+    pan->value = -64;
+    pan->onChange->fire(pan);
+    EXPECT_FLOAT_EQ(kit()->soundAt(0)->pan, -1.0f);
+    EXPECT_STREQ(pan->valueText().text(), "64");
+    pan->value = 0;
+    pan->onChange->fire(pan);
+    EXPECT_FLOAT_EQ(kit()->soundAt(0)->pan, 0.0f);
+    EXPECT_STREQ(pan->valueText().text(), "C");
+}
