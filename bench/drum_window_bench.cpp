@@ -39,7 +39,7 @@ int main() {
     CSequencer* seq = new CSequencer(root);
     seq->createPorts();
     root->children.add(seq);
-    CTrack* track = seq->addTrack(kTrackDrum, nullptr, -1)->track;
+    CTrack* track = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
     CSynthLayer* kit = track->drumKitLayer();
     while (kit->sounds.count < 64) {
         CDrumPad* pad = new CDrumPad(track, 256, 44100.0f);

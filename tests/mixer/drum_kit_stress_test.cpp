@@ -36,7 +36,7 @@ TEST(DrumKitStress, KitWalksWhileStepsAndBlocksRun) {
     seq->createPorts();
     seq->allocPinBuffers(64);
     root->children.add(seq);
-    CLane* lane = seq->addTrack(kTrackDrum, nullptr, -1);
+    CLane* lane = seq->linkTrack(kTrackDrum, nullptr, -1);
     ASSERT_NE(lane, nullptr);
     CTrack* track = lane->track;
     CSynthLayer* kit = track->drumKitLayer();
