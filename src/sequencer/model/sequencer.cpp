@@ -18,6 +18,7 @@
 #include "instruments/synth_program.h"
 #include "lane.h"
 #include "part.h"
+#include "part_operations.h"
 #include "program.h"
 #include "song_parts.h"
 #include "track.h"
@@ -437,6 +438,11 @@ void CSequencer::applyLateSwaps(CUndoAction* step) {
 
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
+    // A part made a ghost of a new pooled source (a ghost copy drag).
+    if (change->changeKind == kChangeAliasSource && change->item && change->partner) {
+        CPart* source = static_cast<CPart*>(change->partner);
+        static_cast<CPart*>(change->item)->aliasSource = arg == 2 ? nullptr : source;
+    }
     // Made between blocks: the conversions search the rebuilt index from
     // the next block on, and no program keeps a marker the step took out.
     if (change->changeKind == kChangeTempo || dynamic_cast<CTempoPart*>(change->item))
@@ -465,6 +471,13 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
                     l->pending->clear();
                 }
                 l->stopVoices();
+            }
+            // The program that becomes current takes the transport over
+            // at the next block (processPrograms).
+            if (gone->started && playingFlag.load()) {
+                handOverPosition = gone->position;
+                handOverSample = gone->samplePosition;
+                handOverPending = 1;
             }
             gone->started = 0;
             gone->stopRequest.store(0);
