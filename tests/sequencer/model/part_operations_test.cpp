@@ -7,6 +7,7 @@
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/lane_tree.h"
 #include "sequencer/model/part_operations.h"
@@ -329,7 +330,8 @@ TEST(PartOperations, DrumNudgeChangesOnlyTheParameterItsRowShows) {
     KitSource kit;
     Song s;
     CTrack* t = s.addTrack(kTrackDrum);
-    if (drumPadCount(t) < 2) GTEST_SKIP() << "no drum kit";
+    buildDefaultDrumKit(s.seq, t);
+    ASSERT_GE(drumPadCount(t), 2);
     CSound* pad = drumPadAt(t, 1);
     setPadFlags(pad, padFlags(pad) | kPadRowExpanded);
     setPadStepParam(pad, 1);
