@@ -1,9 +1,11 @@
 // Moving and copying the selected parts across lanes, and nudging the
 // values of a part's selected events.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "drum_rows.h"
+#include "engine/audio_file.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -138,4 +140,47 @@ void CSequencer::nudgeEventValues(CPart* part, int32_t amount) {
             if (e->flags & kEventSelected) e->value = clampF(e->value + laneStep, 0.0f, 1.0f);
     recordEventSwap(step, part->rootPart(), copy);
     project->commitUndoStep(step, false);
+}
+
+void CSequencer::resizePartStarts(CPart* part, int32_t amount) {
+    if (!project) return;
+    CUndoAction* step = project->beginUndoStep(CStr("Resize"), this, changeSeqParts);
+    CStepWrites writes;
+    CProgram* prog = currentProgram();
+    if (!part && prog && amount != 0) {
+        for (CLane* l : listItems<CLane>(prog->lanes))
+            for (CPart* p : listItems<CPart>(l->parts)) {
+                if (!(p->flags & kPartSelected)) continue;
+                const int32_t start = addClamped(p->start, amount);
+                const int32_t moved = start - p->start;
+                CAudioEvent* clip = p->type == kPartAudio && static_cast<CAudioPart*>(p->rootPart())->multiclip == 0
+                                        ? static_cast<CAudioEvent*>(p->rootPart()->firstEvent())
+                                        : nullptr;
+                if (!clip) {
+                    writes.set(&p->start, start);
+                    writes.set(&p->offset, static_cast<int32_t>(std::max<int64_t>(INT32_MIN, static_cast<int64_t>(p->offset) - moved)));
+                    writes.set(&p->length, static_cast<int32_t>(std::max<int64_t>(1, static_cast<int64_t>(p->length) - moved)));
+                } else if (clip->stretchMode == kStretchRepitch || clip->stretchMode == kStretchTime) {
+                    writes.set(&p->start, start);
+                    writes.set(&p->length, static_cast<int32_t>(std::max<int64_t>(1, static_cast<int64_t>(p->length) - moved)));
+                    writes.set(&clip->length, static_cast<int32_t>(std::max<int64_t>(1, static_cast<int64_t>(clip->length) - moved)));
+                } else if (clip->sample) {
+                    // The span in frames, from the earlier of the two starts.
+                    const int32_t rate = static_cast<int32_t>(clip->sample->sampleRate);
+                    const double span = moved >= 0 ? ticksToSamples(p->start, moved, rate)
+                                                   : -ticksToSamples(start, -moved, rate);
+                    const double frames = span * audioPitchFactor(clip);
+                    if (!(frames > -4.0e9 && frames < 4.0e9)) continue;
+                    const int64_t d = static_cast<int64_t>(std::floor(frames + 0.5));
+                    writes.set(&p->start, start);
+                    if (clip->direction != 0) {
+                        const int64_t last = static_cast<int64_t>(clip->sample->frameCount) - 1;
+                        writes.set(&clip->regionEnd, static_cast<int32_t>(std::min<int64_t>(last, std::max<int64_t>(clip->regionStart, clip->regionEnd - d))));
+                    } else {
+                        writes.set(&clip->regionStart, static_cast<int32_t>(std::min<int64_t>(clip->regionEnd, std::max<int64_t>(0, clip->regionStart + d))));
+                    }
+                }
+            }
+    }
+    writes.commit(project, step);
 }

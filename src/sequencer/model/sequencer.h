@@ -198,6 +198,9 @@ public:
     // ticks and lanes, into the pending step when one is given.
     void moveSelectedParts(int32_t timeOffset, int32_t laneOffset, bool markFirst, CList* lanes, CUndoAction* pending);
     void copySelectedParts(int32_t timeOffset, int32_t laneOffset, int32_t releaseFlags, CList* lanes);
+    // The starts of the selected parts (or, with a part, of its selected
+    // events) moved by amount, their content staying in place.
+    void resizePartStarts(CPart* part, int32_t amount);
     // Alt+Up / Alt+Down: the selected events' values by amount.
     void nudgeEventValues(CPart* part, int32_t amount);
 
