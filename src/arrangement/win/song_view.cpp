@@ -9,6 +9,7 @@
 #include "editors/lane_edit.h"
 #include "editors/library_settings.h"
 #include "editors/win/canvas_sink.h"
+#include "editors/win/time_ruler.h"
 #include "arrangement/grid_paint.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
@@ -74,7 +75,10 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     timeSigPanel = addPlainPanel(0);
     markerPanel = addPlainPanel(0);
     tempoPanel = addPlainPanel(0);
-    timeRuler = addPlainPanel(0);
+    timeRuler = new CTimeRuler(this, seq->editState, seq, seq);
+    timeRuler->name = "ruler";
+    timeRuler->onMouseUp = new CMouseDelegate(this, &CSongView::stopAutoScroll);
+    addChild(timeRuler);
     muteSoloBar = addPlainPanel(1);
     spacerBar = addPlainPanel(2);
     trackList = new CTrackListPanel(this);
@@ -104,9 +108,11 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     addChild(vScroll);
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
+    createGridEdit();
 }
 
 CSongView::~CSongView() {
+    deleteGridEdit();
     // Nothing of the song may point at the rows and widgets that go now.
     editState->resizeTrack = nullptr;
     editState->dragTrack = nullptr;
@@ -179,6 +185,8 @@ void CSongView::show(bool activate) {
 
 void CSongView::close() {
     CCompPanel::close();
+    // A pending step is committed, never dropped with the window.
+    cancelGridEdit();
     resetView();
 }
 

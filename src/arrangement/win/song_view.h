@@ -20,11 +20,14 @@ class CPart;
 class CProgram;
 class CControllerLane;
 class CEditState;
+class CGridEdit;
+class CGridInputHooks;
 class CLane;
 class CScrollBar;
 class CSequencer;
 class CSongView;
 class CSplitter;
+class CTimeRuler;
 class CTimeScale;
 class CTrack;
 
@@ -86,6 +89,11 @@ class CSongGrid : public CControl {
 public:
     CSongGrid(CWindow* window, CSongView* view) : CControl(window), view(view) {}
     void paint(CCanvas* canvas, CRect r) override;
+    // Mouse editing (song_grid_input.cpp).
+    void mouseDown(int x, int y, int buttons) override;
+    void mouseMove(int x, int y, int buttons) override;
+    void mouseUp(int x, int y, int buttons) override;
+    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
     CSongView* view;
 };
 
@@ -128,6 +136,26 @@ public:
     void onHScroll(CControl* bar);
     void onTrackSplitter(CControl* splitter);
 
+    // Grid editing (song_grid_input.cpp): the handlers get positions
+    // relative to the grid and add the scroll.
+    void gridMouseDown(CControl* sender, int x, int y, int flags);
+    void gridMouseMove(CControl* sender, int x, int y, int flags);
+    void gridMouseUp(CControl* sender, int x, int y, int flags);
+    bool gridWheel(CControl* sender, int x, int y, int flags, int delta, int extra);
+    // The song view's key handler (its onKeyDown delegate).
+    bool handleKeyDown(CControl* sender, int* key, int modifiers);
+    void setZoom(double zoom, bool repaint);
+    void zoomTo(double zoom);
+    void zoomAround(int32_t anchorX, double zoom);
+    void showPartMenu(int32_t x, int32_t y);
+    void onPartMenu(CControl* item);
+    void stopAutoScroll(CControl* sender, int x, int y, int flags);
+    CGridEdit* gridEdit = nullptr;
+    CGridInputHooks* gridHooks = nullptr;
+    void createGridEdit();
+    void deleteGridEdit();
+    void cancelGridEdit();
+
     CSequencer* sequencer;
     CEditState* editState;
     CSongGrid* grid = nullptr;
@@ -138,7 +166,7 @@ public:
     CPanel* markerPanel = nullptr;
     CPanel* timeSigPanel = nullptr;
     CPanel* tempoPanel = nullptr;
-    CPanel* timeRuler = nullptr;
+    CTimeRuler* timeRuler = nullptr;
     CPanel* muteSoloBar = nullptr;
     CPanel* spacerBar = nullptr;
     CPanel* programSelector = nullptr;
