@@ -21,6 +21,28 @@
 
 CGridEdit::CGridEdit(CSequencer* s, const CTrackRows* r, CGridEditHooks* h) : seq(s), rows(r), hooks(h ? h : &none) {}
 
+namespace {
+
+bool stepIsApplied(CProject* project, CUndoAction* step) {
+    if (!project) return false;
+    const int i = project->undoList.indexOf(step);
+    return i >= 0 && i <= project->undoIndex;
+}
+
+}  // namespace
+
+bool CGridEdit::isLive(const CLane* lane) const {
+    CProgram* p = seq ? seq->currentProgram() : nullptr;
+    return lane && p && p->lanes.indexOf(lane) >= 0;
+}
+
+void CGridEdit::liveLanes(CList* out) const {
+    // The table's lanes that the song still holds: a step applied since
+    // the last rebuild may have taken one (and a dropped redo tail freed it).
+    for (CLane* l : rows->currentLanes)
+        if (isLive(l)) out->add(l);
+}
+
 CEditState* CGridEdit::state() const { return seq ? seq->editState : nullptr; }
 
 int32_t CGridEdit::snapStep() const {
@@ -42,13 +64,14 @@ void CGridEdit::startEdit(int32_t kind, int32_t x, int32_t y, int32_t flags) {
     // The limits over the shown lanes (the observer may have computed
     // them for other lanes).
     CList lanes;
-    for (CLane* l : rows->currentLanes) lanes.add(l);
+    liveLanes(&lanes);
     computeEditLimits(nullptr, s, kind, seq, &lanes);
     lanes.clear();
 }
 
 void CGridEdit::selectOnly(CPart* part) {
-    for (CLane* l : rows->currentLanes) selectPartsOf(&l->parts, false, true, nullptr);
+    for (CLane* l : rows->currentLanes)
+        if (isLive(l)) selectPartsOf(&l->parts, false, true, nullptr);
     if (part) part->flags |= kPartSelected;
     hooks->repaint();
 }
@@ -70,6 +93,7 @@ void CGridEdit::mouseDown(int32_t x, int32_t y, int32_t flags) {
     s->inTrack = 0;
     s->laneKind = kKindParts;
     CLane* lane = rows->laneAtY(y);
+    if (!isLive(lane)) lane = nullptr;
     const CTrackRowInfo* row = lane ? rows->trackRowOf(lane) : nullptr;
     int32_t zone = kPartBody;
     CPart* part = nullptr;
@@ -216,8 +240,11 @@ int32_t CGridEdit::mouseUp(int32_t x, int32_t y, int32_t flags) {
     const int32_t kind = s->dragKind;
     s->clearKind();
     CUndoAction* pending = s->pendingUndo;
+    // A committed pending step that an undo took back (and a later step
+    // may have dropped with the redo tail) is no longer joined.
+    if (pending && s->pendingCommitted && !stepIsApplied(seq->project, pending)) pending = nullptr;
     CList lanes;
-    for (CLane* l : rows->currentLanes) lanes.add(l);
+    liveLanes(&lanes);
     switch (kind) {
     case kEditRubberBand:
         if (s->laneKind == kKindParts) togglePartsInRect(s->pressPoint.x, s->pressPoint.y, s->currentPoint.x, s->currentPoint.y);
@@ -255,7 +282,7 @@ void CGridEdit::togglePartsInRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2
     if (y1 > y2) std::swap(y1, y2);
     CEditState* s = state();
     for (const CTrackRowInfo& r : rows->rows) {
-        if (r.subRow || r.top > y2 || r.top + r.laneHeight <= y1) continue;
+        if (r.subRow || r.top > y2 || r.top + r.laneHeight <= y1 || !isLive(r.lane)) continue;
         for (CPart* p : listItems<CPart>(r.lane->parts)) {
             const int64_t a = tickToPixel(p->start, s->zoom);
             const int64_t b = tickToPixel(static_cast<double>(p->start) + seq->partLength(p), s->zoom);

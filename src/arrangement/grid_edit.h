@@ -10,6 +10,7 @@
 
 class CEditState;
 class CLane;
+class CList;
 class CPart;
 class CSequencer;
 class CTrackRows;
@@ -50,6 +51,8 @@ public:
 
 private:
     CEditState* state() const;
+    bool isLive(const CLane* lane) const;
+    void liveLanes(CList* out) const;
     int32_t snapStep() const;
     int32_t laneIndexAtY(int32_t y) const;
     void startEdit(int32_t kind, int32_t x, int32_t y, int32_t flags);

@@ -241,3 +241,18 @@ TEST(GridZoom, WheelButtonsLimitsAndAnchor) {
     r = zoomAround(1000000, 400, 0.001f, 0.00125);
     EXPECT_GE(r.scrollX, 0);
 }
+
+TEST(GridEdit, UndoOfTheInsertDuringItsDragLeavesTheReleaseItsOwnStep) {
+    EditGrid g;
+    g.edit->mouseDown(100, g.yOf(g.a), kMouseLeft | kMouseAlt);
+    ASSERT_EQ(g.parts(g.a).size(), 1u);
+    g.song.root->undo();  // Ctrl+Z while the mouse is held
+    CMidiPart* other = g.song.part<CMidiPart>(g.b, 0, 960);
+    other->flags = kPartSelected;
+    // A new step drops the undone insert with the redo tail.
+    g.song.seq->nudgeEventValues(other, 8);
+    g.edit->mouseMove(100 + 64, g.yOf(g.a), kMouseLeft, 0, 0);
+    g.edit->mouseUp(100 + 64, g.yOf(g.a), kMouseLeft);
+    EXPECT_TRUE(g.parts(g.a).empty());
+    EXPECT_EQ(g.song.seq->editState->pendingUndo, nullptr);
+}
