@@ -7,6 +7,7 @@
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "freeze_entry.h"
@@ -436,6 +437,26 @@ void CSequencer::applyLateSwaps(CUndoAction* step) {
     project->queueCommand(new CLateSwaps(this), step);
 }
 
+namespace {
+
+void addSelectedNoteOns(CList* out, CPart* part) {
+    for (CEventNode* e = part ? part->mainList().head() : nullptr; e; e = e->next)
+        if ((e->flags & kEventSelected) && isNoteOn(static_cast<CMidiEvent*>(e)->message)) out->add(e);
+}
+
+}  // namespace
+
+// The selected note-ons of both sides of a MIDI part's event exchange, by
+// the change's kind: made once, at the first application (on the thread
+// that commits, between blocks), kept for undo and redo.
+void CSequencer::noteAffectedNotes(CUndoChange* change) {
+    CPart* c = static_cast<CPart*>(change->item);
+    if (!c || c->kind != kindPart || c->type != kPartMidi || change->scratch.count > 0) return;
+    const int32_t k = change->changeKind;
+    if (k == 6 || k == 2 || k == 7) addSelectedNoteOns(&change->scratch, static_cast<CPart*>(change->partner));
+    if (k == 2 || k == 7 || k == 3) addSelectedNoteOns(&change->scratch, c);
+}
+
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
     // A part made a ghost of a new pooled source (a ghost copy drag).
@@ -454,6 +475,7 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (arg == 1 && change->swapPending) {
         change->swapPending = 0;
         swapPartEvents(change->item, change->partner);
+        noteAffectedNotes(change);
     }
     // A program taken out while it plays hands its pending note-offs to the
     // current program's lanes (which send them at their next block, started

@@ -126,6 +126,7 @@ public:
     // that inserts into the step its press committed): performed the way
     // the step was, between blocks, before this returns.
     void applyLateSwaps(CUndoAction* step);
+    void noteAffectedNotes(CUndoChange* change);
 
     // The song blocks (files/): the component payload, one part's blocks
     // (with the table audio events name their file in), and the step after

@@ -416,3 +416,24 @@ TEST(PartOperations, AddingAProgramWhilePlayingHandsOverWithoutAHangingNote) {
     EXPECT_EQ(s.program(), first);
     EXPECT_EQ(first->started, 1);
 }
+
+TEST(PartOperations, AnEventExchangeNotesTheSelectedNoteOnsOfBothSides) {
+    Song s;
+    CTrack* t = s.addTrack(kTrackInstrument);
+    CMidiPart* p = s.midiPart(t, 0, 3840);
+    CMidiEvent* a = s.note(p, 0, 60, 100, 10);
+    s.note(p, 100, 61, 100, 10);
+    a->flags = kEventSelected;
+    CUndoAction* step = s.root->beginUndoStep(CStr("Move"), s.seq, 0x80);
+    CPart* copy = p->clone(false);
+    CUndoChange* c = recordEventSwap(step, p, copy);
+    c->changeKind = 7;
+    s.root->commitUndoStep(step, false);
+    // The old selected note (now the copy's) and the new one (the part's).
+    ASSERT_EQ(c->scratch.count, 2);
+    EXPECT_EQ(c->scratch.getAt(0), a);
+    EXPECT_EQ(c->scratch.getAt(1), p->firstEvent());
+    s.root->undo();
+    s.root->redo();
+    EXPECT_EQ(c->scratch.count, 2);
+}
