@@ -168,7 +168,7 @@ CPart* CSequencer::copyPartForRepeat(CPart* part, bool ghost, CUndoAction* step)
     step->recordInsert(source, &partPool, -1)->changeKind = 19;
     CUndoChange* c = step->recordIntValue(nullptr);
     c->item = part;
-    c->partner = source;
+    c->scratch.add(source);
     c->changeKind = kChangeAliasSource;
     CPart* r = blankLike(part);
     if (r) r->aliasSource = source;

@@ -16,5 +16,5 @@ CEventNode* copyEventOfType(int32_t type, const CEventNode* e);
 // alike. Positions that would fall before the target's start are dropped.
 void copyEventsInto(CSequencer* sequencer, CPart* target, CPart* source, int32_t offset);
 // Change kind of a part turned into an alias of a pooled source inside a
-// step (item: the part, partner: the source).
+// step (item: the part; the source is the change's one scratch entry).
 constexpr int32_t kChangeAliasSource = 21;

@@ -460,8 +460,8 @@ void CSequencer::noteAffectedNotes(CUndoChange* change) {
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
     // A part made a ghost of a new pooled source (a ghost copy drag).
-    if (change->changeKind == kChangeAliasSource && change->item && change->partner) {
-        CPart* source = static_cast<CPart*>(change->partner);
+    if (change->changeKind == kChangeAliasSource && change->item && change->scratch.count == 1) {
+        CPart* source = static_cast<CPart*>(change->scratch.getAt(0));
         static_cast<CPart*>(change->item)->aliasSource = arg == 2 ? nullptr : source;
     }
     // Made between blocks: the conversions search the rebuilt index from
@@ -514,16 +514,23 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     // edited part (or whose part list changed) seeks again at its next
     // block, and stops what it plays first.
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
-    for (CProgram* p : listItems<CProgram>(programs))
+    // A part moved between lane lists that is no ghost and has none needs
+    // no search: the lists it left and entered are the lanes it touched
+    // (a step of hundreds of moves stays linear).
+    const bool listed = change->applyFrom || change->applyTo || change->forwardFrom || change->forwardTo;
+    const bool search = part && (!listed || part->aliasSource || part->aliasCount > 0 || partPool.indexOf(part) >= 0);
+    for (CProgram* p : listItems<CProgram>(programs)) {
+        if (!p->started) continue;
         for (CLane* l : listItems<CLane>(p->lanes)) {
             bool hit = change->applyFrom == &l->parts || change->applyTo == &l->parts ||
                        change->forwardFrom == &l->parts || change->forwardTo == &l->parts;
-            if (!hit && part) hit = l->parts.indexOf(part) >= 0 || l->parts.indexOf(part->aliasSource) >= 0;
-            if (!hit && part)
+            if (!hit && search) hit = l->parts.indexOf(part) >= 0 || l->parts.indexOf(part->aliasSource) >= 0;
+            if (!hit && search)
                 for (CPart* q : listItems<CPart>(l->parts))
                     if (q->aliasSource && q->aliasSource == part) hit = true;
-            if (hit && p->started) l->setFlags(kLaneStop | kLaneSeek);
+            if (hit) l->setFlags(kLaneStop | kLaneSeek);
         }
+    }
 }
 
 CEditorComp::CEditorComp(CProject* project, CSequencer* seq)
