@@ -3,6 +3,7 @@
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/tick_scale.h"
+#include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_view.h"
 #include "editors/win/time_ruler.h"
 #include "engine/list_items.h"
@@ -65,6 +66,7 @@ void CSongView::createGridEdit() {
     gridHooks = new CGridInputHooks(this);
     gridEdit = new CGridEdit(sequencer, &rows, gridHooks);
     onKeyDown = new CKeyDelegate(this, &CSongView::handleKeyDown);
+    programTabs = new CProgramTabs(this, programSelector);
 }
 
 // The window may go with its sequencer (whose edit state is gone by then):
@@ -72,6 +74,8 @@ void CSongView::createGridEdit() {
 void CSongView::deleteGridEdit() {
     delete gridEdit;
     delete gridHooks;
+    delete programTabs;
+    programTabs = nullptr;
     gridEdit = nullptr;
     gridHooks = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "editors/library_settings.h"
 #include "editors/win/canvas_sink.h"
 #include "editors/win/time_ruler.h"
+#include "arrangement/win/program_tabs.h"
 #include "arrangement/grid_paint.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
@@ -165,6 +166,7 @@ void CSongView::resize() {
     place(hScroll, l.hScroll);
     place(vScroll, l.vScroll);
     for (CControl* row : listItems<CControl>(*trackList->children)) row->width = trackList->width - row->x;
+    if (programTabs) programTabs->layout();
     updateScrollRanges();
 }
 

@@ -22,6 +22,7 @@ class CControllerLane;
 class CEditState;
 class CGridEdit;
 class CGridInputHooks;
+class CProgramTabs;
 class CLane;
 class CScrollBar;
 class CSequencer;
@@ -152,6 +153,7 @@ public:
     void stopAutoScroll(CControl* sender, int x, int y, int flags);
     CGridEdit* gridEdit = nullptr;
     CGridInputHooks* gridHooks = nullptr;
+    CProgramTabs* programTabs = nullptr;  // program_tabs.cpp
     void createGridEdit();
     void deleteGridEdit();
     void cancelGridEdit();

@@ -10,6 +10,7 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
+#include "arrangement/win/program_tabs.h"
 #include "editors/win/time_ruler.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
@@ -450,4 +451,31 @@ TEST_F(SongViewTest, CtrlWheelZoomsOutAroundTheMouseAndTheRulerSetsLocators) {
     EXPECT_DOUBLE_EQ(1920.0, song.seq->positionTicks());
     idle();
     saveScreenshot(view, "song_view_ruler");
+}
+
+TEST_F(SongViewTest, ProgramSelectorAddsStepsAndDeletesPrograms) {
+    song.addTrack(kTrackInstrument);
+    song.seq->currentProgram()->setName(CStr("Mix 1"));
+    open();
+    CProgramTabs* tabs = view->programTabs;
+    ASSERT_NE(nullptr, tabs);
+    const CRect plus = tabs->plus->getRectInWindow();
+    click(makePoint(plus.left + 8, plus.top + 8));
+    ASSERT_EQ(2, song.seq->programs.count);
+    EXPECT_EQ(1, song.seq->currentProgramIndex);
+    EXPECT_STREQ("Mix 2", song.seq->currentProgram()->getName().text());
+    idle();
+    saveScreenshot(view, "song_view_program_selector");
+    // The left arrow of the spin box steps back to "Mix 1".
+    const CRect box = tabs->box->getRectInWindow();
+    const int h = box.bottom - box.top;
+    click(makePoint(box.right - 2 * h + 4, box.top + 4));
+    EXPECT_EQ(0, song.seq->currentProgramIndex);
+    // Ctrl+click deletes the current program without asking.
+    press(makePoint(box.left + 10, box.top + 4), MK_LBUTTON | MK_CONTROL);
+    sendMouse(view, WM_LBUTTONUP, box.left + 10, box.top + 4, MK_CONTROL);
+    ASSERT_EQ(1, song.seq->programs.count);
+    EXPECT_STREQ("Mix 2", song.seq->currentProgram()->getName().text());
+    song.root->undo();
+    EXPECT_EQ(2, song.seq->programs.count);
 }
