@@ -2,6 +2,7 @@
 // and handed to the window-free grid editing; zooming; the part menu.
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
+#include "arrangement/glyph_faces.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_view.h"
@@ -67,6 +68,24 @@ void CSongView::createGridEdit() {
     gridEdit = new CGridEdit(sequencer, &rows, gridHooks);
     onKeyDown = new CKeyDelegate(this, &CSongView::handleKeyDown);
     programTabs = new CProgramTabs(this, programSelector);
+    buildMuteSoloBar();
+}
+
+void CSongView::buildMuteSoloBar() {
+    struct Button {
+        int32_t glyph, x;
+        const char* hint;
+    };
+    static const Button buttons[] = {{kGlyphMuteAll, 20, "(Un)mute all tracks"}, {kGlyphSoloAll, 38, "(Un)solo all tracks"}};
+    for (const Button& d : buttons) {
+        CGlyphButton* b = new CGlyphButton(this, d.glyph);
+        b->setBounds(d.x, 3, 16, 16);
+        b->hint = d.hint;
+        b->name = d.hint;
+        b->onPaint = new CPaintDelegate(this, &CSongView::paintGlyph);
+        b->onChange = new CDelegate(this, &CSongView::onGlyphButton);
+        muteSoloBar->addChild(b);
+    }
 }
 
 // The window may go with its sequencer (whose edit state is gone by then):

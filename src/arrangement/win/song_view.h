@@ -155,6 +155,7 @@ public:
     CGridInputHooks* gridHooks = nullptr;
     CProgramTabs* programTabs = nullptr;  // program_tabs.cpp
     void createGridEdit();
+    void buildMuteSoloBar();
     void deleteGridEdit();
     void cancelGridEdit();
 

@@ -18,6 +18,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
+#include "sequencer/model/lane_tree.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
@@ -375,11 +376,24 @@ void CSongView::onGlyphButton(CControl* c) {
     case kGlyphMute:
     case kGlyphSolo:
         if (b->lane) {
-            const int32_t bit = b->glyph == kGlyphMute ? kLaneMuted : kLaneSoloed;
-            if (b->lane->readFlags() & bit) b->lane->clearFlags(bit);
-            else b->lane->setFlags(bit);
+            // Marking a folder marks what it holds; unmarking a lane
+            // unmarks the folders that hold it.
+            const bool mute = b->glyph == kGlyphMute;
+            const bool marked = (b->lane->readFlags() & (mute ? kLaneMuted : kLaneSoloed)) != 0;
+            CProgram* prog = b->lane->program;
+            if (mute) marked ? unmuteLaneTree(prog, b->lane) : muteLaneTree(prog, b->lane);
+            else marked ? unsoloLaneTree(prog, b->lane) : soloLaneTree(prog, b->lane);
         }
         trackList->repaint();
+        grid->repaint();
+        break;
+    case kGlyphMuteAll:
+    case kGlyphSoloAll:
+        if (b->glyph == kGlyphMuteAll) toggleMuteAll(sequencer->currentProgram());
+        else toggleSoloAll(sequencer->currentProgram());
+        trackList->repaint();
+        muteSoloBar->repaint();
+        spacerBar->repaint();
         grid->repaint();
         break;
     case kGlyphCloseLanes:

@@ -479,3 +479,26 @@ TEST_F(SongViewTest, ProgramSelectorAddsStepsAndDeletesPrograms) {
     song.root->undo();
     EXPECT_EQ(2, song.seq->programs.count);
 }
+
+TEST_F(SongViewTest, MuteAllButtonMutesEveryLaneThenUnmutesThem) {
+    registerViewLookElements(app.look);
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    open();
+    std::vector<CGlyphButton*> glyphs;
+    collect(view->muteSoloBar, glyphs);
+    CGlyphButton* muteAll = nullptr;
+    for (CGlyphButton* g : glyphs)
+        if (g->glyph == 25) muteAll = g;
+    ASSERT_NE(nullptr, muteAll);
+    const CRect r = muteAll->getRectInWindow();
+    click(makePoint(r.left + 8, r.top + 8));
+    EXPECT_TRUE(song.lane(a)->readFlags() & kLaneMuted);
+    EXPECT_TRUE(song.lane(b)->readFlags() & kLaneMuted);
+    idle();
+    saveScreenshot(view, "song_view_mute_all");
+    song.lane(a)->clearFlags(kLaneMuted);
+    click(makePoint(r.left + 8, r.top + 8));  // one still muted: all unmuted
+    EXPECT_FALSE(song.lane(a)->readFlags() & kLaneMuted);
+    EXPECT_FALSE(song.lane(b)->readFlags() & kLaneMuted);
+}
