@@ -7,6 +7,7 @@
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/part_hit_test.h"
+#include "arrangement/snap_zoom_bars.h"
 #include "arrangement/track_rows.h"
 
 using namespace edtest;
@@ -255,4 +256,34 @@ TEST(GridEdit, UndoOfTheInsertDuringItsDragLeavesTheReleaseItsOwnStep) {
     g.edit->mouseUp(100 + 64, g.yOf(g.a), kMouseLeft);
     EXPECT_TRUE(g.parts(g.a).empty());
     EXPECT_EQ(g.song.seq->editState->pendingUndo, nullptr);
+}
+
+TEST(GridZoom, TripletAndDottedExcludeEachOtherAndTheZoomDrag) {
+    CGrid g;
+    g.setIndex(4);  // 480
+    toggleTriplet(&g);
+    EXPECT_EQ(g.stepTicks(), 320);
+    toggleDotted(&g);
+    EXPECT_EQ(g.triplet, 0);
+    EXPECT_EQ(g.stepTicks(), 720);
+    toggleTriplet(&g);
+    EXPECT_EQ(g.dotted, 0);
+    toggleTriplet(&g);
+    EXPECT_EQ(g.triplet + g.dotted, 0);  // both off
+    EXPECT_EQ(g.stepTicks(), 480);
+    toggleSnap(&g);
+    EXPECT_EQ(g.snapOn, g.snapOn ? 1 : 0);
+    EXPECT_DOUBLE_EQ(zoomAfterDrag(64.0, 4), 70.4);
+    EXPECT_DOUBLE_EQ(zoomAfterDrag(64.0, -4), 57.6);
+}
+
+TEST(GridZoom, ZoomSelectionUnderAQuarterNote) {
+    CZoomResult r{0.0f, 0};
+    ASSERT_TRUE(zoomToSpan(9600, 10080, 816, &r));  // 480 ticks over 800 px
+    EXPECT_FLOAT_EQ(r.zoom, 1600.0f);
+    EXPECT_EQ(r.scrollX, 16000 - 8);
+    ASSERT_TRUE(zoomToSpan(0, 1, 816, &r));
+    EXPECT_FLOAT_EQ(r.zoom, 65565.0f);
+    EXPECT_EQ(r.scrollX, 0);
+    EXPECT_FALSE(zoomToSpan(100, 100, 816, &r));
 }

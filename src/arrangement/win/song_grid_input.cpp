@@ -1,5 +1,7 @@
 // The song grid's mouse, wheel and keys: positions made content positions
 // and handed to the window-free grid editing; zooming; the part menu.
+#include <algorithm>
+
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/glyph_faces.h"
@@ -74,12 +76,15 @@ void CSongView::createGridEdit() {
 void CSongView::buildMuteSoloBar() {
     struct Button {
         int32_t glyph, x;
+        const char* caption;
         const char* hint;
     };
-    static const Button buttons[] = {{kGlyphMuteAll, 20, "(Un)mute all tracks"}, {kGlyphSoloAll, 38, "(Un)solo all tracks"}};
+    static const Button buttons[] = {{kGlyphMuteAll, 20, "M", "(Un)mute all tracks"},
+                                     {kGlyphSoloAll, 38, "S", "(Un)solo all tracks"}};
     for (const Button& d : buttons) {
         CGlyphButton* b = new CGlyphButton(this, d.glyph);
         b->setBounds(d.x, 3, 16, 16);
+        b->caption = d.caption;
         b->hint = d.hint;
         b->name = d.hint;
         b->onPaint = new CPaintDelegate(this, &CSongView::paintGlyph);
@@ -161,6 +166,33 @@ void CSongView::zoomTo(double zoom) {
         editState->scroll.x = hScroll->position;
     }
     zoomAround(zoomAnchorX(hScroll->position, gridWidth()), zoom);
+}
+
+void CSongView::zoomSelection() {
+    if (!rows.program) return;
+    int64_t b = INT64_MAX, a = INT64_MIN, sb = INT64_MAX, sa = INT64_MIN;
+    for (CLane* l : rows.currentLanes) {
+        if (rows.program->lanes.indexOf(l) < 0) continue;
+        for (CPart* p : listItems<CPart>(l->parts)) {
+            const int64_t end = static_cast<int64_t>(p->start) + sequencer->partLength(p);
+            b = std::min<int64_t>(b, p->start);
+            a = std::max(a, end);
+            if (p->flags & kPartSelected) {
+                sb = std::min<int64_t>(sb, p->start);
+                sa = std::max(sa, end);
+            }
+        }
+    }
+    if (sb < sa) {
+        b = sb;
+        a = sa;
+    }
+    CZoomResult r{0.0f, 0};
+    if (!zoomToSpan(b, a, gridWidth(), &r)) return;
+    setZoom(r.zoom, true);
+    hScroll->setPosition(r.scrollX);
+    editState->scroll.x = hScroll->position;
+    repaint();
 }
 
 bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {

@@ -148,6 +148,8 @@ public:
     void setZoom(double zoom, bool repaint);
     void zoomTo(double zoom);
     void zoomAround(int32_t anchorX, double zoom);
+    // The selected parts (all parts without a selection) fill the grid.
+    void zoomSelection();
     void showPartMenu(int32_t x, int32_t y);
     void onPartMenu(CControl* item);
     void stopAutoScroll(CControl* sender, int x, int y, int flags);
