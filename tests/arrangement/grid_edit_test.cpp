@@ -7,6 +7,8 @@
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/part_hit_test.h"
+#include "arrangement/pattern_keys.h"
+#include "sequencer/model/song_parts.h"
 #include "arrangement/snap_zoom_bars.h"
 #include "arrangement/track_rows.h"
 
@@ -286,4 +288,19 @@ TEST(GridZoom, ZoomSelectionUnderAQuarterNote) {
     EXPECT_FLOAT_EQ(r.zoom, 65565.0f);
     EXPECT_EQ(r.scrollX, 0);
     EXPECT_FALSE(zoomToSpan(100, 100, 816, &r));
+}
+
+TEST(GridEdit, PatternDigitsNameMarkersAndNothingPastTheList) {
+    EXPECT_EQ(patternKeyIndex('1', 0), 0);
+    EXPECT_EQ(patternKeyIndex('0', 0), 9);
+    EXPECT_EQ(patternKeyIndex('3', kMouseCtrl), 12);
+    EXPECT_EQ(patternKeyIndex('3', kMouseAlt), 22);
+    EXPECT_EQ(patternKeyIndex('0', kMouseCtrl | kMouseAlt), 39);
+    EXPECT_EQ(patternKeyIndex('a', 0), -1);
+    Song song;
+    CProgram* prog = song.seq->currentProgram();
+    CMarkerPart* m = new CMarkerPart;
+    prog->markers.add(m);
+    EXPECT_EQ(patternKeyMarker(prog, '1', 0), m);
+    EXPECT_EQ(patternKeyMarker(prog, '2', 0), nullptr);
 }

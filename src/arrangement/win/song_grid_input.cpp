@@ -5,6 +5,7 @@
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/glyph_faces.h"
+#include "arrangement/pattern_keys.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_view.h"
@@ -203,6 +204,13 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
     if (key == keyEscape) {
         if (!editState->dragKind) return false;
         gridEdit->cancel();
+        return true;
+    }
+    if (sequencer->isPatternPlaying() && patternKeyIndex(key, modifiers) >= 0) {
+        CProgram* prog = sequencer->currentProgram();
+        CMarkerPart* marker = patternKeyMarker(prog, key, modifiers);
+        if (!marker) return false;
+        prog->jumpToPart(marker, true);
         return true;
     }
     if (modifiers & modAlt) {
