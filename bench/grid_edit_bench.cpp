@@ -13,6 +13,7 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/part_hit_test.h"
 #include "arrangement/track_rows.h"
+#include "bench_paint.h"
 #include "bench_project.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -22,21 +23,6 @@
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-
-namespace {
-
-double best(const std::function<void()>& run, int reps) {
-    double b = 1e30;
-    for (int i = 0; i < reps; i++) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const auto t1 = std::chrono::steady_clock::now();
-        b = std::min(b, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return b;
-}
-
-}  // namespace
 
 int main() {
     CProject* root = buildBenchProject();
@@ -96,7 +82,7 @@ int main() {
     const int32_t py = row ? row->top + 10 : 10;
     edit.mouseDown(px, py, kMouseLeft);
     int dx = 0;
-    const double move = best(
+    const double move = ms(
         [&] {
             dx = (dx + 37) % 400;
             edit.mouseMove(px + dx, py + (dx % 3) * 40, kMouseLeft, px + dx, py);
@@ -117,7 +103,7 @@ int main() {
     }
     int32_t zone = 0;
     int k = 0;
-    const double hit = best(
+    const double hit = ms(
         [&] {
             k = (k + 997) % 2000;
             hitTestPart(seq, big, static_cast<int32_t>((20000000LL + k * 960 + 480) * 16 / 960), 16.0, true, &zone);
@@ -129,7 +115,7 @@ int main() {
     const auto t0 = std::chrono::steady_clock::now();
     seq->moveSelectedParts(960, 0, false, nullptr, nullptr);
     const auto t1 = std::chrono::steady_clock::now();
-    const double undo = best([&] { root->undo(); root->redo(); }, 5);
+    const double undo = ms([&] { root->undo(); root->redo(); }, 5);
     const auto u0 = std::chrono::steady_clock::now();
     root->undo();
     const auto u1 = std::chrono::steady_clock::now();

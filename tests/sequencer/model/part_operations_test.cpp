@@ -114,44 +114,44 @@ TEST(PartOperations, SplitModesAsATable) {
     }
 }
 
-TEST(PartOperations, SingleClipSplitAtItsFirstOrLastFrameDoesNothing) {
-    Song s;  // 1 tick = 1 frame at 1920 Hz and 120 BPM
-    CTrack* t = s.addTrack(kTrackAudio);
-    CAudioEvent* clip = s.clip(t, 0, memoryFile(std::vector<int16_t>(1000, 1000), 1920), 1000);
-    CPart* p = lanePartsOf(s.lane(t))[0];
-    ASSERT_EQ(s.seq->partLength(p), 1000);
-    // Frame 999 (the last) and frame 0 under the split: nothing happens.
-    EXPECT_FALSE(splitAt(s, s.lane(t), p, 999, 0, CSequencer::kSplitBoth));
-    clip->regionStart = 0;
-    EXPECT_EQ(lanePartsOf(s.lane(t)).size(), 1u);
-    ASSERT_TRUE(splitAt(s, s.lane(t), p, 400, 0, CSequencer::kSplitBoth));
-    std::vector<CPart*> parts = lanePartsOf(s.lane(t));
-    ASSERT_EQ(parts.size(), 2u);
-    const CAudioEvent* l = static_cast<CAudioEvent*>(parts[0]->firstEvent());
-    const CAudioEvent* r = static_cast<CAudioEvent*>(parts[1]->firstEvent());
-    EXPECT_EQ(l->regionStart, 0);
-    EXPECT_EQ(l->regionEnd, 399);
-    EXPECT_EQ(r->regionStart, 400);
-    EXPECT_EQ(r->regionEnd, 999);
-    EXPECT_EQ(parts[1]->start, 400);
-    EXPECT_EQ(parts[0]->colour, -1);
-}
-
-TEST(PartOperations, ReversedClipSplitPlaysTheRegionEndOnTheLeft) {
-    Song s;
-    CTrack* t = s.addTrack(kTrackAudio);
-    CAudioEvent* clip = s.clip(t, 0, memoryFile(std::vector<int16_t>(1000, 1000), 1920), 1000);
-    clip->direction = 1;
-    CPart* p = lanePartsOf(s.lane(t))[0];
-    ASSERT_TRUE(splitAt(s, s.lane(t), p, 400, 0, CSequencer::kSplitBoth));
-    std::vector<CPart*> parts = lanePartsOf(s.lane(t));
-    ASSERT_EQ(parts.size(), 2u);
-    const CAudioEvent* l = static_cast<CAudioEvent*>(parts[0]->firstEvent());
-    const CAudioEvent* r = static_cast<CAudioEvent*>(parts[1]->firstEvent());
-    EXPECT_EQ(l->regionStart, 600);
-    EXPECT_EQ(l->regionEnd, 999);
-    EXPECT_EQ(r->regionStart, 0);
-    EXPECT_EQ(r->regionEnd, 599);
+TEST(PartOperations, SingleClipSplitsAsATable) {
+    // A clip of 1000 frames; at 1920 Hz one tick is one frame, at 480 Hz a
+    // quarter of one. Left and right regions (first, last); none: no split.
+    struct Case {
+        int rate, direction, offset;
+        bool splits;
+        int32_t l1, l2, r1, r2;
+    } cases[] = {
+        {1920, 0, 400, true, 0, 399, 400, 999},
+        {1920, 1, 400, true, 600, 999, 0, 599},  // reversed: the left half plays the region's end
+        {1920, 0, 999, false, 0, 0, 0, 0},       // the last frame
+        {480, 0, 1, false, 0, 0, 0, 0},          // the first frame
+        {480, 0, 1600, true, 0, 399, 400, 999},
+    };
+    for (const Case& c : cases) {
+        Song s;
+        CTrack* t = s.addTrack(kTrackAudio);
+        const int32_t ticks = 1000 * 1920 / c.rate;
+        CAudioEvent* clip = s.clip(t, 0, memoryFile(std::vector<int16_t>(1000, 1000), c.rate), ticks);
+        clip->direction = c.direction;
+        CPart* p = lanePartsOf(s.lane(t))[0];
+        ASSERT_EQ(s.seq->partLength(p), ticks);
+        EXPECT_EQ(splitAt(s, s.lane(t), p, c.offset, 0, CSequencer::kSplitBoth), c.splits) << c.rate << " " << c.offset;
+        std::vector<CPart*> parts = lanePartsOf(s.lane(t));
+        if (!c.splits) {
+            EXPECT_EQ(parts, std::vector<CPart*>{p});
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 2u);
+        const CAudioEvent* l = static_cast<CAudioEvent*>(parts[0]->firstEvent());
+        const CAudioEvent* r = static_cast<CAudioEvent*>(parts[1]->firstEvent());
+        EXPECT_EQ(l->regionStart, c.l1);
+        EXPECT_EQ(l->regionEnd, c.l2);
+        EXPECT_EQ(r->regionStart, c.r1);
+        EXPECT_EQ(r->regionEnd, c.r2);
+        EXPECT_EQ(parts[1]->start, c.offset);
+        EXPECT_EQ(parts[0]->colour, -1);
+    }
 }
 
 TEST(PartOperations, GlueMakesOnePartPerRunFromTheEarliestStart) {
