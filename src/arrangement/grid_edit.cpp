@@ -1,5 +1,6 @@
 #include "grid_edit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -161,7 +162,7 @@ void CGridEdit::insertPart(CLane* lane, int32_t x, int32_t y, int32_t flags) {
         p->length = prog->loopEnd - prog->loopStart;
     } else {
         const int32_t step = snapStep();
-        p->start = tick / step * step;
+        p->start = std::min(tick / step * step, kMaxSongTick - kInsertedPartLength);
         p->length = kInsertedPartLength;
     }
     if (type == kPartAudio) static_cast<CAudioPart*>(p)->multiclip = 1;

@@ -304,3 +304,17 @@ TEST(GridEdit, PatternDigitsNameMarkersAndNothingPastTheList) {
     EXPECT_EQ(patternKeyMarker(prog, '1', 0), m);
     EXPECT_EQ(patternKeyMarker(prog, '2', 0), nullptr);
 }
+
+TEST(GridEdit, FarPressesAndDragsAtTheLeastZoomStayInRange) {
+    EditGrid g;
+    g.song.seq->editState->zoom = 0.001f;
+    // 3000 px at 0.001 px per quarter: beyond an int32 of ticks.
+    g.edit->mouseDown(3000, g.yOf(g.a), kMouseLeft | kMouseAlt);
+    ASSERT_EQ(g.parts(g.a).size(), 1u);
+    CPart* p = g.parts(g.a)[0];
+    EXPECT_GE(p->start, 0);
+    g.edit->mouseMove(9000, g.yOf(g.a), kMouseLeft, 0, 0);
+    g.edit->mouseUp(9000, g.yOf(g.a), kMouseLeft);
+    EXPECT_GE(p->start, 0);
+    EXPECT_LE(static_cast<int64_t>(p->start) + p->length, INT32_MAX);
+}

@@ -42,8 +42,18 @@ std::vector<Moving> selectedWithTargets(CList* lanes, int32_t laneOffset) {
     return r;
 }
 
+// The last tick a moved part may end on: far past any song, with room for
+// the part's own length (an end past INT32_MAX would wrap).
+constexpr int64_t kLastTick = 2000000000;
+
 int32_t addClamped(int32_t v, int64_t d) {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(v) + d, 0), INT32_MAX));
+}
+
+// A moved part's new start: never before 0, never ending past kLastTick.
+int32_t movedStart(int32_t start, int64_t d, int32_t length) {
+    const int64_t last = std::max<int64_t>(0, kLastTick - std::max(length, 0));
+    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(start) + d, 0), last));
 }
 
 int32_t clampByte(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -80,7 +90,7 @@ void CSequencer::moveSelectedParts(int32_t timeOffset, int32_t laneOffset, bool 
         int32_t earliestStart = INT32_MAX;
         for (const Moving& m : selectedWithTargets(lanes, laneOffset)) {
             step->recordMove(m.part, &m.from->parts, &m.to->parts, -1)->changeKind = 2;
-            const int32_t start = addClamped(m.part->start, timeOffset);
+            const int32_t start = movedStart(m.part->start, timeOffset, partLength(m.part));
             writes.set(&m.part->start, start);
             if (start < earliestStart) {
                 earliestStart = start;
@@ -103,7 +113,7 @@ void CSequencer::copySelectedParts(int32_t timeOffset, int32_t laneOffset, int32
             CPart* copy = copyPartForRepeat(m.part, ghost, step);
             if (!copy) continue;
             writes.set(&m.part->flags, m.part->flags & ~kPartSelected);
-            copy->start = addClamped(m.part->start, timeOffset);
+            copy->start = movedStart(m.part->start, timeOffset, partLength(m.part));
             copy->flags |= kPartSelected;
             step->recordInsert(copy, &m.to->parts, -1)->changeKind = 3;
         }
