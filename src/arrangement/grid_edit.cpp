@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "editors/lane_edit.h"
+#include "editors/lane_event_ops.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -21,16 +22,6 @@
 #include "track_rows.h"
 
 CGridEdit::CGridEdit(CSequencer* s, const CTrackRows* r, CGridEditHooks* h) : seq(s), rows(r), hooks(h ? h : &none) {}
-
-namespace {
-
-bool stepIsApplied(CProject* project, CUndoAction* step) {
-    if (!project) return false;
-    const int i = project->undoList.indexOf(step);
-    return i >= 0 && i <= project->undoIndex;
-}
-
-}  // namespace
 
 bool CGridEdit::isLive(const CLane* lane) const {
     CProgram* p = seq ? seq->currentProgram() : nullptr;
@@ -84,6 +75,9 @@ void CGridEdit::cancel() {
     if (s->pendingUndo && !s->pendingCommitted && seq->project) seq->project->commitUndoStep(s->pendingUndo, false);
     s->pendingUndo = nullptr;
     s->pendingCommitted = 0;
+    s->inTrack = 0;
+    inTrackPart = nullptr;
+    inTrackLane = nullptr;
     hooks->repaint();
 }
 
@@ -106,6 +100,10 @@ void CGridEdit::mouseDown(int32_t x, int32_t y, int32_t flags) {
     if (flags & kMouseMiddle) {
         const double t = pixelToTick(x, s->zoom, false);
         hooks->setPosition(std::floor(t / step + 0.5) * step);
+        return;
+    }
+    if (part && row && row->laneOpen && y - row->top > kRowHeaderHeight) {
+        pressInTrack(lane, row, part, x, y, flags);
         return;
     }
     if (flags & kMouseLeft) {
@@ -143,6 +141,42 @@ void CGridEdit::mouseDown(int32_t x, int32_t y, int32_t flags) {
         startEdit(kEditMenu, x, y, flags);
         screenStartX = screenStartY = 0;
     }
+}
+
+void CGridEdit::pressInTrack(CLane* lane, const CTrackRowInfo* row, CPart* part, int32_t x, int32_t y, int32_t flags) {
+    CEditState* s = state();
+    CTrack* t = row->track;
+    // The notes or drum steps; the controller lanes under them are edited
+    // in the part editor.
+    if (!t || y >= row->top + t->noteViewHeight) return;
+    for (CLane* l : rows->currentLanes)
+        if (isLive(l)) selectPartsOf(&l->parts, false, true, part);
+    if (((flags & kMouseLeft) && !(flags & kMouseCtrl)) || ((flags & kMouseRight) && !(part->flags & kPartSelected))) {
+        for (CLane* l : rows->currentLanes)
+            if (isLive(l)) selectPartsOf(&l->parts, false, false, nullptr);
+        part->flags |= kPartSelected;
+    }
+    s->controllerLane = nullptr;
+    s->partOriginX = static_cast<int32_t>(std::trunc(static_cast<double>(part->start) * s->zoom / 960.0));
+    s->noteOffsetY = 0;
+    s->inTrack = 1;
+    s->noteScroll = t->trackType == kTrackDrum ? 0 : t->noteScroll();
+    s->laneOriginY = -(row->top + kRowHeaderHeight);
+    s->laneHeight = t->noteViewHeight - kRowHeaderHeight;
+    s->laneKind = part->type == kPartDrum ? kKindDrumSteps : kKindNotes;
+    s->editTrack = t;
+    s->editPart = part;
+    inTrackLane = lane;
+    inTrackPart = part;
+    beginLaneEdit(x, y, flags, s, part, seq, t->noteRowHeight, t);
+    // The limits of the part's selected events (after the observer's,
+    // which knows only the selected parts).
+    if (s->dragKind) computeEditLimits(part, s, s->dragKind, seq, nullptr);
+    hooks->repaint();
+}
+
+bool CGridEdit::inTrackLive() const {
+    return inTrackPart && isLive(inTrackLane) && inTrackLane->parts.indexOf(inTrackPart) >= 0;
 }
 
 void CGridEdit::insertPart(CLane* lane, int32_t x, int32_t y, int32_t flags) {
@@ -194,6 +228,19 @@ void CGridEdit::mouseMove(int32_t x, int32_t y, int32_t flags, int32_t screenX, 
     if (!s || !s->dragKind) return;
     const int32_t kind = s->dragKind;
     if (kind != kEditScroll) s->currentPoint = CPoint{x, y};
+    if (s->inTrack && inTrackPart) {
+        if (!inTrackLive()) {
+            // A step took the part away meanwhile.
+            cancel();
+            return;
+        }
+        if (flags & kMouseLeft) {
+            forgetUndonePendingStep(s, seq->project);
+            if (updateLaneEdit(s, x, y, flags, seq, s->editTrack ? s->editTrack->noteRowHeight : 8, inTrackPart))
+                hooks->repaint();
+            return;
+        }
+    }
     if (flags & kMouseLeft) {
         if (kind == kEditRubberBand) {
             hooks->repaint();
@@ -238,12 +285,29 @@ void CGridEdit::mouseMove(int32_t x, int32_t y, int32_t flags, int32_t screenX, 
 int32_t CGridEdit::mouseUp(int32_t x, int32_t y, int32_t flags) {
     CEditState* s = state();
     if (!s) return 0;
+    if (s->inTrack && inTrackPart) {
+        forgetUndonePendingStep(s, seq->project);
+        CPart* part = inTrackLive() ? inTrackPart : nullptr;
+        CTrack* track = s->editTrack;
+        CInTrackActions actions(seq, track, track ? track->noteRowHeight : 8);
+        const int32_t kind = part ? endLaneEdit(s, x, y, flags, seq, part, &actions) : s->dragKind;
+        if (kind == kEditMenu) hooks->showPartMenu(x, y);
+        s->clearKind();
+        if (s->pendingUndo && !s->pendingCommitted) delete s->pendingUndo;
+        s->pendingUndo = nullptr;
+        s->pendingCommitted = 0;
+        s->inTrack = 0;
+        s->editTrack = nullptr;
+        inTrackPart = nullptr;
+        inTrackLane = nullptr;
+        seq->raiseChange(changeSeqSelection | changeSeqParts);
+        hooks->repaint();
+        return kind;
+    }
     const int32_t kind = s->dragKind;
     s->clearKind();
+    forgetUndonePendingStep(s, seq->project);
     CUndoAction* pending = s->pendingUndo;
-    // A committed pending step that an undo took back (and a later step
-    // may have dropped with the redo tail) is no longer joined.
-    if (pending && s->pendingCommitted && !stepIsApplied(seq->project, pending)) pending = nullptr;
     CList lanes;
     liveLanes(&lanes);
     switch (kind) {

@@ -58,6 +58,10 @@ private:
     void startEdit(int32_t kind, int32_t x, int32_t y, int32_t flags);
     void selectOnly(CPart* part);
     void insertPart(CLane* lane, int32_t x, int32_t y, int32_t flags);
+    // A press inside an open track's notes or drum steps: an edit of the
+    // part's events (the lane editing the part editor shares).
+    void pressInTrack(CLane* lane, const struct CTrackRowInfo* row, CPart* part, int32_t x, int32_t y, int32_t flags);
+    bool inTrackLive() const;
     void splitAt(CLane* lane, CPart* part, int32_t x);
 
     CSequencer* seq;
@@ -65,4 +69,8 @@ private:
     CGridEditHooks* hooks;
     CGridEditHooks none;
     int32_t screenStartX = 0, screenStartY = 0;
+    // The part of a running in-track edit and its lane (checked against
+    // the song before each use: a step may take them meanwhile).
+    CLane* inTrackLane = nullptr;
+    CPart* inTrackPart = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "sequencer/model/song_parts.h"
 #include "arrangement/snap_zoom_bars.h"
 #include "arrangement/track_rows.h"
+#include "engine/midi_message.h"
 
 using namespace edtest;
 
@@ -317,4 +318,46 @@ TEST(GridEdit, FarPressesAndDragsAtTheLeastZoomStayInRange) {
     g.edit->mouseUp(9000, g.yOf(g.a), kMouseLeft);
     EXPECT_GE(p->start, 0);
     EXPECT_LE(static_cast<int64_t>(p->start) + p->length, INT32_MAX);
+}
+
+TEST(GridEdit, RubberBandInANoteLaneTakesOnlyOverlappingNoteOnsInItsKeys) {
+    EditGrid g;
+    g.a->flags |= kTrackRowsOpen;
+    g.a->noteViewHeight = 200;
+    g.a->setNoteRowHeight(8);
+    g.rows.rebuild(g.song.seq);
+    g.a->setNoteScroll(436);
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 0, 3840);
+    CMidiEvent* in1 = g.song.note(p, 0, 60, 100, 240);
+    CMidiEvent* in2 = g.song.note(p, 480, 64, 100, 240);
+    CMidiEvent* late = g.song.note(p, 2000, 60, 100, 240, true);   // outside the ticks: kept
+    CMidiEvent* high = g.song.note(p, 100, 70, 100, 240, true);    // in the ticks, above the keys
+    CMidiEvent* cc = g.song.message(p, 200, packMidi(0xB0, 7, 100), true);
+    const int32_t top = g.rows.trackRowOf(g.song.lane(g.a))->top;
+    // y 140 is key 58 (no note there): a rubber band up to key 65 (Shift
+    // keeps the selection a plain press would clear).
+    g.edit->mouseDown(2, top + 140, kMouseLeft | kMouseShift);
+    EXPECT_EQ(g.song.seq->editState->inTrack, 1);
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditRubberBand);
+    g.edit->mouseMove(60, top + 85, kMouseLeft, 0, 0);
+    g.edit->mouseUp(60, top + 85, kMouseLeft | kMouseShift);
+    EXPECT_TRUE(in1->flags & kEventSelected);
+    EXPECT_TRUE(in2->flags & kEventSelected);
+    EXPECT_TRUE(late->flags & kEventSelected);
+    EXPECT_FALSE(high->flags & kEventSelected);
+    EXPECT_TRUE(cc->flags & kEventSelected);
+    EXPECT_EQ(g.song.seq->editState->inTrack, 0);
+    // A drag of the selected notes one quarter later is one "Move".
+    g.edit->mouseDown(10, top + 122, kMouseLeft);  // on the note at 0, key 60
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditMove);
+    g.edit->mouseMove(10 + 64, top + 122, kMouseLeft, 0, 0);
+    g.edit->mouseUp(10 + 64, top + 122, kMouseLeft);
+    EXPECT_STREQ(g.song.root->undoName().text(), "Move");
+    int32_t first = -1;
+    int64_t t = 0;
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) {
+        t += e->delta;
+        if (isNoteOn(static_cast<CMidiEvent*>(e)->message) && ((static_cast<CMidiEvent*>(e)->message >> 8) & 0x7F) == 64) first = static_cast<int32_t>(t);
+    }
+    EXPECT_EQ(first, 1440);
 }

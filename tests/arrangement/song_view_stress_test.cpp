@@ -166,6 +166,10 @@ TEST(SongViewStress, GridDragsBetweenStepsOfAnotherThread) {
     for (CTrack* t : tracks)
         if (t->trackType == kTrackInstrument)
             for (int k = 0; k < 6; ++k) song.part<CMidiPart>(t, k * 1920, 960 + 240 * k);
+    // An open track: presses inside it edit the part's notes.
+    tracks[1]->flags |= kTrackRowsOpen;
+    for (CPart* p : listItems<CPart>(song.seq->currentProgram()->laneOf(tracks[1])->parts))
+        for (int k = 0; k < 8; ++k) song.note(p, k * 120, 60 + k, 100, 100, k % 2 == 0);
     CProgram* program = song.seq->currentProgram();
     program->loopOn = 0;
     CProject* root = song.root;

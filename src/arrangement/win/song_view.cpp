@@ -7,6 +7,7 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "editors/lane_edit.h"
+#include "editors/lane_event_ops.h"
 #include "editors/library_settings.h"
 #include "editors/win/canvas_sink.h"
 #include "editors/win/time_ruler.h"
@@ -44,7 +45,10 @@ bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~b
 
 }  // namespace
 
-void registerSongView() { CSequencer::editorOpener = &openSongView; }
+void registerSongView() {
+    CSequencer::editorOpener = &openSongView;
+    registerLaneEventMoves();
+}
 
 CTrackListPanel::CTrackListPanel(CWindow* w) : CPanel(w), indicators(new CList), valueBoxes(new CList) {}
 
