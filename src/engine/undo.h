@@ -52,6 +52,10 @@ public:
     // added, 7 events split or resized (changeValue: the offset); 0 other.
     int32_t changeKind;
     int32_t changeValue;
+    // What the change's target notes for itself at the first application
+    // and reads again at undo and redo (the sequencer: the note-ons whose
+    // sounding notes an event exchange affects). Not owned.
+    CList scratch;
 };
 
 enum { kChangeNoteAdded = 3, kChangeResized = 7 };

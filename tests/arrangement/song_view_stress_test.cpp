@@ -3,7 +3,9 @@
 // removed and given back, a redo tail dropped with what it held): the row
 // table's rebuild, the grid snapshot, its painting, the hit tests and the
 // edit state's clean-up run meanwhile; notes inserted by exchanging a
-// part's events while its content is painted. Native build, under AddressSanitizer
+// part's events while its content is painted; and grid drags (press,
+// moves, release) between the other thread's steps. Native build, under
+// AddressSanitizer
 // (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "../editors/raster_sink.h"
 #include "sequencer/model/bar_edits.h"
 #include "arrangement/bar_lines.h"
+#include "arrangement/grid_edit.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/header_meters.h"
@@ -183,5 +186,104 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     RecordProperty("steps", steps.load());
     EXPECT_GE(frames, 100);
     EXPECT_TRUE(rows.rows.size() > 0 || program->lanes.count < 2);
+    EXPECT_GE(steps.load(), 100);
+}
+
+TEST(SongViewStress, GridDragsBetweenStepsOfAnotherThread) {
+    Song song;
+    std::vector<CTrack*> tracks;
+    for (int i = 0; i < 6; ++i) tracks.push_back(song.addTrack(i == 5 ? kTrackAudio : kTrackInstrument));
+    for (CTrack* t : tracks)
+        if (t->trackType == kTrackInstrument)
+            for (int k = 0; k < 6; ++k) song.part<CMidiPart>(t, k * 1920, 960 + 240 * k);
+    // An open track: presses inside it edit the part's notes.
+    tracks[1]->flags |= kTrackRowsOpen;
+    for (CPart* p : listItems<CPart>(song.seq->currentProgram()->laneOf(tracks[1])->parts))
+        for (int k = 0; k < 8; ++k) song.note(p, k * 120, 60 + k, 100, 100, k % 2 == 0);
+    CProgram* program = song.seq->currentProgram();
+    program->loopOn = 0;
+    CProject* root = song.root;
+    root->readOption("part-outline", 0);
+    song.seq->editState->zoom = 32.0f;
+    // Both threads commit steps here, so each whole step (and each mouse
+    // message) holds the engine guard: what the GUI thread alone does in
+    // the program.
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        std::mt19937 rng(23);
+        while (!stop.load()) {
+            {
+                CProjectLock lock(root);
+                const int op = static_cast<int>(rng() % 5);
+                CLane* a = program->lanes.count ? static_cast<CLane*>(program->lanes.getAt(static_cast<int>(rng() % program->lanes.count))) : nullptr;
+                CPart* part = a && a->parts.count ? static_cast<CPart*>(a->parts.getAt(static_cast<int>(rng() % a->parts.count))) : nullptr;
+                if (op == 0 && a && a->track->trackType == kTrackInstrument) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+                    CMidiPart* p = new CMidiPart;
+                    p->start = static_cast<int32_t>(rng() % 20000);
+                    p->length = 240 + static_cast<int32_t>(rng() % 4000);
+                    step->recordInsert(p, &a->parts, -1);
+                    root->commitUndoStep(step, false);
+                } else if (op == 1 && part) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
+                    step->recordRemove(part, &a->parts);
+                    root->commitUndoStep(step, false);
+                } else if (op == 2) {
+                    root->undo();
+                } else if (op == 3) {
+                    root->redo();
+                } else if (part) {
+                    part->flags ^= kPartSelected;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    std::mt19937 rng(7);
+    CTrackRows rows;
+    CGridSnapshot snap;
+    CGridEdit edit(song.seq, &rows, nullptr);
+    int drags = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const auto limit = end + std::chrono::seconds(30);
+    static const int32_t presses[] = {kMouseLeft, kMouseLeft | kMouseCtrl, kMouseLeft | kMouseCtrl | kMouseShift,
+                                      kMouseLeft | kMouseAlt, kMouseRight, kMouseRight | kMouseAlt, kMouseLeft | kMouseShift};
+    while ((std::chrono::steady_clock::now() < end || drags < 100 || steps.load() < 100) &&
+           std::chrono::steady_clock::now() < limit) {
+        {
+            CProjectLock lock(root);
+            rows.rebuild(song.seq);
+        }
+        const int32_t flags = presses[rng() % (sizeof presses / sizeof presses[0])];
+        int32_t x = static_cast<int32_t>(rng() % 800), y = static_cast<int32_t>(rng() % 300);
+        {
+            CProjectLock lock(root);
+            edit.mouseDown(x, y, flags);
+        }
+        for (int k = 0; k < 4; ++k) {
+            x += static_cast<int32_t>(rng() % 41) - 20;
+            y += static_cast<int32_t>(rng() % 41) - 20;
+            {
+                CProjectLock lock(root);
+                edit.mouseMove(x, y, flags & (kMouseLeft | kMouseRight), x, y);
+            }
+            takeGridSnapshot(&snap, song.seq, rows, 320, 200, 0, 0);
+        }
+        {
+            CProjectLock lock(root);
+            edit.mouseUp(x, y, flags);
+        }
+        ++drags;
+    }
+    stop.store(true);
+    editor.join();
+    {
+        CProjectLock lock(root);
+        edit.cancel();
+    }
+    RecordProperty("drags", drags);
+    EXPECT_GE(drags, 100);
     EXPECT_GE(steps.load(), 100);
 }

@@ -7,8 +7,11 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "editors/lane_edit.h"
+#include "editors/lane_event_ops.h"
 #include "editors/library_settings.h"
 #include "editors/win/canvas_sink.h"
+#include "editors/win/time_ruler.h"
+#include "arrangement/win/program_tabs.h"
 #include "arrangement/grid_paint.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
@@ -42,7 +45,10 @@ bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~b
 
 }  // namespace
 
-void registerSongView() { CSequencer::editorOpener = &openSongView; }
+void registerSongView() {
+    CSequencer::editorOpener = &openSongView;
+    registerLaneEventMoves();
+}
 
 CTrackListPanel::CTrackListPanel(CWindow* w) : CPanel(w), indicators(new CList), valueBoxes(new CList) {}
 
@@ -74,7 +80,10 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     timeSigPanel = addPlainPanel(0);
     markerPanel = addPlainPanel(0);
     tempoPanel = addPlainPanel(0);
-    timeRuler = addPlainPanel(0);
+    timeRuler = new CTimeRuler(this, seq->editState, seq, seq);
+    timeRuler->name = "ruler";
+    timeRuler->onMouseUp = new CMouseDelegate(this, &CSongView::stopAutoScroll);
+    addChild(timeRuler);
     muteSoloBar = addPlainPanel(1);
     spacerBar = addPlainPanel(2);
     trackList = new CTrackListPanel(this);
@@ -104,9 +113,11 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     addChild(vScroll);
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
+    createGridEdit();
 }
 
 CSongView::~CSongView() {
+    deleteGridEdit();
     // Nothing of the song may point at the rows and widgets that go now.
     editState->resizeTrack = nullptr;
     editState->dragTrack = nullptr;
@@ -159,6 +170,7 @@ void CSongView::resize() {
     place(hScroll, l.hScroll);
     place(vScroll, l.vScroll);
     for (CControl* row : listItems<CControl>(*trackList->children)) row->width = trackList->width - row->x;
+    if (programTabs) programTabs->layout();
     updateScrollRanges();
 }
 
@@ -179,6 +191,8 @@ void CSongView::show(bool activate) {
 
 void CSongView::close() {
     CCompPanel::close();
+    // A pending step is committed, never dropped with the window.
+    cancelGridEdit();
     resetView();
 }
 

@@ -23,6 +23,9 @@ class CPart;
 class CProgram;
 class CControllerLane;
 class CEditState;
+class CGridEdit;
+class CGridInputHooks;
+class CProgramTabs;
 class CLane;
 class CMenu;
 class CMenuBar;
@@ -32,6 +35,7 @@ class CSequencer;
 class CSongView;
 class CSound;
 class CSplitter;
+class CTimeRuler;
 class CTimeScale;
 class CTrack;
 
@@ -128,6 +132,11 @@ class CSongGrid : public CControl {
 public:
     CSongGrid(CWindow* window, CSongView* view) : CControl(window), view(view) {}
     void paint(CCanvas* canvas, CRect r) override;
+    // Mouse editing (song_grid_input.cpp).
+    void mouseDown(int x, int y, int buttons) override;
+    void mouseMove(int x, int y, int buttons) override;
+    void mouseUp(int x, int y, int buttons) override;
+    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
     CSongView* view;
 };
 
@@ -192,6 +201,30 @@ public:
     void onHScroll(CControl* bar);
     void onTrackSplitter(CControl* splitter);
 
+    // Grid editing (song_grid_input.cpp): the handlers get positions
+    // relative to the grid and add the scroll.
+    void gridMouseDown(CControl* sender, int x, int y, int flags);
+    void gridMouseMove(CControl* sender, int x, int y, int flags);
+    void gridMouseUp(CControl* sender, int x, int y, int flags);
+    bool gridWheel(CControl* sender, int x, int y, int flags, int delta, int extra);
+    // The song view's key handler (its onKeyDown delegate).
+    bool handleKeyDown(CControl* sender, int* key, int modifiers);
+    void setZoom(double zoom, bool repaint);
+    void zoomTo(double zoom);
+    void zoomAround(int32_t anchorX, double zoom);
+    // The selected parts (all parts without a selection) fill the grid.
+    void zoomSelection();
+    void showPartMenu(int32_t x, int32_t y);
+    void onPartMenu(CControl* item);
+    void stopAutoScroll(CControl* sender, int x, int y, int flags);
+    CGridEdit* gridEdit = nullptr;
+    CGridInputHooks* gridHooks = nullptr;
+    CProgramTabs* programTabs = nullptr;  // program_tabs.cpp
+    void createGridEdit();
+    void buildMuteSoloBar();
+    void deleteGridEdit();
+    void cancelGridEdit();
+
     CSequencer* sequencer;
     CEditState* editState;
     CSongGrid* grid = nullptr;
@@ -202,7 +235,7 @@ public:
     CPanel* markerPanel = nullptr;
     CPanel* timeSigPanel = nullptr;
     CPanel* tempoPanel = nullptr;
-    CPanel* timeRuler = nullptr;
+    CTimeRuler* timeRuler = nullptr;
     CPanel* muteSoloBar = nullptr;
     CPanel* spacerBar = nullptr;
     CPanel* programSelector = nullptr;

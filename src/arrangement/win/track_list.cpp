@@ -400,6 +400,15 @@ void CSongView::onGlyphButton(CControl* c) {
         trackList->repaint();
         grid->repaint();
         break;
+    case kGlyphMuteAll:
+    case kGlyphSoloAll:
+        if (b->glyph == kGlyphMuteAll) toggleMuteAll(sequencer->currentProgram());
+        else toggleSoloAll(sequencer->currentProgram());
+        trackList->repaint();
+        muteSoloBar->repaint();
+        spacerBar->repaint();
+        grid->repaint();
+        break;
     case kGlyphCloseLanes:
     case kGlyphOpenLanes:
         if (b->track) {

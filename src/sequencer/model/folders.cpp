@@ -104,6 +104,25 @@ void unsoloLaneTree(CProgram* program, CLane* lane) {
     unmarkParents(program, lane, kLaneSoloed);
 }
 
+namespace {
+
+// With any lane of the program marked every lane is unmarked, else every
+// lane is marked.
+void toggleAll(CProgram* program, int32_t bit) {
+    if (!program) return;
+    bool any = false;
+    for (CLane* l : listItems<CLane>(program->lanes))
+        if (l->readFlags() & bit) any = true;
+    for (CLane* l : listItems<CLane>(program->lanes)) {
+        markTree(program, l, bit, !any, 0);
+        if (any) unmarkParents(program, l, bit);
+    }
+}
+
+}  // namespace
+
+void toggleMuteAll(CProgram* program) { toggleAll(program, kLaneMuted); }
+void toggleSoloAll(CProgram* program) { toggleAll(program, kLaneSoloed); }
 void toggleMuteMarks(CProgram* program, CLane* lane) { toggleMarks(program, lane, kLaneMuted); }
 void toggleSoloMarks(CProgram* program, CLane* lane) { toggleMarks(program, lane, kLaneSoloed); }
 

@@ -27,6 +27,10 @@ void unsoloLaneTree(CProgram* program, CLane* lane);
 // The lane, or every lane whose track is selected and whose folder is not,
 // flips its mark with the tree rule.
 void toggleMuteMarks(CProgram* program, CLane* lane);
+// "(Un)mute all tracks" / "(Un)solo all tracks": with any lane of the
+// program marked every lane is unmarked, else every lane is marked.
+void toggleMuteAll(CProgram* program);
+void toggleSoloAll(CProgram* program);
 void toggleSoloMarks(CProgram* program, CLane* lane);
 
 // The track menu's "Move To Folder": one undo step "Movo to folder" that

@@ -6,6 +6,7 @@
 #include "part.h"
 #include "program.h"
 #include "sequencer.h"
+#include "step_writes.h"
 #include "track.h"
 
 void addProgram(CSequencer* seq) {
@@ -13,8 +14,11 @@ void addProgram(CSequencer* seq) {
     CUndoAction* step = seq->project->beginUndoStep(CStr("Add program"), seq, 0x802);
     CProgram* p = seq->newProgram();
     step->recordInsert(p, &seq->programs, -1);
-    step->setIntValue(&seq->currentProgramIndex, seq->programs.count);
-    seq->project->commitUndoStep(step, false);
+    // Written with the insertion: a block never finds the index past the
+    // list (no current program, its live input and transport lost).
+    CStepWrites writes;
+    writes.set(&seq->currentProgramIndex, seq->programs.count);
+    writes.commit(seq->project, step);
 }
 
 void deleteProgram(CSequencer* seq) {
@@ -24,19 +28,20 @@ void deleteProgram(CSequencer* seq) {
     CUndoAction* step = seq->project->beginUndoStep(CStr("Delete program"), seq, 0x800);
     const int32_t index = seq->currentProgramIndex;
     const int32_t count = seq->programs.count;
+    CStepWrites writes;
     if (count == 1) {
         // The fresh program comes in first, so that the one going finds a
         // current program to hand its sounding notes' note-offs to.
         step->recordInsert(seq->newProgram(), &seq->programs, 0);
         step->recordRemove(cur, &seq->programs);
-        step->setIntValue(&seq->currentProgramIndex, 0);
+        writes.set(&seq->currentProgramIndex, 0);
     } else {
         step->recordRemove(cur, &seq->programs);
         // The last entry going leaves the one before it current, never an
         // index past the list.
-        step->setIntValue(&seq->currentProgramIndex, index >= count - 1 ? count - 2 : index);
+        writes.set(&seq->currentProgramIndex, index >= count - 1 ? count - 2 : index);
     }
-    seq->project->commitUndoStep(step, false);
+    writes.commit(seq->project, step);
 }
 
 void selectProgram(CSequencer* seq, int32_t i) {

@@ -7,6 +7,7 @@
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
+#include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "freeze_entry.h"
@@ -19,6 +20,7 @@
 #include "instruments/synth_program.h"
 #include "lane.h"
 #include "part.h"
+#include "part_operations.h"
 #include "program.h"
 #include "part_sort.h"
 #include "song_consistency.h"
@@ -432,8 +434,33 @@ void CSequencer::applyLateSwaps(CUndoAction* step) {
     project->queueCommand(new CLateSwaps(this), step);
 }
 
+namespace {
+
+void addSelectedNoteOns(CList* out, CPart* part) {
+    for (CEventNode* e = part ? part->mainList().head() : nullptr; e; e = e->next)
+        if ((e->flags & kEventSelected) && isNoteOn(static_cast<CMidiEvent*>(e)->message)) out->add(e);
+}
+
+}  // namespace
+
+// The selected note-ons of both sides of a MIDI part's event exchange, by
+// the change's kind: made once, at the first application (on the thread
+// that commits, between blocks), kept for undo and redo.
+void CSequencer::noteAffectedNotes(CUndoChange* change) {
+    CPart* c = static_cast<CPart*>(change->item);
+    if (!c || c->kind != kindPart || c->type != kPartMidi || change->scratch.count > 0) return;
+    const int32_t k = change->changeKind;
+    if (k == 6 || k == 2 || k == 7) addSelectedNoteOns(&change->scratch, static_cast<CPart*>(change->partner));
+    if (k == 2 || k == 7 || k == 3) addSelectedNoteOns(&change->scratch, c);
+}
+
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
+    // A part made a ghost of a new pooled source (a ghost copy drag).
+    if (change->changeKind == kChangeAliasSource && change->item && change->scratch.count == 1) {
+        CPart* source = static_cast<CPart*>(change->scratch.getAt(0));
+        static_cast<CPart*>(change->item)->aliasSource = arg == 2 ? nullptr : source;
+    }
     // Made between blocks: the conversions search the rebuilt index from
     // the next block on, and no program keeps a marker the step took out.
     if (change->changeKind == kChangeTempo || dynamic_cast<CTempoPart*>(change->item))
@@ -445,6 +472,7 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (arg == 1 && change->swapPending) {
         change->swapPending = 0;
         swapPartEvents(change->item, change->partner);
+        noteAffectedNotes(change);
     }
     // A pad that left its kit (deleted, replaced, an insertion undone) is
     // freed with the undo history: no voice may go on playing it.
@@ -473,6 +501,13 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
                 }
                 l->stopVoices();
             }
+            // The program that becomes current takes the transport over
+            // at the next block (processPrograms).
+            if (gone->started && playingFlag.load()) {
+                handOverPosition = gone->position;
+                handOverSample = gone->samplePosition;
+                handOverPending = 1;
+            }
             gone->started = 0;
             gone->stopRequest.store(0);
         }
@@ -492,12 +527,17 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         shiftChangedNotes(this, change, arg);
     else if (part)
         releasePartNotes(this, part);
+    // A part moved between lane lists that is no ghost and has none needs
+    // no search: the lists it left and entered are the lanes it touched
+    // (a step of hundreds of moves stays linear).
+    const bool listed = change->applyFrom || change->applyTo || change->forwardFrom || change->forwardTo;
+    const bool search = part && (!listed || part->aliasSource || part->aliasCount > 0 || partPool.indexOf(part) >= 0);
     for (CProgram* p : listItems<CProgram>(programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {
             bool hit = change->applyFrom == &l->parts || change->applyTo == &l->parts ||
                        change->forwardFrom == &l->parts || change->forwardTo == &l->parts;
-            if (!hit && part) hit = l->parts.indexOf(part) >= 0 || l->parts.indexOf(part->aliasSource) >= 0;
-            if (!hit && part)
+            if (!hit && search) hit = l->parts.indexOf(part) >= 0 || l->parts.indexOf(part->aliasSource) >= 0;
+            if (!hit && search)
                 for (CPart* q : listItems<CPart>(l->parts))
                     if (q->aliasSource && q->aliasSource == part) hit = true;
             if (!hit) continue;

@@ -126,6 +126,7 @@ public:
     // that inserts into the step its press committed): performed the way
     // the step was, between blocks, before this returns.
     void applyLateSwaps(CUndoAction* step);
+    void noteAffectedNotes(CUndoChange* change);
 
     // The song blocks (files/): the component payload, one part's blocks
     // (with the table audio events name their file in), and the step after
@@ -194,6 +195,26 @@ public:
     bool isPatternMode();
     void addPattern();
 
+    // Part operations of the arrangement (part_split.cpp, part_glue.cpp,
+    // part_moves.cpp). splitPart records into the caller's step and
+    // answers whether it split; the others are one step each.
+    enum SplitMode { kSplitBoth = 1, kSplitKeepRight = 2, kSplitKeepLeft = 3, kSplitCutOut = 4 };
+    bool splitPart(CLane* lane, CPart* part, int32_t offset, int32_t extra, int32_t mode, CUndoAction* step);
+    void glue();
+    void unghost();
+    // A repeat of the part, not yet in any list: a ghost (made an alias
+    // inside the step when it is none yet) or an independent copy.
+    CPart* copyPartForRepeat(CPart* part, bool ghost, CUndoAction* step);
+    // The selected parts of lanes (the current lanes without) moved by
+    // ticks and lanes, into the pending step when one is given.
+    void moveSelectedParts(int32_t timeOffset, int32_t laneOffset, bool markFirst, CList* lanes, CUndoAction* pending);
+    void copySelectedParts(int32_t timeOffset, int32_t laneOffset, int32_t releaseFlags, CList* lanes);
+    // The starts of the selected parts (or, with a part, of its selected
+    // events) moved by amount, their content staying in place.
+    void resizePartStarts(CPart* part, int32_t amount);
+    // Alt+Up / Alt+Down: the selected events' values by amount.
+    void nudgeEventValues(CPart* part, int32_t amount);
+
     double positionInSamples();
     // Plays a drum pad sound through the current program's lane that holds
     // it, from the next block on (GUI thread).
@@ -203,6 +224,12 @@ public:
 
     // One block of every program (audio thread).
     void processPrograms(int frames, int offset);
+    // Where a playing program that a step took out stood: the program
+    // current after the step plays on from there (applied between blocks,
+    // read by the next block).
+    double handOverPosition = 0.0;
+    int32_t handOverSample = 0;
+    uint8_t handOverPending = 0;
 
     // The streamed files of frozen lanes that refillStreams serves. The
     // stream thread never walks the song (steps change it while it runs):

@@ -43,6 +43,28 @@ void CSequencer::startPreviews() {
 }
 
 void CSequencer::processPrograms(int frames, int offset) {
+    // A step that changed the current program while the song plays (the
+    // playing program added to or deleted, and their undo) hands the
+    // transport over at the position, as choosing a program does.
+    if (playingFlag.load(std::memory_order_relaxed)) {
+        CProgram* cur = currentProgram();
+        if (cur && !cur->started) {
+            for (CProgram* p : listItems<CProgram>(programs)) {
+                if (p == cur || !p->started || p->stopRequest.load()) continue;
+                p->stopRequest.store(1);
+                cur->position = cur->previousPosition = p->position;
+                cur->samplePosition = p->samplePosition;
+                cur->start();
+                break;
+            }
+            if (!cur->started && handOverPending) {
+                cur->position = cur->previousPosition = handOverPosition;
+                cur->samplePosition = handOverSample;
+                cur->start();
+            }
+        }
+    }
+    handOverPending = 0;
     for (CProgram* p : listItems<CProgram>(programs)) p->process(frames, offset);
     if (playingFlag.load(std::memory_order_relaxed) && project) runningTime += project->samplesToTicks(frames);
 }

@@ -10,6 +10,8 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
+#include "arrangement/win/program_tabs.h"
+#include "editors/win/time_ruler.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"
@@ -724,4 +726,128 @@ TEST_F(SongViewTest, ATrackDraggedBelowTheTrackListScrollsIt) {
     EXPECT_EQ(v0 + 16, view->vScroll->position);
     EXPECT_EQ(view->vScroll->position, view->trackList->scrollY);
     release(makePoint(p.x, list.bottom + 20));
+TEST_F(SongViewTest, GridDragsPartsAcrossLanesAndAltRightClickSplits) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(a, 0, 1920);
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(5);  // 960 ticks, 64 px at zoom 64
+    song.seq->currentProgram()->loopOn = 0;
+    open();
+    // Press in the body, drag one quarter right and one row down.
+    const CPoint from = inGrid(60, 20);
+    press(from);
+    sendMouse(view, WM_MOUSEMOVE, from.x + 30, from.y + 20, MK_LBUTTON);
+    sendMouse(view, WM_MOUSEMOVE, from.x + 66, from.y + 40, MK_LBUTTON);
+    EXPECT_EQ(960, song.seq->editState->deltaTime);
+    EXPECT_EQ(1, song.seq->editState->deltaValue);
+    view->grid->repaint();
+    pumpPending();
+    saveScreenshot(view, "song_view_drag_preview");
+    // The preview is painted at its target while the drag runs.
+    EXPECT_EQ(p, view->partAtGridPoint(100, 60));
+    release(makePoint(from.x + 66, from.y + 40));
+    idle();
+    EXPECT_EQ(song.lane(b)->parts.indexOf(p), 0);
+    EXPECT_EQ(960, p->start);
+    EXPECT_STREQ("Move", song.root->undoName().text());
+    saveScreenshot(view, "song_view_after_move");
+    // Alt+right-click on the part's start line splits nothing; inside it does.
+    holdKeys({VK_MENU});
+    const CPoint start = inGrid(64, 60);
+    sendMouse(view, WM_RBUTTONDOWN, start.x, start.y, MK_RBUTTON);
+    sendMouse(view, WM_RBUTTONUP, start.x, start.y, 0);
+    EXPECT_EQ(1, song.lane(b)->parts.count);
+    const CPoint inside = inGrid(130, 60);
+    sendMouse(view, WM_RBUTTONDOWN, inside.x, inside.y, MK_RBUTTON);
+    sendMouse(view, WM_RBUTTONUP, inside.x, inside.y, 0);
+    holdKeys({});
+    EXPECT_EQ(2, song.lane(b)->parts.count);
+    EXPECT_STREQ("Split part", song.root->undoName().text());
+    idle();
+    saveScreenshot(view, "song_view_after_split");
+    song.root->undo();
+    song.root->undo();
+    EXPECT_EQ(song.lane(a)->parts.indexOf(p), 0);
+    EXPECT_EQ(0, p->start);
+}
+
+TEST_F(SongViewTest, CtrlWheelZoomsOutAroundTheMouseAndTheRulerSetsLocators) {
+    song.addTrack(kTrackInstrument);
+    open();
+    const float before = song.seq->editState->zoom;
+    const CPoint at = inGrid(200, 10);
+    sendWheel(view, at.x, at.y, 120, MK_CONTROL);  // a notch away from the user
+    EXPECT_FLOAT_EQ(before * 0.75f, song.seq->editState->zoom);
+    song.seq->editState->zoom = 64.0f;
+    view->hScroll->setPosition(0);
+    view->onHScroll(view->hScroll);
+    // Ctrl+click on the ruler right of the right locator moves both.
+    song.seq->setLocators(0, 3840);
+    const CRect r = view->timeRuler->getRectInWindow();
+    press(makePoint(r.left + 400, r.top + 5), MK_LBUTTON | MK_CONTROL);
+    release(makePoint(r.left + 400, r.top + 5));
+    int l = 0, rr = 0;
+    song.seq->getLocators(&l, &rr);
+    EXPECT_EQ(5760, l);
+    EXPECT_EQ(5760, rr);
+    // A plain click moves the song position to the grid line.
+    song.seq->grid->snapOn = 0;
+    song.seq->grid->setIndex(5);
+    click(makePoint(r.left + 100, r.top + 5));
+    EXPECT_DOUBLE_EQ(1920.0, song.seq->positionTicks());
+    idle();
+    saveScreenshot(view, "song_view_ruler");
+}
+
+TEST_F(SongViewTest, ProgramSelectorAddsStepsAndDeletesPrograms) {
+    song.addTrack(kTrackInstrument);
+    song.seq->currentProgram()->setName(CStr("Mix 1"));
+    open();
+    CProgramTabs* tabs = view->programTabs;
+    ASSERT_NE(nullptr, tabs);
+    const CRect plus = tabs->plus->getRectInWindow();
+    click(makePoint(plus.left + 8, plus.top + 8));
+    ASSERT_EQ(2, song.seq->programs.count);
+    EXPECT_EQ(1, song.seq->currentProgramIndex);
+    EXPECT_STREQ("Mix 2", song.seq->currentProgram()->getName().text());
+    idle();
+    saveScreenshot(view, "song_view_program_selector");
+    // The left arrow of the spin box steps back to "Mix 1".
+    const CRect box = tabs->box->getRectInWindow();
+    const int h = box.bottom - box.top;
+    click(makePoint(box.right - 2 * h + 4, box.top + 4));
+    EXPECT_EQ(0, song.seq->currentProgramIndex);
+    // Ctrl+click deletes the current program without asking.
+    press(makePoint(box.left + 10, box.top + 4), MK_LBUTTON | MK_CONTROL);
+    sendMouse(view, WM_LBUTTONUP, box.left + 10, box.top + 4, MK_CONTROL);
+    ASSERT_EQ(1, song.seq->programs.count);
+    EXPECT_STREQ("Mix 2", song.seq->currentProgram()->getName().text());
+    song.root->undo();
+    EXPECT_EQ(2, song.seq->programs.count);
+}
+
+TEST_F(SongViewTest, MuteAllButtonMutesEveryLaneThenUnmutesThem) {
+    registerViewLookElements(app.look);
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    open();
+    std::vector<CGlyphButton*> glyphs;
+    collect(view->muteSoloBar, glyphs);
+    CGlyphButton* muteAll = nullptr;
+    for (CGlyphButton* g : glyphs)
+        if (g->glyph == 25) muteAll = g;
+    ASSERT_NE(nullptr, muteAll);
+    const CRect r = muteAll->getRectInWindow();
+    click(makePoint(r.left + 8, r.top + 8));
+    EXPECT_TRUE(song.lane(a)->readFlags() & kLaneMuted);
+    EXPECT_TRUE(song.lane(b)->readFlags() & kLaneMuted);
+    idle();
+    saveScreenshot(view, "song_view_mute_all");
+    song.lane(a)->clearFlags(kLaneMuted);
+    click(makePoint(r.left + 8, r.top + 8));  // one still muted: all unmuted
+    EXPECT_FALSE(song.lane(a)->readFlags() & kLaneMuted);
+    EXPECT_FALSE(song.lane(b)->readFlags() & kLaneMuted);
 }

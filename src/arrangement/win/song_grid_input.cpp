@@ -1,0 +1,288 @@
+// The song grid's mouse, wheel and keys: positions made content positions
+// and handed to the window-free grid editing; zooming; the part menu.
+#include <algorithm>
+
+#include "arrangement/grid_edit.h"
+#include "arrangement/grid_zoom.h"
+#include "arrangement/glyph_faces.h"
+#include "arrangement/pattern_keys.h"
+#include "arrangement/tick_scale.h"
+#include "arrangement/win/program_tabs.h"
+#include "arrangement/win/song_view.h"
+#include "editors/win/time_ruler.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "framework/gui/key_codes.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+
+class CGridInputHooks : public CGridEditHooks {
+public:
+    explicit CGridInputHooks(CSongView* v) : view(v) {}
+    void repaint() override {
+        if (view->grid) view->grid->repaint();
+    }
+    void showPartMenu(int32_t x, int32_t y) override { view->showPartMenu(x, y); }
+    void openPart(CLane* lane, CPart* part) override {
+        CEditorComp* editor = view->sequencer->editorComp;
+        if (!editor) return;
+        editor->setPart(lane, part);
+        editor->openEditor(1);
+    }
+    void scrollBy(int32_t dx, int32_t dy) override {
+        if (dx) {
+            view->hScroll->setPosition(view->hScroll->position + dx);
+            view->onHScroll(view->hScroll);
+        }
+        if (dy) {
+            view->vScroll->setPosition(view->vScroll->position + dy);
+            view->onScroll(view->vScroll);
+        }
+        view->repaint();
+    }
+    void setPosition(double ticks) override {
+        if (view->sequencer->project) view->sequencer->project->setPosition(ticks);
+    }
+
+private:
+    CSongView* view;
+};
+
+namespace {
+
+enum { partMenuUndo = 1, partMenuRedo, partMenuUnghost, partMenuGlue, partMenuSplit };
+
+}  // namespace
+
+void CSongGrid::mouseDown(int x, int y, int buttons) { view->gridMouseDown(this, x, y, buttons); }
+void CSongGrid::mouseMove(int x, int y, int buttons) { view->gridMouseMove(this, x, y, buttons); }
+void CSongGrid::mouseUp(int x, int y, int buttons) { view->gridMouseUp(this, x, y, buttons); }
+bool CSongGrid::wheel(int x, int y, int modifiers, int delta, int extra) {
+    return view->gridWheel(this, x, y, modifiers, delta, extra);
+}
+
+void CSongView::createGridEdit() {
+    gridHooks = new CGridInputHooks(this);
+    gridEdit = new CGridEdit(sequencer, &rows, gridHooks);
+    onKeyDown = new CKeyDelegate(this, &CSongView::handleKeyDown);
+    programTabs = new CProgramTabs(this, programSelector);
+    buildMuteSoloBar();
+}
+
+void CSongView::buildMuteSoloBar() {
+    struct Button {
+        int32_t glyph, x;
+        const char* caption;
+        const char* hint;
+    };
+    static const Button buttons[] = {{kGlyphMuteAll, 20, "M", "(Un)mute all tracks"},
+                                     {kGlyphSoloAll, 38, "S", "(Un)solo all tracks"}};
+    for (const Button& d : buttons) {
+        CGlyphButton* b = new CGlyphButton(this, d.glyph);
+        b->setBounds(d.x, 3, 16, 16);
+        b->caption = d.caption;
+        b->hint = d.hint;
+        b->name = d.hint;
+        b->onPaint = new CPaintDelegate(this, &CSongView::paintGlyph);
+        b->onChange = new CDelegate(this, &CSongView::onGlyphButton);
+        muteSoloBar->addChild(b);
+    }
+}
+
+// The window may go with its sequencer (whose edit state is gone by then):
+// close() has committed a pending step already.
+void CSongView::deleteGridEdit() {
+    delete gridEdit;
+    delete gridHooks;
+    delete programTabs;
+    programTabs = nullptr;
+    gridEdit = nullptr;
+    gridHooks = nullptr;
+}
+
+void CSongView::cancelGridEdit() {
+    if (gridEdit) gridEdit->cancel();
+}
+
+void CSongView::gridMouseDown(CControl*, int x, int y, int flags) {
+    setFocusedChild(nullptr);
+    editState->scroll.x = hScroll->position;
+    gridEdit->mouseDown(x + hScroll->position, y + vScroll->position, flags);
+}
+
+void CSongView::gridMouseMove(CControl*, int x, int y, int flags) {
+    gridEdit->mouseMove(x + hScroll->position, y + vScroll->position, flags, x, y);
+}
+
+void CSongView::gridMouseUp(CControl*, int x, int y, int flags) {
+    gridEdit->mouseUp(x + hScroll->position, y + vScroll->position, flags);
+    autoScrollPart = nullptr;
+    hScroll->setAutoRepeat(0);
+    grid->repaint();
+}
+
+void CSongView::stopAutoScroll(CControl*, int, int, int) { hScroll->setAutoRepeat(0); }
+
+bool CSongView::gridWheel(CControl*, int x, int y, int flags, int delta, int extra) {
+    (void)y;
+    if (flags & modCtrl) {
+        const int invert = sequencer->project ? sequencer->project->readOption("invert-mouse-wheel-zoom", 0) : 0;
+        zoomAround(x, editState->zoom * wheelZoomFactor(delta, invert));
+        return true;
+    }
+    const int32_t h = hScroll->position, v = vScroll->position;
+    hScroll->setPosition(h - delta);
+    vScroll->setPosition(v - extra);
+    if (hScroll->position != h) onHScroll(hScroll);
+    if (vScroll->position != v) onScroll(vScroll);
+    return true;
+}
+
+void CSongView::setZoom(double zoom, bool paint) {
+    editState->zoom = clampZoom(static_cast<float>(zoom), editState->zoom);
+    if (paint) {
+        timeRuler->repaint();
+        grid->repaint();
+    }
+    updateScrollRanges();
+}
+
+void CSongView::zoomAround(int32_t anchorX, double zoom) {
+    const CZoomResult r = ::zoomAround(hScroll->position, anchorX, editState->zoom, zoom);
+    setZoom(r.zoom, false);
+    hScroll->setPosition(r.scrollX);
+    editState->scroll.x = hScroll->position;
+    timeRuler->positionX = -1;
+    repaint();
+}
+
+void CSongView::zoomTo(double zoom) {
+    if (sequencer->options[kOptAutoscroll]) {
+        hScroll->setPosition(centredScrollX(sequencer->positionTicks(), editState->zoom, gridWidth()));
+        editState->scroll.x = hScroll->position;
+    }
+    zoomAround(zoomAnchorX(hScroll->position, gridWidth()), zoom);
+}
+
+void CSongView::zoomSelection() {
+    if (!rows.program) return;
+    int64_t b = INT64_MAX, a = INT64_MIN, sb = INT64_MAX, sa = INT64_MIN;
+    for (CLane* l : rows.currentLanes) {
+        if (rows.program->lanes.indexOf(l) < 0) continue;
+        for (CPart* p : listItems<CPart>(l->parts)) {
+            const int64_t end = static_cast<int64_t>(p->start) + sequencer->partLength(p);
+            b = std::min<int64_t>(b, p->start);
+            a = std::max(a, end);
+            if (p->flags & kPartSelected) {
+                sb = std::min<int64_t>(sb, p->start);
+                sa = std::max(sa, end);
+            }
+        }
+    }
+    if (sb < sa) {
+        b = sb;
+        a = sa;
+    }
+    CZoomResult r{0.0f, 0};
+    if (!zoomToSpan(b, a, gridWidth(), &r)) return;
+    setZoom(r.zoom, true);
+    hScroll->setPosition(r.scrollX);
+    editState->scroll.x = hScroll->position;
+    repaint();
+}
+
+bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
+    const int key = keyArg ? *keyArg : 0;
+    CPart* part = nullptr;
+    CTrack* track = nullptr;
+    sequencer->singleSelectedPartAndTrack(&part, &track);
+    if (key == keyEscape) {
+        if (!editState->dragKind) return false;
+        gridEdit->cancel();
+        return true;
+    }
+    if (sequencer->isPatternPlaying() && patternKeyIndex(key, modifiers) >= 0) {
+        CProgram* prog = sequencer->currentProgram();
+        CMarkerPart* marker = patternKeyMarker(prog, key, modifiers);
+        if (!marker) return false;
+        prog->jumpToPart(marker, true);
+        return true;
+    }
+    if (modifiers & modAlt) {
+        if ((key == ::keyUp || key == ::keyDown) && part) {
+            const int32_t amount = (modifiers & modShift) ? 1 : 8;
+            sequencer->nudgeEventValues(part, key == ::keyUp ? amount : -amount);
+            return true;
+        }
+        if (key == keyLeft || key == keyRight) {
+            const int32_t step = editState->grid ? editState->grid->snapStep() : 1;
+            sequencer->resizeSelection(part, key == keyRight ? step : -step, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSongView::showPartMenu(int32_t x, int32_t y) {
+    CMenu* menu = new CMenu(app, this);
+    menu->deleteOnClose = true;
+    auto add = [&](const CStr& text, int tag) {
+        CMenuItem* item = menu->addItem(menuItemNormal, text, new CDelegate(this, &CSongView::onPartMenu));
+        item->tag = tag;
+    };
+    CProject* root = sequencer->project;
+    add(CStr("Undo ") + (root ? root->undoName() : CStr()), partMenuUndo);
+    add(CStr("Redo ") + (root ? root->redoName() : CStr()), partMenuRedo);
+    bool selection = false, ghost = false;
+    for (CLane* l : listItems<CLane>(sequencer->currentLanes()))
+        for (CPart* p : listItems<CPart>(l->parts))
+            if (p->flags & kPartSelected) {
+                selection = true;
+                if (p->aliasSource) ghost = true;
+            }
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    if (ghost) add(CStr("Un-ghost"), partMenuUnghost);
+    if (selection) add(CStr("Glue"), partMenuGlue);
+    add(CStr("Split"), partMenuSplit);
+    const CRect at = grid->getRectInWindow();
+    const CPoint p = getPosition(false);
+    menu->move(p.x + at.left + x - hScroll->position, p.y + at.top + y - vScroll->position);
+    menu->showPopup();
+}
+
+void CSongView::onPartMenu(CControl* item) {
+    CProject* root = sequencer->project;
+    switch (item ? item->tag : 0) {
+    case partMenuUndo:
+        if (root) root->undo();
+        break;
+    case partMenuRedo:
+        if (root) root->redo();
+        break;
+    case partMenuUnghost: sequencer->unghost(); break;
+    case partMenuGlue: sequencer->glue(); break;
+    case partMenuSplit: {
+        // At the song position, every selected part it lies inside.
+        CProgram* prog = sequencer->currentProgram();
+        if (!prog || !root) break;
+        const int64_t at = static_cast<int64_t>(prog->position);
+        CUndoAction* step = root->beginUndoStep(CStr("Split"), sequencer, changeSeqSelection | changeSeqParts);
+        for (CLane* l : listItems<CLane>(prog->lanes)) {
+            std::vector<CPart*> hit;
+            for (CPart* p : listItems<CPart>(l->parts))
+                if ((p->flags & kPartSelected) && at > p->start && at < static_cast<int64_t>(p->start) + sequencer->partLength(p))
+                    hit.push_back(p);
+            for (CPart* p : hit) sequencer->splitPart(l, p, static_cast<int32_t>(at - p->start), 0, CSequencer::kSplitBoth, step);
+        }
+        root->commitUndoStep(step, false);
+        break;
+    }
+    default: break;
+    }
+    sequencer->raiseChange(changeSeqParts | changeSeqSelection);
+}

@@ -1,0 +1,195 @@
+#include "editors/lane_event_ops.h"
+
+#include <algorithm>
+
+#include "editors/audio_event_geometry.h"
+#include "editors/edit_math.h"
+#include "editors/event_edit.h"
+#include "editors/object_bar_edits.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "sequencer/edit/part_copy.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+void setSelected(CEventNode* e, bool on) {
+    if (on)
+        e->flags |= kEventSelected;
+    else
+        e->flags &= static_cast<uint8_t>(~kEventSelected);
+}
+
+CUndoAction* stepFor(CSequencer* seq, CEditState* s, const char* name) {
+    forgetUndonePendingStep(s, seq->project);
+    if (s && s->pendingUndo) {
+        s->pendingUndo->label = CStr(name);
+        return s->pendingUndo;
+    }
+    return seq->project->beginUndoStep(CStr(name), seq, 0x80);
+}
+
+void commit(CSequencer* seq, CEditState* s, CUndoAction* step) {
+    // The press's pending step is committed by its release, once.
+    if (s && s->pendingUndo == step) {
+        s->pendingUndo = nullptr;
+        s->pendingCommitted = 0;
+    }
+    seq->project->commitUndoStep(step, false);
+}
+
+}  // namespace
+
+void forgetUndonePendingStep(CEditState* s, CProject* project) {
+    if (!s || !s->pendingUndo || !s->pendingCommitted) return;
+    const int i = project ? project->undoList.indexOf(s->pendingUndo) : -1;
+    if (i >= 0 && i <= project->undoIndex) return;
+    s->pendingUndo = nullptr;
+    s->pendingCommitted = 0;
+}
+
+void selectEventsInRect(CEditState* s, CTrack* track, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t laneKind, int32_t number, int32_t rowHeight, CControllerLane* lane) {
+    if (!s || !part) return;
+    x1 -= s->partOriginX;
+    x2 -= s->partOriginX;
+    y1 += s->laneOriginY;
+    y2 += s->laneOriginY;
+    if (laneKind == kKindNotes) y2 -= s->noteOffsetY;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const int64_t t1 = pixelsToTicks(x1, s->zoom), t2 = pixelsToTicks(x2, s->zoom);
+    const int32_t h = rowHeight > 0 ? rowHeight : 1;
+    const int64_t keyLow = 127 - (static_cast<int64_t>(s->noteScroll) + y2) / h;
+    const int64_t keyHigh = 127 - (static_cast<int64_t>(s->noteScroll) + y1) / h;
+    CPart* src = part->rootPart();
+    if (laneKind == kKindParam) {
+        const int32_t list = lane ? lane->automationList : number;
+        int64_t m = 0;
+        for (CLaneEvent* e = src->firstLaneEvent(list); e; e = nextEvent(e)) {
+            m += e->delta;
+            setSelected(e, m + part->offset >= t1 && m + part->offset <= t2);
+        }
+        return;
+    }
+    const int64_t sixPixels = pixelsToTicks(6, s->zoom);
+    int64_t m = part->offset;
+    for (CEventNode* n = src->firstEvent(); n; n = n->next) {
+        m += n->delta;
+        if (part->type == kPartDrum && laneKind == kKindDrumSteps) {
+            const CDrumEvent* d = static_cast<CDrumEvent*>(n);
+            if (m + d->length - 1 >= t1 && m < t2 && track && d->row >= track->drumRowAtY(y1))
+                setSelected(n, d->row <= track->drumRowAtY(y2));
+        } else if (part->type == kPartMidi && laneKind == kKindNotes) {
+            const CMidiEvent* e = static_cast<CMidiEvent*>(n);
+            if (isNoteOn(e->message) && m + e->length - 1 >= t1 && m < t2) {
+                const int32_t key = midiData1(e->message);
+                setSelected(n, key >= keyLow && key <= keyHigh);
+            }
+        } else if (part->type == kPartAudio && laneKind == kKindNotes) {
+            const CAudioEvent* e = static_cast<CAudioEvent*>(n);
+            setSelected(n, m + audioEventLengthTicks(nullptr, e) >= t1 && m < t2);
+        } else if (part->type == kPartMidi && laneKind >= -6 && laneKind <= -1) {
+            const CMidiEvent* e = static_cast<CMidiEvent*>(n);
+            if (t1 <= m + sixPixels && m <= t2) setSelected(n, matchesControllerKind(e->message, laneKind, number));
+        }
+    }
+}
+
+void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t number,
+                          int32_t timeOffset, int32_t valueOffset, int32_t lengthChange, int32_t velocityChange,
+                          CControllerLane* lane) {
+    if (!seq || !seq->project || !part) return;
+    const bool edit = lengthChange != 0 || velocityChange != 0;
+    CUndoAction* step = stepFor(seq, s, edit ? "Edit" : "Move");
+    if (timeOffset || valueOffset || lengthChange || velocityChange) {
+        CPart* copy = editableCopy(part);
+        if (lane && lane->laneKind == kKindParam) {
+            if (countSelectedEvents(copy, kKindParam, lane->automationList) > 0)
+                // The value change is pixels (velocityChange) over the lane's
+                // height (valueOffset), the divisor editEvent takes.
+                editEvents(copy, kKindParam, true, timeOffset, 0, valueOffset, 0, lane->automationList, velocityChange, 1);
+        } else {
+            const int32_t kind = part->type == kPartDrum ? kKindDrumSteps : laneKind;
+            if (countSelectedEvents(copy, kind, number) > 0)
+                editEvents(copy, kind, true, timeOffset, valueOffset, velocityChange, lengthChange, number, valueOffset, 1);
+        }
+        if (CUndoChange* c = recordEventSwap(step, part->rootPart(), copy)) {
+            c->changeKind = kChangeResized;
+            c->changeValue = timeOffset;
+        }
+    }
+    commit(seq, s, step);
+}
+
+void copyLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t timeOffset,
+                    int32_t valueOffset) {
+    if (!seq || !seq->project || !part) return;
+    CUndoAction* step = stepFor(seq, s, "Copy");
+    if (timeOffset || valueOffset) {
+        CPart* copy = editableCopy(part);
+        std::vector<std::pair<int64_t, CEventNode*>> added;
+        int64_t m = 0;
+        for (CEventNode* n = copy->firstEvent(); n; n = n->next) {
+            m += n->delta;
+            if (!(n->flags & kEventSelected)) continue;
+            n->flags &= static_cast<uint8_t>(~kEventSelected);
+            CEventNode* c = nullptr;
+            if (part->type == kPartMidi) {
+                CMidiEvent* e = newMidiEvent(static_cast<CMidiEvent*>(n));
+                const int32_t key = std::min(127, std::max(0, midiData1(e->message) + valueOffset));
+                e->message = (e->message & ~0xFF00u) | static_cast<uint32_t>(key) << 8;
+                c = e;
+            } else if (part->type == kPartDrum) {
+                CDrumEvent* e = newDrumEvent(static_cast<CDrumEvent*>(n));
+                e->row = std::max(0, e->row + valueOffset);
+                c = e;
+            } else if (part->type == kPartAudio) {
+                c = newAudioEvent(static_cast<CAudioEvent*>(n));
+            }
+            if (!c) continue;
+            c->flags = kEventSelected;
+            added.push_back({m + timeOffset, c});
+        }
+        for (auto& a : added) copy->insertEvent(eventTick(std::max<int64_t>(0, a.first)), a.second);
+        recordEventSwap(step, part->rootPart(), copy);
+    }
+    (void)laneKind;
+    commit(seq, s, step);
+}
+
+void CInTrackActions::selectInRect(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    selectEventsInRect(s, track, part, x1, y1, x2, y2, s->laneKind, s->laneIndex, rowHeight, s->controllerLane);
+    if (sequencer) sequencer->raiseChange(0x80);
+}
+
+void CInTrackActions::moveOrEdit(CEditState* s, CPart* part, int32_t move, int32_t key, int32_t length,
+                                 int32_t velocity) {
+    if (s->controllerLane && s->controllerLane->laneKind == kKindParam) {
+        // An automation lane: the value change is pixels over the lane's height.
+        moveOrEditLaneEvents(sequencer, s, part, kKindParam, s->laneIndex, move, s->laneHeight, 0, s->deltaValue,
+                             s->controllerLane);
+        return;
+    }
+    moveOrEditLaneEvents(sequencer, s, part, s->laneKind, s->laneIndex, move, key, length, velocity, s->controllerLane);
+}
+
+void CInTrackActions::copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t) {
+    copyLaneEvents(sequencer, s, part, s->laneKind, time, key);
+}
+
+namespace {
+
+void moveHook(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t timeOffset, int32_t keyChange) {
+    moveOrEditLaneEvents(seq, s, part, laneKind, 0, timeOffset, keyChange, 0, 0, nullptr);
+}
+
+}  // namespace
+
+void registerLaneEventMoves() { setMoveOrEditEventsHook(&moveHook); }

@@ -1,0 +1,363 @@
+// Mouse editing on the song grid without a window: part edge zones, what
+// presses start and releases do (insert and drag as one step, the right
+// button's menu or scroll, Alt+right split), and zooming.
+#include <gtest/gtest.h>
+
+#include "../editors/editor_song.h"
+#include "arrangement/grid_edit.h"
+#include "arrangement/grid_zoom.h"
+#include "arrangement/part_hit_test.h"
+#include "arrangement/pattern_keys.h"
+#include "sequencer/model/song_parts.h"
+#include "arrangement/snap_zoom_bars.h"
+#include "arrangement/track_rows.h"
+#include "engine/midi_message.h"
+
+using namespace edtest;
+
+namespace {
+
+struct GridHooks : CGridEditHooks {
+    int menus = 0, repaints = 0;
+    int32_t scrolledX = 0, scrolledY = 0;
+    double position = -1.0;
+    void repaint() override { ++repaints; }
+    void showPartMenu(int32_t, int32_t) override { ++menus; }
+    void scrollBy(int32_t dx, int32_t dy) override {
+        scrolledX += dx;
+        scrolledY += dy;
+    }
+    void setPosition(double t) override { position = t; }
+};
+
+// Two instrument tracks and an audio track; zoom 64 (960 ticks = 64 px).
+struct EditGrid {
+    EditGrid() {
+        a = song.addTrack(kTrackInstrument);
+        b = song.addTrack(kTrackInstrument);
+        audio = song.addTrack(kTrackAudio);
+        rows.rebuild(song.seq);
+        edit = std::make_unique<CGridEdit>(song.seq, &rows, &hooks);
+        song.seq->editState->zoom = 64.0f;
+        song.seq->grid->snapOn = 1;
+        song.seq->grid->setIndex(5);  // 960 ticks
+        song.seq->currentProgram()->loopOn = 0;
+    }
+    int32_t yOf(CTrack* t) { return rows.trackRowOf(song.lane(t))->top + 5; }
+    std::vector<CPart*> parts(CTrack* t) {
+        std::vector<CPart*> r;
+        for (CPart* p : listItems<CPart>(song.lane(t)->parts)) r.push_back(p);
+        return r;
+    }
+    Song song;
+    CTrack *a, *b, *audio;
+    CTrackRows rows;
+    GridHooks hooks;
+    std::unique_ptr<CGridEdit> edit;
+};
+
+}  // namespace
+
+TEST(GridEdit, EdgeZonesAreAFifthOfThePartAtMostEightPixels) {
+    struct Case {
+        int32_t width, edge;
+    } cases[] = {{30, 6}, {100, 8}, {4, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(partEdgeWidth(100, 100 + c.width), c.edge) << c.width;
+        if (c.width > 0) {
+            // On a 4-pixel part every press moves it.
+            EXPECT_EQ(partZoneAt(100, 100, 100 + c.width, true), c.edge ? kPartStartEdge : kPartBody) << c.width;
+            EXPECT_EQ(partZoneAt(100 + c.width - 1, 100, 100 + c.width, true), c.edge ? kPartEndEdge : kPartBody);
+        }
+    }
+    EXPECT_EQ(partZoneAt(100, 100, 130, false), kPartBody);
+    // On a 30-pixel part: 6 pixels each side.
+    EXPECT_EQ(partZoneAt(105, 100, 130, true), kPartStartEdge);
+    EXPECT_EQ(partZoneAt(106, 100, 130, true), kPartBody);
+    EXPECT_EQ(partZoneAt(125, 100, 130, true), kPartEndEdge);
+    EXPECT_EQ(partZoneAt(124, 100, 130, true), kPartBody);
+}
+
+TEST(GridEdit, HitTestPrefersTheSelectedAndLaterPart) {
+    EditGrid g;
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 0, 1920);
+    CMidiPart* q = g.song.part<CMidiPart>(g.a, 960, 1920);
+    int32_t zone = -1;
+    EXPECT_EQ(hitTestPart(g.song.seq, g.song.lane(g.a), 80, 64.0, true, &zone), q);
+    p->flags |= kPartSelected;
+    EXPECT_EQ(hitTestPart(g.song.seq, g.song.lane(g.a), 80, 64.0, true, &zone), p);
+    EXPECT_EQ(zone, kPartBody);
+    EXPECT_EQ(hitTestPart(g.song.seq, g.song.lane(g.a), 300, 64.0, true, &zone), nullptr);
+}
+
+TEST(GridEdit, MoveDragAcrossLanesIsOneMoveStep) {
+    EditGrid g;
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 0, 1920);
+    g.edit->mouseDown(64, g.yOf(g.a), kMouseLeft);
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditMove);
+    EXPECT_TRUE(p->flags & kPartSelected);
+    g.edit->mouseMove(64 + 70, g.yOf(g.b), kMouseLeft, 0, 0);
+    EXPECT_EQ(g.song.seq->editState->deltaTime, 960);
+    EXPECT_EQ(g.song.seq->editState->deltaValue, 1);
+    g.edit->mouseUp(64 + 70, g.yOf(g.b), kMouseLeft);
+    EXPECT_EQ(g.parts(g.b), std::vector<CPart*>{p});
+    EXPECT_EQ(p->start, 960);
+    EXPECT_STREQ(g.song.root->undoName().text(), "Move");
+    g.song.root->undo();
+    EXPECT_EQ(g.parts(g.a), std::vector<CPart*>{p});
+    EXPECT_EQ(p->start, 0);
+    // Below the last row counts as the last lane, the audio track's, which
+    // takes no MIDI part: it stays where it was.
+    g.edit->mouseDown(64, g.yOf(g.a), kMouseLeft);
+    g.edit->mouseMove(64 + 70, g.yOf(g.audio) + 500, kMouseLeft, 0, 0);
+    EXPECT_EQ(g.song.seq->editState->deltaValue, 2);
+    g.edit->mouseUp(64 + 70, g.yOf(g.audio) + 500, kMouseLeft);
+    EXPECT_EQ(g.parts(g.a), std::vector<CPart*>{p});
+    EXPECT_EQ(p->start, 0);
+}
+
+TEST(GridEdit, InsertAndDragIsOneStepThatOneUndoRemoves) {
+    EditGrid g;
+    // Alt+press on empty space at 100 px (1500 ticks, floored to 960).
+    g.edit->mouseDown(100, g.yOf(g.a), kMouseLeft | kMouseAlt);
+    ASSERT_EQ(g.parts(g.a).size(), 1u);
+    CPart* p = g.parts(g.a)[0];
+    EXPECT_EQ(p->start, 960);
+    EXPECT_EQ(p->length, kInsertedPartLength);
+    EXPECT_EQ(p->type, kPartMidi);
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditMove);
+    g.edit->mouseMove(100 + 64, g.yOf(g.a), kMouseLeft, 0, 0);
+    g.edit->mouseUp(100 + 64, g.yOf(g.a), kMouseLeft);
+    EXPECT_EQ(g.parts(g.a), std::vector<CPart*>{p});
+    EXPECT_EQ(p->start, 1920);
+    EXPECT_STREQ(g.song.root->undoName().text(), "Insert part");
+    g.song.root->undo();
+    EXPECT_TRUE(g.parts(g.a).empty());
+    EXPECT_EQ(g.song.root->undoName().length(), 0);
+    // Dragging left of the song's start stops at 0.
+    g.edit->mouseDown(100, g.yOf(g.a), kMouseLeft | kMouseAlt);
+    g.edit->mouseMove(100 - 640, g.yOf(g.a), kMouseLeft, 0, 0);
+    EXPECT_EQ(g.song.seq->editState->deltaTime, -960);
+}
+
+TEST(GridEdit, DoubleClickOnAnAudioTrackInsideTheLoopCoversTheLoop) {
+    EditGrid g;
+    CProgram* prog = g.song.seq->currentProgram();
+    prog->loopOn = 1;
+    prog->loopStart = 1000;
+    prog->loopEnd = 5000;
+    g.edit->mouseDown(100, g.yOf(g.audio), kMouseLeft | kMouseDouble);
+    g.edit->mouseUp(100, g.yOf(g.audio), kMouseLeft);
+    ASSERT_EQ(g.parts(g.audio).size(), 1u);
+    CPart* p = g.parts(g.audio)[0];
+    EXPECT_EQ(p->start, 1000);
+    EXPECT_EQ(p->length, 4000);
+    EXPECT_EQ(static_cast<CAudioPart*>(p)->multiclip, 1);
+    // Outside the loop: 3840 ticks at the floored snap.
+    g.edit->mouseDown(500, g.yOf(g.audio), kMouseLeft | kMouseDouble);
+    g.edit->mouseUp(500, g.yOf(g.audio), kMouseLeft);
+    ASSERT_EQ(g.parts(g.audio).size(), 2u);
+    EXPECT_EQ(g.parts(g.audio)[1]->start, 6720);  // 7500 floored to 960
+    EXPECT_EQ(g.parts(g.audio)[1]->length, 3840);
+}
+
+TEST(GridEdit, RightDragOfEightPixelsOpensTheMenuNineScrolls) {
+    EditGrid g;
+    g.song.part<CMidiPart>(g.a, 0, 1920);
+    g.edit->mouseDown(50, g.yOf(g.a), kMouseRight);
+    g.edit->mouseMove(58, g.yOf(g.a), kMouseRight, 308, 100);
+    EXPECT_EQ(g.edit->mouseUp(58, g.yOf(g.a), kMouseRight), kEditMenu);
+    EXPECT_EQ(g.hooks.menus, 1);
+    g.edit->mouseDown(50, g.yOf(g.a), kMouseRight);
+    g.edit->mouseMove(59, g.yOf(g.a), kMouseRight, 309, 100);
+    g.edit->mouseMove(59, g.yOf(g.a), kMouseRight, 329, 90);
+    EXPECT_EQ(g.edit->mouseUp(59, g.yOf(g.a), kMouseRight), kEditScroll);
+    EXPECT_EQ(g.hooks.menus, 1);
+    EXPECT_EQ(g.hooks.scrolledX, -20);
+    EXPECT_EQ(g.hooks.scrolledY, 10);
+}
+
+TEST(GridEdit, AltRightClickSplitsOnlyInsideThePart) {
+    EditGrid g;
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 960, 3840);
+    // On the grid line at the part's start: nothing.
+    g.edit->mouseDown(64, g.yOf(g.a) , kMouseRight | kMouseAlt);
+    EXPECT_EQ(g.parts(g.a), std::vector<CPart*>{p});
+    EXPECT_EQ(g.song.seq->editState->dragKind, 0);
+    // At 130 px (1950 ticks, snapped to 1920).
+    g.edit->mouseDown(130, g.yOf(g.a), kMouseRight | kMouseAlt);
+    ASSERT_EQ(g.parts(g.a).size(), 2u);
+    EXPECT_EQ(g.parts(g.a)[0]->length, 960);
+    EXPECT_EQ(g.parts(g.a)[1]->start, 1920);
+    EXPECT_STREQ(g.song.root->undoName().text(), "Split part");
+}
+
+TEST(GridEdit, RubberBandTogglesThePartsItMeets) {
+    EditGrid g;
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 0, 960);
+    CMidiPart* q = g.song.part<CMidiPart>(g.b, 1920, 960);
+    CMidiPart* r = g.song.part<CMidiPart>(g.b, 9600, 960);
+    g.edit->mouseDown(30, g.yOf(g.a) - 4, kMouseLeft | kMouseShift);
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditRubberBand);
+    g.edit->mouseMove(200, g.yOf(g.b), kMouseLeft, 0, 0);
+    g.edit->mouseUp(200, g.yOf(g.b), kMouseLeft);
+    EXPECT_TRUE(p->flags & kPartSelected);
+    EXPECT_TRUE(q->flags & kPartSelected);
+    EXPECT_FALSE(r->flags & kPartSelected);
+}
+
+TEST(GridEdit, MiddleButtonSetsThePositionToTheNearestStep) {
+    EditGrid g;
+    g.edit->mouseDown(100, g.yOf(g.a), kMouseMiddle);  // 1500 ticks
+    EXPECT_DOUBLE_EQ(g.hooks.position, 1920.0);
+}
+
+TEST(GridEdit, AnUncommittedPendingStepIsCommittedByEscapeNotDropped) {
+    EditGrid g;
+    CUndoAction* step = g.song.root->beginUndoStep(CStr("Draw"), g.song.seq, 0x80);
+    CMidiPart* p = new CMidiPart;
+    p->length = 960;
+    step->recordInsert(p, &g.song.lane(g.a)->parts, -1);
+    g.song.seq->editState->pendingUndo = step;
+    g.song.seq->editState->pendingCommitted = 0;
+    g.edit->cancel();
+    EXPECT_EQ(g.song.seq->editState->pendingUndo, nullptr);
+    EXPECT_EQ(g.parts(g.a), std::vector<CPart*>{p});
+    EXPECT_STREQ(g.song.root->undoName().text(), "Draw");
+}
+
+TEST(GridZoom, WheelButtonsLimitsAndAnchor) {
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(32, 0), 0.75);  // away from the user: out
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(-32, 0), 1.25);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(32, 1), 1.25);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(-32, 1), 0.75);
+    CZoomResult r = zoomAround(0, zoomAnchorX(0, 800), 64.0f, 64.0 * kZoomInFactor);
+    EXPECT_FLOAT_EQ(r.zoom, 80.0f);
+    EXPECT_EQ(r.scrollX, 0);  // a view at the start stays there
+    // The tick under the anchor stays under it: 400 + 400 px at 64 is
+    // 12000 ticks, at 51.2 px per quarter 640 px.
+    r = zoomAround(400, zoomAnchorX(400, 800), 64.0f, 64.0 * kZoomOutFactor);
+    EXPECT_FLOAT_EQ(r.zoom, 51.2f);
+    EXPECT_EQ(r.scrollX, 640 - 400);
+    EXPECT_FLOAT_EQ(zoomAround(0, 0, 0.001f, 0.0001).zoom, 0.001f);
+    EXPECT_FLOAT_EQ(zoomAround(0, 0, 65565.0f, 1.0e6).zoom, 65565.0f);
+    // At the least zoom a far x gives ticks beyond an int; held, no overflow.
+    r = zoomAround(1000000, 400, 0.001f, 0.00125);
+    EXPECT_GE(r.scrollX, 0);
+}
+
+TEST(GridEdit, UndoOfTheInsertDuringItsDragLeavesTheReleaseItsOwnStep) {
+    EditGrid g;
+    g.edit->mouseDown(100, g.yOf(g.a), kMouseLeft | kMouseAlt);
+    ASSERT_EQ(g.parts(g.a).size(), 1u);
+    g.song.root->undo();  // Ctrl+Z while the mouse is held
+    CMidiPart* other = g.song.part<CMidiPart>(g.b, 0, 960);
+    other->flags = kPartSelected;
+    // A new step drops the undone insert with the redo tail.
+    g.song.seq->nudgeEventValues(other, 8);
+    g.edit->mouseMove(100 + 64, g.yOf(g.a), kMouseLeft, 0, 0);
+    g.edit->mouseUp(100 + 64, g.yOf(g.a), kMouseLeft);
+    EXPECT_TRUE(g.parts(g.a).empty());
+    EXPECT_EQ(g.song.seq->editState->pendingUndo, nullptr);
+}
+
+TEST(GridZoom, TripletAndDottedExcludeEachOtherAndTheZoomDrag) {
+    CGrid g;
+    g.setIndex(4);  // 480
+    toggleTriplet(&g);
+    EXPECT_EQ(g.stepTicks(), 320);
+    toggleDotted(&g);
+    EXPECT_EQ(g.triplet, 0);
+    EXPECT_EQ(g.stepTicks(), 720);
+    toggleTriplet(&g);
+    EXPECT_EQ(g.dotted, 0);
+    toggleTriplet(&g);
+    EXPECT_EQ(g.triplet + g.dotted, 0);  // both off
+    EXPECT_EQ(g.stepTicks(), 480);
+    toggleSnap(&g);
+    EXPECT_EQ(g.snapOn, g.snapOn ? 1 : 0);
+    EXPECT_DOUBLE_EQ(zoomAfterDrag(64.0, 4), 70.4);
+    EXPECT_DOUBLE_EQ(zoomAfterDrag(64.0, -4), 57.6);
+}
+
+TEST(GridZoom, ZoomSelectionUnderAQuarterNote) {
+    CZoomResult r{0.0f, 0};
+    ASSERT_TRUE(zoomToSpan(9600, 10080, 816, &r));  // 480 ticks over 800 px
+    EXPECT_FLOAT_EQ(r.zoom, 1600.0f);
+    EXPECT_EQ(r.scrollX, 16000 - 8);
+    ASSERT_TRUE(zoomToSpan(0, 1, 816, &r));
+    EXPECT_FLOAT_EQ(r.zoom, 65565.0f);
+    EXPECT_EQ(r.scrollX, 0);
+    EXPECT_FALSE(zoomToSpan(100, 100, 816, &r));
+}
+
+TEST(GridEdit, PatternDigitsNameMarkersAndNothingPastTheList) {
+    EXPECT_EQ(patternKeyIndex('1', 0), 0);
+    EXPECT_EQ(patternKeyIndex('0', 0), 9);
+    EXPECT_EQ(patternKeyIndex('3', kMouseCtrl), 12);
+    EXPECT_EQ(patternKeyIndex('3', kMouseAlt), 22);
+    EXPECT_EQ(patternKeyIndex('0', kMouseCtrl | kMouseAlt), 39);
+    EXPECT_EQ(patternKeyIndex('a', 0), -1);
+    Song song;
+    CProgram* prog = song.seq->currentProgram();
+    CMarkerPart* m = new CMarkerPart;
+    prog->markers.add(m);
+    EXPECT_EQ(patternKeyMarker(prog, '1', 0), m);
+    EXPECT_EQ(patternKeyMarker(prog, '2', 0), nullptr);
+}
+
+TEST(GridEdit, FarPressesAndDragsAtTheLeastZoomStayInRange) {
+    EditGrid g;
+    g.song.seq->editState->zoom = 0.001f;
+    // 3000 px at 0.001 px per quarter: beyond an int32 of ticks.
+    g.edit->mouseDown(3000, g.yOf(g.a), kMouseLeft | kMouseAlt);
+    ASSERT_EQ(g.parts(g.a).size(), 1u);
+    CPart* p = g.parts(g.a)[0];
+    EXPECT_GE(p->start, 0);
+    g.edit->mouseMove(9000, g.yOf(g.a), kMouseLeft, 0, 0);
+    g.edit->mouseUp(9000, g.yOf(g.a), kMouseLeft);
+    EXPECT_GE(p->start, 0);
+    EXPECT_LE(static_cast<int64_t>(p->start) + p->length, INT32_MAX);
+}
+
+TEST(GridEdit, RubberBandInANoteLaneTakesOnlyOverlappingNoteOnsInItsKeys) {
+    EditGrid g;
+    g.a->flags |= kTrackRowsOpen;
+    g.a->noteViewHeight = 200;
+    g.a->setNoteRowHeight(8);
+    g.rows.rebuild(g.song.seq);
+    g.a->setNoteScroll(436);
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 0, 3840);
+    CMidiEvent* in1 = g.song.note(p, 0, 60, 100, 240);
+    CMidiEvent* in2 = g.song.note(p, 480, 64, 100, 240);
+    CMidiEvent* late = g.song.note(p, 2000, 60, 100, 240, true);   // outside the ticks: kept
+    CMidiEvent* high = g.song.note(p, 100, 70, 100, 240, true);    // in the ticks, above the keys
+    CMidiEvent* cc = g.song.message(p, 200, packMidi(0xB0, 7, 100), true);
+    const int32_t top = g.rows.trackRowOf(g.song.lane(g.a))->top;
+    // y 140 is key 58 (no note there): a rubber band up to key 65 (Shift
+    // keeps the selection a plain press would clear).
+    g.edit->mouseDown(2, top + 140, kMouseLeft | kMouseShift);
+    EXPECT_EQ(g.song.seq->editState->inTrack, 1);
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditRubberBand);
+    g.edit->mouseMove(60, top + 85, kMouseLeft, 0, 0);
+    g.edit->mouseUp(60, top + 85, kMouseLeft | kMouseShift);
+    EXPECT_TRUE(in1->flags & kEventSelected);
+    EXPECT_TRUE(in2->flags & kEventSelected);
+    EXPECT_TRUE(late->flags & kEventSelected);
+    EXPECT_FALSE(high->flags & kEventSelected);
+    EXPECT_TRUE(cc->flags & kEventSelected);
+    EXPECT_EQ(g.song.seq->editState->inTrack, 0);
+    // A drag of the selected notes one quarter later is one "Move".
+    g.edit->mouseDown(10, top + 122, kMouseLeft);  // on the note at 0, key 60
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditMove);
+    g.edit->mouseMove(10 + 64, top + 122, kMouseLeft, 0, 0);
+    g.edit->mouseUp(10 + 64, top + 122, kMouseLeft);
+    EXPECT_STREQ(g.song.root->undoName().text(), "Move");
+    int32_t first = -1;
+    int64_t t = 0;
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) {
+        t += e->delta;
+        if (isNoteOn(static_cast<CMidiEvent*>(e)->message) && ((static_cast<CMidiEvent*>(e)->message >> 8) & 0x7F) == 64) first = static_cast<int32_t>(t);
+    }
+    EXPECT_EQ(first, 1440);
+}

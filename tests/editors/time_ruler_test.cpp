@@ -1,0 +1,117 @@
+// The time ruler without a window: beat marks and bar numbers across
+// signature changes, the locator edges, Ctrl+clicks on the locators, range
+// drags and a click that moves the song position to the grid.
+#include <gtest/gtest.h>
+
+#include "editors/time_ruler_layout.h"
+#include "editor_song.h"
+
+using namespace edtest;
+
+TEST(TimeRuler, NoBeatMarksAtSevenPixelsPerQuarterAndLabelsThinned) {
+    // 7 px per quarter: 28 px bars, labelled every bar.
+    CRulerMarks m = layoutRuler({}, 7.0, 0, 0, 0, 200);
+    EXPECT_TRUE(m.beats.empty());
+    ASSERT_GE(m.labels.size(), 2u);
+    EXPECT_EQ(m.labels[1].x - m.labels[0].x, 28);
+    // 2 px per quarter: 8 px bars, every 4th bar labelled, 32 px apart.
+    m = layoutRuler({}, 2.0, 0, 0, 0, 200);
+    ASSERT_GE(m.labels.size(), 3u);
+    EXPECT_EQ(m.labels[0].bar, 1);
+    EXPECT_EQ(m.labels[1].bar, 5);
+    EXPECT_EQ(m.labels[1].x - m.labels[0].x, 32);
+    EXPECT_EQ(rulerLabelStep(8.0), 4);
+    EXPECT_EQ(rulerLabelStep(24.0), 1);
+    EXPECT_EQ(rulerLabelStep(23.9), 2);
+    // 8 px per quarter: three beat marks per 4/4 bar, none on bar lines.
+    m = layoutRuler({}, 8.0, 0, 0, 0, 64);
+    EXPECT_EQ(m.beats, (std::vector<int32_t>{8, 16, 24, 40, 48, 56}));
+}
+
+TEST(TimeRuler, SixEightBeatsAndBarNumbersRunOnAcrossChanges) {
+    // 4/4 for two bars, then 6/8 (beats of 480, bars of 2880) at 7680.
+    const std::vector<CRulerSignature> changes = {{0, 4, 4}, {7680, 6, 8}};
+    CRulerMarks m = layoutRuler(changes, 64.0, 0, 0, 0, 2000);
+    ASSERT_GE(m.labels.size(), 4u);
+    EXPECT_EQ(m.labels[2].bar, 3);
+    EXPECT_EQ(m.labels[2].x, 512);
+    EXPECT_EQ(m.labels[3].bar, 4);
+    EXPECT_EQ(m.labels[3].x, 512 + 192);  // 2880 ticks at 64
+    // Beats of 480 ticks (32 px) from the change, restarting the count.
+    std::vector<int32_t> after;
+    for (int32_t x : m.beats)
+        if (x > 512 && x < 704) after.push_back(x);
+    EXPECT_EQ(after, (std::vector<int32_t>{544, 576, 608, 640, 672}));
+}
+
+TEST(TimeRuler, LocatorEdges) {
+    // Locators at 960 and 3840, zoom 64: x 64 and 256.
+    EXPECT_EQ(rulerHitLocator(64, 960, 3840, 64.0, 0), -1);
+    EXPECT_EQ(rulerHitLocator(69, 960, 3840, 64.0, 0), -1);
+    EXPECT_EQ(rulerHitLocator(70, 960, 3840, 64.0, 0), 0);
+    EXPECT_EQ(rulerHitLocator(256, 960, 3840, 64.0, 0), 1);
+    EXPECT_EQ(rulerHitLocator(251, 960, 3840, 64.0, 0), 1);
+    EXPECT_EQ(rulerHitLocator(250, 960, 3840, 64.0, 0), 0);
+}
+
+TEST(TimeRuler, CtrlClickRightOfTheRightLocatorMovesBoth) {
+    Song s;
+    CEditState* es = s.seq->editState;
+    es->zoom = 64.0f;
+    s.seq->setLocators(960, 3840);
+    CTimeRulerInput ruler(es, s.seq, s.seq);
+    ruler.mouseDown(400, 5, kMouseLeft | kMouseCtrl);  // 6000 ticks: beat 5760
+    int l = 0, r = 0;
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(l, 5760);
+    EXPECT_EQ(r, 5760);
+    ruler.mouseDown(100, 5, kMouseRight | kMouseCtrl);  // 1500: beat 1920
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(l, 1920);
+    EXPECT_EQ(r, 1920);
+}
+
+TEST(TimeRuler, ShortPressIsAClickToTheGridEvenWithSnapOff) {
+    Song s;
+    CEditState* es = s.seq->editState;
+    es->zoom = 64.0f;
+    s.seq->grid->snapOn = 0;
+    s.seq->grid->setIndex(5);  // 960
+    s.seq->setLocators(0, 3840);
+    CTimeRulerInput ruler(es, s.seq, s.seq);
+    ruler.mouseDown(100, 5, kMouseLeft);
+    // 480 ticks are 32 px: a move of 32 stays a click.
+    ruler.mouseMove(132, 5, kMouseLeft);
+    ruler.mouseUp(132, 5, kMouseLeft);
+    EXPECT_DOUBLE_EQ(s.seq->positionTicks(), 1920.0);  // 1980 to the grid
+    int l = 0, r = 0;
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(r, 3840);
+    // 33 px is a range drag: the locators follow, in order.
+    ruler.mouseDown(300, 5, kMouseLeft);
+    ruler.mouseMove(100, 5, kMouseLeft);
+    int32_t a = 0, b = 0;
+    ASSERT_TRUE(ruler.dragRange(&a, &b));
+    EXPECT_EQ(a, 1920);
+    EXPECT_EQ(b, 4800);
+    ruler.mouseUp(100, 5, kMouseLeft);
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(l, 1920);
+    EXPECT_EQ(r, 4800);
+    EXPECT_EQ(es->dragKind, 0);
+}
+
+TEST(TimeRuler, DragFromTheLeftLocatorKeepsTheRightFixed) {
+    Song s;
+    CEditState* es = s.seq->editState;
+    es->zoom = 64.0f;
+    s.seq->setLocators(960, 3840);
+    CTimeRulerInput ruler(es, s.seq, s.seq);
+    ruler.mouseDown(65, 5, kMouseLeft);
+    ruler.mouseMove(400, 5, kMouseLeft);  // past the right locator
+    ruler.mouseUp(400, 5, kMouseLeft);
+    int l = 0, r = 0;
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(l, 3840);
+    EXPECT_EQ(r, 5760);
+}
