@@ -6,6 +6,7 @@
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "editors/lane_edit.h"
+#include "editors/win/time_ruler.h"
 #include "editors/win/zoom_control.h"
 #include "editors/window/part_edit_actions.h"
 #include "editors/window/win/event_list_view.h"
@@ -45,7 +46,6 @@ bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~b
 
 }  // namespace
 
-CPartEditor::RulerFactory CPartEditor::rulerFactory = nullptr;
 CPartEditor::SubMenuFiller CPartEditor::subMenuFiller = nullptr;
 
 void registerPartEditor() { CEditorComp::editorOpener = &openPartEditor; }
@@ -74,9 +74,9 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     rulerCorner = new CControl(this);
     rulerCorner->onPaint = new CPaintDelegate(this, &CPartEditor::paintWindowBackground);
     addChild(rulerCorner);
-    timeRuler = rulerFactory ? rulerFactory(this) : nullptr;
-    if (!timeRuler) timeRuler = plain("ruler");
-    else addChild(timeRuler);
+    timeRuler = new CTimeRuler(this, editState, seq, seq);
+    timeRuler->name = "ruler";
+    addChild(timeRuler);
     timeRuler->onMouseUp = new CMouseDelegate(this, &CPartEditor::onRulerMouseUp);
     eventList = new CEventListView(this, comp);
     eventList->onDelete = new CDelegate(this, &CPartEditor::deleteFromList);
@@ -311,6 +311,12 @@ void CPartEditor::idle() {
     }
     if (!pressed) fetchBit(comp, changeSeqSelection);
     CPart* part = editedPart();
+    // The ruler counts the song's bars from where the part starts.
+    const int32_t origin = part ? part->start : 0;
+    if (timeRuler->input.originTicks != origin) {
+        timeRuler->input.originTicks = origin;
+        timeRuler->repaint();
+    }
     if (part && seq && visible) {
         CProgram* p = seq->currentProgram();
         if (p) drawPlayCursor(nullptr, std::trunc(p->position) - part->start);

@@ -24,6 +24,7 @@ class CScrollBar;
 class CSequencer;
 class CSplitter;
 class CTimeScale;
+class CTimeRuler;
 class CTrack;
 
 class CPartEditor : public CCompPanel {
@@ -81,9 +82,6 @@ public:
     void octaveUp();
     void onMenuItem(CControl* item);
 
-    // The time ruler's place until the ruler is plugged in.
-    typedef CControl* (*RulerFactory)(CPartEditor* editor);
-    static RulerFactory rulerFactory;
     // The song view's entries of the lane menu's sub-menus ("Process" of a
     // MIDI or an audio part, "Add chord"), by the entry's id.
     typedef void (*SubMenuFiller)(CMenu* menu, int32_t id, CPartEditor* editor);
@@ -95,7 +93,7 @@ public:
     int32_t eventListRemembered = 0;
     CPanel* spacer = nullptr;
     CPanel* objectBar = nullptr;
-    CControl* timeRuler = nullptr;
+    CTimeRuler* timeRuler = nullptr;
     CControl* rulerCorner = nullptr;
     CEventListView* eventList = nullptr;
     CSplitter* listSplitter = nullptr;
