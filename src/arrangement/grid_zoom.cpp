@@ -26,12 +26,3 @@ int32_t centredScrollX(double positionTicks, float zoom, int32_t gridWidth) {
     return clampCoord(s);
 }
 
-bool zoomToSpan(int64_t b, int64_t a, int32_t gridWidth, CZoomResult* out) {
-    if (!out || b >= a) return false;
-    const double quarters = static_cast<double>(a - b) / 960.0;
-    const float z = clampZoom(static_cast<float>((gridWidth - 16) / quarters), kMinZoom);
-    const double x = std::trunc(static_cast<double>(b) * z / 960.0) - 8.0;
-    out->zoom = z;
-    out->scrollX = clampCoord(x > 0.0 ? static_cast<int64_t>(x) : 0);
-    return true;
-}

@@ -24,8 +24,3 @@ struct CZoomResult {
 CZoomResult zoomAround(int32_t scrollX, int32_t anchorX, float zoom, double newZoom);
 // With autoscroll on a zoom first centres the song position (ticks).
 int32_t centredScrollX(double positionTicks, float zoom, int32_t gridWidth);
-// "Zoom selection": the zoom that shows ticks b..a over the grid with 8
-// pixels each side, and the scroll to b. Quarters counted as a fraction:
-// a span under a quarter note would count 0 whole quarters (a division by
-// zero). False when b >= a.
-bool zoomToSpan(int64_t b, int64_t a, int32_t gridWidth, CZoomResult* out);

@@ -6,6 +6,7 @@
 #include "../editors/editor_song.h"
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
+#include "arrangement/song_commands.h"
 #include "arrangement/part_hit_test.h"
 #include "arrangement/pattern_keys.h"
 #include "sequencer/model/song_parts.h"
@@ -281,14 +282,15 @@ TEST(GridZoom, TripletAndDottedExcludeEachOtherAndTheZoomDrag) {
 }
 
 TEST(GridZoom, ZoomSelectionUnderAQuarterNote) {
-    CZoomResult r{0.0f, 0};
-    ASSERT_TRUE(zoomToSpan(9600, 10080, 816, &r));  // 480 ticks over 800 px
-    EXPECT_FLOAT_EQ(r.zoom, 1600.0f);
-    EXPECT_EQ(r.scrollX, 16000 - 8);
-    ASSERT_TRUE(zoomToSpan(0, 1, 816, &r));
-    EXPECT_FLOAT_EQ(r.zoom, 65565.0f);
-    EXPECT_EQ(r.scrollX, 0);
-    EXPECT_FALSE(zoomToSpan(100, 100, 816, &r));
+    float zoom = 0.0f;
+    int32_t scroll = -1;
+    ASSERT_TRUE(zoomForRange(9600, 10080, 816, &zoom, &scroll));  // 480 ticks over 800 px
+    EXPECT_FLOAT_EQ(zoom, 1600.0f);
+    EXPECT_EQ(scroll, 16000 - 8);
+    ASSERT_TRUE(zoomForRange(0, 1, 816, &zoom, &scroll));
+    EXPECT_FLOAT_EQ(zoom, 65565.0f);
+    EXPECT_EQ(scroll, 0);
+    EXPECT_FALSE(zoomForRange(100, 100, 816, &zoom, &scroll));
 }
 
 TEST(GridEdit, PatternDigitsNameMarkersAndNothingPastTheList) {

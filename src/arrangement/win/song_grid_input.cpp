@@ -145,6 +145,7 @@ bool CSongView::gridWheel(CControl*, int x, int y, int flags, int delta, int ext
 
 void CSongView::setZoom(double zoom, bool paint) {
     editState->zoom = clampZoom(static_cast<float>(zoom), editState->zoom);
+    setOptionFloat(sequencer->options, kOptZoom, editState->zoom);  // the view state stays with the song
     if (paint) {
         timeRuler->repaint();
         grid->repaint();
@@ -167,33 +168,6 @@ void CSongView::zoomTo(double zoom) {
         editState->scroll.x = hScroll->position;
     }
     zoomAround(zoomAnchorX(hScroll->position, gridWidth()), zoom);
-}
-
-void CSongView::zoomSelection() {
-    if (!rows.program) return;
-    int64_t b = INT64_MAX, a = INT64_MIN, sb = INT64_MAX, sa = INT64_MIN;
-    for (CLane* l : rows.currentLanes) {
-        if (rows.program->lanes.indexOf(l) < 0) continue;
-        for (CPart* p : listItems<CPart>(l->parts)) {
-            const int64_t end = static_cast<int64_t>(p->start) + sequencer->partLength(p);
-            b = std::min<int64_t>(b, p->start);
-            a = std::max(a, end);
-            if (p->flags & kPartSelected) {
-                sb = std::min<int64_t>(sb, p->start);
-                sa = std::max(sa, end);
-            }
-        }
-    }
-    if (sb < sa) {
-        b = sb;
-        a = sa;
-    }
-    CZoomResult r{0.0f, 0};
-    if (!zoomToSpan(b, a, gridWidth(), &r)) return;
-    setZoom(r.zoom, true);
-    hScroll->setPosition(r.scrollX);
-    editState->scroll.x = hScroll->position;
-    repaint();
 }
 
 bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {

@@ -258,8 +258,6 @@ public:
     CMenuBar* addMenuBar(int32_t y);
     void fillTrackMenu(CMenu* menu);
     void toggleMute(CLane* lane);
-    void zoomTo(float zoom);
-    void zoomSelection();
     void splitAtCursor();
     void quantizeSelection();
     void mutePartsCommand();

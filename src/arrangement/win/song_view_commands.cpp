@@ -12,6 +12,7 @@
 #include "editors/event_insert.h"
 #include "editors/library_settings.h"
 #include "editors/menu_title.h"
+#include "editors/win/time_ruler.h"
 #include "engine/cable.h"
 #include "engine/command_queue.h"
 #include "engine/comp_panel.h"
@@ -196,20 +197,13 @@ void CSongView::togglePreview() {
     writeSettingInt(CStr("sequencer"), CStr("preview"), sequencer->previewSwitch);
 }
 
-void CSongView::zoomTo(float zoom) {
-    editState->zoom = clampZoom(zoom, editState->zoom);
-    setOptionFloat(sequencer->options, kOptZoom, editState->zoom);
-    resize();
-    repaint();
-}
-
 void CSongView::zoomSelection() {
     int32_t b = 0, a = 0;
     float zoom = 0.0f;
     int32_t scroll = 0;
     if (!sequencer->currentProgram() || !selectionRange(sequencer, &sequencer->currentLanes(), true, &b, &a)) return;
     if (!zoomForRange(b, a, gridWidth(), &zoom, &scroll)) return;
-    zoomTo(zoom);
+    setZoom(zoom, true);
     hScroll->setPosition(scroll);
     editState->scroll.x = hScroll->position;
     repaint();

@@ -19,9 +19,6 @@
 
 namespace {
 
-// Flag bit a moved part carries until the view has scrolled to it.
-constexpr int32_t kPartScrollIntoView = 0x400;
-
 struct Moving {
     CPart* part;
     CLane* from;

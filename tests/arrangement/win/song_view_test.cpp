@@ -726,6 +726,8 @@ TEST_F(SongViewTest, ATrackDraggedBelowTheTrackListScrollsIt) {
     EXPECT_EQ(v0 + 16, view->vScroll->position);
     EXPECT_EQ(view->vScroll->position, view->trackList->scrollY);
     release(makePoint(p.x, list.bottom + 20));
+}
+
 TEST_F(SongViewTest, GridDragsPartsAcrossLanesAndAltRightClickSplits) {
     registerViewLookElements(app.look);
     registerSongLookElements(app.look);
