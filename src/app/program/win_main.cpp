@@ -3,11 +3,13 @@
 
 #include "app/app_startup.h"
 #include "arrangement/win/song_view.h"
+#include "mixer/win/controller_map_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     appInstance = instance;
     // The windows of the libraries above the shell.
     registerSongView();
+    registerControllerMapWindow();
     appStartup();
     return 0;
 }
