@@ -23,6 +23,7 @@ class CEditState;
 class CLane;
 class CScrollBar;
 class CSequencer;
+class CSongObjectBar;
 class CSongView;
 class CSplitter;
 class CTimeScale;
@@ -135,6 +136,7 @@ public:
     CSplitter* trackSplitter = nullptr;
     CPanel* mixerStrip = nullptr;
     CPanel* stripBar = nullptr;
+    CSongObjectBar* objectBar = nullptr;  // a child of the strip bar
     CPanel* markerPanel = nullptr;
     CPanel* timeSigPanel = nullptr;
     CPanel* tempoPanel = nullptr;
