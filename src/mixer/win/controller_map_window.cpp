@@ -61,13 +61,20 @@ public:
     CMapLamp(CWindow* w, CControllerMapping* m) : CControl(w), mapping(m) {}
     void paint(CCanvas* canvas, CRect r) override {
         canvas->fillRect(lookPanel.fillColor2 ? lookPanel.fillColor2 : rgbColor(40, 40, 40), r);
-        shown = mapping->lastValue.load();
-        if (shown < 0) return;
-        const float level = mapping->valueOf(shown);
+        const int32_t v = mapping->lastValue.load();
+        if (v < 0) return;
+        const float level = mapping->valueOf(v);
         const int y = r.bottom - 2 - static_cast<int>(level * static_cast<float>(r.height() - 2));
         canvas->fillRect(toolbarSymbol(), CRect{r.left, y, r.right, y + 2});
     }
-    bool pollChanged() override { return mapping->lastValue.load() != shown; }
+    // Remembers what it answered for: a lamp scrolled out of sight is not
+    // reported again until its value moves again.
+    bool pollChanged() override {
+        const int32_t v = mapping->lastValue.load();
+        if (v == shown) return false;
+        shown = v;
+        return true;
+    }
     CControllerMapping* mapping;
     int32_t shown = -1;
 };
@@ -282,11 +289,11 @@ void CControllerMapWindow::idle() {
 
 int CControllerMapWindow::repaintChanged() {
     int n = 0;
-    for (CControl* c : listItems<CControl>(refresh))
-        if (c->pollChanged()) {
-            c->repaint();
-            ++n;
-        }
+    for (CControl* c : listItems<CControl>(refresh)) {
+        if (c == pressed || !c->pollChanged()) continue;
+        if (hwnd && visible && app) app->paintControlNow(this, c);
+        ++n;
+    }
     return n;
 }
 
