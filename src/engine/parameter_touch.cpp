@@ -1,4 +1,5 @@
-// GUI thread: every user change of a parameter passes here. With MIDI learn
+// GUI thread: every user change of a parameter passes here (and the map
+// and learn switches of the project live here too). With MIDI learn
 // on it makes (or re-arms) the current map's mapping for the parameter;
 // while the song records it goes to automation recording.
 //
@@ -85,6 +86,17 @@ CKeyCommand* CProject::findCommand(const CStr& name) {
     for (CKeyCommand* k : listItems<CKeyCommand>(keyCommands))
         if (k->command == name) return k;
     return nullptr;
+}
+
+void CProject::setCcLearn(bool on) {
+    if (on) {
+        // Taken between blocks: the remote step reads the bindings.
+        CEngineLock lock(engine);
+        for (CRemoteBinding& b : remote) b.controller = -2;
+        remoteLearnSlot.store(0);
+    }
+    remoteLearn.store(on);
+    raiseChange(changeBindings | changeStructure);
 }
 
 void CProject::showControllerMap(CWindow* owner) {

@@ -306,8 +306,14 @@ public:
     bool optionsLoaded = false;   // only what was loaded is written back
     int32_t busLatencyMax = 0;
     int32_t trackLatencyMax = 0;
-    bool remoteLearn = false;     // the next controllers fill the 16 bindings
-    int32_t remoteLearnSlot = 0;
+    // The next controllers fill the 16 bindings (the controller learn
+    // mode): switched by the GUI, read and advanced by the remote step.
+    std::atomic<bool> remoteLearn{false};
+    std::atomic<int32_t> remoteLearnSlot{0};
+    // Switches the controller learn mode: on, the bindings wait to be
+    // learned from the first; then change bits 0x4000001.
+    void setCcLearn(bool on);
+    void toggleCcLearn() { setCcLearn(!remoteLearn.load()); }
     // Written by the remote step, read and cleared by the map window.
     std::atomic<uint8_t> transportLearned{0};
     std::atomic<int32_t> lastController{0};  // the last controller message
