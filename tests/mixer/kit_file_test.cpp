@@ -116,7 +116,9 @@ TEST(KitFile, WritesEachSharedSampleOnceThenTheProgramAndOneSoundPerPad) {
     CBlockReader r(&m);
     std::vector<int32_t> sizes;
     while (r.next()) {
-        if (r.name == "progid") EXPECT_EQ(m.readString(), CStr("Kit 1"));
+        if (r.name == "progid") {
+            EXPECT_EQ(m.readString(), CStr("Kit 1"));
+        }
         sizes.push_back(r.size);
         m.seek(r.payloadEnd(), 0);
     }
@@ -350,7 +352,9 @@ TEST(KitFile, ALoopOfSixteenSlicesGivesSixteenPadsWithSamplesOfTheirOwn) {
         EXPECT_EQ(z->sampleRate, 44100.0f);
         EXPECT_EQ(z->startFrame, 0);
         EXPECT_EQ(z->endFrame, 10 + i - 1);
-        if (i > 0) EXPECT_NE(z, padAt(t, i - 1)->firstZone());
+        if (i > 0) {
+            EXPECT_NE(z, padAt(t, i - 1)->firstZone());
+        }
     }
     EXPECT_EQ(pcmAt(padAt(t, 0)->firstZone(), 0), 8191);  // 0.25 x 32767 truncated
     EXPECT_EQ(pcmAt(padAt(t, 3)->firstZone(), 0), 32767);

@@ -284,24 +284,19 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
     parent->addChild(eq);
     eq->rebuild();
     y += eq->height + 4;
-    CSlotListPanel* inserts =
-        new CSlotListPanel(w, project, channel, &channel->inserts, row->sectionBits, &row->polled);
-    inserts->name = "Inserts";
-    inserts->compact = 1;
-    inserts->setBounds(x, y, full, 21);
-    inserts->setAnchors(anchorStretchX, 8, 0);
-    inserts->setRows(channel->inserts.count > 2 ? channel->inserts.count : 2);
-    parent->addChild(inserts);
-    inserts->rebuild();
-    y += inserts->height + 4;
-    CSlotListPanel* sends = new CSlotListPanel(w, project, channel, &project->buses, row->sectionBits, &row->polled);
-    sends->name = "Sends";
-    sends->compact = 1;
-    sends->setBounds(x, y, full, 21);
-    sends->setAnchors(anchorStretchX, 8, 0);
-    sends->setRows(project->buses.count > 2 ? project->buses.count : 2);
-    parent->addChild(sends);
-    sends->rebuild();
-    y += sends->height + 4;
+    // Compact slot lists of max(2, count) rows.
+    auto slotRow = [&](const char* name, CList* items) {
+        CSlotListPanel* list = new CSlotListPanel(w, project, channel, items, row->sectionBits, &row->polled);
+        list->name = name;
+        list->compact = 1;
+        list->setBounds(x, y, full, 21);
+        list->setAnchors(anchorStretchX, 8, 0);
+        list->setRows(items->count > 2 ? items->count : 2);
+        parent->addChild(list);
+        list->rebuild();
+        y += list->height + 4;
+    };
+    slotRow("Inserts", &channel->inserts);
+    slotRow("Sends", &project->buses);
     return y;
 }
