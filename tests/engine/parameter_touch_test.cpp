@@ -3,10 +3,14 @@
 // insert targets, the value law, and automation recording.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/channel.h"
 #include "engine/controller_map.h"
+#include "engine/device_components.h"
+#include "engine/midi_buffer.h"
 #include "engine/engine_links.h"
 #include "engine/midi_message.h"
 #include "graph_fixture.h"
@@ -156,4 +160,47 @@ TEST(ParameterTouch, KeyCommandsAreFoundByTheirExactName) {
     EXPECT_EQ(p->findCommand("play")->caption, CStr("Play"));
     EXPECT_EQ(p->findCommand("Play"), nullptr);
     EXPECT_EQ(p->findCommand("sto"), nullptr);
+}
+
+// Controllers arrive on another thread (the remote step of each block,
+// under the engine guard) while this thread learns mappings in steps, asks
+// for learning again and reads what the map window polls.
+TEST(ParameterTouch, LearningWhileControllersArriveOnTheAudioThread) {
+    LearnRig rig;
+    CProject* p = rig.p;
+    CMidiIn* in = addChild(p, new CMidiIn(p));
+    in->createPorts();
+    CChannel* fader = rig.synth->firstOutputChannel();
+    p->mapLearn = 1;
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        for (int n = 0; !stop.load(); ++n) {
+            {
+                CEngineLock lock(p->engine);
+                CMidiBuffer* pin = in->firstMidiOutput();
+                pin->clear();
+                pin->addMessage(0, packMidi(0xB0, 20 + n % 4, n % 128));
+                p->handleMidiRemote();
+            }
+            blocks.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int64_t seen = 0;
+    for (int i = 0; i < 200; ++i) {
+        p->parameterTouched(fader, i % 19, 0.5f);
+        if (i % 7 == 0) p->undo();
+        for (CControllerMapping* m : listItems<CControllerMapping>(p->currentMap()->mappings))
+            seen += m->controller.load() + m->lastValue.load() + m->touched.load() + m->learn.load();
+    }
+    while (blocks.load() < 100) std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    // The audio side took learn requests: some mapping holds a controller sent.
+    int learned = 0;
+    for (CControllerMapping* m : listItems<CControllerMapping>(p->currentMap()->mappings))
+        learned += m->controller.load() >= 20 && m->controller.load() <= 23;
+    EXPECT_GT(learned, 0);
+    EXPECT_GT(seen, -1000000);  // read as the window reads, while blocks write
 }
