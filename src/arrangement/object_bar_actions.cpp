@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "engine/audio_pin.h"
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/midi_buffer.h"
 #include "engine/project.h"
+#include "engine/undo.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -76,4 +81,63 @@ int32_t shuffleEntry(const CTrack* t) {
     if (t->groove.stepLength == 480) return 0;
     if (t->groove.stepLength == 240) return 1;
     return -1;
+}
+
+namespace {
+
+bool isMidiSource(CBase* s) { return s && s->kind == kindMidiBuffer; }
+bool isChannelSource(CBase* s) { return s && s->kind == kindAudioPin && s->type == pinTypeChannel; }
+
+bool takesSource(CTrack* t, CBase* source) {
+    if (isMidiSource(source)) return t->trackType == kTrackInstrument || t->trackType == kTrackDrum;
+    if (isChannelSource(source)) return t->trackType == kTrackAudio;
+    return false;
+}
+
+}  // namespace
+
+bool sourceConnected(CTrack* t, CBase* source) {
+    if (!t) return false;
+    if (isMidiSource(source)) {
+        CMidiBuffer* in = t->firstMidiInput();
+        return in && in->owner && in->owner->findMidiCable(static_cast<CMidiBuffer*>(source), in);
+    }
+    if (isChannelSource(source)) {
+        CAudioInPin* in = t->firstAudioInput();
+        return in && in->owner && in->owner->findAudioCable(static_cast<CChannel*>(source), in);
+    }
+    return false;
+}
+
+bool toggleSourceCables(CSequencer* seq, const std::vector<CTrack*>& tracks, CBase* source) {
+    if (!seq || !seq->project || !(isMidiSource(source) || isChannelSource(source))) return false;
+    const bool midi = isMidiSource(source);
+    CUndoAction* step = nullptr;
+    for (CTrack* t : tracks) {
+        if (!takesSource(t, source)) continue;
+        if (!step) step = seq->project->beginUndoStep(midi ? "MIDI Cable" : "Audio Cable", seq, 528);
+        if (midi) {
+            CMidiBuffer* in = t->firstMidiInput();
+            CComp* owner = in ? in->owner : nullptr;
+            if (!owner) continue;
+            CMidiBuffer* from = static_cast<CMidiBuffer*>(source);
+            if (CMidiCable* c = owner->findMidiCable(from, in))
+                step->recordRemove(c, &owner->midiCables);
+            else
+                step->recordInsert(owner->newMidiCable(owner, from, in), &owner->midiCables, -1);
+        } else {
+            CAudioInPin* in = t->firstAudioInput();
+            CComp* owner = in ? in->owner : nullptr;
+            if (!owner) continue;
+            CChannel* from = static_cast<CChannel*>(source);
+            if (CAudioCable* c = owner->findAudioCable(from, in))
+                step->recordRemove(c, &owner->audioCables);
+            else
+                step->recordInsert(owner->newAudioCable(from, in), &owner->audioCables, -1);
+        }
+    }
+    if (!step) return false;
+    seq->project->commitUndoStep(step, false);
+    seq->raiseChange(changeSeqRedraw);
+    return true;
 }

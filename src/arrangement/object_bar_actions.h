@@ -32,5 +32,14 @@ void setTracksShuffleQuantization(CSequencer* sequencer, const std::vector<CTrac
 void setTracksSensitivity(CSequencer* sequencer, const std::vector<CTrack*>& tracks, int32_t percent);
 // "Record": entry 0 mono, 1 stereo, for the audio tracks among them.
 void setTracksRecordFormat(CSequencer* sequencer, const std::vector<CTrack*>& tracks, int32_t entry);
+// A source chosen in an input field's menu, for every selected track of
+// the field's kind (instrument and drum tracks for a MIDI output pin,
+// audio tracks for an output channel): the cable from it into the track's
+// first input is removed where it exists, made where not. One step,
+// "MIDI Cable" or "Audio Cable"; false when no track takes it.
+class CBase;
+bool toggleSourceCables(CSequencer* sequencer, const std::vector<CTrack*>& tracks, CBase* source);
+// A menu entry's tick: the cable from the source into the track's input exists.
+bool sourceConnected(CTrack* track, CBase* source);
 // The shuffle quantization entry a track shows: 0 for 480 ticks, 1 for 240, -1 else.
 int32_t shuffleEntry(const CTrack* track);

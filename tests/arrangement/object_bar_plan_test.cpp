@@ -4,6 +4,8 @@
 
 #include "../editors/editor_song.h"
 #include "arrangement/object_bar_actions.h"
+#include "engine/channel.h"
+#include "engine/midi_buffer.h"
 #include "arrangement/object_bar_plan.h"
 #include "editors/object_bar_edits.h"
 #include "engine/project.h"
@@ -157,4 +159,36 @@ TEST(ObjectBarPlan, ResampleSetsEveryClipsLengthFromTheTempoInOneStep) {
     ASSERT_TRUE(setPartsAudioFadeIn(song.seq, plan.parts, 2147483647));
     EXPECT_NEAR(b->fadeIn, 500.0f, 0.1f);
     EXPECT_NEAR(a->fadeIn, 1000.0f, 0.1f);
+}
+
+TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneStepEach) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CComp* midiIn = new CComp(song.root);
+    CMidiBuffer* source = midiIn->addMidiOutput();
+    song.root->children.add(midiIn);
+    const std::vector<CTrack*> both = {keys, drums, audio};
+    // Neither is connected: both get the cable; the audio track takes none.
+    ASSERT_TRUE(toggleSourceCables(song.seq, both, source));
+    EXPECT_STREQ(song.root->undoName().text(), "MIDI Cable");
+    EXPECT_TRUE(sourceConnected(keys, source));
+    EXPECT_TRUE(sourceConnected(drums, source));
+    EXPECT_FALSE(sourceConnected(audio, source));
+    // Ticked: chosen again it goes, in one more step; undo brings it back.
+    ASSERT_TRUE(toggleSourceCables(song.seq, {keys}, source));
+    EXPECT_FALSE(sourceConnected(keys, source));
+    EXPECT_TRUE(sourceConnected(drums, source));
+    song.root->undo();
+    EXPECT_TRUE(sourceConnected(keys, source));
+    ASSERT_TRUE(toggleSourceCables(song.seq, {keys}, source));
+    ASSERT_TRUE(toggleSourceCables(song.seq, {keys}, source));
+    EXPECT_TRUE(sourceConnected(keys, source));
+    // Only audio tracks take an output channel.
+    CChannel* ch = midiIn->addOutputChannel();
+    EXPECT_FALSE(toggleSourceCables(song.seq, {keys}, ch));
+    ASSERT_TRUE(toggleSourceCables(song.seq, {audio}, ch));
+    EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
+    EXPECT_TRUE(sourceConnected(audio, ch));
 }
