@@ -1,9 +1,13 @@
 #include "arrangement/win/song_object_bar.h"
 
+#include <algorithm>
+
 #include "arrangement/object_bar_actions.h"
 #include "editors/object_bar_edits.h"
 #include "engine/project.h"
+#include "engine/midi_buffer.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
 #include "sequencer/model/grid.h"
@@ -200,6 +204,13 @@ void CSongObjectBar::buildTrackBar() {
     if (t.showMidiInput()) {
         CObjectBarValueBox* sens = nullptr;
         addLabel("Input / sens");
+        CControl* input = new CControl(window);
+        input->name = "MIDI Input";
+        input->hint = "MIDI Input";
+        input->setBounds(nextX, top + 16, 96, 18);
+        input->onPaint = new CPaintDelegate(this, &CSongObjectBar::paintInputField);
+        input->onMouseUp = new CMouseDelegate(this, &CSongObjectBar::showSourceMenu);
+        addChild(input);
         nextX += 97;
         sens = addNumberBox("", 32, 0, 100, t.last->sensitivity, handler(&CSongObjectBar::onTrackSensitivity));
         sens->sensitivity = 4;
@@ -269,3 +280,61 @@ void CSongObjectBar::onTrackShuffleQuantization(CControl* list) {
 }
 void CSongObjectBar::onTrackSensitivity(CControl* box) { setTracksSensitivity(seq, trackPlan.tracks, boxValue(box)); }
 void CSongObjectBar::onRecordFormat(CControl* list) { setTracksRecordFormat(seq, trackPlan.tracks, listIndex(list)); }
+
+namespace {
+
+// Every MIDI output pin of the project's components but the sequencer and
+// Audio Out, with its menu text.
+void midiSources(CProject* root, std::vector<CBase*>* pins, std::vector<CStr>* texts) {
+    if (!root) return;
+    for (CComp* c : listItems<CComp>(root->children)) {
+        if (c->type == compSequencer || c->type == compAudioOut) continue;
+        const int outs = c->midiOutputs.count;
+        for (CMidiBuffer* pin : listItems<CMidiBuffer>(c->midiOutputs)) {
+            pins->push_back(pin);
+            texts->push_back(outs > 1 ? c->getName() + " " + c->pinName(pin) : c->getName());
+        }
+    }
+}
+
+}  // namespace
+
+void CSongObjectBar::paintInputField(CControl*, CCanvas* canvas, CRect r) {
+    canvas->fillRect(lookObjectBarValue.fillColor, r);
+    CTrack* track = trackPlan.last;
+    std::vector<CBase*> pins;
+    std::vector<CStr> texts;
+    midiSources(seq->project, &pins, &texts);
+    CStr shown;
+    for (size_t i = 0; i < pins.size(); ++i)
+        if (sourceConnected(track, pins[i])) shown = shown.isEmpty() ? texts[i] : shown + ", " + texts[i];
+    canvas->drawText(lookObjectBarValue.textColor, shown, CRect{r.left + 3, r.top, r.right, r.bottom}, textLeft);
+}
+
+void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
+    if (!window || !window->app) return;
+    std::vector<CStr> texts;
+    menuSources.clear();
+    midiSources(seq->project, &menuSources, &texts);
+    CMenu* menu = new CMenu(window->app, window);
+    menu->deleteOnClose = true;
+    for (size_t i = 0; i < menuSources.size(); ++i) {
+        CMenuItem* item = menu->addItem(menuItemNormal, texts[i], new CDelegate(this, &CSongObjectBar::onSourceMenu));
+        item->tag = static_cast<int32_t>(i);
+        item->checkMark = sourceConnected(trackPlan.last, menuSources[i]);
+    }
+    const CPoint at = cursorPosition();
+    menu->move(at.x, at.y);
+    menu->showPopup();
+}
+
+void CSongObjectBar::onSourceMenu(CControl* item) {
+    if (!item || item->tag < 0 || item->tag >= static_cast<int32_t>(menuSources.size())) return;
+    CBase* pin = menuSources[static_cast<size_t>(item->tag)];
+    // The pin may have gone while the menu was open.
+    std::vector<CBase*> pins;
+    std::vector<CStr> texts;
+    midiSources(seq->project, &pins, &texts);
+    if (std::find(pins.begin(), pins.end(), pin) == pins.end()) return;
+    toggleSourceCables(seq, trackPlan.tracks, pin);
+}

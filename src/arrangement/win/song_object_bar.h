@@ -36,6 +36,10 @@ public:
     void onTrackShuffleQuantization(CControl* list);
     void onTrackSensitivity(CControl* box);
     void onRecordFormat(CControl* list);
+    // The MIDI input field: its connected sources, and the source menu.
+    void paintInputField(CControl* field, CCanvas* canvas, CRect r);
+    void showSourceMenu(CControl* field, int x, int y, int buttons);
+    void onSourceMenu(CControl* item);
 
     CSequencer* seq;
     CBarKind kind = CBarKind::kTracks;
@@ -43,6 +47,7 @@ public:
     CTrackBarPlan trackPlan;
     CSelectionSummary summary;
     int32_t rebuilds = 0;
+    std::vector<CBase*> menuSources;  // the open source menu's pins, by item tag
 };
 
 // The program selector of the track bar: the instrument's programs, kept

@@ -8,10 +8,14 @@
 
 #include "../../editors/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
+#include "arrangement/object_bar_actions.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_view.h"
+#include "engine/midi_buffer.h"
 #include "framework/gui/app.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/mouse_rules.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/sequencer.h"
 
@@ -143,4 +147,43 @@ TEST_F(SongBarTest, NothingSelectedLeavesTheTrackColourAndTypingWaitsForTheRebui
     EXPECT_EQ(view->focused, name);
     sendKeyDown(view, VK_RETURN);
     EXPECT_EQ(keys->getName(), CStr("Lead"));
+}
+
+TEST_F(SongBarTest, TheSourceMenuTicksConnectedSourcesAndTogglesTheirCables) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags |= kTrackSelected;
+    CComp* in = new CComp(song.root);
+    in->name = "Keyboard";
+    CMidiBuffer* pin = in->addMidiOutput();
+    song.root->children.add(in);
+    open();
+    CControl* field = byHint("MIDI Input");
+    ASSERT_NE(field, nullptr);
+    // The menu runs its own loop: its first item is chosen from inside it.
+    auto choose = [&] {
+        bool ticked = !sourceConnected(keys, pin);
+        CStr text;
+        CWhenReady pick(
+            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+            [&] {
+                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+                CMenuItem* item = menu->itemAt(0);
+                text = item->text;
+                ticked = item->checkMark;
+                menu->activate(item, true);
+            },
+            [&] {
+                if (CWindow* w = shownPopup(&app)) w->close();
+            });
+        view->objectBar->showSourceMenu(field, 0, 0, mouseLeft);
+        pumpPending();
+        EXPECT_TRUE(pick.done);
+        EXPECT_EQ(text, CStr("Keyboard"));
+        return ticked;
+    };
+    EXPECT_FALSE(choose());  // not ticked: the cable is made
+    EXPECT_TRUE(sourceConnected(keys, pin));
+    EXPECT_STREQ(song.root->undoName().text(), "MIDI Cable");
+    EXPECT_TRUE(choose());  // ticked now: the cable goes
+    EXPECT_FALSE(sourceConnected(keys, pin));
 }
