@@ -1,8 +1,10 @@
 #include "editors/object_bar_edits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "editors/edit_copies.h"
 #include "editors/edit_math.h"
@@ -58,17 +60,36 @@ bool editSelectedMessages(CSequencer* seq, CPart* part, const char* label, int s
 uint32_t setData1(uint32_t m, int32_t v) { return (m & 0xFFFF00FFu) | (static_cast<uint32_t>(v & 0x7F) << 8); }
 uint32_t setData2(uint32_t m, int32_t v) { return (m & 0xFF00FFFFu) | (static_cast<uint32_t>(v & 0x7F) << 16); }
 
-// The clips the audio fields change, each recorded as a value change.
-bool editClips(CSequencer* seq, CPart* part, const char* label, const std::function<void(CUndoAction*, CAudioEvent*)>& edit) {
-    if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
-    CPart* source = part->rootPart();
-    const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
-    CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, kBarFlags);
-    for (CEventNode* n = source->firstEvent(); n; n = n->next)
-        if (!multi || (n->flags & kEventSelected)) edit(step, static_cast<CAudioEvent*>(n));
+// The clips the audio fields change over the parts (every clip of a
+// single-clip part, the selected ones of a multi-clip part; a source shared
+// by aliases once), each recorded as a value change in one step.
+bool editClips(CSequencer* seq, const std::vector<CPart*>& parts, const char* label,
+               const std::function<void(CUndoAction*, CPart*, CAudioEvent*)>& edit) {
+    if (!seq || !seq->project) return false;
+    CUndoAction* step = nullptr;
+    std::vector<CPart*> done;
+    for (CPart* part : parts) {
+        if (!part || part->type != kPartAudio) continue;
+        CPart* source = part->rootPart();
+        if (std::find(done.begin(), done.end(), source) != done.end()) continue;
+        done.push_back(source);
+        if (!step) step = seq->project->beginUndoStep(CStr(label), seq, kBarFlags);
+        const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
+        for (CEventNode* n = source->firstEvent(); n; n = n->next)
+            if (!multi || (n->flags & kEventSelected)) edit(step, source, static_cast<CAudioEvent*>(n));
+    }
+    if (!step) return false;
     const bool changed = !step->empty();
     seq->project->commitUndoStep(step, false);
     return changed;
+}
+
+// A fade never lasts longer than its clip plays.
+float boundedFade(const CAudioEvent* e, int32_t ms) {
+    const double rate = e->sample && e->sample->sampleRate > 0.0f ? e->sample->sampleRate : 0.0;
+    if (rate <= 0.0) return static_cast<float>(ms);
+    const double most = (static_cast<double>(e->regionEnd) - e->regionStart + 1) * 1000.0 / rate;
+    return static_cast<float>(ms < most ? ms : (most > 0.0 ? most : 0.0));
 }
 
 void setFloat(CUndoAction* step, float* field, float value) {
@@ -184,19 +205,42 @@ bool setSelectedChord(CSequencer* seq, CPart* part, const CStr& typed) {
 }
 
 bool setSelectedAudioDirection(CSequencer* seq, CPart* part, int32_t reverse) {
+    return setPartsAudioDirection(seq, {part}, reverse);
+}
+bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
+    return setPartsAudioMode(seq, {part}, mode, snapStep);
+}
+bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioCoarse(seq, {part}, v); }
+bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioFine(seq, {part}, v); }
+bool setSelectedAudioGain(CSequencer* seq, CPart* part, int32_t percent) {
+    return setPartsAudioGain(seq, {part}, percent);
+}
+bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) {
+    if (ms < 0) return false;
+    return editClips(seq, {part}, "Fade In", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
+        setFloat(step, &e->fadeIn, static_cast<float>(ms));
+    });
+}
+bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
+    if (ms < 0) return false;
+    return editClips(seq, {part}, "Fade Out", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
+        setFloat(step, &e->fadeOut, static_cast<float>(ms));
+    });
+}
+
+bool setPartsAudioDirection(CSequencer* seq, const std::vector<CPart*>& parts, int32_t reverse) {
     if (reverse != 0 && reverse != 1) return false;
-    const bool changed = editClips(seq, part, "Direction", [reverse](CUndoAction* step, CAudioEvent* e) {
+    const bool changed = editClips(seq, parts, "Direction", [reverse](CUndoAction* step, CPart*, CAudioEvent* e) {
         setInt(step, &e->direction, reverse);
     });
     if (seq) seq->raiseChange(kBarFlags);
     return changed;
 }
 
-bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
+bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep) {
     if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
     CProject* project = seq->project;
-    CPart* source = part ? part->rootPart() : nullptr;
-    const bool changed = editClips(seq, part, "Resample", [&](CUndoAction* step, CAudioEvent* e) {
+    const bool changed = editClips(seq, parts, "Resample", [&](CUndoAction* step, CPart* source, CAudioEvent* e) {
         if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
             // In doubles: frames x tempo x 16 passes int32 after 25 s.
             const double ticks = (static_cast<double>(e->regionEnd) - e->regionStart) * project->tempo * 16.0 /
@@ -211,33 +255,38 @@ bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t sn
     return changed;
 }
 
-bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) {
+bool setPartsAudioCoarse(CSequencer* seq, const std::vector<CPart*>& parts, int32_t v) {
     if (v < -48 || v > 48) return false;
-    return editClips(seq, part, "Coarse", [v](CUndoAction* step, CAudioEvent* e) { setInt(step, &e->semitones, v); });
+    return editClips(seq, parts, "Coarse",
+                     [v](CUndoAction* step, CPart*, CAudioEvent* e) { setInt(step, &e->semitones, v); });
 }
 
-bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) {
+bool setPartsAudioFine(CSequencer* seq, const std::vector<CPart*>& parts, int32_t v) {
     if (v < -100 || v > 100) return false;
     const float fine = v * 0.01f;
-    return editClips(seq, part, "Fine", [fine](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->fine, fine); });
+    return editClips(seq, parts, "Fine",
+                     [fine](CUndoAction* step, CPart*, CAudioEvent* e) { setFloat(step, &e->fine, fine); });
 }
 
-bool setSelectedAudioGain(CSequencer* seq, CPart* part, int32_t percent) {
+bool setPartsAudioGain(CSequencer* seq, const std::vector<CPart*>& parts, int32_t percent) {
     if (percent < 0 || percent > 100) return false;
     const float gain = percent * 0.01f;
-    return editClips(seq, part, "Volume", [gain](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->gain, gain); });
+    return editClips(seq, parts, "Volume",
+                     [gain](CUndoAction* step, CPart*, CAudioEvent* e) { setFloat(step, &e->gain, gain); });
 }
 
-bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) {
+bool setPartsAudioFadeIn(CSequencer* seq, const std::vector<CPart*>& parts, int32_t ms) {
     if (ms < 0) return false;
-    return editClips(seq, part, "Fade In",
-                     [ms](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->fadeIn, static_cast<float>(ms)); });
+    return editClips(seq, parts, "Fade In", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
+        setFloat(step, &e->fadeIn, boundedFade(e, ms));
+    });
 }
 
-bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
+bool setPartsAudioFadeOut(CSequencer* seq, const std::vector<CPart*>& parts, int32_t ms) {
     if (ms < 0) return false;
-    return editClips(seq, part, "Fade Out",
-                     [ms](CUndoAction* step, CAudioEvent* e) { setFloat(step, &e->fadeOut, static_cast<float>(ms)); });
+    return editClips(seq, parts, "Fade Out", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
+        setFloat(step, &e->fadeOut, boundedFade(e, ms));
+    });
 }
 
 void setMoveOrEditEventsHook(CMoveOrEditEvents hook) { moveHook.store(hook); }

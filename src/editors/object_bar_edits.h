@@ -8,6 +8,7 @@
 // range, a name that is no note or chord).
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/str.h"
 
@@ -49,6 +50,16 @@ bool setSelectedAudioGain(CSequencer* sequencer, CPart* part, int32_t percent);
 bool setSelectedAudioFadeIn(CSequencer* sequencer, CPart* part, int32_t ms);
 bool setSelectedAudioFadeOut(CSequencer* sequencer, CPart* part, int32_t ms);
 
+// The same over several parts in one step (the song window's part bar).
+bool setPartsAudioDirection(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t reverse);
+bool setPartsAudioMode(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep);
+bool setPartsAudioCoarse(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t semitones);
+bool setPartsAudioFine(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t hundredths);
+bool setPartsAudioGain(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t percent);
+// Here fades are bounded by how long each clip plays (the part bar's boxes
+// take up to 2^31 - 1 ms).
+bool setPartsAudioFadeIn(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t ms);
+bool setPartsAudioFadeOut(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t ms);
 // The Move and Transpose buttons run the song view's move of the selected
 // events (CSequencer::moveOrEditEvents), which registers itself here.
 typedef void (*CMoveOrEditEvents)(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t laneKind,

@@ -125,16 +125,13 @@ bool CComp::applyControllerMap(CComp* self, CMidiBuffer* pin, CMidiBufferEvent* 
     for (CControllerMapping* m : listItems<CControllerMapping>(map->mappings)) {
         if (!m->target) continue;
         if (m->target != self && m->secondOwner != self) continue;
-        if (m->learn) {
-            m->learn = 0;
-            m->controller = number;
+        if (m->learn.exchange(0)) {
+            m->controller.store(number);
             consumed = true;
-        } else if (m->controller == number && pin) {
-            if (v != m->lastValue) {
-                m->lastValue = v;
-                m->touched = 1;
-                float value = (static_cast<float>(m->rangeMax - m->rangeMin) * v / 127.0f + m->rangeMin) / 127.0f;
-                pin->insertSorted(entry->time, 0, midiEntryParam, value, m->paramIndex, m->target, nullptr);
+        } else if (m->controller.load() == number && pin) {
+            if (m->lastValue.exchange(v) != v) {
+                m->touched.store(1);
+                pin->insertSorted(entry->time, 0, midiEntryParam, m->valueOf(v), m->paramIndex, m->target, nullptr);
             }
             consumed = true;
         }

@@ -55,7 +55,7 @@ void CProject::handleMidiRemote() {
             if (status != 0xB0) continue;
             const int number = midiData1(msg);
             const int value = midiData2(msg);
-            lastController = static_cast<int32_t>(msg);
+            lastController.store(static_cast<int32_t>(msg));
             bool bound = false;
             for (CRemoteBinding& b : remote)
                 if (b.controller == number) {
@@ -75,10 +75,9 @@ void CProject::handleMidiRemote() {
                 continue;
             }
             for (int k = 0; k < 5; ++k) {
-                int32_t& c = learnedControllers[k];
-                if (c == -2) {
-                    c = number;
-                    transportLearned = 1;
+                int32_t c = -2;
+                if (learnedControllers[k].compare_exchange_strong(c, number)) {
+                    transportLearned.store(1);
                     continue;
                 }
                 if (c != number) continue;
@@ -105,19 +104,16 @@ void CProject::handleMidiRemote() {
             bool consumed = false;
             for (CControllerMapping* m : listItems<CControllerMapping>(map->mappings)) {
                 if (!m->target) continue;
-                if (m->learn) {
-                    m->controller = number;
-                    m->learn = 0;
+                if (m->learn.exchange(0)) {
+                    m->controller.store(number);
                     continue;
                 }
-                if (m->controller != number || m->lastValue == value) continue;
-                m->lastValue = value;
-                m->touched = 1;
+                if (m->controller.load() != number || m->lastValue.exchange(value) == value) continue;
+                m->touched.store(1);
                 CComp* comp = targetComponent(m);
                 CMidiBuffer* to = comp ? comp->firstMidiInput() : nullptr;
                 if (!to) continue;
-                const float v = (m->rangeMin + static_cast<float>(m->rangeMax - m->rangeMin) * value / 127.0f) / 127.0f;
-                to->insertSorted(e->time, 0, midiEntryParam, v, m->paramIndex, m->target, nullptr);
+                to->insertSorted(e->time, 0, midiEntryParam, m->valueOf(value), m->paramIndex, m->target, nullptr);
                 consumed = true;
             }
             if (consumed) e->kind = midiEntryConsumed;

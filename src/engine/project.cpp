@@ -59,7 +59,7 @@ CProject::CProject(CComp* owner, bool single)
     tapCount.store(0);
     taps = new CChannel*[kMaxTaps];
     (void)owner;
-    for (int32_t& c : learnedControllers) c = -1;
+    for (std::atomic<int32_t>& c : learnedControllers) c.store(-1);
     name = "tonavo";
     kind = kindComp;
     type = compProject;
@@ -269,7 +269,7 @@ void CProject::createPorts() {
     projectPath = CStr();
     loadOptions();
     filesToDelete.deleteFiles();
-    for (int32_t& c : learnedControllers) c = -1;
+    for (std::atomic<int32_t>& c : learnedControllers) c.store(-1);
     CMidiIn* in = new CMidiIn(this);
     in->boxX += 64;
     in->createPorts();

@@ -30,6 +30,8 @@
 class CAudioDeviceLink;
 class CAudioFile;
 class CChannel;
+class CControllerMap;
+class CKeyCommand;
 class CConnectItem;
 class CLoaderThread;
 class CMetronome;
@@ -284,7 +286,10 @@ public:
     // block's share of kMeterFallPerSecond.
     void decayMeters(int frames);
     CRemoteBinding remote[16];
-    int32_t learnedControllers[5];
+    // The transport's controllers (Play, Stop, Rewind to start, Record,
+    // Tempo): -1 none, -2 the next controller received is taken. Both
+    // threads write them (the map window asks, the remote step learns).
+    std::atomic<int32_t> learnedControllers[5];
     CStr projectPath;
     // The folder preset file windows open in; they store the chosen one back.
     CStr presetFolder;
@@ -304,11 +309,32 @@ public:
     bool optionsLoaded = false;   // only what was loaded is written back
     int32_t busLatencyMax = 0;
     int32_t trackLatencyMax = 0;
-    bool remoteLearn = false;     // the next controllers fill the 16 bindings
-    int32_t remoteLearnSlot = 0;
-    uint8_t transportLearned = 0;
-    int32_t lastController = 0;   // the last controller message
+    // The next controllers fill the 16 bindings (the controller learn
+    // mode): switched by the GUI, read and advanced by the remote step.
+    std::atomic<bool> remoteLearn{false};
+    std::atomic<int32_t> remoteLearnSlot{0};
+    // Switches the controller learn mode: on, the bindings wait to be
+    // learned from the first; then change bits 0x4000001.
+    void setCcLearn(bool on);
+    void toggleCcLearn() { setCcLearn(!remoteLearn.load()); }
+    // Written by the remote step, read and cleared by the map window.
+    std::atomic<uint8_t> transportLearned{0};
+    std::atomic<int32_t> lastController{0};  // the last controller message
     bool paramEditMode = false;   // the MIDI In editor's parameter edit mode
+    // MIDI learn of the controller maps (GUI thread): a touched parameter
+    // gets a mapping that learns the next controller.
+    uint8_t mapLearn = 0;
+    // The song window's learn strip shows the controller learn panel.
+    uint8_t learnStrip = 0;
+    // The current controller map, or null.
+    CControllerMap* currentMap();
+    // The first key command of that exact name, or null.
+    CKeyCommand* findCommand(const CStr& name);
+    // The controller map window: made by the mixer's factory the first time
+    // (at the rectangle kept in the project), then shown or brought to the
+    // front. Nothing without a factory.
+    void showControllerMap(CWindow* owner);
+    static CCompPanel* (*controllerMapFactory)(CWindow* owner, CProject* project);
     // Called for a program change while the file mapper window exists
     // (the file map selects that project, to be opened next).
     void (*fileMapProgramHook)(CProject* project, int program) = nullptr;

@@ -90,6 +90,3 @@ CStr CProject::trackPresetFolder() { return presetsFolder.isEmpty() ? CStr() : p
 
 CStr CProject::chordPresetFolder() { return CStr(); }
 
-void CProject::parameterTouched(CBase* object, int index, float value) {
-    if (parameterHook) parameterHook(this, object, index, value);
-}

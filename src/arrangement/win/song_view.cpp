@@ -1,4 +1,5 @@
 #include "arrangement/win/song_view.h"
+#include "arrangement/win/song_object_bar.h"
 
 #include <algorithm>
 
@@ -77,6 +78,10 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     editState->setObserver(new CTimeScaleObserver(this, &CSongView::onEditBegin));
     mixerStrip = addPlainPanel(0);
     stripBar = addPlainPanel(0);
+    objectBar = new CSongObjectBar(this, seq, editState);
+    objectBar->setBounds(0, 0, 256, 41);
+    objectBar->setAnchors(anchorStretchX, 0, 0);
+    stripBar->addChild(objectBar);
     timeSigPanel = addPlainPanel(0);
     markerPanel = addPlainPanel(0);
     tempoPanel = addPlainPanel(0);
@@ -156,6 +161,7 @@ void CSongView::resize() {
         c->visible = b.visible;
     };
     place(stripBar, l.stripBar);
+    objectBar->setBounds(0, 0, stripBar->width, stripBar->height);
     place(markerPanel, l.markerPanel);
     place(timeSigPanel, l.timeSigPanel);
     place(tempoPanel, l.tempoPanel);
@@ -248,6 +254,7 @@ void CSongView::idle() {
         for (CTrack* t : listItems<CTrack>(sequencer->tracks)) t->raiseChange(changeToTracks);
     if (fetchBit(sequencer, changeSeqTransport)) timeRuler->repaint();
     followPosition(false);
+    objectBar->refresh();
     if (fetchBit(sequencer, changeSeqProgram)) {
         if (sequencer->currentProgramIndex >= sequencer->programs.count)
             sequencer->currentProgramIndex = sequencer->programs.count - 1;
@@ -257,6 +264,8 @@ void CSongView::idle() {
     }
     // Taken at the first idle after the user lets go of a control.
     if (!pressed && fetchBit(sequencer, changeSeqSelection)) {
+        // A field being typed into keeps its text: the bar waits.
+        if (!objectBar->fill()) sequencer->raiseChange(changeSeqSelection);
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }

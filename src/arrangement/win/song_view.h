@@ -32,6 +32,7 @@ class CMenuBar;
 class CMenuItem;
 class CScrollBar;
 class CSequencer;
+class CSongObjectBar;
 class CSongView;
 class CSound;
 class CSplitter;
@@ -232,6 +233,7 @@ public:
     CSplitter* trackSplitter = nullptr;
     CPanel* mixerStrip = nullptr;
     CPanel* stripBar = nullptr;
+    CSongObjectBar* objectBar = nullptr;  // a child of the strip bar
     CPanel* markerPanel = nullptr;
     CPanel* timeSigPanel = nullptr;
     CPanel* tempoPanel = nullptr;

@@ -120,11 +120,15 @@ public:
     int32_t nextX = 4;
     CList items;  // refreshed widgets, not owned
 
-private:
-    void deleteRetired();
-    CSequencer* sequencer() const;
+protected:
+    // A caption and a number box or spin list at the running x (the caller
+    // advances it); handlers of a derived bar are passed cast to this class.
     CObjectBarValueBox* addNumberBox(const CStr& caption, int32_t width, int32_t lo, int32_t hi, int32_t value,
                                      void (CObjectBar::*handler)(CControl*));
     CComboBox* addSpinList(const CStr& caption, int32_t width, std::initializer_list<const char*> entries,
                            int32_t current, const CStr& hint, void (CObjectBar::*handler)(CControl*));
+
+private:
+    void deleteRetired();
+    CSequencer* sequencer() const;
 };

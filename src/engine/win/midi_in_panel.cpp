@@ -180,12 +180,7 @@ CStr CControllerSetupDialog::lineText(int i, int controller) {
 
 void CControllerSetupDialog::setLearning(bool on) {
     if (!project) return;
-    project->remoteLearn = on;
-    if (on) {
-        for (CRemoteBinding& b : project->remote) b.controller = -2;
-        project->remoteLearnSlot = 0;
-    }
-    project->raiseChange(changeBindings | changeStructure);
+    project->setCcLearn(on);
     startButton->caption = on ? "Done" : "Start";
     repaint();
 }

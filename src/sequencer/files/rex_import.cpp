@@ -1,9 +1,5 @@
-// GUI thread: the loop import.
-//
-// What the library answers is checked before it is used: the slice table
-// is asked once and its counts are the ones used later, sums are made in
-// 64 bits under a bound, and rendered samples that are not numbers become
-// silence.
+// GUI thread: the loop import. The slice table is asked once and its counts
+// are the ones used later; sums are made in 64 bits under a bound.
 #include "sequencer/files/rex_import.h"
 
 #include <cmath>
@@ -13,9 +9,9 @@
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "sequencer/files/rex_library.h"
+#include "sequencer/files/rex_session.h"
 #include "sequencer/files/sample_compare.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -24,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kRexRate = 44100;
-
 struct CSlice {
     int32_t index;
     int32_t tick;
@@ -33,28 +27,8 @@ struct CSlice {
     int32_t frames;
 };
 
-// v x 32767 truncated toward zero, within -32767..32767; NaN is silence.
-int16_t sampleOf(float v) {
-    if (!(v == v)) return 0;
-    const double s = static_cast<double>(v) * 32767.0;
-    if (s >= 32767.0) return 32767;
-    if (s <= -32767.0) return -32767;
-    return static_cast<int16_t>(s);
-}
-
-// The file's bytes; false when it cannot be opened or sized.
-bool readWholeFile(const CStr& path, std::vector<char>* bytes) {
-    CFileStream f(path, 0);
-    if (!f.isOpen()) return false;
-    const int size = f.seek(0, 2) >= 0 ? f.tell() : -1;
-    if (size <= 0) return false;
-    f.seek(0, 0);
-    bytes->resize(static_cast<size_t>(size));
-    return f.read(bytes->data(), size) == size;
-}
-
 // The loop's data rendered into a new file; null when memory runs out.
-CAudioFile* renderSlices(const CRexApi& api, void* handle, int channels, const std::vector<CSlice>& slices,
+CAudioFile* renderSlices(CRexSession& rex, int channels, const std::vector<CSlice>& slices,
                          int64_t totalFrames) {
     CAudioFile* f = new CAudioFile;
     f->setFormat(kRexRate, 16, channels == 1 ? 1 : 2);
@@ -74,38 +48,33 @@ CAudioFile* renderSlices(const CRexApi& api, void* handle, int channels, const s
     std::vector<float> left(static_cast<size_t>(most) + 1), right(static_cast<size_t>(most) + 1);
     int16_t* out = reinterpret_cast<int16_t*>(f->data);
     for (const CSlice& s : slices) {
-        float* buffers[2] = {left.data(), channels == 2 ? right.data() : nullptr};
         std::fill(left.begin(), left.end(), 0.0f);
         std::fill(right.begin(), right.end(), 0.0f);
-        api.renderSlice(handle, s.index, s.frames, buffers);
+        rex.render(s.index, s.frames, left.data(), channels == 2 ? right.data() : nullptr);
         int16_t* at = out + static_cast<int64_t>(s.frameOffset) * channels;
         for (int32_t i = 0; i < s.frames; ++i) {
-            *at++ = sampleOf(left[static_cast<size_t>(i)]);
-            if (channels == 2) *at++ = sampleOf(right[static_cast<size_t>(i)]);
+            *at++ = rexSample16(left[static_cast<size_t>(i)]);
+            if (channels == 2) *at++ = rexSample16(right[static_cast<size_t>(i)]);
         }
     }
     return f;
 }
 
-CAudioPart* build(const CRexApi& api, void* handle, CSequencer* seq, CLane* lane, const CStr& path,
-                  CUndoAction* step, int32_t startTick) {
-    if (api.setOutputSampleRate) api.setOutputSampleRate(handle, kRexRate);
-    CRexInfo info = {};
-    if (api.getInfo(handle, static_cast<int32_t>(sizeof info), &info) != kRexNoError) return nullptr;
-    const int32_t count = info.slices;
+CAudioPart* build(CRexSession& rex, CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step,
+                  int32_t startTick) {
+    const int32_t count = rex.slices();
     if (count <= 0 || count > kRexMaxSlices) return nullptr;
-    const int channels = info.channels;
+    const int channels = rex.channels();
     const int64_t frameBytes = channels == 1 ? 2 : 4;
     std::vector<CSlice> slices;
     slices.reserve(static_cast<size_t>(count));
     int64_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
-        CRexSliceInfo s = {};
-        api.getSliceInfo(handle, i, static_cast<int32_t>(sizeof s), &s);
-        const int32_t frames = s.frames > 0 ? s.frames : 0;
+        int32_t position = 0;
+        const int32_t frames = rex.sliceFrames(i, &position);
         if (total + frames > INT32_MAX || (total + frames) * frameBytes > kRexMaxBytes) return nullptr;
         // 15360ths of a quarter note to ticks of 960, truncated toward zero.
-        const int32_t tick = s.position / 16;
+        const int32_t tick = position / 16;
         slices.push_back(CSlice{i, tick > 0 ? tick : 0, static_cast<int32_t>(total), frames});
         total += frames;
     }
@@ -116,7 +85,7 @@ CAudioPart* build(const CRexApi& api, void* handle, CSequencer* seq, CLane* lane
         seq->clearTrackSelection();
         lane->track->flags |= 0x401;
     }
-    CAudioFile* file = renderSlices(api, handle, channels, slices, total);
+    CAudioFile* file = renderSlices(rex, channels, slices, total);
     if (!file) return nullptr;
     CAudioPart* part = new CAudioPart;
     part->start = startTick;
@@ -159,20 +128,9 @@ CAudioPart* build(const CRexApi& api, void* handle, CSequencer* seq, CLane* lane
 
 CAudioPart* importRexLoopWith(const CRexApi& api, CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step,
                               int32_t startTick) {
-    if (!seq || !api.initialize || !api.create || !api.getInfo || !api.getSliceInfo || !api.renderSlice) return nullptr;
-    // Only this import's own initialisation is closed again.
-    if (api.initialize() != kRexNoError) return nullptr;
-    CAudioPart* part = nullptr;
-    std::vector<char> bytes;
-    if (readWholeFile(path, &bytes)) {
-        void* handle = nullptr;
-        const int32_t r = api.create(&handle, bytes.data(), static_cast<int32_t>(bytes.size()), nullptr, nullptr);
-        std::vector<char>().swap(bytes);
-        if (r == kRexNoError && handle) part = build(api, handle, seq, lane, path, step, startTick);
-        if (handle && api.destroy) api.destroy(&handle);
-    }
-    if (api.uninitialize) api.uninitialize();
-    return part;
+    if (!seq) return nullptr;
+    CRexSession rex(api, path);
+    return rex.ok() ? build(rex, seq, lane, path, step, startTick) : nullptr;
 }
 
 CAudioPart* importRexLoop(CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick) {

@@ -17,6 +17,7 @@
 #include "instruments/synth.h"
 #include "instruments/drum_pad.h"
 #include "instruments/sound.h"
+#include "instruments/synth_layer.h"
 #include "instruments/synth_program.h"
 #include "lane.h"
 #include "part.h"
@@ -467,6 +468,12 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         for (CProgram* p : listItems<CProgram>(programs)) p->tempoListChanged();
     if (dynamic_cast<CMarkerPart*>(change->item))
         for (CProgram* p : listItems<CProgram>(programs)) p->dropStaleMarkers();
+    // A kit whose current pad left takes its last pad (a kit replaced
+    // from a file, and its undo).
+    if (CSound* sound = dynamic_cast<CSound*>(change->item))
+        if (CSynthLayer* kit = sound->layer)
+            if (kit->sounds.indexOf(kit->currentSound) < 0)
+                kit->currentSound = kit->sounds.count > 0 ? kit->soundAt(kit->sounds.count - 1) : nullptr;
     // Recorded on the GUI thread, made here between blocks: a lane never
     // walks one part's lists while they are exchanged.
     if (arg == 1 && change->swapPending) {

@@ -173,6 +173,9 @@ public:
     uint32_t heldNotes[128];
     int32_t heldCount;
     int32_t rowHeight;
+    // The target whose strip the song window shows (an instrument track
+    // playing several components); not stored with the song.
+    int32_t stripTarget = 0;
     // A drum track's pads as the channels of one strip (not owned), so that
     // each pad channel gets its inserts, fader, pan, meters and sends.
     CComp* padStrip;

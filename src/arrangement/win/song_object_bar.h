@@ -1,0 +1,69 @@
+#pragma once
+// The song window's object-bar: rebuilt whole from the selection (the
+// event fields of one part, else the part bar, else the track bar) each
+// time the sequencer raises its selection bit. Windows build only.
+
+#include "arrangement/object_bar_plan.h"
+#include "editors/win/object_bar.h"
+
+class CSequencer;
+
+class CSongObjectBar : public CObjectBar {
+public:
+    CSongObjectBar(CWindow* window, CSequencer* sequencer, CEditState* editState);
+
+    // Empties and refills the bar, then lays it out and repaints it. While
+    // one of its fields is being typed into nothing is rebuilt (false): the
+    // text typed so far stays.
+    bool fill();
+    bool editing() const;
+    void buildPartBar();
+    void buildTrackBar();
+
+    void onPartName(CControl* field);
+    void onPartDirection(CControl* list);
+    void onPartResample(CControl* list);
+    void onPartCoarse(CControl* box);
+    void onPartFine(CControl* box);
+    void onPartVolume(CControl* box);
+    void onPartFadeIn(CControl* box);
+    void onPartFadeOut(CControl* box);
+    void onPartLength(CControl* box);
+    void onTrackName(CControl* field);
+    void onTrackProgram(CControl* list);
+    void onTrackChannel(CControl* list);
+    void onTrackShuffle(CControl* box);
+    void onTrackShuffleQuantization(CControl* list);
+    void onTrackSensitivity(CControl* box);
+    void onRecordFormat(CControl* list);
+    // The MIDI input field: its connected sources, and the source menu.
+    void paintInputField(CControl* field, CCanvas* canvas, CRect r);
+    void showSourceMenu(CControl* field, int x, int y, int buttons);
+    void onSourceMenu(CControl* item);
+
+    CSequencer* seq;
+    CBarKind kind = CBarKind::kTracks;
+    CPartBarPlan partPlan;
+    CTrackBarPlan trackPlan;
+    CSelectionSummary summary;
+    int32_t rebuilds = 0;
+    std::vector<CBase*> menuSources;  // the open source menu's pins, by item tag
+};
+
+// The program selector of the track bar: the instrument's programs, kept
+// in step with program changes made elsewhere.
+class CProgramSelector : public CComboBox {
+public:
+    CProgramSelector(CWindow* window, CComp* comp);
+    bool pollChanged() override;
+    CStr getItem(int index) override;
+    CComp* comp;
+    int32_t shownProgram;
+};
+
+// The colour swatch (its menus come with the colour commands).
+class CColorSwatch : public CControl {
+public:
+    explicit CColorSwatch(CWindow* window) : CControl(window) {}
+    void paint(CCanvas* canvas, CRect r) override;
+};

@@ -1,0 +1,57 @@
+#include "mixer/track_strip_plan.h"
+
+#include "engine/cable.h"
+#include "engine/channel.h"
+#include "engine/project.h"
+#include "sequencer/model/track.h"
+
+void collectTrackTargets(CTrack* track, std::vector<CComp*>* targets) {
+    targets->clear();
+    CMidiBuffer* out = track ? track->firstMidiOutput() : nullptr;
+    CProject* root = track ? track->project : nullptr;
+    if (!out || !root) return;
+    for (CComp* c : listItems<CComp>(root->children))
+        for (CMidiCable* cable : listItems<CMidiCable>(c->midiCables))
+            if (cable->sourcePin == out) {
+                targets->push_back(c);
+                break;
+            }
+}
+
+CTrackStripPlan planTrackStrip(CTrack* track) {
+    CTrackStripPlan plan;
+    if (!track) return plan;
+    switch (track->trackType) {
+    case kTrackDrum:
+    case kTrackAudio:
+        plan.comp = track;
+        plan.sectionText = track->trackType == kTrackDrum ? "Drum Sampler" : "Audio recording";
+        plan.channel = track->firstOutputChannel();
+        plan.shown = true;
+        return plan;
+    case kTrackInstrument: break;
+    default: return plan;
+    }
+    std::vector<CComp*> targets;
+    collectTrackTargets(track, &targets);
+    if (targets.empty()) return plan;
+    if (track->stripTarget < 0 || track->stripTarget >= static_cast<int32_t>(targets.size())) track->stripTarget = 0;
+    plan.targetIndex = track->stripTarget;
+    CComp* inst = targets[static_cast<size_t>(plan.targetIndex)];
+    plan.comp = inst;
+    plan.shown = true;
+    plan.sectionText = inst->getName();
+    if (targets.size() > 1)
+        for (CComp* c : targets) plan.targetNames.push_back(c->getName());
+    plan.programs = inst->programCount() > 1;
+    const int count = inst->outputChannels.count;
+    plan.outputIndex = track->outputChannel();
+    plan.channel = static_cast<CChannel*>(inst->outputChannels.getAt(plan.outputIndex));
+    if (count > 1)
+        for (int i = 0; i < count; ++i)
+            plan.outputNames.push_back(intToStr(i + 1) + ": " +
+                                       inst->pinName(static_cast<CChannel*>(inst->outputChannels.getAt(i))));
+    return plan;
+}
+
+const char* learnButtonText(bool learning) { return learning ? "Done" : "Start"; }

@@ -1,0 +1,35 @@
+#pragma once
+// What the song window's large strip shows for a track: the component whose
+// channel it shows (a drum or audio track's own; an instrument track's
+// chosen target), the section's text, the target and output choices and
+// whether the instrument's programs show. Pure; GUI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/str.h"
+
+class CChannel;
+class CComp;
+class CTrack;
+
+// The components a track's first MIDI output feeds, in project order.
+void collectTrackTargets(CTrack* track, std::vector<CComp*>* targets);
+
+struct CTrackStripPlan {
+    bool shown = false;  // folder tracks and tracks without a component get none
+    CComp* comp = nullptr;
+    CStr sectionText;
+    std::vector<CStr> targetNames;  // more than one: a target selector
+    int32_t targetIndex = 0;
+    bool programs = false;          // the instrument has more than one program
+    std::vector<CStr> outputNames;  // "1: " + pin name, more than one: a selector
+    int32_t outputIndex = 0;
+    CChannel* channel = nullptr;    // none: the strip ends after the output row
+};
+
+// Plans the strip; an instrument track whose chosen target is gone falls
+// back to the first and stores index 0.
+CTrackStripPlan planTrackStrip(CTrack* track);
+// The learn panel's button: "Done" while the controller learn mode runs.
+const char* learnButtonText(bool learning);

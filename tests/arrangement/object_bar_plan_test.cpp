@@ -1,0 +1,194 @@
+// The song window's object-bar: which bar and which groups the selection
+// gives, the values in common, and what the part and track fields change.
+#include <gtest/gtest.h>
+
+#include "../editors/editor_song.h"
+#include "arrangement/object_bar_actions.h"
+#include "engine/channel.h"
+#include "engine/midi_buffer.h"
+#include "arrangement/object_bar_plan.h"
+#include "editors/object_bar_edits.h"
+#include "engine/project.h"
+#include "sequencer/model/time_base.h"
+
+using namespace edtest;
+
+namespace {
+
+// A selected single-clip audio part on the track holding one clip of n frames.
+CAudioEvent* audioPart(Song& song, CTrack* t, int32_t start, int frames, int32_t reverse = 0, int32_t mode = 0) {
+    CAudioPart* p = song.part<CAudioPart>(t, start, 960);
+    p->flags |= kPartSelected;
+    CAudioEvent* e = song.clip(p, 0, memoryWave(frames, 44100), 0, frames - 1);
+    e->direction = reverse;
+    e->stretchMode = mode;
+    return e;
+}
+
+CMidiPart* midiPart(Song& song, CTrack* t, int32_t start, int32_t length) {
+    CMidiPart* p = song.part<CMidiPart>(t, start, length);
+    p->flags |= kPartSelected;
+    return p;
+}
+
+}  // namespace
+
+TEST(ObjectBarPlan, OnePartWithSelectedEventsShowsTheEventFields) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;  // the single selected part is one edited in its track
+    CMidiPart* p = midiPart(song, t, 0, 3840);
+    song.note(p, 0, 60, 100, 240);
+    EXPECT_EQ(chooseObjectBar(song.seq), CBarKind::kParts);
+    song.point(p, 2, 480, 0.5f, true);  // a selected automation point counts too
+    EXPECT_EQ(chooseObjectBar(song.seq), CBarKind::kEvents);
+    p->flags &= ~kPartSelected;
+    EXPECT_EQ(chooseObjectBar(song.seq), CBarKind::kTracks);
+}
+
+TEST(ObjectBarPlan, DifferingAudioValuesShowNoneAndCoarseFineNeedStretch) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    audioPart(song, t, 0, 100, 0, 2)->gain = 0.5f;
+    audioPart(song, t, 3840, 100, 1, 2);
+    audioPart(song, t, 7680, 100, 1, 2);
+    CPartBarPlan plan;
+    planPartBar(song.seq, &plan);
+    EXPECT_EQ(plan.parts.size(), 3u);
+    EXPECT_TRUE(plan.showDirection());
+    EXPECT_EQ(plan.direction, kBarDifferent);  // 0, 1, 1
+    EXPECT_EQ(plan.gain, kBarDifferent);
+    EXPECT_EQ(plan.mode, 2);
+    EXPECT_TRUE(plan.showCoarseFine());
+    EXPECT_FALSE(plan.showTranspose());
+    EXPECT_FALSE(plan.showLength());
+    // One in Re-pitch: no Coarse and Fine, and no common mode.
+    static_cast<CAudioEvent*>(plan.parts[1]->firstEvent())->stretchMode = 1;
+    planPartBar(song.seq, &plan);
+    EXPECT_EQ(plan.mode, kBarDifferent);
+    EXPECT_TRUE(plan.showResample());
+    EXPECT_FALSE(plan.showCoarseFine());
+}
+
+TEST(ObjectBarPlan, AMidiAndAnAudioPartShowPartMoveAndLengthOnly) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    midiPart(song, keys, 0, 1920);
+    audioPart(song, audio, 0, 100);
+    CPartBarPlan plan;
+    planPartBar(song.seq, &plan);
+    EXPECT_FALSE(plan.showTranspose());
+    EXPECT_FALSE(plan.showDirection());
+    EXPECT_FALSE(plan.showResample());
+    EXPECT_FALSE(plan.showCoarseFine());
+    EXPECT_TRUE(plan.showLength());
+    EXPECT_EQ(plan.length, 1920);
+    // Two MIDI parts of different lengths: length 0.
+    midiPart(song, keys, 3840, 960);
+    planPartBar(song.seq, &plan);
+    EXPECT_EQ(plan.length, 0);
+    // Typing 0 changes nothing.
+    const CStr before = song.root->undoName();
+    EXPECT_FALSE(setPartsLength(song.seq, 0));
+    EXPECT_EQ(song.root->undoName(), before);
+}
+
+TEST(ObjectBarPlan, TrackGroupsFollowTheSelectedKinds) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    for (CTrack* t : {keys, drums, folder}) t->flags &= ~kTrackSelected;
+    CTrackBarPlan plan;
+    planTrackBar(song.seq, &plan);
+    EXPECT_FALSE(plan.showName());  // nothing selected: only Color
+    EXPECT_FALSE(plan.showShuffle());
+    EXPECT_FALSE(plan.showChannel());
+    EXPECT_FALSE(plan.showMidiInput());
+    keys->flags |= kTrackSelected;
+    drums->flags |= kTrackSelected;
+    planTrackBar(song.seq, &plan);
+    EXPECT_TRUE(plan.showChannel());
+    EXPECT_TRUE(plan.showMidiInput());
+    EXPECT_TRUE(plan.showMidiOutput());
+    EXPECT_TRUE(plan.showShuffle());
+    EXPECT_FALSE(plan.showRecord());
+    EXPECT_FALSE(plan.showChordArp());  // two tracks
+    folder->flags |= kTrackSelected;
+    planTrackBar(song.seq, &plan);
+    EXPECT_FALSE(plan.showShuffle());
+    // The fields write every selected track.
+    setTracksMidiChannel(song.seq, plan.tracks, 0);
+    EXPECT_EQ(keys->midiChannel, -1);
+    EXPECT_EQ(drums->midiChannel, -1);
+    setTracksMidiChannel(song.seq, plan.tracks, 16);
+    EXPECT_EQ(keys->midiChannel, 15);
+    setTracksShuffle(song.seq, plan.tracks, 250);  // bounded
+    EXPECT_FLOAT_EQ(keys->groove.amount, 1.0f);
+    setTracksShuffleQuantization(song.seq, plan.tracks, 1);
+    EXPECT_EQ(shuffleEntry(drums), 1);
+    EXPECT_TRUE(song.root->modified);
+}
+
+TEST(ObjectBarPlan, ResampleSetsEveryClipsLengthFromTheTempoInOneStep) {
+    struct Case {
+        int64_t frames;
+        double tempo, rate;
+        int32_t ticks;
+    } cases[] = {{44100, 120.0, 44100.0, 1920}, {22050, 120.0, 44100.0, 960}, {100, 120.0, 44100.0, 4},
+                 {44100, 90.0, 48000.0, 1323}, {0, 120.0, 44100.0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(resampledTicks(c.frames, c.tempo, c.rate), c.ticks) << c.frames;
+
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioEvent* a = audioPart(song, t, 0, 44101);  // regions of 44100 and 22050 frames after the first
+    CAudioEvent* b = audioPart(song, t, 3840, 22051);
+    CPartBarPlan plan;
+    planPartBar(song.seq, &plan);
+    ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, 2, 240));
+    EXPECT_EQ(a->stretchMode, 2);
+    EXPECT_EQ(a->length, 1920);
+    EXPECT_EQ(b->length, snapToGrid(240, 960, true));
+    EXPECT_EQ(plan.parts[0]->length, 1920);  // a single-clip part takes its clip's length
+    EXPECT_STREQ(song.root->undoName().text(), "Resample");
+    song.root->undo();
+    EXPECT_EQ(a->stretchMode, 0);
+    EXPECT_EQ(b->stretchMode, 0);
+    // Fades never outlast the clip: 22051 frames at 44.1 kHz are 500 ms.
+    ASSERT_TRUE(setPartsAudioFadeIn(song.seq, plan.parts, 2147483647));
+    EXPECT_NEAR(b->fadeIn, 500.0f, 0.1f);
+    EXPECT_NEAR(a->fadeIn, 1000.0f, 0.1f);
+}
+
+TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneStepEach) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CComp* midiIn = new CComp(song.root);
+    CMidiBuffer* source = midiIn->addMidiOutput();
+    song.root->children.add(midiIn);
+    const std::vector<CTrack*> both = {keys, drums, audio};
+    // Neither is connected: both get the cable; the audio track takes none.
+    ASSERT_TRUE(toggleSourceCables(song.seq, both, source));
+    EXPECT_STREQ(song.root->undoName().text(), "MIDI Cable");
+    EXPECT_TRUE(sourceConnected(keys, source));
+    EXPECT_TRUE(sourceConnected(drums, source));
+    EXPECT_FALSE(sourceConnected(audio, source));
+    // Ticked: chosen again it goes, in one more step; undo brings it back.
+    ASSERT_TRUE(toggleSourceCables(song.seq, {keys}, source));
+    EXPECT_FALSE(sourceConnected(keys, source));
+    EXPECT_TRUE(sourceConnected(drums, source));
+    song.root->undo();
+    EXPECT_TRUE(sourceConnected(keys, source));
+    ASSERT_TRUE(toggleSourceCables(song.seq, {keys}, source));
+    ASSERT_TRUE(toggleSourceCables(song.seq, {keys}, source));
+    EXPECT_TRUE(sourceConnected(keys, source));
+    // Only audio tracks take an output channel.
+    CChannel* ch = midiIn->addOutputChannel();
+    EXPECT_FALSE(toggleSourceCables(song.seq, {keys}, ch));
+    ASSERT_TRUE(toggleSourceCables(song.seq, {audio}, ch));
+    EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
+    EXPECT_TRUE(sourceConnected(audio, ch));
+}

@@ -1,0 +1,90 @@
+// The large strip's plan for each kind of track, and the controller learn
+// mode the learn panel switches.
+#include <gtest/gtest.h>
+
+#include "../editors/editor_song.h"
+#include "../engine/graph_fixture.h"
+#include "engine/channel.h"
+#include "mixer/track_strip_plan.h"
+
+namespace {
+
+class CProgramsComp : public CComp {
+public:
+    CProgramsComp(CProject* p, int n) : CComp(p), n(n) { addMidiInput(); }
+    int programCount() override { return n; }
+    CStr programName(int i) override { return CStr("prog ") + intToStr(i); }
+    CStr pinName(CBase* object) override {
+        const int i = outputChannels.indexOf(object);
+        return CStr("Out ") + intToStr(i + 1);
+    }
+    int n;
+};
+
+CProgramsComp* instrumentFor(edtest::Song& song, CTrack* t, const char* name, int programs) {
+    CProgramsComp* c = new CProgramsComp(song.root, programs);
+    c->name = name;
+    c->addOutputChannel();
+    c->allocPinBuffers(song.root->blockSize);
+    song.root->children.add(c);
+    enginetest::connectMidi(t, c);
+    return c;
+}
+
+}  // namespace
+
+TEST(TrackStripPlan, FolderAndLonelyTracksGetNoStrip) {
+    edtest::Song song;
+    EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackFolder)).shown);
+    EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackInstrument)).shown);  // it plays nothing
+    CTrackStripPlan drum = planTrackStrip(song.addTrack(kTrackDrum));
+    EXPECT_TRUE(drum.shown);
+    EXPECT_EQ(drum.sectionText, CStr("Drum Sampler"));
+    EXPECT_NE(drum.channel, nullptr);
+    EXPECT_EQ(planTrackStrip(song.addTrack(kTrackAudio)).sectionText, CStr("Audio recording"));
+}
+
+TEST(TrackStripPlan, ATargetIndexBeyondTheTargetsShowsTheFirstAndStoresZero) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CProgramsComp* a = instrumentFor(song, t, "Keys", 1);
+    instrumentFor(song, t, "Pad", 3);
+    t->stripTarget = 5;
+    CTrackStripPlan plan = planTrackStrip(t);
+    EXPECT_EQ(plan.comp, a);
+    EXPECT_EQ(t->stripTarget, 0);
+    EXPECT_EQ(plan.targetNames, (std::vector<CStr>{CStr("Keys"), CStr("Pad")}));
+    EXPECT_FALSE(plan.programs);  // one program: no box, no list
+    t->stripTarget = 1;
+    plan = planTrackStrip(t);
+    EXPECT_EQ(plan.sectionText, CStr("Pad"));
+    EXPECT_TRUE(plan.programs);
+}
+
+TEST(TrackStripPlan, FourOutputsAreOfferedByNumberAndPinName) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CProgramsComp* c = instrumentFor(song, t, "Multi", 2);
+    for (int i = 0; i < 3; ++i) c->addOutputChannel();
+    CTrackStripPlan plan = planTrackStrip(t);
+    EXPECT_EQ(plan.outputNames,
+              (std::vector<CStr>{CStr("1: Out 1"), CStr("2: Out 2"), CStr("3: Out 3"), CStr("4: Out 4")}));
+    EXPECT_EQ(plan.channel, c->firstOutputChannel());
+}
+
+TEST(TrackStripPlan, TheLearnModeClearsTheBindingsAndItsButtonSaysStartOrDone) {
+    CProject* p = enginetest::newProject();
+    EXPECT_STREQ(learnButtonText(p->remoteLearn.load()), "Start");
+    p->remote[3].controller = 9;
+    p->remoteLearnSlot = 7;
+    p->changeFlags = 0;
+    p->toggleCcLearn();
+    EXPECT_TRUE(p->remoteLearn.load());
+    EXPECT_STREQ(learnButtonText(p->remoteLearn.load()), "Done");
+    EXPECT_EQ(p->remote[3].controller, -2);
+    EXPECT_EQ(p->remoteLearnSlot.load(), 0);
+    EXPECT_EQ(p->changeFlags.load() & 0x4000001, 0x4000001);
+    p->toggleCcLearn();
+    EXPECT_FALSE(p->remoteLearn.load());
+    delete p;
+}

@@ -1,0 +1,223 @@
+// The controller map window driven by real messages: rows of the current
+// map flowed over the panel, learn requests from the boxes, the transport
+// fields, the toolbar's last controller, map commands and closing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/controller_map.h"
+#include "engine/device_components.h"
+#include "engine/midi_buffer.h"
+#include "engine/engine_links.h"
+#include "engine/midi_message.h"
+#include "framework/gui/button.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/value_box.h"
+#include "mixer/controller_map_edits.h"
+#include "mixer/win/controller_map_window.h"
+#include "mixer_fixture.h"
+
+using namespace mixtest;
+
+namespace {
+
+class MapWindowTest : public GuiTest {
+protected:
+    void SetUp() override {
+        mixerLookColours();
+        project = enginetest::newProject(true, 256);
+        if (project->controllerMaps.count == 0) project->controllerMaps.add(new CControllerMap);
+        synth = enginetest::addChild(project, new CComp(project));
+        synth->name = "Synth";
+        synth->addOutputChannel();
+    }
+    void TearDown() override {
+        delete project;  // deletes its window
+        GuiTest::TearDown();
+    }
+    CControllerMapping* map(CBase* target, int param, int cc) {
+        CControllerMapping* m = new CControllerMapping;
+        m->target = target;
+        m->owner = synth;
+        m->paramIndex = param;
+        m->controller = cc;
+        project->currentMap()->mappings.add(m);
+        return m;
+    }
+    CControllerMapWindow* open(int width = 420, int height = 260) {
+        // The project's stored rectangle places the window.
+        project->mapRect.width = width;
+        project->mapRect.height = height;
+        window = new CControllerMapWindow(nullptr, project, 10, 10, width, height, &app);
+        project->mapWindow = window;
+        window->show(true);
+        idle();
+        return window;
+    }
+    void idle() {
+        project->idle();
+        pumpPending();
+    }
+    std::vector<CControllerMapRow*> rows() {
+        std::vector<CControllerMapRow*> out;
+        for (CControl* c : listItems<CControl>(*window->rows->children))
+            out.push_back(static_cast<CControllerMapRow*>(c));
+        return out;
+    }
+    CPoint centre(CControl* c) {
+        CPoint o = window->controlOrigin(c);
+        return makePoint(o.x + c->width / 2, o.y + c->height / 2);
+    }
+    CProject* project = nullptr;
+    CComp* synth = nullptr;
+    CControllerMapWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MapWindowTest, RowsOfTheCurrentMapFlowAndWrapAtTheRightEdge) {
+    CChannel* ch = synth->firstOutputChannel();
+    map(ch, 0, 7);
+    map(ch, 1, 10);
+    map(ch, 2, 11);
+    open(420, 260);
+    std::vector<CControllerMapRow*> r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    // Two rows fit on the first line, not three.
+    EXPECT_GE(window->rows->width, 356);
+    EXPECT_LT(window->rows->width, 536);
+    EXPECT_EQ(r[0]->x, 0);
+    EXPECT_EQ(r[1]->x, 180);
+    EXPECT_EQ(r[2]->x, 0);
+    EXPECT_EQ(r[2]->y, 50);
+    EXPECT_EQ(r[0]->ccBox->value, 7);
+    EXPECT_EQ(r[1]->paramSelector->selectedText(), CStr("Synth-Pan"));
+    EXPECT_EQ(r[0]->paramSelector->count(), 19);
+    // A map edit rebuilds the rows at the next idle.
+    addControllerMapping(project);
+    idle();
+    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_EQ(rows()[3]->ccBox, nullptr);  // an empty row
+    project->lastController = static_cast<int32_t>(packMidi(0xB0, 7, 100));
+    idle();
+    EXPECT_EQ(window->shownMessage, static_cast<int32_t>(packMidi(0xB0, 7, 100)));
+    saveScreenshot(window, "controller_map_window");
+}
+
+TEST_F(MapWindowTest, BoxesRequestLearningAndFollowTheAudioSide) {
+    CControllerMapping* m = map(synth->firstOutputChannel(), 0, 7);
+    open();
+    CControllerMapRow* row = rows()[0];
+    // Ctrl with a left press on the CC box learns the controller again.
+    CPoint c = centre(row->ccBox);
+    holdKeys({VK_CONTROL});
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y, MK_CONTROL);
+    holdKeys({});
+    EXPECT_EQ(m->learn.load(), 1);
+    // The audio thread takes it: the box shows the new number at the idle.
+    m->learn.store(0);
+    m->controller.store(21);
+    m->lastValue.store(64);
+    idle();
+    EXPECT_EQ(row->ccBox->value, 21);
+    EXPECT_GE(window->paintedLastIdle, 2);  // the box and the lamp
+    idle();
+    EXPECT_EQ(window->paintedLastIdle, 0);
+    // Typed values go to the mapping and cancel a pending learn.
+    m->learn.store(1);
+    row->ccBox->setValue(33);
+    row->ccBox->changed();
+    EXPECT_EQ(m->controller.load(), 33);
+    EXPECT_EQ(m->learn.load(), 0);
+}
+
+TEST_F(MapWindowTest, TransportFieldsShowNoneLearningAndTheNumber) {
+    project->learnedControllers[0] = -1;
+    project->learnedControllers[1] = 17;
+    open();
+    EXPECT_EQ(window->transport[0]->valueText(), CStr("--"));
+    EXPECT_EQ(window->transport[1]->valueText(), CStr("CC17"));
+    // Ctrl-click: learn the next controller.
+    CPoint c = centre(window->transport[0]);
+    holdKeys({VK_CONTROL});
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y, MK_CONTROL);
+    holdKeys({});
+    EXPECT_EQ(project->learnedControllers[0].load(), -2);
+    EXPECT_EQ(window->transport[0]->valueText(), CStr("?"));
+    // The remote step learns it; the window shows it.
+    project->learnedControllers[0].store(44);
+    project->transportLearned.store(1);
+    idle();
+    EXPECT_EQ(project->transportLearned.load(), 0);
+    EXPECT_EQ(window->transport[0]->valueText(), CStr("CC44"));
+}
+
+TEST_F(MapWindowTest, MapCommandsAreClampedByTheIdleAndClosingEndsLearn) {
+    open();
+    {
+        CKeyCommand prior("priorprog", "", 0, 0, 0), next("nextprog", "", 0, 0, 0), other("save", "", 0, 0, 0);
+        EXPECT_TRUE(window->runCommand(&prior));
+        EXPECT_EQ(project->currentControllerMap, -1);
+        idle();
+        EXPECT_EQ(project->currentControllerMap, 0);
+        EXPECT_TRUE(window->runCommand(&next));
+        idle();
+        EXPECT_EQ(project->currentControllerMap, 0);
+        EXPECT_FALSE(window->runCommand(&other));
+    }
+    // The learn button switches MIDI learn; closing the window ends it.
+    clickAt(window, centre(window->learnButton).x, centre(window->learnButton).y);
+    EXPECT_EQ(project->mapLearn, 1);
+    window->close();
+    EXPECT_EQ(project->mapLearn, 0);
+    EXPECT_FALSE(window->visible);
+    // Shown again through the project.
+    project->showControllerMap(nullptr);
+    app.tickTimers();
+    EXPECT_TRUE(window->visible);
+}
+
+// Controllers arrive on another thread, as blocks run, learning and moving
+// the mappings while this thread adds and undoes mappings and the window
+// rebuilds, polls and paints.
+TEST_F(MapWindowTest, ControllersOnTheAudioSideWhileStepsAndPaintsRun) {
+    CMidiIn* in = enginetest::addChild(project, new CMidiIn(project));
+    in->createPorts();
+    for (int i = 0; i < 6; ++i) map(synth->firstOutputChannel(), i % 3, 20 + i);
+    open();
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        for (int n = 0; !stop.load(); ++n) {
+            {
+                CEngineLock lock(project->engine);
+                CMidiBuffer* pin = in->firstMidiOutput();
+                pin->clear();
+                pin->addMessage(0, packMidi(0xB0, 20 + n % 8, n % 128));
+                project->handleMidiRemote();
+            }
+            blocks.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 == 0) addControllerMapping(project);
+        if (i % 3 == 1) project->undo();
+        if (i % 5 == 0 && !rows().empty() && rows()[0]->ccBox) {
+            CPoint c = centre(rows()[0]->ccBox);
+            sendMouse(window, WM_MBUTTONDOWN, c.x, c.y, MK_MBUTTON);
+            sendMouse(window, WM_MBUTTONUP, c.x, c.y);
+        }
+        idle();
+        window->repaint();
+        pumpPending();
+    }
+    while (blocks.load() < 50) std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    idle();
+    EXPECT_GE(rows().size(), 6u);
+}
