@@ -105,7 +105,7 @@ void kitFigures() {
     CSequencer* seq = new CSequencer(root);
     seq->createPorts();
     root->children.add(seq);
-    CTrack* from = seq->addTrack(kTrackDrum, nullptr, -1)->track;
+    CTrack* from = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
     const int frames = 22050;
     for (int i = 0; i < 64; ++i) {
         CSampleZone* z = new CSampleZone;
@@ -125,7 +125,7 @@ void kitFigures() {
     from->syncPadStrip();
     const CStr path = tempFolder() + "kits_bench.qvs";
     saveDrumKit(path, from);
-    CTrack* to = seq->addTrack(kTrackDrum, nullptr, -1)->track;
+    CTrack* to = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
     std::vector<double> loads;
     for (int i = 0; i < 10; ++i) {
         const auto a = Clock::now();
@@ -147,7 +147,7 @@ void objectBarFigures(CApp* app) {
     seq->createPorts();
     root->children.add(seq);
     for (int t = 0; t < 10; ++t) {
-        CLane* lane = seq->addTrack(kTrackInstrument, nullptr, -1);
+        CLane* lane = seq->linkTrack(kTrackInstrument, nullptr, -1);
         for (int i = 0; i < 100; ++i) {
             CMidiPart* p = new CMidiPart;
             p->start = i * 3840;

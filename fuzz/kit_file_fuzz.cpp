@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.write(data, static_cast<int>(size));
     in.seek(0, 0);
     CSequencer* seq = fuzzSong();
-    CLane* lane = seq->addTrack(kTrackDrum, nullptr, -1);
+    CLane* lane = seq->linkTrack(kTrackDrum, nullptr, -1);
     if (!lane || !lane->track) return 0;
     CTrack* t = lane->track;
     {

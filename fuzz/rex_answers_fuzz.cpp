@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     api.setOutputSampleRate = setRate;
     api.renderSlice = render;
     CSequencer* seq = fuzzSong();
-    CLane* lane = seq->addTrack(kTrackDrum, nullptr, -1);
+    CLane* lane = seq->linkTrack(kTrackDrum, nullptr, -1);
     if (!lane || !lane->track) return 0;
     loadDrumPadFile(seq, lane->track, CStr(loopPath().c_str()), &api);
     if (lane->track->drumKitLayer()->sounds.count > kKitMaxPads) __builtin_trap();

@@ -41,10 +41,10 @@ protected:
 
 TEST_F(TrackStripTest, ADrumTrackShowsItsRowsAndAFolderNone) {
     open(420, 600);
-    CTrack* folder = seq->addTrack(kTrackFolder, nullptr, -1)->track;
+    CTrack* folder = seq->linkTrack(kTrackFolder, nullptr, -1)->track;
     build(folder);
     EXPECT_EQ(strips()->content->children->count, 0);
-    CTrack* drums = seq->addTrack(kTrackDrum, nullptr, -1)->track;
+    CTrack* drums = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
     drums->setName("Beat");
     const int bottom = build(drums);
     EXPECT_GT(bottom, 100);
@@ -60,7 +60,7 @@ TEST_F(TrackStripTest, ADrumTrackShowsItsRowsAndAFolderNone) {
 
 TEST_F(TrackStripTest, TheLearnStripShowsThePanelWhoseButtonStartsAndEndsLearning) {
     open(420, 600);
-    CTrack* drums = seq->addTrack(kTrackDrum, nullptr, -1)->track;
+    CTrack* drums = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
     project->learnStrip = 1;
     build(drums);
     EXPECT_EQ(named("section"), nullptr);
