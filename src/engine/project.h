@@ -229,8 +229,8 @@ public:
         ~SilenceScope() { p->silenceDepth.fetch_sub(1); }
         CProject* p;
     };
-    // Pins the thread running the blocks to processor 0 (worker i is on
-    // i + 1); again when another thread takes over the blocks (a device
+    // Pins the thread running the blocks to the first usable processor
+    // (worker i is on the (i + 1)-th); again when another thread takes over the blocks (a device
     // restart), never a thread that runs blocks offline.
     void pinAudioThread();
     uint32_t pinnedGeneration = 0;  // the device start whose thread is pinned, 0 none
