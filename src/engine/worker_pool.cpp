@@ -47,8 +47,8 @@ namespace {
 
 // How long a worker spins for the next block's jobs before it sleeps: long
 // while blocks follow closely, short once a wait had to sleep.
-constexpr auto kLongSpin = std::chrono::microseconds(2000);
-constexpr auto kShortSpin = std::chrono::microseconds(100);
+constexpr auto kLongSpin = std::chrono::microseconds(500);
+constexpr auto kShortSpin = std::chrono::microseconds(50);
 
 }  // namespace
 
@@ -129,8 +129,11 @@ int CWorkerPool::takeJobs() {
     for (;;) {
         int j = jobCounter.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (j < 0) break;
-        // Read after the job was taken: the frames of that job's block.
-        project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
+        // Read after the job was taken: the kind and frames of its batch.
+        if (jobKind == kBusJobs)
+            project->flushBus(j, frames.load(std::memory_order_relaxed));
+        else
+            project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
         pending.fetch_sub(1, std::memory_order_acq_rel);
         ++ran;
     }
@@ -157,10 +160,8 @@ void CWorkerPool::endBlock() {
     closedEpoch.store(wakeEpoch.load(std::memory_order_relaxed), std::memory_order_seq_cst);
 }
 
-void CWorkerPool::runJobs(int count, int n) {
-    lastJobCount = count;
-    if (count <= 0) return;
-    if (count > kMaxJobs) count = kMaxJobs;
+void CWorkerPool::post(int count, int n, int kind, bool wake) {
+    jobKind = kind;
     jobCount = count;
     frames.store(n, std::memory_order_relaxed);
     fpControl.store(readFpControl(), std::memory_order_relaxed);
@@ -168,16 +169,35 @@ void CWorkerPool::runJobs(int count, int n) {
     jobCounter.store(count, std::memory_order_release);
     if (count >= 2) {
         postedEpoch.fetch_add(1, std::memory_order_seq_cst);
-        wakeSleepers();
+        if (wake) wakeSleepers();
     }
-    int ran = takeJobs();
+}
+
+int CWorkerPool::finishJobs() {
+    const int ran = takeJobs();
     unsigned spins = 0;
     while (pending.load(std::memory_order_acquire) > 0) {
         TONAVOQ_PAUSE();
         if ((++spins & 1023) == 0) std::this_thread::yield();
     }
+    return ran;
+}
+
+void CWorkerPool::runJobs(int count, int n) {
+    lastJobCount = count;
+    if (count <= 0) return;
+    if (count > kMaxJobs) count = kMaxJobs;
+    post(count, n, kSourceJobs, true);
+    const int ran = finishJobs();
     if (ran > maxAudioJobs)
         maxAudioJobs = ran;
     else if (ran == 0)
         maxAudioJobs = 0;
+}
+
+void CWorkerPool::runBusJobs(int count, int n) {
+    if (count <= 0) return;
+    // A few microseconds of work each: waking a sleeper would cost more.
+    post(count, n, kBusJobs, false);
+    finishJobs();
 }

@@ -68,8 +68,11 @@ public:
     // Audio thread: runs the jobs [0, count) on the workers and itself;
     // returns when every job is finished.
     void runJobs(int count, int frames);
-    // Audio thread, at the end of the graph pass: early-woken workers that
-    // found no jobs go back to sleep.
+    // Audio thread, after the sends' flush: the send buses [0, count) of
+    // the project's flush, on the workers that are awake and itself.
+    void runBusJobs(int count, int frames);
+    // Audio thread, after the sends' flush: early-woken workers that found
+    // no jobs go back to sleep.
     void endBlock();
     // Takes and runs jobs until none is left; the number it ran.
     int takeJobs();
@@ -98,4 +101,15 @@ public:
     int32_t workerCount;
     CAudioCable* jobs[kMaxJobs];
     int32_t jobCount;
+    // What the posted jobs are: sources to render (jobs[]) or send buses to
+    // sum (the project's flush); set before they are posted.
+    enum { kSourceJobs, kBusJobs };
+    int32_t jobKind = kSourceJobs;
+
+private:
+    // Hands out jobs [0, count) of a kind; wakes sleeping workers if asked.
+    void post(int count, int frames, int kind, bool wake);
+    // Runs jobs until none is left, then waits for the others' to finish;
+    // the number it ran.
+    int finishJobs();
 };
