@@ -38,8 +38,8 @@ public:
     std::atomic<int32_t> sleeping{0};
 
 private:
-    // Waits until jobs after epoch `seen` are posted (their epoch), or the
-    // early wake-up's block closed without jobs, or the end (0 either way).
+    // Waits until jobs after epoch `seen` are posted and returns their
+    // epoch; returns `seen` when the thread is to end.
     uint32_t awaitJobs(uint32_t seen);
     bool longSpin = true;  // the last wait ended while spinning
     // The posted epoch when the worker was made: posts after it are its
