@@ -49,6 +49,12 @@ namespace {
 // while blocks follow closely, short once a wait had to sleep.
 constexpr auto kLongSpin = std::chrono::microseconds(500);
 constexpr auto kShortSpin = std::chrono::microseconds(50);
+// A spin that lost its processor this long: the machine is busy. A thread
+// that spins through its share then loses it in the middle of jobs, while
+// one that sleeps is run at once when woken; so for the next waits the
+// worker spins only briefly.
+constexpr auto kPreempted = std::chrono::microseconds(200);
+constexpr int kBusyWaits = 256;
 
 }  // namespace
 
@@ -66,8 +72,10 @@ void CWorkerThread::run() {
 
 uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
     bool slept = false;
+    if (busyWaits > 0) --busyWaits;
     for (;;) {
-        const auto limit = std::chrono::steady_clock::now() + (longSpin ? kLongSpin : kShortSpin);
+        auto last = std::chrono::steady_clock::now();
+        const auto limit = last + (longSpin && busyWaits == 0 ? kLongSpin : kShortSpin);
         unsigned spins = 0;
         for (;;) {
             if (terminated.load(std::memory_order_relaxed)) return seen;
@@ -78,9 +86,13 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
             }
             TONAVOQ_PAUSE();
             if ((++spins & 63) != 0) continue;
+            const auto now = std::chrono::steady_clock::now();
+            const bool preempted = now - last > kPreempted;
+            last = now;
+            if (preempted) busyWaits = kBusyWaits;
             // Woken early for a block that is still under way: its jobs come.
             if (pool->blockOpen()) continue;
-            if (std::chrono::steady_clock::now() >= limit) break;
+            if (preempted || now >= limit) break;
             if ((spins & 4095) == 0) std::this_thread::yield();
         }
         // Announce the sleep before the last look, so a post after that look

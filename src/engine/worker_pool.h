@@ -42,6 +42,7 @@ private:
     // epoch; returns `seen` when the thread is to end.
     uint32_t awaitJobs(uint32_t seen);
     bool longSpin = true;  // the last wait ended while spinning
+    int32_t busyWaits = 0;  // waits left with short spins: the machine is busy
     // The posted epoch when the worker was made: posts after it are its
     // jobs, even those made before the thread got going.
     uint32_t startEpoch;
