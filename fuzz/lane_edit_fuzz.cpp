@@ -223,11 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splitEventsAt(w.seq, part, in.value(), step);
     quantizeEvents(step, part, in.value(), in.byte() & 1);
     w.root->commitUndoStep(step, false);
-    w.root->queue.flush();
-    while (w.root->undoIndex >= 0) {
-        w.root->undo();
-        w.root->queue.flush();
-    }
+    while (w.root->undoIndex >= 0) w.root->undo();
     w.root->clearUndoHistory();
     w.seq->stepCursor.clear();
     w.seq->editState->rangePart = nullptr;

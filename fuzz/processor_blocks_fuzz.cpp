@@ -4,7 +4,10 @@
 // saved again and plays a few blocks (the plug-in's is read back and must
 // give the same bytes).
 //
-// The first byte chooses the component; the rest is its payload.
+// The first byte chooses the component; the rest is its payload. Choice 4
+// opens the bytes as a chord set (".qvh") the way the chord window does:
+// read into a component of its own, appended in an undo step, undone and
+// redone.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,8 @@
 #include "framework/base/mem_stream.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
+#include "processors/chords/chord_commands.h"
+#include "processors/program_commands.h"
 #include "processors/multieffect/multi_effect.h"
 #include "processors/vst/vst_plugin.h"
 
@@ -74,6 +79,22 @@ void chords(CMemStream* s) {
     chord.idle();
 }
 
+void chordSet(CMemStream* s) {
+    CChord chord(project());
+    chord.createPorts();
+    chord.setPower(1);
+    loadChordSetFrom(&chord, s, s->size);
+    // Programs come only within the bound.
+    if (chord.programs.count > 1 + kMaxFilePrograms) __builtin_trap();
+    CNullSink sink;
+    for (int note = 36; note < 44; note++) chord.routeEvent(0, packMidi(0x90, note, 90), &sink);
+    project()->undo();
+    project()->redo();
+    CMemStream out;
+    chord.save(&out);
+    project()->clearUndoHistory();
+}
+
 void multiEffect(CMemStream* s) {
     CMultiEffect rack(project());
     rack.createPins();
@@ -109,11 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMemStream s;
     s.write(data + 1, static_cast<int>(size - 1));
     s.seek(0, 0);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: arpeggiator(&s); break;
     case 1: chords(&s); break;
     case 2: multiEffect(&s); break;
-    default: plugin(&s); break;
+    case 3: plugin(&s); break;
+    default: chordSet(&s); break;
     }
     return 0;
 }

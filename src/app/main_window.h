@@ -14,7 +14,23 @@
 #include "framework/base/str_list.h"
 
 class CApp;
+class CBitmap;
+class CComp;
+class CDockPage;
+class CDocker;
+class CList;
+class CPageTabs;
+class CUndoAction;
+class CButton;
+class CComboBox;
+class CDisplayPanel;
+class CMasterVolumeBox;
 class CMenu;
+class CPanel;
+class CProgressDisplay;
+class CTempoField;
+class CTimeDisplay;
+class CTransportPanel;
 class CMenuBar;
 class CNoticePanel;
 class CProject;
@@ -32,6 +48,9 @@ const char* templateName(int kind);
 
 // The project file's host for a main window (its pages and messages).
 CProjectFileHost* newWindowFileHost(CMainWindow* window);
+
+// The About box, modal.
+void showAboutBox(CWindow* owner);
 
 // Message boxes of the shell go through this (tests answer them).
 extern int (*shellMessageBox)(CWindow* owner, CStr title, CStr text, int buttons);
@@ -133,13 +152,67 @@ public:
     void findCommand();
     void togglePlay();
 
-    // Pages (the docker's list, the least this window needs of it).
+    // Pages: the docker's list. addPage(name) appends without a step (the
+    // readers and templates); the others are the page edits and moves.
     int addPage(const CStr& name);
-    int pageCount() const { return pages.count(); }
-    CStr pageName(int i) const { return pages.getAt(i); }
+    int pageCount() const;
+    CStr pageName(int i) const;
+    void clearPages();
+    void showPage(CDockPage* page);
+    void placeEditor(CComp* comp);
+    void placeAllEditors();
+    void collectPagedComponents(CList* out);
+    void dockWindow(CWindow* window, int32_t tag, int32_t count, CUndoAction* step);
+    void dockSelected(CControl* item);
+    void fillDockMenu(CMenu* menu);
+    void addPage();
+    void deletePage(CDockPage* page);
+    void renamePage(CDockPage* page);
+    void onPageCommand(CControl* item);
+    void showPageMenu(CControl* sender);
+    void priorPageCommand();
+    void nextPageCommand();
+    void onTabWheel(int delta);
+    void onTabMouseDown(CControl* tabs, int x, int y, int buttons);
+    void onTabMouseMove(CControl* tabs, int x, int y, int buttons);
+    void onTabMouseUp(CControl* tabs, int x, int y, int buttons);
+    void updateScrollRanges();
+    void paintSpectrumDisplay(CControl* sender, CCanvas* canvas, CRect r);
+    // Sets the current page, raising the page bit so the idle shows it.
+    void setCurrentPage(int32_t page);
 
-    // Painting.
+    // Painting: the window's own surface, the Modular content area, the
+    // caption's icon; the images derived from the look at each change.
     void paintClient(CControl* sender, CCanvas* canvas, CRect r);
+    void paintModular(CControl* sender, CCanvas* canvas, CRect r);
+    void paintIcon(CControl* window, CCanvas* canvas, CRect r);
+    void updateImages();
+
+    // The main bar (35 pixels across the top), its second strip when the
+    // page tabs are not in the menu bar, the transport and its displays.
+    void buildMainBar();
+    void buildTabStrip();
+    void buildTransport();
+    void paintToolButton(CControl* button, CCanvas* canvas, CRect r);
+    void paintMidiButton(CControl* button, CCanvas* canvas, CRect r);
+    void paintBackground(CControl* sender, CCanvas* canvas, CRect r);
+    void toolButtonAction(CControl* button);
+    void onUndoButton(CControl* button);
+    void onRedoButton(CControl* button);
+    void toggleBrowser(CControl* sender = nullptr);
+    void toggleMetronome(CControl* sender = nullptr);
+    void onTempoChanged(CControl* tempoField);
+    void toggleRecordCommand();
+    void projectNameText(CControl* combo, CStr* text, int index);
+    void onProjectListChoose(CControl* combo);
+    void clickButtonMouseUp(CControl* button, int x, int y, int buttons);
+    // The idle's 40 ms refresh: the time display, the tempo box when the
+    // tempo changed, the transport and the meter.
+    void refreshTransportDisplay();
+    // The hint of the control under the mouse, with its key command.
+    CStr hintOf(CControl* control);
+    // The application's hover delegate: the hint goes to the bar's text.
+    void hoverHint(CControl* control);
 
     CProject* project;
     CControl* content = nullptr;
@@ -150,10 +223,35 @@ public:
     CNoticePanel* noticePanel = nullptr;
     CProjectFileHost* fileHost = nullptr;  // owned
     CStr barText;
+    CPanel* mainBar = nullptr;
+    CPanel* tabStrip = nullptr;
+    CButton* controllerMapButton = nullptr;
+    CTempoField* tempoBox = nullptr;
+    CDisplayPanel* displayPanel = nullptr;
+    CTimeDisplay* timeDisplay = nullptr;
+    CProgressDisplay* progressDisplay = nullptr;
+    CMasterVolumeBox* masterVolumeBox = nullptr;
+    CTransportPanel* transportPanel = nullptr;
+    CPanel* spectrumArea = nullptr;
+    CComboBox* projectNameBox = nullptr;
+    // The browser's width (0 hidden) and the width it comes back to.
+    int32_t browserWidth = 0;
+    int32_t rememberedBrowserWidth = 0;
+    float shownTempo = -1.0f;
+    // What the main bar last showed of the transport, meter and MIDI input.
+    int32_t shownTransport = -1;
+    float shownLevels[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    bool shownMidiActivity = false;
+    int32_t shownUndoSteps = -1;
+    int32_t pageTabsLeft = 0;
+    CBitmap* iconActive = nullptr;  // 20 x 20, rebuilt after each look change
+    CBitmap* iconInactive = nullptr;  // where the page tabs start in the second strip
     CStrList* recentProjects = nullptr;
     CStr projectFolder;
-    CStrList pages;
-    int32_t currentPage = 0;
+    // The docking area and its page list; currentPage is the docker's.
+    CDocker* docker;
+    int32_t& currentPage;
+    CPageTabs* pageTabs = nullptr;
     int32_t editorTabsMenu = 1;
     bool modularSetup = false;
     bool saveBusy = false;

@@ -106,7 +106,14 @@ public:
     // Flush, final header, and every byte on disk: false on any write error,
     // and then the file is no longer taken as complete.
     bool finishWriting();
+    // The same for a take, which is kept whatever happened: false when not
+    // every frame reached the disk, and the header then claims those that did.
+    bool finishTake();
     bool writeFailed() const { return writeError.load(); }
+    // Set for a take fed by the audio thread: a buffered write that finds
+    // both buffers full drops its frames (counted here) instead of writing.
+    uint8_t realTimeWrites = 0;
+    std::atomic<uint32_t> droppedFrames{0};
     bool isWritable() const { return writable; }
 
     float sampleRate;

@@ -97,7 +97,9 @@ bool CAudioFile::writeHeader() {
 // Writes one full buffer; the caller holds the lock.
 bool CAudioFile::writeBuffer(CAudioStreamBuffer& b) {
     int frames = b.fill / frameBytes;
-    if (frames > 0 && writeBytes(b.buffer, frames * frameBytes)) {
+    // After a failed write the file may end in part of a buffer: frames
+    // written after it would not follow the ones the header claims.
+    if (frames > 0 && !writeError.load() && writeBytes(b.buffer, frames * frameBytes)) {
         addPeaks(b.buffer, frames);
         frameCount += frames;
     }
@@ -120,15 +122,22 @@ bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool 
     }
     CAudioStreamBuffer* w = &streamBuf[writeIndex.load()];
     if (w->fill + bytes >= kStreamBufferBytes) {
+        CAudioStreamBuffer* next = &streamBuf[writeIndex.load() ^ 1];
+        if (next->state.load(std::memory_order_acquire) == kStreamFull) {
+            // The disk is more than a buffer behind. The audio thread never
+            // waits for it: these frames are lost, and counted. Any other
+            // writer (an offline render) writes the buffer itself.
+            if (realTimeWrites) {
+                droppedFrames.fetch_add(n, std::memory_order_relaxed);
+                return false;
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            if (next->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*next);
+        }
         w->sequence = ++fullCount;
         w->state.store(kStreamFull, std::memory_order_release);
         writeIndex.store(writeIndex.load() ^ 1);
-        w = &streamBuf[writeIndex.load()];
-        if (w->state.load(std::memory_order_acquire) == kStreamFull) {
-            // The record thread is behind: write it here rather than lose frames.
-            std::lock_guard<std::mutex> guard(lock);
-            if (w->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*w);
-        }
+        w = next;
     }
     encodeFrames(left, right, n, bits, channels, bigEndian, w->buffer + w->fill);
     w->fill += bytes;
@@ -180,6 +189,21 @@ bool CAudioFile::finishWriting() {
         return false;
     }
     return true;
+}
+
+bool CAudioFile::finishTake() {
+    if (!file || !writable) return false;
+    flushBuffers(true);
+    // The header claims only the frames that reached the file, so a take
+    // cut short by a full disk stays a valid, shorter file.
+    writeHeader();
+    std::lock_guard<std::mutex> guard(lock);
+    const bool ok = file->close() && !writeError.load();
+    delete file;
+    writable = false;
+    writeError = false;
+    file = openStream(path, 0);
+    return ok;
 }
 
 CAudioFile* createAudioFileForWriting(const CStr& filePath) {

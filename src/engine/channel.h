@@ -18,6 +18,7 @@
 #include "framework/base/shared_value.h"
 #include "framework/base/str.h"
 
+class CAudioFile;
 class CComp;
 class CControl;
 class CEqBand;
@@ -112,6 +113,9 @@ public:
     void freeBuffers();
 
     CComp* owner;
+    // The file an offline render writes this channel's output into (not
+    // owned; null when none).
+    CAudioFile* renderFile = nullptr;
     int32_t removalMark;
     bool stripFlagA;
     int32_t stripFlagB;

@@ -14,6 +14,7 @@
 #include "engine/param_ref.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/file_stream.h"
 #include "framework/base/stream.h"
 
 CComp::CComp(CProject* p)
@@ -57,6 +58,15 @@ CComp::~CComp() {
     deleteAll<CMidiBuffer>(midiInputs);
     deleteAll<CMidiBuffer>(midiOutputs);
     deleteAll<CParamRef>(paramRefs);
+}
+
+bool CComp::loadStateFile(const CStr& path) {
+    CFileStream* stream = new CFileStream(path, 0);
+    const bool ok = stream->isOpen();
+    // The size at opening is the end of the payload.
+    if (ok) load(stream, stream->getSize());
+    delete stream;
+    return ok;
 }
 
 void CComp::openEditor(int show) {

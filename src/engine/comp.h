@@ -133,6 +133,8 @@ struct CEditorRect {
     int32_t spare[3];
 };
 
+enum { kRecordArm = 1 };
+
 class CComp : public CBase {
 public:
     explicit CComp(CProject* project);
@@ -145,6 +147,8 @@ public:
     virtual void idle();                                 // 4
     virtual void meterDecay();                           // 5
     virtual void play() {}                               // 6
+    // arg kRecordArm: the record button, on the GUI thread before the pass
+    // (arm, choose where takes go); 0: the pass's first block (audio thread).
     virtual void startRecording(int arg) {}              // 7
     virtual void reserved8() {}                          // 8
     virtual void finishRecording() {}                    // 9
@@ -273,6 +277,9 @@ public:
     void rename(CStr name);
 
     CBase* currentProgram() { return programAt(-1); }
+    // Runs the load operation over the whole file (a preset dropped or
+    // opened): false when the file cannot be opened.
+    bool loadStateFile(const CStr& path);
     // ORs bits into the change word and clears the argument (any thread).
     void raiseChange(int32_t bits) {
         changeFlags.fetch_or(bits);

@@ -23,6 +23,7 @@
 #include "engine/engine_guard.h"
 #include "engine/time_stretch.h"
 #include "framework/base/list.h"
+#include "framework/base/shared_value.h"
 #include "framework/base/str.h"
 #include "framework/base/str_list.h"
 
@@ -188,10 +189,14 @@ public:
     // Transport.
     double position;  // ticks
     int32_t sampleCounter;
-    float tempo;      // working tempo, copied from setTempo at each block start
-    float setTempoValue;
+    // The working tempo, copied from setTempoValue at each block start; the
+    // GUI sets setTempoValue and the blocks move it at tempo changes, and
+    // views read both while blocks run: whole values, never torn.
+    CSharedValue<float> tempo;
+    CSharedValue<float> setTempoValue;
     int32_t playing;
     int32_t recording;
+    int32_t recordBits = 16;  // of new takes: 16, 24 or 32
     int32_t loopOn, loopStart, loopEnd;
     std::atomic<bool> transportRequest;
     int32_t transportPulse;  // 1 for the block after a play or stop
@@ -286,6 +291,8 @@ public:
     CRemoteBinding remote[16];
     int32_t learnedControllers[5];
     CStr projectPath;
+    // The folder preset file windows open in; they store the chosen one back.
+    CStr presetFolder;
     int32_t editorX, editorY, editorWidth, editorHeight;
 
     // Idle state.
@@ -317,6 +324,10 @@ public:
     void wakeLoader();
     CStr tempAudioFolder();
     CStr audioFolder(bool create);
+    // Where new takes and renders go: the audio folder (made when missing)
+    // of a saved project on a fixed drive, else the temporary audio folder
+    // (*temporary = 1).
+    CStr recordingFolder(int* temporary);
     CStr newRecordingPath(const CStr& fileName, int* temporary);
     bool isInAudioFolder(CAudioFile* file);
     void copyToAudioFolder(CAudioFile* file);

@@ -55,7 +55,7 @@ CStr CProject::audioFolder(bool create) {
     return folder;
 }
 
-CStr CProject::newRecordingPath(const CStr& fileName, int* temporary) {
+CStr CProject::recordingFolder(int* temporary) {
     bool temp = projectPath.isEmpty() || !fileExists(projectPath) || isRemovableDrive(projectPath);
     CStr folder;
     if (!temp) {
@@ -65,6 +65,11 @@ CStr CProject::newRecordingPath(const CStr& fileName, int* temporary) {
     }
     if (temp) folder = tempAudioFolder();
     if (temporary) *temporary = temp ? 1 : 0;
+    return folder;
+}
+
+CStr CProject::newRecordingPath(const CStr& fileName, int* temporary) {
+    const CStr folder = recordingFolder(temporary);
     const CStr file = pathFileName(fileName);
     return uniquePathIn(folder, pathChangeExt(file, CStr()), pathExt(file));
 }

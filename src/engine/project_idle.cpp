@@ -26,11 +26,13 @@ void CProject::idle() {
     if (recording && !recordStep) {
         recordStep = beginUndoStep(CStr("Record"), this, 0x402000);
     } else if (!recording && recordStep) {
+        // What the components still take in (the last played events, the
+        // takes' parts) joins the step before it is committed.
+        CListNode* n = nullptr;
+        while (CComp* c = static_cast<CComp*>(children.next(n))) c->finishRecording();
         CUndoAction* step = recordStep;
         recordStep = nullptr;
         commitUndoStep(step, false);
-        CListNode* n = nullptr;
-        while (CComp* c = static_cast<CComp*>(children.next(n))) c->finishRecording();
     }
 
     // A posted job starts between blocks: once this returns no block runs

@@ -263,6 +263,13 @@ void CProject::dispatchChange(CBase* target, CUndoChange* c, int direction) {
         if (c->forwardFrom || c->forwardTo) raiseChange(changeRouting);
     }
     if (target && target->kind == kindComp) static_cast<CComp*>(target)->objectChanged(c, direction);
+    // The root's own steps ("Record") change the song too: the sequencers
+    // make the event swaps and seek the lanes the changes touch.
+    if (target == this) {
+        CListNode* n = nullptr;
+        while (CComp* comp = static_cast<CComp*>(children.next(n)))
+            if (comp->type == compSequencer) comp->objectChanged(c, direction);
+    }
 }
 
 void CProject::applyStepFlags(CUndoAction* step) {

@@ -66,6 +66,12 @@ void CProject::rewind() {
 }
 
 void CProject::toggleRecord() {
+    // Before the pass: the song arms its tracks and finds where takes go
+    // (a folder may be made), so that the first block records.
+    if (!recording) {
+        CListNode* n = nullptr;
+        while (CComp* c = static_cast<CComp*>(children.next(n))) c->startRecording(kRecordArm);
+    }
     CEngineLock lock(engine);
     if (playing) {
         recording = recording ? 0 : 1;

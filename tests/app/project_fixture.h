@@ -380,6 +380,7 @@ inline Built buildProject() {
         t->bpm = 100.0f + 20.0f * i;
         prog->tempos.add(t);
     }
+    prog->tempoListChanged();
     // A second program with its own lanes.
     CProgram* second = seq->newProgram();
     second->setName("Alt");

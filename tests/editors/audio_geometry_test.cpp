@@ -42,6 +42,7 @@ TEST(AudioEventLength, ThroughTheTempoMap) {
     slow->start = 1920;
     slow->bpm = 60.0f;
     song.seq->currentProgram()->tempos.add(slow);
+    song.seq->currentProgram()->tempoListChanged();
     // One second at 120 (1920 ticks), the second at 60 (960 ticks).
     EXPECT_EQ(audioEventLengthAt(song.seq, e, 0), 2880);
     EXPECT_EQ(song.seq->tempoPartAt(1919), nullptr);

@@ -183,6 +183,7 @@ TEST(AudioEventPaint, DrawnWhereItPlaysAcrossTempoRateAndPitch) {
     slow->start = 1920;
     slow->bpm = 60.0f;
     song.seq->currentProgram()->tempos.add(slow);
+    song.seq->currentProgram()->tempoListChanged();
     {
         // The first second takes 2 quarters (128 pixels), the second one
         // quarter at 60 BPM (64 pixels): the clip ends where it stops playing.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -255,19 +257,22 @@ TEST(AudioFileWrite, BufferedWritesSwitchBuffersAfterFifteenBlocks) {
     for (int i = 0; i < 16 * 1024; ++i) ASSERT_NEAR(got[2 * i], i / 65536.0f, 1.0 / 32767) << i;
 }
 
-// The audio thread writes while a record thread flushes: no frame is lost,
-// doubled or reordered, also when the record thread falls behind.
+// The audio thread writes while a record thread flushes: no frame is
+// doubled or reordered; none is lost while the record thread keeps up, and
+// when it falls more than a buffer behind the writer drops (and counts)
+// frames rather than write to disk itself.
 TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
     for (int lazy = 0; lazy < 2; ++lazy) {
         std::string path = testTempDir() + "rec.wav";
         std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
         ASSERT_TRUE(f);
         f->setFormat(44100, 24, 1);
+        f->realTimeWrites = 1;
         std::atomic<bool> done{false};
         std::thread recorder([&] {
             while (!done.load()) {
                 f->flushBuffers(false);
-                std::this_thread::sleep_for(std::chrono::microseconds(lazy ? 2000 : 50));
+                std::this_thread::sleep_for(std::chrono::microseconds(lazy ? 20000 : 50));
             }
         });
         const int blocks = 600, n = 256;
@@ -275,16 +280,26 @@ TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
         for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < n; ++i) l[i] = ((b * n + i) % 8000000) / 8388607.0f;
             f->writeFrames(n, l.data(), l.data(), true);
+            // Blocks come nearer the pace of a device (5.8 ms at 44.1 kHz).
+            if (!lazy && b % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         done = true;
         recorder.join();
         ASSERT_TRUE(f->finishWriting());
-        ASSERT_EQ(f->frameCount, blocks * n);
+        const uint32_t dropped = f->droppedFrames.load();
+        ASSERT_EQ(f->frameCount + static_cast<int32_t>(dropped), blocks * n);
+        if (!lazy) EXPECT_EQ(dropped, 0u);
+        if (lazy) EXPECT_GT(dropped, 0u);
         CAudioFile back;
         ASSERT_TRUE(back.open(CStr(path.c_str())));
         std::vector<float> got = readAllFrames(back, 4096);
-        for (int i = 0; i < blocks * n; ++i)
-            ASSERT_NEAR(got[i], i / 8388607.0f, 1.5 / 8388607) << "frame " << i << (lazy ? " (lazy)" : "");
+        long previous = -1;
+        for (int i = 0; i < f->frameCount; ++i) {
+            const long index = std::lround(got[i] * 8388607.0);
+            ASSERT_GT(index, previous) << "frame " << i << (lazy ? " (lazy)" : "");
+            if (!lazy) ASSERT_EQ(index, i);
+            previous = index;
+        }
     }
 }
 

@@ -16,6 +16,9 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "instruments/win/synth_panel.h"
+#include "processors/arpeggiator/win/arp_panel.h"
+#include "processors/chords/win/chord_panel.h"
+#include "processors/multieffect/win/multi_effect_panel.h"
 #include "processors/vst/win/vst_editor_window.h"
 
 void* appInstance = nullptr;
@@ -78,6 +81,9 @@ void appStartup() {
     registerComponentFactory();
     registerSynthEditor();
     registerVstEditor();
+    registerMultiEffectEditor();
+    registerArpeggiatorEditor();
+    registerChordEditor();
 
     CProject* project = new CProject(nullptr, false);
     currentProject.store(project);

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "app/app_startup.h"
+#include "app/docker.h"
 #include "app/key_commands.h"
+#include "app/main_look_elements.h"
 #include "app/notice_panel.h"
 #include "app/project_file.h"
 #include "app/shell_rules.h"
@@ -20,6 +22,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/message_box.h"
@@ -37,8 +40,10 @@ int defaultMessageBox(CWindow* owner, CStr title, CStr text, int buttons) {
     return messageBox(owner, title, text, buttons);
 }
 
-// The views' look elements come back with every reset of the look.
-void registerMainLookElements(CMainWindow*, CLook* look) { registerViewLookElements(look); }
+// The program's look elements come back with every reset of the look; its
+// images are built again at every change.
+void registerLookElements(CMainWindow*, CLook* look) { registerMainLookElements(look); }
+void lookChanged(CMainWindow* w, CLook*) { w->updateImages(); }
 
 const char* const templateNames[7] = {"Empty Project",        "Default",         "Drum & bass", "MIDI sequencer",
                                       "Multi-track recorder", "Guitar Project", "Modular setup"};
@@ -52,7 +57,8 @@ const char* templateName(int kind) { return kind >= 0 && kind <= 6 ? templateNam
 
 CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, CStr caption, int x, int y, int w,
                          int h)
-    : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p) {
+    : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p), docker(new CDocker(this)),
+      currentPage(docker->currentPage) {
     name = "tonavoQV";
     fileHost = newWindowFileHost(this);
     registerOptions();
@@ -62,8 +68,18 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     CIniFile ini(settingsFilePath());
     if (app && app->look) {
         delete app->look->onReset;
-        app->look->onReset = new CLookDelegate(this, &registerMainLookElements);
-        registerViewLookElements(app->look);
+        app->look->onReset = new CLookDelegate(this, &registerLookElements);
+        registerMainLookElements(app->look);
+        delete app->look->onChanged;
+        app->look->onChanged = new CLookDelegate(this, &lookChanged);
+    }
+    delete onPaint;
+    onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
+    delete onCaptionIcon;
+    onCaptionIcon = new CPaintDelegate(this, &CMainWindow::paintIcon);
+    if (app) {
+        delete app->onHover;
+        app->onHover = new CDelegate(this, &CMainWindow::hoverHint);
     }
     // The look: a look file when one is chosen and present, else the
     // built-in elements (the Dark look).
@@ -76,6 +92,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
         default: break;
     }
     onDrop = new CMouseDelegate(this, &CMainWindow::onFilesDropped);
+    updateImages();
     updateCaption();
 
     recentProjects = new CStrList;
@@ -123,7 +140,19 @@ CMainWindow::~CMainWindow() {
         for (CComp* c : listItems<CComp>(project->children)) deleteEditorsOf(c);
         for (CComp* c : listItems<CComp>(project->buses)) deleteEditorsOf(c);
     }
+    delete docker;
+    docker = nullptr;
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
+    if (app && app->onHover) {
+        delete app->onHover;
+        app->onHover = nullptr;
+    }
+    if (app && app->look && app->look->onChanged) {
+        delete app->look->onChanged;
+        app->look->onChanged = nullptr;
+    }
+    delete iconActive;
+    delete iconInactive;
     delete recentProjects;
     delete fileHost;
 }
@@ -148,11 +177,21 @@ void CMainWindow::buildLayout() {
     mainMenuBar->setAnchors(anchorStretchX, 0, 0);
     setMenuBar(mainMenuBar);
 
+    buildMainBar();
     int top = editorTabsMenu ? 0 : 4 + 18 + 2 + 4;
+    if (!editorTabsMenu) {
+        // The second strip: "Undo", "Redo" and the page tabs.
+        tabStrip = new CPanel(this);
+        tabStrip->setBounds(4, 4, 400, 18);
+        tabStrip->setAnchors(anchorStretchX, 4, 0);
+        tabStrip->onPaint = new CPaintDelegate(this, &CMainWindow::paintBackground);
+        addChild(tabStrip);
+        buildTabStrip();
+    }
     content = new CControl(this);
     content->setBounds(0, top, 200, 200);
     content->setAnchors(anchorStretch, 16, 16);
-    content->onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
+    content->onPaint = new CPaintDelegate(this, &CMainWindow::paintModular);
     addChild(content);
 
     vScroll = new CScrollBar(this);
@@ -178,7 +217,7 @@ void CMainWindow::buildLayout() {
     noticePanel->setAnchors(anchorStretchX | anchorBottom, 0, 0);
     addChild(noticePanel);
 
-    addPage(CStr("Modular"));
+    docker->addModularPage();
     buildMenuBar();
     showStartupNotices();
 }
@@ -312,15 +351,24 @@ void CMainWindow::showCreateProjectDialog(int flags, CStr title) {
         requestProjectChange(requestOpenFile, path);
 }
 
-int CMainWindow::addPage(const CStr& pageName) {
-    pages.add(pageName);
-    return pages.count() - 1;
+int CMainWindow::addPage(const CStr& pageName) { return docker->appendPage(pageName); }
+
+int CMainWindow::pageCount() const { return docker->pageCount(); }
+
+CStr CMainWindow::pageName(int i) const {
+    CDockPage* p = docker->page(i < 0 ? -2 : i);
+    return p ? p->getName() : CStr();
+}
+
+void CMainWindow::clearPages() {
+    docker->deletePages();
+    docker->currentPage = 0;
 }
 
 void CMainWindow::switchPage(int page) {
-    if (page < 0 || page >= pages.count()) return;
+    if (page < 0 || page >= pageCount()) return;
     currentPage = page;
-    buildMenuBar();
+    showPage(docker->page(page));
     repaint();
 }
 

@@ -3,6 +3,9 @@
 // the Modular page's duplicate and find.
 #include "app/main_window.h"
 
+#include "app/docker.h"
+#include "app/page_tabs.h"
+
 #include <windows.h>
 
 #include <cmath>
@@ -56,8 +59,8 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "play") togglePlay();
     else if (c == "find") findCommand();
     else if (c == "render") renderCommand();
-    else if (c == "priorpage") switchPage(currentPage > 0 ? currentPage - 1 : 0);
-    else if (c == "nextpage") switchPage(currentPage + 1 < pages.count() ? currentPage + 1 : currentPage);
+    else if (c == "priorpage") priorPageCommand();
+    else if (c == "nextpage") nextPageCommand();
     else if (c == "metronome") {
         if (project->metronome) project->metronome->enabled = project->metronome->enabled ? 0 : 1;
         repaint();
@@ -125,19 +128,32 @@ void CMainWindow::closeFloatingWindows() {
 void CMainWindow::onExit(CControl*) { close(); }
 
 void CMainWindow::buildMenuBar() {
-    if (!mainMenuBar) return;
-    mainMenuBar->clear();
-    mainMenuBar->addMenu(CStr("File"), new CDelegate(this, &CMainWindow::buildMainMenu), 1);
-    mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
-    mainMenuBar->addMenu(CStr("Window"), new CDelegate(this, &CMainWindow::buildMainMenu), 3);
-    mainMenuBar->addMenu(CStr("Help"), new CDelegate(this, &CMainWindow::buildMainMenu), 12);
-    if (editorTabsMenu) {
-        for (int i = 0; i < pages.count(); ++i)
-            mainMenuBar->addTab(pages.getAt(i), new CMouseDelegate(this, &CMainWindow::onPageTabUp), i,
-                                i == currentPage);
+    if (!docker || docker->suspendChanges) return;
+    // The stacking of the docked windows becomes their order.
+    for (int i = 0; i < docker->dockedWindows->count; ++i) {
+        CWindow* w = static_cast<CWindow*>(docker->dockedWindows->getAt(i));
+        if (CCompPanel* panel = dynamic_cast<CCompPanel*>(w))
+            if (panel->rect) panel->rect->pageAux = i;
+        w->repaint();
     }
-    mainMenuBar->needsLayout = true;
-    mainMenuBar->repaint();
+    docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
+    if (mainMenuBar) {
+        mainMenuBar->clear();
+        mainMenuBar->addMenu(CStr("File"), new CDelegate(this, &CMainWindow::buildMainMenu), 1);
+        if (editorTabsMenu) {
+            const bool modular = docker->isModularTabShown();
+            for (int i = modular ? 0 : 1; i < pageCount(); ++i)
+                mainMenuBar->addTab(pageName(i), new CMouseDelegate(this, &CMainWindow::onPageTabUp), i,
+                                    i == currentPage);
+        }
+        if (currentPage == 0) mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
+        mainMenuBar->addMenu(CStr("Window"), new CDelegate(this, &CMainWindow::buildMainMenu), 3);
+        mainMenuBar->addMenu(CStr("Help"), new CDelegate(this, &CMainWindow::buildMainMenu), 12);
+        mainMenuBar->needsLayout = true;
+        mainMenuBar->repaint();
+    }
+    if (pageTabs) pageTabs->repaint();
+    updateScrollRanges();
 }
 
 void CMainWindow::buildMainMenu(CControl* sender) {
@@ -241,7 +257,7 @@ void CMainWindow::onWindowMenuChoice(CControl* item) {
         case -4: closeFloatingWindows(); break;
         case -5: renderCommand(); break;
         case -6:
-            if (pages.count() > 1 && currentPage == 0)
+            if (pageCount() > 1 && currentPage == 0)
                 switchPage(1);
             else
                 switchPage(0);
@@ -255,7 +271,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
     if (item->tag == 0) address = CStr(homePageLink);
     if (item->tag == 5) address = updateCheckAddress();
     if (item->tag == 4) {
-        shellMessageBox(this, CStr("About"), programTitle(), 1);
+        showAboutBox(this);
         return;
     }
     if (!address.isEmpty()) shellOpen(address);

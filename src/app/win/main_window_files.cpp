@@ -1,6 +1,8 @@
 // Saving, opening and recent projects; project requests; dropped files.
 #include "app/main_window.h"
 
+#include "app/docker.h"
+
 #include <vector>
 
 #include "app/project_file.h"
@@ -64,8 +66,7 @@ public:
     void clear() override {
         CProjectFileHost::clear();
         window->closeFloatingWindows();
-        window->pages.clear();
-        window->currentPage = 0;
+        window->clearPages();
     }
     void placeMainWindow(const CEditorRect& r) override {
         CProjectFileHost::placeMainWindow(r);
@@ -91,7 +92,7 @@ bool CMainWindow::writeProject(CStream* s) {
     // The root's window record is this window's placement now.
     storeRect();
     fileHost->pages.clear();
-    for (int i = 0; i < pages.count(); ++i) fileHost->pages.add(pages.getAt(i));
+    for (int i = 0; i < pageCount(); ++i) fileHost->pages.add(pageName(i));
     fileHost->currentPage = currentPage;
     return ::writeProject(project, fileHost, s);
 }
@@ -102,9 +103,9 @@ void CMainWindow::readProject(CStream* s) {
         return;
     }
     if (!::readProject(project, fileHost, s)) return;
-    pages.clear();
-    for (int i = 0; i < fileHost->pages.count(); ++i) pages.add(fileHost->pages.getAt(i));
-    currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pages.count() ? fileHost->currentPage : 0;
+    clearPages();
+    for (int i = 0; i < fileHost->pages.count(); ++i) addPage(fileHost->pages.getAt(i));
+    currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pageCount() ? fileHost->currentPage : 0;
 }
 
 void CMainWindow::placeFromProject(const CEditorRect& r) {
@@ -121,8 +122,7 @@ void CMainWindow::placeFromProject(const CEditorRect& r) {
 void CMainWindow::clearProject() {
     closeFloatingWindows();
     project->clear();
-    pages.clear();
-    currentPage = 0;
+    clearPages();
     modularSetup = false;
     if (content) content->repaint();
 }
@@ -274,7 +274,7 @@ void CMainWindow::openProject(CStr path, bool remember) {
         setProjectPath(project->projectPath);
     }
     if (app) app->cursorOverride = 0;
-    if (pages.count() == 0) addPage(CStr("Modular"));
+    if (pageCount() == 0) docker->addModularPage();
     buildMenuBar();
 }
 

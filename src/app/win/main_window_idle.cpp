@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
+#include "app/docker.h"
 #include "app/notice_panel.h"
 #include "app/project_templates.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
@@ -48,7 +50,7 @@ void CMainWindow::idle() {
                 project->projectPath = CStr();
                 updateCaption();
             } else {
-                if (pages.count() == 0) addPage(CStr("Modular"));
+                if (pageCount() == 0) docker->addModularPage();
                 CSequencer* seq = new CSequencer(project);
                 seq->boxX = 128;
                 seq->boxY = 128;
@@ -68,7 +70,7 @@ void CMainWindow::idle() {
             clearProject();
             project->createPorts();
             modularSetup = true;
-            if (pages.count() == 0) addPage(CStr("Modular"));
+            if (pageCount() == 0) docker->addModularPage();
             project->raiseChange(0x8000);
             repaint();
         } else if (kind == requestOpenFile) {
@@ -99,7 +101,7 @@ void CMainWindow::idle() {
     if (takeBit(project, 0x2000)) raiseOnSequencers(project, 0x90);
     takeBit(project, 0x8);  // the setup dialog: not in this build
     if (takeBit(project, 0x8000)) {
-        buildMenuBar();
+        placeAllEditors();
         repaint();
     }
     takeBit(project, 0x100);
@@ -110,8 +112,7 @@ void CMainWindow::idle() {
         updateCaption();
         repaint();
     }
-    // The transport display: the content area shows the position.
-    if (content && project->playing) content->repaint();
+    refreshTransportDisplay();
 
     if (!updateCheckStarted && noticePanel && noticePanel->noticeCount() == 0 &&
         project->readOption("check-updates", 1) == 1) {
@@ -131,6 +132,13 @@ void CMainWindow::resize() {
     if (hScroll) hScroll->setAnchors(anchorStretchX | anchorBottom, 16, bottom);
     if (sizeGrip) sizeGrip->setAnchors(anchorRight | anchorBottom, 0, bottom);
     CCompPanel::resize();
+    // The docker covers the content area on the editor pages.
+    if (docker && content) {
+        const CPoint at = controlOrigin(content);
+        docker->setBounds(at.x, at.y, content->width, content->height);
+        if (currentPage > 0 && !docker->visible) docker->show(false);
+        if (currentPage == 0 && docker->visible) docker->close();
+    }
 }
 
 bool CMainWindow::mainKeyDown(int key, int modifiers) {
@@ -174,31 +182,14 @@ void CMainWindow::togglePlay() {
         project->play();
 }
 
-void CMainWindow::paintClient(CControl* sender, CCanvas* canvas, CRect r) {
-    const Color back = rgbColor(40, 44, 52), box = rgbColor(70, 78, 92), text = rgbColor(220, 224, 230);
+void CMainWindow::paintModular(CControl* sender, CCanvas* canvas, CRect r) {
+    const Color back = lookWinBkgnd.fillColor, box = rgbColor(70, 78, 92), text = rgbColor(220, 224, 230);
     canvas->fillRect(back, r);
-    // The page strip: every page, the current one marked.
-    int x = r.left + 8;
-    for (int i = 0; i < pages.count(); ++i) {
-        CRect t = makeRect(x, r.top + 6, x + 120, r.top + 24);
-        canvas->fillRect(i == currentPage ? rgbColor(90, 120, 170) : box, t);
-        canvas->drawText(text, pages.getAt(i), adjustRect(t, 6, 0, 0, 0), textLeft);
-        x += 126;
-    }
-    // Transport: bar.beat.tick at 4/4 and the tempo.
-    const int ticks = static_cast<int>(project->position);
-    char pos[96];
-    std::snprintf(pos, sizeof pos, "%s  %d.%d.%03d   %.1f BPM", project->playing ? "Playing" : "Stopped",
-                  ticks / 3840 + 1, ticks % 3840 / 960 + 1, ticks % 960, project->setTempoValue);
-    canvas->drawText(text, CStr(pos), makeRect(r.left + 8, r.top + 30, r.right - 8, r.top + 48), textLeft);
-    CStr path = project->projectPath.isEmpty() ? CStr("(untitled)") : project->projectPath;
-    canvas->drawText(rgbColor(160, 168, 180), path, makeRect(r.left + 8, r.top + 48, r.right - 8, r.top + 66),
-                     textLeft);
     if (currentPage != 0) return;
     // The Modular page: one box per component.
     CListNode* n = nullptr;
     while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
-        CRect b = makeRect(r.left + c->boxX / 2 + 8, r.top + 80 + c->boxY / 3, 0, 0);
+        CRect b = makeRect(r.left + c->boxX / 2 + 8, r.top + 8 + c->boxY / 3, 0, 0);
         b.right = b.left + 120;
         b.bottom = b.top + 22;
         canvas->fillRect((c->flags & compSelected) ? rgbColor(90, 120, 170) : box, b);

@@ -29,12 +29,15 @@ public:
     int32_t buttonKind;
 };
 
-// The painter the strips bind to their buttons. The effect rack installs
-// its own; without one the strips draw the power glyph in green while the
-// effect is on and in grey while it is off.
+// The painter the strips bind to their buttons: a host may install its
+// own; without one paintEffectPanelGlyph paints them.
 typedef void (*EffectButtonPainter)(CControl* button, CCanvas* canvas, CRect r);
 void setEffectButtonPainter(EffectButtonPainter painter);
-void paintEffectButtonDefault(CControl* button, CCanvas* canvas, CRect r);
+// The header buttons' glyphs by tag: 1 an arrow of size 3, down while the
+// strip is expanded and right otherwise; 2 the power glyph in the on colour
+// while the effect is enabled and in the off colour otherwise; others none.
+void paintEffectPanelGlyph(CControl* button, CCanvas* canvas, CRect r);
+enum { effectButtonArrow = 1, effectButtonPower = 2 };
 
 class CEffectPanel : public CPanel {
 public:
@@ -51,8 +54,10 @@ public:
     bool isExpanded() const { return (flags & 1) != 0; }
     void setExpanded(bool on);
 
-    // The delay's "Time" list: sync to its index, then the strips rebuild.
-    void onDelayTimeMode(CControl* sender);
+    // The delay's tempo-sync toggle (its "Time" list): sync to its index,
+    // then the owner's flag 0x40000 asks for the strips to be rebuilt with
+    // the fields of the new mode.
+    void onDelaySyncToggle(CControl* sender);
     // The guitar amp's "Channel" list: the channel, then the strips rebuild.
     void onChannelChange(CControl* sender);
     void paintButton(CControl* button, CCanvas* canvas, CRect r);

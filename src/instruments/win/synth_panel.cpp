@@ -78,18 +78,12 @@ CSynthPanel::CSynthPanel(CSynth* s, CApp* app, CWindow* parent, int32_t flags)
     keyboard->setBounds(0, client->height - kStripHeight - kStripGap, client->width, kStripHeight);
     keyboard->setAnchors(anchorStretchX | anchorBottom, 0, kStripGap);
     client->addChild(keyboard);
-    meter.lit = new CBitmap(kMeterSize, 18, 32);
-    meter.unlit = new CBitmap(kMeterSize, 18, 32);
-    meter.build();
+    meter.create(kMeterSize, 18, 32);
     client->layout();
     synth->raiseChange(changeProgram);
 }
 
-CSynthPanel::~CSynthPanel() {
-    delete meter.lit;
-    delete meter.unlit;
-    meter.lit = meter.unlit = nullptr;
-}
+CSynthPanel::~CSynthPanel() {}
 
 void CSynthPanel::close() { CCompPanel::close(); }
 
@@ -164,10 +158,10 @@ void CSynthPanel::formatChannel(CControl*, CStr* text, int value) { *text = form
 void CSynthPanel::paintMeter(CControl*, CCanvas* canvas, CRect r) {
     CChannel* c = synth->firstOutputChannel();
     if (!c) {
-        meter.paint(canvas, r, 0, 0, 0, 0);
+        meter.paint(canvas, r.left, r.top, r.right, r.bottom, 0, 0, 0, 0);
         return;
     }
-    meter.paint(canvas, r, c->peakL, c->peakR, c->holdL, c->holdR);
+    meter.paint(canvas, r.left, r.top, r.right, r.bottom, c->peakL, c->peakR, c->holdL, c->holdR);
 }
 
 void CSynthPanel::paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r) {

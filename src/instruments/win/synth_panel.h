@@ -10,6 +10,8 @@
 
 #include "engine/comp_panel.h"
 #include "engine/effect_panels/effect_panel.h"
+#include "engine/level_meter.h"
+#include "engine/panel_glyphs.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/look_elements.h"
@@ -36,25 +38,11 @@ CLookElement* effectPanelElement();
 Color highlightTextColour();  // lit glyphs and texts
 Color waveColour();
 
-// The on/off glyph (an open-topped ring and a stroke), centred vertically.
-void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r);
 // Three short lines: the glyph of a control that opens a menu.
 void drawListGlyph(CCanvas* canvas, CRect r);
 // A left-aligned 18-px label at (x, y) added to the panel.
 CLabel* addTextLabel(CPanel* panel, int x, int y, int width, const CStr& text);
 
-// A stereo meter painted from two segment bitmaps (lit and unlit).
-class CLevelMeter {
-public:
-    // Draws the segments into the owner's two bitmaps.
-    void build();
-    void paint(CCanvas* canvas, CRect r, float left, float right, float peakLeft, float peakRight);
-    CBitmap* lit = nullptr;
-    CBitmap* unlit = nullptr;
-    bool vertical = true;
-    bool stereo = true;
-    bool noBackground = false;
-};
 
 // A value box that follows one of its sound's fields while the user is not
 // holding it (target: 2 volume, 3 pan, 4 cutoff, 5 q, 8 phaseMod, 9 detune;

@@ -17,6 +17,13 @@ CArpeggiator::CArpeggiator(CProject* project)
 
 CArpeggiator::~CArpeggiator() {}
 
+CArpeggiator::EditorOpener CArpeggiator::editorOpener = nullptr;
+
+void CArpeggiator::openEditor(int show) {
+    if (editorOpener) editorOpener(this, show);
+}
+
+// The open window refreshes itself in CComp::idle.
 void CArpeggiator::idle() { CComp::idle(); }
 
 void CArpeggiator::createPorts() {

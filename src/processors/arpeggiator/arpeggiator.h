@@ -24,6 +24,7 @@ public:
     explicit CArpeggiator(CProject* project);
     ~CArpeggiator() override;
 
+    void openEditor(int show) override;
     void idle() override;
     void processBlock(int frames) override;
     void setPower(int on) override;
@@ -54,10 +55,12 @@ public:
     void generate(int frames, int offset, CMidiBuffer* out);
 
     void writeProgram(CStream* stream, CArpProgram* program);
-    // A ".qva" preset: its program is appended and becomes current (the
-    // program-changed flag is raised); true when a program was added.
+    // A ".qva" preset: its program is appended in an undo step "Open" and
+    // becomes current (the program-changed flag is raised); true when a
+    // program was added.
     bool loadPresetAsLastProgram(const CStr& path);
-    // The current program as a ".qva" preset; false when it was not written.
+    // The current program as a ".qva" preset, through the safe save; false
+    // when it was not written.
     bool savePreset(const CStr& path);
 
     CArpChordSlot chords[kArpSlots];
@@ -68,6 +71,10 @@ public:
     int32_t ccSwing;  // controller that sets the swing, -1 none
     std::atomic<uint8_t> switchOnRequested;
     std::atomic<uint8_t> powerChanged;
+    // Makes and shows or closes the window; set at start-up by the window
+    // layer (arpeggiator/win).
+    typedef void (*EditorOpener)(CArpeggiator* arp, int show);
+    static EditorOpener editorOpener;
     // Where the steps' random draws come from (tests hand in their own).
     CArpRandom random;
 

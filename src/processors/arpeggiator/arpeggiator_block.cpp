@@ -115,7 +115,8 @@ void CArpeggiator::playStep(CArpChordSlot* s, int32_t k, int32_t v, float r, dou
     int32_t pitch = k + 60 + s->octaveOffset;
     if (pitch < 0 || pitch > 127 || !(r <= q->probability)) return;
     int32_t stepIndex = s->stepIndex;
-    float factor = stepIndex >= 0 && stepIndex < kArpVeloSteps ? q->veloSteps[stepIndex] : 1.0f;
+    float factor = 1.0f;
+    if (stepIndex >= 0 && stepIndex < kArpVeloSteps) __atomic_load(&q->veloSteps[stepIndex], &factor, __ATOMIC_RELAXED);
     int32_t played = nearest((r * q->randomVelocity + 1.0f - q->randomVelocity) * static_cast<float>(v));
     int32_t velocity = clampVelocity(nearest(static_cast<double>(played < 1 ? 1 : played) * factor));
     double len = step * w * (r * q->randomLength + 1.0f - q->randomLength) * q->gate - 1.0;

@@ -1,13 +1,15 @@
 #include "chord.h"
 
 #include "chord_blocks.h"
+#include "engine/comp_panel.h"
 #include "engine/midi_message.h"
+#include "engine/undo.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/stream.h"
 
 CChord::CChord(CProject* project)
     : CComp(project), playingChord(nullptr), clipboard(nullptr), keyMap(0), editMode(1), selectedPadIndex(0),
-      scrollX(0) {
+      scrollX(0), handOver(nullptr) {
     name = "Chord";
     type = compChord;
     power = 0;
@@ -15,7 +17,43 @@ CChord::CChord(CProject* project)
     editorRect.height = 127;
 }
 
-CChord::~CChord() { delete clipboard; }
+CChord::~CChord() {
+    // The window releases held pads into this component's queue as it goes:
+    // it goes first.
+    if (editor) delete panelLink(editor);
+    editor = nullptr;
+    delete clipboard;
+}
+
+CChord::EditorOpener CChord::editorOpener = nullptr;
+
+void CChord::openEditor(int show) {
+    if (editorOpener) editorOpener(this, show);
+}
+
+void CChord::objectChanged(CUndoChange* c, int direction) {
+    if (!c || !c->item) return;
+    const bool removal = c->forwardFrom && !c->forwardTo;
+    const bool insertion = c->forwardTo && !c->forwardFrom;
+    if (!removal && !insertion) return;
+    // Undo (2) reverses what the change does.
+    const bool leaving = removal ? direction != 2 : direction == 2;
+    if (CChordPad* pad = dynamic_cast<CChordPad*>(c->item)) {
+        if (leaving && pad == playingChord) {
+            handOver = pad;
+            playingChord = nullptr;
+        } else if (!leaving && handOver) {
+            pad->sounding.reset();
+            for (int32_t i = 0; i < handOver->sounding.count; i++) pad->sounding.append(handOver->sounding[i]);
+            handOver->sounding.reset();
+            playingChord = pad;
+            handOver = nullptr;
+        }
+    } else if (CChordProgram* p = dynamic_cast<CChordProgram*>(c->item)) {
+        // A program that leaves takes its chords out of reach.
+        if (leaving && playingChord && p->chords.indexOf(playingChord) >= 0) playingChord = nullptr;
+    }
+}
 
 void CChord::createPorts() { programs.add(new CChordProgram); }
 

@@ -26,7 +26,12 @@ public:
     explicit CChord(CProject* project);
     ~CChord() override;
 
+    void openEditor(int show) override;
     void idle() override;
+    // Between blocks: a chord edit puts a new chord in a pad's place; when
+    // the old one is sounding, the new one takes over its sounding notes
+    // (so its release ends them) and becomes the playing chord.
+    void objectChanged(CUndoChange* change, int direction) override;
     void load(CStream* stream, int end) override;
     void save(CStream* stream) override;
     void createPorts() override;
@@ -42,6 +47,16 @@ public:
     void padNoteOn(int32_t i);
     void padNoteOff(int32_t i);
     void writeProgram(CStream* stream, CChordProgram* program);
+    // Chord sets (".qvh"): loadSet appends the file's programs in one undo
+    // step "Open" (the first becomes current); saveSet writes the current
+    // program through the safe save. True when done.
+    bool loadSet(const CStr& path);
+    bool saveSet(const CStr& path);
+
+    // Makes and shows or closes the chord window; set at start-up by the
+    // window layer (chords/win).
+    typedef void (*EditorOpener)(CChord* chord, int show);
+    static EditorOpener editorOpener;
 
     // Audio thread, while on: one live event of the track in place of
     // passing it through, then (drainPads) every queued pad event.
@@ -58,4 +73,7 @@ public:
     CPadQueue padBuffer;
     int32_t selectedPadIndex;  // 0..7, the pad the window edits
     int32_t scrollX;
+
+private:
+    CChordPad* handOver;  // a sounding chord that left during a step
 };

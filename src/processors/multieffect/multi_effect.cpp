@@ -33,6 +33,13 @@ int32_t CMultiEffect::projectBlockSize() const {
 
 float CMultiEffect::projectSampleRate() const { return project ? project->sampleRate : 44100.0f; }
 
+CMultiEffect::EditorOpener CMultiEffect::editorOpener = nullptr;
+
+void CMultiEffect::openEditor(int show) {
+    if (editorOpener) editorOpener(this, show);
+}
+
+// The open window refreshes itself in CComp::idle.
 void CMultiEffect::idle() { CComp::idle(); }
 
 void CMultiEffect::createPins() {

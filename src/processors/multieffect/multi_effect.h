@@ -17,6 +17,7 @@ public:
     explicit CMultiEffect(CProject* project);
     ~CMultiEffect() override;
 
+    void openEditor(int show) override;
     void idle() override;
     void setBlockSize(int frames) override;
     void setSampleRate(double rate) override;
@@ -46,6 +47,11 @@ public:
     void writeProgram(CStream* stream, CFxProgram* program);
     // Renders n samples at offset pos of the block.
     void renderRange(int pos, int n);
+
+    // Makes and shows or closes the rack's window; set at start-up by the
+    // window layer (multieffect/win).
+    typedef void (*EditorOpener)(CMultiEffect* rack, int show);
+    static EditorOpener editorOpener;
 
     float* scratchL;
     float* scratchR;

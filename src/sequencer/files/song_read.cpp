@@ -708,11 +708,14 @@ void CSequencer::load(CStream* s, int end) {
         if (t->trackType == kTrackDrum) t->syncPadStrip();
     // The shared pins in the order the file's pin indexes count them.
     prepareSave();
-    for (CProgram* p : listItems<CProgram>(programs))
+    for (CProgram* p : listItems<CProgram>(programs)) {
+        // Files keep tempo changes in the order they were written.
+        p->tempoListChanged();
         for (CLane* l : listItems<CLane>(p->lanes)) {
             sortLaneParts(l);
             if (l->track && l->track->trackType == kTrackDrum) l->ensurePadVoices();
         }
+    }
     changeFlags.fetch_or(changeSeqRedraw);
     changeArg = 0;
 }

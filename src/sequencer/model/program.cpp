@@ -5,6 +5,12 @@
 #include "lane.h"
 #include "sequencer.h"
 #include "song_parts.h"
+#include "grid.h"
+#include "time_base.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
 
 CProgram::CProgram(CSequencer* seq)
     : sequencer(seq), position(0.0), recordStart(0.0), previousPosition(0.0), samplePosition(0), loopOn(1),
@@ -39,6 +45,56 @@ CMarkerPart* CProgram::markerAt(int32_t tick) {
     for (CMarkerPart* m : listItems<CMarkerPart>(markers))
         if (tick >= m->start && tick < static_cast<int64_t>(m->start) + m->length) return m;
     return nullptr;
+}
+
+CTimeSigPart* CProgram::timeSigAt(int32_t tick) {
+    CTimeSigPart* found = nullptr;
+    for (CTimeSigPart* t : listItems<CTimeSigPart>(timeSigs)) {
+        if (t->start > tick) break;
+        found = t;
+    }
+    return found;
+}
+
+CTempoPart* CProgram::tempoAt(int32_t tick) {
+    const int32_t k = tempoIndex.lastAtOrBefore(tick);
+    return k >= 0 ? tempoIndex.partAt(k) : nullptr;
+}
+
+int32_t CProgram::snapToBeat(int32_t tick, int32_t, int32_t defaultDenominator) {
+    CTimeSigPart* t = timeSigAt(tick);
+    const int32_t last = t ? t->start : 0;
+    const int32_t beat = beatTicks(t ? t->denominator : defaultDenominator);
+    const int64_t snapped = static_cast<int64_t>(last) + snapToGrid(beat, static_cast<int32_t>(static_cast<int64_t>(tick) - last), true);
+    return snapped > INT32_MAX ? INT32_MAX : static_cast<int32_t>(snapped);
+}
+
+void CProgram::tempoListChanged() {
+    bool sorted = true;
+    int64_t previous = INT64_MIN;
+    for (CTempoPart* t : listItems<CTempoPart>(tempos)) {
+        if (t->start < previous) sorted = false;
+        previous = t->start;
+    }
+    if (!sorted) {
+        std::vector<CTempoPart*> items;
+        for (CTempoPart* t : listItems<CTempoPart>(tempos)) items.push_back(t);
+        std::stable_sort(items.begin(), items.end(), [](CTempoPart* a, CTempoPart* b) { return a->start < b->start; });
+        tempos.clear();
+        for (CTempoPart* t : items) tempos.add(t);
+    }
+    tempoIndex.rebuild(tempos);
+}
+
+void CProgram::dropStaleMarkers() {
+    if (wantedMarker && markers.indexOf(wantedMarker) < 0) wantedMarker = nullptr;
+    if (activeMarker && markers.indexOf(activeMarker) < 0) activeMarker = nullptr;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < remixCount; ++i)
+        if (markers.indexOf(remix[i]) >= 0) remix[kept++] = remix[i];
+    remixCount = kept;
+    for (CPattern* p : listItems<CPattern>(patterns))
+        if (p->marker && markers.indexOf(p->marker) < 0) p->marker = nullptr;
 }
 
 void CProgram::updateSoloState() {

@@ -10,10 +10,13 @@
 #include "framework/base/base_object.h"
 #include "framework/base/shared_value.h"
 #include "framework/base/list.h"
+#include "tempo_index.h"
 
 class CChord;
 class CLane;
 class CMarkerPart;
+class CTempoPart;
+class CTimeSigPart;
 class CMidiBuffer;
 class CSequencer;
 class CTrack;
@@ -32,8 +35,23 @@ public:
     CLane* findLane(CTrack* track);
     // The lane of the track in this program, or null.
     CLane* laneOf(CTrack* track);
-    // The marker or change whose range holds the tick, or null.
+    // The marker or change whose range holds the tick, or null: a change
+    // holds the time from its start to the next change.
     CMarkerPart* markerAt(int32_t tick);
+    CTimeSigPart* timeSigAt(int32_t tick);
+    CTempoPart* tempoAt(int32_t tick);
+    // The tick rounded to the nearest beat of the meter in force there,
+    // counted from that change's start (the default denominator before
+    // the first change).
+    int32_t snapToBeat(int32_t tick, int32_t unused = 0, int32_t defaultDenominator = 4);
+    // Orders the tempo list by start (files may hold it in any order) and
+    // rebuilds the index the conversions search. Call it after every change
+    // of the list or of a change's start or bpm, holding the engine guard
+    // or while the program does not play.
+    void tempoListChanged();
+    // Forgets markers that left the marker list (the wanted, active and
+    // remix references) and patterns that point at them.
+    void dropStaleMarkers();
     void updateSoloState();
     void clearPlayedPatterns();
     void addPlayedPattern(CMarkerPart* marker);
@@ -56,9 +74,14 @@ public:
     CList timeSigs;     // of CTimeSigPart, owned, by start
     CList tempos;       // of CTempoPart, owned, by start
     CList patterns;     // of CPattern, owned, in play order
+    CTempoIndex tempoIndex;  // of tempos, for the conversions
     // Ticks; the blocks move it, views and saves read it meanwhile.
     CSharedValue<double> position;
-    double recordStart; // ticks
+    // Ticks: where the pass being recorded began (the loop's start after
+    // a wrap); the blocks set it, the track idles read it.
+    CSharedValue<double> recordStart;
+    // Loop wraps while recording: each begins a new automation pass.
+    std::atomic<uint32_t> recordPasses{0};
     double previousPosition;
     int32_t samplePosition;
     uint8_t loopOn;

@@ -1,4 +1,5 @@
 #include "sequencer.h"
+#include "sequencer/playback/record_thread.h"
 
 #include <cstring>
 
@@ -129,6 +130,9 @@ CSequencer::CSequencer(CProject* project)
 }
 
 CSequencer::~CSequencer() {
+    // The record thread ends before the tracks and their takes go.
+    delete recordThread;
+    recordThread = nullptr;
     if (project) project->removeStreamClient(this);
     delete[] blockL;
     delete[] blockR;
@@ -168,6 +172,8 @@ void CSequencer::idle() {
     for (CTrack* t : listItems<CTrack>(tracks)) t->idle();
     if (editorComp) editorComp->idle();
     CComp::idle();
+    if (changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder)
+        showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
 
 void CSequencer::meterDecay() {
@@ -424,6 +430,12 @@ void CSequencer::applyLateSwaps(CUndoAction* step) {
 
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
+    // Made between blocks: the conversions search the rebuilt index from
+    // the next block on, and no program keeps a marker the step took out.
+    if (change->changeKind == kChangeTempo || dynamic_cast<CTempoPart*>(change->item))
+        for (CProgram* p : listItems<CProgram>(programs)) p->tempoListChanged();
+    if (dynamic_cast<CMarkerPart*>(change->item))
+        for (CProgram* p : listItems<CProgram>(programs)) p->dropStaleMarkers();
     // Recorded on the GUI thread, made here between blocks: a lane never
     // walks one part's lists while they are exchanged.
     if (arg == 1 && change->swapPending) {

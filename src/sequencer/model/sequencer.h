@@ -24,6 +24,7 @@ class CGrid;
 class CLane;
 class CPart;
 class CProgram;
+class CRecordThread;
 class CEditState;
 class CSampleSound;
 class CTempoPart;
@@ -78,6 +79,8 @@ public:
     void idle() override;                                 // 4
     void meterDecay() override;                           // 5
     void play() override;                                 // 6
+    void startRecording(int arg) override;                // 7
+    void finishRecording() override;                      // 9
     void stop() override;                                 // 10
     void setPosition(double ticks) override;              // 11
     void rewind() override;                               // 12
@@ -187,6 +190,34 @@ public:
     void addFrozenStream(CAudioFile* file);
     void dropFrozenStream(CAudioFile* file);
     std::atomic<CAudioFile*> frozenStreams[kFrozenStreams];
+
+    // Recording (playback/record_pass.cpp): arms the tracks for a pass
+    // (GUI thread), and clears the selection of every part.
+    void armRecording();
+    void deselectAllParts();
+    // The takes of the selected audio tracks, made when record is pressed;
+    // true when any audio track wants one.
+    bool createTakes(CProgram* program);
+    CRecordThread* recordThread = nullptr;
+
+    // Bounce and freeze (playback/bounce_freeze.cpp): the command refuses
+    // while the song plays, else posts the offline job (false when it
+    // refused or a job was already waiting); the jobs themselves.
+    enum { kRenderBounce = 0, kRenderFreeze = 2 };
+    bool requestRender(int kind);
+    void renderToTrack();
+    void freezeTracks();
+    // A new file name ("render", "freeze") in the audio folder, or in the
+    // temporary audio folder for an unsaved project (*temporary = 1).
+    CStr renderPath(const char* name, int* temporary);
+    // Set while a bounce or a freeze renders.
+    uint8_t bounceRender = 0;
+    uint8_t freezeRender = 0;  // owned, made by the first pass with audio
+    // Messages of the song's commands (caption, text): the song view shows
+    // them in a message box; without one they go to the engine's messages.
+    typedef void (*MessageHook)(CSequencer* sequencer, const CStr& caption, const CStr& text);
+    static MessageHook messageHook;
+    void showMessage(const CStr& caption, const CStr& text);
 
     // Mirrors a track's pins into the sequencer's pin lists (GUI thread,
     // while no block runs) and takes them out again.

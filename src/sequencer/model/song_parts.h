@@ -7,6 +7,10 @@
 
 #include "part.h"
 
+// An undo change of a tempo change's start or bpm (CUndoChange::changeKind):
+// the program's tempo index is rebuilt when it is applied.
+constexpr int32_t kChangeTempo = 20;
+
 class CMarkerPart : public CPart {
 public:
     CMarkerPart();

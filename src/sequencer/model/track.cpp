@@ -13,6 +13,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "drum_kit.h"
+#include "record_ring.h"
 #include "sequencer.h"
 
 CTrack::EditorOpener CTrack::editorOpener = nullptr;
@@ -38,8 +39,9 @@ int32_t initialNoteRowHeight(CProject* project) {
 CTrack::CTrack(CProject* project, CSequencer* seq)
     : CComp(project), sequencer(seq), trackType(0), colour(-1), midiChannel(0), sensitivity(100), recordChannels(2),
       noteViewHeight(256), noteViewScroll(-1), noteRowHeight(initialNoteRowHeight(project)), laneStacking(1),
-      laneOverlay(0), monitor(0), folder(nullptr), recordBuffer(new CMidiBuffer(this)), takeFile(nullptr),
-      outputIndex(0), armed(0), recordingPart(nullptr), lastAutomationTick(-1.0), pendingVolume(64),
+      laneOverlay(0), monitor(0), folder(nullptr), recordRing(new CRecordRing), takeFile(nullptr), takeReady(0), takeStopped(0), takeFrames(0), takeStopTold(0),
+      outputIndex(0), armed(0), recordingPart(nullptr), recordLane(nullptr),
+      recordingStarted(0), lastAutomationPos(-1), automationPass(0), pendingVolume(64),
       volumePending(0), pendingReverb(0), reverbPending(0), pendingProgram(0), programPending(0), drumKit(nullptr),
       drumLayer(nullptr), arpeggiator(nullptr), chord(nullptr), heldCount(0), rowHeight(40), padStrip(nullptr) {
     name = "Track";
@@ -65,7 +67,8 @@ CTrack::CTrack(CProject* project, CSequencer* seq)
 }
 
 CTrack::~CTrack() {
-    delete recordBuffer;
+    endRecordingPass();
+    delete recordRing;
     for (CControllerLane* l : listItems<CControllerLane>(controllerLanes)) delete l;
     controllerLanes.clear();
     for (CBase* b : listItems<CBase>(viewList)) delete b;
@@ -104,7 +107,10 @@ void CTrack::openEditor(int how) {
     if (editorOpener) editorOpener(this, how);
 }
 
-void CTrack::idle() { CComp::idle(); }
+void CTrack::idle() {
+    idleRecording();
+    CComp::idle();
+}
 
 void CTrack::prepare(int frames) {
     if (arpeggiator) arpeggiator->prepare(frames);

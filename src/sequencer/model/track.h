@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "engine/comp.h"
 #include "framework/base/list.h"
@@ -14,11 +15,19 @@
 class CArpeggiator;
 class CAudioFile;
 class CChord;
+class CLane;
 class CMidiBuffer;
 class CPart;
+class CProgram;
+class CRecordRing;
+struct CRecordEntry;
+struct CEventNode;
+struct CMidiEvent;
 class CSequencer;
 class CSynthLayer;
 class CSynthProgram;
+
+enum : uint8_t { kTakeWriteFailed = 1, kTakeTooLarge = 2 };
 
 enum CTrackType : int32_t {
     kTrackFolder = 1,
@@ -110,15 +119,33 @@ public:
     uint8_t keyboardNotes[128];
     uint8_t soundingNotes[128];
     CTrack* folder;
-    CMidiBuffer* recordBuffer;  // owned; times are song ticks
+    CRecordRing* recordRing;  // owned; times are song ticks
     CList spareList;
-    CAudioFile* takeFile;  // owned
+    CAudioFile* takeFile;  // owned until the take becomes a part's
+    // The take of a pass: created when record is pressed (GUI thread),
+    // fed by the audio thread, written out by the record thread, which
+    // publishes the frames on disk and stops a take it cannot go on with.
+    std::atomic<uint8_t> takeReady;
+    std::atomic<uint8_t> takeStopped;  // kTakeWriteFailed, kTakeTooLarge
+    std::atomic<int32_t> takeFrames;
+    uint8_t takeStopTold;  // GUI side
     int32_t outputIndex;
-    uint8_t armed;
+    // Written between blocks (GUI thread holding the guard); the record
+    // thread polls it.
+    std::atomic<uint8_t> armed;
     CList controllerLanes;  // of CControllerLane, owned
     CList viewList;         // owned by the views
     CPart* recordingPart;   // the part a recording pass writes into
-    double lastAutomationTick;  // -1: the next recorded value starts a pass
+    // Recording state of the GUI thread (playback/midi_recording.cpp).
+    CLane* recordLane;          // the track's lane in the program recorded
+    uint8_t recordingStarted;   // the pass's part exists
+    int32_t lastAutomationPos;  // ticks; -1: the next recorded value starts a pass
+    uint32_t automationPass;    // the loop pass lastAutomationPos belongs to
+    struct COpenNote {
+        CMidiEvent* event;  // not yet in the part
+        int32_t tick;       // content tick of its note-on
+    };
+    std::vector<COpenNote> openNotes;
     // Values the lane sends at its next block: controller 7, controller 91
     // and a program change.
     int32_t pendingVolume;
@@ -139,6 +166,31 @@ public:
     // A drum track's pads as the channels of one strip (not owned), so that
     // each pad channel gets its inserts, fader, pan, meters and sends.
     CComp* padStrip;
+
+    // Recording (GUI thread): empties the record ring into the recording
+    // part (or the step-record part), and writes one recorded parameter
+    // value into automation list listIndex (tick relative to the content).
+    void idleRecording();
+    void recordAutomation(int32_t tick, int32_t listIndex, float value);
+    // Ends the pass's state of the track (notes still open are dropped).
+    void endRecordingPass();
+    // Audio takes (playback/audio_takes.cpp, GUI thread): a new take file
+    // at path for the pass; the take's end when the pass finishes.
+    bool createTake(const CStr& path, int temporary);
+    void finishTake();
+
+private:
+    void recordSteps(const std::vector<CRecordEntry>& entries);
+    void prepareRecordingPart(CProgram* program);
+    void growRecordingPart(int32_t o);
+    void recordDrumHit(int32_t o, uint32_t message);
+    void recordMessage(CProgram* program, int32_t o, uint32_t message);
+    void scrollToNote(int32_t note);
+    void insertAutomationPoint(CPart* part, int32_t tick, int32_t listIndex, float value);
+    void prepareTakePart(CProgram* program);
+    void followTake();
+
+public:
 
     // The drum track window (the mixer registers it).
     typedef void (*EditorOpener)(CTrack* track, int how);

@@ -181,7 +181,6 @@ void CLane::schedule(int frames, int offset) {
             advanceVoices(segBase - 1, false);
             blockStart -= loopEnd - loopStart;
             seek(loopStart, -(segBase * tps), false);
-            if (track->armed) track->lastAutomationTick = -1.0;
         }
         firstSegment = false;
     }

@@ -16,6 +16,7 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
+#include "sequencer/model/record_ring.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
@@ -133,7 +134,8 @@ void CProgram::liveInput(CLane* lane, int frames, int offset) {
         CAudioInPin* pin = t->firstAudioInput();
         CChannel* ch = t->firstOutputChannel();
         if (admits(sequencer->options[kOptMonitorMode], t)) addAudioInput(pin, ch, frames, offset);
-        if (sequencer->recordingFlag.load(std::memory_order_relaxed) && t->armed && t->takeFile && pin &&
+        if (sequencer->recordingFlag.load(std::memory_order_relaxed) && t->armed && t->takeFile &&
+            t->takeReady.load(std::memory_order_relaxed) && !t->takeStopped.load(std::memory_order_relaxed) && pin &&
             pin->bufferL && pin->bufferR && offset + frames <= pin->bufferFrames)
             t->takeFile->writeFrames(frames, pin->bufferL + offset, pin->bufferR + offset, true);
         return;
@@ -192,11 +194,9 @@ void CProgram::emitEvent(CTrack* track, double tick, uint32_t message, CProgram*
     const bool afterCountIn = !root || countIn <= 0 || root->samplesToTicks(countIn) <= 960.0;
     if (track->trackType == kTrackInstrument) {
         const uint32_t m = track->applyMidiChannel(message);
-        if ((step || started) && recording && afterCountIn && track->recordBuffer)
-            track->recordBuffer->add(tick, m, midiEntryMessage, 0.0f, 0, nullptr, program);
+        if ((step || started) && recording && afterCountIn) track->recordRing->add(tick, m, 0, 0.0f, 0, program);
         if (thru) track->updateHeldNotes(m);
     } else if (track->trackType == kTrackDrum) {
-        if (recording && afterCountIn && track->recordBuffer)
-            track->recordBuffer->add(tick, message, midiEntryMessage, 0.0f, 0, nullptr, program);
+        if (recording && afterCountIn) track->recordRing->add(tick, message, 0, 0.0f, 0, program);
     }
 }

@@ -147,7 +147,10 @@ void CProgram::advance(int frames) {
         }
     }
     if (wrapped) {
-        if (sequencer->recordingFlag.load()) recordStart = loopStart;
+        if (sequencer->recordingFlag.load()) {
+            recordStart = loopStart;
+            recordPasses.fetch_add(1, std::memory_order_release);
+        }
         const int32_t rate = root ? static_cast<int32_t>(root->sampleRate) : 44100;
         const double s = sequencer->ticksToSamples(0, static_cast<int32_t>(position), rate);
         samplePosition = s < 2.0e9 ? static_cast<int32_t>(s) : INT32_MAX;

@@ -81,7 +81,7 @@ void CSequencer::processBlock(int frames) {
     // 4: a tempo change that the next block reaches sets the project's
     // tempo, which the project takes over at that block's start.
     CProgram* cur = currentProgram();
-    if (cur && root && cur->tempos.count > 0) {
+    if (cur && root && cur->tempoIndex.count() > 0) {
         float a = root->setTempoValue;
         double at = cur->position;
         // A next block that begins on the loop's end plays from the loop's
@@ -90,9 +90,13 @@ void CSequencer::processBlock(int frames) {
             root->ticksToSamples(cur->loopEnd - at) < 0.5)
             at = cur->loopStart;
         const int32_t p = at > 0.0 ? (at < 2.0e9 ? static_cast<int32_t>(at) : INT32_MAX) : 0;
-        for (CTempoPart* e : listItems<CTempoPart>(cur->tempos)) {
-            if (e->start >= p && root->ticksToSamples(static_cast<double>(e->start) - p) >= frames) break;
-            a = e->bpm;
+        // The last change before p, then those the next block reaches.
+        const CTempoIndex& index = cur->tempoIndex;
+        int32_t k = index.lastAtOrBefore(static_cast<double>(p) - 1.0);
+        if (k >= 0) a = static_cast<float>(index.bpmAt(k));
+        for (++k; k < index.count(); ++k) {
+            if (root->ticksToSamples(static_cast<double>(index.startAt(k)) - p) >= frames) break;
+            a = static_cast<float>(index.bpmAt(k));
         }
         if (a != root->setTempoValue) root->setTempo(a);
     }

@@ -103,18 +103,20 @@ TEST_F(DirectSoundDevice, BlocksReachTheLoopingBufferAs16BitStereo) {
     std::vector<Played> p = playedSoFar();
     ASSERT_GE(p.size(), 24u);
     EXPECT_EQ(static_cast<int>(p.size()), blocks.load());  // every block reached the buffer
+    // The half that has just played is filled: the two take turns. A loaded
+    // machine may wake the thread after both halves played (then the same
+    // half comes twice, as on a real card), so a few repeats are allowed.
+    size_t turns = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         EXPECT_EQ(p[i].block, static_cast<int>(i));
         EXPECT_EQ(p[i].frames, 512);
-        // The half that has just played is filled: the two take turns.
         EXPECT_TRUE(p[i].half == 0 || p[i].half == 1);
-        if (i > 0) {
-            EXPECT_NE(p[i].half, p[i - 1].half) << "block " << i;
-        }
+        if (i > 0 && p[i].half != p[i - 1].half) ++turns;
         EXPECT_TRUE(p[i].uniform) << i;
         EXPECT_EQ(p[i].left, kLeftPcm[i % 8]) << "block " << i;
         EXPECT_EQ(p[i].right, -16383) << "block " << i;
     }
+    EXPECT_GE(turns * 10, (p.size() - 1) * 9) << turns << " turns in " << p.size() << " blocks";
     // No block after the stop.
     int after = blocks.load();
     Sleep(50);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../processor_fixture.h"
+#include "chord_recorder.h"
 #include "engine/midi_message.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/mem_stream.h"
@@ -16,11 +17,7 @@ using proctest::Note;
 
 namespace {
 
-class Recorder : public CChordSink {
-public:
-    void send(double time, uint32_t message) override { sent.push_back(Note{time, message}); }
-    std::vector<Note> sent;
-};
+using Recorder = CChordRecorder;
 
 Note on(double t, int note, int v = 100) { return Note{t, packMidi(0x90, note, v)}; }
 Note off(double t, int note) { return Note{t, packMidi(0x80, note, 0)}; }

@@ -136,6 +136,7 @@ TEST(SongBlocks, TempoAndPatternCarryLessThanTheyDeclare) {
     t->length = 960;
     t->bpm = 140.0f;
     p->tempos.add(t);
+    p->tempoListChanged();
     CMarkerPart* m0 = new CMarkerPart;
     p->markers.add(m0);
     p->patterns.add(new CPattern(m0));
@@ -525,4 +526,23 @@ TEST(SongRelink, ParameterLaneTargetsComeBackByPlaceAndIndex) {
     EXPECT_EQ(target(0), busChannel->sends[3]);
     EXPECT_EQ(target(1), bus);
     EXPECT_EQ(target(2), nullptr);
+}
+
+TEST(SongBlocks, TempoChangesAreReadInStartOrderWhateverTheFilesOrder) {
+    Song song;
+    CProgram* p = song.program();
+    for (int32_t s : {7680, 960, 3840}) {
+        CTempoPart* t = new CTempoPart;
+        t->start = s;
+        t->bpm = 60.0f + s / 96;
+        p->tempos.add(t);  // written in this order
+    }
+    CMemStream m;
+    song.seq->save(&m);
+    Loaded l(bytesOf(m));
+    std::vector<int32_t> got;
+    for (CTempoPart* t : listItems<CTempoPart>(l.program()->tempos)) got.push_back(t->start);
+    EXPECT_EQ(got, (std::vector<int32_t>{960, 3840, 7680}));
+    // The conversions see the loaded changes: 960 ticks at 120, then 60 + 10.
+    EXPECT_DOUBLE_EQ(l.seq->ticksToSamples(0, 1920, 44100), 22050.0 + 44100.0 * 60.0 / 70.0);
 }

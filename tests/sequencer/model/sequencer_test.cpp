@@ -142,6 +142,7 @@ TEST(Sequencer, TempoMapConversions) {
     t->start = 960;
     t->bpm = 60.0f;
     song.program()->tempos.add(t);
+    song.program()->tempoListChanged();
     // A quarter at 120 and one at 60.
     EXPECT_DOUBLE_EQ(s->ticksToSamples(0, 1920, 44100), 22050.0 + 44100.0);
     // An entry exactly at the start takes effect from there.

@@ -59,6 +59,7 @@ TEST(AudioThread, TheSequencersBlockAllocatesNothingInSteadyState) {
     tempo->start = 4000;
     tempo->bpm = 133.0f;
     prog->tempos.add(tempo);
+    prog->tempoListChanged();
 
     // Instrument tracks: dense notes and an automation lane each.
     std::vector<CTrack*> keys;

@@ -104,6 +104,7 @@ TEST_F(LaneSchedule, TempoChangeTakesEffectFromTheNextBlock) {
     later->start = 500;
     later->bpm = 60.0f;
     song.program()->tempos.add(later);
+    song.program()->tempoListChanged();
     song.play();
     song.block();
     // The block that reaches the change runs at the new tempo: 2 ticks a sample.

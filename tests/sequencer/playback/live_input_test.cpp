@@ -11,11 +11,20 @@
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
 #include "processors/chords/chord.h"
+#include "sequencer/model/record_ring.h"
 #include "song_fixture.h"
 
 using namespace seqtest;
 
 namespace {
+
+// What the track's record ring holds, taken out.
+std::vector<CRecordEntry> recorded(CTrack* t) {
+    std::vector<CRecordEntry> r;
+    CRecordEntry e;
+    while (t->recordRing->take(&e)) r.push_back(e);
+    return r;
+}
 
 struct LiveInput : ::testing::Test {
     Song song;
@@ -142,10 +151,10 @@ TEST_F(LiveInput, RecordingSkipsTheCountInUntilAQuarterNoteRemains) {
     song.root->recording = 1;
     for (int32_t countIn : {1500, 961, 960, 0}) {
         song.root->metronome->countIn = countIn;  // samples: one tick each here
-        t->recordBuffer->clear();
+        t->recordRing->clear();
         song.beforeBlock = [&] { playInto(t, 4, on(60, 100)); };
         song.block();
-        EXPECT_EQ(t->recordBuffer->count, countIn <= 960 ? 1 : 0) << countIn;
+        EXPECT_EQ(recorded(t).size(), countIn <= 960 ? 1u : 0u) << countIn;
     }
     song.root->recording = 0;
 }
@@ -167,9 +176,10 @@ TEST_F(LiveInput, ANoteJustBeforeTheLoopEndIsRecordedAtThePartsStart) {
     song.beforeBlock = [&] { playInto(t, 1, on(62, 100)); };
     song.block();  // at tick 765, within 240 ticks of the loop's end
     song.root->recording = 0;
-    ASSERT_EQ(t->recordBuffer->count, 2);
-    EXPECT_EQ(t->recordBuffer->entries[0].time, 700.0);
-    EXPECT_EQ(t->recordBuffer->entries[1].time, 0.0);  // into the next pass
+    const std::vector<CRecordEntry> r = recorded(t);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].tick, 700.0);
+    EXPECT_EQ(r[1].tick, 0.0);  // into the next pass
 }
 
 TEST(PatternKeys, WhiteKeysChooseMarkers) {
@@ -271,8 +281,9 @@ TEST_F(LiveInput, DrumTracksSoundTheirPadsOnTheSampleOfTheNote) {
     // The pad's gain rises from 0 on the voice's first sample.
     EXPECT_EQ(firstSound(t->firstOutputChannel()->bufferL, song.frames), 11);
     EXPECT_EQ(song.lane(t)->playingVoices(), 1);
-    ASSERT_EQ(t->recordBuffer->count, 1);
-    EXPECT_EQ(t->recordBuffer->entries[0].time, 10.0);
+    const std::vector<CRecordEntry> r = recorded(t);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].tick, 10.0);
 }
 
 TEST_F(LiveInput, PadsPlayedFromTheWindowStartAtTheNextBlock) {

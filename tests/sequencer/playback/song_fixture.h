@@ -101,6 +101,30 @@ struct KitSource {
     KitSource& operator=(const KitSource&) = delete;
 };
 
+// The song's messages (caption and text), caught while this lives.
+struct SongMessage {
+    std::string caption, text;
+};
+struct SongMessages {
+    std::vector<SongMessage> messages;
+    SongMessages() {
+        current() = this;
+        CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+            current()->messages.push_back(SongMessage{caption.text(), text.text()});
+        };
+    }
+    ~SongMessages() {
+        CSequencer::messageHook = nullptr;
+        current() = nullptr;
+    }
+    SongMessages(const SongMessages&) = delete;
+    SongMessages& operator=(const SongMessages&) = delete;
+    static SongMessages*& current() {
+        static SongMessages* c = nullptr;
+        return c;
+    }
+};
+
 class Song {
 public:
     explicit Song(int block = 64, float rate = 1920.0f) {

@@ -102,6 +102,7 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
         t->bpm = tempo.second;
         prog->tempos.add(t);
     }
+    prog->tempoListChanged();
     root->loopOn = 1;
     prog->loopStart = 0;
     prog->loopEnd = kLoopEnd;

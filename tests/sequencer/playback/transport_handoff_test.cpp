@@ -46,6 +46,10 @@ TEST(TransportHandoff, EveryStartPlaysTheDownbeatOnceAndNoBlockCarriesTooManyNot
     // Written on the device thread, read after it stopped.
     int downbeats = 0, located = 0;
     int mostNotesInABlock = 0;
+    // The device runs blocks back to back, so a test thread held off by a
+    // loaded machine lets the song play on into bar 51 by itself: only
+    // notes of blocks after a locate count as that locate's.
+    std::atomic<bool> afterLocate{false};
     enginetest::CurrentProject current(root);
     enginetest::DeviceThread device(64, [&](const float*, int, const KelvadMidiEvent* midi, int count) {
         int notes = 0;
@@ -53,7 +57,7 @@ TEST(TransportHandoff, EveryStartPlaysTheDownbeatOnceAndNoBlockCarriesTooManyNot
             if (!isNoteOn(midi[i].message)) continue;
             ++notes;
             if (midiData1(midi[i].message) == kDownbeat) ++downbeats;
-            if (midiData1(midi[i].message) == kLocated) ++located;
+            if (midiData1(midi[i].message) == kLocated && afterLocate.load()) ++located;
         }
         mostNotesInABlock = std::max(mostNotesInABlock, notes);
     });
@@ -65,8 +69,13 @@ TEST(TransportHandoff, EveryStartPlaysTheDownbeatOnceAndNoBlockCarriesTooManyNot
         root->play();
         ASSERT_TRUE(device.waitBlocks(2 + i % 20));
         if (i % 3 == 0) {
-            root->setPosition(kLocateTick);  // a locate while playing
+            {
+                CEngineLock lock(root->engine);  // no block between the two
+                root->setPosition(kLocateTick);  // a locate while playing
+                afterLocate.store(true);
+            }
             ASSERT_TRUE(device.waitBlocks(2));
+            afterLocate.store(false);
         }
     }
     root->stop();

@@ -12,6 +12,7 @@
 #include "engine/delay.h"
 #include "engine/filter_effect.h"
 #include "engine/guitar_amp.h"
+#include "engine/panel_glyphs.h"
 #include "engine/phaser.h"
 #include "engine/reverb.h"
 #include "framework/gui/canvas.h"
@@ -69,38 +70,22 @@ CComboBox* listBox(CWindow* w, std::initializer_list<const char*> items, int sel
 
 std::atomic<EffectButtonPainter> buttonPainter{nullptr};
 
-// The on/off glyph: a ring open at the top and a 2-pixel stroke into it.
-void drawPower(CCanvas* canvas, Color c, CRect r) {
-    const double cx = (r.left + r.right - 1) * 0.5;
-    const double cy = (r.top + r.bottom - 1) * 0.5 + 1;
-    const double radius = std::min(r.right - r.left, r.bottom - r.top) * 0.5 - 4;
-    if (radius < 2) return;
-    canvas->setPenColor(c);
-    const double pi = 3.14159265358979;
-    const int steps = 20;
-    // From 60 degrees right of the top round to 60 degrees left of it.
-    for (int i = 0; i < steps; ++i) {
-        const double a0 = -pi / 2 + pi / 3 + (2 * pi - 2 * pi / 3) * i / steps;
-        const double a1 = -pi / 2 + pi / 3 + (2 * pi - 2 * pi / 3) * (i + 1) / steps;
-        canvas->line(rounded(cx + radius * std::cos(a0)), rounded(cy + radius * std::sin(a0)),
-                     rounded(cx + radius * std::cos(a1)), rounded(cy + radius * std::sin(a1)));
-    }
-    const int x = rounded(cx);
-    const int top = rounded(cy - radius - 1);
-    const int bottom = rounded(cy);
-    canvas->line(x, top, x, bottom);
-    canvas->line(x + 1, top, x + 1, bottom);
-}
-
 }  // namespace
 
 void setEffectButtonPainter(EffectButtonPainter painter) { buttonPainter.store(painter); }
 
-void paintEffectButtonDefault(CControl* button, CCanvas* canvas, CRect r) {
+void paintEffectPanelGlyph(CControl* button, CCanvas* canvas, CRect r) {
+    if (!button) return;
     drawSkinItem(canvas, r, &lookButton, 0);
-    CEffectButton* b = static_cast<CEffectButton*>(button);
-    const bool on = b && b->effect && b->effect->enabled == 1;
-    if (!b || b->buttonKind == 0) drawPower(canvas, on ? rgbColor(64, 220, 64) : rgbColor(128, 128, 128), r);
+    if (button->tag == effectButtonArrow) {
+        const CEffectPanel* panel = dynamic_cast<CEffectPanel*>(button->parent);
+        const bool expanded = panel && panel->isExpanded();
+        drawArrow(canvas, toolbarSymbol(), r, expanded ? arrowDown : arrowRight, 3);
+    } else if (button->tag == effectButtonPower) {
+        const CEffectButton* b = dynamic_cast<CEffectButton*>(button);
+        const bool on = b && b->effect && b->effect->enabled == 1;
+        drawPowerGlyph(canvas, on ? powerOnColour() : powerOffColour(), r);
+    }
 }
 
 CEffectPanel::CEffectPanel(CWindow* w, CDsp* e, std::atomic<int32_t>* owner)
@@ -124,10 +109,10 @@ void CEffectPanel::paintButton(CControl* button, CCanvas* canvas, CRect r) {
     if (EffectButtonPainter p = buttonPainter.load())
         p(button, canvas, r);
     else
-        paintEffectButtonDefault(button, canvas, r);
+        paintEffectPanelGlyph(button, canvas, r);
 }
 
-void CEffectPanel::onDelayTimeMode(CControl* sender) {
+void CEffectPanel::onDelaySyncToggle(CControl* sender) {
     if (!effect || effect->type != effectDelay) return;
     static_cast<CDelay*>(effect)->setSync(static_cast<CComboBox*>(sender)->selected == 1 ? 1 : 0);
     if (ownerFlags) ownerFlags->fetch_or(changeEditorPage);
@@ -170,6 +155,7 @@ void CEffectPanel::build() {
     if (!effect) return;
     CEffectButton* power = new CEffectButton(window, effect, 0);
     power->caption = "Power";
+    power->tag = effectButtonPower;
     power->name = "Power";
     power->setBounds(4, 1, 18, 18);
     power->onPaint = new CPaintDelegate(this, &CEffectPanel::paintButton);
@@ -207,7 +193,7 @@ void CEffectPanel::build() {
         addColumn("Feedback", valueBox(w, 0, 100, d->getFeedback() * 100.0, d, &CDelay::onFeedbackChange),
                   kBoxWidth, kColumn);
         CComboBox* time = listBox(w, {"MS", "Beat"}, d->getSync() ? 1 : 0);
-        time->onChange = new CDelegate(this, &CEffectPanel::onDelayTimeMode);
+        time->onChange = new CDelegate(this, &CEffectPanel::onDelaySyncToggle);
         addColumn("Time", time, kBoxWidth, kColumn);
         if (!d->getSync()) {
             addColumn("Left", valueBox(w, 1, 5000, d->getDelayTimeLeft(), d, &CDelay::onTimeLeftChange, " ms"),

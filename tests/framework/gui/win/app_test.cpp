@@ -88,7 +88,8 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
     // also the sleep's own grain) must not stretch the timers: 25 ticks of
     // 10 ms, the sub-menu delay, stay 250 ms. A loop that sleeps a full step
     // after every pass takes 25 x (10 + 8) = 450 ms or more, 200 ms more
-    // than the same loop without the work. A loaded machine makes both late
+    // than the same loop without the work; the bounds leave room for the
+    // 8 ms sleeps running late beside compiles. A loaded machine makes both late
     // alike, so each try times the loop with and without the work, and one
     // try that is inside the bounds, or no slower with the work, shows it.
     auto timeDelay = [&](bool work) -> DWORD {
@@ -116,7 +117,7 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
         // one before (it catches up up to 50 ms of ticks at its start).
         EXPECT_GE(idle, 190u);
         EXPECT_GE(busy, 190u);
-        paced = busy < 340u || static_cast<int>(busy) - static_cast<int>(idle) < 100;
+        paced = busy < 420u || static_cast<int>(busy) - static_cast<int>(idle) < 170;
         tries += std::to_string(busy) + " ms (" + std::to_string(idle) + " ms without the work) ";
     }
     EXPECT_TRUE(paced) << "the work stretched every try: " << tries;

@@ -155,6 +155,20 @@ std::string saveScreenshot(const CBitmap& bmp, const std::string& name) {
     return saveBitmapFile(bmp, path) ? path : std::string();
 }
 
+std::string savePaintedWindow(CWindow* w, const std::string& name) {
+    if (!w || !w->app) return std::string();
+    const CPoint size = w->getSize();
+    CBitmap* bmp = new CBitmap(size.x, size.y, 32);
+    CBitmap* saved = w->app->offscreen;
+    w->app->offscreen = bmp;
+    w->paintWindow(nullptr, makeRect(0, 0, size.x, size.y));
+    w->app->offscreen = saved;
+    GdiFlush();
+    std::string path = saveScreenshot(*bmp, name);
+    delete bmp;
+    return path;
+}
+
 std::string saveScreenshot(CWindow* w, const std::string& name) {
     CBitmap* bmp = captureWindow(w);
     std::string path = saveScreenshot(*bmp, name);

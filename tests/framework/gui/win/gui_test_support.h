@@ -60,6 +60,11 @@ CBitmap* captureWindow(CWindow* w);
 std::string saveScreenshot(CWindow* w, const std::string& name);
 // The same for a bitmap a test drew itself.
 std::string saveScreenshot(const CBitmap& bmp, const std::string& name);
+// The window painted through its own paint path into a bitmap of its
+// size (standing in for the application's paint buffer), saved the same
+// way: for windows whose screen copy Xvfb leaves black. Child windows
+// are not in it.
+std::string savePaintedWindow(CWindow* w, const std::string& name);
 
 // Records what delegates received, one line per event.
 class CEventLog {

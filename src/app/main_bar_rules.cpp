@@ -1,0 +1,150 @@
+#include "app/main_bar_rules.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/channel.h"
+#include "engine/comp.h"
+#include "engine/engine_links.h"
+#include "engine/list_items.h"
+#include "engine/metronome.h"
+#include "engine/project.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_parts.h"
+
+namespace {
+
+bool usableMeter(int32_t num, int32_t den) { return num >= 1 && num <= 255 && isValidDenominator(den); }
+
+CSequencer* songOf(CProject* p) {
+    if (!p) return nullptr;
+    // Not the root's firstSequencer: the blocks write that one.
+    for (CComp* c : listItems<CComp>(p->children))
+        if (c->kind == kindComp && c->type == compSequencer) return static_cast<CSequencer*>(c);
+    return nullptr;
+}
+
+}  // namespace
+
+CStr barsText(double ticks, int32_t num, int32_t den, const std::vector<CMeterMark>& changes) {
+    double rounded = std::floor(ticks + 0.5);
+    if (!(rounded >= 0.0)) rounded = 0.0;
+    if (rounded > 2.0e12) rounded = 2.0e12;
+    const int64_t position = static_cast<int64_t>(rounded);
+    if (!usableMeter(num, den)) {
+        num = 4;
+        den = 4;
+    }
+    int64_t bars = 0, from = 0;
+    for (const CMeterMark& c : changes) {
+        if (c.start > position || c.start < from || !usableMeter(c.numerator, c.denominator)) continue;
+        const int64_t barLength = static_cast<int64_t>(beatTicks(den)) * num;
+        bars += (c.start - from + barLength - 1) / barLength;
+        from = c.start;
+        num = c.numerator;
+        den = c.denominator;
+    }
+    const int64_t beats = (position - from) / beatTicks(den);
+    const int64_t bar = bars + beats / num + 1;
+    const int64_t beat = beats % num + 1;
+    const int64_t tick = (position - from) % 960;
+    char out[48];
+    std::snprintf(out, sizeof out, "%.3lld.%.2lld.%.3lld", static_cast<long long>(bar), static_cast<long long>(beat),
+                  static_cast<long long>(tick));
+    return CStr(out);
+}
+
+CStr clockText(double seconds) {
+    if (!(seconds >= 0.0)) seconds = 0.0;
+    if (seconds > 1.0e9) seconds = 1.0e9;
+    const int64_t whole = static_cast<int64_t>(seconds);
+    const int64_t ms = static_cast<int64_t>(seconds * 1000.0) % 1000;
+    char out[48];
+    std::snprintf(out, sizeof out, "%.3lld:%.2lld:%.3lld", static_cast<long long>(whole / 60),
+                  static_cast<long long>(whole % 60), static_cast<long long>(ms));
+    return CStr(out);
+}
+
+CStr timeDisplayText(CProject* p, int32_t mode) {
+    if (!p) return CStr();
+    if (p->recording && p->metronome && p->metronome->waitForNote && !p->metronome->noteArrived)
+        return CStr("Wait note...");
+    CSequencer* seq = songOf(p);
+    CProgram* program = seq ? seq->currentProgram() : nullptr;
+    const double rate = p->sampleRate > 0.0f ? p->sampleRate : 44100.0;
+    if (seq && seq->options[kOptMarkerTrack]) {
+        // The time since playback started: 0 while stopped.
+        const double elapsed = seq->playingFlag.load() ? seq->runningTime : 0.0;
+        return clockText(p->ticksToSamples(elapsed) / rate);
+    }
+    // One reading of the position; bars and clock both come from it.
+    const double ticks = program ? static_cast<double>(program->position) : 0.0;
+    if (mode == 1) {
+        std::vector<CMeterMark> changes;
+        if (program)
+            for (CTimeSigPart* t : listItems<CTimeSigPart>(program->timeSigs))
+                changes.push_back({t->start, t->numerator, t->denominator});
+        const int32_t num = seq ? seq->options[kOptNumerator] : 4, den = seq ? seq->options[kOptDenominator] : 4;
+        return barsText(ticks, num, den, changes);
+    }
+    const double clamped = ticks < 0.0 ? 0.0 : ticks > 2.0e9 ? 2.0e9 : ticks;
+    const double samples = seq ? seq->ticksToSamples(0, static_cast<int32_t>(clamped), static_cast<int32_t>(rate))
+                               : p->ticksToSamples(clamped);
+    return clockText(samples / rate);
+}
+
+void masterMeterLevels(CProject* p, float levels[4]) {
+    levels[0] = levels[1] = levels[2] = levels[3] = 0.0f;
+    CComp* out = p ? p->findAudioOutComp() : nullptr;
+    CChannel* ch = out ? out->firstOutputChannel() : nullptr;
+    if (!ch) return;
+    levels[0] = ch->peakL;
+    levels[1] = ch->peakR;
+    levels[2] = ch->holdL;
+    levels[3] = ch->holdR;
+}
+
+CStr keyCodeName(int32_t key) {
+    static const struct {
+        int32_t code;
+        const char* name;
+    } kNames[] = {{-1, "HOME"},    {-2, "LEFT"},  {-3, "UP"},      {-4, "RIGHT"},  {-5, "DOWN"},
+                  {-6, "END"},     {-7, "DEL"},   {-8, "BACK"},    {-9, "RETURN"}, {-10, "TAB"},
+                  {-11, "ESC"},    {-12, "PGUP"}, {-13, "PGDOWN"}, {-14, "INS"},   {-27, "*"},
+                  {-28, "APPS"},   {' ', "SPACE"}};
+    for (const auto& k : kNames)
+        if (k.code == key) return CStr(k.name);
+    if (key <= -15 && key >= -26) return CStr("F") + intToStr(-14 - key);
+    if (key > 0 && key < 256) {
+        char c[2] = {static_cast<char>(key >= 'a' && key <= 'z' ? key - 32 : key), 0};
+        return CStr(c);
+    }
+    return CStr();
+}
+
+CStr hintWithKey(const CStr& hint, const CKeyCommand* command) {
+    if (!command || command->key == 0) return hint;
+    CStr keys;
+    if (command->modifiers & 32) keys = CStr("CTRL");
+    if (command->modifiers & 16) keys = keys.isEmpty() ? CStr("SHIFT") : keys + CStr(" + SHIFT");
+    if (command->modifiers & 64) keys = keys.isEmpty() ? CStr("ALT") : keys + CStr(" + ALT");
+    const CStr name = keyCodeName(command->key);
+    keys = keys.isEmpty() ? name : keys + CStr(" + ") + name;
+    if (keys.isEmpty()) return hint;
+    return hint + CStr(" [ ") + keys + CStr(" ]");
+}
+
+CKeyCommand* findCommandByName(CList* table, const char* name) {
+    if (!table || !name) return nullptr;
+    for (CKeyCommand* k : listItems<CKeyCommand>(*table))
+        if (std::strcmp(k->command.text(), name) == 0) return k;
+    return nullptr;
+}
+
+CStr projectDisplayName(const CStr& path) {
+    if (path.isEmpty()) return CStr("<new project>");
+    return pathChangeExt(pathFileName(path), CStr());
+}

@@ -1,0 +1,420 @@
+// The docker and the main window's pages: showing a page, placing the
+// editor windows, docking, the page edits (each an undo step applied on
+// the GUI thread) and the page tabs' mouse.
+#include "app/docker.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/project_file.h"
+#include "app/page_rules.h"
+#include "app/page_tabs.h"
+#include "engine/comp.h"
+#include "engine/comp_panel.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/edit_words.h"
+#include "framework/gui/input_dialog.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/size_grip.h"
+
+namespace {
+
+constexpr int32_t kPageFlags = 0x8000;
+
+CUndoAction* beginPageStep(CProject* project, const CStr& name) {
+    CUndoAction* step = project->beginUndoStep(name, project, kPageFlags);
+    step->guiThread = true;  // pages and window records belong to the GUI thread
+    return step;
+}
+
+CCompPanel* windowOf(CComp* c) { return c ? c->editor : nullptr; }
+
+}  // namespace
+
+CDocker::CDocker(CMainWindow* owner)
+    : CDockWindow(owner, 100, 100, 300, 300), mainWindow(owner), project(owner ? owner->project : nullptr) {
+    name = "docker";
+}
+
+CDocker::~CDocker() { deletePages(); }
+
+void CDocker::deletePages() {
+    for (CDockPage* p : listItems<CDockPage>(*pages)) delete p;
+    clearPages();
+}
+
+int32_t CDocker::appendPage(const CStr& pageName) {
+    CDockPage* p = new CDockPage(mainWindow);
+    p->setName(pageName);
+    pages->add(p);
+    return pages->count - 1;
+}
+
+void CDocker::addModularPage() { appendPage(CStr("Modular")); }
+
+CDockPage* CDocker::page(int32_t index) {
+    if (index == -1) index = currentPage;
+    return index >= 0 && index < pages->count ? static_cast<CDockPage*>(pages->getAt(index)) : nullptr;
+}
+
+bool CDocker::isModularTabShown() {
+    const int32_t always = project ? project->optionValue("modular-tab-always-show", 0) : 0;
+    const int32_t value = mainWindow && mainWindow->fileHost ? mainWindow->fileHost->pageModular : 0;
+    return modularTabShown(value, pages->count, always);
+}
+
+CDockPage* CDocker::pageAtX(int32_t px) {
+    std::vector<int32_t> widths;
+    for (CDockPage* p : listItems<CDockPage>(*pages)) widths.push_back(p->value);
+    const int32_t index = pageIndexAtX(widths, isModularTabShown(), px);
+    return index >= 0 ? page(index) : nullptr;
+}
+
+void CDocker::resize() {
+    CWindow* front = static_cast<CWindow*>(dockedWindows->getAt(0));
+    if (front && (front->flags & windowMaximized)) front->setSize(width, height);
+    CWindow::resize();
+}
+
+void CDocker::dockCommand(CWindow* w, int command) {
+    if (!mainWindow || !project) return;
+    CUndoAction* step = beginPageStep(project, CStr());
+    mainWindow->dockWindow(w, command, 1, step);
+    project->commitUndoStep(step, false);
+}
+
+// The main window's pages.
+
+void CMainWindow::collectPagedComponents(CList* out) { ::collectPagedComponents(project, out); }
+
+void CMainWindow::setCurrentPage(int32_t page) {
+    currentPage = page;
+    project->raiseChange(kPageFlags);
+}
+
+void CMainWindow::showPage(CDockPage* page) {
+    const int32_t a = docker->indexOf(page);
+    docker->activeWindow = nullptr;
+    if (!page) return;
+    docker->suspendChanges = true;
+    CList paged;
+    collectPagedComponents(&paged);
+    struct Opening {
+        CComp* comp;
+        int32_t collected;
+    };
+    std::vector<Opening> opening;
+    int32_t k = 0;
+    for (CComp* c : listItems<CComp>(paged)) {
+        const int32_t p = c->editorRect.page;
+        if (p <= 0) continue;
+        CCompPanel* w = windowOf(c);
+        if (p == a) {
+            if (!w || docker->dockedWindows->indexOf(w) < 0) opening.push_back({c, k++});
+        } else if (w && w->visible) {
+            c->openEditor(1);  // closes the shown window
+            if (w->visible) w->close();
+        }
+    }
+    // Decreasing order; windows not yet placed (-1) last; equal orders in
+    // the reverse of their collection.
+    std::stable_sort(opening.begin(), opening.end(), [](const Opening& x, const Opening& y) {
+        const int32_t ox = x.comp->editorRect.pageAux, oy = y.comp->editorRect.pageAux;
+        const bool nx = ox < 0, ny = oy < 0;
+        if (nx != ny) return ny;
+        if (ox != oy) return ox > oy;
+        return x.collected > y.collected;
+    });
+    int32_t shown = 0;
+    for (const Opening& o : opening) {
+        CComp* c = o.comp;
+        c->editorParent = docker;
+        if (!windowOf(c)) c->openEditor(0);
+        CCompPanel* w = windowOf(c);
+        if (!w) continue;
+        docker->dockedWindows->remove(w);
+        docker->dockedWindows->insert(0, w);
+        if (!w->visible) w->show(true);
+        if (c->editorRect.maximised) {
+            w->maximize();
+        } else if (c->editorRect.spare[kRecordFlags] & recordCascade) {
+            w->move(cascadeOffset(shown), cascadeOffset(shown));
+            c->editorRect.spare[kRecordFlags] &= ~recordCascade;
+        }
+        w->bringToFront(false);
+        ++shown;
+    }
+    docker->suspendChanges = false;
+    if (content) content->setVisible(a == 0);
+    currentPage = a;
+    resize();
+    buildMenuBar();
+    if (pageTabs) pageTabs->repaint();
+    docker->repaint();
+}
+
+void CMainWindow::placeEditor(CComp* c) {
+    if (!c) return;
+    CEditorRect& r = c->editorRect;
+    if (r.page < -1 || r.page >= pageCount()) r.page = -1;
+    CCompPanel* w = windowOf(c);
+    if (r.page > 0 && w && w->window != docker) {
+        const int32_t maximised = r.maximised;
+        c->editor = nullptr;
+        delete w;
+        r.maximised = maximised;
+        c->editorParent = docker;
+        c->openEditor(1);
+    } else if (r.page == -1 && w && w->window == docker) {
+        docker->dockedWindows->remove(w);
+        c->editor = nullptr;
+        delete w;
+        r.maximised = 0;
+        r.x = std::max(0, r.x);
+        r.y = std::max(0, r.y);
+        c->editorParent = nullptr;
+        c->openEditor(1);
+    }
+}
+
+void CMainWindow::placeAllEditors() {
+    CList paged;
+    collectPagedComponents(&paged);
+    for (CComp* c : listItems<CComp>(paged)) placeEditor(c);
+    showPage(docker->page(-1));
+}
+
+void CMainWindow::dockWindow(CWindow* w, int32_t tag, int32_t count, CUndoAction* step) {
+    CCompPanel* panel = dynamic_cast<CCompPanel*>(w);
+    if (!panel || !panel->rect || !step) return;
+    CEditorRect* r = panel->rect;
+    if (tag == dockNewPage) {
+        step->label = CStr("Dock");
+        int32_t target = pageCount();
+        if (step->empty()) {
+            CDockPage* p = new CDockPage(this);
+            p->setName(w->getName());
+            step->recordInsert(p, docker->pages, -1);
+            step->setIntValue(&currentPage, target);
+        } else {
+            // Later windows of the step join the page the first one made.
+            target = currentPage;
+        }
+        step->setIntValue(&r->page, target);
+        if (count == 1 && (w->flags & windowResizable))
+            step->setIntValue(&r->maximised, 1);
+        else
+            r->spare[kRecordFlags] |= recordCascade;
+    } else if (tag == dockUndock) {
+        if (r->page <= 0) return;
+        step->label = CStr("Un-dock");
+        step->setIntValue(&r->page, -1);
+        step->setIntValue(&r->maximised, 0);
+    } else {
+        step->label = CStr("Dock");
+        if (r->page == tag) return;
+        step->setIntValue(&currentPage, tag);
+        step->setIntValue(&r->page, tag);
+        r->pageAux = -1;
+        docker->dockedWindows->remove(w);
+    }
+}
+
+void CMainWindow::dockSelected(CControl* item) {
+    if (!item) return;
+    CUndoAction* step = beginPageStep(project, CStr());
+    int32_t count = 0;
+    for (CComp* c : listItems<CComp>(project->children))
+        if ((c->flags & compSelected) && c->hasEditor) ++count;
+    for (CComp* c : listItems<CComp>(project->children)) {
+        if (!(c->flags & compSelected) || !c->hasEditor) continue;
+        if (!c->editor) c->openEditor(0);
+        if (c->editor) dockWindow(c->editor, item->tag, count, step);
+    }
+    project->commitUndoStep(step, false);
+}
+
+void CMainWindow::fillDockMenu(CMenu* menu) {
+    auto add = [&](const CStr& text, int32_t tagValue) {
+        if (CMenuItem* it = menu->addItem(menuItemNormal, text, new CDelegate(this, &CMainWindow::dockSelected)))
+            it->tag = tagValue;
+    };
+    add(CStr("Un-dock"), dockUndock);
+    add(CStr("New page"), dockNewPage);
+    if (pageCount() >= 2) {
+        menu->addItem(menuItemSeparator, CStr(), nullptr);
+        for (int i = 1; i < pageCount(); ++i) add(pageName(i), i);
+    }
+}
+
+void CMainWindow::addPage() {
+    CUndoAction* step = beginPageStep(project, CStr("Add"));
+    step->recordInsert(new CDockPage(this), docker->pages, -1);
+    step->setIntValue(&currentPage, pageCount());
+    project->commitUndoStep(step, false);
+}
+
+void CMainWindow::deletePage(CDockPage* page) {
+    CUndoAction* step = beginPageStep(project, CStr("Delete"));
+    const int32_t a = docker->indexOf(page);
+    if (a > 0) {
+        CList paged;
+        collectPagedComponents(&paged);
+        for (CComp* c : listItems<CComp>(paged)) {
+            CEditorRect& r = c->editorRect;
+            if (r.page == a) {
+                step->setIntValue(&r.page, -1);
+                step->setIntValue(&r.maximised, 0);
+                if (CCompPanel* w = windowOf(c)) {
+                    if (w->flags & windowMaximized) w->restore();
+                    docker->dockedWindows->remove(w);
+                    c->editor = nullptr;
+                    delete w;
+                    r.x = std::max(0, r.x);
+                    r.y = std::max(0, r.y);
+                    c->editorParent = nullptr;
+                    c->openEditor(1);
+                }
+            } else if (r.page > a) {
+                step->setIntValue(&r.page, r.page - 1);
+            }
+        }
+        step->recordRemove(page, docker->pages);
+        if (currentPage == pageCount() - 1) step->setIntValue(&currentPage, pageCount() - 2);
+    }
+    project->commitUndoStep(step, false);
+}
+
+void CMainWindow::renamePage(CDockPage* page) {
+    if (!page) return;
+    CInputDialog* d = new CInputDialog(this, CStr("Rename") + CStr("..."), page->getName());
+    if (d->runModal()) {
+        page->setName(d->getText());
+        page->value = 0;  // measured again at the next paint
+        project->raiseChange(kPageFlags);
+    }
+    delete d;
+}
+
+void CMainWindow::onPageCommand(CControl* item) {
+    switch (item ? item->tag : 0) {
+        case -3: renamePage(docker->page(-1)); break;
+        case -2: deletePage(docker->page(-1)); break;
+        case -1: addPage(); break;
+        default: break;
+    }
+}
+
+void CMainWindow::priorPageCommand() {
+    const int32_t p = priorPage(currentPage, docker->isModularTabShown());
+    if (p != currentPage) setCurrentPage(p);
+}
+
+void CMainWindow::nextPageCommand() {
+    const int32_t p = nextPage(currentPage, pageCount());
+    if (p != currentPage) setCurrentPage(p);
+}
+
+void CMainWindow::onTabWheel(int delta) {
+    const int32_t p = wheelPage(currentPage, delta, pageCount());
+    if (p != currentPage) setCurrentPage(p);
+}
+
+void CMainWindow::onTabMouseDown(CControl* tabs, int x, int, int buttons) {
+    CPageTabs* t = static_cast<CPageTabs*>(tabs);
+    CDockPage* p = docker->pageAtX(x);
+    if ((buttons & 1) && (buttons & 8)) {
+        if (!p) addPage();
+    } else if ((buttons & 1) && p) {
+        currentPage = docker->indexOf(p);
+        placeAllEditors();
+        t->dragSource = currentPage;
+        t->dragTarget = -1;
+    } else if ((buttons & 2) && p) {
+        currentPage = docker->indexOf(p);
+        placeAllEditors();
+    }
+}
+
+void CMainWindow::onTabMouseMove(CControl* tabs, int x, int, int buttons) {
+    CPageTabs* t = static_cast<CPageTabs*>(tabs);
+    if (!(buttons & 1)) return;
+    const int32_t under = docker->indexOf(docker->pageAtX(x));
+    const int32_t target = under > 0 && t->dragSource > 0 && under != t->dragSource ? under : -1;
+    if (target != t->dragTarget) {
+        t->dragTarget = target;
+        t->repaint();
+    }
+}
+
+void CMainWindow::onTabMouseUp(CControl* tabs, int, int, int buttons) {
+    CPageTabs* t = static_cast<CPageTabs*>(tabs);
+    if ((buttons & 2) && !(buttons & 1)) {
+        showPageMenu(tabs);
+        return;
+    }
+    const int32_t source = t->dragSource, target = t->dragTarget;
+    t->dragSource = t->dragTarget = -1;
+    if (source <= 0 || target <= 0) {
+        t->repaint();
+        return;
+    }
+    CUndoAction* step = beginPageStep(project, CStr("Move"));
+    CList paged;
+    collectPagedComponents(&paged);
+    for (CComp* c : listItems<CComp>(paged)) movePageNumber(step, &c->editorRect, source, target);
+    // The step's index names the place before the page now there.
+    step->recordMove(docker->page(source), docker->pages, docker->pages, target > source ? target + 1 : target);
+    step->setIntValue(&currentPage, target);
+    project->commitUndoStep(step, false);
+    t->repaint();
+}
+
+void CMainWindow::updateScrollRanges() {
+    if (!hScroll || !vScroll) return;
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    if (currentPage == 0) {
+        for (CComp* c : listItems<CComp>(project->children)) {
+            maxX = std::max(maxX, c->boxX + 100);
+            maxY = std::max(maxY, c->boxY + 100);
+        }
+    } else {
+        for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+            if (w->flags & windowMaximized) continue;
+            const CPoint p = w->getPosition(true), s = w->getSize();
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x + s.x);
+            maxY = std::max(maxY, p.y + s.y);
+        }
+    }
+    const int32_t vw = hScroll->width, vh = vScroll->height;
+    hScroll->setRange(std::max(0, maxX - vw) + vw - minX, vw);
+    hScroll->setPosition(-minX);
+    vScroll->setRange(std::max(0, maxY - vh) + vh - minY, vh);
+    vScroll->setPosition(-minY);
+    docker->scrollX = hScroll->position;
+    docker->scrollY = vScroll->position;
+}
+
+void CMainWindow::showPageMenu(CControl* sender) {
+    if (!app) return;
+    CMenu* menu = new CMenu(app, this);
+    const char* texts[3] = {"Add", "Delete", "Rename..."};
+    for (int i = 0; i < 3; ++i)
+        if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(texts[i]), new CDelegate(this, &CMainWindow::onPageCommand)))
+            it->tag = -1 - i;
+    const CRect r = sender ? sender->getRectInWindow() : makeRect(0, 0, 0, 0);
+    const CPoint p = getPosition(false);
+    menu->move(p.x + r.left, p.y + r.bottom);
+    menu->deleteOnClose = true;
+    menu->showPopup();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Small glyphs of the component windows' buttons. Windows build only.
+
+#include "framework/base/geometry.h"
+#include "framework/gui/color.h"
+
+class CCanvas;
+
+// The on/off glyph: a ring open at the top and a 2-pixel stroke into it,
+// centred in the rectangle.
+void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r);
+// The look's colours of a switched-on and a switched-off unit.
+Color powerOnColour();
+Color powerOffColour();
+// The colour of texts of buttons that are on ("Hold", "3", "ASDF").
+Color highlightColour();

@@ -1,0 +1,78 @@
+#pragma once
+// The markers/patterns side panel of the song window: a toolbar row (the
+// "Pattern mode" toggle, "Add pattern" in pattern mode or the remix menu
+// outside it, the marker chooser and "Add marker"), the pattern list and
+// the marker strip. The song view hosts it; rebuild follows the
+// sequencer's marker-and-pattern change bit.
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/gui/control.h"
+
+class CButton;
+class CComboBox;
+class CMarkerPart;
+class CProgram;
+class CSequencer;
+class CTimeScale;
+
+// One cell per pattern, the current one highlighted; a press chooses (or
+// queues while playing), a drag moves, a right press opens its menu.
+class CPatternList : public CControl {
+public:
+    CPatternList(CWindow* window, CSequencer* seq);
+
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseDown(int x, int y, int buttons) override;
+    void mouseMove(int x, int y, int buttons) override;
+    void mouseUp(int x, int y, int buttons) override;
+    // The slot under x from the cells' stored widths; -1 without patterns.
+    int32_t slotAt(int32_t x);
+    void onMenuItem(CControl* item);
+
+    CSequencer* seq;
+    int32_t pressedIndex = -1;
+    int32_t hoverIndex = -1;
+    int32_t menuIndex = -1;
+};
+
+// One box per marker over its range on the song's time scale.
+class CMarkerStrip : public CControl {
+public:
+    CMarkerStrip(CWindow* window, CSequencer* seq, CTimeScale* scale);
+
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseDown(int x, int y, int buttons) override;
+    CMarkerPart* markerAtX(int32_t x);
+    void onMenuItem(CControl* item);
+
+    CSequencer* seq;
+    CTimeScale* scale;
+    CMarkerPart* menuMarker = nullptr;
+};
+
+class CMarkerPanel : public CPanel {
+public:
+    CMarkerPanel(CWindow* window, CSequencer* seq, CTimeScale* scale);
+
+    // The toolbar for the current mode and the marker chooser's entries.
+    void rebuild();
+    void onPatternMode(CControl* sender);
+    void onAddPattern(CControl* sender);
+    void onAddMarker(CControl* sender);
+    void onMenuButton(CControl* sender);
+    void onMenuItem(CControl* item);
+    void onChooseMarker(CControl* sender);
+    void paintToggle(CControl* sender, CCanvas* canvas, CRect r);
+    void paintMenuButton(CControl* sender, CCanvas* canvas, CRect r);
+
+    CSequencer* seq;
+    CButton* patternModeButton;
+    CButton* addPatternButton;
+    CButton* menuButton;
+    CComboBox* markerField;
+    CButton* addMarkerButton;
+    CPatternList* patternList;
+    CMarkerStrip* markerStrip;
+};

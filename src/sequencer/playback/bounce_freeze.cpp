@@ -1,0 +1,257 @@
+// GUI thread: bounce and freeze, the song's offline jobs around the render
+// loop. The commands refuse while the song plays, else post the job; the
+// job renders (through the export dialog when one is registered) and turns
+// the files into an audio track, or into frozen audio of the tracks.
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio_file.h"
+#include "engine/channel.h"
+#include "engine/project.h"
+#include "engine/project_options.h"
+#include "engine/undo.h"
+#include "framework/base/file_system.h"
+#include "sequencer/model/file_names.h"
+#include "sequencer/model/freeze_entry.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+#include "sequencer/playback/render_job.h"
+
+namespace {
+
+const char* const kBounceCaption = "Bounce to new track";
+
+class CSongJob : public COfflineJob {
+public:
+    CSongJob(CSequencer* s, int k) : sequencer(s), kind(k) {}
+    void run(CProject*) override {
+        if (kind == CSequencer::kRenderFreeze)
+            sequencer->freezeTracks();
+        else
+            sequencer->renderToTrack();
+    }
+    CSequencer* sequencer;
+    int kind;
+};
+
+void setCachedOption(CProject* root, const char* name, int32_t value) {
+    for (COption* o : listItems<COption>(root->options))
+        if (o->name == CStr(name)) {
+            o->kind = 2;
+            o->value = value;
+            return;
+        }
+    COption* o = new COption;
+    o->name = CStr(name);
+    o->kind = 2;
+    o->value = value;
+    root->options.add(o);
+}
+
+// The first output channel of every Audio Out of the project.
+void addAudioOutChannels(CProject* root, CRenderJob* job, CAudioFile* file) {
+    for (CComp* c : listItems<CComp>(root->children))
+        if (c->type == compAudioOut)
+            if (CChannel* ch = c->firstOutputChannel()) {
+                job->channels.add(ch);
+                ch->renderFile = file;
+            }
+}
+
+void clearRenderFiles(CRenderJob* job) {
+    for (CChannel* ch : listItems<CChannel>(job->channels)) ch->renderFile = nullptr;
+}
+
+}  // namespace
+
+bool CSequencer::requestRender(int kind) {
+    if (playingFlag.load() || (project && project->playing)) {
+        if (kind == CSequencer::kRenderFreeze)
+            showMessage(CStr("Render"), CStr("Can't freeze while song is playing"));
+        else
+            showMessage(CStr(kBounceCaption), CStr("Cant render while song is playing"));
+        return false;
+    }
+    if (!project) return false;
+    COfflineJob* job = new CSongJob(this, kind);
+    // A job already waiting stays.
+    if (project->postOfflineJob(job) != job) {
+        delete job;
+        return false;
+    }
+    return true;
+}
+
+CStr CSequencer::renderPath(const char* name, int* temporary) {
+    project->audioFolder(true);
+    const CStr folder = project->recordingFolder(temporary);
+    return uniqueFilePath(CStr(name), CStr(".wav"), folder, fileExists);
+}
+
+void CSequencer::renderToTrack() {
+    CProject* root = project;
+    if (!root) return;
+    CUndoAction* step = root->beginUndoStep(CStr(kBounceCaption), this, 0x400010);
+    int temporary = 0;
+    const CStr path = renderPath("render", &temporary);
+    CAudioFile* writer = createAudioFileForWriting(path);
+    if (!writer) {
+        showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
+        root->commitUndoStep(step, false);
+        return;
+    }
+    root->noteCreatedFile(path);
+    CRenderJob job(root, this);
+    job.mode[0] = 0;
+    job.mode[1] = 1;
+    job.mode[2] = 0;
+    job.source = root->optionValue("bounce-selection", job.source);
+    job.sampleRate = static_cast<int32_t>(root->sampleRate + 0.5f);
+    job.checkFormat();
+    writer->setFormat(job.sampleRate, job.bits, job.channelCount);
+    writer->writeHeader();
+    keepLoop = 0;
+    bounceRender = 1;
+    freezeRender = 0;
+    addAudioOutChannels(root, &job, writer);
+    const bool rendered = runRenderDialog(&job, CStr(kBounceCaption), writer) && !job.cancelled;
+    clearRenderFiles(&job);
+    bounceRender = 0;
+    if (!rendered) {
+        delete writer;  // not kept: the file goes
+        root->commitUndoStep(step, false);
+        return;
+    }
+    setCachedOption(root, "bounce-selection", job.source);
+    // The file just rendered stays when its writer goes.
+    writer->keepFile = 1;
+    writer->finishWriting();
+    delete writer;
+    CAudioFile* file = new CAudioFile;
+    file->streamed = 1;
+    file->takeFlag = temporary ? 1 : 0;
+    if (!file->open(path)) {
+        delete file;
+        showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
+        root->commitUndoStep(step, false);
+        return;
+    }
+    step->recordInsert(file, &root->audioFiles, -1);
+    CLane* lane = addTrack(kTrackAudio, step, -1);
+    if (lane) {
+        CAudioPart* part = new CAudioPart;
+        part->flags |= kPartSelected;
+        part->multiclip = 0;
+        part->name = pathFileName(path);
+        part->start = job.startTick;
+        part->length = 3840;
+        part->channels = file->channels;
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = file;
+        e->regionStart = 0;
+        e->regionEnd = file->frameCount - 1;
+        part->insertEvent(0, e);
+        step->recordInsert(part, &lane->parts, -1);
+    }
+    root->pauseBackgroundThreads();
+    root->commitUndoStep(step, false);
+    root->resumeBackgroundThreads();
+}
+
+void CSequencer::freezeTracks() {
+    CProject* root = project;
+    CProgram* program = currentProgram();
+    if (!root || !program) return;
+    const CStr folder = root->audioFolder(true);
+    if (root->projectPath.isEmpty() || folder.isEmpty() || !isDirectory(folder)) {
+        showMessage(CStr("Freeze"), CStr("Project must be saved before you can freeze track"));
+        return;
+    }
+    CRenderJob job(root, this);
+    keepLoop = 0;
+    std::vector<CFreezeEntry*> made;
+    std::vector<int32_t> savedFlags;
+    const int rate = static_cast<int>(root->sampleRate + 0.5f);
+    auto freezeChannel = [&](CComp* comp, CChannel* ch, CLane* lane) {
+        if (!ch || ch->renderFile) return;
+        const CStr path = uniqueFilePath(CStr("freeze"), CStr(".wav"), folder, fileExists);
+        CAudioFile* f = createAudioFileForWriting(path);
+        if (!f) return;  // this channel is skipped
+        root->noteCreatedFile(path);
+        f->setFormat(rate, 16, 2);
+        f->writeHeader();
+        ch->renderFile = f;
+        job.channels.add(ch);
+        made.push_back(new CFreezeEntry(comp, ch, f, lane));
+    };
+    for (CLane* lane : listItems<CLane>(program->lanes)) {
+        savedFlags.push_back(lane->readFlags());
+        // Muted and soloed tracks render as they would sound alone.
+        lane->clearFlags(kLaneMuted | kLaneSoloed);
+        CTrack* t = lane->track;
+        if (!t || !(t->flags & kTrackSelected) || lane->parts.count == 0) continue;
+        if (lane->freezeEntries.count > 0) {
+            // Unfreeze: the stream thread may be refilling these files.
+            root->pauseBackgroundThreads();
+            std::vector<CFreezeEntry*> gone;
+            {
+                CProjectLock lock(root);
+                for (CFreezeEntry* e : listItems<CFreezeEntry>(lane->freezeEntries)) gone.push_back(e);
+                lane->freezeEntries.clear();
+            }
+            for (CFreezeEntry* e : gone) {
+                if (e->clip && e->clip->sample) e->clip->sample->keepFile = 0;
+                delete e;
+            }
+            root->resumeBackgroundThreads();
+            continue;
+        }
+        if (t->trackType == kTrackInstrument) {
+            CList targets;
+            root->collectMidiTargets(t, &targets);
+            for (CComp* c : listItems<CComp>(targets))
+                for (CChannel* ch : listItems<CChannel>(c->outputChannels)) freezeChannel(c, ch, lane);
+            targets.clear();
+        } else if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) {
+            freezeChannel(t, t->firstOutputChannel(), lane);
+        }
+    }
+    if (!made.empty()) {
+        bounceRender = 0;
+        freezeRender = 1;
+        job.sampleRate = rate;
+        job.mode[0] = 1;
+        job.mode[1] = 0;
+        job.mode[2] = 1;
+        const bool rendered = runRenderDialog(&job, CStr("Freeze"), nullptr) && !job.cancelled;
+        clearRenderFiles(&job);
+        freezeRender = 0;
+        for (CFreezeEntry* e : made) {
+            CAudioFile* f = e->clip ? e->clip->sample : nullptr;
+            const bool heard = f && job.heardSignal(f);
+            if (f) {
+                // Finished for playback; kept only when it joins its lane.
+                f->keepFile = rendered && heard ? 1 : 0;
+                f->finishWriting();
+                if (e->clip) e->clip->regionEnd = f->frameCount - 1;
+            }
+            if (rendered && heard) {
+                CProjectLock lock(root);
+                e->lane->freezeEntries.add(e);
+            } else {
+                delete e;
+            }
+        }
+    }
+    int i = 0;
+    for (CLane* lane : listItems<CLane>(program->lanes)) {
+        const int32_t f = savedFlags[i++];
+        lane->setFlags(f & (kLaneMuted | kLaneSoloed));
+    }
+    root->raiseChange(changeRouting);
+    root->modified = true;
+    raiseChange(changeSeqRedraw);
+}

@@ -1,0 +1,197 @@
+// The main bar driven by real messages: its layout with and without the
+// page tabs in the menu bar, the transport buttons, the tempo box, the
+// time display, the project name, the browser toggle and the hints.
+#include <string>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "app/main_bar.h"
+#include "app/main_bar_rules.h"
+#include "engine/list_items.h"
+#include "engine/metronome.h"
+#include "framework/gui/bitmap.h"
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/window.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/tempo_field.h"
+#include "shell_fixture.h"
+
+namespace {
+
+CButton* barButton(CPanel* panel, int id) {
+    std::vector<CButton*> all;
+    collect(panel, all);
+    for (CButton* b : all)
+        if (b->tag == id && !dynamic_cast<CCaptionButton*>(b)) return b;
+    return nullptr;
+}
+
+class MainBar : public ShellFixture {
+protected:
+    void show() {
+        window->show(true);  // the first show places the window from the project's record
+        window->setSize(900, 400);
+        pumpPending();
+        window->resize();
+        pumpPending();
+    }
+    void paintNow() {
+        window->repaint();
+        UpdateWindow(window->hwnd);
+        pumpPending();
+    }
+    // A song: the transport acts on the project's sequencer.
+    CSequencer* makeSong() {
+        window->requestProjectChange(3, CStr());
+        runIdle();
+        for (CComp* c : listItems<CComp>(project->children))
+            if (c->type == compSequencer) return static_cast<CSequencer*>(c);
+        return nullptr;
+    }
+    // The window painted into a bitmap of its size, saved for looking at.
+    CPoint at(CControl* c, int dx, int dy) {
+        CPoint o = window->controlOrigin(c);
+        return makePoint(o.x + dx, o.y + dy);
+    }
+};
+
+TEST_F(MainBar, ItemsSitWhereTheBarPutsThem) {
+    ASSERT_NE(window->mainBar, nullptr);
+    EXPECT_EQ(window->mainBar->height, 35);
+    CButton* map = window->controllerMapButton;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->x, 160);  // after Browser, Undo and Redo
+    EXPECT_EQ(map->y, 9);
+    EXPECT_EQ(window->tempoBox->x, 160 + 24 + 8 + 18 + 8);
+    EXPECT_EQ(window->transportPanel->x, window->tempoBox->x + 72 + 8);
+    EXPECT_EQ(window->transportPanel->width, 130);
+    EXPECT_EQ(window->displayPanel->x, window->transportPanel->x + 138);
+    EXPECT_EQ(window->masterVolumeBox->x, window->displayPanel->x + 264);
+    EXPECT_EQ(barButton(window->transportPanel, barRecord)->x, 104);
+    EXPECT_EQ(barButton(window->transportPanel, barRewind)->x, 52);
+    EXPECT_EQ(window->transportPanel->rewindButton, barButton(window->transportPanel, barRewind));
+    EXPECT_NE(barButton(window->mainBar, barUndo), nullptr);
+    EXPECT_EQ(window->tabStrip, nullptr);
+    EXPECT_FALSE(window->progressDisplay->visible);
+    EXPECT_FALSE(window->spectrumArea->visible);
+}
+
+class MainBarWithoutTabsMenu : public MainBar {
+protected:
+    void writeSettings(CIniFile& i) override { i.writeInt(CStr("options"), CStr("editor-tabs-menu"), 0); }
+};
+
+TEST_F(MainBarWithoutTabsMenu, UndoAndRedoMoveToTheStripBelow) {
+    EXPECT_EQ(window->controllerMapButton->x, 24);
+    EXPECT_EQ(barButton(window->mainBar, barUndo), nullptr);
+    ASSERT_NE(window->tabStrip, nullptr);
+    CButton* undo = barButton(window->tabStrip, barUndo);
+    CButton* redo = barButton(window->tabStrip, barRedo);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(undo->x, 0);
+    EXPECT_EQ(undo->width, 64);
+    EXPECT_EQ(redo->x, 64 + 3 + 4);
+    show();
+    paintNow();
+    savePaintedWindow(window, "main_bar_tab_strip");
+}
+
+TEST_F(MainBar, TransportButtonsRunTheirActions) {
+    ASSERT_NE(makeSong(), nullptr);
+    show();
+    CButton* play = barButton(window->transportPanel, barPlay);
+    CButton* stop = barButton(window->transportPanel, barStop);
+    CButton* loop = barButton(window->transportPanel, barLoop);
+    CPoint p = at(play, 13, 12);
+    EXPECT_EQ(window->childAt(p.x, p.y), play);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(project->playing, 1);
+    p = at(stop, 13, 12);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(project->playing, 0);
+    const int looping = project->isLooping();
+    p = at(loop, 13, 12);
+    clickAt(window, p.x, p.y);
+    EXPECT_NE(project->isLooping(), looping);
+    EXPECT_TRUE(project->changeFlags.load() & 0x1);
+    // The metronome button and the browser toggle.
+    const int metronome = project->metronome->enabled;
+    CButton* click = barButton(window->mainBar, barMetronome);
+    p = at(click, 9, 9);
+    clickAt(window, p.x, p.y);
+    EXPECT_NE(project->metronome->enabled, metronome);
+    CButton* browser = barButton(window->mainBar, barBrowser);
+    p = at(browser, 9, 9);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(window->browserWidth, 160);  // never had a width: 160
+    window->browserWidth = 220;
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(window->browserWidth, 0);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(window->browserWidth, 220);
+}
+
+TEST_F(MainBar, TheTempoBoxClampsAndSetsTheProjectsTempo) {
+    project->setTempoValue = 5.0f;
+    window->refreshTransportDisplay();
+    EXPECT_EQ(window->tempoBox->value, 10.0f);
+    project->setTempoValue = 300.0f;
+    window->refreshTransportDisplay();
+    EXPECT_EQ(window->tempoBox->value, 250.0f);
+    show();
+    // Dragged 16 right and 8 down: one bpm less than 250 would be clamped; from 100.
+    project->setTempoValue = 100.0f;
+    window->refreshTransportDisplay();
+    CPoint p = at(window->tempoBox, 10, 9);
+    sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, p.x + 16, p.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, p.x + 16, p.y + 8, 0);
+    EXPECT_EQ(window->tempoBox->value, 101.0f);
+    EXPECT_EQ(project->setTempoValue, 101.0f);
+}
+
+TEST_F(MainBar, TheTimeDisplayShowsBarsOrTimeAndSwitchesOnAPress) {
+    CSequencer* seq = makeSong();
+    ASSERT_NE(seq, nullptr);
+    seq->options[kOptMarkerTrack] = 0;
+    seq->options[kOptNumerator] = 6;
+    seq->options[kOptDenominator] = 8;
+    project->sampleRate = 44100.0f;
+    project->setTempoValue = project->tempo = 120.0f;
+    seq->setPosition(1440);
+    EXPECT_EQ(timeDisplayText(project, 1), CStr("001.04.480"));
+    seq->setPosition(120.0 * 1920.0);  // 120 seconds at 120 bpm
+    EXPECT_EQ(timeDisplayText(project, 0), CStr("002:00:000"));
+    show();
+    window->timeDisplay->mode = 1;
+    const CPoint p = at(window->timeDisplay, 40, 12);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(window->timeDisplay->mode, 0);
+    paintNow();
+    EXPECT_EQ(window->timeDisplay->text, CStr("002:00:000"));
+    savePaintedWindow(window, "main_bar");
+}
+
+TEST_F(MainBar, TheProjectNameBoxShowsTheFileNameWithoutItsExtension) {
+    CStr text;
+    window->projectNameText(window->projectNameBox, &text, -1);
+    EXPECT_EQ(text, CStr("<new project>"));
+    project->projectPath = "C:\\songs\\demo.qv";
+    window->projectNameText(window->projectNameBox, &text, -1);
+    EXPECT_EQ(text, CStr("demo"));
+}
+
+TEST_F(MainBar, HintsCarryTheirKeyCommand) {
+    app->showHints = true;
+    CButton* play = barButton(window->transportPanel, barPlay);
+    EXPECT_EQ(window->hintOf(play), CStr("Playback [ RETURN ]"));
+    window->hoverHint(play);
+    EXPECT_EQ(window->barText, CStr("Playback [ RETURN ]"));
+    EXPECT_EQ(window->hintOf(window->controllerMapButton), CStr("MIDI controller mapping"));
+    EXPECT_EQ(window->hintOf(nullptr), CStr());
+}
+
+}  // namespace

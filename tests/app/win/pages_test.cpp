@@ -1,0 +1,229 @@
+// The main window's pages and docking, driven by real messages on the page
+// tabs: the hit test with the Modular tab hidden, adding by a double
+// click, moving a page by its tab, docking windows on a new page, the
+// wheel, and the page blocks of the project file.
+#include <algorithm>
+#include <string>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "app/docker.h"
+#include "app/page_tabs.h"
+#include "app/project_file.h"
+#include "engine/comp_panel.h"
+#include "engine/list_items.h"
+#include "engine/undo.h"
+#include "framework/base/mem_stream.h"
+#include "framework/gui/menu.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// A component with a window of its own.
+class CWindowedComp : public CComp {
+public:
+    CWindowedComp(CProject* p, const char* title, bool resizable) : CComp(p), resizable(resizable) {
+        kind = kindComp;
+        type = compGroup;
+        hasEditor = true;
+        setName(title);
+        editorRect.page = -1;
+        editorRect.x = 40;
+        editorRect.y = 40;
+    }
+    void openEditor(int show) override {
+        if (!editor) {
+            CWindow* parent = editorParent ? editorParent : project->mainWindow;
+            editor = new CCompPanel(this, parent->app, parent, windowCaption | (resizable ? windowResizable : 0),
+                                    getName(), editorRect.x, editorRect.y, 160, 100);
+            if (show) editor->show(true);
+            return;
+        }
+        if (!show) return;
+        if (editor->visible)
+            editor->close();
+        else
+            editor->show(true);
+    }
+    bool resizable;
+};
+
+std::string pagesOf(CMainWindow* w) {
+    std::string s;
+    for (int i = 0; i < w->pageCount(); ++i) s += std::string(i ? "/" : "") + w->pageName(i).text();
+    return s;
+}
+
+class Pages : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& i) override { i.writeInt(CStr("options"), CStr("editor-tabs-menu"), 0); }
+    void show() {
+        window->show(true);
+        window->setSize(900, 500);
+        pumpPending();
+        window->resize();
+        pumpPending();
+    }
+    // Tab widths as the tab control would measure them.
+    void measureTabs(int32_t width = 60) {
+        for (int i = 0; i < window->pageCount(); ++i) window->docker->page(i)->value = width;
+    }
+    CPoint tabAt(int32_t page, int32_t width = 60) {
+        const CPoint o = window->controlOrigin(window->pageTabs);
+        const bool modular = window->docker->isModularTabShown();
+        return makePoint(o.x + (page - (modular ? 0 : 1)) * width + width / 2, o.y + 9);
+    }
+    CWindowedComp* addComp(const char* title, int32_t page, bool resizable = true) {
+        CWindowedComp* c = new CWindowedComp(project, title, resizable);
+        c->editorRect.page = page;
+        project->children.add(c);
+        return c;
+    }
+};
+
+TEST_F(Pages, TheTabHitTestSkipsTheHiddenModularTab) {
+    window->clearPages();
+    for (const char* n : {"Modular", "Tracks", "Mixer"}) window->addPage(CStr(n));
+    EXPECT_FALSE(window->docker->isModularTabShown());
+    measureTabs(50);
+    EXPECT_EQ(window->docker->pageAtX(0), window->docker->page(1));
+    EXPECT_EQ(window->docker->pageAtX(50), window->docker->page(2));
+    EXPECT_EQ(window->docker->pageAtX(100), nullptr);
+}
+
+TEST_F(Pages, ADoubleClickOnEmptyTabSpaceAddsAPageAndUndoTakesItBack) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "Tracks"}) window->addPage(CStr(n));
+    window->currentPage = 1;
+    measureTabs();
+    const CPoint o = window->controlOrigin(window->pageTabs);
+    setTestClock(5000);
+    clickAt(window, o.x + 150, o.y + 9);
+    setTestClock(5100);
+    sendMouse(window, WM_LBUTTONDOWN, o.x + 150, o.y + 9, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, o.x + 150, o.y + 9, 0);
+    EXPECT_EQ(pagesOf(window), "Modular/Tracks/Untitled");
+    EXPECT_EQ(window->currentPage, 2);
+    project->undo();
+    EXPECT_EQ(pagesOf(window), "Modular/Tracks");
+    EXPECT_EQ(window->currentPage, 1);
+}
+
+TEST_F(Pages, DraggingPageThreeOntoOneRenumbersTheWindows) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "A", "B", "C", "D"}) window->addPage(CStr(n));
+    window->currentPage = 2;
+    CWindowedComp* on1 = addComp("one", 1);
+    CWindowedComp* on2 = addComp("two", 2);
+    CWindowedComp* on3 = addComp("three", 3);
+    CWindowedComp* floating = addComp("floating", -1);
+    measureTabs();
+    const CPoint from = tabAt(3), to = tabAt(1);
+    sendMouse(window, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, (from.x + to.x) / 2, from.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, to.x, to.y, 0);
+    EXPECT_EQ(pagesOf(window), "Modular/C/A/B/D");
+    EXPECT_EQ(on3->editorRect.page, 1);
+    EXPECT_EQ(on1->editorRect.page, 2);
+    EXPECT_EQ(on2->editorRect.page, 3);
+    EXPECT_EQ(floating->editorRect.page, -1);
+    EXPECT_EQ(window->currentPage, 1);
+    project->undo();
+    EXPECT_EQ(pagesOf(window), "Modular/A/B/C/D");
+    EXPECT_EQ(on3->editorRect.page, 3);
+    EXPECT_EQ(on1->editorRect.page, 1);
+}
+
+TEST_F(Pages, OneResizableWindowOnANewPageIsMaximisedAndThreeCascade) {
+    show();
+    CWindowedComp* a = addComp("Alpha", -1);
+    a->flags |= compSelected;
+    CMenuItem item(window);
+    item.tag = dockNewPage;
+    window->dockSelected(&item);
+    EXPECT_EQ(pagesOf(window).substr(pagesOf(window).rfind('/') + 1), "Alpha");
+    EXPECT_EQ(window->currentPage, window->pageCount() - 1);
+    EXPECT_EQ(a->editorRect.page, window->currentPage);
+    EXPECT_EQ(a->editorRect.maximised, 1);
+    window->idle();  // the page bit re-places the windows
+    ASSERT_NE(a->editor, nullptr);
+    EXPECT_EQ(a->editor->window, window->docker);
+    EXPECT_TRUE(a->editor->flags & windowMaximized);
+    a->flags &= ~compSelected;
+
+    const int pagesBefore = window->pageCount();
+    std::vector<CWindowedComp*> three;
+    for (const char* n : {"One", "Two", "Three"}) {
+        three.push_back(addComp(n, -1));
+        three.back()->flags |= compSelected;
+    }
+    window->dockSelected(&item);
+    EXPECT_EQ(window->pageCount(), pagesBefore + 1);  // one page for the three
+    window->idle();
+    std::vector<int> xs;
+    for (CWindowedComp* c : three) {
+        ASSERT_NE(c->editor, nullptr);
+        EXPECT_EQ(c->editorRect.maximised, 0);
+        EXPECT_EQ(c->editor->window, window->docker);
+        const CPoint p = c->editor->getPosition(true);
+        EXPECT_EQ(p.x, p.y);
+        xs.push_back(p.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<int>{32, 64, 96}));
+    // Switching to page 0 closes them and shows the Modular area.
+    window->switchPage(0);
+    for (CWindowedComp* c : three) EXPECT_FALSE(c->editor->visible);
+    EXPECT_TRUE(window->content->visible);
+}
+
+TEST_F(Pages, TheWheelMovesOnePageAndStopsAtTheEnds) {
+    window->clearPages();
+    for (const char* n : {"Modular", "A", "B", "C"}) window->addPage(CStr(n));
+    window->currentPage = 2;
+    window->onTabWheel(3);
+    EXPECT_EQ(window->currentPage, 1);
+    window->onTabWheel(-96);
+    EXPECT_EQ(window->currentPage, 2);
+    window->currentPage = 0;
+    window->onTabWheel(1);
+    EXPECT_EQ(window->currentPage, 0);
+    window->currentPage = 3;
+    window->onTabWheel(-1);
+    EXPECT_EQ(window->currentPage, 3);
+    window->currentPage = 1;
+    window->priorPageCommand();  // Modular tab hidden: stays
+    EXPECT_EQ(window->currentPage, 1);
+}
+
+TEST_F(Pages, PageBlocksAreWrittenByteForByte) {
+    window->clearPages();
+    for (const char* n : {"Modular", "Mix"}) window->addPage(CStr(n));
+    window->currentPage = 1;
+    CMemStream s;
+    ASSERT_TRUE(window->writeProject(&s));
+    const std::vector<uint8_t> all(s.buffer, s.buffer + s.size);
+    auto block = [](const char* name, const char* page) {
+        std::vector<uint8_t> b;
+        auto put32 = [&b](int32_t v) {
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        const std::string n(name), p(page);
+        put32(static_cast<int32_t>(n.size()));
+        b.insert(b.end(), n.begin(), n.end());
+        put32(static_cast<int32_t>(4 + p.size() + 16));
+        put32(static_cast<int32_t>(p.size()));
+        b.insert(b.end(), p.begin(), p.end());
+        for (int i = 0; i < 4; ++i) put32(0);
+        return b;
+    };
+    std::vector<uint8_t> want = block("page", "Modular");
+    const std::vector<uint8_t> mix = block("page", "Mix");
+    want.insert(want.end(), mix.begin(), mix.end());
+    const auto at = std::search(all.begin(), all.end(), want.begin(), want.end());
+    EXPECT_NE(at, all.end());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The rack window's edits as undo steps: the add menu's kinds, moving and
+// deleting effects, the program list, and ".qve" presets saved and opened.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dsp.h"
+#include "engine/project.h"
+#include "framework/base/block_stream.h"
+#include "framework/base/file_system.h"
+#include "framework/base/mem_stream.h"
+#include "processors/multieffect/fx_commands.h"
+#include "processors/multieffect/fx_program.h"
+#include "processors/multieffect/multi_effect.h"
+#include "test_support.h"
+
+namespace {
+
+struct Rig {
+    Rig() : project(new CProject(nullptr, true)), rack(new CMultiEffect(project.get())) { rack->createPorts(); }
+    ~Rig() {
+        rack.reset();
+        project.reset();
+    }
+    CFxProgram* current() { return rack->currentFxProgram(); }
+    std::vector<int> kinds() {
+        std::vector<int> k;
+        for (int i = 0; current() && i < current()->effectCount(); ++i) k.push_back(current()->effectAt(i)->type);
+        return k;
+    }
+    std::unique_ptr<CProject> project;
+    std::unique_ptr<CMultiEffect> rack;
+};
+
+std::vector<std::string> blockNames(const std::string& path) {
+    CMemStream m;
+    m.loadFromFile(CStr(path.c_str()));
+    m.seek(0, 0);
+    std::vector<std::string> names;
+    CBlockReader r(&m, m.size);
+    while (r.next()) {
+        names.push_back(r.name.text());
+        r.skip();
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(FxCommands, TheAddMenuOffersTheEffectsInItsOrderWithTheirKinds) {
+    const char* expected[] = {"Reverb", "Delay", "Guitar Amp", "Chorus", "Phaser", "Bit Crusher", "Filter", "Compressor"};
+    const int kinds[] = {1, 0, 7, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(kAddMenuKinds[i], kinds[i]);
+        EXPECT_STREQ(effectKindName(kAddMenuKinds[i]), expected[i]);
+    }
+    EXPECT_STREQ(effectKindName(-1), "");
+}
+
+TEST(FxCommands, AnAddedEffectIsAppendedSwitchedOffAndUndoTakesItOut) {
+    Rig r;
+    r.rack->changeFlags = 0;
+    ASSERT_TRUE(addEffect(r.rack.get(), kFxReverb));
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxDelay, kFxReverb}));
+    EXPECT_EQ(r.current()->effectAt(1)->enabled, 0);
+    EXPECT_TRUE(r.rack->changeFlags.load() & changeRepaint);
+    EXPECT_EQ(std::string(r.project->undoName().text()), "Add");
+    r.project->undo();
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxDelay}));
+    // Without a current program nothing is added.
+    r.rack->currentProgramIndex = 5;
+    EXPECT_FALSE(addEffect(r.rack.get(), kFxDelay));
+}
+
+TEST(FxCommands, MoveUpTakesTheFirstEffectToTheEndAndOthersOnePlaceUp) {
+    Rig r;
+    addEffect(r.rack.get(), kFxReverb);
+    addEffect(r.rack.get(), kFxChorus);
+    CDsp* first = r.current()->effectAt(0);
+    ASSERT_TRUE(moveEffectUp(r.rack.get(), first));
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxReverb, kFxChorus, kFxDelay}));
+    ASSERT_TRUE(moveEffectUp(r.rack.get(), r.current()->effectAt(1)));
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxChorus, kFxReverb, kFxDelay}));
+    r.project->undo();
+    r.project->undo();
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxDelay, kFxReverb, kFxChorus}));
+    r.project->redo();
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxReverb, kFxChorus, kFxDelay}));
+
+    ASSERT_TRUE(deleteEffect(r.rack.get(), r.current()->effectAt(1)));
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxReverb, kFxDelay}));
+    r.project->undo();
+    EXPECT_EQ(r.kinds(), (std::vector<int>{kFxReverb, kFxChorus, kFxDelay}));
+    // An effect of another chain is left alone.
+    std::unique_ptr<CDsp> stranger(createEffect(kFxDelay, 64, 44100.0f));
+    EXPECT_FALSE(moveEffectUp(r.rack.get(), stranger.get()));
+    EXPECT_FALSE(deleteEffect(r.rack.get(), stranger.get()));
+}
+
+TEST(FxCommands, TheProgramListNeverEndsEmptyAndUndoRestoresTheSelection) {
+    Rig r;
+    ASSERT_TRUE(addFxProgram(r.rack.get()));
+    EXPECT_EQ(r.rack->programs.count, 2);
+    EXPECT_EQ(r.rack->currentProgramIndex, 1);
+    EXPECT_EQ(std::string(r.rack->programName(1).text()), "effect");
+    EXPECT_EQ(r.current()->effectCount(), 0);
+    r.project->undo();
+    EXPECT_EQ(r.rack->programs.count, 1);
+    EXPECT_EQ(r.rack->currentProgramIndex, 0);
+
+    // Deleting the only program leaves an empty "effect", selected.
+    ASSERT_TRUE(deleteFxProgram(r.rack.get()));
+    ASSERT_EQ(r.rack->programs.count, 1);
+    EXPECT_EQ(r.rack->currentProgramIndex, 0);
+    EXPECT_EQ(std::string(r.rack->programName(0).text()), "effect");
+    r.project->undo();
+    EXPECT_EQ(std::string(r.rack->programName(0).text()), "Delay");
+
+    // Deleting the last of three selects the new last.
+    addFxProgram(r.rack.get());
+    addFxProgram(r.rack.get());
+    ASSERT_EQ(r.rack->currentProgramIndex, 2);
+    deleteFxProgram(r.rack.get());
+    EXPECT_EQ(r.rack->programs.count, 2);
+    EXPECT_EQ(r.rack->currentProgramIndex, 1);
+}
+
+TEST(FxCommands, APresetHoldsOneProgramAndOpeningItAppendsAndSelectsInOneUndoStep) {
+    Rig r;
+    CFxProgram* p = r.current();
+    p->setName("Room.v2");
+    addEffect(r.rack.get(), kFxReverb);
+    addEffect(r.rack.get(), kFxGuitarAmp);
+    addFxProgram(r.rack.get());  // another program, not saved
+    r.rack->currentProgramIndex = 0;
+    const std::string path = testTempDir() + "room.qve";
+    ASSERT_EQ(saveFxPreset(r.rack.get(), CStr(path.c_str())), 0);
+    EXPECT_EQ(blockNames(path), (std::vector<std::string>{"prog", "fx", "fx", "reverbSize", "fx", "ampDrive2"}));
+
+    Rig other;
+    ASSERT_EQ(openFxPreset(other.rack.get(), CStr(path.c_str())), 1);
+    ASSERT_EQ(other.rack->programs.count, 2);
+    EXPECT_EQ(other.rack->currentProgramIndex, 1);
+    EXPECT_EQ(std::string(other.rack->programName(1).text()), "Room.v2");
+    EXPECT_EQ(other.kinds(), (std::vector<int>{kFxDelay, kFxReverb, kFxGuitarAmp}));
+    EXPECT_EQ(std::string(other.project->undoName().text()), "Open");
+    other.project->undo();
+    EXPECT_EQ(other.rack->programs.count, 1);
+    EXPECT_EQ(other.rack->currentProgramIndex, 0);
+
+    // An unreadable file adds nothing; one of many programs gives at most
+    // the bound.
+    EXPECT_EQ(openFxPreset(other.rack.get(), CStr((testTempDir() + "none.qve").c_str())), -1);
+    // (Programs without effects: enabled effects are charged to the read's
+    // budget, which a file of this size spends long before.)
+    CFxProgram empty;
+    empty.setName("e");
+    CMemStream many;
+    for (int i = 0; i < 200; ++i) r.rack->writeProgram(&many, &empty);
+    const std::string manyPath = testTempDir() + "many.qve";
+    ASSERT_TRUE(many.saveToFile(CStr(manyPath.c_str())));
+    EXPECT_EQ(openFxPreset(other.rack.get(), CStr(manyPath.c_str())), 128);
+    EXPECT_EQ(other.rack->programs.count, 129);
+    EXPECT_EQ(other.rack->currentProgramIndex, 128);
+}
+
+TEST(FxCommands, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    Rig r;
+    const std::string path = testTempDir() + "no-such-folder/x.qve";
+    EXPECT_EQ(saveFxPreset(r.rack.get(), CStr(path.c_str())), 1);
+    EXPECT_FALSE(fileExists(CStr(path.c_str())));
+    r.rack->currentProgramIndex = -1;
+    EXPECT_EQ(saveFxPreset(r.rack.get(), CStr((testTempDir() + "y.qve").c_str())), -1);
+}

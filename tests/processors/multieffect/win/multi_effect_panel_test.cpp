@@ -1,0 +1,202 @@
+// The rack window driven by real messages under Xvfb: the strips follow
+// the chain, "Empty" and the window's height, the "FX" add menu, the
+// per-effect menu, the program menu, the meter, and a screenshot.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../win/processor_gui.h"
+#include "engine/channel.h"
+#include "engine/dsp.h"
+#include "engine/effect_panels/effect_panel.h"
+#include "engine/level_meter.h"
+#include "engine/project.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/frame_zones.h"
+#include "processors/multieffect/fx_program.h"
+#include "processors/multieffect/multi_effect.h"
+#include "processors/multieffect/win/multi_effect_panel.h"
+#include "framework/base/file_system.h"
+#include "test_support.h"
+
+using namespace proctest;
+
+namespace {
+
+class RackWindow : public GuiTest {
+protected:
+    void SetUp() override {
+        registerMultiEffectEditor();
+        project.reset(new CProject(nullptr, true));
+        owner = keep(new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 20, 20));
+        rack.reset(new CMultiEffect(project.get()));
+        rack->createPorts();
+        rack->editorParent = owner;
+        rack->editorRect.x = 40;
+        rack->editorRect.y = 40;
+    }
+    void TearDown() override {
+        rack.reset();
+        project.reset();
+        CMultiEffect::editorOpener = nullptr;
+        GuiTest::TearDown();
+    }
+    CMultiEffectPanel* open() {
+        rack->openEditor(1);
+        pumpPending();
+        CMultiEffectPanel* w = dynamic_cast<CMultiEffectPanel*>(rack->editor);
+        EXPECT_TRUE(w && isShown(w));
+        idle();
+        return w;
+    }
+    void idle() {
+        rack->idle();
+        pumpPending();
+    }
+    std::vector<CEffectPanel*> strips(CMultiEffectPanel* w) {
+        std::vector<CEffectPanel*> s;
+        collect(w->effectList, s);
+        return s;
+    }
+    // Clicks a control of the window and picks the menu item that opens.
+    bool menuAt(CMultiEffectPanel* w, CControl* c, int dx, int dy, const char* item, bool right = false) {
+        bool picked = false;
+        auto pick = pickWhenShown(&app, item, &picked);
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = w->controlOrigin(c);
+        if (right) {
+            sendMouse(w, WM_RBUTTONDOWN, o.x + dx, o.y + dy, MK_RBUTTON);
+            sendMouse(w, WM_RBUTTONUP, o.x + dx, o.y + dy);
+        } else {
+            clickAt(w, o.x + dx, o.y + dy);
+        }
+        idle();
+        EXPECT_FALSE(watchdog.fired);
+        return picked;
+    }
+    std::unique_ptr<CProject> project;
+    CWindow* owner = nullptr;
+    std::unique_ptr<CMultiEffect> rack;
+};
+
+TEST_F(RackWindow, TheStripsFollowTheChainAndTheWindowFitsThem) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(strips(w).size(), 1u);
+    EXPECT_EQ(strips(w)[0]->height, 64);
+    const int one = w->getSize().y;
+    EXPECT_EQ(one, rackWindowHeight(w, 68));
+    // Chrome around the content: caption, its gap, the frame, the divider.
+    EXPECT_EQ(rackWindowHeight(w, 0), toolbarHeight + captionHeight + 3 + 2 * frameWidth + 3);
+
+    // "Add" from the program menu: an empty program, "Empty" at toolbar + 40.
+    ASSERT_TRUE(menuAt(w, w->programChooser, 6, 9, "Add"));
+    EXPECT_EQ(rack->programs.count, 2);
+    EXPECT_EQ(rack->currentProgramIndex, 1);
+    EXPECT_TRUE(strips(w).empty());
+    std::vector<CLabel*> labels;
+    collect(w->effectList, labels);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(std::string(labels[0]->caption.text()), "Empty");
+    EXPECT_EQ(labels[0]->x, 8);
+    EXPECT_EQ(labels[0]->y, 8);
+    EXPECT_EQ(w->getSize().y, rackWindowHeight(w, 0) + 40);
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "effect");
+
+    // "FX", "Add Reverb": one strip, switched off; the window grows by 68.
+    const int empty = w->getSize().y;
+    ASSERT_TRUE(menuAt(w, w->fxButton, 10, 9, "Add Reverb"));
+    ASSERT_EQ(strips(w).size(), 1u);
+    EXPECT_EQ(strips(w)[0]->effect->type, kFxReverb);
+    EXPECT_EQ(strips(w)[0]->effect->enabled, 0);
+    EXPECT_EQ(w->getSize().y, empty - 40 + 68);
+    ASSERT_TRUE(menuAt(w, w->fxButton, 10, 9, "Add Guitar Amp"));
+    EXPECT_EQ(w->getSize().y, empty - 40 + 2 * 68);
+    EXPECT_EQ(strips(w)[1]->y, 68);
+
+    // Undo takes the strip away again at the next idle.
+    project->undo();
+    idle();
+    EXPECT_EQ(strips(w).size(), 1u);
+    EXPECT_EQ(w->getSize().y, empty - 40 + 68);
+    saveScreenshot(w, "multi_effect_window");
+}
+
+TEST_F(RackWindow, TheEffectMenuMovesTheFirstEffectToTheEndAndDeletes) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(menuAt(w, w->fxButton, 10, 9, "Add Chorus"));
+    ASSERT_TRUE(menuAt(w, w->fxButton, 10, 9, "Add Filter"));
+    ASSERT_EQ(strips(w).size(), 3u);
+    ASSERT_TRUE(menuAt(w, strips(w)[0], 250, 10, "Move up", true));
+    CFxProgram* p = rack->currentFxProgram();
+    EXPECT_EQ(p->effectAt(0)->type, kFxChorus);
+    EXPECT_EQ(p->effectAt(1)->type, kFxFilter);
+    EXPECT_EQ(p->effectAt(2)->type, kFxDelay);
+    EXPECT_EQ(strips(w)[2]->effect->type, kFxDelay);
+    ASSERT_TRUE(menuAt(w, strips(w)[1], 250, 10, "Delete", true));
+    EXPECT_EQ(p->effectCount(), 2);
+    EXPECT_EQ(strips(w).size(), 2u);
+    // The program menu's "Delete" of the only program leaves "effect".
+    ASSERT_TRUE(menuAt(w, w->programChooser, 6, 9, "Delete"));
+    EXPECT_EQ(rack->programs.count, 1);
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "effect");
+    saveScreenshot(w, "multi_effect_window_moved");
+}
+
+TEST_F(RackWindow, TheMeterShowsTheOutputChannelsLevels) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    CChannel* c = rack->firstOutputChannel();
+    ASSERT_NE(c, nullptr);
+    c->peakL.set(1.0f);
+    c->peakR.set(0.0f);
+    idle();
+    std::unique_ptr<CBitmap> shot(captureWindow(w));
+    const CPoint o = w->controlOrigin(w->meterControl);
+    // Left half lit on even rows, right half unlit.
+    EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + 0), meterLitColour());
+    EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + 1), meterUnlitColour());
+    EXPECT_EQ(pixelAt(*shot, o.x + 9, o.y + 0), meterUnlitColour());
+    EXPECT_EQ(pixelAt(*shot, o.x + 9, o.y + 1), meterDarkColour());
+    // A level beyond full scale or not a number paints within the meter.
+    c->peakL.set(7.0f);
+    c->peakR.set(std::nanf(""));
+    idle();
+    shot.reset(captureWindow(w));
+    EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + 0), meterLitColour());
+    EXPECT_EQ(pixelAt(*shot, o.x + 9, o.y + 0), meterUnlitColour());
+}
+
+// "Save as..." writes the current program through the save window; "Open..."
+// appends it again and selects it.
+TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::string folder = testTempDir();
+    project->presetFolder = CStr(folder.c_str());
+    auto runMenu = [&](const char* item, const char* file) {
+        bool picked = false, typed = false;
+        auto pick = pickWhenShown(&app, item, &picked);
+        auto type = typeFileWhenShown(&app, file, &picked, &typed);
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = w->controlOrigin(w->programChooser);
+        clickAt(w, o.x + 6, o.y + 9);
+        idle();
+        EXPECT_TRUE(picked) << item;
+        EXPECT_TRUE(typed) << item;
+        EXPECT_FALSE(watchdog.fired);
+    };
+    runMenu("Save as...", "echo.qve");
+    EXPECT_TRUE(fileExists(CStr((folder + "echo.qve").c_str())));
+    EXPECT_FALSE(fileExists(CStr((folder + "temp_file_name.qv").c_str())));
+    runMenu("Open...", "echo.qve");
+    ASSERT_EQ(rack->programs.count, 2);
+    EXPECT_EQ(rack->currentProgramIndex, 1);
+    EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "Delay");
+    EXPECT_EQ(strips(w).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The song window's marker/pattern, time-signature and tempo panels and
+// the tempo field, in a window of their own, driven by real messages.
+#include <string>
+
+#include "../../../framework/gui/win/gui_test_support.h"
+#include "framework/gui/button.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/dialog.h"
+#include "framework/gui/look.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/model/marker_panel.h"
+#include "sequencer/model/song_change_panels.h"
+#include "sequencer/model/tempo_field.h"
+#include "sequencer/model/time_scale.h"
+#include "../../playback/song_fixture.h"
+
+using namespace seqtest;
+
+namespace {
+
+class SongPanels : public GuiTest {
+protected:
+    void SetUp() override {
+        // The views' elements, as the main window registers them.
+        registerViewLookElements(app.look);
+        window = keep(new CWindow(&app, nullptr, 0, CStr("panels"), 40, 40, 520, 200));
+        scale.zoom = 32.0f;  // 30 ticks per pixel
+        window->show(true);
+        pumpPending();
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        timeSigDialog = nullptr;
+        tempoDialog = nullptr;
+    }
+    // A drag with the left button held from (x0, y0) to (x1, y1), window coordinates.
+    void dragFrom(int x0, int y0, int x1, int y1, bool halfway = true) {
+        sendMouse(window, WM_LBUTTONDOWN, x0, y0, MK_LBUTTON);
+        if (halfway) sendMouse(window, WM_MOUSEMOVE, (x0 + x1) / 2, (y0 + y1) / 2, MK_LBUTTON);
+        sendMouse(window, WM_MOUSEMOVE, x1, y1, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, x1, y1, 0);
+    }
+    void doubleClick(int x, int y) {
+        setTestClock(10000);
+        clickAt(window, x, y);
+        setTestClock(10100);
+        sendMouse(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, x, y, 0);
+    }
+    void paintNow() {
+        window->repaint();
+        UpdateWindow(window->hwnd);
+        pumpPending();
+    }
+    Song song{256, 44100.0f};
+    CTimeScale scale;
+    CWindow* window = nullptr;
+};
+
+TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsOnlyNumbers) {
+    CTempoField* f = new CTempoField(window);
+    f->setBounds(10, 150, 72, 18);
+    window->addChild(f);
+    f->onChange = new CDelegate(&log, &CEventLog::change);
+    f->setValue(120.0f);
+    dragFrom(20, 155, 36, 163);  // 16 right, 8 down
+    EXPECT_EQ(f->value, 121.0f);
+    EXPECT_EQ(log.lines.size(), 1u);
+    f->setValue(240.0f);
+    dragFrom(60, 156, 60, 10);  // 146 up: clamped (pressed away from the last press: no double click)
+    EXPECT_EQ(f->value, 250.0f);
+
+    struct Typed {
+        const char* text;
+        float want;
+    } cases[] = {{"300", 250.0f}, {"5", 10.0f}, {"nan", 10.0f}, {"inf", 10.0f}, {"abc", 10.0f}, {"98.5", 98.5f}};
+    for (const Typed& c : cases) {
+        window->setFocusedChild(f);
+        f->selectAll();
+        typeText(window, c.text);
+        sendKeyDown(window, VK_RETURN);
+        EXPECT_EQ(f->value, c.want) << c.text;
+        EXPECT_EQ(window->focused, nullptr);
+    }
+    f->setValue(5.0f);
+    EXPECT_EQ(f->value, 10.0f);
+}
+
+TEST_F(SongPanels, TheTempoStripDragsAChangeBetweenItsNeighboursInOneStep) {
+    CProgram* p = song.program();
+    for (int32_t s : {960, 3840, 7680}) {
+        CTempoPart* t = new CTempoPart;
+        t->start = s;
+        t->bpm = 100.0f;
+        p->tempos.add(t);
+    }
+    p->tempoListChanged();
+    CTempoPanel* panel = new CTempoPanel(window);
+    panel->setBounds(0, 100, 400, 32);
+    window->addChild(panel);
+    panel->build(song.seq, &scale);
+    window->layout();
+    paintNow();
+    const CPoint o = window->controlOrigin(panel->strip);
+    const int y = o.y + 12;
+    const int steps = song.root->undoList.count;
+    // The change at 3840 (x 128) dragged 64 pixels right: 1920 ticks later.
+    dragFrom(o.x + 130, y, o.x + 194, y);
+    CPart* middle = static_cast<CPart*>(p->tempos.getAt(1));
+    EXPECT_EQ(middle->start, 5760);
+    EXPECT_EQ(song.root->undoList.count, steps + 1);
+    // Past the next change (at 7680) the change stays where it is: no step.
+    dragFrom(o.x + 194, y, o.x + 400, y);
+    EXPECT_EQ(middle->start, 5760);
+    EXPECT_EQ(song.root->undoList.count, steps + 1);
+    song.root->undo();
+    EXPECT_EQ(middle->start, 3840);
+    // The tick map follows the moves.
+    EXPECT_EQ(song.seq->tempoPartAt(4000), middle);
+    EXPECT_EQ(song.seq->tempoPartAt(3839), p->tempos.getAt(0));
+    saveScreenshot(window, "tempo_strip");
+}
+
+TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDoubleClick) {
+    CProgram* p = song.program();
+    for (int32_t s : {0, 3840}) {
+        CTimeSigPart* t = new CTimeSigPart;
+        t->start = s;
+        t->numerator = 3;
+        t->denominator = 4;
+        p->timeSigs.add(t);
+    }
+    song.seq->options[kOptNumerator] = 4;
+    song.seq->options[kOptDenominator] = 4;
+    CTimeSigPanel* panel = new CTimeSigPanel(window);
+    panel->setBounds(0, 60, 500, 32);
+    window->addChild(panel);
+    panel->build(song.seq, &scale);
+    EXPECT_TRUE(panel->isListWidget(panel->strip));
+    EXPECT_FALSE(panel->isListWidget(panel->addButton));
+    EXPECT_EQ(panel->addButton->hint, "Add Time Signature change");
+    window->layout();
+    paintNow();
+    const CPoint o = window->controlOrigin(panel->strip);
+    const int y = o.y + 12;
+    dragFrom(o.x + 130, y, o.x + 5, y, false);  // onto the previous change: stays
+    CTimeSigPart* second = static_cast<CTimeSigPart*>(p->timeSigs.getAt(1));
+    EXPECT_EQ(second->start, 3840);
+
+    // A double click on empty space opens the dialog; 6/8 named "Bridge"
+    // is added on the beat under the mouse.
+    timeSigDialog = [](CWindow*, int32_t* n, int32_t* d, CStr* name) {
+        *n = 6;
+        *d = 8;
+        *name = "Bridge";
+        return true;
+    };
+    doubleClick(o.x + 300, y);  // tick 9000: the nearest beat of 3/4 from 3840
+    ASSERT_EQ(p->timeSigs.count, 3);
+    CTimeSigPart* added = static_cast<CTimeSigPart*>(p->timeSigs.getAt(2));
+    EXPECT_EQ(added->start, 8640);
+    EXPECT_EQ(panel->strip->labelOf(added), CStr("6 / 8 - Bridge"));
+    EXPECT_EQ(panel->strip->labelOf(second), CStr("3 / 4"));
+    paintNow();
+    saveScreenshot(window, "time_signature_strip");
+}
+
+TEST_F(SongPanels, TheRealTempoDialogClampsWhatIsTyped) {
+    installSongChangeDialogs();
+    bool typed = false;
+    CWhenReady type(
+        &app, [&] { return dynamic_cast<CDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CDialog* d = static_cast<CDialog*>(lastShownWindow(&app));
+            EXPECT_EQ(d->getName(), CStr("Tempo"));
+            std::vector<CTempoField*> fields;
+            collect(d->client, fields);
+            ASSERT_EQ(fields.size(), 1u);
+            fields[0]->value = 300.0f;  // as a drag far up would leave it
+            d->setFocusedChild(fields[0]);
+            fields[0]->text = "300";
+            postKey(d, VK_RETURN);
+            postKey(d, VK_RETURN);
+            typed = true;
+        },
+        [&] {
+            if (CWindow* w = lastShownWindow(&app)) postKey(w, VK_ESCAPE);
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    ASSERT_TRUE(addTempoChange(window, song.seq, 1920));
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(watchdog.fired);
+    CTempoPart* t = static_cast<CTempoPart*>(song.program()->tempos.getAt(0));
+    EXPECT_EQ(t->start, 1920);
+    EXPECT_EQ(t->bpm, 250.0f);
+}
+
+TEST_F(SongPanels, ThePatternListMovesByDragAndTheMarkerStripJumps) {
+    CProgram* p = song.program();
+    const char* names[] = {"Intro", "Verse", "Chorus"};
+    CMarkerPart* markers[3];
+    for (int i = 0; i < 3; ++i) {
+        markers[i] = new CMarkerPart;
+        markers[i]->start = 3840 * i;
+        markers[i]->length = 3840;
+        markers[i]->setName(names[i]);
+        p->markers.add(markers[i]);
+        p->patterns.add(new CPattern(markers[i]));
+    }
+    song.seq->options[kOptMarkerTrack] = 1;
+    song.seq->options[kOptPatternMode] = 1;
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    panel->rebuild();
+    window->layout();
+    paintNow();
+    EXPECT_TRUE(panel->addPatternButton->visible);
+    EXPECT_FALSE(panel->menuButton->visible);
+    EXPECT_EQ(panel->markerField->getItem(1), CStr("2. Verse"));
+    EXPECT_GT(static_cast<CPattern*>(p->patterns.getAt(0))->cellWidth, 16);
+
+    // Pattern 0 dragged onto the last slot: last and current.
+    const CPoint list = window->controlOrigin(panel->patternList);
+    const int last = panel->patternList->width - 4;
+    dragFrom(list.x + 4, list.y + 10, list.x + last, list.y + 10);
+    std::string order;
+    for (CPattern* x : listItems<CPattern>(p->patterns)) order += std::string(x->getName().text()) + " ";
+    EXPECT_EQ(order, "Verse Chorus Intro ");
+    EXPECT_EQ(p->currentPattern, 2);
+
+    // A press on a marker makes it wanted; in pattern mode it becomes the loop.
+    const CPoint strip = window->controlOrigin(panel->markerStrip);
+    clickAt(window, strip.x + 128 + 20, strip.y + 10);
+    EXPECT_EQ(p->wantedMarker, markers[1]);
+    EXPECT_EQ(p->loopStart, 3840);
+    EXPECT_EQ(p->loopEnd, 7680);
+    paintNow();
+    saveScreenshot(window, "marker_panel");
+
+    // The toggle leaves pattern mode: the menu button comes back.
+    clickAt(window, window->controlOrigin(panel->patternModeButton).x + 5, window->controlOrigin(panel->patternModeButton).y + 5);
+    EXPECT_EQ(song.seq->options[kOptPatternMode], 0);
+    EXPECT_TRUE(panel->menuButton->visible);
+    EXPECT_FALSE(panel->addPatternButton->visible);
+}
+
+TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    window->layout();
+    paintNow();
+    saveScreenshot(window, "marker_panel_empty");
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    delete shot;
+    EXPECT_EQ(panel->markerField->count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// Audio takes: file names, where takes go, the part a take becomes (the
+// signal sample for sample after the latency trim), the record thread
+// running beside the blocks and the GUI idle (TSan), and what a pass that
+// never started or a take the disk refuses leaves behind.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio_pin.h"
+#include "engine/project_options.h"
+#include "framework/base/file_system.h"
+#include "sequencer/playback/record_thread.h"
+#include "song_fixture.h"
+#include "test_support.h"
+
+using namespace seqtest;
+
+namespace {
+
+// A signal 16-bit files hold exactly: sample value k of frame n, written
+// as k / 32767 (the encoder's full scale); the reader gives k / 32768.
+int sampleAt(int64_t n) { return static_cast<int>((n * 37) % 2000 - 1000); }
+float signalAt(int64_t n) { return static_cast<float>(sampleAt(n)) / 32767.0f; }
+int sampleOf(float read) { return static_cast<int>(std::lround(read * 32768.0f)); }
+
+struct Takes : ::testing::Test {
+    SongMessages caught;
+    std::vector<SongMessage>& messages = caught.messages;
+    Song song{256, 44100.0f};
+    std::string dir = testTempDir();
+    int64_t fed = 0;  // frames fed to the inputs so far
+
+    void SetUp() override {
+        // Unsaved: takes go to the temporary audio folder.
+        song.root->tempAudioFolderSetting = CStr(dir.c_str());
+        song.program()->loopOn = 0;
+        song.beforeBlock = [this] { feed(); };
+    }
+
+    CTrack* audioTrack(const char* name) {
+        CTrack* t = song.addTrack(kTrackAudio);
+        t->setName(CStr(name));
+        t->flags |= kTrackSelected;
+        return t;
+    }
+    void feed() {
+        for (CTrack* t : listItems<CTrack>(song.seq->tracks)) {
+            CAudioInPin* pin = t->firstAudioInput();
+            if (!pin || !pin->bufferL) continue;
+            for (int i = 0; i < song.frames; i++) {
+                pin->bufferL[i] = signalAt(fed + i);
+                pin->bufferR[i] = -signalAt(fed + i);
+            }
+        }
+        fed += song.frames;
+    }
+    void setOption(const char* name, int value) {
+        for (COption* o : listItems<COption>(song.root->options))
+            if (o->name == CStr(name)) {
+                o->value = value;
+                return;
+            }
+        COption* o = new COption;
+        o->name = CStr(name);
+        o->value = value;
+        song.root->options.add(o);
+    }
+    void record(int blocks, int64_t maxDataBytes = 0) {
+        song.seq->startRecording(kRecordArm);
+        if (maxDataBytes > 0 && song.seq->recordThread) song.seq->recordThread->maxDataBytes = maxDataBytes;
+        song.root->recording = 1;
+        song.play();
+        for (int b = 0; b < blocks; b++) {
+            song.block();
+            if (b % 8 == 0) song.root->idle();
+            // Near a device's pace (5.8 ms a block): the record thread
+            // empties a buffer before the next one fills.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        song.root->recording = 0;
+        song.root->idle();
+    }
+    CAudioEvent* takeEvent(CTrack* t) {
+        CLane* l = song.lane(t);
+        if (l->parts.count != 1) return nullptr;
+        CPart* p = static_cast<CPart*>(l->parts.getAt(0));
+        return p->type == kPartAudio ? static_cast<CAudioEvent*>(p->firstEvent()) : nullptr;
+    }
+};
+
+// The left channel of frames [from, from + n) of a stereo file.
+std::vector<float> framesOf(const std::string& path, int from, int n) {
+    CAudioFile f;
+    if (!f.open(CStr(path.c_str())) || f.channels != 2 || f.frameCount < from + n) return {};
+    // readRaw gives the frame before too, and a look-ahead.
+    std::vector<float> both(2 * (static_cast<size_t>(n) + 5));
+    f.readRaw(both.data(), from, n, 1.0);
+    std::vector<float> out;
+    for (int i = 1; i <= n; i++) {
+        out.push_back(both[2 * i]);
+        if (both[2 * i + 1] != -both[2 * i]) return {};
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TakeNames, ReservedCharactersAndDeviceNamesAreMadeSafe) {
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (Case c : {Case{"Guitar", "Guitar"}, Case{"a/b:c?", "a_b_c_"}, Case{"\"'*+/:;<=>?[\\]|", "_______________"},
+                   Case{"tab\there", "tab_here"}, Case{"CON", "_CON"}, Case{"nul", "_nul"}, Case{"COM1", "_COM1"},
+                   Case{"lpt9.x", "_lpt9.x"}, Case{"COM10", "COM10"}, Case{"Console", "Console"}, Case{"", "_"}})
+        EXPECT_STREQ(sanitizeFileName(CStr(c.name)).text(), c.file) << c.name;
+}
+
+TEST_F(Takes, TwoTracksOfOneNameRecordIntoTheNameAndTheNameWith1) {
+    CTrack* a = audioTrack("vox");
+    CTrack* b = audioTrack("vox");
+    CTrack* odd = audioTrack("a/b:c?");
+    record(4);
+    for (CTrack* t : {a, b, odd}) ASSERT_NE(takeEvent(t), nullptr);
+    auto fileOf = [this](CTrack* t) { return std::string(pathFileName(takeEvent(t)->sample->path).text()); };
+    EXPECT_EQ(fileOf(a), "vox.wav");
+    EXPECT_EQ(fileOf(b), "vox1.wav");
+    EXPECT_EQ(fileOf(odd), "a_b_c_.wav");
+    EXPECT_TRUE(fileExists(CStr((dir + testPathSep() + "vox1.wav").c_str())) ||
+                fileExists(takeEvent(b)->sample->path));
+    EXPECT_TRUE(takeEvent(a)->sample->takeFlag);  // lies in the temporary folder
+    EXPECT_STREQ(static_cast<CPart*>(song.lane(a)->parts.getAt(0))->getName().text(), "vox.wav");
+}
+
+TEST_F(Takes, TheTakeHoldsTheInputSampleForSampleAfterTheLatencyTrim) {
+    for (int latency : {0, 256}) {
+        Song& s = song;
+        CTrack* t = audioTrack(latency ? "late" : "early");
+        setOption("rec-latency", latency);
+        fed = 0;
+        s.seq->setPosition(0);
+        record(150);
+        s.root->stop();
+        CAudioEvent* e = takeEvent(t);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->regionStart, latency);
+        EXPECT_EQ(e->regionEnd, e->sample->frameCount - 1);
+        EXPECT_EQ(e->sample->frameCount, 150 * 256);
+        EXPECT_EQ(e->sample->keepFile, 1);
+        const int n = e->regionEnd - e->regionStart + 1;
+        std::vector<float> got = framesOf(e->sample->path.text(), e->regionStart, n);
+        ASSERT_EQ(static_cast<int>(got.size()), n);
+        for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(latency + i)) << i;
+        // The take became the part's; the track has a new take object.
+        EXPECT_NE(t->takeFile, e->sample);
+        EXPECT_GE(s.root->audioFiles.indexOf(e->sample), 0);
+        song.root->undo();
+        EXPECT_EQ(s.lane(t)->parts.count, 0);
+        EXPECT_LT(s.root->audioFiles.indexOf(e->sample), 0);
+        t->flags &= ~kTrackSelected;
+    }
+}
+
+// Takes stop before their WAV sizes could pass what the program's files
+// hold (here a lowered limit): a message, and a whole, shorter take.
+TEST_F(Takes, ATakeAtTheLargestSizeStopsWithAMessageAndStaysWhole) {
+    CTrack* t = audioTrack("long");
+    record(400, 300000);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].caption, "Record");
+    EXPECT_EQ(messages[0].text.find("Recording stopped: the take reached the largest size of a file: "), 0u)
+        << messages[0].text;
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    const int n = e->sample->frameCount;
+    EXPECT_LE(static_cast<int64_t>(n) * 4, 300000);
+    EXPECT_GT(n, 0);
+    std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
+    ASSERT_EQ(static_cast<int>(got.size()), n);
+    for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+}
+
+TEST_F(Takes, ARegionBeginPastTheFramesWrittenIsClamped) {
+    CTrack* t = audioTrack("short");
+    setOption("rec-latency", 100000);
+    record(3);
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->regionStart, e->sample->frameCount - 1);
+}
+
+TEST_F(Takes, ATakeOfAPassThatNeverStartedLeavesNoFile) {
+    CTrack* t = audioTrack("nothing");
+    song.seq->startRecording(kRecordArm);
+    ASSERT_TRUE(t->armed.load());
+    const CStr path = t->takeFile->path;
+    EXPECT_TRUE(fileExists(path));
+    song.root->recording = 1;
+    song.root->idle();  // the "Record" step opens; no block ran
+    song.root->recording = 0;
+    song.root->idle();
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_FALSE(t->armed.load());
+}
+
+TEST_F(Takes, WithoutATakeFolderTheSongAsksForASave) {
+    song.seq->raiseChange(changeSeqTakeFolder);
+    song.root->idle();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Record");
+    EXPECT_EQ(messages[0].text, "Project must be saved before you can record audio");
+    song.root->idle();
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// A device thread runs the blocks, the record thread writes, the GUI
+// thread idles: the take grows while it records and ends whole.
+TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
+    CTrack* t = audioTrack("live");
+    song.seq->startRecording(kRecordArm);
+    song.root->recording = 1;
+    song.play();
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread device([&] {
+        while (!stop.load()) {
+            if (song.root->engine.enterBlock(100000)) {
+                song.block();
+                song.root->engine.leaveBlock();
+                blocks.fetch_add(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    int32_t seenEnd = -1;
+    while (blocks.load() < 200) {
+        song.root->idle();
+        if (CAudioEvent* e = takeEvent(t)) seenEnd = e->regionEnd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    {
+        CProjectLock lock(song.root);
+        song.root->recording = 0;
+    }
+    stop.store(true);
+    device.join();
+    EXPECT_GE(seenEnd, 16128 - 1);  // a buffer on disk while recording
+    song.root->idle();
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    const int n = e->sample->frameCount;
+    EXPECT_EQ(n, blocks.load() * 256);
+    std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
+    ASSERT_EQ(static_cast<int>(got.size()), n);
+    for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+}
+
+#ifndef _WIN32
+// A disk that fills up (here: the process's file size limit) stops the
+// take with a message; the file stays, claiming only the frames it holds.
+TEST_F(Takes, AFullDiskStopsTheTakeWithAMessageAndKeepsAValidShorterFile) {
+    CTrack* t = audioTrack("full");
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 200000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    record(400);  // 400 KB of frames
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].caption, "Record");
+    EXPECT_EQ(messages[0].text.find("Recording stopped: could not write to "), 0u) << messages[0].text;
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    const int n = e->sample->frameCount;
+    // The buffers that reached the disk whole (a buffer takes blocks while
+    // a whole block fits), and nothing after them.
+    EXPECT_EQ(n, 3 * (65536 - 1024) / 4);
+    EXPECT_EQ(e->regionEnd, n - 1);
+    std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
+    ASSERT_EQ(static_cast<int>(got.size()), n);
+    for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+}
+#endif

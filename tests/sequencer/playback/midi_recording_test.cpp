@@ -1,0 +1,325 @@
+// MIDI recording: what the track idle makes of the record ring's entries
+// (the pass's part, note lengths across a loop wrap, automation thinning,
+// step chords, drum hits, undo), and the whole path from a MIDI input
+// thread through the audio thread to the part while both run (TSan).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/kelvad_types.h"
+#include "engine/midi_input_queue.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/record_ring.h"
+#include "song_fixture.h"
+
+using namespace seqtest;
+
+namespace {
+
+struct Note {
+    int32_t tick;
+    uint32_t message;
+    int32_t length;
+    bool operator==(const Note& o) const { return tick == o.tick && message == o.message && length == o.length; }
+};
+
+std::vector<Note> notesIn(CPart* p) {
+    std::vector<Note> r;
+    int64_t t = 0;
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) {
+        t += e->delta;
+        const CMidiEvent* m = static_cast<const CMidiEvent*>(e);
+        r.push_back(Note{static_cast<int32_t>(t), m->message, m->length});
+    }
+    return r;
+}
+
+std::vector<int32_t> pointTicks(CPart* p, int32_t list) {
+    std::vector<int32_t> r;
+    int64_t t = 0;
+    for (CLaneEvent* e = p->firstLaneEvent(list); e; e = nextEvent(e)) r.push_back(static_cast<int32_t>(t += e->delta));
+    return r;
+}
+
+struct Recording : ::testing::Test {
+    Song song;
+    CTrack* track = nullptr;
+
+    CTrack* addSelected(int32_t type) {
+        CTrack* t = song.addTrack(type);
+        t->flags |= kTrackSelected;
+        return t;
+    }
+    // The record button at tick, then the pass's first block.
+    void startAt(double tick) {
+        song.seq->setPosition(tick);
+        song.seq->startRecording(kRecordArm);
+        song.root->recording = 1;
+        song.play();
+        song.block();
+    }
+    void played(CTrack* t, double tick, uint32_t message) {
+        t->recordRing->add(tick, message, 0, 0.0f, 0, song.program());
+    }
+    void parameter(CTrack* t, double tick, int32_t list, float value) {
+        t->recordRing->add(tick, 0, kRecordParameter, value, list, song.program());
+    }
+    // The pass ends as the project's idle ends it: the last entries, then
+    // the "Record" step is committed.
+    void finish() {
+        song.root->recording = 0;
+        song.root->idle();
+    }
+    CPart* onlyPart(CTrack* t) {
+        CLane* l = song.lane(t);
+        return l->parts.count == 1 ? static_cast<CPart*>(l->parts.getAt(0)) : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Recording, WithTheLoopOffThePartStartsOnTheQuarterBeforeAndGrowsByQuarters) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    startAt(1000);
+    song.root->idle();
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->start, 960);
+    EXPECT_EQ(p->length, 1920);
+    EXPECT_TRUE(p->flags & kPartSelected);
+    EXPECT_STREQ(p->getName().text(), track->getName().text());
+    // Each event past the end grows the part to the next quarter above it.
+    struct Case {
+        double tick;
+        int32_t length;
+    };
+    for (Case c : {Case{960 + 1900, 1920}, Case{960 + 1921, 2880}, Case{960 + 2880, 2880}, Case{960 + 2881, 3840}, Case{960 + 5000, 5760}}) {
+        played(track, c.tick, packMidi(0xB0, 1, 64));
+        song.root->idle();
+        EXPECT_EQ(p->length, c.length) << c.tick;
+    }
+    finish();
+}
+
+TEST_F(Recording, ANoteHeldAcrossTheLoopWrapEndsAtTheLoopEnd) {
+    track = addSelected(kTrackInstrument);
+    CProgram* prog = song.program();
+    prog->loopOn = 1;
+    prog->loopStart = 960;
+    prog->loopEnd = 2880;
+    startAt(960);
+    played(track, 2700, on(60, 90));
+    played(track, 1000, off(60, 0));  // released after the wrap
+    song.root->idle();
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->start, 960);  // the loop's range
+    EXPECT_EQ(p->length, 1920);
+    EXPECT_EQ(notesIn(p), (std::vector<Note>{{1740, on(60, 90), 180}}));
+    finish();
+}
+
+TEST_F(Recording, TwoNoteOnsOfOnePitchCloseInOrderAndAStrayNoteOffIsDropped) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    startAt(0);
+    played(track, 100, on(60, 10));
+    played(track, 200, on(60, 20));
+    played(track, 250, off(61, 0));  // no such note open
+    played(track, 300, off(60, 0));
+    played(track, 450, off(60, 0));
+    played(track, 500, on(64, 30));  // still held when recording stops: not written
+    song.root->idle();
+    finish();
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(notesIn(p), (std::vector<Note>{{100, on(60, 10), 200}, {200, on(60, 20), 250}}));
+}
+
+TEST_F(Recording, AutoQuantizeMovesNotesToTheGridAndEntriesBeforeThePartClampToItsStart) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    song.seq->autoQuantize = 1;
+    song.seq->grid->setIndex(3);  // 240 ticks
+    CMidiPart* take = song.midiPart(track, 960, 3840);
+    startAt(1000);  // the part under the start takes the pass
+    played(track, 1400, on(60, 100));  // 440 into the part: 480 on the grid
+    played(track, 1500, off(60, 0));
+    played(track, 900, packMidi(0xB0, 7, 100));  // before the part: at its start
+    song.root->idle();
+    finish();
+    ASSERT_EQ(onlyPart(track), take);
+    EXPECT_EQ(notesIn(take), (std::vector<Note>{{0, packMidi(0xB0, 7, 100), 0}, {480, on(60, 100), 100}}));
+}
+
+TEST_F(Recording, AutomationKeepsOneNodePer240TicksAndAPassReplacesItsRange) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    startAt(0);
+    for (double t : {0.0, 100.0, 239.0, 250.0, 480.0, 500.0, 719.0}) parameter(track, t, 3, static_cast<float>(t) / 1000.0f);
+    song.root->idle();
+    finish();
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(pointTicks(p, 3), (std::vector<int32_t>{0, 240, 480, 720}));
+
+    // A second pass from 240 replaces what lay from there on; the value at
+    // the pass's start keeps the curve from jumping back (600 is 720 on
+    // the 240-tick steps).
+    song.root->stop();
+    startAt(240);
+    parameter(track, 600, 3, 0.5f);
+    song.root->idle();
+    finish();
+    EXPECT_EQ(pointTicks(p, 3), (std::vector<int32_t>{0, 240, 720}));
+    song.root->undo();
+    EXPECT_EQ(pointTicks(p, 3), (std::vector<int32_t>{0, 240, 480, 720}));
+}
+
+TEST_F(Recording, ADrumHitOfVelocity127GetsVolumeOne) {
+    track = addSelected(kTrackDrum);
+    song.program()->loopOn = 0;
+    startAt(0);
+    played(track, 10, on(38, 127));
+    played(track, 20, on(36, 0));   // a note-off: no hit
+    played(track, 30, on(30, 100));  // below the first pad
+    song.root->idle();
+    finish();
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->firstEvent(), nullptr);
+    const CDrumEvent* d = static_cast<const CDrumEvent*>(p->firstEvent());
+    EXPECT_EQ(d->delta, 10);
+    EXPECT_EQ(d->row, 2);
+    EXPECT_EQ(d->vol, 1.0f);
+    EXPECT_EQ(d->next, nullptr);
+}
+
+TEST_F(Recording, UndoTakesTheRecordedPartAwayAndRedoBringsItBack) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    startAt(0);
+    played(track, 10, on(60, 100));
+    played(track, 20, off(60, 0));
+    song.root->idle();
+    finish();
+    ASSERT_EQ(song.lane(track)->parts.count, 1);
+    EXPECT_EQ(song.root->undoName(), CStr("Record"));
+    song.root->undo();
+    EXPECT_EQ(song.lane(track)->parts.count, 0);
+    song.root->redo();
+    EXPECT_EQ(song.lane(track)->parts.count, 1);
+}
+
+TEST_F(Recording, AStepChordOfThreeWritesThreeNotesAndAdvancesOnce) {
+    track = addSelected(kTrackInstrument);
+    song.seq->grid->setIndex(3);  // 240 ticks
+    struct Case {
+        int32_t partLength;
+        int32_t position;
+        int32_t noteAt;
+        int32_t next;
+    };
+    // A step that would not fit keeps the position at length - step; a
+    // part shorter than a step writes at its start.
+    for (Case c : {Case{3840, 0, 0, 240}, Case{300, 0, 0, 60}, Case{3840, 3600, 3600, 3600}, Case{100, 0, 0, 0}}) {
+        CMidiPart* part = song.midiPart(track, 0, c.partLength);
+        song.seq->stepCursor.set(part, 60, c.position);
+        for (int n : {60, 64, 67}) played(track, c.position, on(n, 100));
+        for (int n : {60, 64, 67}) played(track, c.position, off(n, 0));
+        song.root->idle();
+        std::vector<Note> got = notesIn(part);
+        ASSERT_EQ(got.size(), 3u) << c.partLength;
+        for (const Note& n : got) {
+            EXPECT_EQ(n.tick, c.noteAt) << c.partLength;
+            EXPECT_EQ(n.length, 240);
+        }
+        EXPECT_EQ(song.seq->stepCursor.position(), c.next) << c.partLength << " " << c.position;
+        EXPECT_EQ(song.root->undoName(), CStr("Record"));
+        song.root->undo();
+        EXPECT_EQ(part->firstEvent(), nullptr);
+        song.seq->stepCursor.clear();
+        song.lane(track)->parts.remove(part);
+        delete part;
+    }
+}
+
+// A MIDI input thread plays 100,000 controller messages, a device thread
+// runs the blocks (the input queue into the track, the sequencer's block),
+// and the GUI thread runs the idle: each message lands in the part once,
+// in the order played, and nothing is dropped.
+TEST(RecordingThreads, EveryEventFromAMidiThreadIsRecordedOnceInOrder) {
+    Song song(64);
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackSelected;
+    song.seq->options[kOptThruMode] = kModeAuto;
+    song.program()->loopOn = 0;
+    song.seq->startRecording(kRecordArm);
+    song.root->recording = 1;
+    song.play();
+    constexpr int kEvents = 100000;
+    // The track's channel replaces each message's: the data bytes count.
+    auto messageOf = [](int i) { return packMidi(0xB0, (i / 128) % 120, i % 128); };
+
+    CMidiInputQueue queue;
+    std::atomic<bool> stopBlocks{false};
+    // A full queue refuses (and counts) the message; the player tries again.
+    // Many times the wire's rate, in bursts: the ring holds what arrives
+    // between two idles.
+    std::thread midi([&] {
+        for (int i = 0; i < kEvents; ++i) {
+            while (!queue.push(messageOf(i), 0)) std::this_thread::yield();
+            if (i % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread device([&] {
+        KelvadMidiEvent in[CMidiInputQueue::capacity];
+        while (!stopBlocks.load()) {
+            if (song.root->engine.enterBlock(100000)) {
+                const int n = queue.take(in);
+                song.beforeBlock = [&] {
+                    CMidiBuffer* b = t->firstMidiInput();
+                    for (int i = 0; i < n; ++i) b->add(0.0, in[i].message, midiEntryMessage, 0.0f, 0, nullptr, nullptr);
+                };
+                song.block();
+                song.root->engine.leaveBlock();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int got = 0;
+    CPart* part = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    for (int round = 0; got < kEvents && std::chrono::steady_clock::now() < deadline; ++round) {
+        song.root->idle();
+        if (!part && song.lane(t)->parts.count) part = static_cast<CPart*>(song.lane(t)->parts.getAt(0));
+        if (part && round % 50 == 0) {
+            got = 0;
+            for (CEventNode* e = part->firstEvent(); e; e = e->next) ++got;
+        }
+        if (t->recordRing->droppedCount() > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    midi.join();
+    stopBlocks.store(true);
+    device.join();
+    song.root->recording = 0;
+    song.root->idle();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(t->recordRing->droppedCount(), 0u);
+    int i = 0;
+    int32_t last = 0;
+    int64_t tick = 0;
+    for (CEventNode* e = part->firstEvent(); e; e = e->next, ++i) {
+        tick += e->delta;
+        ASSERT_LT(i, kEvents);
+        ASSERT_EQ(static_cast<CMidiEvent*>(e)->message, messageOf(i)) << i;
+        ASSERT_GE(tick, last);
+        last = static_cast<int32_t>(tick);
+    }
+    EXPECT_EQ(i, kEvents);
+}

@@ -1,0 +1,129 @@
+// The offline render loop: a rendered range is the real-time output of that
+// range sample for sample (same block size); the latency pre-roll is
+// rendered but not written; mono files get (L + R) / 2 of the clipped
+// channels; cancelling stops the loop; settings outside a file's range
+// fall back to the defaults.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/channel.h"
+#include "sequencer/playback/render_job.h"
+#include "render_fixture.h"
+#include "test_support.h"
+
+using namespace seqtest;
+
+
+TEST(RenderLoop, ARenderedRangeIsTheRealTimeOutputSampleForSample) {
+    const int32_t from = 960, to = 960 + 3840;  // a bar at 120 BPM: 88200 frames
+    const int frames = 88200;
+    std::vector<float> wantL, wantR;
+    {
+        RenderSong live(0.9f);
+        live.realTime(from, frames / kBlock + 1, &wantL, &wantR);
+    }
+    RenderSong offline(0.9f);
+    const std::string path = testTempDir() + "range.wav";
+    std::unique_ptr<CAudioFile> file = renderFile(path, 2);
+    CRenderJob job(offline.song.root, offline.song.seq);
+    offline.mixChannel()->renderFile = file.get();
+    job.channels.add(offline.mixChannel());
+    ASSERT_TRUE(renderOffline(&job, from, to));
+    ASSERT_TRUE(file->finishWriting());
+    offline.mixChannel()->renderFile = nullptr;
+    const std::vector<float> got = fileFrames(path);
+    ASSERT_EQ(got.size(), static_cast<size_t>(2 * frames));
+    float peak = 0.0f;
+    for (int i = 0; i < frames; i++) {
+        ASSERT_EQ(got[2 * i], wantL[i]) << "frame " << i;
+        ASSERT_EQ(got[2 * i + 1], wantR[i]) << "frame " << i;
+        peak = std::max(peak, std::fabs(wantL[i]));
+    }
+    EXPECT_GT(peak, 0.1f);  // something was heard
+}
+
+TEST(RenderLoop, ThePreRollIsRenderedButNotWrittenAndMonoIsTheMeanOfTheClippedSides) {
+    const int32_t from = 0, to = 1920;  // a second
+    const int frames = 44100;
+    const int preroll = 300;
+    std::vector<float> wantL, wantR;
+    {
+        RenderSong live(2.0f);  // gain 4: the loud parts clip
+        live.song.root->trackLatencyMax = preroll;
+        live.realTime(from, frames / kBlock + 3, &wantL, &wantR);
+    }
+    RenderSong offline(2.0f);
+    offline.song.root->trackLatencyMax = preroll;
+    const std::string path = testTempDir() + "mono.wav";
+    std::unique_ptr<CAudioFile> file = renderFile(path, 1);
+    CRenderJob job(offline.song.root, offline.song.seq);
+    offline.mixChannel()->renderFile = file.get();
+    job.channels.add(offline.mixChannel());
+    ASSERT_TRUE(renderOffline(&job, from, to));
+    ASSERT_TRUE(file->finishWriting());
+    const std::vector<float> got = fileFrames(path);
+    ASSERT_EQ(got.size(), static_cast<size_t>(frames));
+    int clipped = 0;
+    for (int i = 0; i < frames; i++) {
+        const float l = wantL[preroll + i], r = wantR[preroll + i];
+        clipped += std::fabs(l) == 1.0f;
+        ASSERT_EQ(got[i], (l + r) * 0.5f) << "frame " << i;
+    }
+    EXPECT_GT(clipped, 0);
+}
+
+TEST(RenderLoop, CancellingStopsTheLoopAndTheDefaultRunRendersTheWholeSong) {
+    RenderSong song(0.5f);
+    const std::string path = testTempDir() + "cancel.wav";
+    std::unique_ptr<CAudioFile> file = renderFile(path, 2);
+    CRenderJob job(song.song.root, song.song.seq);
+    song.mixChannel()->renderFile = file.get();
+    job.channels.add(song.mixChannel());
+    int told = 0;
+    job.context = &told;
+    job.progress = [](CRenderJob* j, int64_t done, int64_t total) {
+        int* n = static_cast<int*>(j->context);
+        if (++*n == 2) j->cancelled = 1;
+        EXPECT_LE(done, total);
+    };
+    EXPECT_FALSE(renderOffline(&job, 0, 3840 * 4));
+    EXPECT_EQ(job.cancelled, 1);
+    EXPECT_EQ(told, 2);
+    EXPECT_LE(file->frameCount, 3 * 32768);
+    EXPECT_FALSE(song.song.root->playing);
+
+    // Without a dialog: from the start tick to the song's end.
+    job.cancelled = 0;
+    job.progress = nullptr;
+    file.reset();
+    file = renderFile(path, 2);
+    song.mixChannel()->renderFile = file.get();
+    ASSERT_TRUE(runRenderDialog(&job, CStr("Export Project"), nullptr));
+    const int64_t end = std::llround(song.song.seq->ticksToSamples(0, song.song.seq->getLength(), kRate));
+    EXPECT_EQ(file->frameCount, end);
+    song.mixChannel()->renderFile = nullptr;
+}
+
+TEST(RenderJob, SettingsOutsideWhatAFileHoldsFallBackToTheDefaults) {
+    struct Case {
+        int32_t rate, chs, bits, bitrate;
+        int32_t wantRate, wantChs, wantBits, wantBitrate;
+    };
+    for (Case c : {Case{0, 0, 0, 0, 44100, 2, 16, 128}, Case{48000, 1, 24, 320, 48000, 1, 24, 320},
+                   Case{-5, 3, 20, 100000, 44100, 2, 16, 128}, Case{96000, 2, 32, 64, 96000, 2, 32, 64}}) {
+        CRenderJob job(nullptr, nullptr);
+        job.sampleRate = c.rate;
+        job.channelCount = c.chs;
+        job.bits = c.bits;
+        job.bitrate = c.bitrate;
+        job.checkFormat();
+        EXPECT_EQ(job.sampleRate, c.wantRate);
+        EXPECT_EQ(job.channelCount, c.wantChs);
+        EXPECT_EQ(job.bits, c.wantBits);
+        EXPECT_EQ(job.bitrate, c.wantBitrate);
+    }
+}
