@@ -13,7 +13,7 @@ int audioProcessCallback(float** inputs, float** outputs, int nInputs, int nOutp
                          KelvadMidiEvent* events, int nEvents);
 
 // The audio device calls this when it starts: the thread of the blocks that
-// follow is pinned to processor 0 by the first of them (a new start may run
+// follow is pinned to the first usable processor by the first of them (a new start may run
 // them on another thread).
 void audioDeviceStarted();
 // Counts the starts (read by the callback).

@@ -8,5 +8,8 @@
 uint32_t engineClockMs();
 // Logical processors of the machine, at least 1.
 int processorCount();
-// Pins the calling thread to the processors of the mask; false when refused.
-bool pinCurrentThread(uint32_t mask);
+// Pins the calling thread to the n-th processor (from 0) of those the
+// process may use, counting round them again past the last; false when
+// refused. Pinning by absolute number could move a thread off the
+// processors the process was given.
+bool pinToUsableProcessor(int n);

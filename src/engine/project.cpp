@@ -182,7 +182,7 @@ void CProject::pinAudioThread() {
     if (!pool || pool->workerCount <= 0 || !pool->pinThreads) return;
     const uint32_t generation = audioDeviceGeneration();
     if (pinnedGeneration == generation) return;
-    pinCurrentThread(1);
+    pinToUsableProcessor(0);
     pinnedGeneration = generation;
 }
 

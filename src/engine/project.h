@@ -106,8 +106,12 @@ public:
     void mixCableAfterJob(CAudioCable* cable, int frames);
 
     // Adds this block's send taps into the FX buses, channel by channel in
-    // creation order (audio thread, after the top-level sources).
+    // creation order (audio thread, after the top-level sources). Each bus
+    // sums on its own, so the buses are spread over the workers that are
+    // awake; each still adds its taps in the same order.
     void flushSendTaps(int frames);
+    // The taps into the index-th bus of the flush under way.
+    void flushBus(int index, int frames);
 
     void applyDeviceFormat();
     void markPinForRemoval(CBase* pin);
@@ -236,8 +240,8 @@ public:
         ~SilenceScope() { p->silenceDepth.fetch_sub(1); }
         CProject* p;
     };
-    // Pins the thread running the blocks to processor 0 (worker i is on
-    // i + 1); again when another thread takes over the blocks (a device
+    // Pins the thread running the blocks to the first usable processor
+    // (worker i is on the (i + 1)-th); again when another thread takes over the blocks (a device
     // restart), never a thread that runs blocks offline.
     void pinAudioThread();
     uint32_t pinnedGeneration = 0;  // the device start whose thread is pinned, 0 none
@@ -253,6 +257,10 @@ public:
     std::atomic<bool> sendTaps;
     std::atomic<int32_t> tapCount;
     CChannel** taps;
+    // The flush under way: its taps, in order, and its buses by send index.
+    int32_t flushTapCount = 0;
+    static constexpr int kMaxSendBuses = 32;  // a channel's sends
+    CComp* flushBuses[kMaxSendBuses] = {};
 
     // Lists.
     CList buses;       // FX buses (CComp), owned

@@ -185,24 +185,33 @@ void CProject::flushSendTaps(int frames) {
     if (n > kMaxTaps) n = kMaxTaps;
     if (n == 0) return;
     std::sort(taps, taps + n, [](const CChannel* a, const CChannel* b) { return a->order < b->order; });
+    flushTapCount = n;
+    static_assert(kSendCount <= kMaxSendBuses, "a bus for every send");
     int k = 0;
     for (CComp* bus : listItems<CComp>(buses)) {
         if (k >= kSendCount) break;
-        const int index = k++;
-        CAudioInPin* pin = bus->firstAudioInput();
-        if (!pin || !pin->bufferL || !pin->bufferR) continue;
-        for (int i = 0; i < n; ++i) {
-            CChannel* c = taps[i];
-            CSend* send = c->sends[index];
-            if (send->off || c->tapState != 1) continue;
-            const float f = send->level * send->level;
-            if (f == 0.0f) continue;
-            int m = frames;
-            if (m > pin->bufferFrames) m = pin->bufferFrames;
-            if (m > c->bufferFrames) m = c->bufferFrames;
-            addScaled(pin->bufferL, c->tapL, f, m);
-            addScaled(pin->bufferR, c->tapR, f, m);
-        }
+        flushBuses[k++] = bus;
+    }
+    if (pool && pool->workerCount > 0 && multicore && k >= 2)
+        pool->runBusJobs(k, frames);
+    else
+        for (int i = 0; i < k; ++i) flushBus(i, frames);
+}
+
+void CProject::flushBus(int index, int frames) {
+    CAudioInPin* pin = flushBuses[index]->firstAudioInput();
+    if (!pin || !pin->bufferL || !pin->bufferR) return;
+    for (int i = 0; i < flushTapCount; ++i) {
+        CChannel* c = taps[i];
+        CSend* send = c->sends[index];
+        if (send->off || c->tapState != 1) continue;
+        const float f = send->level * send->level;
+        if (f == 0.0f) continue;
+        int m = frames;
+        if (m > pin->bufferFrames) m = pin->bufferFrames;
+        if (m > c->bufferFrames) m = c->bufferFrames;
+        addScaled(pin->bufferL, c->tapL, f, m);
+        addScaled(pin->bufferR, c->tapR, f, m);
     }
 }
 
@@ -235,7 +244,6 @@ void CProject::processGraph(int frames) {
         if (jobs > pool->maxJobsPosted) pool->maxJobsPosted = jobs;
         pool->runJobs(jobs, frames);
     }
-    if (pool) pool->endBlock();
     for (int pass = 0; pass < 2; ++pass) {
         const int wanted = pass == 0 ? placeChild : placeBus;
         for (CComp* out : listItems<CComp>(children)) {
@@ -247,6 +255,8 @@ void CProject::processGraph(int frames) {
             // The top-level sources are done: their sends reach the buses now.
             sendTaps.store(false, std::memory_order_relaxed);
             flushSendTaps(frames);
+            // Early-woken workers stay awake through the flush's jobs.
+            if (pool) pool->endBlock();
         }
     }
     const bool skipStrips = offlineActive.load() && skipAudioOutStrips;

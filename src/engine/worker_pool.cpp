@@ -1,6 +1,7 @@
 // Audio thread and engine workers: the pool's job hand-out.
 #include "engine/worker_pool.h"
 
+#include <chrono>
 #include <thread>
 
 #include "engine/engine_os.h"
@@ -37,34 +38,72 @@ void adoptFpControl(uint32_t csr) {
 }  // namespace
 
 CWorkerThread::CWorkerThread(CWorkerPool* p, int i)
-    : pool(p), frames(0), index(i), affinitySet(-1), project(p->project) {}
+    : pool(p), frames(0), index(i), affinitySet(-1), project(p->project),
+      startEpoch(p->postedEpoch.load(std::memory_order_relaxed)) {}
 
 CWorkerThread::~CWorkerThread() { stop(); }
 
 namespace {
 
-// a is at or after b, across the wrap of the counters.
-inline bool reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+// How long a worker spins for the next block's jobs before it sleeps: long
+// while blocks follow closely, short once a wait had to sleep.
+constexpr auto kLongSpin = std::chrono::microseconds(500);
+constexpr auto kShortSpin = std::chrono::microseconds(50);
+// A spin that lost its processor this long: the machine is busy. A thread
+// that spins through its share then loses it in the middle of jobs, while
+// one that sleeps is run at once when woken; so for the next waits the
+// worker spins only briefly.
+constexpr auto kPreempted = std::chrono::microseconds(200);
+constexpr int kBusyWaits = 256;
 
 }  // namespace
 
 void CWorkerThread::run() {
-    if (pool->pinThreads && pinCurrentThread(1u << ((index + 1) & 31))) affinitySet = index + 1;
+    if (pool->pinThreads && pinToUsableProcessor(index + 1)) affinitySet = index + 1;
+    uint32_t seen = startEpoch;
     for (;;) {
-        wait();
-        if (terminated) return;
-        const uint32_t epoch = pool->wakeEpoch.load(std::memory_order_acquire);
-        // Woken ahead of the jobs: wait for them, or for the block's end.
-        unsigned spins = 0;
-        while (!terminated && !reached(pool->postedEpoch.load(std::memory_order_acquire), epoch) &&
-               !reached(pool->closedEpoch.load(std::memory_order_acquire), epoch)) {
-            TONAVOQ_PAUSE();
-            if ((++spins & 1023) == 0) std::this_thread::yield();
-        }
-        if (terminated) return;
-        if (!reached(pool->postedEpoch.load(std::memory_order_acquire), epoch)) continue;
+        const uint32_t epoch = awaitJobs(seen);
+        if (epoch == seen) return;
+        seen = epoch;
         adoptFpControl(pool->fpControl.load(std::memory_order_relaxed));
         pool->takeJobs();
+    }
+}
+
+uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
+    bool slept = false;
+    if (busyWaits > 0) --busyWaits;
+    for (;;) {
+        auto last = std::chrono::steady_clock::now();
+        const auto limit = last + (longSpin && busyWaits == 0 ? kLongSpin : kShortSpin);
+        unsigned spins = 0;
+        for (;;) {
+            if (terminated.load(std::memory_order_relaxed)) return seen;
+            const uint32_t posted = pool->postedEpoch.load(std::memory_order_acquire);
+            if (posted != seen) {
+                longSpin = !slept;
+                return posted;
+            }
+            TONAVOQ_PAUSE();
+            if ((++spins & 63) != 0) continue;
+            const auto now = std::chrono::steady_clock::now();
+            const bool preempted = now - last > kPreempted;
+            last = now;
+            if (preempted) busyWaits = kBusyWaits;
+            // Woken early for a block that is still under way: its jobs come.
+            if (pool->blockOpen()) continue;
+            if (preempted || now >= limit) break;
+            if ((spins & 4095) == 0) std::this_thread::yield();
+        }
+        // Announce the sleep before the last look, so a post after that look
+        // sees it and signals (both sides order their two steps).
+        sleeping.store(1, std::memory_order_seq_cst);
+        if (pool->postedEpoch.load(std::memory_order_seq_cst) == seen && !pool->blockOpen() &&
+            !terminated.load(std::memory_order_seq_cst))
+            wait();
+        sleeping.store(0, std::memory_order_relaxed);
+        slept = true;
+        longSpin = false;
     }
 }
 
@@ -102,50 +141,75 @@ int CWorkerPool::takeJobs() {
     for (;;) {
         int j = jobCounter.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (j < 0) break;
-        // Read after the job was taken: the frames of that job's block.
-        project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
+        // Read after the job was taken: the kind and frames of its batch.
+        if (jobKind == kBusJobs)
+            project->flushBus(j, frames.load(std::memory_order_relaxed));
+        else
+            project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
         pending.fetch_sub(1, std::memory_order_acq_rel);
         ++ran;
     }
     return ran;
 }
 
+void CWorkerPool::wakeSleepers() {
+    for (int i = 0; i < workerCount; ++i)
+        if (workers[i]->sleeping.load(std::memory_order_seq_cst) && workers[i]->sleeping.exchange(0))
+            workers[i]->signal();
+}
+
+bool CWorkerPool::blockOpen() const {
+    return closedEpoch.load(std::memory_order_seq_cst) != wakeEpoch.load(std::memory_order_seq_cst);
+}
+
 void CWorkerPool::wakeEarly() {
     if (workerCount == 0 || lastJobCount < 2) return;
-    wakeEpoch.fetch_add(1, std::memory_order_acq_rel);
-    for (int i = 0; i < workerCount; ++i) workers[i]->signal();
+    wakeEpoch.fetch_add(1, std::memory_order_seq_cst);
+    wakeSleepers();
 }
 
 void CWorkerPool::endBlock() {
-    closedEpoch.store(wakeEpoch.load(std::memory_order_relaxed), std::memory_order_release);
+    closedEpoch.store(wakeEpoch.load(std::memory_order_relaxed), std::memory_order_seq_cst);
+}
+
+void CWorkerPool::post(int count, int n, int kind, bool wake) {
+    jobKind = kind;
+    jobCount = count;
+    frames.store(n, std::memory_order_relaxed);
+    fpControl.store(readFpControl(), std::memory_order_relaxed);
+    pending.store(count, std::memory_order_relaxed);
+    jobCounter.store(count, std::memory_order_release);
+    if (count >= 2) {
+        postedEpoch.fetch_add(1, std::memory_order_seq_cst);
+        if (wake) wakeSleepers();
+    }
+}
+
+int CWorkerPool::finishJobs() {
+    const int ran = takeJobs();
+    unsigned spins = 0;
+    while (pending.load(std::memory_order_acquire) > 0) {
+        TONAVOQ_PAUSE();
+        if ((++spins & 1023) == 0) std::this_thread::yield();
+    }
+    return ran;
 }
 
 void CWorkerPool::runJobs(int count, int n) {
     lastJobCount = count;
     if (count <= 0) return;
     if (count > kMaxJobs) count = kMaxJobs;
-    jobCount = count;
-    frames.store(n, std::memory_order_relaxed);
-    fpControl.store(readFpControl(), std::memory_order_relaxed);
-    pending.store(count, std::memory_order_relaxed);
-    jobCounter.store(count, std::memory_order_release);
-    const uint32_t woken = wakeEpoch.load(std::memory_order_relaxed);
-    if (count >= 2 && !reached(closedEpoch.load(std::memory_order_relaxed), woken)) {
-        // Already awake (woken early for this block).
-        postedEpoch.store(woken, std::memory_order_release);
-    } else if (count >= 2) {
-        wakeEpoch.store(woken + 1, std::memory_order_release);
-        postedEpoch.store(woken + 1, std::memory_order_release);
-        for (int i = 0; i < workerCount; ++i) workers[i]->signal();
-    }
-    int ran = takeJobs();
-    unsigned spins = 0;
-    while (pending.load(std::memory_order_acquire) > 0) {
-        TONAVOQ_PAUSE();
-        if ((++spins & 1023) == 0) std::this_thread::yield();
-    }
+    post(count, n, kSourceJobs, true);
+    const int ran = finishJobs();
     if (ran > maxAudioJobs)
         maxAudioJobs = ran;
     else if (ran == 0)
         maxAudioJobs = 0;
+}
+
+void CWorkerPool::runBusJobs(int count, int n) {
+    if (count <= 0) return;
+    // A few microseconds of work each: waking a sleeper would cost more.
+    post(count, n, kBusJobs, false);
+    finishJobs();
 }

@@ -4,6 +4,14 @@
 // workers (processors - 1) and 128 jobs per block; jobs beyond the table run
 // on the audio thread. The counters are atomics, so taking and finishing a
 // job needs no lock.
+//
+// Waking a sleeping thread costs tens of microseconds (a trip through the
+// system, under Wine through its server), a good part of a block. So a
+// worker that finished its jobs spins a bounded time for the next block's
+// before it sleeps, and the audio thread signals only workers that sleep.
+// The spin is long while blocks follow each other closely (an offline
+// render, a small device buffer) and short once a wait had to sleep (blocks
+// paced by the device), so an idle pool costs little.
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +33,19 @@ public:
     int32_t index;
     int32_t affinitySet;  // -1 until the worker pinned itself, then index + 1
     CProject* project;
+    // 1 from just before the worker may block in wait() until it is woken:
+    // the audio thread signals it only then.
+    std::atomic<int32_t> sleeping{0};
+
+private:
+    // Waits until jobs after epoch `seen` are posted and returns their
+    // epoch; returns `seen` when the thread is to end.
+    uint32_t awaitJobs(uint32_t seen);
+    bool longSpin = true;  // the last wait ended while spinning
+    int32_t busyWaits = 0;  // waits left with short spins: the machine is busy
+    // The posted epoch when the worker was made: posts after it are its
+    // jobs, even those made before the thread got going.
+    uint32_t startEpoch;
 };
 
 class CWorkerPool {
@@ -48,15 +69,23 @@ public:
     // Audio thread: runs the jobs [0, count) on the workers and itself;
     // returns when every job is finished.
     void runJobs(int count, int frames);
-    // Audio thread, at the end of the graph pass: early-woken workers that
-    // found no jobs go back to sleep.
+    // Audio thread, after the sends' flush: the send buses [0, count) of
+    // the project's flush, on the workers that are awake and itself.
+    void runBusJobs(int count, int frames);
+    // Audio thread, after the sends' flush: early-woken workers that found
+    // no jobs go back to sleep.
     void endBlock();
     // Takes and runs jobs until none is left; the number it ran.
     int takeJobs();
+    // Signals the workers that sleep (after an epoch moved).
+    void wakeSleepers();
+    // Workers were woken early for a block that has not ended yet.
+    bool blockOpen() const;
 
     CProject* project;
-    // Pin the audio thread to processor 0 and worker i to processor i + 1
-    // (read when the workers start and by the block callback).
+    // Pin the audio thread to the first processor the process may use and
+    // worker i to the next ones (read when the workers start and by the
+    // block callback).
     bool pinThreads = true;
     int32_t maxJobsPosted;    // largest number of jobs posted in one block
     int32_t maxAudioJobs;     // largest number the audio thread ran itself
@@ -65,12 +94,23 @@ public:
     std::atomic<int32_t> pending;     // jobs not yet finished
     std::atomic<int32_t> frames;
     std::atomic<uint32_t> fpControl;  // the audio thread's SSE control word
-    // Block epochs: woken (workers may expect jobs), posted (jobs are out),
-    // closed (the block's jobs are over).
+    // Block epochs: woken (workers may expect jobs), posted (jobs are out,
+    // counts the blocks that posted), closed (the woken block ended).
     std::atomic<uint32_t> wakeEpoch{0}, postedEpoch{0}, closedEpoch{0};
     int32_t lastJobCount = 0;
     CWorkerThread* workers[kMaxWorkers];
     int32_t workerCount;
     CAudioCable* jobs[kMaxJobs];
     int32_t jobCount;
+    // What the posted jobs are: sources to render (jobs[]) or send buses to
+    // sum (the project's flush); set before they are posted.
+    enum { kSourceJobs, kBusJobs };
+    int32_t jobKind = kSourceJobs;
+
+private:
+    // Hands out jobs [0, count) of a kind; wakes sleeping workers if asked.
+    void post(int count, int frames, int kind, bool wake);
+    // Runs jobs until none is left, then waits for the others' to finish;
+    // the number it ran.
+    int finishJobs();
 };

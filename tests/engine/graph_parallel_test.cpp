@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -102,6 +104,71 @@ TEST(GraphPass, SerialAndWorkerPoolGiveTheSameSamples) {
             EXPECT_GE(parallel.p->pool->maxJobsPosted, 8);
         }
     }
+}
+
+namespace {
+
+// Two of these meet in every block: each waits (bounded) inside its job
+// until the other has started, so a block completes in time only when a
+// second thread takes the other job.
+class CMeetingSource : public CComp {
+public:
+    CMeetingSource(CProject* p, std::atomic<int>* arrivals) : CComp(p), arrivals(arrivals) {
+        addMidiInput();
+        addOutputChannel();
+    }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        const int target = 2 * (++blocks);
+        arrivals->fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (arrivals->load() < target)
+            if (std::chrono::steady_clock::now() > until) {
+                missed.fetch_add(1);
+                break;
+            }
+        CChannel* c = firstOutputChannel();
+        for (int i = 0; i < frames; ++i) c->bufferL[i] = c->bufferR[i] = 0.25f;
+        endBlock();
+    }
+    std::atomic<int>* arrivals;
+    int blocks = 0;
+    std::atomic<int> missed{0};
+};
+
+}  // namespace
+
+TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
+    std::atomic<int> arrivals{0};
+    CProject* p = newProject(false, 64);
+    if (p->pool->workerCount == 0) {
+        delete p;
+        GTEST_SKIP() << "one processor: no workers";
+    }
+    p->multicore = 1;
+    p->pool->start(1);
+    CMeetingSource* a = addChild(p, new CMeetingSource(p, &arrivals));
+    CMeetingSource* b = addChild(p, new CMeetingSource(p, &arrivals));
+    connect(a, audioOut(p));
+    connect(b, audioOut(p));
+    {
+        CurrentProject cur(p);
+        DeviceRun run;
+        for (int round = 0; round < 4; ++round) {
+            // Blocks back to back: the worker is caught spinning.
+            for (int k = 0; k < 8; ++k) run.block(64);
+            // A pause far beyond the spin: the worker sleeps and the next post
+            // must signal it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!p->pool->workers[0]->sleeping.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(p->pool->workers[0]->sleeping.load()) << "round " << round;
+            run.block(64);
+        }
+        EXPECT_EQ(a->missed.load() + b->missed.load(), 0);
+        EXPECT_EQ(a->blocks, 36);
+    }
+    delete p;
 }
 
 TEST(GraphPass, SourcesBeyondTheJobTableRenderOnTheAudioThread) {

@@ -16,10 +16,24 @@ int processorCount() {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
-bool pinCurrentThread(uint32_t mask) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int i = 0; i < 32; ++i)
-        if (mask & (1u << i)) CPU_SET(i, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
+bool pinToUsableProcessor(int n) {
+    // The set the process started with, taken once: pinning narrows the
+    // calling thread's own set.
+    static const cpu_set_t usable = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_SET(0, &set);
+        return set;
+    }();
+    const int count = CPU_COUNT(&usable);
+    if (count <= 0) return false;
+    n %= count;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &usable) && n-- == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(i, &one);
+            return sched_setaffinity(0, sizeof one, &one) == 0;
+        }
+    return false;
 }

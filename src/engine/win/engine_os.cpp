@@ -11,4 +11,17 @@ int processorCount() {
     return si.dwNumberOfProcessors > 0 ? static_cast<int>(si.dwNumberOfProcessors) : 1;
 }
 
-bool pinCurrentThread(uint32_t mask) { return SetThreadAffinityMask(GetCurrentThread(), mask) != 0; }
+
+bool pinToUsableProcessor(int n) {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return false;
+    const int bits = static_cast<int>(sizeof(DWORD_PTR) * 8);
+    int usable = 0;
+    for (int i = 0; i < bits; ++i)
+        if (process & (static_cast<DWORD_PTR>(1) << i)) ++usable;
+    n %= usable;
+    for (int i = 0; i < bits; ++i)
+        if ((process & (static_cast<DWORD_PTR>(1) << i)) && n-- == 0)
+            return SetThreadAffinityMask(GetCurrentThread(), static_cast<DWORD_PTR>(1) << i) != 0;
+    return false;
+}
