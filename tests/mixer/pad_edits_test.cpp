@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string padNames(CTrack* t) {
+std::string padNamesJoined(CTrack* t) {
     std::string s;
     for (CSound* p : listItems<CSound>(t->drumKitLayer()->sounds)) s += std::string(p->name.text()) + "|";
     return s;
@@ -82,15 +82,15 @@ TEST(PadEdits, MovingPadsTakesTheirDrumEventsAlongInOneStep) {
     CSound* c = kit->soundAt(2);
     // The third onto the first: first.
     ASSERT_TRUE(movePad(song.seq, t, c, a));
-    EXPECT_EQ(padNames(t), "c.wav|a.wav|b.wav|");
+    EXPECT_EQ(padNamesJoined(t), "c.wav|a.wav|b.wav|");
     EXPECT_EQ(rowsOf(p), "120") << "a's hit is on row 1 now, c's on row 0";
     EXPECT_STREQ(song.root->undoName().text(), "Drop");
     song.root->undo();
-    EXPECT_EQ(padNames(t), "a.wav|b.wav|c.wav|");
+    EXPECT_EQ(padNamesJoined(t), "a.wav|b.wav|c.wav|");
     EXPECT_EQ(rowsOf(p), "012");
     // The first onto the third: after it.
     ASSERT_TRUE(movePad(song.seq, t, a, c));
-    EXPECT_EQ(padNames(t), "b.wav|c.wav|a.wav|");
+    EXPECT_EQ(padNamesJoined(t), "b.wav|c.wav|a.wav|");
     EXPECT_EQ(rowsOf(p), "201");
     // A pad of another kit (a stale drag) is refused.
     CDrumPad stray(t, 256, 44100.0f);

@@ -2,6 +2,7 @@
 
 #include "engine/channel.h"
 #include "engine/list_items.h"
+#include "engine/project.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
@@ -13,8 +14,10 @@
 #include "framework/gui/window.h"
 #include "instruments/synth_layer.h"
 #include "instruments/synth_program.h"
+#include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
 #include "mixer/win/channel_strip_panel.h"
+#include "processors/win/processor_menus.h"
 #include "processors/win/processor_panel.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -190,8 +193,27 @@ void CTrackWindow::showKitMenu(CControl* sender) {
 }
 
 void CTrackWindow::onKitMenu(CControl* item) {
-    // "Open..." and "Save as..." (kit files) are not built yet.
-    if (item && item->tag == kitRename) renameKit();
+    if (!item || !track) return;
+    CSequencer* seq = track->sequencer;
+    CProject* project = seq ? seq->project : nullptr;
+    switch (item->tag) {
+    case kitOpen: {
+        const CStr path = choosePresetFile(this, project, false, ".qvs|.qvd|.rex|.rx2", CStr());
+        if (!path.isEmpty() && seq) openDrumPadFile(seq, track, path);
+        break;
+    }
+    case kitSave: {
+        CBase* kit = track->programCount() > 0 ? track->programAt(0) : nullptr;
+        const CStr path = choosePresetFile(this, project, true, ".qvs", kit ? kit->getName() : track->getName());
+        if (path.isEmpty()) break;
+        const CSaveResult r = saveDrumKit(path, track);
+        reportPresetSave(this, r == saveDone ? 0 : (r == saveNotOverwritten ? 2 : 1), path);
+        break;
+    }
+    case kitRename:
+        renameKit();
+        break;
+    }
 }
 
 void CTrackWindow::renameKit() {
