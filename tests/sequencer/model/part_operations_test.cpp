@@ -168,10 +168,11 @@ TEST(PartOperations, GlueMakesOnePartPerRunFromTheEarliestStart) {
     s.note(d, 4100, 62, 100, 10);
     a->flags = b->flags = d->flags = kPartSelected;
     s.seq->glue();
+    // The lane keeps its parts in start order: the glued run first.
     std::vector<CPart*> parts = lanePartsOf(s.lane(t));
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[0], c);
-    CPart* g = parts[1];
+    EXPECT_EQ(parts[1], c);
+    CPart* g = parts[0];
     EXPECT_STREQ(g->getName().text(), "first");
     EXPECT_EQ(g->start, 0);
     EXPECT_EQ(g->length, 1960);
@@ -180,7 +181,7 @@ TEST(PartOperations, GlueMakesOnePartPerRunFromTheEarliestStart) {
     EXPECT_EQ(noteList(g), (std::vector<SplitNote>{{50, 61, 10}, {1100, 60, 10}}));
     EXPECT_EQ(noteList(parts[2]), (std::vector<SplitNote>{{100, 62, 10}}));
     s.root->undo();
-    EXPECT_EQ(lanePartsOf(s.lane(t)), (std::vector<CPart*>{a, b, c, d}));
+    EXPECT_EQ(lanePartsOf(s.lane(t)), (std::vector<CPart*>{b, a, c, d}));
 }
 
 TEST(PartOperations, GhostCopiesFollowTheirSourceShiftCopiesDoNot) {
