@@ -153,6 +153,9 @@ public:
     void onWindowMenuChoice(CControl* item);
     void onHelpChoice(CControl* item);
     void onPageTabUp(CControl* tab, int x, int y, int buttons);
+    // A page tab's click switches at the next timer tick: the switch
+    // rebuilds the bar, which deletes the tab whose handler runs.
+    int32_t pendingPage = -1;
     void showMetronomeMenu(CControl* sender);
     void onMetronomeItem(CControl* item);
     void duplicateComponents();

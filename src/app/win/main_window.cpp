@@ -393,6 +393,12 @@ void CMainWindow::switchPage(int page) {
 
 void CMainWindow::timer() {
     CCompPanel::timer();
+    if (pendingPage >= 0) {
+        const int32_t page = pendingPage;
+        pendingPage = -1;
+        switchPage(page);
+        project->raiseChange(0x8000);
+    }
     project->idle();
 }
 

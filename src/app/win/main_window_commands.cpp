@@ -316,8 +316,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
 }
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
-    switchPage(tab->tag);
-    project->raiseChange(0x8000);
+    pendingPage = tab->tag;
 }
 
 void CMainWindow::showMetronomeMenu(CControl* sender) {

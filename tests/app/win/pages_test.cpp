@@ -294,3 +294,41 @@ TEST_F(Pages, TheShownPagesWindowAddsItsMenusToTheBar) {
     ASSERT_NE(menu.itemAt(0), nullptr);
     EXPECT_STREQ(menu.itemAt(0)->text.text(), "Add Group");
 }
+
+// A page tab's click rebuilds the bar that holds the tab: the switch waits
+// for the timer, so the tab's own handler never runs on a deleted tab.
+TEST_F(Pages, ClickingPageTabsSwitchesPagesAtTheNextTick) {
+    show();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page, nullptr);
+    const int32_t tracks = window->addPage(CStr("Tracks"));
+    const int32_t mixer = window->addPage(CStr("Mixer"));
+    page->editorRect.page = mixer;
+    window->editorTabsMenu = 1;
+    window->showPage(window->docker->page(tracks));
+    window->buildMenuBar();
+    pumpPending();
+    auto clickTab = [&](const char* name) {
+        CMenuBarItem* tab = nullptr;
+        for (int i = 0; window->mainMenuBar->itemAt(i); ++i)
+            if (window->mainMenuBar->itemAt(i)->isTab && window->mainMenuBar->itemAt(i)->caption == CStr(name))
+                tab = window->mainMenuBar->itemAt(i);
+        ASSERT_NE(tab, nullptr) << name;
+        const CRect r = tab->getRectInWindow();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        sendMouse(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, x, y, 0);
+        pumpPending();
+    };
+    for (int round = 0; round < 3; ++round) {
+        clickTab("Mixer");
+        window->timer();
+        pumpPending();
+        EXPECT_EQ(window->shownPage(), mixer);
+        clickTab("Tracks");
+        EXPECT_EQ(window->shownPage(), mixer);  // not before the tick
+        window->timer();
+        pumpPending();
+        EXPECT_EQ(window->shownPage(), tracks);
+    }
+}
