@@ -8,6 +8,12 @@
 
 #include "../editors/editor_song.h"
 #include "../support/test_support.h"
+#include "engine/channel.h"
+#include "engine/device_components.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "instruments/drum_pad.h"
+#include "instruments/synth_layer.h"
 #include "mixer/pad_edits.h"
 
 namespace {
@@ -163,4 +169,31 @@ TEST(PadEdits, AnAuditionWhileRecordingRecordsTheHitAtTheSongPosition) {
     EXPECT_DOUBLE_EQ(e.tick, song.seq->positionTicks());
     playDrumPad(t, nullptr);  // nothing
     EXPECT_EQ(t->recordRing->waiting(), 0u);
+}
+
+// A bus added in front of the others moves every channel's sends one place
+// on, the drum pads' channels too; undo moves them back.
+TEST(PadEdits, APadsSendsFollowTheBusesWhenABusIsAdded) {
+    edtest::Song song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 2);
+    CDrumPad* pad = static_cast<CDrumPad*>(drums->drumKitLayer()->soundAt(1));
+    ASSERT_NE(pad->channel, nullptr);
+    CProject* root = song.root;
+    auto addBus = [&](int index) {
+        CUndoAction* step = root->beginUndoStep(CStr("Add"), root, changeStructure);
+        CGroup* g = new CGroup(root);
+        g->createPorts();
+        g->allocPinBuffers(64);
+        step->recordInsert(g, &root->buses, index);
+        root->commitUndoStep(step, true);
+    };
+    addBus(-1);
+    pad->channel->sends[0]->level = 0.5f;
+    addBus(0);
+    EXPECT_EQ(pad->channel->sends[0]->level, 0.0f);
+    EXPECT_EQ(pad->channel->sends[1]->level, 0.5f);
+    root->undo();
+    EXPECT_EQ(pad->channel->sends[0]->level, 0.5f);
+    EXPECT_EQ(pad->channel->sends[1]->level, 0.0f);
 }

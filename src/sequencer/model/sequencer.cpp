@@ -579,6 +579,22 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (dynamic_cast<CTrack*>(change->item)) reorderPinsNow();
 }
 
+void CSequencer::collectSends(CList* out) {
+    CComp::collectSends(out);
+    if (!out) return;
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        CSynthLayer* kit = t->trackType == kTrackDrum ? t->drumKitLayer() : nullptr;
+        if (!kit) continue;
+        for (int i = 0; i < kit->sounds.count; ++i) {
+            CDrumPad* pad = dynamic_cast<CDrumPad*>(kit->soundAt(i));
+            if (!pad || !pad->channel) continue;
+            CSendsRecord* r = new CSendsRecord;
+            pad->channel->collectSends(r);
+            out->add(r);
+        }
+    }
+}
+
 CEditorComp::CEditorComp(CProject* project, CSequencer* seq)
     : CComp(project), sequencer(seq), editedPart(nullptr), editedLane(nullptr) {
     name = "Editor";

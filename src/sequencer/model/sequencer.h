@@ -119,6 +119,9 @@ public:
     // recordEventSwap); every application, undo and redo makes the lanes
     // holding a changed part seek again.
     void objectChanged(CUndoChange* change, int arg) override;  // 31
+    // The sequencer's channels and its drum pads' channels: a bus added,
+    // moved or removed moves the pads' sends with the others.
+    void collectSends(CList* out) override;
     // The disk-streaming thread's call: fills the stream buffers that
     // frozen files asked for (playback/frozen_streams.cpp).
     void refillStreams() override;                        // 52
