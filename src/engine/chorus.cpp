@@ -44,6 +44,62 @@ void CChorus::reset() {
     if (bufferR) std::fill(bufferR, bufferR + kLineSize, 0.0f);
 }
 
+namespace {
+
+// Both sides at once, left in lane 0 and right in lane 1, with the scalar
+// tap's operations in the same order: the same samples bit for bit. Only for
+// LFO positions and read points that int32 holds, so that truncation gives
+// the table index and floor stays exact.
+void chorusPair(const float* inL, const float* inR, float* outL, float* outR, int n, float* bl, float* br,
+                int& pl, int& pr, double& lp, double step, double offset, double D, double dep, const float* table,
+                float fb, float dr, float wt) {
+    const __m128d lfoOffset = _mm_set_pd(offset, 0.0), stepV = _mm_set1_pd(step);
+    const __m128d Dv = _mm_set1_pd(D), depV = _mm_set1_pd(dep), oneD = _mm_set1_pd(1.0);
+    const __m128i lineMask = _mm_set1_epi32(kLineMask), tableMask = _mm_set1_epi32(kDspTableMask);
+    const __m128i oneI = _mm_set1_epi32(1);
+    const __m128 fbV = _mm_set1_ps(fb), drV = _mm_set1_ps(dr), wtV = _mm_set1_ps(wt);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
+    __m128d lpV = _mm_set1_pd(lp);
+    __m128i pos = _mm_set_epi32(0, 0, pr, pl);
+    for (int i = 0; i < n; ++i) {
+        const __m128i idx = _mm_and_si128(_mm_cvttpd_epi32(_mm_add_pd(lpV, lfoOffset)), tableMask);
+        const __m128 lfoF = _mm_unpacklo_ps(_mm_load_ss(table + _mm_cvtsi128_si32(idx)),
+                                            _mm_load_ss(table + _mm_cvtsi128_si32(_mm_srli_si128(idx, 4))));
+        const __m128d p = _mm_add_pd(_mm_sub_pd(_mm_sub_pd(_mm_cvtepi32_pd(pos), Dv), oneD),
+                                     _mm_mul_pd(depV, _mm_cvtps_pd(lfoF)));
+        // Floor: truncation, one lower where that went up (negative p).
+        const __m128i t = _mm_cvttpd_epi32(p);
+        const __m128d tD = _mm_cvtepi32_pd(t);
+        const __m128d up = _mm_cmpgt_pd(tD, p);
+        const __m128d fk = _mm_sub_pd(tD, _mm_and_pd(up, oneD));
+        const __m128i k = _mm_and_si128(_mm_add_epi32(t, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0))),
+                                        lineMask);
+        const __m128i k1 = _mm_and_si128(_mm_add_epi32(k, oneI), lineMask);
+        const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(p, fk));
+        const int kl = _mm_cvtsi128_si32(k), kr = _mm_cvtsi128_si32(_mm_srli_si128(k, 4));
+        const int kl1 = _mm_cvtsi128_si32(k1), kr1 = _mm_cvtsi128_si32(_mm_srli_si128(k1, 4));
+        const __m128 a = _mm_unpacklo_ps(_mm_load_ss(bl + kl), _mm_load_ss(br + kr));
+        const __m128 b = _mm_unpacklo_ps(_mm_load_ss(bl + kl1), _mm_load_ss(br + kr1));
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
+        const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+        const __m128 w = _mm_add_ps(_mm_mul_ps(fbV, v), in);
+        const __m128 kept = _mm_and_ps(w, _mm_cmpnlt_ps(_mm_and_ps(w, absMask), tiny));
+        const int wl = _mm_cvtsi128_si32(pos), wr = _mm_cvtsi128_si32(_mm_srli_si128(pos, 4));
+        _mm_store_ss(bl + wl, kept);
+        _mm_store_ss(br + wr, _mm_shuffle_ps(kept, kept, _MM_SHUFFLE(1, 1, 1, 1)));
+        const __m128 out = _mm_add_ps(_mm_mul_ps(wtV, v), _mm_mul_ps(drV, in));
+        _mm_store_ss(outL + i, out);
+        _mm_store_ss(outR + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+        pos = _mm_and_si128(_mm_add_epi32(pos, oneI), lineMask);
+        lpV = _mm_add_pd(lpV, stepV);
+    }
+    pl = _mm_cvtsi128_si32(pos);
+    pr = _mm_cvtsi128_si32(_mm_srli_si128(pos, 4));
+    lp = _mm_cvtsd_f64(lpV);
+}
+
+}  // namespace
+
 void CChorus::process(float* inL, float* inR, float* outL, float* outR, int n) {
     const float dr = dry, wt = wet;
     if (!bufferL || !bufferR) {
@@ -66,6 +122,16 @@ void CChorus::process(float* inL, float* inR, float* outL, float* outR, int n) {
     int pl = posL & kLineMask, pr = posR & kLineMask;
     float* bl = bufferL;
     float* br = bufferR;
+    // The paired loop when every LFO position of the block stays inside
+    // int32 (always, short of absurd rates); the read points lie within two
+    // lines' length of zero.
+    if (step >= 0.0 && lp + offset + step * n < 1073741824.0) {
+        chorusPair(inL, inR, outL, outR, n, bl, br, pl, pr, lp, step, offset, D, dep, table, fb, dr, wt);
+        posL = pl;
+        posR = pr;
+        lfoPhase = wrapPhase(lp, kDspTableSize);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const float l = inL[i], r = inR[i];
         const float vl = chorusTap(bl, pl, table[wrapIndex(lp, kDspTableMask)], D, dep);

@@ -108,3 +108,76 @@ TEST(Chorus, FeedbackRecirculatesTheLine) {
     EXPECT_FLOAT_EQ(out.outL[2 * 883], 0.5f);
     EXPECT_FLOAT_EQ(out.outR[3 * 883], 0.25f);
 }
+
+// The loop written out sample by sample (one side, its own LFO offset): the
+// effect must give these samples bit for bit, whichever way it runs.
+namespace {
+
+struct ChorusModel {
+    std::vector<float> line = std::vector<float>(CChorus::kLineSize, 0.0f);
+    int pos = 0;
+
+    float step(float in, double lfo, double D, double dep, float fb) {
+        const double p = pos - D - 1.0 + dep * lfo;
+        const double fk = std::floor(p);
+        const int k = static_cast<int>(fk) & (CChorus::kLineSize - 1);
+        const float f = static_cast<float>(p - fk);
+        const float a = line[k];
+        const float v = a + f * (line[(k + 1) & (CChorus::kLineSize - 1)] - a);
+        const float w = fb * v + in;
+        line[pos] = std::fabs(w) < 1e-10f ? 0.0f : w;
+        pos = (pos + 1) & (CChorus::kLineSize - 1);
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST(Chorus, ModulatedLineMatchesTheLoopWrittenOut) {
+    struct Case {
+        float hz, ms, depth, phase, fb, shape;
+        int block;
+    };
+    // Short delays read "behind" the write position; the line wraps after
+    // 65,536 samples; a negative rate runs the LFO backwards.
+    const Case cases[] = {{3.0f, 20.0f, 0.1f, 90.0f, 0.0f, 0.0f, 1024},
+                          {5.5f, 2.0f, 0.9f, 270.0f, 0.6f, 1.0f, 1000},
+                          {0.7f, 0.0f, 0.5f, 0.0f, -0.8f, 0.0f, 333},
+                          {-4.0f, 7.5f, 1.0f, 45.0f, 0.3f, 1.0f, 512}};
+    for (const Case& cs : cases) {
+        CChorus c;
+        c.setEnabled(1);
+        c.setFrequency(cs.hz);
+        c.setDelay(cs.ms);
+        c.setDepth(cs.depth);
+        c.setPhase(cs.phase);
+        c.setFeedback(cs.fb);
+        c.shape = cs.shape;
+        const int n = 70000;
+        const std::vector<float> l = noise(n, 0.5f, 3), r = noise(n, 0.5f, 4);
+        const StereoRun out = runEffect(c, l, r, cs.block);
+
+        const float* table = cs.shape == 1.0f ? dspTriangleTable() : dspSineTable();
+        const double rate = 44100.0, step = double(kDspTableSize) * cs.hz / rate;
+        const double D = double(cs.ms) * rate * 0.001, dep = double(cs.depth) * D;
+        const double offset = double(cs.phase) * kDspTableSize / 360.0;
+        const int mask = kDspTableSize - 1;
+        ChorusModel left, right;
+        double lp = 0.0;
+        std::vector<float> wantL(n), wantR(n);
+        for (int at = 0; at < n; at += cs.block) {
+            for (int i = at; i < std::min(n, at + cs.block); ++i) {
+                const double lfoL = table[static_cast<int>(std::floor(lp)) & mask];
+                const double lfoR = table[static_cast<int>(std::floor(lp + offset)) & mask];
+                wantL[i] = 0.5f * left.step(l[i], lfoL, D, dep, cs.fb) + 0.5f * l[i];
+                wantR[i] = 0.5f * right.step(r[i], lfoR, D, dep, cs.fb) + 0.5f * r[i];
+                lp += step;
+            }
+            lp -= kDspTableSize * std::floor(lp / kDspTableSize);  // as the effect keeps it between blocks
+        }
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(out.outL[i], wantL[i]) << cs.hz << " Hz, sample " << i;
+            ASSERT_EQ(out.outR[i], wantR[i]) << cs.hz << " Hz, sample " << i;
+        }
+    }
+}
