@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -124,4 +126,69 @@ TEST(Phaser, SilenceEndsInExactZeros) {
     EXPECT_EQ(out.outL.back(), 0.0f);
     EXPECT_EQ(p.lastL, 0.0f);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(p.stateL[k], 0.0f);
+}
+
+// The loop written out sample by sample: the effect must give these samples
+// bit for bit, whichever way it runs (a negative rate runs the LFO backwards).
+TEST(Phaser, SweptChainMatchesTheLoopWrittenOut) {
+    struct Case {
+        float hz, phase, fb;
+        int stages, shape, block;
+    };
+    const Case cases[] = {{0.1f, 0.0f, 0.7f, 6, 0, 1024},
+                          {3.0f, 90.0f, -0.9f, 3, 1, 1000},
+                          {7.0f, 200.0f, 1.0f, 16, 2, 77},
+                          {1.5f, 45.0f, 0.5f, 0, 0, 256},
+                          {-2.0f, 300.0f, 0.4f, 6, 0, 512}};
+    for (const Case& cs : cases) {
+        CPhaser p;
+        p.setFrequency(cs.hz);
+        p.setPhase(cs.phase);
+        p.setFeedback(cs.fb);
+        p.setRangeMin(300.0f);
+        p.setRangeMax(9000.0f);
+        p.stages = cs.stages;
+        p.shape = cs.shape;
+        const int n = 30000;
+        const std::vector<float> l = noise(n, 0.5f, 5), r = noise(n, 0.5f, 6);
+        const StereoRun out = runEffect(p, l, r, cs.block);
+
+        const float* table = cs.shape == 1 ? dspTriangleTable() : (cs.shape == 2 ? dspSawTable() : dspSineTable());
+        const float wMin = 2.0f * 300.0f / 44100.0f, wSpan = 2.0f * 9000.0f / 44100.0f - wMin;
+        const float fb = 0.998f * cs.fb;
+        const double step = double(kDspTableSize) * cs.hz / 44100.0;
+        const double offset = double(cs.phase) * kDspTableSize / 360.0;
+        const int mask = kDspTableSize - 1;
+        auto coefficient = [&](double pos) {
+            const float w = wMin + wSpan * table[static_cast<int>(std::floor(pos)) & mask];
+            return (1.0f - w) / (1.0f + w);
+        };
+        auto chain = [&](float x, float a, float* s) {
+            for (int k = 0; k < cs.stages; ++k) {
+                const float y = s[k] - a * x;
+                s[k] = x + a * y;
+                x = y;
+            }
+            return std::fabs(x) < 1e-10f ? 0.0f : x;
+        };
+        float sl[16] = {}, sr[16] = {}, ll = 0.0f, lr = 0.0f;
+        double lp = 0.0;
+        for (int at = 0; at < n; at += cs.block) {
+            for (int i = at; i < std::min(n, at + cs.block); ++i) {
+                const float aL = coefficient(lp);
+                lp += step;
+                const float aR = coefficient(lp + offset);
+                ll = chain(fb * ll + l[i], aL, sl);
+                lr = chain(fb * lr + r[i], aR, sr);
+                ASSERT_EQ(out.outL[i], 0.5f * l[i] + 0.5f * ll) << cs.hz << " Hz, sample " << i;
+                ASSERT_EQ(out.outR[i], 0.5f * r[i] + 0.5f * lr) << cs.hz << " Hz, sample " << i;
+            }
+            // As the effect keeps its states and LFO between blocks.
+            for (int k = 0; k < cs.stages; ++k) {
+                sl[k] = std::fabs(sl[k]) < 1e-10f ? 0.0f : sl[k];
+                sr[k] = std::fabs(sr[k]) < 1e-10f ? 0.0f : sr[k];
+            }
+            lp -= kDspTableSize * std::floor(lp / kDspTableSize);
+        }
+    }
 }
