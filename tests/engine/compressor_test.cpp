@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "signal_measure.h"
@@ -89,4 +91,42 @@ TEST(Compressor, AttackAndReleaseFollowTheirTimes) {
     EXPECT_NEAR(attacked, 20.0, 0.1);
     steadyLevel(c, -60.0, 22050);  // 500 ms quiet: one release time constant
     EXPECT_NEAR(c.detector->envDb / attacked, std::exp(-1.0), 0.02);
+}
+
+// The detector's four steps written out one sample at a time: its gains
+// must be these bit for bit, in pieces of any length (odd ones end with a
+// lone sample).
+TEST(Compressor, DetectorMatchesTheStepsWrittenOut) {
+    CRmsCompDetector d(3.0, 80.0, 44100.0);
+    d.setThreshold(-18.0);
+    d.setRatio(0.25);
+    d.setWindow(2.0);
+    d.reset();
+    const int n = 20000;
+    std::vector<float> l = noise(n, 1.0f, 11), r = noise(n, 1.0f, 12);
+    for (int i = 0; i < n; ++i) {
+        const float swell = (i / 2500) % 2 ? 0.9f : 0.02f;  // loud and quiet stretches: attack and release
+        l[i] *= swell;
+        r[i] *= swell;
+    }
+    std::vector<double> got(n);
+    const int pieces[] = {64, 1, 63, 7, 2, 33};
+    for (int at = 0, k = 0; at < n; ++k) {
+        const int len = std::min(pieces[k % 6], n - at);
+        d.gains(l.data() + at, r.data() + at, got.data() + at, len);
+        at += len;
+    }
+    const double c = CCompDetector::kDcOffset;
+    const double windowC = std::exp(-1000.0 / (2.0 * 44100.0));
+    const double attackC = std::exp(-1000.0 / (3.0 * 44100.0)), releaseC = std::exp(-1000.0 / (80.0 * 44100.0));
+    double ms = c, env = c;
+    for (int i = 0; i < n; ++i) {
+        const double sq = double(l[i]) * l[i] + double(r[i]) * r[i] + c;
+        ms = sq + windowC * (ms - sq);
+        double over = 6.020599913279624 * fastLog2(std::sqrt(ms) + c) - -18.0;
+        over = (over > 0.0 ? over : 0.0) + c;
+        env = over + (over > env ? attackC : releaseC) * (env - over);
+        const double want = fastExp2((env - c) * (0.25 - 1.0) * 0.16609640474436813);
+        ASSERT_EQ(got[i], want) << i;
+    }
 }
