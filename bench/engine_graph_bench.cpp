@@ -157,7 +157,15 @@ struct CPassTimes {
     double mean;  // over every block of the best run
     double best;  // the fastest single block: on a loaded machine the one in
                   // which no thread of the pass lost its processor
+    double p99;   // the 99th percentile of single blocks
+    double worst; // the slowest single block
+    std::vector<double> blocks;  // every single block timed
 };
+
+// Of the single blocks, how many took longer than ns.
+int blocksOver(const CPassTimes& t, double ns) {
+    return static_cast<int>(std::count_if(t.blocks.begin(), t.blocks.end(), [&](double b) { return b > ns; }));
+}
 
 CPassTimes graphPassTimes(CProject* p, int block) {
     auto body = [&] {
@@ -165,13 +173,19 @@ CPassTimes graphPassTimes(CProject* p, int block) {
         p->processBlock(block);
     };
     for (int i = 0; i < 200; ++i) body();
-    CPassTimes t{bestNs(7, 400, body), 1e30};
+    CPassTimes t{bestNs(7, 400, body), 1e30, 0, 0, {}};
+    t.blocks.reserve(3000);
     for (int i = 0; i < 3000; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
         const auto t1 = std::chrono::steady_clock::now();
-        t.best = std::min(t.best, std::chrono::duration<double, std::nano>(t1 - t0).count());
+        t.blocks.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     }
+    std::vector<double> sorted = t.blocks;
+    std::sort(sorted.begin(), sorted.end());
+    t.best = sorted.front();
+    t.worst = sorted.back();
+    t.p99 = sorted[sorted.size() * 99 / 100];
     return t;
 }
 
@@ -260,7 +274,7 @@ int main() {
     const CPassTimes s = graphPassTimes(serial, block);
     delete serial;
     std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
-    std::printf("  serial     %8.0f / %8.0f\n", s.mean, s.best);
+    std::printf("  serial     %8.0f / %8.0f   (99th percentile %.0f, slowest %.0f)\n", s.mean, s.best, s.p99, s.worst);
     for (int w : {1, 2, 4, -1, -2, -4}) {
         CProject* p = tracksProject(w < 0 ? -w : w, block, w > 0);
         const int got = p->pool->workerCount;
@@ -268,6 +282,9 @@ int main() {
         delete p;
         std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial%s\n", got, got == 1 ? " " : "s", t.mean, t.best,
                     s.mean / t.mean, s.best / t.best, w > 0 ? "" : " (threads not pinned)");
+        // The pool must not make a block slower than the serial pass.
+        std::printf("             99th percentile %.2fx, slowest block %.2fx the serial mean; %d of %d blocks slower than it\n",
+                    t.p99 / s.mean, t.worst / s.mean, blocksOver(t, s.mean), static_cast<int>(t.blocks.size()));
     }
     const double share = parallelShare(block);
     std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",
