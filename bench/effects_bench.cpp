@@ -69,6 +69,33 @@ double nsPerFrame(CDsp& fx) {
 // The same loop without an effect: the copies and clears above.
 struct CNoEffect : CDsp {};
 
+// The nine in one insert chain, each taking the one before's output.
+struct CChain : CDsp {
+    std::vector<std::unique_ptr<CDsp>> effects;
+    std::vector<float> aL, aR, bL, bR;
+
+    void setSampleRate(float rate) override {
+        for (auto& e : effects) e->setSampleRate(rate);
+    }
+    void setBlockSize(int n) override {
+        for (auto& e : effects) e->setBlockSize(n);
+        aL.assign(n, 0.0f), aR.assign(n, 0.0f), bL.assign(n, 0.0f), bR.assign(n, 0.0f);
+    }
+    void setEnabled(int on) override {
+        for (auto& e : effects) e->setEnabled(on);
+    }
+    void process(float* inL, float* inR, float* outL, float* outR, int n) override {
+        float *l = inL, *r = inR;
+        for (size_t k = 0; k < effects.size(); ++k) {
+            const bool last = k + 1 == effects.size();
+            float* oL = last ? outL : (k % 2 ? bL.data() : aL.data());
+            float* oR = last ? outR : (k % 2 ? bR.data() : aR.data());
+            effects[k]->process(l, r, oL, oR, n);
+            l = oL, r = oR;
+        }
+    }
+};
+
 }  // namespace
 
 int main() {
@@ -111,6 +138,27 @@ int main() {
              auto* a = new CGuitarAmp;
              a->setChannel(2);
              return std::unique_ptr<CDsp>(a);
+         }},
+        {"All nine in one chain",
+         [] {
+             auto* c = new CChain;
+             auto* e = new CEqBand(CEqBand::Peaking);
+             e->setGain(6.0f);
+             e->setQ(1.0f);
+             c->effects.emplace_back(e);
+             c->effects.emplace_back(new CReverb);
+             c->effects.emplace_back(new CDelay);
+             c->effects.emplace_back(new CChorus);
+             c->effects.emplace_back(new CPhaser);
+             c->effects.emplace_back(new CBitCrusher);
+             auto* f = new CFilter;
+             f->setType(CFilter::BandPass);
+             f->setQ(0.7f);
+             f->setCutoff(0.4f);
+             c->effects.emplace_back(f);
+             c->effects.emplace_back(new CCompressor);
+             c->effects.emplace_back(new CGuitarAmp);
+             return std::unique_ptr<CDsp>(c);
          }},
     };
 #if defined(__i386__)
