@@ -8,7 +8,13 @@
 
 namespace {
 
-inline int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// A float file's NaN or huge samples still give a y within int's range.
+inline int roundHalfUp(double v) {
+    if (v != v) return 0;
+    if (v < -1e9) v = -1e9;
+    if (v > 1e9) v = 1e9;
+    return static_cast<int>(std::floor(v + 0.5));
+}
 
 // Gathers the minimum and maximum per pixel column and draws a column when
 // the walk leaves it.

@@ -10,8 +10,6 @@
 
 namespace {
 
-inline float absf(float x) { return x < 0 ? -x : x; }
-
 void copyBuffer(float* to, const float* from, int n) {
     for (int i = 0; i < n; ++i) to[i] = from[i];
 }

@@ -32,8 +32,9 @@ inline double roundEven(double v) {
 void readFrames(CSampleZone* z, CSynthVoice* v, int n, double speed) {
     int done = 0;
     const int room = v->scratchFloats / 2 - 6;  // frames of the work area
-    int piece = static_cast<int>(room / speed);
-    if (piece < 1) piece = 1;
+    // A tiny speed (a damaged file's rate) gives a piece past int's range.
+    const double fit = room / speed;
+    int piece = !(fit < n) ? n : fit < 1 ? 1 : static_cast<int>(fit);
     while (done < n) {
         const int k = n - done < piece ? n - done : piece;
         CAudioReadRequest r;

@@ -76,7 +76,9 @@ struct MonitoredTrack {
             ++saves;
         }
         device.join();
-        if (saving) EXPECT_GT(saves, 0);
+        if (saving) {
+            EXPECT_GT(saves, 0);
+        }
         return out;
     }
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "audio_test_util.h"
@@ -102,3 +104,33 @@ TEST(AudioFileWave, SamplesWhenZoomedIn) {
 }
 
 }  // namespace
+
+// A float file may hold NaN, infinities and huge values: every column still
+// gets a y within the rectangle's reach, never an int overflow.
+TEST(AudioFileWave, FloatSamplesOutsideOneStillDraw) {
+    const float samples[] = {std::nanf(""), 1e30f, -1e30f, INFINITY, -INFINITY, 0.5f, -0.5f, 0.0f};
+    Bytes data;
+    for (int i = 0; i < 160; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &samples[i % 8], 4);
+        putLE(data, bits, 4);
+    }
+    Bytes c;
+    chunkLE(c, "fmt ", fmtBody(3, 1, 44100, 32));
+    chunkLE(c, "data", data);
+    static Bytes keep;
+    keep = riff(c);
+    CAudioFile f;
+    ASSERT_TRUE(f.openFromMemory(keep.data(), static_cast<int64_t>(keep.size())));
+    for (int peaks = 0; peaks < 2; ++peaks) {
+        if (peaks) f.buildPeaks();
+        for (double scale : {1.0, 1.0 / 64}) {
+            RecordingSink sink;
+            f.drawWaveSteps(sink, 0, 0, 100, 40, scale, 0, f.frameCount, true, 0);
+            for (const Op& op : sink.ops) {
+                EXPECT_GE(op.y0, -1000000001);
+                EXPECT_LE(op.y1, 1000000001);
+            }
+        }
+    }
+}

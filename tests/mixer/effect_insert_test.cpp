@@ -103,7 +103,7 @@ TEST_F(EffectInsert, APresetDroppedInLowerCaseIsARackNamedAfterTheFileWithItsLas
         source->save(&s);
     }
     delete source;
-    dropOnSlotList(project, inserts(synth), -1, {CSlotDropItem{0, CStr(path.c_str())}}, false);
+    dropOnSlotList(project, inserts(synth), -1, {CSlotDropItem{0, CStr(path.c_str()), CStr()}}, false);
     ASSERT_EQ(inserts(synth)->count, 1);
     CComp* r = static_cast<CComp*>(inserts(synth)->getAt(0));
     EXPECT_STREQ(r->getName().text(), "Warm Room");
@@ -176,6 +176,6 @@ TEST_F(EffectInsert, ABusOntoItsOwnInsertsOrASlotGoneFromItsListIsRefused) {
     EXPECT_EQ(inserts(synth)->count, 0);
     delete gone;
     // Unknown files are skipped.
-    dropOnSlotList(project, inserts(synth), -1, {CSlotDropItem{0, CStr("c:\\x\\song.wav")}}, false);
+    dropOnSlotList(project, inserts(synth), -1, {CSlotDropItem{0, CStr("c:\\x\\song.wav"), CStr()}}, false);
     EXPECT_EQ(inserts(synth)->count, 0);
 }

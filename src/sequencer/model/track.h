@@ -185,6 +185,7 @@ public:
     // value into automation list listIndex (tick relative to the content).
     void idleRecording();
     void recordAutomation(int32_t tick, int32_t listIndex, float value);
+    using CComp::recordAutomation;
     // Ends the pass's state of the track (notes still open are dropped).
     void endRecordingPass();
     // Audio takes (playback/audio_takes.cpp, GUI thread): a new take file

@@ -66,7 +66,8 @@ TEST(CStr, CopiesNeverShareAndSelfAssignmentKeepsText) {
     CStr a("abc");
     CStr b(a);
     EXPECT_NE(a.text(), b.text());
-    b = b;
+    CStr& same = b;  // through a reference: the compiler would warn of b = b
+    b = same;
     EXPECT_STREQ(b.text(), "abc");
     CStr c;
     EXPECT_STREQ(c.text(), "");

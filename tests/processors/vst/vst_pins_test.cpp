@@ -97,8 +97,8 @@ TEST(PluginPins, ARebuildReusesPinsAndRetiresTheRest) {
 }
 
 TEST(PluginPins, MissingPinsAreAddedAfterTheStoredOnes) {
+    PinPlugin plugin(4, 2);  // outlives the project, whose insert closes it
     std::unique_ptr<CProject> project(new CProject(nullptr, true));
-    PinPlugin plugin(4, 2);
     plugin.stereoIn = {2};
     CVstPlugin* p = new CVstPlugin(project.get());
     ASSERT_TRUE(p->openEffect(&plugin.effect, false));

@@ -305,7 +305,9 @@ TEST(MidiImport, RefusedFilesAndStoppedImports) {
         EXPECT_EQ(r.ok, c.ok) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
         EXPECT_EQ(song.seq->trackCount(), c.tracks) << c.what;
-        if (std::string(c.what) == "data without status") EXPECT_EQ(tempos(song).size(), 1u);
+        if (std::string(c.what) == "data without status") {
+            EXPECT_EQ(tempos(song).size(), 1u);
+        }
         if (c.tracks) {
             std::vector<FileNote> ev = eventsOf(firstPart(song, 0));
             ASSERT_FALSE(ev.empty()) << c.what;
