@@ -141,3 +141,46 @@ bool toggleSourceCables(CSequencer* seq, const std::vector<CTrack*>& tracks, CBa
     seq->raiseChange(changeSeqRedraw);
     return true;
 }
+
+CBase* trackOutputFor(CTrack* t, CBase* pin) {
+    if (!t || !pin) return nullptr;
+    if (pin->kind == kindMidiBuffer)
+        return t->trackType == kTrackInstrument ? static_cast<CBase*>(t->firstMidiOutput()) : nullptr;
+    if (pin->kind == kindAudioPin && pin->type == pinTypeAudioIn)
+        return t->trackType == kTrackAudio || t->trackType == kTrackDrum ? static_cast<CBase*>(t->firstOutputChannel())
+                                                                          : nullptr;
+    return nullptr;
+}
+
+bool toggleDestinationCables(CSequencer* seq, const std::vector<CTrack*>& tracks, CBase* pin) {
+    if (!seq || !seq->project || !pin) return false;
+    const bool midi = pin->kind == kindMidiBuffer;
+    CComp* target = midi ? static_cast<CMidiBuffer*>(pin)->owner
+                         : (pin->kind == kindAudioPin ? static_cast<CAudioInPin*>(pin)->owner : nullptr);
+    if (!target) return false;
+    CUndoAction* step = nullptr;
+    for (CTrack* t : tracks) {
+        CBase* out = trackOutputFor(t, pin);
+        if (!out) continue;
+        if (!step) step = seq->project->beginUndoStep(midi ? "MIDI connection" : "Audio Cable", seq, 528);
+        if (midi) {
+            CMidiBuffer* in = static_cast<CMidiBuffer*>(pin);
+            CMidiBuffer* from = static_cast<CMidiBuffer*>(out);
+            if (CMidiCable* c = target->findMidiCable(from, in))
+                step->recordRemove(c, &target->midiCables);
+            else
+                step->recordInsert(target->newMidiCable(target, from, in), &target->midiCables, -1);
+        } else {
+            CAudioInPin* in = static_cast<CAudioInPin*>(pin);
+            CChannel* from = static_cast<CChannel*>(out);
+            if (CAudioCable* c = target->findAudioCable(from, in))
+                step->recordRemove(c, &target->audioCables);
+            else
+                step->recordInsert(target->newAudioCable(from, in), &target->audioCables, -1);
+        }
+    }
+    if (!step) return false;
+    seq->project->commitUndoStep(step, false);
+    seq->raiseChange(changeSeqRedraw);
+    return true;
+}
