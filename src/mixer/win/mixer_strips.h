@@ -67,8 +67,9 @@ public:
     CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits);
     ~CMixerStrips() override;
 
-    // The full rebuild of the mixer (deferred while a control is held).
-    void rebuild();
+    // The full rebuild of the mixer (deferred while a control is held); the
+    // song window's row rebuilds its one strip instead.
+    virtual void rebuild();
     // Clears the polled list and deletes every strip, divider and header.
     void deleteStrips();
     // Repaints the polled controls that report a change (skipping the held

@@ -90,7 +90,7 @@ CStripSection::CStripSection(CWindow* w, CTrack* t, CComp* c) : CPanel(w), track
 void CStripSection::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookToolBar, 0);
     paintStripGlyph(canvas, r.left + 3, r.top + 2, track ? track->trackType : 0, -1);
-    paintChildren(canvas, r, r.left, r.top);
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 void CStripSection::mouseDown(int, int, int buttons) {
@@ -183,7 +183,7 @@ void CCcLearnPanel::paint(CCanvas* canvas, CRect r) {
         canvas->drawText(text, line, CRect{r.left + 4, r.top + 24 + 14 * i, r.right, r.top + 38 + 14 * i}, textLeft);
     }
     button->caption = learnButtonText(project->remoteLearn.load());
-    paintChildren(canvas, r, r.left, r.top);
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 bool CCcLearnPanel::pollChanged() {
