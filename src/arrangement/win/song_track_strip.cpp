@@ -26,6 +26,8 @@ void CSongTrackStrip::rebuild() {
     }
     rebuildPending = false;
     ++rebuilds;
+    // The strip builders walk the track's targets and channel lists.
+    CProjectLock lock(project);
     deleteStrips();
     shownKey = songStripKey(seq, bits);
     const CSongStripKey& k = shownKey;

@@ -4,12 +4,15 @@
 // otherwise, and rebuilds that follow the selection.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../editors/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../../mixer/win/mixer_fixture.h"
+#include "arrangement/object_bar_actions.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_track_strip.h"
 #include "arrangement/win/song_view.h"
@@ -147,4 +150,65 @@ TEST_F(SongStripTest, TheSmallViewShowsTheCompactStripAndTheLearnStripThePanel) 
     idle();
     EXPECT_EQ(named("learn panel"), nullptr);
     EXPECT_NE(named("Audio recording"), nullptr);
+}
+
+// Another thread makes and removes cables, undoes and redoes them and moves
+// the selection (each step whole under the engine guard, as the GUI thread
+// alone does in the program) while this thread's idles rebuild the strip
+// column and the object-bar and the window paints.
+TEST_F(SongStripTest, StripAndBarRebuildAndPaintWhileStepsRunOnAnotherThread) {
+    std::vector<CTrack*> tracks = {song.addTrack(kTrackInstrument), song.addTrack(kTrackAudio),
+                                   song.addTrack(kTrackDrum)};
+    std::vector<CComp*> comps;
+    for (int i = 0; i < 3; ++i) {
+        CComp* c = new CComp(song.root);
+        c->name = CStr("Comp ") + intToStr(i);
+        c->addOutputChannel()->allocBuffers(song.root->blockSize);
+        c->addMidiInput();
+        c->addAudioInput();
+        song.root->children.add(c);
+        comps.push_back(c);
+    }
+    song.seq->options[kOptObjectBar] = 1;
+    select(tracks[0]);
+    open();
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        unsigned n = 7;
+        while (!stop.load()) {
+            n = n * 1103515245u + 12345u;
+            CTrack* t = tracks[(n >> 8) % tracks.size()];
+            CComp* c = comps[(n >> 12) % comps.size()];
+            {
+                CProjectLock lock(song.root);
+                switch ((n >> 16) % 6) {
+                case 0: toggleSourceCables(song.seq, {t}, c->firstOutputChannel()); break;
+                case 1: toggleDestinationCables(song.seq, {t}, c->firstMidiInput()); break;
+                case 2: toggleDestinationCables(song.seq, {t}, c->firstAudioInput()); break;
+                case 3: song.root->undo(); break;
+                case 4: song.root->redo(); break;
+                default:
+                    for (CTrack* other : tracks) other->flags &= ~kTrackSelected;
+                    t->flags |= kTrackSelected;
+                    song.seq->raiseChange(changeSeqSelection);
+                    break;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int frames = 0;
+    while (frames < 120 || steps.load() < 120) {
+        if (frames % 3 == 0) namedValueFor(&song.root->options, CStr("mixer-panel"))->value = (frames / 3) % 2;
+        idle();
+        ++frames;
+        if (frames > 5000) break;
+    }
+    stop.store(true);
+    editor.join();
+    idle();
+    EXPECT_GE(steps.load(), 120);
+    EXPECT_GT(view->trackStrip->rebuilds, 2);
 }
