@@ -339,10 +339,12 @@ void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
 void CSongObjectBar::onSourceMenu(CControl* item) {
     if (!item || item->tag < 0 || item->tag >= static_cast<int32_t>(menuSources.size())) return;
     CBase* pin = menuSources[static_cast<size_t>(item->tag)];
-    // The pin may have gone while the menu was open.
+    // The pin may have gone while the menu was open (the audio input
+    // field's menu offers channels).
     std::vector<CBase*> pins;
     std::vector<CStr> texts;
     midiSources(seq->project, &pins, &texts);
+    audioSources(seq->project, &pins, &texts);
     if (std::find(pins.begin(), pins.end(), pin) == pins.end()) return;
     toggleSourceCables(seq, trackPlan.tracks, pin);
 }

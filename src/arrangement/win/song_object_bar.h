@@ -49,7 +49,6 @@ public:
     void addRoutingField(const char* caption, const char* hint, int kind, int advance);
     void paintRoutingField(CControl* field, CCanvas* canvas, CRect r);
     void showRoutingMenu(CControl* field, int x, int y, int buttons);
-    void onAudioSourceMenu(CControl* item);
     void onDestinationMenu(CControl* item);
     void onTrackDestinationMenu(CControl* item);
 

@@ -111,7 +111,7 @@ void CSongObjectBar::showRoutingMenu(CControl* field, int, int, int buttons) {
         audioSources(seq->project, &menuSources, &texts);
         for (size_t i = 0; i < menuSources.size(); ++i) {
             CMenuItem* item =
-                menu->addItem(menuItemNormal, texts[i], new CDelegate(this, &CSongObjectBar::onAudioSourceMenu));
+                menu->addItem(menuItemNormal, texts[i], new CDelegate(this, &CSongObjectBar::onSourceMenu));
             item->tag = static_cast<int32_t>(i);
             item->checkMark = sourceConnected(track, menuSources[i]);
         }
@@ -161,17 +161,6 @@ void CSongObjectBar::showRoutingMenu(CControl* field, int, int, int buttons) {
     const CPoint origin = window->controlOrigin(field);
     menu->move(at.x + origin.x, at.y + origin.y + field->height);
     menu->showPopup();
-}
-
-void CSongObjectBar::onAudioSourceMenu(CControl* item) {
-    if (!item || item->tag < 0 || item->tag >= static_cast<int32_t>(menuSources.size())) return;
-    CBase* pin = menuSources[static_cast<size_t>(item->tag)];
-    // The channel may have gone while the menu was open.
-    std::vector<CBase*> pins;
-    std::vector<CStr> texts;
-    audioSources(seq->project, &pins, &texts);
-    if (std::find(pins.begin(), pins.end(), pin) == pins.end()) return;
-    toggleSourceCables(seq, trackPlan.tracks, pin);
 }
 
 void CSongObjectBar::onTrackDestinationMenu(CControl* item) {

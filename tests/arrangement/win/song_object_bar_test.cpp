@@ -62,6 +62,32 @@ protected:
         }
         saveScreenshot(view, name);
     }
+    // Opens the field's routing menu and chooses its first item whose text
+    // contains want; answers whether that item was ticked.
+    bool chooseRouting(CControl* field, const std::string& want, std::string* text = nullptr) {
+        bool ticked = false, found = false;
+        CWhenReady pick(
+            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+            [&] {
+                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
+                    if (std::string(item->text.text()).find(want) != std::string::npos) {
+                        found = true;
+                        ticked = item->checkMark;
+                        if (text) *text = item->text.text();
+                        menu->activate(item, true);
+                        return;
+                    }
+                menu->close();
+            },
+            [&] {
+                if (CWindow* w = shownPopup(&app)) w->close();
+            });
+        view->objectBar->showRoutingMenu(field, 0, 0, mouseLeft);
+        pumpPending();
+        EXPECT_TRUE(found) << want;
+        return ticked;
+    }
     CControl* byName(const char* name) {
         std::vector<CControl*> all;
         collect(view->objectBar, all);
@@ -237,30 +263,7 @@ TEST_F(SongBarTest, AnInstrumentTrackShowsChordsArpeggiatorAndItsMidiOutput) {
     clickAt(view, r.left + 6, r.top + 6);
     EXPECT_EQ(keys->arpeggiator->power, 0);
     // The destination menu: choosing the synth cables the track to it.
-    auto choose = [&](const char* want) {
-        bool ticked = false, found = false;
-        CWhenReady pick(
-            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
-            [&] {
-                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
-                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
-                    if (std::string(item->text.text()).find(want) != std::string::npos) {
-                        found = true;
-                        ticked = item->checkMark;
-                        menu->activate(item, true);
-                        return;
-                    }
-                menu->close();
-            },
-            [&] {
-                if (CWindow* w = shownPopup(&app)) w->close();
-            });
-        view->objectBar->showRoutingMenu(output, 0, 0, mouseLeft);
-        pumpPending();
-        EXPECT_TRUE(found) << want;
-        return ticked;
-    };
-    EXPECT_FALSE(choose("Synth"));
+    EXPECT_FALSE(chooseRouting(output, "Synth"));
     ASSERT_NE(synth->findMidiCable(keys->firstMidiOutput(), synth->firstMidiInput()), nullptr);
     EXPECT_STREQ(song.root->undoName().text(), "MIDI connection");
     idle();
@@ -268,14 +271,14 @@ TEST_F(SongBarTest, AnInstrumentTrackShowsChordsArpeggiatorAndItsMidiOutput) {
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->hint, CStr("Synth")) << "the hint names what the output feeds";
     shot("song_object_bar_instrument_track");
-    EXPECT_TRUE(choose("Synth"));
+    EXPECT_TRUE(chooseRouting(output, "Synth"));
     EXPECT_EQ(synth->findMidiCable(keys->firstMidiOutput(), synth->firstMidiInput()), nullptr);
     // After a separator the audio tracks: the MIDI goes to the track.
     CMidiBuffer* voiceIn = voice->firstMidiInput();
     ASSERT_NE(voiceIn, nullptr);
-    EXPECT_FALSE(choose("Voice"));
+    EXPECT_FALSE(chooseRouting(output, "Voice"));
     EXPECT_NE(voiceIn->owner->findMidiCable(keys->firstMidiOutput(), voiceIn), nullptr);
-    EXPECT_TRUE(choose("Voice"));
+    EXPECT_TRUE(chooseRouting(output, "Voice"));
     EXPECT_EQ(voiceIn->owner->findMidiCable(keys->firstMidiOutput(), voiceIn), nullptr);
 }
 
@@ -297,44 +300,19 @@ TEST_F(SongBarTest, AnAudioTrackRoutesItsInputAndOutputFromTheFields) {
     ASSERT_NE(output, nullptr);
     EXPECT_NE(byHint("Record Format"), nullptr);
     EXPECT_EQ(byHint("MIDI Input"), nullptr);
-    // Chooses the first item that starts with "Mic".
-    auto chooseFirst = [&](CControl* field, std::string* text) {
-        bool ticked = false;
-        text->clear();
-        CWhenReady pick(
-            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
-            [&] {
-                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
-                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
-                    if (std::string(item->text.text()).rfind("Mic", 0) == 0) {
-                        *text = item->text.text();
-                        ticked = item->checkMark;
-                        menu->activate(item, true);
-                        return;
-                    }
-                menu->close();
-            },
-            [&] {
-                if (CWindow* w = shownPopup(&app)) w->close();
-            });
-        view->objectBar->showRoutingMenu(field, 0, 0, mouseLeft);
-        pumpPending();
-        EXPECT_TRUE(pick.done);
-        return ticked;
-    };
     std::string text;
-    EXPECT_FALSE(chooseFirst(input, &text));
+    EXPECT_FALSE(chooseRouting(input, "Mic", &text));
     EXPECT_EQ(text.substr(0, 3), "Mic");
     EXPECT_TRUE(sourceConnected(voice, micOut));
     EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
-    EXPECT_TRUE(chooseFirst(input, &text));
+    EXPECT_TRUE(chooseRouting(input, "Mic", &text));
     EXPECT_FALSE(sourceConnected(voice, micOut));
     song.root->undo();
     EXPECT_TRUE(sourceConnected(voice, micOut)) << "each choice is its own step";
     idle();
     output = byName("Audio recording Output");
     ASSERT_NE(output, nullptr);
-    EXPECT_FALSE(chooseFirst(output, &text));
+    EXPECT_FALSE(chooseRouting(output, "Mic", &text));
     EXPECT_EQ(text.substr(0, 3), "Mic");
     EXPECT_NE(mic->findAudioCable(voice->firstOutputChannel(), busIn), nullptr);
     EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
