@@ -62,6 +62,18 @@ public:
     int32_t pointerX = 0;
 };
 
+// Where the channel goes: the device outputs of an Audio Out, else the
+// inputs it feeds; a press opens the routing menu.
+class CDestinationField : public CControl {
+public:
+    CDestinationField(CWindow* window, CChannel* channel) : CControl(window), channel(channel) {
+        name = "destination";
+    }
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseUp(int x, int y, int buttons) override;
+    CChannel* channel;
+};
+
 class CMixerStrips : public CPanel {
 public:
     CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits);
