@@ -62,7 +62,7 @@ protected:
         }
         saveScreenshot(view, name);
     }
-    // Opens the field's routing menu and chooses its first item whose text
+    // Clicks the routing field and chooses its menu's first item whose text
     // contains want; answers whether that item was ticked.
     bool chooseRouting(CControl* field, const std::string& want, std::string* text = nullptr) {
         bool ticked = false, found = false;
@@ -83,7 +83,9 @@ protected:
             [&] {
                 if (CWindow* w = shownPopup(&app)) w->close();
             });
-        view->objectBar->showRoutingMenu(field, 0, 0, mouseLeft);
+        // A real click: the field's mouse release opens the menu.
+        const CRect r = field->getRectInWindow();
+        clickAt(view, r.left + 10, r.top + 6);
         pumpPending();
         EXPECT_TRUE(found) << want;
         return ticked;
