@@ -29,8 +29,11 @@ void CSongTrackStrip::rebuild() {
     // The strip builders walk the track's targets and channel lists.
     CProjectLock lock(project);
     deleteStrips();
+    const int32_t wasLarge = shownKey.large;
     shownKey = songStripKey(seq, bits);
     const CSongStripKey& k = shownKey;
+    // The column is 86 or 168 wide: the window lays itself out again.
+    if (k.large != wasLarge && rebuilds > 1 && window) window->resize();
     stripBottom = 0;
     if (k.track && k.large) {
         stripBottom = buildTrackStrip(this, content, k.track, 0, 0, content->width);

@@ -145,6 +145,7 @@ TEST_F(SongStripTest, TheSmallViewShowsTheCompactStripAndTheLearnStripThePanel) 
     namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 1;
     song.root->learnStrip = 1;
     idle();
+    EXPECT_EQ(view->mixerStrip->width, 168) << "the large view widens the column";
     EXPECT_NE(named("learn panel"), nullptr);
     song.root->learnStrip = 0;
     idle();
