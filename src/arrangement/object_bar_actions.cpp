@@ -94,6 +94,32 @@ bool takesSource(CTrack* t, CBase* source) {
     return false;
 }
 
+// The cable from an output (MIDI output pin or output channel) into an
+// input of the same kind is removed where it exists, made where not; it
+// lives with the input's component.
+void recordCableToggle(CUndoAction* step, CBase* from, CBase* into) {
+    if (!from || !into) return;
+    if (from->kind == kindMidiBuffer) {
+        CMidiBuffer* in = static_cast<CMidiBuffer*>(into);
+        CMidiBuffer* out = static_cast<CMidiBuffer*>(from);
+        CComp* owner = in->owner;
+        if (!owner) return;
+        if (CMidiCable* c = owner->findMidiCable(out, in))
+            step->recordRemove(c, &owner->midiCables);
+        else
+            step->recordInsert(owner->newMidiCable(owner, out, in), &owner->midiCables, -1);
+        return;
+    }
+    CAudioInPin* in = static_cast<CAudioInPin*>(into);
+    CChannel* out = static_cast<CChannel*>(from);
+    CComp* owner = in->owner;
+    if (!owner) return;
+    if (CAudioCable* c = owner->findAudioCable(out, in))
+        step->recordRemove(c, &owner->audioCables);
+    else
+        step->recordInsert(owner->newAudioCable(out, in), &owner->audioCables, -1);
+}
+
 }  // namespace
 
 bool sourceConnected(CTrack* t, CBase* source) {
@@ -116,25 +142,36 @@ bool toggleSourceCables(CSequencer* seq, const std::vector<CTrack*>& tracks, CBa
     for (CTrack* t : tracks) {
         if (!takesSource(t, source)) continue;
         if (!step) step = seq->project->beginUndoStep(midi ? "MIDI Cable" : "Audio Cable", seq, 528);
-        if (midi) {
-            CMidiBuffer* in = t->firstMidiInput();
-            CComp* owner = in ? in->owner : nullptr;
-            if (!owner) continue;
-            CMidiBuffer* from = static_cast<CMidiBuffer*>(source);
-            if (CMidiCable* c = owner->findMidiCable(from, in))
-                step->recordRemove(c, &owner->midiCables);
-            else
-                step->recordInsert(owner->newMidiCable(owner, from, in), &owner->midiCables, -1);
-        } else {
-            CAudioInPin* in = t->firstAudioInput();
-            CComp* owner = in ? in->owner : nullptr;
-            if (!owner) continue;
-            CChannel* from = static_cast<CChannel*>(source);
-            if (CAudioCable* c = owner->findAudioCable(from, in))
-                step->recordRemove(c, &owner->audioCables);
-            else
-                step->recordInsert(owner->newAudioCable(from, in), &owner->audioCables, -1);
-        }
+        if (midi)
+            recordCableToggle(step, source, t->firstMidiInput());
+        else
+            recordCableToggle(step, source, t->firstAudioInput());
+    }
+    if (!step) return false;
+    seq->project->commitUndoStep(step, false);
+    seq->raiseChange(changeSeqRedraw);
+    return true;
+}
+
+CBase* trackOutputFor(CTrack* t, CBase* pin) {
+    if (!t || !pin) return nullptr;
+    if (pin->kind == kindMidiBuffer)
+        return t->trackType == kTrackInstrument ? static_cast<CBase*>(t->firstMidiOutput()) : nullptr;
+    if (pin->kind == kindAudioPin && pin->type == pinTypeAudioIn)
+        return t->trackType == kTrackAudio || t->trackType == kTrackDrum ? static_cast<CBase*>(t->firstOutputChannel())
+                                                                          : nullptr;
+    return nullptr;
+}
+
+bool toggleDestinationCables(CSequencer* seq, const std::vector<CTrack*>& tracks, CBase* pin) {
+    if (!seq || !seq->project || !pin) return false;
+    const bool midi = pin->kind == kindMidiBuffer;
+    CUndoAction* step = nullptr;
+    for (CTrack* t : tracks) {
+        CBase* out = trackOutputFor(t, pin);
+        if (!out) continue;
+        if (!step) step = seq->project->beginUndoStep(midi ? "MIDI connection" : "Audio Cable", seq, 528);
+        recordCableToggle(step, out, pin);
     }
     if (!step) return false;
     seq->project->commitUndoStep(step, false);

@@ -41,5 +41,15 @@ class CBase;
 bool toggleSourceCables(CSequencer* sequencer, const std::vector<CTrack*>& tracks, CBase* source);
 // A menu entry's tick: the cable from the source into the track's input exists.
 bool sourceConnected(CTrack* track, CBase* source);
+// A destination chosen in an output field's menu (a MIDI input pin or an
+// audio input pin of a component): for every selected track of the
+// field's kind (instrument tracks for MIDI; audio and drum tracks for
+// audio), the cable from its first MIDI output or first output channel into
+// the pin is removed where it exists, made where not. One step, "MIDI
+// connection" or "Audio Cable"; false when no track has such an output.
+bool toggleDestinationCables(CSequencer* sequencer, const std::vector<CTrack*>& tracks, CBase* targetPin);
+// The track's first output of the pin's kind (MIDI output pin or output
+// channel) for a destination pin of that kind, or null.
+CBase* trackOutputFor(CTrack* track, CBase* targetPin);
 // The shuffle quantization entry a track shows: 0 for 480 ticks, 1 for 240, -1 else.
 int32_t shuffleEntry(const CTrack* track);

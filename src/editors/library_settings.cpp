@@ -24,8 +24,6 @@ const CCategory* categoryOf(int32_t code) {
     return nullptr;
 }
 
-constexpr int kRecentKeys = 17;  // keys 0 to 16
-
 }  // namespace
 
 CStr libraryCategoryName(int32_t category) {
@@ -90,7 +88,7 @@ bool hasVstFolders() {
     return false;
 }
 
-void addRecentItem(const CStr& section, const CStr& item) {
+void addRecentItem(const CStr& section, const CStr& item, int limit) {
     // The file name: the text after the last backslash or slash.
     int cut = -1;
     for (int i = 0; i < item.length(); i++)
@@ -111,5 +109,5 @@ void addRecentItem(const CStr& section, const CStr& item) {
         }
         values.add(value);
     }
-    for (int i = 0; i < values.count() && i < kRecentKeys; i++) ini.writeString(section, intToStr(i), values.getAt(i));
+    for (int i = 0; i < values.count() && i < limit; i++) ini.writeString(section, intToStr(i), values.getAt(i));
 }

@@ -38,5 +38,6 @@ void removeLibraryFolder(int32_t category, const CStr& folder);
 bool hasVstFolders();
 
 // Puts the item's file name at the top of a recent list, dropping an equal
-// entry (compared exactly) and everything past the seventeenth.
-void addRecentItem(const CStr& section, const CStr& item);
+// entry (compared exactly) and everything past the limit (keys 0 to
+// limit - 1; 17 unless the caller's list is shorter).
+void addRecentItem(const CStr& section, const CStr& item, int limit = 17);

@@ -24,6 +24,17 @@ int moveHeld(CList* from, CList* to, CBase* item, int index) {
     return to->moveFrom(*from, item, index < 0 ? INT32_MAX : index, &old) ? old : -1;
 }
 
+// Names change here on the GUI thread, after the step: the audio thread
+// reads none and would have to allocate to change one.
+void exchangeNames(CUndoAction* step) {
+    for (CUndoChange* c : listItems<CUndoChange>(step->changes)) {
+        if (!c->renamed) continue;
+        const CStr live = c->renamed->name;
+        c->renamed->name = c->otherName;
+        c->otherName = live;
+    }
+}
+
 void exchangeValue(CUndoValue& v) {
     if (!v.address) return;
     int32_t live = *v.address;
@@ -105,6 +116,7 @@ void CProject::undo() {
         undoCommand(step);
     else
         queueCall(this, &CProject::undoCommand, step);
+    exchangeNames(step);
 }
 
 void CProject::redo() {
@@ -116,6 +128,7 @@ void CProject::redo() {
         redoCommand(step);
     else
         queueCall(this, &CProject::redoCommand, step);
+    exchangeNames(step);
 }
 
 void CProject::clearUndoHistory() {

@@ -56,6 +56,10 @@ public:
     // and reads again at undo and redo (the sequencer: the note-ons whose
     // sounding notes an event exchange affects). Not owned.
     CList scratch;
+    // setName: the object renamed and its other name, exchanged by undo
+    // and redo on the GUI thread.
+    CBase* renamed = nullptr;
+    CStr otherName;
 };
 
 enum { kChangeNoteAdded = 3, kChangeResized = 7 };
@@ -76,6 +80,8 @@ public:
     // The same, saving the value first and then writing the new one.
     void setIntValue(int32_t* address, int32_t value);
     void setFloatValue(float* address, float value);
+    // The object's name, written at once; undo and redo exchange it.
+    void setName(CBase* object, const CStr& name);
 
     bool empty() const { return changes.count == 0; }
 

@@ -128,6 +128,14 @@ void CUndoAction::setFloatValue(float* address, float value) {
     *address = value;
 }
 
+void CUndoAction::setName(CBase* object, const CStr& name) {
+    if (!object) return;
+    CUndoChange* c = newChange();
+    c->renamed = object;
+    c->otherName = object->name;
+    object->name = name;
+}
+
 namespace {
 
 std::atomic<PartSwapHook> partSwapHook{nullptr};

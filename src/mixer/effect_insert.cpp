@@ -109,7 +109,7 @@ CComp* addEffectToList(CProject* project, CList* target, const CStr& name, const
     const bool builtin = isBuiltinEffect(name);
     CComp* c = builtin ? newEffectRack(project, name, nameRack) : newPluginComp(project, name);
     recordEffectInsert(project, step, c, target, -1);
-    if (!builtin && !recentKey.isEmpty()) addRecentItem(recentKey, name);
+    if (!builtin && !recentKey.isEmpty()) addRecentItem(recentKey, name, kRecentEffects);
     project->commitUndoStep(step, false);
     return c;
 }
@@ -134,7 +134,7 @@ void dropOnSlotList(CProject* project, CList* target, int index, const std::vect
             recordEffectInsert(project, step, c, target, index);
             stepName = stepName + CStr(plugins == 0 ? " " : ", ") + c->getName();
             ++plugins;
-            addRecentItem(CStr("recent-effects"), item.path);
+            addRecentItem(CStr("recent-effects"), item.path, kRecentEffects);
         } else if (item.kind == 0 && hasExtension(item.path, ".QVE")) {
             CMultiEffect* rack = new CMultiEffect(project);
             rack->name = pathChangeExt(pathFileName(item.path), CStr());

@@ -42,6 +42,8 @@ void recordBusCable(CProject* project, CUndoAction* step, CComp* comp);
 // A built-in name makes a rack (named after the effect when nameRack);
 // anything else is a plug-in path, put first in the recent section when
 // recentKey is not empty. Returns the new component.
+// The recent-effects list keeps 16 entries (keys 0 to 15).
+constexpr int kRecentEffects = 16;
 CComp* addEffectToList(CProject* project, CList* target, const CStr& name, const CStr& recentKey, bool nameRack);
 
 // One item of a drop on a slot list.

@@ -91,7 +91,8 @@ bool loadDrumPadFile(CSequencer* seq, CTrack* track, const CStr& path, const CRe
         kit.pads.push_back(pad);
         ++count;
     }
-    if (kit.named && track->drumKitProgram()) track->drumKitProgram()->setName(kit.name);
+    // In the step: undo brings the old kit back with its name.
+    if (kit.named && track->drumKitProgram()) step->setName(track->drumKitProgram(), kit.name);
     appendKit(seq, track, &kit, step);
     track->noteViewHeight = (count > rowsUsed ? count : rowsUsed) * kDrumRowHeight + kKitRowsBase;
     project->commitUndoStep(step, false);

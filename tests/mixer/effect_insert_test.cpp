@@ -93,6 +93,22 @@ TEST_F(EffectInsert, ABuiltInOnTheBusListIsABusCabledToTheFirstAudioOutInOneStep
     for (const char* e : kMixerMenuEffects) EXPECT_STRNE(e, "Guitar Amp");
 }
 
+// The effects' recent list stops at 16 (keys 0 to 15), from the "+" menu
+// and from drops alike; other recent lists keep their own length.
+TEST_F(EffectInsert, RecentEffectsKeepSixteenNewestFirst) {
+    for (int i = 0; i < 18; ++i)
+        addEffectToList(project, inserts(synth), CStr("c:\\fx\\p") + intToStr(i) + CStr(".dll"), CStr("recent-effects"),
+                        true);
+    std::string expect;
+    for (int i = 0; i < 16; ++i) expect += std::to_string(i) + "=p" + std::to_string(17 - i) + ".dll|";
+    EXPECT_EQ(recent(), expect);
+    dropOnSlotList(project, inserts(other), 0, {CSlotDropItem{0, CStr("d:\\more\\drop.dll")}}, false);
+    const std::string after = recent();
+    EXPECT_EQ(after.substr(0, 11), "0=drop.dll|");
+    EXPECT_EQ(after.find("15=p3.dll|"), after.size() - 10) << after;
+    EXPECT_EQ(after.find("p2.dll"), std::string::npos);
+}
+
 TEST_F(EffectInsert, APresetDroppedInLowerCaseIsARackNamedAfterTheFileWithItsLastProgram) {
     CMultiEffect* source = static_cast<CMultiEffect*>(newEffectRack(project, CStr("Reverb"), true));
     source->addChorusProgram();

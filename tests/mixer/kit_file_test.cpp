@@ -168,10 +168,12 @@ TEST(KitFile, ReplacingKeepsAPadForEveryRowTheSongUsesInOneUndoStep) {
         song.seq->samplePool.add(z);
         padOn(from, z);
     }
+    from->drumKitProgram()->setName("Three");
     const std::string path = kitPath("three.qvd");
     ASSERT_EQ(saveDrumKit(CStr(path.c_str()), from), saveDone);
 
     CTrack* t = drumTrackWith(song, {"kick", "snare"});
+    t->drumKitProgram()->setName("Old kit");
     t->drumKitLayer()->currentSound = padAt(t, 1);
     hitRows(song, t, {0, 5, 2});
     const std::vector<std::string> before = padNames(t);
@@ -183,14 +185,17 @@ TEST(KitFile, ReplacingKeepsAPadForEveryRowTheSongUsesInOneUndoStep) {
     EXPECT_EQ(t->padStrip->outputChannels.count, 6);
     EXPECT_GE(t->drumKitLayer()->sounds.indexOf(t->drumKitLayer()->currentSound), 0);
     EXPECT_STREQ(song.root->undoName().text(), "Replace");
+    EXPECT_STREQ(t->drumKitProgram()->getName().text(), "Three");
     song.root->undo();
     EXPECT_EQ(padNames(t), before);
+    EXPECT_STREQ(t->drumKitProgram()->getName().text(), "Old kit") << "the name is part of the step";
     EXPECT_EQ(t->noteViewHeight, heightBefore);
     EXPECT_EQ(t->padStrip->outputChannels.count, 2);
     EXPECT_EQ(t->padStrip->outputChannels.getAt(1), padAt(t, 1)->channel);
     EXPECT_GE(t->drumKitLayer()->sounds.indexOf(t->drumKitLayer()->currentSound), 0);
     song.root->redo();
     EXPECT_EQ(t->drumKitLayer()->sounds.count, 6);
+    EXPECT_STREQ(t->drumKitProgram()->getName().text(), "Three");
 }
 
 TEST(KitFile, WithoutDrumEventsTheKitIsExactlyTheFilesAndAnEmptyFileEmptiesIt) {

@@ -192,7 +192,9 @@ void CMainWindow::onRedoButton(CControl*) {
 
 void CMainWindow::toolButtonAction(CControl* button) {
     switch (button ? button->tag : 0x7fffffff) {
-        case barControllerMap: break;  // the controller map window is not in this build
+        case barControllerMap:
+            project->showControllerMap(this);
+            return;
         case barPlay: project->play(); break;
         case barStop: project->stop(); break;
         case barRecord: toggleRecordCommand(); break;

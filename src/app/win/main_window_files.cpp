@@ -106,6 +106,8 @@ void CMainWindow::readProject(CStream* s) {
     clearPages();
     for (int i = 0; i < fileHost->pages.count(); ++i) addPage(fileHost->pages.getAt(i));
     currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pageCount() ? fileHost->currentPage : 0;
+    // A project saved with its controller map window open opens it again.
+    if (fileHost->mapWindowShown) project->showControllerMap(this);
 }
 
 void CMainWindow::placeFromProject(const CEditorRect& r) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "arrangement/object_bar_actions.h"
+#include "arrangement/object_bar_routing.h"
 #include "editors/object_bar_edits.h"
 #include "engine/project.h"
 #include "engine/midi_buffer.h"
+#include "engine/connect_menu.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
@@ -60,6 +62,8 @@ void CColorSwatch::paint(CCanvas* canvas, CRect r) {
 CSongObjectBar::CSongObjectBar(CWindow* w, CSequencer* s, CEditState* state) : CObjectBar(w, s, state), seq(s) {
     name = "objectbar";
 }
+
+CSongObjectBar::~CSongObjectBar() { clearConnectItems(&menuDestinations); }
 
 bool CSongObjectBar::editing() const { return window && window->focused && window->focused->parent == this; }
 
@@ -201,6 +205,7 @@ void CSongObjectBar::buildTrackBar() {
         nextX += 40;
         addSeparator();
     }
+    if (t.showChordArp()) addChordArpSections();
     if (t.showMidiInput()) {
         CObjectBarValueBox* sens = nullptr;
         addLabel("Input / sens");
@@ -218,6 +223,9 @@ void CSongObjectBar::buildTrackBar() {
         nextX += 32;
         addSeparator();
     }
+    if (t.showAudioInput()) addRoutingField("Input", "Audio recording Input", kRoutingAudioInput, 96);
+    if (t.showOutputChannel()) addRoutingField("Output", "Audio recording Output", kRoutingOutputChannel, 96);
+    if (t.showMidiOutput()) addRoutingField("Output", "MIDI Output", kRoutingMidiOutput, 96);
     if (t.showRecord()) {
         addSpinList("Record", 80, {"Mono", "Stereo"}, t.recordFormat > 0 ? t.recordFormat - 1 : -1, "Record Format",
                     handler(&CSongObjectBar::onRecordFormat));
@@ -331,10 +339,12 @@ void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
 void CSongObjectBar::onSourceMenu(CControl* item) {
     if (!item || item->tag < 0 || item->tag >= static_cast<int32_t>(menuSources.size())) return;
     CBase* pin = menuSources[static_cast<size_t>(item->tag)];
-    // The pin may have gone while the menu was open.
+    // The pin may have gone while the menu was open (the audio input
+    // field's menu offers channels).
     std::vector<CBase*> pins;
     std::vector<CStr> texts;
     midiSources(seq->project, &pins, &texts);
+    audioSources(seq->project, &pins, &texts);
     if (std::find(pins.begin(), pins.end(), pin) == pins.end()) return;
     toggleSourceCables(seq, trackPlan.tracks, pin);
 }

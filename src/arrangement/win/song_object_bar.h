@@ -11,6 +11,7 @@ class CSequencer;
 class CSongObjectBar : public CObjectBar {
 public:
     CSongObjectBar(CWindow* window, CSequencer* sequencer, CEditState* editState);
+    ~CSongObjectBar() override;
 
     // Empties and refills the bar, then lays it out and repaints it. While
     // one of its fields is being typed into nothing is rebuilt (false): the
@@ -40,6 +41,16 @@ public:
     void paintInputField(CControl* field, CCanvas* canvas, CRect r);
     void showSourceMenu(CControl* field, int x, int y, int buttons);
     void onSourceMenu(CControl* item);
+    // The chord and arpeggiator sections of a single instrument track, the
+    // audio input field and the two output fields (song_object_bar_routing.cpp).
+    void addChordArpSections();
+    void onChordPower(CControl* button);
+    void onArpPower(CControl* button);
+    void addRoutingField(const char* caption, const char* hint, int kind, int advance);
+    void paintRoutingField(CControl* field, CCanvas* canvas, CRect r);
+    void showRoutingMenu(CControl* field, int x, int y, int buttons);
+    void onDestinationMenu(CControl* item);
+    void onTrackDestinationMenu(CControl* item);
 
     CSequencer* seq;
     CBarKind kind = CBarKind::kTracks;
@@ -48,6 +59,7 @@ public:
     CSelectionSummary summary;
     int32_t rebuilds = 0;
     std::vector<CBase*> menuSources;  // the open source menu's pins, by item tag
+    CList menuDestinations;           // the open destination menu's entries (CConnectItem, owned)
 };
 
 // The program selector of the track bar: the instrument's programs, kept

@@ -1,5 +1,6 @@
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/song_object_bar.h"
+#include "arrangement/win/song_track_strip.h"
 
 #include <algorithm>
 
@@ -77,6 +78,10 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     editState->zoom = viewZoomFromOptions(seq->options, editState->zoom);
     editState->setObserver(new CTimeScaleObserver(this, &CSongView::onEditBegin));
     mixerStrip = addPlainPanel(0);
+    trackStrip = new CSongTrackStrip(this, seq);
+    trackStrip->setBounds(0, 0, 1, 1);
+    trackStrip->setAnchors(anchorStretchX | anchorStretchY, 0, 0);
+    mixerStrip->addChild(trackStrip);
     stripBar = addPlainPanel(0);
     objectBar = new CSongObjectBar(this, seq, editState);
     objectBar->setBounds(0, 0, 256, 41);
@@ -255,6 +260,7 @@ void CSongView::idle() {
     if (fetchBit(sequencer, changeSeqTransport)) timeRuler->repaint();
     followPosition(false);
     objectBar->refresh();
+    if (mixerStrip->visible) trackStrip->update();
     if (fetchBit(sequencer, changeSeqProgram)) {
         if (sequencer->currentProgramIndex >= sequencer->programs.count)
             sequencer->currentProgramIndex = sequencer->programs.count - 1;

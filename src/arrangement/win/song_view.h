@@ -33,6 +33,7 @@ class CMenuItem;
 class CScrollBar;
 class CSequencer;
 class CSongObjectBar;
+class CSongTrackStrip;
 class CSongView;
 class CSound;
 class CSplitter;
@@ -232,6 +233,7 @@ public:
     CTrackListPanel* trackList = nullptr;
     CSplitter* trackSplitter = nullptr;
     CPanel* mixerStrip = nullptr;
+    CSongTrackStrip* trackStrip = nullptr;  // the selected track's strip, in mixerStrip
     CPanel* stripBar = nullptr;
     CSongObjectBar* objectBar = nullptr;  // a child of the strip bar
     CPanel* markerPanel = nullptr;

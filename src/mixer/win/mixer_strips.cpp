@@ -44,21 +44,6 @@ public:
     CComp* comp;
 };
 
-// Where the channel goes: the device outputs of an Audio Out, else the
-// inputs it feeds; a press opens the routing menu.
-class CDestinationField : public CControl {
-public:
-    CDestinationField(CWindow* window, CChannel* channel) : CControl(window), channel(channel) {
-        name = "destination";
-    }
-    void paint(CCanvas* canvas, CRect r) override {
-        drawSkinItem(canvas, r, &lookValue, 0);
-        canvas->drawText(lookValue.textColor, outputSelectorText(channel),
-                         makeRect(r.left + 2, r.top, r.right - 2, r.bottom), 0);
-    }
-    void mouseUp(int x, int y, int buttons) override { outputSelectorMenu(this, channel, buttons); }
-    CChannel* channel;
-};
 
 }  // namespace
 
@@ -163,6 +148,14 @@ void CMixerHeaderRow::dropOnHeaders(CControl*, int x, int y, int buttons) {
     if (dragged && t && t->comp) moveByHeader(project, dragged, t->comp, x >= startX);
     repaint();
 }
+
+void CDestinationField::paint(CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookValue, 0);
+    canvas->drawText(lookValue.textColor, outputSelectorText(channel), makeRect(r.left + 2, r.top, r.right - 2, r.bottom),
+                     0);
+}
+
+void CDestinationField::mouseUp(int, int, int buttons) { outputSelectorMenu(this, channel, buttons); }
 
 CMixerStrips::CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits)
     : CPanel(window), project(project), sectionBits(sectionBits) {

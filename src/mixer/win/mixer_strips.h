@@ -62,13 +62,26 @@ public:
     int32_t pointerX = 0;
 };
 
+// Where the channel goes: the device outputs of an Audio Out, else the
+// inputs it feeds; a press opens the routing menu.
+class CDestinationField : public CControl {
+public:
+    CDestinationField(CWindow* window, CChannel* channel) : CControl(window), channel(channel) {
+        name = "destination";
+    }
+    void paint(CCanvas* canvas, CRect r) override;
+    void mouseUp(int x, int y, int buttons) override;
+    CChannel* channel;
+};
+
 class CMixerStrips : public CPanel {
 public:
     CMixerStrips(CWindow* window, CProject* project, int32_t* sectionBits);
     ~CMixerStrips() override;
 
-    // The full rebuild of the mixer (deferred while a control is held).
-    void rebuild();
+    // The full rebuild of the mixer (deferred while a control is held); the
+    // song window's row rebuilds its one strip instead.
+    virtual void rebuild();
     // Clears the polled list and deletes every strip, divider and header.
     void deleteStrips();
     // Repaints the polled controls that report a change (skipping the held

@@ -13,8 +13,10 @@
 #include "framework/gui/mouse_rules.h"
 #include "framework/gui/window.h"
 #include "mixer/track_strip_plan.h"
+#include "mixer/win/channel_mini_strip.h"
 #include "mixer/win/eq_panel.h"
 #include "mixer/win/mixer_strips.h"
+#include "mixer/win/param_slider.h"
 #include "mixer/win/slot_list.h"
 #include "sequencer/model/track.h"
 
@@ -90,7 +92,7 @@ CStripSection::CStripSection(CWindow* w, CTrack* t, CComp* c) : CPanel(w), track
 void CStripSection::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookToolBar, 0);
     paintStripGlyph(canvas, r.left + 3, r.top + 2, track ? track->trackType : 0, -1);
-    paintChildren(canvas, r, r.left, r.top);
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 void CStripSection::mouseDown(int, int, int buttons) {
@@ -183,7 +185,7 @@ void CCcLearnPanel::paint(CCanvas* canvas, CRect r) {
         canvas->drawText(text, line, CRect{r.left + 4, r.top + 24 + 14 * i, r.right, r.top + 38 + 14 * i}, textLeft);
     }
     button->caption = learnButtonText(project->remoteLearn.load());
-    paintChildren(canvas, r, r.left, r.top);
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 bool CCcLearnPanel::pollChanged() {
@@ -277,6 +279,11 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
     y += 20;
     CChannel* channel = plan.channel;
     if (!channel) return y;
+    CChannelMiniStrip* mini = new CChannelMiniStrip(w, &row->shortMeter, channel, &row->polled);
+    mini->setBounds(x, y, full, kKnobSize + 24);
+    mini->setAnchors(anchorStretchX, 8, 0);
+    parent->addChild(mini);
+    y += mini->height + 4;
     CEqPanel* eq = new CEqPanel(w, channel, plan.comp, row->sectionBits, &row->polled);
     eq->name = "EQ section";
     eq->setBounds(x, y, full, 20);
@@ -298,5 +305,9 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
     };
     slotRow("Inserts", &channel->inserts);
     slotRow("Sends", &project->buses);
-    return y;
+    CDestinationField* destination = new CDestinationField(w, channel);
+    destination->setBounds(x, y, full, 18);
+    destination->setAnchors(anchorStretchX, 8, 0);
+    parent->addChild(destination);
+    return y + 18;
 }

@@ -170,8 +170,9 @@ void CTrackWindow::kitCount(CControl*) {
 
 void CTrackWindow::kitText(CControl*, CStr* text, int index) {
     if (!track) return;
-    const int n = track->programCount();
-    *text = index < n ? track->programName(index) : track->getName();
+    // The kit is the track's program; tracks name no programs of their own.
+    CBase* kit = index >= 0 && index < track->programCount() ? track->programAt(index) : nullptr;
+    *text = kit ? kit->getName() : track->getName();
 }
 
 void CTrackWindow::showKitMenu(CControl* sender) {

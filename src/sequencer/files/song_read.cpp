@@ -127,6 +127,10 @@ void CSongReader::readTrack(int end) {
     t->recordChannels = rc == 1 || rc == 2 ? rc : 2;
     const int32_t rowH = s->readInt();
     t->noteRowHeight = rowH <= 0 ? 8 : rowH;
+    // The strip's target; one past the targets falls back when the strip
+    // is built (the targets are known only then).
+    const int32_t target = s->readInt();
+    t->stripTarget = target < 0 ? 0 : target;
     t->createTrackPins();
     seq->tracks.add(t);
     seq->adoptPins(t);

@@ -174,7 +174,8 @@ public:
     int32_t heldCount;
     int32_t rowHeight;
     // The target whose strip the song window shows (an instrument track
-    // playing several components); not stored with the song.
+    // playing several components); stored in the "track" block's first
+    // spare word.
     int32_t stripTarget = 0;
     // A drum track's pads as the channels of one strip (not owned), so that
     // each pad channel gets its inserts, fader, pan, meters and sends.

@@ -46,10 +46,18 @@ int32_t freeAutomationIndex(CTrack* track) {
 
 CTrack* CSequencer::automationTrackOf(CBase* target) {
     if (!target) return nullptr;
-    if (target->kind == kindAudioPin && target->type == pinTypeChannel)
-        return static_cast<CTrack*>(findByChannel(static_cast<CChannel*>(target)));
-    if (target->kind == kindSend && target->type == sendTypeSend)
-        return static_cast<CTrack*>(findByChannel(static_cast<CSend*>(target)->channel));
+    CChannel* channel = nullptr;
+    if (target->kind == kindAudioPin && target->type == pinTypeChannel) channel = static_cast<CChannel*>(target);
+    if (target->kind == kindSend && target->type == sendTypeSend) channel = static_cast<CSend*>(target)->channel;
+    if (channel) {
+        // A track's own channel; else the channel's component, as below
+        // (an instrument's channel belongs to the armed track playing it).
+        if (CComp* t = findByChannel(channel)) return static_cast<CTrack*>(t);
+        if (!channel->owner) return nullptr;
+        for (CTrack* t : listItems<CTrack>(tracks))
+            if (t == channel->owner) return t;  // a drum pad's channel
+        target = channel->owner;
+    }
     if (target->kind != kindComp) return nullptr;
     CComp* comp = static_cast<CComp*>(target);
     // An insert on a track's channel belongs to that track, armed or not.
@@ -65,10 +73,14 @@ void CSequencer::recordAutomation(CBase* target, int index, float value) {
     if (!program || !project) return;
     CTrack* track = automationTrackOf(target);
     if (!track || !track->armed.load()) return;
-    // A lane names a component: a channel's or a send's own parameters have
-    // no lane to go to.
-    if (target->kind != kindComp) return;
-    CComp* comp = static_cast<CComp*>(target);
+    // A lane's target is a component, an output channel or a send, kept in
+    // the lane's component pointer (the song file stores all three); the
+    // lane's values reach a channel or a send through its owner's output
+    // stage.
+    const bool isComp = target->kind == kindComp;
+    const bool isChannel = target->kind == kindAudioPin && target->type == pinTypeChannel;
+    if (!isComp && !isChannel && !(target->kind == kindSend && target->type == sendTypeSend)) return;
+    CComp* comp = reinterpret_cast<CComp*>(target);
     CControllerLane* lane = nullptr;
     for (CControllerLane* l : listItems<CControllerLane>(track->controllerLanes))
         if (l->laneKind == kKindParam && l->target == comp && l->number == index && l->automationList >= 0 &&
@@ -85,7 +97,12 @@ void CSequencer::recordAutomation(CBase* target, int index, float value) {
         lane->number = index;
         lane->shown = 1;
         lane->automationList = list;
-        lane->setName(comp->paramName(index));
+        if (isComp)
+            lane->setName(static_cast<CComp*>(target)->paramName(index));
+        else if (isChannel)
+            lane->setName(static_cast<CChannel*>(target)->paramName(index));
+        else
+            lane->setName(CStr("Send"));
         if (CUndoAction* step = recordStepOf(project)) {
             step->recordInsert(lane, &track->controllerLanes, -1);
             applyRecordStep(project);

@@ -6,6 +6,9 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "app/main_bar.h"
 #include "app/main_bar_rules.h"
+#include "engine/comp_panel.h"
+#include "engine/project.h"
+#include "framework/base/mem_stream.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
 #include "framework/gui/bitmap.h"
@@ -15,6 +18,7 @@
 #include "framework/gui/window.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
+#include "mixer/win/controller_map_window.h"
 #include "sequencer/model/tempo_field.h"
 #include "shell_fixture.h"
 
@@ -132,6 +136,53 @@ TEST_F(MainBar, TransportButtonsRunTheirActions) {
     EXPECT_EQ(window->browserWidth, 0);
     clickAt(window, p.x, p.y);
     EXPECT_EQ(window->browserWidth, 220);
+}
+
+// The MIDI button opens the controller map window, again after it was
+// closed; a project saved with the window open opens it when loaded.
+TEST_F(MainBar, TheMidiButtonOpensTheControllerMapAndALoadReopensIt) {
+    registerControllerMapWindow();
+    show();
+    const CPoint p = at(window->controllerMapButton, 12, 9);
+    clickAt(window, p.x, p.y);
+    pumpPending();
+    CControllerMapWindow* map = dynamic_cast<CControllerMapWindow*>(project->mapWindow);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->visible);
+    char title[64] = {};
+    GetWindowTextA(map->hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Controller map");
+    savePaintedWindow(map, "controller_map_from_main_bar");
+    map->close();
+    EXPECT_FALSE(map->visible);
+    clickAt(window, p.x, p.y);
+    app->tickTimers();
+    pumpPending();
+    EXPECT_EQ(project->mapWindow, map) << "the same window, shown again";
+    EXPECT_TRUE(map->visible);
+
+    CMemStream saved;
+    ASSERT_TRUE(window->writeProject(&saved));
+    window->clearProject();
+    if (project->mapWindow) project->mapWindow->close();
+    saved.seek(0, 0);
+    window->readProject(&saved);
+    app->tickTimers();
+    pumpPending();
+    map = dynamic_cast<CControllerMapWindow*>(project->mapWindow);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->visible);
+    // Saved closed, loaded closed.
+    map->close();
+    CMemStream closed;
+    ASSERT_TRUE(window->writeProject(&closed));
+    window->clearProject();
+    closed.seek(0, 0);
+    window->readProject(&closed);
+    app->tickTimers();
+    pumpPending();
+    EXPECT_TRUE(!project->mapWindow || !project->mapWindow->visible);
+    CProject::controllerMapFactory = nullptr;
 }
 
 TEST_F(MainBar, TheTempoBoxClampsAndSetsTheProjectsTempo) {

@@ -12,12 +12,17 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_view.h"
+#include "engine/audio_pin.h"
+#include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "framework/gui/app.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/mouse_rules.h"
 #include "framework/gui/view_look_elements.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 
 using namespace edtest;
 
@@ -56,6 +61,41 @@ protected:
             Sleep(20);
         }
         saveScreenshot(view, name);
+    }
+    // Clicks the routing field and chooses its menu's first item whose text
+    // contains want; answers whether that item was ticked.
+    bool chooseRouting(CControl* field, const std::string& want, std::string* text = nullptr) {
+        bool ticked = false, found = false;
+        CWhenReady pick(
+            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+            [&] {
+                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
+                    if (std::string(item->text.text()).find(want) != std::string::npos) {
+                        found = true;
+                        ticked = item->checkMark;
+                        if (text) *text = item->text.text();
+                        menu->activate(item, true);
+                        return;
+                    }
+                menu->close();
+            },
+            [&] {
+                if (CWindow* w = shownPopup(&app)) w->close();
+            });
+        // A real click: the field's mouse release opens the menu.
+        const CRect r = field->getRectInWindow();
+        clickAt(view, r.left + 10, r.top + 6);
+        pumpPending();
+        EXPECT_TRUE(found) << want;
+        return ticked;
+    }
+    CControl* byName(const char* name) {
+        std::vector<CControl*> all;
+        collect(view->objectBar, all);
+        for (CControl* c : all)
+            if (c->name == name) return c;
+        return nullptr;
     }
     CControl* byHint(const char* hint) {
         std::vector<CControl*> all;
@@ -186,4 +226,99 @@ TEST_F(SongBarTest, TheSourceMenuTicksConnectedSourcesAndTogglesTheirCables) {
     EXPECT_STREQ(song.root->undoName().text(), "MIDI Cable");
     EXPECT_TRUE(choose());  // ticked now: the cable goes
     EXPECT_FALSE(sourceConnected(keys, pin));
+}
+
+// One instrument track: the chord and arpeggiator sections switch the
+// track's components (a stopped arpeggiator is asked to start), and the
+// MIDI output field names what it feeds and toggles it from its menu.
+TEST_F(SongBarTest, AnInstrumentTrackShowsChordsArpeggiatorAndItsMidiOutput) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags |= kTrackSelected;
+    CTrack* voice = song.addTrack(kTrackAudio);
+    voice->setName("Voice");
+    voice->flags &= ~kTrackSelected;
+    CComp* synth = new CComp(song.root);
+    synth->name = "Synth";
+    synth->addMidiInput();
+    song.root->children.add(synth);
+    open();
+    ASSERT_NE(keys->chord, nullptr);
+    ASSERT_NE(keys->arpeggiator, nullptr);
+    CControl* chords = byHint("Chords on/off");
+    CControl* arp = byHint("Arpeggiator on/off");
+    ASSERT_NE(chords, nullptr);
+    ASSERT_NE(arp, nullptr);
+    CControl* output = byName("MIDI Output");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(byName("Audio recording Output"), nullptr);
+    EXPECT_EQ(byHint("Audio recording Input"), nullptr);
+    const int chordPower = keys->chord->power;
+    CRect r = chords->getRectInWindow();
+    clickAt(view, r.left + 6, r.top + 6);
+    EXPECT_NE(keys->chord->power, chordPower);
+    keys->arpeggiator->setPower(0);
+    r = arp->getRectInWindow();
+    clickAt(view, r.left + 6, r.top + 6);
+    EXPECT_EQ(keys->arpeggiator->switchOnRequested.load(), 1) << "asked to start, not started";
+    keys->arpeggiator->switchOnRequested.store(0);
+    keys->arpeggiator->setPower(1);
+    clickAt(view, r.left + 6, r.top + 6);
+    EXPECT_EQ(keys->arpeggiator->power, 0);
+    // The destination menu: choosing the synth cables the track to it.
+    EXPECT_FALSE(chooseRouting(output, "Synth"));
+    ASSERT_NE(synth->findMidiCable(keys->firstMidiOutput(), synth->firstMidiInput()), nullptr);
+    EXPECT_STREQ(song.root->undoName().text(), "MIDI connection");
+    idle();
+    output = byName("MIDI Output");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->hint, CStr("Synth")) << "the hint names what the output feeds";
+    shot("song_object_bar_instrument_track");
+    EXPECT_TRUE(chooseRouting(output, "Synth"));
+    EXPECT_EQ(synth->findMidiCable(keys->firstMidiOutput(), synth->firstMidiInput()), nullptr);
+    // After a separator the audio tracks: the MIDI goes to the track.
+    CMidiBuffer* voiceIn = voice->firstMidiInput();
+    ASSERT_NE(voiceIn, nullptr);
+    EXPECT_FALSE(chooseRouting(output, "Voice"));
+    EXPECT_NE(voiceIn->owner->findMidiCable(keys->firstMidiOutput(), voiceIn), nullptr);
+    EXPECT_TRUE(chooseRouting(output, "Voice"));
+    EXPECT_EQ(voiceIn->owner->findMidiCable(keys->firstMidiOutput(), voiceIn), nullptr);
+}
+
+// An audio track: the audio input field's menu lists the components'
+// channels and toggles the cable into the track; the output field's menu
+// toggles the track's channel into a component's input; one step each.
+TEST_F(SongBarTest, AnAudioTrackRoutesItsInputAndOutputFromTheFields) {
+    CTrack* voice = song.addTrack(kTrackAudio);
+    voice->flags |= kTrackSelected;
+    CComp* mic = new CComp(song.root);
+    mic->name = "Mic";
+    CChannel* micOut = mic->addOutputChannel();
+    CAudioInPin* busIn = mic->addAudioInput();
+    song.root->children.add(mic);
+    open();
+    CControl* input = byName("Audio recording Input");
+    CControl* output = byName("Audio recording Output");
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_NE(byHint("Record Format"), nullptr);
+    EXPECT_EQ(byHint("MIDI Input"), nullptr);
+    std::string text;
+    EXPECT_FALSE(chooseRouting(input, "Mic", &text));
+    EXPECT_EQ(text.substr(0, 3), "Mic");
+    EXPECT_TRUE(sourceConnected(voice, micOut));
+    EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
+    EXPECT_TRUE(chooseRouting(input, "Mic", &text));
+    EXPECT_FALSE(sourceConnected(voice, micOut));
+    song.root->undo();
+    EXPECT_TRUE(sourceConnected(voice, micOut)) << "each choice is its own step";
+    idle();
+    output = byName("Audio recording Output");
+    ASSERT_NE(output, nullptr);
+    EXPECT_FALSE(chooseRouting(output, "Mic", &text));
+    EXPECT_EQ(text.substr(0, 3), "Mic");
+    EXPECT_NE(mic->findAudioCable(voice->firstOutputChannel(), busIn), nullptr);
+    EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
+    shot("song_object_bar_audio_track");
+    song.root->undo();
+    EXPECT_EQ(mic->findAudioCable(voice->firstOutputChannel(), busIn), nullptr);
 }

@@ -55,6 +55,15 @@ TEST_F(TrackStripTest, ADrumTrackShowsItsRowsAndAFolderNone) {
     EXPECT_NE(named("EQ section"), nullptr);
     EXPECT_NE(named("Inserts"), nullptr);
     EXPECT_NE(named("Sends"), nullptr);
+    // The compact channel strip under the output row, the destination last.
+    CControl* mini = named("mini strip");
+    ASSERT_NE(mini, nullptr);
+    EXPECT_LT(mini->y, named("EQ section")->y);
+    EXPECT_GT(mini->y, named("Output")->y);
+    CControl* destination = named("destination");
+    ASSERT_NE(destination, nullptr);
+    EXPECT_GT(destination->y, named("Sends")->y);
+    EXPECT_EQ(bottom, destination->y + 18);
     saveScreenshot(window, "track_strip_drum");
 }
 

@@ -7,13 +7,16 @@
 
 #include "../../editors/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
+#include "../../processors/win/processor_gui.h"
 #include "../../support/test_support.h"
+#include "framework/base/file_system.h"
 #include "framework/gui/value_box.h"
 #include "framework/gui/view_look_elements.h"
 #include "mixer/pad_edits.h"
 #include "mixer/win/channel_strip_panel.h"
 #include "mixer/win/pad_grid.h"
 #include "mixer/win/track_window.h"
+#include "instruments/synth_program.h"
 #include "mixer_fixture.h"
 #include "sequencer/model/record_ring.h"
 
@@ -204,4 +207,48 @@ TEST_F(TrackWindowTest, PadBoxesWriteVolumeAndPan) {
     pan->onChange->fire(pan);
     EXPECT_FLOAT_EQ(kit()->soundAt(0)->pan, 0.0f);
     EXPECT_STREQ(pan->valueText().text(), "C");
+}
+
+// The kit menu's "Save as..." writes the kit through the save window and
+// "Open..." replaces the kit from it in one step; undo brings the old pads
+// and the old kit name back.
+TEST_F(TrackWindowTest, TheKitMenuSavesAndOpensKitsThroughTheFileWindows) {
+    open();
+    const std::string folder = testTempDir();
+    song->root->presetFolder = CStr(folder.c_str());
+    track->drumKitProgram()->setName("Saved kit");
+    auto runMenu = [&](const char* item, const char* file) {
+        bool picked = false, typed = false;
+        auto pick = proctest::pickWhenShown(&app, item, &picked);
+        auto type = proctest::typeFileWhenShown(&app, file, &picked, &typed);
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = window->controlOrigin(window->kitSelector);
+        clickAt(window, o.x + 6, o.y + 9);  // the selector's "..." part
+        window->idle();
+        pumpPending();
+        EXPECT_TRUE(picked) << item;
+        EXPECT_TRUE(typed) << item;
+        EXPECT_FALSE(watchdog.fired);
+    };
+    const std::string path = folder + "window kit.qvs";
+    std::remove(path.c_str());
+    runMenu("Save as...", "window kit");
+    ASSERT_TRUE(fileExists(CStr(path.c_str())));
+
+    kit()->soundAt(0)->name = "changed";
+    track->drumKitProgram()->setName("Other");
+    runMenu("Open...", "window kit.qvs");
+    EXPECT_EQ(padNames(), "kick.wav|snare.wav|hat.wav|");
+    EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Saved kit");
+    EXPECT_STREQ(song->root->undoName().text(), "Replace");
+    EXPECT_STREQ(window->kitSelector->selectedText().text(), "Saved kit");
+    EXPECT_EQ(tiles().size(), 3u) << "the open window shows the new kit";
+    EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
+    saveScreenshot(window, "drum_window_kit_opened");
+    song->root->undo();
+    window->idle();
+    pumpPending();
+    EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
+    EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Other");
+    EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
 }

@@ -182,6 +182,29 @@ TEST(SongBlocks, TheReaderCorrectsOptionsAndTrackValues) {
     }
 }
 
+// The strip's target rides in the track block's first spare word: written
+// and read back, a negative one read as 0, and 0 writes the old bytes.
+TEST(SongBlocks, TheStripTargetRoundTripsAndADamagedOneFallsBack) {
+    Bytes b;
+    b.track(2, "two", 0, 2, 8, -1, 2).track(2, "bad", 0, 2, 8, -1, -7).track(2, "first");
+    Loaded l(b.b);
+    ASSERT_EQ(l.seq->trackCount(), 3);
+    EXPECT_EQ(l.seq->trackAt(0)->stripTarget, 2);
+    EXPECT_EQ(l.seq->trackAt(1)->stripTarget, 0);
+    EXPECT_EQ(l.seq->trackAt(2)->stripTarget, 0);
+    CMemStream out;
+    l.seq->save(&out);
+    Loaded again(bytesOf(out));
+    ASSERT_EQ(again.seq->trackCount(), 3);
+    EXPECT_EQ(again.seq->trackAt(0)->stripTarget, 2);
+    EXPECT_EQ(again.seq->trackAt(1)->stripTarget, 0);
+    // The "track" block of the first target is the one older files hold.
+    Bytes plain;
+    plain.track(2, "first");
+    const std::vector<uint8_t> saved = bytesOf(out);
+    EXPECT_NE(std::search(saved.begin(), saved.end(), plain.b.begin(), plain.b.end()), saved.end());
+}
+
 TEST(SongBlocks, MidiEventsCarryALengthOnlyForSoundingNoteOns) {
     Song song;
     CLane* lane = song.seq->linkTrack(kTrackInstrument, nullptr, -1);

@@ -227,9 +227,9 @@ TEST_F(Recording, AParameterTouchedWhileRecordingIsAutomationOfTheArmedTrackThat
     song.seq->recordAutomation(fed, 5, 0.75f);
     song.blocks(4);  // tick 960 (one value per step of the track)
     song.seq->recordAutomation(fed, 7, 0.5f);
-    // A component no armed track plays, and a channel (no lane names one).
+    // A component no armed track plays, and its channel.
     song.seq->recordAutomation(ofOther, 5, 0.5f);
-    song.seq->recordAutomation(track->firstOutputChannel(), 0, 0.5f);
+    song.seq->recordAutomation(ofOther->firstOutputChannel(), 0, 0.5f);
     song.root->idle();
     finish();
 
@@ -265,6 +265,46 @@ TEST_F(Recording, AParameterTouchedWhileRecordingIsAutomationOfTheArmedTrackThat
     song.root->children.remove(ofOther);
     delete fed;
     delete ofOther;
+}
+
+// A fader or a send moved while recording (through the project's one entry
+// for touched parameters) is automation of the armed track that plays the
+// channel: a lane whose target is the channel or the send; the lane's
+// values then reach the channel through its owner's output stage.
+TEST_F(Recording, ChannelAndSendChangesWhileRecordingAreAutomationOfTheirTrack) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    CSynth* fed = new CSynth(song.root);
+    fed->createPins();
+    fed->midiCables.add(fed->newMidiCable(fed, track->firstMidiOutput(), fed->firstMidiInput()));
+    song.root->children.add(fed);
+    CChannel* ch = fed->firstOutputChannel();
+    ASSERT_NE(ch, nullptr);
+    CSend* send = ch->sends[0];
+    CTrack* voice = addSelected(kTrackAudio);
+    startAt(0);
+    song.root->parameterTouched(ch, 0, 0.25f);  // volume
+    song.root->parameterTouched(ch, 1, 0.5f);   // pan
+    if (send) song.root->parameterTouched(send, 0, 0.75f);
+    song.root->parameterTouched(voice->firstOutputChannel(), 0, 0.5f);
+    song.root->idle();
+    finish();
+    ASSERT_EQ(track->controllerLanes.count, send ? 3 : 2);
+    const CControllerLane* volume = static_cast<const CControllerLane*>(track->controllerLanes.getAt(0));
+    EXPECT_EQ(reinterpret_cast<CBase*>(volume->target), ch);
+    EXPECT_EQ(volume->number, 0);
+    EXPECT_EQ(static_cast<const CControllerLane*>(track->controllerLanes.getAt(1))->number, 1);
+    if (send) EXPECT_EQ(reinterpret_cast<CBase*>(static_cast<const CControllerLane*>(track->controllerLanes.getAt(2))->target), send);
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->firstLaneEvent(0), nullptr);
+    EXPECT_EQ(p->firstLaneEvent(0)->value, 0.25f);
+    // The audio track's own fader goes to its own lane.
+    ASSERT_EQ(voice->controllerLanes.count, 1);
+    EXPECT_EQ(reinterpret_cast<CBase*>(static_cast<const CControllerLane*>(voice->controllerLanes.getAt(0))->target),
+              voice->firstOutputChannel());
+    song.root->children.remove(fed);
+    delete fed;
 }
 
 TEST_F(Recording, UndoTakesTheRecordedPartAwayAndRedoBringsItBack) {

@@ -12,6 +12,7 @@
 #include "framework/gui/control.h"
 
 class CArpeggiator;
+class CComp;
 class CButton;
 class CComboBox;
 class CPowerButton;
@@ -77,14 +78,15 @@ public:
 };
 
 // The object bar's small section: "Arpeggiator on/off" (switching the
-// power at once) and "Open Arpeggiator".
+// power at once) and "Open Arpeggiator". Any component with a power and an
+// editor fits (the song window shows a track's chord component in one).
 class CArpSection : public CPanel {
 public:
-    CArpSection(CPanel* parent, CWindow* owner, CArpeggiator* arp);
+    CArpSection(CPanel* parent, CWindow* owner, CComp* arp);
     void paint(CCanvas* canvas, CRect r) override;
     void powerClick(CControl* sender);
     void openClick(CControl* sender);
-    CArpeggiator* arp;
+    CComp* arp;
     CPowerButton* powerButton = nullptr;
     CButton* openButton = nullptr;
 };

@@ -60,7 +60,7 @@ void CArpStripPanel::paintModeChooser(CControl* sender, CCanvas* canvas, CRect r
     drawArrow(canvas, text, makeRect(r.right - 18, r.top, r.right, r.bottom), arrowDown, 3);
 }
 
-CArpSection::CArpSection(CPanel* parent, CWindow* owner, CArpeggiator* a) : CPanel(owner), arp(a) {
+CArpSection::CArpSection(CPanel* parent, CWindow* owner, CComp* a) : CPanel(owner), arp(a) {
     height = 18;
     powerButton = new CPowerButton(owner, arp);
     powerButton->setBounds(4, 0, 16, 18);

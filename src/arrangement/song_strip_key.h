@@ -1,0 +1,28 @@
+#pragma once
+// What the song window's strip column shows for the selection: the
+// selected track and, through the track strip's plan, the component,
+// channel and choices its strip is built from. A difference from the key of
+// the last build means a rebuild. Pure; walks the song under the engine
+// guard.
+
+#include <cstdint>
+
+class CChannel;
+class CComp;
+class CSequencer;
+class CTrack;
+
+struct CSongStripKey {
+    CTrack* track = nullptr;
+    CComp* comp = nullptr;
+    CChannel* channel = nullptr;
+    int32_t large = 0, learn = 0, target = 0, targets = 0, output = 0, outputs = 0, programs = 0;
+    int32_t inserts = 0, buses = 0, bits = 0, trackType = 0;
+    bool operator==(const CSongStripKey& o) const;
+};
+
+// The last selected track of the current lanes, or null.
+CTrack* songStripTrack(CSequencer* seq);
+// The key of the strip the column would build now; bits are the column's
+// section bits.
+CSongStripKey songStripKey(CSequencer* seq, int32_t bits);

@@ -1,0 +1,55 @@
+#include "arrangement/win/song_track_strip.h"
+
+#include "engine/channel.h"
+#include "engine/project.h"
+#include "framework/gui/window.h"
+#include "mixer/win/track_strip.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int kCompactStripWidth = 82;
+
+}  // namespace
+
+CSongTrackStrip::CSongTrackStrip(CWindow* window, CSequencer* s)
+    : CMixerStrips(window, s ? s->project : nullptr, nullptr), seq(s) {
+    name = "track strip";
+    sectionBits = &bits;
+}
+
+void CSongTrackStrip::rebuild() {
+    if (holdsPressedControl()) {
+        rebuildPending = true;
+        return;
+    }
+    rebuildPending = false;
+    ++rebuilds;
+    // The strip builders walk the track's targets and channel lists.
+    CProjectLock lock(project);
+    deleteStrips();
+    const int32_t wasLarge = shownKey.large;
+    shownKey = songStripKey(seq, bits);
+    const CSongStripKey& k = shownKey;
+    // The column is 86 or 168 wide: the window lays itself out again.
+    if (k.large != wasLarge && rebuilds > 1 && window) window->resize();
+    stripBottom = 0;
+    if (k.track && k.large) {
+        stripBottom = buildTrackStrip(this, content, k.track, 0, 0, content->width);
+    } else if (k.track && k.comp && k.channel) {
+        const int rows = k.inserts > 2 ? k.inserts : 2;
+        stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, 0, kCompactStripWidth, rows, 1);
+    }
+    content->layout();
+    repaint();
+}
+
+int CSongTrackStrip::update() {
+    if (!visible || !window) return 0;
+    if (rebuildPending || !(songStripKey(seq, bits) == shownKey)) {
+        rebuild();
+        return rebuildPending ? 0 : -1;
+    }
+    return repaintChanged();
+}

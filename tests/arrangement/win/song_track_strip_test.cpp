@@ -1,0 +1,215 @@
+// The song window's strip column under Xvfb: the selected track's large
+// strip while "mixer-panel" is set (nothing for a folder, the first target
+// when the chosen one is gone, the target selector), the compact strip
+// otherwise, and rebuilds that follow the selection.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../editors/editor_song.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "../../mixer/win/mixer_fixture.h"
+#include "arrangement/object_bar_actions.h"
+#include "arrangement/song_look_elements.h"
+#include "arrangement/win/song_track_strip.h"
+#include "arrangement/win/song_view.h"
+#include "engine/channel.h"
+#include "engine/midi_buffer.h"
+#include "engine/project_options.h"
+#include "framework/gui/app.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/files/song_blocks.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+using namespace edtest;
+
+namespace {
+
+class SongStripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerViewLookElements(app.look);
+        registerSongLookElements(app.look);
+        mixtest::mixerLookColours();
+        song.seq->options[kOptMixerStrip] = 1;
+        namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 1;
+    }
+    void open(int width = 900, int height = 640) {
+        song.seq->editorRect = CEditorRect{30, 30, width, height, 0, 0, -1, -1, {0, 0, 0}};
+        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"),
+                             makeRect(30, 30, 30 + width, 30 + height));
+        song.seq->editor = view;
+        view->show(true);
+        idle();
+    }
+    void idle() {
+        song.seq->idle();
+        view->repaint();
+        pumpPending();
+    }
+    void select(CTrack* t) {
+        for (CTrack* other : listItems<CTrack>(song.seq->tracks)) other->flags &= ~kTrackSelected;
+        if (t) t->flags |= kTrackSelected;
+        if (view) idle();
+    }
+    CControl* named(const char* name) {
+        std::vector<CControl*> all;
+        collect(view->trackStrip->content, all);
+        for (CControl* c : all)
+            if (c->name == name) return c;
+        return nullptr;
+    }
+    // An instrument the track feeds, with its own output channel.
+    CComp* instrument(CTrack* t, const char* name) {
+        CComp* c = new CComp(song.root);
+        c->name = name;
+        c->addOutputChannel()->allocBuffers(song.root->blockSize);
+        CMidiBuffer* in = c->addMidiInput();
+        song.root->children.add(c);
+        c->midiCables.add(c->newMidiCable(c, t->firstMidiOutput(), in));
+        return c;
+    }
+    CApp app;
+    Song song;
+    CSongView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SongStripTest, TheSelectedTracksLargeStripFollowsTheSelection) {
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    drums->setName("Beat");
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->setName("Keys");
+    CComp* piano = instrument(keys, "Piano");
+    CComp* organ = instrument(keys, "Organ");
+    keys->stripTarget = 5;  // gone: the first target, stored as 0
+    select(nullptr);
+    open();
+    ASSERT_NE(view->trackStrip, nullptr);
+    EXPECT_TRUE(view->mixerStrip->visible);
+    EXPECT_EQ(view->mixerStrip->width, 168);
+    EXPECT_EQ(view->trackStrip->content->children->count, 0);
+    select(folder);
+    EXPECT_EQ(view->trackStrip->content->children->count, 0) << "a folder has no strip";
+    select(drums);
+    EXPECT_NE(named("Beat"), nullptr);
+    EXPECT_NE(named("Drum Sampler"), nullptr);
+    EXPECT_NE(named("EQ section"), nullptr);
+    EXPECT_NE(named("Inserts"), nullptr);
+    select(keys);
+    EXPECT_EQ(keys->stripTarget, 0);
+    EXPECT_NE(named("Keys"), nullptr);
+    EXPECT_NE(named("Piano"), nullptr);
+    CComboBox* target = dynamic_cast<CComboBox*>(named("target"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->selected, 0);
+    EXPECT_EQ(named("Program"), nullptr) << "one program: no box";
+    for (int i = 0; i < 10; ++i) idle();
+    saveScreenshot(view, "song_window_track_strip");
+    // Choosing the second target rebuilds the strip for it.
+    const int32_t rebuilds = view->trackStrip->rebuilds;
+    target->selected = 1;
+    target->onChange->fire(target);
+    idle();
+    EXPECT_EQ(keys->stripTarget, 1);
+    EXPECT_GT(view->trackStrip->rebuilds, rebuilds);
+    EXPECT_NE(named("Organ"), nullptr);
+    // Nothing changed: no rebuild at the next idles.
+    const int32_t settled = view->trackStrip->rebuilds;
+    idle();
+    idle();
+    EXPECT_EQ(view->trackStrip->rebuilds, settled);
+    (void)piano;
+    (void)organ;
+}
+
+TEST_F(SongStripTest, TheSmallViewShowsTheCompactStripAndTheLearnStripThePanel) {
+    CTrack* voice = song.addTrack(kTrackAudio);
+    voice->setName("Voice");
+    select(voice);
+    namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 0;
+    open();
+    EXPECT_EQ(view->mixerStrip->width, 86);
+    EXPECT_EQ(named("Audio recording"), nullptr);
+    EXPECT_GT(view->trackStrip->content->children->count, 0);
+    for (int i = 0; i < 10; ++i) idle();
+    saveScreenshot(view, "song_window_small_strip");
+    // The learn strip replaces the large strip with the learn panel.
+    namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 1;
+    song.root->learnStrip = 1;
+    idle();
+    EXPECT_EQ(view->mixerStrip->width, 168) << "the large view widens the column";
+    EXPECT_NE(named("learn panel"), nullptr);
+    song.root->learnStrip = 0;
+    idle();
+    EXPECT_EQ(named("learn panel"), nullptr);
+    EXPECT_NE(named("Audio recording"), nullptr);
+}
+
+// Another thread makes and removes cables, undoes and redoes them and moves
+// the selection (each step whole under the engine guard, as the GUI thread
+// alone does in the program) while this thread's idles rebuild the strip
+// column and the object-bar and the window paints.
+TEST_F(SongStripTest, StripAndBarRebuildAndPaintWhileStepsRunOnAnotherThread) {
+    std::vector<CTrack*> tracks = {song.addTrack(kTrackInstrument), song.addTrack(kTrackAudio),
+                                   song.addTrack(kTrackDrum)};
+    std::vector<CComp*> comps;
+    for (int i = 0; i < 3; ++i) {
+        CComp* c = new CComp(song.root);
+        c->name = CStr("Comp ") + intToStr(i);
+        c->addOutputChannel()->allocBuffers(song.root->blockSize);
+        c->addMidiInput();
+        c->addAudioInput();
+        song.root->children.add(c);
+        comps.push_back(c);
+    }
+    song.seq->options[kOptObjectBar] = 1;
+    select(tracks[0]);
+    open();
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        unsigned n = 7;
+        while (!stop.load()) {
+            n = n * 1103515245u + 12345u;
+            CTrack* t = tracks[(n >> 8) % tracks.size()];
+            CComp* c = comps[(n >> 12) % comps.size()];
+            {
+                CProjectLock lock(song.root);
+                switch ((n >> 16) % 6) {
+                case 0: toggleSourceCables(song.seq, {t}, c->firstOutputChannel()); break;
+                case 1: toggleDestinationCables(song.seq, {t}, c->firstMidiInput()); break;
+                case 2: toggleDestinationCables(song.seq, {t}, c->firstAudioInput()); break;
+                case 3: song.root->undo(); break;
+                case 4: song.root->redo(); break;
+                default:
+                    for (CTrack* other : tracks) other->flags &= ~kTrackSelected;
+                    t->flags |= kTrackSelected;
+                    song.seq->raiseChange(changeSeqSelection);
+                    break;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int frames = 0;
+    while (frames < 120 || steps.load() < 120) {
+        if (frames % 3 == 0) namedValueFor(&song.root->options, CStr("mixer-panel"))->value = (frames / 3) % 2;
+        idle();
+        ++frames;
+        if (frames > 5000) break;
+    }
+    stop.store(true);
+    editor.join();
+    idle();
+    EXPECT_GE(steps.load(), 120);
+    EXPECT_GT(view->trackStrip->rebuilds, 2);
+}
