@@ -210,6 +210,10 @@ public:
     bool gridWheel(CControl* sender, int x, int y, int flags, int delta, int extra);
     // The song view's key handler (its onKeyDown delegate).
     bool handleKeyDown(CControl* sender, int* key, int modifiers);
+    // Ctrl+arrows, Insert, Home, End, comma and period (song_edit_keys.cpp);
+    // the key-up ends the paging of comma and period.
+    bool handleEditKey(int key, int modifiers);
+    bool handleKeyUp(CControl* sender, int* key, int modifiers);
     void setZoom(double zoom, bool repaint);
     void zoomTo(double zoom);
     void zoomAround(int32_t anchorX, double zoom);
