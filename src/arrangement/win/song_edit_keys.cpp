@@ -10,10 +10,10 @@
 
 bool CSongView::handleEditKey(int key, int modifiers) {
     const bool ctrl = (modifiers & modCtrl) != 0, alt = (modifiers & modAlt) != 0;
-    if (ctrl && !alt && (key == keyLeft || key == keyRight || key == keyUp || key == keyDown)) {
+    if (ctrl && !alt && (key == keyLeft || key == keyRight || key == ::keyUp || key == ::keyDown)) {
         const int32_t keys = (modifiers & modShift) ? 12 : 1;
         const int32_t dx = key == keyLeft ? -1 : key == keyRight ? 1 : 0;
-        const int32_t dy = key == keyUp ? keys : key == keyDown ? -keys : 0;
+        const int32_t dy = key == ::keyUp ? keys : key == ::keyDown ? -keys : 0;
         if (nudgeSelection(sequencer, &rows.laneList, dx, dy)) sequencer->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     }
