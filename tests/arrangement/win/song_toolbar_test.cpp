@@ -195,3 +195,30 @@ TEST_F(SongToolbarTest, ZoomButtonsAndTheZoomDrag) {
     click("Zoom selection");
     EXPECT_GT(view->editState->zoom, 1.0f);
 }
+
+TEST_F(SongToolbarTest, EditKeysNudgePartsPageTheViewAndGoToTheEnd) {
+    CMidiPart* p = static_cast<CMidiPart*>(song.lane(song.seq->trackAt(0))->parts.getAt(0));
+    p->flags |= kPartSelected;
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(5);  // 960 ticks
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, VK_RIGHT);
+    sendKeyUp(view, VK_RIGHT);
+    holdKeys({});
+    idle();
+    EXPECT_EQ(p->start, 960);
+    EXPECT_STREQ(song.root->undoName().text(), "Move");
+    // Comma pages left while held, period right; the key-up stops it.
+    sendKeyDown(view, VK_OEM_COMMA);
+    EXPECT_EQ(view->hScroll->repeatKind, scrollPageBack);
+    sendKeyUp(view, VK_OEM_COMMA);
+    EXPECT_EQ(view->hScroll->repeatKind, scrollNone);
+    sendKeyDown(view, VK_OEM_PERIOD);
+    EXPECT_EQ(view->hScroll->repeatKind, scrollPageForward);
+    sendKeyUp(view, VK_OEM_PERIOD);
+    EXPECT_EQ(view->hScroll->repeatKind, scrollNone);
+    // End: the song position to the end of the last part.
+    sendKeyDown(view, VK_END);
+    sendKeyUp(view, VK_END);
+    EXPECT_DOUBLE_EQ(song.seq->currentProgram()->position, 960.0 + 7680.0);
+}
