@@ -34,6 +34,31 @@
 
 using namespace edtest;
 
+namespace {
+
+// A press and four moves of up to reach pixels across (20 down), each
+// message under the engine guard as the GUI thread alone sends them, with
+// a look at the grid after every move; x and y end where the mouse is.
+template <typename Look, typename Rng>
+void lockedDrag(CProject* root, CGridEdit& edit, int32_t* x, int32_t* y, int32_t flags, int32_t reach, Look look,
+                Rng& rng) {
+    {
+        CProjectLock lock(root);
+        edit.mouseDown(*x, *y, flags);
+    }
+    for (int k = 0; k < 4; ++k) {
+        *x += static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * reach + 1)) - reach;
+        *y += static_cast<int32_t>(rng() % 41) - 20;
+        {
+            CProjectLock lock(root);
+            edit.mouseMove(*x, *y, flags & (kMouseLeft | kMouseRight), *x, *y);
+        }
+        look();
+    }
+}
+
+}  // namespace
+
 TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     Song song;
     std::vector<CTrack*> tracks;
@@ -263,19 +288,7 @@ TEST(SongViewStress, GridDragsBetweenStepsOfAnotherThread) {
         }
         const int32_t flags = presses[rng() % (sizeof presses / sizeof presses[0])];
         int32_t x = static_cast<int32_t>(rng() % 800), y = static_cast<int32_t>(rng() % 300);
-        {
-            CProjectLock lock(root);
-            edit.mouseDown(x, y, flags);
-        }
-        for (int k = 0; k < 4; ++k) {
-            x += static_cast<int32_t>(rng() % 41) - 20;
-            y += static_cast<int32_t>(rng() % 41) - 20;
-            {
-                CProjectLock lock(root);
-                edit.mouseMove(x, y, flags & (kMouseLeft | kMouseRight), x, y);
-            }
-            takeGridSnapshot(&snap, song.seq, rows, 320, 200, 0, 0);
-        }
+        lockedDrag(root, edit, &x, &y, flags, 20, [&] { takeGridSnapshot(&snap, song.seq, rows, 320, 200, 0, 0); }, rng);
         {
             CProjectLock lock(root);
             edit.mouseUp(x, y, flags);
@@ -374,19 +387,7 @@ TEST(SongViewStress, LaneLinesCurvesAndStartResizesBetweenStepsOfAnotherThread) 
         }
         const int32_t flags = presses[rng() % (sizeof presses / sizeof presses[0])];
         int32_t x = static_cast<int32_t>(rng() % 600), y = top + 21 + static_cast<int32_t>(rng() % 218);
-        {
-            CProjectLock lock(root);
-            edit.mouseDown(x, y, flags);
-        }
-        for (int k = 0; k < 4; ++k) {
-            x += static_cast<int32_t>(rng() % 81) - 40;
-            y += static_cast<int32_t>(rng() % 41) - 20;
-            {
-                CProjectLock lock(root);
-                edit.mouseMove(x, y, flags & (kMouseLeft | kMouseRight), x, y);
-            }
-            takeGridSnapshot(&snap, song.seq, rows, 320, 300, 0, 0);
-        }
+        lockedDrag(root, edit, &x, &y, flags, 40, [&] { takeGridSnapshot(&snap, song.seq, rows, 320, 300, 0, 0); }, rng);
         {
             CProjectLock lock(root);
             edit.mouseUp(x, y, flags);
