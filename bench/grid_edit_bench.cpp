@@ -2,22 +2,30 @@
 // project, in milliseconds (best of runs): one mouse move of a drag of 500
 // selected parts (snap, limits, the grid snapshot that previews it), a hit
 // test in a lane of 2,000 parts, and the "Move" of the 500 parts: built
-// and applied, undone, redone. Run by hand:
+// and applied, undone, redone; then the keyboard's nudge of the 500 parts,
+// and on one part of 10,000 events a line drawn over its controllers, its
+// automation curves bent and its notes' starts moved, each built and
+// applied as its step. Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/grid_edit_bench.exe
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 
+#include "arrangement/edit_keys.h"
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/part_hit_test.h"
 #include "arrangement/track_rows.h"
 #include "bench_paint.h"
 #include "bench_project.h"
+#include "editors/lane_line_ops.h"
 #include "engine/list_items.h"
+#include "engine/midi_message.h"
 #include "engine/project.h"
+#include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
@@ -126,5 +134,39 @@ int main() {
     std::printf("undo: %.3f ms, redo: %.3f ms (undo and redo together, best: %.3f ms)\n",
                 std::chrono::duration<double, std::milli>(u1 - u0).count(),
                 std::chrono::duration<double, std::milli>(u2 - u1).count(), undo);
+
+    // Ctrl+Right on the 500 parts: limits over every lane, then the "Move".
+    seq->grid->snapOn = 1;
+    const double nudge = ms([&] { nudgeSelection(seq, &rows.laneList, 1, 0); }, 5);
+    std::printf("Ctrl+Right nudge of %d parts (limits and \"Move\" built and applied): %.3f ms\n", selected, nudge);
+
+    // One part of 10,000 events: 5,000 controller values and 5,000 notes
+    // (every other selected), and 5,000 automation points.
+    CMidiPart* dense = new CMidiPart;
+    dense->start = 30000000;
+    dense->length = 5000 * 96;
+    for (int i = 0; i < 5000; ++i) {
+        CMidiEvent* c = newMidiEvent(nullptr);
+        c->message = packMidi(0xB0, 7, 64);
+        dense->insertEvent(i * 96, c);
+        CMidiEvent* n = newMidiEvent(nullptr);
+        n->message = packMidi(0x90, 40 + i % 40, 100);
+        n->length = 90;
+        n->flags = i % 2 ? kEventSelected : 0;
+        dense->insertEvent(i * 96, n);
+        CLaneEvent* a = newLaneEvent(nullptr, static_cast<float>(i % 10) / 10.0f);
+        a->flags = kEventSelected;
+        dense->insertLaneEvent(i * 96, a, 5);
+    }
+    big->parts.add(dense);
+    s->partOriginX = 0;
+    s->laneOriginY = 0;
+    s->laneHeight = 100;
+    const double line = ms([&] { drawLaneLine(seq, s, dense, 0, 100, static_cast<int32_t>(5000LL * 96 * 16 / 960), 0, kKindControlChange, 7); }, 5);
+    const double curve = ms([&] { editCurve(seq, dense, 5, 0.05f, false); }, 5);
+    const double starts = ms([&] { resizeEventStarts(seq, dense, 10); }, 5);
+    std::printf("part of 10,000 events and 5,000 automation points, built and applied: line over 5,000 controllers %.3f ms, "
+                "curve bend of 5,000 points %.3f ms, start resize of 2,500 notes %.3f ms\n",
+                line, curve, starts);
     return 0;
 }

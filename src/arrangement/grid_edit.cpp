@@ -12,6 +12,7 @@
 #include "part_hit_test.h"
 #include "sequencer/files/song_pieces.h"
 #include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -146,9 +147,25 @@ void CGridEdit::mouseDown(int32_t x, int32_t y, int32_t flags) {
 void CGridEdit::pressInTrack(CLane* lane, const CTrackRowInfo* row, CPart* part, int32_t x, int32_t y, int32_t flags) {
     CEditState* s = state();
     CTrack* t = row->track;
-    // The notes or drum steps; the controller lanes under them are edited
-    // in the part editor.
-    if (!t || y >= row->top + t->noteViewHeight) return;
+    if (!t) return;
+    // Which lane of the open area: the stacked lane over the notes, the
+    // notes or drum steps, or a listed controller lane under them.
+    CControllerLane* controller = nullptr;
+    int32_t laneTop = row->top + kRowHeaderHeight, laneHeight = t->noteViewHeight - kRowHeaderHeight;
+    if (t->laneStacking && t->laneOverlay) {
+        controller = currentShownLane(t);
+        if (!controller) return;
+    } else if (y >= row->top + t->noteViewHeight) {
+        controller = controllerLaneAtY(t, y - row->top);
+        if (!controller) return;
+        int32_t top = row->top + t->noteViewHeight;
+        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+            if (l == controller) break;
+            if (l->shown) top += l->height;
+        }
+        laneTop = top;
+        laneHeight = controller->height;
+    }
     for (CLane* l : rows->currentLanes)
         if (isLive(l)) selectPartsOf(&l->parts, false, true, part);
     if (((flags & kMouseLeft) && !(flags & kMouseCtrl)) || ((flags & kMouseRight) && !(part->flags & kPartSelected))) {
@@ -156,14 +173,19 @@ void CGridEdit::pressInTrack(CLane* lane, const CTrackRowInfo* row, CPart* part,
             if (isLive(l)) selectPartsOf(&l->parts, false, false, nullptr);
         part->flags |= kPartSelected;
     }
-    s->controllerLane = nullptr;
+    s->controllerLane = controller;
     s->partOriginX = static_cast<int32_t>(std::trunc(static_cast<double>(part->start) * s->zoom / 960.0));
     s->noteOffsetY = 0;
     s->inTrack = 1;
-    s->noteScroll = t->trackType == kTrackDrum ? 0 : t->noteScroll();
-    s->laneOriginY = -(row->top + kRowHeaderHeight);
-    s->laneHeight = t->noteViewHeight - kRowHeaderHeight;
-    s->laneKind = part->type == kPartDrum ? kKindDrumSteps : kKindNotes;
+    s->noteScroll = controller || t->trackType == kTrackDrum ? 0 : t->noteScroll();
+    s->laneOriginY = -laneTop;
+    s->laneHeight = laneHeight;
+    if (controller) {
+        s->laneKind = controller->laneKind;
+        s->laneIndex = controller->number;
+    } else {
+        s->laneKind = part->type == kPartDrum ? kKindDrumSteps : kKindNotes;
+    }
     s->editTrack = t;
     s->editPart = part;
     inTrackLane = lane;

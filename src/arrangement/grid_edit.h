@@ -58,8 +58,9 @@ private:
     void startEdit(int32_t kind, int32_t x, int32_t y, int32_t flags);
     void selectOnly(CPart* part);
     void insertPart(CLane* lane, int32_t x, int32_t y, int32_t flags);
-    // A press inside an open track's notes or drum steps: an edit of the
-    // part's events (the lane editing the part editor shares).
+    // A press inside an open track's notes, drum steps or controller
+    // lanes: an edit of the part's events (the lane editing the part
+    // editor shares).
     void pressInTrack(CLane* lane, const struct CTrackRowInfo* row, CPart* part, int32_t x, int32_t y, int32_t flags);
     bool inTrackLive() const;
     void splitAt(CLane* lane, CPart* part, int32_t x);

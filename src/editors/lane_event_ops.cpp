@@ -5,6 +5,7 @@
 #include "editors/audio_event_geometry.h"
 #include "editors/edit_math.h"
 #include "editors/event_edit.h"
+#include "editors/lane_line_ops.h"
 #include "editors/object_bar_edits.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
@@ -183,6 +184,16 @@ void CInTrackActions::moveOrEdit(CEditState* s, CPart* part, int32_t move, int32
 void CInTrackActions::copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t) {
     copyLaneEvents(sequencer, s, part, s->laneKind, time, key);
 }
+
+void CInTrackActions::drawLine(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    drawLaneLine(sequencer, s, part, x1, y1, x2, y2, s->laneKind, s->laneIndex);
+}
+
+void CInTrackActions::editCurve(CPart* part, int32_t list, float value, bool absolute) {
+    ::editCurve(sequencer, part, list, value, absolute);
+}
+
+void CInTrackActions::resizeStarts(CPart* part, int32_t amount) { resizeEventStarts(sequencer, part, amount); }
 
 namespace {
 

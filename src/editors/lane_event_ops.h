@@ -47,6 +47,9 @@ public:
     void selectInRect(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     void moveOrEdit(CEditState* s, CPart* part, int32_t move, int32_t key, int32_t length, int32_t velocity) override;
     void copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t flags) override;
+    void drawLine(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void editCurve(CPart* part, int32_t list, float value, bool absolute) override;
+    void resizeStarts(CPart* part, int32_t amount) override;
     CSequencer* sequencer;
     CTrack* track;
     int32_t rowHeight;

@@ -163,7 +163,8 @@ void CPainter::automation(int32_t list) {
             } else {
                 // Only the steps inside the rectangle are drawn.
                 int64_t from = prevX < left ? prevX + (left - prevX) / kCurveStep * kCurveStep : prevX;
-                const int64_t to = x < right ? x : right + kCurveStep;
+                // Never past the node: a node just at the right edge ended no step.
+                const int64_t to = x < right + kCurveStep ? x : right + kCurveStep;
                 int32_t lastY = yOf(instruments::curveValue(prev->mode, v0, v, double(from - prevX) / span, shapeOf(e)));
                 for (int64_t at = from; at < to;) {
                     const int64_t next = at + kCurveStep < x ? at + kCurveStep : x;

@@ -363,3 +363,103 @@ TEST(GridEdit, RubberBandInANoteLaneTakesOnlyOverlappingNoteOnsInItsKeys) {
     }
     EXPECT_EQ(first, 1440);
 }
+
+namespace {
+
+// An open instrument track listing a CC7 lane (60 pixels) and an
+// automation lane of list 2 (50 pixels) under its 200-pixel note area.
+struct LaneGrid : EditGrid {
+    LaneGrid() {
+        a->flags |= kTrackRowsOpen;
+        a->noteViewHeight = 200;
+        a->laneStacking = 1;
+        a->laneOverlay = 0;
+        cc7 = addLane(kKindControlChange, 7, 60);
+        param = addLane(kKindParam, 0, 50);
+        param->automationList = 2;
+        rows.rebuild(song.seq);
+        part = song.part<CMidiPart>(a, 0, 3840);
+        for (int32_t t : {0, 480, 960}) song.message(part, t, packMidi(0xB0, 7, 5));
+        top = rows.trackRowOf(song.lane(a))->top;
+    }
+    CControllerLane* addLane(int32_t kind, int32_t number, int32_t height) {
+        CControllerLane* l = new CControllerLane;
+        l->shown = 1;
+        l->laneKind = kind;
+        l->number = number;
+        l->height = height;
+        a->controllerLanes.add(l);
+        return l;
+    }
+    std::vector<int> cc7Values() {
+        std::vector<int> v;
+        for (CEventNode* e = part->firstEvent(); e; e = e->next) v.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
+        return v;
+    }
+    CControllerLane* cc7;
+    CControllerLane* param;
+    CMidiPart* part;
+    int32_t top;
+};
+
+}  // namespace
+
+TEST(GridEdit, CtrlDragInAListedControllerLaneDrawsALine) {
+    LaneGrid g;
+    CEditState* s = g.song.seq->editState;
+    // From the lane's middle at tick 0 to its top at tick 960.
+    g.edit->mouseDown(0, g.top + 230, kMouseLeft | kMouseCtrl);
+    EXPECT_EQ(s->dragKind, kEditLine);
+    EXPECT_EQ(s->controllerLane, g.cc7);
+    EXPECT_EQ(s->laneKind, kKindControlChange);
+    EXPECT_EQ(s->laneIndex, 7);
+    EXPECT_EQ(s->laneOriginY, -(g.top + 200));
+    EXPECT_EQ(s->laneHeight, 60);
+    g.edit->mouseMove(64, g.top + 200, kMouseLeft | kMouseCtrl, 0, 0);
+    g.edit->mouseUp(64, g.top + 200, kMouseLeft | kMouseCtrl);
+    EXPECT_EQ(g.cc7Values(), (std::vector<int>{64, 95, 127}));
+    EXPECT_STREQ(g.song.root->undoName().text(), "Edit CC7");
+    EXPECT_EQ(s->inTrack, 0);
+    g.song.root->undo();
+    EXPECT_EQ(g.cc7Values(), (std::vector<int>{5, 5, 5}));
+}
+
+TEST(GridEdit, RubberBandInAnAutomationLaneSelectsItsPointsByTime) {
+    LaneGrid g;
+    CLaneEvent* p0 = g.song.point(g.part, 2, 0, 0.5f);
+    CLaneEvent* p1 = g.song.point(g.part, 2, 480, 0.5f);
+    CLaneEvent* p2 = g.song.point(g.part, 2, 960, 0.5f);
+    // Far below the points' line (value 0.5 sits 25 pixels down): empty space.
+    g.edit->mouseDown(0, g.top + 260 + 45, kMouseLeft);
+    EXPECT_EQ(g.song.seq->editState->controllerLane, g.param);
+    EXPECT_EQ(g.song.seq->editState->laneKind, kKindParam);
+    EXPECT_EQ(g.song.seq->editState->dragKind, kEditRubberBand);
+    g.edit->mouseMove(40, g.top + 262, kMouseLeft, 0, 0);
+    g.edit->mouseUp(40, g.top + 262, kMouseLeft);
+    EXPECT_TRUE(p0->flags & kEventSelected);
+    EXPECT_TRUE(p1->flags & kEventSelected);
+    EXPECT_FALSE(p2->flags & kEventSelected);
+}
+
+TEST(GridEdit, StackedLanesEditTheCurrentLaneOverTheNotes) {
+    LaneGrid g;
+    g.a->laneOverlay = 1;
+    g.rows.rebuild(g.song.seq);
+    CEditState* s = g.song.seq->editState;
+    // The row ends with the note area: the lanes' own rows are gone.
+    g.edit->mouseDown(0, g.top + 190, kMouseLeft | kMouseCtrl);
+    EXPECT_EQ(s->controllerLane, g.cc7);
+    EXPECT_EQ(s->laneOriginY, -(g.top + 20));
+    EXPECT_EQ(s->laneHeight, 180);
+    g.edit->mouseMove(64, g.top + 20, kMouseLeft | kMouseCtrl, 0, 0);
+    g.edit->mouseUp(64, g.top + 20, kMouseLeft | kMouseCtrl);
+    // 1 - 170 / 180 at tick 0 rising to 1 at 960.
+    EXPECT_EQ(g.cc7Values(), (std::vector<int>{7, 67, 127}));
+    // Without a shown lane a press there does nothing.
+    g.cc7->shown = 0;
+    g.param->shown = 0;
+    g.rows.rebuild(g.song.seq);
+    g.edit->mouseDown(10, g.top + 100, kMouseLeft);
+    EXPECT_EQ(s->dragKind, kEditNone);
+    EXPECT_EQ(s->inTrack, 0);
+}

@@ -4,7 +4,10 @@
 // table's rebuild, the grid snapshot, its painting, the hit tests and the
 // edit state's clean-up run meanwhile; notes inserted by exchanging a
 // part's events while its content is painted; and grid drags (press,
-// moves, release) between the other thread's steps. Native build, under
+// moves, release) between the other thread's steps, among them lines drawn
+// in controller lanes, curves bent and event starts moved while the other
+// thread exchanges, removes and gives back the same parts' events. Native
+// build, under
 // AddressSanitizer
 // (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
@@ -24,10 +27,37 @@
 #include "arrangement/header_meters.h"
 #include "arrangement/track_rows.h"
 #include "editors/event_insert.h"
+#include "editors/lane_line_ops.h"
+#include "sequencer/model/controller_lane.h"
 #include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"
 
 using namespace edtest;
+
+namespace {
+
+// A press and four moves of up to reach pixels across (20 down), each
+// message under the engine guard as the GUI thread alone sends them, with
+// a look at the grid after every move; x and y end where the mouse is.
+template <typename Look, typename Rng>
+void lockedDrag(CProject* root, CGridEdit& edit, int32_t* x, int32_t* y, int32_t flags, int32_t reach, Look look,
+                Rng& rng) {
+    {
+        CProjectLock lock(root);
+        edit.mouseDown(*x, *y, flags);
+    }
+    for (int k = 0; k < 4; ++k) {
+        *x += static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * reach + 1)) - reach;
+        *y += static_cast<int32_t>(rng() % 41) - 20;
+        {
+            CProjectLock lock(root);
+            edit.mouseMove(*x, *y, flags & (kMouseLeft | kMouseRight), *x, *y);
+        }
+        look();
+    }
+}
+
+}  // namespace
 
 TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     Song song;
@@ -258,22 +288,119 @@ TEST(SongViewStress, GridDragsBetweenStepsOfAnotherThread) {
         }
         const int32_t flags = presses[rng() % (sizeof presses / sizeof presses[0])];
         int32_t x = static_cast<int32_t>(rng() % 800), y = static_cast<int32_t>(rng() % 300);
-        {
-            CProjectLock lock(root);
-            edit.mouseDown(x, y, flags);
-        }
-        for (int k = 0; k < 4; ++k) {
-            x += static_cast<int32_t>(rng() % 41) - 20;
-            y += static_cast<int32_t>(rng() % 41) - 20;
-            {
-                CProjectLock lock(root);
-                edit.mouseMove(x, y, flags & (kMouseLeft | kMouseRight), x, y);
-            }
-            takeGridSnapshot(&snap, song.seq, rows, 320, 200, 0, 0);
-        }
+        lockedDrag(root, edit, &x, &y, flags, 20, [&] { takeGridSnapshot(&snap, song.seq, rows, 320, 200, 0, 0); }, rng);
         {
             CProjectLock lock(root);
             edit.mouseUp(x, y, flags);
+        }
+        ++drags;
+    }
+    stop.store(true);
+    editor.join();
+    {
+        CProjectLock lock(root);
+        edit.cancel();
+    }
+    RecordProperty("drags", drags);
+    EXPECT_GE(drags, 100);
+    EXPECT_GE(steps.load(), 100);
+}
+
+TEST(SongViewStress, LaneLinesCurvesAndStartResizesBetweenStepsOfAnotherThread) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    song.addTrack(kTrackInstrument);
+    // The track lists a CC7 lane and an automation lane under its notes.
+    keys->flags |= kTrackRowsOpen;
+    keys->noteViewHeight = 120;
+    keys->laneStacking = 1;
+    keys->laneOverlay = 0;
+    for (int32_t kind : {kKindControlChange, kKindParam}) {
+        CControllerLane* l = new CControllerLane;
+        l->shown = 1;
+        l->laneKind = kind;
+        l->number = 7;
+        l->height = 60;
+        l->automationList = 4;
+        keys->controllerLanes.add(l);
+    }
+    for (int k = 0; k < 4; ++k) {
+        CMidiPart* p = song.part<CMidiPart>(keys, k * 3840, 3840);
+        for (int n = 0; n < 16; ++n) {
+            song.message(p, n * 240, packMidi(0xB0, 7, 64), n % 3 == 0);
+            song.note(p, n * 240, 60 + n % 12, 100, 200, n % 2 == 0);
+            song.point(p, 4, n * 240, static_cast<float>(n % 5) / 5.0f, n % 2 == 1);
+        }
+    }
+    CProgram* program = song.seq->currentProgram();
+    program->loopOn = 0;
+    CProject* root = song.root;
+    root->readOption("part-outline", 0);
+    song.seq->editState->zoom = 32.0f;
+    CLane* lane = program->laneOf(keys);
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        std::mt19937 rng(31);
+        while (!stop.load()) {
+            {
+                CProjectLock lock(root);
+                const int op = static_cast<int>(rng() % 6);
+                CPart* part = lane->parts.count ? static_cast<CPart*>(lane->parts.getAt(static_cast<int>(rng() % lane->parts.count))) : nullptr;
+                if (op == 0 && part) {  // the events exchanged for a copy with one more
+                    CUndoAction* step = root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+                    insertEventAt(step, part, static_cast<int32_t>(rng() % 3840), packMidi(0xB0, 7, static_cast<int>(rng() % 128)));
+                    root->commitUndoStep(step, false);
+                } else if (op == 1 && part && lane->parts.count > 1) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
+                    step->recordRemove(part, &lane->parts);
+                    root->commitUndoStep(step, false);
+                } else if (op == 2 || op == 3) {
+                    root->undo();
+                } else if (op == 4) {
+                    root->redo();
+                } else if (part) {
+                    editCurve(song.seq, part, 4, 0.1f, false);
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    std::mt19937 rng(13);
+    CTrackRows rows;
+    CGridSnapshot snap;
+    CGridEdit edit(song.seq, &rows, nullptr);
+    int drags = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const auto limit = end + std::chrono::seconds(30);
+    // Ctrl: a line in the CC7 lane; plain presses draw, move points or
+    // bend curves; in the notes a press may start an edge resize.
+    static const int32_t presses[] = {kMouseLeft | kMouseCtrl, kMouseLeft, kMouseRight, kMouseLeft | kMouseShift};
+    while ((std::chrono::steady_clock::now() < end || drags < 100 || steps.load() < 100) &&
+           std::chrono::steady_clock::now() < limit) {
+        int32_t top = 0;
+        {
+            CProjectLock lock(root);
+            rows.rebuild(song.seq);
+            if (const CTrackRowInfo* r = rows.trackRowOf(lane)) top = r->top;
+        }
+        const int32_t flags = presses[rng() % (sizeof presses / sizeof presses[0])];
+        int32_t x = static_cast<int32_t>(rng() % 600), y = top + 21 + static_cast<int32_t>(rng() % 218);
+        lockedDrag(root, edit, &x, &y, flags, 40, [&] { takeGridSnapshot(&snap, song.seq, rows, 320, 300, 0, 0); }, rng);
+        {
+            CProjectLock lock(root);
+            edit.mouseUp(x, y, flags);
+            // The functions themselves, on whatever part the lane holds now.
+            if (lane->parts.count) {
+                CPart* p = static_cast<CPart*>(lane->parts.getAt(static_cast<int>(rng() % lane->parts.count)));
+                CEditState* s = song.seq->editState;
+                s->partOriginX = 0;
+                s->laneOriginY = -(top + 120);
+                s->laneHeight = 60;
+                drawLaneLine(song.seq, s, p, 0, top + 130, static_cast<int32_t>(rng() % 400), top + 170, kKindControlChange, 7);
+                resizeEventStarts(song.seq, p, static_cast<int32_t>(rng() % 121) - 60);
+            }
         }
         ++drags;
     }

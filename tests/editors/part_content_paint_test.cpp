@@ -134,6 +134,18 @@ TEST(PartContentPaint, AutomationNodesHaveHandlesAndOneNodeNoCurve) {
     EXPECT_TRUE(f.sink.painted(74, midY + 2));
 }
 
+TEST(PartContentPaint, ANodeOnTheRightEdgeEndsTheCurve) {
+    Fixture f;
+    f.lane.laneKind = kKindParam;
+    f.song.point(f.part, 0, 0, 0.0f);
+    // 4000 ticks are x 400, the rectangle's right edge (and 401 one past).
+    f.song.point(f.part, 0, 4000, 1.0f);
+    f.paint(&f.lane);
+    EXPECT_GE(f.sink.lines, 200);
+    f.paint(&f.lane, 0, 399);
+    EXPECT_GE(f.sink.lines, 199);
+}
+
 TEST(PartContentPaint, AFarAwayNodeAtTheLargestZoomIsSteppedOnlyWhereItShows) {
     Fixture f;
     f.edit.zoom = 4000.0f;

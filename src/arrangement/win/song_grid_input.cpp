@@ -70,6 +70,7 @@ void CSongView::createGridEdit() {
     gridHooks = new CGridInputHooks(this);
     gridEdit = new CGridEdit(sequencer, &rows, gridHooks);
     onKeyDown = new CKeyDelegate(this, &CSongView::handleKeyDown);
+    onKeyUp = new CKeyDelegate(this, &CSongView::handleKeyUp);
     programTabs = new CProgramTabs(this, programSelector);
     buildMuteSoloBar();
 }
@@ -199,7 +200,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
             return true;
         }
     }
-    return false;
+    return handleEditKey(key, modifiers);
 }
 
 void CSongView::showPartMenu(int32_t x, int32_t y) {

@@ -124,6 +124,7 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
     createGridEdit();
+    buildToolbar();
 }
 
 CSongView::~CSongView() {
@@ -148,8 +149,9 @@ int32_t CSongView::gridWidth() const { return grid ? grid->width : 0; }
 void CSongView::resize() {
     CWindow::resize();
     CSongLayoutInput in;
-    in.width = width;
-    in.height = height;
+    // The toolbar sits above the client area, which the children share.
+    in.width = client ? client->width : width;
+    in.height = client ? client->height : height;
     in.top = (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) + 3;
     in.options = sequencer->options;
     in.stripBarHeight = 41;

@@ -18,6 +18,7 @@
 #include "framework/gui/control.h"
 #include "framework/gui/value_box.h"
 
+class CComboBox;
 class CComp;
 class CPart;
 class CProgram;
@@ -39,6 +40,7 @@ class CSound;
 class CSplitter;
 class CTimeRuler;
 class CTimeScale;
+class CTimeSigSelector;
 class CTrack;
 
 // A small square button whose face one painter draws from its glyph number
@@ -211,6 +213,25 @@ public:
     bool gridWheel(CControl* sender, int x, int y, int flags, int delta, int extra);
     // The song view's key handler (its onKeyDown delegate).
     bool handleKeyDown(CControl* sender, int* key, int modifiers);
+    // Ctrl+arrows, Insert, Home, End, comma and period (song_edit_keys.cpp);
+    // the key-up ends the paging of comma and period.
+    bool handleEditKey(int key, int modifiers);
+    bool handleKeyUp(CControl* sender, int* key, int modifiers);
+    // The toolbar (song_toolbar.cpp): view toggles, time signature, snap
+    // bar and zoom bar.
+    void buildToolbar();
+    void onToolbarButton(CControl* button);
+    void onGridStepChosen(CControl* box);
+    void onTimeSigChosen(CControl* box);
+    void paintToolbarPanel(CControl* panel, CCanvas* canvas, CRect r);
+    void paintToolbarSwitch(CControl* button, CCanvas* canvas, CRect r);
+    CPanel* addToolbarPanel(CPanel* bar, int32_t x, int32_t width);
+    CGlyphButton* addToolbarGlyph(CPanel* panel, CGlyphButton* button, int32_t x, const char* hint, bool clicks = true);
+    CComboBox* programCombo = nullptr;
+    CTimeSigSelector* timeSigBoxes = nullptr;
+    CPanel* snapBar = nullptr;
+    CComboBox* quantizationBox = nullptr;
+    CPanel* zoomBar = nullptr;
     void setZoom(double zoom, bool repaint);
     void zoomTo(double zoom);
     void zoomAround(int32_t anchorX, double zoom);

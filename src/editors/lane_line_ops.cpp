@@ -1,0 +1,125 @@
+#include "editors/lane_line_ops.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "editors/edit_math.h"
+#include "editors/event_edit.h"
+#include "engine/midi_message.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "sequencer/edit/part_copy.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+
+namespace {
+
+// The change kind of a curve edit (no notes sound differently).
+constexpr int32_t kChangeCurve = 10;
+
+// Ticks of a content x relative to the part, rounded; wide, so a tiny
+// zoom holds at the int32 ends instead of wrapping.
+int64_t lineTick(const CEditState* s, int32_t x) {
+    return floorClamped((static_cast<double>(x) - s->partOriginX) * 960.0 / s->zoom + 0.5);
+}
+
+// The value a line sets on one event, by kind (v 0..127).
+void setLineValue(CEventNode* e, int32_t kind, int32_t number, int32_t v) {
+    switch (kind) {
+    case kKindVelocity: editEvent(e, kind, false, 0, std::max(v, 1), 0, 0, 0); break;
+    case kKindProgramChange:
+    case kKindChannelPressure: editEvent(e, kind, false, 0, 0, 0, v, 0); break;
+    case kKindPitchBend: editEvent(e, kind, false, 0, 0, 0, 0, v); break;  // v is the upper 7 bits
+    case kKindControlChange: editEvent(e, kind, false, 0, 0, 0, number, v); break;
+    default: editEvent(e, kind, false, 0, 0, 0, 0, v); break;
+    }
+}
+
+void swapAndCommit(CSequencer* seq, CUndoAction* step, CPart* part, CPart* copy, int32_t kind, int32_t value) {
+    if (CUndoChange* c = recordEventSwap(step, part->rootPart(), copy)) {
+        if (kind) c->changeKind = kind;
+        c->changeValue = value;
+    }
+    seq->project->commitUndoStep(step, false);
+}
+
+}  // namespace
+
+void drawLaneLine(CSequencer* seq, CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                  int32_t laneKind, int32_t number) {
+    if (!seq || !seq->project || !s || !part || part->rootPart()->type != kPartMidi || !isControllerKind(laneKind))
+        return;
+    if (!(s->zoom > 0.0) || s->laneHeight <= 0) return;
+    int64_t ta = lineTick(s, x1), tb = lineTick(s, x2);
+    double va = 1.0 - (static_cast<double>(y1) + s->laneOriginY) / s->laneHeight;
+    double vb = 1.0 - (static_cast<double>(y2) + s->laneOriginY) / s->laneHeight;
+    if (ta > tb) {
+        std::swap(ta, tb);
+        std::swap(va, vb);
+    }
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Edit ") + controllerKindName(laneKind, number), seq,
+                                                    changeSeqParts);
+    CPart* copy = editableCopy(part);
+    const bool onlySelected = countSelectedEvents(copy, laneKind, number) > 0;
+    const int64_t sixPixels = pixelsToTicks(6, s->zoom);
+    int64_t m = part->offset;
+    for (CEventNode* n = copy->firstEvent(); n; n = n->next) {
+        m += n->delta;
+        if (onlySelected && !(n->flags & kEventSelected)) continue;
+        if (ta > m + sixPixels || m > tb) continue;
+        if (!matchesControllerKind(static_cast<CMidiEvent*>(n)->message, laneKind, number)) continue;
+        // Both ends on one tick: the release end's value.
+        const double at = tb > ta ? static_cast<double>(m - ta) / static_cast<double>(tb - ta) * (vb - va) + va : vb;
+        setLineValue(n, laneKind, number, clampInt64(floorClamped(at * 127.0 + 0.5), 0, 127));
+    }
+    swapAndCommit(seq, step, part, copy, 0, 0);
+}
+
+void editCurve(CSequencer* seq, CPart* part, int32_t list, float value, bool absolute) {
+    if (!seq || !seq->project || !part) return;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Edit curve"), seq, changeSeqParts);
+    if (list < 0 || list >= kAutomationLists || !(value == value)) {
+        seq->project->commitUndoStep(step, false);
+        return;
+    }
+    CPart* copy = editableCopy(part);
+    float previous = 0.0f;
+    for (CLaneEvent* e = copy->firstLaneEvent(list); e; e = nextEvent(e)) {
+        if (e->flags & kEventSelected) {
+            const float bend = previous < e->value ? value : -value;
+            e->shape = clampReal(absolute ? value : e->shape + bend, -1.0f, 1.0f);
+        }
+        previous = e->value;
+    }
+    swapAndCommit(seq, step, part, copy, kChangeCurve, 0);
+}
+
+void resizeEventStarts(CSequencer* seq, CPart* part, int32_t amount) {
+    if (!seq || !seq->project || !part) return;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Resize"), seq, changeSeqParts);
+    const int32_t type = part->rootPart()->type;
+    if (amount == 0 || (type != kPartMidi && type != kPartDrum)) {
+        seq->project->commitUndoStep(step, false);
+        return;
+    }
+    CPart* copy = editableCopy(part);
+    std::vector<CTimedEvent> events = detachEvents(copy);
+    for (CTimedEvent& t : events) {
+        if (!(t.node->flags & kEventSelected)) continue;
+        int32_t* length = nullptr;
+        if (type == kPartDrum) length = &static_cast<CDrumEvent*>(t.node)->length;
+        else if (isNoteOn(static_cast<CMidiEvent*>(t.node)->message)) length = &static_cast<CMidiEvent*>(t.node)->length;
+        if (!length) continue;
+        // The end stays: at most length - 1 later, never before the content start.
+        const int64_t a = std::max<int64_t>(std::min<int64_t>(amount, static_cast<int64_t>(*length) - 1), -t.tick);
+        t.tick += a;
+        *length = clampInt64(static_cast<int64_t>(*length) - a, 1, INT32_MAX);
+    }
+    // Stable by tick, so events of one time keep their order.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CTimedEvent& a, const CTimedEvent& b) { return a.tick < b.tick; });
+    for (const CTimedEvent& t : events) copy->insertEvent(eventTick(t.tick), t.node);
+    swapAndCommit(seq, step, part, copy, kChangeResized, amount);
+}
