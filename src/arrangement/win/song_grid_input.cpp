@@ -8,6 +8,7 @@
 #include "arrangement/pattern_keys.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/program_tabs.h"
+#include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/win/time_ruler.h"
 #include "engine/list_items.h"
@@ -199,7 +200,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
             return true;
         }
     }
-    return false;
+    return navigateSongKey(this, key, part, modifiers);
 }
 
 void CSongView::showPartMenu(int32_t x, int32_t y) {

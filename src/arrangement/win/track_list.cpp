@@ -7,6 +7,7 @@
 #include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/lane_captions.h"
 #include "editors/small_glyphs.h"
@@ -433,6 +434,7 @@ void CSongView::onGlyphButton(CControl* c) {
         }
         break;
     default:
+        runSongGlyphCommand(this, b);
         break;
     }
 }

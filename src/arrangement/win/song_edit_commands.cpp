@@ -1,0 +1,244 @@
+// The song window's editing commands: the pure operations of
+// selection_edits.h, part_function_menus.h, lane_add_menu.h,
+// song_colours.h and add_track_choices.h bound to its commands, keys,
+// buttons and menus.
+#include "arrangement/win/song_edit_commands.h"
+
+#include <vector>
+
+#include "arrangement/add_track_choices.h"
+#include "arrangement/external_editor.h"
+#include "arrangement/glyph_commands.h"
+#include "arrangement/glyph_faces.h"
+#include "arrangement/lane_add_menu.h"
+#include "arrangement/part_function_menus.h"
+#include "arrangement/selection_edits.h"
+#include "arrangement/song_colours.h"
+#include "arrangement/win/external_editor.h"
+#include "arrangement/win/song_view.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/color_dialog.h"
+#include "framework/gui/menu.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+// Deletes the selected controller lanes (one step); the selected tracks go
+// through the track deletion when the window has one.
+void deleteLanesAndTracks(CSongView* v) {
+    CSequencer* seq = v->sequencer;
+    if (seq->project) {
+        CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, changeSeqRedraw | changeSeqParts);
+        for (CTrack* t : listItems<CTrack>(seq->tracks))
+            for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
+                if (l->flags & 1) step->recordRemove(l, &t->controllerLanes);
+        seq->project->commitUndoStep(step, false);
+    }
+    if (CSongView::commandHooks[kMenuDeleteTracks]) CSongView::commandHooks[kMenuDeleteTracks](v);
+}
+
+void onDelete(CSongView* v) {
+    if (!deleteSelection(v->sequencer, v->sequencer->singleSelectedPart())) deleteLanesAndTracks(v);
+}
+void onDuplicate(CSongView* v) { duplicateSelection(v->sequencer); }
+void onAppend(CSongView* v) { appendSelection(v->sequencer); }
+void onSelectAll(CSongView* v) { selectAll(v->sequencer); }
+void onInvert(CSongView* v) { invertSelection(v->sequencer); }
+void onCrossfade(CSongView* v) { crossfadeSelected(v->sequencer); }
+void onAddTrack(CSongView* v) { runAddTrackDialog(v); }
+void onEditExternal(CSongView* v) { editInExternalEditor(v->sequencer, v); }
+
+void onProcessItem(CSongView* v, CControl* c) {
+    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
+    if (!item) return;
+    CSequencer* seq = v->sequencer;
+    switch (item->tag) {
+    case kFunctionMidi: seq->applyMidiFunction(item->data); break;
+    case kFunctionAudio: seq->applyAudioFunction(item->data); break;
+    case kFunctionFlatten: seq->flattenCommand(); break;
+    case kFunctionBeatslice: seq->beatslice(); break;
+    case kFunctionAutoslice: seq->autoslice(); break;
+    case kFunctionEditStored: editInExternalEditor(seq, v); break;
+    case kFunctionEditChoose: chooseExternalEditor(seq, v); break;
+    case kFunctionCrossfade: crossfadeSelected(seq); break;
+    default: break;
+    }
+}
+
+void fillProcessMenu(CSongView* v) {
+    CMenu* menu = v->processMenu;
+    if (!menu) return;
+    const CStr editor = externalAudioEditorPath();
+    for (const CPartFunctionEntry& e :
+         audioFunctionEntries(summarizeParts(v->sequencer), editor, usableEditorPath(editor))) {
+        if (e.kind == kFunctionSeparator) {
+            menu->addItem(menuItemSeparator, CStr(), nullptr);
+            continue;
+        }
+        CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(v, &onProcessItem));
+        item->tag = e.kind;
+        item->data = e.index;
+    }
+}
+
+// The lane menu open now: its entries by item data, and its track.
+std::vector<CLaneAddItem> laneItems;
+CTrack* laneTrack = nullptr;
+
+void onLaneItem(CSongView* v, CControl* c) {
+    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
+    if (!item || item->data < 0 || item->data >= static_cast<int32_t>(laneItems.size())) return;
+    const CLaneAddItem entry = laneItems[static_cast<size_t>(item->data)];
+    const int32_t choice = entry.kind == CLaneAddItem::choices ? item->tag : 0;
+    if (applyLaneAddItem(v->sequencer, laneTrack, entry, choice)) v->sequencer->raiseChange(changeSeqRedraw);
+}
+
+void paintLaneChoice(CSongView* v, CMenuItemPaint* p) {
+    if (!p || !p->item || p->choice < 0 || p->item->data < 0 ||
+        p->item->data >= static_cast<int32_t>(laneItems.size()))
+        return;
+    const CLaneAddItem& entry = laneItems[static_cast<size_t>(p->item->data)];
+    p->text = laneChoiceText(entry, p->choice);
+    p->checkMark = laneChoiceChecked(laneTrack, entry, p->choice);
+    (void)v;
+}
+
+void addLaneItems(CSongView* v, CMenu* menu, const std::vector<CLaneAddItem>& items) {
+    for (const CLaneAddItem& e : items) {
+        switch (e.kind) {
+        case CLaneAddItem::separator: menu->addItem(menuItemSeparator, CStr(), nullptr); break;
+        case CLaneAddItem::subMenu: addLaneItems(v, menu->addSubMenu(e.text), e.items); break;
+        default: {
+            const bool row = e.kind == CLaneAddItem::choices;
+            CMenuItem* item = menu->addItem(row ? menuItemChoices : menuItemNormal, e.text, new CDelegate(v, &onLaneItem));
+            item->data = static_cast<int32_t>(laneItems.size());
+            item->checkMark = e.checked;
+            item->newColumn = e.newColumn;
+            if (row) {
+                item->choiceCount = e.choiceCount;
+                item->onItemPaint = new CMenuItemPaintDelegate(v, &paintLaneChoice);
+            }
+            laneItems.push_back(e);
+            break;
+        }
+        }
+    }
+}
+
+void onColourItem(CSongView* v, CControl* c) {
+    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
+    if (!item) return;
+    if (item->tag == kColourRandom - 1) {
+        CColorDialog* d = new CColorDialog(v, CStr("Color"));
+        int r = 0, g = 0, b = 0;
+        const int32_t current = selectionColor(v->sequencer);
+        if (current != -1) splitColor(current, &r, &g, &b);
+        d->setColor(r, g, b);
+        if (d->runModal()) applyColor(v->sequencer, makeColor(d->red, d->green, d->blue), nullptr);
+        delete d;
+        return;
+    }
+    applyColor(v->sequencer, item->tag, nullptr);
+}
+
+void paintColourItem(CSongView*, CMenuItemPaint* p) {
+    if (!p || !p->item || !p->canvas) return;
+    // The normal item first, then its colour.
+    const CRect r = p->rect;
+    p->canvas->fillRect(p->item->tag, CRect{r.left + 3, r.top + 3, r.left + 11, r.bottom - 3});
+}
+
+}  // namespace
+
+CMenu* songEditMenu = nullptr;
+
+void registerSongEditCommands() {
+    CSongView::CommandHook* h = CSongView::commandHooks;
+    h[cmdDelete] = &onDelete;
+    h[cmdDuplicate] = &onDuplicate;
+    h[cmdAppend] = &onAppend;
+    h[cmdSelectAll] = &onSelectAll;
+    h[cmdSelectInvert] = &onInvert;
+    h[cmdCrossfade] = &onCrossfade;
+    h[cmdAddTrack] = &onAddTrack;
+    h[cmdEditExternal] = &onEditExternal;
+    h[kMenuProcess] = &fillProcessMenu;
+}
+
+bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
+    CPart* shown = nullptr;
+    const int32_t bits = navigateKey(v->sequencer, key, part, modifiers, &shown);
+    if (!bits) return false;
+    v->sequencer->raiseChange(bits);
+    if (shown && shown != part) v->scrollToPart(shown);
+    v->repaint();
+    return true;
+}
+
+bool runSongGlyphCommand(CSongView* v, CGlyphButton* b) {
+    CSequencer* seq = v->sequencer;
+    switch (b->glyph) {
+    case kGlyphMoveLeft: nudgeSelection(seq, -1, 0); return true;
+    case kGlyphMoveRight: nudgeSelection(seq, 1, 0); return true;
+    case kGlyphShorter:
+    case kGlyphLonger: {
+        const int32_t step = seq->grid ? seq->grid->snapStep() : 1;
+        if (CPart* p = seq->singleSelectedPart()) seq->resizeSelection(p, b->glyph == kGlyphLonger ? step : -step, true);
+        return true;
+    }
+    case kGlyphAddLane: showLaneAddMenu(v, b); return true;
+    default: return false;
+    }
+}
+
+void showLaneAddMenu(CSongView* v, CGlyphButton* b) {
+    CTrackRow* row = b ? dynamic_cast<CTrackRow*>(b->parent) : nullptr;
+    CTrack* track = b && b->track ? b->track : (row ? row->track : nullptr);
+    if (!track) return;
+    laneItems.clear();
+    laneTrack = track;
+    CMenu* menu = new CMenu(v->app, v);
+    menu->deleteOnClose = true;
+    const std::vector<CLaneAddItem> items = buildLaneAddMenu(v->sequencer, track);
+    laneItems.reserve(512);
+    addLaneItems(v, menu, items);
+    const CRect r = b->getRectInWindow();
+    const CPoint p = v->getPosition(false);
+    menu->move(p.x + r.left, p.y + r.bottom);
+    songEditMenu = menu;
+    menu->showPopup();
+}
+
+void showColorMenu(CSongView* v, CControl* swatch) {
+    CMenu* menu = new CMenu(v->app, v);
+    menu->deleteOnClose = true;
+    auto add = [&](const CStr& text, int32_t value) {
+        CMenuItem* item = menu->addItem(menuItemNormal, text, new CDelegate(v, &onColourItem));
+        item->tag = value;
+        return item;
+    };
+    add(CStr("Random"), kColourRandom);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add(CStr("Use default"), kColourDefault);
+    int32_t colours[kMaxSongColours] = {};
+    const int32_t n = collectSongColours(v->sequencer, colours);
+    if (n > 0) menu->addItem(menuItemSeparator, CStr(), nullptr);
+    for (int32_t i = 0; i < n; ++i)
+        add(colourItemText(i), colours[i])->onItemPaint = new CMenuItemPaintDelegate(v, &paintColourItem);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add(CStr("More..."), kColourRandom - 1);
+    const CRect r = swatch ? swatch->getRectInWindow() : CRect{0, 0, 0, 0};
+    const CPoint p = v->getPosition(false);
+    menu->move(p.x + r.left, p.y + r.bottom);
+    songEditMenu = menu;
+    menu->showPopup();
+}

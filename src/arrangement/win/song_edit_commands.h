@@ -1,0 +1,26 @@
+#pragma once
+// The song window's editing commands on the selection: the command hooks
+// they fill (delete, duplicate, append, select all, invert, crossfade, add
+// track, the "Process" menu), the arrow keys, the glyph buttons that
+// change the song, the controller lane menu, the colour menu and the
+// add-track dialog.
+
+class CControl;
+class CMenu;
+class CGlyphButton;
+class CPart;
+class CSongView;
+
+// Fills the song window's command hooks of these commands.
+void registerSongEditCommands();
+// Plain arrow keys (Shift keeps the selection): true when handled.
+bool navigateSongKey(CSongView* view, int key, CPart* part, int modifiers);
+// The glyph buttons handled here; false for the others.
+bool runSongGlyphCommand(CSongView* view, CGlyphButton* button);
+// The "+" button's menu of the track's controller lanes.
+void showLaneAddMenu(CSongView* view, CGlyphButton* button);
+// The colour swatch's menu.
+void showColorMenu(CSongView* view, CControl* swatch);
+void runAddTrackDialog(CSongView* view);
+// The popup these commands opened last; valid only while it is open.
+extern CMenu* songEditMenu;
