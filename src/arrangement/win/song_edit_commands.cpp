@@ -204,18 +204,20 @@ void showLaneAddMenu(CSongView* v, CGlyphButton* b) {
     CTrackRow* row = b ? dynamic_cast<CTrackRow*>(b->parent) : nullptr;
     CTrack* track = b && b->track ? b->track : (row ? row->track : nullptr);
     if (!track) return;
-    laneItems.clear();
-    laneTrack = track;
     CMenu* menu = new CMenu(v->app, v);
     menu->deleteOnClose = true;
-    const std::vector<CLaneAddItem> items = buildLaneAddMenu(v->sequencer, track);
-    laneItems.reserve(512);
-    addLaneItems(v, menu, items);
+    fillLaneAddMenu(v, menu, track);
     const CRect r = b->getRectInWindow();
     const CPoint p = v->getPosition(false);
     menu->move(p.x + r.left, p.y + r.bottom);
     songEditMenu = menu;
     menu->showPopup();
+}
+
+void fillLaneAddMenu(CSongView* v, CMenu* menu, CTrack* track) {
+    laneItems.clear();
+    laneTrack = track;
+    addLaneItems(v, menu, buildLaneAddMenu(v->sequencer, track));
 }
 
 void showColorMenu(CSongView* v, CControl* swatch) {

@@ -10,6 +10,7 @@ class CMenu;
 class CGlyphButton;
 class CPart;
 class CSongView;
+class CTrack;
 
 // Fills the song window's command hooks of these commands.
 void registerSongEditCommands();
@@ -19,6 +20,8 @@ bool navigateSongKey(CSongView* view, int key, CPart* part, int modifiers);
 bool runSongGlyphCommand(CSongView* view, CGlyphButton* button);
 // The "+" button's menu of the track's controller lanes.
 void showLaneAddMenu(CSongView* view, CGlyphButton* button);
+// Fills a menu with the track's lane entries (showLaneAddMenu's content).
+void fillLaneAddMenu(CSongView* view, CMenu* menu, CTrack* track);
 // The colour swatch's menu.
 void showColorMenu(CSongView* view, CControl* swatch);
 void runAddTrackDialog(CSongView* view);
