@@ -16,6 +16,8 @@
 #include "arrangement/song_colours.h"
 #include "arrangement/win/external_editor.h"
 #include "arrangement/win/song_view.h"
+#include "mixer/drum_row_edits.h"
+#include "sequencer/model/drum_rows.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -157,6 +159,14 @@ void paintColourItem(CSongView*, CMenuItemPaint* p) {
     p->canvas->fillRect(p->item->tag, CRect{r.left + 3, r.top + 3, r.left + 11, r.bottom - 3});
 }
 
+// The drum track whose pad menu is open.
+CTrack* padMenuTrack = nullptr;
+
+void deletePadFromMenu(CSongView* v, CControl* item) {
+    CSound* pad = item && padMenuTrack ? drumPadAt(padMenuTrack, item->data) : nullptr;
+    if (pad) deleteDrumSound(v->sequencer, pad);
+}
+
 }  // namespace
 
 CMenu* songEditMenu = nullptr;
@@ -241,6 +251,33 @@ void showColorMenu(CSongView* v, CControl* swatch) {
     const CRect r = swatch ? swatch->getRectInWindow() : CRect{0, 0, 0, 0};
     const CPoint p = v->getPosition(false);
     menu->move(p.x + r.left, p.y + r.bottom);
+    songEditMenu = menu;
+    menu->showPopup();
+}
+
+void onKeyStripPress(CSongView* v, CControl* strip, int, int y, int flags) {
+    CTrackRow* row = strip ? dynamic_cast<CTrackRow*>(strip->parent) : nullptr;
+    CTrack* t = row ? row->track : nullptr;
+    if (!t) return;
+    const int32_t key = keyStripKey(y, t->noteScroll(), t->noteRowHeight);
+    if (keyStripPress(v->sequencer, key, (flags & kMouseCtrl) != 0, t->keyboardNotes)) v->repaint();
+}
+
+void onKeyStripRelease(CSongView*, CControl* strip, int, int, int) {
+    CTrackRow* row = strip ? dynamic_cast<CTrackRow*>(strip->parent) : nullptr;
+    if (row && row->track) keyStripRelease(row->track->keyboardNotes, row->track->soundingNotes);
+}
+
+void onPadWaveRelease(CSongView* v, CControl* wave, int, int, int flags) {
+    CTrackRow* row = wave ? dynamic_cast<CTrackRow*>(wave->parent) : nullptr;
+    if (!(flags & kMouseRight) || !row || !row->track) return;
+    CMenu* menu = new CMenu(v->app, v);
+    menu->deleteOnClose = true;
+    CMenuItem* item = menu->addItem(menuItemNormal, CStr("Delete"), new CDelegate(v, &deletePadFromMenu));
+    item->data = wave->data;
+    padMenuTrack = row->track;
+    const CPoint p = cursorPosition();
+    menu->move(p.x, p.y);
     songEditMenu = menu;
     menu->showPopup();
 }

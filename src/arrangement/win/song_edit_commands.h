@@ -25,5 +25,12 @@ void fillLaneAddMenu(CSongView* view, CMenu* menu, CTrack* track);
 // The colour swatch's menu.
 void showColorMenu(CSongView* view, CControl* swatch);
 void runAddTrackDialog(CSongView* view);
+// The keyboard strip of an open instrument track: a press asks for the key
+// (with Ctrl it selects the key's notes of the single selected part), the
+// release lets go of the keys the audio side sounds.
+void onKeyStripPress(CSongView* view, CControl* strip, int x, int y, int flags);
+void onKeyStripRelease(CSongView* view, CControl* strip, int x, int y, int flags);
+// A right release on a drum row's wave: a popup with "Delete" of its pad.
+void onPadWaveRelease(CSongView* view, CControl* wave, int x, int y, int flags);
 // The popup these commands opened last; valid only while it is open.
 extern CMenu* songEditMenu;

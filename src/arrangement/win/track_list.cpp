@@ -184,6 +184,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         keys->setBounds(row->width - 22, 20, 20, row->height - 22);
         keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
         keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
+        keys->onMouseDown = new CMouseDelegate(this, &::onKeyStripPress);
+        keys->onMouseUp = new CMouseDelegate(this, &::onKeyStripRelease);
         keys->data = 0;
         row->addChild(keys);
         CTrackZoomControl* zoom = new CTrackZoomControl(this, this, t);

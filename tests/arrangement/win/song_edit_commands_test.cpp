@@ -10,6 +10,7 @@
 #include "../../editors/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/add_track_choices.h"
+#include "arrangement/selection_edits.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/add_track_dialog.h"
@@ -304,4 +305,41 @@ TEST_F(SongEditTest, AddTrackDialogDefaultsTypedCountAndCancel) {
     EXPECT_EQ(readAddTrackChoices(song.root).kind, kAddAudio);
     song.root->undo();
     EXPECT_EQ(song.seq->trackCount(), 2);
+}
+
+TEST_F(SongEditTest, KeyStripPressWithCtrlSelectsTheNotesOfItsKey) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    CMidiEvent* a = song.note(p, 0, 60, 100, 240);
+    CMidiEvent* b = song.note(p, 240, 61, 100, 240, true);
+    CMidiEvent* c = song.note(p, 480, 60, 100, 240);
+    p->flags = kPartSelected;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(520);
+    open();
+    std::vector<CControl*> all;
+    secCollect(view->trackList, all);
+    CControl* keys = nullptr;
+    for (CControl* k : all)
+        if (k->name == CStr("keys")) keys = k;
+    ASSERT_NE(keys, nullptr);
+    const int y = 16;
+    ASSERT_EQ(keyStripKey(y, t->noteScroll(), t->noteRowHeight), 60) << t->noteScroll();
+    const CRect r = keys->getRectInWindow();
+    holdKeys({VK_CONTROL});
+    sendMouse(view, WM_LBUTTONDOWN, r.left + 5, r.top + y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(view, WM_LBUTTONUP, r.left + 5, r.top + y, MK_CONTROL);
+    holdKeys({});
+    pumpPending();
+    EXPECT_EQ(a->flags & 1, 1);
+    EXPECT_EQ(b->flags & 1, 0);
+    EXPECT_EQ(c->flags & 1, 1);
+    EXPECT_EQ(t->keyboardNotes[60], 0);
+    // Without Ctrl the key is asked for, and stays asked for until it sounds.
+    sendMouse(view, WM_LBUTTONDOWN, r.left + 5, r.top + y, MK_LBUTTON);
+    EXPECT_EQ(t->keyboardNotes[60], 100);
+    sendMouse(view, WM_LBUTTONUP, r.left + 5, r.top + y, 0);
+    EXPECT_EQ(t->keyboardNotes[60], 100);
+    t->keyboardNotes[60] = 0;
 }
