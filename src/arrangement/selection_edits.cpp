@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "arrangement/track_rows.h"
 #include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
@@ -283,7 +284,7 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
     const bool keep = (modifiers & 16) != 0;
     const bool stepping = part && seq->stepCursor.part() == part;
     if (key == kKeyUp || key == kKeyDown) {
-        if (!stepping) return 0;  // the part selection moves by rows (the window's own step)
+        if (!stepping) return 0;  // the selection moves by rows (moveRowSelection)
         int32_t d = (key == kKeyUp ? 1 : -1) * (keep ? 12 : 1);
         if (part->type == kPartDrum) d = -d;
         seq->stepCursor.setNote(std::min(127, std::max(0, seq->stepCursor.note() + d)));
@@ -306,4 +307,46 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
     if (!e) return 0;
     *shown = part;
     return changeSeqParts | changeSeqSelection;
+}
+
+int moveRowSelection(CSequencer* seq, const CTrackRows& rows, int direction, bool exclusive, bool tracksOnly) {
+    const int n = static_cast<int>(rows.rows.size());
+    if (!seq || n == 0) return -1;
+    auto selected = [&](int i) { return (rows.rows[static_cast<size_t>(i)].item->flags & 1) != 0; };
+    auto fits = [&](int i) { return !tracksOnly || !rows.rows[static_cast<size_t>(i)].subRow; };
+    auto clearParts = [&] {
+        for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, false, nullptr);
+    };
+    int source = -1;
+    for (int i = 0; i < n; ++i)
+        if (selected(i) && (source < 0 || direction > 0)) {
+            source = i;
+            if (direction < 0) break;
+        }
+    int target = -1;
+    if (source < 0) {
+        if (!exclusive) return -1;
+        seq->clearTrackSelection();
+        clearParts();
+        for (int i = direction < 0 ? 0 : n - 1; i >= 0 && i < n; i += direction < 0 ? 1 : -1)
+            if (fits(i)) {
+                target = i;
+                break;
+            }
+    } else {
+        for (int i = source + (direction < 0 ? -1 : 1); i >= 0 && i < n; i += direction < 0 ? -1 : 1)
+            if (fits(i)) {
+                target = i;
+                break;
+            }
+        if (target < 0 || selected(target)) return -1;
+        if (exclusive) {
+            seq->clearTrackSelection();
+            if (rows.rows[static_cast<size_t>(target)].lane != rows.rows[static_cast<size_t>(source)].lane) clearParts();
+        }
+    }
+    if (target < 0) return -1;
+    rows.rows[static_cast<size_t>(target)].item->flags |= 1;
+    seq->raiseChange(changeSeqSelection);
+    return target;
 }

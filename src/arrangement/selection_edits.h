@@ -8,6 +8,7 @@
 
 class CPart;
 class CSequencer;
+class CTrackRows;
 class CUndoAction;
 
 // Records into the step the removal of the part's selected events (an
@@ -53,3 +54,11 @@ void keyStripRelease(uint8_t* previewKeys, const uint8_t* soundingKeys);
 // event owner that should be scrolled into view, when any.
 enum { kKeyLeft = -2, kKeyUp = -3, kKeyRight = -4, kKeyDown = -5 };
 int32_t navigateKey(CSequencer* sequencer, int32_t key, CPart* part, int32_t modifiers, CPart** shown);
+
+// Up and Down outside step input: the selection moves one row of the track
+// list (tracks and their controller-lane rows) up (direction < 0) or down,
+// from the first (up) or last (down) selected row. Exclusive clears the
+// other selected tracks (and the parts, when the row belongs to another
+// lane); tracksOnly skips controller-lane rows. Returns the row index
+// selected, -1 when nothing moved.
+int moveRowSelection(CSequencer* sequencer, const CTrackRows& rows, int direction, bool exclusive, bool tracksOnly);

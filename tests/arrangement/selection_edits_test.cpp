@@ -7,6 +7,7 @@
 
 #include "../editors/editor_song.h"
 #include "arrangement/selection_edits.h"
+#include "arrangement/track_rows.h"
 #include "engine/list_items.h"
 
 using namespace edtest;
@@ -259,4 +260,31 @@ TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     navigateKey(song.seq, kKeyLeft, a, 0, &shown);
     EXPECT_EQ(song.seq->stepCursor.position(), 0);
     song.seq->stepCursor.clear();
+}
+
+TEST(SelectionRowMoves, UpAndDownStepThroughTheTrackListRows) {
+    Song song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CTrack* c = song.addTrack(kTrackInstrument);
+    CMidiPart* pa = song.part<CMidiPart>(a, 0, 960);
+    CTrackRows rows;
+    rows.rebuild(song.seq);
+    ASSERT_EQ(rows.rows.size(), 3u);
+    // Nothing selected: the last row (down) or the first (up).
+    EXPECT_EQ(moveRowSelection(song.seq, rows, 1, true, false), 2);
+    EXPECT_TRUE(c->flags & kTrackSelected);
+    EXPECT_EQ(moveRowSelection(song.seq, rows, 1, true, false), -1);  // at the bottom
+    EXPECT_EQ(moveRowSelection(song.seq, rows, -1, true, false), 1);
+    EXPECT_TRUE(b->flags & kTrackSelected);
+    EXPECT_FALSE(c->flags & kTrackSelected);
+    // Shift keeps the others; a row of another lane clears the parts only when exclusive.
+    pa->flags = kPartSelected;
+    EXPECT_EQ(moveRowSelection(song.seq, rows, -1, false, false), 0);
+    EXPECT_TRUE((a->flags & b->flags) & kTrackSelected);
+    EXPECT_TRUE(pa->flags & kPartSelected);
+    a->flags &= ~kTrackSelected;
+    EXPECT_EQ(moveRowSelection(song.seq, rows, -1, true, false), 0);
+    EXPECT_FALSE(pa->flags & kPartSelected);
+    EXPECT_FALSE(b->flags & kTrackSelected);
 }

@@ -23,7 +23,9 @@
 #include "engine/undo.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/color_dialog.h"
+#include "framework/gui/key_codes.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/grid.h"
@@ -167,6 +169,16 @@ void deletePadFromMenu(CSongView* v, CControl* item) {
     if (pad) deleteDrumSound(v->sequencer, pad);
 }
 
+// The track list shows the row whole when it can.
+void scrollToRow(CSongView* v, const CTrackRowInfo& row) {
+    CScrollBar* bar = v->vScroll;
+    if (!bar) return;
+    const int32_t visible = v->trackList->height;
+    if (row.top < bar->position) bar->setPosition(row.top);
+    else if (row.top + row.height > bar->position + visible) bar->setPosition(row.top + row.height - visible);
+    v->onScroll(bar);
+}
+
 }  // namespace
 
 CMenu* songEditMenu = nullptr;
@@ -187,6 +199,14 @@ void registerSongEditCommands() {
 bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
     CPart* shown = nullptr;
     const int32_t bits = navigateKey(v->sequencer, key, part, modifiers, &shown);
+    const bool rowKey = (key == kKeyUp || key == kKeyDown) && !(modifiers & ~modShift);
+    if (!bits && rowKey) {
+        const int row = moveRowSelection(v->sequencer, v->rows, key == kKeyUp ? -1 : 1, !(modifiers & modShift), false);
+        if (row >= 0) scrollToRow(v, v->rows.rows[static_cast<size_t>(row)]);
+        v->trackList->repaint();
+        v->grid->repaint();
+        return true;
+    }
     if (!bits) return false;
     v->sequencer->raiseChange(bits);
     if (shown && shown != part) v->scrollToPart(shown);

@@ -343,3 +343,20 @@ TEST_F(SongEditTest, KeyStripPressWithCtrlSelectsTheNotesOfItsKey) {
     EXPECT_EQ(t->keyboardNotes[60], 100);
     t->keyboardNotes[60] = 0;
 }
+
+TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackAudio);
+    a->flags |= kTrackSelected;
+    open();
+    sendKeyDown(view, VK_DOWN);
+    pumpPending();
+    EXPECT_FALSE(a->flags & kTrackSelected);
+    EXPECT_TRUE(b->flags & kTrackSelected);
+    holdKeys({VK_SHIFT});
+    sendKeyDown(view, VK_UP);
+    holdKeys({});
+    EXPECT_TRUE((a->flags & b->flags) & kTrackSelected);
+    idle();
+    saveScreenshot(view, "song_edit_rows_selected");
+}
