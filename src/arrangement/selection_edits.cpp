@@ -77,10 +77,12 @@ bool deleteSelection(CSequencer* seq, CPart* part) {
         return true;
     }
     const std::vector<LanePart> parts = selectedParts(seq);
+    // Nothing to remove: the caller's fallback makes the step.
+    if (parts.empty()) return false;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, kDeleteFlags);
     for (const LanePart& lp : parts) step->recordRemove(lp.part, &lp.lane->parts)->changeKind = 6;
     seq->project->commitUndoStep(step, false);
-    return !parts.empty();
+    return true;
 }
 
 void selectNotesWithKey(CPart* part, int32_t key) {

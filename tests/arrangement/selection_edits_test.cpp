@@ -54,8 +54,10 @@ TEST(SelectionDelete, FallsBackFromEventsToPartsToNothing) {
     EXPECT_EQ(song.lane(t)->parts.count, 2);
     // Nothing selected: nothing removed, the caller deletes lanes and tracks.
     a->flags = b->flags = 0;
+    const int steps = song.root->undoList.count;
     EXPECT_FALSE(deleteSelection(song.seq, nullptr));
     EXPECT_EQ(song.lane(t)->parts.count, 2);
+    EXPECT_EQ(song.root->undoList.count, steps);
 }
 
 TEST(SelectionDelete, SelectedAutomationPointsOfAnAliasGoFromItsSource) {

@@ -40,13 +40,14 @@ namespace {
 // through the track deletion when the window has one.
 void deleteLanesAndTracks(CSongView* v) {
     CSequencer* seq = v->sequencer;
-    if (seq->project) {
-        CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, changeSeqRedraw | changeSeqParts);
-        for (CTrack* t : listItems<CTrack>(seq->tracks))
-            for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
-                if (l->flags & 1) step->recordRemove(l, &t->controllerLanes);
-        seq->project->commitUndoStep(step, false);
-    }
+    CUndoAction* step = nullptr;
+    for (CTrack* t : listItems<CTrack>(seq->tracks))
+        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+            if (!(l->flags & 1) || !seq->project) continue;
+            if (!step) step = seq->project->beginUndoStep(CStr("Delete"), seq, changeSeqRedraw | changeSeqParts);
+            step->recordRemove(l, &t->controllerLanes);
+        }
+    if (step) seq->project->commitUndoStep(step, false);
     if (CSongView::commandHooks[kMenuDeleteTracks]) CSongView::commandHooks[kMenuDeleteTracks](v);
 }
 

@@ -23,6 +23,8 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
 #include "framework/gui/view_look_elements.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/grid.h"
 
 using namespace edtest;
@@ -359,4 +361,23 @@ TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
     EXPECT_TRUE((a->flags & b->flags) & kTrackSelected);
     idle();
     saveScreenshot(view, "song_edit_rows_selected");
+}
+
+TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedControllerLanesAndAsksForTheTracks) {
+    static int trackHook = 0;
+    trackHook = 0;
+    CSongView::commandHooks[kMenuDeleteTracks] = [](CSongView*) { ++trackHook; };
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CControllerLane* lane = new CControllerLane;
+    lane->laneKind = kKindControlChange;
+    lane->number = 7;
+    lane->flags = 1;
+    t->controllerLanes.add(lane);
+    open();
+    ASSERT_TRUE(run("delete"));
+    EXPECT_EQ(t->controllerLanes.count, 0);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    EXPECT_EQ(trackHook, 1);
+    song.root->undo();
+    EXPECT_EQ(t->controllerLanes.count, 1);
 }
