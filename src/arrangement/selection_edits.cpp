@@ -143,6 +143,9 @@ bool duplicateSelection(CSequencer* seq) {
     return true;
 }
 
+// Each part is replaced by one holding its events twice. The repeat is
+// copied straight from the part: a ghost placed and taken out again in
+// the same step would change nothing the step leaves behind.
 void appendSelection(CSequencer* seq) {
     if (!seq || !seq->project) return;
     const std::vector<LanePart> parts = selectedParts(seq);
@@ -151,14 +154,7 @@ void appendSelection(CSequencer* seq) {
         CPart* c = lp.part;
         CPart* n = newPartOfType(c->type);
         if (!n) continue;
-        CPart* d = seq->copyPartForRepeat(c, true, step);
-        if (!d) {
-            delete n;
-            continue;
-        }
-        d->start = static_cast<int32_t>(std::min<int64_t>(partEnd(seq, c), INT32_MAX));
-        c->flags &= ~kPartSelected;
-        step->recordInsert(d, &lp.lane->parts, 0)->changeKind = 3;
+        const int64_t length = seq->partLength(c);
         n->setName(c->getName());
         n->flags = kPartSelected;
         n->start = c->start;
@@ -166,12 +162,11 @@ void appendSelection(CSequencer* seq) {
         if (c->type == kPartAudio)
             static_cast<CAudioPart*>(n)->channels = static_cast<CAudioPart*>(c->rootPart())->channels;
         copyEventsInto(seq, n, c, 0);
+        n->length = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(n->length, 2 * length), INT32_MAX));
+        if (length <= INT32_MAX) copyEventsInto(seq, n, c, static_cast<int32_t>(length));
+        c->flags &= ~kPartSelected;
         step->recordRemove(c, &lp.lane->parts)->changeKind = 6;
         step->recordInsert(n, &lp.lane->parts, -1)->changeKind = 3;
-        const int64_t dEnd = partEnd(seq, d) - n->start;
-        n->length = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(n->length, dEnd), INT32_MAX));
-        copyEventsInto(seq, n, d, d->start - n->start);
-        step->recordRemove(d, &lp.lane->parts)->changeKind = 6;
     }
     seq->project->commitUndoStep(step, false);
 }
