@@ -63,20 +63,7 @@ void onAddTrack(CSongView* v) { runAddTrackDialog(v); }
 void onEditExternal(CSongView* v) { editInExternalEditor(v->sequencer, v); }
 
 void onProcessItem(CSongView* v, CControl* c) {
-    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
-    if (!item) return;
-    CSequencer* seq = v->sequencer;
-    switch (item->tag) {
-    case kFunctionMidi: seq->applyMidiFunction(item->data); break;
-    case kFunctionAudio: seq->applyAudioFunction(item->data); break;
-    case kFunctionFlatten: seq->flattenCommand(); break;
-    case kFunctionBeatslice: seq->beatslice(); break;
-    case kFunctionAutoslice: seq->autoslice(); break;
-    case kFunctionEditStored: editInExternalEditor(seq, v); break;
-    case kFunctionEditChoose: chooseExternalEditor(seq, v); break;
-    case kFunctionCrossfade: crossfadeSelected(seq); break;
-    default: break;
-    }
+    if (c) runPartFunction(v->sequencer, v, c->tag, c->data);
 }
 
 void fillProcessMenu(CSongView* v) {
@@ -183,6 +170,21 @@ void scrollToRow(CSongView* v, const CTrackRowInfo& row) {
 }  // namespace
 
 CMenu* songEditMenu = nullptr;
+
+void runPartFunction(CSequencer* seq, CWindow* owner, int kind, int index) {
+    if (!seq) return;
+    switch (kind) {
+    case kFunctionMidi: seq->applyMidiFunction(index); break;
+    case kFunctionAudio: seq->applyAudioFunction(index); break;
+    case kFunctionFlatten: seq->flattenCommand(); break;
+    case kFunctionBeatslice: seq->beatslice(); break;
+    case kFunctionAutoslice: seq->autoslice(); break;
+    case kFunctionEditStored: editInExternalEditor(seq, owner); break;
+    case kFunctionEditChoose: chooseExternalEditor(seq, owner); break;
+    case kFunctionCrossfade: crossfadeSelected(seq); break;
+    default: break;
+    }
+}
 
 void registerSongEditCommands() {
     CSongView::CommandHook* h = CSongView::commandHooks;

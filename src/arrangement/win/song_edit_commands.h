@@ -10,10 +10,15 @@ class CMenu;
 class CGlyphButton;
 class CPart;
 class CSongView;
+class CSequencer;
 class CTrack;
+class CWindow;
 
 // Fills the song window's command hooks of these commands.
 void registerSongEditCommands();
+// Runs a "Process" entry (its kind and index, part_function_menus.h);
+// owner holds the outside editor's windows.
+void runPartFunction(CSequencer* sequencer, CWindow* owner, int kind, int index);
 // Plain arrow keys (Shift keeps the selection): true when handled.
 bool navigateSongKey(CSongView* view, int key, CPart* part, int modifiers);
 // The glyph buttons handled here; false for the others.

@@ -5,7 +5,7 @@
 
 #include "arrangement/part_function_menus.h"
 #include "arrangement/external_editor.h"
-#include "arrangement/win/external_editor.h"
+#include "arrangement/win/song_edit_commands.h"
 #include "editors/window/editor_commands.h"
 #include "editors/window/win/part_editor.h"
 #include "framework/gui/menu.h"
@@ -15,19 +15,7 @@
 namespace {
 
 void onFunction(CPartEditor* editor, CControl* item) {
-    CSequencer* seq = editor && editor->comp ? editor->comp->sequencer : nullptr;
-    if (!seq || !item) return;
-    switch (item->tag) {
-    case kFunctionMidi: seq->applyMidiFunction(item->data); break;
-    case kFunctionAudio: seq->applyAudioFunction(item->data); break;
-    case kFunctionFlatten: seq->flattenCommand(); break;
-    case kFunctionBeatslice: seq->beatslice(); break;
-    case kFunctionAutoslice: seq->autoslice(); break;
-    case kFunctionEditStored: editInExternalEditor(seq, editor); break;
-    case kFunctionEditChoose: chooseExternalEditor(seq, editor); break;
-    case kFunctionCrossfade: crossfadeSelected(seq); break;
-    default: break;
-    }
+    if (editor && editor->comp && item) runPartFunction(editor->comp->sequencer, editor, item->tag, item->data);
 }
 
 // The chord at the key and tick the menu was opened at, into the edited part.
