@@ -1,8 +1,10 @@
 #pragma once
 // The tracks of a new project's templates 1 to 5 ("Default", "Drum &
 // bass", "MIDI sequencer", "Multi-track recorder", "Guitar Project");
-// template 0 is empty. The arrangement's own templates replace these.
+// template 0 is empty.
 
+class CComp;
 class CSequencer;
 
-void applyProjectTemplate(CSequencer* sequencer, int kind);
+// Returns the component whose editor the new project opens, or null.
+CComp* applyProjectTemplate(CSequencer* sequencer, int kind);

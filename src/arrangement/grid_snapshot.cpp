@@ -1,5 +1,7 @@
 #include "grid_snapshot.h"
 
+#include "arrangement/song_colours.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -26,10 +28,11 @@ namespace {
 // Folders inside folders are followed this deep at most.
 constexpr int kMaxFolderDepth = 64;
 
+// A colour a damaged song stores outside 0x00BBGGRR paints as the default.
 int32_t partColour(CTrack* track, CPart* part) {
     CPart* p = part->aliasSource ? part->aliasSource : part;
-    if (p->colour != -1) return p->colour;
-    return track && track->colour != -1 ? track->colour : -1;
+    if (validColour(p->colour) != -1) return p->colour;
+    return track ? validColour(track->colour) : -1;
 }
 
 struct Builder {

@@ -69,6 +69,17 @@ TEST(SongGridPaint, PartOutlineOnShowsABandOffFillsWithTheOwnColour) {
     (void)plain;
 }
 
+TEST(SongGridPaint, AColourOutsideBgrPaintsAsTheDefault) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    t->colour = 0x12345678;  // a damaged song's value
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 1920);
+    p->colour = -7;
+    g.setOutline(0);
+    g.paint();
+    EXPECT_EQ(kColors.partFill, g.sink.at(100, 20));
+}
+
 TEST(SongGridPaint, MutedPartsAreDottedOutlinesAndMisfitsOnlyOutlines) {
     Grid g;
     CTrack* t = g.song.addTrack(kTrackInstrument);

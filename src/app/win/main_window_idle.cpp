@@ -56,12 +56,13 @@ void CMainWindow::idle() {
                 seq->boxX = 128;
                 seq->boxY = 128;
                 seq->createPorts();
-                applyProjectTemplate(seq, kind);
+                CComp* shown = applyProjectTemplate(seq, kind);
                 seq->allocPinBuffers(project->blockSize);
                 project->children.add(seq);
                 int tracksPage = addPage(CStr("Tracks"));
                 seq->editorRect.page = tracksPage;
                 seq->openEditor(1);
+                if (shown) shown->openEditor(1);
                 const int mixerTab = addPage(CStr("Mixer"));
                 if (mixerPage) mixerPage->editorRect.page = mixerTab;
                 currentPage = 1;

@@ -8,6 +8,7 @@
 #include "arrangement/pattern_keys.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/program_tabs.h"
+#include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/win/time_ruler.h"
 #include "engine/list_items.h"
@@ -200,7 +201,8 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
             return true;
         }
     }
-    return handleEditKey(key, modifiers);
+    if (handleEditKey(key, modifiers)) return true;
+    return navigateSongKey(this, key, part, modifiers);
 }
 
 void CSongView::showPartMenu(int32_t x, int32_t y) {

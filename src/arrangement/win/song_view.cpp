@@ -1,3 +1,4 @@
+#include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_track_strip.h"
@@ -50,6 +51,7 @@ bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~b
 void registerSongView() {
     CSequencer::editorOpener = &openSongView;
     registerLaneEventMoves();
+    registerSongEditCommands();
 }
 
 CTrackListPanel::CTrackListPanel(CWindow* w) : CPanel(w), indicators(new CList), valueBoxes(new CList) {}

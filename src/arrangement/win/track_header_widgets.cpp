@@ -11,6 +11,7 @@
 #include "arrangement/header_meters.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/track_rows.h"
+#include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/drum_steps.h"
 #include "editors/lane_captions.h"
@@ -129,6 +130,7 @@ void CSongView::addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y) {
     wave->setBounds(18, y + 20, std::max(0, row->width - 14 - 18), 42);
     wave->onPaint = new CPaintDelegate(this, &CSongView::paintPadWave);
     wave->onMouseDown = new CMouseDelegate(this, &CSongView::onPadWavePress);
+    wave->onMouseUp = new CMouseDelegate(this, &::onPadWaveRelease);
     wave->data = drumPadIndex(row->track, pad);
     row->addChild(wave);
     CComboBox* spin = new CComboBox(this);

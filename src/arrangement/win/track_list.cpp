@@ -7,6 +7,7 @@
 #include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/lane_captions.h"
 #include "editors/small_glyphs.h"
@@ -183,6 +184,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         keys->setBounds(row->width - 22, 20, 20, row->height - 22);
         keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
         keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
+        keys->onMouseDown = new CMouseDelegate(this, &::onKeyStripPress);
+        keys->onMouseUp = new CMouseDelegate(this, &::onKeyStripRelease);
         keys->data = 0;
         row->addChild(keys);
         CTrackZoomControl* zoom = new CTrackZoomControl(this, this, t);
@@ -433,6 +436,7 @@ void CSongView::onGlyphButton(CControl* c) {
         }
         break;
     default:
+        runSongGlyphCommand(this, b);
         break;
     }
 }

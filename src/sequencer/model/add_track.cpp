@@ -128,6 +128,8 @@ int32_t nextTrackColour() {
     return c;
 }
 
+void resetTrackColours() { paletteIndex = 0; }
+
 CLane* CSequencer::addTrack(int32_t trackType, CProgram* program, CUndoAction* step, int32_t position) {
     // Nothing is built without a step to own it until it is applied.
     if (!step) return nullptr;

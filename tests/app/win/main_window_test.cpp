@@ -3,12 +3,15 @@
 #include "app/notice_panel.h"
 #include "app/project_file.h"
 #include "app/recent_projects.h"
+#include "engine/channel.h"
 #include "engine/engine_links.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
+#include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -44,7 +47,22 @@ TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
     ASSERT_EQ(sequencerCount(project), 1);
     CSequencer* seq = static_cast<CSequencer*>(project->firstSequencer ? project->firstSequencer
                                                                        : project->children.last());
-    EXPECT_EQ(seq->trackCount(), 4);
+    EXPECT_EQ(seq->trackCount(), 8);  // "MIDI sequencer": Instrument1..Instrument8
+
+    // "Guitar Project": the Guitar track's amp shows its window at once.
+    static CComp* opened = nullptr;
+    const CMultiEffect::EditorOpener before = CMultiEffect::editorOpener;
+    CMultiEffect::editorOpener = [](CMultiEffect* fx, int) { opened = fx; };
+    window->requestProjectChange(5, CStr());
+    runIdle();
+    CMultiEffect::editorOpener = before;
+    seq = static_cast<CSequencer*>(project->firstSequencer ? project->firstSequencer : project->children.last());
+    ASSERT_EQ(seq->trackCount(), 2);
+    CChannel* guitar = seq->trackAt(1)->firstOutputChannel();
+    ASSERT_TRUE(guitar && guitar->inserts.count == 1);
+    EXPECT_EQ(opened, guitar->inserts.getAt(0));
+    EXPECT_STREQ(opened ? opened->getName().text() : "", "Guitar Amp");
+    EXPECT_EQ(project->buses.count, 1);
 
     window->requestProjectChange(6, CStr());
     runIdle();

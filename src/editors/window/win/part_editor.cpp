@@ -48,7 +48,12 @@ bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~b
 
 CPartEditor::SubMenuFiller CPartEditor::subMenuFiller = nullptr;
 
-void registerPartEditor() { CEditorComp::editorOpener = &openPartEditor; }
+void fillPartEditorSubMenu(CMenu* menu, int32_t id, CPartEditor* editor);  // part_editor_process_menus.cpp
+
+void registerPartEditor() {
+    CEditorComp::editorOpener = &openPartEditor;
+    CPartEditor::subMenuFiller = &fillPartEditorSubMenu;
+}
 
 CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t flags, CStr title, CRect r)
     : CCompPanel(c, app, parent, flags, title, r.left, r.top, r.right - r.left, r.bottom - r.top), comp(c) {

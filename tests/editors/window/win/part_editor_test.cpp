@@ -468,3 +468,23 @@ TEST_F(PartEditorTest, LaneMenuOpensWithItsEntriesAndSubMenus) {
     pumpPending();
     CPartEditor::subMenuFiller = nullptr;
 }
+
+void fillPartEditorSubMenu(CMenu* menu, int32_t id, CPartEditor* editor);
+
+TEST_F(PartEditorTest, ProcessAndChordSubMenusOfAMidiPart) {
+    open(keys, midi);
+    auto texts = [&](int32_t id) {
+        CMenu menu(&app, editor);
+        fillPartEditorSubMenu(&menu, id, editor);
+        std::vector<std::string> t;
+        for (int i = 0; menu.itemAt(i); ++i) t.push_back(menu.itemAt(i)->text.text());
+        return t;
+    };
+    const std::vector<std::string> process = texts(kMenuProcessMidi);
+    ASSERT_EQ(process.size(), 9u);
+    EXPECT_EQ(process[8], "Random");
+    song.seq->pendingChordKey = 62;
+    EXPECT_EQ(texts(kMenuAddChord), (std::vector<std::string>{"D", "Dm", "D7", "Dm7"}));
+    song.seq->pendingChordKey = 500;  // kept within the keys
+    EXPECT_EQ(texts(kMenuAddChord).size(), 4u);
+}

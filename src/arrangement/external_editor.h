@@ -1,0 +1,27 @@
+#pragma once
+// The hand-off of an audio part's sample to an outside editor program,
+// without the windows: the stored editor, which paths may be started, the
+// copy the editor works on and taking the edited copy back in one step.
+
+#include "framework/base/str.h"
+
+class CLane;
+class CPart;
+class CSequencer;
+
+// [options] "external audio editor" of the settings file; "" when absent.
+CStr externalAudioEditorPath();
+void storeExternalAudioEditorPath(const CStr& path);
+// Only a program named by a full path to an existing ".exe" file is
+// started; a missing, relative, folder or other path asks again.
+bool usableEditorPath(const CStr& path);
+// The one selected part when it is a single-clip audio part whose sample
+// file exists; null otherwise.
+CPart* externallyEditablePart(CSequencer* sequencer, CLane** lane);
+// A byte copy of the part's sample in the recording folder (*temporary:
+// the project's temporary folder). "" when it could not be written whole;
+// a partial copy is deleted.
+CStr copySampleForEditing(CSequencer* sequencer, CPart* part, int* temporary);
+// "Process": the part plays the edited copy (its region kept within the
+// copy's frames). False, with nothing changed, when the copy cannot be opened.
+bool takeEditedCopy(CSequencer* sequencer, CPart* part, const CStr& copyPath, int temporary);

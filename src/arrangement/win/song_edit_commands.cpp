@@ -1,0 +1,306 @@
+// The song window's editing commands: the pure operations of
+// selection_edits.h, part_function_menus.h, lane_add_menu.h,
+// song_colours.h and add_track_choices.h bound to its commands, keys,
+// buttons and menus.
+#include "arrangement/win/song_edit_commands.h"
+
+#include <vector>
+
+#include "arrangement/add_track_choices.h"
+#include "arrangement/external_editor.h"
+#include "arrangement/glyph_commands.h"
+#include "arrangement/glyph_faces.h"
+#include "arrangement/lane_add_menu.h"
+#include "arrangement/part_function_menus.h"
+#include "arrangement/selection_edits.h"
+#include "arrangement/song_colours.h"
+#include "arrangement/win/external_editor.h"
+#include "arrangement/win/song_view.h"
+#include "mixer/drum_row_edits.h"
+#include "sequencer/model/drum_rows.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/color_dialog.h"
+#include "framework/gui/key_codes.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+// Deletes the selected controller lanes (one step); the selected tracks go
+// through the track deletion when the window has one.
+void deleteLanesAndTracks(CSongView* v) {
+    CSequencer* seq = v->sequencer;
+    CUndoAction* step = nullptr;
+    for (CTrack* t : listItems<CTrack>(seq->tracks))
+        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+            if (!(l->flags & 1) || !seq->project) continue;
+            if (!step) step = seq->project->beginUndoStep(CStr("Delete"), seq, changeSeqRedraw | changeSeqParts);
+            step->recordRemove(l, &t->controllerLanes);
+        }
+    if (step) seq->project->commitUndoStep(step, false);
+    if (CSongView::commandHooks[kMenuDeleteTracks]) CSongView::commandHooks[kMenuDeleteTracks](v);
+}
+
+void onDelete(CSongView* v) {
+    if (!deleteSelection(v->sequencer, v->sequencer->singleSelectedPart())) deleteLanesAndTracks(v);
+}
+void onDuplicate(CSongView* v) { duplicateSelection(v->sequencer); }
+void onAppend(CSongView* v) { appendSelection(v->sequencer); }
+void onSelectAll(CSongView* v) { selectAll(v->sequencer); }
+void onInvert(CSongView* v) { invertSelection(v->sequencer); }
+void onCrossfade(CSongView* v) { crossfadeSelected(v->sequencer); }
+void onAddTrack(CSongView* v) { runAddTrackDialog(v); }
+void onEditExternal(CSongView* v) { editInExternalEditor(v->sequencer, v); }
+
+void onProcessItem(CSongView* v, CControl* c) {
+    if (c) runPartFunction(v->sequencer, v, c->tag, c->data);
+}
+
+void fillProcessMenu(CSongView* v) {
+    CMenu* menu = v->processMenu;
+    if (!menu) return;
+    const CStr editor = externalAudioEditorPath();
+    for (const CPartFunctionEntry& e :
+         audioFunctionEntries(summarizeParts(v->sequencer), editor, usableEditorPath(editor))) {
+        if (e.kind == kFunctionSeparator) {
+            menu->addItem(menuItemSeparator, CStr(), nullptr);
+            continue;
+        }
+        CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(v, &onProcessItem));
+        item->tag = e.kind;
+        item->data = e.index;
+    }
+}
+
+// The lane menu open now: its entries by item data, and its track.
+std::vector<CLaneAddItem> laneItems;
+CTrack* laneTrack = nullptr;
+
+void onLaneItem(CSongView* v, CControl* c) {
+    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
+    if (!item || item->data < 0 || item->data >= static_cast<int32_t>(laneItems.size())) return;
+    const CLaneAddItem entry = laneItems[static_cast<size_t>(item->data)];
+    const int32_t choice = entry.kind == CLaneAddItem::choices ? item->tag : 0;
+    if (applyLaneAddItem(v->sequencer, laneTrack, entry, choice)) v->sequencer->raiseChange(changeSeqRedraw);
+}
+
+void paintLaneChoice(CSongView* v, CMenuItemPaint* p) {
+    if (!p || !p->item || p->choice < 0 || p->item->data < 0 ||
+        p->item->data >= static_cast<int32_t>(laneItems.size()))
+        return;
+    const CLaneAddItem& entry = laneItems[static_cast<size_t>(p->item->data)];
+    p->text = laneChoiceText(entry, p->choice);
+    p->checkMark = laneChoiceChecked(laneTrack, entry, p->choice);
+    (void)v;
+}
+
+void addLaneItems(CSongView* v, CMenu* menu, const std::vector<CLaneAddItem>& items) {
+    for (const CLaneAddItem& e : items) {
+        switch (e.kind) {
+        case CLaneAddItem::separator: menu->addItem(menuItemSeparator, CStr(), nullptr); break;
+        case CLaneAddItem::subMenu: addLaneItems(v, menu->addSubMenu(e.text), e.items); break;
+        default: {
+            const bool row = e.kind == CLaneAddItem::choices;
+            CMenuItem* item = menu->addItem(row ? menuItemChoices : menuItemNormal, e.text, new CDelegate(v, &onLaneItem));
+            item->data = static_cast<int32_t>(laneItems.size());
+            item->checkMark = e.checked;
+            item->newColumn = e.newColumn;
+            if (row) {
+                item->choiceCount = e.choiceCount;
+                item->onItemPaint = new CMenuItemPaintDelegate(v, &paintLaneChoice);
+            }
+            laneItems.push_back(e);
+            break;
+        }
+        }
+    }
+}
+
+void onColourItem(CSongView* v, CControl* c) {
+    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
+    if (!item) return;
+    if (item->tag == kColourRandom - 1) {
+        CColorDialog* d = new CColorDialog(v, CStr("Color"));
+        int r = 0, g = 0, b = 0;
+        const int32_t current = selectionColor(v->sequencer);
+        if (current != -1) splitColor(current, &r, &g, &b);
+        d->setColor(r, g, b);
+        if (d->runModal()) applyColor(v->sequencer, makeColor(d->red, d->green, d->blue), nullptr);
+        delete d;
+        return;
+    }
+    applyColor(v->sequencer, item->tag, nullptr);
+}
+
+void paintColourItem(CSongView*, CMenuItemPaint* p) {
+    if (!p || !p->item || !p->canvas) return;
+    // The normal item first, then its colour.
+    const CRect r = p->rect;
+    p->canvas->fillRect(p->item->tag, CRect{r.left + 3, r.top + 3, r.left + 11, r.bottom - 3});
+}
+
+// The drum track whose pad menu is open.
+CTrack* padMenuTrack = nullptr;
+
+void deletePadFromMenu(CSongView* v, CControl* item) {
+    CSound* pad = item && padMenuTrack ? drumPadAt(padMenuTrack, item->data) : nullptr;
+    if (pad) deleteDrumSound(v->sequencer, pad);
+}
+
+// The track list shows the row whole when it can.
+void scrollToRow(CSongView* v, const CTrackRowInfo& row) {
+    CScrollBar* bar = v->vScroll;
+    if (!bar) return;
+    const int32_t visible = v->trackList->height;
+    if (row.top < bar->position) bar->setPosition(row.top);
+    else if (row.top + row.height > bar->position + visible) bar->setPosition(row.top + row.height - visible);
+    v->onScroll(bar);
+}
+
+}  // namespace
+
+CMenu* songEditMenu = nullptr;
+
+void runPartFunction(CSequencer* seq, CWindow* owner, int kind, int index) {
+    if (!seq) return;
+    switch (kind) {
+    case kFunctionMidi: seq->applyMidiFunction(index); break;
+    case kFunctionAudio: seq->applyAudioFunction(index); break;
+    case kFunctionFlatten: seq->flattenCommand(); break;
+    case kFunctionBeatslice: seq->beatslice(); break;
+    case kFunctionAutoslice: seq->autoslice(); break;
+    case kFunctionEditStored: editInExternalEditor(seq, owner); break;
+    case kFunctionEditChoose: chooseExternalEditor(seq, owner); break;
+    case kFunctionCrossfade: crossfadeSelected(seq); break;
+    default: break;
+    }
+}
+
+void registerSongEditCommands() {
+    CSongView::CommandHook* h = CSongView::commandHooks;
+    h[cmdDelete] = &onDelete;
+    h[cmdDuplicate] = &onDuplicate;
+    h[cmdAppend] = &onAppend;
+    h[cmdSelectAll] = &onSelectAll;
+    h[cmdSelectInvert] = &onInvert;
+    h[cmdCrossfade] = &onCrossfade;
+    h[cmdAddTrack] = &onAddTrack;
+    h[cmdEditExternal] = &onEditExternal;
+    h[kMenuProcess] = &fillProcessMenu;
+}
+
+bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
+    CPart* shown = nullptr;
+    const int32_t bits = navigateKey(v->sequencer, key, part, modifiers, &shown);
+    const bool rowKey = (key == kKeyUp || key == kKeyDown) && !(modifiers & ~modShift);
+    if (!bits && rowKey) {
+        const int row = moveRowSelection(v->sequencer, v->rows, key == kKeyUp ? -1 : 1, !(modifiers & modShift), false);
+        if (row >= 0) scrollToRow(v, v->rows.rows[static_cast<size_t>(row)]);
+        v->trackList->repaint();
+        v->grid->repaint();
+        return true;
+    }
+    if (!bits) return false;
+    v->sequencer->raiseChange(bits);
+    if (shown && shown != part) v->scrollToPart(shown);
+    v->repaint();
+    return true;
+}
+
+bool runSongGlyphCommand(CSongView* v, CGlyphButton* b) {
+    CSequencer* seq = v->sequencer;
+    switch (b->glyph) {
+    case kGlyphMoveLeft: nudgeSelection(seq, -1, 0); return true;
+    case kGlyphMoveRight: nudgeSelection(seq, 1, 0); return true;
+    case kGlyphShorter:
+    case kGlyphLonger: {
+        const int32_t step = seq->grid ? seq->grid->snapStep() : 1;
+        if (CPart* p = seq->singleSelectedPart()) seq->resizeSelection(p, b->glyph == kGlyphLonger ? step : -step, true);
+        return true;
+    }
+    case kGlyphAddLane: showLaneAddMenu(v, b); return true;
+    default: return false;
+    }
+}
+
+void showLaneAddMenu(CSongView* v, CGlyphButton* b) {
+    CTrackRow* row = b ? dynamic_cast<CTrackRow*>(b->parent) : nullptr;
+    CTrack* track = b && b->track ? b->track : (row ? row->track : nullptr);
+    if (!track) return;
+    CMenu* menu = new CMenu(v->app, v);
+    menu->deleteOnClose = true;
+    fillLaneAddMenu(v, menu, track);
+    const CRect r = b->getRectInWindow();
+    const CPoint p = v->getPosition(false);
+    menu->move(p.x + r.left, p.y + r.bottom);
+    songEditMenu = menu;
+    menu->showPopup();
+}
+
+void fillLaneAddMenu(CSongView* v, CMenu* menu, CTrack* track) {
+    laneItems.clear();
+    laneTrack = track;
+    addLaneItems(v, menu, buildLaneAddMenu(v->sequencer, track));
+}
+
+void showColorMenu(CSongView* v, CControl* swatch) {
+    CMenu* menu = new CMenu(v->app, v);
+    menu->deleteOnClose = true;
+    auto add = [&](const CStr& text, int32_t value) {
+        CMenuItem* item = menu->addItem(menuItemNormal, text, new CDelegate(v, &onColourItem));
+        item->tag = value;
+        return item;
+    };
+    add(CStr("Random"), kColourRandom);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add(CStr("Use default"), kColourDefault);
+    int32_t colours[kMaxSongColours] = {};
+    const int32_t n = collectSongColours(v->sequencer, colours);
+    if (n > 0) menu->addItem(menuItemSeparator, CStr(), nullptr);
+    for (int32_t i = 0; i < n; ++i)
+        add(colourItemText(i), colours[i])->onItemPaint = new CMenuItemPaintDelegate(v, &paintColourItem);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add(CStr("More..."), kColourRandom - 1);
+    const CRect r = swatch ? swatch->getRectInWindow() : CRect{0, 0, 0, 0};
+    const CPoint p = v->getPosition(false);
+    menu->move(p.x + r.left, p.y + r.bottom);
+    songEditMenu = menu;
+    menu->showPopup();
+}
+
+void onKeyStripPress(CSongView* v, CControl* strip, int, int y, int flags) {
+    CTrackRow* row = strip ? dynamic_cast<CTrackRow*>(strip->parent) : nullptr;
+    CTrack* t = row ? row->track : nullptr;
+    if (!t) return;
+    const int32_t key = keyStripKey(y, t->noteScroll(), t->noteRowHeight);
+    if (keyStripPress(v->sequencer, key, (flags & kMouseCtrl) != 0, t->keyboardNotes)) v->repaint();
+}
+
+void onKeyStripRelease(CSongView*, CControl* strip, int, int, int) {
+    CTrackRow* row = strip ? dynamic_cast<CTrackRow*>(strip->parent) : nullptr;
+    if (row && row->track) keyStripRelease(row->track->keyboardNotes, row->track->soundingNotes);
+}
+
+void onPadWaveRelease(CSongView* v, CControl* wave, int, int, int flags) {
+    CTrackRow* row = wave ? dynamic_cast<CTrackRow*>(wave->parent) : nullptr;
+    if (!(flags & kMouseRight) || !row || !row->track) return;
+    CMenu* menu = new CMenu(v->app, v);
+    menu->deleteOnClose = true;
+    CMenuItem* item = menu->addItem(menuItemNormal, CStr("Delete"), new CDelegate(v, &deletePadFromMenu));
+    item->data = wave->data;
+    padMenuTrack = row->track;
+    const CPoint p = cursorPosition();
+    menu->move(p.x, p.y);
+    songEditMenu = menu;
+    menu->showPopup();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The song window's editing commands on the selection: the command hooks
+// they fill (delete, duplicate, append, select all, invert, crossfade, add
+// track, the "Process" menu), the arrow keys, the glyph buttons that
+// change the song, the controller lane menu, the colour menu and the
+// add-track dialog.
+
+class CControl;
+class CMenu;
+class CGlyphButton;
+class CPart;
+class CSongView;
+class CSequencer;
+class CTrack;
+class CWindow;
+
+// Fills the song window's command hooks of these commands.
+void registerSongEditCommands();
+// Runs a "Process" entry (its kind and index, part_function_menus.h);
+// owner holds the outside editor's windows.
+void runPartFunction(CSequencer* sequencer, CWindow* owner, int kind, int index);
+// Plain arrow keys (Shift keeps the selection): true when handled.
+bool navigateSongKey(CSongView* view, int key, CPart* part, int modifiers);
+// The glyph buttons handled here; false for the others.
+bool runSongGlyphCommand(CSongView* view, CGlyphButton* button);
+// The "+" button's menu of the track's controller lanes.
+void showLaneAddMenu(CSongView* view, CGlyphButton* button);
+// Fills a menu with the track's lane entries (showLaneAddMenu's content).
+void fillLaneAddMenu(CSongView* view, CMenu* menu, CTrack* track);
+// The colour swatch's menu.
+void showColorMenu(CSongView* view, CControl* swatch);
+void runAddTrackDialog(CSongView* view);
+// The keyboard strip of an open instrument track: a press asks for the key
+// (with Ctrl it selects the key's notes of the single selected part), the
+// release lets go of the keys the audio side sounds.
+void onKeyStripPress(CSongView* view, CControl* strip, int x, int y, int flags);
+void onKeyStripRelease(CSongView* view, CControl* strip, int x, int y, int flags);
+// A right release on a drum row's wave: a popup with "Delete" of its pad.
+void onPadWaveRelease(CSongView* view, CControl* wave, int x, int y, int flags);
+// The popup these commands opened last; valid only while it is open.
+extern CMenu* songEditMenu;

@@ -1,0 +1,383 @@
+// The song window's editing commands under Xvfb: keys and commands on the
+// selection, the arrow keys, the glyph buttons, the "+" lane menu, the
+// "Process" menu, the colour menu and the add-track dialog, driven by real
+// messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../editors/editor_song.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "arrangement/add_track_choices.h"
+#include "arrangement/selection_edits.h"
+#include "arrangement/glyph_faces.h"
+#include "arrangement/song_look_elements.h"
+#include "arrangement/win/add_track_dialog.h"
+#include "arrangement/win/song_edit_commands.h"
+#include "arrangement/win/song_view.h"
+#include "engine/list_items.h"
+#include "framework/gui/app.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/list_box.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/value_box.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/grid.h"
+
+using namespace edtest;
+
+namespace {
+
+template <typename T>
+void secCollect(CControl* c, std::vector<T*>& out) {
+    if (CPanel* p = dynamic_cast<CPanel*>(c)) collect(p, out);
+}
+
+std::vector<std::string> secTexts(CMenu* m) {
+    std::vector<std::string> v;
+    for (int i = 0; m && m->itemAt(i); ++i)
+        v.push_back(m->itemAt(i)->itemKind == menuItemSeparator ? "---" : m->itemAt(i)->text.text());
+    return v;
+}
+
+CMenuItem* secItem(CMenu* m, const char* text) {
+    for (int i = 0; m && m->itemAt(i); ++i)
+        if (m->itemAt(i)->text == CStr(text)) return m->itemAt(i);
+    return nullptr;
+}
+
+// Runs the script on the popup the next command opens, from inside its loop.
+std::function<void(CMenu*)> secPopupScript;
+void CALLBACK secPopupTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!songEditMenu) return;
+    KillTimer(nullptr, id);
+    CMenu* m = songEditMenu;
+    songEditMenu = nullptr;
+    if (secPopupScript) secPopupScript(m);
+}
+void secOnPopup(std::function<void(CMenu*)> script) {
+    songEditMenu = nullptr;
+    secPopupScript = std::move(script);
+    SetTimer(nullptr, 0, 50, &secPopupTimer);
+}
+
+class SongEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerViewLookElements(app.look);
+        registerSongLookElements(app.look);
+        registerSongEditCommands();
+        holdKeys({});
+    }
+    void TearDown() override {
+        holdKeys({});
+        for (auto& h : CSongView::commandHooks) h = nullptr;
+    }
+    void open() {
+        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(20, 20, 920, 420));
+        song.seq->editor = view;
+        view->show(true);
+        idle();
+    }
+    void idle() {
+        song.seq->idle();
+        view->repaint();
+        pumpPending();
+    }
+    bool run(const char* name) {
+        CKeyCommand k(CStr(name), CStr(), 0, 0, 4);
+        return view->runCommand(&k);
+    }
+    CGlyphButton* glyph(int32_t g, CTrack* track) {
+        std::vector<CGlyphButton*> all;
+        secCollect(view->trackList, all);
+        secCollect(view->stripBar, all);
+        for (CGlyphButton* b : all) {
+            CTrackRow* row = dynamic_cast<CTrackRow*>(b->parent);
+            if (b->glyph == g && (!track || b->track == track || (row && row->track == track))) return b;
+        }
+        return nullptr;
+    }
+    void clickControl(CControl* c) {
+        const CRect r = c->getRectInWindow();
+        clickAt(view, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        pumpPending();
+    }
+
+    CApp app;
+    Song song;
+    CSongView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SongEditTest, DeleteDuplicateAppendAndSelectionThroughTheCommands) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 3840);
+    song.note(a, 0, 60, 100, 240);
+    open();
+    a->flags = kPartSelected;
+    ASSERT_TRUE(run("duplicate"));
+    EXPECT_STREQ(song.root->undoName().text(), "Duplicate");
+    EXPECT_EQ(song.lane(t)->parts.count, 2);
+    ASSERT_TRUE(run("selectAll"));
+    for (CPart* p : listItems<CPart>(song.lane(t)->parts)) EXPECT_TRUE(p->flags & kPartSelected);
+    ASSERT_TRUE(run("selectInvert"));
+    for (CPart* p : listItems<CPart>(song.lane(t)->parts)) EXPECT_FALSE(p->flags & kPartSelected);
+    song.root->undo();
+    a->flags = kPartSelected;
+    ASSERT_TRUE(run("append"));
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(0))->length, 7680);
+    ASSERT_TRUE(run("delete"));
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    idle();
+    saveScreenshot(view, "song_edit_after_delete");
+}
+
+TEST_F(SongEditTest, ArrowKeysWalkThePartsOfTheSelectedTrack) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 1920);
+    CMidiPart* b = song.part<CMidiPart>(t, 3840, 1920);
+    t->flags |= kTrackSelected;
+    a->flags = kPartSelected;
+    open();
+    sendKeyDown(view, VK_RIGHT);
+    pumpPending();
+    EXPECT_FALSE(a->flags & kPartSelected);
+    EXPECT_TRUE(b->flags & kPartSelected);
+    holdKeys({VK_SHIFT});
+    sendKeyDown(view, VK_LEFT);
+    holdKeys({});
+    EXPECT_TRUE(a->flags & kPartSelected);
+    EXPECT_TRUE(b->flags & kPartSelected);
+}
+
+TEST_F(SongEditTest, PlusButtonOpensTheLaneMenuAndControlChangeSevenTogglesItsLane) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    open();
+    CGlyphButton* plus = glyph(kGlyphAddLane, t);
+    ASSERT_NE(plus, nullptr);
+    std::vector<std::string> top;
+    int entries = 0, columns = 0;
+    secOnPopup([&](CMenu* menu) {
+        top = secTexts(menu);
+        CMenuItem* cc = secItem(menu, "Control Change");
+        if (!cc || !cc->subMenu) return menu->close();
+        for (int i = 0; cc->subMenu->itemAt(i); ++i) {
+            ++entries;
+            columns += cc->subMenu->itemAt(i)->newColumn ? 1 : 0;
+        }
+        menu->openSubMenu(cc);
+        pumpPending();
+        saveScreenshot(view, "song_edit_lane_menu");
+        cc->subMenu->activate(cc->subMenu->itemAt(7), true);
+    });
+    clickControl(plus);
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top[0], "Velocity");
+    EXPECT_EQ(entries, 128);
+    EXPECT_EQ(columns, 3);
+    const std::string added = song.root->undoName().text();
+    EXPECT_EQ(added.rfind("Add ", 0), 0u);
+    bool ticked = false;
+    secOnPopup([&](CMenu* menu) {
+        CMenuItem* cc = secItem(menu, "Control Change");
+        if (!cc || !cc->subMenu) return menu->close();
+        ticked = cc->subMenu->itemAt(7)->checkMark;
+        cc->subMenu->activate(cc->subMenu->itemAt(7), true);
+    });
+    clickControl(glyph(kGlyphAddLane, t));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(std::string(song.root->undoName().text()), "Remove " + added.substr(4));
+}
+
+TEST_F(SongEditTest, ProcessMenuOfAnAudioRangeAndTheColourMenu) {
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
+    song.clip(p, 0, memoryWave(88200, 44100), 0, 88199);
+    p->flags = kPartSelected;
+    song.seq->editState->rangeStart = 960;
+    song.seq->editState->rangeEnd = 1920;
+    song.seq->editState->rangePart = p;
+    open();
+    CMenu menu(&app, view);
+    menu.tag = 6;
+    view->fillMenu(&menu);
+    CMenuItem* process = secItem(&menu, "Process");
+    ASSERT_NE(process, nullptr);
+    const std::vector<std::string> items = secTexts(process->subMenu);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Delete"), 1);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Cut"), 1);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Trim"), 1);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Beatslice"), 0);
+    EXPECT_EQ(items.back(), "Open with...");
+    song.seq->editState->rangePart = nullptr;
+
+    // Colours: the song's own after "Use default"; "Color 0" applies it.
+    t->colour = 0x000000FF;
+    std::vector<std::string> colours;
+    secOnPopup([&](CMenu* menu) {
+        colours = secTexts(menu);
+        pumpPending();
+        saveScreenshot(view, "song_edit_colour_menu");
+        menu->activate(secItem(menu, "Color 0"), true);
+    });
+    showColorMenu(view, nullptr);
+    EXPECT_EQ(colours, (std::vector<std::string>{"Random", "---", "Use default", "---", "Color 0", "---", "More..."}));
+    EXPECT_EQ(p->colour, 0x000000FF);
+    EXPECT_STREQ(song.root->undoName().text(), "Color");
+}
+
+namespace {
+
+// Drives the add-track dialog from inside its modal loop.
+std::function<void(CAddTrackDialog*)> secDialogScript;
+void CALLBACK secDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!CAddTrackDialog::running) return;
+    KillTimer(nullptr, id);
+    if (secDialogScript) secDialogScript(CAddTrackDialog::running);
+}
+
+void secRunDialog(CSongView* view, std::function<void(CAddTrackDialog*)> script) {
+    secDialogScript = std::move(script);
+    SetTimer(nullptr, 0, 50, &secDialogTimer);
+    CKeyCommand k(CStr("addtrack"), CStr(), 0, 0, 4);
+    view->runCommand(&k);
+    secDialogScript = nullptr;
+}
+
+void secClick(CAddTrackDialog* d, CControl* c) {
+    const CRect r = c->getRectInWindow();
+    clickAt(d, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+CButton* secButton(CAddTrackDialog* d, const char* caption) {
+    std::vector<CButton*> all;
+    secCollect(d->client, all);
+    for (CButton* b : all)
+        if (b->caption == CStr(caption)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(SongEditTest, AddTrackDialogDefaultsTypedCountAndCancel) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    song.addTrack(kTrackInstrument);
+    a->flags |= kTrackSelected;
+    open();
+    int seenKind = -1, seenPos = -1, seenCount = -1;
+    // Cancel after changing the choices: nothing stored, nothing added.
+    secRunDialog(view, [&](CAddTrackDialog* d) {
+        seenKind = d->kindList->selected;
+        seenPos = d->positionBox->selected;
+        seenCount = d->countBox->getValue();
+        savePaintedWindow(d, "song_edit_add_track_dialog");
+        d->kindList->selected = 2;
+        d->onKindSelect(d->kindList);
+        secClick(d, secButton(d, "Cancel"));
+    });
+    EXPECT_EQ(seenKind, kAddDrum);
+    EXPECT_EQ(seenPos, kPlaceBelowSelected);
+    EXPECT_EQ(seenCount, 1);
+    EXPECT_EQ(song.seq->trackCount(), 2);
+    EXPECT_EQ(readAddTrackChoices(song.root).kind, kAddDrum);
+    // Audio, a count typed and OK clicked at once: three tracks below "a".
+    secRunDialog(view, [&](CAddTrackDialog* d) {
+        d->kindList->selected = kAddAudio;
+        d->onKindSelect(d->kindList);
+        d->setFocusedChild(d->countBox);
+        const CRect r = d->countBox->getRectInWindow();
+        clickAt(d, r.left + 4, r.top + 4);
+        sendKeyDown(d, VK_END);
+        sendKeyDown(d, VK_BACK);
+        typeText(d, "3");
+        secClick(d, secButton(d, "OK"));
+    });
+    ASSERT_EQ(song.seq->trackCount(), 5);
+    EXPECT_EQ(song.seq->trackAt(1)->trackType, kTrackAudio);
+    EXPECT_EQ(song.seq->trackAt(3)->trackType, kTrackAudio);
+    EXPECT_EQ(song.seq->trackAt(4)->trackType, kTrackInstrument);
+    EXPECT_EQ(readAddTrackChoices(song.root).kind, kAddAudio);
+    song.root->undo();
+    EXPECT_EQ(song.seq->trackCount(), 2);
+}
+
+TEST_F(SongEditTest, KeyStripPressWithCtrlSelectsTheNotesOfItsKey) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    CMidiEvent* a = song.note(p, 0, 60, 100, 240);
+    CMidiEvent* b = song.note(p, 240, 61, 100, 240, true);
+    CMidiEvent* c = song.note(p, 480, 60, 100, 240);
+    p->flags = kPartSelected;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(520);
+    open();
+    std::vector<CControl*> all;
+    secCollect(view->trackList, all);
+    CControl* keys = nullptr;
+    for (CControl* k : all)
+        if (k->name == CStr("keys")) keys = k;
+    ASSERT_NE(keys, nullptr);
+    const int y = 16;
+    ASSERT_EQ(keyStripKey(y, t->noteScroll(), t->noteRowHeight), 60) << t->noteScroll();
+    const CRect r = keys->getRectInWindow();
+    holdKeys({VK_CONTROL});
+    sendMouse(view, WM_LBUTTONDOWN, r.left + 5, r.top + y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(view, WM_LBUTTONUP, r.left + 5, r.top + y, MK_CONTROL);
+    holdKeys({});
+    pumpPending();
+    EXPECT_EQ(a->flags & 1, 1);
+    EXPECT_EQ(b->flags & 1, 0);
+    EXPECT_EQ(c->flags & 1, 1);
+    EXPECT_EQ(t->keyboardNotes[60], 0);
+    // Without Ctrl the key is asked for, and stays asked for until it sounds.
+    sendMouse(view, WM_LBUTTONDOWN, r.left + 5, r.top + y, MK_LBUTTON);
+    EXPECT_EQ(t->keyboardNotes[60], 100);
+    sendMouse(view, WM_LBUTTONUP, r.left + 5, r.top + y, 0);
+    EXPECT_EQ(t->keyboardNotes[60], 100);
+    t->keyboardNotes[60] = 0;
+}
+
+TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackAudio);
+    a->flags |= kTrackSelected;
+    open();
+    sendKeyDown(view, VK_DOWN);
+    pumpPending();
+    EXPECT_FALSE(a->flags & kTrackSelected);
+    EXPECT_TRUE(b->flags & kTrackSelected);
+    holdKeys({VK_SHIFT});
+    sendKeyDown(view, VK_UP);
+    holdKeys({});
+    EXPECT_TRUE((a->flags & b->flags) & kTrackSelected);
+    idle();
+    saveScreenshot(view, "song_edit_rows_selected");
+}
+
+TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedControllerLanesAndAsksForTheTracks) {
+    static int trackHook = 0;
+    trackHook = 0;
+    CSongView::commandHooks[kMenuDeleteTracks] = [](CSongView*) { ++trackHook; };
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CControllerLane* lane = new CControllerLane;
+    lane->laneKind = kKindControlChange;
+    lane->number = 7;
+    lane->flags = 1;
+    t->controllerLanes.add(lane);
+    open();
+    ASSERT_TRUE(run("delete"));
+    EXPECT_EQ(t->controllerLanes.count, 0);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    EXPECT_EQ(trackHook, 1);
+    song.root->undo();
+    EXPECT_EQ(t->controllerLanes.count, 1);
+}
