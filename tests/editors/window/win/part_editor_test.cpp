@@ -51,6 +51,7 @@ protected:
         editor = new CPartEditor(comp(), &app, nullptr, windowNoFrame, CStr("Editor"), makeRect(20, 20, 820, 520));
         comp()->editor = editor;
         editor->show(true);
+        idle();  // centres the first note
         // Key 60 in view (row 67 of 8 pixels).
         editor->vScroll->setPosition(400);
         editor->onVScroll(editor->vScroll);
