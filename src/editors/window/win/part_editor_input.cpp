@@ -285,6 +285,7 @@ void CPartEditor::controllerLaneMouseDown(CControl*, int x, int y, int flags) {
     editState->partOriginX = 0;
     editState->laneOriginY = 0;
     editState->noteOffsetY = 0;
+    editState->noteScroll = 0;
     editState->laneHeight = controllerArea->height;
     beginLaneEdit(x + hScroll->position, y, flags, editState, part, seq, noteHeight, track);
     scrollPress = cursorPosition();
