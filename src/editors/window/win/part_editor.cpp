@@ -116,6 +116,7 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     laneArea->onMouseUp = new CMouseDelegate(this, &CPartEditor::laneMouseUp);
     laneArea->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
     laneArea->hoverAware = true;
+    laneArea->onDrop = new CMouseDelegate(this, &CPartEditor::dropOnLanes);
     addChild(laneArea);
     controllerArea = plain("controllers");
     controllerArea->height = stored.controllerHeight;

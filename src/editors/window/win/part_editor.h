@@ -23,6 +23,7 @@ class CEditorZoomControl;
 struct CEventNode;
 class CEventListView;
 class CKeyCommand;
+class CLane;
 class CMenu;
 class CObjectBar;
 class CPart;
@@ -111,6 +112,11 @@ public:
     // fills; the editor's own small menu when it is empty).
     typedef void (*AddLaneMenu)(CTrack* track, CPartEditor* editor);
     static AddLaneMenu addLaneMenu;
+    // The song view's drop handler for a lane (song ticks), which the song
+    // window registers; files dropped on the lanes go to it.
+    typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, int32_t y);
+    static LaneDrop laneDrop;
+    void dropOnLanes(CControl* sender, int x, int y, int flags);
 
     CPart* editedPart();
     CTrack* editedTrack();

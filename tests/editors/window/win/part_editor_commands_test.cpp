@@ -18,7 +18,9 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/menu.h"
+#include "instruments/sample_zone.h"
 #include "instruments/sound.h"
+#include <cmath>
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/record_ring.h"
 
@@ -375,6 +377,13 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     editor->vScroll->setPosition(0);
     editor->onVScroll(editor->vScroll);
     CSound* pad = drumPadAt(drums, 0);
+    // A sample for the expanded row's waveform (the pool owns zones; the test keeps it).
+    std::vector<int> samples(4410);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int>(12000 * std::sin(i * 0.02) * (1.0 - i / 4410.0));
+    const audiotest::Bytes wav = audiotest::wav16(1, 44100, samples);
+    static CSampleZone zone;
+    zone.openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+    static_cast<CSampleSound*>(pad)->addZone(&zone);
     const int32_t area = drums->noteViewHeight;
     // The corner of the row: expands on release, no audition.
     clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
@@ -412,6 +421,24 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
     EXPECT_FALSE(padExpanded(pad));
     EXPECT_EQ(drums->noteViewHeight, area);
+    static_cast<CSampleSound*>(pad)->zoneCount = 0;  // the zone is the test's
+}
+
+TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
+    static CLane* droppedLane = nullptr;
+    static int32_t droppedTick = -1;
+    CPartEditor::laneDrop = [](CPartEditor*, CLane* lane, int32_t tick, int32_t) {
+        droppedLane = lane;
+        droppedTick = tick;
+    };
+    CMidiPart* later = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, later);
+    editor->setZoom(64.0f, true);
+    const CPoint at = inLanes(128, 40);
+    dropFiles(editor, {"C:\\loop.wav"}, at.x, at.y);
+    CPartEditor::laneDrop = nullptr;
+    EXPECT_EQ(droppedLane, song.lane(keys));
+    EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
 }
 
 TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
