@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "editors/selection_summary.h"
+#include "editors/window/lane_area_paint.h"
 #include "editors/window/part_editor_view.h"
 #include "engine/comp_panel.h"
 
@@ -202,6 +203,9 @@ public:
     // song window would forward otherwise).
     void raiseChanges(int32_t bits);
     void refreshObjectBar();
+    // What the lane painters need of the editor, for the lanes or the
+    // controller lane (scroll taken from the bars).
+    CLaneAreaView laneView(CControl* area);
     // A drag or drawing under way is ended as its release would end it.
     void finishRunningEdit();
     CSelectionSummary barSummary;

@@ -247,15 +247,8 @@ void CPartEditor::paintHeaderBackground(CControl* sender, CCanvas* canvas, CRect
 }
 
 void CPartEditor::paintControllerLane(CControl*, CCanvas* canvas, CRect) {
-    editState->scroll.x = hScroll->position;
-    editState->scroll.y = vScroll->position;
     CCanvasSink sink(canvas);
-    CLaneAreaView v;
-    v.sequencer = comp->sequencer;
-    v.edit = editState;
-    v.width = controllerArea->width;
-    v.height = controllerArea->height;
-    v.noteHeight = noteHeight;
+    CLaneAreaView v = laneView(controllerArea);
     CSequencer* seq = comp->sequencer;
     CPart* part = editedPart();
     CProjectLock lock(seq ? seq->project : nullptr);

@@ -35,16 +35,21 @@ constexpr int32_t kCursorArrow = 1, kCursorWestEast = 3;
 
 }  // namespace
 
-void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
+CLaneAreaView CPartEditor::laneView(CControl* area) {
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
-    CCanvasSink sink(canvas);
     CLaneAreaView v;
     v.sequencer = comp->sequencer;
     v.edit = editState;
-    v.width = laneArea->width;
-    v.height = laneArea->height;
+    v.width = area->width;
+    v.height = area->height;
     v.noteHeight = noteHeight;
+    return v;
+}
+
+void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
+    CCanvasSink sink(canvas);
+    CLaneAreaView v = laneView(laneArea);
     CSequencer* seq = comp->sequencer;
     CPart* part = editedPart();
     double position = -1.0;

@@ -84,6 +84,21 @@ protected:
         const CRect r = c->getRectInWindow();
         return makePoint(r.left + x, r.top + y);
     }
+    CControllerLane* addLane(int32_t kind, int32_t number) {
+        CControllerLane* l = new CControllerLane;
+        l->laneKind = kind;
+        l->number = number;
+        keys->controllerLanes.add(l);
+        return l;
+    }
+    // The MIDI part with a 90-pixel controller lane at zoom 64.
+    void openWithControllerLane() {
+        open(keys, midi);
+        editor->controllerArea->height = 90;
+        editor->resize();
+        editor->setZoom(64.0f, true);
+        idle();
+    }
     CControl* toolButton(int32_t id) {
         std::vector<CButton*> all;
         collect(static_cast<CPanel*>(editor->toolbar), all);
@@ -442,22 +457,12 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
 }
 
 TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
-    CControllerLane* velocity = new CControllerLane;
-    velocity->laneKind = kKindVelocity;
-    keys->controllerLanes.add(velocity);
-    CControllerLane* cc = new CControllerLane;
-    cc->laneKind = kKindControlChange;
-    cc->number = 74;
-    keys->controllerLanes.add(cc);
+    CControllerLane* velocity = addLane(kKindVelocity, 0);
+    CControllerLane* cc = addLane(kKindControlChange, 74);
     keys->currentLaneIndex = 9;  // past the list
     song.note(midi, 0, 60, 100, 240);
     song.note(midi, 960, 64, 60, 240);
-    comp()->editorOptions[kEdOptControllerHeight] = 90;
-    open(keys, midi);
-    editor->controllerArea->height = 90;
-    editor->resize();
-    editor->setZoom(64.0f, true);
-    idle();
+    openWithControllerLane();
     EXPECT_EQ(editor->currentControllerLane(), velocity);
     EXPECT_EQ(keys->currentLaneIndex, 0);
     ASSERT_NE(editor->laneChooser, nullptr);
@@ -503,16 +508,9 @@ TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
 }
 
 TEST_F(PartEditorCommandsTest, EscapeDuringDrawingKeepsWhatWasDrawn) {
-    CControllerLane* velocity = new CControllerLane;
-    velocity->laneKind = kKindVelocity;
-    keys->controllerLanes.add(velocity);
+    CControllerLane* velocity = addLane(kKindVelocity, 0);
     song.note(midi, 0, 60, 100, 240);
-    comp()->editorOptions[kEdOptControllerHeight] = 90;
-    open(keys, midi);
-    editor->controllerArea->height = 90;
-    editor->resize();
-    editor->setZoom(64.0f, true);
-    idle();
+    openWithControllerLane();
     const int steps = stepCount();
     const int y = 30;  // on the screen, whose size the window exceeds
     press(inControllers(5, y));
