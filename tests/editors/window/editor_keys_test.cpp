@@ -174,7 +174,7 @@ TEST(EditorViewFollow, StepCursorInView) {
     EXPECT_EQ(stepCursorScrollY(60, 8, 200, 300), 544 - 150);
     EXPECT_EQ(stepCursorScrollX(960, 240, 96.0, 0, 400), 0);
     EXPECT_EQ(stepCursorScrollX(9600, 240, 96.0, 0, 400), 960 - 200);
-    EXPECT_EQ(stepCursorScrollX(0, 240, 96.0, 100, 400), -200);
+    EXPECT_EQ(stepCursorScrollX(0, 240, 96.0, 100, 400), 0);  // never before the start
 }
 
 TEST(KeyboardColumn, PianoKeysAndDrumRowZones) {

@@ -389,7 +389,7 @@ void CPartEditor::followSongPosition() {
     if (!p || pressed == hScroll) return;
     const double at = p->position - part->start;
     if (!(at >= 0 && at < seq->partLength(part))) return;
-    const int32_t x = followScrollX(hScroll->position, laneArea->width, at, editState->zoom);
+    const int32_t x = autoscrollTarget(at, editState->zoom, hScroll->position, laneArea->width);
     if (x == hScroll->position) return;
     hScroll->setPosition(x);
     editState->scroll.x = hScroll->position;
