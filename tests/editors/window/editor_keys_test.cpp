@@ -195,6 +195,9 @@ TEST(KeyboardColumn, PianoKeysAndDrumRowZones) {
     EXPECT_EQ(drumRowAt(drums, 50).offset, 30);
     EXPECT_EQ(drumRowAt(drums, 104).pad, nullptr);
     EXPECT_EQ(drumRowAt(nullptr, 5).pad, nullptr);
+    CTrack* empty = song.addTrack(kTrackDrum);  // a kit without pads
+    EXPECT_EQ(drumRowAt(empty, 5).pad, nullptr);
+    EXPECT_EQ(drumRowPress(drumRowAt(empty, 5), 30), kDrumRowNone);
     struct Case {
         int32_t y, x;
         int32_t press, release;

@@ -9,6 +9,7 @@
 #include "editors/win/time_ruler.h"
 #include "engine/project_options.h"
 #include "sequencer/files/song_blocks.h"
+#include "editors/event_edit.h"
 #include "editors/menu_title.h"
 #include "editors/window/editor_command_table.h"
 #include "editors/win/object_bar.h"
@@ -524,4 +525,29 @@ TEST_F(PartEditorCommandsTest, EscapeDuringDrawingKeepsWhatWasDrawn) {
     EXPECT_EQ(stepCount(), steps + 1);
     song.root->undo();
     EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+}
+
+TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHoldsTheMouse) {
+    song.note(midi, 0, 60, 100, 240);
+    song.note(midi, 480, 64, 90, 240);
+    comp()->editorOptions[kEdOptObjectBar] = 1;
+    open(keys, midi);
+    ASSERT_TRUE(editor->objectBar->visible);
+    EXPECT_EQ(editor->objectBar->children->count, 0);
+    editor->selectAll();
+    idle();
+    const int shown = editor->objectBar->children->count;
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(editor->objectBar->part, midi);
+    saveScreenshot(editor, "part_editor_object_bar");
+    // A control of the bar holds the mouse: the bar waits.
+    CControl* held = static_cast<CControl*>(editor->objectBar->children->getAt(0));
+    editor->pressed = held;
+    deselectAllEvents(midi);
+    comp()->raiseChange(changeSeqSelection);
+    idle();
+    EXPECT_EQ(editor->objectBar->children->indexOf(held), 0);
+    editor->pressed = nullptr;
+    idle();
+    EXPECT_EQ(editor->objectBar->children->count, 0);
 }
