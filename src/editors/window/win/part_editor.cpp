@@ -189,17 +189,12 @@ CPartEditActions* CPartEditor::actions() {
     return editActions;
 }
 
-int32_t CPartEditor::laneTopY() const {
-    int32_t y = (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) +
-                (menuBar && menuBar->visible ? menuBar->height : 0);
-    if (toolbar && toolbar->visible && toolbar->y + toolbar->height > y) y = toolbar->y + toolbar->height;
-    return y + kTop;
-}
-
 void CPartEditor::resize() {
     CWindow::resize();
     if (!laneArea) return;
-    const int32_t top0 = laneTopY();
+    // The children live in the client area, below the caption, menu bar and toolbar.
+    const int32_t width = client->width, height = client->height;
+    const int32_t top0 = kTop;
     spacer->setBounds(0, top0 - kTop, width, kTop);
     objectBar->setBounds(0, top0, width, kBarHeight);
     const int32_t top = top0 + (objectBar->visible ? kBarHeight : 0);

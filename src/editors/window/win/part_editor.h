@@ -218,7 +218,6 @@ private:
     void dropLostPart();
 
     void repaintLanes();
-    int32_t laneTopY() const;
     CPartEditActions* actions();
     CPartEditActions* editActions = nullptr;
 };
