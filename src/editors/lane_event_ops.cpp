@@ -1,6 +1,7 @@
 #include "editors/lane_event_ops.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editors/audio_event_geometry.h"
 #include "editors/edit_math.h"
@@ -128,6 +129,45 @@ void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t l
     commit(seq, s, step);
 }
 
+void drawLaneLine(CSequencer* seq, CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                  int32_t laneKind, int32_t number) {
+    if (!seq || !seq->project || !part || !s || s->laneHeight <= 0 || !(s->zoom > 0.0f)) return;
+    if (laneKind == kKindParam || laneKind == kKindNotes || laneKind == kKindDrumSteps || laneKind == kKindAudio) return;
+    const double zoom = s->zoom;
+    auto tickOf = [&](int32_t x) { return std::llround((static_cast<double>(x) - s->partOriginX) * 960.0 / zoom); };
+    auto valueOf = [&](int32_t y) { return 1.0 - (static_cast<double>(y) + s->laneOriginY) / s->laneHeight; };
+    int64_t ta = tickOf(x1), tb = tickOf(x2);
+    double va = valueOf(y1), vb = valueOf(y2);
+    if (ta > tb) {
+        std::swap(ta, tb);
+        std::swap(va, vb);
+    }
+    const CStr name = CStr("Edit ") + controllerKindName(laneKind, number);
+    CUndoAction* step = stepFor(seq, s, name.text());
+    CPart* copy = editableCopy(part);
+    const bool onlySelected = countSelectedEvents(copy, laneKind, number) > 0;
+    // An event a few pixels left of the line's start is still on it.
+    const int64_t slack = pixelsToTicks(6, zoom);
+    int64_t m = 0;
+    for (CEventNode* e = copy->firstEvent(); e; e = e->next) {
+        m += e->delta;
+        if (m + slack < ta || m > tb) continue;
+        if (onlySelected && !(e->flags & kEventSelected)) continue;
+        if (!matchesControllerKind(static_cast<CMidiEvent*>(e)->message, laneKind, number)) continue;
+        const double f = tb > ta ? static_cast<double>(m - ta) / static_cast<double>(tb - ta) : 0.0;
+        const int32_t v = static_cast<int32_t>(std::max(0L, std::min(127L, std::lround((f * (vb - va) + va) * 127.0))));
+        switch (laneKind) {
+        case kKindVelocity: editEvent(e, laneKind, false, 0, v, 0, 0, 0); break;
+        case kKindProgramChange:
+        case kKindChannelPressure: editEvent(e, laneKind, false, 0, 0, 0, v, 0); break;
+        case kKindPitchBend: editEvent(e, laneKind, false, 0, 0, 0, 0, v); break;
+        default: editEvent(e, laneKind, false, 0, 0, 0, number, v); break;
+        }
+    }
+    recordEventSwap(step, part->rootPart(), copy);
+    commit(seq, s, step);
+}
+
 void copyLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t timeOffset,
                     int32_t valueOffset) {
     if (!seq || !seq->project || !part) return;
@@ -178,6 +218,10 @@ void CInTrackActions::moveOrEdit(CEditState* s, CPart* part, int32_t move, int32
         return;
     }
     moveOrEditLaneEvents(sequencer, s, part, s->laneKind, s->laneIndex, move, key, length, velocity, s->controllerLane);
+}
+
+void CInTrackActions::drawLine(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    drawLaneLine(sequencer, s, part, x1, y1, x2, y2, s->laneKind, s->laneIndex);
 }
 
 void CInTrackActions::copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t) {

@@ -38,6 +38,13 @@ void moveOrEditLaneEvents(CSequencer* sequencer, CEditState* editState, CPart* p
 void copyLaneEvents(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t laneKind, int32_t timeOffset,
                     int32_t valueOffset);
 
+// The line tool of a controller lane: the events of the kind (the selected
+// ones when any is) from a few pixels before the earlier end to the later
+// end get the values of the straight line through the two points (content
+// pixels; y from the lane's top). One step, "Edit " and the kind's name.
+void drawLaneLine(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t x1, int32_t y1, int32_t x2,
+                  int32_t y2, int32_t laneKind, int32_t number);
+
 // The actions the song view's in-track release hands to the functions
 // above.
 class CInTrackActions : public CLaneEditActions {
@@ -47,6 +54,7 @@ public:
     void selectInRect(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     void moveOrEdit(CEditState* s, CPart* part, int32_t move, int32_t key, int32_t length, int32_t velocity) override;
     void copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t flags) override;
+    void drawLine(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     CSequencer* sequencer;
     CTrack* track;
     int32_t rowHeight;

@@ -478,6 +478,18 @@ TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
     release(inControllers(70, 30));
     EXPECT_EQ(stepCount(), steps + 1);
     EXPECT_EQ(std::string(lastStep().text()).substr(0, 5), "Edit ");
+    // Ctrl and a drag draw a line: both notes on it, one step.
+    const int lineSteps = stepCount();
+    holdKeys({VK_CONTROL});
+    press(inControllers(0, 0), MK_LBUTTON | MK_CONTROL);
+    move(inControllers(64, 45), MK_LBUTTON | MK_CONTROL);
+    release(inControllers(64, 45));
+    holdKeys({});
+    EXPECT_EQ(stepCount(), lineSteps + 1);
+    EXPECT_EQ(lastStep(), CStr("Edit Velocity"));
+    std::vector<int> velocities;
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) velocities.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
+    EXPECT_EQ(velocities, (std::vector<int>{127, 64}));  // the line from the top to half the lane
     // A right click on empty space opens the lane menu.
     bool opened = false;
     CWhenReady look(
