@@ -194,6 +194,14 @@ int main() {
     editor->onHScroll(editor->hScroll);
     std::printf("controller lane of 5,000 velocities in view (%d x %d): %.2f ms\n", editor->controllerArea->width,
                 editor->controllerArea->height, best([&] { paintControl(editor->controllerArea); }, 10));
+    // A line over those 5,000 (Ctrl and a drag, released): built and applied.
+    {
+        const int w = editor->controllerArea->width;
+        editor->controllerLaneMouseDown(editor->controllerArea, 0, 10, 1 | 32);
+        editor->controllerLaneMouseMove(editor->controllerArea, w - 1, 150, 1 | 32);
+        std::printf("line drawn over 5,000 velocities: %.2f ms\n",
+                    once([&] { editor->controllerLaneMouseUp(editor->controllerArea, w - 1, 150, 0); }));
+    }
     editor->setZoom(64.0f, false);
     seq->stepCursor.set(part, 60, 960 * 100);
     editor->followStepCursor();

@@ -15,6 +15,9 @@
 #include "editors/win/object_bar.h"
 #include "editors/win/zoom_control.h"
 #include "engine/engine_links.h"
+#include "editors/library_settings.h"
+#include "engine/settings_file.h"
+#include "test_support.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/key_codes.h"
@@ -32,6 +35,12 @@ protected:
     void SetUp() override {
         PartEditorTest::SetUp();
         buildKeyCommands(song.root);
+        // "preview" writes the settings file: a file of the test's own.
+        setSettingsFilePath(CStr((testTempDir() + "\\tonavoQV.ini").c_str()));
+    }
+    void TearDown() override {
+        PartEditorTest::TearDown();
+        setSettingsFilePath(CStr());
     }
     // Presses the command's default key in the editor, as the keyboard would.
     void pressCommand(const char* name) {
@@ -146,6 +155,7 @@ TEST_F(PartEditorCommandsTest, EveryContextFourCommandOfTheEditorRunsFromItsKey)
         EXPECT_EQ(c.probe() - before, c.change) << c.command;
     }
     EXPECT_EQ(lastStep(), CStr("Split"));
+    EXPECT_EQ(readSettingInt(CStr("sequencer"), CStr("preview"), -1), seq->previewSwitch);
     // A name the editor does not know is left to others; "loop" without a song view too.
     EXPECT_FALSE(editor->runEditorCommand("bounce"));
     EXPECT_FALSE(editor->runEditorCommand("loop"));
