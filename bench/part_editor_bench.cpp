@@ -23,6 +23,8 @@
 #include "sequencer/model/controller_kind.h"
 #include "editors/window/win/event_list_view.h"
 #include "editors/window/win/part_editor.h"
+#include "editors/win/object_bar.h"
+#include "sequencer/model/controller_lane.h"
 #include "engine/audio_file.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
@@ -167,6 +169,47 @@ int main() {
     CUndoAction* step = root->beginUndoStep(CStr("Move"), seq, 0x80);
     recordEventSwap(step, part, copy);
     std::printf("  committed and applied: %.2f ms\n", once([&] { root->commitUndoStep(step, false); }));
+    // The commands' figures: Ctrl+Right on the 1,000 selected notes (one key
+    // repeat: limits, "Move" built and applied), the controller lane of the
+    // 20,000 notes' velocities (5,000 in view at zoom 64 x 4), the step
+    // record idle, the object bar for 20,000 selected notes.
+    editor->setFocusedChild(nullptr);
+    SetFocus(editor->hwnd);
+    double worstKey = 0;
+    for (int i = 0; i < 10; i++)
+        worstKey = std::max(worstKey, once([&] {
+            int key = -4;  // Right
+            editor->editorKeyDown(editor, &key, 32);
+        }));
+    std::printf("Ctrl+Right on 1,000 of 20,000 notes: worst %.2f ms per key repeat%s\n", worstKey,
+                editor->hasFocus() ? "" : " (no focus: not run)");
+    CControllerLane* velocity = new CControllerLane;
+    velocity->laneKind = -6;
+    lane->track->controllerLanes.add(velocity);
+    lane->track->currentLaneIndex = lane->track->controllerLanes.count - 1;
+    editor->controllerArea->height = 200;
+    editor->resize();
+    editor->setZoom(static_cast<float>(editor->controllerArea->width) * 960.0f / (5000 * 120), false);
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    std::printf("controller lane of 5,000 velocities in view (%d x %d): %.2f ms\n", editor->controllerArea->width,
+                editor->controllerArea->height, best([&] { paintControl(editor->controllerArea); }, 10));
+    // A line over those 5,000 (Ctrl and a drag, released): built and applied.
+    {
+        const int w = editor->controllerArea->width;
+        editor->controllerLaneMouseDown(editor->controllerArea, 0, 10, 1 | 32);
+        editor->controllerLaneMouseMove(editor->controllerArea, w - 1, 150, 1 | 32);
+        std::printf("line drawn over 5,000 velocities: %.2f ms\n",
+                    once([&] { editor->controllerLaneMouseUp(editor->controllerArea, w - 1, 150, 0); }));
+    }
+    editor->setZoom(64.0f, false);
+    seq->stepCursor.set(part, 60, 960 * 100);
+    editor->followStepCursor();
+    std::printf("step-record idle: %.3f ms\n", best([&] { editor->idle(); }, 20));
+    seq->stepCursor.clear();
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) e->flags |= kEventSelected;
+    editor->objectBar->visible = true;
+    std::printf("object bar for 20,000 selected notes: %.2f ms\n", best([&] { editor->refreshObjectBar(); }, 10));
     app.offscreen = saved;
     delete buffer;
     clipFunctions();

@@ -1,6 +1,7 @@
 #include "editors/lane_event_ops.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editors/audio_event_geometry.h"
 #include "editors/edit_math.h"
@@ -181,12 +182,12 @@ void CInTrackActions::moveOrEdit(CEditState* s, CPart* part, int32_t move, int32
     moveOrEditLaneEvents(sequencer, s, part, s->laneKind, s->laneIndex, move, key, length, velocity, s->controllerLane);
 }
 
-void CInTrackActions::copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t) {
-    copyLaneEvents(sequencer, s, part, s->laneKind, time, key);
-}
-
 void CInTrackActions::drawLine(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     drawLaneLine(sequencer, s, part, x1, y1, x2, y2, s->laneKind, s->laneIndex);
+}
+
+void CInTrackActions::copy(CEditState* s, CPart* part, int32_t time, int32_t key, int32_t) {
+    copyLaneEvents(sequencer, s, part, s->laneKind, time, key);
 }
 
 void CInTrackActions::editCurve(CPart* part, int32_t list, float value, bool absolute) {

@@ -36,7 +36,8 @@ int32_t snappedX(CEditState* e, int32_t x) {
 }  // namespace
 
 CLaneAreaColors laneAreaColorsFromLook() {
-    return CLaneAreaColors{lookGrid.fillColor, lookGridBeats.fillColor, lookSelection.fillColor, lookStepRec.frameColor};
+    return CLaneAreaColors{lookGrid.fillColor, lookGridBeats.fillColor, lookSelection.fillColor, lookStepRec.frameColor,
+                           lookEventSel.fillColor};
 }
 
 bool stepCursorRect(const CLaneAreaView& v, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
@@ -126,5 +127,39 @@ void paintLaneArea(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColo
     if (band) {
         sink->setColor(c.selection);
         sink->frameRect(bx0, by0, bx1, by1);
+    }
+}
+
+void paintControllerLaneArea(CPaintSink* sink, const CLaneAreaView& v, CControllerLane* lane,
+                             const CLaneAreaColors& c) {
+    CEditState* e = v.edit;
+    if (!sink || !e) return;
+    const int32_t w = v.width, h = v.height, sx = e->scroll.x;
+    sink->setColor(c.grid);
+    sink->fillRect(0, 0, w, h);
+    const bool content = v.part && lane;
+    // The note and drum lanes draw their own bands and lines.
+    const bool band = content && e->dragKind == kEditRubberBand && e->laneKind != kKindNotes &&
+                      e->laneKind != kKindDrumSteps;
+    int32_t bx0 = e->pressPoint.x - sx, bx1 = e->currentPoint.x - sx;
+    orderPair(&bx0, &bx1);
+    if (band) {
+        sink->setColor(c.selection);
+        sink->fillRect(bx0, 0, bx1, h);
+    }
+    if (content && e->dragKind == kEditLine && e->laneKind != kKindNotes) {
+        sink->setColor(c.line);
+        sink->line(e->pressPoint.x - sx, e->pressPoint.y, e->currentPoint.x - sx, e->currentPoint.y);
+    }
+    std::vector<int32_t> xs;
+    const int32_t step = e->grid ? e->grid->snapStep() : 1;
+    timeGridLines(0, w, sx, e->zoom, step > 1 ? step : 240, xs);
+    sink->setColor(c.beats);
+    for (int32_t x : xs) sink->line(x, 0, x, h);
+    if (!content) return;
+    paintPartContent(sink, -sx, 0, w, h, v.track, v.part, 0, true, false, lane, e, 0, v.noteHeight);
+    if (band) {
+        sink->setColor(c.selection);
+        sink->frameRect(bx0, 0, bx1, h);
     }
 }

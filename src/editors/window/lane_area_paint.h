@@ -8,6 +8,7 @@
 
 #include "framework/gui/color.h"
 
+class CControllerLane;
 class CEditState;
 class CPaintSink;
 class CPart;
@@ -25,12 +26,19 @@ struct CLaneAreaView {
 
 struct CLaneAreaColors {
     Color grid, beats, selection, stepRec;
+    Color line;  // a line drawn in the controller lane
 };
 
 // The colours of the current look.
 CLaneAreaColors laneAreaColorsFromLook();
 
 void paintLaneArea(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColors& colors);
+
+// The controller lane below the notes: the background and time grid,
+// and with a part and a lane the lane's values, a rubber band of this
+// lane (the full height) and a line being drawn.
+void paintControllerLaneArea(CPaintSink* sink, const CLaneAreaView& v, CControllerLane* lane,
+                             const CLaneAreaColors& colors);
 
 // The rectangle of the step-record cursor in the lane area (false when
 // step recording is not on this part); a drum part's step note past its

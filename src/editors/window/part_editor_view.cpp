@@ -42,7 +42,7 @@ void writeEditorSettings(const CPartEditorSettings& s, uint8_t* options) {
 
 int32_t noteHeightOption(CProject* project) {
     const int32_t v = lookupViewValue(project, "editor-noteh", kDefaultNoteHeight);
-    return v < 1 ? kDefaultNoteHeight : (v > kMaxNoteHeight ? kMaxNoteHeight : v);
+    return v < 1 ? kDefaultNoteHeight : (v < 2 ? 2 : (v > kMaxNoteHeight ? kMaxNoteHeight : v));
 }
 
 int32_t keyColumnWidth(CPart* part, CTrack* track) {

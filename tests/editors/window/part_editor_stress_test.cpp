@@ -1,7 +1,8 @@
 // The part editor's walks of its part while another thread applies undo
-// steps (notes moved, copied, deleted and split, the part removed from its
-// lane and given back): the lane painting, the event list rows, the hit
-// tests and the edit limits run meanwhile, each under the engine guard as
+// steps (notes moved, copied, deleted, split and inserted at the step
+// cursor, controller lanes added, the part removed from its lane and given
+// back): the lane and controller lane painting, the lane captions, the
+// event list rows, the hit tests and the edit limits run meanwhile, each under the engine guard as
 // the window holds it. Native build, under AddressSanitizer (and
 // ThreadSanitizer in its build).
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@
 #include "editors/window/editor_commands.h"
 #include "editors/window/event_list_rows.h"
 #include "editors/window/lane_area_paint.h"
+#include "editors/lane_captions.h"
+#include "editors/window/editor_view_follow.h"
 #include "editors/window/part_edit_actions.h"
+#include "editors/window/step_insert.h"
 
 using namespace edtest;
 
@@ -31,6 +35,9 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     CLane* lane = song.lane(keys);
     CProject* root = song.root;
     CSequencer* seq = song.seq;
+    CControllerLane* velocity = new CControllerLane;
+    velocity->laneKind = kKindVelocity;
+    keys->controllerLanes.add(velocity);
 
     std::atomic<bool> stop{false};
     std::atomic<int> steps{0};
@@ -42,7 +49,7 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
         s.laneKind = kKindNotes;
         bool removed = false;
         while (!stop.load()) {
-            const int op = static_cast<int>(rng() % 6);
+            const int op = static_cast<int>(rng() % 8);
             if (removed) {
                 root->undo();
                 removed = false;
@@ -61,6 +68,17 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
                 actions.copy(&s, part, 960, 1, 0);
             } else if (op == 3) {
                 deleteEditorSelection(seq, part, false);
+            } else if (op == 5) {
+                seq->stepCursor.set(part, static_cast<int32_t>(rng() % 128), static_cast<int32_t>(rng() % 15000));
+                insertAtStepCursor(seq, part, keys, &s);
+                seq->stepCursor.clear();
+            } else if (op == 6) {
+                CControllerLane* cc = new CControllerLane;
+                cc->laneKind = kKindControlChange;
+                cc->number = static_cast<int32_t>(rng() % 128);
+                CUndoAction* step = root->beginUndoStep(CStr("Add lane"), seq, 0x10);
+                step->recordInsert(cc, &keys->controllerLanes, -1);
+                root->commitUndoStep(step, false);
             } else if (op == 4) {
                 CUndoAction* step = root->beginUndoStep(CStr("Split"), seq, 0x1080);
                 splitEventsAt(seq, part, static_cast<int32_t>(rng() % 15000), step);
@@ -93,7 +111,12 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
         v.edit = &view;
         v.width = 800;
         v.height = 400;
-        paintLaneArea(&sink, v, CLaneAreaColors{1, 2, 3, 4});
+        paintLaneArea(&sink, v, CLaneAreaColors{1, 2, 3, 4, 5});
+        CControllerLane* shown = static_cast<CControllerLane*>(keys->controllerLanes.getAt(
+            static_cast<int>(rng() % static_cast<uint32_t>(keys->controllerLanes.count))));
+        for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
+        paintControllerLaneArea(&sink, v, shown, CLaneAreaColors{1, 2, 3, 4, 5});
+        stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
         paintEventRows(&sink, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400, CEventListColors{1, 2, 3});
         int32_t zone = 0;
         hitTestEvent(seq, keys, part, static_cast<int32_t>(rng() % 16000), static_cast<int32_t>(rng() % 1024), &zone,

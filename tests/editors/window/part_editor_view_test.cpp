@@ -60,6 +60,13 @@ TEST(PartEditorSettings, NoteHeightOption) {
     EXPECT_EQ(noteHeightOption(song.root), 8);
     namedValueFor(&song.root->options, CStr("editor-noteh"))->value = 12;
     EXPECT_EQ(noteHeightOption(song.root), 12);
+    // A damaged or hand-edited setting: held to 2..kMaxNoteHeight, 0 and below the default.
+    const int32_t stored[] = {-5, 1, 1000000, INT32_MIN};
+    const int32_t want[] = {8, 2, kMaxNoteHeight, 8};
+    for (int i = 0; i < 4; ++i) {
+        namedValueFor(&song.root->options, CStr("editor-noteh"))->value = stored[i];
+        EXPECT_EQ(noteHeightOption(song.root), want[i]) << stored[i];
+    }
 }
 
 TEST(PartEditorView, ColumnsAndVerticalRangesByPartType) {

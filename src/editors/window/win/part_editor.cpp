@@ -6,8 +6,11 @@
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "editors/lane_edit.h"
+#include "editors/lane_values.h"
+#include "editors/win/object_bar.h"
 #include "editors/win/time_ruler.h"
 #include "editors/win/zoom_control.h"
+#include "editors/window/editor_view_follow.h"
 #include "editors/window/part_edit_actions.h"
 #include "editors/window/win/event_list_view.h"
 #include "engine/project.h"
@@ -73,9 +76,17 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
         addChild(p);
         return p;
     };
+    // The editor's keys come with the song window's (context 4) commands.
+    if (seq) context = seq->type;
+    onKeyDown = new CKeyDelegate(this, &CPartEditor::editorKeyDown);
+    onKeyUp = new CKeyDelegate(this, &CPartEditor::editorKeyUp);
+    buildMenuBar();
+    buildToolbar();
     spacer = plain("spacer");
-    objectBar = plain("objectbar");
+    objectBar = new CObjectBar(this, seq, editState);
+    objectBar->name = "objectbar";
     objectBar->visible = stored.objectBar != 0;
+    addChild(objectBar);
     rulerCorner = new CControl(this);
     rulerCorner->onPaint = new CPaintDelegate(this, &CPartEditor::paintWindowBackground);
     addChild(rulerCorner);
@@ -98,7 +109,9 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     keyColumn = new CControl(this);
     keyColumn->name = "keys";
     keyColumn->onPaint = new CPaintDelegate(this, &CPartEditor::paintKeyColumn);
-    keyColumn->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
+    keyColumn->onWheel = new CWheelDelegate(this, &CPartEditor::keyboardWheel);
+    keyColumn->onMouseDown = new CMouseDelegate(this, &CPartEditor::keyboardMouseDown);
+    keyColumn->onMouseUp = new CMouseDelegate(this, &CPartEditor::keyboardMouseUp);
     addChild(keyColumn);
     laneArea = new CControl(this);
     laneArea->name = "lanes";
@@ -108,11 +121,19 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     laneArea->onMouseUp = new CMouseDelegate(this, &CPartEditor::laneMouseUp);
     laneArea->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
     laneArea->hoverAware = true;
+    laneArea->onDrop = new CMouseDelegate(this, &CPartEditor::dropOnLanes);
     addChild(laneArea);
     controllerArea = plain("controllers");
     controllerArea->height = stored.controllerHeight;
     controllerArea->onWheel = new CWheelDelegate(this, &CPartEditor::laneWheel);
+    controllerArea->background = -1;
+    controllerArea->onPaint = new CPaintDelegate(this, &CPartEditor::paintControllerLane);
+    controllerArea->onMouseDown = new CMouseDelegate(this, &CPartEditor::controllerLaneMouseDown);
+    controllerArea->onMouseMove = new CMouseDelegate(this, &CPartEditor::controllerLaneMouseMove);
+    controllerArea->onMouseUp = new CMouseDelegate(this, &CPartEditor::controllerLaneMouseUp);
     controllerHeader = plain("controllerheader");
+    controllerHeader->background = -1;
+    controllerHeader->onPaint = new CPaintDelegate(this, &CPartEditor::paintHeaderBackground);
     controllerSplitter = new CSplitter(this);
     controllerSplitter->horizontal = false;
     controllerSplitter->target = controllerArea;
@@ -150,6 +171,7 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
 
 CPartEditor::~CPartEditor() {
     finishRunningEdit();
+    releasePlayedKeys();
     editState->setObserver(nullptr);
     delete editState;
     delete editActions;
@@ -172,15 +194,12 @@ CPartEditActions* CPartEditor::actions() {
     return editActions;
 }
 
-int32_t CPartEditor::laneTopY() const {
-    return (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) +
-           (menuBar && menuBar->visible ? menuBar->height : 0) + kTop;
-}
-
 void CPartEditor::resize() {
     CWindow::resize();
     if (!laneArea) return;
-    const int32_t top0 = laneTopY();
+    // The children live in the client area, below the caption, menu bar and toolbar.
+    const int32_t width = client->width, height = client->height;
+    const int32_t top0 = kTop;
     spacer->setBounds(0, top0 - kTop, width, kTop);
     objectBar->setBounds(0, top0, width, kBarHeight);
     const int32_t top = top0 + (objectBar->visible ? kBarHeight : 0);
@@ -248,7 +267,31 @@ void CPartEditor::storeRect() {
 
 void CPartEditor::close() {
     finishRunningEdit();
+    releasePlayedKeys();
     CCompPanel::close();
+}
+
+void CPartEditor::raiseChanges(int32_t bits) {
+    if (comp->sequencer) comp->sequencer->raiseChange(bits);
+    comp->raiseChange(bits);
+}
+
+// The bar shows the selection anew, unless one of its controls holds the
+// mouse or the keys (rebuilding would delete it under its handler).
+void CPartEditor::refreshObjectBar() {
+    if (!objectBar->visible || (pressed && pressed->parent == objectBar) ||
+        (focused && focused->parent == objectBar))
+        return;
+    CPart* part = editedPart();
+    CSequencer* seq = comp->sequencer;
+    objectBar->deleteChildren();
+    objectBar->part = nullptr;
+    if (part && seq) {
+        CProjectLock lock(seq->project);
+        if (seq->holdsPart(part)) objectBar->showSelection(part, &barSummary);
+    }
+    objectBar->layout();
+    objectBar->repaint();
 }
 
 // A drag or drawing under way is ended as its release would end it.
@@ -311,10 +354,15 @@ void CPartEditor::idle() {
         editState->scroll.x = 0;
         lineX = -1;
         resize();
+        scrollToFirstNote();
+        buildControllerLaneHeader();
         repaint();
         comp->raiseChange(changeSeqSelection);
     }
-    if (!pressed) fetchBit(comp, changeSeqSelection);
+    if (!pressed && fetchBit(comp, changeSeqSelection)) refreshObjectBar();
+    CTrack* track = editedTrack();
+    if (headerLaneCount != (track ? track->controllerLanes.count : -1)) buildControllerLaneHeader();
+    followStepCursor();
     CPart* part = editedPart();
     // The ruler counts the song's bars from where the part starts.
     const int32_t origin = part ? part->start : 0;
@@ -341,7 +389,7 @@ void CPartEditor::followSongPosition() {
     if (!p || pressed == hScroll) return;
     const double at = p->position - part->start;
     if (!(at >= 0 && at < seq->partLength(part))) return;
-    const int32_t x = followScrollX(hScroll->position, laneArea->width, at, editState->zoom);
+    const int32_t x = autoscrollTarget(at, editState->zoom, hScroll->position, laneArea->width);
     if (x == hScroll->position) return;
     hScroll->setPosition(x);
     editState->scroll.x = hScroll->position;
@@ -409,15 +457,9 @@ void CPartEditor::onControllerSplitter(CControl*) {
 }
 
 void CPartEditor::onNoteHeight(CControl*) {
-    int32_t h = noteHeightControl->value();
-    h = h < 1 ? 1 : (h > kMaxNoteHeight ? kMaxNoteHeight : h);
-    noteHeightControl->setValue(h);
-    if (h == noteHeight) return;
-    noteHeight = h;
-    updateScrollRanges();
-    laneArea->repaint();
-    keyColumn->repaint();
-    vScroll->repaint();
+    const int32_t h = boundedNoteHeight(noteHeightControl->value());
+    if (h != noteHeightControl->value()) noteHeightControl->setValue(h);
+    if (h != noteHeight) setNoteHeight(h);
 }
 
 void CPartEditor::setZoom(float zoom, bool repaintNow) {

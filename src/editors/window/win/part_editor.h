@@ -9,18 +9,28 @@
 
 #include <cstdint>
 
+#include "editors/selection_summary.h"
+#include "editors/window/lane_area_paint.h"
 #include "editors/window/part_editor_view.h"
 #include "engine/comp_panel.h"
 
+class CButton;
 class CCanvas;
+class CComboBox;
+class CControllerLane;
 class CEditState;
 class CEditorComp;
 class CEditorZoomControl;
+struct CEventNode;
 class CEventListView;
+class CKeyCommand;
+class CLane;
 class CMenu;
+class CObjectBar;
 class CPart;
 class CPartEditActions;
 class CScrollBar;
+class CSound;
 class CSequencer;
 class CSplitter;
 class CTimeScale;
@@ -37,10 +47,77 @@ public:
     void storeRect() override;
     void close() override;
     CStr getTitle() override { return CStr("Test editor"); }
-    // The editor's commands by name ("selectInvert", "quantize", "objectbar",
-    // "autoscroll", "steprec", "splitatcursor", "octdown", "octup",
-    // "delete", "zoomin", "zoomout"); false for any other.
+    // The editor's commands by name in the order of editor_command_table.h;
+    // false for any other name. The song view's commands ("loop", the
+    // locators, "playselection") are passed on when the song view is open.
     bool runEditorCommand(const char* command);
+    bool runCommand(CKeyCommand* command) override;
+    // The editor's own keys before the key commands (editor_keys.h).
+    bool editorKeyDown(CControl* sender, int* key, int modifiers);
+    bool editorKeyUp(CControl* sender, int* key, int modifiers);
+
+    // Menus: "Edit", "Part", "Options" in the window's bar and in the main
+    // window's (CMenuTitle); fillMenu fills one by its kind (the tag).
+    void buildMenuBar();
+    void addMenuTitles(CList* titles) override;
+    void addMainMenuTitles(CList* titles) override;
+    void fillMenu(CMenu* menu) override;
+    void contextMenu(CMenu* menu);
+    void onMenuOpen(CControl* menu);
+    void onMenuCommand(CControl* item);
+    // Toolbar: view, snap and zoom groups.
+    void buildToolbar();
+    void buildSnapBar();
+    void buildZoomBar();
+    void paintToolButton(CControl* button, CCanvas* canvas, CRect r);
+    void toolButtonClick(CControl* button);
+    void toolButtonDown(CControl* button, int x, int y, int flags);
+    void zoomButtonDrag(CControl* button, int x, int y, int flags);
+    void toggleSnap();
+    void onGridChange(CControl* list);
+    void cycleGrid(int32_t direction);
+    void togglePreviewNote();
+    void selectAll();
+
+    // Keys, step cursor and view follow.
+    void setNoteHeight(int32_t height);
+    void scrollToFirstNote();
+    void followStepCursor();
+    void insertAtStepCursor();
+    // Scrolls so that the event (of the edited part) is in view.
+    void scrollToEvent(CEventNode* event);
+    // The step-record part when the sequencer still holds it; step
+    // recording ends when it left the song.
+    CPart* stepRecordPart();
+
+    // Keyboard column input.
+    void keyboardMouseDown(CControl* sender, int x, int y, int flags);
+    void keyboardMouseUp(CControl* sender, int x, int y, int flags);
+    bool keyboardWheel(CControl* sender, int x, int y, int modifiers, int delta, int extra);
+    void onDrumRowParamChosen(CControl* item);
+    // The keys the column asked the track to sound are released.
+    void releasePlayedKeys();
+
+    // Controller lane and its header.
+    CControllerLane* currentControllerLane();
+    void buildControllerLaneHeader();
+    void onControllerLaneChosen(CControl* list);
+    void onAddControllerLane(CControl* button);
+    void onAddLaneChosen(CControl* item);
+    void paintHeaderBackground(CControl* sender, CCanvas* canvas, CRect r);
+    void paintControllerLane(CControl* sender, CCanvas* canvas, CRect r);
+    void controllerLaneMouseDown(CControl* sender, int x, int y, int flags);
+    void controllerLaneMouseMove(CControl* sender, int x, int y, int flags);
+    void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
+    // The song view's add-lane menu for a track (a hook the song window
+    // fills; the editor's own small menu when it is empty).
+    typedef void (*AddLaneMenu)(CTrack* track, CPartEditor* editor);
+    static AddLaneMenu addLaneMenu;
+    // The song view's drop handler for a lane (song ticks), which the song
+    // window registers; files dropped on the lanes go to it.
+    typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, int32_t y);
+    static LaneDrop laneDrop;
+    void dropOnLanes(CControl* sender, int x, int y, int flags);
 
     CPart* editedPart();
     CTrack* editedTrack();
@@ -92,7 +169,14 @@ public:
     int32_t noteHeight;
     int32_t eventListRemembered = 0;
     CPanel* spacer = nullptr;
-    CPanel* objectBar = nullptr;
+    CObjectBar* objectBar = nullptr;
+    CComboBox* gridList = nullptr;
+    CPanel* snapGroup = nullptr;
+    CComboBox* laneChooser = nullptr;
+    int32_t zoomDragX = 0;
+    CTrack* playedTrack = nullptr;  // the track the keyboard column sounds
+    int32_t headerLaneCount = -1;
+    CSound* paramMenuPad = nullptr;  // the drum row whose parameter menu is open   // the controller lanes the header lists
     CTimeRuler* timeRuler = nullptr;
     CControl* rulerCorner = nullptr;
     CEventListView* eventList = nullptr;
@@ -115,15 +199,25 @@ public:
     // The scroll bars' ranges from the part, the zoom and the lane area.
     void updateScrollRanges();
 
+    // Change bits on the sequencer and on the editor component (which the
+    // song window would forward otherwise).
+    void raiseChanges(int32_t bits);
+    void refreshObjectBar();
+    // What the lane painters need of the editor, for the lanes or the
+    // controller lane (scroll taken from the bars).
+    CLaneAreaView laneView(CControl* area);
+    // A drag or drawing under way is ended as its release would end it.
+    void finishRunningEdit();
+    CSelectionSummary barSummary;
+
 private:
     void setTitleText(const CStr& text);
     void onEditBegin(CTimeScale* state);
     void autoScrollDuringDrag();
     void followSongPosition();
     void dropLostPart();
-    void finishRunningEdit();
+
     void repaintLanes();
-    int32_t laneTopY() const;
     CPartEditActions* actions();
     CPartEditActions* editActions = nullptr;
 };

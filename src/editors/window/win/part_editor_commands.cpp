@@ -4,6 +4,7 @@
 #include "editors/editor_delete.h"
 #include "editors/event_edit.h"
 #include "editors/window/editor_commands.h"
+#include "editors/win/object_bar.h"
 #include "editors/window/win/event_list_view.h"
 #include "editors/window/win/part_editor.h"
 #include "engine/project.h"
@@ -26,32 +27,6 @@ CStr stepLabel(CProject* root, int32_t index) {
 }
 
 }  // namespace
-
-bool CPartEditor::runEditorCommand(const char* c) {
-    struct Entry {
-        const char* name;
-        void (CPartEditor::*run)();
-    } static const table[] = {
-        {"selectInvert", &CPartEditor::invertSelection}, {"quantize", &CPartEditor::quantize},
-        {"objectbar", &CPartEditor::toggleObjectBar},    {"autoscroll", &CPartEditor::toggleAutoscroll},
-        {"steprec", &CPartEditor::toggleStepRecord},     {"splitatcursor", &CPartEditor::splitAtCursor},
-        {"octdown", &CPartEditor::octaveDown},           {"octup", &CPartEditor::octaveUp},
-    };
-    for (const Entry& e : table)
-        if (std::strcmp(c, e.name) == 0) {
-            (this->*e.run)();
-            return true;
-        }
-    if (std::strcmp(c, "delete") == 0) {
-        deleteSelection(nullptr);
-        return true;
-    }
-    if (std::strcmp(c, "zoomin") == 0 || std::strcmp(c, "zoomout") == 0) {
-        zoomTo(scaledZoom(editState->zoom, c[4] == 'i' ? 1.25 : 0.75));
-        return true;
-    }
-    return false;
-}
 
 void CPartEditor::deleteSelection(CPart* target) {
     CPart* part = editedPart();

@@ -5,7 +5,10 @@
 #include "editors/lane_edit.h"
 #include "editors/small_glyphs.h"
 #include "editors/win/canvas_sink.h"
+#include "editors/window/keyboard_column_input.h"
 #include "editors/window/lane_area_paint.h"
+#include "engine/audio_file_draw.h"
+#include "instruments/sample_zone.h"
 #include "editors/window/part_edit_actions.h"
 #include "editors/window/win/event_list_view.h"
 #include "editors/window/win/part_editor.h"
@@ -32,16 +35,21 @@ constexpr int32_t kCursorArrow = 1, kCursorWestEast = 3;
 
 }  // namespace
 
-void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
+CLaneAreaView CPartEditor::laneView(CControl* area) {
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
-    CCanvasSink sink(canvas);
     CLaneAreaView v;
     v.sequencer = comp->sequencer;
     v.edit = editState;
-    v.width = laneArea->width;
-    v.height = laneArea->height;
+    v.width = area->width;
+    v.height = area->height;
     v.noteHeight = noteHeight;
+    return v;
+}
+
+void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
+    CCanvasSink sink(canvas);
+    CLaneAreaView v = laneView(laneArea);
     CSequencer* seq = comp->sequencer;
     CPart* part = editedPart();
     double position = -1.0;
@@ -80,7 +88,6 @@ void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
     sink.fillRect(0, 0, w, h);
     sink.setColor(lookGrid.fillColor);
     sink.fillRect(0, 0, w - 4, h);
-    static const char* const kParamNames[] = {"Volume", "Pan", "Cutoff"};
     int32_t y = -sy;
     for (int32_t i = 0, n = drumPadCount(track); i < n && y < h; ++i) {
         CSound* pad = drumPadAt(track, i);
@@ -91,8 +98,15 @@ void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
             drawArrow(canvas, lookGridBeats.symbolColor, makeRect(0, y, 20, y + 20), open ? arrowDown : arrowRight, 3);
             sink.drawText(22, y, w - 6, y + 20, pad ? pad->getName() : CStr(), textLeft);
             if (open) {
-                const int32_t param = padStepParam(pad);
-                sink.drawText(4, y + rowH - 20, w - 12, y + rowH, CStr(kParamNames[param >= 0 && param < 3 ? param : 0]),
+                // The pad's whole sample across the row below its header.
+                CSampleSound* sample = dynamic_cast<CSampleSound*>(pad);
+                CSampleZone* z = sample ? sample->firstZone() : nullptr;
+                if (z && z->frameCount > 0 && w - 4 > 20) {
+                    z->ensurePeaks();
+                    drawWave(canvas, z, 20, y + 20, w - 4, y + rowH, static_cast<double>(w - 24) / z->frameCount,
+                             lookGridBeats.symbolColor, 0, z->frameCount, false, 0, 0);
+                }
+                sink.drawText(4, y + rowH - 20, w - 12, y + rowH, CStr(drumStepParamName(padStepParam(pad))),
                               textRight);
             }
             sink.setColor(lookRowShadingColor);
@@ -185,4 +199,15 @@ void CPartEditor::laneMouseUp(CControl*, int x, int y, int flags) {
     comp->raiseChange(changeSeqParts | changeSeqSelection);
     laneArea->repaint();
     eventList->repaint();
+}
+
+CPartEditor::LaneDrop CPartEditor::laneDrop = nullptr;
+
+// Files dropped on the lanes go to the song view's lane drop handler, with
+// the edited part's lane and the tick under the pointer.
+void CPartEditor::dropOnLanes(CControl*, int x, int y, int) {
+    CPart* part = editedPart();
+    CSequencer* seq = comp->sequencer;
+    if (!laneDrop || !part || !seq || !seq->holdsPart(part) || !comp->editedLane) return;
+    laneDrop(this, comp->editedLane, part->start + laneTickAt(editState, x + hScroll->position), y);
 }

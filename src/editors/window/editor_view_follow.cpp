@@ -1,0 +1,37 @@
+#include "editors/window/editor_view_follow.h"
+
+#include <cmath>
+
+#include "arrangement/tick_scale.h"
+#include "editors/window/part_editor_view.h"
+#include "sequencer/edit/edit_math.h"
+#include "sequencer/edit/song_commands.h"
+
+int32_t boundedNoteHeight(int32_t h) { return h < 2 ? 2 : (h > kMaxNoteHeight ? kMaxNoteHeight : h); }
+
+int32_t scrollKeepingMiddleRow(int32_t scroll, int32_t laneHeight, int32_t oldHeight, int32_t newHeight) {
+    if (oldHeight < 1) oldHeight = 1;
+    const int64_t middle = (static_cast<int64_t>(scroll) + laneHeight / 2) / oldHeight;
+    return clampInt64(middle * newHeight - laneHeight / 2, INT32_MIN, INT32_MAX);
+}
+
+int32_t scrollCentringKey(int32_t key, int32_t noteHeight, int32_t laneHeight) {
+    return clampInt64(static_cast<int64_t>(noteHeight) * (127 - key) - laneHeight / 2, INT32_MIN, INT32_MAX);
+}
+
+int32_t autoscrollTarget(double p, double zoom, int32_t current, int32_t w) {
+    // The song view follows the song the same way.
+    if (!std::isfinite(p) || !(zoom > 0.0)) return current;
+    return followScrollX(current, w, p, static_cast<float>(zoom));
+}
+
+int32_t stepCursorScrollY(int32_t note, int32_t noteHeight, int32_t scroll, int32_t laneHeight) {
+    const int64_t row = 127 - note;
+    if (row * noteHeight < scroll || (row + 1) * noteHeight > static_cast<int64_t>(scroll) + laneHeight)
+        return clampInt64((row + 1) * noteHeight - laneHeight / 2, INT32_MIN, INT32_MAX);
+    return scroll;
+}
+
+int32_t stepCursorScrollX(int32_t position, int32_t gridStep, double zoom, int32_t scroll, int32_t laneWidth) {
+    return stepFollowScrollX(position, gridStep, scroll, laneWidth, zoom);
+}

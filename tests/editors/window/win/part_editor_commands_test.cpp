@@ -1,0 +1,575 @@
+// The part editor's commands, menus, toolbar, keys, step recording,
+// keyboard column and controller lane under Xvfb, by real messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "part_editor_fixture.h"
+#include "app/key_commands.h"
+#include "editors/win/time_ruler.h"
+#include "engine/project_options.h"
+#include "sequencer/files/song_blocks.h"
+#include "editors/event_edit.h"
+#include "editors/menu_title.h"
+#include "editors/window/editor_command_table.h"
+#include "editors/win/object_bar.h"
+#include "editors/win/zoom_control.h"
+#include "engine/engine_links.h"
+#include "editors/library_settings.h"
+#include "engine/settings_file.h"
+#include "test_support.h"
+#include "framework/gui/button.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/key_codes.h"
+#include "framework/gui/menu.h"
+#include "instruments/sample_zone.h"
+#include "instruments/sound.h"
+#include <cmath>
+#include "sequencer/model/drum_rows.h"
+#include "sequencer/model/record_ring.h"
+
+namespace {
+
+class PartEditorCommandsTest : public PartEditorTest {
+protected:
+    void SetUp() override {
+        PartEditorTest::SetUp();
+        buildKeyCommands(song.root);
+        // "preview" writes the settings file: a file of the test's own.
+        setSettingsFilePath(CStr((testTempDir() + "\\tonavoQV.ini").c_str()));
+    }
+    void TearDown() override {
+        PartEditorTest::TearDown();
+        setSettingsFilePath(CStr());
+    }
+    // Presses the command's default key in the editor, as the keyboard would.
+    void pressCommand(const char* name) {
+        CKeyCommand* k = song.root->findCommand(CStr(name));
+        ASSERT_NE(k, nullptr) << name;
+        int vk = 0;
+        switch (k->key) {
+        case keyF4: vk = VK_F4; break;
+        case keyPageUp: vk = VK_PRIOR; break;
+        case keyPageDown: vk = VK_NEXT; break;
+        case '+': vk = VK_ADD; break;
+        case '-': vk = VK_SUBTRACT; break;
+        default: vk = VkKeyScanA(static_cast<char>(k->key)) & 0xFF; break;
+        }
+        std::vector<int> held;
+        if (k->modifiers & modCtrl) held.push_back(VK_CONTROL);
+        if (k->modifiers & modShift) held.push_back(VK_SHIFT);
+        holdKeys({});
+        if (held.size() == 1) holdKeys({held[0]});
+        if (held.size() == 2) holdKeys({held[0], held[1]});
+        sendKeyDown(editor, vk);
+        sendKeyUp(editor, vk);
+        holdKeys({});
+    }
+    void key(int vk, std::initializer_list<int> held = {}, bool alt = false) {
+        holdKeys(held);
+        sendKeyDown(editor, vk, alt);
+        sendKeyUp(editor, vk, alt);
+        holdKeys({});
+    }
+    std::string menuTexts(int32_t kind) {
+        CMenu menu(&app, editor);
+        menu.tag = kind;
+        editor->fillMenu(&menu);
+        std::string texts;
+        for (int i = 0; i < menu.items->count; i++) {
+            CMenuItem* item = menu.itemAt(i);
+            texts += std::string(item->text.text()) + (item->checkMark ? "*" : "") + "|";
+        }
+        return texts;
+    }
+    CPoint inKeys(int x, int y) {
+        const CRect r = editor->keyColumn->getRectInWindow();
+        return makePoint(r.left + x, r.top + y);
+    }
+    CPoint inControllers(int x, int y) {
+        const CRect r = editor->controllerArea->getRectInWindow();
+        return makePoint(r.left + x, r.top + y);
+    }
+    CPoint inControl(CControl* c, int x, int y) {
+        const CRect r = c->getRectInWindow();
+        return makePoint(r.left + x, r.top + y);
+    }
+    CControllerLane* addLane(int32_t kind, int32_t number) {
+        CControllerLane* l = new CControllerLane;
+        l->laneKind = kind;
+        l->number = number;
+        keys->controllerLanes.add(l);
+        return l;
+    }
+    // The MIDI part with a 90-pixel controller lane at zoom 64.
+    void openWithControllerLane() {
+        open(keys, midi);
+        editor->controllerArea->height = 90;
+        editor->resize();
+        editor->setZoom(64.0f, true);
+        idle();
+    }
+    CControl* toolButton(int32_t id) {
+        std::vector<CButton*> all;
+        collect(static_cast<CPanel*>(editor->toolbar), all);
+        for (CButton* b : all)
+            if (b->tag == id) return b;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(PartEditorCommandsTest, EveryContextFourCommandOfTheEditorRunsFromItsKey) {
+    song.note(midi, 0, 60, 100, 1920);
+    open(keys, midi);
+    CSequencer* seq = song.seq;
+    CGrid* grid = editor->editState->grid;
+    const int32_t gridIndex = grid->index();
+    struct Case {
+        const char* command;
+        std::function<int64_t()> probe;
+        int64_t change;  // probe after - before
+    } cases[] = {
+        {"steprec", [&] { return seq->stepCursor.part() == midi ? 1 : 0; }, 1},
+        {"snap", [&] { return grid->snapOn; }, grid->snapOn ? -1 : 1},
+        {"snapNext", [&] { return grid->index(); }, gridIndex == 6 ? -6 : 1},
+        {"snapPrior", [&] { return grid->index(); }, gridIndex == 6 ? 6 : -1},
+        {"preview", [&] { return seq->previewSwitch; }, seq->previewSwitch == 1 ? -1 : 1},
+        {"octup", [&] { return editor->vScroll->position; }, -96},
+        {"octdown", [&] { return editor->vScroll->position; }, 96},
+        {"objectbar", [&] { return editor->objectBar->visible ? 1 : 0; }, editor->objectBar->visible ? -1 : 1},
+        {"autoscroll", [&] { return seq->options[kOptAutoscroll]; }, seq->options[kOptAutoscroll] ? -1 : 1},
+        {"trackzoomin", [&] { return editor->noteHeight; }, 1},
+        {"trackzoomout", [&] { return editor->noteHeight; }, -1},
+        {"splitatcursor", [&] { return Song::count(midi->firstEvent()); }, 1},
+    };
+    // The split point inside the note.
+    seq->currentProgram()->position = 960;
+    for (Case& c : cases) {
+        CKeyCommand* k = song.root->findCommand(CStr(c.command));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->context, 4) << c.command;
+        const int64_t before = c.probe();
+        pressCommand(c.command);
+        EXPECT_EQ(c.probe() - before, c.change) << c.command;
+    }
+    EXPECT_EQ(lastStep(), CStr("Split"));
+    EXPECT_EQ(readSettingInt(CStr("sequencer"), CStr("preview"), -1), seq->previewSwitch);
+    // A name the editor does not know is left to others; "loop" without a song view too.
+    EXPECT_FALSE(editor->runEditorCommand("bounce"));
+    EXPECT_FALSE(editor->runEditorCommand("loop"));
+    EXPECT_TRUE(editor->runEditorCommand("leftlocator") == false);
+}
+
+TEST_F(PartEditorCommandsTest, MenusByPartTypeAndInTheMainWindowsBar) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    open(keys, midi);
+    song.seq->options[kOptAutoscroll] = 1;
+    song.seq->previewSwitch = 1;
+    EXPECT_EQ(menuTexts(kMenuEdit), "Undo |Redo ||Select All|Invert selection||Delete|");
+    EXPECT_EQ(menuTexts(kMenuPart), "Quantize||Process||Split|");
+    const std::string options = menuTexts(kMenuOptions);
+    EXPECT_EQ(options.find("Show event list|Show object-bar"), 0u) << options;
+    EXPECT_NE(options.find("|Preview note*|"), std::string::npos) << options;
+    EXPECT_NE(options.find("|Autoscroll*|"), std::string::npos) << options;
+    song.note(midi, 0, 60, 100, 240);
+    editor->selectAll();
+    editor->runEditorCommand("delete");
+    EXPECT_EQ(menuTexts(kMenuEdit).substr(0, 12), "Undo Delete|");
+    CList titles;
+    editor->addMainMenuTitles(&titles);
+    ASSERT_EQ(titles.count, 3);
+    const int32_t kinds[] = {2, 6, 8};
+    const char* texts[] = {"Edit", "Part", "Options"};
+    for (int i = 0; i < 3; ++i) {
+        CMenuTitle* t = static_cast<CMenuTitle*>(titles.getAt(i));
+        EXPECT_EQ(t->menuKind, kinds[i]);
+        EXPECT_EQ(t->title(), CStr(texts[i]));
+        EXPECT_EQ(t->owner, editor);
+        delete t;
+    }
+    comp()->setPart(song.lane(drums), beat);
+    idle();
+    EXPECT_EQ(menuTexts(kMenuPart), "Quantize|");
+    EXPECT_EQ(menuTexts(kMenuOptions).find("Preview"), std::string::npos);
+}
+
+TEST_F(PartEditorCommandsTest, ToolbarGroupsSnapSwitchesGridListAndZoom) {
+    open(keys, midi);
+    ASSERT_NE(editor->toolbar, nullptr);
+    std::vector<CPanel*> groups;
+    for (int i = 0; i < static_cast<CPanel*>(editor->toolbar)->children->count; ++i)
+        groups.push_back(static_cast<CPanel*>(static_cast<CPanel*>(editor->toolbar)->children->getAt(i)));
+    ASSERT_EQ(groups.size(), 3u);
+    const int32_t xs[] = {2, 50, 178}, ws[] = {40, 120, 58};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(groups[i]->x, xs[i]);
+        EXPECT_EQ(groups[i]->width, ws[i]);
+        EXPECT_EQ(groups[i]->y, 2);
+        EXPECT_EQ(groups[i]->height, 18);
+    }
+    // The lanes start below the toolbar.
+    EXPECT_GE(editor->timeRuler->getRectInWindow().top, editor->toolbar->getRectInWindow().bottom);
+    CGrid* grid = editor->editState->grid;
+    grid->dotted = 1;
+    grid->triplet = 0;
+    clickAt(editor, inControl(toolButton(edBtnTriplet), 9, 9).x, inControl(toolButton(edBtnTriplet), 9, 9).y);
+    EXPECT_EQ(grid->triplet, 1);
+    EXPECT_EQ(grid->dotted, 0);
+    clickAt(editor, inControl(toolButton(edBtnTriplet), 9, 9).x, inControl(toolButton(edBtnTriplet), 9, 9).y);
+    EXPECT_EQ(grid->triplet, 0);
+    EXPECT_EQ(grid->dotted, 0);
+    const uint8_t snap = grid->snapOn;
+    clickAt(editor, inControl(toolButton(edBtnSnap), 9, 9).x, inControl(toolButton(edBtnSnap), 9, 9).y);
+    EXPECT_NE(grid->snapOn, snap);
+    // The grid list shows the grid index and sets it.
+    ASSERT_NE(editor->gridList, nullptr);
+    EXPECT_EQ(editor->gridList->count(), 7);
+    EXPECT_EQ(editor->gridList->getItem(0), CStr("128"));
+    EXPECT_EQ(editor->gridList->getItem(6), CStr("Bar"));
+    EXPECT_EQ(editor->gridList->selected, grid->index());
+    EXPECT_EQ(editor->gridList->hint, CStr("Quantization"));
+    editor->runEditorCommand("snapNext");
+    EXPECT_EQ(editor->gridList->selected, grid->index());
+    editor->gridList->selected = 5;
+    editor->onGridChange(editor->gridList);
+    EXPECT_EQ(grid->index(), 5);
+    const CRect snapRect = editor->snapGroup->getRectInWindow();
+    EXPECT_EQ(editor->gridList->getRectInWindow().left - snapRect.left, 74);
+    EXPECT_EQ(editor->gridList->getRectInWindow().right, snapRect.right);
+    // Zoom buttons: x 0.8 and x 1.25.
+    editor->setZoom(64.0f, true);
+    clickAt(editor, inControl(toolButton(edBtnZoomOut), 9, 9).x, inControl(toolButton(edBtnZoomOut), 9, 9).y);
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 51.2f);
+    clickAt(editor, inControl(toolButton(edBtnZoomIn), 9, 9).x, inControl(toolButton(edBtnZoomIn), 9, 9).y);
+    EXPECT_FLOAT_EQ(editor->editState->zoom, 64.0f);
+    // The Zoom button dragged 4 pixels right: x 1.1.
+    const CPoint z = inControl(toolButton(edBtnZoomDrag), 9, 9);
+    sendMouse(editor, WM_LBUTTONDOWN, z.x, z.y, MK_LBUTTON);
+    sendMouse(editor, WM_MOUSEMOVE, z.x + 4, z.y, MK_LBUTTON);
+    sendMouse(editor, WM_LBUTTONUP, z.x + 4, z.y, 0);
+    EXPECT_NEAR(editor->editState->zoom, 70.4f, 0.01f);
+    idle();
+    saveScreenshot(editor, "part_editor_toolbar");
+}
+
+TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
+    CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
+    open(keys, midi);
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);  // 240
+    key(VK_RIGHT, {VK_CONTROL});
+    EXPECT_EQ(Song::ticks(midi)[0], 1200);
+    EXPECT_EQ(lastStep(), CStr("Move"));
+    key(VK_UP, {VK_CONTROL, VK_SHIFT});
+    n = static_cast<CMidiEvent*>(midi->firstEvent());
+    EXPECT_EQ(midiData1(n->message), 72);
+    key(VK_UP, {}, true);  // Alt+Up
+    n = static_cast<CMidiEvent*>(midi->firstEvent());
+    EXPECT_EQ(midiData2(n->message), 108);
+    key(VK_UP, {VK_SHIFT}, true);
+    n = static_cast<CMidiEvent*>(midi->firstEvent());
+    EXPECT_EQ(midiData2(n->message), 109);
+    // Ctrl+Left stops at the part's start.
+    for (int i = 0; i < 8; ++i) key(VK_LEFT, {VK_CONTROL});
+    EXPECT_EQ(Song::ticks(midi)[0], 0);
+    // Escape with nothing running is not the editor's.
+    holdKeys({});
+    EXPECT_FALSE(editor->onKeyDown && [&] {
+        int k = keyEscape;
+        return editor->editorKeyDown(editor, &k, 0);
+    }());
+}
+
+TEST_F(PartEditorCommandsTest, DrumStepsMoveTwelveRowsOnlyWithinTheirLimits) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    song.addPads(drums, 20);  // 23 pads
+    song.step(beat, 0, 5, 240, true);
+    open(drums, beat);
+    key(VK_DOWN, {VK_CONTROL, VK_SHIFT});  // 12 rows down the list
+    EXPECT_EQ(static_cast<CDrumEvent*>(beat->firstEvent())->row, 17);
+    key(VK_DOWN, {VK_CONTROL, VK_SHIFT});  // past the last pad: held
+    EXPECT_LE(static_cast<CDrumEvent*>(beat->firstEvent())->row, 22);
+}
+
+TEST_F(PartEditorCommandsTest, StepRecordingKeysChordsAndTheDeletedPart) {
+    open(keys, midi);
+    CSequencer* seq = song.seq;
+    CGrid* grid = editor->editState->grid;
+    grid->setIndex(3);  // 240
+    grid->snapOn = 0;
+    seq->grid->setIndex(3);
+    seq->options[kOptNoteSettings] = 0;
+    editor->runEditorCommand("steprec");
+    ASSERT_EQ(seq->stepCursor.part(), midi);
+    EXPECT_EQ(seq->stepCursor.note(), 60);
+    seq->stepCursor.setPosition(0);
+    key(VK_LEFT);
+    EXPECT_EQ(seq->stepCursor.position(), 0);  // at the start: stays
+    key(VK_RIGHT);
+    key(VK_RIGHT);
+    EXPECT_EQ(seq->stepCursor.position(), 480);
+    key(VK_UP);
+    EXPECT_EQ(seq->stepCursor.note(), 61);
+    const int steps = stepCount();
+    key(VK_INSERT);
+    EXPECT_EQ(stepCount(), steps + 1);
+    EXPECT_EQ(lastStep(), CStr("Insert"));
+    ASSERT_EQ(Song::count(midi->firstEvent()), 1);
+    CMidiEvent* n = static_cast<CMidiEvent*>(midi->firstEvent());
+    EXPECT_EQ(Song::ticks(midi)[0], 480);
+    EXPECT_EQ(midiData1(n->message), 61);
+    EXPECT_EQ(midiData2(n->message), 100);
+    EXPECT_EQ(n->length, 240);
+    // A chord played into the track lands at the cursor and moves it on.
+    if (!keys->recordRing) keys->recordRing = new CRecordRing;
+    for (uint32_t m : {noteOn(64, 90), noteOn(67, 90), 0x80u | (64u << 8), 0x80u | (67u << 8)})
+        keys->recordRing->add(0.0, m, 0, 0.0f, 0, nullptr);
+    keys->idleRecording();
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{480, 480, 480}));
+    EXPECT_EQ(seq->stepCursor.position(), 720);
+    // The view follows the cursor; the notes under it are selected.
+    editor->setZoom(256.0f, true);
+    seq->stepCursor.setPosition(7680 - 240);
+    idle();
+    EXPECT_GT(editor->hScroll->position, 0);
+    idle();
+    saveScreenshot(editor, "part_editor_step_record");
+    // The part deleted: step recording ends, nothing more is written.
+    CUndoAction* del = song.root->beginUndoStep(CStr("Delete"), seq, changeSeqParts);
+    del->recordRemove(midi, &song.lane(keys)->parts);
+    commitAndApply(song.root, del);
+    idle();
+    EXPECT_EQ(seq->stepCursor.part(), nullptr);
+    const int after = stepCount();
+    key(VK_INSERT);
+    key(VK_RIGHT);
+    EXPECT_EQ(stepCount(), after);
+}
+
+TEST_F(PartEditorCommandsTest, NoteHeightHeldAndStored) {
+    open(keys, midi);
+    editor->setNoteHeight(1);
+    EXPECT_EQ(editor->noteHeight, 2);
+    editor->setNoteHeight(100000);
+    EXPECT_EQ(editor->noteHeight, kMaxNoteHeight);
+    editor->setNoteHeight(12);
+    EXPECT_EQ(namedValueFor(&song.root->options, CStr("editor-noteh"))->value, 12);
+    // Ctrl and the wheel over the keys: never below 2.
+    const CPoint k = inKeys(10, 50);
+    for (int i = 0; i < 20; ++i) sendWheel(editor, k.x, k.y, 120, MK_CONTROL);
+    EXPECT_EQ(editor->noteHeight, 2);
+    sendWheel(editor, k.x, k.y, -120, MK_CONTROL);
+    EXPECT_EQ(editor->noteHeight, 3);
+}
+
+TEST_F(PartEditorCommandsTest, PianoKeysPlayUntilReleasedAndCtrlSelectsAKey) {
+    song.note(midi, 0, 60, 100, 240);
+    song.note(midi, 240, 61, 100, 240, true);
+    song.note(midi, 480, 60, 100, 240);
+    open(keys, midi);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    // Above key 127's row: 127.
+    sendMouse(editor, WM_LBUTTONDOWN, inKeys(10, 0).x, inKeys(10, 0).y, MK_LBUTTON);
+    EXPECT_EQ(keys->keyboardNotes[127], 100);
+    // Released outside the column: still cleared.
+    sendMouse(editor, WM_LBUTTONUP, inKeys(400, -40).x, inKeys(400, -40).y, 0);
+    EXPECT_EQ(keys->keyboardNotes[127], 0);
+    // Held when the window closes: cleared.
+    sendMouse(editor, WM_LBUTTONDOWN, inKeys(10, 3).x, inKeys(10, 3).y, MK_LBUTTON);
+    EXPECT_EQ(keys->keyboardNotes[127], 100);
+    editor->close();
+    EXPECT_EQ(keys->keyboardNotes[127], 0);
+    editor->show(true);
+    idle();
+    // Ctrl-click on key 60's row: exactly its notes.
+    editor->vScroll->setPosition(400);
+    editor->onVScroll(editor->vScroll);
+    const CPoint at = inKeys(10, keyY(60));
+    holdKeys({VK_CONTROL});
+    sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
+    holdKeys({});
+    std::vector<int> selected;
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) selected.push_back(e->flags & kEventSelected ? 1 : 0);
+    EXPECT_EQ(selected, (std::vector<int>{1, 0, 1}));
+}
+
+TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    open(drums, beat);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    CSound* pad = drumPadAt(drums, 0);
+    // A sample for the expanded row's waveform (the pool owns zones; the test keeps it).
+    std::vector<int> samples(4410);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int>(12000 * std::sin(i * 0.02) * (1.0 - i / 4410.0));
+    const audiotest::Bytes wav = audiotest::wav16(1, 44100, samples);
+    static CSampleZone zone;
+    zone.openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+    static_cast<CSampleSound*>(pad)->addZone(&zone);
+    const int32_t area = drums->noteViewHeight;
+    // The corner of the row: expands on release, no audition.
+    clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
+    EXPECT_TRUE(padExpanded(pad));
+    EXPECT_EQ(drums->noteViewHeight, area + 44);
+    CSound* heard = nullptr;
+    float gain = 0.0f;
+    EXPECT_FALSE(song.seq->previews.pop(&heard, &gain));
+    // 20..43 pixels in: audition.
+    clickAt(editor, inKeys(40, 30).x, inKeys(40, 30).y);
+    ASSERT_TRUE(song.seq->previews.pop(&heard, &gain));
+    EXPECT_EQ(heard, pad);
+    EXPECT_FLOAT_EQ(gain, 1.0f);
+    // From 44 pixels: the parameter menu with the current one ticked.
+    setPadStepParam(pad, 1);
+    std::string texts;
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+            for (int i = 0; i < menu->items->count; i++)
+                texts += std::string(menu->itemAt(i)->text.text()) + (menu->itemAt(i)->checkMark ? "*" : "") + "|";
+            saveScreenshot(menu, "part_editor_drum_param_menu");
+            editor->onDrumRowParamChosen(menu->itemAt(2));
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    clickAt(editor, inKeys(40, 50).x, inKeys(40, 50).y);
+    EXPECT_TRUE(look.done);
+    EXPECT_EQ(texts, "Volume|Pan*|Cutoff|");
+    EXPECT_EQ(padStepParam(pad), 2);
+    pumpPending();
+    idle();
+    saveScreenshot(editor, "part_editor_drum_rows");
+    clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
+    EXPECT_FALSE(padExpanded(pad));
+    EXPECT_EQ(drums->noteViewHeight, area);
+    static_cast<CSampleSound*>(pad)->zoneCount = 0;  // the zone is the test's
+}
+
+TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
+    static CLane* droppedLane = nullptr;
+    static int32_t droppedTick = -1;
+    CPartEditor::laneDrop = [](CPartEditor*, CLane* lane, int32_t tick, int32_t) {
+        droppedLane = lane;
+        droppedTick = tick;
+    };
+    CMidiPart* later = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, later);
+    editor->setZoom(64.0f, true);
+    const CPoint at = inLanes(128, 40);
+    dropFiles(editor, {"C:\\loop.wav"}, at.x, at.y);
+    CPartEditor::laneDrop = nullptr;
+    EXPECT_EQ(droppedLane, song.lane(keys));
+    EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
+}
+
+TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
+    CControllerLane* velocity = addLane(kKindVelocity, 0);
+    CControllerLane* cc = addLane(kKindControlChange, 74);
+    keys->currentLaneIndex = 9;  // past the list
+    song.note(midi, 0, 60, 100, 240);
+    song.note(midi, 960, 64, 60, 240);
+    openWithControllerLane();
+    EXPECT_EQ(editor->currentControllerLane(), velocity);
+    EXPECT_EQ(keys->currentLaneIndex, 0);
+    ASSERT_NE(editor->laneChooser, nullptr);
+    EXPECT_EQ(editor->laneChooser->count(), 2);
+    EXPECT_EQ(editor->laneChooser->getItem(1), CStr("CC74"));
+    EXPECT_EQ(editor->laneChooser->mode, comboSpin);
+    saveScreenshot(editor, "part_editor_controller_lane");
+    // Drawing velocities: one "Edit ..." step.
+    const int steps = stepCount();
+    press(inControllers(10, 20));
+    move(inControllers(70, 30));
+    release(inControllers(70, 30));
+    EXPECT_EQ(stepCount(), steps + 1);
+    EXPECT_EQ(std::string(lastStep().text()).substr(0, 5), "Edit ");
+    // Ctrl and a drag draw a line: both notes on it, one step.
+    const int lineSteps = stepCount();
+    holdKeys({VK_CONTROL});
+    press(inControllers(0, 0), MK_LBUTTON | MK_CONTROL);
+    move(inControllers(64, 45), MK_LBUTTON | MK_CONTROL);
+    release(inControllers(64, 45));
+    holdKeys({});
+    EXPECT_EQ(stepCount(), lineSteps + 1);
+    EXPECT_EQ(lastStep(), CStr("Edit Velocity"));
+    std::vector<int> velocities;
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) velocities.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
+    EXPECT_EQ(velocities, (std::vector<int>{127, 64}));  // the line from the top to half the lane
+    // A right click on empty space opens the lane menu.
+    bool opened = false;
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            opened = true;
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    press(inControllers(400, 40), MK_RBUTTON, WM_RBUTTONDOWN);
+    release(inControllers(400, 40), WM_RBUTTONUP);
+    EXPECT_TRUE(opened);
+    pumpPending();
+    // Over 8 pixels it scrolls instead, and nothing else happens.
+    const int before = stepCount();
+    const int32_t h = editor->hScroll->position;
+    editor->hScroll->setPosition(100);
+    press(inControllers(400, 40), MK_RBUTTON, WM_RBUTTONDOWN);
+    move(inControllers(380, 40), MK_RBUTTON);
+    move(inControllers(360, 40), MK_RBUTTON);
+    release(inControllers(360, 40), WM_RBUTTONUP);
+    EXPECT_EQ(stepCount(), before);
+    EXPECT_NE(editor->hScroll->position, 100);
+    (void)h;
+    // The lane chosen in the header.
+    editor->laneChooser->selected = 1;
+    editor->onControllerLaneChosen(editor->laneChooser);
+    EXPECT_EQ(editor->currentControllerLane(), cc);
+}
+
+TEST_F(PartEditorCommandsTest, EscapeDuringDrawingKeepsWhatWasDrawn) {
+    CControllerLane* velocity = addLane(kKindVelocity, 0);
+    song.note(midi, 0, 60, 100, 240);
+    openWithControllerLane();
+    const int steps = stepCount();
+    const int y = 30;  // on the screen, whose size the window exceeds
+    press(inControllers(5, y));
+    EXPECT_EQ(editor->editState->dragKind, kEditDraw);
+    move(inControllers(8, y));
+    const uint32_t drawn = static_cast<CMidiEvent*>(midi->firstEvent())->message;
+    key(VK_ESCAPE);
+    release(inControllers(8, y));
+    EXPECT_EQ(static_cast<CMidiEvent*>(midi->firstEvent())->message, drawn);
+    EXPECT_NE(midiData2(drawn), 100u);
+    EXPECT_EQ(stepCount(), steps + 1);
+    song.root->undo();
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+}
+
+TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHoldsTheMouse) {
+    song.note(midi, 0, 60, 100, 240);
+    song.note(midi, 480, 64, 90, 240);
+    comp()->editorOptions[kEdOptObjectBar] = 1;
+    open(keys, midi);
+    ASSERT_TRUE(editor->objectBar->visible);
+    EXPECT_EQ(editor->objectBar->children->count, 0);
+    editor->selectAll();
+    idle();
+    const int shown = editor->objectBar->children->count;
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(editor->objectBar->part, midi);
+    saveScreenshot(editor, "part_editor_object_bar");
+    // A control of the bar holds the mouse: the bar waits.
+    CControl* held = static_cast<CControl*>(editor->objectBar->children->getAt(0));
+    editor->pressed = held;
+    deselectAllEvents(midi);
+    comp()->raiseChange(changeSeqSelection);
+    idle();
+    EXPECT_EQ(editor->objectBar->children->indexOf(held), 0);
+    editor->pressed = nullptr;
+    idle();
+    EXPECT_EQ(editor->objectBar->children->count, 0);
+}
