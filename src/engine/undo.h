@@ -82,6 +82,7 @@ public:
     void setFloatValue(float* address, float value);
     // The object's name, written at once; undo and redo exchange it.
     void setName(CBase* object, const CStr& name);
+    using CBase::setName;
 
     bool empty() const { return changes.count == 0; }
 
