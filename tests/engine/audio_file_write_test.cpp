@@ -288,8 +288,11 @@ TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
         ASSERT_TRUE(f->finishWriting());
         const uint32_t dropped = f->droppedFrames.load();
         ASSERT_EQ(f->frameCount + static_cast<int32_t>(dropped), blocks * n);
-        if (!lazy) EXPECT_EQ(dropped, 0u);
-        if (lazy) EXPECT_GT(dropped, 0u);
+        if (!lazy) {
+            EXPECT_EQ(dropped, 0u);
+        } else {
+            EXPECT_GT(dropped, 0u);
+        }
         CAudioFile back;
         ASSERT_TRUE(back.open(CStr(path.c_str())));
         std::vector<float> got = readAllFrames(back, 4096);
@@ -297,7 +300,9 @@ TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
         for (int i = 0; i < f->frameCount; ++i) {
             const long index = std::lround(got[i] * 8388607.0);
             ASSERT_GT(index, previous) << "frame " << i << (lazy ? " (lazy)" : "");
-            if (!lazy) ASSERT_EQ(index, i);
+            if (!lazy) {
+                ASSERT_EQ(index, i);
+            }
             previous = index;
         }
     }

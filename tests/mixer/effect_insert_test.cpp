@@ -102,7 +102,7 @@ TEST_F(EffectInsert, RecentEffectsKeepSixteenNewestFirst) {
     std::string expect;
     for (int i = 0; i < 16; ++i) expect += std::to_string(i) + "=p" + std::to_string(17 - i) + ".dll|";
     EXPECT_EQ(recent(), expect);
-    dropOnSlotList(project, inserts(other), 0, {CSlotDropItem{0, CStr("d:\\more\\drop.dll")}}, false);
+    dropOnSlotList(project, inserts(other), 0, {CSlotDropItem{0, CStr("d:\\more\\drop.dll"), CStr()}}, false);
     const std::string after = recent();
     EXPECT_EQ(after.substr(0, 11), "0=drop.dll|");
     EXPECT_EQ(after.find("15=p3.dll|"), after.size() - 10) << after;

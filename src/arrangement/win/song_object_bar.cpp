@@ -4,6 +4,10 @@
 
 #include "arrangement/object_bar_actions.h"
 #include "arrangement/object_bar_routing.h"
+#include "arrangement/glyph_commands.h"
+#include "arrangement/selection_edits.h"
+#include "arrangement/win/song_edit_commands.h"
+#include "arrangement/win/song_view.h"
 #include "editors/object_bar_edits.h"
 #include "engine/project.h"
 #include "engine/midi_buffer.h"
@@ -93,14 +97,15 @@ void CSongObjectBar::buildPartBar() {
     nameField->onChange = new CDelegate(this, &CSongObjectBar::onPartName);
     addSeparator();
     addLabel("Move");
-    addIconButton(13, nextX, top + 16, nullptr)->hint = "Move Left";
-    addIconButton(14, nextX + 18, top + 16, nullptr)->hint = "Move Right";
+    addIconButton(13, nextX, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton))->hint = "Move Left";
+    addIconButton(14, nextX + 18, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton))->hint = "Move Right";
     nextX += 36;
     addSeparator();
     if (p.showTranspose()) {
         addLabel("Transpose");
         const char* hints[4] = {"Transpose Up", "Transpose Down", "Transpose Up octave", "Transpose Down octave"};
-        for (int i = 0; i < 4; ++i) addIconButton(41 + i, nextX + 18 * i, top + 16, nullptr)->hint = hints[i];
+        for (int i = 0; i < 4; ++i)
+            addIconButton(41 + i, nextX + 18 * i, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton))->hint = hints[i];
         nextX += 72;
         addSeparator();
     }
@@ -148,8 +153,8 @@ void CSongObjectBar::buildPartBar() {
         len->textAlignment = textLeft;
         len->hint = "Length";
         nextX += 52;
-        addIconButton(11, nextX, top + 16, nullptr);
-        addIconButton(12, nextX + 18, top + 16, nullptr);
+        addIconButton(11, nextX, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton));
+        addIconButton(12, nextX + 18, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton));
         nextX += 36;
         addSeparator();
     }
@@ -158,6 +163,7 @@ void CSongObjectBar::buildPartBar() {
     swatch->name = "Color";
     swatch->hint = "Part color";
     swatch->setBounds(nextX, top + 16, 44, 18);
+    swatch->onMouseUp = new CMouseDelegate(this, &CSongObjectBar::onSwatch);
     addChild(swatch);
     nextX += 52;
 }
@@ -237,6 +243,7 @@ void CSongObjectBar::buildTrackBar() {
     swatch->name = "Color";
     swatch->hint = "Track color";
     swatch->setBounds(nextX, top + 16, 44, 18);
+    swatch->onMouseUp = new CMouseDelegate(this, &CSongObjectBar::onSwatch);
     addChild(swatch);
     nextX += 52;
 }
@@ -347,4 +354,29 @@ void CSongObjectBar::onSourceMenu(CControl* item) {
     audioSources(seq->project, &pins, &texts);
     if (std::find(pins.begin(), pins.end(), pin) == pins.end()) return;
     toggleSourceCables(seq, trackPlan.tracks, pin);
+}
+
+// Move, length and transpose buttons of the part bar (their glyph is the tag).
+void CSongObjectBar::onPartButton(CControl* button) {
+    if (!button) return;
+    switch (button->tag) {
+    case 13: nudgeSelection(seq, -1, 0); break;
+    case 14: nudgeSelection(seq, 1, 0); break;
+    case 11:
+    case 12: {
+        const int32_t step = seq->grid ? std::max(1, seq->grid->snapStep()) : 1;
+        seq->resizeSelection(nullptr, button->tag == 12 ? step : -step, true);
+        break;
+    }
+    case 41: transposeSelection(seq, 1); break;
+    case 42: transposeSelection(seq, -1); break;
+    case 43: transposeSelection(seq, 12); break;
+    case 44: transposeSelection(seq, -12); break;
+    default: return;
+    }
+    seq->raiseChange(changeSeqParts | changeSeqSelection);
+}
+
+void CSongObjectBar::onSwatch(CControl* swatch, int, int, int) {
+    if (CSongView* view = dynamic_cast<CSongView*>(window)) showColorMenu(view, swatch);
 }

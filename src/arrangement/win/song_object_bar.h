@@ -30,6 +30,8 @@ public:
     void onPartFadeIn(CControl* box);
     void onPartFadeOut(CControl* box);
     void onPartLength(CControl* box);
+    void onPartButton(CControl* button);
+    void onSwatch(CControl* swatch, int x, int y, int buttons);
     void onTrackName(CControl* field);
     void onTrackProgram(CControl* list);
     void onTrackChannel(CControl* list);

@@ -322,3 +322,72 @@ TEST_F(SongBarTest, AnAudioTrackRoutesItsInputAndOutputFromTheFields) {
     song.root->undo();
     EXPECT_EQ(mic->findAudioCable(voice->firstOutputChannel(), busIn), nullptr);
 }
+
+// The part bar's Move, length and Transpose buttons and the colour swatch,
+// clicked: each button is one undo step on every selected part.
+TEST_F(SongBarTest, PartButtonsMoveResizeAndTransposeTheSelectedParts) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 3840, 3840);
+    CMidiPart* b = song.part<CMidiPart>(t, 11520, 3840);
+    song.note(a, 0, 60, 100, 240);
+    song.note(b, 0, 120, 100, 240);
+    a->flags |= kPartSelected;
+    b->flags |= kPartSelected;
+    t->flags &= ~kTrackSelected;
+    open();
+    ASSERT_EQ(view->objectBar->kind, CBarKind::kParts);
+    const int32_t step = song.seq->grid->snapStep();
+    ASSERT_GT(step, 1);
+    auto click = [&](CControl* c) {
+        ASSERT_NE(c, nullptr);
+        const CRect r = c->getRectInWindow();
+        clickAt(view, r.left + 4, r.top + 4);
+        pumpPending();
+        idle();
+    };
+    auto byTag = [&](int32_t tag) -> CControl* {
+        std::vector<CControl*> all;
+        collect(view->objectBar, all);
+        for (CControl* c : all)
+            if (c->tag == tag && dynamic_cast<CButton*>(c)) return c;
+        return nullptr;
+    };
+    click(byHint("Move Right"));
+    EXPECT_EQ(a->start, 3840 + step);
+    EXPECT_EQ(b->start, 11520 + step);
+    click(byHint("Move Left"));
+    click(byHint("Move Left"));
+    EXPECT_EQ(a->start, 3840 - step);
+    click(byHint("Transpose Up"));
+    EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(a->firstEvent())->message), 61);
+    EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(b->firstEvent())->message), 121);
+    EXPECT_STREQ(song.root->undoName().text(), "Transpose");
+    click(byHint("Transpose Up octave"));
+    EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(b->firstEvent())->message), 127);
+    song.root->undo();
+    EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(b->firstEvent())->message), 121);
+    idle();
+    click(byTag(12));  // longer
+    EXPECT_EQ(a->length, 3840 + step);
+    EXPECT_EQ(b->length, 3840 + step);
+    click(byTag(11));  // shorter
+    EXPECT_EQ(a->length, 3840);
+    // The swatch opens the colour menu.
+    bool opened = false;
+    CWhenReady look(
+        &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+        [&] {
+            CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+            opened = menu->itemAt(0) && std::string(menu->itemAt(0)->text.text()) == "Random";
+            menu->close();
+        },
+        [&] {
+            if (CWindow* w = shownPopup(&app)) w->close();
+        });
+    CControl* swatch = byName("Color");
+    ASSERT_NE(swatch, nullptr);
+    const CRect r = swatch->getRectInWindow();
+    clickAt(view, r.left + 10, r.top + 6);
+    pumpPending();
+    EXPECT_TRUE(opened);
+}

@@ -267,7 +267,9 @@ TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum)
     std::vector<CGlyphButton*> glyphs;
     collect(rowOf(t), glyphs);
     for (CGlyphButton* g : glyphs) {
-        if (g->glyph == 3) EXPECT_EQ(60, g->y);
+        if (g->glyph == 3) {
+            EXPECT_EQ(60, g->y);
+        }
     }
     pumpPending();
     saveScreenshot(view, "song_view_open_row");

@@ -37,7 +37,9 @@ TEST(EditorToolbar, GroupsButtonsAndGridList) {
     for (int32_t g = 0; g < kToolbarGroupCount; ++g) {
         EXPECT_EQ(toolbarGroup(g).x, xs[g]);
         EXPECT_EQ(toolbarGroup(g).width, ws[g]);
-        if (g > 0) EXPECT_EQ(toolbarGroup(g).x, toolbarGroup(g - 1).x + toolbarGroup(g - 1).width + 8);
+        if (g > 0) {
+            EXPECT_EQ(toolbarGroup(g).x, toolbarGroup(g - 1).x + toolbarGroup(g - 1).width + 8);
+        }
     }
     const CToolbarGroupPlace& snap = toolbarGroup(1);
     ASSERT_EQ(snap.buttonCount, 4);

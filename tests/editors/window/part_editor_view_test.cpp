@@ -279,7 +279,7 @@ TEST(LaneArea, DrumStepCursorPastTheLastPadSitsOnTheLastPad) {
     v.width = 400;
     v.height = 100;
     RasterSink sink(400, 100);
-    const CLaneAreaColors colors{1, 2, 3, 77};
+    const CLaneAreaColors colors{1, 2, 3, 77, 4};
     paintLaneArea(&sink, v, colors);
     EXPECT_EQ(song.seq->stepCursor.note(), 2);
     const int32_t x = 480 * 64 / 960;

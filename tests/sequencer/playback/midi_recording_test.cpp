@@ -294,7 +294,9 @@ TEST_F(Recording, ChannelAndSendChangesWhileRecordingAreAutomationOfTheirTrack) 
     EXPECT_EQ(reinterpret_cast<CBase*>(volume->target), ch);
     EXPECT_EQ(volume->number, 0);
     EXPECT_EQ(static_cast<const CControllerLane*>(track->controllerLanes.getAt(1))->number, 1);
-    if (send) EXPECT_EQ(reinterpret_cast<CBase*>(static_cast<const CControllerLane*>(track->controllerLanes.getAt(2))->target), send);
+    if (send) {
+        EXPECT_EQ(reinterpret_cast<CBase*>(static_cast<const CControllerLane*>(track->controllerLanes.getAt(2))->target), send);
+    }
     CPart* p = onlyPart(track);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->firstLaneEvent(0), nullptr);

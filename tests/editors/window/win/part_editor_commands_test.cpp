@@ -531,7 +531,7 @@ TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
 }
 
 TEST_F(PartEditorCommandsTest, EscapeDuringDrawingKeepsWhatWasDrawn) {
-    CControllerLane* velocity = addLane(kKindVelocity, 0);
+    addLane(kKindVelocity, 0);
     song.note(midi, 0, 60, 100, 240);
     openWithControllerLane();
     const int steps = stepCount();
