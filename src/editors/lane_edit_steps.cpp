@@ -12,13 +12,6 @@ void keepPendingStep(CEditState* s, CUndoAction* step, bool committed) {
     s->pendingCommitted = committed ? 1 : 0;
 }
 
-void commitPendingStep(CEditState* s, CSequencer* seq) {
-    if (!s->pendingUndo || s->pendingCommitted || !seq || !seq->project) return;
-    seq->project->commitUndoStep(s->pendingUndo, false);
-    // An empty step is deleted by the commit.
-    if (seq->project->undoList.indexOf(s->pendingUndo) < 0) s->pendingUndo = nullptr;
-    s->pendingCommitted = 1;
-}
 
 int32_t nodeIndex(const CEventNode* head, const CEventNode* node) {
     int32_t i = 0;

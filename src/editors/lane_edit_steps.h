@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sequencer/model/edit_state.h"
+
 struct CEventNode;
 class CEditState;
 class CSequencer;
@@ -12,9 +14,7 @@ class CUndoAction;
 // Makes the step the edit state's running one (a previous running step
 // that was never committed is dropped).
 void keepPendingStep(CEditState* editState, CUndoAction* step, bool committed);
-// Commits the running step now, once, and waits until it is applied (so
-// that a swap recorded into it afterwards can be made at once).
-void commitPendingStep(CEditState* editState, CSequencer* sequencer);
+// commitPendingStep: sequencer/model/edit_state.h.
 
 int32_t nodeIndex(const CEventNode* head, const CEventNode* node);
 CEventNode* nodeAt(CEventNode* head, int32_t index);

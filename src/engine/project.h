@@ -159,6 +159,9 @@ public:
     void parameterTouched(CBase* object, int index, float value);
     typedef void (*ParameterHook)(CProject* project, CBase* object, int index, float value);
     ParameterHook parameterHook = nullptr;
+    // Asked before each undo and redo (the sequencer's edits): false refuses it.
+    bool (*undoGuardHook)(void* context) = nullptr;
+    void* undoGuardContext = nullptr;
     void collectMidiTargets(CComp* comp, CList* out);
     bool hasMidiTarget(CComp* comp);
 

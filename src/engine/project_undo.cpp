@@ -108,6 +108,7 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
 
 void CProject::undo() {
     if (recording) return;
+    if (undoGuardHook && !undoGuardHook(undoGuardContext)) return;
     CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex));
     if (!step || step->busy) return;
     step->busy = 1;
@@ -121,6 +122,7 @@ void CProject::undo() {
 
 void CProject::redo() {
     if (recording) return;
+    if (undoGuardHook && !undoGuardHook(undoGuardContext)) return;
     CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex + 1));
     if (!step || step->busy) return;
     ++undoIndex;

@@ -3,6 +3,9 @@
 #include "editor_song.h"
 #include "editors/event_edit.h"
 #include "editors/lane_edit.h"
+#include "editors/lane_edit_steps.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "sequencer/model/drum_rows.h"
 
 using namespace edtest;
@@ -419,4 +422,36 @@ TEST(LaneTicks, TinyZoomClampsInsteadOfWrapping) {
     s.zoom = 64.0f;
     s.partOriginX = 100;
     EXPECT_EQ(laneTickAt(&s, 164), 960);
+}
+
+// An undo or redo while a drag records into its step would leave the step
+// pointing at events the undo moved away: it is refused until the release;
+// after the release a step not yet committed is committed and taken back.
+TEST(LaneEditUndo, RefusedDuringADragAndTakesBackTheOpenStepAfterIt) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    CProject* root = song.root;
+    CEditState* s = song.seq->editState;
+    CUndoAction* first = root->beginUndoStep(CStr("Length"), song.seq, 0x80);
+    first->setIntValue(&p->length, 7680);
+    root->commitUndoStep(first, false);
+    CUndoAction* open = root->beginUndoStep(CStr("Edit"), song.seq, 0x80);
+    open->setIntValue(&p->start, 960);
+    keepPendingStep(s, open, false);
+    s->dragKind = kEditDraw;
+    root->undo();
+    root->redo();
+    EXPECT_EQ(p->length, 7680);
+    EXPECT_EQ(p->start, 960);
+    s->dragKind = kEditNone;
+    root->undo();  // commits "Edit", then takes it back
+    EXPECT_EQ(p->start, 0);
+    EXPECT_EQ(p->length, 7680);
+    EXPECT_STREQ(root->redoName().text(), "Edit");
+    root->undo();
+    EXPECT_EQ(p->length, 3840);
+    root->redo();
+    root->redo();
+    EXPECT_EQ(p->start, 960);
 }

@@ -1,7 +1,9 @@
 #include "edit_state.h"
 
 #include "controller_kind.h"
+#include "engine/project.h"
 #include "engine/undo.h"
+#include "sequencer.h"
 
 CEditState::CEditState(CGrid* sharedGrid)
     : partOriginX(0), laneOriginY(0), laneKind(kKindNotes), deltaTime(0), deltaValue(0), velocityCarry(0),
@@ -66,4 +68,21 @@ void CEditState::forgetSong() {
     hoverPadRow = nullptr;
     dragTrack = nullptr;
     hoverTrack = nullptr;
+}
+
+void commitPendingStep(CEditState* s, CSequencer* seq) {
+    if (!s->pendingUndo || s->pendingCommitted || !seq || !seq->project) return;
+    seq->project->commitUndoStep(s->pendingUndo, false);
+    // An empty step is deleted by the commit.
+    if (seq->project->undoList.indexOf(s->pendingUndo) < 0) s->pendingUndo = nullptr;
+    s->pendingCommitted = 1;
+}
+
+bool guardUndoForEdits(void* context) {
+    CSequencer* seq = static_cast<CSequencer*>(context);
+    CEditState* s = seq ? seq->editState : nullptr;
+    if (!s || !s->pendingUndo) return true;
+    if (s->dragKind != kEditNone) return false;
+    commitPendingStep(s, seq);
+    return true;
 }

@@ -19,6 +19,7 @@ class CControllerLane;
 class CPart;
 class CSound;
 class CTrack;
+class CSequencer;
 class CUndoAction;
 
 // Edit kinds (dragKind).
@@ -127,3 +128,13 @@ public:
     CTrack* hoverTrack;
     uint8_t inTrack;
 };
+
+// Commits the edit state's running step now, once, and waits until it is
+// applied (so that a swap recorded into it afterwards can be made at once).
+void commitPendingStep(CEditState* editState, CSequencer* sequencer);
+
+// Asked before every undo and redo of the sequencer's project: a running
+// step not yet committed is committed first, so the undo takes it back
+// rather than moving events it holds; while a drag still records into a
+// step the undo is refused (false).
+bool guardUndoForEdits(void* sequencer);

@@ -119,6 +119,8 @@ CSequencer::CSequencer(CProject* project)
     // Undo and redo exchange a part's events with a copy's through this.
     setPartSwapHook(swapPartLists);
     if (project) {
+        project->undoGuardHook = &guardUndoForEdits;
+        project->undoGuardContext = this;
         project->readOption("track-noteh", 8);
         project->readOption("editor-noteh", 8);
     }
@@ -132,6 +134,10 @@ CSequencer::~CSequencer() {
     delete recordThread;
     recordThread = nullptr;
     if (project) project->removeStreamClient(this);
+    if (project && project->undoGuardContext == this) {
+        project->undoGuardHook = nullptr;
+        project->undoGuardContext = nullptr;
+    }
     delete[] blockL;
     delete[] blockR;
     delete[] readWork;
