@@ -23,6 +23,51 @@ bool runProcess(const CStr& program, const CStrList& args) {
     return true;
 }
 
+CProcessResult runProcessAndWait(const CStr& program, const CStrList& args, uint32_t timeoutMs,
+                                 const volatile int32_t* cancel) {
+    CProcessResult r;
+    CStr line = buildCommandLine(program, args);
+    std::vector<char> buf(line.text(), line.text() + line.length() + 1);
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof si);
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    ZeroMemory(&pi, sizeof pi);
+    if (!CreateProcessA(program.text(), buf.data(), nullptr, nullptr, FALSE,
+                        CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        r.error = GetLastError();
+        return r;
+    }
+    CloseHandle(pi.hThread);
+    // Waits in slices so that a cancel is seen within 50 ms.
+    const DWORD start = GetTickCount();
+    r.end = kProcessTimedOut;
+    for (;;) {
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= timeoutMs) break;
+        const DWORD slice = timeoutMs - waited < 50 ? timeoutMs - waited : 50;
+        if (WaitForSingleObject(pi.hProcess, slice) == WAIT_OBJECT_0) {
+            r.end = kProcessExited;
+            break;
+        }
+        if (cancel && *cancel) {
+            r.end = kProcessCancelled;
+            break;
+        }
+    }
+    if (r.end == kProcessExited) {
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        r.exitCode = code;
+    } else {
+        // Its output must not be written on after the caller deletes it.
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hProcess);
+    return r;
+}
+
 int shellOpen(const CStr& pathOrAddress) {
     HINSTANCE r = ShellExecuteA(nullptr, "open", pathOrAddress.text(), nullptr, nullptr, SW_SHOWNORMAL);
     return static_cast<int>(reinterpret_cast<INT_PTR>(r));
