@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/path_checks.h"
 #include "engine/audio_file.h"
 #include "sequencer/model/time_base.h"
 
@@ -74,10 +73,4 @@ CStr learnSlotText(int32_t slot) { return formatInt(slot, CStr("%0.2d")); }
 
 CStr learnBindingText(int32_t controller) {
     return controller >= 0 ? CStr("CC ") + formatInt(controller, CStr("%d")) : CStr("undefined");
-}
-
-bool liesInPluginFolder(const CStr& path, const std::vector<CStr>& folders) {
-    for (const CStr& f : folders)
-        if (liesUnder(f, path)) return true;
-    return false;
 }

@@ -2,8 +2,7 @@
 // The window-free rules of drops on the song window: which drags the
 // track list marks, where a dropped file lands in ticks, the undo step's
 // name, where audio files dropped on a drum track's pad rows go, REX slice
-// ticks, the learn strip's texts, and whether a dropped plug-in library
-// lies in a plug-in folder.
+// ticks and the learn strip's texts.
 
 #include <cstdint>
 #include <vector>
@@ -13,9 +12,11 @@
 // One dragged item as the rules see it: its kind (0 file, 10 audio pool
 // entry, 15 browser plug-in, 18 internal item) and its text (a file's
 // full path, a plug-in's library path, an internal item's word).
+class CBase;
 struct CDragEntry {
     int32_t kind = 0;
     CStr text;
+    CBase* object = nullptr;  // an audio pool entry's sample, a dragged track
 };
 
 enum CDragKind : int32_t { kDragFile = 0, kDragPoolEntry = 10, kDragPlugin = 15, kDragInternal = 18 };
@@ -64,7 +65,3 @@ int32_t rexPartLength(int32_t lastTick);
 // controller ("CC 7", "undefined" for none or waiting).
 CStr learnSlotText(int32_t slot);
 CStr learnBindingText(int32_t controller);
-
-// Whether a plug-in library (a canonical full path) lies inside one of
-// the plug-in folders (canonical too); compared without case.
-bool liesInPluginFolder(const CStr& path, const std::vector<CStr>& folders);

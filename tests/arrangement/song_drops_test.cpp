@@ -5,7 +5,7 @@
 #include "editors/object_bar_edits.h"
 
 namespace {
-std::vector<CDragEntry> dragOf(int32_t kind, const char* text) { return {CDragEntry{kind, CStr(text)}}; }
+std::vector<CDragEntry> dragOf(int32_t kind, const char* text) { return {CDragEntry{kind, CStr(text), nullptr}}; }
 }  // namespace
 
 TEST(SongDrops, InstrumentAndAudioDragTestsByKindAndExtension) {
@@ -38,7 +38,7 @@ TEST(SongDrops, InstrumentAndAudioDragTestsByKindAndExtension) {
     EXPECT_FALSE(canDropInstrument({}));
     EXPECT_FALSE(canDropAudio({}));
     // Any one item decides.
-    std::vector<CDragEntry> mixed = {{kDragInternal, CStr("Arpeggiator")}, {kDragFile, CStr("b.wav")}};
+    std::vector<CDragEntry> mixed = {{kDragInternal, CStr("Arpeggiator"), nullptr}, {kDragFile, CStr("b.wav"), nullptr}};
     EXPECT_FALSE(canDropInstrument(mixed));
     EXPECT_TRUE(canDropAudio(mixed));
 }
@@ -118,17 +118,6 @@ TEST(SongDrops, LearnStripTexts) {
     EXPECT_STREQ("CC 0", learnBindingText(0).text());
     EXPECT_STREQ("undefined", learnBindingText(-1).text());
     EXPECT_STREQ("undefined", learnBindingText(-2).text());  // waiting to be learned
-}
-
-TEST(SongDrops, PluginLibrariesOnlyFromThePluginFolders) {
-    const std::vector<CStr> folders = {CStr("C:\\VST"), CStr("D:\\Plug-ins\\")};
-    EXPECT_TRUE(liesInPluginFolder(CStr("C:\\VST\\synth.dll"), folders));
-    EXPECT_TRUE(liesInPluginFolder(CStr("c:\\vst\\sub\\synth.dll"), folders));
-    EXPECT_TRUE(liesInPluginFolder(CStr("D:\\Plug-ins\\fx.dll"), folders));
-    EXPECT_FALSE(liesInPluginFolder(CStr("C:\\VSTX\\synth.dll"), folders));
-    EXPECT_FALSE(liesInPluginFolder(CStr("C:\\VST\\..\\Temp\\evil.dll"), folders));
-    EXPECT_FALSE(liesInPluginFolder(CStr("C:\\Users\\me\\Downloads\\x.dll"), folders));
-    EXPECT_FALSE(liesInPluginFolder(CStr("C:\\VST\\x.dll"), {}));
 }
 
 TEST(SongDrops, StretchFixesTheClipLengthInTicks) {
