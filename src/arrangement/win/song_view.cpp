@@ -119,9 +119,11 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
     createGridEdit();
+    bindDrops();
 }
 
 CSongView::~CSongView() {
+    cancelMp3Decodes();
     deleteGridEdit();
     // Nothing of the song may point at the rows and widgets that go now.
     editState->resizeTrack = nullptr;
@@ -269,6 +271,7 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
+    pollMp3Decodes();
     autoScroll();
 }
 
