@@ -74,3 +74,8 @@ CStr learnSlotText(int32_t slot) { return formatInt(slot, CStr("%0.2d")); }
 CStr learnBindingText(int32_t controller) {
     return controller >= 0 ? CStr("CC ") + formatInt(controller, CStr("%d")) : CStr("undefined");
 }
+
+int32_t songStripBarHeight(bool objectBar, bool learnStrip) {
+    if (learnStrip) return objectBar ? 137 : 96;
+    return objectBar ? 41 : 24;
+}

@@ -65,3 +65,7 @@ int32_t rexPartLength(int32_t lastTick);
 // controller ("CC 7", "undefined" for none or waiting).
 CStr learnSlotText(int32_t slot);
 CStr learnBindingText(int32_t controller);
+
+// The strip bar's height: 41 with the object-bar alone, 96 with the learn
+// strip alone, 137 with both, 24 with neither.
+int32_t songStripBarHeight(bool objectBar, bool learnStrip);

@@ -118,6 +118,10 @@ TEST(SongDrops, LearnStripTexts) {
     EXPECT_STREQ("CC 0", learnBindingText(0).text());
     EXPECT_STREQ("undefined", learnBindingText(-1).text());
     EXPECT_STREQ("undefined", learnBindingText(-2).text());  // waiting to be learned
+    EXPECT_EQ(24, songStripBarHeight(false, false));
+    EXPECT_EQ(41, songStripBarHeight(true, false));
+    EXPECT_EQ(96, songStripBarHeight(false, true));
+    EXPECT_EQ(137, songStripBarHeight(true, true));
 }
 
 TEST(SongDrops, StretchFixesTheClipLengthInTicks) {

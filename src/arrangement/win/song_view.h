@@ -232,6 +232,13 @@ public:
     void pollMp3Decodes();
     void cancelMp3Decodes();
     class CMp3Decodes* mp3Decodes = nullptr;
+    // The MIDI learn strip in the strip bar (track_strip_panel.cpp), for the
+    // current track; rebuilt at the next idle after stripDirty is set.
+    void updateTrackStrip();
+    void pollTrackStrip();
+    class CTrackStripPanel* trackStrip = nullptr;
+    CList* stripPolled = nullptr;  // its meters and knobs, not owned
+    bool stripDirty = false;
     CGridEdit* gridEdit = nullptr;
     CGridInputHooks* gridHooks = nullptr;
     CProgramTabs* programTabs = nullptr;  // program_tabs.cpp

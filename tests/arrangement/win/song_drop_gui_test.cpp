@@ -13,7 +13,10 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/mp3_drop.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_view.h"
+#include "arrangement/win/track_strip_panel.h"
+#include "mixer/win/param_slider.h"
 #include "engine/list_items.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/button.h"
@@ -232,4 +235,63 @@ TEST_F(SongDropGuiTest, TrackMenuDeleteTakesTheFolderWithItsTracks) {
     song.root->undo();
     idle();
     EXPECT_EQ(4, song.seq->trackCount());
+}
+
+TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    song.addTrack(kTrackDrum);
+    audio->flags |= kTrackSelected;
+    song.seq->options[kOptObjectBar] = 1;
+    song.seq->options[kOptObjectBar2] = 1;
+    open(900, 420);
+    idle();
+    ASSERT_NE(nullptr, view->trackStrip);
+    EXPECT_EQ(137, view->stripBar->height);
+    EXPECT_EQ(96, view->objectBar->y);
+    // The mixer page: a volume knob and a meter for each track.
+    std::vector<CVolumeKnob*> knobs;
+    collect(view->trackStrip, knobs);
+    EXPECT_EQ(2u, knobs.size());
+    saveScreenshot(view, "song_learn_strip_mixer_page");
+    // Page "2" by a real click; the strip is rebuilt at the next idle.
+    std::vector<CButton*> buttons;
+    collect(view->trackStrip, buttons);
+    CButton* page2 = nullptr;
+    for (CButton* b : buttons)
+        if (b->caption == "2") page2 = b;
+    ASSERT_NE(nullptr, page2);
+    const CRect r2 = page2->getRectInWindow();
+    clickAt(view, r2.left + 4, r2.top + 4);
+    EXPECT_EQ(1, song.root->stripPage);
+    idle();
+    knobs.clear();
+    collect(view->trackStrip, knobs);
+    EXPECT_TRUE(knobs.empty());
+    // The learn view: sixteen columns, "undefined" until learned.
+    song.root->learnStrip = 1;
+    view->stripDirty = true;
+    idle();
+    buttons.clear();
+    collect(view->trackStrip, buttons);
+    CButton* learn = nullptr;
+    for (CButton* b : buttons)
+        if (b->caption == "MIDI Learn") learn = b;
+    ASSERT_NE(nullptr, learn);
+    const CRect lr = learn->getRectInWindow();
+    clickAt(view, lr.left + 10, lr.top + 10);
+    EXPECT_TRUE(song.root->remoteLearn.load());
+    for (const CRemoteBinding& b : song.root->remote) EXPECT_EQ(-2, b.controller);
+    // What the remote step learns shows at the next idle.
+    song.root->remote[0].controller = 7;
+    EXPECT_TRUE(view->trackStrip->pollChanged());
+    idle();
+    EXPECT_FALSE(view->trackStrip->pollChanged());
+    EXPECT_STREQ("Stop", learn->caption.text());
+    saveScreenshot(view, "song_learn_strip_learn_view");
+    clickAt(view, lr.left + 10, lr.top + 10);
+    EXPECT_FALSE(song.root->remoteLearn.load());
+    // The option off takes the strip away.
+    song.seq->options[kOptObjectBar2] = 0;
+    idle();
+    EXPECT_EQ(nullptr, view->trackStrip);
 }
