@@ -6,16 +6,21 @@
 
 #include "arrangement/mp3_drop.h"
 #include "arrangement/song_drop_steps.h"
+#include "arrangement/object_bar_actions.h"
 #include "arrangement/track_delete.h"
+#include "arrangement/track_menu_rules.h"
+#include "arrangement/track_routing.h"
 #include "arrangement/win/song_view.h"
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
+#include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/file_system.h"
 #include "framework/base/thread.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
@@ -38,6 +43,29 @@ std::vector<CDragEntry> runningDrag(CApp* app) {
     for (CDropItem* d : listItems<CDropItem>(*items))
         v.push_back(CDragEntry{d->kind, d->path.isEmpty() ? d->name : d->path, d->object});
     return v;
+}
+
+// A routing entry of the track menu, for every selected track.
+void routeSelectedTracks(CSongView* view) {
+    CMenuItem* item = view->activeItem;
+    if (!item || item->data <= 0 || item->data > static_cast<int32_t>(view->menuTargets.size())) return;
+    CBase* target = view->menuTargets[static_cast<size_t>(item->data - 1)];
+    const std::vector<CTrack*> tracks = selectedLaneTracks(view->sequencer);
+    switch (item->tag) {
+    case kRouteMidiFrom:
+    case kRouteAudioFrom:
+        toggleSourceCables(view->sequencer, tracks, target);
+        break;
+    case kRouteMidiTo:
+    case kRouteAudioTo:
+        toggleCablesInto(view->sequencer, tracks, target);
+        break;
+    case kRouteMidiIntoTrack:
+        if (CTrack* into = static_cast<CTrack*>(target)) toggleCablesInto(view->sequencer, tracks, into->firstMidiInput());
+        break;
+    default:
+        break;
+    }
 }
 
 // One MP3 file decoding on a thread of its own; the window's idle places
@@ -70,6 +98,7 @@ void CSongView::bindDrops() {
     trackList->background = -1;
     trackList->onPaint = new CPaintDelegate(this, &CSongView::paintTrackList);
     commandHooks[kMenuDeleteTracks] = [](CSongView* view) { deleteSelectedTracks(view->sequencer); };
+    commandHooks[kMenuConnect] = [](CSongView* view) { routeSelectedTracks(view); };
 }
 
 namespace {
