@@ -1,4 +1,5 @@
 #include "arrangement/object_bar_actions.h"
+#include "arrangement/track_routing.h"
 
 #include <cmath>
 
@@ -116,25 +117,10 @@ bool toggleSourceCables(CSequencer* seq, const std::vector<CTrack*>& tracks, CBa
     for (CTrack* t : tracks) {
         if (!takesSource(t, source)) continue;
         if (!step) step = seq->project->beginUndoStep(midi ? "MIDI Cable" : "Audio Cable", seq, 528);
-        if (midi) {
-            CMidiBuffer* in = t->firstMidiInput();
-            CComp* owner = in ? in->owner : nullptr;
-            if (!owner) continue;
-            CMidiBuffer* from = static_cast<CMidiBuffer*>(source);
-            if (CMidiCable* c = owner->findMidiCable(from, in))
-                step->recordRemove(c, &owner->midiCables);
-            else
-                step->recordInsert(owner->newMidiCable(owner, from, in), &owner->midiCables, -1);
-        } else {
-            CAudioInPin* in = t->firstAudioInput();
-            CComp* owner = in ? in->owner : nullptr;
-            if (!owner) continue;
-            CChannel* from = static_cast<CChannel*>(source);
-            if (CAudioCable* c = owner->findAudioCable(from, in))
-                step->recordRemove(c, &owner->audioCables);
-            else
-                step->recordInsert(owner->newAudioCable(from, in), &owner->audioCables, -1);
-        }
+        if (midi)
+            recordMidiCableToggle(step, static_cast<CMidiBuffer*>(source), t->firstMidiInput());
+        else
+            recordAudioCableToggle(step, static_cast<CChannel*>(source), t->firstAudioInput());
     }
     if (!step) return false;
     seq->project->commitUndoStep(step, false);

@@ -18,6 +18,26 @@ std::vector<CTrack*> selectedLaneTracks(CSequencer* seq) {
     return v;
 }
 
+bool recordMidiCableToggle(CUndoAction* step, CMidiBuffer* from, CMidiBuffer* in) {
+    CComp* owner = in ? in->owner : nullptr;
+    if (!owner || !from) return false;
+    if (CMidiCable* c = owner->findMidiCable(from, in))
+        step->recordRemove(c, &owner->midiCables);
+    else
+        step->recordInsert(owner->newMidiCable(owner, from, in), &owner->midiCables, -1);
+    return true;
+}
+
+bool recordAudioCableToggle(CUndoAction* step, CChannel* from, CAudioInPin* in) {
+    CComp* owner = in ? in->owner : nullptr;
+    if (!owner || !from) return false;
+    if (CAudioCable* c = owner->findAudioCable(from, in))
+        step->recordRemove(c, &owner->audioCables);
+    else
+        step->recordInsert(owner->newAudioCable(from, in), &owner->audioCables, -1);
+    return true;
+}
+
 bool toggleCablesInto(CSequencer* seq, const std::vector<CTrack*>& tracks, CBase* inputPin) {
     if (!seq || !seq->project || !inputPin) return false;
     const bool midi = inputPin->kind == kindMidiBuffer && inputPin->type == pinTypeMidiIn;
@@ -25,27 +45,14 @@ bool toggleCablesInto(CSequencer* seq, const std::vector<CTrack*>& tracks, CBase
     if (!midi && !audio) return false;
     CUndoAction* step = nullptr;
     for (CTrack* t : tracks) {
-        if (midi) {
-            CMidiBuffer* in = static_cast<CMidiBuffer*>(inputPin);
-            CMidiBuffer* from = t->firstMidiOutput();
-            CComp* owner = in->owner;
-            if (!from || !owner || owner == t) continue;
-            if (!step) step = seq->project->beginUndoStep(CStr("MIDI connection"), seq, 0x210);
-            if (CMidiCable* c = owner->findMidiCable(from, in))
-                step->recordRemove(c, &owner->midiCables);
-            else
-                step->recordInsert(owner->newMidiCable(owner, from, in), &owner->midiCables, -1);
-        } else {
-            CAudioInPin* in = static_cast<CAudioInPin*>(inputPin);
-            CChannel* from = t->firstOutputChannel();
-            CComp* owner = in->owner;
-            if (!from || !owner || owner == t) continue;
-            if (!step) step = seq->project->beginUndoStep(CStr("Audio Cable"), seq, 0x210);
-            if (CAudioCable* c = owner->findAudioCable(from, in))
-                step->recordRemove(c, &owner->audioCables);
-            else
-                step->recordInsert(owner->newAudioCable(from, in), &owner->audioCables, -1);
-        }
+        CComp* owner = midi ? static_cast<CMidiBuffer*>(inputPin)->owner : static_cast<CAudioInPin*>(inputPin)->owner;
+        const bool hasSource = midi ? t->firstMidiOutput() != nullptr : t->firstOutputChannel() != nullptr;
+        if (!hasSource || !owner || owner == t) continue;
+        if (!step) step = seq->project->beginUndoStep(CStr(midi ? "MIDI connection" : "Audio Cable"), seq, 0x210);
+        if (midi)
+            recordMidiCableToggle(step, t->firstMidiOutput(), static_cast<CMidiBuffer*>(inputPin));
+        else
+            recordAudioCableToggle(step, t->firstOutputChannel(), static_cast<CAudioInPin*>(inputPin));
     }
     if (!step) return false;
     seq->project->commitUndoStep(step, false);

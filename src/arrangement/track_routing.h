@@ -8,9 +8,19 @@
 
 #include <vector>
 
+class CAudioInPin;
 class CBase;
+class CChannel;
+class CMidiBuffer;
 class CSequencer;
 class CTrack;
+class CUndoAction;
+
+// Records the removal of the cable from the source into the input (held
+// by the input's owner) where it exists, else a new one. False, and
+// nothing recorded, for a pin without an owner.
+bool recordMidiCableToggle(CUndoAction* step, CMidiBuffer* from, CMidiBuffer* in);
+bool recordAudioCableToggle(CUndoAction* step, CChannel* from, CAudioInPin* in);
 
 // The selected tracks of the current lanes, in lane order.
 std::vector<CTrack*> selectedLaneTracks(CSequencer* sequencer);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../editors/editor_song.h"
+#include "drop_test_files.h"
 #include "arrangement/song_drop_steps.h"
 #include "engine/cable.h"
 #include "instruments/synth.h"
@@ -22,14 +23,7 @@ namespace {
 
 std::string dropDir() { return testTempDir() + testPathSep(); }
 
-std::string writeDropWave(const char* name, int frames) {
-    const std::string path = dropDir() + name;
-    std::vector<int> samples(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) samples[i] = (i % 100) * 200 - 10000;
-    const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return path;
-}
+std::string writeDropWave(const std::string& name, int frames) { return writeDropTestWave(dropDir() + name, frames); }
 
 // A format-0 file with one note at tick 0 (960 per quarter).
 std::string writeDropMidi(const char* name) {

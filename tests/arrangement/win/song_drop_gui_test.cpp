@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../editors/editor_song.h"
+#include "../drop_test_files.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/mp3_drop.h"
 #include "arrangement/song_look_elements.h"
@@ -31,14 +32,7 @@ namespace {
 
 std::string guiDropDir() { return testTempDir() + "\\"; }
 
-std::string writeGuiWave(const std::string& name, int frames) {
-    const std::string path = guiDropDir() + name;
-    std::vector<int> samples(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) samples[i] = (i % 100) * 200 - 10000;
-    const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return path;
-}
+std::string writeGuiWave(const std::string& name, int frames) { return writeDropTestWave(guiDropDir() + name, frames); }
 
 // The text of the message box shown over the window, closed with Return.
 struct MessageCatcher {

@@ -5,19 +5,28 @@
 
 #include <vector>
 
-bool runProcess(const CStr& program, const CStrList& args) {
+namespace {
+
+// Starts the program (a full path) with the arguments: no inherited
+// handles, the caller's environment and folder. False when it did not start.
+bool startProcess(const CStr& program, const CStrList& args, DWORD flags, PROCESS_INFORMATION* pi) {
     CStr line = buildCommandLine(program, args);
     // CreateProcess may write into the command line.
     std::vector<char> buf(line.text(), line.text() + line.length() + 1);
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    ZeroMemory(&pi, sizeof pi);
+    ZeroMemory(pi, sizeof *pi);
     // Named by its full path, so no search order can pick another program.
-    if (!CreateProcessA(program.text(), buf.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
-                        nullptr, nullptr, &si, &pi))
-        return false;
+    return CreateProcessA(program.text(), buf.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE | flags,
+                          nullptr, nullptr, &si, pi) != 0;
+}
+
+}  // namespace
+
+bool runProcess(const CStr& program, const CStrList& args) {
+    PROCESS_INFORMATION pi;
+    if (!startProcess(program, args, 0, &pi)) return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return true;
@@ -26,15 +35,8 @@ bool runProcess(const CStr& program, const CStrList& args) {
 CProcessResult runProcessAndWait(const CStr& program, const CStrList& args, uint32_t timeoutMs,
                                  const volatile int32_t* cancel) {
     CProcessResult r;
-    CStr line = buildCommandLine(program, args);
-    std::vector<char> buf(line.text(), line.text() + line.length() + 1);
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof si);
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    ZeroMemory(&pi, sizeof pi);
-    if (!CreateProcessA(program.text(), buf.data(), nullptr, nullptr, FALSE,
-                        CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    if (!startProcess(program, args, CREATE_NO_WINDOW, &pi)) {
         r.error = GetLastError();
         return r;
     }
