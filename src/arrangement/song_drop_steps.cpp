@@ -143,6 +143,16 @@ CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUnd
 
 bool hasExt(const CDragEntry& d, const char* ext) { return dragExtension(d.text) == ext; }
 
+// Files of a drop that could not be read: one message naming them all,
+// after the step (a damaged or unreachable file is never passed over in
+// silence).
+void reportUnreadFiles(CSequencer* seq, const std::vector<CStr>& files) {
+    if (files.empty()) return;
+    CStr text("Could not read ");
+    for (size_t i = 0; i < files.size(); ++i) text = text + CStr(i ? ", " : "") + files[i];
+    seq->showMessage(CStr("Drop"), text);
+}
+
 }  // namespace
 
 CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step) {
@@ -176,6 +186,7 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x400010);
     const double zoom = c.editState ? c.editState->zoom : 64.0;
     int32_t named = 0;
+    std::vector<CStr> failed;
     for (const CDragEntry& d : items) {
         const bool file = d.kind == kDragFile;
         if (file && isAudioFileName(pathFileName(d.text))) {
@@ -183,6 +194,7 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
             // reused. The project's list has it already: the step does
             // not list it a second time.
             CAudioFile* f = project->loadAudioFile(d.text, true);
+            if (!f) failed.push_back(d.text);
             if (f && dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(d.text));
         } else if (d.kind == kDragPoolEntry && d.object && project->audioFiles.indexOf(d.object) >= 0) {
             CAudioFile* f = static_cast<CAudioFile*>(d.object);
@@ -209,6 +221,7 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
         }
     }
     project->commitUndoStep(step, false);
+    reportUnreadFiles(seq, failed);
     return rest;
 }
 
@@ -220,6 +233,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x40013);
     int32_t n = 0, pads = 0;
     CTrack* padTrack = nullptr;
+    std::vector<CStr> failed;
     std::vector<CDragEntry> clips;
     for (const CDragEntry& d : items) {
         const bool file = d.kind == kDragFile;
@@ -246,7 +260,9 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             if (isNew) track = nullptr;
         } else if (file && isAudioFileName(pathFileName(d.text))) {
             // Later files of the drop go to the same (maybe new) drum track.
+            const int32_t before = pads;
             if (CTrack* t = dropPad(c, padTrack ? padTrack : track, d.text, step, &pads)) padTrack = t;
+            if (pads == before) failed.push_back(d.text);
         } else if (file && (hasExt(d, ".QVS") || hasExt(d, ".QVD"))) {
             if (readFileType(d.text) == kSynthFileType) {
                 CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
@@ -264,7 +280,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
                 CTrack* t = newTrack(seq, kTrackDrum, step, kOpenTrackFlags);
                 if (!t) continue;
                 t->setName(fileTitle(d.text));
-                readDrumPadBlocks(seq, t, d.text, step);
+                if (readDrumPadBlocks(seq, t, d.text, step) < 0) failed.push_back(d.text);
             }
         } else if (d.kind == kDragInternal && d.text == "Synthesizer") {
             CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
@@ -305,6 +321,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
         es->padDropMode = 0;
     }
     project->commitUndoStep(step, false);
+    reportUnreadFiles(seq, failed);
     // Clips go to the grid's drop at the song's start, on new tracks; the
     // grid's drop hands nothing back, so the two never call each other in turn.
     if (!clips.empty()) dropFilesOnGrid(c, clips, 0, -1);

@@ -37,7 +37,10 @@ struct CSongDropContext {
 
 // The grid's drop (x, y content pixels): one step "Drop" (change flags
 // 0x400010) for the samples, MIDI files, clips and REX loops among the
-// items. Returns the items it left for the instrument drop.
+// items. Returns the items it left for the instrument drop. Audio files
+// that do not open are named in one message "Could not read " + paths
+// (caption "Drop") after the step, as are unreadable pads and kits of the
+// instrument drop.
 std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::vector<CDragEntry>& items, int32_t x,
                                         int32_t y);
 // A sample at a grid point, into the step: into a multi-clip part under

@@ -21,7 +21,11 @@ using namespace edtest;
 
 namespace {
 
-std::string dropDir() { return testTempDir() + testPathSep(); }
+// One folder for the whole run (each testTempDir call may make a new one).
+std::string dropDir() {
+    static const std::string dir = testTempDir() + testPathSep();
+    return dir;
+}
 
 std::string writeDropWave(const std::string& name, int frames) { return writeDropTestWave(dropDir() + name, frames); }
 
@@ -92,10 +96,20 @@ TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
     EXPECT_EQ(files + 3, song.root->audioFiles.count);
     EXPECT_EQ(3, song.seq->tracks.count);
     EXPECT_EQ(2, song.lane(song.seq->trackAt(0))->parts.count);
-    // A file that does not open is passed over.
+    // A file that does not open makes nothing; one message names it and
+    // a path beyond the limits of the file system.
     std::ofstream(dropDir() + "broken.wav") << "not a wave";
     const int before = song.root->undoList.count;
-    dropFilesOnGrid(song.ctx, {dropFile(dropDir() + "broken.wav")}, 0, 500);
+    static std::vector<std::string> messages;
+    messages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        messages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    const std::string longPath = dropDir() + std::string(300, 'x') + ".wav";
+    dropFilesOnGrid(song.ctx, {dropFile(dropDir() + "broken.wav"), dropFile(longPath)}, 0, 500);
+    CSequencer::messageHook = nullptr;
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("Drop|Could not read " + dropDir() + "broken.wav, " + longPath, messages[0]);
     EXPECT_EQ(3, song.seq->tracks.count);
     EXPECT_EQ(before, song.root->undoList.count);  // an empty step only applies its flags
 }
@@ -228,7 +242,14 @@ TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
     song.seq->editState->hoverTrack = drums;
     song.seq->editState->hoverPadRow = pad1;
     song.seq->editState->padDropMode = 3;
+    static std::vector<std::string> padMessages;
+    padMessages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        padMessages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
     dropInstrument(song.ctx, inst, {dropFile(kick), dropFile(dropDir() + "missing.wav")}, 0);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"Drop|Could not read " + dropDir() + "missing.wav"}), padMessages);
     EXPECT_EQ(3, kit->sounds.count);
     const std::vector<CTrack*> drumTracks = song.tracksOfType(kTrackDrum);
     ASSERT_EQ(2u, drumTracks.size());

@@ -30,7 +30,10 @@ using namespace edtest;
 
 namespace {
 
-std::string guiDropDir() { return testTempDir() + "\\"; }
+std::string guiDropDir() {
+    static const std::string dir = testTempDir() + "\\";
+    return dir;
+}
 
 std::string writeGuiWave(const std::string& name, int frames) { return writeDropTestWave(guiDropDir() + name, frames); }
 
