@@ -1,4 +1,5 @@
 #include "arrangement/object_bar_actions.h"
+#include "arrangement/track_routing.h"
 
 #include <cmath>
 
@@ -99,25 +100,10 @@ bool takesSource(CTrack* t, CBase* source) {
 // lives with the input's component.
 void recordCableToggle(CUndoAction* step, CBase* from, CBase* into) {
     if (!from || !into) return;
-    if (from->kind == kindMidiBuffer) {
-        CMidiBuffer* in = static_cast<CMidiBuffer*>(into);
-        CMidiBuffer* out = static_cast<CMidiBuffer*>(from);
-        CComp* owner = in->owner;
-        if (!owner) return;
-        if (CMidiCable* c = owner->findMidiCable(out, in))
-            step->recordRemove(c, &owner->midiCables);
-        else
-            step->recordInsert(owner->newMidiCable(owner, out, in), &owner->midiCables, -1);
-        return;
-    }
-    CAudioInPin* in = static_cast<CAudioInPin*>(into);
-    CChannel* out = static_cast<CChannel*>(from);
-    CComp* owner = in->owner;
-    if (!owner) return;
-    if (CAudioCable* c = owner->findAudioCable(out, in))
-        step->recordRemove(c, &owner->audioCables);
+    if (from->kind == kindMidiBuffer)
+        recordMidiCableToggle(step, static_cast<CMidiBuffer*>(from), static_cast<CMidiBuffer*>(into));
     else
-        step->recordInsert(owner->newAudioCable(out, in), &owner->audioCables, -1);
+        recordAudioCableToggle(step, static_cast<CChannel*>(from), static_cast<CAudioInPin*>(into));
 }
 
 }  // namespace

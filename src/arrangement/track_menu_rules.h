@@ -21,6 +21,13 @@ enum {
     kSelMidiLane = 0x40,    // a MIDI controller lane
 };
 
+// What a routing item of the track menu does (its tag); its data names the
+// target in the song view's menuTargets.
+enum CTrackRoute : int32_t {
+    kRouteMidiFrom = 1, kRouteMidiTo = 2, kRouteAudioFrom = 3, kRouteAudioTo = 4, kRouteAddSynth = 5,
+    kRouteMidiIntoTrack = 6
+};
+
 struct CTrackMenuSelection {
     int32_t bits = 0;
     int32_t instruments = 0, audio = 0, drums = 0, folders = 0;

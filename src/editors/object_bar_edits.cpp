@@ -237,15 +237,22 @@ bool setPartsAudioDirection(CSequencer* seq, const std::vector<CPart*>& parts, i
     return changed;
 }
 
+int32_t stretchLengthTicks(int64_t frames, double tempo, double rate, int32_t snapStep) {
+    if (!(rate > 0.0) || frames <= 0) return snapStep > 1 ? snapStep : 1;
+    // In doubles: frames x tempo x 16 passes int32 after 25 s.
+    const int32_t ticks = snapToGrid(snapStep, roundClamped(static_cast<double>(frames) * tempo * 16.0 / rate), true);
+    // A length of 0 would divide by zero where the clip is stretched.
+    return ticks > 0 ? ticks : (snapStep > 1 ? snapStep : 1);
+}
+
 bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep) {
     if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
     CProject* project = seq->project;
     const bool changed = editClips(seq, parts, "Resample", [&](CUndoAction* step, CPart* source, CAudioEvent* e) {
         if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
-            // In doubles: frames x tempo x 16 passes int32 after 25 s.
-            const double ticks = (static_cast<double>(e->regionEnd) - e->regionStart) * project->tempo * 16.0 /
-                                 e->sample->sampleRate;
-            setInt(step, &e->length, snapToGrid(snapStep, roundClamped(ticks), true));
+            setInt(step, &e->length,
+                   stretchLengthTicks(static_cast<int64_t>(e->regionEnd) - e->regionStart, project->tempo,
+                                      e->sample->sampleRate, snapStep));
             if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
         }
         setInt(step, &e->stretchMode, mode);

@@ -53,6 +53,10 @@ bool setSelectedAudioFadeOut(CSequencer* sequencer, CPart* part, int32_t ms);
 // The same over several parts in one step (the song window's part bar).
 bool setPartsAudioDirection(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t reverse);
 bool setPartsAudioMode(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep);
+// The length in ticks a clip of that many frames takes when it leaves
+// Normal mode: frames x tempo x 16 / rate, rounded, to the nearest snap
+// step; never 0 (a clip shorter than half a step keeps one step).
+int32_t stretchLengthTicks(int64_t frames, double tempo, double rate, int32_t snapStep);
 bool setPartsAudioCoarse(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t semitones);
 bool setPartsAudioFine(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t hundredths);
 bool setPartsAudioGain(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t percent);

@@ -107,6 +107,36 @@ bool movePad(CSequencer* sequencer, CTrack* track, CSound* dragged, CSound* hove
     return true;
 }
 
+CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& path, CUndoAction* step, int at,
+                            CSound* replaced) {
+    CSynthLayer* layer = track ? track->drumKitLayer() : nullptr;
+    if (!sequencer || !sequencer->project || !layer || !step || !isPadAudioFile(path)) return nullptr;
+    CProject* project = sequencer->project;
+    CSampleZone* zone = new CSampleZone;
+    if (!zone->open(path)) {
+        delete zone;
+        return nullptr;
+    }
+    zone->buildPeaks();
+    step->recordInsert(zone, &sequencer->samplePool, -1);
+    CDrumPad* pad = new CDrumPad(track, project->blockSize, project->sampleRate);
+    pad->addZone(zone);
+    // The track's pad strip runs every pad's channel: it changes with
+    // the kit in the same step.
+    // (The pad owns its channel, not the step.)
+    if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
+    if (replaced && layer->sounds.indexOf(replaced) >= 0) {
+        // The new pad takes the old one's place and settings.
+        pad->copySettings(*replaced);
+        step->recordInsert(pad, &layer->sounds, layer->sounds.indexOf(replaced));
+        step->recordRemove(replaced, &layer->sounds);
+        recordPadStripRemoval(step, track, replaced);
+    } else {
+        step->recordInsert(pad, &layer->sounds, at);
+    }
+    return pad;
+}
+
 int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CStr>& paths, CSound* hover) {
     CSynthLayer* layer = track ? track->drumKitLayer() : nullptr;
     if (!sequencer || !sequencer->project || !layer) return 0;
@@ -117,33 +147,14 @@ int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CSt
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), sequencer, kKitChanges);
     for (const CStr& path : paths) {
         if (!isPadAudioFile(path)) continue;
-        CSampleZone* zone = new CSampleZone;
-        if (!zone->open(path)) {
-            delete zone;
+        // The first file takes the hovered pad's place; the rest follow it
+        // (the pad is removed once).
+        if (!recordPadFromFile(sequencer, track, path, step, hover || at < 0 ? at : at + 1, hover)) {
             ++failed;
             continue;
         }
-        zone->buildPeaks();
-        step->recordInsert(zone, &sequencer->samplePool, -1);
-        CDrumPad* pad = new CDrumPad(track, project->blockSize, project->sampleRate);
-        pad->addZone(zone);
-        // The track's pad strip runs every pad's channel: it changes with
-        // the kit in the same step.
-        // (The pad owns its channel, not the step.)
-        if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
-        if (hover) {
-            // The first file takes the pad's place and settings; the rest
-            // follow it (the pad is removed once).
-            pad->copySettings(*hover);
-            step->recordInsert(pad, &layer->sounds, at);
-            step->recordRemove(hover, &layer->sounds);
-            recordPadStripRemoval(step, track, hover);
-            hover = nullptr;
-        } else if (at >= 0) {
-            step->recordInsert(pad, &layer->sounds, ++at);
-        } else {
-            step->recordInsert(pad, &layer->sounds, -1);
-        }
+        if (!hover && at >= 0) ++at;
+        hover = nullptr;
     }
     project->commitUndoStep(step, false);
     return failed;

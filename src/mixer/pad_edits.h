@@ -53,6 +53,13 @@ void playDrumPad(CTrack* track, CSound* pad);
 // either pad is not in the track's kit (a stale drag).
 bool movePad(CSequencer* sequencer, CTrack* track, CSound* dragged, CSound* hover);
 
+// A new pad from an audio file recorded in the step (its sample appended
+// to the song's sample pool): in place of replaced (taking its settings)
+// when given, else inserted at index at (-1 the end). Null, and nothing
+// recorded, when the file does not open.
+class CDrumPad;
+CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& path, CUndoAction* step, int at,
+                            CSound* replaced);
 // Audio files dropped on the grid, one undo step "Drop" (change flags
 // 0x40010): each file that opens makes a pad (its sample appended to the
 // song's sample pool); dropped on a pad (hover) the first replaces it,

@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include "app/app_startup.h"
+#include "arrangement/mp3_drop.h"
 #include "arrangement/win/song_view.h"
 #include "editors/window/win/part_editor.h"
+#include "export/mp3_codec.h"
 #include "mixer/win/controller_map_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -12,6 +14,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     registerSongView();
     registerPartEditor();
     registerControllerMapWindow();
+    mp3DecodeHook = [](const CStr& mp3, const CStr& wav, const volatile int32_t* cancel) {
+        CMp3Codec codec;
+        codec.cancel = cancel;
+        codec.run(CMp3Codec::decode, mp3, wav);
+    };
     appStartup();
     return 0;
 }

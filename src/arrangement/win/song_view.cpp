@@ -1,10 +1,12 @@
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
+#include "arrangement/win/track_strip_panel.h"
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_track_strip.h"
 
 #include <algorithm>
 
+#include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/tick_scale.h"
 #include "engine/list_items.h"
@@ -127,9 +129,12 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     editState->scroll.y = vScroll->position;
     createGridEdit();
     buildToolbar();
+    bindDrops();
 }
 
 CSongView::~CSongView() {
+    cancelMp3Decodes();
+    delete stripPolled;
     deleteGridEdit();
     // Nothing of the song may point at the rows and widgets that go now.
     editState->resizeTrack = nullptr;
@@ -156,7 +161,7 @@ void CSongView::resize() {
     in.height = client ? client->height : height;
     in.top = (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) + 3;
     in.options = sequencer->options;
-    in.stripBarHeight = 41;
+    in.stripBarHeight = songStripBarHeight(sequencer->options[kOptObjectBar] != 0, sequencer->options[kOptObjectBar2] != 0);
     in.mixerPanel = lookupViewValue(sequencer->project, "mixer-panel", 0);
     in.tracksWidth = trackList->width > 0 || layoutTable.trackList.width == 0 ? trackList->width : 0;
     if (!trackList->width && !layoutTable.grid.width)
@@ -170,7 +175,10 @@ void CSongView::resize() {
         c->visible = b.visible;
     };
     place(stripBar, l.stripBar);
-    objectBar->setBounds(0, 0, stripBar->width, stripBar->height);
+    // The learn strip above, the object-bar in the bar's last 41 pixels.
+    objectBar->setBounds(0, stripBar->height > 41 ? stripBar->height - 41 : 0, stripBar->width,
+                         stripBar->height < 41 ? stripBar->height : 41);
+    if (trackStrip) trackStrip->setBounds(0, 0, stripBar->width, sequencer->options[kOptObjectBar2] ? 96 : 0);
     place(markerPanel, l.markerPanel);
     place(timeSigPanel, l.timeSigPanel);
     place(tempoPanel, l.tempoPanel);
@@ -276,9 +284,12 @@ void CSongView::idle() {
     if (!pressed && fetchBit(sequencer, changeSeqSelection)) {
         // A field being typed into keeps its text: the bar waits.
         if (!objectBar->fill()) sequencer->raiseChange(changeSeqSelection);
+        stripDirty = true;
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
+    pollMp3Decodes();
+    pollTrackStrip();
     autoScroll();
 }
 

@@ -240,6 +240,27 @@ public:
     void showPartMenu(int32_t x, int32_t y);
     void onPartMenu(CControl* item);
     void stopAutoScroll(CControl* sender, int x, int y, int flags);
+    // Drops (song_drops.cpp): the grid's files become parts, instruments
+    // dropped on the track list or a row become devices and pads; MP3
+    // files decode on a thread of their own and are placed when done.
+    void bindDrops();
+    void dropFiles(CControl* grid, int x, int y, int modifiers);
+    void dropInstrument(CTrack* track, int x, int y, int modifiers);
+    void paintTrackList(CControl* panel, CCanvas* canvas, CRect r);
+    void onTrackListDragOver(CControl* panel, int x, int y, int modifiers);
+    void onTrackListDrop(CControl* panel, int x, int y, int modifiers);
+    void onTrackRowDrop(CControl* row, int x, int y, int modifiers);
+    void decodeMp3(const CStr& path, int32_t x, int32_t y);
+    void pollMp3Decodes();
+    void cancelMp3Decodes();
+    class CMp3Decodes* mp3Decodes = nullptr;
+    // The MIDI learn strip in the strip bar (track_strip_panel.cpp), for the
+    // current track; rebuilt at the next idle after stripDirty is set.
+    void updateTrackStrip();
+    void pollTrackStrip();
+    class CTrackStripPanel* trackStrip = nullptr;
+    CList* stripPolled = nullptr;  // its meters and knobs, not owned
+    bool stripDirty = false;
     CGridEdit* gridEdit = nullptr;
     CGridInputHooks* gridHooks = nullptr;
     CProgramTabs* programTabs = nullptr;  // program_tabs.cpp

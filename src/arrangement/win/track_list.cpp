@@ -123,6 +123,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     row->setBounds(info.indent, info.top, trackList->width - info.indent, info.height);
     row->onPaint = new CPaintDelegate(this, &CSongView::paintTrackHeader);
     row->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackRowMouseDown);
+    row->onDrop = new CMouseDelegate(this, &CSongView::onTrackRowDrop);
     row->onMouseMove = new CMouseDelegate(this, &CSongView::onTrackRowMouseMove);
     row->onMouseUp = new CMouseDelegate(this, &CSongView::onTrackRowMouseUp);
     trackList->addChild(row);

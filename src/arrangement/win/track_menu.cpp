@@ -20,10 +20,6 @@
 
 namespace {
 
-// What a routing item does (its tag); its data names the target in the
-// view's menuTargets.
-enum { kRouteMidiFrom = 1, kRouteMidiTo = 2, kRouteAudioFrom = 3, kRouteAudioTo = 4, kRouteAddSynth = 5,
-       kRouteMidiIntoTrack = 6 };
 
 const int32_t kCompAudioOut = 13;
 

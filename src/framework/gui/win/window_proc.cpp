@@ -96,7 +96,12 @@ void filesDropped(CWindow* w, HDROP drop) {
     DragFinish(drop);
     CPoint c = cursorPosition();
     CPoint p = w->getPosition(false);
-    w->dropAt(c.x - p.x, c.y - p.y, 0);
+    // The keys held at the drop, as an internal drop's mouse flags carry them.
+    int mods = 0;
+    if (GetKeyState(VK_SHIFT) < 0) mods |= modShift;
+    if (GetKeyState(VK_CONTROL) < 0) mods |= modCtrl;
+    if (GetKeyState(VK_MENU) < 0) mods |= modAlt;
+    w->dropAt(c.x - p.x, c.y - p.y, mods);
     app->endDrag();
 }
 

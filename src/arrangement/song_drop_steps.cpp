@@ -1,0 +1,328 @@
+#include "arrangement/song_drop_steps.h"
+
+#include "editors/library_settings.h"
+#include "engine/audio_file.h"
+#include "engine/cable.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "instruments/drum_pad.h"
+#include "instruments/synth.h"
+#include "instruments/synth_blocks.h"
+#include "instruments/synth_layer.h"
+#include "mixer/drum_row_edits.h"
+#include "mixer/effect_insert.h"
+#include "mixer/kit_file.h"
+#include "mixer/pad_edits.h"
+#include "mixer/track_strip_plan.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "sequencer/files/clip_file.h"
+#include "sequencer/files/rex_import.h"
+#include "sequencer/files/track_preset.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/file_names.h"
+#include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+namespace {
+
+constexpr int32_t kNewTrackFlags = 0x401;  // selected, shown by the next rebuild
+constexpr int32_t kOpenTrackFlags = 0x403; // and its lane area open
+constexpr int32_t kShiftOrAlt = 0x50;
+
+int32_t snapStepOf(CSequencer* seq) { return seq->grid ? seq->grid->snapStep() : 1; }
+
+CLane* laneAt(const CSongDropContext& c, int32_t y) { return c.laneAtY && y >= 0 ? c.laneAtY(y) : nullptr; }
+
+CTrack* newTrack(CSequencer* seq, int32_t type, CUndoAction* step, int32_t flags) {
+    CLane* lane = seq->addTrack(type, seq->currentProgram(), step, -1);
+    if (!lane || !lane->track) return nullptr;
+    seq->clearTrackSelection();
+    lane->track->flags |= flags;
+    return lane->track;
+}
+
+CStr fileTitle(const CStr& path) { return pathChangeExt(pathFileName(path), CStr()); }
+
+// A MIDI cable from the track's first MIDI output into the device.
+void recordTrackCable(CUndoAction* step, CTrack* track, CComp* device) {
+    if (!track || !device || !track->firstMidiOutput() || !device->firstMidiInput()) return;
+    step->recordInsert(device->newMidiCable(device, track->firstMidiOutput(), device->firstMidiInput()),
+                       &device->midiCables, -1);
+}
+
+// The device joins the project with its pin buffers and the cable to the
+// first Audio Out (when it has an output).
+void recordDevice(CProject* project, CUndoAction* step, CComp* device, bool audioCable) {
+    device->allocPinBuffers(project->blockSize);
+    if (audioCable) recordBusCable(project, step, device);
+    step->recordInsert(device, &project->children, -1);
+}
+
+// The track an instrument goes to: the given instrument track, whose
+// plug-ins leave unless Shift or Alt is held, else a new one.
+CTrack* receivingTrack(CSequencer* seq, CTrack* track, int32_t modifiers, CUndoAction* step, bool* isNew) {
+    *isNew = false;
+    if (track && track->trackType == kTrackInstrument) {
+        if (!(modifiers & kShiftOrAlt)) {
+            std::vector<CComp*> targets;
+            collectTrackTargets(track, &targets);
+            for (CComp* t : targets) {
+                if (t->type != compPlugin || seq->project->children.indexOf(t) < 0) continue;
+                seq->project->recordCableRemovals(t, step);
+                step->recordRemove(t, &seq->project->children);
+            }
+        }
+        return track;
+    }
+    *isNew = true;
+    return newTrack(seq, kTrackInstrument, step, kNewTrackFlags);
+}
+
+void selectOnly(CSequencer* seq, CTrack* track) {
+    seq->clearTrackSelection();
+    if (track) track->flags |= kTrackSelected;
+}
+
+CSynth* newSynth(CSequencer* seq, CUndoAction* step, CTrack* track, bool factoryPrograms) {
+    CProject* project = seq->project;
+    CSynth* synth = new CSynth(project);
+    if (factoryPrograms)
+        synth->createPorts();
+    else
+        synth->createPins();
+    synth->boxX = seq->boxX + 100;
+    synth->boxY = seq->boxY + 100;
+    recordDevice(project, step, synth, true);
+    recordTrackCable(step, track, synth);
+    return synth;
+}
+
+// Audio files dropped on a drum track become pads, where the pad rows'
+// drag-over put them.
+CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUndoAction* step, int32_t* placed) {
+    CSequencer* seq = c.sequencer;
+    bool isNew = false;
+    if (!track || track->trackType != kTrackDrum) {
+        track = newTrack(seq, kTrackDrum, step, kNewTrackFlags);
+        if (!track) return nullptr;
+        seq->deselectAllParts();
+        isNew = true;
+        *placed = 0;
+    }
+    CSynthLayer* layer = track->drumKitLayer();
+    if (!layer) return track;
+    CEditState* es = c.editState;
+    // The hovered pad counts only on the track the drag-over marked.
+    const bool onHovered = es && es->hoverTrack == track;
+    const int32_t hover = onHovered && es->hoverPadRow ? layer->sounds.indexOf(es->hoverPadRow) : -1;
+    const CPadDrop plan = nextPadDrop(onHovered ? es->padDropMode : 0, hover, layer->sounds.count, *placed);
+    CSound* replaced = plan.action == CPadDrop::replace ? es->hoverPadRow : nullptr;
+    if (plan.renumber) renumberDrumRows(step, seq, track, -1, plan.index);
+    const int32_t at = plan.action == CPadDrop::append ? -1 : plan.index;
+    CDrumPad* pad = recordPadFromFile(seq, track, path, step, at, replaced);
+    if (!pad) return track;  // a file that does not open makes no pad
+    ++*placed;
+    if (plan.grows) {
+        step->recordIntValue(&track->noteViewHeight);
+        if (isNew) {
+            pad->flags |= 2;  // the first pad of a new track shows expanded
+            track->noteViewHeight += 64;
+        } else {
+            track->noteViewHeight += 20;
+        }
+    }
+    seq->clearTrackSelection();
+    track->flags |= kTrackSelected | kTrackRowsOpen;
+    return track;
+}
+
+bool hasExt(const CDragEntry& d, const char* ext) { return dragExtension(d.text) == ext; }
+
+// Files of a drop that could not be read: one message naming them all,
+// after the step (a damaged or unreachable file is never passed over in
+// silence).
+void reportUnreadFiles(CSequencer* seq, const std::vector<CStr>& files) {
+    if (files.empty()) return;
+    CStr text("Could not read ");
+    for (size_t i = 0; i < files.size(); ++i) text = text + CStr(i ? ", " : "") + files[i];
+    seq->showMessage(CStr("Drop"), text);
+}
+
+}  // namespace
+
+CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step) {
+    CSequencer* seq = c.sequencer;
+    if (!seq || !sample || !step) return nullptr;
+    const double zoom = c.editState ? c.editState->zoom : 64.0;
+    const int32_t tick = dropTick(x, zoom, snapStepOf(seq), kDropTruncate);
+    CLane* lane = laneAt(c, y);
+    if (lane && lane->track && (lane->track->flags & kTrackRowsOpen) && c.partAt) {
+        CPart* under = c.partAt(x, y);
+        if (under && under->type == kPartAudio && static_cast<CAudioPart*>(under)->multiclip)
+            return seq->insertSampleAt(sample, lane, tick, step, under);
+    }
+    seq->deselectAllParts();
+    if (!lane || !lane->track || lane->track->trackType != kTrackAudio) {
+        lane = seq->addTrack(kTrackAudio, seq->currentProgram(), step, -1);
+        if (!lane) return nullptr;
+        step->changeFlags |= 0x20;
+        seq->clearTrackSelection();
+        lane->track->flags |= kNewTrackFlags;
+    }
+    return seq->insertSampleAt(sample, lane, tick, step, nullptr);
+}
+
+std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::vector<CDragEntry>& items, int32_t x,
+                                        int32_t y) {
+    std::vector<CDragEntry> rest;
+    CSequencer* seq = c.sequencer;
+    if (!seq || !seq->project) return rest;
+    CProject* project = seq->project;
+    CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x400010);
+    const double zoom = c.editState ? c.editState->zoom : 64.0;
+    int32_t named = 0;
+    std::vector<CStr> failed;
+    for (const CDragEntry& d : items) {
+        const bool file = d.kind == kDragFile;
+        if (file && isAudioFileName(pathFileName(d.text))) {
+            // Opened streamed: a file already open on the same path is
+            // reused. The project's list has it already: the step does
+            // not list it a second time.
+            CAudioFile* f = project->loadAudioFile(d.text, true);
+            if (!f) failed.push_back(d.text);
+            if (f && dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(d.text));
+        } else if (d.kind == kDragPoolEntry && d.object && project->audioFiles.indexOf(d.object) >= 0) {
+            CAudioFile* f = static_cast<CAudioFile*>(d.object);
+            if (dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(f->path));
+        } else if (file && hasExt(d, ".MID")) {
+            CLane* lane = laneAt(c, y);
+            if (!lane || !lane->track || lane->track->trackType != kTrackInstrument) {
+                CTrack* t = newTrack(seq, kTrackInstrument, step, kNewTrackFlags);
+                lane = t ? seq->currentProgram()->laneOf(t) : nullptr;
+            }
+            if (!lane) continue;
+            seq->deselectAllParts();
+            seq->importMidiFile(lane, d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest));
+        } else if (file && hasExt(d, ".QVC")) {
+            seq->deselectAllParts();
+            readTrackContent(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest));
+        } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
+            seq->deselectAllParts();
+            importRexLoop(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest));
+        } else if (file && hasExt(d, ".MP3")) {
+            if (c.decodeMp3) c.decodeMp3(d.text, x, y);
+        } else {
+            rest.push_back(d);
+        }
+    }
+    project->commitUndoStep(step, false);
+    reportUnreadFiles(seq, failed);
+    return rest;
+}
+
+void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<CDragEntry>& items,
+                    int32_t modifiers) {
+    CSequencer* seq = c.sequencer;
+    if (!seq || !seq->project || items.empty()) return;
+    CProject* project = seq->project;
+    CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x40013);
+    int32_t n = 0, pads = 0;
+    CTrack* padTrack = nullptr;
+    std::vector<CStr> failed;
+    std::vector<CDragEntry> clips;
+    for (const CDragEntry& d : items) {
+        const bool file = d.kind == kDragFile;
+        bool isNew = false;
+        if (d.kind == kDragPlugin || hasExt(d, ".DLL")) {
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            if (!t) continue;
+            // The track's plug-ins are recorded as removed once: later
+            // instruments of the drop go beside the first.
+            if (!isNew) modifiers |= kShiftOrAlt;
+            // Loaded with the questions allowed: a library outside the
+            // plug-in folders loads only when the user says so.
+            CComp* plugin = newPluginComp(project, d.text);
+            if (n++ == 0)
+                step->label = CStr("Drop ") + plugin->getName();
+            else
+                step->label = step->label + CStr(", ") + plugin->getName();
+            recordDevice(project, step, plugin, true);
+            recordTrackCable(step, t, plugin);
+            selectOnly(seq, t);
+            addRecentItem(CStr("recent-instruments"), d.text);
+            // The next plug-in of the same drop gets a track of its own
+            // unless it is added beside.
+            if (isNew) track = nullptr;
+        } else if (file && isAudioFileName(pathFileName(d.text))) {
+            // Later files of the drop go to the same (maybe new) drum track.
+            const int32_t before = pads;
+            if (CTrack* t = dropPad(c, padTrack ? padTrack : track, d.text, step, &pads)) padTrack = t;
+            if (pads == before) failed.push_back(d.text);
+        } else if (file && (hasExt(d, ".QVS") || hasExt(d, ".QVD"))) {
+            if (readFileType(d.text) == kSynthFileType) {
+                CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+                if (!t) continue;
+                if (isNew) t->setName(fileTitle(d.text));
+                CSynth* synth = newSynth(seq, step, t, false);
+                step->label = CStr("Add ") + synth->getName();
+                // The sound stands in place of factory program 0.
+                if (synth->loadProgramFile(d.text) >= 0) {
+                    const int count = synth->factoryPreset(nullptr, -1, nullptr, 0);
+                    for (int i = 1; i < count; ++i) synth->factoryPreset(nullptr, i, nullptr, 1);
+                }
+                selectOnly(seq, t);
+            } else {
+                CTrack* t = newTrack(seq, kTrackDrum, step, kOpenTrackFlags);
+                if (!t) continue;
+                t->setName(fileTitle(d.text));
+                if (readDrumPadBlocks(seq, t, d.text, step) < 0) failed.push_back(d.text);
+            }
+        } else if (d.kind == kDragInternal && d.text == "Synthesizer") {
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            if (!t) continue;
+            if (isNew) t->setName(d.text);
+            CSynth* synth = newSynth(seq, step, t, true);
+            step->label = CStr("Add ") + synth->getName();
+            selectOnly(seq, t);
+        } else if (d.kind == kDragInternal && d.text == "Arpeggiator") {
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            if (!t) continue;
+            if (isNew) t->setName(d.text);
+            CArpeggiator* arp = new CArpeggiator(project);
+            arp->createPorts();
+            arp->boxX = seq->boxX + 100;
+            arp->boxY = seq->boxY + 100;
+            recordDevice(project, step, arp, false);
+            recordTrackCable(step, t, arp);
+            step->label = CStr("Add ") + arp->getName();
+            selectOnly(seq, t);
+        } else if (file && hasExt(d, ".SF2")) {
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            if (!t) continue;
+            CSynth* synth = newSynth(seq, step, t, false);
+            step->label = CStr("Add ") + synth->getName();
+            synth->importSoundFont(d.text, nullptr);
+            selectOnly(seq, t);
+        } else if (file && hasExt(d, ".QVC")) {
+            clips.push_back(d);
+        } else if (file && hasExt(d, ".QVT")) {
+            seq->deselectAllParts();
+            loadTrackPreset(seq, d.text, step);
+        }
+    }
+    if (CEditState* es = c.editState) {
+        es->hoverTrack = nullptr;
+        es->hoverPadRow = nullptr;
+        es->padDropMode = 0;
+    }
+    project->commitUndoStep(step, false);
+    reportUnreadFiles(seq, failed);
+    // Clips go to the grid's drop at the song's start, on new tracks; the
+    // grid's drop hands nothing back, so the two never call each other in turn.
+    if (!clips.empty()) dropFilesOnGrid(c, clips, 0, -1);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What drops on the song window do to the song, without the window: files
+// dropped on the grid become parts at the drop point (samples, MIDI files,
+// clips, REX loops; MP3 files are handed to the window's decoder), and
+// instruments dropped on the track list, a track row or the grid become
+// devices on tracks (plug-ins, the synthesizer, the arpeggiator, sounds,
+// kits, SoundFonts, track presets) or drum pads (audio files). Each drop
+// is one undo step "Drop" (the grid's and the instrument's their own).
+//
+// GUI thread.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "arrangement/song_drops.h"
+
+class CAudioFile;
+class CEditState;
+class CLane;
+class CPart;
+class CSequencer;
+class CTrack;
+class CUndoAction;
+
+// What the window tells the rules. Points are content pixels of the grid
+// (the scroll added).
+struct CSongDropContext {
+    CSequencer* sequencer = nullptr;
+    CEditState* editState = nullptr;  // its zoom and drop fields
+    std::function<CLane*(int32_t y)> laneAtY;
+    std::function<CPart*(int32_t x, int32_t y)> partAt;  // the part under a point
+    // An MP3 file to decode and place at the point later (the window
+    // decodes off its own thread); without it MP3 files are passed over.
+    std::function<void(const CStr& path, int32_t x, int32_t y)> decodeMp3;
+};
+
+// The grid's drop (x, y content pixels): one step "Drop" (change flags
+// 0x400010) for the samples, MIDI files, clips and REX loops among the
+// items. Returns the items it left for the instrument drop. Audio files
+// that do not open are named in one message "Could not read " + paths
+// (caption "Drop") after the step, as are unreadable pads and kits of the
+// instrument drop.
+std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::vector<CDragEntry>& items, int32_t x,
+                                        int32_t y);
+// A sample at a grid point, into the step: into a multi-clip part under
+// the point on an open track, else as a new part on the lane's audio track
+// or on a new audio track.
+CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step);
+
+// The instrument drop on a track (null: new tracks), one step "Drop"
+// (change flags 0x40013). modifiers: Shift (16) or Alt (64) adds a
+// plug-in beside the one the track plays instead of replacing it. The
+// edit state's drop fields are cleared afterwards.
+void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<CDragEntry>& items,
+                    int32_t modifiers);

@@ -1,0 +1,234 @@
+// The song window's drop handlers: the grid, the track list's empty area
+// and every track row; the "new track" marker of the track list; dropped
+// MP3 files decoded off the GUI thread and placed when their WAV is there.
+#include <atomic>
+#include <vector>
+
+#include "arrangement/mp3_drop.h"
+#include "arrangement/song_drop_steps.h"
+#include "arrangement/object_bar_actions.h"
+#include "arrangement/track_delete.h"
+#include "arrangement/track_menu_rules.h"
+#include "arrangement/track_routing.h"
+#include "arrangement/win/song_view.h"
+#include "engine/audio_file.h"
+#include "engine/list_items.h"
+#include "engine/midi_buffer.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "framework/base/file_system.h"
+#include "framework/base/thread.h"
+#include "framework/gui/app.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/message_box.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/window.h"
+#include "sequencer/model/edit_state.h"
+#include "sequencer/model/file_names.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+CMp3DecodeFn mp3DecodeHook = nullptr;
+
+namespace {
+
+constexpr int32_t kNewTrackMarkHeight = 40;
+
+std::vector<CDragEntry> runningDrag(CApp* app) {
+    std::vector<CDragEntry> v;
+    CList* items = app ? app->dragItems() : nullptr;
+    if (!items) return v;
+    for (CDropItem* d : listItems<CDropItem>(*items))
+        v.push_back(CDragEntry{d->kind, d->path.isEmpty() ? d->name : d->path, d->object});
+    return v;
+}
+
+// A routing entry of the track menu, for every selected track.
+void routeSelectedTracks(CSongView* view) {
+    CMenuItem* item = view->activeItem;
+    if (!item || item->data <= 0 || item->data > static_cast<int32_t>(view->menuTargets.size())) return;
+    CBase* target = view->menuTargets[static_cast<size_t>(item->data - 1)];
+    const std::vector<CTrack*> tracks = selectedLaneTracks(view->sequencer);
+    switch (item->tag) {
+    case kRouteMidiFrom:
+    case kRouteAudioFrom:
+        toggleSourceCables(view->sequencer, tracks, target);
+        break;
+    case kRouteMidiTo:
+    case kRouteAudioTo:
+        toggleCablesInto(view->sequencer, tracks, target);
+        break;
+    case kRouteMidiIntoTrack:
+        if (CTrack* into = static_cast<CTrack*>(target)) toggleCablesInto(view->sequencer, tracks, into->firstMidiInput());
+        break;
+    default:
+        break;
+    }
+}
+
+// One MP3 file decoding on a thread of its own; the window's idle places
+// the WAV at the remembered point when the thread is done.
+class CMp3Job : public CThread {
+public:
+    ~CMp3Job() override { stop(); }
+    void run() override {
+        if (mp3DecodeHook) mp3DecodeHook(mp3, wav, &cancel);
+        done.store(true);
+    }
+    CStr mp3, wav;
+    int32_t x = 0, y = 0;
+    volatile int32_t cancel = 0;
+    std::atomic<bool> done{false};
+};
+
+}  // namespace
+
+class CMp3Decodes {
+public:
+    std::vector<CMp3Job*> jobs;
+};
+
+void CSongView::bindDrops() {
+    grid->onDrop = new CMouseDelegate(this, &CSongView::dropFiles);
+    trackList->onDrop = new CMouseDelegate(this, &CSongView::onTrackListDrop);
+    trackList->onDragOver = new CMouseDelegate(this, &CSongView::onTrackListDragOver);
+    // The list paints its own background, then the marker below the rows.
+    trackList->background = -1;
+    trackList->onPaint = new CPaintDelegate(this, &CSongView::paintTrackList);
+    commandHooks[kMenuDeleteTracks] = [](CSongView* view) { deleteSelectedTracks(view->sequencer); };
+    commandHooks[kMenuConnect] = [](CSongView* view) { routeSelectedTracks(view); };
+}
+
+namespace {
+
+CSongDropContext dropContext(CSongView* view) {
+    CSongDropContext c;
+    c.sequencer = view->sequencer;
+    c.editState = view->editState;
+    c.laneAtY = [view](int32_t y) { return view->laneAtY(y); };
+    c.partAt = [view](int32_t x, int32_t y) {
+        // The snapshot's hit test takes points of the visible grid.
+        return view->partAtGridPoint(x - view->editState->scroll.x, y - view->vScroll->position);
+    };
+    c.decodeMp3 = [view](const CStr& path, int32_t x, int32_t y) { view->decodeMp3(path, x, y); };
+    return c;
+}
+
+}  // namespace
+
+void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
+    const std::vector<CDragEntry> items = runningDrag(app);
+    if (items.empty()) return;
+    x += editState->scroll.x;
+    y += vScroll->position;
+    const CSongDropContext c = dropContext(this);
+    // The instrument drop takes only what the grid left, so the two never
+    // hand the same items back and forth.
+    const std::vector<CDragEntry> rest = dropFilesOnGrid(c, items, x, y);
+    if (!rest.empty()) {
+        CLane* lane = laneAtY(y);
+        ::dropInstrument(c, lane ? lane->track : nullptr, rest, modifiers);
+    }
+    repaint();
+}
+
+void CSongView::dropInstrument(CTrack* track, int, int, int modifiers) {
+    const std::vector<CDragEntry> items = runningDrag(app);
+    if (items.empty()) return;
+    ::dropInstrument(dropContext(this), track, items, modifiers);
+    trackList->repaint();
+}
+
+void CSongView::onTrackListDrop(CControl*, int x, int y, int modifiers) {
+    trackList->dropHighlight = 0;
+    dropInstrument(nullptr, x, y, modifiers);
+}
+
+void CSongView::onTrackRowDrop(CControl* c, int x, int y, int modifiers) {
+    CTrackRow* row = static_cast<CTrackRow*>(c);
+    // A controller lane's sub-row passes no track.
+    dropInstrument(row->item == row->track ? row->track : nullptr, x, y, modifiers);
+}
+
+void CSongView::onTrackListDragOver(CControl*, int, int, int) {
+    const uint8_t over = inputState.dropTarget == trackList ? 1 : 0;
+    if (over == trackList->dropHighlight) return;
+    trackList->dropHighlight = over;
+    trackList->repaint();
+}
+
+void CSongView::paintTrackList(CControl*, CCanvas* canvas, CRect r) {
+    canvas->fillRect(lookWinBkgnd.fillColor, r);
+    trackList->scrollY = vScroll->position;
+    if (inputState.dropTarget != trackList || editState->hoverTrack) return;
+    const std::vector<CDragEntry> items = runningDrag(app);
+    if (!canDropInstrument(items) && !canDropAudio(items)) return;
+    // Where a new track would appear below the last row.
+    const int32_t top = r.top + trackList->contentHeight - vScroll->position;
+    drawRoundFrame(canvas, rgbColor(255, 0, 0), makeRect(r.left, top, r.right, top + kNewTrackMarkHeight));
+}
+
+void CSongView::decodeMp3(const CStr& path, int32_t x, int32_t y) {
+    CProject* project = sequencer->project;
+    // A saved project gets its audio folder made; an unsaved one has none.
+    CStr folder = project ? project->audioFolder(true) : CStr();
+    if (!folder.isEmpty() && !isDirectory(folder)) makeFolder(folder);
+    if (folder.isEmpty() || !isDirectory(folder)) {
+        messageBox(this, CStr("mp3"), CStr("Cannot convert mp3 - project must be saved"), 0);
+        return;
+    }
+    if (!mp3Decodes) mp3Decodes = new CMp3Decodes;
+    CMp3Job* job = new CMp3Job;
+    job->mp3 = path;
+    job->wav = uniqueFilePath(pathChangeExt(pathFileName(path), CStr()), CStr(".wav"), folder);
+    // Taken now, so that a second MP3 of the drop gets the next name.
+    if (FILE* f = fopen(job->wav.text(), "wb")) fclose(f);
+    job->x = x;
+    job->y = y;
+    job->waitOnStop = true;
+    mp3Decodes->jobs.push_back(job);
+    if (!job->start()) job->done.store(true);
+}
+
+void CSongView::pollMp3Decodes() {
+    if (!mp3Decodes) return;
+    std::vector<CMp3Job*>& jobs = mp3Decodes->jobs;
+    for (size_t i = 0; i < jobs.size();) {
+        CMp3Job* job = jobs[i];
+        if (!job->done.load()) {
+            ++i;
+            continue;
+        }
+        jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+        const CStr wav = job->wav;
+        const int32_t x = job->x, y = job->y;
+        delete job;
+        CProject* project = sequencer->project;
+        CAudioFile* f = project && fileExists(wav) ? project->loadAudioFile(wav, true) : nullptr;
+        if (!f) {
+            deleteFile(wav);
+            messageBox(this, CStr("mp3"), CStr("Could not decode file - make sure mp3 decoder is installed properly"), 0);
+            continue;
+        }
+        // Kept: it lies in the saved project's audio folder, and the
+        // project's writer never marks files to keep.
+        f->keepFile = 1;
+        CUndoAction* step = project->beginUndoStep(CStr("Drop"), sequencer, 0x400010);
+        dropSampleAt(dropContext(this), f, x, y, step);
+        project->commitUndoStep(step, false);
+    }
+}
+
+void CSongView::cancelMp3Decodes() {
+    if (!mp3Decodes) return;
+    for (CMp3Job* job : mp3Decodes->jobs) {
+        job->cancel = 1;
+        const CStr wav = job->wav;
+        delete job;  // waits for the decoder to end
+        deleteFile(wav);
+    }
+    delete mp3Decodes;
+    mp3Decodes = nullptr;
+}

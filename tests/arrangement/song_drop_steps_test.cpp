@@ -1,0 +1,281 @@
+// Drops on the song window without the window: files on the grid become
+// parts, instruments become devices on tracks, audio files on a drum
+// track's rows become pads.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../editors/editor_song.h"
+#include "drop_test_files.h"
+#include "arrangement/song_drop_steps.h"
+#include "engine/cable.h"
+#include "instruments/synth.h"
+#include "mixer/track_strip_plan.h"
+#include "processors/vst/vst_plugin.h"
+#include "test_support.h"
+
+using namespace edtest;
+
+namespace {
+
+// One folder for the whole run (each testTempDir call may make a new one).
+std::string dropDir() {
+    static const std::string dir = testTempDir() + testPathSep();
+    return dir;
+}
+
+std::string writeDropWave(const std::string& name, int frames) { return writeDropTestWave(dropDir() + name, frames); }
+
+// A format-0 file with one note at tick 0 (960 per quarter).
+std::string writeDropMidi(const char* name) {
+    const std::string path = dropDir() + name;
+    const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0,
+                                   'M', 'T', 'r', 'k', 0, 0, 0, 12, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0,
+                                   0x00, 0xFF, 0x2F, 0x00};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return path;
+}
+
+CDragEntry dropFile(const std::string& path) { return CDragEntry{kDragFile, CStr(path.c_str()), nullptr}; }
+
+struct DropSong : Song {
+    DropSong() {
+        seq->grid->snapOn = 1;
+        seq->grid->setIndex(3);  // 240 ticks
+        seq->editState->zoom = 64.0f;
+        ctx.sequencer = seq;
+        ctx.editState = seq->editState;
+        // One 40-pixel row per lane, in lane order.
+        ctx.laneAtY = [this](int32_t y) -> CLane* {
+            CList& lanes = seq->currentLanes();
+            return y >= 0 && y / 40 < lanes.count ? static_cast<CLane*>(lanes.getAt(y / 40)) : nullptr;
+        };
+    }
+    CUndoAction* lastStep() { return static_cast<CUndoAction*>(root->undoList.getAt(root->undoList.count - 1)); }
+    std::vector<CTrack*> tracksOfType(int32_t type) {
+        std::vector<CTrack*> v;
+        for (CTrack* t : listItems<CTrack>(seq->tracks))
+            if (t->trackType == type) v.push_back(t);
+        return v;
+    }
+    CSongDropContext ctx;
+};
+
+}  // namespace
+
+TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
+    DropSong song;
+    const std::vector<CDragEntry> items = {dropFile(writeDropWave("a.wav", 4410)), dropFile(writeDropWave("b.wav", 4410)),
+                                           dropFile(writeDropWave("c.wav", 4410))};
+    const int steps = song.root->undoList.count;
+    const int files = song.root->audioFiles.count;
+    // x 100 at zoom 64 with a 240-tick step: tick 1440; below every row.
+    EXPECT_TRUE(dropFilesOnGrid(song.ctx, items, 100, 500).empty());
+    ASSERT_EQ(steps + 1, song.root->undoList.count);
+    EXPECT_STREQ("Drop a.wav, b.wav, c.wav", song.lastStep()->label.text());
+    const std::vector<CTrack*> audio = song.tracksOfType(kTrackAudio);
+    ASSERT_EQ(3u, audio.size());
+    for (CTrack* t : audio) {
+        CLane* l = song.lane(t);
+        ASSERT_EQ(1, l->parts.count);
+        EXPECT_EQ(1440, static_cast<CPart*>(l->parts.getAt(0))->start);
+    }
+    // Listed once by loading; undo and redo leave the list alone.
+    EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    song.root->undo();
+    EXPECT_EQ(0, song.seq->tracks.count);
+    EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    song.root->redo();
+    EXPECT_EQ(3, song.seq->tracks.count);
+    // The same file again is shared, not opened a second time; on the
+    // lane of an audio track it goes into that lane.
+    dropFilesOnGrid(song.ctx, {items[0]}, 101, 10);
+    EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    EXPECT_EQ(3, song.seq->tracks.count);
+    EXPECT_EQ(2, song.lane(song.seq->trackAt(0))->parts.count);
+    // A file that does not open makes nothing; one message names it and
+    // a path beyond the limits of the file system.
+    std::ofstream(dropDir() + "broken.wav") << "not a wave";
+    const int before = song.root->undoList.count;
+    static std::vector<std::string> messages;
+    messages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        messages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    const std::string longPath = dropDir() + std::string(300, 'x') + ".wav";
+    dropFilesOnGrid(song.ctx, {dropFile(dropDir() + "broken.wav"), dropFile(longPath)}, 0, 500);
+    CSequencer::messageHook = nullptr;
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("Drop|Could not read " + dropDir() + "broken.wav, " + longPath, messages[0]);
+    EXPECT_EQ(3, song.seq->tracks.count);
+    EXPECT_EQ(before, song.root->undoList.count);  // an empty step only applies its flags
+}
+
+TEST(SongDropSteps, MidiFilesGoToInstrumentLanesAtTheRoundedTick) {
+    DropSong song;
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    const std::string mid = writeDropMidi("drop.mid");
+    // Snapping off at zoom 100: x 101 gives 970 for a MIDI file.
+    song.seq->grid->snapOn = 0;
+    song.seq->editState->zoom = 100.0f;
+    dropFilesOnGrid(song.ctx, {dropFile(mid)}, 101, 45);  // the instrument lane
+    ASSERT_EQ(1, song.lane(inst)->parts.count);
+    EXPECT_EQ(970, static_cast<CPart*>(song.lane(inst)->parts.getAt(0))->start);
+    // On an audio track's lane: a new instrument track, selected.
+    dropFilesOnGrid(song.ctx, {dropFile(mid)}, 101, 5);
+    EXPECT_EQ(0, song.lane(audio)->parts.count);
+    ASSERT_EQ(3, song.seq->tracks.count);
+    CTrack* made = song.seq->trackAt(2);
+    EXPECT_EQ(kTrackInstrument, made->trackType);
+    EXPECT_EQ(0x401, made->flags & 0x401);
+    EXPECT_FALSE(inst->flags & kTrackSelected);
+    // A sample at the same point keeps its tick truncated: 969.
+    dropFilesOnGrid(song.ctx, {dropFile(writeDropWave("s.wav", 441))}, 101, 5);
+    ASSERT_EQ(1, song.lane(audio)->parts.count);
+    EXPECT_EQ(969, static_cast<CPart*>(song.lane(audio)->parts.getAt(0))->start);
+}
+
+TEST(SongDropSteps, GridHandsOnlyTheRestToTheInstrumentDropAndMp3ToTheDecoder) {
+    DropSong song;
+    std::vector<std::string> mp3s;
+    song.ctx.decodeMp3 = [&mp3s](const CStr& path, int32_t, int32_t) { mp3s.push_back(path.text()); };
+    const std::vector<CDragEntry> items = {dropFile(writeDropWave("w.wav", 441)), CDragEntry{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr},
+                                           dropFile(dropDir() + "song.mp3"), dropFile(dropDir() + "clip.qvc")};
+    const std::vector<CDragEntry> rest = dropFilesOnGrid(song.ctx, items, 0, 500);
+    ASSERT_EQ(1u, rest.size());
+    EXPECT_EQ(kDragPlugin, rest[0].kind);
+    EXPECT_EQ(1u, mp3s.size());
+    EXPECT_EQ(1u, song.tracksOfType(kTrackAudio).size());  // the sample, once
+}
+
+TEST(SongDropSteps, PluginReplacesTheTrackPluginShiftAddsBeside) {
+    DropSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CSynth* synth = new CSynth(song.root);
+    synth->createPins();
+    song.root->children.add(synth);
+    synth->midiCables.add(synth->newMidiCable(synth, inst->firstMidiOutput(), synth->firstMidiInput()));
+    CVstPlugin* old = new CVstPlugin(song.root);
+    old->createPorts();
+    song.root->children.add(old);
+    old->midiCables.add(old->newMidiCable(old, inst->firstMidiOutput(), old->firstMidiInput()));
+    const int comps = song.root->children.count;
+    // A library that does not load still becomes a component with its cables.
+    const CDragEntry plugin{kDragPlugin, CStr("C:\\nowhere\\new.dll"), nullptr};
+    dropInstrument(song.ctx, inst, {plugin}, 0);
+    EXPECT_EQ(-1, song.root->children.indexOf(old));      // replaced
+    EXPECT_GE(song.root->children.indexOf(synth), 0);     // the built-in one stays
+    EXPECT_EQ(comps, song.root->children.count);
+    EXPECT_EQ(0, old->midiCables.count);                  // its cables went with it
+    song.root->undo();
+    EXPECT_GE(song.root->children.indexOf(old), 0);
+    EXPECT_EQ(1, old->midiCables.count);
+    // Shift: beside it. Two plug-ins on the track: the old one removed once.
+    dropInstrument(song.ctx, inst, {plugin}, 16);
+    EXPECT_GE(song.root->children.indexOf(old), 0);
+    EXPECT_EQ(comps + 1, song.root->children.count);
+    song.root->undo();
+    dropInstrument(song.ctx, inst, {plugin, plugin}, 0);
+    EXPECT_EQ(-1, song.root->children.indexOf(old));
+    EXPECT_EQ(comps + 1, song.root->children.count);
+    EXPECT_EQ(1, song.seq->tracks.count);
+    song.root->undo();
+    EXPECT_EQ(comps, song.root->children.count);
+    // On the empty list: a new track for each plug-in, one step.
+    dropInstrument(song.ctx, nullptr, {plugin, plugin}, 0);
+    EXPECT_EQ(3, song.seq->tracks.count);
+    song.root->undo();
+    EXPECT_EQ(1, song.seq->tracks.count);  // both tracks in one step
+    song.root->redo();
+    const std::string label = song.lastStep()->label.text();
+    EXPECT_EQ(0u, label.find("Drop "));
+    EXPECT_NE(std::string::npos, label.find(", "));
+}
+
+TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
+    DropSong song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    CSynthLayer* kit = drums->drumKitLayer();
+    CSound* pad1 = kit->soundAt(1);
+    pad1->setVolume(0.25f);
+    CPart* part = song.part<CDrumPart>(drums, 0, 3840);
+    song.step(part, 0, 0, 60);
+    song.step(part, 240, 1, 60);
+    song.step(part, 480, 2, 60);
+    // A second program's part moves as well.
+    const std::string kick = writeDropWave("kick.wav", 441), snare = writeDropWave("snare.wav", 441);
+    // Upper part of pad 1's row: a new pad before it, rows 1 and 2 move down.
+    song.seq->editState->hoverTrack = drums;
+    song.seq->editState->hoverPadRow = pad1;
+    song.seq->editState->padDropMode = 2;
+    dropInstrument(song.ctx, drums, {dropFile(kick)}, 0);
+    ASSERT_EQ(4, kit->sounds.count);
+    EXPECT_EQ(pad1, kit->soundAt(2));
+    std::vector<int32_t> rows;
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 3}), rows);
+    EXPECT_EQ(nullptr, song.seq->editState->hoverPadRow);  // cleared by the drop
+    song.root->undo();
+    // Lower part: the pad is replaced in place, keeping its settings and row;
+    // a second file goes after it.
+    song.seq->editState->hoverTrack = drums;
+    song.seq->editState->hoverPadRow = pad1;
+    song.seq->editState->padDropMode = 3;
+    dropInstrument(song.ctx, drums, {dropFile(kick), dropFile(snare)}, 0);
+    ASSERT_EQ(4, kit->sounds.count);
+    EXPECT_NE(pad1, kit->soundAt(1));
+    EXPECT_FLOAT_EQ(0.25f, kit->soundAt(1)->volume);
+    EXPECT_EQ(-1, kit->sounds.indexOf(pad1));
+    rows.clear();
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), rows);
+    song.root->undo();
+    EXPECT_EQ(pad1, kit->soundAt(1));
+    // The drop fields count only on the track the drag-over marked: on an
+    // instrument track's row a new drum track with one expanded pad.
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    song.seq->editState->hoverTrack = drums;
+    song.seq->editState->hoverPadRow = pad1;
+    song.seq->editState->padDropMode = 3;
+    static std::vector<std::string> padMessages;
+    padMessages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        padMessages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    dropInstrument(song.ctx, inst, {dropFile(kick), dropFile(dropDir() + "missing.wav")}, 0);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"Drop|Could not read " + dropDir() + "missing.wav"}), padMessages);
+    EXPECT_EQ(3, kit->sounds.count);
+    const std::vector<CTrack*> drumTracks = song.tracksOfType(kTrackDrum);
+    ASSERT_EQ(2u, drumTracks.size());
+    CSynthLayer* made = drumTracks[1]->drumKitLayer();
+    ASSERT_EQ(1, made->sounds.count);  // the missing file makes no pad
+    EXPECT_TRUE(made->soundAt(0)->flags & 2);
+    EXPECT_EQ(0x3, drumTracks[1]->flags & 0x3);
+}
+
+TEST(SongDropSteps, SynthesizerAndArpeggiatorItemsMakeDevicesOnNewTracks) {
+    DropSong song;
+    const int comps = song.root->children.count;
+    dropInstrument(song.ctx, nullptr, {CDragEntry{kDragInternal, CStr("Synthesizer"), nullptr}}, 0);
+    ASSERT_EQ(1, song.seq->tracks.count);
+    CTrack* t = song.seq->trackAt(0);
+    EXPECT_STREQ("Synthesizer", t->getName().text());
+    EXPECT_EQ(comps + 1, song.root->children.count);
+    std::vector<CComp*> targets;
+    collectTrackTargets(t, &targets);
+    ASSERT_EQ(1u, targets.size());
+    EXPECT_EQ(compSynth, targets[0]->type);
+    EXPECT_EQ(0u, std::string(song.lastStep()->label.text()).find("Add "));
+    dropInstrument(song.ctx, nullptr, {CDragEntry{kDragInternal, CStr("Arpeggiator"), nullptr}}, 0);
+    EXPECT_EQ(2, song.seq->tracks.count);
+    EXPECT_STREQ("Arpeggiator", song.seq->trackAt(1)->getName().text());
+    // Unknown items are passed over: an empty step, nothing made.
+    dropInstrument(song.ctx, nullptr, {dropFile(dropDir() + "notes.txt")}, 0);
+    EXPECT_EQ(2, song.seq->tracks.count);
+}

@@ -1,0 +1,294 @@
+// Drops on the song window under Xvfb: files dropped from the shell on the
+// grid become parts at the snapped tick, instruments dropped on the empty
+// track list become tracks (its red "new track" mark while dragged), MP3
+// files decode off the GUI thread and their messages, the track menu's
+// Delete.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../editors/editor_song.h"
+#include "../drop_test_files.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "arrangement/mp3_drop.h"
+#include "arrangement/song_look_elements.h"
+#include "arrangement/win/song_object_bar.h"
+#include "arrangement/win/song_view.h"
+#include "arrangement/win/track_strip_panel.h"
+#include "mixer/win/param_slider.h"
+#include "engine/list_items.h"
+#include "framework/base/file_system.h"
+#include "framework/gui/button.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/view_look_elements.h"
+#include "sequencer/model/grid.h"
+#include "test_support.h"
+
+using namespace edtest;
+
+namespace {
+
+std::string guiDropDir() {
+    static const std::string dir = testTempDir() + "\\";
+    return dir;
+}
+
+std::string writeGuiWave(const std::string& name, int frames) { return writeDropTestWave(guiDropDir() + name, frames); }
+
+// The text of the message box shown over the window, closed with Return.
+struct MessageCatcher {
+    MessageCatcher(CApp* app, CWindow* owner)
+        : ready(
+              app, [app, owner] { return shownAbove(app, owner) != nullptr; },
+              [this, app, owner] {
+                  CWindow* box = shownAbove(app, owner);
+                  title = box->name.text();
+                  std::vector<CLabel*> labels;
+                  collect(box, labels);
+                  if (!labels.empty()) text = labels[0]->caption.text();
+                  postKey(box, VK_RETURN);
+              }) {}
+    CWhenReady ready;
+    std::string title, text;
+};
+
+class SongDropGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        holdKeys({});
+        registerViewLookElements(app.look);
+        registerSongLookElements(app.look);
+        song.seq->grid->snapOn = 1;
+        song.seq->grid->setIndex(3);  // 240 ticks
+    }
+    void TearDown() override {
+        mp3DecodeHook = nullptr;
+        holdKeys({});
+    }
+    void open(int width = 800, int height = 400) {
+        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(30, 30, 30 + width, 30 + height));
+        song.seq->editor = view;
+        view->show(true);
+        idle();
+    }
+    void idle() {
+        song.seq->idle();
+        view->repaint();
+        pumpPending();
+    }
+    CPoint inGrid(int x, int y) {
+        const CRect r = view->grid->getRectInWindow();
+        return makePoint(r.left + x, r.top + y);
+    }
+    Color pixel(CPoint p) {
+        CBitmap* b = captureWindow(view);
+        const Color c = b ? pixelAt(*b, p.x, p.y) : -1;
+        delete b;
+        return c;
+    }
+    std::vector<CPart*> partsOf(CTrack* t) {
+        std::vector<CPart*> v;
+        for (CPart* p : listItems<CPart>(song.lane(t)->parts)) v.push_back(p);
+        return v;
+    }
+
+    CApp app;
+    Song song;
+    CSongView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SongDropGuiTest, ShellFilesOnTheGridBecomePartsAtTheSnappedTick) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    open();
+    view->setZoom(64.0, true);
+    idle();
+    const std::string a = writeGuiWave("drop a.wav", 44100), b = writeGuiWave("drop b.wav", 22050);
+    // x 100 at zoom 64 over the audio track's lane: tick 1500 snapped to 1440.
+    const CPoint p = inGrid(100, 10);
+    dropFiles(view, {a, b}, p.x, p.y);
+    ASSERT_EQ(2u, partsOf(audio).size());
+    EXPECT_EQ(1440, partsOf(audio)[0]->start);
+    EXPECT_EQ(1440, partsOf(audio)[1]->start);
+    EXPECT_STREQ("Drop drop a.wav, drop b.wav", song.root->undoName().text());
+    idle();
+    saveScreenshot(view, "song_drop_waves");
+    // The part is painted where it was dropped (the track's row colour
+    // differs from the empty grid's there).
+    EXPECT_NE(pixel(inGrid(90, 20)), pixel(inGrid(110, 20)));
+    EXPECT_EQ(pixel(inGrid(90, 20)), pixel(inGrid(60, 20)));
+    // Below the rows: a new audio track, selected.
+    dropFiles(view, {a}, p.x, inGrid(0, 300).y);
+    ASSERT_EQ(2, song.seq->trackCount());
+    EXPECT_EQ(kTrackAudio, song.seq->trackAt(1)->trackType);
+    EXPECT_TRUE(song.seq->trackAt(1)->flags & kTrackSelected);
+    EXPECT_FALSE(audio->flags & kTrackSelected);
+}
+
+TEST_F(SongDropGuiTest, TrackListMarksANewTrackForInstrumentsAndAudioOnly) {
+    song.addTrack(kTrackInstrument);
+    open();
+    idle();
+    const CRect list = view->trackList->getRectInWindow();
+    const int32_t markTop = view->trackList->contentHeight;
+    const Color red = rgbColor(255, 0, 0);
+    // A drag of a track preset file held over the empty area (a drag runs
+    // while a press holds the mouse).
+    sendMouse(view, WM_LBUTTONDOWN, list.left + 40, list.top + markTop + 60, MK_LBUTTON);
+    app.beginDrag(view->trackList);
+    CDropItem* item = new CDropItem;
+    item->path = "C:\\presets\\bass.qvt";
+    item->name = item->path;
+    app.dragItems()->add(item);
+    sendMouse(view, WM_MOUSEMOVE, list.left + 40, list.top + markTop + 20, MK_LBUTTON);
+    idle();
+    EXPECT_EQ(1, view->trackList->dropHighlight);
+    saveScreenshot(view, "song_drop_track_list_mark");
+    EXPECT_EQ(red, pixel(makePoint(list.left + 40, list.top + markTop)));
+    EXPECT_EQ(red, pixel(makePoint(list.left + 40, list.top + markTop + 39)));
+    // An "Arpeggiator" is no instrument for the mark.
+    item->kind = 18;
+    item->path = CStr();
+    item->name = "Arpeggiator";
+    view->trackList->repaint();
+    pumpPending();
+    EXPECT_NE(red, pixel(makePoint(list.left + 40, list.top + markTop)));
+    // Dropped there, it still makes its track.
+    sendMouse(view, WM_LBUTTONUP, list.left + 40, list.top + markTop + 20, 0);
+    EXPECT_EQ(0, view->trackList->dropHighlight);
+    ASSERT_EQ(2, song.seq->trackCount());
+    EXPECT_STREQ("Arpeggiator", song.seq->trackAt(1)->getName().text());
+}
+
+TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
+    song.addTrack(kTrackAudio);
+    open();
+    const std::string mp3 = guiDropDir() + "tune.mp3";
+    std::ofstream(mp3) << "ID3";
+    // Never saved: no audio folder, the message and nothing else.
+    {
+        MessageCatcher box(&app, view);
+        dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
+        EXPECT_TRUE(box.ready.done);
+        EXPECT_EQ("mp3", box.title);
+        EXPECT_EQ("Cannot convert mp3 - project must be saved", box.text);
+    }
+    EXPECT_EQ(0, song.lane(song.seq->trackAt(0))->parts.count);
+    // A saved project: its audio folder is made; "tune.wav" exists there
+    // already, so the decoder writes "tune1.wav", off the GUI thread.
+    const std::string folder = guiDropDir() + "mp3song";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    song.root->projectPath = CStr((folder + "\\song.qvp").c_str());
+    const CStr audioFolder = song.root->audioFolder(true);
+    std::ofstream(std::string(audioFolder.text()) + "\\tune.wav") << "taken";
+    static std::string decodedTo;
+    static const std::string wave = writeGuiWave("decoded source.wav", 4410);
+    mp3DecodeHook = [](const CStr&, const CStr& wav, const volatile int32_t*) {
+        decodedTo = wav.text();
+        CopyFileA(wave.c_str(), wav.text(), FALSE);
+    };
+    dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
+    for (int i = 0; i < 200 && song.lane(song.seq->trackAt(0))->parts.count == 0; ++i) {
+        Sleep(10);
+        idle();
+    }
+    EXPECT_EQ(std::string(audioFolder.text()) + "\\tune1.wav", decodedTo);
+    ASSERT_EQ(1, song.lane(song.seq->trackAt(0))->parts.count);
+    // The decoded file is kept: the project's files outlive the session.
+    CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.getAt(song.root->audioFiles.count - 1));
+    EXPECT_EQ(1, f->keepFile);
+    // A decoder that leaves nothing: the second message, no part, no file.
+    mp3DecodeHook = [](const CStr&, const CStr& wav, const volatile int32_t*) { DeleteFileA(wav.text()); };
+    {
+        MessageCatcher box(&app, view);
+        dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
+        for (int i = 0; i < 200 && !box.ready.done; ++i) {
+            Sleep(10);
+            idle();
+        }
+        EXPECT_EQ("Could not decode file - make sure mp3 decoder is installed properly", box.text);
+    }
+    EXPECT_EQ(1, song.lane(song.seq->trackAt(0))->parts.count);
+    EXPECT_FALSE(fileExists(CStr((std::string(audioFolder.text()) + "\\tune2.wav").c_str())));
+}
+
+TEST_F(SongDropGuiTest, TrackMenuDeleteTakesTheFolderWithItsTracks) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* inner = song.addTrack(kTrackAudio);
+    inner->folder = folder;
+    CTrack* after = song.addTrack(kTrackAudio);
+    open();
+    folder->flags |= kTrackSelected;
+    view->runAction(kMenuDeleteTracks);
+    idle();
+    ASSERT_EQ(2, song.seq->trackCount());
+    EXPECT_EQ(a, song.seq->trackAt(0));
+    EXPECT_EQ(after, song.seq->trackAt(1));
+    saveScreenshot(view, "song_drop_tracks_deleted");
+    song.root->undo();
+    idle();
+    EXPECT_EQ(4, song.seq->trackCount());
+}
+
+TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    song.addTrack(kTrackDrum);
+    audio->flags |= kTrackSelected;
+    song.seq->options[kOptObjectBar] = 1;
+    song.seq->options[kOptObjectBar2] = 1;
+    open(900, 420);
+    idle();
+    ASSERT_NE(nullptr, view->trackStrip);
+    EXPECT_EQ(137, view->stripBar->height);
+    EXPECT_EQ(96, view->objectBar->y);
+    // The mixer page: a volume knob and a meter for each track.
+    std::vector<CVolumeKnob*> knobs;
+    collect(view->trackStrip, knobs);
+    EXPECT_EQ(2u, knobs.size());
+    saveScreenshot(view, "song_learn_strip_mixer_page");
+    // Page "2" by a real click; the strip is rebuilt at the next idle.
+    std::vector<CButton*> buttons;
+    collect(view->trackStrip, buttons);
+    CButton* page2 = nullptr;
+    for (CButton* b : buttons)
+        if (b->caption == "2") page2 = b;
+    ASSERT_NE(nullptr, page2);
+    const CRect r2 = page2->getRectInWindow();
+    clickAt(view, r2.left + 4, r2.top + 4);
+    EXPECT_EQ(1, song.root->stripPage);
+    idle();
+    knobs.clear();
+    collect(view->trackStrip, knobs);
+    EXPECT_TRUE(knobs.empty());
+    // The learn view: sixteen columns, "undefined" until learned.
+    song.root->learnStrip = 1;
+    view->stripDirty = true;
+    idle();
+    buttons.clear();
+    collect(view->trackStrip, buttons);
+    CButton* learn = nullptr;
+    for (CButton* b : buttons)
+        if (b->caption == "MIDI Learn") learn = b;
+    ASSERT_NE(nullptr, learn);
+    const CRect lr = learn->getRectInWindow();
+    clickAt(view, lr.left + 10, lr.top + 10);
+    EXPECT_TRUE(song.root->remoteLearn.load());
+    for (const CRemoteBinding& b : song.root->remote) EXPECT_EQ(-2, b.controller);
+    // What the remote step learns shows at the next idle.
+    song.root->remote[0].controller = 7;
+    EXPECT_TRUE(view->trackStrip->pollChanged());
+    idle();
+    EXPECT_FALSE(view->trackStrip->pollChanged());
+    EXPECT_STREQ("Stop", learn->caption.text());
+    saveScreenshot(view, "song_learn_strip_learn_view");
+    clickAt(view, lr.left + 10, lr.top + 10);
+    EXPECT_FALSE(song.root->remoteLearn.load());
+    // The option off takes the strip away.
+    song.seq->options[kOptObjectBar2] = 0;
+    idle();
+    EXPECT_EQ(nullptr, view->trackStrip);
+}
