@@ -178,7 +178,7 @@ void CSongView::resize() {
     // The learn strip above, the object-bar in the bar's last 41 pixels.
     objectBar->setBounds(0, stripBar->height > 41 ? stripBar->height - 41 : 0, stripBar->width,
                          stripBar->height < 41 ? stripBar->height : 41);
-    if (trackStrip) trackStrip->setBounds(0, 0, stripBar->width, sequencer->options[kOptObjectBar2] ? 96 : 0);
+    if (learnStrip) learnStrip->setBounds(0, 0, stripBar->width, sequencer->options[kOptObjectBar2] ? 96 : 0);
     place(markerPanel, l.markerPanel);
     place(timeSigPanel, l.timeSigPanel);
     place(tempoPanel, l.tempoPanel);

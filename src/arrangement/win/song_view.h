@@ -258,7 +258,7 @@ public:
     // current track; rebuilt at the next idle after stripDirty is set.
     void updateTrackStrip();
     void pollTrackStrip();
-    class CTrackStripPanel* trackStrip = nullptr;
+    class CTrackStripPanel* learnStrip = nullptr;
     CList* stripPolled = nullptr;  // its meters and knobs, not owned
     bool stripDirty = false;
     CGridEdit* gridEdit = nullptr;

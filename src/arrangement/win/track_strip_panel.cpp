@@ -201,10 +201,10 @@ void CSongView::updateTrackStrip() {
     stripDirty = false;
     if (!stripPolled) stripPolled = new CList;
     stripPolled->clear();
-    if (trackStrip) {
-        stripBar->children->remove(trackStrip);
-        delete trackStrip;
-        trackStrip = nullptr;
+    if (learnStrip) {
+        stripBar->children->remove(learnStrip);
+        delete learnStrip;
+        learnStrip = nullptr;
     }
     if (!sequencer->options[kOptObjectBar2]) return;
     // The current track: the first that is selected or has a selected
@@ -215,10 +215,10 @@ void CSongView::updateTrackStrip() {
             current = t;
             break;
         }
-    trackStrip = new CTrackStripPanel(this, &sequencer->currentLanes(), current, stripPolled);
-    trackStrip->setBounds(0, 0, stripBar->width, 96);
-    trackStrip->setAnchors(anchorStretchX, 0, 0);
-    stripBar->addChild(trackStrip);
+    learnStrip = new CTrackStripPanel(this, &sequencer->currentLanes(), current, stripPolled);
+    learnStrip->setBounds(0, 0, stripBar->width, 96);
+    learnStrip->setAnchors(anchorStretchX, 0, 0);
+    stripBar->addChild(learnStrip);
     resize();
     stripBar->repaint();
 }
@@ -226,12 +226,12 @@ void CSongView::updateTrackStrip() {
 void CSongView::pollTrackStrip() {
     const bool wanted = sequencer->options[kOptObjectBar2] != 0;
     // Never under a running press: its button may be the strip's.
-    if ((stripDirty || wanted != (trackStrip != nullptr)) && !pressed) {
+    if ((stripDirty || wanted != (learnStrip != nullptr)) && !pressed) {
         updateTrackStrip();
         return;
     }
-    if (!trackStrip) return;
-    if (trackStrip->pollChanged()) trackStrip->repaint();
+    if (!learnStrip) return;
+    if (learnStrip->pollChanged()) learnStrip->repaint();
     for (CControl* c : listItems<CControl>(*stripPolled))
         if (c->pollChanged()) c->repaint();
 }

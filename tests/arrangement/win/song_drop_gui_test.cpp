@@ -242,17 +242,17 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     song.seq->options[kOptObjectBar2] = 1;
     open(900, 420);
     idle();
-    ASSERT_NE(nullptr, view->trackStrip);
+    ASSERT_NE(nullptr, view->learnStrip);
     EXPECT_EQ(137, view->stripBar->height);
     EXPECT_EQ(96, view->objectBar->y);
     // The mixer page: a volume knob and a meter for each track.
     std::vector<CVolumeKnob*> knobs;
-    collect(view->trackStrip, knobs);
+    collect(view->learnStrip, knobs);
     EXPECT_EQ(2u, knobs.size());
     saveScreenshot(view, "song_learn_strip_mixer_page");
     // Page "2" by a real click; the strip is rebuilt at the next idle.
     std::vector<CButton*> buttons;
-    collect(view->trackStrip, buttons);
+    collect(view->learnStrip, buttons);
     CButton* page2 = nullptr;
     for (CButton* b : buttons)
         if (b->caption == "2") page2 = b;
@@ -262,14 +262,14 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     EXPECT_EQ(1, song.root->stripPage);
     idle();
     knobs.clear();
-    collect(view->trackStrip, knobs);
+    collect(view->learnStrip, knobs);
     EXPECT_TRUE(knobs.empty());
     // The learn view: sixteen columns, "undefined" until learned.
     song.root->learnStrip = 1;
     view->stripDirty = true;
     idle();
     buttons.clear();
-    collect(view->trackStrip, buttons);
+    collect(view->learnStrip, buttons);
     CButton* learn = nullptr;
     for (CButton* b : buttons)
         if (b->caption == "MIDI Learn") learn = b;
@@ -280,9 +280,9 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     for (const CRemoteBinding& b : song.root->remote) EXPECT_EQ(-2, b.controller);
     // What the remote step learns shows at the next idle.
     song.root->remote[0].controller = 7;
-    EXPECT_TRUE(view->trackStrip->pollChanged());
+    EXPECT_TRUE(view->learnStrip->pollChanged());
     idle();
-    EXPECT_FALSE(view->trackStrip->pollChanged());
+    EXPECT_FALSE(view->learnStrip->pollChanged());
     EXPECT_STREQ("Stop", learn->caption.text());
     saveScreenshot(view, "song_learn_strip_learn_view");
     clickAt(view, lr.left + 10, lr.top + 10);
@@ -290,5 +290,5 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     // The option off takes the strip away.
     song.seq->options[kOptObjectBar2] = 0;
     idle();
-    EXPECT_EQ(nullptr, view->trackStrip);
+    EXPECT_EQ(nullptr, view->learnStrip);
 }

@@ -16,6 +16,8 @@
 #include "arrangement/win/add_track_dialog.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
+#include "app/key_commands.h"
+#include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
