@@ -81,7 +81,7 @@ void commitPendingStep(CEditState* s, CSequencer* seq) {
 bool guardUndoForEdits(void* context) {
     CSequencer* seq = static_cast<CSequencer*>(context);
     CEditState* s = seq ? seq->editState : nullptr;
-    if (!s || !s->pendingUndo) return true;
+    if (!s || !s->pendingUndo || s->pendingCommitted) return true;
     if (s->dragKind != kEditNone) return false;
     commitPendingStep(s, seq);
     return true;

@@ -136,5 +136,7 @@ void commitPendingStep(CEditState* editState, CSequencer* sequencer);
 // Asked before every undo and redo of the sequencer's project: a running
 // step not yet committed is committed first, so the undo takes it back
 // rather than moving events it holds; while a drag still records into a
-// step the undo is refused (false).
+// step not yet committed the undo is refused (false). A committed step
+// (an insert the drag goes on from) may be undone: its release then
+// records a step of its own.
 bool guardUndoForEdits(void* sequencer);

@@ -367,8 +367,6 @@ TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
 
 TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedControllerLanesAndAsksForTheTracks) {
     static int trackHook = 0;
-    trackHook = 0;
-    CSongView::commandHooks[kMenuDeleteTracks] = [](CSongView*) { ++trackHook; };
     CTrack* t = song.addTrack(kTrackInstrument);
     CControllerLane* lane = new CControllerLane;
     lane->laneKind = kKindControlChange;
@@ -376,6 +374,9 @@ TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedControllerLanesAndAsksFor
     lane->flags = 1;
     t->controllerLanes.add(lane);
     open();
+    // After the window set the real track deletion.
+    trackHook = 0;
+    CSongView::commandHooks[kMenuDeleteTracks] = [](CSongView*) { ++trackHook; };
     ASSERT_TRUE(run("delete"));
     EXPECT_EQ(t->controllerLanes.count, 0);
     EXPECT_STREQ(song.root->undoName().text(), "Delete");
