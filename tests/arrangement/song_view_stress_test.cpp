@@ -57,6 +57,20 @@ void lockedDrag(CProject* root, CGridEdit& edit, int32_t* x, int32_t* y, int32_t
     }
 }
 
+// Stops the stepping thread, ends the drag under way, and checks both sides ran.
+void endDragStress(CProject* root, CGridEdit& edit, std::atomic<bool>& stop, std::thread& editor, int drags,
+                   int steps) {
+    stop.store(true);
+    editor.join();
+    {
+        CProjectLock lock(root);
+        edit.cancel();
+    }
+    ::testing::Test::RecordProperty("drags", drags);
+    EXPECT_GE(drags, 100);
+    EXPECT_GE(steps, 100);
+}
+
 }  // namespace
 
 TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
@@ -295,15 +309,7 @@ TEST(SongViewStress, GridDragsBetweenStepsOfAnotherThread) {
         }
         ++drags;
     }
-    stop.store(true);
-    editor.join();
-    {
-        CProjectLock lock(root);
-        edit.cancel();
-    }
-    RecordProperty("drags", drags);
-    EXPECT_GE(drags, 100);
-    EXPECT_GE(steps.load(), 100);
+    endDragStress(root, edit, stop, editor, drags, steps.load());
 }
 
 TEST(SongViewStress, LaneLinesCurvesAndStartResizesBetweenStepsOfAnotherThread) {
@@ -404,13 +410,5 @@ TEST(SongViewStress, LaneLinesCurvesAndStartResizesBetweenStepsOfAnotherThread) 
         }
         ++drags;
     }
-    stop.store(true);
-    editor.join();
-    {
-        CProjectLock lock(root);
-        edit.cancel();
-    }
-    RecordProperty("drags", drags);
-    EXPECT_GE(drags, 100);
-    EXPECT_GE(steps.load(), 100);
+    endDragStress(root, edit, stop, editor, drags, steps.load());
 }
