@@ -148,7 +148,7 @@ void CTrackStripPanel::paint(CCanvas* canvas, CRect r) {
                              makeRect(x, r.top + 56, x + 128, r.top + 80), textLeft);
         }
     }
-    paintChildren(canvas, r, r.left, r.top);
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 void CTrackStripPanel::paintButton(CControl* c, CCanvas* canvas, CRect r) {

@@ -315,7 +315,7 @@ void CControllerMapWindow::paintToolbar(CControl* sender, CCanvas* canvas, CRect
     drawSkinItem(canvas, r, &lookToolBar, 0);
     const CStr text = controllerMessageText(shownMessage);
     if (!text.isEmpty()) canvas->drawText(toolbarText(), text, CRect{r.left, r.top, r.right - 4, r.bottom}, textRight);
-    static_cast<CPanel*>(sender)->paintChildren(canvas, r, r.left, r.top);
+    static_cast<CPanel*>(sender)->paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 void CControllerMapWindow::paintLearnButton(CControl*, CCanvas* canvas, CRect r) {
