@@ -137,6 +137,29 @@ void describe(Line& line, DWORD code, const void* address) {
     line.at(address);
 }
 
+// The callers of a fault, from the unwind tables the x86-64 code carries
+// (the 32-bit code has none to walk without debug information).
+void addCallers(Line& line, const CONTEXT* context) {
+#ifdef _WIN64
+    CONTEXT c = *context;
+    for (int depth = 0; depth < 12; ++depth) {
+        DWORD64 base = 0;
+        PRUNTIME_FUNCTION fn = RtlLookupFunctionEntry(c.Rip, &base, nullptr);
+        if (!fn) break;
+        void* data = nullptr;
+        DWORD64 frame = 0;
+        RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, c.Rip, fn, &c, &data, &frame, nullptr);
+        if (!c.Rip) break;
+        line.add("    called from ");
+        line.at(reinterpret_cast<const void*>(c.Rip));
+        line.add("\n");
+    }
+#else
+    (void)line;
+    (void)context;
+#endif
+}
+
 LONG CALLBACK watchFaults(EXCEPTION_POINTERS* info) {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
     const void* address = info->ExceptionRecord->ExceptionAddress;
@@ -151,6 +174,7 @@ LONG CALLBACK watchFaults(EXCEPTION_POINTERS* info) {
     line.add(": ");
     describe(line, code, address);
     line.add("\n");
+    addCallers(line, info->ContextRecord);
     line.write();
     // Whoever handles it may: the test fails all the same (see OnTestEnd).
     return EXCEPTION_CONTINUE_SEARCH;

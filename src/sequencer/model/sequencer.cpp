@@ -1,4 +1,5 @@
 #include "sequencer.h"
+#include "engine/comp_panel.h"
 #include "sequencer/playback/record_thread.h"
 
 #include <cstring>
@@ -130,6 +131,10 @@ CSequencer::CSequencer(CProject* project)
 
 CSequencer::~CSequencer() {
     saveSettings();
+    // The song window goes while the song it shows still stands: its
+    // widgets and strips let go of tracks, lanes and the grid.
+    if (editor) delete panelLink(editor);
+    editor = nullptr;
     // The record thread ends before the tracks and their takes go.
     delete recordThread;
     recordThread = nullptr;
