@@ -12,6 +12,7 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/playback/clip_voice.h"
 #include "sequencer/model/track.h"
 
 namespace {
@@ -61,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int b = 0; b < 4; b++) song.lane->renderVoices(256, 0);
         }
         song.lane->advanceVoices(0, true);
+        // The file goes at the end of this run: no voice may keep it.
+        for (CClipVoice& cv : song.lane->voices) cv.state = kClipFree;
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // A stand-in for the outside MP3 encoder in the tests: takes the encoder's
 // two command lines ("-b N --silent in out", "--decode --silent in out"),
 // writes its arguments beside the output (out + ".args") and the output
-// itself. What the input starts with picks a fault: "HANG" never ends,
+// itself. What the input starts with picks a fault: "HANG" waits two minutes,
 // "FAIL" leaves half a file and exits with 2. A decoded file is a WAV of
 // 44.1 kHz mono 16-bit sine at 440 Hz, as many tenths of a second long as
 // the input's first digit says (1 when there is none).
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             fputs("RIFF", o);
             fclose(o);
         }
-        Sleep(600000);
+        Sleep(120000);  // past every time-out, within the test program's own
         return 0;
     }
     if (n >= 4 && memcmp(head, "FAIL", 4) == 0) {

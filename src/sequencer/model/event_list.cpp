@@ -1,6 +1,7 @@
 #include "event_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 CEventList::~CEventList() { delete index; }
 
@@ -27,6 +28,12 @@ void CEventList::freeAll() {
 
 namespace {
 inline bool before(int64_t t, int64_t tick, bool strictly) { return strictly ? t < tick : t <= tick; }
+// A removed event's delta goes to its follower; a damaged list's huge
+// deltas stop at the last tick rather than wrapping.
+inline int32_t joinedDelta(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < 0 ? 0 : static_cast<int32_t>(sum);
+}
 }  // namespace
 
 bool CEventList::lastMarkBefore(int64_t tick, bool strictly, Place* place) const {
@@ -205,7 +212,7 @@ bool CEventList::unlink(CEventNode* node, int32_t tick) {
         if (prev->next != node) return false;
     }
     dropMark(node, tick);
-    if (node->next) node->next->delta += node->delta;
+    if (node->next) node->next->delta = joinedDelta(node->next->delta, node->delta);
     if (prev) prev->next = node->next;
     else first = node->next;
     if (index && index->tail == node) {
@@ -229,7 +236,7 @@ int CEventList::removeSelected() {
     while (p) {
         CEventNode* next = p->next;
         if (p->flags & kEventSelected) {
-            if (next) next->delta += p->delta;
+            if (next) next->delta = joinedDelta(next->delta, p->delta);
             if (prev) prev->next = next;
             else first = next;
             freeEventNode(p);

@@ -75,7 +75,7 @@ TEST(Mp3Codec, FailingOrHangingEncoderLeavesNoOutput) {
     EXPECT_EQ(0, codec.run(CMp3Codec::decode, CStr(hang.c_str()), CStr(hangOut.c_str())));
     const DWORD took = GetTickCount() - t0;
     EXPECT_GE(took, 1400u);
-    EXPECT_LT(took, 20000u);  // far below the stand-in's ten minutes
+    EXPECT_LT(took, 20000u);  // far below the stand-in's two minutes
     EXPECT_FALSE(fileExists(CStr(hangOut.c_str())));
     // A cancel ends it as well.
     volatile int32_t cancel = 1;

@@ -32,11 +32,13 @@ bool runProcess(const CStr& program, const CStrList& args) {
     return true;
 }
 
+// Detached: a console program gets no console (nor a console host that
+// outlives it).
 CProcessResult runProcessAndWait(const CStr& program, const CStrList& args, uint32_t timeoutMs,
                                  const volatile int32_t* cancel) {
     CProcessResult r;
     PROCESS_INFORMATION pi;
-    if (!startProcess(program, args, CREATE_NO_WINDOW, &pi)) {
+    if (!startProcess(program, args, DETACHED_PROCESS, &pi)) {
         r.error = GetLastError();
         return r;
     }
@@ -63,8 +65,12 @@ CProcessResult runProcessAndWait(const CStr& program, const CStrList& args, uint
         r.exitCode = code;
     } else {
         // Its output must not be written on after the caller deletes it.
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
+        // A process ended while it still starts up may not go at the first
+        // request: ask again until it has gone, for at most 5 s.
+        for (int tries = 0; tries < 25; ++tries) {
+            TerminateProcess(pi.hProcess, 1);
+            if (WaitForSingleObject(pi.hProcess, 200) == WAIT_OBJECT_0) break;
+        }
     }
     CloseHandle(pi.hProcess);
     return r;
