@@ -25,7 +25,9 @@ void openSink(CAudioFile* out, const CAudioFile& like) {
     out->removeUnkept = 0;
     out->streamed = 1;
     out->create(CStr("/dev/null"));
-    out->setFormat(static_cast<int>(like.sampleRate), like.bits, like.channels);
+    // A damaged header's rate may lie past int's range.
+    const float rate = like.sampleRate;
+    out->setFormat(rate >= 1.0f && rate <= 1e7f ? static_cast<int>(rate) : 44100, like.bits, like.channels);
 }
 
 }  // namespace

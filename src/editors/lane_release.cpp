@@ -22,7 +22,7 @@ bool singleClip(CPart* part) { return part->type == kPartAudio && !static_cast<C
 // range: both edges snapped, ordered, inside the part.
 void markRange(CEditState* s, CSequencer* seq, CPart* part) {
     CEditState* range = seq->editState;
-    const int32_t dx = s->currentPoint.x - s->pressPoint.x;
+    const int64_t dx = static_cast<int64_t>(s->currentPoint.x) - s->pressPoint.x;
     if (!range || (dx < 4 && dx > -4)) return;
     const int32_t step = s->grid->snapStep();
     int32_t a = snapToGrid(step, laneTickAt(s, s->pressPoint.x), true);

@@ -79,7 +79,7 @@ CMidiEvent* setControllerValueAt(CPart* part, int32_t laneKind, int32_t controll
         position += n->delta;
         if (!matches(n, laneKind, controller)) continue;
         if (selectedCount > 0 && !(n->flags & kEventSelected)) continue;
-        int64_t d = ticksToPixels(position, zoom) + 3 - target;
+        int64_t d = static_cast<int64_t>(ticksToPixels(position, zoom)) + 3 - target;
         if (d < 0) d = -d;
         if (d < bestDistance) {
             bestDistance = d;

@@ -340,8 +340,9 @@ void CLane::readChunk(CClipVoice* v, int chunk) {
     }
     // In pieces that fit the work area.
     const double step = v->step;
-    int piece = static_cast<int>((seq->readWorkFloats / 2 - 6) / step);
-    if (piece < 1) piece = 1;
+    // A tiny step (a damaged file's rate) gives a piece past int's range.
+    const double fit = (seq->readWorkFloats / 2 - 6) / step;
+    const int piece = !(fit < chunk) ? chunk : fit < 1 ? 1 : static_cast<int>(fit);
     for (int done = 0; done < chunk;) {
         const int k = chunk - done < piece ? chunk - done : piece;
         r.count = k;
