@@ -24,8 +24,7 @@ enum {
 // What a routing item of the track menu does (its tag); its data names the
 // target in the song view's menuTargets.
 enum CTrackRoute : int32_t {
-    kRouteMidiFrom = 1, kRouteMidiTo = 2, kRouteAudioFrom = 3, kRouteAudioTo = 4, kRouteAddSynth = 5,
-    kRouteMidiIntoTrack = 6
+    kRouteMidiFrom = 1, kRouteMidiTo = 2, kRouteAudioFrom = 3, kRouteAudioTo = 4, kRouteMidiIntoTrack = 6
 };
 
 struct CTrackMenuSelection {

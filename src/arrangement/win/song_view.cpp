@@ -130,6 +130,7 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     createGridEdit();
     buildToolbar();
     bindDrops();
+    bindAddMenus();
 }
 
 CSongView::~CSongView() {

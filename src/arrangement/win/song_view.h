@@ -19,6 +19,7 @@
 #include "framework/gui/value_box.h"
 
 class CComboBox;
+struct CFolderMenuKind;
 class CComp;
 class CPart;
 class CProgram;
@@ -254,6 +255,33 @@ public:
     void pollMp3Decodes();
     void cancelMp3Decodes();
     class CMp3Decodes* mp3Decodes = nullptr;
+    // The add menus (add_menus.cpp): the track list's right click on its
+    // empty area and the "Add New Track" button open them; the track menu's
+    // "Add New" lists the instruments for the selected tracks.
+    void bindAddMenus();
+    void fillAddMenu(CMenu* menu, bool toSelected, int32_t groups);
+    void fillAddNewMenu(CMenu* menu);
+    CMenuItem* addSynthesizerItem(CMenu* menu);
+    void showAddMenu(int32_t screenX, int32_t screenY);
+    void onTrackListMouseUp(CControl* panel, int x, int y, int flags);
+    void onAddTrackButton(CControl* button);
+    CMenu* buildRecentInstrumentsMenu(CMenu* menu);
+    CMenu* addTrackPresetMenu(CMenu* menu);
+    void addPluginFolderMenus(CMenu* menu);
+    void onPluginFolderOpen(CWindow* submenu);
+    void onTrackPresetFolderOpen(CWindow* submenu);
+    void onAddInstrumentItem(CControl* item);
+    void onAddTrackItem(CControl* item);
+    void onTrackPresetItem(CControl* item);
+    CFolderMenuKind pluginFolderKind();
+    CFolderMenuKind trackPresetFolderKind();
+    CGlyphButton* addTrackButton = nullptr;
+    // The track menu's lane kind entries (tag the kind, data the value) set
+    // what menuLane shows or sends.
+    void setControllerLaneTarget(CControl* item);
+    CMenuItem* addLaneKindItem(CMenu* menu, const CStr& text, CControllerLane* lane, int32_t kind, int32_t value,
+                               bool checked);
+    CControllerLane* menuLane = nullptr;
     // The MIDI learn strip in the strip bar (track_strip_panel.cpp), for the
     // current track; rebuilt at the next idle after stripDirty is set.
     void updateTrackStrip();

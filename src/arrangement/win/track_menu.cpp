@@ -48,6 +48,17 @@ void CSongView::onFolderItem(CControl* item) {
     sequencer->raiseChange(changeSeqRedraw);
 }
 
+CMenuItem* CSongView::addLaneKindItem(CMenu* menu, const CStr& text, CControllerLane* lane, int32_t kind,
+                                      int32_t value, bool checked) {
+    CMenuItem* item = menu->addItem(menuItemNormal, text, new CDelegate(this, &CSongView::setControllerLaneTarget));
+    item->tag = kind;
+    item->data = value;
+    item->checkBox = true;
+    item->checkMark = checked;
+    menuLane = lane;
+    return item;
+}
+
 void CSongView::fillTrackMenu(CMenu* menu) {
     if (!menu) return;
     menuTargets.clear();
@@ -94,8 +105,7 @@ void CSongView::fillTrackMenu(CMenu* menu) {
     if ((bits & kSelMidiOut) && !(bits & kSelAudioOut) && root) {
         CMenu* output = menu->addSubMenu(CStr("Output"));
         subMenus = true;
-        CMenu* addNew = output->addSubMenu(CStr("Add New"));
-        hookItem(addNew, CStr("Synthesizer"), kRouteAddSynth, nullptr, false)->checkBox = false;
+        fillAddNewMenu(output->addSubMenu(CStr("Add New")));
         separator(output);
         CMidiBuffer* out = sel.firstInstrument ? sel.firstInstrument->firstMidiOutput() : nullptr;
         int32_t targets = 0;
@@ -140,9 +150,7 @@ void CSongView::fillTrackMenu(CMenu* menu) {
         CMenu* show = menu->addSubMenu(CStr("Show"));
         subMenus = true;
         auto kindItem = [&](CMenu* m, const CStr& text, int32_t kind, int32_t value, bool checked) {
-            CMenuItem* item = hookItem(m, text, -kMenuLaneKind, l, checked);
-            item->data = kind * 1000 + (value >= 0 ? value : 999);
-            return item;
+            return addLaneKindItem(m, text, l, kind, value, checked);
         };
         kindItem(show, CStr("Velocity"), kKindVelocity, -1, l->laneKind == kKindVelocity);
         kindItem(show, CStr("Aftertouch"), kKindAftertouch, -1, l->laneKind == kKindAftertouch);
@@ -158,14 +166,10 @@ void CSongView::fillTrackMenu(CMenu* menu) {
         CMenu* output = menu->addSubMenu(CStr("Output"));
         subMenus = true;
         CMenu* cc = output->addSubMenu(CStr("Control Change"));
-        for (int32_t n = 0; n < 128; ++n) {
-            CMenuItem* item = hookItem(cc, intToStr(n), -kMenuLaneKind, l,
-                                       l->outputKind == kLaneOutputController && l->number == n);
-            item->data = kKindParam * 1000 + n;
-            item->newColumn = n == 32 || n == 64 || n == 96;
-        }
-        CMenuItem* bend = hookItem(output, CStr("Pitch Wheel"), -kMenuLaneKind, l, l->outputKind == kLaneOutputPitchBend);
-        bend->data = kKindParam * 1000 + 999;
+        for (int32_t n = 0; n < 128; ++n)
+            addLaneKindItem(cc, intToStr(n), l, kKindParam, n, l->outputKind == kLaneOutputController && l->number == n)
+                ->newColumn = n == 32 || n == 64 || n == 96;
+        addLaneKindItem(output, CStr("Pitch Wheel"), l, kKindParam, -1, l->outputKind == kLaneOutputPitchBend);
     }
     if (subMenus) separator(menu);
     addCommandItem(menu, "Freeze", cmdFreeze);

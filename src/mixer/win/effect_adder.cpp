@@ -1,6 +1,7 @@
 #include "mixer/win/effect_adder.h"
 
 #include "editors/library_settings.h"
+#include "editors/win/folder_menu.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
@@ -20,17 +21,8 @@ void CEffectAdder::buildMenu(CMenu* menu, CList* list, const CStr& key) {
     mixerMenu = false;
     if (!key.isEmpty()) {
         recentKey = key;
-        CIniFile ini(settingsFilePath());
-        CStrList lines;
-        ini.readSection(key, &lines);
-        if (lines.count() > 0) {
-            CMenu* recent = menu->addSubMenu(CStr("Recent"));
+        if (addRecentMenu(menu, key, [this] { return new CDelegate(this, &CEffectAdder::run); }))
             menu->addItem(menuItemSeparator, CStr(), nullptr);
-            for (int i = 0; i < lines.count(); ++i) {
-                const CStr value = iniLineValue(lines.getAt(i));
-                addItem(recent, pathChangeExt(value, CStr()), value);
-            }
-        }
     }
     const bool folders = hasVstFolders();
     if (showBuiltIns) {
@@ -53,32 +45,23 @@ void CEffectAdder::buildMixerMenu(CMenu* menu, CList* list) {
     }
 }
 
-void CEffectAdder::addPluginFolders(CMenu* menu) {
-    CIniFile ini(settingsFilePath());
-    CStrList lines;
-    lines.sorted = true;
-    ini.readSection(CStr("VSTFolders"), &lines);
-    for (int i = 0; i < lines.count(); ++i) addFolderItems(menu, pathAddSlash(iniLineKey(lines.getAt(i))));
+CFolderMenuKind CEffectAdder::folderKind() {
+    CFolderMenuKind k;
+    k.extension = ".dll";
+    k.click = [this] { return new CDelegate(this, &CEffectAdder::run); };
+    k.open = [this] { return new CDelegateOf<void(CWindow*)>(this, &CEffectAdder::fillFolderMenu); };
+    // The "+" menu sorts; the mixer's own lists as the folder listing gives.
+    k.sorted = !mixerMenu;
+    return k;
 }
 
-void CEffectAdder::addFolderItems(CMenu* menu, const CStr& folder) {
-    CStrList folders, files;
-    // The "+" menu sorts; the mixer's own lists as the folder listing gives.
-    folders.sorted = files.sorted = !mixerMenu;
-    listFolder(folder, CStr(".dll"), &folders, &files, true);
-    for (int i = 0; i < folders.count(); ++i) {
-        CMenu* sub = menu->addSubMenu(pathFileName(folders.getAt(i)));
-        sub->name = folder + folders.getAt(i);
-        sub->onPopup = new CDelegateOf<void(CWindow*)>(this, &CEffectAdder::fillFolderMenu);
-    }
-    for (int i = 0; i < files.count(); ++i) addItem(menu, pathChangeExt(files.getAt(i), CStr()), folder + files.getAt(i));
-}
+void CEffectAdder::addPluginFolders(CMenu* menu) { addPluginFolderMenus(menu, folderKind()); }
+
+void CEffectAdder::addFolderItems(CMenu* menu, const CStr& folder) { addFolderMenu(menu, folder, folderKind()); }
 
 void CEffectAdder::fillFolderMenu(CWindow* submenu) {
-    CMenu* menu = static_cast<CMenu*>(submenu);
     // Built once: opening it again shows what it showed.
-    if (!menu || menu->items->count > 0) return;
-    addFolderItems(menu, pathAddSlash(menu->name));
+    ::fillFolderMenu(static_cast<CMenu*>(submenu), folderKind());
 }
 
 void CEffectAdder::run(CControl* item) {

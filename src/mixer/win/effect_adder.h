@@ -15,6 +15,7 @@
 #include "framework/gui/control.h"
 
 class CList;
+struct CFolderMenuKind;
 class CMenu;
 class CProject;
 class CWindow;
@@ -48,6 +49,7 @@ public:
     bool mixerMenu = false;
 
 private:
+    CFolderMenuKind folderKind();
     void addPluginFolders(CMenu* menu);
     void addItem(CMenu* menu, const CStr& text, const CStr& name);
 };
