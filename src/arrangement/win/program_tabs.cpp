@@ -78,7 +78,7 @@ void CProgramTabs::onPlus(CControl*) { addProgram(); }
 
 void CProgramTabs::onBoxChange(CControl*) { selectProgram(view->sequencer, box->selected); }
 
-void CProgramTabs::showMenu(int x, int y) {
+void CProgramTabs::showMenu(int, int) {
     CMenu* menu = new CMenu(view->app, view);
     menu->deleteOnClose = true;
     auto add = [&](const char* text, int tag) {
@@ -89,9 +89,10 @@ void CProgramTabs::showMenu(int x, int y) {
     add("Delete", menuDelete);
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     add("Rename...", menuRename);
+    // Directly below the box, wherever it was clicked.
     const CRect at = box->getRectInWindow();
     const CPoint p = view->getPosition(false);
-    menu->move(p.x + at.left + x, p.y + at.top + y);
+    menu->move(p.x + at.left, p.y + at.bottom);
     menu->showPopup();
 }
 

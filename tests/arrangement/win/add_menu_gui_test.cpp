@@ -14,6 +14,7 @@
 #include "../../editors/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_view.h"
 #include "engine/cable.h"
 #include "engine/device_components.h"
@@ -327,4 +328,30 @@ TEST_F(AddMenuGuiTest, TheTrackMenusLaneKindsSetTheSelectedLane) {
     EXPECT_STREQ("Output", song.root->undoName().text());
     undoStep(song.root);
     EXPECT_EQ(kKindVelocity, lane->laneKind);
+}
+
+TEST_F(AddMenuGuiTest, TheProgramBoxMenuOpensBelowTheBoxAndAddsAProgram) {
+    song.addTrack(kTrackInstrument);
+    open();
+    CProgramBox* box = view->programTabs->box;
+    const CRect r = box->getRectInWindow();
+    const int programs = song.seq->programs.count;
+    std::string texts;
+    CPoint at = {0, 0};
+    ASSERT_TRUE(withPopup(
+        [&] {
+            sendMouse(view, WM_RBUTTONDOWN, r.left + 30, r.top + 5, MK_RBUTTON);
+            sendMouse(view, WM_RBUTTONUP, r.left + 30, r.top + 5);
+        },
+        [&](CMenu* m) {
+            texts = menuTexts(m);
+            at = m->getPosition(false);
+            postPick(m, menuItem(m, "Add"));
+        }));
+    EXPECT_EQ("Add|Delete|---|Rename...", texts);
+    const CPoint w = view->getPosition(false);
+    EXPECT_EQ(w.x + r.left, at.x);
+    EXPECT_EQ(w.y + r.bottom, at.y);
+    EXPECT_EQ(programs + 1, song.seq->programs.count);
+    EXPECT_EQ(programs, song.seq->currentProgramIndex);  // the new one is current
 }

@@ -19,6 +19,7 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/mouse_rules.h"
 #include "framework/gui/view_look_elements.h"
+#include "instruments/synth.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
@@ -390,4 +391,28 @@ TEST_F(SongBarTest, PartButtonsMoveResizeAndTransposeTheSelectedParts) {
     clickAt(view, r.left + 10, r.top + 6);
     pumpPending();
     EXPECT_TRUE(opened);
+}
+
+TEST_F(SongBarTest, TheProgramFieldChoosesAndFollowsTheInstrumentsProgram) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags |= kTrackSelected;
+    CSynth* synth = new CSynth(song.root);
+    synth->createPorts();  // the 32 factory programs
+    song.root->children.add(synth);
+    synth->midiCables.add(synth->newMidiCable(synth, keys->firstMidiOutput(), synth->firstMidiInput()));
+    open();
+    CComboBox* field = dynamic_cast<CComboBox*>(byName("Program"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(0, field->selected);
+    EXPECT_STREQ(synth->programName(3).text(), field->getItem(3).text());
+    // A wheel step with Ctrl on the field: the next program.
+    const CRect r = field->getRectInWindow();
+    sendWheel(view, r.left + 20, r.top + 6, -120, MK_CONTROL);
+    idle();
+    EXPECT_EQ(1, synth->currentProgramIndex);
+    // A program chosen elsewhere shows at the next idle.
+    synth->setProgram(5);
+    idle();
+    EXPECT_EQ(5, field->selected);
+    shot("song_object_bar_program");
 }

@@ -144,6 +144,12 @@ TEST_F(SongToolbarTest, QuantizationAndTimeSignatureFollowTheWheel) {
     wheel(view->timeSigBoxes->denominatorField, -120);
     EXPECT_EQ(song.seq->options[kOptDenominator], 8);
     EXPECT_EQ(song.seq->options[kOptNumerator], 3);
+    // The last unit is 32, and the box goes no further.
+    wheel(view->timeSigBoxes->denominatorField, -120);
+    wheel(view->timeSigBoxes->denominatorField, -120);
+    EXPECT_EQ(song.seq->options[kOptDenominator], 32);
+    wheel(view->timeSigBoxes->denominatorField, -120);
+    EXPECT_EQ(song.seq->options[kOptDenominator], 32);
 }
 
 TEST_F(SongToolbarTest, ViewTogglesLayTheWindowOut) {
