@@ -26,7 +26,10 @@ struct CMenuPlace {
     CTrack* folder = nullptr;
 };
 
+// The views walk the song under the engine guard; so do the menus' reads
+// and their changes of the selection.
 CMenuPlace placeAfterSelection(CSequencer* seq) {
+    CProjectLock lock(seq->project);
     CMenuPlace p;
     if (CTrack* first = seq->firstSelectedTrack()) {
         const int32_t at = seq->tracks.indexOf(first);
@@ -41,6 +44,7 @@ CTrack* newTrackAt(CSequencer* seq, int32_t type, CUndoAction* step, const CMenu
     CTrack* t = lane ? lane->track : nullptr;
     if (!t) return nullptr;
     t->folder = place.folder;
+    CProjectLock lock(seq->project);
     seq->clearTrackSelection();
     t->flags |= kTrackSelected | kScrollIntoView;
     return t;
@@ -58,7 +62,11 @@ CComp* addInstrumentFromMenu(CSequencer* seq, const CStr& name, int32_t program,
     if (!seq || !seq->project) return nullptr;
     CProject* project = seq->project;
     // Taken before the step adds a track and changes the selection.
-    const std::vector<CTrack*> players = toSelected ? selectedLaneTracks(seq) : std::vector<CTrack*>();
+    std::vector<CTrack*> players;
+    if (toSelected) {
+        CProjectLock lock(project);
+        players = selectedLaneTracks(seq);
+    }
     CUndoAction* step = project->beginUndoStep(CStr("Add"), seq, 0x11);
     CTrack* track = toSelected ? nullptr : newTrackAt(seq, kTrackInstrument, step, placeAfterSelection(seq));
     CComp* device = nullptr;

@@ -11,6 +11,7 @@
 
 CTrack* findTrackOfControllerLane(CSequencer* seq, const CControllerLane* lane) {
     if (!seq || !lane) return nullptr;
+    CProjectLock lock(seq->project);
     for (CTrack* t : listItems<CTrack>(seq->tracks))
         if (t->controllerLanes.indexOf(const_cast<CControllerLane*>(lane)) >= 0) return t;
     return nullptr;
@@ -30,16 +31,24 @@ bool setControllerLaneTarget(CSequencer* seq, CControllerLane* lane, int32_t kin
     step->recordIntValue(&lane->laneKind);
     step->recordIntValue(&lane->number);
     step->recordIntValue(&lane->outputKind);
+    int32_t laneKind = lane->laneKind, number = lane->number, output = lane->outputKind;
     if (midiKind) {
-        lane->laneKind = kind;
+        laneKind = kind;
     } else if (controlChange) {
-        lane->laneKind = kKindControlChange;
-        lane->number = value;
+        laneKind = kKindControlChange;
+        number = value;
     } else if (value < 0) {
-        lane->outputKind = kLaneOutputPitchBend;
+        output = kLaneOutputPitchBend;
     } else {
-        lane->outputKind = kLaneOutputController;
-        lane->number = value;
+        output = kLaneOutputController;
+        number = value;
+    }
+    {
+        // The views read what the lane shows under the engine guard.
+        CProjectLock lock(project);
+        lane->laneKind = laneKind;
+        lane->number = number;
+        lane->outputKind = output;
     }
     project->commitUndoStep(step, false);
     return true;

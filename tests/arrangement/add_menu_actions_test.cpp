@@ -50,7 +50,9 @@ struct MenuSong : Song {
         for (CTrack* t : listItems<CTrack>(seq->tracks)) n += (t->flags & kTrackSelected) ? 1 : 0;
         return n;
     }
-    bool playsInto(CTrack* t, CComp* device) { return device->findMidiCable(t->firstMidiOutput(), device->firstMidiInput()); }
+    bool playsInto(CTrack* t, CComp* device) {
+        return device->findMidiCable(t->firstMidiOutput(), device->firstMidiInput()) != nullptr;
+    }
     bool cabledOut(CComp* device) {
         return audioOut->findAudioCable(device->firstOutputChannel(), audioOut->firstAudioInput()) != nullptr;
     }

@@ -27,23 +27,24 @@ enum { kGroupInstruments = 1, kGroupDrums = 2, kGroupAudio = 4, kGroupMidi = 8, 
 // bar's right edge (of a track list 128 pixels wide).
 constexpr int32_t kAddButtonX = 66, kAddButtonWidth = 32, kAddButtonRightMargin = 30;
 
+// The listing of one kind of file: its items' click and its folders' opening.
+CFolderMenuKind folderKind(CSongView* view, const char* extension, void (CSongView::*click)(CControl*),
+                           void (CSongView::*open)(CWindow*)) {
+    CFolderMenuKind k;
+    k.extension = extension;
+    k.click = [view, click] { return new CDelegate(view, click); };
+    k.open = [view, open] { return new CDelegateOf<void(CWindow*)>(view, open); };
+    return k;
+}
+
+CFolderMenuKind pluginKind(CSongView* v) {
+    return folderKind(v, ".dll", &CSongView::onAddInstrumentItem, &CSongView::onPluginFolderOpen);
+}
+CFolderMenuKind presetKind(CSongView* v) {
+    return folderKind(v, ".qvt", &CSongView::onTrackPresetItem, &CSongView::onTrackPresetFolderOpen);
+}
+
 }  // namespace
-
-CFolderMenuKind CSongView::pluginFolderKind() {
-    CFolderMenuKind k;
-    k.extension = ".dll";
-    k.click = [this] { return new CDelegate(this, &CSongView::onAddInstrumentItem); };
-    k.open = [this] { return new CDelegateOf<void(CWindow*)>(this, &CSongView::onPluginFolderOpen); };
-    return k;
-}
-
-CFolderMenuKind CSongView::trackPresetFolderKind() {
-    CFolderMenuKind k;
-    k.extension = ".qvt";
-    k.click = [this] { return new CDelegate(this, &CSongView::onTrackPresetItem); };
-    k.open = [this] { return new CDelegateOf<void(CWindow*)>(this, &CSongView::onTrackPresetFolderOpen); };
-    return k;
-}
 
 void CSongView::bindAddMenus() {
     trackList->onMouseUp = new CMouseDelegate(this, &CSongView::onTrackListMouseUp);
@@ -136,16 +137,18 @@ CMenu* CSongView::addTrackPresetMenu(CMenu* menu) {
     const CStr folder = project ? project->trackPresetFolder() : CStr();
     if (folder.isEmpty() || !isDirectory(folder)) return nullptr;
     CMenu* presets = menu->addSubMenu(CStr("Presets"));
-    addFolderMenu(presets, pathAddSlash(folder), trackPresetFolderKind());
+    addFolderMenu(presets, pathAddSlash(folder), presetKind(this));
     return presets;
 }
 
-void CSongView::addPluginFolderMenus(CMenu* menu) { ::addPluginFolderMenus(menu, pluginFolderKind()); }
+void CSongView::addPluginFolderMenus(CMenu* menu) { ::addPluginFolderMenus(menu, pluginKind(this)); }
 
-void CSongView::onPluginFolderOpen(CWindow* submenu) { fillFolderMenu(static_cast<CMenu*>(submenu), pluginFolderKind()); }
+void CSongView::onPluginFolderOpen(CWindow* submenu) {
+    fillFolderMenu(static_cast<CMenu*>(submenu), pluginKind(this));
+}
 
 void CSongView::onTrackPresetFolderOpen(CWindow* submenu) {
-    fillFolderMenu(static_cast<CMenu*>(submenu), trackPresetFolderKind());
+    fillFolderMenu(static_cast<CMenu*>(submenu), presetKind(this));
 }
 
 void CSongView::onAddInstrumentItem(CControl* item) {

@@ -19,7 +19,6 @@
 #include "framework/gui/value_box.h"
 
 class CComboBox;
-struct CFolderMenuKind;
 class CComp;
 class CPart;
 class CProgram;
@@ -273,8 +272,6 @@ public:
     void onAddInstrumentItem(CControl* item);
     void onAddTrackItem(CControl* item);
     void onTrackPresetItem(CControl* item);
-    CFolderMenuKind pluginFolderKind();
-    CFolderMenuKind trackPresetFolderKind();
     CGlyphButton* addTrackButton = nullptr;
     // The track menu's lane kind entries (tag the kind, data the value) set
     // what menuLane shows or sends.

@@ -143,7 +143,11 @@ TEST_F(AddMenuGuiTest, RightClickOnTheEmptyTrackListOffersTheKindsAndItsSynthesi
     const int steps = song.root->undoList.count;
     std::string texts;
     const CPoint p = emptyTrackListPoint();
-    ASSERT_TRUE(withPopup([&] { sendMouse(view, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON); sendMouse(view, WM_RBUTTONUP, p.x, p.y); },
+    auto rightClick = [&] {
+        sendMouse(view, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+        sendMouse(view, WM_RBUTTONUP, p.x, p.y);
+    };
+    ASSERT_TRUE(withPopup(rightClick,
                           [&](CMenu* m) {
                               texts = menuTexts(m);
                               saveScreenshot(m, "song_add_menu");
@@ -162,7 +166,7 @@ TEST_F(AddMenuGuiTest, RightClickOnTheEmptyTrackListOffersTheKindsAndItsSynthesi
     idle();
     saveScreenshot(view, "song_add_menu_synth");
     // The drum sampler from the same menu: a drum track with the built-in kit.
-    ASSERT_TRUE(withPopup([&] { sendMouse(view, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON); sendMouse(view, WM_RBUTTONUP, p.x, p.y); },
+    ASSERT_TRUE(withPopup(rightClick,
                           [&](CMenu* m) { postPick(m, menuItem(m, "Drum Sampler")); }));
     ASSERT_EQ(3, song.seq->tracks.count);
     CTrack* drums = song.seq->trackAt(2);  // after the selected new track

@@ -1,0 +1,96 @@
+// The song window's walks while another thread picks from the add menus
+// and the track menu's lane kinds: synthesizers and tracks of each kind
+// added after the selection, lanes switched to other kinds and outputs,
+// steps undone and redone (a redo tail dropped with the tracks it held).
+// Meanwhile the rows are rebuilt, the grid is taken and painted, the track
+// menu reads what the selected rows are, and the lanes' targets are told
+// apart. Native build, under AddressSanitizer (and ThreadSanitizer in its
+// build).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "../editors/editor_song.h"
+#include "../editors/raster_sink.h"
+#include "arrangement/add_menu_actions.h"
+#include "arrangement/controller_lane_target.h"
+#include "arrangement/grid_paint.h"
+#include "arrangement/grid_snapshot.h"
+#include "arrangement/header_meters.h"
+#include "arrangement/track_menu_rules.h"
+#include "arrangement/track_rows.h"
+
+using namespace edtest;
+
+TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelection) {
+    Song song;
+    CProject* root = song.root;
+    std::vector<CControllerLane*> lanes;
+    for (int i = 0; i < 4; ++i) {
+        CTrack* t = song.addTrack(i % 2 ? kTrackAudio : kTrackInstrument);
+        t->flags |= kTrackRowsOpen | (i == 0 ? kTrackSelected : 0);
+        CMidiPart* p = song.part<CMidiPart>(t, i * 960, 1920);
+        song.note(p, 0, 60, 100, 240);
+        CControllerLane* l = new CControllerLane;
+        l->laneKind = i % 2 ? kKindParam : kKindVelocity;
+        l->flags |= 1;
+        t->controllerLanes.add(l);
+        lanes.push_back(l);
+    }
+    root->readOption("part-outline", 0);
+    const int32_t kinds[] = {kAddMenuDrum, kAddMenuAudio, kAddMenuGuitar, kAddMenuMidi};
+    const int32_t laneKinds[] = {kKindAftertouch, kKindPitchBend, kKindControlChange, kKindParam};
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        std::mt19937 rng(23);
+        while (!stop.load()) {
+            switch (rng() % 7) {
+            case 0: addInstrumentFromMenu(song.seq, CStr("Synthesizer"), 0, rng() % 2 == 0); break;
+            case 1: addTrackFromMenu(song.seq, kinds[rng() % 4], rng() % 2 == 0); break;
+            case 2:
+                setControllerLaneTarget(song.seq, lanes[rng() % lanes.size()], laneKinds[rng() % 4],
+                                        static_cast<int32_t>(rng() % 130) - 1);
+                break;
+            case 3:
+            case 4: root->undo(); break;
+            default: root->redo(); break;
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+
+    std::mt19937 rng(7);
+    CTrackRows rows;
+    CGridSnapshot snap;
+    RasterSink sink(320, 200);
+    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    int frames = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    const auto limit = end + std::chrono::seconds(30);
+    while ((std::chrono::steady_clock::now() < end || frames < 100 || steps.load() < 100) &&
+           std::chrono::steady_clock::now() < limit) {
+        {
+            // The track menu reads the rows the GUI thread has just rebuilt.
+            CProjectLock lock(root);
+            rows.rebuild(song.seq);
+            trackMenuSelection(rows);
+            for (CControllerLane* l : lanes) laneTargetKind(root, l);
+        }
+        takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 3000), 0);
+        sink.clear();
+        paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
+        ++frames;
+    }
+    stop.store(true);
+    editor.join();
+    RecordProperty("frames", frames);
+    RecordProperty("steps", steps.load());
+    EXPECT_GE(frames, 100);
+    EXPECT_GE(steps.load(), 100);
+}
