@@ -103,6 +103,8 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     trackList = new CTrackListPanel(this);
     trackList->name = "tracks";
     trackList->background = lookWinBkgnd.fillColor;
+    // Rows scrolled above the list would otherwise paint over the ruler and toolbar.
+    trackList->clip = true;
     trackList->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackListMouseDown);
     addChild(trackList);
     trackSplitter = new CSplitter(this);
@@ -112,6 +114,7 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     addChild(trackSplitter);
     grid = new CSongGrid(this, this);
     grid->name = "grid";
+    grid->clip = true;
     addChild(grid);
     programSelector = addPlainPanel(0);
     hScroll = new CScrollBar(this);

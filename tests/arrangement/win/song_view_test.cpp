@@ -855,3 +855,33 @@ TEST_F(SongViewTest, MuteAllButtonMutesEveryLaneThenUnmutesThem) {
     EXPECT_FALSE(song.lane(a)->readFlags() & kLaneMuted);
     EXPECT_FALSE(song.lane(b)->readFlags() & kLaneMuted);
 }
+
+TEST_F(SongViewTest, RowsAndPartsScrolledAboveTheListStayInsideIt) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    for (int i = 0; i < 20; ++i) {
+        CTrack* t = song.addTrack(kTrackInstrument);
+        t->setName(CStr("Track"));
+        song.part<CMidiPart>(t, 0, 3840)->setName(CStr("Part"));
+    }
+    open(700, 360);
+    // The band above the list and the grid: the bars and the ruler, which a vertical scroll leaves alone.
+    const CRect list = view->trackList->getRectInWindow();
+    const CRect grid = view->grid->getRectInWindow();
+    auto band = [&] {
+        std::vector<Color> v;
+        CBitmap* b = captureWindow(view);
+        if (!b) return v;
+        for (int y = list.top - 24; y < list.top; ++y)
+            for (int x = list.left; x < grid.right; ++x) v.push_back(pixelAt(*b, x, y));
+        delete b;
+        return v;
+    };
+    const std::vector<Color> before = band();
+    ASSERT_FALSE(before.empty());
+    view->vScroll->setPosition(12);  // the first row's name and part label cross the list's top
+    view->onScroll(view->vScroll);
+    idle();
+    saveScreenshot(view, "song_view_scrolled_rows");
+    EXPECT_TRUE(before == band());
+}
