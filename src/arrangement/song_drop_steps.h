@@ -33,6 +33,9 @@ struct CSongDropContext {
     // An MP3 file to decode and place at the point later (the window
     // decodes off its own thread); without it MP3 files are passed over.
     std::function<void(const CStr& path, int32_t x, int32_t y)> decodeMp3;
+    // The drop ends over the track list (its rows or its empty area):
+    // dragged track rows move there; elsewhere they stay.
+    bool overTrackList = false;
 };
 
 // The grid's drop (x, y content pixels): one step "Drop" (change flags

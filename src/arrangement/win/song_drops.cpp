@@ -137,7 +137,9 @@ void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
 void CSongView::dropInstrument(CTrack* track, int, int, int modifiers) {
     const std::vector<CDragEntry> items = runningDrag(app);
     if (items.empty()) return;
-    ::dropInstrument(dropContext(this), track, items, modifiers);
+    CSongDropContext c = dropContext(this);
+    c.overTrackList = true;  // only the track list and its rows drop here
+    ::dropInstrument(c, track, items, modifiers);
     trackList->repaint();
 }
 
