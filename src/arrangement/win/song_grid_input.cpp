@@ -223,6 +223,7 @@ void CSongView::showPartMenu(int32_t x, int32_t y) {
                 if (p->aliasSource) ghost = true;
             }
     menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addPartMenuFunctions(this, menu, x, y);
     if (ghost) add(CStr("Un-ghost"), partMenuUnghost);
     if (selection) add(CStr("Glue"), partMenuGlue);
     add(CStr("Split"), partMenuSplit);
