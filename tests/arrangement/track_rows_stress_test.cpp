@@ -62,8 +62,13 @@ TEST(TrackRowsStress, RowsPaintingAndHoverWhileTrackDropsApplyOnAnotherThread) {
                 CTrack* target = rng() % 6 == 0 ? nullptr : tracks[rng() % tracks.size()];
                 CUndoAction* step = root->beginUndoStep(CStr("Drop"), song.seq, 0x40013);
                 CTrack* remembered = nullptr;
-                dropTrackRow(song.seq, step, dragged, target, &remembered);
-                if (op == 2) dropTrackRow(song.seq, step, tracks[rng() % tracks.size()], target, &remembered);
+                {
+                    // The folder links are written as they are recorded: on
+                    // the GUI thread, between its paints.
+                    CProjectLock lock(root);
+                    dropTrackRow(song.seq, step, dragged, target, &remembered);
+                    if (op == 2) dropTrackRow(song.seq, step, tracks[rng() % tracks.size()], target, &remembered);
+                }
                 root->commitUndoStep(step, false);
             }
             steps.fetch_add(1);

@@ -6,6 +6,9 @@
 // add-track dialog.
 
 #include <cstdint>
+#include <vector>
+
+#include "arrangement/part_function_menus.h"
 
 class CControl;
 class CMenu;
@@ -24,6 +27,8 @@ void runPartFunction(CSequencer* sequencer, CWindow* owner, int kind, int index)
 // The grid's part menu: "Process" and "Add chord" at a press at content
 // x, y (song_part_menu_functions.cpp).
 void addPartMenuFunctions(CSongView* view, CMenu* menu, int32_t x, int32_t y);
+// The entries as menu items that run their part function.
+void addPartFunctionItems(CSongView* view, CMenu* menu, const std::vector<CPartFunctionEntry>& entries);
 // Plain arrow keys (Shift keeps the selection): true when handled.
 bool navigateSongKey(CSongView* view, int key, CPart* part, int modifiers);
 // The glyph buttons handled here; false for the others.

@@ -14,10 +14,6 @@
 
 namespace {
 
-void onFunction(CSongView* v, CControl* item) {
-    if (item) runPartFunction(v->sequencer, v, item->tag, item->data);
-}
-
 // Into the single selected part, at the key and tick the menu was opened at.
 void onChord(CSongView* v, CControl* c) {
     CMenuItem* item = dynamic_cast<CMenuItem*>(c);
@@ -31,18 +27,7 @@ void addPartMenuFunctions(CSongView* v, CMenu* menu, int32_t x, int32_t y) {
     CSequencer* seq = v->sequencer;
     const CStr editor = externalAudioEditorPath();
     const std::vector<CPartFunctionEntry> entries = partMenuProcessEntries(seq, editor, usableEditorPath(editor));
-    if (!entries.empty()) {
-        CMenu* process = menu->addSubMenu(CStr("Process"));
-        for (const CPartFunctionEntry& e : entries) {
-            if (e.kind == kFunctionSeparator) {
-                process->addItem(menuItemSeparator, CStr(), nullptr);
-                continue;
-            }
-            CMenuItem* item = process->addItem(menuItemNormal, e.text, new CDelegate(v, &onFunction));
-            item->tag = e.kind;
-            item->data = e.index;
-        }
-    }
+    if (!entries.empty()) addPartFunctionItems(v, menu->addSubMenu(CStr("Process")), entries);
     CPart* part = nullptr;
     CTrack* track = nullptr;
     seq->singleSelectedPartAndTrack(&part, &track);

@@ -7,52 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
-#include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/program_rename.h"
-#include "arrangement/song_look_elements.h"
 #include "arrangement/track_rows.h"
 #include "arrangement/win/program_tabs.h"
-#include "arrangement/win/song_edit_commands.h"
-#include "arrangement/win/song_view.h"
-#include "app/key_commands.h"
 #include "engine/list_items.h"
-#include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/view_look_elements.h"
 #include "sequencer/model/edit_state.h"
+#include "song_view_fixture.h"
 
 using namespace edtest;
 
 namespace {
 
-class SongRowsTest : public ::testing::Test {
+class SongRowsTest : public SongViewFixture {
 protected:
-    void SetUp() override {
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
-        registerSongEditCommands();
-        holdKeys({});
-    }
-    void TearDown() override {
-        holdKeys({});
-        for (auto& h : CSongView::commandHooks) h = nullptr;
-    }
-    void open() {
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(20, 20, 920, 420));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
-    }
-    bool run(const char* name) {
-        CKeyCommand k(CStr(name), CStr(), 0, 0, 4);
-        return view->runCommand(&k);
-    }
     std::string order() {
         std::string s;
         for (CTrack* t : listItems<CTrack>(song.seq->tracks)) s += t->getName().text(), s += ' ';
@@ -64,10 +32,6 @@ protected:
         const CTrackRowInfo* r = view->rows.trackRowOf(song.lane(t));
         return makePoint(list.left + 90, list.top + r->top + dy);
     }
-
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
 };
 
 }  // namespace
