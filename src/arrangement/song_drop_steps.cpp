@@ -316,7 +316,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             seq->deselectAllParts();
             loadTrackPreset(seq, d.text, step);
         } else if (d.kind == kDragInternal && dynamic_cast<CTrack*>(d.object)) {
-            if (c.overTrackList) dropTrackRow(seq, step, static_cast<CTrack*>(d.object), track, &moveTarget);
+            if (c.overTrackList) dropTrackRow(seq, step, static_cast<CTrack*>(d.object), c.rowTrack, &moveTarget);
         }
     }
     if (CEditState* es = c.editState) {
