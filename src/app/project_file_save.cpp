@@ -1,5 +1,7 @@
 // GUI thread: saving and opening project files on disk.
 #include "app/project_file.h"
+#include "engine/audio_file.h"
+#include "engine/list_items.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
@@ -24,6 +26,10 @@ bool saveProjectFile(CProject* project, CProjectFileHost* host, const CStr& path
         return false;
     }
     project->modified = false;
+    // The saved file names them now: closing the project must not remove a
+    // copy the program made (a take, an outside editor's copy).
+    for (CAudioFile* f : listItems<CAudioFile>(project->audioFiles))
+        if (f->streamed) f->keepFile = 1;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "arrangement/song_drop_steps.h"
+#include "arrangement/track_row_moves.h"
 
 #include "editors/library_settings.h"
 #include "engine/audio_file.h"
@@ -235,6 +236,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     CTrack* padTrack = nullptr;
     std::vector<CStr> failed;
     std::vector<CDragEntry> clips;
+    CTrack* moveTarget = nullptr;  // the first dragged track's, for the rest
     for (const CDragEntry& d : items) {
         const bool file = d.kind == kDragFile;
         bool isNew = false;
@@ -313,6 +315,8 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
         } else if (file && hasExt(d, ".QVT")) {
             seq->deselectAllParts();
             loadTrackPreset(seq, d.text, step);
+        } else if (d.kind == kDragInternal && dynamic_cast<CTrack*>(d.object)) {
+            if (c.overTrackList) dropTrackRow(seq, step, static_cast<CTrack*>(d.object), c.rowTrack, &moveTarget);
         }
     }
     if (CEditState* es = c.editState) {

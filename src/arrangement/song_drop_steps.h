@@ -33,6 +33,12 @@ struct CSongDropContext {
     // An MP3 file to decode and place at the point later (the window
     // decodes off its own thread); without it MP3 files are passed over.
     std::function<void(const CStr& path, int32_t x, int32_t y)> decodeMp3;
+    // The drop ends over the track list (its rows or its empty area):
+    // dragged track rows move there, onto rowTrack (the track of the row
+    // under the pointer, also for a controller lane's sub-row; null below
+    // the rows); elsewhere they stay.
+    bool overTrackList = false;
+    CTrack* rowTrack = nullptr;
 };
 
 // The grid's drop (x, y content pixels): one step "Drop" (change flags

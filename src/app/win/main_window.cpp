@@ -66,6 +66,8 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p), docker(new CDocker(this)),
       currentPage(docker->currentPage) {
     name = "tonavoQV";
+    // Keys the main window does not take go on to the shown page's window.
+    dockFrame = docker;
     fileHost = newWindowFileHost(this);
     registerOptions();
     buildKeyCommands(project);

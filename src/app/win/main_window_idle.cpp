@@ -61,11 +61,18 @@ void CMainWindow::idle() {
                 project->children.add(seq);
                 int tracksPage = addPage(CStr("Tracks"));
                 seq->editorRect.page = tracksPage;
+                // Made inside the page frame: a window made on the main
+                // window floats there and its keys go to the main window.
+                seq->editorParent = docker;
                 seq->openEditor(1);
                 if (shown) shown->openEditor(1);
                 const int mixerTab = addPage(CStr("Mixer"));
-                if (mixerPage) mixerPage->editorRect.page = mixerTab;
-                currentPage = 1;
+                if (mixerPage) {
+                    mixerPage->editorRect.page = mixerTab;
+                    mixerPage->editorParent = docker;
+                }
+                // The page placement docks the page's windows.
+                setCurrentPage(1);
                 buildMenuBar();
                 repaint();
             }

@@ -1,5 +1,6 @@
 #include "arrangement/win/program_tabs.h"
 
+#include "arrangement/program_rename.h"
 #include "arrangement/win/song_view.h"
 #include "engine/project.h"
 #include "framework/gui/button.h"
@@ -120,6 +121,6 @@ void CProgramTabs::renameCurrentProgram() {
     if (!p) return;
     CStr name;
     if (!askProgramName(view, p->getName(), &name)) return;
-    p->setName(name);
-    view->sequencer->raiseChange(changeSeqProgram);
+    renameProgram(view->sequencer, name);
+    box->repaint();
 }

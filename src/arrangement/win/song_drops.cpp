@@ -135,21 +135,29 @@ void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
 }
 
 void CSongView::dropInstrument(CTrack* track, int, int, int modifiers) {
+    dropOnTrackList(track, nullptr, modifiers);
+}
+
+void CSongView::dropOnTrackList(CTrack* track, CTrack* rowTrack, int modifiers) {
     const std::vector<CDragEntry> items = runningDrag(app);
     if (items.empty()) return;
-    ::dropInstrument(dropContext(this), track, items, modifiers);
+    CSongDropContext c = dropContext(this);
+    c.overTrackList = true;  // only the track list and its rows drop here
+    c.rowTrack = rowTrack;
+    ::dropInstrument(c, track, items, modifiers);
     trackList->repaint();
 }
 
-void CSongView::onTrackListDrop(CControl*, int x, int y, int modifiers) {
+void CSongView::onTrackListDrop(CControl*, int, int, int modifiers) {
     trackList->dropHighlight = 0;
-    dropInstrument(nullptr, x, y, modifiers);
+    dropOnTrackList(nullptr, nullptr, modifiers);
 }
 
-void CSongView::onTrackRowDrop(CControl* c, int x, int y, int modifiers) {
+void CSongView::onTrackRowDrop(CControl* c, int, int, int modifiers) {
     CTrackRow* row = static_cast<CTrackRow*>(c);
-    // A controller lane's sub-row passes no track.
-    dropInstrument(row->item == row->track ? row->track : nullptr, x, y, modifiers);
+    // A controller lane's sub-row passes no track to the instruments;
+    // dragged tracks go to its track's place.
+    dropOnTrackList(row->item == row->track ? row->track : nullptr, row->track, modifiers);
 }
 
 void CSongView::onTrackListDragOver(CControl*, int, int, int) {

@@ -67,19 +67,10 @@ void onProcessItem(CSongView* v, CControl* c) {
 }
 
 void fillProcessMenu(CSongView* v) {
-    CMenu* menu = v->processMenu;
-    if (!menu) return;
+    if (!v->processMenu) return;
     const CStr editor = externalAudioEditorPath();
-    for (const CPartFunctionEntry& e :
-         audioFunctionEntries(summarizeParts(v->sequencer), editor, usableEditorPath(editor))) {
-        if (e.kind == kFunctionSeparator) {
-            menu->addItem(menuItemSeparator, CStr(), nullptr);
-            continue;
-        }
-        CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(v, &onProcessItem));
-        item->tag = e.kind;
-        item->data = e.index;
-    }
+    addPartFunctionItems(v, v->processMenu,
+                         audioFunctionEntries(summarizeParts(v->sequencer), editor, usableEditorPath(editor)));
 }
 
 // The lane menu open now: its entries by item data, and its track.
@@ -170,6 +161,18 @@ void scrollToRow(CSongView* v, const CTrackRowInfo& row) {
 }  // namespace
 
 CMenu* songEditMenu = nullptr;
+
+void addPartFunctionItems(CSongView* v, CMenu* menu, const std::vector<CPartFunctionEntry>& entries) {
+    for (const CPartFunctionEntry& e : entries) {
+        if (e.kind == kFunctionSeparator) {
+            menu->addItem(menuItemSeparator, CStr(), nullptr);
+            continue;
+        }
+        CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(v, &onProcessItem));
+        item->tag = e.kind;
+        item->data = e.index;
+    }
+}
 
 void runPartFunction(CSequencer* seq, CWindow* owner, int kind, int index) {
     if (!seq) return;

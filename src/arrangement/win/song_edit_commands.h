@@ -5,6 +5,11 @@
 // change the song, the controller lane menu, the colour menu and the
 // add-track dialog.
 
+#include <cstdint>
+#include <vector>
+
+#include "arrangement/part_function_menus.h"
+
 class CControl;
 class CMenu;
 class CGlyphButton;
@@ -19,6 +24,11 @@ void registerSongEditCommands();
 // Runs a "Process" entry (its kind and index, part_function_menus.h);
 // owner holds the outside editor's windows.
 void runPartFunction(CSequencer* sequencer, CWindow* owner, int kind, int index);
+// The grid's part menu: "Process" and "Add chord" at a press at content
+// x, y (song_part_menu_functions.cpp).
+void addPartMenuFunctions(CSongView* view, CMenu* menu, int32_t x, int32_t y);
+// The entries as menu items that run their part function.
+void addPartFunctionItems(CSongView* view, CMenu* menu, const std::vector<CPartFunctionEntry>& entries);
 // Plain arrow keys (Shift keeps the selection): true when handled.
 bool navigateSongKey(CSongView* view, int key, CPart* part, int modifiers);
 // The glyph buttons handled here; false for the others.

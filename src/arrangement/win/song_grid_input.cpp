@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arrangement/grid_edit.h"
+#include "arrangement/grid_hover.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/pattern_keys.h"
@@ -118,6 +119,8 @@ void CSongView::gridMouseDown(CControl*, int x, int y, int flags) {
 }
 
 void CSongView::gridMouseMove(CControl*, int x, int y, int flags) {
+    if (!(flags & (kMouseLeft | kMouseRight | kMouseMiddle)))
+        grid->cursor = gridHoverCursor(sequencer, &rows, x + hScroll->position, y + vScroll->position);
     gridEdit->mouseMove(x + hScroll->position, y + vScroll->position, flags, x, y);
 }
 
@@ -223,6 +226,7 @@ void CSongView::showPartMenu(int32_t x, int32_t y) {
                 if (p->aliasSource) ghost = true;
             }
     menu->addItem(menuItemSeparator, CStr(), nullptr);
+    addPartMenuFunctions(this, menu, x, y);
     if (ghost) add(CStr("Un-ghost"), partMenuUnghost);
     if (selection) add(CStr("Glue"), partMenuGlue);
     add(CStr("Split"), partMenuSplit);

@@ -8,6 +8,7 @@
 #include "arrangement/song_commands.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
+#include "arrangement/track_row_moves.h"
 #include "arrangement/win/song_view.h"
 #include "editors/event_insert.h"
 #include "editors/library_settings.h"
@@ -117,6 +118,7 @@ void CSongView::runAction(int32_t action) {
     case cmdZoomSelection: zoomSelection(); break;
     case cmdQuantize: quantizeSelection(); break;
     case cmdPreview: togglePreview(); break;
+    case cmdShowParams: toggleShowAllLanes(seq, nullptr); break;
     case cmdPriorProg:
     case cmdNextProg: {
         const int32_t i = seq->currentProgramIndex + (action == cmdNextProg ? 1 : -1);

@@ -10,6 +10,7 @@
 #include "arrangement/glyph_faces.h"
 #include "arrangement/header_meters.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/track_row_moves.h"
 #include "arrangement/track_rows.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
@@ -155,7 +156,7 @@ void CSongView::addLaneWidgets(CTrackRow* row, CTrack* t, CControllerLane* l, in
         int32_t index = 0, i = 0;
         for (CControllerLane* s : listItems<CControllerLane>(t->controllerLanes)) {
             if (!s->shown) continue;
-            sel->addItem(controllerLaneName(sequencer, s));
+            sel->addItem(laneSelectorText(sequencer, t, i));
             if (s == l) index = i;
             ++i;
         }

@@ -7,6 +7,7 @@
 #include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/track_row_moves.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/lane_captions.h"
@@ -429,6 +430,8 @@ void CSongView::onGlyphButton(CControl* c) {
         b->repaint();
         break;
     case kGlyphShowLanes:
+        if (b->track) toggleShowAllLanes(sequencer, b->track);
+        break;
     case kGlyphStackLanes:
         if (b->track) {
             int32_t& flag = b->glyph == kGlyphShowLanes ? b->track->laneStacking : b->track->laneOverlay;

@@ -38,6 +38,7 @@ public:
     bool suspendChanges = false;
     CList* pages;
     CWindow* activeWindow = nullptr;
+    bool passingKey = false;  // a key is on its way to the active window
     CList* dockedWindows;
     CDelegate* shellDelegate = nullptr;
 };

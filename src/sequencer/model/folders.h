@@ -14,6 +14,9 @@ class CSequencer;
 class CTrack;
 class CUndoAction;
 
+// Records a track's folder link in the step (undo exchanges it back) and
+// sets it.
+void setFolder(CUndoAction* step, CTrack* t, CTrack* folder);
 // Whether `folder` lies above `track` (directly or further up).
 bool folderContains(CSequencer* seq, CTrack* folder, CTrack* track);
 // Clears the folder link of every track that would otherwise be inside

@@ -25,6 +25,7 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
 #include "framework/gui/view_look_elements.h"
+#include "song_view_fixture.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/grid.h"
@@ -66,33 +67,8 @@ void secOnPopup(std::function<void(CMenu*)> script) {
     SetTimer(nullptr, 0, 50, &secPopupTimer);
 }
 
-class SongEditTest : public ::testing::Test {
+class SongEditTest : public SongViewFixture {
 protected:
-    void SetUp() override {
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
-        registerSongEditCommands();
-        holdKeys({});
-    }
-    void TearDown() override {
-        holdKeys({});
-        for (auto& h : CSongView::commandHooks) h = nullptr;
-    }
-    void open() {
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(20, 20, 920, 420));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
-    }
-    bool run(const char* name) {
-        CKeyCommand k(CStr(name), CStr(), 0, 0, 4);
-        return view->runCommand(&k);
-    }
     CGlyphButton* glyph(int32_t g, CTrack* track) {
         std::vector<CGlyphButton*> all;
         secCollect(view->trackList, all);
@@ -108,10 +84,6 @@ protected:
         clickAt(view, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         pumpPending();
     }
-
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
 };
 
 }  // namespace

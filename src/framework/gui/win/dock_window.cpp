@@ -26,17 +26,28 @@ CDockWindow::~CDockWindow() {
     pages = nullptr;
 }
 
+// The active window hands its keys to its frame first: a key that comes
+// back from it while it is being passed on stays with the window.
 bool CDockWindow::keyDown(int key, int modifiers) {
-    if (!activeWindow) return false;
+    if (!activeWindow || passingKey) return false;
     if (key == keyTab && modifiers == 0) {
         CWindow* last = static_cast<CWindow*>(dockedWindows->last());
         if (last) last->bringToFront(false);
         return true;
     }
-    return activeWindow->keyDown(key, modifiers);
+    passingKey = true;
+    const bool used = activeWindow->keyDown(key, modifiers);
+    passingKey = false;
+    return used;
 }
 
-bool CDockWindow::keyUp(int key, int modifiers) { return activeWindow ? activeWindow->keyUp(key, modifiers) : false; }
+bool CDockWindow::keyUp(int key, int modifiers) {
+    if (!activeWindow || passingKey) return false;
+    passingKey = true;
+    const bool used = activeWindow->keyUp(key, modifiers);
+    passingKey = false;
+    return used;
+}
 
 void CDockWindow::changed() {
     if (!suspendChanges && onChange) onChange->fire(this);

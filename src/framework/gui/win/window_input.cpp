@@ -178,7 +178,9 @@ bool CWindow::keyDown(int key, int modifiers) {
         close();
         return true;
     }
-    if (dockFrame && had && dockFrame->keyDown(key, modifiers)) return true;
+    // A field of this window being typed into keeps its keys; otherwise
+    // the docked window shown in the frame sees them first.
+    if (dockFrame && had && !focused && dockFrame->keyDown(key, modifiers)) return true;
     if (focused && (had || (flags & windowNoActivate)) && focused->keyDown(key, modifiers)) return true;
     if (onKeyDown && onKeyDown->fire(this, &key, modifiers)) return true;
     if (key == keyEscape && (had || (flags & windowNoActivate)) && (flags & windowEscapeCloses)) {

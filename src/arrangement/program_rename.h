@@ -1,0 +1,11 @@
+#pragma once
+// "Rename..." of the program tabs: the current program takes the name in
+// one undo step "Rename" (undo gives the old name back), and the
+// sequencer's program bit tells the selectors. GUI thread.
+
+#include "framework/base/str.h"
+
+class CSequencer;
+
+// False without a current program.
+bool renameProgram(CSequencer* seq, const CStr& name);

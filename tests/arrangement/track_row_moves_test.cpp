@@ -1,0 +1,167 @@
+// Track rows dragged in the track list: where a dropped track lands, in
+// the track list and in every program's lanes, with its folder link; one
+// undo puts everything back. The header's show-all toggle and lane
+// selector texts, and the program rename step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../editors/editor_song.h"
+#include "arrangement/program_rename.h"
+#include "arrangement/track_row_moves.h"
+#include "editors/lane_captions.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/program_selector.h"
+
+using namespace edtest;
+
+namespace {
+
+std::string order(CSequencer* seq) {
+    std::string s;
+    for (CTrack* t : listItems<CTrack>(seq->tracks)) s += t->getName().text(), s += ' ';
+    return s;
+}
+
+std::string laneOrder(CProgram* p) {
+    std::string s;
+    for (CLane* l : listItems<CLane>(p->lanes)) s += l->track->getName().text(), s += ' ';
+    return s;
+}
+
+struct Rows {
+    Song song;
+    CSequencer* seq = song.seq;
+    std::vector<CTrack*> t;
+    explicit Rows(const std::vector<int32_t>& types) {
+        const char* names[] = {"a", "b", "c", "d", "e", "f"};
+        for (size_t i = 0; i < types.size(); ++i) {
+            t.push_back(song.addTrack(types[i]));
+            t.back()->setName(CStr(names[i]));
+        }
+    }
+    // One drop of the given tracks over a target row (null: below the rows).
+    void drop(const std::vector<CTrack*>& dragged, CTrack* target) {
+        CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), seq, 0x40013);
+        CTrack* remembered = nullptr;
+        for (CTrack* d : dragged) dropTrackRow(seq, step, d, target, &remembered);
+        song.root->commitUndoStep(step, false);
+    }
+};
+
+}  // namespace
+
+TEST(TrackRowMoves, ADroppedTrackLandsBeforeATargetAboveAndAfterOneBelow) {
+    struct Case {
+        int dragged, target;  // -1: below the last row
+        const char* order;
+    };
+    const Case cases[] = {
+        {3, 1, "a d b c "},  // up: before the target
+        {0, 2, "b c a d "},  // down: after the target
+        {1, -1, "a c d b "}, // below the rows: to the end
+        {2, 2, "a b c d "},  // onto itself: nothing
+    };
+    for (const Case& c : cases) {
+        Rows r({kTrackInstrument, kTrackAudio, kTrackInstrument, kTrackDrum});
+        addProgram(r.seq);  // a second program: its lanes move too
+        r.drop({r.t[c.dragged]}, c.target < 0 ? nullptr : r.t[c.target]);
+        EXPECT_EQ(c.order, order(r.seq)) << c.dragged << " to " << c.target;
+        for (CProgram* p : listItems<CProgram>(r.seq->programs)) EXPECT_EQ(c.order, laneOrder(p));
+        r.song.root->undo();
+        EXPECT_EQ("a b c d ", order(r.seq));
+        for (CProgram* p : listItems<CProgram>(r.seq->programs)) EXPECT_EQ("a b c d ", laneOrder(p));
+    }
+}
+
+TEST(TrackRowMoves, SeveralTracksFollowTheFirstOnesTarget) {
+    Rows r({kTrackInstrument, kTrackAudio, kTrackInstrument, kTrackDrum, kTrackAudio});
+    // d and e dragged up onto b: both land before b, in their order.
+    r.drop({r.t[3], r.t[4]}, r.t[1]);
+    EXPECT_EQ("a d e b c ", order(r.seq));
+    r.song.root->undo();
+    EXPECT_EQ("a b c d e ", order(r.seq));
+}
+
+TEST(TrackRowMoves, FoldersTakeTracksInAndOutAndNeverDropIntoThemselves) {
+    Rows r({kTrackFolder, kTrackInstrument, kTrackAudio, kTrackInstrument});
+    CTrack *folder = r.t[0], *inside = r.t[1], *c = r.t[2], *d = r.t[3];
+    inside->folder = folder;
+    // d down... onto the folder from below moves up: before it, at the top.
+    r.drop({d}, folder);
+    EXPECT_EQ("d a b c ", order(r.seq));
+    EXPECT_EQ(nullptr, d->folder);
+    r.song.root->undo();
+    // A track above a folder dropped onto it joins it, before what it holds.
+    Rows s({kTrackInstrument, kTrackFolder, kTrackAudio});
+    s.t[2]->folder = s.t[1];
+    s.drop({s.t[0]}, s.t[1]);
+    EXPECT_EQ("b a c ", order(s.seq));
+    EXPECT_EQ(s.t[1], s.t[0]->folder);
+    s.song.root->undo();
+    EXPECT_EQ("a b c ", order(s.seq));
+    EXPECT_EQ(nullptr, s.t[0]->folder);
+    // A track inside a folder dropped below the rows leaves the folder.
+    r.drop({inside}, nullptr);
+    EXPECT_EQ("a c d b ", order(r.seq));
+    EXPECT_EQ(nullptr, inside->folder);
+    r.song.root->undo();
+    EXPECT_EQ(folder, inside->folder);
+    // The folder dropped onto its own track moves nowhere; its tracks keep
+    // their link, so they show under it wherever it goes.
+    r.drop({folder}, inside);
+    EXPECT_EQ("a b c d ", order(r.seq));
+    r.drop({folder}, d);
+    EXPECT_EQ("b c d a ", order(r.seq));
+    EXPECT_EQ(folder, inside->folder);
+    (void)c;
+}
+
+TEST(TrackRowMoves, ShowAllLanesFlipsTheButtonsTrackOrTheSelectedTracks) {
+    Rows r({kTrackInstrument, kTrackAudio, kTrackDrum});
+    const int32_t before[] = {r.t[0]->laneStacking, r.t[1]->laneStacking, r.t[2]->laneStacking};
+    r.seq->changeFlags.store(0);
+    toggleShowAllLanes(r.seq, r.t[1]);
+    EXPECT_NE(before[1], r.t[1]->laneStacking);
+    EXPECT_EQ(before[0], r.t[0]->laneStacking);
+    EXPECT_TRUE(r.seq->changeFlags.load() & changeSeqRedraw);
+    r.t[0]->flags |= kTrackSelected;
+    r.t[2]->flags |= kTrackSelected;
+    toggleShowAllLanes(r.seq, nullptr);
+    EXPECT_NE(before[0], r.t[0]->laneStacking);
+    EXPECT_NE(before[1], r.t[1]->laneStacking);  // unselected: as the button left it
+    EXPECT_NE(before[2], r.t[2]->laneStacking);
+}
+
+TEST(TrackRowMoves, LaneSelectorTextNamesTheShownLanesOnly) {
+    Rows r({kTrackInstrument});
+    CTrack* t = r.t[0];
+    EXPECT_STREQ("", laneSelectorText(r.seq, t, 0).text());
+    CControllerLane* hidden = new CControllerLane;
+    CControllerLane* shown = new CControllerLane;
+    hidden->laneKind = shown->laneKind = kKindVelocity;
+    hidden->shown = 0;
+    shown->shown = 1;
+    t->controllerLanes.add(hidden);
+    t->controllerLanes.add(shown);
+    EXPECT_EQ(std::string(controllerLaneName(r.seq, shown).text()), laneSelectorText(r.seq, t, 0).text());
+    EXPECT_STREQ("", laneSelectorText(r.seq, t, 1).text());
+    EXPECT_STREQ("", laneSelectorText(r.seq, t, -1).text());
+}
+
+TEST(TrackRowMoves, RenamingTheProgramIsOneStepUndoGivesTheOldName) {
+    Song song;
+    CProgram* p = song.seq->currentProgram();
+    const std::string old = p->getName().text();
+    song.seq->changeFlags.store(0);
+    ASSERT_TRUE(renameProgram(song.seq, CStr("Verse")));
+    EXPECT_STREQ("Verse", p->getName().text());
+    EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqProgram);
+    EXPECT_STREQ("Rename", static_cast<CUndoAction*>(song.root->undoList.getAt(song.root->undoList.count - 1))->label.text());
+    song.root->undo();
+    EXPECT_EQ(old, p->getName().text());
+    song.root->redo();
+    EXPECT_STREQ("Verse", p->getName().text());
+}
