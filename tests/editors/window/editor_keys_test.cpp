@@ -179,6 +179,26 @@ TEST(EditorViewFollow, StepCursorInView) {
     EXPECT_EQ(stepCursorScrollX(0, 240, 96.0, 100, 400), 0);  // never before the start
 }
 
+// A drum part's step note is a pad row: the rows are 20 pixels, 64 when
+// expanded, and the view follows them, not note rows.
+TEST(EditorViewFollow, DrumStepCursorFollowsPadRows) {
+    Song song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 12);
+    CSound* third = drumPadAt(drums, 2);
+    setPadFlags(third, padFlags(third) | kPadRowExpanded);
+    // Rows: 0..39, 40..103 (expanded), 104..123, ... pad 11 at 264..283.
+    EXPECT_EQ(drumStepScrollY(drums, 2, 0, 120), 0);           // in view
+    EXPECT_EQ(drumStepScrollY(drums, 2, 0, 80), 104 - 40);      // ends below: centred
+    EXPECT_EQ(drumStepScrollY(drums, 11, 0, 120), 284 - 60);    // below the lane
+    EXPECT_EQ(drumStepScrollY(drums, 0, 150, 120), 20 - 60);    // above it
+    EXPECT_EQ(drumStepScrollY(drums, 40, 0, 120), 284 - 60);    // past the kit: the last pad
+    EXPECT_EQ(drumStepScrollY(drums, -3, 150, 120), 20 - 60);
+    CTrack* empty = song.addTrack(kTrackDrum);
+    EXPECT_EQ(drumStepScrollY(empty, 3, 77, 120), 77);
+    EXPECT_EQ(drumStepScrollY(nullptr, 3, 77, 120), 77);
+}
+
 TEST(KeyboardColumn, PianoKeysAndDrumRowZones) {
     EXPECT_EQ(pianoKeyAt(-5, 8), 127);
     EXPECT_EQ(pianoKeyAt(0, 8), 127);
