@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include "arrangement/paint_record.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "editors/lane_edit.h"
 #include "editors/lane_values.h"
+#include "editors/win/canvas_sink.h"
 #include "editors/win/object_bar.h"
 #include "editors/win/time_ruler.h"
 #include "editors/win/zoom_control.h"
@@ -64,6 +66,7 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     CSequencer* seq = comp->sequencer;
     noteHeight = noteHeightOption(seq ? seq->project : nullptr);
     const CPartEditorSettings stored = readEditorSettings(comp->editorOptions, width, height);
+    paintRecord = new CPaintRecord();
     editState = new CEditState();
     editState->zoom = stored.zoom;
     editState->setObserver(new CTimeScaleObserver(this, &CPartEditor::onEditBegin));
@@ -175,6 +178,14 @@ CPartEditor::~CPartEditor() {
     editState->setObserver(nullptr);
     delete editState;
     delete editActions;
+    delete paintRecord;
+}
+
+void CPartEditor::replayRecord(CCanvas* canvas) {
+    CCanvasSink sink(canvas);
+    const CRect clip = canvas->clip;
+    paintRecord->replay(&sink, 0, paintRecord->size(), clip.left - canvas->originX, clip.top - canvas->originY,
+                        clip.right - canvas->originX, clip.bottom - canvas->originY);
 }
 
 void CPartEditor::setTitleText(const CStr& text) {

@@ -2,6 +2,10 @@
 // keyboard column and controller lane under Xvfb, by real messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "arrangement/lane_add_menu.h"
+
 #include <string>
 
 #include "part_editor_fixture.h"
@@ -465,6 +469,55 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
     CPartEditor::laneDrop = nullptr;
     EXPECT_EQ(droppedLane, song.lane(keys));
     EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
+}
+
+// The header's "+" opens the song view's lane menu for the track (the
+// entries its track headers show), and a choice adds the lane as one step.
+TEST_F(PartEditorCommandsTest, PlusOpensTheSongViewsLaneMenu) {
+    addLane(kKindVelocity, 0);
+    openWithControllerLane();
+    ASSERT_GT(editor->controllerHeader->children->count, 0);
+    CControl* plus = static_cast<CControl*>(editor->controllerHeader->children->getAt(0));
+    ASSERT_EQ(plus->name, CStr("+"));
+    std::vector<std::string> want;
+    for (const CLaneAddItem& e : buildLaneAddMenu(song.seq, keys))
+        if (e.kind != CLaneAddItem::separator) want.push_back(e.text.text());
+    std::vector<std::string> texts;
+    CPoint menuAt{0, 0};
+    const int steps = stepCount();
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+            menuAt = menu->getPosition(false);
+            for (int i = 0; i < menu->items->count; i++)
+                if (!menu->itemAt(i)->text.isEmpty()) texts.push_back(menu->itemAt(i)->text.text());
+            saveScreenshot(menu, "part_editor_lane_add_menu");
+            for (int i = 0; i < menu->items->count; i++) {
+                CMenuItem* item = menu->itemAt(i);
+                if (item->text == CStr("Pitch Wheel") && item->onChange) {
+                    item->onChange->fire(item);
+                    break;
+                }
+            }
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    const CPoint at = inControl(plus, 8, 8);
+    clickAt(editor, at.x, at.y);
+    EXPECT_TRUE(look.done);
+    EXPECT_EQ(texts, want);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Pitch Wheel"), texts.end());
+    // Below the button.
+    const CPoint origin = editor->getPosition(false);
+    EXPECT_EQ(menuAt.y, origin.y + plus->getRectInWindow().bottom);
+    EXPECT_EQ(stepCount(), steps + 1);
+    ASSERT_EQ(keys->controllerLanes.count, 2);
+    EXPECT_EQ(static_cast<CControllerLane*>(keys->controllerLanes.getAt(1))->laneKind, kKindPitchBend);
+    pumpPending();
+    idle();
+    EXPECT_EQ(editor->laneChooser->count(), 2);
+    EXPECT_EQ(editor->laneChooser->getItem(1), CStr("Pitch Wheel"));
 }
 
 TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
