@@ -297,6 +297,45 @@ TEST_F(PartEditorCommandsTest, DrumStepsMoveTwelveRowsOnlyWithinTheirLimits) {
     EXPECT_LE(static_cast<CDrumEvent*>(beat->firstEvent())->row, 22);
 }
 
+// The step cursor of a drum part moves along the pad rows and the view
+// follows it there, an expanded row counted at its 64 pixels.
+TEST_F(PartEditorCommandsTest, DrumStepCursorIsFollowedThroughThePadRows) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    song.addPads(drums, 37);  // 40 pads, 800 pixels of rows and more
+    CSound* fifth = drumPadAt(drums, 4);
+    setPadFlags(fifth, padFlags(fifth) | kPadRowExpanded);
+    drums->noteViewHeight += 44;
+    open(drums, beat);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    editor->runEditorCommand("steprec");
+    ASSERT_EQ(song.seq->stepCursor.part(), beat);
+    EXPECT_EQ(song.seq->stepCursor.note(), 0);
+    const int laneHeight = editor->laneArea->height;
+    ASSERT_LT(laneHeight, 400);
+    auto rowShown = [&](int row) {
+        const int top = padRowTop(drums, drumPadAt(drums, row));
+        const int bottom = top + padRowHeight(drumPadAt(drums, row));
+        const int scroll = editor->vScroll->position;
+        return top >= scroll && bottom <= scroll + laneHeight;
+    };
+    for (int i = 0; i < 3; i++) key(VK_DOWN, {VK_SHIFT});  // down the rows, 12 at a time
+    idle();
+    EXPECT_EQ(song.seq->stepCursor.note(), 36);
+    EXPECT_GT(editor->vScroll->position, 0);
+    EXPECT_TRUE(rowShown(36)) << editor->vScroll->position;
+    saveScreenshot(editor, "part_editor_drum_step_follow");
+    for (int i = 0; i < 3; i++) key(VK_UP, {VK_SHIFT});
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    idle();
+    EXPECT_EQ(song.seq->stepCursor.note(), 4);
+    EXPECT_TRUE(rowShown(4)) << editor->vScroll->position;
+    editor->runEditorCommand("steprec");
+}
+
 TEST_F(PartEditorCommandsTest, StepRecordingKeysChordsAndTheDeletedPart) {
     open(keys, midi);
     CSequencer* seq = song.seq;
