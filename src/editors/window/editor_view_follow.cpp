@@ -7,6 +7,7 @@
 #include "sequencer/edit/edit_math.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/model/drum_rows.h"
+#include "sequencer/model/edit_state.h"
 
 int32_t boundedNoteHeight(int32_t h) { return h < 2 ? 2 : (h > kMaxNoteHeight ? kMaxNoteHeight : h); }
 
@@ -51,4 +52,29 @@ int32_t drumStepScrollY(const CTrack* track, int32_t row, int32_t scroll, int32_
 
 int32_t stepCursorScrollX(int32_t position, int32_t gridStep, double zoom, int32_t scroll, int32_t laneWidth) {
     return stepFollowScrollX(position, gridStep, scroll, laneWidth, zoom);
+}
+
+CDragScroll dragAutoScroll(int32_t holder, int32_t kind, int32_t pressFlags, int32_t x, int32_t y, int32_t w,
+                           int32_t h) {
+    CDragScroll s;
+    bool follows = false;
+    if (holder == kDragHolderRuler) {
+        follows = kind == kEditLocators;
+    } else if (holder == kDragHolderLanes || holder == kDragHolderControllers) {
+        switch (kind) {
+        case kEditRubberBand:
+        case kEditCopy:
+        case kEditResizeEnd:
+        case kEditDraw:
+        case kEditLine:
+        case kEditResizeStart: follows = true; break;
+        // With Alt a move changes lengths and velocities in place.
+        case kEditMove: follows = !(pressFlags & kMouseAlt); break;
+        default: break;
+        }
+    }
+    if (!follows) return s;
+    s.direction = x < 0 ? -1 : (x >= w ? 1 : 0);
+    if (holder == kDragHolderLanes) s.dy = y < 0 ? -8 : (y >= h ? 8 : 0);
+    return s;
 }

@@ -559,6 +559,47 @@ TEST_F(PartEditorCommandsTest, PlusOpensTheSongViewsLaneMenu) {
     EXPECT_EQ(editor->laneChooser->getItem(1), CStr("Pitch Wheel"));
 }
 
+// Drawing in the controller lane past its right edge scrolls the view and
+// the drawing follows in the lane's own coordinates; a note dragged with
+// Alt (lengths in place) does not scroll.
+TEST_F(PartEditorCommandsTest, DragsOutOfTheLanesScrollAsTheirKindFollows) {
+    addLane(kKindVelocity, 0);
+    song.note(midi, 0, 60, 100, 480);
+    song.part<CMidiPart>(keys, 7680, 100000);
+    midi->length = 200000;
+    openWithControllerLane();
+    editor->updateScrollRanges();
+    ASSERT_GT(editor->vScroll->position, 0);
+    const int right = editor->controllerArea->width + 20;
+    press(inControllers(10, 20));
+    move(inControllers(right, 30));
+    ASSERT_EQ(editor->editState->dragKind, kEditDraw);
+    const int32_t before = editor->hScroll->position;
+    idle();
+    idle();
+    EXPECT_GT(editor->hScroll->position, before);
+    EXPECT_EQ(editor->editState->dragKind, kEditDraw);
+    EXPECT_EQ(editor->editState->currentPoint.y, 30);  // not moved by the note lanes' scroll
+    EXPECT_GT(editor->editState->currentPoint.x, right);
+    release(inControllers(right, 30));
+    pumpPending();
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    idle();
+    holdKeys({VK_MENU});
+    const CRect lanes = editor->laneArea->getRectInWindow();
+    const int y = (127 - 60) * editor->noteHeight + editor->noteHeight / 2 - editor->vScroll->position;
+    press(makePoint(lanes.left + 10, lanes.top + y));
+    move(makePoint(lanes.left + editor->laneArea->width + 20, lanes.top + y));
+    EXPECT_EQ(editor->editState->dragKind, kEditMove);
+    EXPECT_NE(editor->editState->dragFlags & kMouseAlt, 0);
+    idle();
+    idle();
+    EXPECT_EQ(editor->hScroll->position, 0);
+    release(makePoint(lanes.left + editor->laneArea->width + 20, lanes.top + y));
+    holdKeys({});
+}
+
 TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
     CControllerLane* velocity = addLane(kKindVelocity, 0);
     CControllerLane* cc = addLane(kKindControlChange, 74);
