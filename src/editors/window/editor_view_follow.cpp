@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "arrangement/auto_scroll.h"
 #include "arrangement/tick_scale.h"
 #include "editors/window/part_editor_view.h"
 #include "sequencer/edit/edit_math.h"
@@ -61,17 +62,8 @@ CDragScroll dragAutoScroll(int32_t holder, int32_t kind, int32_t pressFlags, int
     if (holder == kDragHolderRuler) {
         follows = kind == kEditLocators;
     } else if (holder == kDragHolderLanes || holder == kDragHolderControllers) {
-        switch (kind) {
-        case kEditRubberBand:
-        case kEditCopy:
-        case kEditResizeEnd:
-        case kEditDraw:
-        case kEditLine:
-        case kEditResizeStart: follows = true; break;
-        // With Alt a move changes lengths and velocities in place.
-        case kEditMove: follows = !(pressFlags & kMouseAlt); break;
-        default: break;
-        }
+        // The song grid's rule: with Alt a move changes lengths in place.
+        follows = editFollowsPointer(kind, pressFlags);
     }
     if (!follows) return s;
     s.direction = x < 0 ? -1 : (x >= w ? 1 : 0);
