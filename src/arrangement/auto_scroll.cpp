@@ -8,9 +8,11 @@ namespace {
 constexpr int32_t kStep = 16;
 constexpr int32_t kHeaderStrip = 20;
 
+}  // namespace
+
 // The grid's edits that follow the mouse out of it (a move dragged with
 // Alt does not).
-bool gridScrolls(int32_t kind, int32_t modifiers) {
+bool editFollowsPointer(int32_t kind, int32_t modifiers) {
     switch (kind) {
     case kEditRubberBand:
     case kEditCopy:
@@ -26,11 +28,9 @@ bool gridScrolls(int32_t kind, int32_t modifiers) {
     }
 }
 
-}  // namespace
-
 CAutoScroll autoScrollStep(const CAutoScrollInput& in) {
     CAutoScroll s;
-    if (in.onRuler ? in.kind != kEditLocators : !gridScrolls(in.kind, in.modifiers)) return s;
+    if (in.onRuler ? in.kind != kEditLocators : !editFollowsPointer(in.kind, in.modifiers)) return s;
     s.dx = in.mx < 0 ? -kStep : (in.mx > in.gridWidth ? kStep : 0);
     if (in.onRuler) return s;
     if (in.noteTrack && in.laneKind == kKindNotes) {

@@ -25,3 +25,6 @@ struct CAutoScroll {
 };
 
 CAutoScroll autoScrollStep(const CAutoScrollInput& in);
+// The edits of a time area that follow the pointer out of it (the part
+// editor's lanes as well): not a move dragged with Alt.
+bool editFollowsPointer(int32_t kind, int32_t modifiers);

@@ -84,6 +84,11 @@ public:
     void allocStreamBuffers();
     void read(CAudioReadRequest r);
     void readRaw(float* out, int startFrame, int count, double step);
+    // The stored bytes of frames [from, from + n) in the encoding read()
+    // decodes (bits, channels, bigEndian); what the file lacks reads as 0.
+    // Streamed files are read on the read handle: a reader of the caller's
+    // own, never one that voices play from.
+    void readFrameBytes(int64_t from, int32_t n, uint8_t* out);
     void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset);
     // The stream thread's pass: reads every requested buffer on streamFile.
     bool serviceStreamRequests();
@@ -102,6 +107,9 @@ public:
     void create(CStr filePath);
     bool writeHeader();
     bool writeFrames(int n, const float* left, const float* right, bool buffered);
+    // Frames already in this file's encoding (frameBytes each): copies of
+    // another file's frames go over unchanged.
+    bool writeFrameBytes(int n, const uint8_t* raw, bool buffered);
     bool flushBuffers(bool force);
     // Flush, final header, and every byte on disk: false on any write error,
     // and then the file is no longer taken as complete.
@@ -156,6 +164,7 @@ private:
     void serveStreamed(int64_t from, int64_t to, float* out);
     void stretchRead(const CAudioReadRequest& r);
     bool writeBuffer(CAudioStreamBuffer& b);
+    bool putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
     bool writeBytes(const void* bytes, int n);
     std::atomic<bool> writeError{false};
     bool writable = false;  // created and not yet finished

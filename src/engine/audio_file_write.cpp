@@ -109,11 +109,21 @@ bool CAudioFile::writeBuffer(CAudioStreamBuffer& b) {
 }
 
 bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool buffered) {
+    return putFrames(n, left, right, nullptr, buffered);
+}
+
+bool CAudioFile::writeFrameBytes(int n, const uint8_t* raw, bool buffered) {
+    return putFrames(n, nullptr, nullptr, raw, buffered);
+}
+
+// Encodes left and right, or takes bytes already encoded.
+bool CAudioFile::putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered) {
     if (!file || !writable || !streamBuf[0].buffer || n <= 0) return false;
     int bytes = n * frameBytes;
     if (n > kStreamBufferBytes / frameBytes) return false;  // larger than a buffer: caller's fault
     if (!buffered) {
-        encodeFrames(left, right, n, bits, channels, bigEndian, streamBuf[0].buffer);
+        if (raw) memcpy(streamBuf[0].buffer, raw, static_cast<size_t>(bytes));
+        else encodeFrames(left, right, n, bits, channels, bigEndian, streamBuf[0].buffer);
         std::lock_guard<std::mutex> guard(lock);
         if (!writeBytes(streamBuf[0].buffer, bytes)) return false;
         addPeaks(streamBuf[0].buffer, n);
@@ -139,7 +149,8 @@ bool CAudioFile::writeFrames(int n, const float* left, const float* right, bool 
         writeIndex.store(writeIndex.load() ^ 1);
         w = next;
     }
-    encodeFrames(left, right, n, bits, channels, bigEndian, w->buffer + w->fill);
+    if (raw) memcpy(w->buffer + w->fill, raw, static_cast<size_t>(bytes));
+    else encodeFrames(left, right, n, bits, channels, bigEndian, w->buffer + w->fill);
     w->fill += bytes;
     return !writeError.load();
 }

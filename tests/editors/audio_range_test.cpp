@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "editor_song.h"
@@ -54,9 +55,6 @@ int filesIn(const std::string& folder) {
     return files.count();
 }
 
-// The engine writes 16-bit samples scaled by 32767 and reads them by
-// 32768: a copy may come out one step quieter.
-constexpr float kOneLsb = 1.01f / 32768;
 
 std::vector<float> framesOf(CAudioFile* f) { return audiotest::readAllFrames(*f, 1024, 1); }
 
@@ -140,13 +138,58 @@ TEST(AudioRange, CutLeavesTheRangeOutAndReverseTurnsIt) {
         const std::vector<float> got = framesOf(out.get());
         if (function == audioRemoveRange) {
             ASSERT_EQ(out->frameCount, 800);
-            EXPECT_NEAR(got[199], 199 * 16 / 32768.0f, kOneLsb);
-            EXPECT_NEAR(got[200], 400 * 16 / 32768.0f, kOneLsb);
+            EXPECT_EQ(got[199], 199 * 16 / 32768.0f);
+            EXPECT_EQ(got[200], 400 * 16 / 32768.0f);
         } else {
             ASSERT_EQ(out->frameCount, 1000);
-            EXPECT_NEAR(got[200], 399 * 16 / 32768.0f, kOneLsb);
-            EXPECT_NEAR(got[399], 200 * 16 / 32768.0f, kOneLsb);
-            EXPECT_NEAR(got[400], 400 * 16 / 32768.0f, kOneLsb);
+            EXPECT_EQ(got[200], 399 * 16 / 32768.0f);
+            EXPECT_EQ(got[399], 200 * 16 / 32768.0f);
+            EXPECT_EQ(got[400], 400 * 16 / 32768.0f);
+        }
+    }
+}
+
+// Files made by sox (white noise, every bit used, full-scale samples among
+// them): what a function leaves as it was comes out bit for bit, the
+// frames before and after the range and a reversed range alike.
+TEST(AudioRange, FramesOutsideTheRangeKeepEveryBit) {
+    const std::string dir = testTempDir();
+    struct Source {
+        const char* file;
+        int rate, bits, channels;
+    } sources[] = {{"pcm16_stereo.wav", 48000, 16, 2}, {"pcm16_mono.wav", 44100, 16, 1}, {"pcm24_stereo.wav", 96000, 24, 2}};
+    for (const Source& src : sources) {
+        // A copy of the fixture: the reader opens the clip's path.
+        const std::string path = dir + src.file;
+        ASSERT_TRUE(audiotest::writeFile(path, audiotest::readFile(testDataPath(std::string("audio/") + src.file))));
+        std::unique_ptr<CAudioFile> in(openRangeWave(path));
+        CAudioFile whole;
+        ASSERT_TRUE(whole.open(CStr(path.c_str())));  // in memory: its data are the stored bytes
+        const int fb = whole.frameBytes, frames = whole.frameCount;
+        ASSERT_GE(frames, 500);
+        for (int function : {audioNormalize, audioDelete, audioFadeIn, audioFadeOut, audioReverse, audioRemoveRange}) {
+            const std::string name = dir + src.file + std::to_string(function) + ".wav";
+            std::unique_ptr<CAudioFile> out(createAudioFileForWriting(CStr(name.c_str())));
+            ASSERT_TRUE(out);
+            out->setFormat(src.rate, src.bits, src.channels);
+            ASSERT_EQ(processAudioRange(in.get(), out.get(), 200, 400, function), kRangeDone);
+            out->keepFile = 1;
+            ASSERT_TRUE(out->finishWriting());
+            CAudioFile back;
+            ASSERT_TRUE(back.open(CStr(name.c_str())));
+            const bool cut = function == audioRemoveRange;
+            ASSERT_EQ(back.frameCount, cut ? frames - 200 : frames);
+            const uint8_t* a = whole.data;
+            const uint8_t* b = back.data;
+            EXPECT_EQ(memcmp(a, b, 200 * fb), 0) << src.file << " " << function << ": before the range";
+            const int after = cut ? 200 : 400;
+            EXPECT_EQ(memcmp(a + 400 * fb, b + after * fb, static_cast<size_t>(frames - 400) * fb), 0)
+                << src.file << " " << function << ": after the range";
+            if (function == audioReverse) {
+                int differ = 0;
+                for (int i = 200; i < 400; i++) differ += memcmp(b + i * fb, a + (599 - i) * fb, fb) != 0;
+                EXPECT_EQ(differ, 0) << src.file;
+            }
         }
     }
 }
@@ -205,10 +248,10 @@ TEST_F(EditorDelete, CutOfOneSecondLeavesNine) {
     EXPECT_EQ(audiotest::readFile(sourcePath), sourceBytes);
     const std::vector<float> got = framesOf(out), was = framesOf(source);
     for (int i : {0, 44099}) {
-        EXPECT_NEAR(got[i], was[i], kOneLsb) << i;
+        EXPECT_EQ(got[i], was[i]) << i;
     }
     for (int i : {44100, 396899}) {
-        EXPECT_NEAR(got[i], was[i + 44100], kOneLsb) << i;
+        EXPECT_EQ(got[i], was[i + 44100]) << i;
     }
 #ifndef _WIN32
     if (system("sox --version >/dev/null 2>&1") == 0) {
@@ -234,7 +277,7 @@ TEST_F(EditorDelete, DeleteSilencesTheSecondAndKeepsTheRest) {
         if (i >= 44100 && i < 88200) {
             insideLoud += got[i] != 0.0f;
         } else {
-            outsideDiffers += std::fabs(got[i] - was[i]) > kOneLsb;
+            outsideDiffers += got[i] != was[i];
         }
     }
     EXPECT_EQ(outsideDiffers, 0);

@@ -15,6 +15,7 @@
 #include "arrangement/selection_edits.h"
 #include "arrangement/song_colours.h"
 #include "arrangement/win/external_editor.h"
+#include "arrangement/win/lane_add_popup.h"
 #include "arrangement/win/song_view.h"
 #include "mixer/drum_row_edits.h"
 #include "sequencer/model/drum_rows.h"
@@ -71,50 +72,6 @@ void fillProcessMenu(CSongView* v) {
     const CStr editor = externalAudioEditorPath();
     addPartFunctionItems(v, v->processMenu,
                          audioFunctionEntries(summarizeParts(v->sequencer), editor, usableEditorPath(editor)));
-}
-
-// The lane menu open now: its entries by item data, and its track.
-std::vector<CLaneAddItem> laneItems;
-CTrack* laneTrack = nullptr;
-
-void onLaneItem(CSongView* v, CControl* c) {
-    CMenuItem* item = dynamic_cast<CMenuItem*>(c);
-    if (!item || item->data < 0 || item->data >= static_cast<int32_t>(laneItems.size())) return;
-    const CLaneAddItem entry = laneItems[static_cast<size_t>(item->data)];
-    const int32_t choice = entry.kind == CLaneAddItem::choices ? item->tag : 0;
-    if (applyLaneAddItem(v->sequencer, laneTrack, entry, choice)) v->sequencer->raiseChange(changeSeqRedraw);
-}
-
-void paintLaneChoice(CSongView* v, CMenuItemPaint* p) {
-    if (!p || !p->item || p->choice < 0 || p->item->data < 0 ||
-        p->item->data >= static_cast<int32_t>(laneItems.size()))
-        return;
-    const CLaneAddItem& entry = laneItems[static_cast<size_t>(p->item->data)];
-    p->text = laneChoiceText(entry, p->choice);
-    p->checkMark = laneChoiceChecked(laneTrack, entry, p->choice);
-    (void)v;
-}
-
-void addLaneItems(CSongView* v, CMenu* menu, const std::vector<CLaneAddItem>& items) {
-    for (const CLaneAddItem& e : items) {
-        switch (e.kind) {
-        case CLaneAddItem::separator: menu->addItem(menuItemSeparator, CStr(), nullptr); break;
-        case CLaneAddItem::subMenu: addLaneItems(v, menu->addSubMenu(e.text), e.items); break;
-        default: {
-            const bool row = e.kind == CLaneAddItem::choices;
-            CMenuItem* item = menu->addItem(row ? menuItemChoices : menuItemNormal, e.text, new CDelegate(v, &onLaneItem));
-            item->data = static_cast<int32_t>(laneItems.size());
-            item->checkMark = e.checked;
-            item->newColumn = e.newColumn;
-            if (row) {
-                item->choiceCount = e.choiceCount;
-                item->onItemPaint = new CMenuItemPaintDelegate(v, &paintLaneChoice);
-            }
-            laneItems.push_back(e);
-            break;
-        }
-        }
-    }
 }
 
 void onColourItem(CSongView* v, CControl* c) {
@@ -250,11 +207,7 @@ void showLaneAddMenu(CSongView* v, CGlyphButton* b) {
     menu->showPopup();
 }
 
-void fillLaneAddMenu(CSongView* v, CMenu* menu, CTrack* track) {
-    laneItems.clear();
-    laneTrack = track;
-    addLaneItems(v, menu, buildLaneAddMenu(v->sequencer, track));
-}
+void fillLaneAddMenu(CSongView* v, CMenu* menu, CTrack* track) { fillLaneAddPopup(menu, v->sequencer, track); }
 
 void showColorMenu(CSongView* v, CControl* swatch) {
     CMenu* menu = new CMenu(v->app, v);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/list_items.h"
+#include "engine/project.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_element.h"
@@ -71,9 +72,14 @@ void CTimeRuler::paint(CCanvas* canvas, CRect r) {
     int n = 4, d = 4;
     if (input.timeSource) input.timeSource->timeSignature(&n, &d);
     changes.push_back(CRulerSignature{0, n, d});
-    if (CProgram* prog = input.timeSource ? static_cast<CProgram*>(input.timeSource->programAt(-1)) : nullptr)
-        for (CTimeSigPart* c : listItems<CTimeSigPart>(prog->timeSigs))
-            changes.push_back(CRulerSignature{c->start, c->numerator, c->denominator});
+    if (input.timeSource) {
+        // Steps change the signature list between blocks under the guard:
+        // the copy is taken holding it.
+        CProjectLock lock(input.timeSource->project);
+        if (CProgram* prog = static_cast<CProgram*>(input.timeSource->programAt(-1)))
+            for (CTimeSigPart* c : listItems<CTimeSigPart>(prog->timeSigs))
+                changes.push_back(CRulerSignature{c->start, c->numerator, c->denominator});
+    }
     const CRulerMarks marks = layoutRuler(changes, ts->zoom, scrollX, input.originTicks, r.left, r.right);
     const int32_t mid = body.bottom / 2;
     canvas->setPenColor(text);

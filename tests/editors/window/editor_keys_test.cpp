@@ -13,6 +13,7 @@
 #include "editors/window/step_insert.h"
 #include "framework/gui/key_codes.h"
 #include "sequencer/model/drum_rows.h"
+#include "sequencer/model/edit_state.h"
 
 using namespace edtest;
 
@@ -177,6 +178,56 @@ TEST(EditorViewFollow, StepCursorInView) {
     EXPECT_EQ(stepCursorScrollX(960, 240, 96.0, 0, 400), 0);
     EXPECT_EQ(stepCursorScrollX(9600, 240, 96.0, 0, 400), 960 - 200);
     EXPECT_EQ(stepCursorScrollX(0, 240, 96.0, 100, 400), 0);  // never before the start
+}
+
+// A drum part's step note is a pad row: the rows are 20 pixels, 64 when
+// expanded, and the view follows them, not note rows.
+TEST(EditorViewFollow, DrumStepCursorFollowsPadRows) {
+    Song song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 12);
+    CSound* third = drumPadAt(drums, 2);
+    setPadFlags(third, padFlags(third) | kPadRowExpanded);
+    // Rows: 0..39, 40..103 (expanded), 104..123, ... pad 11 at 264..283.
+    EXPECT_EQ(drumStepScrollY(drums, 2, 0, 120), 0);           // in view
+    EXPECT_EQ(drumStepScrollY(drums, 2, 0, 80), 104 - 40);      // ends below: centred
+    EXPECT_EQ(drumStepScrollY(drums, 11, 0, 120), 284 - 60);    // below the lane
+    EXPECT_EQ(drumStepScrollY(drums, 0, 150, 120), 20 - 60);    // above it
+    EXPECT_EQ(drumStepScrollY(drums, 40, 0, 120), 284 - 60);    // past the kit: the last pad
+    EXPECT_EQ(drumStepScrollY(drums, -3, 150, 120), 20 - 60);
+    CTrack* empty = song.addTrack(kTrackDrum);
+    EXPECT_EQ(drumStepScrollY(empty, 3, 77, 120), 77);
+    EXPECT_EQ(drumStepScrollY(nullptr, 3, 77, 120), 77);
+}
+
+// Which drags follow the pointer out of the lanes: the lane area's and the
+// controller lane's edits (a move with Alt changes lengths in place), the
+// ruler's locator drag; only the lane area scrolls vertically.
+TEST(EditorViewFollow, DragAutoScrollByHolderAndKind) {
+    struct Case {
+        int32_t holder, kind, flags, x, y;
+        int32_t direction, dy;
+    } cases[] = {
+        {kDragHolderLanes, kEditMove, 0, 850, 50, 1, 0},
+        {kDragHolderLanes, kEditMove, kMouseAlt, 850, 50, 0, 0},
+        {kDragHolderLanes, kEditRubberBand, 0, -3, -1, -1, -8},
+        {kDragHolderLanes, kEditCopy, 0, 100, 300, 0, 8},
+        {kDragHolderLanes, kEditResizeStart, 0, 799, 299, 0, 0},
+        {kDragHolderLanes, kEditResizeEnd, 0, 800, 0, 1, 0},
+        {kDragHolderLanes, kEditScroll, 0, 900, 900, 0, 0},
+        {kDragHolderLanes, kEditLocators, 0, 900, 50, 0, 0},
+        {kDragHolderControllers, kEditDraw, 0, 900, -40, 1, 0},
+        {kDragHolderControllers, kEditLine, 0, -1, 500, -1, 0},
+        {kDragHolderControllers, kEditMenu, 0, -1, 50, 0, 0},
+        {kDragHolderRuler, kEditLocators, 0, 900, 5, 1, 0},
+        {kDragHolderRuler, kEditRubberBand, 0, 900, 5, 0, 0},
+        {kDragHolderNone, kEditMove, 0, 900, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CDragScroll s = dragAutoScroll(c.holder, c.kind, c.flags, c.x, c.y, 800, 300);
+        EXPECT_EQ(s.direction, c.direction) << c.holder << " " << c.kind << " " << c.x;
+        EXPECT_EQ(s.dy, c.dy) << c.holder << " " << c.kind << " " << c.y;
+    }
 }
 
 TEST(KeyboardColumn, PianoKeysAndDrumRowZones) {

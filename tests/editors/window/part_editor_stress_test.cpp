@@ -2,8 +2,9 @@
 // steps (notes moved, copied, deleted, split and inserted at the step
 // cursor, controller lanes added, the part removed from its lane and given
 // back): the lane and controller lane painting, the lane captions, the
-// event list rows, the hit tests and the edit limits run meanwhile, each under the engine guard as
-// the window holds it. Native build, under AddressSanitizer (and
+// event list rows, the hit tests and the edit limits run meanwhile under the
+// engine guard as the window holds it, painting into a record that is drawn
+// after the guard is let go. Native build, under AddressSanitizer (and
 // ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "../editor_song.h"
 #include "../raster_sink.h"
+#include "arrangement/paint_record.h"
 #include "editors/editor_delete.h"
 #include "editors/event_insert.h"
 #include "editors/lane_edit.h"
@@ -92,6 +94,7 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     });
 
     RasterSink sink(800, 400);
+    CPaintRecord record;
     std::mt19937 rng(9);
     CEditState view;
     view.zoom = 24.0f;
@@ -101,30 +104,37 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     while (std::chrono::steady_clock::now() < end || steps.load() < 40 || paints < 40) {
         // What a paint does 25 times a second, not more: the steps get the guard between.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        CProjectLock lock(root);
-        if (!seq->holdsPart(part)) continue;
+        // As the window paints: the walk records under the guard, the
+        // drawing replays the record after letting go of it.
+        record.start(800, 400);
+        {
+            CProjectLock lock(root);
+            if (!seq->holdsPart(part)) continue;
+            CLaneAreaView v;
+            v.sequencer = seq;
+            v.part = part;
+            v.track = keys;
+            v.edit = &view;
+            v.width = 800;
+            v.height = 400;
+            paintLaneArea(&record, v, CLaneAreaColors{1, 2, 3, 4, 5});
+            CControllerLane* shown = static_cast<CControllerLane*>(keys->controllerLanes.getAt(
+                static_cast<int>(rng() % static_cast<uint32_t>(keys->controllerLanes.count))));
+            for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
+            paintControllerLaneArea(&record, v, shown, CLaneAreaColors{1, 2, 3, 4, 5});
+            stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
+            paintEventRows(&record, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400,
+                           CEventListColors{1, 2, 3});
+            int32_t zone = 0;
+            hitTestEvent(seq, keys, part, static_cast<int32_t>(rng() % 16000), static_cast<int32_t>(rng() % 1024), &zone,
+                         24.0, 400, 8, nullptr);
+            CEditState limits;
+            limits.laneKind = kKindNotes;
+            computeEditLimits(part, &limits, kEditMove, seq, nullptr);
+            eventAtRow(part, static_cast<int32_t>(rng() % 400));
+        }
         sink.clear();
-        CLaneAreaView v;
-        v.sequencer = seq;
-        v.part = part;
-        v.track = keys;
-        v.edit = &view;
-        v.width = 800;
-        v.height = 400;
-        paintLaneArea(&sink, v, CLaneAreaColors{1, 2, 3, 4, 5});
-        CControllerLane* shown = static_cast<CControllerLane*>(keys->controllerLanes.getAt(
-            static_cast<int>(rng() % static_cast<uint32_t>(keys->controllerLanes.count))));
-        for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
-        paintControllerLaneArea(&sink, v, shown, CLaneAreaColors{1, 2, 3, 4, 5});
-        stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
-        paintEventRows(&sink, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400, CEventListColors{1, 2, 3});
-        int32_t zone = 0;
-        hitTestEvent(seq, keys, part, static_cast<int32_t>(rng() % 16000), static_cast<int32_t>(rng() % 1024), &zone,
-                     24.0, 400, 8, nullptr);
-        CEditState limits;
-        limits.laneKind = kKindNotes;
-        computeEditLimits(part, &limits, kEditMove, seq, nullptr);
-        eventAtRow(part, static_cast<int32_t>(rng() % 400));
+        record.replay(&sink, 0, record.size(), 0, 0, 800, 400);
         ++paints;
     }
     stop.store(true);

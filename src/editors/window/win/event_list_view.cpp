@@ -53,14 +53,16 @@ void CEventListView::paintRows(CControl*, CCanvas* canvas, CRect) {
     sink.fillRect(0, 0, content->width, content->height);
     CPart* part = comp ? comp->editedPart : nullptr;
     int32_t rows = 0;
+    record.start(content->width, content->height);
     if (part && comp->sequencer && comp->sequencer->project) {
+        const CEventListColors colors{lookListBox.textColor, lookListBoxSel.textColor, lookListBoxSel.fillColor};
         CProjectLock lock(comp->sequencer->project);
-        if (comp->sequencer->holdsPart(part)) {
-            const CEventListColors colors{lookListBox.textColor, lookListBoxSel.textColor, lookListBoxSel.fillColor};
-            rows = paintEventRows(&sink, part, trackOf(comp), 0, 0, content->width, scrollBar->position,
+        if (comp->sequencer->holdsPart(part))
+            rows = paintEventRows(&record, part, trackOf(comp), 0, 0, content->width, scrollBar->position,
                                   clip.top - canvas->originY, clip.bottom - canvas->originY, colors);
-        }
     }
+    record.replay(&sink, 0, record.size(), clip.left - canvas->originX, clip.top - canvas->originY,
+                  clip.right - canvas->originX, clip.bottom - canvas->originY);
     rowCount = rows;
     scrollBar->setRange(rows * rowHeight, scrollBar->height > 0 ? scrollBar->height : 1);
 }

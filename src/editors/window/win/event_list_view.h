@@ -2,6 +2,7 @@
 // The part editor's event list: the edited part's events one per row,
 // selected by clicks and the arrow keys, deleted from its menu.
 
+#include "arrangement/paint_record.h"
 #include "framework/gui/control.h"
 
 class CEditorComp;
@@ -29,4 +30,8 @@ public:
     CScrollBar* scrollBar;
     // The editor's delete, run by the menu's "Delete".
     CDelegate* onDelete = nullptr;
+
+private:
+    // The rows recorded under the engine guard, drawn after it is let go.
+    CPaintRecord record;
 };

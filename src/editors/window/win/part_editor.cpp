@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include "arrangement/paint_record.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "editors/lane_edit.h"
 #include "editors/lane_values.h"
+#include "editors/win/canvas_sink.h"
 #include "editors/win/object_bar.h"
 #include "editors/win/time_ruler.h"
 #include "editors/win/zoom_control.h"
@@ -64,6 +66,7 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     CSequencer* seq = comp->sequencer;
     noteHeight = noteHeightOption(seq ? seq->project : nullptr);
     const CPartEditorSettings stored = readEditorSettings(comp->editorOptions, width, height);
+    paintRecord = new CPaintRecord();
     editState = new CEditState();
     editState->zoom = stored.zoom;
     editState->setObserver(new CTimeScaleObserver(this, &CPartEditor::onEditBegin));
@@ -175,6 +178,14 @@ CPartEditor::~CPartEditor() {
     editState->setObserver(nullptr);
     delete editState;
     delete editActions;
+    delete paintRecord;
+}
+
+void CPartEditor::replayRecord(CCanvas* canvas) {
+    CCanvasSink sink(canvas);
+    const CRect clip = canvas->clip;
+    paintRecord->replay(&sink, 0, paintRecord->size(), clip.left - canvas->originX, clip.top - canvas->originY,
+                        clip.right - canvas->originX, clip.bottom - canvas->originY);
 }
 
 void CPartEditor::setTitleText(const CStr& text) {
@@ -398,30 +409,41 @@ void CPartEditor::followSongPosition() {
 }
 
 void CPartEditor::autoScrollDuringDrag() {
-    const int32_t kind = editState->dragKind;
-    const bool dragging = (pressed == laneArea || pressed == controllerArea) &&
-                          (kind == kEditRubberBand || kind == kEditMove || kind == kEditCopy || kind == kEditResizeEnd ||
-                           kind == kEditDraw || kind == kEditLine || kind == kEditResizeStart);
-    if (!dragging) return;
-    const CPoint mouse = lastMouse;  // lane coordinates of the last move
-    const int32_t dir = mouse.x < 0 ? -1 : (mouse.x >= laneArea->width ? 1 : 0);
+    const int32_t holder = pressed == laneArea         ? kDragHolderLanes
+                           : pressed == controllerArea ? kDragHolderControllers
+                           : pressed == timeRuler      ? kDragHolderRuler
+                                                       : kDragHolderNone;
+    if (holder == kDragHolderNone) return;
+    // The pointer in the holder's coordinates: the last move it had, or for
+    // the ruler, which keeps its own, where the pointer is now.
+    CPoint mouse = lastMouse;
+    if (holder == kDragHolderRuler) {
+        const CPoint now = cursorPosition(), origin = getPosition(false);
+        const CRect r = timeRuler->getRectInWindow();
+        mouse = makePoint(now.x - origin.x - r.left, now.y - origin.y - r.top);
+    }
+    // The lane area, the controller lane and the ruler share their left edge.
+    const CDragScroll step = dragAutoScroll(holder, editState->dragKind, editState->dragFlags, mouse.x, mouse.y,
+                                            laneArea->width, laneArea->height);
     bool scrolled = false;
-    if (dir != 0) {
+    if (step.direction != 0) {
         const int32_t before = hScroll->position;
-        hScroll->setPosition(before + dir * (laneArea->width > 64 ? laneArea->width / 8 : 8));
+        hScroll->setPosition(before + step.direction * (laneArea->width > 64 ? laneArea->width / 8 : 8));
         scrolled = hScroll->position != before;
         editState->scroll.x = hScroll->position;
     }
-    if (pressed == laneArea && (mouse.y < 0 || mouse.y >= laneArea->height)) {
+    if (step.dy != 0) {
         const int32_t before = vScroll->position;
-        vScroll->setPosition(before + (mouse.y < 0 ? -8 : 8));
+        vScroll->setPosition(before + step.dy);
         scrolled = scrolled || vScroll->position != before;
         editState->scroll.y = vScroll->position;
     }
     if (!scrolled) return;
-    laneMouseMove(laneArea, mouse.x, mouse.y, lastMouseFlags);
+    // The running edit follows: the holder gets a move where the pointer is.
+    pressed->mouseMove(mouse.x, mouse.y, holder == kDragHolderRuler ? mouseLeft : lastMouseFlags);
     repaintLanes();
     hScroll->repaint();
+    vScroll->repaint();
 }
 
 void CPartEditor::repaintLanes() {

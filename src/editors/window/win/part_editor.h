@@ -29,6 +29,7 @@ class CMenu;
 class CObjectBar;
 class CPart;
 class CPartEditActions;
+class CPaintRecord;
 class CScrollBar;
 class CSound;
 class CSequencer;
@@ -102,17 +103,13 @@ public:
     CControllerLane* currentControllerLane();
     void buildControllerLaneHeader();
     void onControllerLaneChosen(CControl* list);
+    // The "+" button: the song view's lane menu for the track.
     void onAddControllerLane(CControl* button);
-    void onAddLaneChosen(CControl* item);
     void paintHeaderBackground(CControl* sender, CCanvas* canvas, CRect r);
     void paintControllerLane(CControl* sender, CCanvas* canvas, CRect r);
     void controllerLaneMouseDown(CControl* sender, int x, int y, int flags);
     void controllerLaneMouseMove(CControl* sender, int x, int y, int flags);
     void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
-    // The song view's add-lane menu for a track (a hook the song window
-    // fills; the editor's own small menu when it is empty).
-    typedef void (*AddLaneMenu)(CTrack* track, CPartEditor* editor);
-    static AddLaneMenu addLaneMenu;
     // The song view's drop handler for a lane (song ticks), which the song
     // window registers; files dropped on the lanes go to it.
     typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, int32_t y);
@@ -209,6 +206,11 @@ public:
     // A drag or drawing under way is ended as its release would end it.
     void finishRunningEdit();
     CSelectionSummary barSummary;
+    // What a paint draws, recorded under the engine guard and drawn after
+    // it is let go: the audio thread never waits for the canvas.
+    CPaintRecord* paintRecord;
+    // Draws the record onto the canvas within its clip rectangle.
+    void replayRecord(CCanvas* canvas);
 
 private:
     void setTitleText(const CStr& text);

@@ -2,6 +2,8 @@
 // controller lane with the header that chooses and adds lanes.
 #include <cstdlib>
 
+#include "arrangement/paint_record.h"
+#include "arrangement/win/lane_add_popup.h"
 #include "editors/lane_captions.h"
 #include "editors/lane_edit.h"
 #include "editors/lane_values.h"
@@ -32,8 +34,6 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-
-CPartEditor::AddLaneMenu CPartEditor::addLaneMenu = nullptr;
 
 // Keyboard column.
 
@@ -185,61 +185,18 @@ void CPartEditor::onControllerLaneChosen(CControl*) {
     controllerArea->repaint();
 }
 
-namespace {
-
-struct CLaneChoice {
-    const char* text;
-    int32_t kind, number;
-};
-const CLaneChoice kLaneChoices[] = {
-    {"Velocity", kKindVelocity, 0},       {"Pitch Wheel", kKindPitchBend, 0},
-    {"Aftertouch", kKindAftertouch, 0},   {"Channel pressure", kKindChannelPressure, 0},
-    {"Program Change", kKindProgramChange, 0}, {"CC1", kKindControlChange, 1},
-    {"CC7", kKindControlChange, 7},       {"CC10", kKindControlChange, 10},
-    {"CC11", kKindControlChange, 11},     {"CC64", kKindControlChange, 64},
-    {"CC74", kKindControlChange, 74},
-};
-
-}  // namespace
-
-// The song window's add-lane menu when it registered one, else a small
-// menu of the MIDI lane kinds: the new lane is added as one undo step.
-void CPartEditor::onAddControllerLane(CControl*) {
-    CTrack* track = editedTrack();
-    if (!track) return;
-    if (addLaneMenu) {
-        addLaneMenu(track, this);
-        return;
-    }
-    if (!app) return;
-    CMenu* menu = new CMenu(app, this);
-    for (size_t i = 0; i < sizeof kLaneChoices / sizeof kLaneChoices[0]; ++i) {
-        CMenuItem* item = menu->addItem(menuItemNormal, CStr(kLaneChoices[i].text), new CDelegate(this, &CPartEditor::onAddLaneChosen));
-        if (item) item->tag = static_cast<int32_t>(i);
-    }
-    const CPoint at = cursorPosition();
-    menu->move(at.x, at.y);
-    menu->deleteOnClose = true;
-    menu->showPopup();
-}
-
-void CPartEditor::onAddLaneChosen(CControl* item) {
+// The song view's lane menu for the track, below the "+" button.
+void CPartEditor::onAddControllerLane(CControl* button) {
     CTrack* track = editedTrack();
     CSequencer* seq = comp->sequencer;
-    const int32_t i = item->tag;
-    if (!track || !seq || !seq->project || seq->tracks.indexOf(track) < 0 || i < 0 ||
-        i >= static_cast<int32_t>(sizeof kLaneChoices / sizeof kLaneChoices[0]))
-        return;
-    CControllerLane* lane = new CControllerLane;
-    lane->laneKind = kLaneChoices[i].kind;
-    lane->number = kLaneChoices[i].number;
-    lane->setName(kLaneChoices[i].text);
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Add lane"), seq, changeSeqRedraw);
-    step->recordInsert(lane, &track->controllerLanes, -1);
-    seq->project->commitUndoStep(step, false);
-    track->currentLaneIndex = track->controllerLanes.count - 1;
-    buildControllerLaneHeader();
-    controllerArea->repaint();
+    if (!track || !seq || seq->tracks.indexOf(track) < 0 || !app) return;
+    CMenu* menu = new CMenu(app, this);
+    menu->deleteOnClose = true;
+    fillLaneAddPopup(menu, seq, track);
+    const CRect r = button ? button->getRectInWindow() : CRect{0, 0, 0, 0};
+    const CPoint origin = getPosition(false);
+    menu->move(origin.x + r.left, origin.y + r.bottom);
+    menu->showPopup();
 }
 
 void CPartEditor::paintHeaderBackground(CControl* sender, CCanvas* canvas, CRect) {
@@ -247,18 +204,23 @@ void CPartEditor::paintHeaderBackground(CControl* sender, CCanvas* canvas, CRect
 }
 
 void CPartEditor::paintControllerLane(CControl*, CCanvas* canvas, CRect) {
-    CCanvasSink sink(canvas);
     CLaneAreaView v = laneView(controllerArea);
     CSequencer* seq = comp->sequencer;
     CPart* part = editedPart();
-    CProjectLock lock(seq ? seq->project : nullptr);
-    CControllerLane* lane = nullptr;
-    if (part && seq && seq->holdsPart(part)) {
-        v.part = part;
-        v.track = editedTrack();
-        lane = currentControllerLane();
+    const CLaneAreaColors colors = laneAreaColorsFromLook();
+    paintRecord->start(v.width, v.height);
+    {
+        // The walk only records under the guard.
+        CProjectLock lock(seq ? seq->project : nullptr);
+        CControllerLane* lane = nullptr;
+        if (part && seq && seq->holdsPart(part)) {
+            v.part = part;
+            v.track = editedTrack();
+            lane = currentControllerLane();
+        }
+        paintControllerLaneArea(paintRecord, v, lane, colors);
     }
-    paintControllerLaneArea(&sink, v, lane, laneAreaColorsFromLook());
+    replayRecord(canvas);
 }
 
 void CPartEditor::controllerLaneMouseDown(CControl*, int x, int y, int flags) {

@@ -227,9 +227,15 @@ void CPartEditor::followStepCursor() {
     CSequencer* seq = comp->sequencer;
     CPart* part = stepRecordPart();
     if (!part || part != editedPart()) return;
-    // Drum rows are not note rows: a drum part follows the cursor only in time.
-    if (part->type == kPartMidi) {
-        const int32_t y = stepCursorScrollY(seq->stepCursor.note(), noteHeight, vScroll->position, laneArea->height);
+    if (part->type == kPartMidi || part->type == kPartDrum) {
+        int32_t y = vScroll->position;
+        if (part->type == kPartMidi) {
+            y = stepCursorScrollY(seq->stepCursor.note(), noteHeight, y, laneArea->height);
+        } else {
+            // Drum rows are pad rows, 64 pixels when expanded.
+            CProjectLock lock(seq->project);
+            y = drumStepScrollY(editedTrack(), seq->stepCursor.note(), y, laneArea->height);
+        }
         if (y != vScroll->position) {
             vScroll->setPosition(y);
             editState->scroll.y = vScroll->position;

@@ -1,6 +1,9 @@
 // The part editor's lane area and keyboard column: painting and the mouse.
 #include <cmath>
 #include <cstdlib>
+#include <vector>
+
+#include "arrangement/paint_record.h"
 
 #include "editors/lane_edit.h"
 #include "editors/small_glyphs.h"
@@ -48,72 +51,86 @@ CLaneAreaView CPartEditor::laneView(CControl* area) {
 }
 
 void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
-    CCanvasSink sink(canvas);
     CLaneAreaView v = laneView(laneArea);
     CSequencer* seq = comp->sequencer;
     CPart* part = editedPart();
     double position = -1.0;
+    const CLaneAreaColors colors = laneAreaColorsFromLook();
+    paintRecord->start(v.width, v.height);
     {
-        // Steps change the song between blocks under the guard: the walk holds it.
+        // Steps change the song between blocks under the guard: the walk
+        // holds it and only records; the canvas is drawn after.
         CProjectLock lock(seq ? seq->project : nullptr);
         if (part && seq && seq->holdsPart(part)) {
             v.part = part;
             v.track = editedTrack();
             if (CProgram* p = seq->currentProgram()) position = std::trunc(p->position) - part->start;
         }
-        paintLaneArea(&sink, v, laneAreaColorsFromLook());
+        paintLaneArea(paintRecord, v, colors);
     }
+    replayRecord(canvas);
     // The painted lanes hold no line: the next one is drawn fresh.
     lineX = -1;
     if (v.part) drawPlayCursor(canvas, position);
 }
 
 void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
-    CCanvasSink sink(canvas);
     const int32_t w = keyColumn->width, h = keyColumn->height, sy = vScroll->position;
     CPart* part = editedPart();
     CTrack* track = editedTrack();
     CSequencer* seq = comp->sequencer;
-    CProjectLock lock(seq ? seq->project : nullptr);
-    if (!part || !seq || !seq->holdsPart(part) || part->type == kPartAudio) {
-        sink.setColor(lookWinBkgnd.fillColor);
-        sink.fillRect(0, 0, w, h);
-        return;
-    }
-    if (part->type == kPartMidi) {
-        drawPianoKeys(&sink, 0, 0, w, h, noteHeight, sy);
-        return;
-    }
-    sink.setColor(lookWinBkgnd.fillColor);
-    sink.fillRect(0, 0, w, h);
-    sink.setColor(lookGrid.fillColor);
-    sink.fillRect(0, 0, w - 4, h);
-    int32_t y = -sy;
-    for (int32_t i = 0, n = drumPadCount(track); i < n && y < h; ++i) {
-        CSound* pad = drumPadAt(track, i);
-        const int32_t rowH = padRowHeight(pad);
-        if (y + rowH > 0) {
-            const bool open = padExpanded(pad);
-            sink.setColor(lookGridBeats.symbolColor);
-            drawArrow(canvas, lookGridBeats.symbolColor, makeRect(0, y, 20, y + 20), open ? arrowDown : arrowRight, 3);
-            sink.drawText(22, y, w - 6, y + 20, pad ? pad->getName() : CStr(), textLeft);
-            if (open) {
-                // The pad's whole sample across the row below its header.
-                CSampleSound* sample = dynamic_cast<CSampleSound*>(pad);
-                CSampleZone* z = sample ? sample->firstZone() : nullptr;
-                if (z && z->frameCount > 0 && w - 4 > 20) {
-                    z->ensurePeaks();
-                    drawWave(canvas, z, 20, y + 20, w - 4, y + rowH, static_cast<double>(w - 24) / z->frameCount,
-                             lookGridBeats.symbolColor, 0, z->frameCount, false, 0, 0);
+    // The rows' arrows, drawn on the canvas after the record.
+    struct CRowArrow {
+        int32_t y;
+        bool open;
+    };
+    std::vector<CRowArrow> arrows;
+    paintRecord->start(w, h);
+    CPaintRecord* sink = paintRecord;
+    {
+        // The walk only records under the guard.
+        CProjectLock lock(seq ? seq->project : nullptr);
+        if (!part || !seq || !seq->holdsPart(part) || part->type == kPartAudio) {
+            sink->setColor(lookWinBkgnd.fillColor);
+            sink->fillRect(0, 0, w, h);
+        } else if (part->type == kPartMidi) {
+            drawPianoKeys(sink, 0, 0, w, h, noteHeight, sy);
+        } else {
+            sink->setColor(lookWinBkgnd.fillColor);
+            sink->fillRect(0, 0, w, h);
+            sink->setColor(lookGrid.fillColor);
+            sink->fillRect(0, 0, w - 4, h);
+            int32_t y = -sy;
+            for (int32_t i = 0, n = drumPadCount(track); i < n && y < h; ++i) {
+                CSound* pad = drumPadAt(track, i);
+                const int32_t rowH = padRowHeight(pad);
+                if (y + rowH > 0) {
+                    const bool open = padExpanded(pad);
+                    arrows.push_back(CRowArrow{y, open});
+                    sink->setColor(lookGridBeats.symbolColor);
+                    sink->drawText(22, y, w - 6, y + 20, pad ? pad->getName() : CStr(), textLeft);
+                    if (open) {
+                        // The pad's whole sample across the row below its header.
+                        CSampleSound* sample = dynamic_cast<CSampleSound*>(pad);
+                        CSampleZone* z = sample ? sample->firstZone() : nullptr;
+                        if (z && z->frameCount > 0 && w - 4 > 20) {
+                            z->ensurePeaks();
+                            z->drawWaveSteps(*sink, 20, y + 20, w - 4, y + rowH,
+                                             static_cast<double>(w - 24) / z->frameCount, 0, z->frameCount, false, 0);
+                        }
+                        sink->drawText(4, y + rowH - 20, w - 12, y + rowH, CStr(drumStepParamName(padStepParam(pad))),
+                                       textRight);
+                    }
+                    sink->setColor(lookRowShadingColor);
+                    sink->line(0, y + rowH - 1, w - 6, y + rowH - 1);
                 }
-                sink.drawText(4, y + rowH - 20, w - 12, y + rowH, CStr(drumStepParamName(padStepParam(pad))),
-                              textRight);
+                y += rowH;
             }
-            sink.setColor(lookRowShadingColor);
-            sink.line(0, y + rowH - 1, w - 6, y + rowH - 1);
         }
-        y += rowH;
     }
+    replayRecord(canvas);
+    for (const CRowArrow& a : arrows)
+        drawArrow(canvas, lookGridBeats.symbolColor, makeRect(0, a.y, 20, a.y + 20), a.open ? arrowDown : arrowRight, 3);
 }
 
 void CPartEditor::laneMouseDown(CControl*, int x, int y, int flags) {

@@ -2,6 +2,10 @@
 // keyboard column and controller lane under Xvfb, by real messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "arrangement/lane_add_menu.h"
+
 #include <string>
 
 #include "part_editor_fixture.h"
@@ -293,6 +297,45 @@ TEST_F(PartEditorCommandsTest, DrumStepsMoveTwelveRowsOnlyWithinTheirLimits) {
     EXPECT_LE(static_cast<CDrumEvent*>(beat->firstEvent())->row, 22);
 }
 
+// The step cursor of a drum part moves along the pad rows and the view
+// follows it there, an expanded row counted at its 64 pixels.
+TEST_F(PartEditorCommandsTest, DrumStepCursorIsFollowedThroughThePadRows) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    song.addPads(drums, 37);  // 40 pads, 800 pixels of rows and more
+    CSound* fifth = drumPadAt(drums, 4);
+    setPadFlags(fifth, padFlags(fifth) | kPadRowExpanded);
+    drums->noteViewHeight += 44;
+    open(drums, beat);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    editor->runEditorCommand("steprec");
+    ASSERT_EQ(song.seq->stepCursor.part(), beat);
+    EXPECT_EQ(song.seq->stepCursor.note(), 0);
+    const int laneHeight = editor->laneArea->height;
+    ASSERT_LT(laneHeight, 400);
+    auto rowShown = [&](int row) {
+        const int top = padRowTop(drums, drumPadAt(drums, row));
+        const int bottom = top + padRowHeight(drumPadAt(drums, row));
+        const int scroll = editor->vScroll->position;
+        return top >= scroll && bottom <= scroll + laneHeight;
+    };
+    for (int i = 0; i < 3; i++) key(VK_DOWN, {VK_SHIFT});  // down the rows, 12 at a time
+    idle();
+    EXPECT_EQ(song.seq->stepCursor.note(), 36);
+    EXPECT_GT(editor->vScroll->position, 0);
+    EXPECT_TRUE(rowShown(36)) << editor->vScroll->position;
+    saveScreenshot(editor, "part_editor_drum_step_follow");
+    for (int i = 0; i < 3; i++) key(VK_UP, {VK_SHIFT});
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    idle();
+    EXPECT_EQ(song.seq->stepCursor.note(), 4);
+    EXPECT_TRUE(rowShown(4)) << editor->vScroll->position;
+    editor->runEditorCommand("steprec");
+}
+
 TEST_F(PartEditorCommandsTest, StepRecordingKeysChordsAndTheDeletedPart) {
     open(keys, midi);
     CSequencer* seq = song.seq;
@@ -465,6 +508,96 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
     CPartEditor::laneDrop = nullptr;
     EXPECT_EQ(droppedLane, song.lane(keys));
     EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
+}
+
+// The header's "+" opens the song view's lane menu for the track (the
+// entries its track headers show), and a choice adds the lane as one step.
+TEST_F(PartEditorCommandsTest, PlusOpensTheSongViewsLaneMenu) {
+    addLane(kKindVelocity, 0);
+    openWithControllerLane();
+    ASSERT_GT(editor->controllerHeader->children->count, 0);
+    CControl* plus = static_cast<CControl*>(editor->controllerHeader->children->getAt(0));
+    ASSERT_EQ(plus->name, CStr("+"));
+    std::vector<std::string> want;
+    for (const CLaneAddItem& e : buildLaneAddMenu(song.seq, keys))
+        if (e.kind != CLaneAddItem::separator) want.push_back(e.text.text());
+    std::vector<std::string> texts;
+    CPoint menuAt{0, 0};
+    const int steps = stepCount();
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+            menuAt = menu->getPosition(false);
+            for (int i = 0; i < menu->items->count; i++)
+                if (!menu->itemAt(i)->text.isEmpty()) texts.push_back(menu->itemAt(i)->text.text());
+            saveScreenshot(menu, "part_editor_lane_add_menu");
+            for (int i = 0; i < menu->items->count; i++) {
+                CMenuItem* item = menu->itemAt(i);
+                if (item->text == CStr("Pitch Wheel") && item->onChange) {
+                    item->onChange->fire(item);
+                    break;
+                }
+            }
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    const CPoint at = inControl(plus, 8, 8);
+    clickAt(editor, at.x, at.y);
+    EXPECT_TRUE(look.done);
+    EXPECT_EQ(texts, want);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Pitch Wheel"), texts.end());
+    // Below the button.
+    const CPoint origin = editor->getPosition(false);
+    EXPECT_EQ(menuAt.y, origin.y + plus->getRectInWindow().bottom);
+    EXPECT_EQ(stepCount(), steps + 1);
+    ASSERT_EQ(keys->controllerLanes.count, 2);
+    EXPECT_EQ(static_cast<CControllerLane*>(keys->controllerLanes.getAt(1))->laneKind, kKindPitchBend);
+    pumpPending();
+    idle();
+    EXPECT_EQ(editor->laneChooser->count(), 2);
+    EXPECT_EQ(editor->laneChooser->getItem(1), CStr("Pitch Wheel"));
+}
+
+// Drawing in the controller lane past its right edge scrolls the view and
+// the drawing follows in the lane's own coordinates; a note dragged with
+// Alt (lengths in place) does not scroll.
+TEST_F(PartEditorCommandsTest, DragsOutOfTheLanesScrollAsTheirKindFollows) {
+    addLane(kKindVelocity, 0);
+    song.note(midi, 0, 60, 100, 480);
+    song.part<CMidiPart>(keys, 7680, 100000);
+    midi->length = 200000;
+    openWithControllerLane();
+    editor->updateScrollRanges();
+    ASSERT_GT(editor->vScroll->position, 0);
+    const int right = editor->controllerArea->width + 20;
+    press(inControllers(10, 20));
+    move(inControllers(right, 30));
+    ASSERT_EQ(editor->editState->dragKind, kEditDraw);
+    const int32_t before = editor->hScroll->position;
+    idle();
+    idle();
+    EXPECT_GT(editor->hScroll->position, before);
+    EXPECT_EQ(editor->editState->dragKind, kEditDraw);
+    EXPECT_EQ(editor->editState->currentPoint.y, 30);  // not moved by the note lanes' scroll
+    EXPECT_GT(editor->editState->currentPoint.x, right);
+    release(inControllers(right, 30));
+    pumpPending();
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    idle();
+    holdKeys({VK_MENU});
+    const CRect lanes = editor->laneArea->getRectInWindow();
+    const int y = (127 - 60) * editor->noteHeight + editor->noteHeight / 2 - editor->vScroll->position;
+    press(makePoint(lanes.left + 10, lanes.top + y));
+    move(makePoint(lanes.left + editor->laneArea->width + 20, lanes.top + y));
+    EXPECT_EQ(editor->editState->dragKind, kEditMove);
+    EXPECT_NE(editor->editState->dragFlags & kMouseAlt, 0);
+    idle();
+    idle();
+    EXPECT_EQ(editor->hScroll->position, 0);
+    release(makePoint(lanes.left + editor->laneArea->width + 20, lanes.top + y));
+    holdKeys({});
 }
 
 TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
