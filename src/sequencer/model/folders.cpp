@@ -79,17 +79,16 @@ void toggleMarks(CProgram* program, CLane* lane, int32_t bit) {
     }
 }
 
-// Records a track's folder link in the step (undo exchanges it back) and
-// sets it. The step's values are 32-bit words: a wider pointer takes two
-// in the same change.
+}  // namespace
+
+// The step's values are 32-bit words: a wider pointer takes two in the
+// same change.
 void setFolder(CUndoAction* step, CTrack* t, CTrack* folder) {
     int32_t* words = reinterpret_cast<int32_t*>(&t->folder);
     CUndoChange* c = step->recordValue(words);
     if (sizeof(CTrack*) > sizeof(int32_t)) c->firstValue = CUndoValue{words + 1, words[1]};
     t->folder = folder;
 }
-
-}  // namespace
 
 void muteLaneTree(CProgram* program, CLane* lane) { markTree(program, lane, kLaneMuted, true, 0); }
 void soloLaneTree(CProgram* program, CLane* lane) { markTree(program, lane, kLaneSoloed, true, 0); }
