@@ -121,6 +121,27 @@ TEST(StripBindings, OnlyPluginsWithPublishedParametersAndOnlyTheFirstSixteen) {
     EXPECT_EQ(song.sent(), Sent{});
 }
 
+// While the song records, each value moved also waits in the plug-in's
+// automation queue, which its idle records on the GUI thread.
+TEST(StripBindings, WhileRecordingTheValuesQueueForThePluginsIdle) {
+    StripSong song;
+    song.incoming = {packMidi(0xB0, 7, 10)};
+    song.block();
+    CVstPlugin::CAutomation a{};
+    EXPECT_FALSE(song.plugin->automationQueue.pop(&a)) << "not recording";
+    song.root->recording = 1;
+    song.incoming = {packMidi(0xB0, 7, 20), packMidi(0xB0, 10, 30)};
+    song.block();
+    song.root->recording = 0;
+    ASSERT_TRUE(song.plugin->automationQueue.pop(&a));
+    EXPECT_EQ(a.index, 3);
+    EXPECT_FLOAT_EQ(a.value, 20 / 127.0f);
+    ASSERT_TRUE(song.plugin->automationQueue.pop(&a));
+    EXPECT_EQ(a.index, 0);
+    EXPECT_FLOAT_EQ(a.value, 30 / 127.0f);
+    EXPECT_FALSE(song.plugin->automationQueue.pop(&a));
+}
+
 // The GUI thread turns pages, publishes and removes parameters by undo
 // steps (applied between blocks under the engine guard) while blocks run
 // with controller messages: what a block reads is never changed under it.
