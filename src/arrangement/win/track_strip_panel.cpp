@@ -29,16 +29,14 @@ constexpr int32_t kLearnColumn = 72;
 constexpr int32_t kMaxLabelledLanes = 16;
 
 // The output channel a track's strip shows: an audio or drum track's
-// own, an instrument track's target's channel by the track's output index.
+// own, an instrument track's chosen target's channel by the track's
+// output index.
 CChannel* stripChannel(CTrack* t) {
     if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) return t->firstOutputChannel();
     if (t->trackType != kTrackInstrument) return nullptr;
-    std::vector<CComp*> targets;
-    collectTrackTargets(t, &targets);
-    if (targets.empty()) return nullptr;
-    CComp* target = targets[0];
+    CComp* target = currentTrackTarget(t);
     // Targets without channels (MIDI Out) show nothing.
-    if (target->outputChannels.count == 0) return nullptr;
+    if (!target || target->outputChannels.count == 0) return nullptr;
     int32_t index = t->outputIndex;
     if (index < 0 || index >= target->outputChannels.count) index = 0;
     return static_cast<CChannel*>(target->outputChannels.getAt(index));

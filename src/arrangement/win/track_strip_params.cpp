@@ -82,11 +82,8 @@ void CTrackStripPanel::buildParamPage(CList* polled) {
         return;
     }
     if (track->trackType != kTrackInstrument) return;
-    std::vector<CComp*> targets;
-    collectTrackTargets(track, &targets);
-    if (targets.empty()) return;
-    CComp* target = targets[0];
-    if (target->type != compPlugin && target->type != compSynth) return;
+    CComp* target = currentTrackTarget(track);
+    if (!target || (target->type != compPlugin && target->type != compSynth)) return;
     paramTarget = target;
     shownList = &target->paramRefs;
     shownLimit = SIZE_MAX;

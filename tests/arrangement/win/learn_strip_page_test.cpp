@@ -18,6 +18,7 @@
 #include "arrangement/win/track_strip_panel.h"
 #include "engine/cable.h"
 #include "engine/list_items.h"
+#include "engine/midi_buffer.h"
 #include "engine/param_ref.h"
 #include "engine/settings_file.h"
 #include "engine/undo.h"
@@ -221,6 +222,39 @@ TEST_F(LearnStripPageTest, PublishedParametersGetKnobsAndThePlusModeRemovesThemU
     click(button("1"));
     EXPECT_FALSE(song.root->paramEditMode);
     EXPECT_EQ(song.root->stripPage.load(), 0);
+}
+
+// The page follows the track's chosen target: a synthesizer shows its
+// parameters without the "+" button; a chosen target that is gone falls
+// back to the first.
+TEST_F(LearnStripPageTest, ThePageShowsTheTracksChosenTarget) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags |= kTrackSelected;
+    playPlugin(keys);
+    CComp synth(song.root);
+    synth.type = compSynth;
+    synth.name = "Pads";
+    CMidiBuffer* in = synth.addMidiInput();
+    song.root->children.add(&synth);
+    synth.midiCables.add(synth.newMidiCable(&synth, keys->firstMidiOutput(), in));
+    synth.paramRefs.add(new CParamRef(&synth, 0));
+    keys->stripTarget = 1;
+    song.root->stripPage.store(1);
+    open();
+    EXPECT_EQ(all<CParamRefKnob>().size(), 1u);
+    EXPECT_EQ(button("+"), nullptr) << "a synthesizer publishes nothing by itself";
+    bool named = false;
+    for (CLabel* l : all<CLabel>()) named = named || l->caption == "Pads";
+    EXPECT_TRUE(named);
+    keys->stripTarget = 7;
+    view->stripDirty = true;
+    idle();
+    EXPECT_EQ(keys->stripTarget, 0);
+    EXPECT_EQ(all<CParamRefKnob>().size(), 2u);
+    EXPECT_NE(button("+"), nullptr);
+    view->stripDirty = true;
+    song.root->children.remove(&synth);
+    idle();
 }
 
 // Another thread publishes and removes parameters and undoes its steps
