@@ -5,54 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../../editors/editor_song.h"
-#include "../../framework/gui/win/gui_test_support.h"
-#include "arrangement/song_look_elements.h"
-#include "arrangement/win/song_view.h"
+#include "song_window_fixture.h"
 #include "arrangement/win/track_strip_panel.h"
 #include "engine/cable.h"
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"
 #include "engine/param_ref.h"
-#include "engine/settings_file.h"
 #include "engine/undo.h"
-#include "framework/base/ini_file.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/view_look_elements.h"
 #include "instruments/drum_pad.h"
 #include "instruments/synth_layer.h"
 #include "processors/vst/vst_plugin.h"
-#include "test_support.h"
+#include "test_plugin_folder.h"
 
 using namespace edtest;
 
 namespace {
 
-// The test plug-ins' folder listed as a plug-in folder while this lives:
-// libraries load only from there.
-struct TestPluginFolder {
-    TestPluginFolder() : ini(testTempDir() + "strip_plugins.ini") {
-        std::remove(ini.c_str());
-        CIniFile f{CStr(ini.c_str())};
-        f.writeString(CStr("VSTFolders"), CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR).c_str()), CStr("Test"));
-        setSettingsFilePath(CStr(ini.c_str()));
-    }
-    ~TestPluginFolder() { setSettingsFilePath(CStr()); }
-    std::string ini;
-};
-
-class LearnStripPageTest : public ::testing::Test {
+class LearnStripPageTest : public SongWindowTest {
 protected:
     void SetUp() override {
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         song.seq->options[kOptObjectBar2] = 1;
     }
     void TearDown() override {
@@ -62,17 +41,7 @@ protected:
             delete plugin;
         }
     }
-    void open() {
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(30, 30, 930, 450));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
-    }
+    void open() { openAt(makeRect(30, 30, 930, 450)); }
     template <typename T>
     std::vector<T*> all() {
         std::vector<T*> v;
@@ -106,9 +75,6 @@ protected:
         (void)t;
 #endif
     }
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
     CVstPlugin* plugin = nullptr;
     std::unique_ptr<TestPluginFolder> folder;
 };

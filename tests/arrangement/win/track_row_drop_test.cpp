@@ -6,33 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
-#include "../../framework/gui/win/gui_test_support.h"
-#include "arrangement/song_look_elements.h"
-#include "arrangement/win/song_view.h"
 #include "engine/list_items.h"
-#include "framework/gui/view_look_elements.h"
+#include "song_window_fixture.h"
 #include "test_support.h"
 
 using namespace edtest;
 
 namespace {
 
-class TrackRowDropTest : public ::testing::Test {
+class TrackRowDropTest : public SongWindowTest {
 protected:
     void SetUp() override {
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         for (const char* name : {"A", "B", "C"}) song.addTrack(kTrackInstrument)->setName(CStr(name));
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(30, 30, 830, 430));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
+        openAt(makeRect(30, 30, 830, 430));
     }
     CPoint inRow(CTrack* t, int x, int y) {
         std::vector<CTrackRow*> rows;
@@ -62,9 +49,6 @@ protected:
         sendMouse(view, WM_LBUTTONUP, to.x, to.y, 0);
         idle();
     }
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
     uint32_t clock = 5000;
 };
 

@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <thread>
 
 #include "engine/cable.h"
 #include "engine/device_components.h"
 #include "engine/param_ref.h"
-#include "engine/settings_file.h"
 #include "engine/undo.h"
-#include "framework/base/ini_file.h"
 #include "processors/vst/vst_plugin.h"
 #include "song_fixture.h"
+#include "test_plugin_folder.h"
 #include "test_support.h"
 
 using namespace seqtest;
@@ -172,23 +170,6 @@ TEST(StripBindings, PagesAndPublishedListsChangeWhileBlocksRun) {
 }
 
 #ifdef TONAVOQ_TEST_PLUGIN_DIR
-namespace {
-
-// The test plug-ins' folder listed as a plug-in folder while this lives:
-// libraries load only from there.
-struct TestPluginFolder {
-    TestPluginFolder() : ini(testTempDir() + "strip_plugins.ini") {
-        std::remove(ini.c_str());
-        CIniFile f{CStr(ini.c_str())};
-        f.writeString(CStr("VSTFolders"), CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR).c_str()), CStr("Test"));
-        setSettingsFilePath(CStr(ini.c_str()));
-    }
-    ~TestPluginFolder() { setSettingsFilePath(CStr()); }
-    std::string ini;
-};
-
-}  // namespace
-
 // The test effect's parameter 0 is its gain: the controller's value
 // reaches the plug-in library inside its block.
 TEST(StripBindings, TheTestEffectTakesTheControllersValue) {
