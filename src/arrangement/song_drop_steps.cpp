@@ -1,5 +1,7 @@
 #include "arrangement/song_drop_steps.h"
-#include "arrangement/track_row_moves.h"
+
+#include "arrangement/rex_drum_drop.h"
+#include "arrangement/track_drop_moves.h"
 
 #include "editors/library_settings.h"
 #include "engine/audio_file.h"
@@ -20,6 +22,7 @@
 #include "sequencer/files/clip_file.h"
 #include "sequencer/files/rex_import.h"
 #include "sequencer/files/track_preset.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/grid.h"
@@ -234,9 +237,9 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x40013);
     int32_t n = 0, pads = 0;
     CTrack* padTrack = nullptr;
+    CTrackRowDrop rowDrop(seq);
     std::vector<CStr> failed;
     std::vector<CDragEntry> clips;
-    CTrack* moveTarget = nullptr;  // the first dragged track's, for the rest
     for (const CDragEntry& d : items) {
         const bool file = d.kind == kDragFile;
         bool isNew = false;
@@ -310,13 +313,30 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             step->label = CStr("Add ") + synth->getName();
             synth->importSoundFont(d.text, nullptr);
             selectOnly(seq, t);
+        } else if (d.kind == kDragInternal && d.text == "Track") {
+            // Only a track of this song, and only with the pointer over the list.
+            CTrack* moved = seq->tracks.indexOf(d.object) >= 0 ? static_cast<CTrack*>(d.object) : nullptr;
+            int32_t y = 0;
+            if (moved && c.pointerInTrackList && c.pointerInTrackList(&y))
+                dropTrackRow(seq, step, moved, laneAt(c, y), &rowDrop);
+            ++n;
+        } else if (d.kind == kDragInternal && d.text == "param") {
+            CEditState* es = c.editState;
+            CControllerLane* hovered = c.controllerLaneAtPointer ? c.controllerLaneAtPointer() : nullptr;
+            // The pressed row and the dragged one are checked against the
+            // track's list before either is used as a lane.
+            if (es && es->dragTrack && hovered) {
+                dropControllerLaneRow(seq, step, static_cast<CControllerLane*>(d.object),
+                                      static_cast<CControllerLane*>(es->dragTrack), hovered, n);
+                ++n;
+            }
+        } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
+            dropRexDrumTrack(seq, d.text, step, c.rex);
         } else if (file && hasExt(d, ".QVC")) {
             clips.push_back(d);
         } else if (file && hasExt(d, ".QVT")) {
             seq->deselectAllParts();
             loadTrackPreset(seq, d.text, step);
-        } else if (d.kind == kDragInternal && dynamic_cast<CTrack*>(d.object)) {
-            if (c.overTrackList) dropTrackRow(seq, step, static_cast<CTrack*>(d.object), c.rowTrack, &moveTarget);
         }
     }
     if (CEditState* es = c.editState) {

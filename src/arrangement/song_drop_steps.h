@@ -16,12 +16,14 @@
 #include "arrangement/song_drops.h"
 
 class CAudioFile;
+class CControllerLane;
 class CEditState;
 class CLane;
 class CPart;
 class CSequencer;
 class CTrack;
 class CUndoAction;
+struct CRexApi;
 
 // What the window tells the rules. Points are content pixels of the grid
 // (the scroll added).
@@ -33,12 +35,12 @@ struct CSongDropContext {
     // An MP3 file to decode and place at the point later (the window
     // decodes off its own thread); without it MP3 files are passed over.
     std::function<void(const CStr& path, int32_t x, int32_t y)> decodeMp3;
-    // The drop ends over the track list (its rows or its empty area):
-    // dragged track rows move there, onto rowTrack (the track of the row
-    // under the pointer, also for a controller lane's sub-row; null below
-    // the rows); elsewhere they stay.
-    bool overTrackList = false;
-    CTrack* rowTrack = nullptr;
+    // Where the pointer is for dragged rows: its content y in the track
+    // list (false outside the list), and the controller lane whose row is
+    // under it (null for none).
+    std::function<bool(int32_t* y)> pointerInTrackList;
+    std::function<CControllerLane*()> controllerLaneAtPointer;
+    const CRexApi* rex = nullptr;  // null: the program's loop library
 };
 
 // The grid's drop (x, y content pixels): one step "Drop" (change flags
@@ -56,7 +58,8 @@ CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, in
 
 // The instrument drop on a track (null: new tracks), one step "Drop"
 // (change flags 0x40013). modifiers: Shift (16) or Alt (64) adds a
-// plug-in beside the one the track plays instead of replacing it. The
-// edit state's drop fields are cleared afterwards.
+// plug-in beside the one the track plays instead of replacing it. Dragged
+// track and controller-lane rows move where the pointer is; REX loops
+// become drum tracks. The edit state's drop fields are cleared afterwards.
 void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<CDragEntry>& items,
                     int32_t modifiers);

@@ -332,7 +332,9 @@ public:
     std::atomic<uint8_t> transportLearned{0};
     std::atomic<int32_t> lastController{0};  // the last controller message
     bool paramEditMode = false;   // the MIDI In editor's parameter edit mode
-    int32_t stripPage = 0;        // the song window's learn strip: 0 mixer page, 1 parameters
+    // The song window's learn strip: 0 mixer page, 1 parameters; the
+    // block reads it to move the learned parameters.
+    std::atomic<int32_t> stripPage{0};
     // MIDI learn of the controller maps (GUI thread): a touched parameter
     // gets a mapping that learns the next controller.
     uint8_t mapLearn = 0;

@@ -37,6 +37,9 @@ public:
     CList sounds;
     CSound* currentSound;
     uint8_t editAll;
+    // The pad parameter the song window's learn strip shows for a drum
+    // kit: 0 volume, 1 pan, 2 cutoff (not stored with the song).
+    uint8_t stripPadParam = 0;
 
 private:
     template <typename F>

@@ -42,6 +42,8 @@ struct CKitContent {
     ~CKitContent();  // deletes what was not taken
     std::vector<CDrumPad*> pads;
     std::vector<CSampleZone*> samples;  // in "smp" order, damaged ones left out
+    // A loop's slice positions (15360ths of a quarter note), one per pad.
+    std::vector<int32_t> slicePositions;
     CStr name;
     bool named = false;
     int32_t damagedBlocks = 0;

@@ -56,7 +56,9 @@ void readRexKit(const CRexApi& api, const CStr& path, CTrack* track, int room, C
     for (int32_t i = 0; i < count && i < room; ++i) {
         CDrumPad* pad = newKitPad(track);
         out->pads.push_back(pad);
-        const int32_t frames = rex.sliceFrames(i, nullptr);
+        int32_t position = 0;
+        const int32_t frames = rex.sliceFrames(i, &position);
+        out->slicePositions.push_back(position);
         const int64_t bytes = static_cast<int64_t>(frames) * rex.channels() * 2;
         if (frames <= 0 || frames > kMaxSliceFrames || total + bytes > kRexMaxBytes) continue;
         total += bytes;

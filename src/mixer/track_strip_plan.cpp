@@ -18,6 +18,14 @@ void collectTrackTargets(CTrack* track, std::vector<CComp*>* targets) {
             }
 }
 
+CComp* currentTrackTarget(CTrack* track) {
+    std::vector<CComp*> targets;
+    collectTrackTargets(track, &targets);
+    if (targets.empty()) return nullptr;
+    if (track->stripTarget < 0 || track->stripTarget >= static_cast<int32_t>(targets.size())) track->stripTarget = 0;
+    return targets[static_cast<size_t>(track->stripTarget)];
+}
+
 CTrackStripPlan planTrackStrip(CTrack* track) {
     CTrackStripPlan plan;
     if (!track) return plan;

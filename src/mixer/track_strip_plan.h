@@ -15,6 +15,9 @@ class CTrack;
 
 // The components a track's first MIDI output feeds, in project order.
 void collectTrackTargets(CTrack* track, std::vector<CComp*>* targets);
+// The instrument track's chosen target, the first when the chosen one is
+// gone (index 0 stored); null without targets.
+CComp* currentTrackTarget(CTrack* track);
 
 struct CTrackStripPlan {
     bool shown = false;  // folder tracks and tracks without a component get none

@@ -9,7 +9,8 @@
 
 #include "../editors/editor_song.h"
 #include "arrangement/program_rename.h"
-#include "arrangement/track_row_moves.h"
+#include "arrangement/track_drop_moves.h"
+#include "arrangement/track_header_lanes.h"
 #include "editors/lane_captions.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
@@ -45,8 +46,9 @@ struct Rows {
     // One drop of the given tracks over a target row (null: below the rows).
     void drop(const std::vector<CTrack*>& dragged, CTrack* target) {
         CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), seq, 0x40013);
-        CTrack* remembered = nullptr;
-        for (CTrack* d : dragged) dropTrackRow(seq, step, d, target, &remembered);
+        CTrackRowDrop drop(seq);
+        CLane* lane = target ? seq->currentProgram()->laneOf(target) : nullptr;
+        for (CTrack* d : dragged) dropTrackRow(seq, step, d, lane, &drop);
         song.root->commitUndoStep(step, false);
     }
 };

@@ -16,7 +16,8 @@
 #include "arrangement/grid_hover.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
-#include "arrangement/track_row_moves.h"
+#include "arrangement/track_drop_moves.h"
+#include "arrangement/track_header_lanes.h"
 #include "arrangement/track_rows.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
@@ -61,13 +62,14 @@ TEST(TrackRowsStress, RowsPaintingAndHoverWhileTrackDropsApplyOnAnotherThread) {
                 CTrack* dragged = tracks[rng() % tracks.size()];
                 CTrack* target = rng() % 6 == 0 ? nullptr : tracks[rng() % tracks.size()];
                 CUndoAction* step = root->beginUndoStep(CStr("Drop"), song.seq, 0x40013);
-                CTrack* remembered = nullptr;
                 {
                     // The folder links are written as they are recorded: on
                     // the GUI thread, between its paints.
                     CProjectLock lock(root);
-                    dropTrackRow(song.seq, step, dragged, target, &remembered);
-                    if (op == 2) dropTrackRow(song.seq, step, tracks[rng() % tracks.size()], target, &remembered);
+                    CTrackRowDrop drop(song.seq);
+                    CLane* lane = target ? song.seq->currentProgram()->laneOf(target) : nullptr;
+                    dropTrackRow(song.seq, step, dragged, lane, &drop);
+                    if (op == 2) dropTrackRow(song.seq, step, tracks[rng() % tracks.size()], lane, &drop);
                 }
                 root->commitUndoStep(step, false);
             }

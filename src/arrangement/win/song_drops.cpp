@@ -24,6 +24,7 @@
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/lane.h"
@@ -40,8 +41,10 @@ std::vector<CDragEntry> runningDrag(CApp* app) {
     std::vector<CDragEntry> v;
     CList* items = app ? app->dragItems() : nullptr;
     if (!items) return v;
+    // An internal item's word is its name (a dragged row's path holds the
+    // row's own name).
     for (CDropItem* d : listItems<CDropItem>(*items))
-        v.push_back(CDragEntry{d->kind, d->path.isEmpty() ? d->name : d->path, d->object});
+        v.push_back(CDragEntry{d->kind, d->kind == kDragInternal || d->path.isEmpty() ? d->name : d->path, d->object});
     return v;
 }
 
@@ -113,6 +116,21 @@ CSongDropContext dropContext(CSongView* view) {
         return view->partAtGridPoint(x - view->editState->scroll.x, y - view->vScroll->position);
     };
     c.decodeMp3 = [view](const CStr& path, int32_t x, int32_t y) { view->decodeMp3(path, x, y); };
+    c.pointerInTrackList = [view](int32_t* y) {
+        const CPoint p = cursorPosition();
+        const CPoint origin = view->getPosition(false);
+        const CRect list = view->trackList->getRectInWindow();
+        const int32_t x = p.x - origin.x - list.left, top = p.y - origin.y - list.top;
+        if (x < 0 || top < 0 || x >= list.right - list.left || top >= list.bottom - list.top) return false;
+        *y = top + view->vScroll->position;
+        return true;
+    };
+    c.controllerLaneAtPointer = []() -> CControllerLane* {
+        for (CControl* at = inputState.dropTarget; at; at = at->parent)
+            if (CTrackRow* row = dynamic_cast<CTrackRow*>(at))
+                return row->item && row->item != row->track ? static_cast<CControllerLane*>(row->item) : nullptr;
+        return nullptr;
+    };
     return c;
 }
 
@@ -135,29 +153,21 @@ void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
 }
 
 void CSongView::dropInstrument(CTrack* track, int, int, int modifiers) {
-    dropOnTrackList(track, nullptr, modifiers);
-}
-
-void CSongView::dropOnTrackList(CTrack* track, CTrack* rowTrack, int modifiers) {
     const std::vector<CDragEntry> items = runningDrag(app);
     if (items.empty()) return;
-    CSongDropContext c = dropContext(this);
-    c.overTrackList = true;  // only the track list and its rows drop here
-    c.rowTrack = rowTrack;
-    ::dropInstrument(c, track, items, modifiers);
+    ::dropInstrument(dropContext(this), track, items, modifiers);
     trackList->repaint();
 }
 
-void CSongView::onTrackListDrop(CControl*, int, int, int modifiers) {
+void CSongView::onTrackListDrop(CControl*, int x, int y, int modifiers) {
     trackList->dropHighlight = 0;
-    dropOnTrackList(nullptr, nullptr, modifiers);
+    dropInstrument(nullptr, x, y, modifiers);
 }
 
-void CSongView::onTrackRowDrop(CControl* c, int, int, int modifiers) {
+void CSongView::onTrackRowDrop(CControl* c, int x, int y, int modifiers) {
     CTrackRow* row = static_cast<CTrackRow*>(c);
-    // A controller lane's sub-row passes no track to the instruments;
-    // dragged tracks go to its track's place.
-    dropOnTrackList(row->item == row->track ? row->track : nullptr, row->track, modifiers);
+    // A controller lane's sub-row passes no track.
+    dropInstrument(row->item == row->track ? row->track : nullptr, x, y, modifiers);
 }
 
 void CSongView::onTrackListDragOver(CControl*, int, int, int) {

@@ -246,9 +246,6 @@ public:
     void bindDrops();
     void dropFiles(CControl* grid, int x, int y, int modifiers);
     void dropInstrument(CTrack* track, int x, int y, int modifiers);
-    // The instrument drop over the track list; rowTrack: the track of the
-    // row under the pointer (null below the rows), where dragged tracks go.
-    void dropOnTrackList(CTrack* track, CTrack* rowTrack, int modifiers);
     void paintTrackList(CControl* panel, CCanvas* canvas, CRect r);
     void onTrackListDragOver(CControl* panel, int x, int y, int modifiers);
     void onTrackListDrop(CControl* panel, int x, int y, int modifiers);

@@ -8,7 +8,7 @@
 #include "arrangement/song_commands.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
-#include "arrangement/track_row_moves.h"
+#include "arrangement/track_header_lanes.h"
 #include "arrangement/win/song_view.h"
 #include "editors/event_insert.h"
 #include "editors/library_settings.h"

@@ -10,7 +10,7 @@
 #include "arrangement/glyph_faces.h"
 #include "arrangement/header_meters.h"
 #include "arrangement/song_look_elements.h"
-#include "arrangement/track_row_moves.h"
+#include "arrangement/track_header_lanes.h"
 #include "arrangement/track_rows.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"

@@ -7,7 +7,7 @@
 #include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
-#include "arrangement/track_row_moves.h"
+#include "arrangement/track_header_lanes.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/lane_captions.h"

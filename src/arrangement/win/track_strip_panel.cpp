@@ -5,6 +5,7 @@
 #include "engine/channel.h"
 #include "engine/level_meter.h"
 #include "engine/list_items.h"
+#include "engine/param_ref.h"
 #include "engine/project.h"
 #include "framework/gui/anchor_layout.h"
 #include "framework/gui/app.h"
@@ -28,16 +29,14 @@ constexpr int32_t kLearnColumn = 72;
 constexpr int32_t kMaxLabelledLanes = 16;
 
 // The output channel a track's strip shows: an audio or drum track's
-// own, an instrument track's target's channel by the track's output index.
+// own, an instrument track's chosen target's channel by the track's
+// output index.
 CChannel* stripChannel(CTrack* t) {
     if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) return t->firstOutputChannel();
     if (t->trackType != kTrackInstrument) return nullptr;
-    std::vector<CComp*> targets;
-    collectTrackTargets(t, &targets);
-    if (targets.empty()) return nullptr;
-    CComp* target = targets[0];
+    CComp* target = currentTrackTarget(t);
     // Targets without channels (MIDI Out) show nothing.
-    if (target->outputChannels.count == 0) return nullptr;
+    if (!target || target->outputChannels.count == 0) return nullptr;
     int32_t index = t->outputIndex;
     if (index < 0 || index >= target->outputChannels.count) index = 0;
     return static_cast<CChannel*>(target->outputChannels.getAt(index));
@@ -88,6 +87,10 @@ void CTrackStripPanel::buildNormalView(CList* lanes, CList* polled) {
     if (!project->paramEditMode) addButton("...", kTagList, 4, 4, 16, 16, &CTrackStripPanel::showSetupMenu);
     addButton("1", kTagPage0, 4, 28, 16, 16, &CTrackStripPanel::onPageButton);
     addButton("2", kTagPage1, 4, 48, 16, 16, &CTrackStripPanel::onPageButton);
+    if (project->stripPage == 1) {
+        buildParamPage(polled);
+        return;
+    }
     if (project->stripPage != 0 || !lanes) return;
     // The mixer page: a meter and a volume knob for every track.
     meterImages = new CLevelMeter;
@@ -131,6 +134,18 @@ bool CTrackStripPanel::pollChanged() {
     for (int i = 0; i < 16; ++i)
         if (shown[i] != project->remote[i].controller) return true;
     return shown[16] != (project->remoteLearn.load() ? 1 : 0);
+}
+
+bool CTrackStripPanel::paramsChanged() const {
+    if (!shownList) return false;
+    // Compared as addresses first: what left the song may be freed.
+    if (paramTarget ? project->children.indexOf(paramTarget) < 0 : view->sequencer->tracks.indexOf(track) < 0)
+        return true;
+    size_t i = 0;
+    CListNode* node = nullptr;
+    for (void* item = shownList->next(node); item && i < shownLimit; item = shownList->next(node))
+        if (i >= shownItems.size() || shownItems[i++] != item) return true;
+    return i != shownItems.size();
 }
 
 void CTrackStripPanel::paint(CCanvas* canvas, CRect r) {
@@ -231,6 +246,10 @@ void CSongView::pollTrackStrip() {
         return;
     }
     if (!learnStrip) return;
+    if (learnStrip->paramsChanged()) {
+        if (!pressed) updateTrackStrip();
+        return;
+    }
     if (learnStrip->pollChanged()) learnStrip->repaint();
     for (CControl* c : listItems<CControl>(*stripPolled))
         if (c->pollChanged()) c->repaint();

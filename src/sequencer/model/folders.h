@@ -19,6 +19,9 @@ class CUndoAction;
 void setFolder(CUndoAction* step, CTrack* t, CTrack* folder);
 // Whether `folder` lies above `track` (directly or further up).
 bool folderContains(CSequencer* seq, CTrack* folder, CTrack* track);
+// Records a track's folder link in the step (undo gives the old one back)
+// and sets it.
+void setFolder(CUndoAction* step, CTrack* t, CTrack* folder);
 // Clears the folder link of every track that would otherwise be inside
 // itself (a damaged song); returns how many links it cleared.
 int32_t breakFolderCycles(CSequencer* seq);

@@ -227,6 +227,9 @@ public:
 
     // One block of every program (audio thread).
     void processPrograms(int frames, int offset);
+    // The learn strip's controllers into the plug-ins' published
+    // parameters (strip_bindings.cpp).
+    void applyStripBindings();
     // Where a playing program that a step took out stood: the program
     // current after the step plays on from there (applied between blocks,
     // read by the next block).

@@ -155,5 +155,8 @@ void CSequencer::processBlock(int frames) {
         arp->processBlock(frames);
         out->copyFrom(*back);
     }
+    // 6: the learn strip's controllers, after the arpeggiators so they
+    // reach the plug-ins.
+    applyStripBindings();
     endBlock();
 }

@@ -259,7 +259,7 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     ASSERT_NE(nullptr, page2);
     const CRect r2 = page2->getRectInWindow();
     clickAt(view, r2.left + 4, r2.top + 4);
-    EXPECT_EQ(1, song.root->stripPage);
+    EXPECT_EQ(1, song.root->stripPage.load());
     idle();
     knobs.clear();
     collect(view->learnStrip, knobs);

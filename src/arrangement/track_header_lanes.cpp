@@ -1,0 +1,34 @@
+#include "arrangement/track_header_lanes.h"
+
+#include "editors/lane_captions.h"
+#include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/folders.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
+
+void toggleShowAllLanes(CSequencer* seq, CTrack* track) {
+    if (!seq) return;
+    if (track) {
+        track->laneStacking = track->laneStacking ? 0 : 1;
+    } else {
+        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+            if (CTrack* t = l->track)
+                if (t->flags & kTrackSelected) t->laneStacking = t->laneStacking ? 0 : 1;
+    }
+    seq->raiseChange(changeSeqRedraw);
+}
+
+CStr laneSelectorText(CSequencer* seq, CTrack* track, int32_t index) {
+    if (!track || index < 0) return CStr();
+    int32_t i = 0;
+    for (CControllerLane* l : listItems<CControllerLane>(track->controllerLanes)) {
+        if (!l->shown) continue;
+        if (i++ == index) return controllerLaneName(seq, l);
+    }
+    return CStr();
+}
