@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -98,7 +99,7 @@ struct CChain : CDsp {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     struct Entry {
         const char* name;
         std::function<std::unique_ptr<CDsp>()> make;
@@ -171,7 +172,10 @@ int main() {
     std::printf("build: %s\n", build);
     std::printf("ns per stereo frame, 44.1 kHz, blocks of %d (copy and clear of the block included), best of %d runs\n",
                 kBlock, kRuns);
+    // An argument picks the entries whose names contain it.
+    const char* only = argc > 1 ? argv[1] : nullptr;
     for (const Entry& e : entries) {
+        if (only && !std::strstr(e.name, only)) continue;
         std::unique_ptr<CDsp> fx = e.make();
         std::printf("%-22s %7.2f\n", e.name, nsPerFrame(*fx));
     }
