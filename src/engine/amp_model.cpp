@@ -54,7 +54,17 @@ struct Saturator {
     // At rest the curve sits at its bias point, so silence gives exact zeros.
     void rest(float bias) {
         prevU = bias;
-        prevF = std::sqrt(1.0f + bias * bias);
+        prevF = _mm_cvtss_f32(sqrtOf(_mm_set_ss(1.0f + bias * bias)));
+    }
+
+    static inline __m128 sqrtOf(__m128 s) { return _mm_sqrt_ps(s); }
+    // The divider is the loop's bottleneck (with the square root): a
+    // reciprocal estimate and one Newton step instead, good to a few units
+    // in the last place (the divisor is at least 2).
+    static inline __m128 divide(__m128 a, __m128 b) {
+        __m128 r = _mm_rcp_ps(b);
+        r = _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(b, r)));
+        return _mm_mul_ps(a, r);
     }
 
     void run(float* x, int n, float bias, float biasOut) {
@@ -64,11 +74,11 @@ struct Saturator {
         int i = 0;
         for (; i + 4 <= n; i += 4) {
             const __m128 u = _mm_add_ps(_mm_loadu_ps(x + i), b);
-            const __m128 F = _mm_sqrt_ps(_mm_add_ps(one, _mm_mul_ps(u, u)));
+            const __m128 F = sqrtOf(_mm_add_ps(one, _mm_mul_ps(u, u)));
             // Each sample's predecessor: [last3, u0, u1, u2].
             const __m128 uPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastU, u, _MM_SHUFFLE(0, 0, 3, 3)), u, _MM_SHUFFLE(2, 1, 2, 0));
             const __m128 FPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastF, F, _MM_SHUFFLE(0, 0, 3, 3)), F, _MM_SHUFFLE(2, 1, 2, 0));
-            _mm_storeu_ps(x + i, _mm_sub_ps(_mm_div_ps(_mm_add_ps(u, uPrev), _mm_add_ps(F, FPrev)), bo));
+            _mm_storeu_ps(x + i, _mm_sub_ps(divide(_mm_add_ps(u, uPrev), _mm_add_ps(F, FPrev)), bo));
             lastU = u;
             lastF = F;
         }
@@ -76,18 +86,25 @@ struct Saturator {
         float pF = _mm_cvtss_f32(_mm_shuffle_ps(lastF, lastF, _MM_SHUFFLE(3, 3, 3, 3)));
         for (; i < n; ++i) {
             const float u = x[i] + bias;
-            const float F = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(1.0f + u * u)));
-            x[i] = (u + pu) / (F + pF) - biasOut;
+            const float F = _mm_cvtss_f32(sqrtOf(_mm_set_ss(1.0f + u * u)));
+            x[i] = _mm_cvtss_f32(divide(_mm_set_ss(u + pu), _mm_set_ss(F + pF))) - biasOut;
             pu = u;
             pF = F;
         }
         prevU = pu;
         prevF = pF;
     }
+
+    // The output at rest, by the same arithmetic as run.
+    static float restOutput(float bias) {
+        const __m128 u = _mm_set_ss(bias);
+        const __m128 F = sqrtOf(_mm_add_ss(_mm_set_ss(1.0f), _mm_mul_ss(u, u)));
+        return _mm_cvtss_f32(divide(_mm_add_ss(u, u), _mm_add_ss(F, F)));
+    }
 };
 
 struct Channel {
-    alignas(16) float base[kChunk];
+    float base[kChunk];
     CHalfbandStage stageA{kOversampleStageAPairs, kKaiserBeta};
     CHalfbandStage stageB{kOversampleStageBPairs, kKaiserBeta};
     CHalfbandStage stageC{kOversampleStageCPairs, kKaiserBeta};
@@ -112,28 +129,27 @@ struct ToneCascade {
     static constexpr int kStages = 6;
     static constexpr int kPairs = kStages / 2;
     // Lanes 0 and 1: stage 2p, left and right; lanes 2 and 3: stage 2p + 1.
-    __m128 b0[kPairs], b1[kPairs], b2[kPairs], a1[kPairs], a2[kPairs];
-    __m128 x1[kPairs], x2[kPairs], y1[kPairs], y2[kPairs];
+    // Plain floats, four per vector: the model lives on the heap, where the
+    // 32-bit build only promises 8-byte alignment.
+    float b0[kPairs][4], b1[kPairs][4], b2[kPairs][4], a1[kPairs][4], a2[kPairs][4];
+    float x1[kPairs][4], x2[kPairs][4], y1[kPairs][4], y2[kPairs][4];
 
     ToneCascade() {
         clear();
-        for (int p = 0; p < kPairs; ++p) b0[p] = b1[p] = b2[p] = a1[p] = a2[p] = _mm_setzero_ps();
         for (int k = 0; k < kStages; ++k) setStage(k, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
     void clear() {
-        for (int p = 0; p < kPairs; ++p) x1[p] = x2[p] = y1[p] = y2[p] = _mm_setzero_ps();
+        std::memset(x1, 0, sizeof(x1));
+        std::memset(x2, 0, sizeof(x2));
+        std::memset(y1, 0, sizeof(y1));
+        std::memset(y2, 0, sizeof(y2));
     }
 
     void setStage(int k, float c0, float c1, float c2, float d1, float d2) {
-        __m128* coefficients[5] = {&b0[k / 2], &b1[k / 2], &b2[k / 2], &a1[k / 2], &a2[k / 2]};
+        float* coefficients[5] = {b0[k / 2], b1[k / 2], b2[k / 2], a1[k / 2], a2[k / 2]};
         const float values[5] = {c0, c1, c2, d1, d2};
-        for (int j = 0; j < 5; ++j) {
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, *coefficients[j]);
-            lanes[2 * (k % 2)] = lanes[2 * (k % 2) + 1] = values[j];
-            *coefficients[j] = _mm_load_ps(lanes);
-        }
+        for (int j = 0; j < 5; ++j) coefficients[j][2 * (k % 2)] = coefficients[j][2 * (k % 2) + 1] = values[j];
     }
 
     // Stage 0 is a first-order DC blocker: y = p (y[-1] + x - x[-1]).
@@ -164,18 +180,26 @@ struct ToneCascade {
         float gain = gain0;
         // Named locals rather than arrays: the compiler keeps what it can in
         // registers (the 32-bit build has only eight).
-        __m128 x1a = x1[0], x2a = x2[0], y1a = y1[0], y2a = y2[0];
-        __m128 x1b = x1[1], x2b = x2[1], y1b = y1[1], y2b = y2[1];
-        __m128 x1c = x1[2], x2c = x2[2], y1c = y1[2], y2c = y2[2];
+        __m128 x1a = _mm_loadu_ps(x1[0]), x2a = _mm_loadu_ps(x2[0]), y1a = _mm_loadu_ps(y1[0]), y2a = _mm_loadu_ps(y2[0]);
+        __m128 x1b = _mm_loadu_ps(x1[1]), x2b = _mm_loadu_ps(x2[1]), y1b = _mm_loadu_ps(y1[1]), y2b = _mm_loadu_ps(y2[1]);
+        __m128 x1c = _mm_loadu_ps(x1[2]), x2c = _mm_loadu_ps(x2[2]), y1c = _mm_loadu_ps(y1[2]), y2c = _mm_loadu_ps(y2[2]);
+        __m128 c0[kPairs], c1[kPairs], c2[kPairs], d1[kPairs], d2[kPairs];
+        for (int p = 0; p < kPairs; ++p) {
+            c0[p] = _mm_loadu_ps(b0[p]);
+            c1[p] = _mm_loadu_ps(b1[p]);
+            c2[p] = _mm_loadu_ps(b2[p]);
+            d1[p] = _mm_loadu_ps(a1[p]);
+            d2[p] = _mm_loadu_ps(a2[p]);
+        }
         for (int i = 0; i < n; ++i) {
             const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
             // Each stage's input: the previous stage's last output.
             const __m128 va = _mm_movelh_ps(in, y1a);
             const __m128 vb = _mm_shuffle_ps(y1a, y1b, _MM_SHUFFLE(1, 0, 3, 2));
             const __m128 vc = _mm_shuffle_ps(y1b, y1c, _MM_SHUFFLE(1, 0, 3, 2));
-            pairStep(va, b0[0], b1[0], b2[0], a1[0], a2[0], x1a, x2a, y1a, y2a);
-            pairStep(vb, b0[1], b1[1], b2[1], a1[1], a2[1], x1b, x2b, y1b, y2b);
-            const __m128 last = pairStep(vc, b0[2], b1[2], b2[2], a1[2], a2[2], x1c, x2c, y1c, y2c);
+            pairStep(va, c0[0], c1[0], c2[0], d1[0], d2[0], x1a, x2a, y1a, y2a);
+            pairStep(vb, c0[1], c1[1], c2[1], d1[1], d2[1], x1b, x2b, y1b, y2b);
+            const __m128 last = pairStep(vc, c0[2], c1[2], c2[2], d1[2], d2[2], x1c, x2c, y1c, y2c);
             gain += gainStep;
             const __m128 out = _mm_mul_ps(_mm_movehl_ps(last, last), _mm_set1_ps(gain));
             _mm_store_ss(l + i, out);
@@ -187,10 +211,10 @@ struct ToneCascade {
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
         auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
         for (int p = 0; p < kPairs; ++p) {
-            x1[p] = flush(px1[p]);
-            x2[p] = flush(px2[p]);
-            y1[p] = flush(py1[p]);
-            y2[p] = flush(py2[p]);
+            _mm_storeu_ps(x1[p], flush(px1[p]));
+            _mm_storeu_ps(x2[p], flush(px2[p]));
+            _mm_storeu_ps(y1[p], flush(py1[p]));
+            _mm_storeu_ps(y2[p], flush(py2[p]));
         }
     }
 };
@@ -217,7 +241,7 @@ struct AmpModel {
     CEqBand speaker{CEqBand::LowPass};
     ToneCascade tone;
     float inputHp = 0.0f, dcBlock = 0.0f;
-    __m128 hpX = _mm_setzero_ps(), hpY = _mm_setzero_ps();  // input high-pass, both sides
+    float hpX[4] = {}, hpY[4] = {};  // input high-pass, both sides
     float preGain = 1.0f, preGainTarget = 1.0f;
     float volume = 1.0f, volumeTarget = 1.0f;
     float biasOut = 0.0f;
@@ -227,7 +251,7 @@ struct AmpModel {
             params[i] = i < voice->paramCount ? voice->defaults[i] : 0.0f;
             applied[i] = -1.0f;
         }
-        biasOut = voice->bias / std::sqrt(1.0f + voice->bias * voice->bias);
+        biasOut = Saturator::restOutput(voice->bias);
         for (Channel& c : channels) c.reset(voice->bias);
         takeOverParameters();
         preGain = preGainTarget;
@@ -297,7 +321,7 @@ struct AmpModel {
         const __m128 pole = _mm_set1_ps(inputHp);
         float gain = preGain;
         const float gainStep = (preGainTarget - preGain) / n;
-        __m128 hx = hpX, hy = hpY;
+        __m128 hx = _mm_loadu_ps(hpX), hy = _mm_loadu_ps(hpY);
         for (int i = 0; i < n; ++i) {
             const __m128 x = _mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(inR + i));
             hy = _mm_mul_ps(pole, _mm_sub_ps(_mm_add_ps(hy, x), hx));
@@ -307,9 +331,9 @@ struct AmpModel {
             _mm_store_ss(baseL + i, y);
             _mm_store_ss(baseR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
         }
-        hpX = hx;
+        _mm_storeu_ps(hpX, hx);
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        hpY = _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit)));
+        _mm_storeu_ps(hpY, _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit))));
         preGain = preGainTarget;
         for (int ch = 0; ch < channelCount; ++ch) {
             Channel& c = channels[ch];
@@ -343,7 +367,8 @@ void ampModelSetSampleRate(AmpModel* model, float rate) {
     model->rateChanged = true;
     for (Channel& c : model->channels) c.reset(model->voice->bias);
     model->tone.clear();
-    model->hpX = model->hpY = _mm_setzero_ps();
+    std::memset(model->hpX, 0, sizeof(model->hpX));
+    std::memset(model->hpY, 0, sizeof(model->hpY));
 }
 
 void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int channels, int frames) {

@@ -3,8 +3,6 @@
 // nonlinearity at 2x, 4x or 8x the sample rate. Each stage is one channel; its
 // histories make consecutive calls one continuous stream.
 
-#include <emmintrin.h>
-
 class CHalfbandStage {
 public:
     static constexpr int kMaxPairs = 16;
@@ -28,8 +26,10 @@ public:
 private:
     int pairs;
     int history;  // 2 x pairs - 1
-    __m128 coef[kMaxPairs];     // c_j, tap at +-(2j - 1), four times over
-    __m128 coef2[kMaxPairs];    // 2 c_j, the interpolator's gain of 2
+    // Plain floats: stages live on the heap, where the 32-bit build only
+    // promises 8-byte alignment.
+    float coef[kMaxPairs];      // c_j, tap at +-(2j - 1)
+    float coef2[kMaxPairs];     // 2 c_j, the interpolator's gain of 2
     float up[kMaxFrames + 2 * kMaxPairs];
     float even[kMaxFrames + 2 * kMaxPairs];
     float odd[kMaxFrames + 2 * kMaxPairs];
