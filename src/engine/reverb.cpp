@@ -33,7 +33,7 @@ struct ModLanes {
     int count;
     CModDelayLine* lines[4];
     const float* buf[4];
-    __m128 off0, slope, last;
+    __m128 off0, slope, last, t;
     __m128i pos, len;
 
     ModLanes(CModDelayLine* const* group, int k, int n) : count(k) {
@@ -51,6 +51,7 @@ struct ModLanes {
             p[i] = m->readPos;
             ln[i] = m->length;
         }
+        t = _mm_setzero_ps();
         off0 = _mm_load_ps(o);
         slope = _mm_load_ps(d);
         last = _mm_load_ps(l);
@@ -58,21 +59,26 @@ struct ModLanes {
         len = _mm_load_si128(reinterpret_cast<const __m128i*>(ln));
     }
 
-    // Sample t of the sub-block.
-    inline __m128 step(int t) {
-        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, _mm_set1_ps(static_cast<float>(t))));
+    // The next sample of the sub-block.
+    inline __m128 step() {
+        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, t));
+        t = _mm_add_ps(t, _mm_set1_ps(1.0f));
         const __m128i whole = _mm_cvttps_epi32(off);  // offsets are positive: truncation floors
         const __m128 frac = _mm_sub_ps(off, _mm_cvtepi32_ps(whole));
         __m128i k = _mm_add_epi32(pos, _mm_sub_epi32(whole, _mm_set1_epi32(CModDelayLine::kOffsetBias)));
         k = _mm_add_epi32(k, _mm_and_si128(_mm_cmplt_epi32(k, _mm_setzero_si128()), len));
         k = wrap(k);
-        const __m128i k1 = wrap(_mm_add_epi32(k, _mm_set1_epi32(1)));
         pos = wrap(_mm_add_epi32(pos, _mm_set1_epi32(1)));
-        alignas(16) int32_t a[4], b[4];
+        alignas(16) int32_t a[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(a), k);
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), k1);
-        const __m128 x0 = _mm_setr_ps(buf[0][a[0]], buf[1][a[1]], buf[2][a[2]], buf[3][a[3]]);
-        const __m128 x1 = _mm_setr_ps(buf[0][b[0]], buf[1][b[1]], buf[2][b[2]], buf[3][b[3]]);
+        // Each lane's sample and the next in one load (the ring's mirrored
+        // end makes the next of the last the first).
+        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(buf[0] + a[0])),
+                                       reinterpret_cast<const __m64*>(buf[1] + a[1]));
+        const __m128 cd = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(buf[2] + a[2])),
+                                       reinterpret_cast<const __m64*>(buf[3] + a[3]));
+        const __m128 x0 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 x1 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1));
         last = _mm_add_ps(x0, _mm_mul_ps(frac, _mm_sub_ps(x1, last)));
         return last;
     }
@@ -277,9 +283,9 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         };
         for (int t = 0; t < n; ++t) {
             float* row = v + t * W;
-            const __m128 in1 = _mm_movelh_ps(mb.step(t), _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(row + 6)));
+            const __m128 in1 = _mm_movelh_ps(mb.step(), _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(row + 6)));
             const __m128 in2 = _mm_loadu_ps(row + 8);
-            decayStep(ma.step(t), b00, a0, st0, row);
+            decayStep(ma.step(), b00, a0, st0, row);
             decayStep(in1, b01, a1, st1, row + 4);
             decayStep(in2, b02, a2, st2, row + 8);
         }
