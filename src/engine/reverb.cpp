@@ -1,5 +1,6 @@
 #include "reverb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <xmmintrin.h>
 #include <emmintrin.h>
@@ -28,35 +29,47 @@ inline float modOffset(const CModDelayLine& l, double phase) {
 // sample, so over a sub-block it is the straight line between the offsets
 // at its ends (a few thousandths of a sample from the sine). Each lane's
 // first-order allpass interpolation is a serial chain; the lanes run in
-// parallel.
+// parallel. Each line's stretch of the ring that the sub-block can reach is
+// copied out first, so that the reads need no wrapping.
 struct ModLanes {
+    static constexpr int kReach = 2 * CModDelayLine::kOffsetBias;  // the offset's range, and one neighbour
+    static constexpr int kStretch = CReverbLines::kSubBlock + kReach;
     int count;
     CModDelayLine* lines[4];
-    const float* buf[4];
+    const float* stretch[4];
     __m128 off0, slope, last, t;
-    __m128i pos, len;
+    __m128i ti;
 
-    ModLanes(CModDelayLine* const* group, int k, int n) : count(k) {
+    // scratch: room for k stretches.
+    ModLanes(CModDelayLine* const* group, int k, int n, float* scratch) : count(k) {
         alignas(16) float o[4] = {}, d[4] = {}, l[4] = {};
-        alignas(16) int32_t p[4] = {}, ln[4] = {1, 1, 1, 1};
         for (int i = 0; i < 4; ++i) {
             CModDelayLine* m = group[i < k ? i : 0];
             lines[i] = m;
-            buf[i] = m->buffer.data();
+            if (i < k) {
+                // From offset 0 on: the ring kOffsetBias behind the read position.
+                float* s = scratch + i * kStretch;
+                int from = m->readPos - CModDelayLine::kOffsetBias;
+                if (from < 0) from += m->length;
+                const float* b = m->buffer.data();
+                const int first = std::min(n + kReach, m->length - from);
+                std::copy(b + from, b + from + first, s);
+                std::copy(b, b + (n + kReach - first), s + first);
+                stretch[i] = s;
+            } else {
+                stretch[i] = stretch[0];
+            }
             double end = m->lfoPhase + m->lfoIncrement * n;
             end -= static_cast<int>(end);  // positive: truncation floors
             o[i] = modOffset(*m, m->lfoPhase);
             d[i] = (modOffset(*m, end) - o[i]) / static_cast<float>(n);
             l[i] = m->lastOut;
-            p[i] = m->readPos;
-            ln[i] = m->length;
         }
         t = _mm_setzero_ps();
+        ti = _mm_setzero_si128();
         off0 = _mm_load_ps(o);
         slope = _mm_load_ps(d);
         last = _mm_load_ps(l);
-        pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-        len = _mm_load_si128(reinterpret_cast<const __m128i*>(ln));
     }
 
     // The next sample of the sub-block.
@@ -65,36 +78,27 @@ struct ModLanes {
         t = _mm_add_ps(t, _mm_set1_ps(1.0f));
         const __m128i whole = _mm_cvttps_epi32(off);  // offsets are positive: truncation floors
         const __m128 frac = _mm_sub_ps(off, _mm_cvtepi32_ps(whole));
-        __m128i k = _mm_add_epi32(pos, _mm_sub_epi32(whole, _mm_set1_epi32(CModDelayLine::kOffsetBias)));
-        k = _mm_add_epi32(k, _mm_and_si128(_mm_cmplt_epi32(k, _mm_setzero_si128()), len));
-        k = wrap(k);
-        pos = wrap(_mm_add_epi32(pos, _mm_set1_epi32(1)));
         alignas(16) int32_t a[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(a), k);
-        // Each lane's sample and the next in one load (the ring's mirrored
-        // end makes the next of the last the first).
-        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(buf[0] + a[0])),
-                                       reinterpret_cast<const __m64*>(buf[1] + a[1]));
-        const __m128 cd = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(buf[2] + a[2])),
-                                       reinterpret_cast<const __m64*>(buf[3] + a[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), _mm_add_epi32(ti, whole));
+        ti = _mm_add_epi32(ti, _mm_set1_epi32(1));
+        // Each lane's sample and the next in one load.
+        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(stretch[0] + a[0])),
+                                       reinterpret_cast<const __m64*>(stretch[1] + a[1]));
+        const __m128 cd = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(stretch[2] + a[2])),
+                                       reinterpret_cast<const __m64*>(stretch[3] + a[3]));
         const __m128 x0 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 x1 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1));
         last = _mm_add_ps(x0, _mm_mul_ps(frac, _mm_sub_ps(x1, last)));
         return last;
     }
-    // Indices at or past the length come round to the start.
-    inline __m128i wrap(__m128i i) const {
-        return _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmplt_epi32(i, len), len));
-    }
     void store(int n) {
         alignas(16) float l[4];
-        alignas(16) int32_t p[4];
         _mm_store_ps(l, last);
-        _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
         for (int i = 0; i < count; ++i) {
             CModDelayLine* m = lines[i];
             m->lastOut = l[i];
-            m->readPos = p[i];
+            m->readPos += n;
+            if (m->readPos >= m->length) m->readPos -= m->length;
             double end = m->lfoPhase + m->lfoIncrement * n;
             m->lfoPhase = end - static_cast<int>(end);
         }
@@ -122,7 +126,7 @@ void transposeToLines(const float* rows, float* lines, int n, int stride) {
 
 
 CReverbLines::CReverbLines(const int32_t* delays, double lfoIncrement)
-    : preDelayLine(kPreDelaySamples), work((2 * kLines + 4) * kSubBlock, 0.0f) {
+    : preDelayLine(kPreDelaySamples), work((2 * kLines + 4) * kSubBlock + kModLines * ModLanes::kStretch, 0.0f) {
     for (int i = 0; i < kModLines; ++i) modLines[i] = new CModDelayLine(delays[i], i * 45.0 / 360.0, lfoIncrement);
     for (int i = kModLines; i < kLines; ++i) lines[i - kModLines] = new CDelayLine(delays[i]);
 }
@@ -270,7 +274,8 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 tiny = _mm_set1_ps(kDenormalLimit);
     {
-        ModLanes ma(modLines, 4, n), mb(modLines + 4, 2, n);
+        float* stretches = accR + kSubBlock;
+        ModLanes ma(modLines, 4, n, stretches), mb(modLines + 4, 2, n, stretches + 4 * ModLanes::kStretch);
         // Named registers, not arrays: the state must not pass through memory.
         const __m128 b00 = b0[0], b01 = b0[1], b02 = b0[2], a0 = a[0], a1 = a[1], a2 = a[2];
         __m128 st0 = st[0], st1 = st[1], st2 = st[2];

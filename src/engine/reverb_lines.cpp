@@ -23,7 +23,7 @@ const float* reverbLfoTable() {
 }
 
 CDelayLine::CDelayLine(int d, int extra)
-    : buffer(static_cast<size_t>(d + extra + kLineSlack) + 1, 0.0f), length(d + extra + kLineSlack), delay(d),
+    : buffer(static_cast<size_t>(d + extra + kLineSlack), 0.0f), length(d + extra + kLineSlack), delay(d),
       writePos(0), readPos(length - d) {}
 
 void CDelayLine::clear() { std::fill(buffer.begin(), buffer.end(), 0.0f); }
@@ -56,7 +56,6 @@ void CDelayLine::writeBlock(const float* src, int n, int stride) {
         writePos += run;
         if (writePos == length) writePos = 0;
     }
-    b[length] = b[0];
 }
 
 CModDelayLine::CModDelayLine(int d, double phase, double increment)

@@ -3,16 +3,18 @@
 
 #include <vector>
 
-// A ring of floats read d samples behind its write position. One float past
-// the ring mirrors its first, so that two neighbours read together never
-// wrap.
+// A ring of floats read d samples behind its write position.
 class CDelayLine {
 public:
     explicit CDelayLine(int d, int extra = 0);
     virtual ~CDelayLine() {}
     void clear();
 
-    // Reads give the samples written d samples before; both ends advance:
+    // Reads give the samples written d samples before; both ends advance.
+    void write(float v) {
+        buffer[writePos] = v;
+        if (++writePos == length) writePos = 0;
+    }
     // n reads into dst[0], dst[stride], ...; and n writes from src likewise.
     void readBlock(float* dst, int n, int stride);
     void writeBlock(const float* src, int n, int stride);
