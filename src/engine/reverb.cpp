@@ -259,7 +259,26 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     float* w = x + kSubBlock;                    // pre-delayed input
     float* accL = w + kSubBlock;                 // the wet sums before scaling
     float* accR = accL + kSubBlock;
-    for (int j = kModLines; j < W; ++j) lines[j - kModLines]->readBlock(v + j, n, W);
+    // The fixed lines run by run into y (free until later), then turned
+    // into the rows four samples at a time.
+    for (int j = kModLines; j < W; ++j) lines[j - kModLines]->readBlock(y + (j - kModLines) * kSubBlock, n, 1);
+    for (int t = 0; t < n4; t += 4) {
+        const float* f = y + t;
+        const __m128 l6 = _mm_loadu_ps(f), l7 = _mm_loadu_ps(f + kSubBlock);
+        const __m128 lo = _mm_unpacklo_ps(l6, l7), hi = _mm_unpackhi_ps(l6, l7);
+        float* row = v + t * W;
+        _mm_storel_pi(reinterpret_cast<__m64*>(row + 6), lo);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(row + W + 6), lo);
+        _mm_storel_pi(reinterpret_cast<__m64*>(row + 2 * W + 6), hi);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(row + 3 * W + 6), hi);
+        __m128 r0 = _mm_loadu_ps(f + 2 * kSubBlock), r1 = _mm_loadu_ps(f + 3 * kSubBlock);
+        __m128 r2 = _mm_loadu_ps(f + 4 * kSubBlock), r3 = _mm_loadu_ps(f + 5 * kSubBlock);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(row + 8, r0);
+        _mm_storeu_ps(row + W + 8, r1);
+        _mm_storeu_ps(row + 2 * W + 8, r2);
+        _mm_storeu_ps(row + 3 * W + 8, r3);
+    }
 
     // Lines 0-3 modulated, 4-5 modulated and 6-7 fixed, 8-11 fixed. The
     // modulated reads and the decay filters are two independent chains
