@@ -24,8 +24,11 @@
 namespace {
 
 constexpr int kBlock = 1024;
-constexpr int kBlocks = 200;  // about 4.6 s of audio per run
-constexpr int kRuns = 21;     // the best run counts: least disturbed by other load
+// Many short runs: on a loaded machine a short run more often goes
+// undisturbed, and the best run counts. About 0.46 s of audio per run, 93 s
+// in all.
+constexpr int kBlocks = 20;
+constexpr int kRuns = 201;
 
 // A signal that keeps every effect busy: two detuned tones and a little noise.
 void fillInput(std::vector<float>& l, std::vector<float>& r) {
