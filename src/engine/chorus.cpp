@@ -37,13 +37,13 @@ CChorus::CChorus()
 CChorus::~CChorus() { freeStereo(bufferL, bufferR); }
 
 void CChorus::setEnabled(int on) {
-    if (on && !bufferL) allocStereo(bufferL, bufferR, kLineSize);
+    if (on && !bufferL) allocStereo(bufferL, bufferR, kLineSize + 1);
     enabled = on;
 }
 
 void CChorus::reset() {
-    if (bufferL) std::fill(bufferL, bufferL + kLineSize, 0.0f);
-    if (bufferR) std::fill(bufferR, bufferR + kLineSize, 0.0f);
+    if (bufferL) std::fill(bufferL, bufferL + kLineSize + 1, 0.0f);
+    if (bufferR) std::fill(bufferR, bufferR + kLineSize + 1, 0.0f);
 }
 
 namespace {
@@ -89,6 +89,8 @@ void chorusPair(const float* inL, const float* inR, float* outL, float* outR, in
         const int wl = _mm_cvtsi128_si32(pos), wr = _mm_cvtsi128_si32(_mm_srli_si128(pos, 4));
         _mm_store_ss(bl + wl, kept);
         _mm_store_ss(br + wr, _mm_shuffle_ps(kept, kept, _MM_SHUFFLE(1, 1, 1, 1)));
+        if (wl == 0) bl[CChorus::kLineSize] = bl[0];
+        if (wr == 0) br[CChorus::kLineSize] = br[0];
         const __m128 out = _mm_add_ps(_mm_mul_ps(wtV, v), _mm_mul_ps(drV, in));
         _mm_store_ss(outL + i, out);
         _mm_store_ss(outR + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -108,7 +110,6 @@ void chorusRun(const float* in, float* out, int n, float* buf, int pos, const do
                double D, double dep, const float* table, float fb, float dr, float wt) {
     const __m128d offV = _mm_set1_pd(lfoOffset), Dv = _mm_set1_pd(D), depV = _mm_set1_pd(dep), oneD = _mm_set1_pd(1.0);
     const __m128i lineMask = _mm_set1_epi32(kLineMask), tableMask = _mm_set1_epi32(kDspTableMask);
-    const __m128i oneI = _mm_set1_epi32(1);
     const __m128 fbV = _mm_set1_ps(fb), drV = _mm_set1_ps(dr), wtV = _mm_set1_ps(wt);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
     // Floor of two read points: truncation, one lower where that went up.
@@ -133,13 +134,17 @@ void chorusRun(const float* in, float* out, int n, float* buf, int pos, const do
         __m128d fk01, fk23;
         const __m128i k01 = floorPair(p01, fk01), k23 = floorPair(p23, fk23);
         const __m128i k = _mm_and_si128(_mm_unpacklo_epi64(k01, k23), lineMask);
-        const __m128i k1 = _mm_and_si128(_mm_add_epi32(k, oneI), lineMask);
         const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, fk01)), _mm_cvtpd_ps(_mm_sub_pd(p23, fk23)));
-        alignas(16) int32_t ka[4], kb[4];
+        alignas(16) int32_t ka[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(ka), k);
-        _mm_store_si128(reinterpret_cast<__m128i*>(kb), k1);
-        const __m128 a = _mm_setr_ps(buf[ka[0]], buf[ka[1]], buf[ka[2]], buf[ka[3]]);
-        const __m128 b = _mm_setr_ps(buf[kb[0]], buf[kb[1]], buf[kb[2]], buf[kb[3]]);
+        // Each read point's two neighbours in one load (the mirrored end
+        // makes the last one's next the first).
+        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(buf + ka[0])),
+                                       reinterpret_cast<const __m64*>(buf + ka[1]));
+        const __m128 cd = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(buf + ka[2])),
+                                       reinterpret_cast<const __m64*>(buf + ka[3]));
+        const __m128 a = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1));
         const __m128 v = _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
         const __m128 x = _mm_loadu_ps(in + i);
         const __m128 w = _mm_add_ps(_mm_mul_ps(fbV, v), x);
@@ -147,10 +152,12 @@ void chorusRun(const float* in, float* out, int n, float* buf, int pos, const do
         const int at = _mm_cvtsi128_si32(posV);
         if (at + 4 <= CChorus::kLineSize) {
             _mm_storeu_ps(buf + at, kept);
+            if (at == 0) buf[CChorus::kLineSize] = buf[0];
         } else {
             alignas(16) float k4[4];
             _mm_store_ps(k4, kept);
             for (int j = 0; j < 4; ++j) buf[(at + j) & kLineMask] = k4[j];
+            buf[CChorus::kLineSize] = buf[0];
         }
         _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(wtV, v), _mm_mul_ps(drV, x)));
         posV = _mm_and_si128(_mm_add_epi32(posV, _mm_set1_epi32(4)), lineMask);
@@ -223,6 +230,8 @@ void CChorus::process(float* inL, float* inR, float* outL, float* outR, int n) {
         const float vr = chorusTap(br, pr, table[wrapIndex(lp + offset, kDspTableMask)], D, dep);
         bl[pl] = flushTiny(fb * vl + l);
         br[pr] = flushTiny(fb * vr + r);
+        if (pl == 0) bl[kLineSize] = bl[0];
+        if (pr == 0) br[kLineSize] = br[0];
         outL[i] = wt * vl + dr * l;
         outR[i] = wt * vr + dr * r;
         pl = (pl + 1) & kLineMask;
