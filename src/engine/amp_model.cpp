@@ -175,24 +175,30 @@ struct ToneCascade {
         return y;
     }
 
-    void process(const float* inL, const float* inR, float* l, float* r, int n, float gain0, float gainStep) {
-        static_assert(kPairs == 3, "the step below is written out for three pairs");
-        float gain = gain0;
-        // Named locals rather than arrays: the compiler keeps what it can in
-        // registers (the 32-bit build has only eight).
-        __m128 x1a = _mm_loadu_ps(x1[0]), x2a = _mm_loadu_ps(x2[0]), y1a = _mm_loadu_ps(y1[0]), y2a = _mm_loadu_ps(y2[0]);
-        __m128 x1b = _mm_loadu_ps(x1[1]), x2b = _mm_loadu_ps(x2[1]), y1b = _mm_loadu_ps(y1[1]), y2b = _mm_loadu_ps(y2[1]);
-        __m128 x1c = _mm_loadu_ps(x1[2]), x2c = _mm_loadu_ps(x2[2]), y1c = _mm_loadu_ps(y1[2]), y2c = _mm_loadu_ps(y2[2]);
+    // One pass over a chunk, its state in locals (registers where they fit)
+    // until finish() hands it back.
+    struct Run {
+        ToneCascade& t;
+        float gain, gainStep;
+        __m128 x1a, x2a, y1a, y2a, x1b, x2b, y1b, y2b, x1c, x2c, y1c, y2c;
         __m128 c0[kPairs], c1[kPairs], c2[kPairs], d1[kPairs], d2[kPairs];
-        for (int p = 0; p < kPairs; ++p) {
-            c0[p] = _mm_loadu_ps(b0[p]);
-            c1[p] = _mm_loadu_ps(b1[p]);
-            c2[p] = _mm_loadu_ps(b2[p]);
-            d1[p] = _mm_loadu_ps(a1[p]);
-            d2[p] = _mm_loadu_ps(a2[p]);
+
+        Run(ToneCascade& cascade, float gain0, float step) : t(cascade), gain(gain0), gainStep(step) {
+            static_assert(kPairs == 3, "the step below is written out for three pairs");
+            x1a = _mm_loadu_ps(t.x1[0]), x2a = _mm_loadu_ps(t.x2[0]), y1a = _mm_loadu_ps(t.y1[0]), y2a = _mm_loadu_ps(t.y2[0]);
+            x1b = _mm_loadu_ps(t.x1[1]), x2b = _mm_loadu_ps(t.x2[1]), y1b = _mm_loadu_ps(t.y1[1]), y2b = _mm_loadu_ps(t.y2[1]);
+            x1c = _mm_loadu_ps(t.x1[2]), x2c = _mm_loadu_ps(t.x2[2]), y1c = _mm_loadu_ps(t.y1[2]), y2c = _mm_loadu_ps(t.y2[2]);
+            for (int p = 0; p < kPairs; ++p) {
+                c0[p] = _mm_loadu_ps(t.b0[p]);
+                c1[p] = _mm_loadu_ps(t.b1[p]);
+                c2[p] = _mm_loadu_ps(t.b2[p]);
+                d1[p] = _mm_loadu_ps(t.a1[p]);
+                d2[p] = _mm_loadu_ps(t.a2[p]);
+            }
         }
-        for (int i = 0; i < n; ++i) {
-            const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+
+        inline void step(const float* inL, const float* inR, float* l, float* r) {
+            const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
             // Each stage's input: the previous stage's last output.
             const __m128 va = _mm_movelh_ps(in, y1a);
             const __m128 vb = _mm_shuffle_ps(y1a, y1b, _MM_SHUFFLE(1, 0, 3, 2));
@@ -202,21 +208,24 @@ struct ToneCascade {
             const __m128 last = pairStep(vc, c0[2], c1[2], c2[2], d1[2], d2[2], x1c, x2c, y1c, y2c);
             gain += gainStep;
             const __m128 out = _mm_mul_ps(_mm_movehl_ps(last, last), _mm_set1_ps(gain));
-            _mm_store_ss(l + i, out);
-            _mm_store_ss(r + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(l, out);
+            _mm_store_ss(r, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
         }
-        const __m128 px1[kPairs] = {x1a, x1b, x1c}, px2[kPairs] = {x2a, x2b, x2c};
-        const __m128 py1[kPairs] = {y1a, y1b, y1c}, py2[kPairs] = {y2a, y2b, y2c};
-        // Values this small become exact zeros, so silence ends in zeros.
-        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
-        auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
-        for (int p = 0; p < kPairs; ++p) {
-            _mm_storeu_ps(x1[p], flush(px1[p]));
-            _mm_storeu_ps(x2[p], flush(px2[p]));
-            _mm_storeu_ps(y1[p], flush(py1[p]));
-            _mm_storeu_ps(y2[p], flush(py2[p]));
+
+        void finish() {
+            const __m128 px1[kPairs] = {x1a, x1b, x1c}, px2[kPairs] = {x2a, x2b, x2c};
+            const __m128 py1[kPairs] = {y1a, y1b, y1c}, py2[kPairs] = {y2a, y2b, y2c};
+            // Values this small become exact zeros, so silence ends in zeros.
+            const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
+            auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
+            for (int p = 0; p < kPairs; ++p) {
+                _mm_storeu_ps(t.x1[p], flush(px1[p]));
+                _mm_storeu_ps(t.x2[p], flush(px2[p]));
+                _mm_storeu_ps(t.y1[p], flush(py1[p]));
+                _mm_storeu_ps(t.y2[p], flush(py2[p]));
+            }
         }
-    }
+    };
 };
 
 float onePoleCoefficient(float hz, float rate) { return static_cast<float>(std::exp(-2.0 * kPi * hz / rate)); }
@@ -242,6 +251,7 @@ struct AmpModel {
     ToneCascade tone;
     float inputHp = 0.0f, dcBlock = 0.0f;
     float hpX[4] = {}, hpY[4] = {};  // input high-pass, both sides
+    float driven[2][kChunk];          // the next chunk, high-passed and driven
     float preGain = 1.0f, preGainTarget = 1.0f;
     float volume = 1.0f, volumeTarget = 1.0f;
     float biasOut = 0.0f;
@@ -310,34 +320,44 @@ struct AmpModel {
         band.setGain((param - 0.5f) * kToneRangeDb);
     }
 
-    void processChunk(float* const* in, float* const* out, int channelCount, int n) {
-        alignas(16) float twice[2 * kChunk];
-        alignas(16) float four[4 * kChunk];
-        alignas(16) float eight[8 * kChunk];
-        float* baseL = channels[0].base;
-        float* baseR = channels[1].base;
-        const float* inR = channelCount > 1 ? in[1] : in[0];
-        // Input high-pass and drive, both sides at once.
-        const __m128 pole = _mm_set1_ps(inputHp);
-        float gain = preGain;
-        const float gainStep = (preGainTarget - preGain) / n;
-        __m128 hx = _mm_loadu_ps(hpX), hy = _mm_loadu_ps(hpY);
-        for (int i = 0; i < n; ++i) {
-            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(inR + i));
+    // The input high-pass and drive, both sides at once, into `driven`.
+    struct HighPassRun {
+        AmpModel& m;
+        const float* inL;
+        const float* inR;
+        __m128 pole, hx, hy;
+        float gain, gainStep;
+
+        HighPassRun(AmpModel& model, const float* l, const float* r, int n)
+            : m(model), inL(l), inR(r), pole(_mm_set1_ps(model.inputHp)), hx(_mm_loadu_ps(model.hpX)),
+              hy(_mm_loadu_ps(model.hpY)), gain(model.preGain), gainStep((model.preGainTarget - model.preGain) / n) {}
+
+        inline void step(int i) {
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
             hy = _mm_mul_ps(pole, _mm_sub_ps(_mm_add_ps(hy, x), hx));
             hx = x;
             gain += gainStep;
             const __m128 y = _mm_mul_ps(hy, _mm_set1_ps(gain));
-            _mm_store_ss(baseL + i, y);
-            _mm_store_ss(baseR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(m.driven[0] + i, y);
+            _mm_store_ss(m.driven[1] + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
         }
-        _mm_storeu_ps(hpX, hx);
-        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        _mm_storeu_ps(hpY, _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit))));
-        preGain = preGainTarget;
+
+        void finish() {
+            _mm_storeu_ps(m.hpX, hx);
+            const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+            _mm_storeu_ps(m.hpY, _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit))));
+            m.preGain = m.preGainTarget;
+        }
+    };
+
+    // `driven` through the oversampled saturation into each channel's base.
+    void saturate(int channelCount, int n) {
+        alignas(16) float twice[2 * kChunk];
+        alignas(16) float four[4 * kChunk];
+        alignas(16) float eight[8 * kChunk];
         for (int ch = 0; ch < channelCount; ++ch) {
             Channel& c = channels[ch];
-            c.stageA.upsample(c.base, twice, n);
+            c.stageA.upsample(driven[ch], twice, n);
             c.stageB.upsample(twice, four, 2 * n);
             c.stageC.upsample(four, eight, 4 * n);
             c.saturator.run(eight, 8 * n, voice->bias, biasOut);
@@ -345,11 +365,32 @@ struct AmpModel {
             c.stageB.downsample(four, twice, 2 * n);
             c.stageA.downsample(twice, c.base, n);
         }
-        // DC blocker, tone stack, speaker and volume; a mono caller gets its
-        // one channel written once more with the same values.
+    }
+
+    // The tone stack (with DC blocker, speaker and volume) of the chunk in
+    // base, n samples into out, beside the high-pass of the next chunk's
+    // nextN samples (none for the last): the two chains from sample to
+    // sample are independent, and in one loop the processor overlaps them.
+    // A mono caller gets its one channel written once more with the same
+    // values.
+    void toneAndNextHighPass(float* const* out, int channelCount, int n, float* const* nextIn, int nextN) {
         float* l = out[0];
         float* r = channelCount > 1 ? out[1] : out[0];
-        tone.process(baseL, channelCount > 1 ? baseR : baseL, l, r, n, volume, (volumeTarget - volume) / n);
+        const float* baseL = channels[0].base;
+        const float* baseR = channelCount > 1 ? channels[1].base : baseL;
+        ToneCascade::Run t(tone, volume, (volumeTarget - volume) / n);
+        int i = 0;
+        if (nextN > 0) {
+            HighPassRun h(*this, nextIn[0], channelCount > 1 ? nextIn[1] : nextIn[0], nextN);
+            for (; i < nextN && i < n; ++i) {
+                h.step(i);
+                t.step(baseL + i, baseR + i, l + i, r + i);
+            }
+            for (int k = i; k < nextN; ++k) h.step(k);
+            h.finish();
+        }
+        for (; i < n; ++i) t.step(baseL + i, baseR + i, l + i, r + i);
+        t.finish();
         volume = volumeTarget;
     }
 };
@@ -375,11 +416,28 @@ void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int chann
     if (!model || channels < 1) return;
     const int count = channels > 2 ? 2 : channels;
     model->takeOverParameters();
+    if (frames <= 0) return;
+    // Chunk by chunk, the high-pass one chunk ahead of the tone stack (the
+    // same operations in the same order for each). In place is safe: a
+    // chunk's input is read before its output is written.
+    auto chunkAt = [&](int done, float** from, float* (&to)[2]) {
+        to[0] = from[0] + done;
+        to[1] = count > 1 ? from[1] + done : to[0];
+        return frames - done < kChunk ? frames - done : kChunk;
+    };
+    float* in[2];
+    int n = chunkAt(0, inputs, in);
+    AmpModel::HighPassRun first(*model, in[0], in[1], n);
+    for (int i = 0; i < n; ++i) first.step(i);
+    first.finish();
     for (int done = 0; done < frames; done += kChunk) {
-        const int n = frames - done < kChunk ? frames - done : kChunk;
-        float* in[2] = {inputs[0] + done, count > 1 ? inputs[1] + done : nullptr};
-        float* out[2] = {outputs[0] + done, count > 1 ? outputs[1] + done : nullptr};
-        model->processChunk(in, out, count, n);
+        float* out[2];
+        chunkAt(done, outputs, out);
+        model->saturate(count, n);
+        float* next[2] = {nullptr, nullptr};
+        const int nextN = done + kChunk < frames ? chunkAt(done + kChunk, inputs, next) : 0;
+        model->toneAndNextHighPass(out, count, n, next, nextN);
+        n = nextN;
     }
 }
 
