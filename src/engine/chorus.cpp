@@ -196,8 +196,9 @@ void CChorus::process(float* inL, float* inR, float* outL, float* outR, int n) {
         // more than D - |dep| behind and less than a line's length) go four
         // samples at a time; the rest sample by sample.
         constexpr int kStretch = 256;
-        const double reach = D - std::fabs(dep) - 1.0;
-        const int safe = D + std::fabs(dep) + 2.0 + kStretch < kLineSize && reach > 0.0
+        const double swing = absDouble(dep);
+        const double reach = D - swing - 1.0;
+        const int safe = D + swing + 2.0 + kStretch < kLineSize && reach > 0.0
                              ? static_cast<int>(std::min(reach, double(kStretch))) & ~3
                              : 0;
         int done = 0;
