@@ -254,7 +254,7 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     CDelayLine* const* lines = l.lines;
     const int n4 = (n + 3) & ~3;
     float* v = l.work.data();                    // [t][12] line outputs, then decayed; later [j][n4] line inputs
-    float* y = v + W * kSubBlock;                // [j][n4] decayed line outputs
+    float* y = v + W * kSubBlock;                // the fixed lines read; then [j][n4] decayed line outputs
     float* x = y + W * kSubBlock;                // mono input
     float* w = x + kSubBlock;                    // pre-delayed input
     float* accL = w + kSubBlock;                 // the wet sums before scaling
