@@ -67,35 +67,31 @@ struct Saturator {
         return _mm_mul_ps(a, r);
     }
 
-    void run(float* x, int n, float bias, float biasOut) {
+    // Over a signal split into its even samples e and odd ones o (n of
+    // each, n a multiple of 4), in place: an even sample follows the odd one
+    // before it, an odd one the even one beside it.
+    void runSplit(float* e, float* o, int n, float bias, float biasOut) {
         const __m128 b = _mm_set1_ps(bias), one = _mm_set1_ps(1.0f), bo = _mm_set1_ps(biasOut);
-        // The last u and F of the previous four sit in lane 3.
+        // The last odd u and F of the previous four sit in lane 3.
         __m128 lastU = _mm_set1_ps(prevU), lastF = _mm_set1_ps(prevF);
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128 u = _mm_add_ps(_mm_loadu_ps(x + i), b);
-            const __m128 F = sqrtOf(_mm_add_ps(one, _mm_mul_ps(u, u)));
-            // Each sample's predecessor: [last3, u0, u1, u2].
-            const __m128 uPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastU, u, _MM_SHUFFLE(0, 0, 3, 3)), u, _MM_SHUFFLE(2, 1, 2, 0));
-            const __m128 FPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastF, F, _MM_SHUFFLE(0, 0, 3, 3)), F, _MM_SHUFFLE(2, 1, 2, 0));
-            _mm_storeu_ps(x + i, _mm_sub_ps(divide(_mm_add_ps(u, uPrev), _mm_add_ps(F, FPrev)), bo));
-            lastU = u;
-            lastF = F;
+        for (int i = 0; i < n; i += 4) {
+            const __m128 ue = _mm_add_ps(_mm_loadu_ps(e + i), b);
+            const __m128 uo = _mm_add_ps(_mm_loadu_ps(o + i), b);
+            const __m128 Fe = sqrtOf(_mm_add_ps(one, _mm_mul_ps(ue, ue)));
+            const __m128 Fo = sqrtOf(_mm_add_ps(one, _mm_mul_ps(uo, uo)));
+            // Each even sample's predecessor: [last3, o0, o1, o2].
+            const __m128 uPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastU, uo, _MM_SHUFFLE(0, 0, 3, 3)), uo, _MM_SHUFFLE(2, 1, 2, 0));
+            const __m128 FPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastF, Fo, _MM_SHUFFLE(0, 0, 3, 3)), Fo, _MM_SHUFFLE(2, 1, 2, 0));
+            _mm_storeu_ps(e + i, _mm_sub_ps(divide(_mm_add_ps(ue, uPrev), _mm_add_ps(Fe, FPrev)), bo));
+            _mm_storeu_ps(o + i, _mm_sub_ps(divide(_mm_add_ps(uo, ue), _mm_add_ps(Fo, Fe)), bo));
+            lastU = uo;
+            lastF = Fo;
         }
-        float pu = _mm_cvtss_f32(_mm_shuffle_ps(lastU, lastU, _MM_SHUFFLE(3, 3, 3, 3)));
-        float pF = _mm_cvtss_f32(_mm_shuffle_ps(lastF, lastF, _MM_SHUFFLE(3, 3, 3, 3)));
-        for (; i < n; ++i) {
-            const float u = x[i] + bias;
-            const float F = _mm_cvtss_f32(sqrtOf(_mm_set_ss(1.0f + u * u)));
-            x[i] = _mm_cvtss_f32(divide(_mm_set_ss(u + pu), _mm_set_ss(F + pF))) - biasOut;
-            pu = u;
-            pF = F;
-        }
-        prevU = pu;
-        prevF = pF;
+        prevU = _mm_cvtss_f32(_mm_shuffle_ps(lastU, lastU, _MM_SHUFFLE(3, 3, 3, 3)));
+        prevF = _mm_cvtss_f32(_mm_shuffle_ps(lastF, lastF, _MM_SHUFFLE(3, 3, 3, 3)));
     }
 
-    // The output at rest, by the same arithmetic as run.
+    // The output at rest, by the same arithmetic as runSplit.
     static float restOutput(float bias) {
         const __m128 u = _mm_set_ss(bias);
         const __m128 F = sqrtOf(_mm_add_ss(_mm_set_ss(1.0f), _mm_mul_ss(u, u)));
@@ -354,14 +350,14 @@ struct AmpModel {
     void saturate(int channelCount, int n) {
         alignas(16) float twice[2 * kChunk];
         alignas(16) float four[4 * kChunk];
-        alignas(16) float eight[8 * kChunk];
+        float even[4 * kChunk], odd[4 * kChunk];  // the 8x signal, split
         for (int ch = 0; ch < channelCount; ++ch) {
             Channel& c = channels[ch];
             c.stageA.upsample(driven[ch], twice, n);
             c.stageB.upsample(twice, four, 2 * n);
-            c.stageC.upsample(four, eight, 4 * n);
-            c.saturator.run(eight, 8 * n, voice->bias, biasOut);
-            c.stageC.downsample(eight, four, 4 * n);
+            c.stageC.upsampleSplit(four, even, odd, 4 * n);
+            c.saturator.runSplit(even, odd, 4 * n, voice->bias, biasOut);
+            c.stageC.downsampleSplit(even, odd, four, 4 * n);
             c.stageB.downsample(four, twice, 2 * n);
             c.stageA.downsample(twice, c.base, n);
         }

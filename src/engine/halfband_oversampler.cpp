@@ -109,6 +109,13 @@ void CHalfbandStage::upsample(const float* in, float* out, int n) {
     std::memmove(up, up + n, sizeof(float) * history);
 }
 
+void CHalfbandStage::upsampleSplit(const float* in, float* evenOut, float* oddOut, int n) {
+    std::memcpy(up + history, in, sizeof(float) * n);
+    kOddPhase[pairs - 1](up, coef2, oddOut, n);
+    std::memcpy(evenOut, up + pairs - 1, sizeof(float) * n);
+    std::memmove(up, up + n, sizeof(float) * history);
+}
+
 void CHalfbandStage::downsample(const float* in, float* out, int n) {
     float* e = even + history;
     float* o = odd + history;
@@ -122,6 +129,16 @@ void CHalfbandStage::downsample(const float* in, float* out, int n) {
         e[k] = in[2 * k];
         o[k] = in[2 * k + 1];
     }
+    filterDown(out, n);
+}
+
+void CHalfbandStage::downsampleSplit(const float* evenIn, const float* oddIn, float* out, int n) {
+    std::memcpy(even + history, evenIn, sizeof(float) * n);
+    std::memcpy(odd + history, oddIn, sizeof(float) * n);
+    filterDown(out, n);
+}
+
+void CHalfbandStage::filterDown(float* out, int n) {
     // Centred on the even samples: the odd ones carry the taps.
     kOddPhase[pairs - 1](odd, coef, out, n);
     const float* centre = even + pairs;

@@ -17,6 +17,10 @@ public:
     void upsample(const float* in, float* out, int n);
     // 2n samples in, n out (n <= kMaxFrames).
     void downsample(const float* in, float* out, int n);
+    // The same with the 2n samples split into even ones and odd ones (the
+    // interleaving left out).
+    void upsampleSplit(const float* in, float* even, float* odd, int n);
+    void downsampleSplit(const float* even, const float* odd, float* out, int n);
     void reset();
 
     // Delays in samples at the lower rate.
@@ -24,6 +28,9 @@ public:
     int downsampleLatency() const { return pairs - 1; }
 
 private:
+    // The histories hold the next n even and odd samples: n out.
+    void filterDown(float* out, int n);
+
     int pairs;
     int history;  // 2 x pairs - 1
     // Plain floats: stages live on the heap, where the 32-bit build only
