@@ -43,7 +43,7 @@ void CRmsCompDetector::reset() {
 // chains; the logarithms and powers go two at a time in between. The same
 // operations on the same values as one pass after another.
 void CRmsCompDetector::gains(const float* left, const float* right, double* gain, int n) {
-    constexpr int kPiece = 32;  // even: the logarithms pair the same samples
+    constexpr int kPiece = 16;  // even: the logarithms pair the same samples
     constexpr double kDbPerLog2 = 6.020599913279624;   // 20 log10(2)
     constexpr double kLog2PerDb = 0.16609640474436813;  // log2(10) / 20
     const double windowC = window.coefficient;
