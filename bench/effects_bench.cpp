@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,8 +24,11 @@
 namespace {
 
 constexpr int kBlock = 1024;
-constexpr int kBlocks = 200;  // about 4.6 s of audio per run
-constexpr int kRuns = 21;     // the best run counts: least disturbed by other load
+// Many short runs: on a loaded machine a short run more often goes
+// undisturbed, and the best run counts. About 0.46 s of audio per run, 93 s
+// in all.
+constexpr int kBlocks = 20;
+constexpr int kRuns = 201;
 
 // A signal that keeps every effect busy: two detuned tones and a little noise.
 void fillInput(std::vector<float>& l, std::vector<float>& r) {
@@ -98,7 +102,7 @@ struct CChain : CDsp {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     struct Entry {
         const char* name;
         std::function<std::unique_ptr<CDsp>()> make;
@@ -171,7 +175,10 @@ int main() {
     std::printf("build: %s\n", build);
     std::printf("ns per stereo frame, 44.1 kHz, blocks of %d (copy and clear of the block included), best of %d runs\n",
                 kBlock, kRuns);
+    // An argument picks the entries whose names contain it.
+    const char* only = argc > 1 ? argv[1] : nullptr;
     for (const Entry& e : entries) {
+        if (only && !std::strstr(e.name, only)) continue;
         std::unique_ptr<CDsp> fx = e.make();
         std::printf("%-22s %7.2f\n", e.name, nsPerFrame(*fx));
     }

@@ -54,40 +54,53 @@ struct Saturator {
     // At rest the curve sits at its bias point, so silence gives exact zeros.
     void rest(float bias) {
         prevU = bias;
-        prevF = std::sqrt(1.0f + bias * bias);
+        prevF = _mm_cvtss_f32(sqrtOf(_mm_set_ss(1.0f + bias * bias)));
     }
 
-    void run(float* x, int n, float bias, float biasOut) {
+    static inline __m128 sqrtOf(__m128 s) { return _mm_sqrt_ps(s); }
+    // The divider is the loop's bottleneck (with the square root): a
+    // reciprocal estimate and one Newton step instead, good to a few units
+    // in the last place (the divisor is at least 2).
+    static inline __m128 divide(__m128 a, __m128 b) {
+        __m128 r = _mm_rcp_ps(b);
+        r = _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(b, r)));
+        return _mm_mul_ps(a, r);
+    }
+
+    // Over a signal split into its even samples e and odd ones o (n of
+    // each, n a multiple of 4), in place: an even sample follows the odd one
+    // before it, an odd one the even one beside it.
+    void runSplit(float* e, float* o, int n, float bias, float biasOut) {
         const __m128 b = _mm_set1_ps(bias), one = _mm_set1_ps(1.0f), bo = _mm_set1_ps(biasOut);
-        // The last u and F of the previous four sit in lane 3.
+        // The last odd u and F of the previous four sit in lane 3.
         __m128 lastU = _mm_set1_ps(prevU), lastF = _mm_set1_ps(prevF);
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128 u = _mm_add_ps(_mm_loadu_ps(x + i), b);
-            const __m128 F = _mm_sqrt_ps(_mm_add_ps(one, _mm_mul_ps(u, u)));
-            // Each sample's predecessor: [last3, u0, u1, u2].
-            const __m128 uPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastU, u, _MM_SHUFFLE(0, 0, 3, 3)), u, _MM_SHUFFLE(2, 1, 2, 0));
-            const __m128 FPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastF, F, _MM_SHUFFLE(0, 0, 3, 3)), F, _MM_SHUFFLE(2, 1, 2, 0));
-            _mm_storeu_ps(x + i, _mm_sub_ps(_mm_div_ps(_mm_add_ps(u, uPrev), _mm_add_ps(F, FPrev)), bo));
-            lastU = u;
-            lastF = F;
+        for (int i = 0; i < n; i += 4) {
+            const __m128 ue = _mm_add_ps(_mm_loadu_ps(e + i), b);
+            const __m128 uo = _mm_add_ps(_mm_loadu_ps(o + i), b);
+            const __m128 Fe = sqrtOf(_mm_add_ps(one, _mm_mul_ps(ue, ue)));
+            const __m128 Fo = sqrtOf(_mm_add_ps(one, _mm_mul_ps(uo, uo)));
+            // Each even sample's predecessor: [last3, o0, o1, o2].
+            const __m128 uPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastU, uo, _MM_SHUFFLE(0, 0, 3, 3)), uo, _MM_SHUFFLE(2, 1, 2, 0));
+            const __m128 FPrev = _mm_shuffle_ps(_mm_shuffle_ps(lastF, Fo, _MM_SHUFFLE(0, 0, 3, 3)), Fo, _MM_SHUFFLE(2, 1, 2, 0));
+            _mm_storeu_ps(e + i, _mm_sub_ps(divide(_mm_add_ps(ue, uPrev), _mm_add_ps(Fe, FPrev)), bo));
+            _mm_storeu_ps(o + i, _mm_sub_ps(divide(_mm_add_ps(uo, ue), _mm_add_ps(Fo, Fe)), bo));
+            lastU = uo;
+            lastF = Fo;
         }
-        float pu = _mm_cvtss_f32(_mm_shuffle_ps(lastU, lastU, _MM_SHUFFLE(3, 3, 3, 3)));
-        float pF = _mm_cvtss_f32(_mm_shuffle_ps(lastF, lastF, _MM_SHUFFLE(3, 3, 3, 3)));
-        for (; i < n; ++i) {
-            const float u = x[i] + bias;
-            const float F = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(1.0f + u * u)));
-            x[i] = (u + pu) / (F + pF) - biasOut;
-            pu = u;
-            pF = F;
-        }
-        prevU = pu;
-        prevF = pF;
+        prevU = _mm_cvtss_f32(_mm_shuffle_ps(lastU, lastU, _MM_SHUFFLE(3, 3, 3, 3)));
+        prevF = _mm_cvtss_f32(_mm_shuffle_ps(lastF, lastF, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+
+    // The output at rest, by the same arithmetic as runSplit.
+    static float restOutput(float bias) {
+        const __m128 u = _mm_set_ss(bias);
+        const __m128 F = sqrtOf(_mm_add_ss(_mm_set_ss(1.0f), _mm_mul_ss(u, u)));
+        return _mm_cvtss_f32(divide(_mm_add_ss(u, u), _mm_add_ss(F, F)));
     }
 };
 
 struct Channel {
-    alignas(16) float base[kChunk];
+    float base[kChunk];
     CHalfbandStage stageA{kOversampleStageAPairs, kKaiserBeta};
     CHalfbandStage stageB{kOversampleStageBPairs, kKaiserBeta};
     CHalfbandStage stageC{kOversampleStageCPairs, kKaiserBeta};
@@ -112,28 +125,27 @@ struct ToneCascade {
     static constexpr int kStages = 6;
     static constexpr int kPairs = kStages / 2;
     // Lanes 0 and 1: stage 2p, left and right; lanes 2 and 3: stage 2p + 1.
-    __m128 b0[kPairs], b1[kPairs], b2[kPairs], a1[kPairs], a2[kPairs];
-    __m128 x1[kPairs], x2[kPairs], y1[kPairs], y2[kPairs];
+    // Plain floats, four per vector: the model lives on the heap, where the
+    // 32-bit build only promises 8-byte alignment.
+    float b0[kPairs][4], b1[kPairs][4], b2[kPairs][4], a1[kPairs][4], a2[kPairs][4];
+    float x1[kPairs][4], x2[kPairs][4], y1[kPairs][4], y2[kPairs][4];
 
     ToneCascade() {
         clear();
-        for (int p = 0; p < kPairs; ++p) b0[p] = b1[p] = b2[p] = a1[p] = a2[p] = _mm_setzero_ps();
         for (int k = 0; k < kStages; ++k) setStage(k, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
     void clear() {
-        for (int p = 0; p < kPairs; ++p) x1[p] = x2[p] = y1[p] = y2[p] = _mm_setzero_ps();
+        std::memset(x1, 0, sizeof(x1));
+        std::memset(x2, 0, sizeof(x2));
+        std::memset(y1, 0, sizeof(y1));
+        std::memset(y2, 0, sizeof(y2));
     }
 
     void setStage(int k, float c0, float c1, float c2, float d1, float d2) {
-        __m128* coefficients[5] = {&b0[k / 2], &b1[k / 2], &b2[k / 2], &a1[k / 2], &a2[k / 2]};
+        float* coefficients[5] = {b0[k / 2], b1[k / 2], b2[k / 2], a1[k / 2], a2[k / 2]};
         const float values[5] = {c0, c1, c2, d1, d2};
-        for (int j = 0; j < 5; ++j) {
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, *coefficients[j]);
-            lanes[2 * (k % 2)] = lanes[2 * (k % 2) + 1] = values[j];
-            *coefficients[j] = _mm_load_ps(lanes);
-        }
+        for (int j = 0; j < 5; ++j) coefficients[j][2 * (k % 2)] = coefficients[j][2 * (k % 2) + 1] = values[j];
     }
 
     // Stage 0 is a first-order DC blocker: y = p (y[-1] + x - x[-1]).
@@ -159,40 +171,57 @@ struct ToneCascade {
         return y;
     }
 
-    void process(const float* inL, const float* inR, float* l, float* r, int n, float gain0, float gainStep) {
-        static_assert(kPairs == 3, "the step below is written out for three pairs");
-        float gain = gain0;
-        // Named locals rather than arrays: the compiler keeps what it can in
-        // registers (the 32-bit build has only eight).
-        __m128 x1a = x1[0], x2a = x2[0], y1a = y1[0], y2a = y2[0];
-        __m128 x1b = x1[1], x2b = x2[1], y1b = y1[1], y2b = y2[1];
-        __m128 x1c = x1[2], x2c = x2[2], y1c = y1[2], y2c = y2[2];
-        for (int i = 0; i < n; ++i) {
-            const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+    // One pass over a chunk, its state in locals (registers where they fit)
+    // until finish() hands it back.
+    struct Run {
+        ToneCascade& t;
+        float gain, gainStep;
+        __m128 x1a, x2a, y1a, y2a, x1b, x2b, y1b, y2b, x1c, x2c, y1c, y2c;
+        __m128 c0[kPairs], c1[kPairs], c2[kPairs], d1[kPairs], d2[kPairs];
+
+        Run(ToneCascade& cascade, float gain0, float step) : t(cascade), gain(gain0), gainStep(step) {
+            static_assert(kPairs == 3, "the step below is written out for three pairs");
+            x1a = _mm_loadu_ps(t.x1[0]), x2a = _mm_loadu_ps(t.x2[0]), y1a = _mm_loadu_ps(t.y1[0]), y2a = _mm_loadu_ps(t.y2[0]);
+            x1b = _mm_loadu_ps(t.x1[1]), x2b = _mm_loadu_ps(t.x2[1]), y1b = _mm_loadu_ps(t.y1[1]), y2b = _mm_loadu_ps(t.y2[1]);
+            x1c = _mm_loadu_ps(t.x1[2]), x2c = _mm_loadu_ps(t.x2[2]), y1c = _mm_loadu_ps(t.y1[2]), y2c = _mm_loadu_ps(t.y2[2]);
+            for (int p = 0; p < kPairs; ++p) {
+                c0[p] = _mm_loadu_ps(t.b0[p]);
+                c1[p] = _mm_loadu_ps(t.b1[p]);
+                c2[p] = _mm_loadu_ps(t.b2[p]);
+                d1[p] = _mm_loadu_ps(t.a1[p]);
+                d2[p] = _mm_loadu_ps(t.a2[p]);
+            }
+        }
+
+        inline void step(const float* inL, const float* inR, float* l, float* r) {
+            const __m128 in = _mm_unpacklo_ps(_mm_load_ss(inL), _mm_load_ss(inR));
             // Each stage's input: the previous stage's last output.
             const __m128 va = _mm_movelh_ps(in, y1a);
             const __m128 vb = _mm_shuffle_ps(y1a, y1b, _MM_SHUFFLE(1, 0, 3, 2));
             const __m128 vc = _mm_shuffle_ps(y1b, y1c, _MM_SHUFFLE(1, 0, 3, 2));
-            pairStep(va, b0[0], b1[0], b2[0], a1[0], a2[0], x1a, x2a, y1a, y2a);
-            pairStep(vb, b0[1], b1[1], b2[1], a1[1], a2[1], x1b, x2b, y1b, y2b);
-            const __m128 last = pairStep(vc, b0[2], b1[2], b2[2], a1[2], a2[2], x1c, x2c, y1c, y2c);
+            pairStep(va, c0[0], c1[0], c2[0], d1[0], d2[0], x1a, x2a, y1a, y2a);
+            pairStep(vb, c0[1], c1[1], c2[1], d1[1], d2[1], x1b, x2b, y1b, y2b);
+            const __m128 last = pairStep(vc, c0[2], c1[2], c2[2], d1[2], d2[2], x1c, x2c, y1c, y2c);
             gain += gainStep;
             const __m128 out = _mm_mul_ps(_mm_movehl_ps(last, last), _mm_set1_ps(gain));
-            _mm_store_ss(l + i, out);
-            _mm_store_ss(r + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(l, out);
+            _mm_store_ss(r, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
         }
-        const __m128 px1[kPairs] = {x1a, x1b, x1c}, px2[kPairs] = {x2a, x2b, x2c};
-        const __m128 py1[kPairs] = {y1a, y1b, y1c}, py2[kPairs] = {y2a, y2b, y2c};
-        // Values this small become exact zeros, so silence ends in zeros.
-        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
-        auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
-        for (int p = 0; p < kPairs; ++p) {
-            x1[p] = flush(px1[p]);
-            x2[p] = flush(px2[p]);
-            y1[p] = flush(py1[p]);
-            y2[p] = flush(py2[p]);
+
+        void finish() {
+            const __m128 px1[kPairs] = {x1a, x1b, x1c}, px2[kPairs] = {x2a, x2b, x2c};
+            const __m128 py1[kPairs] = {y1a, y1b, y1c}, py2[kPairs] = {y2a, y2b, y2c};
+            // Values this small become exact zeros, so silence ends in zeros.
+            const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
+            auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
+            for (int p = 0; p < kPairs; ++p) {
+                _mm_storeu_ps(t.x1[p], flush(px1[p]));
+                _mm_storeu_ps(t.x2[p], flush(px2[p]));
+                _mm_storeu_ps(t.y1[p], flush(py1[p]));
+                _mm_storeu_ps(t.y2[p], flush(py2[p]));
+            }
         }
-    }
+    };
 };
 
 float onePoleCoefficient(float hz, float rate) { return static_cast<float>(std::exp(-2.0 * kPi * hz / rate)); }
@@ -217,7 +246,8 @@ struct AmpModel {
     CEqBand speaker{CEqBand::LowPass};
     ToneCascade tone;
     float inputHp = 0.0f, dcBlock = 0.0f;
-    __m128 hpX = _mm_setzero_ps(), hpY = _mm_setzero_ps();  // input high-pass, both sides
+    float hpX[4] = {}, hpY[4] = {};  // input high-pass, both sides
+    float driven[2][kChunk];          // the next chunk, high-passed and driven
     float preGain = 1.0f, preGainTarget = 1.0f;
     float volume = 1.0f, volumeTarget = 1.0f;
     float biasOut = 0.0f;
@@ -227,7 +257,7 @@ struct AmpModel {
             params[i] = i < voice->paramCount ? voice->defaults[i] : 0.0f;
             applied[i] = -1.0f;
         }
-        biasOut = voice->bias / std::sqrt(1.0f + voice->bias * voice->bias);
+        biasOut = Saturator::restOutput(voice->bias);
         for (Channel& c : channels) c.reset(voice->bias);
         takeOverParameters();
         preGain = preGainTarget;
@@ -286,46 +316,77 @@ struct AmpModel {
         band.setGain((param - 0.5f) * kToneRangeDb);
     }
 
-    void processChunk(float* const* in, float* const* out, int channelCount, int n) {
-        alignas(16) float twice[2 * kChunk];
-        alignas(16) float four[4 * kChunk];
-        alignas(16) float eight[8 * kChunk];
-        float* baseL = channels[0].base;
-        float* baseR = channels[1].base;
-        const float* inR = channelCount > 1 ? in[1] : in[0];
-        // Input high-pass and drive, both sides at once.
-        const __m128 pole = _mm_set1_ps(inputHp);
-        float gain = preGain;
-        const float gainStep = (preGainTarget - preGain) / n;
-        __m128 hx = hpX, hy = hpY;
-        for (int i = 0; i < n; ++i) {
-            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(inR + i));
+    // The input high-pass and drive, both sides at once, into `driven`.
+    struct HighPassRun {
+        AmpModel& m;
+        const float* inL;
+        const float* inR;
+        __m128 pole, hx, hy;
+        float gain, gainStep;
+
+        HighPassRun(AmpModel& model, const float* l, const float* r, int n)
+            : m(model), inL(l), inR(r), pole(_mm_set1_ps(model.inputHp)), hx(_mm_loadu_ps(model.hpX)),
+              hy(_mm_loadu_ps(model.hpY)), gain(model.preGain), gainStep((model.preGainTarget - model.preGain) / n) {}
+
+        inline void step(int i) {
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
             hy = _mm_mul_ps(pole, _mm_sub_ps(_mm_add_ps(hy, x), hx));
             hx = x;
             gain += gainStep;
             const __m128 y = _mm_mul_ps(hy, _mm_set1_ps(gain));
-            _mm_store_ss(baseL + i, y);
-            _mm_store_ss(baseR + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(m.driven[0] + i, y);
+            _mm_store_ss(m.driven[1] + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
         }
-        hpX = hx;
-        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        hpY = _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit)));
-        preGain = preGainTarget;
+
+        void finish() {
+            _mm_storeu_ps(m.hpX, hx);
+            const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+            _mm_storeu_ps(m.hpY, _mm_and_ps(hy, _mm_cmpnlt_ps(_mm_and_ps(hy, absMask), _mm_set1_ps(kDenormalLimit))));
+            m.preGain = m.preGainTarget;
+        }
+    };
+
+    // `driven` through the oversampled saturation into each channel's base.
+    void saturate(int channelCount, int n) {
+        alignas(16) float twice[2 * kChunk];
+        alignas(16) float four[4 * kChunk];
+        float even[4 * kChunk], odd[4 * kChunk];  // the 8x signal, split
         for (int ch = 0; ch < channelCount; ++ch) {
             Channel& c = channels[ch];
-            c.stageA.upsample(c.base, twice, n);
+            c.stageA.upsample(driven[ch], twice, n);
             c.stageB.upsample(twice, four, 2 * n);
-            c.stageC.upsample(four, eight, 4 * n);
-            c.saturator.run(eight, 8 * n, voice->bias, biasOut);
-            c.stageC.downsample(eight, four, 4 * n);
+            c.stageC.upsampleSplit(four, even, odd, 4 * n);
+            c.saturator.runSplit(even, odd, 4 * n, voice->bias, biasOut);
+            c.stageC.downsampleSplit(even, odd, four, 4 * n);
             c.stageB.downsample(four, twice, 2 * n);
             c.stageA.downsample(twice, c.base, n);
         }
-        // DC blocker, tone stack, speaker and volume; a mono caller gets its
-        // one channel written once more with the same values.
+    }
+
+    // The tone stack (with DC blocker, speaker and volume) of the chunk in
+    // base, n samples into out, beside the high-pass of the next chunk's
+    // nextN samples (none for the last): the two chains from sample to
+    // sample are independent, and in one loop the processor overlaps them.
+    // A mono caller gets its one channel written once more with the same
+    // values.
+    void toneAndNextHighPass(float* const* out, int channelCount, int n, float* const* nextIn, int nextN) {
         float* l = out[0];
         float* r = channelCount > 1 ? out[1] : out[0];
-        tone.process(baseL, channelCount > 1 ? baseR : baseL, l, r, n, volume, (volumeTarget - volume) / n);
+        const float* baseL = channels[0].base;
+        const float* baseR = channelCount > 1 ? channels[1].base : baseL;
+        ToneCascade::Run t(tone, volume, (volumeTarget - volume) / n);
+        int i = 0;
+        if (nextN > 0) {
+            HighPassRun h(*this, nextIn[0], channelCount > 1 ? nextIn[1] : nextIn[0], nextN);
+            for (; i < nextN && i < n; ++i) {
+                h.step(i);
+                t.step(baseL + i, baseR + i, l + i, r + i);
+            }
+            for (int k = i; k < nextN; ++k) h.step(k);
+            h.finish();
+        }
+        for (; i < n; ++i) t.step(baseL + i, baseR + i, l + i, r + i);
+        t.finish();
         volume = volumeTarget;
     }
 };
@@ -343,18 +404,36 @@ void ampModelSetSampleRate(AmpModel* model, float rate) {
     model->rateChanged = true;
     for (Channel& c : model->channels) c.reset(model->voice->bias);
     model->tone.clear();
-    model->hpX = model->hpY = _mm_setzero_ps();
+    std::memset(model->hpX, 0, sizeof(model->hpX));
+    std::memset(model->hpY, 0, sizeof(model->hpY));
 }
 
 void ampModelProcess(AmpModel* model, float** inputs, float** outputs, int channels, int frames) {
     if (!model || channels < 1) return;
     const int count = channels > 2 ? 2 : channels;
     model->takeOverParameters();
+    if (frames <= 0) return;
+    // Chunk by chunk, the high-pass one chunk ahead of the tone stack (the
+    // same operations in the same order for each). In place is safe: a
+    // chunk's input is read before its output is written.
+    auto chunkAt = [&](int done, float** from, float* (&to)[2]) {
+        to[0] = from[0] + done;
+        to[1] = count > 1 ? from[1] + done : to[0];
+        return frames - done < kChunk ? frames - done : kChunk;
+    };
+    float* in[2];
+    int n = chunkAt(0, inputs, in);
+    AmpModel::HighPassRun first(*model, in[0], in[1], n);
+    for (int i = 0; i < n; ++i) first.step(i);
+    first.finish();
     for (int done = 0; done < frames; done += kChunk) {
-        const int n = frames - done < kChunk ? frames - done : kChunk;
-        float* in[2] = {inputs[0] + done, count > 1 ? inputs[1] + done : nullptr};
-        float* out[2] = {outputs[0] + done, count > 1 ? outputs[1] + done : nullptr};
-        model->processChunk(in, out, count, n);
+        float* out[2];
+        chunkAt(done, outputs, out);
+        model->saturate(count, n);
+        float* next[2] = {nullptr, nullptr};
+        const int nextN = done + kChunk < frames ? chunkAt(done + kChunk, inputs, next) : 0;
+        model->toneAndNextHighPass(out, count, n, next, nextN);
+        n = nextN;
     }
 }
 

@@ -24,6 +24,9 @@ void CBitCrusher::process(float* inL, float* inR, float* outL, float* outR, int 
     const int hold = degrade - 1;
     int count = holdCount;
     float hl = heldL, hr = heldR;
+    // Each held sample is rounded once, when it is taken.
+    auto crush = [&](float v) { return fastFloor(v * steps + 0.5f) * invSteps; };
+    float qL = crush(hl), qR = crush(hr);
     for (int i = 0; i < n; ++i) {
         if (count < hold) {
             ++count;
@@ -31,9 +34,11 @@ void CBitCrusher::process(float* inL, float* inR, float* outL, float* outR, int 
             hl = inL[i];
             hr = inR[i];
             count = 0;
+            qL = crush(hl);
+            qR = crush(hr);
         }
-        outL[i] = fastFloor(hl * steps + 0.5f) * invSteps;
-        outR[i] = fastFloor(hr * steps + 0.5f) * invSteps;
+        outL[i] = qL;
+        outR[i] = qR;
     }
     holdCount = count;
     heldL = hl;

@@ -41,7 +41,7 @@ public:
 
     double lfoPhase;  // table entries, 0..131072
     int32_t posL, posR;
-    float* bufferL;
+    float* bufferL;  // kLineSize + 1: the last mirrors the first
     float* bufferR;
     float frequency;  // Hz
     float delay;      // ms

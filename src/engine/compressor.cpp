@@ -20,7 +20,7 @@ void CCompressor::setSampleRate(float rate) {
 }
 
 void CCompressor::process(float* inL, float* inR, float* outL, float* outR, int n) {
-    constexpr int kChunk = 64;
+    constexpr int kChunk = 256;
     const double makeUp = detector->makeUp;
     double gain[kChunk];
     for (int done = 0; done < n; done += kChunk) {

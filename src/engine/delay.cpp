@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <new>
 
 #include "dsp_math.h"
@@ -69,7 +70,30 @@ void CDelay::process(float* inL, float* inR, float* outL, float* outR, int n) {
     // A line that shrank since the last block starts over at its beginning.
     if (pl >= dL || pl < 0) pl = 0;
     if (pr >= dR || pr < 0) pr = 0;
-    for (int i = 0; i < n; ++i) {
+    const __m128 cV = _mm_set1_ps(c), fbV = _mm_set1_ps(fb), drV = _mm_set1_ps(dr), wtV = _mm_set1_ps(wt);
+    const __m128 oneMinusC = _mm_set1_ps(1.0f - c);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), tiny = _mm_set1_ps(kDenormalLimit);
+    auto flush = [&](__m128 v) { return _mm_and_ps(v, _mm_cmpnlt_ps(_mm_and_ps(v, absMask), tiny)); };
+    // Lines that share no memory (as allocated) may go four at a time.
+    const int wide = bl + dL <= br || br + dR <= bl ? 4 : n + 1;
+    int i = 0;
+    while (i < n) {
+        // Four at a time while neither line wraps within them: each reads a
+        // slot before writing it, and four distinct slots do not meet. The
+        // same operations as the sample loop below.
+        for (; i + wide <= n && pl + 4 <= dL && pr + 4 <= dR; i += 4, pl += 4, pr += 4) {
+            const __m128 l = _mm_loadu_ps(inL + i), r = _mm_loadu_ps(inR + i);
+            const __m128 oldL = _mm_loadu_ps(bl + pl), oldR = _mm_loadu_ps(br + pr);
+            _mm_storeu_ps(bl + pl, flush(_mm_mul_ps(fbV, _mm_add_ps(_mm_add_ps(_mm_mul_ps(cV, oldR), l),
+                                                                     _mm_mul_ps(oneMinusC, oldL)))));
+            _mm_storeu_ps(br + pr, flush(_mm_mul_ps(fbV, _mm_add_ps(_mm_mul_ps(_mm_add_ps(oldR, r), oneMinusC),
+                                                                     _mm_mul_ps(cV, oldL)))));
+            _mm_storeu_ps(outL + i, _mm_add_ps(_mm_loadu_ps(outL + i), _mm_add_ps(_mm_mul_ps(drV, l), _mm_mul_ps(wtV, oldL))));
+            _mm_storeu_ps(outR + i, _mm_add_ps(_mm_loadu_ps(outR + i), _mm_add_ps(_mm_mul_ps(drV, r), _mm_mul_ps(wtV, oldR))));
+        }
+        if (pl >= dL) pl = 0;
+        if (pr >= dR) pr = 0;
+        if (i >= n) break;
         const float l = inL[i], r = inR[i];
         const float oldL = bl[pl];
         const float oldR = br[pr];
@@ -79,6 +103,7 @@ void CDelay::process(float* inL, float* inR, float* outL, float* outR, int n) {
         if (++pr >= dR) pr = 0;
         outL[i] += dr * l + wt * oldL;
         outR[i] += dr * r + wt * oldR;
+        ++i;
     }
     posL = pl;
     posR = pr;

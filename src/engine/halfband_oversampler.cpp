@@ -19,12 +19,13 @@ double besselI0(double x) {
 }
 
 // Odd-phase output over a history-prefixed buffer: for each i,
-// sum_j c[j] (buf[i + P - 1 - j] + buf[i + P + j]) with j = 0..P-1, the
-// coefficients given four times over. Four outputs a pass, the even and odd
+// sum_j c[j] (buf[i + P - 1 - j] + buf[i + P + j]) with j = 0..P-1. Four outputs a pass, the even and odd
 // taps in two running sums: few enough registers for the 32-bit build's
 // eight. P is a template argument, so the taps are written out.
 template <int P>
-void oddPhase(const float* buf, const __m128* c4, float* out, int n) {
+void oddPhase(const float* buf, const float* c, float* out, int n) {
+    __m128 c4[P];
+    for (int j = 0; j < P; ++j) c4[j] = _mm_set1_ps(c[j]);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const float* lo = buf + i + P - 1;
@@ -41,15 +42,15 @@ void oddPhase(const float* buf, const __m128* c4, float* out, int n) {
     for (; i < n; ++i) {
         float even = 0.0f, odd = 0.0f;
         for (int j = 0; j + 2 <= P; j += 2) {
-            even += _mm_cvtss_f32(c4[j]) * (buf[i + P - 1 - j] + buf[i + P + j]);
-            odd += _mm_cvtss_f32(c4[j + 1]) * (buf[i + P - 2 - j] + buf[i + P + 1 + j]);
+            even += c[j] * (buf[i + P - 1 - j] + buf[i + P + j]);
+            odd += c[j + 1] * (buf[i + P - 2 - j] + buf[i + P + 1 + j]);
         }
-        if (P % 2) even += _mm_cvtss_f32(c4[P - 1]) * (buf[i] + buf[i + 2 * P - 1]);
+        if (P % 2) even += c[P - 1] * (buf[i] + buf[i + 2 * P - 1]);
         out[i] = even + odd;
     }
 }
 
-typedef void (*OddPhaseFn)(const float*, const __m128*, float*, int);
+typedef void (*OddPhaseFn)(const float*, const float*, float*, int);
 
 // Index pairs - 1.
 constexpr OddPhaseFn kOddPhase[CHalfbandStage::kMaxPairs] = {
@@ -77,8 +78,8 @@ CHalfbandStage::CHalfbandStage(int p, double beta) {
     // Odd taps sum to 1/2 so that the DC gain is exactly 1.
     for (int j = 0; j < pairs; ++j) {
         const float v = static_cast<float>(c[j] * 0.5 / sum);
-        coef[j] = _mm_set1_ps(v);
-        coef2[j] = _mm_set1_ps(2.0f * v);
+        coef[j] = v;
+        coef2[j] = 2.0f * v;
     }
     reset();
 }
@@ -108,6 +109,13 @@ void CHalfbandStage::upsample(const float* in, float* out, int n) {
     std::memmove(up, up + n, sizeof(float) * history);
 }
 
+void CHalfbandStage::upsampleSplit(const float* in, float* evenOut, float* oddOut, int n) {
+    std::memcpy(up + history, in, sizeof(float) * n);
+    kOddPhase[pairs - 1](up, coef2, oddOut, n);
+    std::memcpy(evenOut, up + pairs - 1, sizeof(float) * n);
+    std::memmove(up, up + n, sizeof(float) * history);
+}
+
 void CHalfbandStage::downsample(const float* in, float* out, int n) {
     float* e = even + history;
     float* o = odd + history;
@@ -121,6 +129,16 @@ void CHalfbandStage::downsample(const float* in, float* out, int n) {
         e[k] = in[2 * k];
         o[k] = in[2 * k + 1];
     }
+    filterDown(out, n);
+}
+
+void CHalfbandStage::downsampleSplit(const float* evenIn, const float* oddIn, float* out, int n) {
+    std::memcpy(even + history, evenIn, sizeof(float) * n);
+    std::memcpy(odd + history, oddIn, sizeof(float) * n);
+    filterDown(out, n);
+}
+
+void CHalfbandStage::filterDown(float* out, int n) {
     // Centred on the even samples: the odd ones carry the taps.
     kOddPhase[pairs - 1](odd, coef, out, n);
     const float* centre = even + pairs;

@@ -1,5 +1,6 @@
 #include "reverb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <xmmintrin.h>
 #include <emmintrin.h>
@@ -28,115 +29,104 @@ inline float modOffset(const CModDelayLine& l, double phase) {
 // sample, so over a sub-block it is the straight line between the offsets
 // at its ends (a few thousandths of a sample from the sine). Each lane's
 // first-order allpass interpolation is a serial chain; the lanes run in
-// parallel.
+// parallel. Each line's stretch of the ring that the sub-block can reach is
+// copied out first, so that the reads need no wrapping.
 struct ModLanes {
+    static constexpr int kReach = 2 * CModDelayLine::kOffsetBias;  // the offset's range, and one neighbour
+    static constexpr int kStretch = CReverbLines::kSubBlock + kReach;
     int count;
     CModDelayLine* lines[4];
-    const float* buf[4];
-    __m128 off0, slope, last;
-    __m128i pos, len;
+    const float* stretch[4];
+    __m128 off0, slope, last, t;
+    __m128i ti;
 
-    ModLanes(CModDelayLine* const* group, int k, int n) : count(k) {
+    // scratch: room for k stretches.
+    ModLanes(CModDelayLine* const* group, int k, int n, float* scratch) : count(k) {
         alignas(16) float o[4] = {}, d[4] = {}, l[4] = {};
-        alignas(16) int32_t p[4] = {}, ln[4] = {1, 1, 1, 1};
         for (int i = 0; i < 4; ++i) {
             CModDelayLine* m = group[i < k ? i : 0];
             lines[i] = m;
-            buf[i] = m->buffer.data();
+            if (i < k) {
+                // From offset 0 on: the ring kOffsetBias behind the read position.
+                float* s = scratch + i * kStretch;
+                int from = m->readPos - CModDelayLine::kOffsetBias;
+                if (from < 0) from += m->length;
+                const float* b = m->buffer.data();
+                const int first = std::min(n + kReach, m->length - from);
+                std::copy(b + from, b + from + first, s);
+                std::copy(b, b + (n + kReach - first), s + first);
+                stretch[i] = s;
+            } else {
+                stretch[i] = stretch[0];
+            }
             double end = m->lfoPhase + m->lfoIncrement * n;
             end -= static_cast<int>(end);  // positive: truncation floors
             o[i] = modOffset(*m, m->lfoPhase);
             d[i] = (modOffset(*m, end) - o[i]) / static_cast<float>(n);
             l[i] = m->lastOut;
-            p[i] = m->readPos;
-            ln[i] = m->length;
         }
+        t = _mm_setzero_ps();
+        ti = _mm_setzero_si128();
         off0 = _mm_load_ps(o);
         slope = _mm_load_ps(d);
         last = _mm_load_ps(l);
-        pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-        len = _mm_load_si128(reinterpret_cast<const __m128i*>(ln));
     }
 
-    // Sample t of the sub-block.
-    inline __m128 step(int t) {
-        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, _mm_set1_ps(static_cast<float>(t))));
+    // The next sample of the sub-block.
+    inline __m128 step() {
+        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, t));
+        t = _mm_add_ps(t, _mm_set1_ps(1.0f));
         const __m128i whole = _mm_cvttps_epi32(off);  // offsets are positive: truncation floors
         const __m128 frac = _mm_sub_ps(off, _mm_cvtepi32_ps(whole));
-        __m128i k = _mm_add_epi32(pos, _mm_sub_epi32(whole, _mm_set1_epi32(CModDelayLine::kOffsetBias)));
-        k = _mm_add_epi32(k, _mm_and_si128(_mm_cmplt_epi32(k, _mm_setzero_si128()), len));
-        k = wrap(k);
-        const __m128i k1 = wrap(_mm_add_epi32(k, _mm_set1_epi32(1)));
-        pos = wrap(_mm_add_epi32(pos, _mm_set1_epi32(1)));
-        alignas(16) int32_t a[4], b[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(a), k);
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), k1);
-        const __m128 x0 = _mm_setr_ps(buf[0][a[0]], buf[1][a[1]], buf[2][a[2]], buf[3][a[3]]);
-        const __m128 x1 = _mm_setr_ps(buf[0][b[0]], buf[1][b[1]], buf[2][b[2]], buf[3][b[3]]);
+        alignas(16) int32_t a[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), _mm_add_epi32(ti, whole));
+        ti = _mm_add_epi32(ti, _mm_set1_epi32(1));
+        // Each lane's sample and the next in one load.
+        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(stretch[0] + a[0])),
+                                       reinterpret_cast<const __m64*>(stretch[1] + a[1]));
+        const __m128 cd = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(stretch[2] + a[2])),
+                                       reinterpret_cast<const __m64*>(stretch[3] + a[3]));
+        const __m128 x0 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 x1 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1));
         last = _mm_add_ps(x0, _mm_mul_ps(frac, _mm_sub_ps(x1, last)));
         return last;
     }
-    // Indices at or past the length come round to the start.
-    inline __m128i wrap(__m128i i) const {
-        return _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmplt_epi32(i, len), len));
-    }
     void store(int n) {
         alignas(16) float l[4];
-        alignas(16) int32_t p[4];
         _mm_store_ps(l, last);
-        _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
         for (int i = 0; i < count; ++i) {
             CModDelayLine* m = lines[i];
             m->lastOut = l[i];
-            m->readPos = p[i];
+            m->readPos += n;
+            if (m->readPos >= m->length) m->readPos -= m->length;
             double end = m->lfoPhase + m->lfoIncrement * n;
             m->lfoPhase = end - static_cast<int>(end);
         }
     }
 };
 
-// The six modulated lines over n samples into v[t * 12 + j]: lines 0-3 in
-// one vector, 4 and 5 in the low lanes of another.
-void readModulatedLines(CModDelayLine* const* group, float* v, int n) {
-    ModLanes a(group, 4, n), b(group + 4, 2, n);
-    for (int t = 0; t < n; ++t) {
-        float* out = v + t * CReverb::kLines;
-        _mm_storeu_ps(out, a.step(t));
-        _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), b.step(t));
-    }
-    a.store(n);
-    b.store(n);
-}
-
-// rows[t * 12 + j] into lines[j * n + t]: 4 x 4 tiles, then the rest.
-void transposeToLines(const float* rows, float* lines, int n) {
+// rows[t * 12 + j] into lines[j * stride + t], t < n rounded up to 4 (the
+// rows past n are read too).
+void transposeToLines(const float* rows, float* lines, int n, int stride) {
     constexpr int W = CReverb::kLines;
-    int t = 0;
-    for (; t + 4 <= n; t += 4)
+    for (int t = 0; t < n; t += 4)
         for (int j = 0; j < W; j += 4) {
             __m128 r0 = _mm_loadu_ps(rows + t * W + j);
             __m128 r1 = _mm_loadu_ps(rows + (t + 1) * W + j);
             __m128 r2 = _mm_loadu_ps(rows + (t + 2) * W + j);
             __m128 r3 = _mm_loadu_ps(rows + (t + 3) * W + j);
             _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_storeu_ps(lines + j * n + t, r0);
-            _mm_storeu_ps(lines + (j + 1) * n + t, r1);
-            _mm_storeu_ps(lines + (j + 2) * n + t, r2);
-            _mm_storeu_ps(lines + (j + 3) * n + t, r3);
+            _mm_storeu_ps(lines + j * stride + t, r0);
+            _mm_storeu_ps(lines + (j + 1) * stride + t, r1);
+            _mm_storeu_ps(lines + (j + 2) * stride + t, r2);
+            _mm_storeu_ps(lines + (j + 3) * stride + t, r3);
         }
-    for (; t < n; ++t)
-        for (int j = 0; j < W; ++j) lines[j * n + t] = rows[t * W + j];
+}
 }
 
-// [a1 a2 a3 b0] from [a0 a1 a2 a3] and [b0 b1 b2 b3].
-inline __m128 rotateIn(__m128 a, __m128 b) {
-    const __m128 t = _mm_move_ss(a, b);  // [b0 a1 a2 a3]
-    return _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 3, 2, 1));
-}
-}
 
 CReverbLines::CReverbLines(const int32_t* delays, double lfoIncrement)
-    : preDelayLine(kPreDelaySamples), work(2 * kLines * kSubBlock, 0.0f) {
+    : preDelayLine(kPreDelaySamples), work((2 * kLines + 4) * kSubBlock + kModLines * ModLanes::kStretch, 0.0f) {
     for (int i = 0; i < kModLines; ++i) modLines[i] = new CModDelayLine(delays[i], i * 45.0 / 360.0, lfoIncrement);
     for (int i = kModLines; i < kLines; ++i) lines[i - kModLines] = new CDelayLine(delays[i]);
 }
@@ -253,74 +243,152 @@ void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
 
 // Every line is longer than a sub-block (the shortest reads 594 samples
 // back), so a sub-block reads only samples written before it: all reads
-// first, then the network sample by sample, then all writes.
+// first, then the decay filters sample by sample (the one recurrence), then
+// the mix and the outputs four samples at a time, then all writes.
 float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* inR, float* outL, float* outR, int n,
                               int p) {
+    constexpr int W = kLines;
+    static_assert(kModLines == 6 && W == 12, "the lines are read six modulated, six fixed");
+    static_assert(kSubBlock % 4 == 0, "sub-blocks are whole vectors");
     CModDelayLine* const* modLines = l.modLines;
     CDelayLine* const* lines = l.lines;
-    CDelayLine& preDelayLine = l.preDelayLine;
-    float* v = l.work.data();                        // [t][12] line outputs
-    float* feed = l.work.data() + kLines * kSubBlock;  // [t][12] line inputs
-    static_assert(kModLines == 6, "the modulated lines are read six at a time");
-    readModulatedLines(modLines, v, n);
-    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->readBlock(v + j, n, kLines);
+    const int n4 = (n + 3) & ~3;
+    float* v = l.work.data();                    // [t][12] line outputs, then decayed; later [j][n4] line inputs
+    float* y = v + W * kSubBlock;                // the fixed lines read; then [j][n4] decayed line outputs
+    float* x = y + W * kSubBlock;                // mono input
+    float* w = x + kSubBlock;                    // pre-delayed input
+    float* accL = w + kSubBlock;                 // the wet sums before scaling
+    float* accR = accL + kSubBlock;
+    // The fixed lines run by run into y (free until later), then turned
+    // into the rows four samples at a time.
+    for (int j = kModLines; j < W; ++j) lines[j - kModLines]->readBlock(y + (j - kModLines) * kSubBlock, n, 1);
+    for (int t = 0; t < n4; t += 4) {
+        const float* f = y + t;
+        const __m128 l6 = _mm_loadu_ps(f), l7 = _mm_loadu_ps(f + kSubBlock);
+        const __m128 lo = _mm_unpacklo_ps(l6, l7), hi = _mm_unpackhi_ps(l6, l7);
+        float* row = v + t * W;
+        _mm_storel_pi(reinterpret_cast<__m64*>(row + 6), lo);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(row + W + 6), lo);
+        _mm_storel_pi(reinterpret_cast<__m64*>(row + 2 * W + 6), hi);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(row + 3 * W + 6), hi);
+        __m128 r0 = _mm_loadu_ps(f + 2 * kSubBlock), r1 = _mm_loadu_ps(f + 3 * kSubBlock);
+        __m128 r2 = _mm_loadu_ps(f + 4 * kSubBlock), r3 = _mm_loadu_ps(f + 5 * kSubBlock);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(row + 8, r0);
+        _mm_storeu_ps(row + W + 8, r1);
+        _mm_storeu_ps(row + 2 * W + 8, r2);
+        _mm_storeu_ps(row + 3 * W + 8, r3);
+    }
 
-    __m128 b0[3], a[3], st[3], sl[3], sr[3];
+    // Lines 0-3 modulated, 4-5 modulated and 6-7 fixed, 8-11 fixed. The
+    // modulated reads and the decay filters are two independent chains
+    // from sample to sample: one loop lets them overlap.
+    __m128 b0[3], a[3], st[3];
     for (int q = 0; q < 3; ++q) {
         const int j = 4 * q;
         b0[q] = _mm_setr_ps(decay[j].b0, decay[j + 1].b0, decay[j + 2].b0, decay[j + 3].b0);
         a[q] = _mm_setr_ps(decay[j].a, decay[j + 1].a, decay[j + 2].a, decay[j + 3].a);
         st[q] = _mm_setr_ps(decay[j].state, decay[j + 1].state, decay[j + 2].state, decay[j + 3].state);
-        sl[q] = _mm_loadu_ps(signL + j);
-        sr[q] = _mm_loadu_ps(signR + j);
     }
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 tiny = _mm_set1_ps(kDenormalLimit);
-    const float wetScale = kOutScale * wet;
-    const float dryScale = dry;
-    float energy = 0.0f;
-    for (int t = 0; t < n; ++t) {
-        const float x = (inL[t] + inR[t]) * 0.5f;
-        preDelayLine.write(x);
-        const float w = preDelayLine.sampleBack(p + 1);
-
-        __m128 y[3];
-        for (int q = 0; q < 3; ++q) {
-            y[q] = _mm_sub_ps(_mm_mul_ps(b0[q], _mm_loadu_ps(v + t * kLines + 4 * q)), _mm_mul_ps(a[q], st[q]));
+    {
+        float* stretches = accR + kSubBlock;
+        ModLanes ma(modLines, 4, n, stretches), mb(modLines + 4, 2, n, stretches + 4 * ModLanes::kStretch);
+        // Named registers, not arrays: the state must not pass through memory.
+        const __m128 b00 = b0[0], b01 = b0[1], b02 = b0[2], a0 = a[0], a1 = a[1], a2 = a[2];
+        __m128 st0 = st[0], st1 = st[1], st2 = st[2];
+        auto decayStep = [&](__m128 in, __m128 c, __m128 d, __m128& state, float* to) {
+            __m128 yq = _mm_sub_ps(_mm_mul_ps(c, in), _mm_mul_ps(d, state));
             // Values this small become exact zeros (NaN is kept).
-            y[q] = _mm_and_ps(y[q], _mm_cmpnlt_ps(_mm_and_ps(y[q], absMask), tiny));
-            st[q] = y[q];
+            yq = _mm_and_ps(yq, _mm_cmpnlt_ps(_mm_and_ps(yq, absMask), tiny));
+            state = yq;
+            _mm_storeu_ps(to, yq);
+        };
+        for (int t = 0; t < n; ++t) {
+            float* row = v + t * W;
+            const __m128 in1 = _mm_movelh_ps(mb.step(), _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(row + 6)));
+            const __m128 in2 = _mm_loadu_ps(row + 8);
+            decayStep(ma.step(), b00, a0, st0, row);
+            decayStep(in1, b01, a1, st1, row + 4);
+            decayStep(in2, b02, a2, st2, row + 8);
         }
-        // Per-lane sums; the three totals come out of one transpose.
-        __m128 sum = _mm_add_ps(_mm_add_ps(y[0], y[1]), y[2]);
-        __m128 dotL = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sl[0], y[0]), _mm_mul_ps(sl[1], y[1])), _mm_mul_ps(sl[2], y[2]));
-        __m128 dotR = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sr[0], y[0]), _mm_mul_ps(sr[1], y[1])), _mm_mul_ps(sr[2], y[2]));
-        __m128 zero = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS(sum, dotL, dotR, zero);
-        alignas(16) float totals[4];
-        _mm_store_ps(totals, _mm_add_ps(_mm_add_ps(sum, dotL), _mm_add_ps(dotR, zero)));
-
-        // Householder mix with a rotation: line j hears line j + 1.
-        const __m128 base = _mm_set1_ps(w - totals[0] * (1.0f / 6.0f));
-        float* f = feed + t * kLines;
-        _mm_storeu_ps(f, _mm_add_ps(base, rotateIn(y[0], y[1])));
-        _mm_storeu_ps(f + 4, _mm_add_ps(base, rotateIn(y[1], y[2])));
-        _mm_storeu_ps(f + 8, _mm_add_ps(base, rotateIn(y[2], y[0])));
-
-        const float accL = x + totals[1], accR = x + totals[2];
-        outL[t] += wetScale * accL + inL[t] * dryScale;
-        outR[t] += wetScale * accR + inR[t] * dryScale;
-        energy += accL * accL + accR * accR;
+        ma.store(n);
+        mb.store(n);
+        st[0] = st0, st[1] = st1, st[2] = st2;
     }
     for (int q = 0; q < 3; ++q) {
         alignas(16) float s[4];
         _mm_store_ps(s, st[q]);
         for (int k = 0; k < 4; ++k) decay[4 * q + k].state = s[k];
     }
-    // The line inputs turned line by line (into v, read by now), so that
-    // each line copies one run.
-    transposeToLines(feed, v, n);
-    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(v + j * n, n, 1);
-    for (int j = kModLines; j < kLines; ++j) lines[j - kModLines]->writeBlock(v + j * n, n, 1);
-    return energy;
+    for (int t = n; t < n4; ++t)
+        for (int j = 0; j < W; ++j) v[t * W + j] = 0.0f;
+    transposeToLines(v, y, n4, n4);
+
+    // The pre-delay: samples from earlier blocks are read before this block's
+    // writes, which may land where they were (the ring is barely longer than
+    // the longest delay).
+    for (int t = 0; t < n; ++t) x[t] = (inL[t] + inR[t]) * 0.5f;
+    for (int t = n; t < n4; ++t) x[t] = 0.0f;
+    const int early = p < n ? p : n;
+    for (int t = 0; t < early; ++t) w[t] = l.preDelayLine.sampleBack(p - t);
+    l.preDelayLine.writeBlock(x, n, 1);
+    for (int t = early; t < n; ++t) w[t] = x[t - p];
+    for (int t = n; t < n4; ++t) w[t] = 0.0f;
+
+    // The sums over the lines in the order the lanes of a sample-wise
+    // vector add them: ((y0 + y4) + y8 + (y1 + y5) + y9) + (... + y10 + ... + y11).
+    __m128 sL[W], sR[W];
+    for (int j = 0; j < W; ++j) {
+        sL[j] = _mm_set1_ps(signL[j]);
+        sR[j] = _mm_set1_ps(signR[j]);
+    }
+    __m128 energy4 = _mm_setzero_ps();
+    for (int t = 0; t < n4; t += 4) {
+        __m128 yj[W];
+#pragma GCC unroll 12
+        for (int j = 0; j < W; ++j) yj[j] = _mm_loadu_ps(y + j * n4 + t);
+        __m128 sum[4], dotL[4], dotR[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            sum[k] = _mm_add_ps(_mm_add_ps(yj[k], yj[k + 4]), yj[k + 8]);
+            dotL[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sL[k], yj[k]), _mm_mul_ps(sL[k + 4], yj[k + 4])),
+                                 _mm_mul_ps(sL[k + 8], yj[k + 8]));
+            dotR[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sR[k], yj[k]), _mm_mul_ps(sR[k + 4], yj[k + 4])),
+                                 _mm_mul_ps(sR[k + 8], yj[k + 8]));
+        }
+        const __m128 total = _mm_add_ps(_mm_add_ps(sum[0], sum[1]), _mm_add_ps(sum[2], sum[3]));
+        const __m128 totalL = _mm_add_ps(_mm_add_ps(dotL[0], dotL[1]), _mm_add_ps(dotL[2], dotL[3]));
+        const __m128 totalR = _mm_add_ps(_mm_add_ps(dotR[0], dotR[1]), _mm_add_ps(dotR[2], dotR[3]));
+        // Householder mix with a rotation: line j hears line j + 1.
+        const __m128 base = _mm_sub_ps(_mm_loadu_ps(w + t), _mm_mul_ps(total, _mm_set1_ps(1.0f / 6.0f)));
+#pragma GCC unroll 12
+        for (int j = 0; j < W; ++j) _mm_storeu_ps(v + j * n4 + t, _mm_add_ps(base, yj[(j + 1) % W]));
+        const __m128 xt = _mm_loadu_ps(x + t);
+        const __m128 aL = _mm_add_ps(xt, totalL), aR = _mm_add_ps(xt, totalR);
+        _mm_storeu_ps(accL + t, aL);
+        _mm_storeu_ps(accR + t, aR);
+        energy4 = _mm_add_ps(energy4, _mm_add_ps(_mm_mul_ps(aL, aL), _mm_mul_ps(aR, aR)));
+    }
+    const float wetScale = kOutScale * wet;
+    const float dryScale = dry;
+    int t = 0;
+    const __m128 ws = _mm_set1_ps(wetScale), ds = _mm_set1_ps(dryScale);
+    for (; t + 4 <= n; t += 4) {
+        _mm_storeu_ps(outL + t, _mm_add_ps(_mm_loadu_ps(outL + t), _mm_add_ps(_mm_mul_ps(ws, _mm_loadu_ps(accL + t)),
+                                                                              _mm_mul_ps(_mm_loadu_ps(inL + t), ds))));
+        _mm_storeu_ps(outR + t, _mm_add_ps(_mm_loadu_ps(outR + t), _mm_add_ps(_mm_mul_ps(ws, _mm_loadu_ps(accR + t)),
+                                                                              _mm_mul_ps(_mm_loadu_ps(inR + t), ds))));
+    }
+    for (; t < n; ++t) {
+        outL[t] += wetScale * accL[t] + inL[t] * dryScale;
+        outR[t] += wetScale * accR[t] + inR[t] * dryScale;
+    }
+
+    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(v + j * n4, n, 1);
+    for (int j = kModLines; j < W; ++j) lines[j - kModLines]->writeBlock(v + j * n4, n, 1);
+    alignas(16) float e[4];
+    _mm_store_ps(e, energy4);
+    return (e[0] + e[1]) + (e[2] + e[3]);
 }

@@ -34,7 +34,10 @@ void CDelayLine::readBlock(float* dst, int n, int stride) {
     while (n > 0) {
         const int run = n < length - readPos ? n : length - readPos;
         const float* from = b + readPos;
-        for (int i = 0; i < run; ++i) dst[i * stride] = from[i];
+        if (stride == 1)
+            std::copy(from, from + run, dst);
+        else
+            for (int i = 0; i < run; ++i) dst[i * stride] = from[i];
         dst += run * stride;
         n -= run;
         readPos += run;

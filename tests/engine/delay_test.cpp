@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "signal_measure.h"
@@ -203,4 +204,47 @@ TEST(Delay, SwitchingOffKeepsTheLines) {
     auto l = echoes(out.outL);
     ASSERT_FALSE(l.empty());
     EXPECT_EQ(l[0].first, 441 - 100);
+}
+
+// The line written out sample by sample: the effect must give these samples
+// bit for bit, whatever the lengths (a few samples or many, each side its
+// own), the cross feedback and the block size.
+TEST(Delay, MatchesTheLoopWrittenOut) {
+    struct Case {
+        float msL, msR, cross, fb;
+        int block;
+    };
+    // At 44.1 kHz: 1 and 3 samples, 5 and 4, 7 and 1; 100 ms and 37 ms.
+    const Case cases[] = {{0.0227f, 0.069f, 0.3f, 0.7f, 77},
+                          {0.1134f, 0.0908f, 0.0f, 0.9f, 1024},
+                          {0.16f, 0.0227f, 1.0f, 0.5f, 5},
+                          {100.0f, 37.0f, 0.25f, 0.8f, 333}};
+    for (const Case& cs : cases) {
+        CDelay d;
+        d.setSync(0);
+        d.setDelayTimeLeft(cs.msL);
+        d.setDelayTimeRight(cs.msR);
+        d.setCross(cs.cross);
+        d.setFeedback(cs.fb);
+        d.setEnabled(1);
+        const int n = 20000;
+        const std::vector<float> l = noise(n, 0.5f, 5), r = noise(n, 0.5f, 6);
+        const StereoRun out = runEffect(d, l, r, cs.block, 0.125f);
+
+        const int dL = d.lengthLeft(), dR = d.lengthRight();
+        std::vector<float> lineL(dL, 0.0f), lineR(dR, 0.0f);
+        int pl = 0, pr = 0;
+        const float c = cs.cross, fb = cs.fb;
+        for (int i = 0; i < n; ++i) {
+            const float oldL = lineL[pl], oldR = lineR[pr];
+            const float wl = fb * (c * oldR + l[i] + (1.0f - c) * oldL);
+            const float wr = fb * ((oldR + r[i]) * (1.0f - c) + c * oldL);
+            lineL[pl] = std::fabs(wl) < 1e-10f ? 0.0f : wl;
+            lineR[pr] = std::fabs(wr) < 1e-10f ? 0.0f : wr;
+            pl = (pl + 1) % dL;
+            pr = (pr + 1) % dR;
+            ASSERT_EQ(out.outL[i], 0.125f + (1.0f * l[i] + 0.5f * oldL)) << cs.msL << " ms, sample " << i;
+            ASSERT_EQ(out.outR[i], 0.125f + (1.0f * r[i] + 0.5f * oldR)) << cs.msR << " ms, sample " << i;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "signal_measure.h"
@@ -156,6 +158,37 @@ TEST(GuitarAmp, FullDriveDoesNotAlias) {
     for (float& v : naive) v = std::tanh(200.0f * v);
     SpectrumSplit s = splitSpectrum(naive, 5000.0);
     EXPECT_GT(10 * std::log10(s.other / s.harmonic), -30.0);
+}
+
+// A stepped sweep at full drive: the energy outside each tone's harmonics
+// against the energy in them, worst tone and whole sweep, in dB. Bounds are
+// the figures of the plain 8x oversampled model with exact square roots and
+// divisions, plus half a dB.
+TEST(GuitarAmp, SweepAliasingStaysWhereItWas) {
+    struct Case {
+        int model;
+        double worstDb, sweepDb;
+    };
+    const Case cases[] = {{1, -56.55, -67.61}, {2, -46.24, -64.56}};
+    for (const Case& c : cases) {
+        double worst = -400.0, other = 0.0, harmonic = 0.0;
+        for (double hz : {1000.0, 2500.0, 4000.0, 5500.0, 7000.0, 8500.0, 10000.0, 12500.0, 15000.0}) {
+            CGuitarAmp amp;
+            amp.setChannel(c.model);
+            amp.setModelParam(c.model, 0, 1.0f);
+            amp.setModelParam(c.model, c.model == 1 ? 3 : 4, c.model == 1 ? 0.0f : 1.0f);
+            std::vector<float> in = sineWave(32768, hz, kAmpRate, 0.5);
+            StereoRun out = runEffect(amp, in, in);
+            SpectrumSplit s = splitSpectrum(out.outL, hz);
+            worst = std::max(worst, 10 * std::log10(s.other / s.harmonic));
+            other += s.other;
+            harmonic += s.harmonic;
+        }
+        const double sweep = 10 * std::log10(other / harmonic);
+        std::printf("model %d: worst tone %.2f dB, sweep %.2f dB\n", c.model, worst, sweep);
+        EXPECT_LT(worst, c.worstDb + 0.5) << c.model;
+        EXPECT_LT(sweep, c.sweepDb + 0.5) << c.model;
+    }
 }
 
 TEST(GuitarAmp, SilenceStaysSilent) {

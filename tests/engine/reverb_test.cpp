@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "signal_measure.h"
@@ -201,4 +203,41 @@ TEST(Reverb, EditsFromTheGuiThreadReachTheNetworkOnTheNextBlock) {
     CReverb fresh;
     fresh.setSize(8000);
     for (int i = 0; i < CReverb::kLines; ++i) EXPECT_EQ(rv.decay[i].b0, fresh.decay[i].b0) << i;
+}
+
+// The output's bits, recorded from the sample-by-sample network: block sizes
+// that leave partial vectors, a pre-delay shorter than a block, one longer,
+// and the longest at 192 kHz (its ring is barely longer than the delay).
+TEST(Reverb, OutputBitsStayTheSame) {
+    struct Case {
+        float rate;
+        int preDelayMs, block, size;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {44100.0f, 20, 1024, 4000, 3683316075u},
+        {44100.0f, 0, 77, 1000, 2612903518u},
+        {48000.0f, 1, 250, 2500, 1360534187u},
+        {192000.0f, 250, 333, 9000, 4045996897u},
+    };
+    for (const Case& c : cases) {
+        CReverb rv;
+        rv.setSampleRate(c.rate);
+        rv.setPreDelay(c.preDelayMs);
+        rv.setSize(c.size);
+        rv.setEnabled(1);
+        rv.setWet(0.7f);
+        const int frames = c.rate > 100000.0f ? 60000 : 20000;
+        std::vector<float> l = noise(frames, 0.5f, 3), r = noise(frames, 0.5f, 4);
+        for (int i = frames / 2; i < frames; ++i) l[i] = r[i] = 0.0f;  // and a tail
+        StereoRun out = runEffect(rv, l, r, c.block, 0.25f);
+        uint32_t h = 2166136261u;
+        for (const std::vector<float>* v : {&out.outL, &out.outR})
+            for (float f : *v) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                h = (h ^ bits) * 16777619u;
+            }
+        EXPECT_EQ(h, c.hash) << c.rate << " Hz, pre-delay " << c.preDelayMs << ", block " << c.block;
+    }
 }
