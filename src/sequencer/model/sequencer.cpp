@@ -14,6 +14,7 @@
 #include "freeze_entry.h"
 #include "drum_kit.h"
 #include "edit_state.h"
+#include "event_moves.h"
 #include "grid.h"
 #include "instruments/synth.h"
 #include "instruments/drum_pad.h"
@@ -492,6 +493,10 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         swapPartEvents(change->item, change->partner);
         noteAffectedNotes(change);
     }
+    // The same for an edit recorded as its changed nodes: made at the first
+    // application and redo, taken back by undo.
+    CEventMoves* moves = dynamic_cast<CEventMoves*>(change->partner);
+    if (moves && moves->made() == (arg == 2)) moves->exchange();
     // A pad that left its kit (deleted, replaced, an insertion undone) is
     // freed with the undo history: no voice may go on playing it.
     if (CDrumPad* pad = dynamic_cast<CDrumPad*>(change->item))
@@ -541,7 +546,7 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
     // An instrument lane's note-offs of the changed notes (or of a part that
     // went or moved) fall due or move with them; its other notes sound on.
-    if (part && change->partner && change->partner->kind == kindPart)
+    if (part && change->partner && (change->partner->kind == kindPart || moves))
         shiftChangedNotes(this, change, arg);
     else if (part)
         releasePartNotes(this, part);
