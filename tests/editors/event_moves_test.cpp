@@ -187,3 +187,22 @@ TEST(EventMoves, LineAndStartResizeUndoRestoreTheList) {
     f.song.root->redo();
     EXPECT_EQ(snapshot(f.part), resized);
 }
+
+TEST(EventMoves, ResizedEndsMatchTheLengthEditAndUndoWhole) {
+    // The resize command and a drag's length edit give the same list.
+    MovesFixture resized(false), dragged(false);
+    const std::vector<std::string> before = snapshot(resized.part);
+    resized.song.seq->resizeSelectedEvents(resized.part, 35, true);
+    moveOrEditLaneEvents(dragged.song.seq, &dragged.s, dragged.part, kKindNotes, 0, 0, 0, 35, 0, nullptr);
+    const std::vector<std::string> after = snapshot(resized.part);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, snapshot(dragged.part));
+    resized.song.root->undo();
+    EXPECT_EQ(snapshot(resized.part), before);
+    resized.song.root->redo();
+    EXPECT_EQ(snapshot(resized.part), after);
+    // An absolute length of 0 changes nothing: no step.
+    const int steps = resized.song.root->undoList.count;
+    resized.song.seq->resizeSelectedEvents(resized.part, 0, false);
+    EXPECT_EQ(resized.song.root->undoList.count, steps);
+}
