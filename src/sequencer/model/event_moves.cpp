@@ -19,6 +19,23 @@ size_t bodyEnd(int32_t partType) {
     }
 }
 
+// A delta list built by appending nodes at non-decreasing ticks.
+struct Chain {
+    CEventNode* head = nullptr;
+    CEventNode* tail = nullptr;
+    int64_t last = 0;
+    void append(CEventNode* n, int64_t tick) {
+        n->delta = static_cast<int32_t>(tick - last);
+        n->next = nullptr;
+        if (tail)
+            tail->next = n;
+        else
+            head = n;
+        tail = n;
+        last = tick;
+    }
+};
+
 constexpr size_t kBodyMax = sizeof(CAudioEvent) > sizeof(CDrumEvent) ? sizeof(CAudioEvent) : sizeof(CDrumEvent);
 
 }  // namespace
@@ -116,60 +133,39 @@ void CEventMoves::exchangeContents() {
 void CEventMoves::relink(bool forward) {
     CEventList& list = part->mainList();
     // The unmoved nodes, chained among themselves (deltas between them).
-    CEventNode* keptHead = nullptr;
-    CEventNode* keptTail = nullptr;
-    int64_t at = 0, keptAt = 0;
+    Chain kept;
+    int64_t at = 0;
     for (CEventNode* n = list.head(); n;) {
         CEventNode* next = n->next;
         at += n->delta;
-        if (!std::binary_search(movedNodes.begin(), movedNodes.end(), static_cast<const CEventNode*>(n))) {
-            n->delta = static_cast<int32_t>(at - keptAt);
-            n->next = nullptr;
-            if (keptTail)
-                keptTail->next = n;
-            else
-                keptHead = n;
-            keptTail = n;
-            keptAt = at;
-        }
+        if (!std::binary_search(movedNodes.begin(), movedNodes.end(), static_cast<const CEventNode*>(n)))
+            kept.append(n, at);
         n = next;
     }
     const std::vector<int32_t>& order = forward ? forwardOrder : backOrder;
     size_t m = 0;
-    CEventNode* head = nullptr;
-    CEventNode* tail = nullptr;
-    int64_t last = 0;
-    auto emit = [&](CEventNode* n, int64_t tick) {
-        n->delta = static_cast<int32_t>(tick - last);
-        n->next = nullptr;
-        if (tail)
-            tail->next = n;
-        else
-            head = n;
-        tail = n;
-        last = tick;
-    };
+    Chain out;
     int64_t pos = 0;
     int32_t rank = 0;
-    for (CEventNode* n = keptHead; n;) {
+    for (CEventNode* n = kept.head; n;) {
         CEventNode* next = n->next;
         pos += n->delta;
         while (m < order.size()) {
             const Record& r = records[order[m]];
             const int64_t t = forward ? r.to : r.from;
             if (t > pos || (t == pos && r.before > rank)) break;
-            emit(r.node, t);
+            out.append(r.node, t);
             ++m;
         }
-        emit(n, pos);
+        out.append(n, pos);
         ++rank;
         n = next;
     }
     for (; m < order.size(); ++m) {
         const Record& r = records[order[m]];
-        emit(r.node, forward ? r.to : r.from);
+        out.append(r.node, forward ? r.to : r.from);
     }
-    list.setHead(head);
+    list.setHead(out.head);
     list.reindex();
 }
 
