@@ -2,9 +2,9 @@
 // milliseconds, best of runs: a 20,000-note part's lanes repainted in a
 // 1600 x 900 window at zoom 64 and with the whole part in view, the event
 // list of those 20,000 events, each mouse move of a drag of 1,000 selected
-// notes with its repaint, that "Move" built and committed, undone and
-// redone; then Cut, Delete and Normalize of a 10-minute stereo clip as
-// multiples of real time. Run by hand:
+// notes with its repaint, that "Move" built and committed (with the lanes'
+// and the event list's repaint), undone and redone; then Cut, Delete and
+// Normalize of a 10-minute stereo clip as multiples of real time. Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/part_editor_bench.exe
 #include <windows.h>
 
@@ -18,9 +18,10 @@
 
 #include "bench_paint.h"
 #include "editors/audio_range.h"
-#include "editors/edit_copies.h"
 #include "editors/event_edit.h"
 #include "sequencer/model/controller_kind.h"
+#include "editors/paint_sink.h"
+#include "editors/window/event_list_rows.h"
 #include "editors/window/win/event_list_view.h"
 #include "editors/window/win/part_editor.h"
 #include "editors/win/object_bar.h"
@@ -35,6 +36,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/event_moves.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
@@ -144,6 +146,24 @@ int main() {
     std::printf("lane repaint, whole part in view (zoom %.4f): %.2f ms\n", editor->editState->zoom,
                 best([&] { paintControl(editor->laneArea); }, 10));
     std::printf("event list of 20,000 events: %.2f ms\n", best([&] { paintControl(editor->eventList); }, 10));
+    {
+        // Where the list's time goes: the rows walked and formatted into a
+        // sink that draws nothing, and how many texts a paint draws.
+        struct CountingSink : CPaintSink {
+            void setColor(Color) override {}
+            void frameRect(int, int, int, int) override {}
+            void drawText(int, int, int, int, const CStr&, int) override { ++texts; }
+            void line(int, int, int, int) override {}
+            void fillRect(int, int, int, int) override {}
+            int texts = 0;
+        } sink;
+        const CEventListColors colors{0, 0, 0};
+        const double walk = best([&] {
+            sink.texts = 0;
+            paintEventRows(&sink, part, lane->track, 0, 0, 240, 0, 0, editor->eventList->height, colors);
+        }, 10);
+        std::printf("  rows walked and formatted, nothing drawn: %.2f ms (%d texts a paint)\n", walk, sink.texts);
+    }
     editor->setZoom(64.0f, false);
     editor->updateScrollRanges();
     // A drag of the 1,000 selected notes: press on the first, 50 moves.
@@ -161,13 +181,13 @@ int main() {
                 once([&] { editor->laneMouseUp(editor->laneArea, 2 + 50 * 4, y, 0); }));
     std::printf("undo: %.2f ms\n", once([&] { root->undo(); }));
     std::printf("redo: %.2f ms\n", once([&] { root->redo(); }));
-    // Where a "Move" goes: the copy of the part, the edit on it, the commit.
-    CPart* copy = nullptr;
-    std::printf("  copy of the 20,000-note part: %.2f ms\n", once([&] { copy = copyForStep(part); }));
-    std::printf("  1,000 notes moved on the copy: %.2f ms\n",
-                once([&] { editEvents(copy, kKindNotes, true, 960, 1, 0, 0, 0, 0, 1); }));
+    // Where a "Move" goes: the changed notes planned (only those recorded),
+    // the step committed and applied (the nodes relinked between blocks).
+    CEventMoves* moves = nullptr;
+    std::printf("  1,000 moved notes planned: %.2f ms\n",
+                once([&] { moves = planEventEdits(part, kKindNotes, true, 960, 0, 0, 0, 0, 0, 1); }));
     CUndoAction* step = root->beginUndoStep(CStr("Move"), seq, 0x80);
-    recordEventSwap(step, part, copy);
+    recordEventMoves(step, moves);
     std::printf("  committed and applied: %.2f ms\n", once([&] { root->commitUndoStep(step, false); }));
     // The commands' figures: Ctrl+Right on the 1,000 selected notes (one key
     // repeat: limits, "Move" built and applied), the controller lane of the

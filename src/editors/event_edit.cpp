@@ -7,6 +7,7 @@
 #include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/event_moves.h"
 #include "sequencer/model/part.h"
 
 namespace {
@@ -173,6 +174,29 @@ void editEvents(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset
             editEvent(e, kind, relative, keyDelta, velocity, length, param, value);
         return timeOffset != 0 && selected ? position + timeOffset : position;
     });
+}
+
+CEventMoves* planEventEdits(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset, int32_t keyDelta,
+                            int32_t velocity, int32_t length, int32_t param, int32_t value, int32_t onlySelected) {
+    if (!part || laneKind == kKindParam) return nullptr;
+    CPart* root = part->rootPart();
+    if (root->type != kPartMidi && root->type != kPartDrum && root->type != kPartAudio) return nullptr;
+    const int32_t kind = mainListKind(root->type, laneKind);
+    CEventMoves* moves = new CEventMoves(root);
+    int64_t position = 0;
+    for (CEventNode* e = root->mainList().head(); e; e = e->next) {
+        position += e->delta;
+        const bool selected = (e->flags & kEventSelected) != 0;
+        const bool edit = kind != kKindAll && (!onlySelected || selected);
+        // Where editEvents' relink would put it.
+        const int64_t to = clampInt64(timeOffset != 0 && selected ? position + timeOffset : position, INT32_MIN,
+                                      INT32_MAX);
+        if (!edit && to == position) continue;
+        CEventNode* changed = copyEventNode(root->type, e);
+        if (edit) editEvent(changed, kind, relative, keyDelta, velocity, length, param, value);
+        moves->add(e, position, to, changed);
+    }
+    return moves;
 }
 
 int32_t countSelectedEvents(CPart* part, int32_t laneKind, int32_t param) {

@@ -14,6 +14,7 @@
 #include "sequencer/model/events.h"
 
 class CEditState;
+class CEventMoves;
 class CPart;
 
 // Changes one event by lane kind; relative adds the amounts, else they are
@@ -31,6 +32,13 @@ void editEvent(CEventNode* event, int32_t laneKind, bool relative, int32_t keyDe
 // callers hand in a copy.
 void editEvents(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset, int32_t keyDelta,
                 int32_t velocity, int32_t length, int32_t param, int32_t value, int32_t onlySelected);
+
+// The same edit of the main list (not -102) recorded as the nodes it
+// changes, their ticks and new contents, for an undo step to make
+// (recordEventMoves) without copying the part; the part is not touched.
+// Null for -102 or a part whose events it cannot copy.
+CEventMoves* planEventEdits(CPart* part, int32_t laneKind, bool relative, int32_t timeOffset, int32_t keyDelta,
+                            int32_t velocity, int32_t length, int32_t param, int32_t value, int32_t onlySelected);
 
 // Selected events: kind 0 the main list plus all 64 automation lists;
 // -102 automation list param; other kinds the main list, of a drum or audio

@@ -15,6 +15,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/event_moves.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -110,9 +111,27 @@ void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t l
     if (!seq || !seq->project || !part) return;
     const bool edit = lengthChange != 0 || velocityChange != 0;
     CUndoAction* step = stepFor(seq, s, edit ? "Edit" : "Move");
-    if (timeOffset || valueOffset || lengthChange || velocityChange) {
+    const bool automation = lane && lane->laneKind == kKindParam;
+    const bool change = timeOffset || valueOffset || lengthChange || velocityChange;
+    // Only the changed notes are recorded: a drag of a few notes in a long
+    // part copies none of the others.
+    bool planned = false;
+    if (!automation && change) {
+        const int32_t kind = part->type == kPartDrum ? kKindDrumSteps : laneKind;
+        const bool selected = countSelectedEvents(part, kind, number) > 0;
+        CEventMoves* moves = selected ? planEventEdits(part, kind, true, timeOffset, valueOffset, velocityChange,
+                                                       lengthChange, number, valueOffset, 1)
+                                      : nullptr;
+        // Parts whose events it cannot copy take the whole-part exchange.
+        planned = moves || !selected;
+        if (CUndoChange* c = recordEventMoves(step, moves)) {
+            c->changeKind = kChangeResized;
+            c->changeValue = timeOffset;
+        }
+    }
+    if (!planned && change) {
         CPart* copy = editableCopy(part);
-        if (lane && lane->laneKind == kKindParam) {
+        if (automation) {
             if (countSelectedEvents(copy, kKindParam, lane->automationList) > 0)
                 // The value change is pixels (velocityChange) over the lane's
                 // height (valueOffset), the divisor editEvent takes.

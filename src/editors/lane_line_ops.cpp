@@ -11,6 +11,7 @@
 #include "sequencer/edit/part_copy.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/event_moves.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 
@@ -61,20 +62,26 @@ void drawLaneLine(CSequencer* seq, CEditState* s, CPart* part, int32_t x1, int32
     }
     CUndoAction* step = seq->project->beginUndoStep(CStr("Edit ") + controllerKindName(laneKind, number), seq,
                                                     changeSeqParts);
-    CPart* copy = editableCopy(part);
-    const bool onlySelected = countSelectedEvents(copy, laneKind, number) > 0;
+    // Only the events the line changes are recorded, not the whole part.
+    CPart* root = part->rootPart();
+    CEventMoves* moves = new CEventMoves(root);
+    const bool onlySelected = countSelectedEvents(root, laneKind, number) > 0;
     const int64_t sixPixels = pixelsToTicks(6, s->zoom);
-    int64_t m = part->offset;
-    for (CEventNode* n = copy->firstEvent(); n; n = n->next) {
-        m += n->delta;
+    int64_t content = 0;
+    for (CEventNode* n = root->mainList().head(); n; n = n->next) {
+        content += n->delta;
+        const int64_t m = content + part->offset;
         if (onlySelected && !(n->flags & kEventSelected)) continue;
         if (ta > m + sixPixels || m > tb) continue;
         if (!matchesControllerKind(static_cast<CMidiEvent*>(n)->message, laneKind, number)) continue;
         // Both ends on one tick: the release end's value.
         const double at = tb > ta ? static_cast<double>(m - ta) / static_cast<double>(tb - ta) * (vb - va) + va : vb;
-        setLineValue(n, laneKind, number, clampInt64(floorClamped(at * 127.0 + 0.5), 0, 127));
+        CEventNode* changed = copyEventNode(kPartMidi, n);
+        setLineValue(changed, laneKind, number, clampInt64(floorClamped(at * 127.0 + 0.5), 0, 127));
+        moves->add(n, content, content, changed);
     }
-    swapAndCommit(seq, step, part, copy, 0, 0);
+    recordEventMoves(step, moves);
+    seq->project->commitUndoStep(step, false);
 }
 
 void editCurve(CSequencer* seq, CPart* part, int32_t list, float value, bool absolute) {
@@ -104,22 +111,25 @@ void resizeEventStarts(CSequencer* seq, CPart* part, int32_t amount) {
         seq->project->commitUndoStep(step, false);
         return;
     }
-    CPart* copy = editableCopy(part);
-    std::vector<CTimedEvent> events = detachEvents(copy);
-    for (CTimedEvent& t : events) {
-        if (!(t.node->flags & kEventSelected)) continue;
-        int32_t* length = nullptr;
-        if (type == kPartDrum) length = &static_cast<CDrumEvent*>(t.node)->length;
-        else if (isNoteOn(static_cast<CMidiEvent*>(t.node)->message)) length = &static_cast<CMidiEvent*>(t.node)->length;
-        if (!length) continue;
+    // The changed events only: their new starts and lengths.
+    CPart* root = part->rootPart();
+    CEventMoves* moves = new CEventMoves(root);
+    int64_t tick = 0;
+    for (CEventNode* n = root->mainList().head(); n; n = n->next) {
+        tick += n->delta;
+        if (!(n->flags & kEventSelected)) continue;
+        if (type == kPartMidi && !isNoteOn(static_cast<CMidiEvent*>(n)->message)) continue;
+        CEventNode* changed = copyEventNode(type, n);
+        int32_t* length = type == kPartDrum ? &static_cast<CDrumEvent*>(changed)->length
+                                            : &static_cast<CMidiEvent*>(changed)->length;
         // The end stays: at most length - 1 later, never before the content start.
-        const int64_t a = std::max<int64_t>(std::min<int64_t>(amount, static_cast<int64_t>(*length) - 1), -t.tick);
-        t.tick += a;
+        const int64_t a = std::max<int64_t>(std::min<int64_t>(amount, static_cast<int64_t>(*length) - 1), -tick);
         *length = clampInt64(static_cast<int64_t>(*length) - a, 1, INT32_MAX);
+        moves->add(n, tick, eventTick(tick + a), changed);
     }
-    // Stable by tick, so events of one time keep their order.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CTimedEvent& a, const CTimedEvent& b) { return a.tick < b.tick; });
-    for (const CTimedEvent& t : events) copy->insertEvent(eventTick(t.tick), t.node);
-    swapAndCommit(seq, step, part, copy, kChangeResized, amount);
+    if (CUndoChange* c = recordEventMoves(step, moves)) {
+        c->changeKind = kChangeResized;
+        c->changeValue = amount;
+    }
+    seq->project->commitUndoStep(step, false);
 }

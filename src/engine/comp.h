@@ -214,6 +214,9 @@ public:
     virtual int macroCount() { return 8; }                        // 63
     virtual void sendEventsFrom(CMidiBuffer* buffer) {}           // 64
     virtual void refreshEditors() {}                              // 65
+    // After the last objectChanged of a step's application, undo or redo
+    // (arg as there): what the changes have in common is done once here.
+    virtual void changesDone(CUndoAction* step, int arg) {}
 
     // Pins and buffers.
     void allocPinBuffers(int frames);

@@ -148,7 +148,7 @@ public:
     void applyUndoStep(void* step);
     void undoCommand(void*);
     void redoCommand(void*);
-    void applyStepFlags(CUndoAction* step);
+    void applyStepFlags(CUndoAction* step, int direction);
     // Called for every change an undo step applies (1), undoes (2) or redoes (4).
     void dispatchChange(CBase* target, CUndoChange* change, int direction);
 

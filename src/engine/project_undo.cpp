@@ -287,7 +287,14 @@ void CProject::dispatchChange(CBase* target, CUndoChange* c, int direction) {
     }
 }
 
-void CProject::applyStepFlags(CUndoAction* step) {
+void CProject::applyStepFlags(CUndoAction* step, int direction) {
+    if (step->target && step->target->kind == kindComp)
+        static_cast<CComp*>(step->target)->changesDone(step, direction);
+    if (step->target == this) {
+        CListNode* n = nullptr;
+        while (CComp* comp = static_cast<CComp*>(children.next(n)))
+            if (comp->type == compSequencer) comp->changesDone(step, direction);
+    }
     const int32_t f = step->changeFlags;
     if (step->target && step->target->kind == kindComp) static_cast<CComp*>(step->target)->raiseChange(f);
     if (f & (0x10 | changeProgram)) raiseChange(changeStructure | changeStructure2);
@@ -347,7 +354,7 @@ void CProject::applyUndoStep(void* arg) {
         dispatchChange(step->target, c, 1);
     }
     step->applied = k;
-    applyStepFlags(step);
+    applyStepFlags(step, 1);
     undoStepOpen = false;
 }
 
@@ -386,7 +393,7 @@ void CProject::undoCommand(void* arg) {
         swapSendRecords(c);
         dispatchChange(step->target, c, 2);
     }
-    applyStepFlags(step);
+    applyStepFlags(step, 2);
     step->busy = 0;
 }
 
@@ -419,5 +426,5 @@ void CProject::redoCommand(void* arg) {
         swapSendRecords(c);
         dispatchChange(step->target, c, 4);
     }
-    applyStepFlags(step);
+    applyStepFlags(step, 4);
 }

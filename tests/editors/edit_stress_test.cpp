@@ -14,6 +14,8 @@
 #include "editors/event_edit.h"
 #include "editors/event_insert.h"
 #include "editors/lane_edit.h"
+#include "editors/lane_event_ops.h"
+#include "editors/lane_line_ops.h"
 #include "editors/lane_rows_paint.h"
 #include "editors/lane_values.h"
 #include "editors/object_bar_edits.h"
@@ -27,10 +29,15 @@ using namespace edtest;
 
 namespace {
 
-// The song view's move, as the stand-in of the release: one step on a copy.
+// The release's move: by turns the lanes' own (only the changed events
+// recorded) and one step on a copy of the part.
 struct MoveActions : CLaneEditActions {
     explicit MoveActions(CSequencer* s) : seq(s) {}
     void moveOrEdit(CEditState* s, CPart* part, int32_t move, int32_t key, int32_t length, int32_t velocity) override {
+        if (++turn % 2 == 0) {
+            moveOrEditLaneEvents(seq, s, part, s->laneKind, 0, move, key, length, velocity, s->controllerLane);
+            return;
+        }
         CUndoAction* step = seq->project->beginUndoStep(CStr("Move"), seq, 0x80);
         CPart* copy = copyForStep(part);
         editEvents(copy, s->laneKind, true, move, key, velocity, length, 0, 0, 1);
@@ -38,6 +45,7 @@ struct MoveActions : CLaneEditActions {
         seq->project->commitUndoStep(step, false);
     }
     CSequencer* seq;
+    int turn = 0;
 };
 
 // What a view does 25 times a second: paint every part's content, hit-test
@@ -137,6 +145,14 @@ TEST(EditStress, EditingUndoAndPaintingWhileBlocksPlay) {
             setSelectedLength(song.seq, midi, 60 + static_cast<int32_t>(rng() % 400), false);
             setSelectedVelocity(song.seq, midi, 1 + static_cast<int32_t>(rng() % 127));
             setSelectedChord(song.seq, midi, CStr("Am"));
+            {
+                // A velocity line and a start resize: changed events only.
+                CEditState line;
+                line.zoom = 64.0f;
+                line.laneHeight = 100;
+                drawLaneLine(song.seq, &line, midi, x, y % 100, x + 200, (y / 3) % 100, kKindVelocity, 0);
+                resizeEventStarts(song.seq, midi, static_cast<int32_t>(rng() % 200) - 100);
+            }
             break;
         case 4:
             undoStep(song.root);

@@ -76,6 +76,9 @@ public:
 
 private:
     void createPen();
+    void selectFont();
+    HFONT__* selectedFont = nullptr;  // what drawText last selected
+    HFONT__* oldFont = nullptr;       // the DC's font before it, restored at the end
 };
 
 // gradient kinds

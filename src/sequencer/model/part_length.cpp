@@ -5,6 +5,7 @@
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "event_moves.h"
 #include "lane.h"
 #include "part.h"
 #include "program.h"
@@ -26,23 +27,29 @@ CAudioEvent* singleClip(CPart* part) {
     return static_cast<CAudioEvent*>(part->firstEvent());
 }
 
-// Edit kind 7 (length) of the selected note events of a part's copy.
-void resizeEvents(CPart* part, int32_t amount, bool relative) {
-    for (CEventNode* e = part->firstEvent(); e; e = e->next) {
+// Edit kind 7 (length) of the selected note events of a part, recorded as
+// the nodes it changes with their new lengths.
+void resizeEvents(CEventMoves* moves, CPart* part, int32_t amount, bool relative) {
+    int64_t tick = 0;
+    for (CEventNode* e = part->mainList().head(); e; e = e->next) {
+        tick += e->delta;
         if (!(e->flags & kEventSelected)) continue;
+        if (part->type == kPartMidi && (static_cast<CMidiEvent*>(e)->message & 0xF0) != 0x90) continue;
+        CEventNode* changed = copyEventNode(part->type, e);
         int32_t* len = nullptr;
-        if (part->type == kPartMidi) {
-            CMidiEvent* m = static_cast<CMidiEvent*>(e);
-            if ((m->message & 0xF0) != 0x90) continue;
-            len = &m->length;
-        } else if (part->type == kPartDrum) {
-            len = &static_cast<CDrumEvent*>(e)->length;
-        } else if (part->type == kPartAudio) {
-            len = &static_cast<CAudioEvent*>(e)->length;
+        if (part->type == kPartMidi)
+            len = &static_cast<CMidiEvent*>(changed)->length;
+        else if (part->type == kPartDrum)
+            len = &static_cast<CDrumEvent*>(changed)->length;
+        else if (part->type == kPartAudio)
+            len = &static_cast<CAudioEvent*>(changed)->length;
+        if (!len) {
+            freeEventNode(changed);
+            continue;
         }
-        if (!len) continue;
         const int64_t v = relative ? static_cast<int64_t>(*len) + amount : amount;
         if (v >= 1 && v <= INT32_MAX) *len = static_cast<int32_t>(v);
+        moves->add(e, tick, tick, changed);
     }
 }
 
@@ -75,9 +82,9 @@ void CSequencer::resizeSelectedEvents(CPart* part, int32_t amount, bool relative
     if (!part || !project || part->countSelectedEvents() == 0) return;
     CUndoAction* step = project->beginUndoStep(CStr("Resize"), this, 0x90);
     CPart* source = part->rootPart();
-    CPart* copy = source->clone(false);
-    resizeEvents(copy, amount, relative);
-    recordEventSwap(step, source, copy);
+    CEventMoves* moves = new CEventMoves(source);
+    resizeEvents(moves, source, amount, relative);
+    recordEventMoves(step, moves);
     project->commitUndoStep(step, false);
 }
 

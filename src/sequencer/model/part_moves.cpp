@@ -9,6 +9,7 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "event_moves.h"
 #include "lane.h"
 #include "part.h"
 #include "program.h"
@@ -74,6 +75,24 @@ void nudgeMidi(CMidiEvent* m, int32_t amount) {
     m->message = out;
 }
 
+// Alt+Up and Down on one selected event: MIDI values, a drum step's
+// parameter the pad's row shows.
+void nudgeEvent(CEventNode* e, int32_t partType, CTrack* track, float drumStep, int32_t amount) {
+    if (partType == kPartMidi) {
+        nudgeMidi(static_cast<CMidiEvent*>(e), amount);
+    } else if (partType == kPartDrum) {
+        CDrumEvent* d = static_cast<CDrumEvent*>(e);
+        const CSound* pad = track ? drumPadAt(track, d->row) : nullptr;
+        const int32_t param = pad && padExpanded(pad) ? padStepParam(pad) : 0;
+        if (param == 1)
+            d->pan = clampF(d->pan + drumStep, -1.0f, 1.0f);
+        else if (param == 2)
+            d->cutoff = clampF(d->cutoff + drumStep, 0.0f, 1.0f);
+        else
+            d->vol = clampF(d->vol + drumStep, 0.0f, 1.0f);
+    }
+}
+
 }  // namespace
 
 void CSequencer::moveSelectedParts(int32_t timeOffset, int32_t laneOffset, bool markFirst, CList* lanes,
@@ -122,30 +141,37 @@ void CSequencer::copySelectedParts(int32_t timeOffset, int32_t laneOffset, int32
 void CSequencer::nudgeEventValues(CPart* part, int32_t amount) {
     if (!project || !part || amount == 0) return;
     CUndoAction* step = project->beginUndoStep(CStr("Move"), this, changeSeqParts);
-    CPart* copy = editableCopy(part);
     CTrack* track = findTrackOfPart(part);
     const float drumStep = (amount == 1 || amount == -1) ? 0.01f * amount : 0.4f / amount;
-    for (CEventNode* e = copy->firstEvent(); e; e = e->next) {
-        if (!(e->flags & kEventSelected)) continue;
-        if (part->type == kPartMidi) {
-            nudgeMidi(static_cast<CMidiEvent*>(e), amount);
-        } else if (part->type == kPartDrum) {
-            CDrumEvent* d = static_cast<CDrumEvent*>(e);
-            const CSound* pad = track ? drumPadAt(track, d->row) : nullptr;
-            const int32_t param = pad && padExpanded(pad) ? padStepParam(pad) : 0;
-            if (param == 1)
-                d->pan = clampF(d->pan + drumStep, -1.0f, 1.0f);
-            else if (param == 2)
-                d->cutoff = clampF(d->cutoff + drumStep, 0.0f, 1.0f);
-            else
-                d->vol = clampF(d->vol + drumStep, 0.0f, 1.0f);
+    CPart* root = part->rootPart();
+    bool points = false;
+    for (int32_t list = 0; list < kAutomationLists && !points; ++list)
+        for (CLaneEvent* e = root->firstLaneEvent(list); e && !points; e = nextEvent(e))
+            points = (e->flags & kEventSelected) != 0;
+    if (points) {
+        // Points change too: the whole part is exchanged for an edited copy.
+        CPart* copy = editableCopy(part);
+        for (CEventNode* e = copy->firstEvent(); e; e = e->next)
+            if (e->flags & kEventSelected) nudgeEvent(e, root->type, track, drumStep, amount);
+        const float laneStep = 0.4f / amount;
+        for (int32_t list = 0; list < kAutomationLists; ++list)
+            for (CLaneEvent* e = copy->firstLaneEvent(list); e; e = nextEvent(e))
+                if (e->flags & kEventSelected) e->value = clampF(e->value + laneStep, 0.0f, 1.0f);
+        recordEventSwap(step, root, copy);
+    } else {
+        // Only the nudged events are recorded.
+        CEventMoves* moves = new CEventMoves(root);
+        int64_t tick = 0;
+        for (CEventNode* e = root->mainList().head(); e; e = e->next) {
+            tick += e->delta;
+            if (!(e->flags & kEventSelected)) continue;
+            CEventNode* changed = copyEventNode(root->type, e);
+            if (!changed) continue;
+            nudgeEvent(changed, root->type, track, drumStep, amount);
+            moves->add(e, tick, tick, changed);
         }
+        recordEventMoves(step, moves);
     }
-    const float laneStep = 0.4f / amount;
-    for (int32_t list = 0; list < kAutomationLists; ++list)
-        for (CLaneEvent* e = copy->firstLaneEvent(list); e; e = nextEvent(e))
-            if (e->flags & kEventSelected) e->value = clampF(e->value + laneStep, 0.0f, 1.0f);
-    recordEventSwap(step, part->rootPart(), copy);
     project->commitUndoStep(step, false);
 }
 

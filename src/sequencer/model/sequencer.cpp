@@ -2,6 +2,7 @@
 #include "engine/comp_panel.h"
 #include "sequencer/playback/record_thread.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/audio_file.h"
@@ -14,6 +15,7 @@
 #include "freeze_entry.h"
 #include "drum_kit.h"
 #include "edit_state.h"
+#include "event_moves.h"
 #include "grid.h"
 #include "instruments/synth.h"
 #include "instruments/drum_pad.h"
@@ -71,6 +73,7 @@ struct CLateSwaps : CCommand {
         CUndoAction* step = static_cast<CUndoAction*>(arg);
         for (CUndoChange* c : listItems<CUndoChange>(step->changes))
             if (c->swapPending) sequencer->objectChanged(c, 1);
+        sequencer->changesDone(step, 1);
     }
     CSequencer* sequencer;
 };
@@ -492,6 +495,10 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         swapPartEvents(change->item, change->partner);
         noteAffectedNotes(change);
     }
+    // The same for an edit recorded as its changed nodes: made at the first
+    // application and redo, taken back by undo.
+    CEventMoves* moves = dynamic_cast<CEventMoves*>(change->partner);
+    if (moves && moves->made() == (arg == 2)) moves->exchange();
     // A pad that left its kit (deleted, replaced, an insertion undone) is
     // freed with the undo history: no voice may go on playing it.
     if (CDrumPad* pad = dynamic_cast<CDrumPad*>(change->item))
@@ -532,41 +539,30 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         return;
     }
     // A step-record part taken out of the song stops step recording before
-    // the step that holds it can be dropped (and the part freed).
-    if (CPart* stepped = stepCursor.part())
-        if (!holdsPart(stepped)) stepCursor.clear();
+    // the step that holds it can be dropped (and the part freed): looked
+    // for once the step's changes are made (changesDone).
+    touched.checkHeldParts = true;
     // Cursors point into the parts' event lists: every lane that holds an
     // edited part (or whose part list changed) seeks again at its next
     // block, and stops what it plays first.
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
     // An instrument lane's note-offs of the changed notes (or of a part that
     // went or moved) fall due or move with them; its other notes sound on.
-    if (part && change->partner && change->partner->kind == kindPart)
+    if (part && change->partner && (change->partner->kind == kindPart || moves))
         shiftChangedNotes(this, change, arg);
     else if (part)
         releasePartNotes(this, part);
     // A part moved between lane lists that is no ghost and has none needs
-    // no search: the lists it left and entered are the lanes it touched
-    // (a step of hundreds of moves stays linear).
+    // no search: the lists it left and entered are the lanes it touched.
+    // The lanes are found once per step.
     const bool listed = change->applyFrom || change->applyTo || change->forwardFrom || change->forwardTo;
     const bool search = part && (!listed || part->aliasSource || part->aliasCount > 0 || partPool.indexOf(part) >= 0);
-    for (CProgram* p : listItems<CProgram>(programs))
-        for (CLane* l : listItems<CLane>(p->lanes)) {
-            bool hit = change->applyFrom == &l->parts || change->applyTo == &l->parts ||
-                       change->forwardFrom == &l->parts || change->forwardTo == &l->parts;
-            if (!hit && search) hit = l->parts.indexOf(part) >= 0 || l->parts.indexOf(part->aliasSource) >= 0;
-            if (!hit && search)
-                for (CPart* q : listItems<CPart>(l->parts))
-                    if (q->aliasSource && q->aliasSource == part) hit = true;
-            if (!hit) continue;
-            // Lanes play their parts in start order; a moved or new part may break it.
-            if (part && !partsInOrder(&l->parts)) sortPartList(&l->parts);
-            if (!p->started) continue;
-            if (part && l->track && l->track->trackType == kTrackInstrument)
-                l->setFlags(kLaneSeek);
-            else
-                l->setFlags(kLaneStop | kLaneSeek);
-        }
+    for (const CList* l : {change->applyFrom, change->applyTo, change->forwardFrom, change->forwardTo})
+        if (l) touched.lists.push_back(l);
+    if (search) {
+        touched.parts.push_back(part);
+        if (part->aliasSource) touched.sources.push_back(part->aliasSource);
+    }
     // A lane that leaves its program (its track deleted) ends what it plays
     // now, note-offs first: it plays no further block. Back, it seeks.
     if (CLane* lane = dynamic_cast<CLane*>(change->item)) {
@@ -582,12 +578,65 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         raiseChange(changeSeqParts);
     }
     // The part editor lets go of a part no lane holds any more.
-    if (editorComp && editorComp->editedPart && (part || change->item == editorComp->editedLane ||
-                                                 dynamic_cast<CTrack*>(change->item)) &&
-        !holdsPart(editorComp->editedPart))
-        editorComp->setPart(nullptr, nullptr);
+    if (editorComp && editorComp->editedPart &&
+        (part || change->item == editorComp->editedLane || dynamic_cast<CTrack*>(change->item)))
+        touched.checkEditedPart = true;
     // Tracks came or went: their pins move up to their tracks' places.
     if (dynamic_cast<CTrack*>(change->item)) reorderPinsNow();
+}
+
+namespace {
+
+bool among(const std::vector<const void*>& sorted, const void* p) {
+    return p && std::binary_search(sorted.begin(), sorted.end(), p);
+}
+
+void sortUnique(std::vector<const void*>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
+void CSequencer::changesDone(CUndoAction* step, int arg) {
+    (void)step;
+    (void)arg;
+    CTouchedLanes& t = touched;
+    if (!t.lists.empty() || !t.parts.empty()) {
+        sortUnique(t.lists);
+        sortUnique(t.parts);
+        sortUnique(t.sources);
+        for (CProgram* p : listItems<CProgram>(programs))
+            for (CLane* l : listItems<CLane>(p->lanes)) {
+                // The lane's list was named, or it holds a searched part, its
+                // source or a ghost of it.
+                bool hit = among(t.lists, &l->parts);
+                if (!hit && !t.parts.empty())
+                    for (CPart* q : listItems<CPart>(l->parts))
+                        if (among(t.parts, q) || among(t.sources, q) || among(t.parts, q->aliasSource)) {
+                            hit = true;
+                            break;
+                        }
+                if (!hit) continue;
+                // Lanes play their parts in start order; a moved or new part may break it.
+                if (!partsInOrder(&l->parts)) sortPartList(&l->parts);
+                if (!p->started) continue;
+                if (l->track && l->track->trackType == kTrackInstrument)
+                    l->setFlags(kLaneSeek);
+                else
+                    l->setFlags(kLaneStop | kLaneSeek);
+            }
+    }
+    if (t.checkHeldParts)
+        if (CPart* stepped = stepCursor.part())
+            if (!holdsPart(stepped)) stepCursor.clear();
+    if (t.checkEditedPart && editorComp && editorComp->editedPart && !holdsPart(editorComp->editedPart))
+        editorComp->setPart(nullptr, nullptr);
+    // The vectors keep their room for the next step.
+    t.lists.clear();
+    t.parts.clear();
+    t.sources.clear();
+    t.checkHeldParts = t.checkEditedPart = false;
 }
 
 void CSequencer::collectSends(CList* out) {

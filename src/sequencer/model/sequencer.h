@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "engine/comp.h"
 #include "framework/base/list.h"
@@ -119,6 +120,9 @@ public:
     // recordEventSwap); every application, undo and redo makes the lanes
     // holding a changed part seek again.
     void objectChanged(CUndoChange* change, int arg) override;  // 31
+    // The lanes a step's changes touched sort their parts and seek again,
+    // once per step (a step of thousands of parts stays linear).
+    void changesDone(CUndoAction* step, int arg) override;
     // The sequencer's channels and its drum pads' channels: a bus added,
     // moved or removed moves the pads' sends with the others.
     void collectSends(CList* out) override;
@@ -170,6 +174,18 @@ public:
     CTrack* trackAt(int i) const { return static_cast<CTrack*>(tracks.getAt(i)); }
     void clearTrackSelection();
     CTrack* firstSelectedTrack();
+
+    // What a step's changes touched, gathered by objectChanged and handled
+    // by changesDone: the part lists named, the parts whose lanes are
+    // searched (and their sources), whether the edited and step-record parts
+    // must be looked for.
+    struct CTouchedLanes {
+        std::vector<const void*> lists;
+        std::vector<const void*> parts;
+        std::vector<const void*> sources;
+        bool checkHeldParts = false;
+        bool checkEditedPart = false;
+    } touched;
 
     // Look-ups.
     CTrack* findTrackOfPart(CPart* part);

@@ -5,6 +5,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/undo.h"
+#include "event_moves.h"
 #include "lane.h"
 #include "part.h"
 #include "program.h"
@@ -83,7 +84,9 @@ void CSequencer::handleChange(int flags) {
 
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
     CPart* part = static_cast<CPart*>(change->item);
-    CPart* partner = static_cast<CPart*>(change->partner);
+    // A record of the changed nodes names them itself: no list walk.
+    const CEventMoves* moves = dynamic_cast<CEventMoves*>(change->partner);
+    CPart* partner = moves ? nullptr : static_cast<CPart*>(change->partner);
     const bool moved = change->changeKind == kChangeEventsMoved;
     const bool forward = call == 1 || call == 4;
     for (CProgram* p : listItems<CProgram>(seq->programs))
@@ -94,7 +97,9 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
             for (int i = 0; i < pending->count; ++i) {
                 CMidiBufferEvent& e = pending->entries[i];
                 if (!ofPart(e, part)) continue;
-                if (!listHoldsSelectedNote(part, e.event) && !listHoldsSelectedNote(partner, e.event)) continue;
+                if (moves ? !moves->holds(e.event)
+                          : !listHoldsSelectedNote(part, e.event) && !listHoldsSelectedNote(partner, e.event))
+                    continue;
                 if (moved)
                     e.time += forward ? change->changeValue : -static_cast<double>(change->changeValue);
                 else if (change->changeKind != kChangeNoteAdded || call == 2)

@@ -11,7 +11,8 @@ class CUndoChange;
 // moved by changeValue ticks (set by the edit that records it).
 enum { kChangeEventsMoved = 8 };
 
-// An event exchange of a part: the pending note-offs of its selected notes
+// An event exchange of a part (or a record of its changed nodes, which
+// are then the notes meant): the pending note-offs of its selected notes
 // (in the part or its copy) move with them (kChangeEventsMoved, back on
 // undo) or fall due at once; the lanes holding the part seek again.
 // call: 1 first application, 2 undo, 4 redo.

@@ -25,6 +25,7 @@ CCanvas::~CCanvas() {
         if (hdc) SelectObject(hdc, oldPen);
         DeleteObject(pen);
     }
+    if (selectedFont && hdc) SelectObject(hdc, oldFont);
     if (brush) DeleteObject(brush);
     if (defaultFont) DeleteObject(defaultFont);
 }
@@ -110,18 +111,25 @@ void CCanvas::drawText(Color c, const CStr& text, CRect r, int flags) {
     else if (flags & textBottom) format |= DT_BOTTOM;
     else format |= DT_VCENTER;
     if (flags & textNoClip) format |= DT_NOCLIP;
-    HGDIOBJ previous = SelectObject(hdc, font);
+    selectFont();
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, static_cast<COLORREF>(c));
     DrawTextA(hdc, text.text(), -1, &rc, format);
-    SelectObject(hdc, previous);
+}
+
+// The font stays selected until it changes or the canvas goes, as the pen
+// does: selecting a font realizes it again, which costs more than the text.
+void CCanvas::selectFont() {
+    if (selectedFont == font) return;
+    HGDIOBJ previous = SelectObject(hdc, font);
+    if (!selectedFont) oldFont = static_cast<HFONT>(previous);
+    selectedFont = font;
 }
 
 int CCanvas::textWidth(const CStr& text) {
-    HGDIOBJ previous = SelectObject(hdc, font);
+    selectFont();
     SIZE size = {0, 0};
     GetTextExtentPoint32A(hdc, text.text(), text.length(), &size);
-    SelectObject(hdc, previous);
     return size.cx;
 }
 
