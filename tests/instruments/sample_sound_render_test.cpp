@@ -266,16 +266,20 @@ struct CReferenceCase {
     int channels, note, block;
     float cutoff, q, lfoAmount;  // the LFO on the volume: ramped gains
     bool loop;
+    int filter;
 };
 
 // Stereo frames of each case, one after the other (left, right interleaved).
 constexpr int kReferenceFrames = 1536;
 const CReferenceCase kReferenceCases[] = {
-    {1, 60, 256, 1.0f, 0.0f, 0.0f, false},  // open filter, steady gains
-    {1, 67, 256, 0.7f, 0.5f, 0.5f, true},   // ramps, a loop
-    {1, 84, 100, 0.4f, 0.8f, 0.3f, true},   // fast: many trips through a short loop
-    {2, 41, 256, 0.6f, 0.3f, 0.5f, true},   // stereo, slow
-    {2, 72, 64, 0.9f, 0.1f, 0.0f, false},   // stereo, one-shot to its end
+    {1, 60, 256, 1.0f, 0.0f, 0.0f, false, kFilterLowPass},  // open filter, steady gains
+    {1, 67, 256, 0.7f, 0.5f, 0.5f, true, kFilterLowPass},   // ramps, a loop
+    {1, 84, 100, 0.4f, 0.8f, 0.3f, true, kFilterLowPass},   // fast: many trips through a short loop
+    {2, 41, 256, 0.6f, 0.3f, 0.5f, true, kFilterLowPass},   // stereo, slow
+    {2, 72, 64, 0.9f, 0.1f, 0.0f, false, kFilterLowPass},   // stereo, one-shot to its end
+    {1, 55, 256, 1.05f, 0.97f, 0.0f, true, kFilterLowPass},  // the most resonant filter
+    {1, 62, 128, 0.5f, 0.9f, 0.2f, true, kFilterBandPass},
+    {2, 65, 256, 0.3f, 0.6f, 0.0f, true, kFilterHighPass},
 };
 
 std::vector<float> referenceRender() {
@@ -287,6 +291,7 @@ std::vector<float> referenceRender() {
         CSampleSound* s = rig.addSample(zone.get());
         s->cutoff = c.cutoff;
         s->q = c.q;
+        s->setFilter(c.filter);
         s->lfo[1].params[0].amount = c.lfoAmount;
         s->lfo[1].rate = 9.0f;
         rig.noteOn(c.note);
