@@ -266,20 +266,19 @@ void filterAndGain(const Input& input, int n, const CSampleStep& c, CSvfState& l
         int i = 0;
         if (!Ramp) {
             const CSvfBlock4& block = *c.block;
-            __m128 lowL = _mm_set1_ps(l.low), bandL = _mm_set1_ps(l.band), highsL = _mm_set1_ps(l.high);
-            __m128 lowR = _mm_set1_ps(r.low), bandR = _mm_set1_ps(r.band), highsR = _mm_set1_ps(r.high);
+            CSvfRun4<Tap> runL(l), runR(r);
             for (; i + 4 <= m; i += 4) {
                 if (Shared) {
-                    _mm_storeu_ps(tapL + i, svfStep4<Tap>(lowL, bandL, highsL, in.next4(), block));
+                    runL.step(in.next4(), block, tapL + i);
                 } else {
                     __m128 a, b;
                     in.next4(a, b);
-                    _mm_storeu_ps(tapL + i, svfStep4<Tap>(lowL, bandL, highsL, a, block));
-                    _mm_storeu_ps(tapR + i, svfStep4<Tap>(lowR, bandR, highsR, b, block));
+                    runL.step(a, block, tapL + i);
+                    runR.step(b, block, tapR + i);
                 }
             }
-            l = {_mm_cvtss_f32(lowL), _mm_cvtss_f32(bandL), _mm_cvtss_f32(_mm_shuffle_ps(highsL, highsL, 0xFF))};
-            r = {_mm_cvtss_f32(lowR), _mm_cvtss_f32(bandR), _mm_cvtss_f32(_mm_shuffle_ps(highsR, highsR, 0xFF))};
+            runL.end(l, block);
+            if (!Shared) runR.end(r, block);
         }
         for (; i < m; ++i) {
             const CSvfCoefficients k = Ramp ? CSvfCoefficients(cut + sCut * static_cast<float>(c0 + i), damp) : still;

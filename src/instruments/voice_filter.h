@@ -68,11 +68,10 @@ struct CSvfBlock4 {
     }
 };
 
-// Four samples through the filter with CSvfBlock4's weights; returns their
-// taps. low and band hold the state in every lane; highs gets the four
-// high outputs (the state's high is its last lane).
-template <int Tap>
-inline __m128 svfStep4(__m128& low, __m128& band, __m128& highs, __m128 x, const CSvfBlock4& w) {
+// Four samples through the filter with CSvfBlock4's weights: l and b get
+// the low and band outputs of the four, low and band (the state, in every
+// lane) move on.
+inline void svfStep4(__m128& low, __m128& band, __m128 x, const CSvfBlock4& w, __m128& l, __m128& b) {
     const __m128 x0 = _mm_shuffle_ps(x, x, 0x00), x1 = _mm_shuffle_ps(x, x, 0x55);
     const __m128 x2 = _mm_shuffle_ps(x, x, 0xAA), x3 = _mm_shuffle_ps(x, x, 0xFF);
     // The inputs' part, off the chain from one group to the next.
@@ -80,13 +79,37 @@ inline __m128 svfStep4(__m128& low, __m128& band, __m128& highs, __m128 x, const
                                   _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.gx[2]), x2), _mm_mul_ps(_mm_loadu_ps(w.gx[3]), x3)));
     const __m128 inB = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.dx[0]), x0), _mm_mul_ps(_mm_loadu_ps(w.dx[1]), x1)),
                                   _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.dx[2]), x2), _mm_mul_ps(_mm_loadu_ps(w.dx[3]), x3)));
-    const __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.al), low), _mm_mul_ps(_mm_loadu_ps(w.ab), band)), inL);
-    const __m128 b = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.bl), low), _mm_mul_ps(_mm_loadu_ps(w.bb), band)), inB);
-    // high = in - low - fd band, from the state before each sample.
-    const __m128 pl = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(l), 4)), low);
-    const __m128 pb = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(b), 4)), band);
-    highs = _mm_sub_ps(_mm_sub_ps(x, pl), _mm_mul_ps(_mm_set1_ps(w.fd), pb));
+    l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.al), low), _mm_mul_ps(_mm_loadu_ps(w.ab), band)), inL);
+    b = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(w.bl), low), _mm_mul_ps(_mm_loadu_ps(w.bb), band)), inB);
     low = _mm_shuffle_ps(l, l, 0xFF);
     band = _mm_shuffle_ps(b, b, 0xFF);
-    return Tap == 1 ? b : (Tap == 2 ? highs : l);
 }
+
+// The high outputs of the four samples svfStep4 just ran: in - low - fd
+// band from the state before each (low0 and band0: the state before the
+// first, in every lane).
+inline __m128 svfHighs4(__m128 x, __m128 low0, __m128 band0, __m128 l, __m128 b, float fd) {
+    const __m128 pl = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(l), 4)), low0);
+    const __m128 pb = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(b), 4)), band0);
+    return _mm_sub_ps(_mm_sub_ps(x, pl), _mm_mul_ps(_mm_set1_ps(fd), pb));
+}
+
+// One side's filter four samples at a time; the taps go to out. The state's
+// high (read only as a tap) is made once, from the last four.
+template <int Tap>
+struct CSvfRun4 {
+    __m128 low, band, x, l, b, low0, band0;
+    bool ran = false;
+    explicit CSvfRun4(const CSvfState& s) : low(_mm_set1_ps(s.low)), band(_mm_set1_ps(s.band)) {}
+    void step(__m128 in, const CSvfBlock4& w, float* out) {
+        low0 = low, band0 = band, x = in, ran = true;
+        svfStep4(low, band, in, w, l, b);
+        _mm_storeu_ps(out, Tap == 1 ? b : (Tap == 2 ? svfHighs4(x, low0, band0, l, b, w.fd) : l));
+    }
+    void end(CSvfState& s, const CSvfBlock4& w) const {
+        if (!ran) return;
+        s.low = _mm_cvtss_f32(low), s.band = _mm_cvtss_f32(band);
+        const __m128 h = svfHighs4(x, low0, band0, l, b, w.fd);
+        s.high = _mm_cvtss_f32(_mm_shuffle_ps(h, h, 0xFF));
+    }
+};
