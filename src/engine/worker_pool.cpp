@@ -99,8 +99,12 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
         // sees it and signals (both sides order their two steps).
         sleeping.store(1, std::memory_order_seq_cst);
         if (pool->postedEpoch.load(std::memory_order_seq_cst) == seen && !pool->blockOpen() &&
-            !terminated.load(std::memory_order_seq_cst))
+            !terminated.load(std::memory_order_seq_cst)) {
             wait();
+            // Woken for jobs: the next sleeper is this thread's to wake, so
+            // the audio thread signals only one.
+            if (!terminated.load(std::memory_order_relaxed)) pool->wakeNext();
+        }
         sleeping.store(0, std::memory_order_relaxed);
         slept = true;
         longSpin = false;
@@ -126,9 +130,13 @@ void CWorkerPool::start(int n) {
         workers[workerCount++] = w;
     }
     for (int i = 0; i < workerCount; ++i) workers[i]->setPriority(15);  // time critical
+    chainCount.store(workerCount, std::memory_order_seq_cst);
 }
 
 void CWorkerPool::stopWorkers() {
+    // No worker may be signalling another one that is about to go.
+    chainCount.store(0, std::memory_order_seq_cst);
+    while (chaining.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     for (int i = 0; i < workerCount; ++i) {
         delete workers[i];  // deleting a thread stops it
         workers[i] = nullptr;
@@ -158,6 +166,20 @@ void CWorkerPool::wakeSleepers() {
             workers[i]->signal();
 }
 
+void CWorkerPool::wakeNext() {
+    chaining.fetch_add(1, std::memory_order_seq_cst);
+    wakeOne(chainCount.load(std::memory_order_seq_cst));
+    chaining.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void CWorkerPool::wakeOne(int count) {
+    for (int i = 0; i < count; ++i)
+        if (workers[i]->sleeping.load(std::memory_order_seq_cst) && workers[i]->sleeping.exchange(0)) {
+            workers[i]->signal();
+            return;
+        }
+}
+
 bool CWorkerPool::blockOpen() const {
     return closedEpoch.load(std::memory_order_seq_cst) != wakeEpoch.load(std::memory_order_seq_cst);
 }
@@ -165,7 +187,7 @@ bool CWorkerPool::blockOpen() const {
 void CWorkerPool::wakeEarly() {
     if (workerCount == 0 || lastJobCount < 2 || serialBlocksLeft > 0) return;
     wakeEpoch.fetch_add(1, std::memory_order_seq_cst);
-    wakeSleepers();
+    wakeOne(workerCount);
 }
 
 void CWorkerPool::endBlock() {
@@ -181,7 +203,7 @@ void CWorkerPool::post(int count, int n, int kind, bool wake, bool announce) {
     jobCounter.store(count, std::memory_order_release);
     if (count >= 2 && announce) {
         postedEpoch.fetch_add(1, std::memory_order_seq_cst);
-        if (wake) wakeSleepers();
+        if (wake) wakeOne(workerCount);
     }
 }
 

@@ -86,6 +86,16 @@ public:
     int takeJobs();
     // Signals the workers that sleep (after an epoch moved).
     void wakeSleepers();
+    // Signals the first sleeping worker of workers [0, count). Each worker
+    // woken so wakes the next: the audio thread pays for one signal (a trip
+    // through the system, under Wine through its server), not one each.
+    void wakeOne(int count);
+    // A worker woken for jobs: wakes the next sleeper.
+    void wakeNext();
+    // Workers a woken worker may wake: set once all are started, 0 while
+    // they are stopped; chaining counts the workers waking another.
+    std::atomic<int32_t> chainCount{0};
+    std::atomic<int32_t> chaining{0};
     // Workers were woken early for a block that has not ended yet.
     bool blockOpen() const;
 
