@@ -279,12 +279,16 @@ int main() {
         CProject* p = tracksProject(w < 0 ? -w : w, block, w > 0);
         const int got = p->pool->workerCount;
         const CPassTimes t = graphPassTimes(p, block);
+        const int late = p->pool->lateBlocks;
         delete p;
         std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial%s\n", got, got == 1 ? " " : "s", t.mean, t.best,
                     s.mean / t.mean, s.best / t.best, w > 0 ? "" : " (threads not pinned)");
         // The pool must not make a block slower than the serial pass.
         std::printf("             99th percentile %.2fx, slowest block %.2fx the serial mean; %d of %d blocks slower than it\n",
                     t.p99 / s.mean, t.worst / s.mean, blocksOver(t, s.mean), static_cast<int>(t.blocks.size()));
+        // Blocks in which the workers took longer than this thread's serial
+        // estimate (each sends the next few blocks serial).
+        std::printf("             %d blocks late by the pool's own judgement\n", late);
     }
     const double share = parallelShare(block);
     std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",

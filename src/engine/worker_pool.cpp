@@ -99,8 +99,12 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
         // sees it and signals (both sides order their two steps).
         sleeping.store(1, std::memory_order_seq_cst);
         if (pool->postedEpoch.load(std::memory_order_seq_cst) == seen && !pool->blockOpen() &&
-            !terminated.load(std::memory_order_seq_cst))
+            !terminated.load(std::memory_order_seq_cst)) {
             wait();
+            // Woken for jobs: the next sleeper is this thread's to wake, so
+            // the audio thread signals only one.
+            if (!terminated.load(std::memory_order_relaxed)) pool->wakeNext();
+        }
         sleeping.store(0, std::memory_order_relaxed);
         slept = true;
         longSpin = false;
@@ -126,9 +130,13 @@ void CWorkerPool::start(int n) {
         workers[workerCount++] = w;
     }
     for (int i = 0; i < workerCount; ++i) workers[i]->setPriority(15);  // time critical
+    chainCount.store(workerCount, std::memory_order_seq_cst);
 }
 
 void CWorkerPool::stopWorkers() {
+    // No worker may be signalling another one that is about to go.
+    chainCount.store(0, std::memory_order_seq_cst);
+    while (chaining.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     for (int i = 0; i < workerCount; ++i) {
         delete workers[i];  // deleting a thread stops it
         workers[i] = nullptr;
@@ -158,30 +166,44 @@ void CWorkerPool::wakeSleepers() {
             workers[i]->signal();
 }
 
+void CWorkerPool::wakeNext() {
+    chaining.fetch_add(1, std::memory_order_seq_cst);
+    wakeOne(chainCount.load(std::memory_order_seq_cst));
+    chaining.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void CWorkerPool::wakeOne(int count) {
+    for (int i = 0; i < count; ++i)
+        if (workers[i]->sleeping.load(std::memory_order_seq_cst) && workers[i]->sleeping.exchange(0)) {
+            workers[i]->signal();
+            return;
+        }
+}
+
 bool CWorkerPool::blockOpen() const {
     return closedEpoch.load(std::memory_order_seq_cst) != wakeEpoch.load(std::memory_order_seq_cst);
 }
 
 void CWorkerPool::wakeEarly() {
-    if (workerCount == 0 || lastJobCount < 2) return;
+    if (workerCount == 0 || lastJobCount < 2 || serialBlocksLeft > 0) return;
     wakeEpoch.fetch_add(1, std::memory_order_seq_cst);
-    wakeSleepers();
+    wakeOne(workerCount);
 }
 
 void CWorkerPool::endBlock() {
     closedEpoch.store(wakeEpoch.load(std::memory_order_relaxed), std::memory_order_seq_cst);
 }
 
-void CWorkerPool::post(int count, int n, int kind, bool wake) {
+void CWorkerPool::post(int count, int n, int kind, bool wake, bool announce) {
     jobKind = kind;
     jobCount = count;
     frames.store(n, std::memory_order_relaxed);
     fpControl.store(readFpControl(), std::memory_order_relaxed);
     pending.store(count, std::memory_order_relaxed);
     jobCounter.store(count, std::memory_order_release);
-    if (count >= 2) {
+    if (count >= 2 && announce) {
         postedEpoch.fetch_add(1, std::memory_order_seq_cst);
-        if (wake) wakeSleepers();
+        if (wake) wakeOne(workerCount);
     }
 }
 
@@ -199,12 +221,42 @@ void CWorkerPool::runJobs(int count, int n) {
     lastJobCount = count;
     if (count <= 0) return;
     if (count > kMaxJobs) count = kMaxJobs;
+    if (serialBlocksLeft > 0 && lateFallback) {
+        // The workers were late lately: this block's jobs stay here.
+        --serialBlocksLeft;
+        post(count, n, kSourceJobs, false, false);
+        finishJobs();
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
     post(count, n, kSourceJobs, true);
-    const int ran = finishJobs();
+    const int ran = takeJobs();
+    const Clock::time_point t1 = Clock::now();
+    finishJobs();
+    const Clock::time_point t2 = Clock::now();
+    judgeBlock(count, ran, std::chrono::duration<double, std::nano>(t1 - t0).count(),
+               std::chrono::duration<double, std::nano>(t2 - t0).count());
     if (ran > maxAudioJobs)
         maxAudioJobs = ran;
     else if (ran == 0)
         maxAudioJobs = 0;
+}
+
+void CWorkerPool::judgeBlock(int count, int ran, double ownNs, double totalNs) {
+    // The serial pass's time for these jobs, from what this thread's own
+    // jobs took (the last figure when the workers took them all).
+    if (ran > 0) jobNs = ownNs / ran;
+    const double serialNs = jobNs * count;
+    if (!(serialNs > 0.0) || totalNs <= serialNs) {
+        // On time: the next late block starts the fallback small again.
+        if (serialBackoff > kMinSerialBlocks) serialBackoff /= 2;
+        return;
+    }
+    ++lateBlocks;
+    if (!lateFallback) return;
+    serialBlocksLeft = serialBackoff;
+    if (serialBackoff < kMaxSerialBlocks) serialBackoff *= 2;
 }
 
 void CWorkerPool::runBusJobs(int count, int n) {

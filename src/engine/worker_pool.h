@@ -12,6 +12,13 @@
 // The spin is long while blocks follow each other closely (an offline
 // render, a small device buffer) and short once a wait had to sleep (blocks
 // paced by the device), so an idle pool costs little.
+//
+// A worker that loses its processor in the middle of a job (a busy
+// machine) holds the block up until it runs again, often for milliseconds:
+// a block that waited on the workers longer than the serial pass would
+// have taken makes the following blocks run serially on the audio thread,
+// a few at first and more each time the pool is late again; a block on
+// time after that gives the workers their full share back.
 
 #include <atomic>
 #include <cstdint>
@@ -79,6 +86,16 @@ public:
     int takeJobs();
     // Signals the workers that sleep (after an epoch moved).
     void wakeSleepers();
+    // Signals the first sleeping worker of workers [0, count). Each worker
+    // woken so wakes the next: the audio thread pays for one signal (a trip
+    // through the system, under Wine through its server), not one each.
+    void wakeOne(int count);
+    // A worker woken for jobs: wakes the next sleeper.
+    void wakeNext();
+    // Workers a woken worker may wake: set once all are started, 0 while
+    // they are stopped; chaining counts the workers waking another.
+    std::atomic<int32_t> chainCount{0};
+    std::atomic<int32_t> chaining{0};
     // Workers were woken early for a block that has not ended yet.
     bool blockOpen() const;
 
@@ -98,6 +115,17 @@ public:
     // counts the blocks that posted), closed (the woken block ended).
     std::atomic<uint32_t> wakeEpoch{0}, postedEpoch{0}, closedEpoch{0};
     int32_t lastJobCount = 0;
+    // Blocks slower than the serial estimate (counted) and the fallback
+    // they set: blocks left to run serially, and how many the next late
+    // block sets. Audio thread only.
+    bool lateFallback = true;
+    int32_t lateBlocks = 0;
+    int32_t serialBlocksLeft = 0;
+    int32_t serialBackoff = kMinSerialBlocks;
+    // The audio thread's last measured time per job, in nanoseconds.
+    double jobNs = 0.0;
+    static constexpr int kMinSerialBlocks = 4;
+    static constexpr int kMaxSerialBlocks = 256;
     CWorkerThread* workers[kMaxWorkers];
     int32_t workerCount;
     CAudioCable* jobs[kMaxJobs];
@@ -109,7 +137,11 @@ public:
 
 private:
     // Hands out jobs [0, count) of a kind; wakes sleeping workers if asked.
-    void post(int count, int frames, int kind, bool wake);
+    // Unannounced jobs (no epoch) are left to the audio thread.
+    void post(int count, int frames, int kind, bool wake, bool announce = true);
+    // After a block's jobs: judges whether the workers made it slower than
+    // the serial pass and sets the fallback.
+    void judgeBlock(int count, int ran, double ownNs, double totalNs);
     // Runs jobs until none is left, then waits for the others' to finish;
     // the number it ran.
     int finishJobs();

@@ -11,6 +11,9 @@
 #include "voice_filter.h"
 #include "voice_output.h"
 
+// The voice's inner loop must not call out per four frames.
+#define TONAVOQ_ALWAYS_INLINE inline __attribute__((always_inline))
+
 namespace {
 
 // Speeds beyond these are held (the read's work area is sized for the
@@ -67,33 +70,64 @@ struct CReadPairInput {
         return *l++;
     }
     void next(float& a, float& b) { a = *l++, b = *r++; }
+    __m128 next4() {
+        const __m128 a = _mm_loadu_ps(l);
+        l += 4, r += 4;
+        return a;
+    }
+    void next4(__m128& a, __m128& b) {
+        a = _mm_loadu_ps(l), b = _mm_loadu_ps(r);
+        l += 4, r += 4;
+    }
 };
 
 // Frames straight from a 16-bit zone held in memory: the audio file read's
 // placement (the frame nearest the position, ties to even, and the
 // fraction t from it, which may be negative) and its cubic through the
 // frame before and the two after, written as four weights of t applied to
-// the four frames at once (equal to the read's values to float rounding).
+// the four frames (equal to the read's values to float rounding). Four
+// output frames at a time go through the same operations in the order of
+// one (the same floats), with the four frames in lanes: the weights are
+// made once for four, and no horizontal sums remain.
 // Only for steps whose frames and their neighbours lie inside the file.
 template <int Channels>
 struct CZone16Input {
     const int16_t* data;
     double position, step;
 
-    // The weights of the frames -1, 0, +1, +2 as cubics in t, scaled from
-    // 16-bit integers to floats: ((A t + B) t + C) t + D.
+    // The weights' cubics ((A t + B) t + C) t + D of the frames -1, 0, +1,
+    // +2, scaled from 16-bit integers to floats.
+    static constexpr float kScale = 1.0f / 32768.0f;
+    static constexpr float kA[4] = {-0.5f * kScale, 1.5f * kScale, -1.5f * kScale, 0.5f * kScale};
+    static constexpr float kB[4] = {1.0f * kScale, -2.5f * kScale, 2.0f * kScale, -0.5f * kScale};
+    static constexpr float kC[4] = {-0.5f * kScale, 0.0f, 0.5f * kScale, 0.0f};
+    static constexpr float kD[4] = {0.0f, 1.0f * kScale, 0.0f, 0.0f};
+
     static __m128 weights(float t) {
-        const float k = 1.0f / 32768.0f;
         const __m128 tv = _mm_set1_ps(t);
-        __m128 w = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(-0.5f * k, 1.5f * k, -1.5f * k, 0.5f * k), tv),
-                              _mm_setr_ps(1.0f * k, -2.5f * k, 2.0f * k, -0.5f * k));
-        w = _mm_add_ps(_mm_mul_ps(w, tv), _mm_setr_ps(-0.5f * k, 0.0f, 0.5f * k, 0.0f));
-        return _mm_add_ps(_mm_mul_ps(w, tv), _mm_setr_ps(0.0f, 1.0f * k, 0.0f, 0.0f));
+        __m128 w = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(kA), tv), _mm_loadu_ps(kB));
+        w = _mm_add_ps(_mm_mul_ps(w, tv), _mm_loadu_ps(kC));
+        return _mm_add_ps(_mm_mul_ps(w, tv), _mm_loadu_ps(kD));
+    }
+    // Weight j for four values of t, by the same steps as weights().
+    template <int J>
+    static __m128 weight(__m128 t) {
+        __m128 w = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kA[J]), t), _mm_set1_ps(kB[J]));
+        w = _mm_add_ps(_mm_mul_ps(w, t), _mm_set1_ps(kC[J]));
+        return _mm_add_ps(_mm_mul_ps(w, t), _mm_set1_ps(kD[J]));
     }
     static float sum(__m128 v) {
         v = _mm_add_ps(v, _mm_movehl_ps(v, v));
         return _mm_cvtss_f32(_mm_add_ss(v, _mm_shuffle_ps(v, v, 1)));
     }
+    // (y0 w0 + y2 w2) + (y1 w1 + y3 w3): the order of sum() above.
+    static __m128 sum4(__m128 y0, __m128 y1, __m128 y2, __m128 y3, const __m128* w) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(y0, w[0]), _mm_mul_ps(y2, w[2])),
+                          _mm_add_ps(_mm_mul_ps(y1, w[1]), _mm_mul_ps(y3, w[3])));
+    }
+    static __m128 lowWords(__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)); }
+    static __m128 highWords(__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16)); }
+
     // The frame before the next output frame's rounded position, and t;
     // the position moves on by the step.
     const int16_t* advance(float& t) {
@@ -103,17 +137,32 @@ struct CZone16Input {
         t = static_cast<float>(p - kd);
         return data + (truncToInt(kd) - 1) * Channels;
     }
+    // The same for the next four output frames: their first frames and
+    // their four weights. The positions are summed one by one as advance()
+    // sums them.
+    TONAVOQ_ALWAYS_INLINE void advance4(const int16_t** y, __m128* w) {
+        const double p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+        position = p3 + step;
+        const __m128d magic = _mm_set1_pd(6755399441055744.0);
+        const __m128d a = _mm_setr_pd(p0, p1), b = _mm_setr_pd(p2, p3);
+        const __m128d ka = _mm_sub_pd(_mm_add_pd(a, magic), magic), kb = _mm_sub_pd(_mm_add_pd(b, magic), magic);
+        const __m128 t = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(a, ka)), _mm_cvtpd_ps(_mm_sub_pd(b, kb)));
+        const __m128i k = _mm_sub_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(ka), _mm_cvttpd_epi32(kb)), _mm_set1_epi32(1));
+        y[0] = data + _mm_cvtsi128_si32(k) * Channels;
+        y[1] = data + _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0x55)) * Channels;
+        y[2] = data + _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xAA)) * Channels;
+        y[3] = data + _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xFF)) * Channels;
+        w[0] = weight<0>(t), w[1] = weight<1>(t), w[2] = weight<2>(t), w[3] = weight<3>(t);
+    }
     float next() {
         float t;
         const int16_t* y = advance(t);
         if (Channels == 1) {
             const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y));
-            const __m128 v = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16));
-            return sum(_mm_mul_ps(v, weights(t)));
+            return sum(_mm_mul_ps(lowWords(raw), weights(t)));
         }
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
-        const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16));
-        const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(raw, raw), 16));
+        const __m128 lo = lowWords(raw), hi = highWords(raw);
         return sum(_mm_mul_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), weights(t)));
     }
     void next(float& a, float& b) {
@@ -124,11 +173,54 @@ struct CZone16Input {
         float t;
         const int16_t* y = advance(t);
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));  // L R of 4 frames
-        const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16));
-        const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(raw, raw), 16));
+        const __m128 lo = lowWords(raw), hi = highWords(raw);
         const __m128 w = weights(t);
         a = sum(_mm_mul_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), w));
         b = sum(_mm_mul_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), w));
+    }
+    // Four output frames of a mono zone (one side), or of the left side.
+    TONAVOQ_ALWAYS_INLINE __m128 next4() {
+        if (Channels == 2) {
+            __m128 a, b;
+            next4(a, b);
+            return a;
+        }
+        const int16_t* y[4];
+        __m128 w[4];
+        advance4(y, w);
+        // Frames -1..2 of each output frame, turned into lanes: frame j of
+        // output frames 0-3.
+        const __m128i r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[0]));
+        const __m128i r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[1]));
+        const __m128i r2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[2]));
+        const __m128i r3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[3]));
+        const __m128i a = _mm_unpacklo_epi16(r0, r1), b = _mm_unpacklo_epi16(r2, r3);
+        const __m128i f01 = _mm_unpacklo_epi32(a, b), f23 = _mm_unpackhi_epi32(a, b);
+        return sum4(lowWords(f01), highWords(f01), lowWords(f23), highWords(f23), w);
+    }
+    TONAVOQ_ALWAYS_INLINE void next4(__m128& left, __m128& right) {
+        if (Channels == 1) {
+            left = right = next4();
+            return;
+        }
+        const int16_t* y[4];
+        __m128 w[4];
+        advance4(y, w);
+        // Each load holds the L R pairs of frames -1..2: a 4 x 4 turn of
+        // 32-bit pairs gives pair j of output frames 0-3.
+        __m128 p0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y[0])));
+        __m128 p1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y[1])));
+        __m128 p2 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y[2])));
+        __m128 p3 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y[3])));
+        _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+        const __m128i q[4] = {_mm_castps_si128(p0), _mm_castps_si128(p1), _mm_castps_si128(p2), _mm_castps_si128(p3)};
+        __m128 l[4], r[4];
+        for (int j = 0; j < 4; ++j) {
+            l[j] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(q[j], 16), 16));
+            r[j] = _mm_cvtepi32_ps(_mm_srai_epi32(q[j], 16));
+        }
+        left = sum4(l[0], l[1], l[2], l[3], w);
+        right = sum4(r[0], r[1], r[2], r[3], w);
     }
 };
 
@@ -150,6 +242,7 @@ struct CSampleStep {
     float cutoff, slopeCut;              // ramped filter coefficient
     float damp;                          // 1 - Q
     int tap;
+    const CSvfBlock4* block;  // the filter's four-frame weights while the cutoff holds
 };
 
 // The filter and gain of one step. Shared: a mono input whose two filters
@@ -168,7 +261,26 @@ void filterAndGain(const Input& input, int n, const CSampleStep& c, CSvfState& l
     float tapL[kVoiceChunk], tapR[kVoiceChunk];
     for (int c0 = 0; c0 < n; c0 += kVoiceChunk) {
         const int m = n - c0 < kVoiceChunk ? n - c0 : kVoiceChunk;
-        for (int i = 0; i < m; ++i) {
+        // Four frames at a time through the filter while its coefficients
+        // hold, the rest frame by frame.
+        int i = 0;
+        if (!Ramp) {
+            const CSvfBlock4& block = *c.block;
+            CSvfRun4<Tap> runL(l), runR(r);
+            for (; i + 4 <= m; i += 4) {
+                if (Shared) {
+                    runL.step(in.next4(), block, tapL + i);
+                } else {
+                    __m128 a, b;
+                    in.next4(a, b);
+                    runL.step(a, block, tapL + i);
+                    runR.step(b, block, tapR + i);
+                }
+            }
+            runL.end(l, block);
+            if (!Shared) runR.end(r, block);
+        }
+        for (; i < m; ++i) {
             const CSvfCoefficients k = Ramp ? CSvfCoefficients(cut + sCut * static_cast<float>(c0 + i), damp) : still;
             if (Shared) {
                 tapL[i] = svfStep<Tap>(l, in.next(), k);
@@ -233,6 +345,10 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
     const float bend = layer && layer->prog ? layer->prog->bend : 0.0f;
     const double end = v->endFrame;
     float meterL = 0.0f, meterR = 0.0f;  // this voice's block levels
+    // The filter's four-frame weights, made again when a step's held
+    // coefficients differ from the last step's.
+    CSvfBlock4 block4;
+    float block4Cutoff = -1.0f, block4Damp = -1.0f;
 
     int remaining = count;
     while (remaining > 0) {
@@ -293,6 +409,14 @@ void CSampleSound::render(float* left, float* right, CSynthVoice* v, int count) 
             st.gainL = v->gainL, st.gainR = v->gainR, st.slopeL = sGainL, st.slopeR = sGainR;
             st.cutoff = v->cutoff, st.slopeCut = sCut, st.damp = damp;
             st.tap = v->tapL;
+            st.block = nullptr;
+            if (sCut == 0.0f) {
+                if (v->cutoff != block4Cutoff || damp != block4Damp) {
+                    block4.set(CSvfCoefficients(v->cutoff, damp));
+                    block4Cutoff = v->cutoff, block4Damp = damp;
+                }
+                st.block = &block4;
+            }
             CSvfState l = {v->lowL, v->bandL, v->highL}, r = {v->lowR, v->bandR, v->highR};
             const bool mono = z->channels == 1;
             if (zoneReadsDirectly(z, v->position, speed, n)) {

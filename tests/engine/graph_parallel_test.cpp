@@ -147,6 +147,7 @@ TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
     }
     p->multicore = 1;
     p->pool->start(1);
+    p->pool->lateFallback = false;  // every block needs the worker
     CMeetingSource* a = addChild(p, new CMeetingSource(p, &arrivals));
     CMeetingSource* b = addChild(p, new CMeetingSource(p, &arrivals));
     connect(a, audioOut(p));
@@ -168,6 +169,75 @@ TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
         EXPECT_EQ(a->missed.load() + b->missed.load(), 0);
         EXPECT_EQ(a->blocks, 36);
     }
+    delete p;
+}
+
+namespace {
+
+// A source that, on a worker in one chosen block, stalls as a worker that
+// lost its processor in the middle of a job would; it notes on which
+// thread it ran in each block.
+class CStallingSource : public CTestSource {
+public:
+    CStallingSource(CProject* p, double hz, std::thread::id audio, int stallBlock)
+        : CTestSource(p, hz, 0.05f), audio(audio), stallBlock(stallBlock) {}
+    void processBlock(int frames) override {
+        if (!blockDone() && block < kBlocks) {
+            const bool onWorker = std::this_thread::get_id() != audio;
+            onWorkerIn[block] = onWorker;
+            if (onWorker && block == stallBlock) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            ++block;
+            // Work worth sharing: a third of a millisecond per job.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        CTestSource::processBlock(frames);
+    }
+    static constexpr int kBlocks = 64;
+    std::thread::id audio;
+    int stallBlock;
+    int block = 0;
+    bool onWorkerIn[kBlocks] = {};
+};
+
+}  // namespace
+
+TEST(GraphPass, AStalledWorkerSendsTheNextBlocksSerialThenTheWorkersComeBack) {
+    CProject* p = newProject(false, 64);
+    if (p->pool->workerCount == 0) {
+        delete p;
+        GTEST_SKIP() << "one processor: no workers";
+    }
+    p->multicore = 1;
+    p->pool->start(2);
+    std::vector<CStallingSource*> sources;
+    for (int i = 0; i < 6; ++i) {
+        sources.push_back(addChild(p, new CStallingSource(p, 200.0 + 50 * i, std::this_thread::get_id(), 10)));
+        connect(sources.back(), audioOut(p));
+    }
+    {
+        CurrentProject cur(p);
+        DeviceRun run;
+        for (int b = 0; b < CStallingSource::kBlocks; ++b) run.block(64);
+    }
+    auto workersIn = [&](int b) {
+        int n = 0;
+        for (CStallingSource* s : sources) n += s->onWorkerIn[b];
+        return n;
+    };
+    if (workersIn(10) > 0) {
+        // A worker stalled in block 10: that block was late, and the next
+        // ones kept every job on the audio thread.
+        EXPECT_GE(p->pool->lateBlocks, 1);
+        for (int b = 11; b < 11 + CWorkerPool::kMinSerialBlocks; ++b) EXPECT_EQ(workersIn(b), 0) << "block " << b;
+    }
+    // Afterwards the workers take jobs again (on a busy machine perhaps
+    // only after a few more late blocks).
+    int later = 0;
+    for (int b = 11 + CWorkerPool::kMinSerialBlocks; b < CStallingSource::kBlocks; ++b) later += workersIn(b);
+    EXPECT_GT(later, 0);
+    for (CStallingSource* s : sources) EXPECT_EQ(s->renders.load(), CStallingSource::kBlocks);
     delete p;
 }
 

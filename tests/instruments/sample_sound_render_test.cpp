@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <algorithm>
 #include <limits>
 
@@ -241,4 +244,86 @@ TEST(SampleSoundRender, SixteenBitZoneSoundsAsItsFloatCopy) {
             EXPECT_GT(peakOf(out[0].l), 0.1f);
         }
     }
+}
+
+namespace {
+
+// The zone of the reference render: a rough waveform made of integers only
+// (a saw with a pseudo-random part), so that it is the same on every build.
+std::vector<int> roughFrames(int channels, int frames) {
+    std::vector<int> v;
+    uint32_t seed = 12345;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            seed = seed * 1664525u + 1013904223u;
+            const int saw = ((i * (37 + 11 * c)) % 400) * 60 - 12000;
+            v.push_back(saw + static_cast<int>(seed >> 20) - 2048);
+        }
+    return v;
+}
+
+struct CReferenceCase {
+    int channels, note, block;
+    float cutoff, q, lfoAmount;  // the LFO on the volume: ramped gains
+    bool loop;
+    int filter;
+};
+
+// Stereo frames of each case, one after the other (left, right interleaved).
+constexpr int kReferenceFrames = 1536;
+const CReferenceCase kReferenceCases[] = {
+    {1, 60, 256, 1.0f, 0.0f, 0.0f, false, kFilterLowPass},  // open filter, steady gains
+    {1, 67, 256, 0.7f, 0.5f, 0.5f, true, kFilterLowPass},   // ramps, a loop
+    {1, 84, 100, 0.4f, 0.8f, 0.3f, true, kFilterLowPass},   // fast: many trips through a short loop
+    {2, 41, 256, 0.6f, 0.3f, 0.5f, true, kFilterLowPass},   // stereo, slow
+    {2, 72, 64, 0.9f, 0.1f, 0.0f, false, kFilterLowPass},   // stereo, one-shot to its end
+    {1, 55, 256, 1.05f, 0.97f, 0.0f, true, kFilterLowPass},  // the most resonant filter
+    {1, 62, 128, 0.5f, 0.9f, 0.2f, true, kFilterBandPass},
+    {2, 65, 256, 0.3f, 0.6f, 0.0f, true, kFilterHighPass},
+};
+
+std::vector<float> referenceRender() {
+    std::vector<float> all;
+    for (const CReferenceCase& c : kReferenceCases) {
+        auto zone = zoneFromSamples(c.channels, kSampleRate, roughFrames(c.channels, 3000),
+                                    c.loop ? std::vector<int>{1200} : std::vector<int>{});
+        SynthRig rig(kSampleRate, c.block);
+        CSampleSound* s = rig.addSample(zone.get());
+        s->cutoff = c.cutoff;
+        s->q = c.q;
+        s->setFilter(c.filter);
+        s->lfo[1].params[0].amount = c.lfoAmount;
+        s->lfo[1].rate = 9.0f;
+        rig.noteOn(c.note);
+        const Stereo out = rig.render(kReferenceFrames);
+        for (int i = 0; i < kReferenceFrames; ++i) all.push_back(out.l[i]), all.push_back(out.r[i]);
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(SampleSoundRender, PlaysAsTheReferenceRender) {
+    // The fixture holds the voice's output as first written; a faster voice
+    // must play the same. TONAVOQ_WRITE_REFERENCE=1 writes it anew.
+    const std::string path = audiotest::fixture("sample_voice_reference.f32");
+    const std::vector<float> got = referenceRender();
+    if (const char* w = std::getenv("TONAVOQ_WRITE_REFERENCE"); w && *w == '1') {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(got.data(), sizeof(float), got.size(), f);
+        std::fclose(f);
+    }
+    std::vector<float> want(got.size() + 1);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f) << path;
+    const size_t n = std::fread(want.data(), sizeof(float), want.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(n, got.size());
+    size_t worstAt = 0;
+    double worst = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (std::fabs(double(got[i]) - want[i]) > worst) worst = std::fabs(double(got[i]) - want[i]), worstAt = i;
+    EXPECT_LE(worst, 1e-6) << "sample " << worstAt / 2 << " of the run, side " << worstAt % 2;
+    EXPECT_GT(peakOf(got), 0.2f);
 }
