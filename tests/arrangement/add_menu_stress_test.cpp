@@ -8,13 +8,11 @@
 // build).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "../editors/editor_song.h"
 #include "../editors/raster_sink.h"
+#include "stress_rounds.h"
 #include "arrangement/add_menu_actions.h"
 #include "arrangement/controller_lane_target.h"
 #include "arrangement/grid_paint.h"
@@ -44,11 +42,13 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
     const int32_t kinds[] = {kAddMenuDrum, kAddMenuAudio, kAddMenuGuitar, kAddMenuMidi};
     const int32_t laneKinds[] = {kKindAftertouch, kKindPitchBend, kKindControlChange, kKindParam};
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> steps{0};
-    std::thread editor([&] {
-        std::mt19937 rng(23);
-        while (!stop.load()) {
+    CTrackRows rows;
+    CGridSnapshot snap;
+    RasterSink sink(320, 200);
+    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    runStressRounds(
+        1200,
+        [&](std::mt19937& rng) {
             switch (rng() % 7) {
             case 0: addInstrumentFromMenu(song.seq, CStr("Synthesizer"), 0, rng() % 2 == 0); break;
             case 1: addTrackFromMenu(song.seq, kinds[rng() % 4], rng() % 2 == 0); break;
@@ -60,37 +60,17 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
             case 4: root->undo(); break;
             default: root->redo(); break;
             }
-            steps.fetch_add(1);
-            std::this_thread::yield();
-        }
-    });
-
-    std::mt19937 rng(7);
-    CTrackRows rows;
-    CGridSnapshot snap;
-    RasterSink sink(320, 200);
-    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    int frames = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    const auto limit = end + std::chrono::seconds(30);
-    while ((std::chrono::steady_clock::now() < end || frames < 100 || steps.load() < 100) &&
-           std::chrono::steady_clock::now() < limit) {
-        {
-            // The track menu reads the rows the GUI thread has just rebuilt.
-            CProjectLock lock(root);
-            rows.rebuild(song.seq);
-            trackMenuSelection(rows);
-            for (CControllerLane* l : lanes) laneTargetKind(root, l);
-        }
-        takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 3000), 0);
-        sink.clear();
-        paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
-        ++frames;
-    }
-    stop.store(true);
-    editor.join();
-    RecordProperty("frames", frames);
-    RecordProperty("steps", steps.load());
-    EXPECT_GE(frames, 100);
-    EXPECT_GE(steps.load(), 100);
+        },
+        [&](std::mt19937& rng) {
+            {
+                // The track menu reads the rows the GUI thread has just rebuilt.
+                CProjectLock lock(root);
+                rows.rebuild(song.seq);
+                trackMenuSelection(rows);
+                for (CControllerLane* l : lanes) laneTargetKind(root, l);
+            }
+            takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 3000), 0);
+            sink.clear();
+            paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
+        });
 }

@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "../editors/editor_song.h"
 #include "../editors/raster_sink.h"
+#include "stress_rounds.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/song_drop_steps.h"
@@ -44,11 +43,13 @@ TEST(TrackDropStress, RowsAndGridFollowTrackDropsUndoneAndRedoneOnAnotherThread)
         return true;
     };
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> steps{0};
-    std::thread editor([&] {
-        std::mt19937 rng(31);
-        while (!stop.load()) {
+    CTrackRows rows;
+    CGridSnapshot snap;
+    RasterSink sink(320, 200);
+    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    runStressRounds(
+        1000,
+        [&](std::mt19937& rng) {
             const int op = static_cast<int>(rng() % 4);
             if (op == 0) {
                 root->undo();
@@ -64,32 +65,14 @@ TEST(TrackDropStress, RowsAndGridFollowTrackDropsUndoneAndRedoneOnAnotherThread)
                 pointer.store(static_cast<int32_t>(rng() % 400));
                 dropInstrument(ctx, nullptr, items, 0);
             }
-            steps.fetch_add(1);
-            std::this_thread::yield();
-        }
-    });
-
-    std::mt19937 rng(7);
-    CTrackRows rows;
-    CGridSnapshot snap;
-    RasterSink sink(320, 200);
-    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    int frames = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    const auto limit = end + std::chrono::seconds(30);
-    while ((std::chrono::steady_clock::now() < end || frames < 100 || steps.load() < 100) &&
-           std::chrono::steady_clock::now() < limit) {
-        rows.rebuild(song.seq);
-        takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, 0, 0);
-        sink.clear();
-        paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
-        for (int k = 0; k < 20; ++k) rows.laneAtY(static_cast<int32_t>(rng() % 400));
-        ++frames;
-    }
-    stop.store(true);
-    editor.join();
-    EXPECT_GE(frames, 100);
-    EXPECT_GE(steps.load(), 100);
+        },
+        [&](std::mt19937& rng) {
+            rows.rebuild(song.seq);
+            takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, 0, 0);
+            sink.clear();
+            paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
+            for (int k = 0; k < 20; ++k) rows.laneAtY(static_cast<int32_t>(rng() % 400));
+        });
     // Whatever the steps left, every track still has its lane, in order.
     CProjectLock lock(root);
     ASSERT_EQ(song.seq->currentLanes().count, 8);

@@ -6,13 +6,11 @@
 // AddressSanitizer (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "../editors/editor_song.h"
 #include "../editors/raster_sink.h"
+#include "stress_rounds.h"
 #include "arrangement/grid_hover.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
@@ -48,11 +46,15 @@ TEST(TrackRowsStress, RowsPaintingAndHoverWhileTrackDropsApplyOnAnotherThread) {
     CProject* root = song.root;
     root->readOption("part-outline", 0);
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> steps{0};
-    std::thread editor([&] {
-        std::mt19937 rng(23);
-        while (!stop.load()) {
+    CTrackRows rows;
+    CGridSnapshot snap;
+    RasterSink sink(320, 200);
+    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    song.seq->editState->zoom = 32.0f;
+    int frames = 0;
+    runStressRounds(
+        1500,
+        [&](std::mt19937& rng) {
             const int op = static_cast<int>(rng() % 5);
             if (op == 3) {
                 root->undo();
@@ -73,43 +75,20 @@ TEST(TrackRowsStress, RowsPaintingAndHoverWhileTrackDropsApplyOnAnotherThread) {
                 }
                 root->commitUndoStep(step, false);
             }
-            steps.fetch_add(1);
-            std::this_thread::yield();
-        }
-    });
-
-    std::mt19937 rng(7);
-    CTrackRows rows;
-    CGridSnapshot snap;
-    RasterSink sink(320, 200);
-    CGridColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    song.seq->editState->zoom = 32.0f;
-    int frames = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    const auto limit = end + std::chrono::seconds(30);
-    while ((std::chrono::steady_clock::now() < end || frames < 100 || steps.load() < 100) &&
-           std::chrono::steady_clock::now() < limit) {
-        if (frames % 3 == 0) rows.rebuild(song.seq);
-        for (int k = 0; k < 4; ++k)
-            takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 600), 0);
-        sink.clear();
-        paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
-        {
+        },
+        [&](std::mt19937& rng) {
+            if (frames++ % 3 == 0) rows.rebuild(song.seq);
+            for (int k = 0; k < 4; ++k)
+                takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 600), 0);
+            sink.clear();
+            paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
             // The pointer's moves reach the grid as the press does: on the
             // GUI thread, between steps.
             CProjectLock lock(root);
             for (int k = 0; k < 20; ++k)
                 gridHoverCursor(song.seq, &rows, static_cast<int32_t>(rng() % 400), static_cast<int32_t>(rng() % 900));
             laneSelectorText(song.seq, tracks[rng() % tracks.size()], static_cast<int32_t>(rng() % 3));
-        }
-        ++frames;
-    }
-    stop.store(true);
-    editor.join();
-    RecordProperty("frames", frames);
-    RecordProperty("steps", steps.load());
-    EXPECT_GE(frames, 100);
-    EXPECT_GE(steps.load(), 100);
+        });
     // Every track is still listed once, in both programs' lanes alike.
     EXPECT_EQ(8, song.seq->tracks.count);
     for (CProgram* p : listItems<CProgram>(song.seq->programs)) {

@@ -24,6 +24,7 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/track_preset.h"
+#include "song_window_fixture.h"
 #include "test_support.h"
 
 using namespace edtest;
@@ -60,12 +61,11 @@ void postPick(CMenu* m, CMenuItem* item) {
     PostMessageA(m->hwnd, WM_LBUTTONUP, 0, at);
 }
 
-class AddMenuGuiTest : public ::testing::Test {
+class AddMenuGuiTest : public SongWindowTest {
 protected:
     void SetUp() override {
         holdKeys({});
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         ini = addMenuDir() + "add_menu_gui.ini";
         std::remove(ini.c_str());
         setSettingsFilePath(CStr(ini.c_str()));
@@ -84,17 +84,7 @@ protected:
         CIniFile f{CStr(ini.c_str())};
         f.writeString(CStr(section), CStr(key.c_str()), CStr(value.c_str()));
     }
-    void open() {
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(30, 30, 830, 430));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
-    }
+    void open() { openAt(makeRect(30, 30, 830, 430)); }
     // Runs the action on the popup shown over the window, from inside the
     // popup loop that the press starts.
     template <typename Press>
@@ -112,10 +102,7 @@ protected:
         return makePoint(r.left + 20, r.bottom - 20);
     }
 
-    CApp app;
-    Song song;
     CAudioOut* audioOut = nullptr;
-    CSongView* view = nullptr;
     std::string ini;
 };
 
