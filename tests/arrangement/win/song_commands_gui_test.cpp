@@ -19,6 +19,7 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
+#include "song_window_fixture.h"
 
 using namespace edtest;
 
@@ -39,11 +40,10 @@ void installLogHooks(std::integer_sequence<int32_t, I...>) {
     ((CSongView::commandHooks[I] = &logHook<I>), ...);
 }
 
-class SongMenuTest : public ::testing::Test {
+class SongMenuTest : public SongWindowTest {
 protected:
     void SetUp() override {
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
             hookLog().push_back(-1);
             (void)caption;
@@ -56,15 +56,7 @@ protected:
         for (auto& h : CSongView::commandHooks) h = nullptr;
     }
     void open() {
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(20, 20, 920, 420));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
+        openAt(makeRect(20, 20, 920, 420));
     }
     std::vector<std::string> texts(int32_t tag) {
         CMenu menu(&app, view);
@@ -81,9 +73,6 @@ protected:
         return false;
     }
 
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/grid.h"
 #include "test_support.h"
+#include "song_window_fixture.h"
 
 using namespace edtest;
 
@@ -54,12 +55,11 @@ struct MessageCatcher {
     std::string title, text;
 };
 
-class SongDropGuiTest : public ::testing::Test {
+class SongDropGuiTest : public SongWindowTest {
 protected:
     void SetUp() override {
         holdKeys({});
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         song.seq->grid->snapOn = 1;
         song.seq->grid->setIndex(3);  // 240 ticks
     }
@@ -68,15 +68,7 @@ protected:
         holdKeys({});
     }
     void open(int width = 800, int height = 400) {
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(30, 30, 30 + width, 30 + height));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
+        openAt(makeRect(30, 30, 30 + width, 30 + height));
     }
     CPoint inGrid(int x, int y) {
         const CRect r = view->grid->getRectInWindow();
@@ -94,9 +86,6 @@ protected:
         return v;
     }
 
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
 };
 
 }  // namespace

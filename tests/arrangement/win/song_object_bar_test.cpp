@@ -24,18 +24,18 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "song_window_fixture.h"
 
 using namespace edtest;
 
 namespace {
 
-class SongBarTest : public ::testing::Test {
+class SongBarTest : public SongWindowTest {
 protected:
     void SetUp() override {
         holdKeys({});
         setTestClock(clock);
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         song.seq->options[kOptObjectBar] = 1;
     }
     void TearDown() override {
@@ -44,16 +44,7 @@ protected:
     }
     void open(int width = 900, int height = 420) {
         song.seq->editorRect = CEditorRect{30, 30, width, height, 0, 0, -1, -1, {0, 0, 0}};
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"),
-                             makeRect(30, 30, 30 + width, 30 + height));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
+        openAt(makeRect(30, 30, 30 + width, 30 + height));
     }
     // The window mapped and painted before it is captured.
     void shot(const char* name) {
@@ -112,9 +103,6 @@ protected:
         e->direction = reverse;
         return e;
     }
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
     uint32_t clock = 50000;
 };
 

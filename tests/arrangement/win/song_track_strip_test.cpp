@@ -25,32 +25,23 @@
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "song_window_fixture.h"
 
 using namespace edtest;
 
 namespace {
 
-class SongStripTest : public ::testing::Test {
+class SongStripTest : public SongWindowTest {
 protected:
     void SetUp() override {
-        registerViewLookElements(app.look);
-        registerSongLookElements(app.look);
+        SongWindowTest::SetUp();
         mixtest::mixerLookColours();
         song.seq->options[kOptMixerStrip] = 1;
         namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 1;
     }
     void open(int width = 900, int height = 640) {
         song.seq->editorRect = CEditorRect{30, 30, width, height, 0, 0, -1, -1, {0, 0, 0}};
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"),
-                             makeRect(30, 30, 30 + width, 30 + height));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
+        openAt(makeRect(30, 30, 30 + width, 30 + height));
     }
     void select(CTrack* t) {
         for (CTrack* other : listItems<CTrack>(song.seq->tracks)) other->flags &= ~kTrackSelected;
@@ -74,9 +65,6 @@ protected:
         c->midiCables.add(c->newMidiCable(c, t->firstMidiOutput(), in));
         return c;
     }
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
 };
 
 }  // namespace

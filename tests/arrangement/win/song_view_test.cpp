@@ -30,13 +30,15 @@
 #include "sequencer/model/grid.h"
 #include "sequencer/playback/preview_queue.h"
 #include "framework/gui/look_elements.h"
+#include "song_window_fixture.h"
 
 using namespace edtest;
 
 namespace {
 
-class SongViewTest : public ::testing::Test {
+class SongViewTest : public SongWindowTest {
 protected:
+    // Tests register the looks they paint with themselves.
     void SetUp() override {
         holdKeys({});
         setTestClock(clock);
@@ -46,10 +48,7 @@ protected:
         song.seq->editorRect.y = 30;
         song.seq->editorRect.width = width;
         song.seq->editorRect.height = height;
-        view = new CSongView(song.seq, &app, nullptr, windowNoFrame, CStr("Song"), makeRect(30, 30, 30 + width, 30 + height));
-        song.seq->editor = view;
-        view->show(true);
-        idle();
+        openAt(makeRect(30, 30, 30 + width, 30 + height));
         const CPoint at = view->getPosition(false), size = view->getSize();
         RecordProperty("window", std::to_string(at.x) + "," + std::to_string(at.y) + " " + std::to_string(size.x) + "x" +
                                      std::to_string(size.y));
@@ -57,11 +56,6 @@ protected:
     void TearDown() override {
         holdKeys({});
         restoreClock();
-    }
-    void idle() {
-        song.seq->idle();
-        view->repaint();
-        pumpPending();
     }
     // Window coordinates of a point of the grid or of a track row.
     CPoint inGrid(int x, int y) {
@@ -108,9 +102,6 @@ protected:
         return v;
     }
 
-    CApp app;
-    Song song;
-    CSongView* view = nullptr;
     uint32_t clock = 50000;
 };
 
