@@ -45,7 +45,7 @@ bool insertAtStepCursor(CSequencer* seq, CPart* part, CTrack* track, CEditState*
         copy->insertEvent(position, added);
         CUndoChange* c = recordEventSwap(step, source, copy);
         if (c && part->type == kPartMidi) c->changeKind = kChangeNoteAdded;
-        track->flags |= 0x40;
+        track->flags |= kTrackStepEntered;
     }
     seq->project->commitUndoStep(step, false);
     return true;

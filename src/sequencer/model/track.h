@@ -38,7 +38,8 @@ enum CTrackType : int32_t {
 };
 
 // Flag bits of a track (CBase flags).
-enum { kTrackSelected = 0x1, kTrackRowsOpen = 0x2 };
+// kTrackStepEntered: a step was entered on the track at the step cursor.
+enum { kTrackSelected = 0x1, kTrackRowsOpen = 0x2, kTrackStepEntered = 0x40 };
 
 constexpr int kGrooveSteps = 128;
 

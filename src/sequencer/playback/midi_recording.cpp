@@ -352,5 +352,8 @@ void CTrack::recordSteps(const std::vector<CRecordEntry>& entries) {
         root->commitUndoStep(step, false);
         seq->stepCursor.setPosition(position);
     }
-    if (wrote) seq->raiseChange(changeSeqParts);
+    if (wrote) {
+        flags |= kTrackStepEntered;
+        seq->raiseChange(changeSeqParts);
+    }
 }

@@ -349,6 +349,8 @@ TEST_F(Recording, AStepChordOfThreeWritesThreeNotesAndAdvancesOnce) {
             EXPECT_EQ(n.length, 240);
         }
         EXPECT_EQ(song.seq->stepCursor.position(), c.next) << c.partLength << " " << c.position;
+        EXPECT_TRUE(track->flags & kTrackStepEntered);
+        track->flags &= ~kTrackStepEntered;
         EXPECT_EQ(song.root->undoName(), CStr("Record"));
         song.root->undo();
         EXPECT_EQ(part->firstEvent(), nullptr);
