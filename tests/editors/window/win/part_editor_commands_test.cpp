@@ -576,6 +576,8 @@ TEST_F(PartEditorCommandsTest, DragsOutOfTheLanesScrollAsTheirKindFollows) {
     ASSERT_EQ(editor->editState->dragKind, kEditDraw);
     const int32_t before = editor->hScroll->position;
     idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageForward);
+    pumpUntilScrolledFrom(before);
     idle();
     EXPECT_GT(editor->hScroll->position, before);
     EXPECT_EQ(editor->editState->dragKind, kEditDraw);
@@ -595,6 +597,7 @@ TEST_F(PartEditorCommandsTest, DragsOutOfTheLanesScrollAsTheirKindFollows) {
     EXPECT_NE(editor->editState->dragFlags & kMouseAlt, 0);
     idle();
     idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
     EXPECT_EQ(editor->hScroll->position, 0);
     release(makePoint(lanes.left + editor->laneArea->width + 20, lanes.top + y));
     holdKeys({});

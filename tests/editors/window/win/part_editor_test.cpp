@@ -132,12 +132,28 @@ TEST_F(PartEditorTest, ANoteDraggedToTheRightEdgeScrollsAndKeepsDragging) {
     const int right = editor->laneArea->width + 20;
     move(inLanes(right, keyY(60)));
     const int32_t before = editor->hScroll->position;
+    // Past the edge the bar pages forward on its own timer.
     idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageForward);
+    pumpUntilScrolledFrom(before);
+    const int32_t paged = editor->hScroll->position;
+    EXPECT_GE(paged, before + 8);
+    EXPECT_EQ(editor->editState->scroll.x, paged);
     idle();
-    EXPECT_GT(editor->hScroll->position, before);
     EXPECT_EQ(editor->editState->dragKind, kEditMove);
     EXPECT_GT(editor->editState->currentPoint.x, right);
+    // Back inside it stops; the release stops it too.
+    move(inLanes(40, keyY(60)));
+    idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
+    move(inLanes(-30, keyY(60)));
+    idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageBack);
+    move(inLanes(right, keyY(60)));
+    idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageForward);
     release(inLanes(right, keyY(60)));
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
     EXPECT_GT(Song::ticks(midi)[0], 0);
 }
 
