@@ -452,7 +452,10 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     const audiotest::Bytes wav = audiotest::wav16(1, 44100, samples);
     static CSampleZone zone;
     zone.openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+    // The pad takes its first zone's file name, as a dropped file gives it.
+    zone.path = CStr("C:\\kit\\kick.wav");
     static_cast<CSampleSound*>(pad)->addZone(&zone);
+    ASSERT_EQ(pad->getName(), CStr("kick"));
     const int32_t area = drums->noteViewHeight;
     // The corner of the row: expands on release, no audition.
     clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
@@ -487,6 +490,20 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     pumpPending();
     idle();
     saveScreenshot(editor, "part_editor_drum_rows");
+    // The name is written in the expanded row's header as in a collapsed one:
+    // text pixels right of the arrow box in both.
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    auto textPixels = [&](int rowTop) {
+        int n = 0;
+        for (int y = rowTop + 2; y < rowTop + 18; ++y)
+            for (int x = 22; x < editor->keyColumn->width - 8; ++x)
+                if (pixelAt(*shot, inKeys(x, y).x, inKeys(x, y).y) != lookGrid.fillColor) ++n;
+        return n;
+    };
+    EXPECT_GT(textPixels(0), 20);   // "kick", expanded
+    EXPECT_GT(textPixels(64), 20);  // the next pad, collapsed
+    delete shot;
     clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
     EXPECT_FALSE(padExpanded(pad));
     EXPECT_EQ(drums->noteViewHeight, area);
