@@ -677,6 +677,18 @@ TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
     EXPECT_EQ(stepCount(), before);
     EXPECT_NE(editor->hScroll->position, 100);
     (void)h;
+    // A right click on an event deletes it, as one step.
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    idle();
+    const int beforeDelete = stepCount();
+    press(inControllers(64, 40), MK_RBUTTON, WM_RBUTTONDOWN);
+    release(inControllers(64, 40), WM_RBUTTONUP);
+    pumpPending();
+    int notes = 0;
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) ++notes;
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(stepCount(), beforeDelete + 1);
     // The lane chosen in the header.
     editor->laneChooser->selected = 1;
     editor->onControllerLaneChosen(editor->laneChooser);
@@ -700,6 +712,35 @@ TEST_F(PartEditorCommandsTest, EscapeDuringDrawingKeepsWhatWasDrawn) {
     EXPECT_EQ(stepCount(), steps + 1);
     song.root->undo();
     EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+    // Closing the window while drawing keeps the drawing as one step too.
+    press(inControllers(5, y));
+    move(inControllers(8, y));
+    ASSERT_EQ(editor->editState->dragKind, kEditDraw);
+    const uint32_t closing = static_cast<CMidiEvent*>(midi->firstEvent())->message;
+    EXPECT_NE(midiData2(closing), 100u);
+    editor->close();
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+    EXPECT_EQ(static_cast<CMidiEvent*>(midi->firstEvent())->message, closing);
+    EXPECT_EQ(stepCount(), steps + 1);
+    song.root->undo();
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+}
+
+// A track without controller lanes: an empty chooser, and a press in the
+// lane draws nothing.
+TEST_F(PartEditorCommandsTest, NoControllerLanesGiveAnEmptyChooser) {
+    song.note(midi, 0, 60, 100, 240);
+    openWithControllerLane();
+    EXPECT_EQ(editor->currentControllerLane(), nullptr);
+    ASSERT_NE(editor->laneChooser, nullptr);
+    EXPECT_EQ(editor->laneChooser->count(), 0);
+    const int steps = stepCount();
+    press(inControllers(5, 30));
+    move(inControllers(60, 40));
+    release(inControllers(60, 40));
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+    idle();
 }
 
 TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHoldsTheMouse) {
