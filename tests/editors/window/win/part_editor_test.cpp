@@ -99,8 +99,10 @@ TEST_F(PartEditorTest, NotesInsertedMovedAndDeletedWithTheMouse) {
     EXPECT_EQ(lastStep(), CStr("Move"));
     idle();
     saveScreenshot(editor, "part_editor_note");
-    // The end edge gives the west-east cursor.
+    // The end and start edges give the west-east cursor.
     move(inLanes(64 * 3 - 3, keyY(60)), 0);
+    EXPECT_EQ(editor->laneArea->cursor, 3);
+    move(inLanes(64 * 2 + 2, keyY(60)), 0);
     EXPECT_EQ(editor->laneArea->cursor, 3);
     move(inLanes(64 * 2 + 20, keyY(60)), 0);
     EXPECT_EQ(editor->laneArea->cursor, 1);
@@ -322,6 +324,13 @@ TEST_F(PartEditorTest, ARangeMarkedWithTheMouseIsSilencedIntoANewFile) {
     EXPECT_EQ(song.seq->editState->rangeEnd, 2880);
     idle();
     saveScreenshot(editor, "part_editor_range");
+    // The range's edges give the west-east cursor, its inside the arrow.
+    for (int x : {65, 191}) {
+        move(inLanes(x, 30), 0);
+        EXPECT_EQ(editor->laneArea->cursor, 3) << x;
+    }
+    move(inLanes(128, 30), 0);
+    EXPECT_EQ(editor->laneArea->cursor, 1);
     const int before = stepCount();
     editor->runEditorCommand("delete");
     EXPECT_EQ(stepCount(), before + 1);
