@@ -413,7 +413,10 @@ void CPartEditor::autoScrollDuringDrag() {
                            : pressed == controllerArea ? kDragHolderControllers
                            : pressed == timeRuler      ? kDragHolderRuler
                                                        : kDragHolderNone;
-    if (holder == kDragHolderNone) return;
+    if (holder == kDragHolderNone) {
+        dragScrollSeen = hScroll->position;
+        return;
+    }
     // The pointer in the holder's coordinates: the last move it had, or for
     // the ruler, which keeps its own, where the pointer is now.
     CPoint mouse = lastMouse;
@@ -425,13 +428,11 @@ void CPartEditor::autoScrollDuringDrag() {
     // The lane area, the controller lane and the ruler share their left edge.
     const CDragScroll step = dragAutoScroll(holder, editState->dragKind, editState->dragFlags, mouse.x, mouse.y,
                                             laneArea->width, laneArea->height);
-    bool scrolled = false;
-    if (step.direction != 0) {
-        const int32_t before = hScroll->position;
-        hScroll->setPosition(before + step.direction * (laneArea->width > 64 ? laneArea->width / 8 : 8));
-        scrolled = hScroll->position != before;
-        editState->scroll.x = hScroll->position;
-    }
+    // Horizontally the bar pages on its own timer while the pointer stays out.
+    hScroll->setAutoRepeat(step.direction > 0 ? scrollPageForward : step.direction < 0 ? scrollPageBack : scrollNone);
+    bool scrolled = hScroll->position != dragScrollSeen;
+    dragScrollSeen = hScroll->position;
+    editState->scroll.x = hScroll->position;
     if (step.dy != 0) {
         const int32_t before = vScroll->position;
         vScroll->setPosition(before + step.dy);

@@ -192,6 +192,7 @@ public:
     int32_t lastMouseFlags = 0;
     CPoint lastMouse = {0, 0};
     CPoint scrollPress = {0, 0};
+    int32_t dragScrollSeen = 0;  // the horizontal scroll a drag's last idle saw
 
     // The scroll bars' ranges from the part, the zoom and the lane area.
     void updateScrollRanges();

@@ -452,7 +452,10 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     const audiotest::Bytes wav = audiotest::wav16(1, 44100, samples);
     static CSampleZone zone;
     zone.openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+    // The pad takes its first zone's file name, as a dropped file gives it.
+    zone.path = CStr("C:\\kit\\kick.wav");
     static_cast<CSampleSound*>(pad)->addZone(&zone);
+    ASSERT_EQ(pad->getName(), CStr("kick"));
     const int32_t area = drums->noteViewHeight;
     // The corner of the row: expands on release, no audition.
     clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
@@ -487,6 +490,20 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     pumpPending();
     idle();
     saveScreenshot(editor, "part_editor_drum_rows");
+    // The name is written in the expanded row's header as in a collapsed one:
+    // text pixels right of the arrow box in both.
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    auto textPixels = [&](int rowTop) {
+        int n = 0;
+        for (int y = rowTop + 2; y < rowTop + 18; ++y)
+            for (int x = 22; x < editor->keyColumn->width - 8; ++x)
+                if (pixelAt(*shot, inKeys(x, y).x, inKeys(x, y).y) != lookGrid.fillColor) ++n;
+        return n;
+    };
+    EXPECT_GT(textPixels(0), 20);   // "kick", expanded
+    EXPECT_GT(textPixels(64), 20);  // the next pad, collapsed
+    delete shot;
     clickAt(editor, inKeys(10, 10).x, inKeys(10, 10).y);
     EXPECT_FALSE(padExpanded(pad));
     EXPECT_EQ(drums->noteViewHeight, area);
@@ -576,6 +593,8 @@ TEST_F(PartEditorCommandsTest, DragsOutOfTheLanesScrollAsTheirKindFollows) {
     ASSERT_EQ(editor->editState->dragKind, kEditDraw);
     const int32_t before = editor->hScroll->position;
     idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageForward);
+    pumpUntilScrolledFrom(before);
     idle();
     EXPECT_GT(editor->hScroll->position, before);
     EXPECT_EQ(editor->editState->dragKind, kEditDraw);
@@ -595,6 +614,7 @@ TEST_F(PartEditorCommandsTest, DragsOutOfTheLanesScrollAsTheirKindFollows) {
     EXPECT_NE(editor->editState->dragFlags & kMouseAlt, 0);
     idle();
     idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
     EXPECT_EQ(editor->hScroll->position, 0);
     release(makePoint(lanes.left + editor->laneArea->width + 20, lanes.top + y));
     holdKeys({});
@@ -657,6 +677,18 @@ TEST_F(PartEditorCommandsTest, ControllerLaneHeaderPaintingAndRightClicks) {
     EXPECT_EQ(stepCount(), before);
     EXPECT_NE(editor->hScroll->position, 100);
     (void)h;
+    // A right click on an event deletes it, as one step.
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    idle();
+    const int beforeDelete = stepCount();
+    press(inControllers(64, 40), MK_RBUTTON, WM_RBUTTONDOWN);
+    release(inControllers(64, 40), WM_RBUTTONUP);
+    pumpPending();
+    int notes = 0;
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) ++notes;
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(stepCount(), beforeDelete + 1);
     // The lane chosen in the header.
     editor->laneChooser->selected = 1;
     editor->onControllerLaneChosen(editor->laneChooser);
@@ -680,6 +712,35 @@ TEST_F(PartEditorCommandsTest, EscapeDuringDrawingKeepsWhatWasDrawn) {
     EXPECT_EQ(stepCount(), steps + 1);
     song.root->undo();
     EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+    // Closing the window while drawing keeps the drawing as one step too.
+    press(inControllers(5, y));
+    move(inControllers(8, y));
+    ASSERT_EQ(editor->editState->dragKind, kEditDraw);
+    const uint32_t closing = static_cast<CMidiEvent*>(midi->firstEvent())->message;
+    EXPECT_NE(midiData2(closing), 100u);
+    editor->close();
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+    EXPECT_EQ(static_cast<CMidiEvent*>(midi->firstEvent())->message, closing);
+    EXPECT_EQ(stepCount(), steps + 1);
+    song.root->undo();
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+}
+
+// A track without controller lanes: an empty chooser, and a press in the
+// lane draws nothing.
+TEST_F(PartEditorCommandsTest, NoControllerLanesGiveAnEmptyChooser) {
+    song.note(midi, 0, 60, 100, 240);
+    openWithControllerLane();
+    EXPECT_EQ(editor->currentControllerLane(), nullptr);
+    ASSERT_NE(editor->laneChooser, nullptr);
+    EXPECT_EQ(editor->laneChooser->count(), 0);
+    const int steps = stepCount();
+    press(inControllers(5, 30));
+    move(inControllers(60, 40));
+    release(inControllers(60, 40));
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 100u);
+    idle();
 }
 
 TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHoldsTheMouse) {

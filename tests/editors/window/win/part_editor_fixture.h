@@ -50,6 +50,14 @@ protected:
         editor->repaint();
         pumpPending();
     }
+    // Runs the application's timer steps, as its loop does, until the
+    // horizontal bar's auto-repeat has moved the view.
+    void pumpUntilScrolledFrom(int32_t position) {
+        for (int i = 0; i < 20 && editor->hScroll->position == position; ++i) {
+            app.tickTimers();
+            pumpPending();
+        }
+    }
     CPoint inLanes(int x, int y) {
         const CRect r = editor->laneArea->getRectInWindow();
         return makePoint(r.left + x, r.top + y);

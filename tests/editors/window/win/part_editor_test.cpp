@@ -99,8 +99,10 @@ TEST_F(PartEditorTest, NotesInsertedMovedAndDeletedWithTheMouse) {
     EXPECT_EQ(lastStep(), CStr("Move"));
     idle();
     saveScreenshot(editor, "part_editor_note");
-    // The end edge gives the west-east cursor.
+    // The end and start edges give the west-east cursor.
     move(inLanes(64 * 3 - 3, keyY(60)), 0);
+    EXPECT_EQ(editor->laneArea->cursor, 3);
+    move(inLanes(64 * 2 + 2, keyY(60)), 0);
     EXPECT_EQ(editor->laneArea->cursor, 3);
     move(inLanes(64 * 2 + 20, keyY(60)), 0);
     EXPECT_EQ(editor->laneArea->cursor, 1);
@@ -132,12 +134,28 @@ TEST_F(PartEditorTest, ANoteDraggedToTheRightEdgeScrollsAndKeepsDragging) {
     const int right = editor->laneArea->width + 20;
     move(inLanes(right, keyY(60)));
     const int32_t before = editor->hScroll->position;
+    // Past the edge the bar pages forward on its own timer.
     idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageForward);
+    pumpUntilScrolledFrom(before);
+    const int32_t paged = editor->hScroll->position;
+    EXPECT_GE(paged, before + 8);
+    EXPECT_EQ(editor->editState->scroll.x, paged);
     idle();
-    EXPECT_GT(editor->hScroll->position, before);
     EXPECT_EQ(editor->editState->dragKind, kEditMove);
     EXPECT_GT(editor->editState->currentPoint.x, right);
+    // Back inside it stops; the release stops it too.
+    move(inLanes(40, keyY(60)));
+    idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
+    move(inLanes(-30, keyY(60)));
+    idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageBack);
+    move(inLanes(right, keyY(60)));
+    idle();
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollPageForward);
     release(inLanes(right, keyY(60)));
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
     EXPECT_GT(Song::ticks(midi)[0], 0);
 }
 
@@ -306,6 +324,13 @@ TEST_F(PartEditorTest, ARangeMarkedWithTheMouseIsSilencedIntoANewFile) {
     EXPECT_EQ(song.seq->editState->rangeEnd, 2880);
     idle();
     saveScreenshot(editor, "part_editor_range");
+    // The range's edges give the west-east cursor, its inside the arrow.
+    for (int x : {65, 191}) {
+        move(inLanes(x, 30), 0);
+        EXPECT_EQ(editor->laneArea->cursor, 3) << x;
+    }
+    move(inLanes(128, 30), 0);
+    EXPECT_EQ(editor->laneArea->cursor, 1);
     const int before = stepCount();
     editor->runEditorCommand("delete");
     EXPECT_EQ(stepCount(), before + 1);
