@@ -222,10 +222,11 @@ void CWorkerPool::runJobs(int count, int n) {
     if (count <= 0) return;
     if (count > kMaxJobs) count = kMaxJobs;
     if (serialBlocksLeft > 0 && lateFallback) {
-        // The workers were late lately: this block's jobs stay here.
+        // The workers were late lately: this block's jobs stay here. They
+        // are not posted, so a worker still spinning after the late block
+        // cannot take one either.
         --serialBlocksLeft;
-        post(count, n, kSourceJobs, false, false);
-        finishJobs();
+        for (int j = count - 1; j >= 0; --j) project->runCableSource(jobs[j], n);
         return;
     }
     using Clock = std::chrono::steady_clock;
