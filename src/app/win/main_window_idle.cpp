@@ -149,7 +149,10 @@ void CMainWindow::resize() {
     // The docker covers the content area on the editor pages.
     if (docker && content) {
         const CPoint at = controlOrigin(content);
-        docker->setBounds(at.x, at.y, content->width, content->height);
+        // A maximised front window covers the scroll bars' room as well.
+        const CWindow* front = docker->activeWindow;
+        const int room = currentPage > 0 && front && (front->flags & windowMaximized) ? 16 : 0;
+        docker->setBounds(at.x, at.y, content->width + room, content->height + room);
         if (currentPage > 0 && !docker->visible) docker->show(false);
         if (currentPage == 0 && docker->visible) docker->close();
     }
