@@ -190,6 +190,11 @@ void CMainWindow::onDockerChanged(CControl*) {
     // one of its titles may be under the mouse.
     if (!docker || docker->suspendChanges) return;
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
+    // Focus changes fire this at every click: lay out only on a change.
+    CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
+    CWindow* maximised = front && (front->flags & windowMaximized) ? front : nullptr;
+    const bool barsShown = !hScroll || hScroll->visible;
+    if (mainMenuBar && mainMenuBar->childWindow == maximised && barsShown == !maximised) return;
     fitMaximisedPage();
 }
 
