@@ -93,6 +93,11 @@ TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     ASSERT_TRUE(restore && restore->visible);
     restore->mouseUp(4, 4, 1);
     EXPECT_FALSE(seq->editor->flags & windowMaximized);
+    // Back to the rectangle it had before it was first maximised, however
+    // often its page was shown since.
+    const CPoint frame = clientSize(window->docker), restored = seq->editor->getSize();
+    EXPECT_LT(restored.x, frame.x);
+    EXPECT_LT(restored.y, frame.y);
     EXPECT_TRUE(window->hScroll->visible);
     EXPECT_TRUE(window->vScroll->visible);
     EXPECT_EQ(window->mainMenuBar->childWindow, nullptr);
