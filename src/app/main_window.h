@@ -139,6 +139,10 @@ public:
     void closeFloatingWindows();
     void onExit(CControl* sender);
     void buildMenuBar();
+    // The docker's change delegate: a page window maximised or restored
+    // takes or gives back the scroll bars' room and the caption buttons.
+    void onDockerChanged(CControl* sender);
+    void fitMaximisedPage();
     void buildMainMenu(CControl* menu);
     // The shown page's own menus (the song view's "Edit" ... "Options"):
     // its titles, asked at each menu bar build, and their builder.

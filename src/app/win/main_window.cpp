@@ -68,6 +68,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     name = "tonavoQV";
     // Keys the main window does not take go on to the shown page's window.
     dockFrame = docker;
+    docker->onChange = new CDelegate(this, &CMainWindow::onDockerChanged);
     fileHost = newWindowFileHost(this);
     registerOptions();
     buildKeyCommands(project);

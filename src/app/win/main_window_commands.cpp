@@ -24,6 +24,8 @@
 #include "framework/gui/app.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/size_grip.h"
 #include "sequencer/model/sequencer.h"
 
 namespace {
@@ -155,6 +157,7 @@ void CMainWindow::buildMenuBar() {
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
     if (mainMenuBar) {
         mainMenuBar->clear();
+        mainMenuBar->addWindowButtons();
         mainMenuBar->addMenu(CStr("File"), new CDelegate(this, &CMainWindow::buildMainMenu), 1);
         if (editorTabsMenu) {
             const bool modular = docker->isModularTabShown();
@@ -179,7 +182,34 @@ void CMainWindow::buildMenuBar() {
         mainMenuBar->repaint();
     }
     if (pageTabs) pageTabs->repaint();
+    fitMaximisedPage();
+}
+
+void CMainWindow::onDockerChanged(CControl*) {
+    // The menu bar is not rebuilt here: a focus change fires this while
+    // one of its titles may be under the mouse.
+    if (!docker || docker->suspendChanges) return;
+    docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
+    // Focus changes fire this at every click: lay out only on a change.
+    CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
+    CWindow* maximised = front && (front->flags & windowMaximized) ? front : nullptr;
+    const bool barsShown = !hScroll || hScroll->visible;
+    if (mainMenuBar && mainMenuBar->childWindow == maximised && barsShown == !maximised) return;
+    fitMaximisedPage();
+}
+
+void CMainWindow::fitMaximisedPage() {
+    // A maximised page window has its own scroll bars and stands in the
+    // whole page; the menu bar's buttons stand in for its caption.
+    CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
+    const bool maximisedFront = front && (front->flags & windowMaximized);
+    if (mainMenuBar) mainMenuBar->setChildWindow(maximisedFront ? front : nullptr);
+    for (CControl* c : {static_cast<CControl*>(hScroll), static_cast<CControl*>(vScroll), static_cast<CControl*>(sizeGrip)})
+        if (c) c->setVisible(!maximisedFront);
     updateScrollRanges();
+    resize();
+    repaint();
+    docker->repaint();
 }
 
 void CMainWindow::buildMainMenu(CControl* sender) {

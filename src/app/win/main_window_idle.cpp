@@ -61,6 +61,8 @@ void CMainWindow::idle() {
                 project->children.add(seq);
                 int tracksPage = addPage(CStr("Tracks"));
                 seq->editorRect.page = tracksPage;
+                // Docked as the page's only window, it fills the page.
+                seq->editorRect.maximised = 1;
                 // Made inside the page frame: a window made on the main
                 // window floats there and its keys go to the main window.
                 seq->editorParent = docker;
@@ -147,7 +149,10 @@ void CMainWindow::resize() {
     // The docker covers the content area on the editor pages.
     if (docker && content) {
         const CPoint at = controlOrigin(content);
-        docker->setBounds(at.x, at.y, content->width, content->height);
+        // A maximised front window covers the scroll bars' room as well.
+        const CWindow* front = docker->activeWindow;
+        const int room = currentPage > 0 && front && (front->flags & windowMaximized) ? 16 : 0;
+        docker->setBounds(at.x, at.y, content->width + room, content->height + room);
         if (currentPage > 0 && !docker->visible) docker->show(false);
         if (currentPage == 0 && docker->visible) docker->close();
     }

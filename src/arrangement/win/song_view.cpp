@@ -41,7 +41,10 @@ enum { changeFull = 0x1, changeToTracks = 0x40000, changeNextPart = 0x1000000,
 CCompPanel* makeSongView(CComp* comp, CApp* app, CWindow* parent) {
     CEditorRect& r = comp->editorRect;
     CRect rect = makeRect(r.x, r.y, r.x + (r.width > 0 ? r.width : 800), r.y + (r.height > 0 ? r.height : 500));
-    return new CSongView(static_cast<CSequencer*>(comp), app, parent, windowCaption, comp->getName(), rect);
+    // Resizable, so that it can be maximised to fill its page; restored,
+    // its caption's button maximises it again.
+    return new CSongView(static_cast<CSequencer*>(comp), app, parent,
+                         windowCaption | windowResizable | windowMaximizeBox, comp->getName(), rect);
 }
 
 void openSongView(CSequencer* seq, int how) { toggleComponentWindow(seq, how, makeSongView); }

@@ -277,10 +277,13 @@ void CWindow::focus(bool gained) {
 
 void CWindow::maximize() {
     if (!(flags & windowResizable)) return;
+    // Maximised again (a page shown anew): the restore rectangle stays.
+    if (!(flags & windowMaximized)) {
+        CPoint pos = getPosition(true);
+        CPoint size = getSize();
+        savedRect = {pos.x, pos.y, size.x, size.y};
+    }
     flags |= windowMaximized;
-    CPoint pos = getPosition(true);
-    CPoint size = getSize();
-    savedRect = {pos.x, pos.y, size.x, size.y};
     CDockWindow* frame = getDockWindow(this);
     if (frame) {
         RECT c = {0, 0, 0, 0};

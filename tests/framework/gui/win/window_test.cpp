@@ -254,6 +254,9 @@ TEST_F(WindowTest, CaptionMovesTheWindowAndDoubleClickMaximises) {
     sendMouse(w, WM_LBUTTONDOWN, 100, 10, MK_LBUTTON);
     EXPECT_EQ(w->frameZone, 0);
     sendMouse(w, WM_LBUTTONUP, 100, 10);
+    // Maximised again while maximised (a page shown anew): the restore
+    // rectangle is still the one from before.
+    w->maximize();
     // F11 restores the saved rectangle.
     holdKeys({});
     sendKeyDown(w, VK_F11);
