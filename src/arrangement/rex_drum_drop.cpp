@@ -20,7 +20,8 @@ constexpr int32_t kPadRowHeight = 20;
 
 }  // namespace
 
-CTrack* dropRexDrumTrack(CSequencer* seq, const CStr& path, CUndoAction* step, const CRexApi* api) {
+CTrack* dropRexDrumTrack(CSequencer* seq, const CStr& path, CUndoAction* step, const CRexApi* api, bool* read) {
+    if (read) *read = false;
     if (!seq || !step) return nullptr;
     CLane* lane = seq->addTrack(kTrackDrum, seq->currentProgram(), step, -1);
     if (!lane || !lane->track) return nullptr;
@@ -40,6 +41,7 @@ CTrack* dropRexDrumTrack(CSequencer* seq, const CStr& path, CUndoAction* step, c
     }
     const size_t count = kit.pads.size();
     if (count == 0) return track;
+    if (read) *read = true;
     CDrumPart* part = new CDrumPart;
     part->start = 0;
     part->length = 0;

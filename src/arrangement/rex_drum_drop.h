@@ -14,5 +14,7 @@ class CTrack;
 class CUndoAction;
 
 // Into the step; api null loads the program's loop library for the call.
-// A loop that cannot be read leaves the new, empty drum track.
-CTrack* dropRexDrumTrack(CSequencer* seq, const CStr& path, CUndoAction* step, const CRexApi* api);
+// A loop that cannot be read leaves the new, empty drum track; read (when
+// given) tells whether the loop gave pads.
+CTrack* dropRexDrumTrack(CSequencer* seq, const CStr& path, CUndoAction* step, const CRexApi* api,
+                         bool* read = nullptr);

@@ -20,6 +20,8 @@
 #include "mixer/track_strip_plan.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/files/clip_file.h"
+#include "framework/base/mem_stream.h"
+#include "sequencer/files/midi_file.h"
 #include "sequencer/files/rex_import.h"
 #include "sequencer/files/track_preset.h"
 #include "sequencer/model/controller_lane.h"
@@ -42,12 +44,19 @@ int32_t snapStepOf(CSequencer* seq) { return seq->grid ? seq->grid->snapStep() :
 
 CLane* laneAt(const CSongDropContext& c, int32_t y) { return c.laneAtY && y >= 0 ? c.laneAtY(y) : nullptr; }
 
-CTrack* newTrack(CSequencer* seq, int32_t type, CUndoAction* step, int32_t flags) {
+// The new track's lane: the step lists it in the program only when it is
+// applied, so it is not found there before.
+CLane* newTrackLane(CSequencer* seq, int32_t type, CUndoAction* step, int32_t flags) {
     CLane* lane = seq->addTrack(type, seq->currentProgram(), step, -1);
     if (!lane || !lane->track) return nullptr;
     seq->clearTrackSelection();
     lane->track->flags |= flags;
-    return lane->track;
+    return lane;
+}
+
+CTrack* newTrack(CSequencer* seq, int32_t type, CUndoAction* step, int32_t flags) {
+    CLane* lane = newTrackLane(seq, type, step, flags);
+    return lane ? lane->track : nullptr;
 }
 
 CStr fileTitle(const CStr& path) { return pathChangeExt(pathFileName(path), CStr()); }
@@ -157,6 +166,22 @@ void reportUnreadFiles(CSequencer* seq, const std::vector<CStr>& files) {
     seq->showMessage(CStr("Drop"), text);
 }
 
+// A MIDI file into the lane; a file that does not open or read is named
+// with the reader's reason among the drop's unread files.
+void importDroppedMidi(CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step, int32_t tick,
+                       std::vector<CStr>* failed) {
+    CMemStream file;
+    if (!file.loadFromFile(path)) {
+        failed->push_back(path);
+        return;
+    }
+    CStr reason;
+    if (!importMidiBytes(seq, lane, file.buffer, static_cast<size_t>(file.size), step, tick, &reason))
+        failed->push_back(reason.isEmpty() ? path : path + CStr(" (") + reason + CStr(")"));
+    else if (!reason.isEmpty())
+        seq->showMessage(CStr(""), reason);
+}
+
 }  // namespace
 
 CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step) {
@@ -205,19 +230,19 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
             if (dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(f->path));
         } else if (file && hasExt(d, ".MID")) {
             CLane* lane = laneAt(c, y);
-            if (!lane || !lane->track || lane->track->trackType != kTrackInstrument) {
-                CTrack* t = newTrack(seq, kTrackInstrument, step, kNewTrackFlags);
-                lane = t ? seq->currentProgram()->laneOf(t) : nullptr;
-            }
+            if (!lane || !lane->track || lane->track->trackType != kTrackInstrument)
+                lane = newTrackLane(seq, kTrackInstrument, step, kNewTrackFlags);
             if (!lane) continue;
             seq->deselectAllParts();
-            seq->importMidiFile(lane, d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest));
+            importDroppedMidi(seq, lane, d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest), &failed);
         } else if (file && hasExt(d, ".QVC")) {
             seq->deselectAllParts();
-            readTrackContent(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest));
+            if (!readTrackContent(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest)))
+                failed.push_back(d.text);
         } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
             seq->deselectAllParts();
-            importRexLoop(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest));
+            if (!importRexLoop(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest)))
+                failed.push_back(d.text);
         } else if (file && hasExt(d, ".MP3")) {
             if (c.decodeMp3) c.decodeMp3(d.text, x, y);
         } else {
@@ -279,13 +304,16 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
                 if (synth->loadProgramFile(d.text) >= 0) {
                     const int count = synth->factoryPreset(nullptr, -1, nullptr, 0);
                     for (int i = 1; i < count; ++i) synth->factoryPreset(nullptr, i, nullptr, 1);
+                } else {
+                    failed.push_back(d.text);
                 }
                 selectOnly(seq, t);
             } else {
                 CTrack* t = newTrack(seq, kTrackDrum, step, kOpenTrackFlags);
                 if (!t) continue;
                 t->setName(fileTitle(d.text));
-                if (readDrumPadBlocks(seq, t, d.text, step) < 0) failed.push_back(d.text);
+                // A file of no pads is as damaged as one that does not open.
+                if (readDrumPadBlocks(seq, t, d.text, step) <= 0) failed.push_back(d.text);
             }
         } else if (d.kind == kDragInternal && d.text == "Synthesizer") {
             CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
@@ -311,7 +339,8 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             if (!t) continue;
             CSynth* synth = newSynth(seq, step, t, false);
             step->label = CStr("Add ") + synth->getName();
-            synth->importSoundFont(d.text, nullptr);
+            const CSoundFontImport bank = synth->importSoundFont(d.text, nullptr);
+            if (!bank.error.isEmpty()) failed.push_back(d.text + CStr(" (") + bank.error + CStr(")"));
             selectOnly(seq, t);
         } else if (d.kind == kDragInternal && d.text == "Track") {
             // Only a track of this song, and only with the pointer over the list.
@@ -331,7 +360,9 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
                 ++n;
             }
         } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
-            dropRexDrumTrack(seq, d.text, step, c.rex);
+            bool read = false;
+            dropRexDrumTrack(seq, d.text, step, c.rex, &read);
+            if (!read) failed.push_back(d.text);
         } else if (file && hasExt(d, ".QVC")) {
             clips.push_back(d);
         } else if (file && hasExt(d, ".QVT")) {

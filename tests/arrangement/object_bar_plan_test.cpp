@@ -192,3 +192,45 @@ TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneSte
     EXPECT_STREQ(song.root->undoName().text(), "Audio Cable");
     EXPECT_TRUE(sourceConnected(audio, ch));
 }
+
+// Each audio field of the part bar changes every selected clip in one
+// undo step named after the field, which one undo takes back whole.
+TEST(ObjectBarPlan, AudioFieldsChangeEveryClipInOneStepEach) {
+    using Set = bool (*)(CSequencer*, const std::vector<CPart*>&);
+    using Get = float (*)(const CAudioEvent*);
+    struct Case {
+        const char* name;
+        Set set;
+        Get get;
+    } cases[] = {
+        {"Direction", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioDirection(s, p, 1); },
+         [](const CAudioEvent* e) { return static_cast<float>(e->direction); }},
+        {"Resample", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioMode(s, p, 1, 240); },
+         [](const CAudioEvent* e) { return static_cast<float>(e->stretchMode * 100000 + e->length); }},
+        {"Volume", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioGain(s, p, 50); },
+         [](const CAudioEvent* e) { return e->gain; }},
+        {"Fade In", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeIn(s, p, 100); },
+         [](const CAudioEvent* e) { return e->fadeIn; }},
+        {"Fade Out", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeOut(s, p, 100); },
+         [](const CAudioEvent* e) { return e->fadeOut; }},
+    };
+    for (const Case& c : cases) {
+        Song song;
+        CTrack* t = song.addTrack(kTrackAudio);
+        CAudioEvent* a = audioPart(song, t, 0, 44100);
+        CAudioEvent* b = audioPart(song, t, 3840, 22050);
+        const float a0 = c.get(a), b0 = c.get(b);
+        CPartBarPlan plan;
+        planPartBar(song.seq, &plan);
+        ASSERT_EQ(2u, plan.parts.size());
+        const int steps = song.root->undoList.count;
+        ASSERT_TRUE(c.set(song.seq, plan.parts)) << c.name;
+        EXPECT_EQ(steps + 1, song.root->undoList.count) << c.name;
+        EXPECT_STREQ(c.name, song.root->undoName().text());
+        EXPECT_NE(a0, c.get(a)) << c.name;
+        EXPECT_NE(b0, c.get(b)) << c.name;
+        song.root->undo();
+        EXPECT_EQ(a0, c.get(a)) << c.name;
+        EXPECT_EQ(b0, c.get(b)) << c.name;
+    }
+}

@@ -132,6 +132,7 @@ TEST(SongDropSteps, MidiFilesGoToInstrumentLanesAtTheRoundedTick) {
     CTrack* made = song.seq->trackAt(2);
     EXPECT_EQ(kTrackInstrument, made->trackType);
     EXPECT_EQ(0x401, made->flags & 0x401);
+    EXPECT_EQ(1, song.lane(made)->parts.count);  // the file went into the new track
     EXPECT_FALSE(inst->flags & kTrackSelected);
     // A sample at the same point keeps its tick truncated: 969.
     dropFilesOnGrid(song.ctx, {dropFile(writeDropWave("s.wav", 441))}, 101, 5);
@@ -145,7 +146,15 @@ TEST(SongDropSteps, GridHandsOnlyTheRestToTheInstrumentDropAndMp3ToTheDecoder) {
     song.ctx.decodeMp3 = [&mp3s](const CStr& path, int32_t, int32_t) { mp3s.push_back(path.text()); };
     const std::vector<CDragEntry> items = {dropFile(writeDropWave("w.wav", 441)), CDragEntry{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr},
                                            dropFile(dropDir() + "song.mp3"), dropFile(dropDir() + "clip.qvc")};
+    static std::vector<std::string> messages;
+    messages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        messages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
     const std::vector<CDragEntry> rest = dropFilesOnGrid(song.ctx, items, 0, 500);
+    CSequencer::messageHook = nullptr;
+    // The clip file does not exist: named once.
+    EXPECT_EQ(std::vector<std::string>{"Drop|Could not read " + dropDir() + "clip.qvc"}, messages);
     ASSERT_EQ(1u, rest.size());
     EXPECT_EQ(kDragPlugin, rest[0].kind);
     EXPECT_EQ(1u, mp3s.size());
@@ -278,4 +287,42 @@ TEST(SongDropSteps, SynthesizerAndArpeggiatorItemsMakeDevicesOnNewTracks) {
     // Unknown items are passed over: an empty step, nothing made.
     dropInstrument(song.ctx, nullptr, {dropFile(dropDir() + "notes.txt")}, 0);
     EXPECT_EQ(2, song.seq->tracks.count);
+}
+
+// Damaged files of every kind the drops read, and paths the file system
+// cannot reach: each drop tells the user once, naming the file.
+TEST(SongDropSteps, DamagedAndUnreachableFilesGiveOneMessageNamingThem) {
+    static std::vector<std::string> messages;
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        messages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    static const char kJunk[] = "RIFF\x10\0\0\0garbage bytes of no format at all";
+    const std::string junk(kJunk, sizeof kJunk - 1);
+    struct Case {
+        const char* name;
+        bool onGrid;  // else the instrument drop on the track list
+        bool exists;
+    } cases[] = {{"bad.mid", true, true},  {"bad.qvc", true, true},   {"bad.rx2", true, true},
+                 {"gone.mid", true, false}, {"gone.qvc", true, false}, {"\xE6\x97\xA5\xE6\x9C\xAC.mid", true, false},
+                 {"bad.qvs", false, true}, {"bad.qvd", false, true},  {"bad.sf2", false, true},
+                 {"bad.wav", false, true}, {"bad.rx2", false, true},  {"gone.qvs", false, false},
+                 {"gone.sf2", false, false}};
+    for (const Case& c : cases) {
+        DropSong song;
+        const std::string path = dropDir() + c.name;
+        if (c.exists) std::ofstream(path, std::ios::binary) << junk;
+        messages.clear();
+        const int tracks = song.seq->tracks.count, steps = song.root->undoList.count;
+        if (c.onGrid)
+            dropFilesOnGrid(song.ctx, {dropFile(path)}, 100, 500);
+        else
+            dropInstrument(song.ctx, nullptr, {dropFile(path)}, 0);
+        EXPECT_EQ(1u, messages.size()) << c.name << (messages.empty() ? "" : ": " + messages[0]);
+        if (!messages.empty()) EXPECT_NE(std::string::npos, messages[0].find(c.name)) << messages[0];
+        // What the drop made (a track for the file, as the drop makes it
+        // first) goes with one undo.
+        if (song.root->undoList.count > steps) song.root->undo();
+        EXPECT_EQ(tracks, song.seq->tracks.count) << c.name;
+    }
+    CSequencer::messageHook = nullptr;
 }

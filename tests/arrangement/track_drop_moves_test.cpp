@@ -223,12 +223,18 @@ TEST(TrackDropMoves, ARexLoopBecomesADrumTrackWithAPadAndAHitPerSlice) {
         song.root->undo();
         EXPECT_EQ(song.seq->trackCount(), 0);
     }
-    // A file the library cannot open leaves the empty drum track.
+    // A file the library cannot open leaves the empty drum track and is
+    // named in the drop's message.
     MoveSong song;
     song.ctx.rex = &api;
     const std::string bad = testTempDir() + testPathSep() + "bad.rx2";
     std::fclose(std::fopen(bad.c_str(), "wb"));
+    static std::vector<std::string> told;
+    told.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr&, const CStr& text) { told.push_back(text.text()); };
     dropInstrument(song.ctx, nullptr, {CDragEntry{kDragFile, CStr(bad.c_str()), nullptr}}, 0);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(std::vector<std::string>{"Could not read " + bad}, told);
     ASSERT_EQ(song.seq->trackCount(), 1);
     EXPECT_EQ(song.seq->trackAt(0)->drumKitLayer()->sounds.count, 0);
     closeTestRex(&api);

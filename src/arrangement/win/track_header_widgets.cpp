@@ -35,6 +35,9 @@
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
+#include "sequencer/model/record_ring.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -299,6 +302,14 @@ void CSongView::onHeaderSlider(CControl* c) {
     // The lane sends the same value at its next block (as its target takes it).
     l->manualValue = p;
     l->manualPending.store(1, std::memory_order_release);
+    // An armed track records the value as its target took it (0..1). It
+    // goes with the values touched on this thread: the record ring has the
+    // audio thread as its only writer.
+    CTrack* track = static_cast<CTrackRow*>(c->parent)->track;
+    CProgram* program = sequencer->currentProgram();
+    if (track && track->armed.load() && program && l->automationList >= 0 && l->automationList < kAutomationLists)
+        track->touchedValues.push_back(
+            CRecordEntry{static_cast<double>(program->position), 0, kRecordParameter, p, l->automationList, program});
 }
 
 void CSongView::headerSliderText(CControl* c, CStr* text, int) {

@@ -18,6 +18,8 @@
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/track_strip_panel.h"
 #include "mixer/win/param_slider.h"
+#include "mixer/win/strip_controls.h"
+#include "engine/channel.h"
 #include "engine/list_items.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/button.h"
@@ -238,6 +240,20 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     std::vector<CVolumeKnob*> knobs;
     collect(view->learnStrip, knobs);
     EXPECT_EQ(2u, knobs.size());
+    // A level far above full scale fills its meter and nothing above it.
+    std::vector<CStripMeter*> meters;
+    collect(view->learnStrip, meters);
+    ASSERT_EQ(2u, meters.size());
+    CStripMeter* meter = meters[0];
+    ASSERT_NE(nullptr, meter->channel);
+    const CRect mr = meter->getRectInWindow();
+    const CPoint above = makePoint(mr.left + 3, mr.top - 1), top = makePoint(mr.left + 3, mr.top + 2);
+    const Color aboveBefore = pixel(above), topBefore = pixel(top);
+    for (CMeterLevel* l : {&meter->channel->peakL, &meter->channel->peakR, &meter->channel->holdL, &meter->channel->holdR})
+        l->set(4.0f);
+    meter->repaint();
+    EXPECT_EQ(aboveBefore, pixel(above));
+    EXPECT_NE(topBefore, pixel(top));
     saveScreenshot(view, "song_learn_strip_mixer_page");
     // Page "2" by a real click; the strip is rebuilt at the next idle.
     std::vector<CButton*> buttons;

@@ -28,6 +28,7 @@
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/grid.h"
+#include "sequencer/model/record_ring.h"
 #include "sequencer/playback/preview_queue.h"
 #include "framework/gui/look_elements.h"
 #include "song_window_fixture.h"
@@ -498,7 +499,11 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     ch->pan = 1.0f;  // as automation sets it
     idle();
     EXPECT_EQ(64, boxes[0]->value);
-    // Dragged down in the box: the channel's pan follows.
+    // Dragged down in the box: the channel's pan follows. The track is
+    // armed: the value is recorded on this thread, not into the ring the
+    // audio thread fills.
+    voice->armed.store(1);
+    pan->automationList = 2;
     const CRect br = boxes[0]->getRectInWindow();
     press(makePoint(br.left + 40, br.top + 8));
     sendMouse(view, WM_MOUSEMOVE, br.left + 40, br.top + 8 + 60, MK_LBUTTON);
@@ -508,6 +513,13 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     // The lane sends the value its channel took at its next block.
     EXPECT_EQ(1, pan->manualPending.load());
     EXPECT_FLOAT_EQ(ch->getParam(1), pan->manualValue);
+    EXPECT_EQ(0u, voice->recordRing->waiting());
+    ASSERT_FALSE(voice->touchedValues.empty());
+    const CRecordEntry& last = voice->touchedValues.back();
+    EXPECT_EQ(kRecordParameter, last.kind);
+    EXPECT_EQ(2, last.listIndex);
+    EXPECT_FLOAT_EQ(ch->getParam(1), last.value);  // 0..1, as the channel takes it
+    voice->armed.store(0);
     saveScreenshot(view, "song_view_header_widgets");
 }
 

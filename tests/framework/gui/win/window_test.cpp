@@ -298,7 +298,9 @@ TEST_F(WindowTest, DroppedFilesBecomeDragItemsForTheDropTarget) {
     struct Catcher {
         CApp* app;
         std::string got;
+        int mods = -1;
         void drop(CControl* c, int x, int y, int data) {
+            mods = data;
             got = std::string(c->name.text()) + " " + std::to_string(x) + "," + std::to_string(y);
             CListNode* n = nullptr;
             while (CDropItem* item = static_cast<CDropItem*>(app->dragItems()->next(n)))
@@ -310,8 +312,19 @@ TEST_F(WindowTest, DroppedFilesBecomeDragItemsForTheDropTarget) {
     app.onDragEnd = new CAppDelegate(&catcher, &Catcher::ended);
     dropFiles(w, {"C:\\music\\a.wav", "C:\\music\\b.mid"}, 65, 70);
     EXPECT_EQ(catcher.got, "target 15,20 C:\\music\\a.wav/0 C:\\music\\b.mid/0 ended");
+    EXPECT_EQ(catcher.mods, 0);
     EXPECT_EQ(app.dragItems(), nullptr);
     EXPECT_EQ(inputState.dragSource, nullptr);
+    // Shift and Alt held at a shell drop reach the target as an internal
+    // drop's flags carry them.
+    BYTE keys[256] = {}, held[256] = {};
+    GetKeyboardState(keys);
+    std::memcpy(held, keys, sizeof held);
+    held[VK_SHIFT] = held[VK_MENU] = 0x80;
+    SetKeyboardState(held);
+    dropFiles(w, {"C:\\music\\a.wav"}, 65, 70);
+    SetKeyboardState(keys);
+    EXPECT_EQ(catcher.mods, modShift | modAlt);
 }
 
 TEST_F(WindowTest, PressesGoToTheGrabbingControlOnly) {
