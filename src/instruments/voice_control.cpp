@@ -1,7 +1,5 @@
 #include "voice_control.h"
 
-#include <cstring>
-
 #include "curve_value.h"
 #include "sound.h"
 #include "synth_math.h"
@@ -17,15 +15,9 @@ constexpr float kMaxQ = 0.97f;
 constexpr int kNoWrap = 0x3FFFFFFF;
 
 // Whether any of a source's four slots acts (an amount of 0 changes nothing).
-// Read as bits: an amount acts unless it is +0 or -0 (NaN acts).
 inline bool anySlotActs(const CModSlot* slots) {
-    uint32_t bits = 0;
-    for (int k = 0; k < 4; ++k) {
-        uint32_t b;
-        std::memcpy(&b, &slots[k].amount, sizeof b);
-        bits |= b << 1;
-    }
-    return bits != 0;
+    return (slots[0].amount != 0.0f) | (slots[1].amount != 0.0f) | (slots[2].amount != 0.0f) |
+           (slots[3].amount != 0.0f);
 }
 
 inline void applySlots(const CModSlot* slots, float v, float* t) {
