@@ -109,12 +109,17 @@ struct CZone16Input {
         w = _mm_add_ps(_mm_mul_ps(w, tv), _mm_loadu_ps(kC));
         return _mm_add_ps(_mm_mul_ps(w, tv), _mm_loadu_ps(kD));
     }
-    // Weight j for four values of t, by the same steps as weights().
+    // Weight j for four values of t, by the same steps as weights(). A zero
+    // term is left out: adding it changes at most the sign of a zero,
+    // which no sum of the weighted frames keeps.
     template <int J>
     static __m128 weight(__m128 t) {
         __m128 w = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kA[J]), t), _mm_set1_ps(kB[J]));
-        w = _mm_add_ps(_mm_mul_ps(w, t), _mm_set1_ps(kC[J]));
-        return _mm_add_ps(_mm_mul_ps(w, t), _mm_set1_ps(kD[J]));
+        w = _mm_mul_ps(w, t);
+        if constexpr (kC[J] != 0.0f) w = _mm_add_ps(w, _mm_set1_ps(kC[J]));
+        w = _mm_mul_ps(w, t);
+        if constexpr (kD[J] != 0.0f) w = _mm_add_ps(w, _mm_set1_ps(kD[J]));
+        return w;
     }
     static float sum(__m128 v) {
         v = _mm_add_ps(v, _mm_movehl_ps(v, v));
@@ -247,8 +252,10 @@ struct CSampleStep {
 
 // The filter and gain of one step. Shared: a mono input whose two filters
 // hold the same state runs one filter for both sides (bit for bit what two
-// would give). The filter's chain runs sample by sample into a chunk of
-// taps; gains, meters and the sums into the mix go four at a time.
+// would give). While the cutoff holds, four frames at a time go through the
+// filter and on through the gains into the mix; a ramped cutoff runs the
+// filter sample by sample into a chunk of taps, then the gains go four at
+// a time.
 template <int Tap, bool Shared, bool Ramp, class Input>
 void filterAndGain(const Input& input, int n, const CSampleStep& c, CSvfState& left, CSvfState& right,
                    float& meterL, float& meterR) {
@@ -261,25 +268,33 @@ void filterAndGain(const Input& input, int n, const CSampleStep& c, CSvfState& l
     float tapL[kVoiceChunk], tapR[kVoiceChunk];
     for (int c0 = 0; c0 < n; c0 += kVoiceChunk) {
         const int m = n - c0 < kVoiceChunk ? n - c0 : kVoiceChunk;
-        // Four frames at a time through the filter while its coefficients
-        // hold, the rest frame by frame.
+        const float fc = static_cast<float>(c0);
+        const float gainL = c.gainL + c.slopeL * fc, gainR = c.gainR + c.slopeR * fc;
+        float* outL = c.outL + c0;
+        float* outR = c.outR + c0;
+        CGainRun gl(gainL, c.slopeL, meterL), gr(gainR, c.slopeR, meterR);
+        // Four frames at a time through the filter and the gains while the
+        // filter's coefficients hold, the rest frame by frame.
         int i = 0;
         if (!Ramp) {
             const CSvfBlock4& block = *c.block;
             CSvfRun4<Tap> runL(l), runR(r);
             for (; i + 4 <= m; i += 4) {
                 if (Shared) {
-                    runL.step(in.next4(), block, tapL + i);
+                    const __m128 tap = runL.step(in.next4(), block);
+                    gl.add4<false>(tap, outL + i);
+                    gr.add4<false>(tap, outR + i);
                 } else {
                     __m128 a, b;
                     in.next4(a, b);
-                    runL.step(a, block, tapL + i);
-                    runR.step(b, block, tapR + i);
+                    gl.add4<false>(runL.step(a, block), outL + i);
+                    gr.add4<false>(runR.step(b, block), outR + i);
                 }
             }
             runL.end(l, block);
             if (!Shared) runR.end(r, block);
         }
+        const int first = i;
         for (; i < m; ++i) {
             const CSvfCoefficients k = Ramp ? CSvfCoefficients(cut + sCut * static_cast<float>(c0 + i), damp) : still;
             if (Shared) {
@@ -291,9 +306,13 @@ void filterAndGain(const Input& input, int n, const CSampleStep& c, CSvfState& l
                 tapR[i] = svfStep<Tap>(r, b, k);
             }
         }
-        const float fc = static_cast<float>(c0);
-        addGained<false>(tapL, m, c.gainL + c.slopeL * fc, c.slopeL, c.outL + c0, meterL);
-        addGained<false>(Shared ? tapL : tapR, m, c.gainR + c.slopeR * fc, c.slopeR, c.outR + c0, meterR);
+        if (Ramp) {
+            addGained<false>(tapL, m, gainL, c.slopeL, outL, meterL);
+            addGained<false>(Shared ? tapL : tapR, m, gainR, c.slopeR, outR, meterR);
+        } else {
+            meterL = gl.finish<false>(tapL, first, m, gainL, c.slopeL, outL);
+            meterR = gr.finish<false>(Shared ? tapL : tapR, first, m, gainR, c.slopeR, outR);
+        }
     }
     left = l;
     right = Shared ? l : r;

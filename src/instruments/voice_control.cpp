@@ -120,8 +120,10 @@ void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
         applySlots(l.params, s.value, t);
     }
     applySlots(snd->vel.params, v->velocity, t);
-    for (int i = 0; i < kTargetCount; ++i)
-        if (!(t[i] > -1e6f && t[i] < 1e6f)) t[i] = 0.0f;
+    for (int i = 0; i < kTargetCount; ++i) {
+        const float x = t[i];
+        t[i] = (x > -1e6f && x < 1e6f) ? x : 0.0f;  // without a branch per target
+    }
 }
 
 void advanceVoice(CSynthVoice* v, int n) {

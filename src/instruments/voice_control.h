@@ -45,7 +45,10 @@ CVoiceStepControls voiceStepControls(const float* targets);
 // held to +-limit; on the voice's first step current jumps to target.
 inline float rampSlope(float& current, float target, int n, float limit, bool first) {
     if (first) current = target;
-    float s = (target - current) / static_cast<float>(n);
+    // A control that holds (the usual case) skips the division: 0 / n is
+    // the zero itself.
+    const float d = target - current;
+    const float s = d == 0.0f ? d : d / static_cast<float>(n);
     return s > limit ? limit : (s < -limit ? -limit : s);
 }
 

@@ -94,17 +94,17 @@ inline __m128 svfHighs4(__m128 x, __m128 low0, __m128 band0, __m128 l, __m128 b,
     return _mm_sub_ps(_mm_sub_ps(x, pl), _mm_mul_ps(_mm_set1_ps(fd), pb));
 }
 
-// One side's filter four samples at a time; the taps go to out. The state's
+// One side's filter four samples at a time; step returns the taps. The state's
 // high (read only as a tap) is made once, from the last four.
 template <int Tap>
 struct CSvfRun4 {
     __m128 low, band, x, l, b, low0, band0;
     bool ran = false;
     explicit CSvfRun4(const CSvfState& s) : low(_mm_set1_ps(s.low)), band(_mm_set1_ps(s.band)) {}
-    void step(__m128 in, const CSvfBlock4& w, float* out) {
+    __m128 step(__m128 in, const CSvfBlock4& w) {
         low0 = low, band0 = band, x = in, ran = true;
         svfStep4(low, band, in, w, l, b);
-        _mm_storeu_ps(out, Tap == 1 ? b : (Tap == 2 ? svfHighs4(x, low0, band0, l, b, w.fd) : l));
+        return Tap == 1 ? b : (Tap == 2 ? svfHighs4(x, low0, band0, l, b, w.fd) : l);
     }
     void end(CSvfState& s, const CSvfBlock4& w) const {
         if (!ran) return;

@@ -51,31 +51,45 @@ inline float horizontalMax(__m128 v) {
     return _mm_cvtss_f32(v);
 }
 
+// The gain stage of one side four samples at a time, for a caller that
+// makes its taps four at a time: out[j] += shape(x[j]) x (gain + slope x j)
+// with j counted from the run's start, and the meter's lanes rise to the
+// largest |value| added.
+struct CGainRun {
+    __m128 g0, s, j, m;
+    CGainRun(float gain, float slope, float meter)
+        : g0(_mm_set1_ps(gain)), s(_mm_set1_ps(slope)), j(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f)), m(_mm_set1_ps(meter)) {}
+    template <bool Dist>
+    void add4(__m128 x, float* out) {
+        if (Dist) x = tanh4(x);
+        const __m128 o = _mm_mul_ps(x, _mm_add_ps(g0, _mm_mul_ps(s, j)));
+        m = _mm_max_ps(m, _mm_and_ps(o, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))));
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), o));
+        j = _mm_add_ps(j, _mm_set1_ps(4.0f));
+    }
+    // Samples i..n-1 one by one (the last few of a run); returns the meter.
+    template <bool Dist>
+    float finish(const float* tap, int i, int n, float gain, float slope, float* out) {
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (; i < n; ++i) {
+            __m128 x = _mm_set_ss(tap[i]);
+            if (Dist) x = tanh4(x);
+            const __m128 o = _mm_mul_ss(x, _mm_set_ss(gain + slope * static_cast<float>(i)));
+            m = _mm_max_ss(m, _mm_and_ps(o, absMask));
+            out[i] += _mm_cvtss_f32(o);
+        }
+        return horizontalMax(m);
+    }
+};
+
 // out[j] += shape(tap[j]) x (gain + slope x j) for j < n, and the meter
 // rises to the largest |value| added. Dist selects tanh as the shape.
 template <bool Dist>
 inline void addGained(const float* tap, int n, float gain, float slope, float* out, float& meter) {
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 j = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-    const __m128 four = _mm_set1_ps(4.0f), g0 = _mm_set1_ps(gain), s = _mm_set1_ps(slope);
-    __m128 m = _mm_set1_ps(meter);
+    CGainRun run(gain, slope, meter);
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128 x = _mm_loadu_ps(tap + i);
-        if (Dist) x = tanh4(x);
-        const __m128 o = _mm_mul_ps(x, _mm_add_ps(g0, _mm_mul_ps(s, j)));
-        m = _mm_max_ps(m, _mm_and_ps(o, absMask));
-        _mm_storeu_ps(out + i, _mm_add_ps(_mm_loadu_ps(out + i), o));
-        j = _mm_add_ps(j, four);
-    }
-    for (; i < n; ++i) {
-        __m128 x = _mm_set_ss(tap[i]);
-        if (Dist) x = tanh4(x);
-        const __m128 o = _mm_mul_ss(x, _mm_set_ss(gain + slope * static_cast<float>(i)));
-        m = _mm_max_ss(m, _mm_and_ps(o, absMask));
-        out[i] += _mm_cvtss_f32(o);
-    }
-    meter = horizontalMax(m);
+    for (; i + 4 <= n; i += 4) run.add4<Dist>(_mm_loadu_ps(tap + i), out + i);
+    meter = run.finish<Dist>(tap, i, n, gain, slope, out);
 }
 
 // The same for interleaved taps (left, right, left, right ...) into two
