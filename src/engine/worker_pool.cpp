@@ -39,7 +39,10 @@ void adoptFpControl(uint32_t csr) {
 
 CWorkerThread::CWorkerThread(CWorkerPool* p, int i)
     : pool(p), frames(0), index(i), affinitySet(-1), project(p->project),
-      startEpoch(p->postedEpoch.load(std::memory_order_relaxed)) {}
+      startEpoch(p->postedEpoch.load(std::memory_order_relaxed)) {
+    // The audio thread signals workers: the cheapest wake the system has.
+    wakeByAddress = true;
+}
 
 CWorkerThread::~CWorkerThread() { stop(); }
 
@@ -75,7 +78,8 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
     if (busyWaits > 0) --busyWaits;
     for (;;) {
         auto last = std::chrono::steady_clock::now();
-        const auto limit = last + (longSpin && busyWaits == 0 ? kLongSpin : kShortSpin);
+        const auto spin = longSpin && busyWaits == 0 ? kLongSpin : kShortSpin;
+        auto limit = last + spin;
         unsigned spins = 0;
         for (;;) {
             if (terminated.load(std::memory_order_relaxed)) return seen;
@@ -91,7 +95,13 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
             last = now;
             if (preempted) busyWaits = kBusyWaits;
             // Woken early for a block that is still under way: its jobs come.
-            if (pool->blockOpen()) continue;
+            // The spin counts from the block's end, so a worker that waited
+            // through a block's serial part still spins for the next one
+            // (under Wine a missed block costs a chain of slow wakes).
+            if (pool->blockOpen()) {
+                limit = now + spin;
+                continue;
+            }
             if (preempted || now >= limit) break;
             if ((spins & 4095) == 0) std::this_thread::yield();
         }
@@ -175,6 +185,7 @@ void CWorkerPool::wakeNext() {
 void CWorkerPool::wakeOne(int count) {
     for (int i = 0; i < count; ++i)
         if (workers[i]->sleeping.load(std::memory_order_seq_cst) && workers[i]->sleeping.exchange(0)) {
+            wakeSignals.fetch_add(1, std::memory_order_relaxed);
             workers[i]->signal();
             return;
         }

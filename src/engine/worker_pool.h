@@ -6,7 +6,8 @@
 // job needs no lock.
 //
 // Waking a sleeping thread costs tens of microseconds (a trip through the
-// system, under Wine through its server), a good part of a block. So a
+// system; under Wine an event's through its server, so workers wait on an
+// address where the system can), a good part of a block. So a
 // worker that finished its jobs spins a bounded time for the next block's
 // before it sleeps, and the audio thread signals only workers that sleep.
 // The spin is long while blocks follow each other closely (an offline
@@ -120,6 +121,8 @@ public:
     // block sets. Audio thread only.
     bool lateFallback = true;
     int32_t lateBlocks = 0;
+    // Sleeping workers signalled awake (by the audio thread or a worker).
+    std::atomic<int32_t> wakeSignals{0};
     int32_t serialBlocksLeft = 0;
     int32_t serialBackoff = kMinSerialBlocks;
     // The audio thread's last measured time per job, in nanoseconds.

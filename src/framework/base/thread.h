@@ -44,6 +44,13 @@ public:
 
     std::atomic<bool> terminated;
     bool waitOnStop;
+    // Set before start() by a thread that only ever waits through wait():
+    // where the system has WaitOnAddress (Windows 8 and later) signal() and
+    // wait() then go through wakeWord instead of the event. Under Wine an
+    // event's signal is a trip through its server (tens of microseconds,
+    // paid by the signalling thread), an address wake a futex call.
+    bool wakeByAddress = false;
+    std::atomic<int32_t> wakeWord{0};  // 1: signalled, not yet waited for
     void* thread;     // system thread handle, none until started
     void* wakeEvent;  // auto-reset event, none until started
     int32_t threadId;
@@ -51,6 +58,7 @@ public:
 private:
     // What the thread holds instead of the object: it outlives both.
     struct CThreadLink* link = nullptr;
+    bool wordWake = false;  // wakeByAddress asked for and the system has it
 };
 
 void sleepMs(int milliseconds);

@@ -40,6 +40,28 @@ unsigned __stdcall threadEntry(void* param) {
     return 0;
 }
 
+using WaitOnAddressFn = BOOL(WINAPI*)(volatile VOID*, PVOID, SIZE_T, DWORD);
+using WakeByAddressFn = VOID(WINAPI*)(PVOID);
+
+struct AddressWait {
+    WaitOnAddressFn wait = nullptr;
+    WakeByAddressFn wake = nullptr;
+};
+
+// Windows 8 and later; on Windows 7 both stay null and threads keep the event.
+const AddressWait& addressWait() {
+    static const AddressWait calls = [] {
+        AddressWait a;
+        if (HMODULE m = LoadLibraryA("api-ms-win-core-synch-l1-2-0.dll")) {
+            a.wait = reinterpret_cast<WaitOnAddressFn>(reinterpret_cast<void*>(GetProcAddress(m, "WaitOnAddress")));
+            a.wake = reinterpret_cast<WakeByAddressFn>(reinterpret_cast<void*>(GetProcAddress(m, "WakeByAddressSingle")));
+        }
+        if (!a.wait || !a.wake) a = AddressWait();
+        return a;
+    }();
+    return calls;
+}
+
 }  // namespace
 
 CThread::CThread() : terminated(false), waitOnStop(true), thread(nullptr), wakeEvent(nullptr), threadId(0) {}
@@ -48,6 +70,8 @@ CThread::~CThread() { stop(); }
 
 bool CThread::start() {
     if (thread || link) return false;
+    // Resolved here, so signal() and wait() never load a library.
+    wordWake = wakeByAddress && addressWait().wait;
     wakeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!wakeEvent) return false;
     link = new CThreadLink;
@@ -70,10 +94,22 @@ bool CThread::start() {
 }
 
 void CThread::signal() {
+    if (wordWake) {
+        // Only the signal that sets the word can find the thread blocked.
+        if (wakeWord.exchange(1, std::memory_order_seq_cst) == 0) addressWait().wake(&wakeWord);
+        return;
+    }
     if (wakeEvent) SetEvent(wakeEvent);
 }
 
 void CThread::wait() {
+    if (wordWake) {
+        // Returns at once while the word is set; wakes may be spurious.
+        int32_t unset = 0;
+        while (wakeWord.exchange(0, std::memory_order_seq_cst) == 0)
+            addressWait().wait(&wakeWord, &unset, sizeof unset, INFINITE);
+        return;
+    }
     if (wakeEvent) WaitForSingleObject(wakeEvent, INFINITE);
 }
 
@@ -104,6 +140,7 @@ void CThread::stop() {
         link = nullptr;
     }
     if (thread) {
+        if (wordWake) signal();
         SetEvent(wakeEvent);
         bool self = GetCurrentThreadId() == static_cast<DWORD>(threadId);
         if (!self && (waitOnStop || runUnderWay)) WaitForSingleObject(thread, INFINITE);

@@ -35,26 +35,52 @@ bool waitFor(const std::atomic<int>& v, int value) {
     return v >= value;
 }
 
+// Both wake paths: the event, and the wake word where the system has
+// WaitOnAddress (a worker the audio thread signals asks for it).
 TEST(CThread, TwoSignalsBeforeAWakeCountAsOneAndTheDestructorJoins) {
-    std::atomic<int> wakes{0};
-    std::atomic<bool> ended{false}, gate{false};
-    CCountingThread* t = new CCountingThread(wakes, ended, gate);
-    EXPECT_FALSE(t->terminated);
-    EXPECT_TRUE(t->waitOnStop);
-    ASSERT_TRUE(t->start());
-    EXPECT_NE(t->threadId, 0);
-    t->signal();
-    t->signal();
-    gate = true;
-    ASSERT_TRUE(waitFor(wakes, 1));
-    Sleep(100);
-    EXPECT_EQ(wakes, 1);
-    // A later signal is a new wake-up.
-    t->signal();
-    ASSERT_TRUE(waitFor(wakes, 2));
-    delete t;  // blocked in wait: the destructor wakes it and waits for its end
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(wakes, 2);
+    for (bool byAddress : {false, true}) {
+        SCOPED_TRACE(byAddress ? "wake word" : "event");
+        std::atomic<int> wakes{0};
+        std::atomic<bool> ended{false}, gate{false};
+        CCountingThread* t = new CCountingThread(wakes, ended, gate);
+        t->wakeByAddress = byAddress;
+        EXPECT_FALSE(t->terminated);
+        EXPECT_TRUE(t->waitOnStop);
+        ASSERT_TRUE(t->start());
+        EXPECT_NE(t->threadId, 0);
+        t->signal();
+        t->signal();
+        gate = true;
+        ASSERT_TRUE(waitFor(wakes, 1));
+        Sleep(100);
+        EXPECT_EQ(wakes, 1);
+        // A later signal is a new wake-up.
+        t->signal();
+        ASSERT_TRUE(waitFor(wakes, 2));
+        delete t;  // blocked in wait: the destructor wakes it and waits for its end
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(wakes, 2);
+    }
+}
+
+// Ping-pong: each round signals once the thread has counted the last wake,
+// racing its way back into wait(); a lost wake hangs the round.
+TEST(CThread, QuickWakesAreNeverLost) {
+    for (bool byAddress : {false, true}) {
+        SCOPED_TRACE(byAddress ? "wake word" : "event");
+        std::atomic<int> wakes{0};
+        std::atomic<bool> ended{false}, gate{true};
+        CCountingThread t(wakes, ended, gate);
+        t.wakeByAddress = byAddress;
+        ASSERT_TRUE(t.start());
+        const int rounds = 5000;
+        for (int i = 1; i <= rounds; ++i) {
+            t.signal();
+            const DWORD t0 = GetTickCount();
+            while (wakes < i && GetTickCount() - t0 < 5000) YieldProcessor();
+            ASSERT_EQ(wakes, i);
+        }
+    }
 }
 
 class COneShot : public CThread {
