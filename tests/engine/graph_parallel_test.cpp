@@ -159,11 +159,18 @@ TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
             // Blocks back to back: the worker is caught spinning.
             for (int k = 0; k < 8; ++k) run.block(64);
             // A pause far beyond the spin: the worker sleeps and the next post
-            // must signal it.
+            // must signal it. A signal the worker did not wait for (it found
+            // jobs first) lets its next sleep end at once, so it may wake,
+            // spin briefly and sleep again: asleep counts when seen twice.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!p->pool->workers[0]->sleeping.load() && std::chrono::steady_clock::now() < until)
+            bool asleep = false;
+            while (!asleep && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_TRUE(p->pool->workers[0]->sleeping.load()) << "round " << round;
+                if (!p->pool->workers[0]->sleeping.load()) continue;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                asleep = p->pool->workers[0]->sleeping.load();
+            }
+            EXPECT_TRUE(asleep) << "round " << round;
             run.block(64);
         }
         EXPECT_EQ(a->missed.load() + b->missed.load(), 0);
