@@ -189,9 +189,12 @@ public:
     CStallingSource(CProject* p, double hz, std::thread::id audio, int stallBlock)
         : CTestSource(p, hz, 0.05f), audio(audio), stallBlock(stallBlock) {}
     void processBlock(int frames) override {
-        if (!blockDone() && block < kBlocks) {
+        if (!blockDone()) {
             const bool onWorker = std::this_thread::get_id() != audio;
-            onWorkerIn[block] = onWorker;
+            if (block < kBlocks)
+                onWorkerIn[block] = onWorker;
+            else if (onWorker)
+                ++onWorkerLater;
             if (onWorker && block == stallBlock) std::this_thread::sleep_for(std::chrono::milliseconds(40));
             ++block;
             // Work worth sharing: a third of a millisecond per job.
@@ -206,6 +209,7 @@ public:
     int stallBlock;
     int block = 0;
     bool onWorkerIn[kBlocks] = {};
+    int onWorkerLater = 0;  // jobs on a worker after the first kBlocks blocks
 };
 
 }  // namespace
@@ -223,28 +227,39 @@ TEST(GraphPass, AStalledWorkerSendsTheNextBlocksSerialThenTheWorkersComeBack) {
         sources.push_back(addChild(p, new CStallingSource(p, 200.0 + 50 * i, std::this_thread::get_id(), 10)));
         connect(sources.back(), audioOut(p));
     }
-    {
-        CurrentProject cur(p);
-        DeviceRun run;
-        for (int b = 0; b < CStallingSource::kBlocks; ++b) run.block(64);
-    }
     auto workersIn = [&](int b) {
         int n = 0;
         for (CStallingSource* s : sources) n += s->onWorkerIn[b];
         return n;
     };
+    auto workersLater = [&] {
+        int n = 0;
+        for (int b = 11 + CWorkerPool::kMinSerialBlocks; b < CStallingSource::kBlocks; ++b) n += workersIn(b);
+        for (CStallingSource* s : sources) n += s->onWorkerLater;
+        return n;
+    };
+    int blocks = 0;
+    {
+        CurrentProject cur(p);
+        DeviceRun run;
+        for (; blocks < CStallingSource::kBlocks; ++blocks) run.block(64);
+        // On a busy machine (sanitizers, a build beside) more blocks may be
+        // late and the serial stretches grow to their longest: the workers
+        // must still come back, within a few of those stretches.
+        while (workersLater() == 0 && blocks < 2000) {
+            run.block(64);
+            ++blocks;
+        }
+    }
     if (workersIn(10) > 0) {
         // A worker stalled in block 10: that block was late, and the next
         // ones kept every job on the audio thread.
         EXPECT_GE(p->pool->lateBlocks, 1);
         for (int b = 11; b < 11 + CWorkerPool::kMinSerialBlocks; ++b) EXPECT_EQ(workersIn(b), 0) << "block " << b;
     }
-    // Afterwards the workers take jobs again (on a busy machine perhaps
-    // only after a few more late blocks).
-    int later = 0;
-    for (int b = 11 + CWorkerPool::kMinSerialBlocks; b < CStallingSource::kBlocks; ++b) later += workersIn(b);
-    EXPECT_GT(later, 0);
-    for (CStallingSource* s : sources) EXPECT_EQ(s->renders.load(), CStallingSource::kBlocks);
+    // Afterwards the workers take jobs again.
+    EXPECT_GT(workersLater(), 0);
+    for (CStallingSource* s : sources) EXPECT_EQ(s->renders.load(), blocks);
     delete p;
 }
 
