@@ -15,14 +15,10 @@ CInputState inputState;
 CApp::CApp() : popups(new CList), topWindows(new CList), timers(new CList), look(new CLook) {}
 
 CApp::~CApp() {
-    if (hintWindow) {
-        hintWindow->window = nullptr;
-        delete hintWindow;
-    }
-    if (dragWindow) {
-        dragWindow->window = nullptr;
-        delete dragWindow;
-    }
+    // An owner that went first has cleared their way back to it; a living
+    // one lets them go from its list.
+    delete hintWindow;
+    delete dragWindow;
     delete timers;
     timers = nullptr;
     delete popups;

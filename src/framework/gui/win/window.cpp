@@ -93,12 +93,14 @@ CWindow::CWindow(CApp* a, CWindow* owner, int32_t f, CStr title, int px, int py,
         DragAcceptFiles(hwnd, TRUE);
     }
     canvas = new CCanvas(dc);
-    if ((f & windowChild) && owner) owner->ownedWindows->add(this);
+    // Every owned window, docked or on top: the owner's destructor clears
+    // their pointers back to it (an owned window may outlive its owner).
+    if (owner) owner->ownedWindows->add(this);
 }
 
 CWindow::~CWindow() {
     CWindow* owner = window;
-    if ((flags & windowChild) && owner) owner->ownedWindows->remove(this);
+    if (owner) owner->ownedWindows->remove(this);
     close();
     if (app && app->mainWindow == this) app->mainWindow = nullptr;
     delete onWindowKey;

@@ -449,6 +449,27 @@ TEST_F(WindowTest, ChildWindowOutlivingItsOwnerIsSafeToDelete) {
     delete child;
 }
 
+// A window on top of its owner (the controller map over the main window)
+// may be deleted after the owner, as may a docked one; the owner's going
+// clears their way back to it, and an owned window deleted first leaves
+// nothing behind in the owner.
+TEST_F(WindowTest, OwnedWindowsForgetTheirOwnerWhenItGoes) {
+    for (const int flags : {int(windowCaption), windowChild | windowCaption, int(windowNoFrame)}) {
+        SCOPED_TRACE(flags);
+        CWindow* owner = new CWindow(&app, nullptr, windowCaption, "owner", 0, 0, 300, 200);
+        CWindow* early = new CWindow(&app, owner, flags, "early", 10, 10, 80, 60);
+        CWindow* late = new CWindow(&app, owner, flags, "late", 20, 20, 80, 60);
+        owner->show(false);
+        early->show(false);
+        late->show(false);
+        delete early;
+        EXPECT_EQ(late->window, owner);
+        delete owner;
+        EXPECT_EQ(late->window, nullptr);
+        delete late;
+    }
+}
+
 namespace {
 
 // Notes every time it reaches back to its docking frame while that frame
