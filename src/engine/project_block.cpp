@@ -192,10 +192,10 @@ void CProject::flushSendTaps(int frames) {
         if (k >= kSendCount) break;
         flushBuses[k++] = bus;
     }
-    if (pool && pool->workerCount > 0 && multicore && k >= 2)
-        pool->runBusJobs(k, frames);
-    else
-        for (int i = 0; i < k; ++i) flushBus(i, frames);
+    // On this thread: every bus reads every tap, so buses spread over the
+    // workers would each fetch all the taps from the processors that wrote
+    // them, which measured slower than one thread's sums.
+    for (int i = 0; i < k; ++i) flushBus(i, frames);
 }
 
 void CProject::flushBus(int index, int frames) {
@@ -255,7 +255,7 @@ void CProject::processGraph(int frames) {
             // The top-level sources are done: their sends reach the buses now.
             sendTaps.store(false, std::memory_order_relaxed);
             flushSendTaps(frames);
-            // Early-woken workers stay awake through the flush's jobs.
+            // No more jobs this block: early-woken workers spin from here.
             if (pool) pool->endBlock();
         }
     }
