@@ -281,6 +281,7 @@ int main() {
         const CPassTimes t = graphPassTimes(p, block);
         const int late = p->pool->lateBlocks;
         const int wakes = p->pool->wakeSignals.load();
+        const int timeouts = p->pool->spinTimeouts.load();
         delete p;
         std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial%s\n", got, got == 1 ? " " : "s", t.mean, t.best,
                     s.mean / t.mean, s.best / t.best, w > 0 ? "" : " (threads not pinned)");
@@ -289,7 +290,8 @@ int main() {
                     t.p99 / s.mean, t.worst / s.mean, blocksOver(t, s.mean), static_cast<int>(t.blocks.size()));
         // Blocks in which the workers took longer than this thread's serial
         // estimate (each sends the next few blocks serial).
-        std::printf("             %d blocks late by the pool's own judgement; %d wake signals\n", late, wakes);
+        std::printf("             %d blocks late by the pool's own judgement; %d wake signals; %d spins ran out\n", late,
+                    wakes, timeouts);
     }
     const double share = parallelShare(block);
     std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",

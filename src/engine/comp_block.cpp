@@ -1,6 +1,7 @@
 // Audio thread and engine workers: a component's per-block protocol
 // (prepare, the pulls of its inputs, the controller map, the channel DSP).
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
@@ -26,9 +27,13 @@ void zero(float* p, int n) {
     for (int i = 0; i < n; ++i) p[i] = 0.0f;
 }
 
-// to[i] += from[i]: a pin and a channel never share a buffer.
+// to[i] += from[i]: a pin and a channel never share a buffer. Four at a
+// time: the Windows build's -O2 leaves the plain loop scalar, and the graph
+// pass mixes every source into its pin on the audio thread.
 void addInto(float* __restrict to, const float* __restrict from, int n) {
-    for (int i = 0; i < n; ++i) to[i] += from[i];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(to + i, _mm_add_ps(_mm_loadu_ps(to + i), _mm_loadu_ps(from + i)));
+    for (; i < n; ++i) to[i] += from[i];
 }
 
 }  // namespace

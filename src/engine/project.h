@@ -258,8 +258,12 @@ public:
     // send taps (registered here) instead of writing into the buses.
     static constexpr int kMaxTaps = 4096;
     std::atomic<bool> sendTaps;
-    std::atomic<int32_t> tapCount;
     CChannel** taps;
+    // Every job of the pool adds itself here while the others read the
+    // fields around: the count has a cache line of its own.
+    char tapCountBefore[64];
+    std::atomic<int32_t> tapCount;
+    char tapCountAfter[64];
     // The flush under way: its taps, in order, and its buses by send index.
     int32_t flushTapCount = 0;
     static constexpr int kMaxSendBuses = 32;  // a channel's sends

@@ -12,6 +12,7 @@
 // sample.
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
@@ -35,9 +36,15 @@ bool CProject::soloScan() {
 
 namespace {
 
-// to[i] += f x from[i].
+// to[i] += f x from[i], four at a time: the Windows build's -O2 leaves the
+// plain loop scalar, and the flush sums every tap into every bus. Each
+// sample is the same product and sum as the plain loop's.
 void addScaled(float* __restrict to, const float* __restrict from, float f, int n) {
-    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+    const __m128 k = _mm_set1_ps(f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(to + i, _mm_add_ps(_mm_loadu_ps(to + i), _mm_mul_ps(k, _mm_loadu_ps(from + i))));
+    for (; i < n; ++i) to[i] += f * from[i];
 }
 
 }  // namespace
@@ -192,10 +199,10 @@ void CProject::flushSendTaps(int frames) {
         if (k >= kSendCount) break;
         flushBuses[k++] = bus;
     }
-    if (pool && pool->workerCount > 0 && multicore && k >= 2)
-        pool->runBusJobs(k, frames);
-    else
-        for (int i = 0; i < k; ++i) flushBus(i, frames);
+    // On this thread: every bus reads every tap, so buses spread over the
+    // workers would each fetch all the taps from the processors that wrote
+    // them, which measured slower than one thread's sums.
+    for (int i = 0; i < k; ++i) flushBus(i, frames);
 }
 
 void CProject::flushBus(int index, int frames) {
@@ -255,7 +262,7 @@ void CProject::processGraph(int frames) {
             // The top-level sources are done: their sends reach the buses now.
             sendTaps.store(false, std::memory_order_relaxed);
             flushSendTaps(frames);
-            // Early-woken workers stay awake through the flush's jobs.
+            // No more jobs this block: early-woken workers spin from here.
             if (pool) pool->endBlock();
         }
     }

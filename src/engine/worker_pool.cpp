@@ -48,10 +48,6 @@ CWorkerThread::~CWorkerThread() { stop(); }
 
 namespace {
 
-// How long a worker spins for the next block's jobs before it sleeps: long
-// while blocks follow closely, short once a wait had to sleep.
-constexpr auto kLongSpin = std::chrono::microseconds(500);
-constexpr auto kShortSpin = std::chrono::microseconds(50);
 // A spin that lost its processor this long: the machine is busy. A thread
 // that spins through its share then loses it in the middle of jobs, while
 // one that sleeps is run at once when woken; so for the next waits the
@@ -69,7 +65,7 @@ void CWorkerThread::run() {
         if (epoch == seen) return;
         seen = epoch;
         adoptFpControl(pool->fpControl.load(std::memory_order_relaxed));
-        pool->takeJobs();
+        pool->takeJobs(index + 1);
     }
 }
 
@@ -78,7 +74,7 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
     if (busyWaits > 0) --busyWaits;
     for (;;) {
         auto last = std::chrono::steady_clock::now();
-        const auto spin = longSpin && busyWaits == 0 ? kLongSpin : kShortSpin;
+        const auto spin = std::chrono::microseconds(longSpin && busyWaits == 0 ? pool->longSpinUs : pool->shortSpinUs);
         auto limit = last + spin;
         unsigned spins = 0;
         for (;;) {
@@ -102,7 +98,11 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
                 limit = now + spin;
                 continue;
             }
-            if (preempted || now >= limit) break;
+            if (preempted) break;
+            if (now >= limit) {
+                pool->spinTimeouts.fetch_add(1, std::memory_order_relaxed);
+                break;
+            }
             if ((spins & 4095) == 0) std::this_thread::yield();
         }
         // Announce the sleep before the last look, so a post after that look
@@ -123,7 +123,7 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
 
 CWorkerPool::CWorkerPool(CProject* p)
     : project(p), maxJobsPosted(0), maxAudioJobs(0), processorCount(::processorCount()),
-      jobCounter(0), pending(0), frames(0), fpControl(0), workers(), workerCount(0), jobs(), jobCount(0) {}
+      pending(0), frames(0), fpControl(0), workers(), workerCount(0), jobs(), jobCount(0) {}
 
 CWorkerPool::~CWorkerPool() { stopWorkers(); }
 
@@ -140,6 +140,7 @@ void CWorkerPool::start(int n) {
         workers[workerCount++] = w;
     }
     for (int i = 0; i < workerCount; ++i) workers[i]->setPriority(15);  // time critical
+    slotCount.store(workerCount + 1, std::memory_order_relaxed);
     chainCount.store(workerCount, std::memory_order_seq_cst);
 }
 
@@ -152,21 +153,54 @@ void CWorkerPool::stopWorkers() {
         workers[i] = nullptr;
     }
     workerCount = 0;
+    slotCount.store(1, std::memory_order_relaxed);
 }
 
-int CWorkerPool::takeJobs() {
-    int ran = 0;
+namespace {
+
+// A slot's range: front in the low half, back in the high half.
+constexpr uint32_t kFrontMask = 0xffff;
+constexpr uint32_t kBackOne = 0x10000;
+
+// The slot's front job for its owner, or -1 when the slot is empty.
+int takeFront(std::atomic<uint32_t>& range) {
+    uint32_t r = range.load(std::memory_order_relaxed);
     for (;;) {
-        int j = jobCounter.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (j < 0) break;
-        // Read after the job was taken: the kind and frames of its batch.
-        if (jobKind == kBusJobs)
-            project->flushBus(j, frames.load(std::memory_order_relaxed));
-        else
-            project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
-        pending.fetch_sub(1, std::memory_order_acq_rel);
-        ++ran;
+        const uint32_t front = r & kFrontMask;
+        if (front >= r >> 16) return -1;
+        if (range.compare_exchange_weak(r, r + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return static_cast<int>(front);
     }
+}
+
+// The slot's back job for another thread, or -1 when the slot is empty.
+int takeBack(std::atomic<uint32_t>& range) {
+    uint32_t r = range.load(std::memory_order_relaxed);
+    for (;;) {
+        const uint32_t back = r >> 16;
+        if ((r & kFrontMask) >= back) return -1;
+        if (range.compare_exchange_weak(r, r - kBackOne, std::memory_order_acquire, std::memory_order_relaxed))
+            return static_cast<int>(back - 1);
+    }
+}
+
+}  // namespace
+
+int CWorkerPool::takeJobs(int slot) {
+    int ran = 0;
+    // Frames are read after a job was taken: those of its batch.
+    for (int j; (j = takeFront(slots[slot].range)) >= 0; ++ran)
+        project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
+    // Then the others' jobs, from the back of their shares: what their
+    // owners would have come to last.
+    const int n = slotCount.load(std::memory_order_relaxed);
+    for (int k = 1; k < n; ++k) {
+        std::atomic<uint32_t>& range = slots[(slot + k) % n].range;
+        for (int j; (j = takeBack(range)) >= 0; ++ran)
+            project->runCableSource(jobs[j], frames.load(std::memory_order_relaxed));
+    }
+    // Once per thread: the jobs' finish is one write to the shared count.
+    if (ran > 0) pending.fetch_sub(ran, std::memory_order_acq_rel);
     return ran;
 }
 
@@ -205,27 +239,33 @@ void CWorkerPool::endBlock() {
     closedEpoch.store(wakeEpoch.load(std::memory_order_relaxed), std::memory_order_seq_cst);
 }
 
-void CWorkerPool::post(int count, int n, int kind, bool wake, bool announce) {
-    jobKind = kind;
+void CWorkerPool::post(int count, int n) {
     jobCount = count;
     frames.store(n, std::memory_order_relaxed);
     fpControl.store(readFpControl(), std::memory_order_relaxed);
     pending.store(count, std::memory_order_relaxed);
-    jobCounter.store(count, std::memory_order_release);
-    if (count >= 2 && announce) {
+    // Contiguous shares in a fixed order: with the same jobs, each thread
+    // gets the same sources as last block. A single job is not announced:
+    // it is all the audio thread's. The other slots are empty, as every
+    // batch is taken whole before it counts as finished.
+    const int shares = count >= 2 ? slotCount.load(std::memory_order_relaxed) : 1;
+    for (int s = 0; s < shares; ++s) {
+        const uint32_t front = static_cast<uint32_t>(count * s / shares);
+        const uint32_t back = static_cast<uint32_t>(count * (s + 1) / shares);
+        slots[s].range.store(front | back << 16, std::memory_order_release);
+    }
+    if (count >= 2) {
         postedEpoch.fetch_add(1, std::memory_order_seq_cst);
-        if (wake) wakeOne(workerCount);
+        wakeOne(workerCount);
     }
 }
 
-int CWorkerPool::finishJobs() {
-    const int ran = takeJobs();
+void CWorkerPool::waitForJobs() {
     unsigned spins = 0;
     while (pending.load(std::memory_order_acquire) > 0) {
         TONAVOQ_PAUSE();
         if ((++spins & 1023) == 0) std::this_thread::yield();
     }
-    return ran;
 }
 
 void CWorkerPool::runJobs(int count, int n) {
@@ -242,10 +282,10 @@ void CWorkerPool::runJobs(int count, int n) {
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point t0 = Clock::now();
-    post(count, n, kSourceJobs, true);
-    const int ran = takeJobs();
+    post(count, n);
+    const int ran = takeJobs(0);
     const Clock::time_point t1 = Clock::now();
-    finishJobs();
+    waitForJobs();
     const Clock::time_point t2 = Clock::now();
     judgeBlock(count, ran, std::chrono::duration<double, std::nano>(t1 - t0).count(),
                std::chrono::duration<double, std::nano>(t2 - t0).count());
@@ -269,11 +309,4 @@ void CWorkerPool::judgeBlock(int count, int ran, double ownNs, double totalNs) {
     if (!lateFallback) return;
     serialBlocksLeft = serialBackoff;
     if (serialBackoff < kMaxSerialBlocks) serialBackoff *= 2;
-}
-
-void CWorkerPool::runBusJobs(int count, int n) {
-    if (count <= 0) return;
-    // A few microseconds of work each: waking a sleeper would cost more.
-    post(count, n, kBusJobs, false);
-    finishJobs();
 }

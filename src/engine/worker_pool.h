@@ -14,6 +14,13 @@
 // render, a small device buffer) and short once a wait had to sleep (blocks
 // paced by the device), so an idle pool costs little.
 //
+// Each thread has a share of the posted jobs and takes them from its front:
+// the same thread renders the same sources block after block, so their
+// state and buffers stay in its processor's cache (jobs handed out in any
+// order took about 1.5 times as long as on the serial pass: their data
+// crossed between processors). A thread done with its share takes the
+// others' from their back.
+//
 // A worker that loses its processor in the middle of a job (a busy
 // machine) holds the block up until it runs again, often for milliseconds:
 // a block that waited on the workers longer than the serial pass would
@@ -77,14 +84,12 @@ public:
     // Audio thread: runs the jobs [0, count) on the workers and itself;
     // returns when every job is finished.
     void runJobs(int count, int frames);
-    // Audio thread, after the sends' flush: the send buses [0, count) of
-    // the project's flush, on the workers that are awake and itself.
-    void runBusJobs(int count, int frames);
     // Audio thread, after the sends' flush: early-woken workers that found
     // no jobs go back to sleep.
     void endBlock();
-    // Takes and runs jobs until none is left; the number it ran.
-    int takeJobs();
+    // Takes and runs jobs until none is left, its own share first (slot 0:
+    // the audio thread, 1 + i: worker i); the number it ran.
+    int takeJobs(int slot);
     // Signals the workers that sleep (after an epoch moved).
     void wakeSleepers();
     // Signals the first sleeping worker of workers [0, count). Each worker
@@ -105,10 +110,25 @@ public:
     // worker i to the next ones (read when the workers start and by the
     // block callback).
     bool pinThreads = true;
+    // How long a worker spins for the next block's jobs before it sleeps,
+    // in microseconds: long while blocks follow closely, short once a wait
+    // had to sleep. Read by the workers: set while none runs.
+    int32_t longSpinUs = 500;
+    int32_t shortSpinUs = 50;
     int32_t maxJobsPosted;    // largest number of jobs posted in one block
     int32_t maxAudioJobs;     // largest number the audio thread ran itself
     int32_t processorCount;
-    std::atomic<int32_t> jobCounter;  // jobs not yet taken (taken from the top)
+    // One thread's share of the posted jobs, [front, back) packed in one
+    // word: its owner takes from the front, the others from the back, each
+    // with one compare-exchange. A slot fills a cache line: the threads
+    // take from their own without sharing one.
+    struct CJobSlot {
+        std::atomic<uint32_t> range{0};
+        char pad[64 - sizeof(std::atomic<uint32_t>)];
+    };
+    static constexpr int kSlots = kMaxWorkers + 1;
+    CJobSlot slots[kSlots];
+    std::atomic<int32_t> slotCount{1};  // the audio thread's and the workers'
     std::atomic<int32_t> pending;     // jobs not yet finished
     std::atomic<int32_t> frames;
     std::atomic<uint32_t> fpControl;  // the audio thread's SSE control word
@@ -123,6 +143,9 @@ public:
     int32_t lateBlocks = 0;
     // Sleeping workers signalled awake (by the audio thread or a worker).
     std::atomic<int32_t> wakeSignals{0};
+    // Workers' spins that ran their full time without jobs (those cut short
+    // because the worker lost its processor are not counted).
+    std::atomic<int32_t> spinTimeouts{0};
     int32_t serialBlocksLeft = 0;
     int32_t serialBackoff = kMinSerialBlocks;
     // The audio thread's last measured time per job, in nanoseconds.
@@ -133,19 +156,14 @@ public:
     int32_t workerCount;
     CAudioCable* jobs[kMaxJobs];
     int32_t jobCount;
-    // What the posted jobs are: sources to render (jobs[]) or send buses to
-    // sum (the project's flush); set before they are posted.
-    enum { kSourceJobs, kBusJobs };
-    int32_t jobKind = kSourceJobs;
 
 private:
-    // Hands out jobs [0, count) of a kind; wakes sleeping workers if asked.
-    // Unannounced jobs (no epoch) are left to the audio thread.
-    void post(int count, int frames, int kind, bool wake, bool announce = true);
+    // Hands out jobs [0, count) in shares and wakes sleeping workers; a
+    // single job is left to the audio thread.
+    void post(int count, int frames);
     // After a block's jobs: judges whether the workers made it slower than
     // the serial pass and sets the fallback.
     void judgeBlock(int count, int ran, double ownNs, double totalNs);
-    // Runs jobs until none is left, then waits for the others' to finish;
-    // the number it ran.
-    int finishJobs();
+    // Waits until the other threads' jobs are finished.
+    void waitForJobs();
 };

@@ -181,6 +181,70 @@ TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
 
 namespace {
 
+// A mix pulled by the serial pass after the jobs (its input cables keep it
+// out of them) that takes a long time: the workers wait through it with the
+// block open.
+class CSlowMix : public CTestSource {
+public:
+    CSlowMix(CProject* p, std::chrono::microseconds busy) : CTestSource(p, 300.0, 0.05f), busy(busy) {}
+    void processBlock(int frames) override {
+        if (!blockDone()) {
+            const auto until = std::chrono::steady_clock::now() + busy;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        CTestSource::processBlock(frames);
+    }
+    std::chrono::microseconds busy;
+};
+
+}  // namespace
+
+TEST(WorkerPool, AWorkerThatWaitedThroughALongBlockSpinsForTheNextInsteadOfSleeping) {
+    CProject* p = newProject(false, 64);
+    if (p->pool->workerCount == 0) {
+        delete p;
+        GTEST_SKIP() << "one processor: no workers";
+    }
+    // Each block's serial part after the jobs lasts twice the spin; blocks
+    // follow a small part of the spin apart. A worker whose spin counted the
+    // wait inside the block would run out of spin as the block ends, every
+    // block. Long times, so a busy machine's scheduling stays well inside.
+    const int spinUs = 30000;
+    p->pool->stopWorkers();
+    p->pool->longSpinUs = p->pool->shortSpinUs = spinUs;
+    p->multicore = 1;
+    p->pool->start(1);
+    p->pool->lateFallback = false;  // every block posts its jobs
+    CSlowMix* mix = addChild(p, new CSlowMix(p, std::chrono::microseconds(2 * spinUs)));
+    for (int i = 0; i < 2; ++i) connect(addChild(p, new CTestSource(p, 200.0 + 100 * i, 0.05f)), mix);
+    connect(mix, audioOut(p));
+    const int blocks = 16;
+    int timeouts = 0;
+    {
+        CurrentProject cur(p);
+        DeviceRun run;
+        // The worker starts asleep: the first blocks wake it.
+        for (int b = 0; b < 2; ++b) run.block(64);
+        const int before = p->pool->spinTimeouts.load();
+        for (int b = 0; b < blocks; ++b) {
+            // Long enough for the worker to see the block closed.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            run.block(64);
+        }
+        timeouts = p->pool->spinTimeouts.load() - before;
+        EXPECT_GE(p->pool->maxJobsPosted, 2);
+    }
+    // Spins cut short by a lost processor are not counted: a busy machine
+    // adds none.
+    EXPECT_LE(timeouts, blocks / 4) << "spins that ran out in " << blocks << " blocks";
+    delete p;
+}
+
+namespace {
+
 // A source that, on a worker in one chosen block, stalls as a worker that
 // lost its processor in the middle of a job would; it notes on which
 // thread it ran in each block.
