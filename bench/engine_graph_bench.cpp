@@ -6,7 +6,9 @@
 //    with all four EQ bands on and two inserts (a biquad each), four sends
 //    into four FX buses; tracks 0-31 feed group 1, 32-63 group 2, the groups
 //    and buses feed the Audio Out. Serial, then the worker pool with 1, 2
-//    and 4 workers.
+//    and 4 workers: first with no thread pinned, then with every thread
+//    pinned as the program's block callback pins them (the audio thread
+//    too: with it free to move, it shares processors with the workers).
 // 2. The pull protocol: 256 pass-through components in a chain, per
 //    component and block, at block 1 (protocol only) and 256.
 // 3. The callback of a new empty project (MIDI In, MIDI Out, Audio In,
@@ -267,32 +269,48 @@ double emptyCallback() {
 
 }  // namespace
 
-int main() {
-    std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
-    const int block = 256;
+// Times the pool with `workers` workers against the serial pass `s`.
+void reportPool(int workers, bool pin, const CPassTimes& s, int block) {
+    CProject* p = tracksProject(workers, block, pin);
+    const int got = p->pool->workerCount;
+    const CPassTimes t = graphPassTimes(p, block);
+    const int late = p->pool->lateBlocks;
+    const int wakes = p->pool->wakeSignals.load();
+    const int timeouts = p->pool->spinTimeouts.load();
+    delete p;
+    std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial\n", got, got == 1 ? " " : "s", t.mean, t.best,
+                s.mean / t.mean, s.best / t.best);
+    // The pool must not make a block slower than the serial pass.
+    std::printf("             99th percentile %.2fx, slowest block %.2fx the serial mean; %d of %d blocks slower than it\n",
+                t.p99 / s.mean, t.worst / s.mean, blocksOver(t, s.mean), static_cast<int>(t.blocks.size()));
+    // Blocks in which the workers took longer than this thread's serial
+    // estimate (each sends the next few blocks serial).
+    std::printf("             %d blocks late by the pool's own judgement; %d wake signals; %d spins ran out\n", late,
+                wakes, timeouts);
+}
+
+CPassTimes serialPass(int block) {
     CProject* serial = tracksProject(0, block);
     const CPassTimes s = graphPassTimes(serial, block);
     delete serial;
-    std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
     std::printf("  serial     %8.0f / %8.0f   (99th percentile %.0f, slowest %.0f)\n", s.mean, s.best, s.p99, s.worst);
-    for (int w : {1, 2, 4, -1, -2, -4}) {
-        CProject* p = tracksProject(w < 0 ? -w : w, block, w > 0);
-        const int got = p->pool->workerCount;
-        const CPassTimes t = graphPassTimes(p, block);
-        const int late = p->pool->lateBlocks;
-        const int wakes = p->pool->wakeSignals.load();
-        const int timeouts = p->pool->spinTimeouts.load();
-        delete p;
-        std::printf("  %d worker%s  %8.0f / %8.0f   %.2fx / %.2fx serial%s\n", got, got == 1 ? " " : "s", t.mean, t.best,
-                    s.mean / t.mean, s.best / t.best, w > 0 ? "" : " (threads not pinned)");
-        // The pool must not make a block slower than the serial pass.
-        std::printf("             99th percentile %.2fx, slowest block %.2fx the serial mean; %d of %d blocks slower than it\n",
-                    t.p99 / s.mean, t.worst / s.mean, blocksOver(t, s.mean), static_cast<int>(t.blocks.size()));
-        // Blocks in which the workers took longer than this thread's serial
-        // estimate (each sends the next few blocks serial).
-        std::printf("             %d blocks late by the pool's own judgement; %d wake signals; %d spins ran out\n", late,
-                    wakes, timeouts);
-    }
+    return s;
+}
+
+int main() {
+    std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
+    const int block = 256;
+    std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
+    std::printf(" threads not pinned:\n");
+    const CPassTimes loose = serialPass(block);
+    for (int w : {1, 2, 4}) reportPool(w, false, loose, block);
+    // As the block callback runs it with workers: the audio thread on the
+    // first usable processor, worker i on the next ones. This thread stays
+    // there for the rest.
+    std::printf(" threads pinned (as the program runs them):\n");
+    pinToUsableProcessor(0);
+    const CPassTimes s = serialPass(block);
+    for (int w : {1, 2, 4}) reportPool(w, true, s, block);
     const double share = parallelShare(block);
     std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",
                 100 * share, 1 / ((1 - share) + share / 3), 1 / ((1 - share) + share / 5));
