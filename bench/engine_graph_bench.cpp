@@ -301,15 +301,15 @@ int main() {
     std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
     const int block = 256;
     std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
+    // Without workers the program leaves its audio thread free to move.
+    const CPassTimes s = serialPass(block);
     std::printf(" threads not pinned:\n");
-    const CPassTimes loose = serialPass(block);
-    for (int w : {1, 2, 4}) reportPool(w, false, loose, block);
-    // As the block callback runs it with workers: the audio thread on the
+    for (int w : {1, 2, 4}) reportPool(w, false, s, block);
+    // As the block callback runs them with workers: the audio thread on the
     // first usable processor, worker i on the next ones. This thread stays
     // there for the rest.
     std::printf(" threads pinned (as the program runs them):\n");
     pinToUsableProcessor(0);
-    const CPassTimes s = serialPass(block);
     for (int w : {1, 2, 4}) reportPool(w, true, s, block);
     const double share = parallelShare(block);
     std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",
