@@ -15,7 +15,10 @@
 //    Audio Out), block 256.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio_pin.h"
@@ -297,12 +300,97 @@ CPassTimes serialPass(int block) {
     return s;
 }
 
+// Runs batches of blocks of a serial project on a thread of its own, left
+// unpinned as the program leaves its audio thread without workers (made
+// before the main thread pins itself: a thread takes its maker's set).
+class CSerialRunner {
+public:
+    explicit CSerialRunner(int block) : block(block), thread([this] { loop(); }) {}
+    ~CSerialRunner() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    // The mean ns per block of `blocks` blocks of p, run on the thread.
+    double run(CProject* p, int blocks) {
+        std::unique_lock<std::mutex> lock(mutex);
+        project = p, count = blocks, done = false;
+        wake.notify_all();
+        wake.wait(lock, [this] { return done; });
+        return result;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || project; });
+            if (quit) return;
+            CProject* p = project;
+            const int n = count;
+            lock.unlock();
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) {
+                p->prepare(block);
+                p->processBlock(block);
+            }
+            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+            lock.lock();
+            result = ns, project = nullptr, done = true;
+            wake.notify_all();
+        }
+    }
+    int block;
+    std::mutex mutex;
+    std::condition_variable wake;
+    CProject* project = nullptr;
+    int count = 0;
+    bool done = false, quit = false;
+    double result = 0;
+    std::thread thread;
+};
+
+// The pool (threads pinned) and the serial pass in alternating runs of 400
+// blocks: the speed of a shared machine drifts by a fifth within a minute,
+// and alternating runs see the same drift. The ratio of each pair.
+void alternating(CSerialRunner& runner, int workers, int block) {
+    CProject* serial = tracksProject(0, block);
+    CProject* p = tracksProject(workers, block, true);
+    auto poolRun = [&](int blocks) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < blocks; ++i) {
+            p->prepare(block);
+            p->processBlock(block);
+        }
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / blocks;
+    };
+    runner.run(serial, 200);
+    poolRun(200);
+    std::vector<double> ratios, serialNs, poolNs;
+    for (int r = 0; r < 9; ++r) {
+        serialNs.push_back(runner.run(serial, 400));
+        poolNs.push_back(poolRun(400));
+        ratios.push_back(serialNs.back() / poolNs.back());
+    }
+    const int got = p->pool->workerCount;
+    delete p;
+    delete serial;
+    for (std::vector<double>* v : {&ratios, &serialNs, &poolNs}) std::sort(v->begin(), v->end());
+    std::printf("  %d worker%s  %.2fx the serial pass (median of 9 alternating runs; %.2fx to %.2fx); medians %.0f and %.0f "
+                "ns per block\n",
+                got, got == 1 ? " " : "s", ratios[4], ratios.front(), ratios.back(), poolNs[4], serialNs[4]);
+}
+
 int main() {
     std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
     const int block = 256;
     std::printf("graph pass, 64 tracks, block %d, ns per block (mean of the best run / fastest block):\n", block);
     // Without workers the program leaves its audio thread free to move.
     const CPassTimes s = serialPass(block);
+    CSerialRunner runner(block);
     std::printf(" threads not pinned:\n");
     for (int w : {1, 2, 4}) reportPool(w, false, s, block);
     // As the block callback runs them with workers: the audio thread on the
@@ -311,6 +399,8 @@ int main() {
     std::printf(" threads pinned (as the program runs them):\n");
     pinToUsableProcessor(0);
     for (int w : {1, 2, 4}) reportPool(w, true, s, block);
+    std::printf(" threads pinned, against the serial pass in alternating runs:\n");
+    for (int w : {2, 4}) alternating(runner, w, block);
     const double share = parallelShare(block);
     std::printf("  jobs' share of a serial block %.1f%%: at most %.2fx with 2 workers, %.2fx with 4 (Amdahl)\n",
                 100 * share, 1 / ((1 - share) + share / 3), 1 / ((1 - share) + share / 5));
