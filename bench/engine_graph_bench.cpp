@@ -8,7 +8,8 @@
 //    and buses feed the Audio Out. Serial, then the worker pool with 1, 2
 //    and 4 workers: first with no thread pinned, then with every thread
 //    pinned as the program's block callback pins them (the audio thread
-//    too: with it free to move, it shares processors with the workers).
+//    too: with it free to move, it shares processors with the workers);
+//    then the pinned pool and the serial pass in alternating runs.
 // 2. The pull protocol: 256 pass-through components in a chain, per
 //    component and block, at block 1 (protocol only) and 256.
 // 3. The callback of a new empty project (MIDI In, MIDI Out, Audio In,
@@ -270,8 +271,6 @@ double emptyCallback() {
     return ns;
 }
 
-}  // namespace
-
 // Times the pool with `workers` workers against the serial pass `s`.
 void reportPool(int workers, bool pin, const CPassTimes& s, int block) {
     CProject* p = tracksProject(workers, block, pin);
@@ -383,6 +382,8 @@ void alternating(CSerialRunner& runner, int workers, int block) {
                 "ns per block\n",
                 got, got == 1 ? " " : "s", ratios[4], ratios.front(), ratios.back(), poolNs[4], serialNs[4]);
 }
+
+}  // namespace
 
 int main() {
     std::printf("build: %s, %d processors\n", sizeof(void*) == 4 ? "i686 (32-bit)" : "x86-64", processorCount());
