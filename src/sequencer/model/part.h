@@ -105,6 +105,12 @@ public:
     int32_t start;   // ticks on the song time line
     int32_t offset;  // content time 0 lies at start + offset
     int32_t length;
+    // start + length, computed wide and clamped: a damaged file's part may
+    // end past what int32 holds.
+    int32_t endTick() const {
+        const int64_t e = static_cast<int64_t>(start) + length;
+        return e > INT32_MAX ? INT32_MAX : e < INT32_MIN ? INT32_MIN : static_cast<int32_t>(e);
+    }
     int32_t cursorCount;
     CPartCursor cursors[kMaxPartCursors];
 

@@ -130,7 +130,7 @@ void CProgram::jumpToPart(CMarkerPart* marker, bool select) {
     if (!started || !activeMarker) {
         activeMarker = marker;
         loopStart = marker->start;
-        loopEnd = marker->start + marker->length;
+        loopEnd = marker->endTick();
         if (root) root->setPosition(marker->start);
         else sequencer->setPosition(marker->start);
     }

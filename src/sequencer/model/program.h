@@ -93,6 +93,11 @@ public:
     // Ticks: the position last set (CComp::setPosition); playback leaves it.
     double positionSet = 0.0;
     int32_t samplePosition;
+    // A sample count into samplePosition, clamped (a loop a damaged file
+    // put before the song's start gives a negative one).
+    void setSamplePosition(double s) {
+        samplePosition = s < 2.0e9 ? (s > -2.0e9 ? static_cast<int32_t>(s) : -2000000000) : INT32_MAX;
+    }
     uint8_t loopOn;
     int32_t loopStart;
     int32_t loopEnd;

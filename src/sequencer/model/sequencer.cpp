@@ -418,7 +418,7 @@ void CSequencer::setPosition(double ticks) {
     p->positionSet = t;
     const float rate = project ? project->sampleRate : 44100.0f;
     const double s = ticksToSamples(0, static_cast<int32_t>(t), static_cast<int32_t>(rate));
-    p->samplePosition = s < 2.0e9 ? static_cast<int32_t>(s) : INT32_MAX;
+    p->setSamplePosition(s);
     if (p->started)
         __atomic_fetch_or(&p->flags, kProgramReseek, __ATOMIC_ACQ_REL);
     else

@@ -2,12 +2,32 @@
 // from the song position; then the position advances and wraps at the loop
 // end (whole loop lengths, a position exactly at the end stays) or moves
 // on to the next pattern.
+#include <cmath>
+
 #include "engine/project.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
+
+namespace {
+
+// Moves a position past the loop's end back by whole loop lengths (one
+// exactly at the end stays). The length is taken wide and the count
+// computed, so a loop longer than int32 holds or far behind the position
+// neither overflows nor spins.
+bool wrapBack(CSharedValue<double>* position, int32_t start, int32_t end) {
+    const double len = static_cast<double>(end) - start;
+    double p = *position;
+    if (!(p > end) || !(len > 0.0)) return false;
+    p -= len * std::ceil((p - end) / len);
+    if (p > end) p -= len;  // the division rounded down onto a whole count
+    *position = p;
+    return true;
+}
+
+}  // namespace
 
 void CProgram::start() {
     if (started) {
@@ -33,7 +53,7 @@ void CProgram::start() {
         }
         if (wantedMarker && wantedMarker != activeMarker) {
             loopStart = wantedMarker->start;
-            loopEnd = wantedMarker->start + wantedMarker->length;
+            loopEnd = wantedMarker->endTick();
             activeMarker = wantedMarker;
         }
         if (activeMarker) {
@@ -96,13 +116,14 @@ void CProgram::advance(int frames) {
     CProject* root = sequencer->project;
     previousPosition = position;
     position += root ? root->samplesToTicks(frames) : frames * 1920.0 / 44100.0;
-    samplePosition += frames;
+    // Saturates: a song played for 13 hours must not wrap to negative.
+    samplePosition = samplePosition < INT32_MAX - frames ? samplePosition + frames : INT32_MAX;
     if (!loopActive) return;
     bool wrapped = false, stopAtEnd = false;
     const bool patterns = sequencer->isPatternPlaying() || sequencer->isPatternMode();
     if (patterns && wantedMarker && activeMarker) {
         const int32_t s = activeMarker->start;
-        const int32_t e = activeMarker->start + activeMarker->length;
+        const int32_t e = activeMarker->endTick();
         if (loopStart != s || loopEnd != e) {
             loopStart = s;
             loopEnd = e;
@@ -129,22 +150,16 @@ void CProgram::advance(int frames) {
                 position -= static_cast<double>(e) - wantedMarker->start;
                 activeMarker = wantedMarker;
                 loopStart = wantedMarker->start;
-                loopEnd = wantedMarker->start + wantedMarker->length;
+                loopEnd = wantedMarker->endTick();
                 sequencer->raiseChange(changeSeqTransport);
                 wrapped = true;
             } else if (!stopAtEnd) {
-                while (position > loopEnd && loopEnd > loopStart) {
-                    position -= loopEnd - loopStart;
-                    wrapped = true;
-                }
+                if (wrapBack(&position, loopStart, loopEnd)) wrapped = true;
             }
             if (!stopAtEnd) addPlayedPattern(wantedMarker);
         }
     } else {
-        while (position > loopEnd && loopEnd > loopStart) {
-            position -= loopEnd - loopStart;
-            wrapped = true;
-        }
+        if (wrapBack(&position, loopStart, loopEnd)) wrapped = true;
     }
     if (wrapped) {
         if (sequencer->recordingFlag.load()) {
@@ -153,7 +168,7 @@ void CProgram::advance(int frames) {
         }
         const int32_t rate = root ? static_cast<int32_t>(root->sampleRate) : 44100;
         const double s = sequencer->ticksToSamples(0, static_cast<int32_t>(position), rate);
-        samplePosition = s < 2.0e9 ? static_cast<int32_t>(s) : INT32_MAX;
+        setSamplePosition(s);
     }
     if (stopAtEnd) {
         if (root) root->stop();

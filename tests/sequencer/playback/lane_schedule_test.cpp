@@ -95,6 +95,42 @@ TEST_F(LaneSchedule, LoopWrapsOnlyPastItsEnd) {
     }
 }
 
+// Loops a damaged file may hold: shorter than a block, longer than int32
+// holds, or reaching far before the song's start (where the position in
+// samples would pass what int32 holds). Each wraps by whole loop lengths at
+// once, and the sample position saturates.
+TEST_F(LaneSchedule, LoopsOfAnyLengthWrapInOneStep) {
+    song.root->loopOn = 1;
+    CProgram* p = song.program();
+    struct Case {
+        int32_t start, end;
+        double from;
+        float rate;
+        double want;
+    } cases[] = {
+        {100, 110, 100, 1920.0f, 104},  // 164 is six lengths past the end
+        {-2000000000, 1000000000, 999999990, 1920.0f, 1000000054.0 - 3000000000.0},
+        {-1879048192, 0, 0, 44100.0f, 64 * 1920.0 / 44100.0 - 1879048192.0},
+    };
+    for (const Case& c : cases) {
+        song.root->sampleRate = c.rate;
+        p->loopStart = c.start;
+        p->loopEnd = c.end;
+        song.seq->setPosition(c.from);
+        song.play();
+        song.block();
+        EXPECT_DOUBLE_EQ(p->position, c.want) << c.start;
+        const double samples = song.seq->ticksToSamples(0, static_cast<int32_t>(c.want), static_cast<int32_t>(c.rate));
+        EXPECT_EQ(p->samplePosition, samples < -2.0e9 ? -2000000000 : static_cast<int32_t>(samples)) << c.start;
+    }
+
+    // Played on for 13 hours, the sample position stays at its largest.
+    p->loopEnd = p->loopStart;
+    p->samplePosition = INT32_MAX - 10;
+    song.block();
+    EXPECT_EQ(p->samplePosition, INT32_MAX);
+}
+
 TEST_F(LaneSchedule, TempoChangeTakesEffectFromTheNextBlock) {
     CTempoPart* t = new CTempoPart;
     t->start = 100;
