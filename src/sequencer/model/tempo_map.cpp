@@ -43,7 +43,7 @@ void CSequencer::rewind() {
             p->currentPattern = 0;
             p->wantedMarker = p->activeMarker = m;
             p->loopStart = m->start;
-            p->loopEnd = m->start + m->length;
+            p->loopEnd = m->endTick();
             raiseChange(changeSeqPatterns | changeSeqTransport);
             position = m->start;
         }
@@ -51,7 +51,7 @@ void CSequencer::rewind() {
         if (p->wantedMarker && p->wantedMarker != p->activeMarker) {
             p->activeMarker = p->wantedMarker;
             p->loopStart = p->activeMarker->start;
-            p->loopEnd = p->activeMarker->start + p->activeMarker->length;
+            p->loopEnd = p->activeMarker->endTick();
             raiseChange(changeSeqTransport);
         }
         if (!p->activeMarker) p->activeMarker = p->wantedMarker;

@@ -131,6 +131,26 @@ TEST_F(LaneSchedule, LoopsOfAnyLengthWrapInOneStep) {
     EXPECT_EQ(p->samplePosition, INT32_MAX);
 }
 
+// A damaged file's pattern marker ending past what int32 holds loops up to
+// the largest tick, not to a wrapped negative end.
+TEST_F(LaneSchedule, PatternMarkerEndingPastInt32EndsItsLoopAtTheLargestTick) {
+    song.seq->options[kOptMarkerTrack] = 1;
+    song.seq->options[kOptPatternMode] = 1;
+    CProgram* p = song.program();
+    CMarkerPart* m = new CMarkerPart;
+    m->start = 1000;
+    m->length = INT32_MAX;
+    p->markers.add(m);
+    p->patterns.add(new CPattern(m));
+    p->loopOn = 0;
+    song.seq->rewind();
+    EXPECT_EQ(p->loopStart, 1000);
+    EXPECT_EQ(p->loopEnd, INT32_MAX);
+    song.play();
+    song.blocks(2);
+    EXPECT_EQ(p->position, 1000.0 + 2 * 64);
+}
+
 TEST_F(LaneSchedule, TempoChangeTakesEffectFromTheNextBlock) {
     CTempoPart* t = new CTempoPart;
     t->start = 100;

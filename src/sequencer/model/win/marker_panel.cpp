@@ -126,7 +126,7 @@ void CPatternList::mouseDown(int mx, int my, int buttons) {
     if ((buttons & mouseDouble) && slot == p->currentPattern) {
         if (p->wantedMarker && p->wantedMarker != p->activeMarker) {
             p->loopStart = p->wantedMarker->start;
-            p->loopEnd = p->wantedMarker->start + p->wantedMarker->length;
+            p->loopEnd = p->wantedMarker->endTick();
             p->activeMarker = p->wantedMarker;
             seq->raiseChange(changeSeqTransport);
         }
