@@ -1,5 +1,7 @@
 #include "voice_control.h"
 
+#include <cstring>
+
 #include "curve_value.h"
 #include "sound.h"
 #include "synth_math.h"
@@ -7,17 +9,20 @@
 
 namespace {
 
-// The filter stays stable for every Q in 0..0.97 up to this coefficient; a
-// cutoff modulated beyond it would make the voice's output grow without
-// bound.
-constexpr float kMaxCutoff = 1.2f;
-constexpr float kMaxQ = 0.97f;
 constexpr int kNoWrap = 0x3FFFFFFF;
 
-// Whether any of a source's four slots acts (an amount of 0 changes nothing).
+inline uint32_t amountBits(const CModSlot& slot) {
+    uint32_t b;
+    std::memcpy(&b, &slot.amount, sizeof b);
+    return b;
+}
+
+// Whether any of a source's four slots acts (an amount of 0 changes
+// nothing). Tested on the bits, without the sign: +-0 is all that is 0,
+// and NaN acts as it would compared as a float; the control steps ask
+// this of every source, and four float compares cost more.
 inline bool anySlotActs(const CModSlot* slots) {
-    return (slots[0].amount != 0.0f) | (slots[1].amount != 0.0f) | (slots[2].amount != 0.0f) |
-           (slots[3].amount != 0.0f);
+    return ((amountBits(slots[0]) | amountBits(slots[1]) | amountBits(slots[2]) | amountBits(slots[3])) << 1) != 0;
 }
 
 inline void applySlots(const CModSlot* slots, float v, float* t) {
@@ -178,18 +183,4 @@ void advanceVoice(CSynthVoice* v, int n) {
                 s.value = static_cast<float>(nextRandom(v->randomSeed)) * 3.0518509e-05f;
         }
     }
-}
-
-CVoiceStepControls voiceStepControls(const float* t) {
-    CVoiceStepControls c;
-    const float v = t[kTargetVolume] * t[kTargetVolume];
-    float p = t[kTargetPan];
-    p = p < -1.0f ? -1.0f : (p > 1.0f ? 1.0f : p);
-    c.gainL = (p < 0.0f ? 1.0f - p * 0.5f : 1.0f - p) * v;
-    c.gainR = (p < 0.0f ? 1.0f + p : 1.0f + p * 0.5f) * v;
-    const float f = t[kTargetCutoff] * t[kTargetCutoff];
-    c.cutoff = f < kMaxCutoff ? f : kMaxCutoff;
-    const float q = t[kTargetQ];
-    c.q = q > kMaxQ ? kMaxQ : (q > 0.0f ? q : 0.0f);
-    return c;
 }

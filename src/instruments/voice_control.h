@@ -39,7 +39,27 @@ void advanceVoice(CSynthVoice* v, int n);
 struct CVoiceStepControls {
     float gainL, gainR, cutoff, q;
 };
-CVoiceStepControls voiceStepControls(const float* targets);
+// Inline: the renders ask it once a step, and a call returns the four
+// floats packed in registers to be unpacked again.
+inline CVoiceStepControls voiceStepControls(const float* t) {
+    // The filter stays stable for every Q in 0..0.97 up to this
+    // coefficient; a cutoff modulated beyond it would make the voice's
+    // output grow without bound.
+    constexpr float kMaxCutoff = 1.2f;
+    constexpr float kMaxQ = 0.97f;
+
+    CVoiceStepControls c;
+    const float v = t[kTargetVolume] * t[kTargetVolume];
+    float p = t[kTargetPan];
+    p = p < -1.0f ? -1.0f : (p > 1.0f ? 1.0f : p);
+    c.gainL = (p < 0.0f ? 1.0f - p * 0.5f : 1.0f - p) * v;
+    c.gainR = (p < 0.0f ? 1.0f + p : 1.0f + p * 0.5f) * v;
+    const float f = t[kTargetCutoff] * t[kTargetCutoff];
+    c.cutoff = f < kMaxCutoff ? f : kMaxCutoff;
+    const float q = t[kTargetQ];
+    c.q = q > kMaxQ ? kMaxQ : (q > 0.0f ? q : 0.0f);
+    return c;
+}
 
 // Moves `current` towards `target` over n samples: the per-sample slope,
 // held to +-limit; on the voice's first step current jumps to target.
