@@ -103,10 +103,10 @@ function(tonavoq_write_per_sample_objects output)
   file(GENERATE OUTPUT ${output} CONTENT "${content}\n")
 endfunction()
 
-# The per-sample code is built at -O3 in every optimized build: the voices'
-# and effects' loops run about a tenth faster than at the build's -O2 (the
-# program ships RelWithDebInfo). Set where each source's target is made,
-# since a source's options are seen only in that folder.
+# The per-sample code is built at -O3 in every optimized build (the program
+# ships RelWithDebInfo, -O2): the sample voice runs 6-9 % faster. Set where
+# each source's target is made, since a source's options are seen only in
+# that folder.
 function(tonavoq_optimize_per_sample_code)
   if(NOT CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
     return()
