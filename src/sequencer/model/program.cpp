@@ -112,6 +112,18 @@ void CProgram::addPlayedPattern(CMarkerPart* marker) {
     if (marker && remixCount < kMaxRemix) remix[remixCount++] = marker;
 }
 
+void CProgram::playWantedPatternNow() {
+    CProject* root = sequencer ? sequencer->project : nullptr;
+    CProjectLock lock(root);  // the switch and the locate fall between two blocks
+    if (wantedMarker && wantedMarker != activeMarker) {
+        loopStart = wantedMarker->start;
+        loopEnd = wantedMarker->endTick();
+        activeMarker = wantedMarker;
+        if (sequencer) sequencer->raiseChange(changeSeqTransport);
+    }
+    if (activeMarker && root) root->setPosition(activeMarker->start);
+}
+
 CMarkerPart* CProgram::patternMarker(int32_t index) {
     CPattern* p = static_cast<CPattern*>(patterns.getAt(index));
     return p ? p->marker : nullptr;
@@ -120,6 +132,10 @@ CMarkerPart* CProgram::patternMarker(int32_t index) {
 void CProgram::jumpToPart(CMarkerPart* marker, bool select) {
     if (!marker || !sequencer) return;
     CProject* root = sequencer->project;
+    // The block reads and moves the markers and the loop: no block runs
+    // between these writes (on the audio thread, live pattern keys, the
+    // block holds it already).
+    CProjectLock lock(root);
     const bool patterns = sequencer->isPatternPlaying() || sequencer->isPatternMode();
     if (!patterns || marker == wantedMarker) {
         if (root) root->setPosition(marker->start);

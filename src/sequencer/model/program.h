@@ -74,6 +74,9 @@ public:
     // outside patterns the song position moves to its start; with patterns
     // the marker becomes wanted and, when it is not playing, active.
     void jumpToPart(CMarkerPart* marker, bool select);
+    // GUI thread: the wanted pattern plays now instead of after the one
+    // playing, from its start (the pattern list's double click).
+    void playWantedPatternNow();
 
     CSequencer* sequencer;
     CList lanes;        // of CLane, owned, in track order

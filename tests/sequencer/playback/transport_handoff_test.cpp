@@ -111,3 +111,46 @@ TEST(TransportHandoff, SelectingAProgramWhilePlayingKeepsThePositionAndNeverBunc
     EXPECT_LE(mostNotesInABlock, 1);
     EXPECT_GT(seq->positionTicks(), 0.0);
 }
+
+// Patterns picked and started from the GUI thread (the marker strip's jump,
+// the pattern list's double click) while the device thread plays them:
+// each switch sets the loop and the position between two blocks, and the
+// blocks that follow stay inside the new pattern.
+TEST(TransportHandoff, PatternsSwitchedFromTheGuiWhilePlayingLoopInsideTheNewOne) {
+    LiveSong live;
+    CProject* root = live.song.root;
+    CSequencer* seq = live.song.seq;
+    CProgram* p = live.song.program();
+    seq->options[kOptMarkerTrack] = 1;
+    root->loopOn = 1;
+    p->loopOn = 1;
+    std::vector<CMarkerPart*> markers;
+    for (int i = 0; i < 4; ++i) {
+        CMarkerPart* m = new CMarkerPart;
+        m->start = 3840 * 4 * i;
+        m->length = 960 + 480 * i;
+        p->markers.add(m);
+        p->patterns.add(new CPattern(m));
+        markers.push_back(m);
+    }
+    p->jumpToPart(markers[0], true);
+    enginetest::CurrentProject current(root);
+    enginetest::DeviceThread device(64);
+    root->setPosition(0.0);
+    root->play();
+    device.start();
+    for (int i = 0; i < 200; ++i) {
+        CMarkerPart* m = markers[(i + 1) % 4];
+        p->jumpToPart(m, true);
+        p->playWantedPatternNow();
+        ASSERT_TRUE(device.waitBlocks(1 + i % 5));
+        CEngineLock lock(root->engine);  // between two blocks
+        ASSERT_EQ(p->activeMarker, m) << i;
+        EXPECT_EQ(p->loopStart, m->start);
+        EXPECT_EQ(p->loopEnd, m->endTick());
+        EXPECT_GE(p->position, m->start) << i;
+        EXPECT_LE(p->position, m->endTick()) << i;
+    }
+    root->stop();
+    device.stop();
+}

@@ -124,13 +124,7 @@ void CPatternList::mouseDown(int mx, int my, int buttons) {
     if (!(buttons & mouseLeft)) return;
     CProject* root = seq->project;
     if ((buttons & mouseDouble) && slot == p->currentPattern) {
-        if (p->wantedMarker && p->wantedMarker != p->activeMarker) {
-            p->loopStart = p->wantedMarker->start;
-            p->loopEnd = p->wantedMarker->endTick();
-            p->activeMarker = p->wantedMarker;
-            seq->raiseChange(changeSeqTransport);
-        }
-        if (p->activeMarker && root) root->setPosition(p->activeMarker->start);
+        p->playWantedPatternNow();
     } else if (slot != p->currentPattern) {
         if (root && root->playing)
             p->queuedPattern = slot;  // the switch comes at the end of the current one
