@@ -324,6 +324,16 @@ public:
     CCompPanel* mapWindow;  // owned
     int32_t macros[8];
     int32_t graphStamp;  // the root's scheduling mark, one value per block
+    // A source that ran as a pool job gets its block's start on the worker
+    // that renders it: its meters' fall and the clearing of its channels.
+    // At the top of the block on the audio thread, those writes fetched
+    // each job's lines from a worker's processor and back.
+    uint32_t meterBlock = 0;      // the root's block whose fall it took
+    uint32_t jobBlock = 0;        // the root's block in which it last ran as a job
+    bool clearDeferred = false;   // prepare left its channels to the job
+    // The per-block preparation of its input pins and channels (cleared
+    // buffers, taps), part of prepare unless clearDeferred.
+    void prepareChannels(int frames);
     // Set by outputStage for its ranges: the sends go straight into the
     // buses (else into the channels' taps, see CChannel::tapL).
     bool directSends = true;

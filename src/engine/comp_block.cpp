@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 
 #include "engine/audio_pin.h"
+#include "engine/buffer_prefetch.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp.h"
@@ -48,13 +49,22 @@ void CComp::prepare(int frames) {
             feedingSequencer = c->source;
             break;
         }
+    if (type == compSequencer) feedingSequencer = this;
+    if (!clearDeferred) prepareChannels(frames);
+    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiInputs)) b->clear();
+    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiOutputs)) {
+        b->clear();
+        b->freezeEntries = nullptr;
+    }
+}
+
+void CComp::prepareChannels(int frames) {
     for (CAudioInPin* p : listItems<CAudioInPin>(audioInputs)) {
         if (!p->bufferL || !p->bufferR) continue;
         int m = frames < p->bufferFrames ? frames : p->bufferFrames;
         zero(p->bufferL, m);
         zero(p->bufferR, m);
     }
-    if (type == compSequencer) feedingSequencer = this;
     for (CChannel* c : listItems<CChannel>(outputChannels)) {
         if (c->bufferL && c->bufferR) {
             int m = frames < c->bufferFrames ? frames : c->bufferFrames;
@@ -70,15 +80,15 @@ void CComp::prepare(int frames) {
             if (ins->feedingSequencer != feedingSequencer) ins->feedingSequencer = feedingSequencer;
         }
     }
-    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiInputs)) b->clear();
-    for (CMidiBuffer* b : listItems<CMidiBuffer>(midiOutputs)) {
-        b->clear();
-        b->freezeEntries = nullptr;
-    }
 }
 
 void CComp::pullAudioInputs(int frames) {
-    for (CAudioCable* cable : listItems<CAudioCable>(audioCables)) {
+    CListNode* node = nullptr;
+    while (CAudioCable* cable = static_cast<CAudioCable*>(audioCables.next(node))) {
+        // The next cable's channel, while this one is summed.
+        if (node && node->next)
+            if (CChannel* n = static_cast<CAudioCable*>(node->next->item)->sourceChannel)
+                prefetchBuffers(n->bufferL, n->bufferR, frames < n->bufferFrames ? frames : n->bufferFrames);
         CComp* s = cable->source;
         if (!s || !s->isActive()) continue;
         s->processBlock(frames);

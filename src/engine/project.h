@@ -298,8 +298,31 @@ public:
     int32_t spectrumFrames = 0;
     void copySpectrumInput(int frames);
     // Audio thread, at the top of a block: every meter falls by the
-    // block's share of kMeterFallPerSecond.
+    // block's share of kMeterFallPerSecond; a source that ran as a job in
+    // the last block takes its fall from catchUpMeters, before it renders.
     void decayMeters(int frames);
+    // The component's meters take this block's fall unless they took it.
+    // Every component in the project takes it within the block, before
+    // anything raises them: a skipped one in its job, or on the audio
+    // thread before the serial pass.
+    void catchUpMeters(CComp* c) {
+        if (c->meterBlock == meterBlock) return;
+        if (meterStep > 0.0f) c->meterDecay(meterStep);
+        c->meterBlock = meterBlock;
+    }
+    // What prepare left to the job of a component that ran as one in the
+    // last block: on the thread that renders it.
+    void finishPrepare(CComp* c);
+    uint32_t meterBlock = 0;  // counts decayMeters
+    float meterStep = 0.0f;   // this block's fall
+    int32_t blockAnySolo = 0;  // this block's solo state, stamped on channels
+    // The sources of the last block's jobs: when this block's are the same,
+    // every component prepare left to a job gets one.
+    CComp* lastJobSources[128] = {};
+    int32_t lastJobSourceCount = 0;
+    // Keeps the sources of this block's `count` jobs; true when they are
+    // the last block's.
+    bool keepJobSources(int count);
     CRemoteBinding remote[16];
     // The transport's controllers (Play, Stop, Rewind to start, Record,
     // Tempo): -1 none, -2 the next controller received is taken. Both

@@ -15,6 +15,7 @@
 #include <xmmintrin.h>
 
 #include "engine/audio_pin.h"
+#include "engine/buffer_prefetch.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp_panel.h"
@@ -51,12 +52,17 @@ void addScaled(float* __restrict to, const float* __restrict from, float f, int 
 
 void CProject::prepare(int frames) {
     CComp::prepare(frames);
-    const int32_t anySolo = soloScan() ? 1 : 0;
+    blockAnySolo = soloScan() ? 1 : 0;
     firstSequencer = nullptr;
     firstAudioOut = nullptr;
     for (CComp* c : listItems<CComp>(children)) {
         c->place = placeChild;
-        for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = anySolo;
+        // A source that ran as a job last block most likely runs as one
+        // again: its channels are cleared there. Not an Audio In's, which
+        // the device fills before the block.
+        c->clearDeferred = meterBlock != 0 && c->jobBlock == meterBlock && c->type != compAudioIn;
+        if (!c->clearDeferred)
+            for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = blockAnySolo;
         c->prepare(blockSize);
         if (c->type == compSequencer && !firstSequencer) firstSequencer = c;
         if (c->type == compAudioOut) {
@@ -109,10 +115,20 @@ void CProject::processBlock(int frames) {
 void CProject::decayMeters(int frames) {
     // Meters fall 1.25 a second (0.05 a 40 ms tick), on the thread that
     // raises them, before this block raises them again.
-    if (sampleRate <= 0.0f || frames <= 0) return;
-    const float step = kMeterFallPerSecond * static_cast<float>(frames) / sampleRate;
-    for (CComp* c : listItems<CComp>(children)) c->meterDecay(step);
-    for (CComp* c : listItems<CComp>(buses)) c->meterDecay(step);
+    const uint32_t last = meterBlock;
+    meterStep = sampleRate > 0.0f && frames > 0 ? kMeterFallPerSecond * static_cast<float>(frames) / sampleRate : 0.0f;
+    ++meterBlock;
+    for (CComp* c : listItems<CComp>(children))
+        // The last block's jobs take theirs before they render.
+        if (c->jobBlock != last || last == 0) catchUpMeters(c);
+    for (CComp* c : listItems<CComp>(buses)) catchUpMeters(c);
+}
+
+void CProject::finishPrepare(CComp* c) {
+    for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+        if (ch->anySolo != blockAnySolo) ch->anySolo = blockAnySolo;
+    c->prepareChannels(blockSize);
+    c->clearDeferred = false;
 }
 
 void CProject::copySpectrumInput(int frames) {
@@ -166,6 +182,19 @@ void CProject::collectJobsFrom(CAudioCable* cable, int depth, int& count) {
     for (CAudioCable* c : listItems<CAudioCable>(s->audioCables)) collectJobsFrom(c, depth + 1, count);
 }
 
+bool CProject::keepJobSources(int count) {
+    bool same = count == lastJobSourceCount;
+    for (int j = 0; j < count; ++j) {
+        CComp* s = pool->jobs[j]->source;
+        if (lastJobSources[j] != s) {
+            same = false;
+            lastJobSources[j] = s;
+        }
+    }
+    lastJobSourceCount = count;
+    return same;
+}
+
 int CProject::collectJobs() {
     ++blockStamp;
     int count = 0;
@@ -180,6 +209,9 @@ int CProject::collectJobs() {
 void CProject::runCableSource(CAudioCable* cable, int frames) {
     CComp* s = cable->source;
     if (!s) return;
+    if (s->clearDeferred) finishPrepare(s);
+    catchUpMeters(s);
+    s->jobBlock = meterBlock;
     s->processBlock(frames);
     s->processChannels(frames);
     // The output stage too, when its sends go to the channels' taps: it
@@ -210,6 +242,11 @@ void CProject::flushBus(int index, int frames) {
     if (!pin || !pin->bufferL || !pin->bufferR) return;
     for (int i = 0; i < flushTapCount; ++i) {
         CChannel* c = taps[i];
+        // The first bus fetches the taps from the processors that filled them.
+        if (index == 0 && i + 1 < flushTapCount) {
+            CChannel* next = taps[i + 1];
+            prefetchBuffers(next->tapL, next->tapR, frames < next->bufferFrames ? frames : next->bufferFrames);
+        }
         CSend* send = c->sends[index];
         if (send->off || c->tapState != 1) continue;
         const float f = send->level * send->level;
@@ -246,11 +283,20 @@ void CProject::processGraph(int frames) {
     tapCount.store(0, std::memory_order_relaxed);
     sendTaps.store(buses.count > 0, std::memory_order_relaxed);
     runSequencers(frames);
+    bool sameJobs = false;
     if (pool && pool->workerCount > 0 && multicore) {
         int jobs = collectJobs();
         if (jobs > pool->maxJobsPosted) pool->maxJobsPosted = jobs;
+        sameJobs = keepJobSources(jobs);
         pool->runJobs(jobs, frames);
     }
+    // What the top of the block left to a job that this block did not
+    // post, before the serial pass renders or mixes anything of it.
+    if (!sameJobs)
+        for (CComp* c : listItems<CComp>(children)) {
+            if (c->clearDeferred) finishPrepare(c);
+            catchUpMeters(c);
+        }
     for (int pass = 0; pass < 2; ++pass) {
         const int wanted = pass == 0 ? placeChild : placeBus;
         for (CComp* out : listItems<CComp>(children)) {

@@ -341,6 +341,143 @@ TEST(GraphPass, SourcesBeyondTheJobTableRenderOnTheAudioThread) {
     }
 }
 
+namespace {
+
+// A source that adds its tone into its channel, as a synthesizer sums its
+// voices: it sounds right only on a channel cleared for the block. Its level
+// changes every few blocks, so its meters rise and fall.
+class CAddingSource : public CComp {
+public:
+    CAddingSource(CProject* p, double hz) : CComp(p), hz(hz) {
+        addMidiInput();
+        addOutputChannel();
+    }
+    void processBlock(int frames) override {
+        if (!beginBlock()) return;
+        pullMidiInputs(frames);
+        CChannel* c = firstOutputChannel();
+        for (int i = 0; i < frames; ++i) {
+            const float s = level * static_cast<float>(std::sin(phase));
+            phase += 2.0 * 3.14159265358979 * hz / 44100.0;
+            c->bufferL[i] += s;
+            c->bufferR[i] += 0.5f * s;
+        }
+        endBlock();
+    }
+    double hz;
+    float level = 0.4f;
+    double phase = 0.0;
+};
+
+// Sources with inserts and sends, into a group and the Audio Out.
+struct AddingGraph {
+    CProject* p;
+    std::vector<CAddingSource*> sources;
+    std::vector<CAudioCable*> cables;
+    CGroup* group;
+    CTestInsert* insert;
+
+    AddingGraph(bool pool, int workers) {
+        p = newProject(!pool, 64);
+        p->multicore = pool ? 1 : 0;
+        if (pool) p->pool->start(workers);
+        group = addChild(p, new CGroup(p));
+        group->createPorts();
+        CGroup* fx = addBus(p);
+        for (int i = 0; i < 6; ++i) {
+            CAddingSource* s = addChild(p, new CAddingSource(p, 200.0 + 90.0 * i));
+            sources.push_back(s);
+            s->firstOutputChannel()->sends[0]->level = 0.5f;
+            cables.push_back(connect(s, i < 3 ? static_cast<CComp*>(group) : audioOut(p)));
+        }
+        insert = new CTestInsert(p);
+        insert->allocPinBuffers(64);
+        sources[4]->firstOutputChannel()->inserts.add(insert);
+        connect(group, audioOut(p));
+        connect(fx, audioOut(p));
+    }
+    ~AddingGraph() { delete p; }
+};
+
+void expectSameChannel(CChannel* a, CChannel* b, int block, const char* what) {
+    EXPECT_EQ(std::memcmp(a->bufferL, b->bufferL, 64 * sizeof(float)), 0) << what << " in block " << block;
+    EXPECT_EQ(std::memcmp(a->bufferR, b->bufferR, 64 * sizeof(float)), 0) << what << " in block " << block;
+    EXPECT_EQ(float(a->peakL), float(b->peakL)) << what << " in block " << block;
+    EXPECT_EQ(float(a->peakR), float(b->peakR)) << what << " in block " << block;
+    EXPECT_EQ(float(a->holdL), float(b->holdL)) << what << " in block " << block;
+}
+
+}  // namespace
+
+// A source that ran as a job clears its channels and takes its meters' fall
+// on the worker that renders it again, not at the top of the block. Block
+// for block, every channel, meter and output sample stays the serial
+// pass's: also while a source is cut off (it is not rendered at all) and
+// comes back, and while the pool is switched off and on.
+TEST(GraphPass, ChannelsAndMetersMatchTheSerialPassWhileSourcesStopAndStartBeingJobs) {
+    AddingGraph serial(false, 0);
+    AddingGraph parallel(true, 2);
+    DeviceRun a, b;
+    int rendersAsJobs = 0;
+    for (int block = 0; block < 60; ++block) {
+        for (AddingGraph* g : {&serial, &parallel}) {
+            for (size_t k = 0; k < g->sources.size(); ++k)
+                g->sources[k]->level = (block / 4 + k) % 3 == 0 ? 0.0f : 0.2f + 0.1f * k;
+            // Source 1 is not rendered while its cable is out.
+            CList& cables = g->group->audioCables;
+            if (block == 15) cables.removeAt(cables.indexOf(g->cables[1]));
+            if (block == 25) cables.add(g->cables[1]);
+        }
+        parallel.p->multicore = block >= 32 && block < 38 ? 0 : 1;
+        {
+            CurrentProject cur(serial.p);
+            a.block(64);
+        }
+        {
+            CurrentProject cur(parallel.p);
+            b.block(64);
+        }
+        ASSERT_TRUE(sameSamples(a.left, b.left)) << "block " << block;
+        ASSERT_TRUE(sameSamples(a.right, b.right)) << "block " << block;
+        for (size_t k = 0; k < serial.sources.size(); ++k)
+            expectSameChannel(serial.sources[k]->firstOutputChannel(), parallel.sources[k]->firstOutputChannel(), block,
+                              "source");
+        expectSameChannel(serial.insert->firstOutputChannel(), parallel.insert->firstOutputChannel(), block, "insert");
+        if (parallel.sources[0]->jobBlock == parallel.p->meterBlock) ++rendersAsJobs;
+    }
+    // Meters that rose fell again by the end, on both.
+    EXPECT_GT(peakOf(a.left), 0.1f);
+    if (parallel.p->pool->workerCount > 0) EXPECT_GE(rendersAsJobs, 40);
+}
+
+// An Audio In is filled by the device between the top of the block and
+// the graph pass: its channels are never left to a job to clear.
+TEST(GraphPass, AudioInputReachesTheOutputWhileItRendersAsAJob) {
+    CProject* p = newProject(false, 64);
+    p->multicore = 1;
+    p->pool->start(2);
+    CAudioIn* in = addChild(p, new CAudioIn(p));
+    in->createPorts();
+    in->channelEnabled[0] = in->channelEnabled[1] = 1;
+    connect(in, audioOut(p));
+    for (int i = 0; i < 3; ++i) connect(addChild(p, new CTestSource(p, 300.0 + 50 * i, 0.0f)), audioOut(p));
+    CurrentProject cur(p);
+    float i0[64], i1[64], l[64], r[64];
+    float* ins[2] = {i0, i1};
+    float* outs[2] = {l, r};
+    for (int block = 0; block < 30; ++block) {
+        for (int k = 0; k < 64; ++k) {
+            i0[k] = 0.0009f * static_cast<float>(block * 64 + k) - 0.85f;  // within the clip
+            i1[k] = -0.5f * i0[k];
+        }
+        audioProcessCallback(ins, outs, 2, 2, 64, nullptr, 0);
+        ASSERT_EQ(std::memcmp(l, i0, sizeof l), 0) << "block " << block;
+        ASSERT_EQ(std::memcmp(r, i1, sizeof r), 0) << "block " << block;
+    }
+    if (p->pool->workerCount > 0) EXPECT_EQ(in->jobBlock, p->meterBlock);
+    delete p;
+}
+
 TEST(GraphPass, WorkerCountIsBoundedByTheProcessorsAndTheTable) {
     CProject p(nullptr, false);
     const int expected = std::min(std::max(processorCount() - 1, 0), CWorkerPool::kMaxWorkers);
