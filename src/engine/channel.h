@@ -159,5 +159,11 @@ public:
     float* tapL;
     float* tapR;
     int32_t tapState;  // 1: filled this block
+    // With no send delay and a factor of 1 the tap is the channel's own
+    // output, and the flush reads that: a worker writes half as much, and
+    // the audio thread has the output from mixing it already.
+    bool tapIsOutput = false;
+    const float* tapReadL() const { return tapIsOutput ? bufferL : tapL; }
+    const float* tapReadR() const { return tapIsOutput ? bufferR : tapR; }
     uint32_t order;    // creation order, process-wide
 };

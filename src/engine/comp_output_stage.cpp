@@ -174,12 +174,25 @@ void CComp::outputStageRange(int count, int start) {
         if (!directSends) {
             // Into the channel's own tap; the root adds it into the buses.
             if (!c->tapL || !c->tapR) continue;
-            float* tl = c->tapL + start;
-            float* tr = c->tapR + start;
-            c->sendDelay->process(L, R, tl, tr, n);
-            for (int i = 0; i < n; ++i) {
-                tl[i] *= base;
-                tr[i] *= base;
+            const bool same = c->sendDelay->delaySamples <= 0 && base == 1.0f;
+            if (c->tapState == 0) {
+                c->tapIsOutput = same;
+            } else if (c->tapIsOutput && !same) {
+                // The block's earlier ranges left their part in the output.
+                for (int i = 0; i < start; ++i) {
+                    c->tapL[i] = c->bufferL[i];
+                    c->tapR[i] = c->bufferR[i];
+                }
+                c->tapIsOutput = false;
+            }
+            if (!c->tapIsOutput) {
+                float* tl = c->tapL + start;
+                float* tr = c->tapR + start;
+                c->sendDelay->process(L, R, tl, tr, n);
+                for (int i = 0; i < n; ++i) {
+                    tl[i] *= base;
+                    tr[i] *= base;
+                }
             }
             if (c->tapState == 0) {
                 c->tapState = 1;

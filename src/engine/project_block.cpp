@@ -245,7 +245,7 @@ void CProject::flushBus(int index, int frames) {
         // The first bus fetches the taps from the processors that filled them.
         if (index == 0 && i + 1 < flushTapCount) {
             CChannel* next = taps[i + 1];
-            prefetchBuffers(next->tapL, next->tapR, frames < next->bufferFrames ? frames : next->bufferFrames);
+            prefetchBuffers(next->tapReadL(), next->tapReadR(), frames < next->bufferFrames ? frames : next->bufferFrames);
         }
         CSend* send = c->sends[index];
         if (send->off || c->tapState != 1) continue;
@@ -254,8 +254,8 @@ void CProject::flushBus(int index, int frames) {
         int m = frames;
         if (m > pin->bufferFrames) m = pin->bufferFrames;
         if (m > c->bufferFrames) m = c->bufferFrames;
-        addScaled(pin->bufferL, c->tapL, f, m);
-        addScaled(pin->bufferR, c->tapR, f, m);
+        addScaled(pin->bufferL, c->tapReadL(), f, m);
+        addScaled(pin->bufferR, c->tapReadR(), f, m);
     }
 }
 

@@ -478,6 +478,39 @@ TEST(GraphPass, AudioInputReachesTheOutputWhileItRendersAsAJob) {
     delete p;
 }
 
+// A send takes the channel's post-fader signal through its tap; a mute in
+// the middle of a block silences the send from that sample on, while the
+// fader ramps the output down. Where the tap equals the output the flush
+// reads the output, so both halves are checked, block for block, against
+// what the bus received.
+TEST(GraphPass, ASendTakesThePostFaderSignalUntilAMuteInTheMiddleOfTheBlock) {
+    CProject* p = newProject(true, 64);
+    CTestSource* s = addChild(p, new CTestSource(p, 500.0));
+    connect(s, audioOut(p));
+    CGroup* fx = addBus(p);
+    connect(fx, audioOut(p));
+    CChannel* ch = s->firstOutputChannel();
+    ch->sends[0]->level = 0.5f;
+    // Mute (parameter 2) from sample (37 b) % 64 of block b on while b % 9 is 6 to 8.
+    connectMidi(addChild(p, new CAutomation(p, ch, 2)), s);
+    auto muted = [](int block) { return block >= 0 && 0.1f * static_cast<float>(block % 9) > 0.5f; };
+    DeviceRun run;
+    CurrentProject cur(p);
+    int partly = 0;
+    for (int b = 0; b < 12; ++b) {
+        run.block(64);
+        const int at = (b * 37) % 64;
+        const float* pin = fx->firstAudioInput()->bufferL;
+        for (int i = 0; i < 64; ++i) {
+            const float tap = muted(i < at ? b - 1 : b) ? 0.0f : ch->bufferL[i];
+            ASSERT_EQ(pin[i], 0.0f + 0.25f * tap) << "block " << b << " sample " << i;
+        }
+        if (muted(b) && !muted(b - 1) && ch->bufferL[at] != 0.0f) ++partly;
+    }
+    EXPECT_EQ(partly, 1);  // block 6: the output still ramps where the send is silent
+    delete p;
+}
+
 TEST(GraphPass, WorkerCountIsBoundedByTheProcessorsAndTheTable) {
     CProject p(nullptr, false);
     const int expected = std::min(std::max(processorCount() - 1, 0), CWorkerPool::kMaxWorkers);
