@@ -45,8 +45,10 @@ public:
         for (int i = 0; i < frames; ++i) {
             float s = gain * static_cast<float>(std::sin(phase));
             phase += 2.0 * 3.14159265358979 * hz / rate;
-            c->bufferL[i] = s + (in ? in->bufferL[i] : 0.0f);
-            c->bufferR[i] = 0.5f * s + (in ? in->bufferR[i] : 0.0f);
+            const float l = s + (in ? in->bufferL[i] : 0.0f);
+            const float r = 0.5f * s + (in ? in->bufferR[i] : 0.0f);
+            c->bufferL[i] = adds ? c->bufferL[i] + l : l;
+            c->bufferR[i] = adds ? c->bufferR[i] + r : r;
         }
         endBlock();
     }
@@ -55,6 +57,9 @@ public:
     float level;
     double phase = 0.0;
     std::atomic<int> renders{0};
+    // Adds into its channel, as a synthesizer sums its voices: it sounds
+    // right only on a channel cleared for the block.
+    bool adds = false;
 };
 
 // A constant source: every sample of its channel is (l, r).

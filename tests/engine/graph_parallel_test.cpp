@@ -343,36 +343,10 @@ TEST(GraphPass, SourcesBeyondTheJobTableRenderOnTheAudioThread) {
 
 namespace {
 
-// A source that adds its tone into its channel, as a synthesizer sums its
-// voices: it sounds right only on a channel cleared for the block. Its level
-// changes every few blocks, so its meters rise and fall.
-class CAddingSource : public CComp {
-public:
-    CAddingSource(CProject* p, double hz) : CComp(p), hz(hz) {
-        addMidiInput();
-        addOutputChannel();
-    }
-    void processBlock(int frames) override {
-        if (!beginBlock()) return;
-        pullMidiInputs(frames);
-        CChannel* c = firstOutputChannel();
-        for (int i = 0; i < frames; ++i) {
-            const float s = level * static_cast<float>(std::sin(phase));
-            phase += 2.0 * 3.14159265358979 * hz / 44100.0;
-            c->bufferL[i] += s;
-            c->bufferR[i] += 0.5f * s;
-        }
-        endBlock();
-    }
-    double hz;
-    float level = 0.4f;
-    double phase = 0.0;
-};
-
-// Sources with inserts and sends, into a group and the Audio Out.
+// Adding sources with inserts and sends, into a group and the Audio Out.
 struct AddingGraph {
     CProject* p;
-    std::vector<CAddingSource*> sources;
+    std::vector<CTestSource*> sources;
     std::vector<CAudioCable*> cables;
     CGroup* group;
     CTestInsert* insert;
@@ -385,7 +359,8 @@ struct AddingGraph {
         group->createPorts();
         CGroup* fx = addBus(p);
         for (int i = 0; i < 6; ++i) {
-            CAddingSource* s = addChild(p, new CAddingSource(p, 200.0 + 90.0 * i));
+            CTestSource* s = addChild(p, new CTestSource(p, 200.0 + 90.0 * i));
+            s->adds = true;
             sources.push_back(s);
             s->firstOutputChannel()->sends[0]->level = 0.5f;
             cables.push_back(connect(s, i < 3 ? static_cast<CComp*>(group) : audioOut(p)));
