@@ -106,9 +106,7 @@ public:
     void mixCableAfterJob(CAudioCable* cable, int frames);
 
     // Adds this block's send taps into the FX buses, channel by channel in
-    // creation order (audio thread, after the top-level sources). Each bus
-    // sums on its own, so the buses are spread over the workers that are
-    // awake; each still adds its taps in the same order.
+    // creation order (audio thread, after the top-level sources).
     void flushSendTaps(int frames);
     // The taps into the index-th bus of the flush under way.
     void flushBus(int index, int frames);
