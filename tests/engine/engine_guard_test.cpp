@@ -101,8 +101,17 @@ TEST(MeterLevel, APeakRaisedWhileTheMeterFallsIsNeverLost) {
 
 // Undo steps that add and remove components, undo and redo, while a device
 // thread runs blocks and this thread walks the lists as the GUI does.
-TEST(EngineHandoff, StepsUndoAndRedoAgainstARunningCallback) {
-    CProject* p = newProject(true, 64);
+// Serial, then with workers: sources come and go between blocks while they
+// render as jobs.
+class EngineHandoffPool : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EngineHandoffPool, StepsUndoAndRedoAgainstARunningCallback) {
+    const bool pool = GetParam();
+    CProject* p = newProject(!pool, 64);
+    if (pool) {
+        p->multicore = 1;
+        p->pool->start(2);
+    }
     std::vector<CTestSource*> sources;
     for (int i = 0; i < 8; ++i) {
         sources.push_back(addChild(p, new CTestSource(p, 200.0 + 50 * i, 0.05f)));
@@ -137,8 +146,12 @@ TEST(EngineHandoff, StepsUndoAndRedoAgainstARunningCallback) {
     }
     device.stop();
     EXPECT_GT(device.blocks.load(), 10u);
+    if (pool && p->pool->workerCount > 0) EXPECT_GE(p->pool->maxJobsPosted, 8);
     delete p;
 }
+
+INSTANTIATE_TEST_SUITE_P(EngineHandoff, EngineHandoffPool, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Pool" : "Serial"; });
 
 // New and open in a loop: the request silences the blocks, the one under
 // way ends before the graph goes, and the new graph plays afterwards.
