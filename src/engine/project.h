@@ -316,7 +316,8 @@ public:
     int32_t blockAnySolo = 0;  // this block's solo state, stamped on channels
     // The sources of the last block's jobs: when this block's are the same,
     // every component prepare left to a job gets one.
-    CComp* lastJobSources[128] = {};
+    static constexpr int kMaxJobSources = 128;  // the pool's job table
+    CComp* lastJobSources[kMaxJobSources] = {};
     int32_t lastJobSourceCount = 0;
     // Keeps the sources of this block's `count` jobs; true when they are
     // the last block's.

@@ -182,6 +182,8 @@ void CProject::collectJobsFrom(CAudioCable* cable, int depth, int& count) {
     for (CAudioCable* c : listItems<CAudioCable>(s->audioCables)) collectJobsFrom(c, depth + 1, count);
 }
 
+static_assert(CProject::kMaxJobSources >= CWorkerPool::kMaxJobs, "a source for every job");
+
 bool CProject::keepJobSources(int count) {
     bool same = count == lastJobSourceCount;
     for (int j = 0; j < count; ++j) {
