@@ -183,10 +183,10 @@ TEST(AddMenuActions, TrackKindsOfTheMenu) {
         EXPECT_EQ(c.type, t->trackType) << c.kind;
         EXPECT_EQ(0u, std::string(t->getName().text()).find(c.name)) << t->getName().text();
         EXPECT_EQ(c.open, (t->flags & kTrackRowsOpen) != 0) << c.kind;
-        if (c.type == kTrackDrum) EXPECT_EQ(c.kit, t->drumKitLayer()->sounds.count > 0) << c.kind;
+        if (c.type == kTrackDrum) { EXPECT_EQ(c.kit, t->drumKitLayer()->sounds.count > 0) << c.kind; }
         CChannel* out = t->firstOutputChannel();
         EXPECT_EQ(c.inserts, out ? out->inserts.count : 0) << c.kind;
-        if (c.inserts) EXPECT_STREQ("Guitar Amp", static_cast<CComp*>(out->inserts.getAt(0))->getName().text());
+        if (c.inserts) { EXPECT_STREQ("Guitar Amp", static_cast<CComp*>(out->inserts.getAt(0))->getName().text()); }
         EXPECT_EQ(c.midiOutCables, song.midiOut->midiCables.count) << c.kind;
         undoStep(song.root);
         EXPECT_EQ(2, song.seq->tracks.count) << c.kind;
@@ -249,8 +249,8 @@ TEST(ControllerLaneTarget, KindsNumbersAndOutputsByTheItem) {
         EXPECT_EQ(steps + (c.done ? 1 : 0), song.root->undoList.count);
         EXPECT_EQ(c.laneKind, c.lane->laneKind);
         EXPECT_EQ(c.number, c.lane->number);
-        if (c.output) EXPECT_EQ(c.output, c.lane->outputKind);
-        if (c.done) EXPECT_STREQ("Output", song.root->undoName().text());
+        if (c.output) { EXPECT_EQ(c.output, c.lane->outputKind); }
+        if (c.done) { EXPECT_STREQ("Output", song.root->undoName().text()); }
     }
     // Undo goes back one choice at a time.
     undoStep(song.root);

@@ -318,7 +318,7 @@ TEST(SongDropSteps, DamagedAndUnreachableFilesGiveOneMessageNamingThem) {
         else
             dropInstrument(song.ctx, nullptr, {dropFile(path)}, 0);
         EXPECT_EQ(1u, messages.size()) << c.name << (messages.empty() ? "" : ": " + messages[0]);
-        if (!messages.empty()) EXPECT_NE(std::string::npos, messages[0].find(c.name)) << messages[0];
+        if (!messages.empty()) { EXPECT_NE(std::string::npos, messages[0].find(c.name)) << messages[0]; }
         // What the drop made (a track for the file, as the drop makes it
         // first) goes with one undo.
         if (song.root->undoList.count > steps) song.root->undo();

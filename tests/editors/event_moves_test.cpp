@@ -107,7 +107,7 @@ TEST(EventMoves, EditsMatchTheEditedCopyThroughApplyUndoAndRedo) {
             seq->project->commitUndoStep(step, false);
         }
         const std::vector<std::string> after = snapshot(reference.part);
-        if (c.length || c.velocity || c.time || c.key) EXPECT_NE(after, before);
+        if (c.length || c.velocity || c.time || c.key) { EXPECT_NE(after, before); }
         EXPECT_EQ(snapshot(live.part), after);
         live.song.root->undo();
         EXPECT_EQ(snapshot(live.part), before);

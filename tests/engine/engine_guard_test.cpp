@@ -146,7 +146,7 @@ TEST_P(EngineHandoffPool, StepsUndoAndRedoAgainstARunningCallback) {
     }
     device.stop();
     EXPECT_GT(device.blocks.load(), 10u);
-    if (pool && p->pool->workerCount > 0) EXPECT_GE(p->pool->maxJobsPosted, 8);
+    if (pool && p->pool->workerCount > 0) { EXPECT_GE(p->pool->maxJobsPosted, 8); }
     delete p;
 }
 

@@ -422,7 +422,7 @@ TEST(GraphPass, ChannelsAndMetersMatchTheSerialPassWhileSourcesStopAndStartBeing
     }
     // Meters that rose fell again by the end, on both.
     EXPECT_GT(peakOf(a.left), 0.1f);
-    if (parallel.p->pool->workerCount > 0) EXPECT_GE(rendersAsJobs, 40);
+    if (parallel.p->pool->workerCount > 0) { EXPECT_GE(rendersAsJobs, 40); }
 }
 
 // An Audio In is filled by the device between the top of the block and
@@ -449,7 +449,7 @@ TEST(GraphPass, AudioInputReachesTheOutputWhileItRendersAsAJob) {
         ASSERT_EQ(std::memcmp(l, i0, sizeof l), 0) << "block " << block;
         ASSERT_EQ(std::memcmp(r, i1, sizeof r), 0) << "block " << block;
     }
-    if (p->pool->workerCount > 0) EXPECT_EQ(in->jobBlock, p->meterBlock);
+    if (p->pool->workerCount > 0) { EXPECT_EQ(in->jobBlock, p->meterBlock); }
     delete p;
 }
 
