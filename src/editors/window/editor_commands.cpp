@@ -10,22 +10,22 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 
-void invertEventSelection(CPart* part) {
-    if (!part) return;
+void invertEventSelection(CSequencer* seq, CPart* part) {
+    if (!seq || !part || !seq->holdsPart(part)) return;
     CPart* source = part->rootPart();
     if (source->type == kPartAudio && !static_cast<CAudioPart*>(source)->multiclip) return;
     for (CEventNode* e = source->firstEvent(); e; e = e->next) e->flags ^= kEventSelected;
 }
 
 void quantizeEditedPart(CSequencer* seq, CPart* part, CEditState* editState) {
-    if (!seq || !seq->project || !part || !editState || !editState->grid) return;
+    if (!seq || !seq->project || !part || !editState || !editState->grid || !seq->holdsPart(part)) return;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Quantize"), seq, 0x80);
     quantizeEvents(step, part->rootPart(), editState->grid->stepTicks(), true);
     seq->project->commitUndoStep(step, false);
 }
 
 void splitEditedPartAtPosition(CSequencer* seq, CPart* part) {
-    if (!seq || !seq->project || !part) return;
+    if (!seq || !seq->project || !part || !seq->holdsPart(part)) return;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Split"), seq, 0x1080);
     const double tick = seq->positionTicks() - part->start - part->offset;
     const double t = std::trunc(tick);
@@ -39,7 +39,7 @@ bool toggleStepRecording(CSequencer* seq, CPart* part) {
         seq->stepCursor.clear();
         return true;
     }
-    if (!part || (part->type != kPartMidi && part->type != kPartDrum)) return false;
+    if (!part || (part->type != kPartMidi && part->type != kPartDrum) || !seq->holdsPart(part)) return false;
     seq->stepCounter = 0;
     seq->stepCursor.set(part, part->type == kPartMidi ? 60 : 0, seq->stepCursor.position());
     return true;

@@ -2,7 +2,9 @@
 // The part editor's commands on its part, without the window: invert the
 // selection, quantize, split at the song position, step recording and
 // octave moves of the step note, the event list's show and hide, and the
-// entries of the lane's right-click menu by part type.
+// entries of the lane's right-click menu by part type. A command on a part
+// the song no longer holds (an undo took it out; it lives in the redo tail,
+// which the command's own step would drop) does nothing.
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +19,7 @@ class CSequencer;
 // source's for an alias); automation lists stay. The clip of a
 // single-clip audio part is never selected (a delete would leave the part
 // without one).
-void invertEventSelection(CPart* part);
+void invertEventSelection(CSequencer* sequencer, CPart* part);
 
 // "Quantize": the part's selected events (all when none) to the edit
 // state's grid step, whether or not snapping is on; one step.

@@ -196,7 +196,8 @@ void CSequencer::randomizeEvents() {
 }
 
 void CSequencer::addChordFromMenu(const CStr& chordName, CPart* part) {
-    if (!part || !project) return;
+    // A part an undo took out lives in the redo tail, which this step drops.
+    if (!part || !project || !holdsPart(part)) return;
     CChordTable table;
     const CChordEntry* found = nullptr;
     int tones = 0;

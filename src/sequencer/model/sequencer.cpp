@@ -535,6 +535,8 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
             }
             gone->started = 0;
             gone->stopRequest.store(0);
+            // Its parts left with it: the part editor lets go of one.
+            if (editorComp && editorComp->editedPart) touched.checkEditedPart = true;
         }
         return;
     }

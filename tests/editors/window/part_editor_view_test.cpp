@@ -14,6 +14,7 @@
 #include "engine/project_options.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
+#include "processors/chords/chord_table.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/drum_rows.h"
 
@@ -197,13 +198,13 @@ TEST(EditorCommands, InvertStepRecordOctaveAndListToggle) {
     song.note(midi, 0, 60, 100, 120, true);
     song.note(midi, 240, 62, 100, 120);
     CLaneEvent* point = song.point(midi, 1, 0, 0.5f, true);
-    invertEventSelection(midi);
+    invertEventSelection(song.seq, midi);
     EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
     EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
     EXPECT_TRUE(point->flags & kEventSelected);  // automation stays
     CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
     song.clip(clip, 0, memoryWave(100, 44100), 0, 99);
-    invertEventSelection(clip);
+    invertEventSelection(song.seq, clip);
     EXPECT_FALSE(clip->firstEvent()->flags & kEventSelected);
 
     EXPECT_FALSE(toggleStepRecording(song.seq, clip));
@@ -287,4 +288,41 @@ TEST(LaneArea, DrumStepCursorPastTheLastPadSitsOnTheLastPad) {
     EXPECT_EQ(sink.at(x + 1, 41), 77);
     EXPECT_EQ(sink.at(x + 1, 59), 77);
     EXPECT_NE(sink.at(x + 1, 21), 77);
+}
+
+// A part that an undo took out of the song lives only in the redo tail; a
+// command that went on with it would commit a step, drop that tail (freeing
+// the part) and then apply the step to it.
+TEST(EditorCommands, CommandsLeaveAPartTheSongNoLongerHolds) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiPart* gone = new CMidiPart;
+    gone->start = 0;
+    gone->length = 3840;
+    song.note(gone, 10, 60, 100, 500, true);
+    song.note(gone, 250, 62, 100, 500);
+    CUndoAction* add = song.root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+    add->recordInsert(gone, &song.lane(keys)->parts, -1);
+    song.root->commitUndoStep(add, false);
+    song.root->undo();
+    ASSERT_FALSE(song.seq->holdsPart(gone));
+    const int steps = song.root->undoList.count;
+    CEditState edit;
+    song.seq->setPosition(100.0);
+
+    quantizeEditedPart(song.seq, gone, &edit);
+    splitEditedPartAtPosition(song.seq, gone);
+    song.seq->pendingChordKey = 60;
+    song.seq->addChordFromMenu(CChordTable().entriesOfSize(3)[0].entryName, gone);
+    EXPECT_FALSE(toggleStepRecording(song.seq, gone));
+    EXPECT_EQ(song.seq->stepCursor.part(), nullptr);
+    invertEventSelection(song.seq, gone);
+
+    EXPECT_EQ(song.root->undoList.count, steps);
+    EXPECT_EQ(song.root->redoName(), CStr("Add"));
+    song.root->redo();
+    ASSERT_TRUE(song.seq->holdsPart(gone));
+    EXPECT_EQ(Song::ticks(gone), (std::vector<int32_t>{10, 250}));
+    EXPECT_TRUE(gone->firstEvent()->flags & kEventSelected);
+    EXPECT_FALSE(gone->firstEvent()->next->flags & kEventSelected);
 }

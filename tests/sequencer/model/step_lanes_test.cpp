@@ -7,6 +7,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "sequencer/model/part_sort.h"
+#include "sequencer/model/program_selector.h"
 #include "../playback/song_fixture.h"
 
 using namespace seqtest;
@@ -80,4 +81,14 @@ TEST(StepLanes, TheEditorLetsGoOfAPartTheStepRemoved) {
     EXPECT_EQ(s.seq->editorComp->editedPart, nullptr);
     s.root->undo();
     EXPECT_EQ(s.lane(a)->parts.count, 1);
+}
+
+TEST(StepLanes, TheEditorLetsGoOfAPartWhoseProgramTheStepRemoved) {
+    Song s;
+    CTrack* a = s.addTrack(kTrackInstrument);
+    CMidiPart* p = s.midiPart(a, 0, 960);
+    s.seq->editorComp->setPart(s.lane(a), p);
+    deleteProgram(s.seq);
+    EXPECT_EQ(s.seq->editorComp->editedPart, nullptr);
+    EXPECT_EQ(s.seq->editorComp->editedLane, nullptr);
 }

@@ -195,6 +195,11 @@ void CPartEditor::setTitleText(const CStr& text) {
 
 CPart* CPartEditor::editedPart() { return comp ? comp->editedPart : nullptr; }
 
+CPart* CPartEditor::heldPart() {
+    CPart* part = editedPart();
+    return part && comp->sequencer && comp->sequencer->holdsPart(part) ? part : nullptr;
+}
+
 CTrack* CPartEditor::editedTrack() { return comp && comp->editedLane ? comp->editedLane->track : nullptr; }
 
 CPartEditActions* CPartEditor::actions() {

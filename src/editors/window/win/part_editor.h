@@ -118,6 +118,10 @@ public:
 
     CPart* editedPart();
     CTrack* editedTrack();
+    // The edited part while the song holds it, else null: what every
+    // command acts on. An undo may have taken the part out before the idle
+    // lets go of it; a step then committed drops the redo tail that holds it.
+    CPart* heldPart();
 
     void setZoom(float zoom, bool repaintNow);
     void zoomAround(int32_t x, float zoom);

@@ -29,9 +29,9 @@ CStr stepLabel(CProject* root, int32_t index) {
 }  // namespace
 
 void CPartEditor::deleteSelection(CPart* target) {
-    CPart* part = editedPart();
+    CPart* part = heldPart();
     CSequencer* seq = comp->sequencer;
-    if (!part || !seq || !seq->holdsPart(part)) return;
+    if (!part) return;
     if (app) app->cursorOverride = 2;  // the wait cursor
     deleteEditorSelection(seq, part, target != nullptr);
     if (app) app->cursorOverride = 0;
@@ -39,12 +39,13 @@ void CPartEditor::deleteSelection(CPart* target) {
 }
 
 void CPartEditor::invertSelection() {
-    if (!editedPart()) return;
-    invertEventSelection(editedPart());
+    CPart* part = heldPart();
+    if (!part) return;
+    invertEventSelection(comp->sequencer, part);
     comp->raiseChange(0x1080);
 }
 
-void CPartEditor::quantize() { quantizeEditedPart(comp->sequencer, editedPart(), editState); }
+void CPartEditor::quantize() { quantizeEditedPart(comp->sequencer, heldPart(), editState); }
 
 void CPartEditor::toggleObjectBar() {
     objectBar->visible = !objectBar->visible;
@@ -77,13 +78,13 @@ void CPartEditor::toggleRememberNoteSettings() {
 }
 
 void CPartEditor::toggleStepRecord() {
-    if (toggleStepRecording(comp->sequencer, editedPart())) comp->raiseChange(changeSeqParts);
+    if (toggleStepRecording(comp->sequencer, heldPart())) comp->raiseChange(changeSeqParts);
 }
 
-void CPartEditor::splitAtCursor() { splitEditedPartAtPosition(comp->sequencer, editedPart()); }
+void CPartEditor::splitAtCursor() { splitEditedPartAtPosition(comp->sequencer, heldPart()); }
 
 void CPartEditor::octaveDown() {
-    CPart* part = editedPart();
+    CPart* part = heldPart();
     if (!part || part->type != kPartMidi) return;
     vScroll->setPosition(vScroll->position + 12 * noteHeight);
     onVScroll(vScroll);
@@ -95,7 +96,7 @@ void CPartEditor::octaveDown() {
 }
 
 void CPartEditor::octaveUp() {
-    CPart* part = editedPart();
+    CPart* part = heldPart();
     if (!part || part->type != kPartMidi) return;
     vScroll->setPosition(vScroll->position - 12 * noteHeight);
     onVScroll(vScroll);
@@ -126,7 +127,7 @@ void CPartEditor::onMenuItem(CControl* item) {
 
 void CPartEditor::laneMenu(int32_t x, int32_t y) {
     CSequencer* seq = comp->sequencer;
-    CPart* part = editedPart();
+    CPart* part = heldPart();
     if (!app || !seq) return;
     CProject* root = seq->project;
     const int32_t index = root ? root->undoIndex : -1;

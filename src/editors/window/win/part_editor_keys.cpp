@@ -45,8 +45,7 @@ CPart* CPartEditor::stepRecordPart() {
 bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
     const int32_t key = *keyIn;
     CSequencer* seq = comp->sequencer;
-    CPart* part = editedPart();
-    if (part && (!seq || !seq->holdsPart(part))) part = nullptr;
+    CPart* part = heldPart();
     CPart* stepPart = stepRecordPart();
     CDockWindow* frame = getDockWindow(this);
     CEditorKeyState st;

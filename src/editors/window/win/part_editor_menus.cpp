@@ -75,7 +75,7 @@ bool CPartEditor::runEditorCommand(const char* c) {
         CKeyCommand own{CStr(c), CStr(c), 0, 0, 4};
         songView->runCommand(k ? k : &own);
     };
-    CPart* part = editedPart();
+    CPart* part = heldPart();
     switch (index) {
     case edCmdLoop:
     case edCmdLeftLocator:
@@ -97,21 +97,21 @@ bool CPartEditor::runEditorCommand(const char* c) {
     case edCmdOctDown: octaveDown(); return true;
     case edCmdOctUp: octaveUp(); return true;
     case edCmdCut:
-        if (seq && part && seq->holdsPart(part)) cutSelection(seq, part);
+        if (part) cutSelection(seq, part);
         comp->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     case edCmdCopy:
-        if (seq && part && seq->holdsPart(part)) copySelection(seq, part);
+        if (part) copySelection(seq, part);
         return true;
     case edCmdPaste:
-        if (seq && part && seq->holdsPart(part)) {
+        if (part) {
             const int32_t x = lastMouse.x + hScroll->position;
             pasteAtMouse(seq, part, laneTickAt(editState, x));
         }
         comp->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     case edCmdPlaySelection:
-        if (songView && part && seq->holdsPart(part)) {
+        if (songView && part) {
             if (CProgram* p = seq->currentProgram())
                 for (CLane* l : listItems<CLane>(p->lanes))
                     for (CPart* q : listItems<CPart>(l->parts)) q->flags &= ~kPartSelected;
@@ -137,9 +137,8 @@ void CPartEditor::togglePreviewNote() {
 }
 
 void CPartEditor::selectAll() {
-    CPart* part = editedPart();
-    CSequencer* seq = comp->sequencer;
-    if (!part || !seq || !seq->holdsPart(part)) return;
+    CPart* part = heldPart();
+    if (!part) return;
     CPart* source = part->rootPart();
     // A single clip is never selected: a delete would leave the part without one.
     if (!(source->type == kPartAudio && !static_cast<CAudioPart*>(source)->multiclip))
@@ -187,8 +186,7 @@ void CPartEditor::contextMenu(CMenu* menu) {
     if (!menu) return;
     CSequencer* seq = comp->sequencer;
     CProject* root = seq ? seq->project : nullptr;
-    CPart* part = editedPart();
-    if (part && (!seq || !seq->holdsPart(part))) part = nullptr;
+    CPart* part = heldPart();
     const int32_t type = part ? part->type : 0;
     switch (menu->tag) {
     case kMenuEdit:

@@ -22,7 +22,7 @@ void onFunction(CPartEditor* editor, CControl* item) {
 void onChord(CPartEditor* editor, CControl* item) {
     CMenuItem* it = dynamic_cast<CMenuItem*>(item);
     CSequencer* seq = editor && editor->comp ? editor->comp->sequencer : nullptr;
-    CPart* part = seq ? editor->comp->editedPart : nullptr;
+    CPart* part = seq ? editor->heldPart() : nullptr;
     if (it && part) seq->addChordFromMenu(it->text, part);
 }
 
@@ -30,8 +30,8 @@ void onChord(CPartEditor* editor, CControl* item) {
 
 void fillPartEditorSubMenu(CMenu* menu, int32_t id, CPartEditor* editor) {
     CSequencer* seq = editor && editor->comp ? editor->comp->sequencer : nullptr;
-    CPart* part = editor && editor->comp ? editor->comp->editedPart : nullptr;
-    if (!menu || !seq || !part) return;
+    CPart* part = seq ? editor->heldPart() : nullptr;
+    if (!menu || !part) return;
     if (id == kMenuAddChord) {
         for (const CStr& name : chordNames(seq->pendingChordKey))
             menu->addItem(menuItemNormal, name, new CDelegate(editor, &onChord));

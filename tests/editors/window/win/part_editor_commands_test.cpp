@@ -767,3 +767,37 @@ TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHolds
     idle();
     EXPECT_EQ(editor->objectBar->children->count, 0);
 }
+
+// Between an undo that took the edited part out and the idle that lets go
+// of it, no command may act on the part: its own step would drop the redo
+// tail that holds the part and then apply to freed memory.
+TEST_F(PartEditorCommandsTest, CommandsLeaveAnEditedPartAnUndoTookOut) {
+    open(keys, midi);
+    CUndoAction* add = song.root->beginUndoStep(CStr("Add"), song.seq, changeSeqParts);
+    CMidiPart* other = new CMidiPart;
+    other->length = 3840;
+    song.note(other, 250, 60, 100, 500, true);
+    song.note(other, 1000, 64, 100, 500);
+    add->recordInsert(other, &song.lane(keys)->parts, -1);
+    commitAndApply(song.root, add);
+    song.root->undo();
+    // The edited part as the window may still see it before its idle.
+    comp()->editedPart = other;
+    comp()->editedLane = song.lane(keys);
+    song.seq->setPosition(300.0);
+    const int steps = stepCount();
+    for (const char* c : {"quantize", "splitatcursor", "selectInvert", "selectAll", "steprec", "octup", "delete", "cut",
+                          "paste"})
+        EXPECT_TRUE(editor->runEditorCommand(c)) << c;
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(song.root->redoName(), CStr("Add"));
+    EXPECT_EQ(song.seq->stepCursor.part(), nullptr);
+    EXPECT_EQ(menuTexts(kMenuPart), "Quantize|");
+    idle();
+    EXPECT_EQ(editor->editedPart(), nullptr);
+    song.root->redo();
+    EXPECT_TRUE(song.seq->holdsPart(other));
+    EXPECT_EQ(Song::ticks(other), (std::vector<int32_t>{250, 1000}));
+    EXPECT_TRUE(other->firstEvent()->flags & kEventSelected);
+    EXPECT_FALSE(other->firstEvent()->next->flags & kEventSelected);
+}
