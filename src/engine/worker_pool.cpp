@@ -110,10 +110,24 @@ uint32_t CWorkerThread::awaitJobs(uint32_t seen) {
         sleeping.store(1, std::memory_order_seq_cst);
         if (pool->postedEpoch.load(std::memory_order_seq_cst) == seen && !pool->blockOpen() &&
             !terminated.load(std::memory_order_seq_cst)) {
-            wait();
+            pool->sleeps.fetch_add(1, std::memory_order_relaxed);
+            pool->asleep.fetch_add(1, std::memory_order_seq_cst);
+            // Only a waker that took the flag ends the sleep (it signals
+            // only then). A signal left from a sleep given up at the last
+            // look (jobs came first) or a spurious wake finds the flag still
+            // set: woken by it, the worker took itself for a sleeper and
+            // signalled itself, sleep after sleep, a processor kept busy.
+            do {
+                wait();
+            } while (sleeping.load(std::memory_order_seq_cst) != 0 && !terminated.load(std::memory_order_seq_cst));
+            pool->asleep.fetch_sub(1, std::memory_order_seq_cst);
             // Woken for jobs: the next sleeper is this thread's to wake, so
-            // the audio thread signals only one.
-            if (!terminated.load(std::memory_order_relaxed)) pool->wakeNext();
+            // the audio thread signals only one. Not once the block has
+            // gone: a sleeper woken then would wake another in turn, for
+            // as long as their wake-ups outlast a short spin.
+            if (!terminated.load(std::memory_order_relaxed) &&
+                (pool->postedEpoch.load(std::memory_order_seq_cst) != seen || pool->blockOpen()))
+                pool->wakeNext();
         }
         sleeping.store(0, std::memory_order_relaxed);
         slept = true;

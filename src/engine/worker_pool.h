@@ -48,8 +48,9 @@ public:
     int32_t index;
     int32_t affinitySet;  // -1 until the worker pinned itself, then index + 1
     CProject* project;
-    // 1 from just before the worker may block in wait() until it is woken:
-    // the audio thread signals it only then.
+    // 1 from just before the worker may block in wait() until a waker takes
+    // it (exchanges it for 0) and signals: only that ends the sleep, and
+    // only a worker so taken is signalled.
     std::atomic<int32_t> sleeping{0};
 
 private:
@@ -143,6 +144,10 @@ public:
     int32_t lateBlocks = 0;
     // Sleeping workers signalled awake (by the audio thread or a worker).
     std::atomic<int32_t> wakeSignals{0};
+    // Waits in which a worker blocked, in all, and the workers blocked in
+    // their wait now.
+    std::atomic<int32_t> sleeps{0};
+    std::atomic<int32_t> asleep{0};
     // Workers' spins that ran their full time without jobs (those cut short
     // because the worker lost its processor are not counted).
     std::atomic<int32_t> spinTimeouts{0};

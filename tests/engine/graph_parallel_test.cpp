@@ -138,6 +138,29 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Waits until `count` workers of the pool are blocked in their waits, as
+// the pool counts them; false when they are not within a time no loaded
+// machine needs (a worker gets there after one spin).
+bool poolWorkersAsleep(CWorkerPool* pool, int count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pool->asleep.load() != count) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The pool's counts of waits begun and signals sent, to compare across a
+// pause: a worker asleep stays asleep while nobody posts.
+struct PoolWakeCounts {
+    explicit PoolWakeCounts(CWorkerPool* pool) : sleeps(pool->sleeps.load()), signals(pool->wakeSignals.load()) {}
+    int sleeps, signals;
+};
+
+}  // namespace
+
 TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
     std::atomic<int> arrivals{0};
     CProject* p = newProject(false, 64);
@@ -158,25 +181,57 @@ TEST(GraphPass, WorkersSpinBetweenCloseBlocksAndAreWokenAfterAPause) {
         for (int round = 0; round < 4; ++round) {
             // Blocks back to back: the worker is caught spinning.
             for (int k = 0; k < 8; ++k) run.block(64);
-            // A pause far beyond the spin: the worker sleeps and the next post
-            // must signal it. A signal the worker did not wait for (it found
-            // jobs first) lets its next sleep end at once, so it may wake,
-            // spin briefly and sleep again: asleep counts when seen twice.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            bool asleep = false;
-            while (!asleep && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (!p->pool->workers[0]->sleeping.load()) continue;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                asleep = p->pool->workers[0]->sleeping.load();
-            }
-            EXPECT_TRUE(asleep) << "round " << round;
+            // A pause far beyond the spin: the worker sleeps, and nothing
+            // wakes it while nobody posts.
+            ASSERT_TRUE(poolWorkersAsleep(p->pool, 1)) << "round " << round;
+            const PoolWakeCounts asleep(p->pool);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const PoolWakeCounts later(p->pool);
+            EXPECT_EQ(later.sleeps, asleep.sleeps) << "round " << round;
+            EXPECT_EQ(later.signals, asleep.signals) << "round " << round;
+            // The next block must signal it.
             run.block(64);
+            EXPECT_GT(p->pool->wakeSignals.load(), later.signals) << "round " << round;
         }
         EXPECT_EQ(a->missed.load() + b->missed.load(), 0);
         EXPECT_EQ(a->blocks, 36);
     }
     delete p;
+}
+
+// A wake that finds nothing to do ends in the same sleep: a signal meant for
+// a sleep the worker gave up (it found jobs at its last look) or a spurious
+// one keeps it asleep, and a worker woken with no block to run wakes no
+// other. Either would otherwise go on waking itself or the others for good,
+// a processor busy while the program idles.
+TEST(WorkerPool, AWakeWithNothingToDoEndsAsleepWithoutWakingOthers) {
+    struct Case {
+        const char* what;
+        void (*wake)(CWorkerPool*);
+        int signals;  // signals the pool sends in all
+    };
+    const Case cases[] = {
+        {"a stray signal", [](CWorkerPool* pool) { pool->workers[0]->signal(); }, 0},
+        {"a wake with no block", [](CWorkerPool* pool) { pool->wakeOne(pool->workerCount); }, 1},
+    };
+    for (const Case& c : cases) {
+        CProject* p = newProject(false, 64);
+        if (p->pool->workerCount < 2) {
+            delete p;
+            GTEST_SKIP() << "fewer than three processors";
+        }
+        p->pool->start(2);
+        ASSERT_TRUE(poolWorkersAsleep(p->pool, 2)) << c.what;
+        const PoolWakeCounts before(p->pool);
+        c.wake(p->pool);
+        // Long enough for many spins and sleeps of a worker caught waking.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(poolWorkersAsleep(p->pool, 2)) << c.what;
+        const PoolWakeCounts after(p->pool);
+        EXPECT_EQ(after.signals - before.signals, c.signals) << c.what;
+        EXPECT_LE(after.sleeps - before.sleeps, c.signals) << c.what;
+        delete p;
+    }
 }
 
 namespace {
