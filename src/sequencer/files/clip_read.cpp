@@ -75,6 +75,16 @@ struct CClipReader {
         zones.add(zone);
     }
     CPart* place(int32_t startTick);
+    // The samples this read made join the song's pool: through the step,
+    // so its undo takes them out again.
+    void addSamplesToPool() {
+        for (CAudioFile* f : made)
+            if (step)
+                step->recordInsert(f, &seq->samplePool, -1);
+            else
+                seq->samplePool.add(f);
+        made.clear();
+    }
 };
 
 CLane* CClipReader::newTrack(int32_t type, bool select) {
@@ -199,8 +209,8 @@ void CClipReader::handle(const CStr& name, int start, int end) {
 }
 
 // Drops the drum events whose pad is not in the clip and makes the others
-// name their pad's row in the layer.
-void relinkDrumEvents(CPart* part, CTrack* track, const std::vector<CDrumPad*>& placed) {
+// name their pad's row in the layer (rows: of each clip pad, -1 dropped).
+void relinkDrumEvents(CPart* part, const std::vector<int>& rows) {
     CEventNode* head = part->mainList().head();
     CEventNode* keep = nullptr;
     CEventNode* last = nullptr;
@@ -209,8 +219,7 @@ void relinkDrumEvents(CPart* part, CTrack* track, const std::vector<CDrumPad*>& 
         CEventNode* next = e->next;
         CDrumEvent* d = static_cast<CDrumEvent*>(e);
         const int row = d->row & 0xFF;
-        CDrumPad* pad = row < static_cast<int>(placed.size()) ? placed[static_cast<size_t>(row)] : nullptr;
-        const int at = pad ? track->drumLayer->sounds.indexOf(pad) : -1;
+        const int at = row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] : -1;
         if (at < 0) {
             carried += e->delta;
             freeEventNode(e);
@@ -234,10 +243,8 @@ CPart* CClipReader::place(int32_t startTick) {
     if (!part) {
         // No part: the pads still join the drum track the clip made.
         if (!clipPads.empty() && lane && lane->track && lane->track->trackType == kTrackDrum) {
-            for (CAudioFile* f : made) seq->samplePool.add(f);
-            made.clear();
-            mergeDrumPads(lane->track, clipPads);
-            lane->track->syncPadStrip();
+            addSamplesToPool();
+            mergeDrumPads(lane->track, clipPads, step);
         } else {
             for (CDrumPad* p : clipPads) delete p;
         }
@@ -263,8 +270,7 @@ CPart* CClipReader::place(int32_t startTick) {
         made.clear();
         project->wakeLoader();
     } else if (part->type == kPartDrum) {
-        for (CAudioFile* f : made) seq->samplePool.add(f);
-        made.clear();
+        addSamplesToPool();
     }
     if (part->type == kPartDrum) {
         CTrack* t = target->track;
@@ -274,10 +280,8 @@ CPart* CClipReader::place(int32_t startTick) {
             for (CDrumPad* p : clipPads) delete p;
             clipPads.clear();
         }
-        const std::vector<CDrumPad*> placed = mergeDrumPads(t, clipPads);
+        relinkDrumEvents(part, mergeDrumPads(t, clipPads, step));
         clipPads.clear();
-        relinkDrumEvents(part, t, placed);
-        t->syncPadStrip();
         if (t->editor) {
             t->changeFlags.fetch_or(0x40000);
             t->changeArg = 0;

@@ -1,4 +1,6 @@
 // GUI thread: pads of a preset or clip joining a drum track's kit.
+#include "engine/channel.h"
+#include "engine/undo.h"
 #include "instruments/drum_pad.h"
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
@@ -16,33 +18,43 @@ CSampleZone* firstZoneOf(CSound* sound) {
 
 }  // namespace
 
-std::vector<CDrumPad*> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads) {
-    std::vector<CDrumPad*> placed(pads.size(), nullptr);
+std::vector<int> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads, CUndoAction* step) {
+    std::vector<int> rows(pads.size(), -1);
     CSynthLayer* layer = track ? track->drumLayer : nullptr;
     if (!layer) {
         for (CDrumPad* p : pads) delete p;
-        return placed;
+        return rows;
     }
     bool matches = layer->sounds.count == static_cast<int>(pads.size());
     for (int i = 0; matches && i < layer->sounds.count; ++i)
         matches = sameSampleZone(firstZoneOf(pads[static_cast<size_t>(i)]), firstZoneOf(layer->soundAt(i)));
     const int before = layer->sounds.count;
+    int count = before;  // the layer's pads once the step is applied
     for (size_t i = 0; i < pads.size(); ++i) {
         CDrumPad* pad = pads[i];
-        if (matches) {
-            for (int k = 0; k < before && !placed[i]; ++k)
-                if (sameSampleZone(firstZoneOf(pad), firstZoneOf(layer->soundAt(k))))
-                    placed[i] = dynamic_cast<CDrumPad*>(layer->soundAt(k));
-        }
-        if (placed[i]) {
+        if (matches)
+            for (int k = 0; k < before && rows[i] < 0; ++k)
+                if (sameSampleZone(firstZoneOf(pad), firstZoneOf(layer->soundAt(k)))) rows[i] = k;
+        if (rows[i] >= 0 || count >= kSongMaxPads) {
             delete pad;
-        } else if (layer->sounds.count < kSongMaxPads) {
+            continue;
+        }
+        rows[i] = count++;
+        if (!step) {
             layer->addSound(pad);
-            placed[i] = pad;
-        } else {
-            delete pad;
+            continue;
         }
+        pad->layer = layer;
+        step->recordInsert(pad, &layer->sounds, -1);
+        // The pad owns its channel, which joins the pad strip with it.
+        if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
     }
-    track->noteViewHeight = (layer->sounds.count + 2) * 20;
-    return placed;
+    const int32_t height = (count + 2) * 20;
+    if (step) {
+        if (height != track->noteViewHeight) step->setIntValue(&track->noteViewHeight, height);
+    } else {
+        track->noteViewHeight = height;
+        track->syncPadStrip();
+    }
+    return rows;
 }

@@ -68,6 +68,9 @@ bool writeDeviceBlock(CStream* s, CComp* device);
 // Merges pads read from a preset or clip into the track's drum layer: when
 // the kit matches (as many pads, first zones identical position by
 // position) a pad identical to one already in the layer is replaced by it
-// (and deleted), every other one appended. Returns, for each pad, the
-// layer pad that plays it. The editor height follows the pad count.
-std::vector<CDrumPad*> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads);
+// (and deleted), every other one appended. Returns, for each pad, the row
+// in the layer that plays it (-1: dropped, the kit is full). The editor
+// height follows the pad count. With a step the pads and their channels
+// join the kit and the pad strip when it is applied, between blocks, and
+// leave with its undo; without one at once (a track not yet in the song).
+std::vector<int> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads, CUndoAction* step = nullptr);

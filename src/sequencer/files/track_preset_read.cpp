@@ -279,7 +279,6 @@ CTrack* readTrackPreset(CSequencer* seq, CStream* s, CUndoAction* step, CPluginP
     for (CSampleZone* z : r.samples) seq->samplePool.add(z);
     if (r.track && r.track->trackType == kTrackDrum) {
         mergeDrumPads(r.track, r.pads);
-        r.track->syncPadStrip();
     } else {
         for (CDrumPad* p : r.pads) delete p;
     }

@@ -1,0 +1,163 @@
+// A drum clip dropped onto a drum track of another kit: the pads, their
+// channels and their samples join the kit, the pad strip and the sample
+// pool through the drop's step (between blocks) and leave with its undo,
+// also while a device thread plays the track. ASan and TSan.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "../../engine/graph_fixture.h"
+#include "engine/undo.h"
+#include "sequencer/files/clip_file.h"
+#include "sequencer/model/event_list.h"
+#include "preset_fixture.h"
+
+namespace {
+
+// A song with a drum track of two pads, and a clip of a drum part made on
+// another track whose two pads hold other samples.
+struct DrumDropSong {
+    presettest::OutSong song;
+    CTrack* drum;
+    CMemStream clip;
+
+    DrumDropSong() {
+        drum = song.addTrack(kTrackDrum);
+        for (int i = 0; i < 2; ++i) {
+            CSampleZone* z = presettest::zoneOf(40 + i, static_cast<int16_t>(100 + i), "own.wav");
+            song.seq->samplePool.add(z);
+            presettest::padOn(drum, z);
+        }
+        drum->syncPadStrip();
+        CTrack* other = song.addTrack(kTrackDrum);
+        for (int i = 0; i < 2; ++i) {
+            CSampleZone* z = presettest::zoneOf(20 + i, static_cast<int16_t>(900 + i), "clip.wav");
+            song.seq->samplePool.add(z);
+            presettest::padOn(other, z);
+        }
+        CDrumPart* part = new CDrumPart;
+        part->length = 1920;
+        part->flags = 1;
+        for (int row : {1, 0}) {
+            CDrumEvent* e = newDrumEvent(nullptr);
+            e->row = row;
+            part->insertEvent(480 * (1 - row), e);
+        }
+        song.lane(other)->parts.add(part);
+        writeClip(&clip, song.seq, other, part);
+    }
+
+    // The clip's blocks without those named.
+    void clipWithout(std::initializer_list<const char*> names, CMemStream* out) {
+        clip.seek(0, 0);
+        CBlockReader r(&clip);
+        while (r.next()) {
+            bool keep = true;
+            for (const char* n : names) keep = keep && r.name != CStr(n);
+            const int end = r.payloadEnd();
+            if (keep) {
+                std::vector<uint8_t> payload(static_cast<size_t>(end - r.payloadStart));
+                clip.seek(r.payloadStart, 0);
+                if (!payload.empty()) clip.read(payload.data(), static_cast<int>(payload.size()));
+                presettest::rawBlock(out, r.name.text(), payload);
+            }
+            clip.seek(end, 0);
+        }
+    }
+
+    // Reads the clip onto the drum track as the song view's drop does;
+    // the step is committed by the caller.
+    CUndoAction* drop(CMemStream& m, CPart** placed = nullptr) {
+        CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+        m.seek(0, 0);
+        CPart* p = readClip(song.seq, song.lane(drum), &m, step, 3840, kPluginsNever);
+        if (placed) *placed = p;
+        return step;
+    }
+
+    int stripChannels() { return drum->padStrip->outputChannels.count; }
+};
+
+std::vector<int> clipDropRows(CPart* p) {
+    std::vector<int> rows;
+    for (CEventNode* e = p->mainList().head(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    return rows;
+}
+
+}  // namespace
+
+TEST(ClipDrop, ADrumClipOnAnotherKitIsOneStepThatUndoTakesBackWhole) {
+    struct Case {
+        const char* what;
+        bool withPart;
+    };
+    for (const Case c : {Case{"a drum part", true}, Case{"pads alone", false}}) {
+        DrumDropSong s;
+        CSynthLayer* kit = s.drum->drumLayer;
+        const int pool = s.song.seq->samplePool.count;
+        const int32_t height = s.drum->noteViewHeight;
+        CMemStream pads;
+        s.clipWithout({"part", "partCol", "devents"}, &pads);
+        CPart* part = nullptr;
+        CUndoAction* step = s.drop(c.withPart ? s.clip : pads, &part);
+        // Nothing the blocks walk has changed before the step is applied.
+        EXPECT_EQ(kit->sounds.count, 2) << c.what;
+        EXPECT_EQ(s.stripChannels(), 2) << c.what;
+        EXPECT_EQ(s.song.seq->samplePool.count, pool) << c.what;
+        s.song.root->commitUndoStep(step, false);
+        EXPECT_EQ(kit->sounds.count, 4) << c.what;
+        ASSERT_EQ(s.stripChannels(), 4) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(s.drum->padStrip->outputChannels.getAt(i), static_cast<CDrumPad*>(kit->soundAt(i))->channel)
+                << c.what << " pad " << i;
+        EXPECT_EQ(s.song.seq->samplePool.count, pool + 2) << c.what;
+        EXPECT_EQ(s.drum->noteViewHeight, (4 + 2) * 20) << c.what;
+        if (c.withPart) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(clipDropRows(part), (std::vector<int>{3, 2}));  // the appended pads, in time order
+        }
+        s.song.root->undo();
+        EXPECT_EQ(kit->sounds.count, 2) << c.what;
+        EXPECT_EQ(s.stripChannels(), 2) << c.what;
+        EXPECT_EQ(s.song.seq->samplePool.count, pool) << c.what;
+        EXPECT_EQ(s.drum->noteViewHeight, height) << c.what;
+        if (c.withPart) { EXPECT_EQ(s.song.lane(s.drum)->parts.indexOf(part), -1); }
+        s.song.root->redo();
+        EXPECT_EQ(kit->sounds.count, 4) << c.what;
+        EXPECT_EQ(s.stripChannels(), 4) << c.what;
+        // Undone again and dropped from the history: the step frees them.
+        s.song.root->undo();
+        s.song.root->clearUndoHistory();
+        EXPECT_EQ(kit->sounds.count, 2) << c.what;
+    }
+}
+
+TEST(ClipDrop, DrumClipsDropAndUndoWhileADeviceThreadPlaysTheKit) {
+    DrumDropSong s;
+    CProject* root = s.song.root;
+    CMemStream pads;
+    s.clipWithout({"part", "partCol", "devents"}, &pads);
+    enginetest::CurrentProject current(root);
+    enginetest::DeviceThread device(64);
+    device.start();
+    int undone = 0;
+    for (int i = 0; i < 120; ++i) {
+        root->commitUndoStep(s.drop(i % 3 == 2 ? pads : s.clip), false);
+        if (i % 2 == 1) {
+            root->undo();
+            ++undone;
+        }
+        if (i % 7 == 6) root->redo();
+        if (i % 11 == 10) root->clearUndoHistory();
+        if (i % 10 == 0) { ASSERT_TRUE(device.waitBlocks(1)); }
+    }
+    device.stop();
+    // The strip holds the kit's channels, pad for pad.
+    CSynthLayer* kit = s.drum->drumLayer;
+    ASSERT_EQ(s.stripChannels(), kit->sounds.count);
+    for (int i = 0; i < kit->sounds.count; ++i)
+        EXPECT_EQ(s.drum->padStrip->outputChannels.getAt(i), static_cast<CDrumPad*>(kit->soundAt(i))->channel);
+    EXPECT_GT(undone, 0);
+    root->clearUndoHistory();
+}
