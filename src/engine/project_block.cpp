@@ -170,7 +170,8 @@ void CProject::collectJobsFrom(CAudioCable* cable, int depth, int& count) {
     if (!s || s->graphStamp == blockStamp) return;
     s->graphStamp = blockStamp;
     // FX buses receive sends during the serial pass: never ahead of it.
-    if (s->type == compSequencer || s->place == placeBus || s->blockDone()) return;
+    // Sequencers and their tracks have rendered on this thread already.
+    if (s->type == compSequencer || s->type == compTrack || s->place == placeBus || s->blockDone()) return;
     if (runsAlone(s, 0)) {
         if (count < CWorkerPool::kMaxJobs)
             pool->jobs[count++] = cable;

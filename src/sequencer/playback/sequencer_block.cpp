@@ -16,7 +16,12 @@
 
 void CSequencer::prepare(int frames) {
     CComp::prepare(frames);
-    for (CTrack* t : listItems<CTrack>(tracks)) t->prepare(frames);
+    for (CTrack* t : listItems<CTrack>(tracks)) {
+        // A cable from a track's channel is one from this sequencer: the
+        // graph pass mixes it in the sequencer's pass.
+        t->place = place;
+        t->prepare(frames);
+    }
     // Instruments that find their own frozen audio in the list skip their
     // rendering; the last program with a lane for the track decides.
     for (CProgram* p : listItems<CProgram>(programs))

@@ -16,6 +16,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
+#include "engine/worker_pool.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_kit.h"
@@ -127,8 +128,13 @@ struct SongMessages {
 
 class Song {
 public:
-    explicit Song(int block = 64, float rate = 1920.0f) {
-        root = new CProject(nullptr, true);
+    // With workers the project runs its graph pass on a pool of that many.
+    explicit Song(int block = 64, float rate = 1920.0f, int workers = 0) {
+        root = new CProject(nullptr, workers == 0);
+        if (workers > 0 && root->pool) {
+            root->multicore = 1;
+            root->pool->start(workers);
+        }
         root->setBlockSize(block);
         root->sampleRate = rate;
         root->tempo = root->setTempoValue = 120.0f;
