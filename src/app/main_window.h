@@ -136,6 +136,10 @@ public:
     // Commands and menus.
     void renderCommand();
     void exportProject();  // the offline job renderCommand posts
+    // The "mixer" command and the Window menu's "Mixer": a floating mixer
+    // window is shown or closed; a docked one is shown on its page (and
+    // stays when it is shown already).
+    void showMixerWindow();
     void closeFloatingWindows();
     void onExit(CControl* sender);
     void buildMenuBar();

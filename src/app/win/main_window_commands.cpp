@@ -26,6 +26,7 @@
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
+#include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "record") project->toggleRecord();
     else if (c == "setup") {}    // the setup dialog is not in this build
     else if (c == "browser") {}  // nor the browser
-    else if (c == "mixer") {}    // nor the mixer page
+    else if (c == "mixer") showMixerWindow();
     else if (c == "rewind") project->rewind();
     else if (c == "rewindToPlay") project->setPosition(project->playStartPosition);
     else if (c == "loop") {
@@ -112,6 +113,12 @@ void CMainWindow::renderCommand() {
 }
 
 void CMainWindow::exportProject() { runExportJob(project); }
+
+void CMainWindow::showMixerWindow() {
+    CComp* page = mixerPage;
+    if (!page) return;
+    if (page->editorRect.page == -1 || !page->editor || !panelLink(page->editor)->isShown()) page->openEditor(1);
+}
 
 void CMainWindow::close() {
     if (!visible) return;
@@ -323,6 +330,7 @@ void CMainWindow::onWindowMenuChoice(CControl* item) {
             break;
         }
         case -4: closeFloatingWindows(); break;
+        case -2: showMixerWindow(); break;
         case -5: renderCommand(); break;
         case -6:
             if (pageCount() > 1 && currentPage == 0)

@@ -1,0 +1,95 @@
+// The mixer command: F9 and the Window menu's "Mixer" bring the mixer
+// window up on its page from another page, leave it shown when it is shown,
+// and toggle a floating one.
+#include <windows.h>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "app/docker.h"
+#include "engine/comp_panel.h"
+#include "framework/gui/menu.h"
+#include "mixer/mixer_page.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class MixerCommand : public ShellFixture {
+protected:
+    void newProject() {
+        window->show(true);
+        window->requestProjectChange(requestDefault, CStr());
+        runIdle();
+        runIdle();
+        pumpPending();
+    }
+    void pressF9() {
+        SetFocus(window->hwnd);
+        sendKeyDown(window, VK_F9);
+        sendKeyUp(window, VK_F9);
+        pumpPending();
+    }
+    // The Window menu's "Mixer", chosen as the menu bar's popup chooses it.
+    void chooseWindowMixer() {
+        CMenu menu(app, window);
+        window->fillWindowMenu(&menu);
+        CMenuItem* mixer = nullptr;
+        for (int i = 0; menu.itemAt(i); ++i)
+            if (menu.itemAt(i)->text == CStr("Mixer")) mixer = menu.itemAt(i);
+        ASSERT_NE(mixer, nullptr);
+        mixer->onChange->fire(mixer);
+        pumpPending();
+    }
+    bool mixerShown() {
+        CMixerPage* page = window->mixerPage;
+        return page && page->editor && panelLink(page->editor)->isShown();
+    }
+};
+
+TEST_F(MixerCommand, F9ShowsTheMixerPageAndLeavesItShown) {
+    newProject();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page, nullptr);
+    const int32_t mixerTab = page->editorRect.page;
+    ASSERT_GT(mixerTab, 0);
+    ASSERT_NE(window->shownPage(), mixerTab);  // the song window's page
+    EXPECT_FALSE(mixerShown());
+
+    pressF9();
+    EXPECT_EQ(window->shownPage(), mixerTab);
+    EXPECT_TRUE(mixerShown());
+    // Shown already: the command changes nothing.
+    pressF9();
+    EXPECT_EQ(window->shownPage(), mixerTab);
+    EXPECT_TRUE(mixerShown());
+}
+
+TEST_F(MixerCommand, WindowMenuMixerShowsTheMixerPage) {
+    newProject();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page, nullptr);
+    const int32_t tracks = window->shownPage();
+    chooseWindowMixer();
+    EXPECT_EQ(window->shownPage(), page->editorRect.page);
+    EXPECT_TRUE(mixerShown());
+    // Back on the song window's page the mixer is hidden, and comes again.
+    window->switchPage(tracks);
+    pumpPending();
+    EXPECT_FALSE(mixerShown());
+    chooseWindowMixer();
+    EXPECT_TRUE(mixerShown());
+}
+
+TEST_F(MixerCommand, AFloatingMixerWindowIsToggled) {
+    newProject();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page, nullptr);
+    page->editorRect.page = -1;
+    page->editorParent = nullptr;
+    pressF9();
+    EXPECT_TRUE(mixerShown());
+    pressF9();
+    EXPECT_FALSE(mixerShown());
+    chooseWindowMixer();
+    EXPECT_TRUE(mixerShown());
+}
+
+}  // namespace
