@@ -47,6 +47,7 @@ public:
     int32_t pressY = 0;
     bool dragging = false;
     int32_t repeatKind = scrollNone;
+    bool repeatStepped = false;  // the held press has moved the bar
     bool vertical = true;
     int32_t arrowSize = 16;  // 0: no arrows
     int32_t arrowSize2 = 16;

@@ -1,5 +1,7 @@
 #include "mixer/win/mixer_strips.h"
 
+#include <algorithm>
+
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/comp_panel.h"
@@ -253,8 +255,11 @@ void CMixerStrips::rebuild() {
     for (int x : plan.dividers) {
         CControl* d = new CControl(window);
         d->name = "divider";
-        d->setBounds(x, 0, kDividerWidth, height > 0 ? height : 400);
-        d->setAnchors(anchorStretchY, 0, 0);
+        // As high as the row and at least as the strips, also where they
+        // run below it (a negative margin reaches past the row's bottom).
+        const int rowHeight = height > 0 ? height : 400;
+        d->setBounds(x, 0, kDividerWidth, std::max(rowHeight, bottom));
+        d->setAnchors(anchorStretchY, 0, std::min(0, rowHeight - bottom));
         d->onPaint = new CPaintDelegate(this, &CMixerStrips::paintDivider);
         content->addChild(d);
     }

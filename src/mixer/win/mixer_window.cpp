@@ -281,6 +281,9 @@ bool CMixerWindow::onWheel(CControl*, int x, int y, int modifiers, int delta, in
     // from: where the pointer is in the window decides.
     const int pointerX = cursorPosition().x - getPosition(false).x;
     CScrollBar* bar = pointerX > width - 64 ? vScroll : hScroll;
+    // A row that cannot move that way (all strips fit side by side) moves
+    // the other way: the wheel over the strips then reaches their bottom.
+    if (bar->maximum <= bar->minimum) bar = bar == vScroll ? hScroll : vScroll;
     bar->setPosition(bar->position - delta);
     strips->content->scrollX = hScroll->position;
     strips->content->scrollY = vScroll->position;

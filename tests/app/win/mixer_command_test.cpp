@@ -8,6 +8,9 @@
 #include "engine/comp_panel.h"
 #include "framework/gui/menu.h"
 #include "mixer/mixer_page.h"
+#include "mixer/win/mixer_strips.h"
+#include "mixer/win/mixer_window.h"
+#include "framework/gui/scroll_bar.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -90,6 +93,34 @@ TEST_F(MixerCommand, AFloatingMixerWindowIsToggled) {
     EXPECT_FALSE(mixerShown());
     chooseWindowMixer();
     EXPECT_TRUE(mixerShown());
+}
+
+// The default 960 x 640 window: the docked mixer's strips run below it; a
+// tap on the bar's arrow and the wheel over the strips scroll them down to
+// their name labels.
+TEST_F(MixerCommand, TheDockedMixerScrollsToTheStripsBottomInTheDefaultWindow) {
+    newProject();
+    window->move(0, 0);
+    window->setSize(960, 640);
+    pumpPending();
+    pressF9();
+    runIdle();
+    pumpPending();
+    CMixerWindow* m = dynamic_cast<CMixerWindow*>(window->mixerPage->editor);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(mixerShown());
+    CScrollBar* bar = m->vScroll;
+    ASSERT_GT(m->strips->contentHeight, m->strips->height);
+    EXPECT_EQ(bar->maximum, m->strips->contentHeight - bar->height);
+    const CPoint o = m->controlOrigin(bar);
+    const int ax = o.x + 8, ay = o.y + bar->height - 8;
+    sendMouse(m, WM_LBUTTONDOWN, ax, ay, MK_LBUTTON);
+    sendMouse(m, WM_LBUTTONUP, ax, ay, 0);
+    EXPECT_EQ(bar->position, 2);
+    EXPECT_EQ(m->strips->content->scrollY, 2);
+    sendWheel(m, m->width / 3, m->height / 2, -120 * 40);
+    EXPECT_EQ(bar->position, bar->maximum);
+    EXPECT_EQ(m->strips->content->scrollY, bar->maximum);
 }
 
 }  // namespace

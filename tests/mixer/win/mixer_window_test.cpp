@@ -262,6 +262,25 @@ TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
     EXPECT_EQ(strips()->content->scrollY, window->vScroll->position);
 }
 
+// Strips that all fit side by side but run below the window (the default
+// window's mixer): the wheel anywhere over them scrolls them down to their
+// name labels, and the dividers reach as far.
+TEST_F(MixerTest, TheWheelScrollsDownWhenTheStripsFitSideways) {
+    open(760, 420);
+    ASSERT_EQ(window->hScroll->maximum, 0);
+    ASSERT_GT(window->vScroll->maximum, 0);
+    sendWheel(window, 100, 200, -120 * 40);
+    EXPECT_EQ(window->vScroll->position, window->vScroll->maximum);
+    EXPECT_EQ(strips()->content->scrollY, window->vScroll->maximum);
+    // The name labels' bottom is the content's bottom, now in view.
+    const std::vector<CControl*> faders = all("fader");
+    ASSERT_FALSE(faders.empty());
+    const int visibleBottom = strips()->y + strips()->height + strips()->content->scrollY;
+    EXPECT_GE(visibleBottom, strips()->contentHeight);
+    for (CControl* d : all("divider")) EXPECT_GE(d->y + d->height, strips()->contentHeight);
+    saveScreenshot(window, "mixer_scrolled_down");
+}
+
 TEST_F(MixerTest, TheChannelMenuAndTheProgramMenuAreFilledByTag) {
     open();
     auto texts = [&](int tag) {

@@ -130,6 +130,9 @@ void CScrollBar::mouseMove(int mx, int my, int buttons) {
 }
 
 void CScrollBar::mouseUp(int mx, int my, int buttons) {
+    // A tap released before the first repeat (a touchpad's, or press and
+    // release taken in one pass of the message loop) still steps once.
+    if (repeatKind != scrollNone && repeatKind != scrollThumb && !repeatStepped) timer();
     setAutoRepeat(scrollNone);
     dragging = false;
     if (onMouseUp) onMouseUp->fire(this, mx, my, buttons);
@@ -143,6 +146,7 @@ void CScrollBar::setAutoRepeat(int kind) {
         if (app) app->stopTimer(this);
         return;
     }
+    repeatStepped = false;
     if (kind == scrollLineBack || kind == scrollLineForward) {
         repeatStep = 2;
         repeatLimit = 8;
@@ -164,6 +168,7 @@ void CScrollBar::timer() {
         default: return;
     }
     repeatStep = repeatStep + 0.5 > repeatLimit ? repeatLimit : repeatStep + 0.5;
+    repeatStepped = true;
     changedByUser(old);
 }
 

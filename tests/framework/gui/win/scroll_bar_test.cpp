@@ -94,6 +94,30 @@ TEST_F(ScrollBarTest, HeldArrowAndTrackRepeatWithGrowingSteps) {
     EXPECT_EQ(start - bar->position, 8 + 8 + 9 + 9 + 10);
 }
 
+// Press and release before the first tick (a touchpad tap, or both taken
+// in one pass of the message loop): one step, as the first tick makes.
+TEST_F(ScrollBarTest, ATapOnAnArrowOrTheTrackStepsOnce) {
+    bar->setRange(1000, 100);
+    press(195);  // the down arrow
+    release(195);
+    EXPECT_EQ(bar->position, 2);
+    press(195);
+    release(195);
+    EXPECT_EQ(bar->position, 4);
+    tick(4);
+    EXPECT_EQ(bar->position, 4);  // nothing repeats after the release
+    press(100);  // the track below the thumb pages
+    release(100);
+    EXPECT_EQ(bar->position, 12);
+    EXPECT_EQ(log.joined(), "change bar; change bar; change bar");
+    // A held press that stepped on the timer adds nothing at its release.
+    press(3);  // the up arrow
+    tick(2);
+    EXPECT_EQ(bar->position, 10);
+    release(3);
+    EXPECT_EQ(bar->position, 10);
+}
+
 TEST_F(ScrollBarTest, RepeatStopsAtTheBound) {
     bar->setRange(1000, 100);
     bar->setPosition(5);
