@@ -18,7 +18,7 @@
 
 namespace {
 
-int32_t bpmOf(float bpm) { return static_cast<int32_t>(std::min(250.0f, std::max(10.0f, bpm))); }
+float bpmOf(float bpm) { return std::min(250.0f, std::max(10.0f, bpm)); }
 
 void writeTempoTrack(CMidiFileWriter& w, CSequencer* seq, CProgram* program) {
     w.beginTrack();

@@ -195,8 +195,7 @@ void CMidiImport::endPart() {
 void CMidiImport::addTempo(int64_t time, uint32_t microseconds) {
     if (!program || microseconds == 0) return;
     // Tempos are kept within 10..250 beats per minute.
-    float bpm = static_cast<float>(60000000u / microseconds);
-    bpm = std::min(250.0f, std::max(10.0f, bpm));
+    const float bpm = std::min(250.0f, std::max(10.0f, midiTempoBpm(microseconds)));
     const int32_t start = static_cast<int32_t>(time);
     if (!tempos.empty()) {
         if (tempos.back().start == start && tempos.back().bpm == bpm) return;

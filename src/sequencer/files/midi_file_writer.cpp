@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "midi_file.h"
+
 void CMidiFileWriter::put32(uint32_t v, size_t at) {
     for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
@@ -42,10 +44,9 @@ void CMidiFileWriter::endTrack() {
     trackCount++;
 }
 
-void CMidiFileWriter::writeTempo(int32_t delta, int32_t bpm) {
+void CMidiFileWriter::writeTempo(int32_t delta, float bpm) {
     writeVarLen(static_cast<uint32_t>(delta < 0 ? 0 : delta));
-    // Tempos are kept within 10..250; a bpm outside cannot divide by zero here.
-    const uint32_t us = static_cast<uint32_t>(60000000 / (bpm < 1 ? 1 : bpm));
+    const uint32_t us = midiTempoMicroseconds(bpm);
     const uint8_t b[] = {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8),
                          static_cast<uint8_t>(us)};
     bytes.insert(bytes.end(), b, b + sizeof b);

@@ -17,7 +17,8 @@ public:
     void beginTrack();
     // End-of-track, then the track's length field and count.
     void endTrack();
-    void writeTempo(int32_t delta, int32_t bpm);
+    // The microseconds nearest to the tempo (midiTempoMicroseconds).
+    void writeTempo(int32_t delta, float bpm);
     void writeTimeSignature(int32_t delta, int32_t numerator, int32_t denominator);
     void writeTrackName(const CStr& name);
     void writeChannelPrefix(int32_t channel);

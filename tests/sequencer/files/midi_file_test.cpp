@@ -40,6 +40,8 @@ Bytes smf(int format, int division, std::initializer_list<Bytes> tracks) {
     return r;
 }
 const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
+// The tempo of 483,870 microseconds a quarter, as imported.
+const float kTempo483870 = static_cast<float>(60000000.0 / 483870);
 
 struct Imported {
     bool ok;
@@ -83,6 +85,18 @@ CPart* firstPart(Song& song, int track) {
 std::vector<std::pair<int32_t, float>> tempos(Song& song) {
     std::vector<std::pair<int32_t, float>> r;
     for (CTempoPart* t : listItems<CTempoPart>(song.program()->tempos)) r.push_back({t->start, t->bpm});
+    return r;
+}
+
+// The track chunks of a file, by index.
+std::vector<Bytes> trackChunks(const Bytes& file) {
+    std::vector<Bytes> r;
+    size_t at = 14;
+    while (at + 8 <= file.size()) {
+        const uint32_t len = static_cast<uint32_t>(file[at + 4]) << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7];
+        r.push_back(Bytes(file.begin() + at + 8, file.begin() + at + 8 + len));
+        at += 8 + len;
+    }
     return r;
 }
 
@@ -146,8 +160,8 @@ TEST_F(MidoFiles, FormatOneWithAConductorTrackAt480) {
                                                                {1920, 0x642699, 480}}));
     EXPECT_EQ(firstPart(song, 0)->length, 3840);
     EXPECT_TRUE(firstPart(song, 0)->flags & kPartSelected);
-    // 483870 microseconds are 124 bpm.
-    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 124.0f}, {3840, 100.0f}}));
+    // 483870 microseconds are 124.000248 bpm.
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, kTempo483870}, {3840, 100.0f}}));
     EXPECT_EQ(meters(song), (std::vector<std::vector<int32_t>>{{0, 6, 8}, {4800, 4, 4}}));
     // Two filled tracks: each takes the one channel its events use.
     EXPECT_EQ(song.seq->trackAt(0)->midiChannel, 0);
@@ -226,8 +240,63 @@ TEST(MidiImport, EqualTemposOnceAndTemposKeptInRange) {
     const Bytes tempoFast{0x87, 0x40, 0xFF, 0x51, 0x03, 0x00, 0x10, 0x00};  // 14648 bpm
     const Bytes tempoShort{0x00, 0xFF, 0x51, 0x01, 0x07};                   // read by its length
     ASSERT_TRUE(import(song, smf(0, 960, {cat({tempo483870, tempo483870, tempo0, tempoShort, tempoSlow, tempoFast, kEnd})})).ok);
-    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 124.0f}, {960, 10.0f}, {1920, 250.0f}}));
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, kTempo483870}, {960, 10.0f}, {1920, 250.0f}}));
     EXPECT_EQ(song.seq->trackCount(), 0);  // no channel event, no track
+}
+
+TEST(MidiTempo, EveryTempoAFileHoldsWithinTheSongsRangeComesBackAsTheSameMicroseconds) {
+    // 250 bpm is 240,000 microseconds, 10 bpm 6,000,000.
+    int wrong = 0;
+    for (uint32_t us = 240000; us <= 6000000; us++)
+        if (midiTempoMicroseconds(midiTempoBpm(us)) != us && ++wrong < 5) ADD_FAILURE() << us;
+    EXPECT_EQ(wrong, 0);
+    // Whole tempos are exact; the nearest microsecond, not the one below.
+    EXPECT_EQ(midiTempoMicroseconds(120.0), 500000u);
+    EXPECT_EQ(midiTempoMicroseconds(90.0), 666667u);
+    EXPECT_EQ(midiTempoMicroseconds(123.0), 487805u);
+    EXPECT_EQ(midiTempoBpm(0), 0.0f);
+}
+
+TEST(MidiImport, TemposKeepTheirFractionAndTheExportWritesTheSameMicrosecondsBack) {
+    // 90 and 123 bpm as files store them (rounded microseconds), and one
+    // a little above 124; a bar apart, then a note 30 quarters in.
+    struct Case {
+        uint32_t us;
+        double bpm;
+    };
+    const std::vector<Case> cases = {{666667, 89.99995}, {487805, 122.99998}, {483870, 124.000248}};
+    Bytes tempoEvents;
+    for (size_t i = 0; i < cases.size(); i++) {
+        const uint32_t us = cases[i].us;
+        tempoEvents = cat({tempoEvents, i ? Bytes{0x9E, 0x00} : Bytes{0x00},
+                           Bytes{0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8),
+                                 static_cast<uint8_t>(us)}});
+    }
+    Song song;
+    ASSERT_TRUE(import(song, smf(1, 960, {cat({tempoEvents, kEnd}),
+                                          cat({Bytes{0x81, 0xE1, 0x00, 0x90, 60, 100, 0x60, 60, 0}, kEnd})}))
+                    .ok);
+    const std::vector<std::pair<int32_t, float>> got = tempos(song);
+    ASSERT_EQ(got.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); i++) {
+        EXPECT_EQ(got[i].first, static_cast<int32_t>(3840 * i));
+        EXPECT_NEAR(got[i].second, cases[i].bpm, 1e-4) << cases[i].us;
+    }
+    // Where the note plays: a bar at each tempo, then 22 quarters at the
+    // last, as the file's microseconds give it (whole bpm put it 46 ms late).
+    const double fileSeconds = (4.0 * 666667 + 4.0 * 487805 + 22.0 * 483870) / 1e6;
+    EXPECT_EQ(eventsOf(firstPart(song, 0)).at(0).tick, 28800);
+    EXPECT_NEAR(song.seq->ticksToSamples(0, 28800, 48000) / 48000.0, fileSeconds, 1e-5);
+
+    // Exported, the tempo track holds the same microseconds; read again,
+    // the same tempos.
+    const Bytes file = midiFileBytes(song.seq);
+    const std::vector<Bytes> tracks = trackChunks(file);
+    ASSERT_GE(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0], cat({tempoEvents, kEnd}));
+    Song again;
+    ASSERT_TRUE(import(again, file).ok);
+    EXPECT_EQ(tempos(again), got);
 }
 
 TEST(MidiImport, MetersANoBarCanHaveAreDropped) {
@@ -333,21 +402,6 @@ TEST(MidiImport, OpenNotesEndWithTheirPartAndHugeDeltasStayInRange) {
     EXPECT_GE(p->length, ev[2].tick);
 }
 
-namespace {
-
-// The track chunks of an exported file, by index.
-std::vector<Bytes> chunksOf(const Bytes& file) {
-    std::vector<Bytes> r;
-    size_t at = 14;
-    while (at + 8 <= file.size()) {
-        const uint32_t len = static_cast<uint32_t>(file[at + 4]) << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7];
-        r.push_back(Bytes(file.begin() + at + 8, file.begin() + at + 8 + len));
-        at += 8 + len;
-    }
-    return r;
-}
-
-}  // namespace
 
 TEST(MidiExport, HeaderMetersAndTheSoloedTrackOnly) {
     Song song;
@@ -372,7 +426,7 @@ TEST(MidiExport, HeaderMetersAndTheSoloedTrackOnly) {
     const Bytes f = midiFileBytes(song.seq);
     ASSERT_GE(f.size(), 14u);
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 14), (Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x03, 0xC0}));
-    const std::vector<Bytes> tracks = chunksOf(f);
+    const std::vector<Bytes> tracks = trackChunks(f);
     ASSERT_EQ(tracks.size(), 3u);
     // 120 bpm from the project; 6/8 as FF 58 04 06 03 18 08.
     EXPECT_EQ(tracks[0], (Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00}));
@@ -397,7 +451,7 @@ TEST(MidiExport, LoopRangeCutsNotesAndOpenNotesEndWithThePart) {
     song.program()->loopOn = 1;
     song.program()->loopStart = 3840;
     song.program()->loopEnd = 11520;
-    std::vector<Bytes> tracks = chunksOf(midiFileBytes(song.seq));
+    std::vector<Bytes> tracks = trackChunks(midiFileBytes(song.seq));
     ASSERT_EQ(tracks.size(), 3u);
     const Bytes name{0x00, 0xFF, 0x03, 0x0A, 'i', 'n', 's', 't', 'r', 'u', 'm', 'e', 'n', 't'};
     const Bytes& t = tracks[2];
@@ -408,7 +462,7 @@ TEST(MidiExport, LoopRangeCutsNotesAndOpenNotesEndWithThePart) {
         << song.seq->trackAt(0)->getName().text();
 
     song.program()->loopOn = 0;
-    tracks = chunksOf(midiFileBytes(song.seq));
+    tracks = trackChunks(midiFileBytes(song.seq));
     ASSERT_EQ(tracks.size(), 3u);
     const Bytes& all = tracks[2];
     // The open note's off lies at the part's end, 1920 after its on.
