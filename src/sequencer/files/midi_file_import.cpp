@@ -4,8 +4,8 @@
 //
 // The file is read from memory and every read is bounded by its chunk:
 // a variable-length number has at most four bytes, a meta event's data is
-// read by its own length, deltas are scaled in 64 bits and times are kept
-// below kMaxImportTick, so a damaged file ends the track, never the program.
+// read by its own length, times are scaled in 64 bits and kept below
+// kMaxImportTick, so a damaged file ends the track, never the program.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -272,12 +272,16 @@ void CMidiImport::channelPass() {
 }
 
 bool CMidiImport::readTrack(CChunkReader& r, int32_t division, CStr* message) {
+    // The file's own time is summed and scaled as a whole: deltas scaled
+    // one by one would each lose their remainder (at 384 per quarter a
+    // track ends early by the sum of them).
+    int64_t fileTime = 0;
     int64_t time = 0;
     while (r.more()) {
         uint32_t delta = 0;
         if (!r.varLen(&delta)) break;
-        time += division == 960 ? delta : static_cast<int64_t>(delta) * 960 / division;
-        if (time > kMaxImportTick) time = kMaxImportTick;
+        fileTime = std::min(fileTime + delta, kMaxImportTick * division);
+        time = std::min(fileTime * 960 / division, kMaxImportTick);
         uint8_t b = 0;
         if (!r.byte(&b)) break;
         if (b == 0xFF) {

@@ -299,6 +299,24 @@ TEST(MidiImport, TemposKeepTheirFractionAndTheExportWritesTheSameMicrosecondsBac
     EXPECT_EQ(tempos(again), got);
 }
 
+TEST(MidiImport, TheFilesTimeIsScaledNotEachDelta) {
+    // At 384 a quarter a delta of 77 is 192.5 ticks: 100 notes in a row,
+    // each 77 long, end at 7700 x 2.5 = 19250, not 100 x 192 = 19200.
+    Bytes events;
+    for (int i = 0; i < 100; i++) events = cat({events, Bytes{0x00, 0x90, 60, 100, 0x4D, 0x80, 60, 0}});
+    Song song;
+    ASSERT_TRUE(import(song, smf(0, 384, {cat({events, kEnd})})).ok);
+    const std::vector<FileNote> ev = eventsOf(firstPart(song, 0));
+    ASSERT_EQ(ev.size(), 100u);
+    for (int i = 0; i < 100; i++) {
+        // Each time truncated on its own: the error stays below a tick.
+        const int32_t on = 77 * i * 960 / 384, off = 77 * (i + 1) * 960 / 384;
+        ASSERT_EQ(ev[static_cast<size_t>(i)].tick, on) << i;
+        ASSERT_EQ(ev[static_cast<size_t>(i)].length, off - on) << i;
+    }
+    EXPECT_EQ(ev.back().tick + ev.back().length, 19250);
+}
+
 TEST(MidiImport, MetersANoBarCanHaveAreDropped) {
     Song song;
     ASSERT_TRUE(import(song, smf(0, 960, {cat({Bytes{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08},
