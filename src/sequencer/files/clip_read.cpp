@@ -221,11 +221,11 @@ void relinkDrumEvents(CPart* part, const std::vector<int>& rows) {
         const int row = d->row & 0xFF;
         const int at = row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] : -1;
         if (at < 0) {
-            carried += e->delta;
+            carried = joinedDelta(carried, e->delta);
             freeEventNode(e);
         } else {
             d->row = at;
-            e->delta += carried;
+            if (carried) e->delta = joinedDelta(e->delta, carried);
             carried = 0;
             e->next = nullptr;
             (last ? last->next : keep) = e;

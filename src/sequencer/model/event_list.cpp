@@ -28,12 +28,6 @@ void CEventList::freeAll() {
 
 namespace {
 inline bool before(int64_t t, int64_t tick, bool strictly) { return strictly ? t < tick : t <= tick; }
-// A removed event's delta goes to its follower; a damaged list's huge
-// deltas stop at the last tick rather than wrapping.
-inline int32_t joinedDelta(int32_t a, int32_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return sum > INT32_MAX ? INT32_MAX : sum < 0 ? 0 : static_cast<int32_t>(sum);
-}
 }  // namespace
 
 bool CEventList::lastMarkBefore(int64_t tick, bool strictly, Place* place) const {

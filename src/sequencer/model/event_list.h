@@ -15,10 +15,19 @@
 // allocate the index); seek only reads it and may run on the audio thread.
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "events.h"
+
+// Two deltas joined when the node between them goes (its delta moves to
+// its follower): summed wide, a damaged list's huge deltas stop at the
+// last tick rather than wrapping, and a negative sum is 0.
+inline int32_t joinedDelta(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < 0 ? 0 : static_cast<int32_t>(sum);
+}
 
 class CEventList {
 public:

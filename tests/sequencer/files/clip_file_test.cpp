@@ -186,6 +186,37 @@ TEST(ClipFile, ADrumClipOnItsOwnKitAddsNoPadAndOnAnotherAppendsAll) {
     EXPECT_TRUE(song.lane(made)->parts.indexOf(moved) >= 0);
 }
 
+TEST(ClipFile, DroppedDrumEventsPassTheirHugeDeltasOnWithoutWrapping) {
+    OutSong song;
+    CTrack* drum = song.addTrack(kTrackDrum);
+    CSampleZone* a = zoneOf(40, 11, "a.wav");
+    song.seq->samplePool.add(a);
+    padOn(drum, a);
+    // Two events of a pad the clip does not hold, then one of its pad:
+    // the dropped deltas sum past 32 bits.
+    CDrumPart* p = new CDrumPart;
+    p->length = 1920;
+    CEventNode* head = nullptr;
+    CEventNode* last = nullptr;
+    for (const std::pair<int32_t, int>& d : {std::make_pair(2000000000, 7), std::make_pair(2000000000, 7),
+                                             std::make_pair(10, 0)}) {
+        CDrumEvent* e = newDrumEvent(nullptr);
+        e->delta = d.first;
+        e->row = d.second;
+        (last ? last->next : head) = e;
+        last = e;
+    }
+    p->setFirstEvent(head);
+    p->mainList().reindex();
+    song.lane(drum)->parts.add(p);
+    CMemStream m;
+    writeClip(&m, song.seq, drum, p);
+    CPart* got = dropClip(song, m, laneOfTrack(song, drum), 0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(drumRows(got), (std::vector<int>{0}));
+    EXPECT_EQ(got->mainList().head()->delta, INT32_MAX);
+}
+
 TEST(ClipFile, AMidiClipFindsItsInstrumentTrackByTheTargetTable) {
     OutSong song;
     CTrack* source = song.addTrack(kTrackInstrument);
