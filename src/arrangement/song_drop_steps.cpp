@@ -367,7 +367,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             clips.push_back(d);
         } else if (file && hasExt(d, ".QVT")) {
             seq->deselectAllParts();
-            loadTrackPreset(seq, d.text, step);
+            if (!loadTrackPreset(seq, d.text, step)) failed.push_back(d.text);
         }
     }
     if (CEditState* es = c.editState) {

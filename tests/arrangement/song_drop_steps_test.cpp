@@ -306,7 +306,7 @@ TEST(SongDropSteps, DamagedAndUnreachableFilesGiveOneMessageNamingThem) {
                  {"gone.mid", true, false}, {"gone.qvc", true, false}, {"\xE6\x97\xA5\xE6\x9C\xAC.mid", true, false},
                  {"bad.qvs", false, true}, {"bad.qvd", false, true},  {"bad.sf2", false, true},
                  {"bad.wav", false, true}, {"bad.rx2", false, true},  {"gone.qvs", false, false},
-                 {"gone.sf2", false, false}};
+                 {"gone.sf2", false, false}, {"bad.qvt", false, true},  {"gone.qvt", false, false}};
     for (const Case& c : cases) {
         DropSong song;
         const std::string path = dropDir() + c.name;
