@@ -2,6 +2,7 @@
 // loop. The commands refuse while the song plays, else post the job; the
 // job renders (through the export dialog when one is registered) and turns
 // the files into an audio track, or into frozen audio of the tracks.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -302,22 +303,37 @@ void CSequencer::freezeTracks() {
         const bool rendered = runRenderDialog(&job, CStr("Freeze"), nullptr) && !job.cancelled;
         clearRenderFiles(&job);
         freezeRender = 0;
+        // A file that did not reach the disk whole (a write that failed
+        // during the render or at its end) is told, and leaves its whole
+        // lane unfrozen: a lane frozen in part would play one of its
+        // instrument's channels from the file and skip the others.
+        std::vector<CLane*> unwritten;
+        CStr failedPaths;
         for (CFreezeEntry* e : made) {
             CAudioFile* f = e->clip ? e->clip->sample : nullptr;
             const bool heard = f && job.heardSignal(f);
-            if (f) {
-                // Finished for playback; kept only when it joins its lane.
-                f->keepFile = rendered && heard ? 1 : 0;
-                f->finishWriting();
-                if (e->clip) e->clip->regionEnd = f->frameCount - 1;
+            if (!f) continue;
+            // Finished for playback; kept only when it joins its lane.
+            f->keepFile = rendered && heard ? 1 : 0;
+            if (!f->finishWriting() && heard && !job.cancelled) {
+                unwritten.push_back(e->lane);
+                failedPaths = failedPaths + CStr(failedPaths.isEmpty() ? "" : ", ") + f->path;
             }
-            if (rendered && heard) {
+            if (e->clip) e->clip->regionEnd = f->frameCount - 1;
+        }
+        for (CFreezeEntry* e : made) {
+            CAudioFile* f = e->clip ? e->clip->sample : nullptr;
+            const bool lost = std::find(unwritten.begin(), unwritten.end(), e->lane) != unwritten.end();
+            if (rendered && f && f->keepFile && !lost) {
                 CProjectLock lock(root);
                 e->lane->freezeEntries.add(e);
             } else {
+                // A file not kept goes from the disk with its entry.
+                if (f) f->keepFile = 0;
                 delete e;
             }
         }
+        if (!failedPaths.isEmpty()) showMessage(CStr("Freeze"), CStr("Could not write file ") + failedPaths);
     }
     int i = 0;
     for (CLane* lane : listItems<CLane>(program->lanes)) {

@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#include <signal.h>
 #include <sys/resource.h>
 #endif
 
@@ -159,6 +160,46 @@ TEST_F(Bounce, AMutedTrackFreezesAndASecondFreezeUnfreezesAndRemovesTheFiles) {
     EXPECT_EQ(lane->freezeEntries.count, 0);
     EXPECT_FALSE(fileExists(path));
 }
+
+#ifndef _WIN32
+// A freeze file that does not reach the disk whole (here: the process's
+// file size limit), whether a write fails during the render or only the
+// last one at its end, is told, and the track stays as it was: playing
+// live, naming no file.
+TEST_F(Bounce, AFreezeFileThatCannotBeWrittenIsToldAndLeavesTheTrackUnfrozen) {
+    save();
+    CTrack* t = render.audioTrack;
+    t->flags |= kTrackSelected;
+    CLane* lane = render.song.lane(t);
+    const int64_t songFrames = std::llround(seq->ticksToSamples(0, seq->getLength(), kRate));
+    const rlim_t wholeFile = static_cast<rlim_t>(44 + songFrames * 4);  // 16-bit stereo
+    for (rlim_t limit : {static_cast<rlim_t>(4096), wholeFile - 1}) {
+        messages.clear();
+        struct rlimit old;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        seq->freezeTracks();
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        ASSERT_EQ(messages.size(), 1u) << limit;
+        EXPECT_EQ(messages[0].caption, "Freeze");
+        EXPECT_EQ(messages[0].text.find("Could not write file "), 0u) << messages[0].text;
+        EXPECT_NE(messages[0].text.find("freeze.wav"), std::string::npos) << messages[0].text;
+        EXPECT_EQ(lane->freezeEntries.count, 0) << limit;
+        const std::string path = messages[0].text.substr(std::string("Could not write file ").size());
+        EXPECT_FALSE(fileExists(CStr(path.c_str()))) << path;
+    }
+    // Room on the disk again: the track freezes.
+    messages.clear();
+    seq->freezeTracks();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(lane->freezeEntries.count, 1);
+    EXPECT_EQ(static_cast<CFreezeEntry*>(lane->freezeEntries.getAt(0))->clip->sample->frameCount, songFrames);
+}
+#endif
 
 TEST_F(Bounce, AFreezeWhoseOutputStaysSilentLeavesTheTrackUnfrozen) {
     save();
