@@ -100,12 +100,12 @@ void CVstPlugin::loadState(CStream* s, int end) {
     clear();
     CPluginState st;
     readPluginState(s, end, this, &st);
-    pluginPath = st.pluginPath;
+    if (st.hasPath) pluginPath = st.pluginPath;
     chunkPath = st.chunkPath;
     midiChannel = st.midiChannel;
     for (int32_t index : st.publishedParams) paramRefs.add(new CParamRef(this, index));
-    if (st.hasPath) {
-        loadPlugin(false, true);
+    if (st.hasPath && loadPolicy != kPluginsNever) {
+        loadPlugin(false, loadPolicy == kPluginsAsk);
         // The stored pin blocks bring the MIDI outputs back.
         while (midiOutputs.count > 0) {
             delete static_cast<CMidiBuffer*>(midiOutputs.getAt(0));
@@ -151,3 +151,10 @@ void CVstPlugin::saveState(CStream* s) {
 void CVstPlugin::load(CStream* s, int end) { loadState(s, end); }
 
 void CVstPlugin::save(CStream* s) { saveState(s); }
+
+void CVstPlugin::createLoadedPins() {
+    if (midiInputs.count == 0) createPins();
+    if (!isOpen) return;
+    if (sendsMidi && midiOutputs.count == 0) addMidiOutput();
+    syncPins();
+}

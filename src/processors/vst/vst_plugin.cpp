@@ -226,8 +226,14 @@ void CVstPlugin::createPorts() { createPins(); }
 
 void CVstPlugin::createPins() { addMidiInput(); }
 
-// The copy opens the same library through its own load of the payload.
-CComp* CVstPlugin::copy() { return copyThroughPayload(new CVstPlugin(project)); }
+// The copy opens the same library through its own load of the payload; a
+// plug-in that stayed closed (missing, or refused by the user) gives a
+// closed copy without asking again.
+CComp* CVstPlugin::copy() {
+    CVstPlugin* fresh = new CVstPlugin(project);
+    if (!isOpen) fresh->loadPolicy = kPluginsNever;
+    return copyThroughPayload(fresh);
+}
 
 bool CVstPlugin::isActiveTarget(CComp*) { return isFrozen(); }
 

@@ -25,6 +25,7 @@
 #include "engine/comp.h"
 #include "engine/spsc_ring.h"
 #include "processors/vst/fx_bank.h"
+#include "processors/vst/plugin_policy.h"
 #include "processors/vst/plugin_state.h"
 #include "processors/vst/vst_interface.h"
 
@@ -103,9 +104,15 @@ public:
     // The user's message for a result that was not applied; true when it was.
     bool reportImageResult(CFxResult result, int32_t chunkSize, const char* what);
 
-    // The payload (plugin_state.cpp).
+    // The payload (plugin_state.cpp). The library named by "filename" is
+    // opened as loadPolicy allows, with the questions only under
+    // kPluginsAsk; the pins come from the stored pin blocks that follow.
     void loadState(CStream* stream, int end);
     void saveState(CStream* stream);
+    // After a load that no stored pin blocks follow (a preset's insert):
+    // the pins of a plug-in added from a menu, a MIDI input, a MIDI output
+    // when it sends MIDI, audio pins by its channel counts.
+    void createLoadedPins();
 
     // The host callback's services (host_callback.cpp).
     void fillTimeInfo(int32_t mask);
@@ -139,6 +146,10 @@ public:
     VstTimeInfo timeInfo;
     void* libraryHandle;
     CStr chunkPath;
+    // How load() may open the library: the caller's policy for what it
+    // reads (a copy of a closed plug-in opens nothing).
+    CPluginPolicy loadPolicy = kPluginsAsk;
+    bool sendsMidi = false;  // answered "sendVstMidiEvent" when opened
     bool hasOwnEditor;  // the plug-in draws its own editor
     bool editorOpen;
     bool isOpen;

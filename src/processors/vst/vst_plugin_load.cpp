@@ -80,7 +80,8 @@ bool CVstPlugin::openEffect(AEffect* e, bool createPins) {
     hasOwnEditor = (e->flags & effFlagsHasEditor) != 0;
     dispatch(effOpen);
     char midiOut[] = "sendVstMidiEvent";
-    if (dispatch(effCanDo, 0, 0, midiOut) == 1) addMidiOutput();
+    sendsMidi = dispatch(effCanDo, 0, 0, midiOut) == 1;
+    if (sendsMidi) addMidiOutput();
     dispatch(effSetProgram, 0, 0);
     dispatch(effSetSampleRate, 0, 0, nullptr, project ? project->sampleRate : 44100.0f);
     dispatch(effSetBlockSize, 0, project ? project->blockSize : 1024);

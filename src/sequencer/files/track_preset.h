@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base/str.h"
+#include "processors/vst/plugin_policy.h"
 
 class CChannel;
 class CComp;
@@ -15,11 +16,6 @@ class CSequencer;
 class CStream;
 class CTrack;
 class CUndoAction;
-
-// How a preset or clip may load the plug-ins it names: never (a clip
-// previewed in the browser), only from the plug-in folders, or asking the
-// user before a library outside them is loaded.
-enum CPluginPolicy { kPluginsNever = 0, kPluginsInFolders = 1, kPluginsAsk = 2 };
 
 // The preset's blocks for the track, in the file's order.
 void writeTrackPreset(CStream* s, CSequencer* sequencer, CTrack* track);

@@ -244,8 +244,12 @@ void readInsertBlock(CStream* s, int end, CChannel* channel, CPluginPolicy plugi
     } else if (type == compPlugin) {
         CStr path;
         if (!readStringIn(s, end, &path) || !takeReadBudget(componentBuildCost(type))) return;
-        // The insert stays even when its library did not load.
-        c = newPlugin(project, path, plugins);
+        // The insert stays even when its library did not load. Its payload
+        // opens the library (once, as the policy allows).
+        CVstPlugin* p = new CVstPlugin(project);
+        p->pluginPath = path;
+        p->loadPolicy = plugins;
+        c = p;
     } else {
         return;
     }
@@ -261,6 +265,9 @@ void readInsertBlock(CStream* s, int end, CChannel* channel, CPluginPolicy plugi
     c->hostChannel = channel;
     channel->inserts.add(c);
     c->load(s, end);
+    // No stored pin blocks follow a preset's insert: a plug-in without
+    // pins would be passed over by its channel.
+    if (c->type == compPlugin) static_cast<CVstPlugin*>(c)->createLoadedPins();
     c->allocPinBuffers(project ? project->blockSize : 1024);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/audio_pin.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
+#include "framework/base/mem_stream.h"
 #include "processors/vst/plugin_folders.h"
 #include "vst_test_rig.h"
 
@@ -241,6 +242,71 @@ TEST_F(PluginLoading, APreviewNeverLoadsALibrary) {
     CVstPlugin* p = makePlugin(project.get(), path);
     EXPECT_TRUE(p->isOpen);
     delete p;
+}
+
+// A payload's "filename" opens the library as its reader's policy allows,
+// asking at most once; a copy of a plug-in that stayed closed (the user
+// said no) stays closed without asking again.
+TEST_F(PluginLoading, APayloadOpensItsLibraryAsTheReadersPolicyAllows) {
+    const std::string inside = install(plugins, kindEffect, "Fx.dll");
+    const std::string elsewhere = install(rig.folder("downloads") + sep(), kindEffect, "Fx.dll");
+    struct Case {
+        CPluginPolicy policy;
+        const std::string& path;
+        bool open;
+        size_t questions;
+    } cases[] = {{kPluginsNever, inside, false, 0},
+                 {kPluginsInFolders, inside, true, 0},
+                 {kPluginsInFolders, elsewhere, true, 0},  // the folders' copy
+                 {kPluginsAsk, elsewhere, true, 0}};
+    for (const Case& c : cases) {
+        CMemStream payload;
+        {
+            CVstPlugin stored(project.get());
+            stored.pluginPath = CStr(c.path.c_str());
+            stored.saveState(&payload);
+        }
+        rig.outsideQuestions.clear();
+        rig.loader.loads.clear();
+        CVstPlugin* p = new CVstPlugin(project.get());
+        p->loadPolicy = c.policy;
+        payload.seek(0, 0);
+        p->load(&payload, payload.getSize());
+        EXPECT_EQ(p->isOpen, c.open) << c.policy << " " << c.path;
+        EXPECT_EQ(rig.outsideQuestions.size(), c.questions) << c.policy << " " << c.path;
+        if (!c.open) { EXPECT_TRUE(rig.loader.loads.empty()) << c.policy; }
+        CComp* copy = p->copy();
+        EXPECT_EQ(static_cast<CVstPlugin*>(copy)->isOpen, c.open) << c.policy << " " << c.path;
+        delete copy;
+        delete p;
+    }
+    // Only outside the folders: asked once; the copy of the refused plug-in
+    // is not asked about again.
+    deleteFile(CStr(inside.c_str()));
+    CMemStream payload;
+    {
+        CVstPlugin stored(project.get());
+        stored.pluginPath = CStr(elsewhere.c_str());
+        stored.saveState(&payload);
+    }
+    rig.outsideQuestions.clear();
+    rig.loader.loads.clear();
+    for (CPluginPolicy policy : {kPluginsNever, kPluginsInFolders, kPluginsAsk}) {
+        CVstPlugin* p = new CVstPlugin(project.get());
+        p->loadPolicy = policy;
+        payload.seek(0, 0);
+        p->load(&payload, payload.getSize());
+        EXPECT_FALSE(p->isOpen);
+        EXPECT_EQ(rig.outsideQuestions.size(), policy == kPluginsAsk ? 1u : 0u) << policy;
+        CComp* copy = p->copy();
+        EXPECT_FALSE(static_cast<CVstPlugin*>(copy)->isOpen);
+        EXPECT_EQ(static_cast<CVstPlugin*>(copy)->pluginPath, CStr(elsewhere.c_str()));
+        EXPECT_EQ(rig.outsideQuestions.size(), policy == kPluginsAsk ? 1u : 0u) << policy;
+        delete copy;
+        delete p;
+    }
+    EXPECT_EQ(rig.setupQuestions, 0);
+    EXPECT_TRUE(rig.loader.loads.empty());
 }
 
 TEST_F(PluginLoading, ALibraryThatDoesNotOpenIsReportedAndReleased) {

@@ -14,11 +14,14 @@
 #include "instruments/synth.h"
 #include "instruments/synth_program.h"
 #include "processors/multieffect/multi_effect.h"
+#include "engine/settings_file.h"
+#include "processors/vst/vst_host_ui.h"
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/files/sample_compare.h"
 #include "sequencer/files/track_preset.h"
 #include "sequencer/model/lane.h"
 #include "preset_fixture.h"
+#include "test_plugin_folder.h"
 #include "test_support.h"
 
 using namespace presettest;
@@ -254,6 +257,125 @@ TEST(TrackPreset, APluginOutsideThePluginFoldersIsNeverLoaded) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(song.root->children.count, comps);
 }
+
+namespace {
+
+// The plug-in questions a preset's reader asks, answered no; the settings
+// list no plug-in folder.
+struct PresetPluginQuestions {
+    PresetPluginQuestions() : ini(testTempDir() + "preset_plugins.ini") {
+        std::remove(ini.c_str());
+        setSettingsFilePath(CStr(ini.c_str()));
+        asked() = 0;
+        CVstHostUi ui;
+        ui.askLoadOutside = [](CVstPlugin*, const CStr&) {
+            ++asked();
+            return false;
+        };
+        ui.askFolderSetup = [](CVstPlugin*) {
+            ++asked();
+            return false;
+        };
+        ui.message = [](const CStr&, const CStr&) {};
+        setVstHostUi(ui);
+    }
+    ~PresetPluginQuestions() {
+        setVstHostUi(CVstHostUi());
+        setSettingsFilePath(CStr());
+    }
+    static int& asked() {
+        static int n = 0;
+        return n;
+    }
+    std::string ini;
+};
+
+// An audio track whose channel holds a plug-in insert of the path, as a preset.
+void presetWithInsert(OutSong& song, CVstPlugin* insert, CMemStream* m) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CChannel* ch = audio->firstOutputChannel();
+    insert->place = placeInsert;
+    insert->hostChannel = ch;
+    ch->inserts.add(insert);
+    writeTrackPreset(m, song.seq, audio);
+}
+
+}  // namespace
+
+// The insert's library is opened once, by its payload, as the reader's
+// policy allows: the user who said no is not asked again.
+TEST(TrackPreset, APluginInsertIsLoadedAsThePolicyAllowsAndAskedAboutOnce) {
+    PresetPluginQuestions questions;
+    const std::string lib = testTempDir() + "fx-elsewhere.dll";
+    { CFileStream f(CStr(lib.c_str()), 1); f.write("x", 1); }
+    OutSong song;
+    CVstPlugin* closed = new CVstPlugin(song.root);
+    closed->pluginPath = CStr(lib.c_str());
+    CMemStream m;
+    presetWithInsert(song, closed, &m);
+    for (CPluginPolicy policy : {kPluginsNever, kPluginsInFolders, kPluginsAsk}) {
+        PresetPluginQuestions::asked() = 0;
+        CTrack* t = loadFrom(song, m, policy);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->firstOutputChannel()->inserts.count, 1);
+        CComp* c = static_cast<CComp*>(t->firstOutputChannel()->inserts.getAt(0));
+        ASSERT_EQ(c->type, compPlugin);
+        CVstPlugin* ins = static_cast<CVstPlugin*>(c);
+        EXPECT_FALSE(ins->isOpen);
+        EXPECT_EQ(ins->pluginPath, CStr(lib.c_str()));
+        EXPECT_EQ(PresetPluginQuestions::asked(), policy == kPluginsAsk ? 1 : 0) << policy;
+        // Closed, it has the pins of a plug-in added from a menu whose
+        // library is missing: its channel passes it over.
+        EXPECT_EQ(ins->midiInputs.count, 1);
+        EXPECT_EQ(ins->audioInputs.count, 0);
+    }
+    std::remove(lib.c_str());
+}
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+// The test effect as an insert with its gain at 1.0 (twice the signal): the
+// preset's insert comes back open, with its stereo pins and its state, and
+// its channel's signal comes out doubled.
+TEST(TrackPreset, APluginInsertComesBackWithItsPinsAndIsHeard) {
+    TestPluginFolder folder;
+    OutSong song;
+    CVstPlugin* fx = new CVstPlugin(song.root);
+    fx->pluginPath = CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR "/tonavoq_test_effect.dll").c_str());
+    fx->createPorts();
+    fx->loadPlugin(true, false);
+    ASSERT_TRUE(fx->isOpen);
+    fx->allocPinBuffers(song.frames);
+    fx->setParam(0, 1.0f);
+    CMemStream m;
+    presetWithInsert(song, fx, &m);
+
+    CTrack* t = loadFrom(song, m, kPluginsInFolders);
+    ASSERT_NE(t, nullptr);
+    CChannel* ch = t->firstOutputChannel();
+    ASSERT_EQ(ch->inserts.count, 1);
+    CVstPlugin* ins = static_cast<CVstPlugin*>(ch->inserts.getAt(0));
+    ASSERT_TRUE(ins->isOpen);
+    EXPECT_EQ(ins->audioInputs.count, 1);
+    EXPECT_EQ(ins->outputChannels.count, 1);
+    EXPECT_EQ(ins->midiInputs.count, 1);
+    EXPECT_FLOAT_EQ(ins->getParam(0), 1.0f);
+
+    ASSERT_TRUE(ch->bufferL && ch->bufferR);
+    const int n = std::min(song.frames, ch->bufferFrames);
+    for (int i = 0; i < n; ++i) {
+        ch->bufferL[i] = 0.25f;
+        ch->bufferR[i] = -0.125f;
+    }
+    ch->processDsp(nullptr, n);
+    float peakL = 0.0f, peakR = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        peakL = std::max(peakL, std::fabs(ch->bufferL[i]));
+        peakR = std::max(peakR, std::fabs(ch->bufferR[i]));
+    }
+    EXPECT_FLOAT_EQ(peakL, 0.5f);
+    EXPECT_FLOAT_EQ(peakR, 0.25f);
+}
+#endif
 
 TEST(TrackPreset, SaveWritesTheFileWholeAndReportsAFailure) {
     seqtest::SongMessages messages;
