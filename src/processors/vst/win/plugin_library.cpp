@@ -8,9 +8,15 @@ namespace {
 class CSystemPluginLoader : public CPluginLoader {
 public:
     bool load(const CStr& path, CPluginLibrary* library) override {
+        // By its full path with the altered search order: the libraries a
+        // plug-in ships beside it are found in its own folder first (the
+        // plain order looks in the program's folder instead, and the
+        // altered one is defined only for a full path).
+        char full[MAX_PATH];
+        const DWORD n = GetFullPathNameA(path.text(), MAX_PATH, full, nullptr);
         // No "cannot find the module" box of the system for a broken library.
         const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-        HMODULE m = LoadLibraryA(path.text());
+        HMODULE m = n > 0 && n < MAX_PATH ? LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
         SetErrorMode(old);
         if (!m) return false;
         library->handle = m;

@@ -8,7 +8,8 @@
 //
 // Exported as "VSTPluginMain" only, or under TEST_PLUGIN_ENTRY and
 // TEST_PLUGIN_CLOSED_PROBE when linked into a test program. Built with
-// TEST_EFFECT_BAD_MAGIC it hands out an AEffect with a wrong magic.
+// TEST_EFFECT_BAD_MAGIC it hands out an AEffect with a wrong magic; with
+// TEST_EFFECT_DEPENDENCY it takes its gain from a library of its own.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -19,6 +20,11 @@
 #include "processors/vst/vst_interface.h"
 #include "test_plugin_common.h"
 #include "test_plugin_probe.h"
+
+#ifdef TEST_EFFECT_DEPENDENCY
+// From the library shipped beside the plug-in (test_dependency.cpp).
+extern "C" __declspec(dllimport) float tonavoqTestDependencyGain();
+#endif
 
 #ifndef TEST_PLUGIN_ENTRY
 #define TEST_PLUGIN_ENTRY VSTPluginMain
@@ -263,7 +269,11 @@ extern "C" AEffect* VSTCALL TEST_PLUGIN_ENTRY(audioMasterCallback host) {
     s->probe.entry = 2;
     s->probe.mains = -1;
     for (float& v : s->params) v = 0.0f;
+#ifdef TEST_EFFECT_DEPENDENCY
+    s->params[kGain] = tonavoqTestDependencyGain();
+#else
     s->params[kGain] = 0.5f;
+#endif
     std::snprintf(s->programName, sizeof s->programName, "Default");
     s->rect.top = 0;
     s->rect.left = 0;
