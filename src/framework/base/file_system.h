@@ -20,6 +20,10 @@ bool copyFile(const CStr& source, const CStr& target);
 bool fileExists(const CStr& path);  // a file or a folder
 bool isDirectory(const CStr& path);
 bool isRemovableDrive(const CStr& path);
+// True for a path that leads elsewhere: a junction or symbolic link (a
+// reparse point; natively a symbolic link). A walk that follows one may
+// come back to a folder it is still inside.
+bool isLinkedPath(const CStr& path);
 // Adds the bare names of the folder's entries (folder ends with "\"),
 // skipping "." "..", and hidden entries; files only when they match the
 // filter; sub-folders only when they (or a folder below) hold a matching

@@ -21,6 +21,31 @@ CStr withSeparator(const CStr& folder) {
     return folder + CStr(forward ? "/" : "\\");
 }
 
+// Deeper than any plug-in folder goes; a chain of folders that a link
+// leads back into ends here.
+constexpr int kMaxFolderDepth = 64;
+
+void searchFolderTree(CStr& name, CStr folder, bool& found, int depth) {
+    if (found) return;
+    folder = withSeparator(folder);
+    CStrList subFolders, files;
+    listFolder(folder, CStr(), &subFolders, &files, false);
+    const CStr wanted = name.upper();
+    for (int i = 0; i < files.count(); ++i) {
+        if (files.getAt(i).upper() != wanted) continue;
+        name = folder + name;
+        found = true;
+        return;
+    }
+    if (depth >= kMaxFolderDepth) return;
+    // Junctions and symbolic links are not followed: one that leads back
+    // up the tree would make the search endless.
+    for (int i = 0; i < subFolders.count() && !found; ++i) {
+        const CStr sub = folder + subFolders.getAt(i);
+        if (!isLinkedPath(sub)) searchFolderTree(name, sub, found, depth + 1);
+    }
+}
+
 }  // namespace
 
 void readPluginFolders(CStrList* folders) {
@@ -36,20 +61,7 @@ void readPluginFolders(CStrList* folders) {
     }
 }
 
-void findFileInFolderTree(CStr& name, CStr folder, bool& found) {
-    if (found) return;
-    folder = withSeparator(folder);
-    CStrList subFolders, files;
-    listFolder(folder, CStr(), &subFolders, &files, false);
-    const CStr wanted = name.upper();
-    for (int i = 0; i < files.count(); ++i) {
-        if (files.getAt(i).upper() != wanted) continue;
-        name = folder + name;
-        found = true;
-        return;
-    }
-    for (int i = 0; i < subFolders.count() && !found; ++i) findFileInFolderTree(name, folder + subFolders.getAt(i), found);
-}
+void findFileInFolderTree(CStr& name, CStr folder, bool& found) { searchFolderTree(name, folder, found, 0); }
 
 CStr findInPluginFolders(const CStr& fileName, const CStrList& folders) {
     if (fileName.isEmpty()) return CStr();

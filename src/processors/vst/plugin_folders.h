@@ -15,7 +15,8 @@ void readPluginFolders(CStrList* folders);
 // first (compared upper-cased), then its sub-folders depth first in
 // listing order. On a hit name becomes the folder's path and the name (in
 // the name's own letter case) and found is set; nothing happens when found
-// is already set.
+// is already set. Sub-folders that are junctions or symbolic links are not
+// entered (one may lead back up the tree), nor folders 64 levels down.
 void findFileInFolderTree(CStr& name, CStr folder, bool& found);
 
 // The file name searched in each folder in list order: the first hit, or "".

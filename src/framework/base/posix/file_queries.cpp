@@ -17,6 +17,11 @@ bool isDirectory(const CStr& path) {
     return !path.isEmpty() && stat(path.text(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isLinkedPath(const CStr& path) {
+    struct stat st;
+    return !path.isEmpty() && lstat(path.text(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool isRemovableDrive(const CStr& path) { return false; }
 
 bool makeFolder(const CStr& path) { return !path.isEmpty() && mkdir(path.text(), 0777) == 0; }

@@ -14,6 +14,12 @@ bool isDirectory(const CStr& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isLinkedPath(const CStr& path) {
+    // The attributes of the link itself: GetFileAttributes does not follow it.
+    DWORD a = GetFileAttributesA(path.text());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool isRemovableDrive(const CStr& path) {
     if (!fileExists(path)) return false;
     CStr drive = pathDrive(path);
