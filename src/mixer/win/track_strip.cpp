@@ -299,6 +299,7 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
         list->setBounds(x, y, full, 21);
         list->setAnchors(anchorStretchX, 8, 0);
         list->setRows(items->count > 2 ? items->count : 2);
+        row->installSlotHandlers(list);
         parent->addChild(list);
         list->rebuild();
         y += list->height + 4;

@@ -2,7 +2,11 @@
 // track's rows, nothing for a folder, and the learn panel's button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/gui/button.h"
+#include "framework/gui/menu.h"
+#include "mixer/win/slot_list.h"
 #include "mixer/win/track_strip.h"
 #include "mixer_fixture.h"
 #include "sequencer/model/lane.h"
@@ -86,4 +90,72 @@ TEST_F(TrackStripTest, TheLearnStripShowsThePanelWhoseButtonStartsAndEndsLearnin
     EXPECT_FALSE(project->remoteLearn.load());
     EXPECT_EQ(panel->button->caption, CStr("Start"));
     project->learnStrip = 0;
+}
+
+namespace {
+
+// Runs a click on the window and, once the popup it opens shows, chooses
+// the popup's item of that text; answers the popup's item texts.
+std::string chooseFromPopup(CApp* app, std::function<void()> click, const char* want) {
+    std::string texts;
+    CWhenReady pick(
+        app, [&] { return dynamic_cast<CMenu*>(shownPopup(app)) != nullptr; },
+        [&] {
+            CMenu* menu = dynamic_cast<CMenu*>(shownPopup(app));
+            CMenuItem* chosen = nullptr;
+            for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i) {
+                texts += std::string(i ? "|" : "") + item->text.text();
+                if (item->text == CStr(want)) chosen = item;
+            }
+            if (chosen)
+                menu->activate(chosen, true);
+            else
+                menu->close();
+        },
+        [&] {
+            if (CWindow* w = shownPopup(app)) w->close();
+        });
+    click();
+    pumpPending();
+    return texts;
+}
+
+}  // namespace
+
+// The large strip's Inserts and Sends take effects as the mixer's lists do:
+// a right click offers the mixer's effect menu, the header's "+" the
+// add-effect menu, and a drop goes to the mixer's drop handler.
+TEST_F(TrackStripTest, TheLargeStripsSlotListsTakeEffectsFromTheirMenus) {
+    open(420, 700);
+    CTrack* drums = seq->linkTrack(kTrackDrum, nullptr, -1)->track;
+    build(drums);
+    CChannel* ch = drums->firstOutputChannel();
+    std::vector<CSlotListPanel*> lists;
+    for (CControl* c : all("Inserts"))
+        if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c)) lists.push_back(l);
+    for (CControl* c : all("Sends"))
+        if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c)) lists.push_back(l);
+    ASSERT_EQ(lists.size(), 2u);
+    for (CSlotListPanel* l : lists) {
+        EXPECT_NE(l->onDrop, nullptr) << l->name.text();
+        EXPECT_NE(l->onDragOver, nullptr) << l->name.text();
+    }
+    CSlotListPanel* inserts = lists[0];
+    // A right click under the header: the mixer's menu, "Delay" inserts a
+    // rack in one step "Add".
+    const CPoint o = window->controlOrigin(inserts);
+    const int rx = o.x + 40, ry = o.y + 30;
+    const std::string right = chooseFromPopup(&app, [&] {
+        sendMouse(window, WM_RBUTTONDOWN, rx, ry, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, rx, ry, 0);
+    }, "Delay");
+    EXPECT_EQ(right, "Reverb|Delay|Chorus|Phaser|Bit Crusher|Filter|Compressor");
+    ASSERT_EQ(ch->inserts.count, 1);
+    EXPECT_STREQ(project->undoName().text(), "Add");
+    // The header's "+": the add-effect menu, whose rack takes the effect's name.
+    const int px = o.x + inserts->width - 9, py = o.y + 10;
+    const std::string plus = chooseFromPopup(&app, [&] { clickAt(window, px, py); }, "Reverb");
+    EXPECT_NE(plus.find("Guitar Amp"), std::string::npos) << plus;
+    ASSERT_EQ(ch->inserts.count, 2);
+    EXPECT_STREQ(static_cast<CComp*>(ch->inserts.getAt(1))->getName().text(), "Reverb");
 }
