@@ -74,6 +74,9 @@ void readRexKit(const CRexApi& api, const CStr& path, CTrack* track, int room, C
 // synthesizer sound file (file type 3) is refused: false, and no step.
 // With rex null the program's loop library is loaded for the call.
 bool loadDrumPadFile(CSequencer* sequencer, CTrack* track, const CStr& path, const CRexApi* rex = nullptr);
+// A path that names a kit file or a loop (".qvs", ".qvd", ".rex", ".rx2",
+// in any case).
+bool isDrumKitPath(const CStr& path);
 // What "Open..." does with the chosen path: kit files and loops load,
 // other extensions do nothing.
 bool openDrumPadFile(CSequencer* sequencer, CTrack* track, const CStr& path);

@@ -99,6 +99,8 @@ bool loadDrumPadFile(CSequencer* seq, CTrack* track, const CStr& path, const CRe
     return true;
 }
 
+bool isDrumKitPath(const CStr& path) { return kitKind(path) != CKitKind::kNone; }
+
 bool openDrumPadFile(CSequencer* seq, CTrack* track, const CStr& path) {
     if (kitKind(path) == CKitKind::kNone) return false;
     return loadDrumPadFile(seq, track, path, nullptr);

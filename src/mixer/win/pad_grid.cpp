@@ -16,6 +16,7 @@
 #include "framework/gui/window.h"
 #include "instruments/sound.h"
 #include "instruments/synth_layer.h"
+#include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -154,12 +155,16 @@ void CPadGridPanel::dropOnGrid(CControl* sender, int x, int y, int buttons) {
     CSound* onto = hover ? hover->pad : nullptr;
     hover = nullptr;
     if (!items || !t || !t->sequencer) return;
-    std::vector<CStr> files;
+    std::vector<CStr> files, kits;
     CSound* moved = draggedPad();
     for (CDropItem* d : listItems<CDropItem>(*items)) {
         if (d->kind == kDragFile && isPadAudioFile(d->path)) files.push_back(d->path);
         if (d->kind == kDragAudio && d->object) files.push_back(static_cast<CAudioFile*>(d->object)->path);
+        if (d->kind == kDragFile && isDrumKitPath(d->path)) kits.push_back(d->path);
     }
+    // Sound and kit files and loops replace the kit, each in a step
+    // "Replace" of its own (a synthesizer sound file is refused).
+    for (const CStr& kit : kits) openDrumPadFile(t->sequencer, t, kit);
     if (!files.empty()) {
         if (addPadsFromFiles(t->sequencer, t, files, onto) > 0)
             t->sequencer->showMessage(CStr("Drop"), CStr("An audio file could not be opened."));

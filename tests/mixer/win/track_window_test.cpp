@@ -12,6 +12,7 @@
 #include "framework/base/file_system.h"
 #include "framework/gui/value_box.h"
 #include "framework/gui/view_look_elements.h"
+#include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
 #include "mixer/win/channel_strip_panel.h"
 #include "mixer/win/pad_grid.h"
@@ -251,4 +252,46 @@ TEST_F(TrackWindowTest, TheKitMenuSavesAndOpensKitsThroughTheFileWindows) {
     EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
     EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Other");
     EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
+}
+
+// A kit file, a loop or a sound file dropped on the grid replaces the kit
+// in one step "Replace" (the extension in any case); a synthesizer's sound
+// file is refused.
+TEST_F(TrackWindowTest, AKitFileDroppedOnTheGridReplacesTheKit) {
+    const std::string dir = testTempDir();
+    const std::string kitPath = dir + "dropped kit.QVD";
+    std::remove(kitPath.c_str());
+    track->drumKitProgram()->setName("Dropped");
+    ASSERT_EQ(saveDrumKit(CStr(kitPath.c_str()), track), saveDone);
+    kit()->soundAt(0)->name = "changed";
+    track->drumKitProgram()->setName("Before");
+    // A synthesizer sound file: the "filetype" block holds 3.
+    const std::string synthPath = dir + "synth sound.qvs";
+    {
+        std::ofstream f(synthPath, std::ios::binary);
+        auto putInt = [&f](int32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+        putInt(8);
+        f.write("filetype", 8);
+        putInt(4);
+        putInt(3);
+    }
+    open();
+    CPadGridPanel* grid = window->strip->grid;
+    const CPoint g = window->controlOrigin(grid);
+    const CStr undoBefore = song->root->undoName();
+    dropFiles(window, {synthPath}, g.x + 40, g.y + 30);
+    EXPECT_EQ(song->root->undoName(), undoBefore);
+    EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
+
+    dropFiles(window, {kitPath}, g.x + 40, g.y + 30);
+    EXPECT_EQ(padNames(), "kick.wav|snare.wav|hat.wav|");
+    EXPECT_STREQ(song->root->undoName().text(), "Replace");
+    EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Dropped");
+    window->idle();
+    pumpPending();
+    ASSERT_EQ(tiles().size(), 3u) << "the window shows the new kit";
+    EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
+    song->root->undo();
+    window->idle();
+    EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
 }
