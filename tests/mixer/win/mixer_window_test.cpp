@@ -99,6 +99,23 @@ TEST_F(MixerTest, TypedTrimMarksTheProjectAndAsksForAHoldClear) {
     EXPECT_EQ(trim->value, 50);
 }
 
+// The trim is saved with the project: a dragged trim marks it modified as
+// a typed one does, so closing asks to save it.
+TEST_F(MixerTest, DraggedTrimMarksTheProject) {
+    open();
+    CTrimBox* trim = static_cast<CTrimBox*>(all("Trim")[4]);
+    CChannel* ch = synthChannel(0);
+    project->modified = false;
+    const CPoint c = centre(trim);
+    setTestClock(clock += 1000);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, c.x, c.y - 30, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y - 30);
+    EXPECT_GT(ch->inputGain, 0.0f);
+    EXPECT_EQ(ch->inputGain, trim->value / 100.0f);
+    EXPECT_TRUE(project->modified);
+}
+
 TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {
     open();
     CChannel* ch = synthChannel(0);
