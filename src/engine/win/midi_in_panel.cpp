@@ -271,9 +271,12 @@ void CMidiInPanel::build() {
         int x = 2;
         CLabel* title = new CLabel(this);
         title->name = "track";
-        title->caption = midiIn->selectedTrack && target
-                             ? midiIn->selectedTrack->getName() + CStr(" - ") + target->getName()
-                             : CStr("No track selected");
+        // A selected track that feeds nothing (a drum or audio track) is
+        // named alone.
+        CComp* track = midiIn->selectedTrack;
+        title->caption = !track    ? CStr("No track selected")
+                         : target ? track->getName() + CStr(" - ") + target->getName()
+                                  : track->getName();
         title->setBounds(x, y + 1, 128, 20);
         addChild(title);
         x += 132;
@@ -342,12 +345,15 @@ void CMidiInPanel::idle() {
         if (track != midiIn->selectedTrack) p->paramEditMode = false;
         midiIn->target = nullptr;
         CMidiBuffer* out = track ? track->firstMidiOutput() : nullptr;
-        if (out)
+        if (out) {
+            // The cable lists change between blocks: walked under the guard.
+            CProjectLock lock(p);
             for (CComp* c : listItems<CComp>(p->children)) {
                 for (CMidiCable* cable : listItems<CMidiCable>(c->midiCables))
                     if (cable->sourcePin == out) midiIn->target = c;
                 if (midiIn->target) break;
             }
+        }
         midiIn->selectedTrack = track;
         build();
     }

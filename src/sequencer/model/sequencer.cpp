@@ -11,6 +11,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
+#include "engine/sequencer_link.h"
 #include "engine/undo.h"
 #include "freeze_entry.h"
 #include "drum_kit.h"
@@ -78,6 +79,14 @@ struct CLateSwaps : CCommand {
     CSequencer* sequencer;
 };
 
+// The engine's views ask for the selected track (the MIDI In window shows
+// its instrument); the song's lanes are walked under the engine guard.
+CComp* selectedTrackOf(CComp* comp) {
+    if (!comp || comp->type != compSequencer) return nullptr;
+    CProjectLock lock(comp->project);
+    return static_cast<CSequencer*>(comp)->firstSelectedTrack();
+}
+
 }  // namespace
 
 float optionFloat(const uint8_t* o, int at) {
@@ -110,6 +119,7 @@ CSequencer::CSequencer(CProject* project)
     name = "Sequencer";
     kind = kindComp;
     type = compSequencer;
+    setSelectedTrackHook(selectedTrackOf);
     std::memset(stepNotes, 0, sizeof stepNotes);
     for (std::atomic<CAudioFile*>& f : frozenStreams) f.store(nullptr, std::memory_order_relaxed);
     if (project) project->addStreamClient(this);

@@ -131,11 +131,21 @@ TEST_F(MidiInPanelTest, ShowsTheSelectedTracksInstrumentWithItsKnobs) {
     EXPECT_NEAR(synth->values[2], 0.6f, 1e-6);
     pumpPending();
     saveScreenshot(e, "midi_in_editor");
+    // A selected track that feeds no instrument is named alone.
+    CComp* drums = new CComp(p);
+    drums->name = "Drums";
+    drums->type = compTrack;
+    selectedTrack = drums;
+    e->idle();
+    EXPECT_EQ(static_cast<CLabel*>(find(e, "track"))->caption, "Drums");
+    EXPECT_EQ(in->target, nullptr);
+    EXPECT_EQ(e->knobs.count, 0);
     // Without a selected track the section says so.
     selectedTrack = nullptr;
     e->idle();
     EXPECT_EQ(static_cast<CLabel*>(find(e, "track"))->caption, "No track selected");
     EXPECT_EQ(in->target, nullptr);
+    delete drums;
 }
 
 TEST_F(MidiInPanelTest, KeyboardClicksPlayNotesAndADragScrolls) {

@@ -5,6 +5,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/channel.h"
+#include "engine/sequencer_link.h"
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/add_track.h"
 #include "sequencer/model/program_selector.h"
@@ -61,6 +62,20 @@ TEST(Sequencer, PlayStartsTheProgramOnceAndStopOnlyWhenPlaying) {
     song.seq->stop();
     EXPECT_EQ(song.program()->stopRequest.load(), 0);
     EXPECT_EQ(song.seq->changeFlags.load(), changeSeqTransport);
+}
+
+// The engine's views (the MIDI In window) learn the selected track from
+// the sequencer: the first selected track in the current program's order.
+TEST(Sequencer, TellsTheEngineItsSelectedTrack) {
+    Song song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackDrum);
+    EXPECT_EQ(firstSelectedTrack(song.seq), nullptr);
+    b->flags |= kTrackSelected;
+    EXPECT_EQ(firstSelectedTrack(song.seq), b);
+    a->flags |= kTrackSelected;
+    EXPECT_EQ(firstSelectedTrack(song.seq), a);
+    EXPECT_EQ(firstSelectedTrack(a), nullptr);  // not a sequencer
 }
 
 TEST(Sequencer, AddUniqueIntSkipsNegativesDuplicatesAndA17th) {
