@@ -14,7 +14,7 @@ namespace {
 // window's are its own, song_look_elements.h; the shared views' in
 // view_look_elements.h).
 CLookElement lookGridSnap, lookGridFlats, lookTrackMute,
-    lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookEvent, lookLoop, lookMarkers,
+    lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookLoop, lookMarkers,
     lookPatterns, lookTempoTrack, lookTempoPart, lookComps, lookCompsItems, lookCompsItemsSelected,
     lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd,
     lookEffectPanel, lookDisplay, lookDisplaySelected, lookChordPad,

@@ -74,7 +74,6 @@ public:
     void resize() override;
     void show(bool activate) override;
     void close() override;
-    bool keyDown(int key, int modifiers) override;
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
     // Minimised, the window's own rectangle is its icon's: the record gets
@@ -103,7 +102,10 @@ public:
     void saveWindowState();
     void showCreateProjectDialog(int flags, CStr title);
     bool shouldPromptSave();
+    // The window's own keys (Space, Escape, Backspace, Home): its key-down
+    // delegate, after the page shown in its frame and a focused field.
     bool mainKeyDown(int key, int modifiers);
+    bool onMainKey(CControl* sender, int* key, int modifiers);
 
     // Saving, opening, recent projects.
     // Each true when the project was written to its file.

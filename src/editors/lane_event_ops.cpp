@@ -31,10 +31,9 @@ void setSelected(CEventNode* e, bool on) {
 
 CUndoAction* stepFor(CSequencer* seq, CEditState* s, const char* name) {
     forgetUndonePendingStep(s, seq->project);
-    if (s && s->pendingUndo) {
-        s->pendingUndo->label = CStr(name);
-        return s->pendingUndo;
-    }
+    // The press's insert, which the drag places or sizes: undone as the
+    // insert it is, under its own name.
+    if (s && s->pendingUndo) return s->pendingUndo;
     return seq->project->beginUndoStep(CStr(name), seq, 0x80);
 }
 
@@ -107,10 +106,10 @@ void selectEventsInRect(CEditState* s, CTrack* track, CPart* part, int32_t x1, i
 
 void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t number,
                           int32_t timeOffset, int32_t valueOffset, int32_t lengthChange, int32_t velocityChange,
-                          CControllerLane* lane) {
+                          CControllerLane* lane, const char* label) {
     if (!seq || !seq->project || !part) return;
     const bool edit = lengthChange != 0 || velocityChange != 0;
-    CUndoAction* step = stepFor(seq, s, edit ? "Edit" : "Move");
+    CUndoAction* step = stepFor(seq, s, label ? label : edit ? "Edit" : "Move");
     const bool automation = lane && lane->laneKind == kKindParam;
     const bool change = timeOffset || valueOffset || lengthChange || velocityChange;
     // Only the changed notes are recorded: a drag of a few notes in a long

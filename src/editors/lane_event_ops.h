@@ -25,13 +25,14 @@ class CTrack;
 // of the kind and number in the ticks.
 void selectEventsInRect(CEditState* editState, CTrack* track, CPart* part, int32_t x1, int32_t y1, int32_t x2,
                         int32_t y2, int32_t laneKind, int32_t number, int32_t rowHeight, CControllerLane* lane);
-// "Move" (time and key offsets only) or "Edit" (length or velocity): the
-// selected events of the main list of the lane kind, or of the controller
-// lane's automation list. The edit state's pending step when one is open;
-// all four 0: an empty step, dropped.
+// "Move" (time and key offsets only) or "Edit" (length or velocity), or the
+// label given: the selected events of the main list of the lane kind, or
+// of the controller lane's automation list. The edit state's pending step
+// when one is open (an insert that the drag finishes keeps its name); all
+// four 0: an empty step, dropped.
 void moveOrEditLaneEvents(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t laneKind,
                           int32_t number, int32_t timeOffset, int32_t valueOffset, int32_t lengthChange,
-                          int32_t velocityChange, CControllerLane* lane);
+                          int32_t velocityChange, CControllerLane* lane, const char* label = nullptr);
 // "Copy": every selected event deselected and a selected copy inserted
 // time offset later (a note's key, a drum step's row moved by the value
 // offset). Both offsets 0: no step.

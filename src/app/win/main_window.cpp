@@ -66,8 +66,10 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     : CCompPanel(p, a, parent, flags, CStr("tonavoQV"), x, y, w, h), project(p), docker(new CDocker(this)),
       currentPage(docker->currentPage) {
     name = "tonavoQV";
-    // Keys the main window does not take go on to the shown page's window.
+    // The shown page's window sees the keys first; those it does not take
+    // come to the window's own keys, then to the key commands.
     dockFrame = docker;
+    onKeyDown = new CKeyDelegate(this, &CMainWindow::onMainKey);
     docker->onChange = new CDelegate(this, &CMainWindow::onDockerChanged);
     fileHost = newWindowFileHost(this);
     registerOptions();

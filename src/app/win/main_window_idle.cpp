@@ -187,10 +187,7 @@ bool CMainWindow::mainKeyDown(int key, int modifiers) {
     return false;
 }
 
-bool CMainWindow::keyDown(int key, int modifiers) {
-    if (mainKeyDown(key, modifiers)) return true;
-    return CCompPanel::keyDown(key, modifiers);
-}
+bool CMainWindow::onMainKey(CControl*, int* key, int modifiers) { return key && mainKeyDown(*key, modifiers); }
 
 void CMainWindow::togglePlay() {
     if (project->playing)

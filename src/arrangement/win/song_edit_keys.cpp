@@ -37,6 +37,7 @@ bool CSongView::handleEditKey(int key, int modifiers) {
 
 bool CSongView::handleKeyUp(CControl*, int* keyArg, int) {
     const int key = keyArg ? *keyArg : 0;
+    if (key == 0) return modifierDuringMove();
     if (key != ',' && key != '.') return false;
     hScroll->setAutoRepeat(scrollNone);
     return true;

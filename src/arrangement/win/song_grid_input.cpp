@@ -7,6 +7,7 @@
 #include "arrangement/grid_zoom.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/pattern_keys.h"
+#include "arrangement/selection_edits.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_edit_commands.h"
@@ -17,6 +18,7 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
+#include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -180,6 +182,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
     CPart* part = nullptr;
     CTrack* track = nullptr;
     sequencer->singleSelectedPartAndTrack(&part, &track);
+    if (key == 0) return modifierDuringMove();
     if (key == keyEscape) {
         if (!editState->dragKind) return false;
         gridEdit->cancel();
@@ -204,8 +207,21 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
             return true;
         }
     }
+    if (key == keyBackspace && part) {
+        deleteSelection(sequencer, part);
+        return true;
+    }
     if (handleEditKey(key, modifiers)) return true;
     return navigateSongKey(this, key, part, modifiers);
+}
+
+bool CSongView::modifierDuringMove() {
+    // A move of notes in a track's lane area follows Alt (length and
+    // velocity) at once, without waiting for the mouse to move.
+    const bool notes = editState->laneKind == kKindNotes || editState->laneKind == kKindDrumSteps;
+    if (!hasKeyboardFocus(this) || editState->dragKind != kEditMove || !notes) return false;
+    repeatPointerMove(this);
+    return true;
 }
 
 void CSongView::showPartMenu(int32_t x, int32_t y) {

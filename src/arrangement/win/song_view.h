@@ -217,6 +217,9 @@ public:
     // the key-up ends the paging of comma and period.
     bool handleEditKey(int key, int modifiers);
     bool handleKeyUp(CControl* sender, int* key, int modifiers);
+    // A modifier key pressed or released during a move of notes or drum
+    // steps in a track's lane area: the drag is updated at once.
+    bool modifierDuringMove();
     // The toolbar (song_toolbar.cpp): view toggles, time signature, snap
     // bar and zoom bar.
     void buildToolbar();

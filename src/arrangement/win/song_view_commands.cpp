@@ -3,6 +3,7 @@
 // track_menu.cpp), the titles offered to the main window's menu bar, and
 // the commands owned here: split, bars, locators, beats, octaves, zoom to
 // the selection, quantize, part mute and the markers.
+#include <algorithm>
 #include <cmath>
 
 #include "arrangement/song_commands.h"
@@ -244,6 +245,13 @@ void CSongView::octave(int32_t direction) {
     for (CTrack* t : listItems<CTrack>(sequencer->tracks)) {
         if (t->trackType != kTrackInstrument || !(t->flags & kTrackSelected) || !(t->flags & kTrackRowsOpen)) continue;
         t->setNoteScroll(t->noteScroll() - direction * 12 * t->noteRowHeight);
+    }
+    // While a MIDI part is step recorded, its step note (the key that a
+    // step enters) goes with the view by an octave.
+    CPart* stepPart = sequencer->stepCursor.part();
+    if (stepPart && stepPart->rootPart()->type == kPartMidi) {
+        sequencer->stepCursor.setNote(std::min(127, std::max(0, sequencer->stepCursor.note() + direction * 12)));
+        sequencer->raiseChange(changeSeqParts);
     }
     repaint();
 }

@@ -9,7 +9,7 @@ class CPart;
 
 enum CEditorKeyAction : int32_t {
     kKeyNotHandled = 0,
-    kKeyReevaluateMove,  // a modifier alone during a note move
+    kKeyReevaluateMove,  // a modifier alone during a note or drum step move
     kKeyStepHome,
     kKeyStepEnd,
     kKeyResizeStarts,    // amount: -1 or +1 snap steps
@@ -36,7 +36,7 @@ struct CEditorKeyState {
     bool hasPart = false;       // an edited part
     bool trackFound = false;    // the edited part's track
     bool drum = false;          // the edited part is a drum part
-    bool noteMoveRunning = false;  // edit kind 2 on the note lane
+    bool noteMoveRunning = false;  // edit kind 2 on the note or drum lane
     bool editRunning = false;
 };
 

@@ -160,12 +160,19 @@ CWindow* windowAtPoint(int x, int y);
 void releaseMouseCapture();
 // The docking frame a window is docked in, or null.
 CDockWindow* getDockWindow(CWindow* window);
+// The window has the keyboard focus, or, docked, its frame or the window
+// the frame sits in has it (the keys then reach it through the frame).
+bool hasKeyboardFocus(CWindow* window);
 // Tab: moves the focus to the next tab stop among the focused control's
 // siblings; false when it did not move.
 bool focusNextControl(CWindow* window);
 
 CPoint cursorPosition();
 void setCursorPosition(int x, int y);
+// The pointer's move sent to the window again, at the pointer's place with
+// the button held and the modifier keys as they are now: a drag under way
+// follows a modifier key pressed or released while the mouse stands still.
+void repeatPointerMove(CWindow* window);
 int screenWidth();
 int screenHeight();
 CRect getWorkArea();

@@ -21,6 +21,7 @@
 #include "engine/list_items.h"
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/key_codes.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
@@ -355,4 +356,85 @@ TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedControllerLanesAndAsksFor
     EXPECT_EQ(trackHook, 1);
     song.root->undo();
     EXPECT_EQ(t->controllerLanes.count, 1);
+}
+
+// Backspace deletes the selection of the single selected part: its
+// selected notes, then (none selected) the part.
+TEST_F(SongEditTest, BackspaceDeletesTheSelectionOfTheSelectedPart) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 3840);
+    song.note(a, 0, 60, 100, 240, true);
+    song.note(a, 960, 62, 100, 240);
+    a->flags = kPartSelected;
+    open();
+    sendKeyDown(view, VK_BACK);
+    sendKeyUp(view, VK_BACK);
+    EXPECT_EQ(Song::count(a->firstEvent()), 1);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    sendKeyDown(view, VK_BACK);
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    // Nothing selected: not the song view's key.
+    int key = keyBackspace;
+    EXPECT_FALSE(view->handleKeyDown(view, &key, 0));
+}
+
+// Alt pressed and released while notes are dragged in a track's lane area
+// switches between moving and changing length at once, with the mouse
+// standing still: the part of the drag made so far is kept.
+TEST_F(SongEditTest, AModifierKeyDuringANoteDragTakesEffectWithoutAMouseMove) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(67 * 8 - 100);  // key 60's row at 20 + 100 in the row
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 7680);
+    song.note(a, 960, 60, 100, 240);
+    a->flags = kPartSelected;
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(3);  // 240 ticks
+    open();
+    view->setZoom(64.0, true);  // 240 ticks are 16 pixels
+    idle();
+    const CRect g = view->grid->getRectInWindow();
+    const int y = g.top + 20 + 100 + 4;
+    int x = g.left + 64 + 8;  // inside the note (x 64..80)
+    sendMouse(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    sendMouse(view, WM_MOUSEMOVE, x += 18, y, MK_LBUTTON);  // one step later
+    holdKeys({VK_MENU});
+    sendKeyDown(view, VK_MENU, true);
+    sendMouse(view, WM_MOUSEMOVE, x += 18, y, MK_LBUTTON);  // one step longer
+    holdKeys({});
+    sendKeyUp(view, VK_MENU);
+    sendMouse(view, WM_MOUSEMOVE, x += 18, y, MK_LBUTTON);  // one step later again
+    sendMouse(view, WM_LBUTTONUP, x, y, 0);
+    ASSERT_EQ(Song::count(a->firstEvent()), 1);
+    EXPECT_EQ(Song::ticks(a)[0], 960 + 240 + 240);
+    EXPECT_EQ(static_cast<CMidiEvent*>(a->firstEvent())->length, 480);
+}
+
+// The octave keys scroll the open note view and take the step-record
+// note (the key a step enters) along, kept to 0..127.
+TEST_F(SongEditTest, OctaveKeysMoveTheStepNoteWithTheView) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen | kTrackSelected;
+    t->noteRowHeight = 8;
+    t->setNoteScroll(400);
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 3840);
+    a->flags = kPartSelected;
+    // The octave keys of the key command table: Page Up and Page Down.
+    song.root->keyCommands.add(new CKeyCommand(CStr("octup"), CStr("Scroll octave up"), keyPageUp, 0, 4));
+    song.root->keyCommands.add(new CKeyCommand(CStr("octdown"), CStr("Scroll octave down"), keyPageDown, 0, 4));
+    open();
+    ASSERT_TRUE(run("steprec"));
+    ASSERT_EQ(song.seq->stepCursor.part(), a);
+    ASSERT_EQ(song.seq->stepCursor.note(), 60);
+    sendKeyDown(view, VK_PRIOR);  // "octup"
+    EXPECT_EQ(song.seq->stepCursor.note(), 72);
+    EXPECT_EQ(t->noteScroll(), 400 - 96);
+    sendKeyDown(view, VK_NEXT);
+    sendKeyDown(view, VK_NEXT);
+    EXPECT_EQ(song.seq->stepCursor.note(), 48);
+    song.seq->stepCursor.setNote(120);
+    sendKeyDown(view, VK_PRIOR);
+    EXPECT_EQ(song.seq->stepCursor.note(), 127);
 }

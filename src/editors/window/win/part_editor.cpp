@@ -41,8 +41,11 @@ constexpr int32_t kNoteControlHeight = 56;
 CCompPanel* makePartEditor(CComp* comp, CApp* app, CWindow* parent) {
     CEditorRect& r = comp->editorRect;
     const int32_t w = r.width > 0 ? r.width : 640, h = r.height > 0 ? r.height : 480;
-    return new CPartEditor(static_cast<CEditorComp*>(comp), app, parent, windowCaption | windowResizable,
-                           comp->getName(), makeRect(r.x, r.y, r.x + w, r.y + h));
+    // Keys the editor does not use (Undo, Redo, Space ...) go on to the
+    // main window, as they do from the pages docked in it.
+    return new CPartEditor(static_cast<CEditorComp*>(comp), app, parent,
+                           windowCaption | windowResizable | windowKeysToOwner, comp->getName(),
+                           makeRect(r.x, r.y, r.x + w, r.y + h));
 }
 
 void openPartEditor(CEditorComp* comp, int how) { toggleComponentWindow(comp, how, makePartEditor); }

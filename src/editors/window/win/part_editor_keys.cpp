@@ -42,19 +42,24 @@ CPart* CPartEditor::stepRecordPart() {
     return part;
 }
 
+bool CPartEditor::noteOrStepMoveRunning() const {
+    // Alt switches a move of drum steps as it switches a move of notes.
+    return editState->dragKind == kEditMove &&
+           (editState->laneKind == kKindNotes || editState->laneKind == kKindDrumSteps);
+}
+
 bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
     const int32_t key = *keyIn;
     CSequencer* seq = comp->sequencer;
     CPart* part = heldPart();
     CPart* stepPart = stepRecordPart();
-    CDockWindow* frame = getDockWindow(this);
     CEditorKeyState st;
-    st.focus = hasFocus() || (frame && frame->hasFocus());
+    st.focus = hasKeyboardFocus(this);
     st.stepRecording = stepPart != nullptr;
     st.hasPart = part != nullptr;
     st.trackFound = part && seq->findTrackOfPart(part) != nullptr;
     st.drum = part && part->type == kPartDrum;
-    st.noteMoveRunning = editState->dragKind == kEditMove && editState->laneKind == kKindNotes;
+    st.noteMoveRunning = noteOrStepMoveRunning();
     st.editRunning = editState->dragKind != kEditNone;
     const CEditorKey k = editorKeyAction(key, mods, st);
     if (k.action == kKeyNotHandled) return false;
@@ -63,11 +68,9 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
     const int32_t laneKind = st.drum ? kKindDrumSteps : kKindNotes;
     auto stepChanged = [&]() { comp->raiseChange(changeSeqParts); };
     switch (k.action) {
-    case kKeyReevaluateMove: {
-        const CPoint at = cursorPosition();
-        setCursorPosition(at.x, at.y);
+    case kKeyReevaluateMove:
+        repeatPointerMove(this);
         break;
-    }
     case kKeyStepHome:
         seq->stepCursor.setPosition(-stepPart->offset);
         stepChanged();
@@ -83,7 +86,10 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
         if (part) seq->resizeSelectedEvents(part, k.amount * snap, true);
         break;
     case kKeyVelocity:
-        if (part) moveOrEditLaneEvents(seq, nullptr, part, laneKind, 0, 0, 0, 0, k.amount, nullptr);
+        // A keyboard move of the values: the notes' velocities, a drum
+        // step's volume (or the parameter its row shows).
+        if (part && st.drum) seq->nudgeEventValues(part, k.amount);
+        else if (part) moveOrEditLaneEvents(seq, nullptr, part, laneKind, 0, 0, 0, 0, k.amount, nullptr, "Move");
         break;
     case kKeyMoveTime:
         if (part) {
@@ -150,8 +156,12 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
 }
 
 bool CPartEditor::editorKeyUp(CControl*, int* key, int) {
-    CDockWindow* frame = getDockWindow(this);
-    const bool focus = hasFocus() || (frame && frame->hasFocus());
+    const bool focus = hasKeyboardFocus(this);
+    // Releasing Alt during a move switches back as pressing it did.
+    if (focus && *key == 0 && noteOrStepMoveRunning()) {
+        repeatPointerMove(this);
+        return true;
+    }
     if (!focus || (*key != ',' && *key != '.')) return false;
     hScroll->setAutoRepeat(0);
     return true;

@@ -381,6 +381,13 @@ CDockWindow* getDockWindow(CWindow* w) {
     return static_cast<CDockWindow*>(owner);
 }
 
+bool hasKeyboardFocus(CWindow* w) {
+    if (!w) return false;
+    if (w->hasFocus()) return true;
+    CDockWindow* frame = getDockWindow(w);
+    return frame && (frame->hasFocus() || (frame->window && frame->window->hasFocus()));
+}
+
 CPoint cursorPosition() {
     POINT p = {0, 0};
     GetCursorPos(&p);

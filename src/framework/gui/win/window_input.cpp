@@ -8,6 +8,8 @@
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/window.h"
 
+#include <windows.h>
+
 namespace {
 
 const int kDragImageOffsetX = 8;
@@ -240,6 +242,16 @@ void CWindow::dropAt(int mx, int my, int data) {
     } else if (onDrop) {
         onDrop->fire(this, mx, my, data);
     }
+}
+
+void repeatPointerMove(CWindow* w) {
+    if (!w || !w->hwnd) return;
+    const CPoint c = cursorPosition();
+    const CPoint p = w->getPosition(false);
+    // The keys' state as a mouse message would carry it (Alt is read there
+    // from the keyboard too).
+    const uint32_t keys = (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
+    w->mouseMove(c.x - p.x, c.y - p.y, inputState.heldButton | mouseModifiers(keys));
 }
 
 bool focusNextControl(CWindow* w) {

@@ -272,6 +272,7 @@ TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     key(VK_UP, {}, true);  // Alt+Up
     n = static_cast<CMidiEvent*>(midi->firstEvent());
     EXPECT_EQ(midiData2(n->message), 108);
+    EXPECT_EQ(lastStep(), CStr("Move"));  // a keyboard move of the values
     key(VK_UP, {VK_SHIFT}, true);
     n = static_cast<CMidiEvent*>(midi->firstEvent());
     EXPECT_EQ(midiData2(n->message), 109);
@@ -800,4 +801,96 @@ TEST_F(PartEditorCommandsTest, CommandsLeaveAnEditedPartAnUndoTookOut) {
     EXPECT_EQ(Song::ticks(other), (std::vector<int32_t>{250, 1000}));
     EXPECT_TRUE(other->firstEvent()->flags & kEventSelected);
     EXPECT_FALSE(other->firstEvent()->next->flags & kEventSelected);
+}
+
+namespace {
+
+// The main window's part in the keys test: the window that owns the
+// editor, answering the key commands the main window runs (Undo, Redo).
+class PecOwnerWindow : public CCompPanel {
+public:
+    PecOwnerWindow(CProject* project, CApp* app)
+        : CCompPanel(project, app, nullptr, windowNoFrame, CStr("Owner"), 0, 0, 200, 100), root(project) {}
+    bool runCommand(CKeyCommand* k) override {
+        seen.push_back(k->command.text());
+        if (k->command == CStr("undo")) root->undo();
+        else if (k->command == CStr("redo")) root->redo();
+        else return false;
+        return true;
+    }
+    CProject* root;
+    std::vector<std::string> seen;
+};
+
+}  // namespace
+
+// Opened as the program opens it, the editor hands the keys it does not
+// use to the window that owns it: Ctrl+Z and Ctrl+Y undo and redo there,
+// while the editor's own keys (Ctrl+K) stay the editor's.
+TEST_F(PartEditorCommandsTest, KeysTheEditorDoesNotUseGoToItsOwner) {
+    PecOwnerWindow* owner = new PecOwnerWindow(song.root, &app);
+    registerPartEditor();
+    comp()->editorParent = owner;
+    comp()->setPart(song.lane(keys), midi);
+    CEditorComp::editorOpener(comp(), 1);
+    editor = dynamic_cast<CPartEditor*>(comp()->editor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->window, owner);
+    idle();
+    editor->vScroll->setPosition(400);
+    editor->onVScroll(editor->vScroll);
+    editor->setZoom(64.0f, true);
+    idle();
+    // A note drawn with a double click: one "Insert".
+    const CPoint p = inLanes(64, keyY(60));
+    press(p);
+    release(p);
+    setTestClock(clock += 50);
+    sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    release(p);
+    ASSERT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_EQ(lastStep(), CStr("Insert"));
+    key('Z', {VK_CONTROL});
+    EXPECT_EQ(Song::count(midi->firstEvent()), 0);
+    key('Y', {VK_CONTROL});
+    EXPECT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_EQ(owner->seen, (std::vector<std::string>{"undo", "redo"}));
+    // The editor's own command: split at the song position.
+    static_cast<CMidiEvent*>(midi->firstEvent())->length = 960;
+    song.seq->currentProgram()->position = 960 + 480;
+    pressCommand("splitatcursor");
+    EXPECT_EQ(Song::count(midi->firstEvent()), 2);
+    EXPECT_EQ(lastStep(), CStr("Split"));
+    EXPECT_EQ(owner->seen.size(), 2u);
+    editor->storeRect();
+    delete editor;
+    editor = nullptr;
+    comp()->editor = nullptr;
+    delete owner;
+}
+
+// Alt pressed and released during a note drag switches between moving and
+// changing the length at once, with the mouse standing still: the part of
+// the drag made so far is kept.
+TEST_F(PartEditorCommandsTest, AltDuringANoteDragTakesEffectWithoutAMouseMove) {
+    song.note(midi, 960, 60, 100, 240, true);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);  // 240 ticks are 16 pixels
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);
+    idle();
+    int x = 64 + 8;  // inside the note (x 64..80)
+    press(inLanes(x, keyY(60)));
+    move(inLanes(x += 18, keyY(60)));  // one step later
+    holdKeys({VK_MENU});
+    sendKeyDown(editor, VK_MENU, true);
+    move(inLanes(x += 18, keyY(60)));  // one step longer
+    holdKeys({});
+    sendKeyUp(editor, VK_MENU);
+    move(inLanes(x += 18, keyY(60)));  // one step later again
+    release(inLanes(x, keyY(60)));
+    ASSERT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_EQ(Song::ticks(midi)[0], 960 + 240 + 240);
+    EXPECT_EQ(static_cast<CMidiEvent*>(midi->firstEvent())->length, 480);
+    EXPECT_EQ(lastStep(), CStr("Edit"));
 }
