@@ -8,14 +8,18 @@ void registerSongLookElements(CLookElements* look) {
     for (int i = 0; i < look->elementCount; i++)
         if (look->elements[i] == &lookPart) return;  // registered since the last reset
     CLookElement* e;
+    // The Dark look's parts: a selected part is dark, so that its events
+    // (grey, orange when selected) stand out on it.
     look->addElement("part", e = &lookPart, 0x66, 0, 0);
-    e->setFillColor(rgbColor(0x5A, 0x78, 0x96));
-    e->setFrame(1, rgbColor(0x1E, 0x1E, 0x1E));
+    e->setFillColor(rgbColor(0x8D, 0x85, 0x7B));
+    e->setFrame(1, rgbColor(0x28, 0x28, 0x28));
     e->setTextColor(colorWhite);
+    e->setSymbolColor(rgbColor(0x28, 0x28, 0x28));
     look->addElement("partsel", e = &lookPartSel, 0x166, 0, 0);
-    e->setFillColor(rgbColor(0xFE, 0x7F, 0x00));
-    e->setFrame(1, colorWhite);
-    e->setTextColor(colorBlack);
+    e->setFillColor(rgbColor(0x28, 0x28, 0x28));
+    e->setFrame(1, colorBlack);
+    e->setTextColor(rgbColor(0xFE, 0x7F, 0x00));
+    e->setSymbolColor(rgbColor(0x48, 0x48, 0x48));
     look->addElement("track", e = &lookTrack, 0x27, 0, 39);
     e->setFillColor(rgbColor(0x46, 0x46, 0x46));
     e->setFrame(1, rgbColor(0x28, 0x28, 0x28));

@@ -5,6 +5,7 @@
 // curve is stepped only over the part of it that can be seen.
 #include "editors/part_content_paint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "editors/audio_event_geometry.h"
@@ -12,6 +13,7 @@
 #include "editors/drum_steps.h"
 #include "editors/paint_sink.h"
 #include "engine/audio_file.h"
+#include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/color.h"
@@ -20,6 +22,7 @@
 #include "instruments/synth_layer.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -45,8 +48,9 @@ struct CPainter {
     CEditState* edit;
 
     Color back() const { return lookGrid.fillColor; }
-    Color ink() const { return lookEventSel.fillColor; }
-    Color selected() const { return lookSelection.fillColor; }
+    // Events in "event", selected ones of a focused part in "eventsel".
+    Color ink() const { return lookEvent.fillColor; }
+    Color selected() const { return lookEventSel.fillColor; }
     // x of a relative tick, wide: left + floor(tick / 960 x zoom).
     int64_t xOf(int64_t tick) const {
         const double x = std::floor(static_cast<double>(tick) / 960.0 * zoom);
@@ -84,7 +88,7 @@ struct CPainter {
     void automation(int32_t list);
     void notes(bool noteRows, int32_t scroll, int32_t rowHeight);
     void audioClips(bool noteRows);
-    void drumHits(bool noteRows, int32_t scroll, int32_t rowHeight);
+    void drumHits(bool noteRows, int32_t scroll);
 };
 
 // The value 0..127 an event shows in a lane of the kind, or -1.
@@ -270,9 +274,12 @@ void CPainter::audioClips(bool noteRows) {
         const int cx0 = cut(x0), cx1 = cut(xOf(start + length));
         int32_t clipTop = top;
         if (audio->multiclip && noteRows) {
-            sink->setColor(lookEventSel.frameColor);
+            // The clip's header in its event colour, its file name on it in
+            // the background's.
+            sink->setColor((n->flags & kEventSelected) && focused ? selected() : ink());
             sink->fillRect(cx0, top, cx1, top + 16);
             sink->frameRect(cx0, top, cx1, bottom);
+            sink->setColor(back());
             if (e->sample) sink->drawText(cx0 + 4, top, cx1, top + 16, pathFileName(e->sample->path), 0);
             clipTop = top + 16;
         }
@@ -287,29 +294,40 @@ void CPainter::audioClips(bool noteRows) {
             drawAudioEvent(seq, sink, r, ink(), static_cast<int32_t>(part->start + start), e, e->regionStart,
                            e->regionEnd, static_cast<int32_t>(length), zoom);
         } else {
-            sink->setColor(lookEventSel.textColor);
+            sink->setColor(ink());
             sink->drawText(cx0 + 4, clipTop, cx1, bottom - 4, CStr("Sample not loaded"), 0);
         }
     }
 }
 
-void CPainter::drumHits(bool noteRows, int32_t scroll, int32_t rowHeight) {
+void CPainter::drumHits(bool noteRows, int32_t scroll) {
     CSynthLayer* layer = track ? track->drumLayer : nullptr;
     if (!layer || layer->sounds.count == 0) return;
     const int32_t pads = layer->sounds.count;
     const int32_t h = bottom - top;
-    for (int32_t row = 0; row < pads; ++row) {
+    int64_t rowTop = int64_t(top) - scroll;
+    int32_t row = -1;
+    for (const CSound* pad : listItems<CSound>(layer->sounds)) {
+        ++row;
+        // In rows, the drum rows of the track: the same rows that the row
+        // lines, the keyboard column and the hit test use (a pad's row 20
+        // pixels high, 64 when expanded to show its step parameter).
+        const int32_t rowHeight = padRowHeight(pad);
+        const bool expanded = noteRows && padExpanded(pad);
         int64_t y0, y1;
         if (noteRows) {
-            y0 = top + int64_t(row) * rowHeight - scroll + 2;
-            y1 = y0 + (rowHeight - 4 > 19 ? 19 : rowHeight - 4);
+            y0 = rowTop + 2;
+            y1 = y0 + (kDrumRowHeight - 4);
+            rowTop += rowHeight;
         } else {
             y0 = top + int64_t(row) * h / pads;
             y1 = top + int64_t(row + 1) * h / pads;
         }
-        if (y1 <= top || y0 >= bottom || y1 <= y0) continue;
-        const int cy0 = static_cast<int>(y0 < top ? top : y0);
-        const int cy1 = static_cast<int>(y1 > bottom ? bottom : y1);
+        // The parameter area below an expanded row's header.
+        const int64_t areaBottom = y0 - 2 + kDrumRowExpandedHeight;
+        if (y0 >= bottom) break;
+        if ((expanded ? areaBottom : y1) <= top || y1 <= y0) continue;
+        const int32_t param = padStepParam(pad);
         int64_t tick = base;
         for (CEventNode* n = part->firstEvent(); n; n = n->next) {
             tick += n->delta;
@@ -318,9 +336,24 @@ void CPainter::drumHits(bool noteRows, int32_t scroll, int32_t rowHeight) {
             const int64_t x0 = xOf(tick);
             if (x0 >= right) break;
             const int64_t x1 = xOf(tick + e->length);
+            const int cx0 = cut(x0), cx1 = cut(x1 > x0 ? x1 : x0 + 1);
             const Color c = (n->flags & kEventSelected) && focused ? selected() : ink();
-            sink->setColor(mixColor(back(), c, getDrumEventParam(0, e)));
-            sink->fillRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+            if (y1 > top && y0 < bottom) {
+                sink->setColor(mixColor(back(), c, getDrumEventParam(0, e)));
+                sink->fillRect(cx0, static_cast<int>(std::max<int64_t>(y0, top)), cx1,
+                               static_cast<int>(std::min<int64_t>(y1, bottom)));
+            }
+            if (!expanded) continue;
+            // The step's parameter as a bar standing on the row's bottom:
+            // full height is 1 (Pan from -1 at the bottom to 1 at the top).
+            float v = getDrumEventParam(param, e);
+            if (param == 1) v = (v + 1.0f) * 0.5f;
+            v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+            const int64_t barTop = areaBottom - static_cast<int64_t>(std::floor(v * kDrumParamAreaHeight + 0.5));
+            const int64_t t = std::max<int64_t>(barTop, top), b = std::min<int64_t>(areaBottom, bottom);
+            if (t >= b) continue;
+            sink->setColor(c);
+            sink->fillRect(cx0, static_cast<int>(t), cx1, static_cast<int>(b));
         }
     }
 }
@@ -341,5 +374,5 @@ void paintPartContent(CPaintSink* sink, int32_t left, int32_t top, int32_t right
     }
     if (part->type == kPartMidi) p.notes(noteRows, scroll, rowHeight);
     else if (part->type == kPartAudio) p.audioClips(noteRows);
-    else if (part->type == kPartDrum) p.drumHits(noteRows, scroll, rowHeight);
+    else if (part->type == kPartDrum) p.drumHits(noteRows, scroll);
 }

@@ -14,8 +14,9 @@ class CPart;
 class CTrack;
 
 // x = left + floor(tick / 960 x zoom) for ticks relative to tickOrigin;
-// right is also cut to what the sink shows. noteRows: notes and drum hits
-// in rows of rowHeight scrolled by scroll, else compressed into the
+// right is also cut to what the sink shows. noteRows: notes in rows of
+// rowHeight and drum hits in the track's drum rows (with the step parameter
+// of an expanded row as bars), scrolled by scroll; else compressed into the
 // rectangle. A controller lane draws its kind instead of the content.
 // Nothing is drawn in a rectangle narrower than 16 pixels.
 void paintPartContent(CPaintSink* sink, int32_t left, int32_t top, int32_t right, int32_t bottom, CTrack* track,

@@ -7,8 +7,10 @@
 #include "../editors/raster_sink.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/song_look_elements.h"
 #include "arrangement/track_rows.h"
 #include "engine/project_options.h"
+#include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/controller_kind.h"
@@ -209,7 +211,7 @@ constexpr Color kInk = rgbColor(50, 0, 0);
 // Notes are drawn in the look's event colour over its grid colour.
 struct ContentGrid : Grid {
     ContentGrid() {
-        lookEventSel.setFillColor(kInk);
+        lookEvent.setFillColor(kInk);
         lookGrid.setFillColor(rgbColor(0, 0, 60));
         song.seq->options[kOptPartContent] = 1;
     }
@@ -283,7 +285,7 @@ TEST(SongGridPaint, AStartResizePreviewKeepsTheContentWhereItIsInTime) {
     CMidiPart* p = g.song.part<CMidiPart>(t, 960, 3840);
     g.song.note(p, 1920, 60, 127, 960);  // song tick 2880: x 192..256
     p->flags |= kPartSelected;
-    lookEventSel.setFillColor(kInk);
+    lookEvent.setFillColor(kInk);
     g.paint();
     EXPECT_EQ(kInk, g.sink.at(200, 20));
     CEditState* s = g.song.seq->editState;
@@ -325,4 +327,30 @@ TEST(SongGridPaint, StepRecordingCursorFramesOneStepOnTheStepNotesRow) {
     g.song.seq->stepCursor.clear();
     g.paint();
     EXPECT_NE(frame, g.sink.at(96, rowTop + 3));
+}
+
+// With the look's own colours (the built-in dark ones), a selected part's
+// hits show on it: plain ones in "event", selected ones in "eventsel",
+// neither the colour of the selected part's body.
+TEST(SongGridPaint, ASelectedDrumPartShowsItsHitsInTheEventColours) {
+    CLook look;
+    registerViewLookElements(&look);
+    registerSongLookElements(&look);
+    Grid g;
+    g.song.seq->options[kOptPartContent] = 1;
+    CTrack* t = g.song.addTrack(kTrackDrum);
+    g.song.addPads(t, 2);
+    CDrumPart* p = g.song.part<CDrumPart>(t, 0, 3840);  // x 0..256, rows 1..38
+    g.song.step(p, 960, 0, 480);                         // x 64..96, upper half
+    g.song.step(p, 1920, 1, 480, true);                  // x 128..160, lower half
+    p->flags |= kPartSelected;
+    g.rows.rebuild(g.song.seq);
+    takeGridSnapshot(&g.snap, g.song.seq, g.rows, g.sink.width, g.sink.height, 0, 0);
+    g.sink.clear();
+    paintGridSnapshot(&g.sink, g.snap, gridColorsFromLook(), 0, 0, g.sink.width, g.sink.height);
+    EXPECT_EQ(lookPartSel.fillColor, g.sink.at(30, 10));
+    EXPECT_EQ(lookEvent.fillColor, g.sink.at(80, 10));
+    EXPECT_EQ(lookEventSel.fillColor, g.sink.at(140, 30));
+    EXPECT_NE(lookPartSel.fillColor, lookEvent.fillColor);
+    EXPECT_NE(lookPartSel.fillColor, lookEventSel.fillColor);
 }

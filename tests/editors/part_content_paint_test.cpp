@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "editor_song.h"
+#include "editors/drum_steps.h"
 #include "editors/part_content_paint.h"
+#include "sequencer/model/drum_rows.h"
+#include "sequencer/model/track.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
 #include "raster_sink.h"
@@ -19,9 +22,9 @@ struct Look {
     Look() {
         registerViewLookElements(&look);
         lookGrid.fillColor = rgbColor(10, 10, 10);
-        lookEventSel.fillColor = rgbColor(200, 0, 0);
-        lookSelection.fillColor = rgbColor(0, 0, 200);
-        lookEventSel.textColor = rgbColor(0, 200, 0);
+        lookEvent.fillColor = rgbColor(200, 0, 0);
+        lookEventSel.fillColor = rgbColor(0, 0, 200);
+        lookSelection.fillColor = rgbColor(0, 200, 0);
     }
     CLook look;
 };
@@ -65,11 +68,12 @@ TEST(PartContentPaint, ControllerValuesAreBarsOfAtLeastTwoPixels) {
     EXPECT_FALSE(f.sink.painted(6, 127));
     // 127 fills the lane.
     EXPECT_EQ(f.topAt(96), 0);
-    EXPECT_EQ(f.sink.at(96, 0), lookEventSel.fillColor);
+    EXPECT_EQ(f.sink.at(96, 0), lookEvent.fillColor);
     EXPECT_EQ(f.topAt(192), -1);
-    // A selected one in a focused lane: the selection colour.
+    // A selected one in a focused lane: the selected events' colour, not
+    // the rubber band's.
     EXPECT_EQ(f.topAt(288), 128 - 64);
-    EXPECT_EQ(f.sink.at(288, 127), lookSelection.fillColor);
+    EXPECT_EQ(f.sink.at(288, 127), lookEventSel.fillColor);
 }
 
 TEST(PartContentPaint, KindsTakeTheirValueFromTheirBytes) {
@@ -166,15 +170,22 @@ TEST(PartContentPaint, NotesMixTheirColourByVelocityInTheirRow) {
     Fixture f;
     f.song.note(f.part, 0, 127, 127, 480);
     f.song.note(f.part, 480, 0, 0x7F / 2 + 1, 480);
+    CMidiEvent* picked = f.song.note(f.part, 1920, 120, 127, 480, true);
     f.paint(nullptr, 0, 400, 0, true);
     // Key 127's row is the first 8 pixels; a full-velocity note fills with the note colour.
-    EXPECT_EQ(f.sink.at(10, 3), lookEventSel.fillColor);
-    EXPECT_EQ(f.sink.at(0, 0), lookEventSel.fillColor);  // outline
+    EXPECT_EQ(f.sink.at(10, 3), lookEvent.fillColor);
+    EXPECT_EQ(f.sink.at(0, 0), lookEvent.fillColor);  // outline
     EXPECT_FALSE(f.sink.painted(10, 9));
+    // A selected note (one just drawn) of the focused part is in the
+    // selected events' colour, far from the grid's.
+    EXPECT_EQ(f.sink.at(200, (127 - 120) * 8 + 3), lookEventSel.fillColor);
+    picked->flags = 0;
+    f.paint(nullptr, 0, 400, 0, true);
+    EXPECT_EQ(f.sink.at(200, (127 - 120) * 8 + 3), lookEvent.fillColor);
     // Without rows: key 0 at the bottom, its fill half way to the background.
     f.paint(nullptr);
     EXPECT_TRUE(f.sink.painted(60, 127));
-    EXPECT_EQ(f.sink.at(60, 127), lookEventSel.fillColor);  // outline row
+    EXPECT_EQ(f.sink.at(60, 127), lookEvent.fillColor);  // outline row
     EXPECT_FALSE(f.sink.painted(60, 120));
 }
 
@@ -196,9 +207,12 @@ TEST(PartContentPaint, AClipWhoseFileIsNotLoadedSaysSo) {
     EXPECT_EQ(sink.texts[0].text, "Sample not loaded");
     EXPECT_EQ(sink.texts[0].x0, 96 + 4);
     EXPECT_EQ(sink.texts[0].y1, 64 - 4);
-    EXPECT_EQ(sink.texts[0].color, lookEventSel.textColor);
+    EXPECT_EQ(sink.texts[0].color, lookEvent.fillColor);
 }
 
+// Drum hits lie in the drum rows that the row lines and the hit test use:
+// 20 pixels a pad, 64 for a pad whose row is expanded, whose parameter
+// area shows the step's parameter as a bar.
 TEST(PartContentPaint, DrumHitsGoToTheirPadsRow) {
     Look look;
     Song song;
@@ -206,15 +220,47 @@ TEST(PartContentPaint, DrumHitsGoToTheirPadsRow) {
     song.addPads(track, 3);
     CDrumPart* part = song.part<CDrumPart>(track, 0, 3840);
     song.step(part, 0, 2, 240);
+    CDrumEvent* snare = song.step(part, 960, 1, 240, true);
     CEditState edit;
     edit.zoom = 96.0f;
-    RasterSink sink(400, 120);
-    paintPartContent(&sink, 0, 0, 400, 120, track, part, 0, false, true, nullptr, &edit, 0, 20);
+    RasterSink sink(400, 140);
+    auto paint = [&](int32_t scroll) {
+        sink.clear();
+        // A note row height of 8 must not decide where the hits go.
+        paintPartContent(&sink, 0, 0, 400, 140, track, part, 0, true, true, nullptr, &edit, scroll, 8);
+    };
+    paint(0);
     EXPECT_FALSE(sink.painted(5, 1 + 40));
-    EXPECT_EQ(sink.at(5, 42), lookEventSel.fillColor);  // row 2, inset 2
-    EXPECT_EQ(sink.at(5, 57), lookEventSel.fillColor);  // inset 2 at the bottom too
+    EXPECT_EQ(sink.at(5, 42), lookEvent.fillColor);  // row 2, inset 2
+    EXPECT_EQ(sink.at(5, 57), lookEvent.fillColor);  // inset 2 at the bottom too
     EXPECT_FALSE(sink.painted(5, 58));
     EXPECT_FALSE(sink.painted(24, 45));
+    EXPECT_EQ(sink.at(100, 25), lookEventSel.fillColor);  // the selected snare in row 1
+    EXPECT_EQ(track->drumRowAtY(25), 1);
+    EXPECT_EQ(track->drumRowAtY(45), 2);
+    // The snare's row expanded: the hit in its header, Vol 0.5 as a bar of
+    // 22 pixels on the row's bottom (64 + 20 = 84), the next row at 84.
+    setPadFlags(drumPadAt(track, 1), padFlags(drumPadAt(track, 1)) | kPadRowExpanded);
+    setDrumEventParam(snare, 0, 0.5f);
+    paint(0);
+    EXPECT_TRUE(sink.painted(100, 25));
+    EXPECT_FALSE(sink.painted(100, 40 + 21));
+    EXPECT_EQ(sink.at(100, 84 - 22), lookEventSel.fillColor);
+    EXPECT_EQ(sink.at(100, 83), lookEventSel.fillColor);
+    EXPECT_FALSE(sink.painted(100, 84));
+    EXPECT_FALSE(sink.painted(5, 42));
+    EXPECT_EQ(sink.at(5, 84 + 2), lookEvent.fillColor);
+    EXPECT_EQ(track->drumRowAtY(84 + 2), 2);
+    // Pan shows from the bottom (-1) to the top (1): 0 is half way.
+    setPadStepParam(drumPadAt(track, 1), 1);
+    setDrumEventParam(snare, 1, 1.0f);
+    paint(0);
+    EXPECT_EQ(sink.at(100, 40), lookEventSel.fillColor);
+    EXPECT_FALSE(sink.painted(100, 39));
+    // Scrolled by 20 pixels, everything moves up by 20.
+    paint(20);
+    EXPECT_EQ(sink.at(5, 84 + 2 - 20), lookEvent.fillColor);
+    EXPECT_EQ(sink.at(100, 40 - 20), lookEventSel.fillColor);
 }
 
 // The painter walks the song while steps change it on another thread.

@@ -1,7 +1,7 @@
 #include "framework/gui/view_look_elements.h"
 
-CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel, lookSelection,
-    lookStepRec;
+CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel, lookEvent,
+    lookSelection, lookStepRec;
 CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute, lookMixMutePushed,
     lookMixSolo, lookMixSoloPushed;
 CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
@@ -35,8 +35,10 @@ void registerViewLookElements(CLookElements* look) {
     e->setFrame(1, rgbColor(0x28, 0x28, 0x28));
     e->setTextColor(colorWhite);
     e->setSymbolColor(colorBlack);
-    look->addElement("eventsel", e = &lookEventSel, lookHasFill, 0, 0);
+    look->addElement("eventsel", e = &lookEventSel, lookHasFrame | lookHasFill, 0, 0);
     e->setFillColor(orange);
+    look->addElement("event", e = &lookEvent, lookHasFrame | lookHasFill, 0, 0);
+    e->setFillColor(rgbColor(0x80, 0x80, 0x88));
     look->addElement("selection", e = &lookSelection, lookHasFrame | lookHasFill, 0, 0);
     e->setFillColor(rgbColor(0x28, 0x28, 0x28));
     e->setFrame(1, colorBlack);

@@ -6,8 +6,10 @@
 
 #include "framework/gui/look_elements.h"
 
+// Events are drawn in "event" and, selected, in "eventsel"; "selection"
+// fills and frames rubber bands and marked ranges.
 extern CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTrackControls, lookEventSel,
-    lookSelection, lookStepRec;
+    lookEvent, lookSelection, lookStepRec;
 // The mixer's elements ("FXs", "FXsHighlight", "FX", "mixvolknob",
 // "mixvolrotary", "mixmute", "mixmutepushed", "mixsolo", "mixsolopushed"):
 // the main window registers them with its own table.
@@ -20,5 +22,6 @@ extern CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
 extern Color lookRowShadingColor;
 
 // Registers "grid", "gridbeats", "objectbar", "objectbarvalue",
-// "trackcontrols", "eventsel", "selection" and "step-rec" in the look.
+// "trackcontrols", "eventsel", "event", "selection" and "step-rec" in the
+// look.
 void registerViewLookElements(CLookElements* look);

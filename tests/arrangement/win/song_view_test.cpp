@@ -384,7 +384,7 @@ TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
 TEST_F(SongViewTest, PartsShowTheirNotesClosedCompressedAndOpenInKeyRows) {
     registerViewLookElements(app.look);
     registerSongLookElements(app.look);
-    lookEventSel.setFillColor(rgbColor(255, 255, 0));
+    lookEvent.setFillColor(rgbColor(255, 255, 0));
     CTrack* lead = song.addTrack(kTrackInstrument);
     CTrack* roll = song.addTrack(kTrackInstrument);
     CMidiPart* a = song.part<CMidiPart>(lead, 0, 7680);
@@ -397,7 +397,7 @@ TEST_F(SongViewTest, PartsShowTheirNotesClosedCompressedAndOpenInKeyRows) {
     open(900, 520);
     saveScreenshot(view, "song_view_part_content");
     // The closed row (40 pixels): key 48 at the box's bottom, key 78 higher.
-    const Color ink = lookEventSel.fillColor;
+    const Color ink = lookEvent.fillColor;
     const int32_t h = 37;  // rows 1..37 of the box
     auto keyY = [&](int key) { return 1 + (127 - key) * h / 128; };
     EXPECT_EQ(ink, pixel(inGrid(2, keyY(48))));

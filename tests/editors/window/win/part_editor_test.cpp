@@ -11,7 +11,9 @@
 #include "../../../framework/gui/win/gui_test_support.h"
 #include "editors/win/zoom_control.h"
 #include "editors/window/win/event_list_view.h"
+#include "editors/drum_steps.h"
 #include "editors/window/win/part_editor.h"
+#include "sequencer/model/drum_rows.h"
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
@@ -86,12 +88,22 @@ TEST_F(PartEditorTest, NotesInsertedMovedAndDeletedWithTheMouse) {
     release(p);
     ASSERT_EQ(Song::count(midi->firstEvent()), 1);
     EXPECT_EQ(stepCount(), before + 1);
+    EXPECT_EQ(lastStep(), CStr("Insert"));
     CMidiEvent* note = static_cast<CMidiEvent*>(midi->firstEvent());
     EXPECT_EQ((note->message >> 8) & 0x7F, 60u);
     EXPECT_EQ(Song::ticks(midi)[0], 960);
     // A longer note to drag: a move of 64 pixels is 960 ticks.
     note->length = 960;
     idle();
+    // The note just drawn is selected: framed in the selected events'
+    // colour, not the grid's.
+    {
+        CBitmap* shot = captureWindow(editor);
+        ASSERT_TRUE(shot);
+        const int rowTop = keyY(60) - editor->noteHeight / 2;
+        EXPECT_EQ(pixelAt(*shot, inLanes(100, rowTop).x, inLanes(100, rowTop).y), lookEventSel.fillColor);
+        delete shot;
+    }
     press(inLanes(90, keyY(60)));
     move(inLanes(154, keyY(60)));
     release(inLanes(154, keyY(60)));
@@ -445,4 +457,40 @@ TEST_F(PartEditorTest, ProcessAndChordSubMenusOfAMidiPart) {
     EXPECT_EQ(texts(kMenuAddChord), (std::vector<std::string>{"D", "Dm", "D7", "Dm7"}));
     song.seq->pendingChordKey = 500;  // kept within the keys
     EXPECT_EQ(texts(kMenuAddChord).size(), 4u);
+}
+
+// The drum lane paints its hits in the rows its hit test and the keyboard
+// column use: 20 pixels a pad, 64 for an expanded one; a press where a hit
+// is drawn selects that hit.
+TEST_F(PartEditorTest, DrumHitsAreDrawnInTheRowsThatPressesHit) {
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    song.step(beat, 0, 0, 480);
+    song.step(beat, 960, 1, 480);
+    setPadFlags(drumPadAt(drums, 0), padFlags(drumPadAt(drums, 0)) | kPadRowExpanded);
+    open(drums, beat);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    editor->setZoom(64.0f, true);  // 960 ticks are 64 pixels
+    idle();
+    auto at = [&](CBitmap* b, int x, int y) { return pixelAt(*b, inLanes(x, y).x, inLanes(x, y).y); };
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    // The kick in its header (0..20) and its Vol (1) as a bar filling the
+    // parameter area (20..64); the snare in the row from 64 to 84.
+    EXPECT_EQ(at(shot, 10, 10), lookEvent.fillColor);
+    EXPECT_EQ(at(shot, 10, 30), lookEvent.fillColor);
+    EXPECT_EQ(at(shot, 74, 72), lookEvent.fillColor);
+    EXPECT_NE(at(shot, 74, 12), lookEvent.fillColor);  // where 8-pixel rows would put it
+    delete shot;
+    press(inLanes(74, 72));
+    release(inLanes(74, 72));
+    ASSERT_EQ(Song::count(beat->firstEvent()), 2);
+    EXPECT_FALSE(beat->firstEvent()->flags & kEventSelected);        // the kick
+    EXPECT_TRUE(beat->firstEvent()->next->flags & kEventSelected);   // the snare
+    idle();
+    shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(at(shot, 74, 72), lookEventSel.fillColor);
+    delete shot;
+    saveScreenshot(editor, "part_editor_drum_hits");
 }
