@@ -154,6 +154,9 @@ public:
     CMemStream peaks;
     std::atomic<uint8_t> peaksNeeded;
     std::atomic<uint8_t> buildingPeaks;
+    // Set by the GUI thread before the file goes while another thread may
+    // be building its overview: the build ends at its next chunk.
+    std::atomic<uint8_t> stopPeaks{0};
 
     // A file stream that is open, or null.
     static CFileStream* openStream(const CStr& filePath, int mode);

@@ -97,18 +97,21 @@ void CAudioFile::addPeaks(const uint8_t* frames, int n) {
 }
 
 void CAudioFile::buildPeaks() {
-    if (!loaded || buildingPeaks.load() || peaks.size > 0) return;
+    if (!loaded || buildingPeaks.load() || peaks.size > 0 || frameBytes <= 0) return;
     buildingPeaks = 1;
     peakFrames = 0;
     peakMin[0] = peakMin[1] = peakMax[0] = peakMax[1] = 0;
+    const int perChunk = kStreamBufferBytes / frameBytes;
     if (!streamed) {
-        if (data) addPeaks(data, frameCount);
+        if (data)
+            for (int64_t frame = 0; frame < frameCount && !stopPeaks.load(); frame += perChunk)
+                addPeaks(data + frame * frameBytes,
+                         frameCount - frame < perChunk ? static_cast<int>(frameCount - frame) : perChunk);
     } else if (CFileStream* own = openStream(path, 0)) {
         // A handle of its own: the audio and stream threads keep theirs.
         uint8_t* chunk = new uint8_t[kStreamBufferBytes];
-        int perChunk = kStreamBufferBytes / frameBytes;
         if (seekStream(*own, dataOffset)) {
-            for (int64_t frame = 0; frame < frameCount;) {
+            for (int64_t frame = 0; frame < frameCount && !stopPeaks.load();) {
                 int want = frameCount - frame < perChunk ? static_cast<int>(frameCount - frame) : perChunk;
                 int got = own->read(chunk, want * frameBytes) / frameBytes;
                 if (got <= 0) break;

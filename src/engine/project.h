@@ -134,6 +134,10 @@ public:
     void undo();
     void redo();
     void clearUndoHistory();
+    // Before the steps from `first` on go: the loader may still be building
+    // the overview of a file that one of them holds (it took the file before
+    // an undo took it out of the list); it stops and lets go first.
+    void releaseHeldFromLoader(int first);
     CStr undoName();
     CStr redoName();
     // Takes ownership of the command; see CCommandQueue::add.
@@ -382,6 +386,10 @@ public:
     // Audio files of the project, the audio folder and the background
     // threads (project_audio_files.cpp, project_audio_folder.cpp).
     CAudioFile* loadAudioFile(const CStr& path, bool streamed);
+    // What loadAudioFile finds or opens, without listing a new file: *isNew
+    // tells the caller to list it (through an undo step, which holds the
+    // background threads off while it changes the list) and wake the loader.
+    CAudioFile* openAudioFile(const CStr& path, bool streamed, bool* isNew);
     void wakeLoader();
     CStr tempAudioFolder();
     CStr audioFolder(bool create);

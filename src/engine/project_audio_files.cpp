@@ -65,7 +65,8 @@ void CProject::wakeLoader() {
     if (loaderThread) loaderThread->signal();
 }
 
-CAudioFile* CProject::loadAudioFile(const CStr& path, bool streamed) {
+CAudioFile* CProject::openAudioFile(const CStr& path, bool streamed, bool* isNew) {
+    *isNew = false;
     if (path.isEmpty()) return nullptr;
     if (streamed) {
         const CStr wanted = path.upper();
@@ -79,6 +80,14 @@ CAudioFile* CProject::loadAudioFile(const CStr& path, bool streamed) {
         delete f;
         return nullptr;
     }
+    *isNew = true;
+    return f;
+}
+
+CAudioFile* CProject::loadAudioFile(const CStr& path, bool streamed) {
+    bool isNew = false;
+    CAudioFile* f = openAudioFile(path, streamed, &isNew);
+    if (!isNew) return f;
     startBackgroundThreads();
     pauseBackgroundThreads();
     audioFiles.add(f);
@@ -95,6 +104,7 @@ void CProject::deleteAudioFile(CAudioFile* file) {
     audioFiles.remove(file);
     resumeBackgroundThreads();
     // The loader may still be building its overview outside the list.
+    file->stopPeaks.store(1);
     while (loaderThread && loaderThread->building.load() == file) sleepMs(1);
     delete file;
     deleteFile(path);

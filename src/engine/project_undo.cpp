@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio_file.h"
+#include "engine/background_threads.h"
 #include "engine/channel.h"
 #include "engine/comp_panel.h"
 #include "engine/controller_map.h"
@@ -89,6 +91,7 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
     }
     modified = true;
     if (undoList.indexOf(step) < 0) {
+        releaseHeldFromLoader(undoIndex + 1);
         CEngineLock lock(engine);
         // The redo tail goes; its held items leave with it.
         while (undoList.count > undoIndex + 1) {
@@ -133,7 +136,25 @@ void CProject::redo() {
     exchangeNames(step);
 }
 
+void CProject::releaseHeldFromLoader(int first) {
+    CAudioFile* building = loaderThread ? loaderThread->building.load() : nullptr;
+    // The loader takes only listed files: one that is not listed now was
+    // taken before it left the list, and the loader never takes it again.
+    if (!building || audioFiles.indexOf(building) >= 0) return;
+    bool held = false;
+    for (int i = first < 0 ? 0 : first; i < undoList.count && !held; ++i)
+        for (CUndoChange* c : listItems<CUndoChange>(static_cast<CUndoAction*>(undoList.getAt(i))->changes))
+            if (c->ownsHeld && c->holding.indexOf(building) >= 0) {
+                held = true;
+                break;
+            }
+    if (!held) return;
+    building->stopPeaks.store(1);
+    while (loaderThread->building.load() == building) sleepMs(1);
+}
+
 void CProject::clearUndoHistory() {
+    releaseHeldFromLoader(0);
     CEngineLock lock(engine);
     while (undoList.count > 0) {
         CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));

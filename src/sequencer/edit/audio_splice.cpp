@@ -149,15 +149,18 @@ bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CDropItem>& item
     const int32_t at = snapToGrid(seq->grid->snapStep(), std::max(0, tick), true);
     CUndoAction* step = root->beginUndoStep(CStr("Drop"), seq, 0x90);
     std::vector<CStr> names;
+    bool opened = false;
     for (const CDropItem& item : items) {
         CAudioFile* f = item.file;
         if (!f && isAudioFileName(item.path)) {
-            const int before = root->audioFiles.count;
-            f = root->loadAudioFile(item.path, true);
-            // A file new to the project leaves it again with an undo.
-            if (f && root->audioFiles.count > before) {
-                root->audioFiles.remove(f);
+            bool isNew = false;
+            f = root->openAudioFile(item.path, true, &isNew);
+            // A file new to the project joins its list with the step (the
+            // loader and stream threads walk the list) and leaves it again
+            // with an undo.
+            if (isNew) {
                 step->recordInsert(f, &root->audioFiles, -1);
+                opened = true;
             }
         }
         if (!f) continue;
@@ -168,5 +171,10 @@ bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CDropItem>& item
     }
     step->label = dropStepName(names);
     root->commitUndoStep(step, false);
+    if (opened) {
+        // Listed now: the loader builds their overviews.
+        root->startBackgroundThreads();
+        root->wakeLoader();
+    }
     return !names.empty();
 }

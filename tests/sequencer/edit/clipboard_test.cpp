@@ -2,6 +2,11 @@
 // lanes and into parts, splicing audio and dropping files on a part.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/background_threads.h"
 #include "engine/undo.h"
 #include "sequencer/edit/audio_splice.h"
 #include "sequencer/edit/clipboard.h"
@@ -146,4 +151,77 @@ TEST(Clipboard, DroppingThreeFilesNamesTheStepAfterThem) {
     EXPECT_EQ(clips, 4);
     EXPECT_EQ(song.root->audioFiles.count, before);  // they were already open
     EXPECT_EQ(dropStepName({CStr("a"), CStr("b"), CStr("c")}), CStr("Drop a, b, c"));
+}
+
+// Files new to the project join its list through the drop's step, never
+// outside it, while the loader walks that list to build their overviews;
+// undo takes them out again and redo brings them back. ASan and TSan.
+TEST(Clipboard, NewFilesDroppedOnAPartJoinTheProjectWithTheStepWhileTheLoaderWalksIt) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioFile* base = song.wav("base.wav", std::vector<int16_t>(960, 10));  // the loader runs from here
+    CAudioPart* p = song.audioPart(t, 3840, base);
+    song.seq->grid->snapOn = 0;
+    std::vector<CAudioFile*> dropped;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<CDropItem> items(1);
+        const std::string path = song.writeWav("new" + std::to_string(i) + ".wav", std::vector<int16_t>(2400, 30));
+        items[0].path = CStr(path.c_str());
+        const int before = song.root->audioFiles.count;
+        ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800 + 20 * i));
+        ASSERT_EQ(song.root->audioFiles.count, before + 1) << i;
+        CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.last());
+        EXPECT_EQ(std::string(f->path.text()), path);
+        dropped.push_back(f);
+        if (i % 2 == 1) {
+            song.root->undo();
+            EXPECT_EQ(song.root->audioFiles.indexOf(f), -1) << i;
+            song.root->redo();
+            EXPECT_EQ(song.root->audioFiles.indexOf(f), before) << i;
+        }
+    }
+    // Every file gets its overview from the loader.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto built = [&] {
+        for (CAudioFile* f : dropped)
+            if (f->peaksNeeded.load()) return false;
+        return true;
+    };
+    while (!built() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(built());
+}
+
+// A long file dropped and undone at once, while the loader still builds its
+// overview outside the list, then a new edit: the step that held the file
+// goes, and the file with it, only once the loader has let go of it.
+TEST(Clipboard, AFileWhoseDropWasUndoneGoesWithItsStepOnlyOnceTheLoaderLetsGo) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioFile* base = song.wav("base.wav", std::vector<int16_t>(960, 10));
+    CAudioPart* p = song.audioPart(t, 3840, base);
+    song.seq->grid->snapOn = 0;
+    int32_t edited = 0;
+    int caught = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<CDropItem> items(1);
+        // Long enough that its overview takes the loader a while.
+        const std::string path = song.writeWav("long" + std::to_string(round) + ".wav",
+                                               std::vector<int16_t>(2 * 1024 * 1024, static_cast<int16_t>(100 + round)));
+        items[0].path = CStr(path.c_str());
+        ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800));
+        CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.last());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (song.root->loaderThread->building.load() != f && f->peaksNeeded.load() &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        if (song.root->loaderThread->building.load() == f) ++caught;
+        song.root->undo();
+        // A new step drops the undone one from the history.
+        CUndoAction* step = song.root->beginUndoStep(CStr("Edit"), song.seq, 0);
+        step->setIntValue(&edited, round + 1);
+        song.root->commitUndoStep(step, false);
+        EXPECT_EQ(song.root->audioFiles.indexOf(f), -1);
+    }
+    EXPECT_EQ(edited, 3);
+    RecordProperty("caught", caught);
 }

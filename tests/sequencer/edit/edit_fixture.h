@@ -20,14 +20,19 @@ struct EditSong : Song {
         dir = testTempDir();
         root->tempAudioFolderSetting = CStr(dir.c_str());
     }
-    // A 16-bit WAV file in the folder, opened as a streamed song file.
-    CAudioFile* wav(const std::string& name, const std::vector<int16_t>& samples, int rate = 1920, int channels = 1) {
+    // A 16-bit WAV file in the folder; its path.
+    std::string writeWav(const std::string& name, const std::vector<int16_t>& samples, int rate = 1920,
+                         int channels = 1) {
         const std::string path = dir + name;
         const std::vector<uint8_t> b = seqtest::waveBytes(samples, rate, channels);
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(b.data(), 1, b.size(), f);
         std::fclose(f);
-        return root->loadAudioFile(CStr(path.c_str()), true);
+        return path;
+    }
+    // The same, opened as a streamed song file.
+    CAudioFile* wav(const std::string& name, const std::vector<int16_t>& samples, int rate = 1920, int channels = 1) {
+        return root->loadAudioFile(CStr(writeWav(name, samples, rate, channels).c_str()), true);
     }
     // An audio part of one clip of the whole file (not owned by the fixture).
     CAudioPart* audioPart(CTrack* t, int32_t start, CAudioFile* file) {
