@@ -70,6 +70,25 @@ struct CPainter {
         return false;
     }
 
+    // Where the drag under way puts a selected event: an end resize moves
+    // its end, a start resize its start (the end stays), a move or copy
+    // (or its length mode with Alt) the banked and running amounts.
+    void dragged(int64_t* start, int64_t* length, int32_t* value) const {
+        switch (edit->dragKind) {
+        case kEditResizeEnd: *length += edit->deltaTime; break;
+        case kEditResizeStart:
+            *start += edit->deltaTime;
+            *length -= edit->deltaTime;
+            break;
+        default:
+            *start += edit->timeOffset();
+            *length += edit->lengthOffset();
+            *value += edit->valueOffset();
+            break;
+        }
+        if (*length < 1) *length = 1;
+    }
+
     // Unselected events first, then selected ones on top: f(node, tick,
     // selected) for each, false ending that pass.
     template <typename F>
@@ -219,10 +238,7 @@ void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
         int64_t start = tick;
         int64_t length = e->length;
         if (moving && sel) {
-            start += edit->timeOffset();
-            note += edit->valueOffset();
-            length += edit->lengthOffset();
-            if (length < 1) length = 1;
+            dragged(&start, &length, &note);
             note = note < 0 ? 0 : note > 127 ? 127 : note;
         }
         if (start < 0) return true;
@@ -264,13 +280,15 @@ void CPainter::audioClips(bool noteRows) {
         int64_t start = tick;
         int64_t length = audioEventLengthTicks(project, e);
         if (moving && (n->flags & kEventSelected)) {
-            start += edit->timeOffset();
-            length += edit->lengthOffset();
-            if (length < 1) length = 1;
+            int32_t none = 0;
+            dragged(&start, &length, &none);
         }
         if (start < 0) continue;
         const int64_t x0 = xOf(start);
-        if (x0 >= right) break;
+        if (x0 >= right) {
+            if (moving) continue;  // a dragged clip may come later
+            break;
+        }
         const int cx0 = cut(x0), cx1 = cut(xOf(start + length));
         int32_t clipTop = top;
         if (audio->multiclip && noteRows) {
@@ -305,6 +323,7 @@ void CPainter::drumHits(bool noteRows, int32_t scroll) {
     if (!layer || layer->sounds.count == 0) return;
     const int32_t pads = layer->sounds.count;
     const int32_t h = bottom - top;
+    const bool moving = dragging({kEditMove, kEditCopy, kEditResizeEnd, kEditResizeStart}, {kKindDrumSteps});
     int64_t rowTop = int64_t(top) - scroll;
     int32_t row = -1;
     for (const CSound* pad : listItems<CSound>(layer->sounds)) {
@@ -332,10 +351,16 @@ void CPainter::drumHits(bool noteRows, int32_t scroll) {
         for (CEventNode* n = part->firstEvent(); n; n = n->next) {
             tick += n->delta;
             const CDrumEvent* e = static_cast<CDrumEvent*>(n);
-            if ((e->row & 0xFF) != row || tick < 0) continue;
-            const int64_t x0 = xOf(tick);
-            if (x0 >= right) break;
-            const int64_t x1 = xOf(tick + e->length);
+            int64_t at = tick, length = e->length;
+            int32_t eventRow = e->row & 0xFF;
+            if (moving && (n->flags & kEventSelected)) dragged(&at, &length, &eventRow);
+            if (eventRow != row || at < 0) continue;
+            const int64_t x0 = xOf(at);
+            if (x0 >= right) {
+                if (moving) continue;  // in time order unless dragged
+                break;
+            }
+            const int64_t x1 = xOf(at + length);
             const int cx0 = cut(x0), cx1 = cut(x1 > x0 ? x1 : x0 + 1);
             const Color c = (n->flags & kEventSelected) && focused ? selected() : ink();
             if (y1 > top && y0 < bottom) {

@@ -261,6 +261,44 @@ TEST(PartContentPaint, DrumHitsGoToTheirPadsRow) {
     paint(20);
     EXPECT_EQ(sink.at(5, 84 + 2 - 20), lookEvent.fillColor);
     EXPECT_EQ(sink.at(100, 40 - 20), lookEventSel.fillColor);
+    // Dragged a row down and a quarter later, the snare shows in row 2.
+    setDrumEventParam(snare, 0, 1.0f);
+    edit.laneKind = kKindDrumSteps;
+    edit.reset(kEditMove, 0, 0, kMouseLeft);
+    edit.deltaValue = 1;
+    edit.deltaTime = 960;
+    paint(0);
+    EXPECT_FALSE(sink.painted(100, 25));
+    EXPECT_EQ(sink.at(195, 84 + 4), lookEventSel.fillColor);
+    edit.reset(0, 0, 0, 0);
+}
+
+// While a drag runs, the selected notes show where its release puts them:
+// an end resize moves only the end, a start resize only the start, a move
+// both.
+TEST(PartContentPaint, ADragShowsWhereItsReleasePutsTheSelectedNotes) {
+    Fixture f;
+    f.song.note(f.part, 960, 120, 127, 960, true);  // x 96..192 in row 7 (56..63)
+    f.edit.laneKind = kKindNotes;
+    struct Case {
+        int32_t kind;
+        int inFrom, inTo;  // x painted at y 60
+        int outLeft, outRight;
+    } cases[] = {
+        {kEditResizeEnd, 96, 238, 94, 242},
+        {kEditResizeStart, 146, 190, 142, 194},
+        {kEditMove, 146, 238, 142, 242},
+    };
+    for (const Case& c : cases) {
+        f.edit.reset(c.kind, 0, 0, kMouseLeft);
+        f.edit.deltaTime = 480;
+        f.paint(nullptr, 0, 400, 0, true);
+        EXPECT_TRUE(f.sink.painted(c.inFrom, 60)) << c.kind;
+        EXPECT_TRUE(f.sink.painted(c.inTo, 60)) << c.kind;
+        EXPECT_FALSE(f.sink.painted(c.outLeft, 60)) << c.kind;
+        EXPECT_FALSE(f.sink.painted(c.outRight, 60)) << c.kind;
+    }
+    f.edit.reset(0, 0, 0, 0);
 }
 
 // The painter walks the song while steps change it on another thread.
