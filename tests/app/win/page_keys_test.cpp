@@ -11,6 +11,8 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "sequencer/model/track.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -53,6 +55,52 @@ TEST_F(PageKeys, TheSongWindowIsDockedAndTakesTheKeysOfTheMainWindow) {
     // One step: one undo brings the part back.
     project->undo();
     EXPECT_EQ(partCount(seq), before);
+}
+
+// The page sees a key before the main window's own keys: Backspace in the
+// song window deletes the selected notes of its selected part, while a
+// component selected on the Modular page stays.
+TEST_F(PageKeys, BackspaceIsTheShownPagesBeforeTheMainWindowsOwn) {
+    registerSongView();
+    window->show(true);
+    window->requestProjectChange(1, CStr());
+    runIdle();
+    runIdle();
+    CSequencer* seq = nullptr;
+    for (CComp* c : listItems<CComp>(project->children))
+        if (c->type == compSequencer) seq = static_cast<CSequencer*>(c);
+    ASSERT_TRUE(seq && seq->editor);
+    CPart* part = nullptr;
+    CLane* lane = nullptr;
+    for (CLane* l : listItems<CLane>(seq->currentProgram()->lanes))
+        if (!part && l->parts.count && l->track && l->track->trackType == kTrackInstrument) {
+            part = static_cast<CPart*>(l->parts.getAt(0));
+            lane = l;
+        }
+    ASSERT_TRUE(part);
+    lane->track->flags |= kTrackRowsOpen;
+    seq->deselectAllParts();
+    part->flags |= kPartSelected;
+    CMidiEvent* note = newMidiEvent(nullptr);
+    note->message = 0x90 | 60 << 8 | 100 << 16;
+    note->flags = kEventSelected;
+    part->rootPart()->insertEvent(0, note);
+    auto events = [&] {
+        int n = 0;
+        for (CEventNode* e = part->rootPart()->firstEvent(); e; e = e->next) ++n;
+        return n;
+    };
+    const int notes = events();
+    const int children = project->children.count;
+    CComp* device = static_cast<CComp*>(project->children.getAt(0));
+    device->flags |= compSelected;
+    SetFocus(window->hwnd);
+    sendKeyDown(window, VK_BACK);
+    sendKeyUp(window, VK_BACK);
+    EXPECT_EQ(events(), notes - 1);
+    EXPECT_EQ(project->children.count, children);
+    EXPECT_STREQ(project->undoName().text(), "Delete");
+    device->flags &= ~compSelected;
 }
 
 }  // namespace
