@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrangement/song_commands.h"
 #include "engine/list_items.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -38,4 +39,50 @@ int32_t partMenuChordTick(int32_t x, int32_t partOriginX, double zoom, int32_t s
     const int64_t tick = static_cast<int64_t>(std::min(t, 2147483647.0));
     const int64_t step = snapStep > 0 ? snapStep : 1;
     return static_cast<int32_t>(tick / step * step);
+}
+
+std::vector<CPartMenuEntry> partMenuEntries(const CPartMenuState& s) {
+    std::vector<CPartMenuEntry> out;
+    const bool sel = s.selected > 0;
+    auto add = [&](int32_t action, const char* text, bool checked = false) {
+        CPartMenuEntry e;
+        e.action = action;
+        e.text = text;
+        e.checked = checked;
+        out.push_back(e);
+    };
+    // One separator between groups, none around an empty one.
+    auto group = [&] {
+        if (!out.empty() && out.back().action != kPartMenuSeparator) add(kPartMenuSeparator, "");
+    };
+    add(kMenuUndo, "");
+    out.back().text = CStr("Undo") + CStr(" ") + s.undoName;
+    add(kMenuRedo, "");
+    out.back().text = CStr("Redo") + CStr(" ") + s.redoName;
+    group();
+    if (sel) add(cmdQuantize, "Quantize");
+    add(kPartMenuFunctions, "");
+    group();
+    if (sel) {
+        add(cmdDuplicate, "Duplicate");
+        add(cmdAppend, "Append");
+    }
+    if (s.ghosts > 0) add(cmdUnghost, "Un-ghost");
+    if (sel) add(cmdGlue, "Glue");
+    add(cmdSplitAtCursor, "Split");
+    if (s.stepRecordable) {
+        group();
+        add(cmdStepRec, "Step record", s.stepRecording);
+    }
+    if (sel) {
+        group();
+        add(cmdRename, "Rename...");
+        group();
+        add(cmdMutePart, "Mute");
+        group();
+        add(cmdDelete, "Delete");
+        group();
+        add(kMenuSaveClip, "Save as...");
+    }
+    return out;
 }

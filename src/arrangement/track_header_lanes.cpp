@@ -23,6 +23,33 @@ void toggleShowAllLanes(CSequencer* seq, CTrack* track) {
     seq->raiseChange(changeSeqRedraw);
 }
 
+namespace {
+
+void flipLaneArea(CTrack* t) {
+    t->flags ^= kTrackRowsOpen;
+    if (t->flags & kTrackRowsOpen) return;
+    // Its lanes' rows go: what was selected there stays selected as the track.
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
+        if (l->flags & 1) {
+            l->flags &= ~1;
+            t->flags |= kTrackSelected;
+        }
+}
+
+}  // namespace
+
+void toggleLaneArea(CSequencer* seq, CTrack* track) {
+    if (!seq) return;
+    if (track) {
+        flipLaneArea(track);
+    } else {
+        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+            if (CTrack* t = l->track)
+                if (t->flags & kTrackSelected) flipLaneArea(t);
+    }
+    seq->raiseChange(changeSeqRedraw);
+}
+
 CStr laneSelectorText(CSequencer* seq, CTrack* track, int32_t index) {
     if (!track || index < 0) return CStr();
     int32_t i = 0;

@@ -13,6 +13,11 @@ class CTrack;
 // The header's "Show/hide all controllers": the track's flag, or with no
 // track the flag of every selected track of the current lanes.
 void toggleShowAllLanes(CSequencer* seq, CTrack* track);
+// Opens or closes the lane area of the track, or with no track of every
+// selected track of the current lanes ("editinplace", the track menu's
+// "Edit"); a closed track takes over its selected controller lanes'
+// selection. Redraw flag (0x10).
+void toggleLaneArea(CSequencer* seq, CTrack* track);
 // The lane selector's entry: the name of the track's i-th shown controller
 // lane, "" when there is none.
 CStr laneSelectorText(CSequencer* seq, CTrack* track, int32_t index);

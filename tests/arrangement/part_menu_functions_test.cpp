@@ -4,6 +4,7 @@
 
 #include "../editors/editor_song.h"
 #include "arrangement/part_menu_functions.h"
+#include "arrangement/song_commands.h"
 
 using namespace edtest;
 
@@ -64,4 +65,44 @@ TEST(PartMenuFunctions, ChordKeyAndTickFollowThePress) {
     EXPECT_EQ(0, partMenuChordTick(50, 100, 32.0, 240));      // left of the part
     EXPECT_EQ(0, partMenuChordTick(50, 0, 0.0, 240));
     EXPECT_GT(partMenuChordTick(2000000000, -2000000000, 0.001, 1), 0);  // wide, clamped
+}
+
+TEST(PartMenuFunctions, ThePartMenusEntriesFollowTheSelection) {
+    auto joined = [](const CPartMenuState& s) {
+        std::string out;
+        for (const CPartMenuEntry& e : partMenuEntries(s)) {
+            out += out.empty() ? "" : "|";
+            out += e.action == kPartMenuSeparator   ? "---"
+                   : e.action == kPartMenuFunctions ? "<functions>"
+                                                    : std::string(e.text.text()) + (e.checked ? "*" : "");
+        }
+        return out;
+    };
+    struct Case {
+        int32_t selected, ghosts;
+        bool stepRecordable, stepRecording;
+        const char* entries;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, "Undo Draw|Redo |---|<functions>|---|Split"},
+        {2, 0, false, false,
+         "Undo Draw|Redo |---|Quantize|<functions>|---|Duplicate|Append|Glue|Split|---|Rename...|---|Mute|---|Delete|"
+         "---|Save as..."},
+        {1, 1, true, true,
+         "Undo Draw|Redo |---|Quantize|<functions>|---|Duplicate|Append|Un-ghost|Glue|Split|---|Step record*|---|"
+         "Rename...|---|Mute|---|Delete|---|Save as..."},
+    };
+    for (const Case& c : cases) {
+        CPartMenuState s;
+        s.undoName = "Draw";
+        s.selected = c.selected;
+        s.ghosts = c.ghosts;
+        s.stepRecordable = c.stepRecordable;
+        s.stepRecording = c.stepRecording;
+        EXPECT_EQ(c.entries, joined(s)) << c.selected;
+    }
+    CPartMenuState s;
+    s.selected = 1;
+    for (const CPartMenuEntry& e : partMenuEntries(s))
+        if (e.text == "Rename...") EXPECT_EQ(cmdRename, e.action) << "the selected parts, else the tracks";
 }

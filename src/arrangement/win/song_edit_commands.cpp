@@ -13,10 +13,18 @@
 #include "arrangement/lane_add_menu.h"
 #include "arrangement/part_function_menus.h"
 #include "arrangement/selection_edits.h"
+#include "arrangement/selection_renames.h"
 #include "arrangement/song_colours.h"
 #include "arrangement/win/external_editor.h"
 #include "arrangement/win/lane_add_popup.h"
+#include "arrangement/tick_scale.h"
+#include "arrangement/track_header_lanes.h"
+#include "arrangement/track_rows.h"
 #include "arrangement/win/song_view.h"
+#include "sequencer/edit/clipboard.h"
+#include "sequencer/edit/track_duplicate.h"
+#include "sequencer/files/clip_file.h"
+#include "sequencer/model/tempo_changes.h"
 #include "mixer/drum_row_edits.h"
 #include "sequencer/model/drum_rows.h"
 #include "engine/list_items.h"
@@ -62,6 +70,31 @@ void onInvert(CSongView* v) { invertSelection(v->sequencer); }
 void onCrossfade(CSongView* v) { crossfadeSelected(v->sequencer); }
 void onAddTrack(CSongView* v) { runAddTrackDialog(v); }
 void onEditExternal(CSongView* v) { editInExternalEditor(v->sequencer, v); }
+void onGlue(CSongView* v) { v->sequencer->glue(); }
+void onUnghost(CSongView* v) { v->sequencer->unghost(); }
+void onCut(CSongView* v) { cutParts(v->sequencer); }
+void onCopy(CSongView* v) { copyParts(v->sequencer); }
+void onSaveClip(CSongView* v) { exportClip(v->sequencer); }
+void onSaveTrackPreset(CSongView* v) { saveSelectedTrackPreset(v->sequencer); }
+void onDuplicateTracks(CSongView* v) { duplicateTracks(v->sequencer); }
+void onEditInPlace(CSongView* v) { toggleLaneArea(v->sequencer, nullptr); }
+void onAddTimeSig(CSongView* v) { addTimeSigChange(v, v->sequencer, -1); }
+
+// "paste" lands where the pointer is, only over the grid.
+void onPaste(CSongView* v) {
+    const CPoint screen = cursorPosition(), origin = v->getPosition(false);
+    const CRect g = v->grid->getRectInWindow();
+    const int32_t x = screen.x - origin.x - g.left, y = screen.y - origin.y - g.top;
+    if (x < 0 || y < 0 || x >= v->grid->width || y >= v->grid->height) return;
+    const int32_t cx = x + v->hScroll->position, cy = y + v->vScroll->position;
+    CLane* lane = v->laneAtY(cy);
+    const bool inTrack = lane && trackLaneOpen(lane->track);
+    pasteParts(v->sequencer, lane, pixelToTick(cx, v->editState->zoom, false), v->partAtGridPoint(cx, cy), inTrack);
+}
+
+void onRename(CSongView* v) { renameFromPrompt(v, kRenameSelection); }
+void onRenameParts(CSongView* v) { renameFromPrompt(v, kRenameParts); }
+void onRenameTracks(CSongView* v) { renameFromPrompt(v, kRenameTracks); }
 
 void onProcessItem(CSongView* v, CControl* c) {
     if (c) runPartFunction(v->sequencer, v, c->tag, c->data);
@@ -157,6 +190,19 @@ void registerSongEditCommands() {
     h[cmdAddTrack] = &onAddTrack;
     h[cmdEditExternal] = &onEditExternal;
     h[kMenuProcess] = &fillProcessMenu;
+    h[cmdRename] = &onRename;
+    h[cmdGlue] = &onGlue;
+    h[cmdUnghost] = &onUnghost;
+    h[cmdCut] = &onCut;
+    h[cmdCopy] = &onCopy;
+    h[cmdPaste] = &onPaste;
+    h[cmdEditInPlace] = &onEditInPlace;
+    h[cmdTimeSigAdd] = &onAddTimeSig;
+    h[kMenuSaveClip] = &onSaveClip;
+    h[kMenuSaveTrackPreset] = &onSaveTrackPreset;
+    h[kMenuDuplicateTracks] = &onDuplicateTracks;
+    h[kMenuRenameParts] = &onRenameParts;
+    h[kMenuRenameTracks] = &onRenameTracks;
 }
 
 bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {

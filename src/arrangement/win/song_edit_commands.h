@@ -47,5 +47,8 @@ void onKeyStripPress(CSongView* view, CControl* strip, int x, int y, int flags);
 void onKeyStripRelease(CSongView* view, CControl* strip, int x, int y, int flags);
 // A right release on a drum row's wave: a popup with "Delete" of its pad.
 void onPadWaveRelease(CSongView* view, CControl* wave, int x, int y, int flags);
+// "Rename...": the prompt, then the name for the selection of the kind
+// (CRenameKind, selection_renames.h) (song_renames.cpp).
+void renameFromPrompt(CSongView* view, int kind);
 // The popup these commands opened last; valid only while it is open.
 extern CMenu* songEditMenu;

@@ -6,6 +6,7 @@
 #include "arrangement/grid_hover.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/glyph_faces.h"
+#include "arrangement/part_menu_functions.h"
 #include "arrangement/pattern_keys.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/tick_scale.h"
@@ -56,12 +57,6 @@ public:
 private:
     CSongView* view;
 };
-
-namespace {
-
-enum { partMenuUndo = 1, partMenuRedo, partMenuUnghost, partMenuGlue, partMenuSplit };
-
-}  // namespace
 
 void CSongGrid::mouseDown(int x, int y, int buttons) { view->gridMouseDown(this, x, y, buttons); }
 void CSongGrid::mouseMove(int x, int y, int buttons) { view->gridMouseMove(this, x, y, buttons); }
@@ -227,25 +222,38 @@ bool CSongView::modifierDuringMove() {
 void CSongView::showPartMenu(int32_t x, int32_t y) {
     CMenu* menu = new CMenu(app, this);
     menu->deleteOnClose = true;
-    auto add = [&](const CStr& text, int tag) {
-        CMenuItem* item = menu->addItem(menuItemNormal, text, new CDelegate(this, &CSongView::onPartMenu));
-        item->tag = tag;
-    };
-    CProject* root = sequencer->project;
-    add(CStr("Undo ") + (root ? root->undoName() : CStr()), partMenuUndo);
-    add(CStr("Redo ") + (root ? root->redoName() : CStr()), partMenuRedo);
-    bool selection = false, ghost = false;
-    for (CLane* l : listItems<CLane>(sequencer->currentLanes()))
+    CPartMenuState state;
+    if (CProject* root = sequencer->project) {
+        state.undoName = root->undoName();
+        state.redoName = root->redoName();
+    }
+    for (CLane* l : rows.currentLanes)
         for (CPart* p : listItems<CPart>(l->parts))
             if (p->flags & kPartSelected) {
-                selection = true;
-                if (p->aliasSource) ghost = true;
+                ++state.selected;
+                if (p->aliasSource) ++state.ghosts;
             }
-    menu->addItem(menuItemSeparator, CStr(), nullptr);
-    addPartMenuFunctions(this, menu, x, y);
-    if (ghost) add(CStr("Un-ghost"), partMenuUnghost);
-    if (selection) add(CStr("Glue"), partMenuGlue);
-    add(CStr("Split"), partMenuSplit);
+    CPart* single = sequencer->singleSelectedPart();
+    state.stepRecordable = single && (single->type == kPartMidi || single->type == kPartDrum);
+    state.stepRecording = state.stepRecordable && sequencer->stepCursor.part() == single;
+    bool separatorLast = true;  // none at the top, none twice
+    for (const CPartMenuEntry& e : partMenuEntries(state)) {
+        if (e.action == kPartMenuSeparator) {
+            if (!separatorLast) menu->addItem(menuItemSeparator, CStr(), nullptr);
+            separatorLast = true;
+            continue;
+        }
+        if (e.action == kPartMenuFunctions) {
+            const int before = menu->items->count;
+            addPartMenuFunctions(this, menu, x, y);
+            if (menu->items->count != before) separatorLast = false;
+            continue;
+        }
+        CMenuItem* item = menu->addItem(menuItemNormal, e.text, new CDelegate(this, &CSongView::onPartMenu));
+        item->tag = e.action;
+        item->checkMark = e.checked;
+        separatorLast = false;
+    }
     const CRect at = grid->getRectInWindow();
     const CPoint p = getPosition(false);
     menu->move(p.x + at.left + x - hScroll->position, p.y + at.top + y - vScroll->position);
@@ -253,33 +261,5 @@ void CSongView::showPartMenu(int32_t x, int32_t y) {
 }
 
 void CSongView::onPartMenu(CControl* item) {
-    CProject* root = sequencer->project;
-    switch (item ? item->tag : 0) {
-    case partMenuUndo:
-        if (root) root->undo();
-        break;
-    case partMenuRedo:
-        if (root) root->redo();
-        break;
-    case partMenuUnghost: sequencer->unghost(); break;
-    case partMenuGlue: sequencer->glue(); break;
-    case partMenuSplit: {
-        // At the song position, every selected part it lies inside.
-        CProgram* prog = sequencer->currentProgram();
-        if (!prog || !root) break;
-        const int64_t at = static_cast<int64_t>(prog->position);
-        CUndoAction* step = root->beginUndoStep(CStr("Split"), sequencer, changeSeqSelection | changeSeqParts);
-        for (CLane* l : listItems<CLane>(prog->lanes)) {
-            std::vector<CPart*> hit;
-            for (CPart* p : listItems<CPart>(l->parts))
-                if ((p->flags & kPartSelected) && at > p->start && at < static_cast<int64_t>(p->start) + sequencer->partLength(p))
-                    hit.push_back(p);
-            for (CPart* p : hit) sequencer->splitPart(l, p, static_cast<int32_t>(at - p->start), 0, CSequencer::kSplitBoth, step);
-        }
-        root->commitUndoStep(step, false);
-        break;
-    }
-    default: break;
-    }
-    sequencer->raiseChange(changeSeqParts | changeSeqSelection);
+    if (item) runAction(item->tag);
 }

@@ -171,6 +171,15 @@ public:
     // The red mark of a drop over the row (drop_indicator.h).
     void paintDropIndicator(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
+    // A device link's release: left opens the device's window, right its
+    // menu ("Edit", "Rename...", "Delete"; device_labels.cpp).
+    void onDeviceLabel(CControl* label, int x, int y, int flags);
+    void onDeviceMenu(CControl* item);
+    CComp* deviceMenuComp = nullptr;  // while the device menu runs
+    // The drum sampler's window at the pad (the pad selected in the kit).
+    void openDrumSampler(CTrack* track, CSound* pad);
+    // A drum row's pad name (opens the drum sampler) or arrow (expands it).
+    void onPadGlyph(CGlyphButton* button);
     void paintKeyStrip(CControl* strip, CCanvas* canvas, CRect r);
     bool onKeyStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);
     void onGlyphButton(CControl* button);
@@ -331,6 +340,8 @@ public:
     void fillMenu(CMenu* menu) override;
     CMenuBar* addMenuBar(int32_t y);
     void fillTrackMenu(CMenu* menu);
+    // The track menu as a popup at the pointer (a right click on a row).
+    void openTrackMenu();
     void toggleMute(CLane* lane);
     void splitAtCursor();
     void quantizeSelection();

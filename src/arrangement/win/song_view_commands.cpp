@@ -345,7 +345,10 @@ void CSongView::splitAtCursor() {
     if (!p || !sequencer->project) return;
     const int32_t t = static_cast<int32_t>(std::floor(static_cast<double>(p->position)));
     CUndoAction* step = sequencer->project->beginUndoStep(CStr("Split"), sequencer, 0x1080);
-    if (CPart* single = sequencer->singleSelectedPart()) {
+    // The selected events of a part open in its track are cut themselves;
+    // a part selected without any is cut whole, as the user sees it.
+    CPart* single = sequencer->singleSelectedPart();
+    if (single && single->rootPart()->countSelectedEvents() > 0) {
         splitEventsAt(sequencer, single, t - single->start - single->offset, step);
     } else {
         bool anySelected = false;

@@ -8,6 +8,7 @@
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/track_header_lanes.h"
+#include "arrangement/track_targets.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "editors/lane_captions.h"
@@ -37,33 +38,6 @@ namespace {
 constexpr int32_t kButton = 16;
 constexpr int32_t kScrollIntoView = 0x400;
 constexpr int32_t kDragStart = 9;
-
-// The components a track plays: for an instrument track every component
-// with a MIDI cable from one of the track's MIDI outputs (the root's
-// components, the tracks of sequencers among them, the buses); for audio
-// and drum tracks the track itself.
-void collectTrackTargets(CProject* root, CTrack* t, std::vector<CComp*>* out) {
-    out->clear();
-    if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) {
-        out->push_back(t);
-        return;
-    }
-    if (t->trackType != kTrackInstrument || !root) return;
-    auto fedBy = [&](CComp* c) {
-        for (CMidiCable* k : listItems<CMidiCable>(c->midiCables))
-            if (t->midiOutputs.indexOf(k->sourcePin) >= 0) return true;
-        return false;
-    };
-    auto consider = [&](CComp* c) {
-        if (c && fedBy(c) && std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
-    };
-    for (CComp* c : listItems<CComp>(root->children)) {
-        consider(c);
-        if (c->type == compSequencer)
-            for (CTrack* other : listItems<CTrack>(static_cast<CSequencer*>(c)->tracks)) consider(other);
-    }
-    for (CComp* c : listItems<CComp>(root->buses)) consider(c);
-}
 
 // What the resize zone needs to know of a row widget.
 CTrackRowInfo rowInfoOf(const CTrackRow* row) {
@@ -165,6 +139,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             l->hint = CStr("Edit ") + l->text;
             l->setBounds(20, 20 + 20 * i++, 8 + 7 * static_cast<int32_t>(l->text.length()), 16);
             l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
+            l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
+            l->hoverAware = true;
             row->addChild(l);
         }
     } else if (t->trackType == kTrackDrum && !open) {
@@ -175,6 +151,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         l->hint = "Edit Drum Sampler";
         l->setBounds(20, 20, 96, 16);
         l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
+        l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
+        l->hoverAware = true;
         row->addChild(l);
     }
     addTrackIndicator(row, info);
@@ -198,7 +176,9 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         const std::vector<int32_t> tops = drumRowTops(t);
         for (size_t i = 0; i < tops.size(); ++i) {
             CSound* pad = drumPadAt(t, static_cast<int32_t>(i));
-            addGlyph(row, kGlyphPadRow, 2, tops[i], "", "Show/hide drum")->user2 = pad;
+            CGlyphButton* arrow = addGlyph(row, kGlyphPadRow, 2, tops[i], "", "Show/hide drum");
+            arrow->user2 = pad;
+            arrow->track = t;
             CGlyphButton* n = addGlyph(row, kGlyphPadName, 22, tops[i], "", "Open drum sampler");
             n->user2 = pad;
             n->track = t;
@@ -261,8 +241,7 @@ void CSongView::onTrackRowMouseDown(CControl* c, int x, int y, int flags) {
     CBase* item = row->item;
     if (flags & kMouseLeft) {
         if ((flags & kMouseDouble) && item == row->track) {
-            row->track->flags ^= kTrackRowsOpen;
-            sequencer->raiseChange(changeSeqRedraw);
+            toggleLaneArea(sequencer, row->track);
             return;
         }
         if (flags & kMouseShift) {
@@ -374,12 +353,17 @@ void CSongView::showLaneMenu(CControllerLane*) {
 
 void CSongView::onTrackRowMouseUp(CControl* c, int, int y, int flags) {
     CTrackRow* row = static_cast<CTrackRow*>(c);
-    if ((flags & kMouseRight) && row->item == row->track)
-        if (CControllerLane* l = controllerLaneAtY(row->track, y)) showLaneMenu(l);
     editState->resizeTrack = nullptr;
     editState->dragTrack = nullptr;
     resetView();
     sequencer->raiseChange(changeSeqSelection);
+    if (flags & kMouseRight) {
+        // The row (and the rest of the list) may go with a rebuild while the
+        // menu runs: nothing of it is used after this.
+        CControllerLane* lane = row->item == row->track ? controllerLaneAtY(row->track, y) : nullptr;
+        if (lane) showLaneMenu(lane);
+        else openTrackMenu();
+    }
 }
 
 void CSongView::onTrackListMouseDown(CControl*, int, int, int flags) {
@@ -416,10 +400,7 @@ void CSongView::onGlyphButton(CControl* c) {
         break;
     case kGlyphCloseLanes:
     case kGlyphOpenLanes:
-        if (b->track) {
-            b->track->flags ^= kTrackRowsOpen;
-            sequencer->raiseChange(changeSeqRedraw);
-        }
+        if (b->track) toggleLaneArea(sequencer, b->track);
         break;
     case kGlyphMonitor:
         if (b->track) b->track->monitor = b->track->monitor ? 0 : 1;
@@ -429,6 +410,8 @@ void CSongView::onGlyphButton(CControl* c) {
         if (b->controllerLane) b->controllerLane->muted = b->controllerLane->muted ? 0 : 1;
         b->repaint();
         break;
+    case kGlyphPadName:
+    case kGlyphPadRow: onPadGlyph(b); break;
     case kGlyphShowLanes:
         if (b->track) toggleShowAllLanes(sequencer, b->track);
         break;

@@ -48,6 +48,15 @@ void CSongView::onFolderItem(CControl* item) {
     sequencer->raiseChange(changeSeqRedraw);
 }
 
+void CSongView::openTrackMenu() {
+    CMenu* menu = new CMenu(app, this);
+    menu->deleteOnClose = true;
+    fillTrackMenu(menu);
+    const CPoint p = cursorPosition();
+    menu->move(p.x, p.y);
+    menu->showPopup();
+}
+
 CMenuItem* CSongView::addLaneKindItem(CMenu* menu, const CStr& text, CControllerLane* lane, int32_t kind,
                                       int32_t value, bool checked) {
     CMenuItem* item = menu->addItem(menuItemNormal, text, new CDelegate(this, &CSongView::setControllerLaneTarget));
