@@ -82,3 +82,27 @@ bool collectConnectItems(CBase* pin, CList* items) {
     }
     return true;
 }
+
+bool collectSourceItems(CBase* pin, CList* items) {
+    if (!pin || !items || pin->kind != kindAudioPin || pin->type != pinTypeAudioIn) return false;
+    clearConnectItems(items);
+    CAudioInPin* in = static_cast<CAudioInPin*>(pin);
+    CComp* owner = in->owner;
+    CProject* project = owner ? owner->project : nullptr;
+    if (project) {
+        CListNode* n = nullptr;
+        while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
+            if (c == owner || c->type == compAudioOut) continue;
+            CListNode* m = nullptr;
+            while (CChannel* ch = static_cast<CChannel*>(c->outputChannels.next(m))) {
+                const CStr text = c->outputChannels.count == 1 ? c->getName() : c->getName() + CStr(" ") + c->pinName(ch);
+                addItem(items, ch, owner, in, text, owner->findAudioCable(ch, in) != nullptr);
+            }
+        }
+    }
+    if (items->count == 0) {
+        CConnectItem* it = addItem(items, nullptr, nullptr, nullptr, CStr("Empty"), false);
+        it->enabled = false;
+    }
+    return true;
+}

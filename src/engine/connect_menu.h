@@ -28,6 +28,12 @@ public:
 // the entries of the menu; false when pin is neither a MIDI output pin nor an
 // output channel. With no entry, one disabled-target entry "Empty".
 bool collectConnectItems(CBase* pin, CList* items);
+// Fills items (cleared first) with the outputs that can feed an audio input
+// pin: every output channel of the project's other components but the
+// Audio Outs (their channels go to the device), each named by its
+// component (and channel when it has several) and checked where a cable
+// from it already reaches the pin. With no entry, one disabled "Empty".
+bool collectSourceItems(CBase* audioInput, CList* items);
 // Deletes the items of such a list.
 void clearConnectItems(CList* items);
 

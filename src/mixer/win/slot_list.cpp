@@ -2,6 +2,8 @@
 
 #include "engine/channel.h"
 #include "engine/comp.h"
+#include "engine/audio_pin.h"
+#include "engine/connect_menu.h"
 #include "engine/panel_glyphs.h"
 #include "engine/project.h"
 #include "framework/base/list.h"
@@ -43,7 +45,10 @@ CSlotListPanel::CSlotListPanel(CWindow* window, CProject* project, CChannel* cha
     : CPanel(window), sectionBits(sectionBits), channel(channel), project(project), items(items),
       refreshList(refreshList) {}
 
-CSlotListPanel::~CSlotListPanel() { delete addHandler; }
+CSlotListPanel::~CSlotListPanel() {
+    clearConnectItems(&sourceItems);
+    delete addHandler;
+}
 
 bool CSlotListPanel::isSendList() const { return project && items == &project->buses; }
 
@@ -272,19 +277,33 @@ void CSlotListPanel::rebuild() {
     layout();
 }
 
-void CSlotListPanel::rowMenu(CComp* item) {
-    if (!item || !window || !window->app) return;
+void CSlotListPanel::fillRowMenu(CMenu* menu, CComp* item) {
     menuItem = item;
-    CMenu* menu = new CMenu(window->app, window);
-    menu->deleteOnClose = true;
+    clearConnectItems(&sourceItems);
+    if (isSendList() && collectSourceItems(item->firstAudioInput(), &sourceItems)) {
+        CMenu* sources = menu->addSubMenu(CStr("Input"));
+        for (int i = 0; i < sourceItems.count; ++i) {
+            CConnectItem* e = static_cast<CConnectItem*>(sourceItems.getAt(i));
+            CMenuItem* m = sources->addItem(menuItemNormal, e->name, new CDelegate(this, &CSlotListPanel::onSourceItem));
+            m->checkMark = e->checked;
+            m->data = i;
+        }
+    }
     auto add = [&](const char* text, int tag) {
         CMenuItem* m = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CSlotListPanel::onRowMenu));
         m->tag = tag;
     };
-    if (item->hasEditor) add("Edit", rowEdit);
+    add("Edit", rowEdit);
     add("Rename...", rowRename);
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     add("Delete", rowDelete);
+}
+
+void CSlotListPanel::rowMenu(CComp* item) {
+    if (!item || !window || !window->app) return;
+    CMenu* menu = new CMenu(window->app, window);
+    menu->deleteOnClose = true;
+    fillRowMenu(menu, item);
     const CPoint at = cursorPosition();
     menu->move(at.x, at.y);
     menu->showPopup();
@@ -296,7 +315,12 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
     // The list may have changed while the menu was open.
     if (!item || !entry || items->indexOf(item) < 0) return;
     switch (entry->tag) {
-    case rowEdit: item->openEditor(1); break;
+    case rowEdit: {
+        CConnectItem e;
+        e.target = item;
+        if (project) project->openEditors(&e);
+        break;
+    }
     case rowRename: {
         CStr name;
         if (askProgramName(window, item->getName(), &name)) item->rename(name);
@@ -305,6 +329,23 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
     case rowDelete: deleteSlotItem(project, item, items); break;
     default: break;
     }
+}
+
+void CSlotListPanel::onSourceItem(CControl* entry) {
+    CComp* bus = menuItem;
+    if (!entry || !bus || !project || !isSendList() || items->indexOf(bus) < 0) return;
+    const CConnectItem* chosen = static_cast<const CConnectItem*>(sourceItems.getAt(entry->data));
+    if (!chosen || !chosen->enabled) return;
+    // Sources may have come or gone while the menu was open: the choice
+    // counts only when the project still offers it.
+    CList now;
+    collectSourceItems(bus->firstAudioInput(), &now);
+    for (CConnectItem* e : listItems<CConnectItem>(now))
+        if (e->enabled && e->source == chosen->source && e->targetPin == chosen->targetPin) {
+            project->toggleAudioCable(e);
+            break;
+        }
+    clearConnectItems(&now);
 }
 
 void CSlotListPanel::onSlotPower(CControl* sender) {

@@ -19,6 +19,7 @@ class CApp;
 class CChannel;
 class CComp;
 class CList;
+class CMenu;
 class CProject;
 class CSend;
 
@@ -42,10 +43,13 @@ public:
     void onSlotPower(CControl* sender);
     void onFxLevel(CControl* sender);
     void onSendLevel(CControl* sender);
-    // A row's menu: "Edit", "Rename...", "Delete" (one undo step with the
-    // item's cables).
+    // A row's menu: on a send list first "Input", the outputs that can feed
+    // the bus (each toggles its cable, one undo step "Audio Cable"); then
+    // "Edit", "Rename...", "Delete" (one undo step with the item's cables).
+    void fillRowMenu(CMenu* menu, CComp* item);
     void rowMenu(CComp* item);
     void onRowMenu(CControl* entry);
+    void onSourceItem(CControl* entry);
     // A drag over the list: only files ".DLL"/".QVE", plug-ins and dragged
     // slots; the drop row is the first row whose middle lies below the
     // pointer (none: the end). A slot dropped where it already is offers
@@ -69,6 +73,7 @@ public:
     CList* refreshList;
     CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
     CComp* menuItem = nullptr;        // the row whose menu is open
+    CList sourceItems;                // its "Input" entries (CConnectItem, owned)
     bool dropOffered = false;
     CControl* dropRow = nullptr;  // a row child; null: at the end
 };

@@ -195,3 +195,50 @@ TEST_F(SlotDropTest, ARowDraggedOntoAnotherStripMovesAndWithCtrlCopies) {
     idle();
     saveScreenshot(window, "mixer_slot_copied");
 }
+
+// A send row's menu offers the bus's input sources first: each toggles the
+// cable from that output into the bus as one step "Audio Cable". "Edit"
+// stands on every row.
+TEST_F(SlotDropTest, ASendRowsMenuTogglesTheBussInputSources) {
+    open();
+    CSlotListPanel* sends = list("Sends", 1);  // the synthesizer's first strip (after the group's)
+    ASSERT_TRUE(sends->isSendList());
+    CMenu menu(&app, window);
+    sends->fillRowMenu(&menu, bus);
+    EXPECT_EQ(texts(&menu), "Input|Edit|Rename...||Delete");
+    CMenu* sources = menu.itemAt(0)->subMenu;
+    ASSERT_NE(sources, nullptr);
+    const std::string offered = texts(sources);
+    EXPECT_EQ(offered.find("Audio Out"), std::string::npos) << offered;
+    CMenuItem* from = nullptr;
+    for (int i = 0; sources->itemAt(i); ++i)
+        if (std::string(sources->itemAt(i)->text.text()).rfind("Synth", 0) == 0 && !from) from = sources->itemAt(i);
+    ASSERT_NE(from, nullptr) << offered;
+    EXPECT_FALSE(from->checkMark);
+    CAudioInPin* in = bus->firstAudioInput();
+    const int cables = bus->audioCables.count;
+    from->onChange->fire(from);
+    ASSERT_EQ(bus->audioCables.count, cables + 1);
+    EXPECT_NE(bus->findAudioCable(synthChannel(0), in), nullptr);
+    EXPECT_STREQ(project->undoName().text(), "Audio Cable");
+    // Opened again the entry is ticked, and choosing it takes the cable out.
+    CMenu again(&app, window);
+    sends->fillRowMenu(&again, bus);
+    CMenuItem* ticked = again.itemAt(0)->subMenu->itemAt(from->data);
+    EXPECT_TRUE(ticked->checkMark);
+    ticked->onChange->fire(ticked);
+    EXPECT_EQ(bus->audioCables.count, cables);
+    project->undo();
+    EXPECT_EQ(bus->audioCables.count, cables + 1);
+    // A source that left the project while the menu was open adds nothing.
+    CMenu late(&app, window);
+    sends->fillRowMenu(&late, bus);
+    CMenuItem* groupEntry = nullptr;
+    for (int i = 0; late.itemAt(0)->subMenu->itemAt(i); ++i)
+        if (late.itemAt(0)->subMenu->itemAt(i)->text == CStr("Group")) groupEntry = late.itemAt(0)->subMenu->itemAt(i);
+    ASSERT_NE(groupEntry, nullptr);
+    project->children.remove(group);
+    groupEntry->onChange->fire(groupEntry);
+    EXPECT_EQ(bus->audioCables.count, cables + 1);
+    project->children.add(group);
+}
