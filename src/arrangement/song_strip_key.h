@@ -21,6 +21,18 @@ struct CSongStripKey {
     bool operator==(const CSongStripKey& o) const;
 };
 
+// What the compact strip shows for a track: an audio or drum track's own
+// channel; for an instrument track what its first MIDI output feeds, a
+// later find replacing an earlier one: a track's first output channel, a
+// component's channel at the track's output index (channel 0, and index 0
+// stored, when the index is out of range), a bus's first channel. Without
+// a channel the component is the sequencer and no strip shows.
+struct CCompactStripTarget {
+    CComp* comp = nullptr;
+    CChannel* channel = nullptr;
+};
+CCompactStripTarget compactStripTarget(CSequencer* seq, CTrack* track);
+
 // The last selected track of the current lanes, or null.
 CTrack* songStripTrack(CSequencer* seq);
 // The key of the strip the column would build now; bits are the column's

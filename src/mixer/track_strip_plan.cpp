@@ -55,11 +55,16 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
     const int count = inst->outputChannels.count;
     plan.outputIndex = track->outputChannel();
     plan.channel = static_cast<CChannel*>(inst->outputChannels.getAt(plan.outputIndex));
-    if (count > 1)
-        for (int i = 0; i < count; ++i)
-            plan.outputNames.push_back(intToStr(i + 1) + ": " +
-                                       inst->pinName(static_cast<CChannel*>(inst->outputChannels.getAt(i))));
+    if (count > 1) plan.outputNames = outputChannelNames(inst);
     return plan;
+}
+
+std::vector<CStr> outputChannelNames(CComp* comp) {
+    std::vector<CStr> names;
+    if (!comp) return names;
+    for (int i = 0; i < comp->outputChannels.count; ++i)
+        names.push_back(intToStr(i + 1) + ": " + comp->pinName(static_cast<CChannel*>(comp->outputChannels.getAt(i))));
+    return names;
 }
 
 const char* learnButtonText(bool learning) { return learning ? "Done" : "Start"; }

@@ -31,6 +31,9 @@ struct CTrackStripPlan {
     CChannel* channel = nullptr;    // none: the strip ends after the output row
 };
 
+// A component's output channels as an output selector lists them: the
+// 1-based number, ": " and the channel's pin name.
+std::vector<CStr> outputChannelNames(CComp* comp);
 // Plans the strip; an instrument track whose chosen target is gone falls
 // back to the first and stores index 0.
 CTrackStripPlan planTrackStrip(CTrack* track);

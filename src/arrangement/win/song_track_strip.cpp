@@ -3,6 +3,7 @@
 #include "engine/channel.h"
 #include "engine/project.h"
 #include "framework/gui/window.h"
+#include "mixer/strip_row_plan.h"
 #include "mixer/win/track_strip.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -38,8 +39,11 @@ void CSongTrackStrip::rebuild() {
     if (k.track && k.large) {
         stripBottom = buildTrackStrip(this, content, k.track, 0, 0, content->width);
     } else if (k.track && k.comp && k.channel) {
+        // The compact strip under a header naming its component.
         const int rows = k.inserts > 2 ? k.inserts : 2;
-        stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, 0, kCompactStripWidth, rows, 1);
+        buildSingleHeader(k.comp, kCompactStripWidth);
+        stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, kHeaderRowHeight, kCompactStripWidth, rows,
+                                      1, k.track);
     }
     content->layout();
     repaint();

@@ -20,10 +20,12 @@
 #include "mixer/mixer_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/strip_row_plan.h"
+#include "mixer/track_strip_plan.h"
 #include "mixer/win/effect_adder.h"
 #include "mixer/win/eq_panel.h"
 #include "mixer/win/slot_list.h"
 #include "mixer/win/strip_controls.h"
+#include "mixer/win/track_strip.h"
 
 namespace {
 
@@ -176,6 +178,35 @@ CMixerStrips::~CMixerStrips() {
     delete adder;
 }
 
+namespace {
+
+void addStripTitleTo(CMixerHeaderRow* headers, const CHeaderPlace& h) {
+    CStripTitle* t = new CStripTitle(headers->window);
+    t->name = h.comp->getName();
+    t->comp = h.comp;
+    t->colour = h.colour;
+    t->channelCount = h.comp->outputChannels.count;
+    t->shownCount = (h.width + kStripGap) / kStripStep;
+    t->setBounds(h.x, 0, h.width, 18);
+    t->onDragStart = new CDelegate(headers, &CMixerHeaderRow::onDragStart);
+    headers->addChild(t);
+}
+
+}  // namespace
+
+void CMixerStrips::buildSingleHeader(CComp* comp, int width) {
+    if (!comp) return;
+    CMixerHeaderRow* headers = new CMixerHeaderRow(window, project);
+    headers->setBounds(0, 0, width, kHeaderRowHeight);
+    content->addChild(headers);
+    CHeaderPlace h;
+    h.comp = comp;
+    h.x = 0;
+    h.width = width;
+    h.colour = componentTypeColour(comp);
+    addStripTitleTo(headers, h);
+}
+
 void CMixerStrips::installSlotHandlers(CSlotListPanel* list) {
     list->onDragOver = new CMouseDelegate(list, &CSlotListPanel::dragOver);
     list->onDrop = new CMouseDelegate(this, &CMixerStrips::onSlotDrop);
@@ -235,17 +266,7 @@ void CMixerStrips::rebuild() {
     CMixerHeaderRow* headers = new CMixerHeaderRow(window, project);
     headers->setBounds(0, 0, plan.headerWidth > 0 ? plan.headerWidth : 0, kHeaderRowHeight);
     content->addChild(headers);
-    for (const CHeaderPlace& h : plan.headers) {
-        CStripTitle* t = new CStripTitle(window);
-        t->name = h.comp->getName();
-        t->comp = h.comp;
-        t->colour = h.colour;
-        t->channelCount = h.comp->outputChannels.count;
-        t->shownCount = (h.width + kStripGap) / kStripStep;
-        t->setBounds(h.x, 0, h.width, 18);
-        t->onDragStart = new CDelegate(headers, &CMixerHeaderRow::onDragStart);
-        headers->addChild(t);
-    }
+    for (const CHeaderPlace& h : plan.headers) addStripTitleTo(headers, h);
     int bottom = 0;
     for (const CStripPlace& s : plan.strips) {
         const int b = buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
@@ -333,7 +354,7 @@ void CMixerStrips::onHeaderMenu(CControl* item) {
 void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
 
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
-                    int insertRows, int kind) {
+                    int insertRows, int kind, CTrack* songTrack) {
     CWindow* w = row->window;
     const int bits = row->sectionBits ? *row->sectionBits : 0;
     CTrimBox* trim = new CTrimBox(w);
@@ -430,6 +451,14 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     parent->addChild(destination);
     y += 22;
 
+    if (songTrack && comp->type == compPlugin && comp->outputChannels.count > 1) {
+        CTrackOutputSelector* out = new CTrackOutputSelector(w, songTrack);
+        for (const CStr& n : outputChannelNames(comp)) out->addItem(n);
+        out->selected = comp->outputChannels.indexOf(channel);
+        out->setBounds(x, y, width, 18);
+        parent->addChild(out);
+        return y + 22;
+    }
     CStripNameLabel* label = new CStripNameLabel(w, comp);
     label->name = comp->type == compSequencer ? comp->pinName(channel) : comp->pinName(comp);
     label->caption = label->name;

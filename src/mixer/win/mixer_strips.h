@@ -22,6 +22,7 @@ class CChannel;
 class CComp;
 class CMixerPage;
 class CProject;
+class CTrack;
 
 // A component's header above its strips: its name, and for a component of
 // several channels a fold arrow (hide unconnected channels).
@@ -108,6 +109,10 @@ public:
     void showAddEffectMenu(CControl* list);
     // Gives a slot list the three handlers.
     void installSlotHandlers(CSlotListPanel* list);
+    // A header row (kHeaderRowHeight high) at the top of the content panel
+    // with one header naming the component, width wide (the song window's
+    // single strip).
+    void buildSingleHeader(CComp* comp, int width);
 
     CProject* project;
     int32_t* sectionBits;
@@ -127,5 +132,7 @@ public:
 };
 
 // Builds one strip at (x, y) into the parent panel; returns its bottom.
+// The song window's strip passes its track: a plug-in of several outputs
+// then gets an output selector for the track in place of its name.
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
-                    int insertRows, int kind);
+                    int insertRows, int kind, CTrack* songTrack = nullptr);

@@ -45,17 +45,17 @@ public:
     CTrack* track;
 };
 
-class COutputSelector : public CComboBox {
-public:
-    COutputSelector(CWindow* w, CTrack* t) : CComboBox(w), track(t) {}
-    void changed(CControl*) {
-        track->outputIndex = selected;
-        if (track->project) track->project->raiseChange(changeStructure);
-    }
-    CTrack* track;
-};
-
 }  // namespace
+
+CTrackOutputSelector::CTrackOutputSelector(CWindow* w, CTrack* t) : CComboBox(w), track(t) {
+    name = "output";
+    onChange = new CDelegate(this, &CTrackOutputSelector::changed);
+}
+
+void CTrackOutputSelector::changed(CControl*) {
+    track->setOutputChannel(selected);
+    if (track->project) track->project->raiseChange(changeStructure);
+}
 
 void paintStripGlyph(CCanvas* canvas, int x, int y, int type, Color colour) {
     const Color c = colour == -1 ? rgbColor(128, 128, 128) : colour;
@@ -265,13 +265,11 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
         }
     }
     if (plan.outputNames.size() > 1) {
-        COutputSelector* out = new COutputSelector(w, track);
-        out->name = "output";
+        CTrackOutputSelector* out = new CTrackOutputSelector(w, track);
         for (const CStr& n : plan.outputNames) out->addItem(n);
         out->selected = plan.outputIndex;
         out->setBounds(x, y, full, 16);
         out->setAnchors(anchorStretchX, 8, 0);
-        out->onChange = new CDelegate(out, &COutputSelector::changed);
         parent->addChild(out);
     } else {
         parent->addChild(stripLabel(w, "Output", x, y, 128, 16));

@@ -17,6 +17,15 @@ class CProject;
 class CTrack;
 class CButton;
 
+// A choice of the instrument's output channel that the track's strip
+// shows; a choice rebuilds the views.
+class CTrackOutputSelector : public CComboBox {
+public:
+    CTrackOutputSelector(CWindow* window, CTrack* track);
+    void changed(CControl* sender);
+    CTrack* track;
+};
+
 // The strip's section header: the glyph of the track's type, the section
 // component's editor on a double click and its menu on a right click.
 class CStripSection : public CPanel {

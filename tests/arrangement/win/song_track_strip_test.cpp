@@ -22,6 +22,9 @@
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/view_look_elements.h"
+#include "mixer/strip_row_plan.h"
+#include "mixer/win/strip_controls.h"
+#include "mixer/win/track_strip.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -139,6 +142,50 @@ TEST_F(SongStripTest, TheSmallViewShowsTheCompactStripAndTheLearnStripThePanel) 
     idle();
     EXPECT_EQ(named("learn panel"), nullptr);
     EXPECT_NE(named("Audio recording"), nullptr);
+}
+
+// The compact strip stands under a header naming its component; a
+// plug-in of several outputs gets an output selector for the track in
+// place of its name, whose choice rebuilds the strip on that channel.
+TEST_F(SongStripTest, TheCompactStripHasAHeaderAndAPluginsOutputSelector) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->setName("Keys");
+    CComp* plugin = instrument(keys, "Plug");
+    plugin->type = compPlugin;
+    for (int i = 0; i < 3; ++i) plugin->addOutputChannel()->allocBuffers(song.root->blockSize);
+    select(keys);
+    namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 0;
+    open();
+    CStripTitle* title = dynamic_cast<CStripTitle*>(named("Plug"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->comp, plugin);
+    EXPECT_EQ(title->y, 0);
+    EXPECT_EQ(title->colour, componentTypeColour(plugin));
+    CChannelFader* fader = dynamic_cast<CChannelFader*>(named("fader"));
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->channel, plugin->outputChannels.getAt(0));
+    EXPECT_GE(named("Trim")->y, kHeaderRowHeight);
+    CTrackOutputSelector* out = dynamic_cast<CTrackOutputSelector*>(named("output"));
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->count(), 4);
+    EXPECT_STREQ(out->getItem(0).text(), (CStr("1: ") + plugin->pinName(static_cast<CChannel*>(plugin->outputChannels.getAt(0)))).text());
+    EXPECT_EQ(out->selected, 0);
+    for (int i = 0; i < 10; ++i) idle();
+    saveScreenshot(view, "song_window_compact_plugin_strip");
+    out->selected = 2;
+    out->onChange->fire(out);
+    EXPECT_EQ(keys->outputChannel(), 2);
+    idle();
+    fader = dynamic_cast<CChannelFader*>(named("fader"));
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->channel, plugin->outputChannels.getAt(2));
+    EXPECT_EQ(dynamic_cast<CTrackOutputSelector*>(named("output"))->selected, 2);
+    // A one-output instrument shows its name instead.
+    CTrack* lead = song.addTrack(kTrackInstrument);
+    instrument(lead, "Solo");
+    select(lead);
+    EXPECT_EQ(named("output"), nullptr);
+    EXPECT_NE(dynamic_cast<CStripTitle*>(named("Solo")), nullptr);
 }
 
 // Another thread makes and removes cables, undoes and redoes them and moves
