@@ -14,6 +14,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/text_fit.h"
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
 #include "mixer/effect_insert.h"
@@ -155,8 +156,19 @@ void CMixerHeaderRow::dropOnHeaders(CControl*, int x, int y, int buttons) {
 
 void CDestinationField::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookValue, 0);
-    canvas->drawText(lookValue.textColor, outputSelectorText(channel), makeRect(r.left + 2, r.top, r.right - 2, r.bottom),
-                     0);
+    // A name wider than the field (a device's outputs) shows its start with
+    // "..."; the hint holds it whole.
+    const CStr text = outputSelectorText(channel);
+    hint = text;
+    const CStr shown = shownText(canvas);
+    canvas->drawText(lookValue.textColor, shown, makeRect(r.left + 2, r.top, r.right - 2, r.bottom),
+                     shown == text ? 0 : textLeft);
+}
+
+CStr CDestinationField::shownText(CCanvas* canvas) {
+    const CStr text = outputSelectorText(channel);
+    if (!canvas) return text;
+    return fitTextToWidth(text, width - 4, [canvas](const CStr& t) { return canvas->textWidth(t); });
 }
 
 void CDestinationField::mouseUp(int, int, int buttons) { outputSelectorMenu(this, channel, buttons); }

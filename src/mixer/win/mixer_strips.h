@@ -72,6 +72,9 @@ public:
     }
     void paint(CCanvas* canvas, CRect r) override;
     void mouseUp(int x, int y, int buttons) override;
+    // What the field shows: the destinations, cut to its width with "..."
+    // when wider (the hint holds them whole).
+    CStr shownText(CCanvas* canvas);
     CChannel* channel;
 };
 

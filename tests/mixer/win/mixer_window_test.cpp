@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/eq_band.h"
+#include "engine/routing.h"
 #include "engine/engine_links.h"
 #include "editors/menu_title.h"
 #include "framework/gui/menu.h"
@@ -114,6 +115,32 @@ TEST_F(MixerTest, DraggedTrimMarksTheProject) {
     EXPECT_GT(ch->inputGain, 0.0f);
     EXPECT_EQ(ch->inputGain, trim->value / 100.0f);
     EXPECT_TRUE(project->modified);
+}
+
+// A destination wider than its field shows its start with "..." and the
+// hint holds it whole; a short one shows whole.
+TEST_F(MixerTest, ALongDestinationIsCutWithDotsAndHintedWhole) {
+    group->name = "Group with a name far wider than a strip";
+    enginetest::connect(synth, group, synthChannel(0));
+    open();
+    std::vector<CDestinationField*> fields;
+    for (CControl* c : all("destination"))
+        if (CDestinationField* f = dynamic_cast<CDestinationField*>(c)) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 6u);
+    CDestinationField* wide = fields[4];  // the synthesizer's first channel
+    ASSERT_EQ(wide->channel, synthChannel(0));
+    window->repaint();
+    pumpPending();
+    const std::string full = outputSelectorText(synthChannel(0)).text();
+    ASSERT_NE(full.find("far wider"), std::string::npos) << full;
+    const std::string shown = wide->shownText(window->canvas).text();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(full.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+    EXPECT_LE(window->canvas->textWidth(CStr(shown.c_str())), wide->width - 4);
+    EXPECT_EQ(std::string(wide->hint.text()), full);
+    const std::string other = outputSelectorText(synthChannel(1)).text();
+    EXPECT_EQ(std::string(fields[5]->shownText(window->canvas).text()), other);
 }
 
 TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {

@@ -289,7 +289,8 @@ void CEffectPanel::build() {
         CGuitarAmp* a = static_cast<CGuitarAmp*>(e);
         CComboBox* channel = listBox(w, {"Clean", "Crunch", "Dirty"}, a->getChannel());
         channel->onChange = new CDelegate(this, &CEffectPanel::onChannelChange);
-        addColumn("Channel", channel, 56, kColumn);
+        // Wide enough for "Crunch" beside the list's arrow.
+        addColumn("Channel", channel, 64, kColumn + 8);
         typedef void (CGuitarAmp::*Handler)(CControl*);
         static const char* const cleanNames[] = {"Bass", "Mid", "Treble", "Volume"};
         static const char* const crunchNames[] = {"Drive", "Bass", "Treble", "Top Cut", "Volume"};

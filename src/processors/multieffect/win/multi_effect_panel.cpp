@@ -30,7 +30,7 @@ constexpr int kCaptionGap = 3;  // the toolkit's gap under the caption
 enum { effectMoveUp = 1, effectDelete = 2 };
 
 CCompPanel* makeRackPanel(CComp* comp, CApp* app, CWindow* parent) {
-    return new CMultiEffectPanel(static_cast<CMultiEffect*>(comp), app, parent, windowCaption);
+    return new CMultiEffectPanel(static_cast<CMultiEffect*>(comp), app, parent, windowCaption | windowResizable);
 }
 
 void openRackEditor(CMultiEffect* rack, int show) { toggleComponentWindow(rack, show, makeRackPanel); }
@@ -170,16 +170,27 @@ void CMultiEffectPanel::renameProgram() {
     rack->raiseChange(changeProgram);
 }
 
+void CMultiEffectPanel::resize() {
+    CProcessorPanel::resize();
+    if (effectList && !building && effectList->width != fittedWidth) buildEffectList();
+}
+
 void CMultiEffectPanel::buildEffectList() {
+    building = true;
     effectList->deleteChildren();
     CFxProgram* program = rack->currentFxProgram();
-    if (!program) return;
+    if (!program) {
+        building = false;
+        return;
+    }
     int y = 0;
+    int widest = 0;  // the widest row, with its margin
     if (program->effectCount() > 0) {
         for (int i = 0; i < program->effectCount(); ++i) {
             CEffectPanel* panel = new CEffectPanel(this, program->effectAt(i), &rack->changeFlags);
             panel->setExpanded(true);
-            panel->build();
+            panel->buildToFit(effectList->width - 4);
+            if (panel->nextX + 4 > widest) widest = panel->nextX + 4;
             panel->setBounds(0, y, effectList->width, panel->height > 0 ? panel->height : kPanelHeight);
             panel->setAnchors(anchorStretchX, 0, 0);
             panel->onMouseDown = new CMouseDelegate(this, &CMultiEffectPanel::effectMouseDown);
@@ -196,9 +207,12 @@ void CMultiEffectPanel::buildEffectList() {
     }
     contentHeight = y;
     const int h = rackWindowHeight(this, contentHeight);
-    setSize(getSize().x, h);
+    const int grow = widest > effectList->width ? widest - effectList->width : 0;
+    setSize(getSize().x + grow, h);
     rack->editorRect.height = h;
     layout();
+    fittedWidth = effectList->width;
+    building = false;
     repaint();
 }
 

@@ -22,9 +22,12 @@ public:
     ~CMultiEffectPanel() override;
 
     void idle() override;
+    // A new width fits the strips again.
+    void resize() override;
     void programMenu(CControl* sender) override;
     // Rebuilds the strips of the current program and fits the window's
-    // height to them.
+    // height to them. Each strip narrows its gaps to the window's width; a
+    // row that does not fit even so widens the window, so no box is cut.
     void buildEffectList();
     // The meter painted straight into the window (no repaint of the rest).
     void drawMeterNow();
@@ -45,6 +48,8 @@ public:
     CDivider* divider = nullptr;
     CEffectListPanel* effectList = nullptr;
     int32_t contentHeight = 0;
+    int32_t fittedWidth = -1;  // the list's width the strips were fitted to
+    bool building = false;
 };
 
 // Window height for a content height: caption, gap, toolbar, divider and

@@ -9,7 +9,9 @@
 
 #include "../../win/processor_gui.h"
 #include "engine/channel.h"
+#include "engine/delay.h"
 #include "engine/dsp.h"
+#include "engine/guitar_amp.h"
 #include "engine/effect_panels/effect_panel.h"
 #include "engine/level_meter.h"
 #include "engine/project.h"
@@ -122,6 +124,61 @@ TEST_F(RackWindow, TheStripsFollowTheChainAndTheWindowFitsThem) {
     EXPECT_EQ(strips(w).size(), 1u);
     EXPECT_EQ(w->getSize().y, empty - 40 + 68);
     saveScreenshot(w, "multi_effect_window");
+}
+
+// Every effect's row, in each of its layouts, shows all its boxes whole in
+// the stored width (the gaps narrow); a width that cannot hold the row even
+// so widens the window. The window can be resized, and a new width fits
+// the strips again.
+TEST_F(RackWindow, EveryEffectsBoxesStayWholeInTheWindow) {
+    struct Layout {
+        int32_t kind;
+        int option;  // the delay's sync, the amp's channel
+    };
+    const Layout layouts[] = {{kFxReverb, 0}, {kFxDelay, 0}, {kFxDelay, 1}, {kFxChorus, 0},
+                              {kFxPhaser, 0}, {kFxFilter, 0}, {kFxCompressor, 0}, {kFxBitCrusher, 0},
+                              {kFxGuitarAmp, 0}, {kFxGuitarAmp, 1}, {kFxGuitarAmp, 2}};
+    CFxProgram* program = rack->currentFxProgram();
+    ASSERT_NE(program, nullptr);
+    while (program->effectCount() > 0) {
+        CDsp* e = program->effectAt(0);
+        program->effects.remove(e);
+        delete e;
+    }
+    for (const Layout& l : layouts) {
+        CDsp* e = createEffect(l.kind, 256, 44100.0f);
+        if (l.kind == kFxDelay) static_cast<CDelay*>(e)->setSync(l.option);
+        if (l.kind == kFxGuitarAmp) static_cast<CGuitarAmp*>(e)->setChannel(l.option);
+        program->effects.add(e);
+    }
+    for (int width : {432, 300}) {
+        rack->editorRect.width = width;
+        CMultiEffectPanel* w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_NE(w->flags & windowResizable, 0);
+        EXPECT_GE(w->getSize().x, width);
+        const std::vector<CEffectPanel*> rows = strips(w);
+        ASSERT_EQ(rows.size(), sizeof layouts / sizeof layouts[0]);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (CControl* c : listItems<CControl>(*rows[i]->children))
+                EXPECT_LE(c->x + c->width, w->effectList->width)
+                    << "width " << width << " row " << i << " " << c->name.text();
+        savePaintedWindow(w, width == 432 ? "multi_effect_every_effect" : "multi_effect_every_effect_narrow");
+        rack->openEditor(1);  // closes it
+        pumpPending();
+        delete rack->editor;
+        rack->editor = nullptr;
+    }
+    // A wider window spreads the rows out again (natural column widths).
+    rack->editorRect.width = 432;
+    CMultiEffectPanel* w = open();
+    const int before = strips(w)[1]->children->count;
+    w->setSize(700, w->getSize().y);
+    pumpPending();
+    ASSERT_EQ(strips(w).size(), sizeof layouts / sizeof layouts[0]);
+    EXPECT_EQ(strips(w)[1]->children->count, before);
+    EXPECT_EQ(w->fittedWidth, w->effectList->width);
+    EXPECT_EQ(strips(w)[1]->columnGap, -1) << "the delay's row has room for its natural widths";
 }
 
 TEST_F(RackWindow, TheEffectMenuMovesTheFirstEffectToTheEndAndDeletes) {
