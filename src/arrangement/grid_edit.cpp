@@ -62,9 +62,10 @@ void CGridEdit::startEdit(int32_t kind, int32_t x, int32_t y, int32_t flags) {
     lanes.clear();
 }
 
+// Every part of the program is deselected, those in closed folders too: a
+// selection the user cannot see must not come back with its folder.
 void CGridEdit::selectOnly(CPart* part) {
-    for (CLane* l : rows->currentLanes)
-        if (isLive(l)) selectPartsOf(&l->parts, false, true, nullptr);
+    for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, true, nullptr);
     if (part) part->flags |= kPartSelected;
     hooks->repaint();
 }
@@ -166,11 +167,9 @@ void CGridEdit::pressInTrack(CLane* lane, const CTrackRowInfo* row, CPart* part,
         laneTop = top;
         laneHeight = controller->height;
     }
-    for (CLane* l : rows->currentLanes)
-        if (isLive(l)) selectPartsOf(&l->parts, false, true, part);
+    for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, true, part);
     if (((flags & kMouseLeft) && !(flags & kMouseCtrl)) || ((flags & kMouseRight) && !(part->flags & kPartSelected))) {
-        for (CLane* l : rows->currentLanes)
-            if (isLive(l)) selectPartsOf(&l->parts, false, false, nullptr);
+        for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, false, nullptr);
         part->flags |= kPartSelected;
     }
     s->controllerLane = controller;

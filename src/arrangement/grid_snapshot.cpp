@@ -17,6 +17,7 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
 #include "grid_part_content.h"
@@ -24,9 +25,6 @@
 #include "track_rows.h"
 
 namespace {
-
-// Folders inside folders are followed this deep at most.
-constexpr int kMaxFolderDepth = 64;
 
 // A colour a damaged song stores outside 0x00BBGGRR paints as the default.
 int32_t partColour(CTrack* track, CPart* part) {

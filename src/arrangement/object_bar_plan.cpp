@@ -3,6 +3,7 @@
 #include "engine/cable.h"
 #include "engine/project.h"
 #include "sequencer/model/events.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -44,7 +45,7 @@ CBarKind chooseObjectBar(CSequencer* seq) {
     CPart* single = seq ? seq->singleSelectedPart() : nullptr;
     if (single && hasSelectedEvents(single)) return CBarKind::kEvents;
     if (seq)
-        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        for (CLane* l : shownLanes(seq))
             for (CPart* p : listItems<CPart>(l->parts))
                 if (p->flags & kPartSelected) return CBarKind::kParts;
     return CBarKind::kTracks;
@@ -53,7 +54,7 @@ CBarKind chooseObjectBar(CSequencer* seq) {
 void planPartBar(CSequencer* seq, CPartBarPlan* plan) {
     *plan = CPartBarPlan();
     if (!seq) return;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         const int32_t trackType = l->track ? l->track->trackType : 0;
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;

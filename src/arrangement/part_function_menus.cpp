@@ -9,6 +9,7 @@
 #include "engine/undo.h"
 #include "sequencer/edit/audio_functions.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -16,7 +17,7 @@
 CPartSummary summarizeParts(CSequencer* seq) {
     CPartSummary s;
     if (!seq) return s;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected) || p->type != kPartAudio) continue;
             ++s.audioParts;
@@ -121,7 +122,7 @@ void crossfadeSelected(CSequencer* seq) {
     CUndoAction* step = seq->project->beginUndoStep(CStr("Crossfade"), seq, changeSeqParts);
     CPart* found[2] = {nullptr, nullptr};
     int n = 0;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts))
             if (n < 2 && (p->flags & kPartSelected) && p->type == kPartAudio) found[n++] = p;
     if (n == 2) {

@@ -5,6 +5,7 @@
 
 #include "arrangement/song_commands.h"
 #include "engine/list_items.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -12,7 +13,7 @@
 std::vector<CPartFunctionEntry> partMenuProcessEntries(CSequencer* seq, const CStr& editorPath, bool editorExists) {
     if (!seq) return {};
     int32_t kind = 0;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;
             if (kind && kind != p->type) return {};

@@ -13,6 +13,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -45,7 +46,7 @@ struct LanePart {
 
 std::vector<LanePart> selectedParts(CSequencer* seq) {
     std::vector<LanePart> out;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts))
             if (p->flags & kPartSelected) out.push_back({l, p});
     return out;
@@ -99,7 +100,7 @@ void selectAll(CSequencer* seq) {
     if (CPart* single = seq->singleSelectedPart()) {
         single->markEvents(true);
     } else {
-        for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, true, false, nullptr);
+        for (CLane* l : shownLanes(seq)) selectPartsOf(&l->parts, true, false, nullptr);
     }
     seq->raiseChange(changeSeqParts);
 }
@@ -109,7 +110,7 @@ void invertSelection(CSequencer* seq) {
     if (CPart* single = seq->singleSelectedPart()) {
         for (CEventNode* e = single->firstEvent(); e; e = e->next) e->flags ^= kEventSelected;
     } else {
-        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        for (CLane* l : shownLanes(seq))
             for (CPart* p : listItems<CPart>(l->parts)) p->flags ^= kPartSelected;
     }
     seq->raiseChange(changeSeqParts | changeSeqSelection);
@@ -228,7 +229,7 @@ namespace {
 // Left or Right without a part: the first current lane whose track is
 // selected or shows controller lanes steps its part selection.
 int32_t stepLanePart(CSequencer* seq, bool next, bool keep, CPart** shown) {
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         CTrack* t = l->track;
         if (!t || !((t->flags & kTrackSelected) || (t->flags & kTrackRowsOpen))) continue;
         std::vector<CPart*> parts;

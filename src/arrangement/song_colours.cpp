@@ -9,6 +9,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/gui/color.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -42,7 +43,7 @@ CStr colourItemText(int32_t index) { return CStr("Color ") + intToStr(index); }
 int32_t selectionColor(CSequencer* seq) {
     if (!seq) return -1;
     bool anyPart = false;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;
             anyPart = true;
@@ -65,13 +66,15 @@ void applyColor(CSequencer* seq, int32_t c, double (*random)()) {
     }
     c = validColour(c);
     CUndoAction* step = seq->project->beginUndoStep(CStr("Color"), seq, changeSeqParts | changeSeqRedraw);
+    const std::vector<CLane*> shown = shownLanes(seq);
     bool anyPart = false;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shown)
         for (CPart* p : listItems<CPart>(l->parts))
             if (p->flags & kPartSelected) anyPart = true;
     std::vector<CPart*> done;
     for (CLane* l : listItems<CLane>(seq->currentLanes())) {
         if (anyPart) {
+            if (std::find(shown.begin(), shown.end(), l) == shown.end()) continue;
             for (CPart* p : listItems<CPart>(l->parts)) {
                 CPart* root = p->rootPart();
                 if (!(p->flags & kPartSelected) || std::find(done.begin(), done.end(), root) != done.end()) continue;

@@ -11,6 +11,7 @@
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
@@ -25,8 +26,6 @@ constexpr int64_t kMaxRowSum = 1 << 30;
 constexpr int32_t kMinCollapsedHeight = 16;
 constexpr int32_t kMinStoredOpenHeight = 24;
 constexpr int32_t kMaxNoteRowHeight = 64;
-// Folders nest at most this deep (a damaged song may loop).
-constexpr int kMaxFolderDepth = 64;
 
 int32_t holdTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -151,15 +150,12 @@ void CTrackRows::rebuild(CSequencer* seq) {
     if (!p) return;
     program = p;
     int32_t y = 0;
-    for (CLane* lane : listItems<CLane>(p->lanes))
-        if (lane->track && !lane->track->folder) addTrack(seq, p, lane, 0, &y, 0);
+    for (const CShownLane& s : shownLaneRows(p)) addTrack(s.lane, s.depth * kFolderIndent, &y);
     contentHeight = y;
 }
 
-void CTrackRows::addTrack(CSequencer* seq, CProgram* p, CLane* lane, int32_t indent, int32_t* y, int depth) {
+void CTrackRows::addTrack(CLane* lane, int32_t indent, int32_t* y) {
     CTrack* t = lane->track;
-    // A lane shows once (a folder chain that loops back is cut).
-    if (laneIndex(lane) >= 0) return;
     clampTrackView(t);
     currentLanes.push_back(lane);
     laneList.add(lane);
@@ -190,9 +186,6 @@ void CTrackRows::addTrack(CSequencer* seq, CProgram* p, CLane* lane, int32_t ind
             rows.push_back(s);
             *y = addRowHeight(*y, l->height);
         }
-    if (t->trackType == kTrackFolder && (t->flags & kTrackRowsOpen) && depth < kMaxFolderDepth)
-        for (CLane* other : listItems<CLane>(p->lanes))
-            if (other->track && other->track->folder == t) addTrack(seq, p, other, indent + kFolderIndent, y, depth + 1);
 }
 
 CLane* CTrackRows::laneAtY(int32_t y) const {

@@ -65,7 +65,7 @@ public:
     int32_t contentHeight = 0;
 
 private:
-    void addTrack(CSequencer* seq, CProgram* program, CLane* lane, int32_t indent, int32_t* y, int depth);
+    void addTrack(CLane* lane, int32_t indent, int32_t* y);
 };
 
 // A track's row height: the collapsed height for a folder or a closed lane

@@ -204,7 +204,12 @@ void CSongView::zoomSelection() {
     int32_t b = 0, a = 0;
     float zoom = 0.0f;
     int32_t scroll = 0;
-    if (!sequencer->currentProgram() || !selectionRange(sequencer, &sequencer->currentLanes(), true, &b, &a)) return;
+    CList shown;
+    shownLanes(sequencer, &shown);
+    // The selection the user sees, else the whole song.
+    if (!sequencer->currentProgram() || (!selectionRange(sequencer, &shown, false, &b, &a) &&
+                                         !selectionRange(sequencer, &sequencer->currentLanes(), true, &b, &a)))
+        return;
     if (!zoomForRange(b, a, gridWidth(), &zoom, &scroll)) return;
     setZoom(zoom, true);
     hScroll->setPosition(scroll);
@@ -229,7 +234,9 @@ void CSongView::gotoLocator(bool right) {
 void CSongView::selectionLocators(bool play) {
     CProgram* p = sequencer->currentProgram();
     int32_t b = 0, a = 0;
-    if (!p || !selectionRange(sequencer, &p->lanes, false, &b, &a)) return;
+    CList shown;
+    shownLanes(sequencer, &shown);
+    if (!p || !selectionRange(sequencer, &shown, false, &b, &a)) return;
     sequencer->setLocators(b, a);
     if (play && sequencer->project) {
         CProject* root = sequencer->project;
@@ -380,7 +387,7 @@ void CSongView::quantizeSelection() {
     const int32_t stepTicks = sequencer->grid->stepTicks();
     // Parts that share their events (ghosts of one source) are quantized once.
     CList done;
-    for (CLane* l : listItems<CLane>(sequencer->currentLanes()))
+    for (CLane* l : shownLanes(sequencer))
         for (CPart* part : listItems<CPart>(l->parts)) {
             if (!(part->flags & kPartSelected)) continue;
             CPart* source = part->rootPart();
@@ -401,7 +408,8 @@ struct CPartMuteToggle : CCommand {
     void invoke(void*) override {
         CProgram* p = sequencer->currentProgram();
         if (!p) return;
-        for (CLane* l : listItems<CLane>(p->lanes))
+        for (CLane* l : listItems<CLane>(p->lanes)) {
+            if (!laneShown(p, l)) continue;
             for (CPart* part : listItems<CPart>(l->parts)) {
                 if (!(part->flags & kPartSelected)) continue;
                 if (part->flags & kPartMuted) {
@@ -421,6 +429,7 @@ struct CPartMuteToggle : CCommand {
                 }
                 if (p->started) l->seekPart(p->position, part, 0);
             }
+        }
         sequencer->raiseChange(changeSeqParts);
     }
     CSequencer* sequencer;
@@ -480,7 +489,7 @@ void CSongView::fillMenu(CMenu* menu) {
     case kTagTrack: fillTrackMenu(menu); break;
     case kTagPart: {
         int32_t selected = 0, audio = 0, notes = 0;
-        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        for (CLane* l : shownLanes(seq))
             for (CPart* p : listItems<CPart>(l->parts)) {
                 if (!(p->flags & kPartSelected)) continue;
                 ++selected;

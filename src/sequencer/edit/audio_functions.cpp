@@ -14,6 +14,7 @@
 #include "engine/undo.h"
 #include "part_copy.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -39,7 +40,7 @@ CAudioEvent* singleClipOf(CPart* p) {
 std::vector<CLanePart> selectedClips(CSequencer* seq) {
     std::vector<CLanePart> r;
     std::vector<CPart*> done;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected) || !singleClipOf(p)) continue;
             if (std::find(done.begin(), done.end(), p->rootPart()) != done.end()) continue;

@@ -10,6 +10,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "part_copy.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -77,7 +78,7 @@ void deleteCopied(CSequencer* seq) {
         copy->deleteSelectedEvents();
         recordEventSwap(step, single->rootPart(), copy);
     } else {
-        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        for (CLane* l : shownLanes(seq))
             for (CPart* p : listItems<CPart>(l->parts))
                 if (p->flags & kPartSelected) step->recordRemove(p, &l->parts);
     }
@@ -121,10 +122,12 @@ void copyParts(CSequencer* seq) {
     if (CPart* single = seq->singleSelectedPart()) {
         seq->copyToClipboard(single);
     } else {
+        // Lane offsets count rows of the track list: a paste lands as the
+        // copy was laid out there.
         int first = -1;
-        CList& lanes = seq->currentLanes();
-        for (int i = 0; i < lanes.count; i++) {
-            CLane* l = static_cast<CLane*>(lanes.getAt(i));
+        const std::vector<CLane*> lanes = shownLanes(seq);
+        for (int i = 0; i < static_cast<int>(lanes.size()); i++) {
+            CLane* l = lanes[static_cast<size_t>(i)];
             for (CPart* p : listItems<CPart>(l->parts)) {
                 if (!(p->flags & kPartSelected)) continue;
                 if (first < 0) first = i;
@@ -147,10 +150,11 @@ void cutParts(CSequencer* seq) {
 
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {
     if (!seq || !seq->project || seq->clipboard.count == 0) return false;
-    CList& lanes = seq->currentLanes();
+    const std::vector<CLane*> lanes = shownLanes(seq);
     const int32_t tick = snapToGrid(seq->grid->snapStep(), std::max(0, mouseTick), true);
-    int b = lane ? lanes.indexOf(lane) : 0;
-    if (b < 0) b = 0;
+    int b = 0;
+    for (size_t i = 0; lane && i < lanes.size(); ++i)
+        if (lanes[i] == lane) b = static_cast<int>(i);
     CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
     CPart* only = seq->clipboard.count == 1 ? static_cast<CPart*>(seq->clipboard.getAt(0)) : nullptr;
     if (lane && inTrackEditor && only && lane->acceptsPart(only) &&
@@ -161,7 +165,8 @@ bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnde
     seq->deselectAllParts();
     bool pasted = false;
     for (CPart* c : listItems<CPart>(seq->clipboard)) {
-        CLane* target = static_cast<CLane*>(lanes.getAt(b + clipboardLaneOffset(c)));
+        const int64_t at = static_cast<int64_t>(b) + clipboardLaneOffset(c);
+        CLane* target = at >= 0 && at < static_cast<int64_t>(lanes.size()) ? lanes[static_cast<size_t>(at)] : nullptr;
         if (!target || !target->acceptsPart(c)) continue;
         CPart* p = c->clone(false);
         p->start = clampInt64(static_cast<int64_t>(c->start) + tick, 0, INT32_MAX);

@@ -7,6 +7,7 @@
 #include "engine/project.h"
 #include "engine/recorder.h"
 #include "engine/undo.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
@@ -114,6 +115,7 @@ void CSequencer::flatten() {
     bool failed = false;
     for (CLane* l : listItems<CLane>(program->lanes)) {
         std::vector<CPart*> chosen;
+        if (!laneShown(program, l)) continue;
         for (CPart* p : listItems<CPart>(l->parts))
             if ((p->flags & kPartSelected) && isMultiClip(p->rootPart())) chosen.push_back(p);
         for (CPart* p : chosen) {

@@ -13,6 +13,7 @@
 #include "part_copy.h"
 #include "processors/chords/chord_table.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -41,7 +42,7 @@ bool isNote(CEventNode* n, int32_t type) {
 // The selected MIDI and drum parts of the current lanes, each source once.
 std::vector<CPart*> selectedSources(CSequencer* seq) {
     std::vector<CPart*> r;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;
             CPart* s = p->rootPart();

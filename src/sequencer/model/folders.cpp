@@ -33,6 +33,52 @@ int32_t breakFolderCycles(CSequencer* seq) {
 
 namespace {
 
+void addShown(CProgram* p, CLane* lane, int32_t depth, std::vector<CShownLane>* out) {
+    for (const CShownLane& s : *out)
+        if (s.lane == lane) return;  // a lane shows once
+    out->push_back({lane, depth});
+    CTrack* t = lane->track;
+    if (t->trackType != kTrackFolder || !(t->flags & kTrackRowsOpen) || depth >= kMaxFolderDepth) return;
+    for (CLane* l : listItems<CLane>(p->lanes))
+        if (l->track && l->track->folder == t) addShown(p, l, depth + 1, out);
+}
+
+}  // namespace
+
+std::vector<CShownLane> shownLaneRows(CProgram* program) {
+    std::vector<CShownLane> out;
+    if (!program) return out;
+    for (CLane* l : listItems<CLane>(program->lanes))
+        if (l->track && !l->track->folder) addShown(program, l, 0, &out);
+    return out;
+}
+
+std::vector<CLane*> shownLanes(CProgram* program) {
+    std::vector<CLane*> out;
+    for (const CShownLane& s : shownLaneRows(program)) out.push_back(s.lane);
+    return out;
+}
+
+std::vector<CLane*> shownLanes(CSequencer* seq) { return shownLanes(seq ? seq->currentProgram() : nullptr); }
+
+void shownLanes(CSequencer* seq, CList* out) {
+    for (CLane* l : shownLanes(seq)) out->add(l);
+}
+
+bool laneShown(CProgram* program, const CLane* lane) {
+    if (!program || !lane || !lane->track || program->lanes.indexOf(lane) < 0) return false;
+    int32_t depth = 0;
+    for (const CTrack* t = lane->track; t->folder; t = t->folder) {
+        const CTrack* f = t->folder;
+        if (f->trackType != kTrackFolder || !(f->flags & kTrackRowsOpen) || !program->laneOf(const_cast<CTrack*>(f)))
+            return false;
+        if (++depth > kMaxFolderDepth) return false;
+    }
+    return true;
+}
+
+namespace {
+
 void markTree(CProgram* program, CLane* lane, int32_t bit, bool on, int depth) {
     if (!lane) return;
     if (on) lane->setFlags(bit);

@@ -7,8 +7,10 @@
 // the folders above it.
 
 #include <cstdint>
+#include <vector>
 
 class CLane;
+class CList;
 class CProgram;
 class CSequencer;
 class CTrack;
@@ -25,6 +27,29 @@ void setFolder(CUndoAction* step, CTrack* t, CTrack* folder);
 // Clears the folder link of every track that would otherwise be inside
 // itself (a damaged song); returns how many links it cleared.
 int32_t breakFolderCycles(CSequencer* seq);
+
+// Folders inside folders are followed this deep at most.
+constexpr int32_t kMaxFolderDepth = 64;
+
+// The lanes of the program the track list shows, in its order: each
+// top-level track's lane, an open folder's followed by the lanes of what
+// it holds (depth: the folders above it). A lane whose folder chain is
+// closed, deeper than kMaxFolderDepth, broken or looping is hidden. The
+// selection and the commands on it see the shown lanes only: a part in a
+// closed folder is out of the user's reach.
+struct CShownLane {
+    CLane* lane;
+    int32_t depth;
+};
+std::vector<CShownLane> shownLaneRows(CProgram* program);
+std::vector<CLane*> shownLanes(CProgram* program);
+// Those of the current program (none without one).
+std::vector<CLane*> shownLanes(CSequencer* seq);
+// The same lanes as a list, for the functions that take one.
+void shownLanes(CSequencer* seq, CList* out);
+// Whether shownLanes holds the lane; allocates nothing (a command that runs
+// between audio blocks asks too).
+bool laneShown(CProgram* program, const CLane* lane);
 
 void muteLaneTree(CProgram* program, CLane* lane);
 void unmuteLaneTree(CProgram* program, CLane* lane);

@@ -6,6 +6,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "event_moves.h"
+#include "folders.h"
 #include "lane.h"
 #include "part.h"
 #include "program.h"
@@ -97,7 +98,7 @@ void CSequencer::resizeSelection(CPart* part, int32_t amount, bool relative) {
     CProgram* prog = currentProgram();
     if (!prog) return;
     CUndoAction* step = project->beginUndoStep(CStr("Resize"), this, 0x90);
-    for (CLane* l : listItems<CLane>(prog->lanes))
+    for (CLane* l : shownLanes(prog))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;
             CAudioEvent* clip = singleClip(p);
@@ -166,7 +167,7 @@ CPart* CSequencer::findSelectedPart(int32_t n, CLane** laneOut) {
     CPart* last = nullptr;
     CLane* lastLane = nullptr;
     int32_t count = 0;
-    for (CLane* l : listItems<CLane>(currentLanes()))
+    for (CLane* l : shownLanes(this))
         for (CPart* p : listItems<CPart>(l->parts))
             if (p->flags & kPartSelected) {
                 last = p;

@@ -10,6 +10,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "event_moves.h"
+#include "folders.h"
 #include "lane.h"
 #include "part.h"
 #include "program.h"
@@ -98,7 +99,11 @@ void nudgeEvent(CEventNode* e, int32_t partType, CTrack* track, float drumStep, 
 void CSequencer::moveSelectedParts(int32_t timeOffset, int32_t laneOffset, bool markFirst, CList* lanes,
                                    CUndoAction* pending) {
     if (!project) return;
-    if (!lanes) lanes = &currentLanes();
+    CList shown;
+    if (!lanes) {
+        shownLanes(this, &shown);
+        lanes = &shown;
+    }
     CUndoAction* step = pending ? pending : project->beginUndoStep(CStr("Move"), this, changeSeqSelection | changeSeqParts);
     CStepWrites writes;
     if (timeOffset != 0 || laneOffset != 0) {
@@ -120,7 +125,11 @@ void CSequencer::moveSelectedParts(int32_t timeOffset, int32_t laneOffset, bool 
 
 void CSequencer::copySelectedParts(int32_t timeOffset, int32_t laneOffset, int32_t releaseFlags, CList* lanes) {
     if (!project) return;
-    if (!lanes) lanes = &currentLanes();
+    CList shown;
+    if (!lanes) {
+        shownLanes(this, &shown);
+        lanes = &shown;
+    }
     CUndoAction* step = project->beginUndoStep(CStr("Copy"), this, changeSeqSelection | changeSeqParts);
     CStepWrites writes;
     if (timeOffset != 0 || laneOffset != 0) {
@@ -181,7 +190,7 @@ void CSequencer::resizePartStarts(CPart* part, int32_t amount) {
     CStepWrites writes;
     CProgram* prog = currentProgram();
     if (!part && prog && amount != 0) {
-        for (CLane* l : listItems<CLane>(prog->lanes))
+        for (CLane* l : shownLanes(prog))
             for (CPart* p : listItems<CPart>(l->parts)) {
                 if (!(p->flags & kPartSelected)) continue;
                 const int32_t start = addClamped(p->start, amount);
