@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "arrangement/tick_scale.h"
+#include "editors/event_insert.h"
 #include "engine/list_items.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "sequencer/model/bar_edits.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
+#include "sequencer/model/part_operations.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 
@@ -85,4 +90,22 @@ bool barsAtLocators(CSequencer* seq, bool remove) {
     }
     const int32_t count = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
     return remove ? removeBars(seq, p, p->loopStart, count) : insertBars(seq, p, p->loopStart, count);
+}
+
+void splitAtSongPosition(CSequencer* seq) {
+    CProgram* p = seq ? seq->currentProgram() : nullptr;
+    if (!p || !seq->project) return;
+    const double at = std::floor(static_cast<double>(p->position));
+    const int32_t t = at > 0.0 ? (at < kMaxSongTick ? static_cast<int32_t>(at) : kMaxSongTick) : 0;
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Split"), seq, 0x1080);
+    // The selected events of a part open in its track are cut themselves;
+    // a part selected without any is cut whole, as the user sees it.
+    CPart* single = seq->singleSelectedPart();
+    if (single && single->rootPart()->countSelectedEvents() > 0) {
+        const int64_t position = static_cast<int64_t>(t) - single->start - single->offset;
+        splitEventsAt(seq, single, static_cast<int32_t>(position < INT32_MIN ? INT32_MIN : position), step);
+    } else {
+        recordSplitAt(seq, shownLanes(seq), t, step);
+    }
+    seq->project->commitUndoStep(step, false);
 }

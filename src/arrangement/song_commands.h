@@ -1,7 +1,7 @@
 #pragma once
 // The song window's key commands by name, and the window-free parts of the
-// commands it owns: beat steps, zoom to the selection, inserting and
-// removing bars between the locators.
+// commands it owns: beat steps, zoom to the selection, splitting at the
+// song position, inserting and removing bars between the locators.
 
 #include <cstdint>
 
@@ -51,3 +51,9 @@ bool zoomForRange(int32_t begin, int32_t end, int32_t gridWidth, float* zoom, in
 // equal locators give the message "Please set left and right locators"
 // with the sequencer's name as caption. False when nothing was done.
 bool barsAtLocators(CSequencer* seq, bool remove);
+
+// "Split" at the current program's song position (one step, change bits
+// 0x1080): the selected events that span it of the single selected part
+// (open in its track), else the parts the track list shows under it (the
+// selected ones, or all when none is selected) cut in two there.
+void splitAtSongPosition(CSequencer* seq);

@@ -97,8 +97,8 @@ TEST(SongCommandBars, EqualLocatorsAskForThemAndChangeNothing) {
     EXPECT_EQ(p->length, 5760);
     song.seq->setLocators(3840, 7680);
     EXPECT_TRUE(barsAtLocators(song.seq, false));
-    EXPECT_EQ(p->length, 3840);
-    EXPECT_EQ(song.lane(t)->parts.count, 2);
+    ASSERT_EQ(song.lane(t)->parts.count, 2);
+    EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(0))->length, 3840);
 }
 
 TEST(TrackMenuSelection, BitsOfTheSelectedRows) {

@@ -29,7 +29,6 @@
 #include "framework/gui/scroll_bar.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
-#include "sequencer/model/bar_edits.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
@@ -347,38 +346,7 @@ void CSongView::openComponents() {
     }
 }
 
-void CSongView::splitAtCursor() {
-    CProgram* p = sequencer->currentProgram();
-    if (!p || !sequencer->project) return;
-    const int32_t t = static_cast<int32_t>(std::floor(static_cast<double>(p->position)));
-    CUndoAction* step = sequencer->project->beginUndoStep(CStr("Split"), sequencer, 0x1080);
-    // The selected events of a part open in its track are cut themselves;
-    // a part selected without any is cut whole, as the user sees it.
-    CPart* single = sequencer->singleSelectedPart();
-    if (single && single->rootPart()->countSelectedEvents() > 0) {
-        splitEventsAt(sequencer, single, t - single->start - single->offset, step);
-    } else {
-        bool anySelected = false;
-        for (CLane* l : listItems<CLane>(p->lanes))
-            for (CPart* part : listItems<CPart>(l->parts)) anySelected = anySelected || (part->flags & kPartSelected);
-        for (CLane* l : listItems<CLane>(p->lanes))
-            for (CPart* part : listItems<CPart>(l->parts)) {
-                if (anySelected && !(part->flags & kPartSelected)) continue;
-                const int64_t end = static_cast<int64_t>(part->start) + sequencer->partLength(part);
-                if (part->start >= t || end <= t) continue;
-                // The plain cut: the first piece keeps its start, the second starts at t.
-                if (CPart* piece = partPiece(part, t, static_cast<int32_t>(end), t)) {
-                    piece->flags |= part->flags & kPartSelected;
-                    step->recordInsert(piece, &l->parts, -1);
-                }
-                CUndoChange* c = step->recordValue(&part->length);
-                c->item = part;
-                CProjectLock lock(sequencer->project);  // the blocks read it
-                part->length = t - part->start;
-            }
-    }
-    sequencer->project->commitUndoStep(step, false);
-}
+void CSongView::splitAtCursor() { splitAtSongPosition(sequencer); }
 
 void CSongView::quantizeSelection() {
     if (!sequencer->project) return;

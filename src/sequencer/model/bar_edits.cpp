@@ -44,10 +44,6 @@ struct CFieldWrites {
     std::vector<CFieldWrite> writes;
 };
 
-void addPiece(CUndoAction* step, CLane* lane, CPart* part, int32_t from, int32_t to, int32_t newStart) {
-    if (CPart* piece = partPiece(part, from, to, newStart)) step->recordInsert(piece, &lane->parts, -1);
-}
-
 // The program's markers and changes (time line items that are parts).
 template <typename F>
 void forEachTimeItem(CProgram* p, F f) {
@@ -55,28 +51,6 @@ void forEachTimeItem(CProgram* p, F f) {
     for (CList* list : lists)
         for (CPart* item : listItems<CPart>(*list)) f(list, item);
 }
-
-}  // namespace
-
-CPart* partPiece(CPart* part, int32_t from, int32_t to, int32_t newStart) {
-    if (!part || to <= from) return nullptr;
-    CPart* piece = part->clone(false);
-    // Song time of content c: start + offset + c; the content stays where
-    // it sounded relative to the piece.
-    const int64_t contentAt = static_cast<int64_t>(part->start) + part->offset - from;
-    piece->start = newStart;
-    piece->offset = contentAt < INT32_MIN + 1 ? INT32_MIN + 1
-                    : contentAt > INT32_MAX   ? INT32_MAX
-                                              : static_cast<int32_t>(contentAt);
-    piece->length = to - from;
-    piece->flags &= ~kPartSelected;
-    // A single clip that sets its part's length would undo the cut.
-    if (piece->type == kPartAudio) static_cast<CAudioPart*>(piece)->multiclip = 1;
-    return piece;
-}
-
-
-namespace {
 
 typedef void (*BarsRecorder)(CSequencer*, CProgram*, int32_t, int32_t, CUndoAction*);
 
@@ -105,9 +79,7 @@ void recordInsertBars(CSequencer* seq, CProgram* program, int32_t left, int32_t 
         for (CPart* part : listItems<CPart>(lane->parts)) {
             const int64_t end = static_cast<int64_t>(part->start) + seq->partLength(part);
             if (part->start < left && end > left) {
-                addPiece(step, lane, part, left, clampTick(end), clampTick(static_cast<int64_t>(left) + count));
-                if (part->type == kPartAudio) setPartValue(step, part, &static_cast<CAudioPart*>(part)->multiclip, 1);
-                setPartValue(step, part, &part->length, left - part->start);
+                seq->splitPart(lane, part, left - part->start, count, CSequencer::kSplitBoth, step);
             } else if (part->start >= left) {
                 setPartValue(step, part, &part->start, clampTick(static_cast<int64_t>(part->start) + count));
             }
@@ -130,16 +102,15 @@ void recordRemoveBars(CSequencer* seq, CProgram* program, int32_t left, int32_t 
             } else if (s >= left && e <= right) {
                 step->recordRemove(part, &lane->parts);
             } else if (s >= left) {
-                // Starts inside, ends after: what follows the range stays, at left.
-                addPiece(step, lane, part, right, e, left);
-                step->recordRemove(part, &lane->parts);
+                // Starts inside, ends after: what follows the range stays, at
+                // left. A clip with less than a frame after the range goes.
+                if (!seq->splitPart(lane, part, right - s, right - left, CSequencer::kSplitKeepRight, step))
+                    step->recordRemove(part, &lane->parts);
             } else if (e > left && e <= right) {
-                if (part->type == kPartAudio) setPartValue(step, part, &static_cast<CAudioPart*>(part)->multiclip, 1);
-                setPartValue(step, part, &part->length, left - s);
+                seq->splitPart(lane, part, left - s, 0, CSequencer::kSplitKeepLeft, step);
             } else if (e > right) {
-                addPiece(step, lane, part, right, e, left);
-                if (part->type == kPartAudio) setPartValue(step, part, &static_cast<CAudioPart*>(part)->multiclip, 1);
-                setPartValue(step, part, &part->length, left - s);
+                if (!seq->splitPart(lane, part, left - s, count, CSequencer::kSplitCutOut, step))
+                    seq->splitPart(lane, part, left - s, 0, CSequencer::kSplitKeepLeft, step);
             }
         }
     forEachTimeItem(program, [&](CList* list, CPart* item) {

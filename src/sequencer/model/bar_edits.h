@@ -2,20 +2,14 @@
 // Inserting and removing bars of a program: the range [left, left + count)
 // is opened as silence or taken out, with the parts, time-signature and
 // tempo changes and markers after it moved. Each is one undo step on the
-// sequencer; part starts and lengths are recorded values, pieces of cut
-// parts new parts.
+// sequencer; part starts are recorded values, and a part the range cuts is
+// replaced by its pieces (CSequencer::splitPart, as every split is).
 
 #include <cstdint>
 
-class CPart;
 class CProgram;
 class CSequencer;
 class CUndoAction;
-
-// A piece of a part: a copy (a ghost stays a ghost of the same source)
-// showing the song range [from, to) of the part, moved to start at
-// newStart. Null when the range is empty.
-CPart* partPiece(CPart* part, int32_t from, int32_t to, int32_t newStart);
 
 // "Insert bars" (change bits 0x20080): parts across left are cut there
 // with the second piece after the gap; parts, changes and markers at or

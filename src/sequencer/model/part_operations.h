@@ -2,9 +2,12 @@
 // Helpers the part operations share (part_split.cpp, part_glue.cpp).
 
 #include <cstdint>
+#include <vector>
 
+class CLane;
 class CPart;
 class CSequencer;
+class CUndoAction;
 struct CEventNode;
 
 // A copy of a main-list node of a part of the type.
@@ -18,3 +21,9 @@ void copyEventsInto(CSequencer* sequencer, CPart* target, CPart* source, int32_t
 // Change kind of a part turned into an alias of a pooled source inside a
 // step (item: the part; the source is the change's one scratch entry).
 constexpr int32_t kChangeAliasSource = 21;
+
+// "Split" of whole parts at a song tick: every selected part of the lanes,
+// or every part of them when none is selected, that holds the tick strictly
+// inside is cut in two there (CSequencer::splitPart's plain mode), recorded
+// in the step. Returns how many parts were cut.
+int32_t recordSplitAt(CSequencer* sequencer, const std::vector<CLane*>& lanes, int32_t tick, CUndoAction* step);

@@ -105,7 +105,7 @@ TEST_F(SongMenuTest, EveryTableNameAnswersTrueInOrderAndOthersFalse) {
 
 TEST_F(SongMenuTest, KeysReachTheCommandsThroughTheProjectsTable) {
     CTrack* t = song.addTrack(kTrackInstrument);
-    CMidiPart* p = song.part<CMidiPart>(t, 0, 5760);
+    song.part<CMidiPart>(t, 0, 5760);
     song.root->keyCommands.add(new CKeyCommand(CStr("insertbars"), CStr("Insert bars"), 'I', 32, 4));
     song.root->keyCommands.add(new CKeyCommand(CStr("nextbeat"), CStr("Next beat"), 'B', 0, 4));
     song.root->keyCommands.add(new CKeyCommand(CStr("priorbeat"), CStr("Prior beat"), 'V', 0, 4));
@@ -122,8 +122,8 @@ TEST_F(SongMenuTest, KeysReachTheCommandsThroughTheProjectsTable) {
     sendKeyDown(view, 'I');
     holdKeys({});
     EXPECT_STREQ(song.root->undoName().text(), "Insert bars");
-    EXPECT_EQ(p->length, 3840);
     ASSERT_EQ(song.lane(t)->parts.count, 2);
+    EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(0))->length, 3840);
     EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(1))->start, 7680);
 
     song.seq->setPosition(1000);

@@ -438,3 +438,43 @@ TEST_F(SongEditTest, OctaveKeysMoveTheStepNoteWithTheView) {
     sendKeyDown(view, VK_PRIOR);
     EXPECT_EQ(song.seq->stepCursor.note(), 127);
 }
+
+TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) {
+    // A sample of one second (1920 ticks at 120 BPM) on an audio track, and
+    // a MIDI part inside a closed folder.
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 1920);
+    song.clip(clip, 0, memoryWave(44100, 44100), 0, 44099);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* inside = song.addTrack(kTrackInstrument);
+    inside->folder = folder;
+    folder->flags &= ~kTrackRowsOpen;
+    CMidiPart* hidden = song.part<CMidiPart>(inside, 0, 3840);
+    song.note(hidden, 100, 60, 100, 240);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiPart* shown = song.part<CMidiPart>(keys, 0, 3840);
+    song.note(shown, 100, 60, 100, 240);
+    open();
+    ASSERT_EQ(song.seq->partLength(clip), 1920);
+    // Nothing selected: every shown part under the position is cut there.
+    song.seq->setPosition(960);
+    ASSERT_TRUE(run("splitatcursor"));
+    EXPECT_STREQ(song.root->undoName().text(), "Split");
+    ASSERT_EQ(song.lane(audio)->parts.count, 2);
+    for (CPart* p : listItems<CPart>(song.lane(audio)->parts)) {
+        // Each half's sample ends or begins at the cut: nothing plays twice.
+        EXPECT_EQ(static_cast<CAudioPart*>(p)->multiclip, 0);
+        EXPECT_EQ(p->start == 0 ? song.seq->partLength(p) : p->start, 960);
+        if (p->start == 960) EXPECT_EQ(song.seq->partLength(p), 960);
+    }
+    EXPECT_EQ(song.lane(keys)->parts.count, 2);
+    EXPECT_EQ(song.lane(inside)->parts.count, 1);
+    // Quantize the selection: the shown part's note moves to the grid line,
+    // the hidden one stays.
+    song.root->undo();
+    song.seq->grid->setIndex(5);  // quarter notes
+    shown->flags = hidden->flags = kPartSelected;
+    ASSERT_TRUE(run("quantize"));
+    EXPECT_EQ(Song::ticks(shown), std::vector<int32_t>{0});
+    EXPECT_EQ(Song::ticks(hidden), std::vector<int32_t>{100});
+}

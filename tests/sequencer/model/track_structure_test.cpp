@@ -76,12 +76,12 @@ TEST(InsertBars, CutsPartsAcrossTheLeftLocatorAndMovesWhatFollows) {
     ASSERT_TRUE(insertBars(song.seq, song.program(), 3840, 3840));
     std::vector<PartShape> after = laneShape(song.lane(t));
     ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0], (PartShape{0, 0, 3840, 1}));
+    EXPECT_EQ(after[0], (PartShape{0, 0, 3840, 0}));
     // The piece after the gap keeps the note where it sounded: 4800 + 3840.
-    EXPECT_EQ(after[1].start, 7680);
-    EXPECT_EQ(after[1].length, 1920);
-    EXPECT_EQ(after[1].start + after[1].offset + 4800, 4800 + 3840);
-    EXPECT_EQ(after[2].start, 7680);
+    EXPECT_EQ(after[1], (PartShape{7680, 0, 1920, 1}));
+    EXPECT_EQ(after[2], (PartShape{7680, 0, 960, 0}));  // moved past the gap
+    CPart* piece = static_cast<CPart*>(song.lane(t)->parts.getAt(1));
+    EXPECT_EQ(piece->start + piece->firstEvent()->delta, 4800 + 3840);
     EXPECT_EQ(startsOf(song.program()->tempos), std::vector<int32_t>{7680});
     EXPECT_EQ(song.root->undoName().text(), std::string("Insert bars"));
 
