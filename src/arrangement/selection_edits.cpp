@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "arrangement/track_delete.h"
 #include "arrangement/track_rows.h"
 #include "engine/list_items.h"
 #include "engine/midi_message.h"
@@ -84,6 +85,10 @@ bool deleteSelection(CSequencer* seq, CPart* part) {
     for (const LanePart& lp : parts) step->recordRemove(lp.part, &lp.lane->parts)->changeKind = 6;
     seq->project->commitUndoStep(step, false);
     return true;
+}
+
+void deleteCommand(CSequencer* seq) {
+    if (seq && !deleteSelection(seq, seq->singleSelectedPart())) deleteSelectedTracks(seq);
 }
 
 void selectNotesWithKey(CPart* part, int32_t key) {

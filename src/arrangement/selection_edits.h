@@ -21,6 +21,11 @@ void deleteSelectedEvents(CSequencer* sequencer, CUndoAction* step, CPart* part)
 // controller lanes and tracks).
 bool deleteSelection(CSequencer* sequencer, CPart* part);
 
+// The "delete" command: deleteSelection with the single selected part, else
+// the selected controller lanes with their automation and the selected
+// tracks, in one step (deleteSelectedTracks).
+void deleteCommand(CSequencer* sequencer);
+
 // Selects exactly the note-ons of the key in a MIDI part.
 void selectNotesWithKey(CPart* part, int32_t key);
 

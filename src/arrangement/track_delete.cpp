@@ -27,12 +27,26 @@ bool insideFolder(CTrack* t, CTrack* folder) {
 
 bool contains(const std::vector<CTrack*>& v, const CTrack* t) { return std::find(v.begin(), v.end(), t) != v.end(); }
 
-// The automation a parameter lane drew leaves every part of its track, in
-// every program (an alias's source once).
-void removeLaneAutomation(CUndoAction* step, CSequencer* seq, CTrack* track, CControllerLane* lane) {
-    if (lane->laneKind != kKindParam || lane->outputKind != kLaneOutputParam) return;
-    const int32_t list = lane->automationList;
-    if (list < 0 || list > 63) return;
+// The automation the track's going lanes drew leaves every part of the
+// track, in every program (an alias's source once), whatever a lane sends
+// (a parameter, a controller, pitch bend): its list is free for the next
+// lane. A list another lane of the track keeps (one not selected) stays.
+// One copy a part: a second swap recorded from the unchanged part would
+// bring the first list back.
+void removeLaneAutomation(CUndoAction* step, CSequencer* seq, CTrack* track,
+                          const std::vector<CControllerLane*>& going) {
+    bool lists[kAutomationLists] = {};
+    bool any = false;
+    for (CControllerLane* lane : going) {
+        const int32_t list = lane->automationList;
+        if (lane->laneKind != kKindParam || list < 0 || list >= kAutomationLists) continue;
+        bool kept = false;
+        for (CControllerLane* other : listItems<CControllerLane>(track->controllerLanes))
+            kept = kept || (std::find(going.begin(), going.end(), other) == going.end() &&
+                            other->laneKind == kKindParam && other->automationList == list);
+        if (!kept) lists[list] = any = true;
+    }
+    if (!any) return;
     std::vector<CPart*> done;
     for (CProgram* p : listItems<CProgram>(seq->programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {
@@ -41,10 +55,15 @@ void removeLaneAutomation(CUndoAction* step, CSequencer* seq, CTrack* track, CCo
                 CPart* source = part->rootPart();
                 if (std::find(done.begin(), done.end(), source) != done.end()) continue;
                 done.push_back(source);
-                if (!source->firstLaneEvent(list)) continue;
+                bool drawn = false;
+                for (int32_t list = 0; list < kAutomationLists; ++list) drawn = drawn || (lists[list] && source->firstLaneEvent(list));
+                if (!drawn) continue;
                 CPart* copy = source->clone(false);
-                freeEventChain(copy->firstLaneEvent(list));
-                copy->setFirstLaneEvent(nullptr, list);
+                for (int32_t list = 0; list < kAutomationLists; ++list) {
+                    if (!lists[list]) continue;
+                    freeEventChain(copy->firstLaneEvent(list));
+                    copy->setFirstLaneEvent(nullptr, list);
+                }
                 recordEventSwap(step, source, copy);
             }
         }
@@ -105,17 +124,19 @@ bool deleteSelectedTracks(CSequencer* seq) {
     CProject* project = seq->project;
     CTrack* selectAfter = nullptr;
     const std::vector<CTrack*> doomed = collectTracksToDelete(seq, &selectAfter);
-    std::vector<std::pair<CTrack*, CControllerLane*>> lanesToGo;
+    std::vector<std::pair<CTrack*, std::vector<CControllerLane*>>> lanesToGo;
     for (CLane* l : listItems<CLane>(seq->currentLanes())) {
         if (!l->track || contains(doomed, l->track)) continue;
+        std::vector<CControllerLane*> going;
         for (CControllerLane* c : listItems<CControllerLane>(l->track->controllerLanes))
-            if (c->flags & 1) lanesToGo.push_back({l->track, c});
+            if (c->flags & 1) going.push_back(c);
+        if (!going.empty()) lanesToGo.push_back({l->track, going});
     }
     if (doomed.empty() && lanesToGo.empty()) return false;
     CUndoAction* step = project->beginUndoStep(CStr("Delete"), seq, 0x31);
     for (auto& tl : lanesToGo) {
         removeLaneAutomation(step, seq, tl.first, tl.second);
-        step->recordRemove(tl.second, &tl.first->controllerLanes);
+        for (CControllerLane* c : tl.second) step->recordRemove(c, &tl.first->controllerLanes);
     }
     for (CTrack* t : doomed) {
         // Step recording writes into a part of the track: it ends first.

@@ -16,7 +16,8 @@ class CTrack;
 std::vector<CTrack*> collectTracksToDelete(CSequencer* sequencer, CTrack** selectAfter);
 
 // One step "Delete" (change flags 0x31). Also the selected controller
-// lanes of the current lanes go, with the automation they drew. Step
+// lanes of the current lanes go, with the automation they drew (the
+// song view's Delete key without parts comes here too). Step
 // recording on a part of a deleted track ends. False when nothing was
 // selected.
 bool deleteSelectedTracks(CSequencer* sequencer);

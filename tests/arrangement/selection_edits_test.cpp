@@ -78,6 +78,38 @@ TEST(SelectionDelete, SelectedAutomationPointsOfAnAliasGoFromItsSource) {
     EXPECT_EQ(song.lane(t)->parts.count, 1);
 }
 
+TEST(SelectionDelete, SelectedLanesTakeTheirCurvesAlongAndFreeTheirListsInOneStep) {
+    // Three parameter lanes on lists 0, 1 and 2: a parameter's and a
+    // controller's selected, the pitch bend's kept.
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    const int32_t outputs[3] = {kLaneOutputParam, kLaneOutputController, kLaneOutputPitchBend};
+    CControllerLane* lanes[3];
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    for (int32_t i = 0; i < 3; ++i) {
+        lanes[i] = new CControllerLane;
+        lanes[i]->laneKind = kKindParam;
+        lanes[i]->outputKind = outputs[i];
+        lanes[i]->automationList = i;
+        lanes[i]->flags = i < 2 ? 1 : 0;
+        t->controllerLanes.add(lanes[i]);
+        song.point(p, i, 960, 0.25f * (i + 1));
+    }
+    const int steps = song.root->undoList.count;
+    deleteCommand(song.seq);
+    EXPECT_EQ(song.root->undoList.count, steps + 1);
+    EXPECT_EQ(t->controllerLanes.count, 1);
+    EXPECT_EQ(p->firstLaneEvent(0), nullptr);
+    EXPECT_EQ(p->firstLaneEvent(1), nullptr);
+    ASSERT_NE(p->firstLaneEvent(2), nullptr);
+    // The next lane takes list 0 and finds it empty: no dead curve plays on.
+    EXPECT_EQ(freeAutomationIndex(t), 0);
+    undoStep(song.root);
+    EXPECT_EQ(t->controllerLanes.count, 3);
+    ASSERT_NE(p->firstLaneEvent(0), nullptr);
+    EXPECT_FLOAT_EQ(p->firstLaneEvent(1)->value, 0.5f);
+}
+
 TEST(SelectionDuplicate, GhostsLandAfterTheSelectionAndShareEvents) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);

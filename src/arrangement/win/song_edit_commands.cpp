@@ -45,24 +45,7 @@
 
 namespace {
 
-// Deletes the selected controller lanes (one step); the selected tracks go
-// through the track deletion when the window has one.
-void deleteLanesAndTracks(CSongView* v) {
-    CSequencer* seq = v->sequencer;
-    CUndoAction* step = nullptr;
-    for (CTrack* t : listItems<CTrack>(seq->tracks))
-        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
-            if (!(l->flags & 1) || !seq->project) continue;
-            if (!step) step = seq->project->beginUndoStep(CStr("Delete"), seq, changeSeqRedraw | changeSeqParts);
-            step->recordRemove(l, &t->controllerLanes);
-        }
-    if (step) seq->project->commitUndoStep(step, false);
-    if (CSongView::commandHooks[kMenuDeleteTracks]) CSongView::commandHooks[kMenuDeleteTracks](v);
-}
-
-void onDelete(CSongView* v) {
-    if (!deleteSelection(v->sequencer, v->sequencer->singleSelectedPart())) deleteLanesAndTracks(v);
-}
+void onDelete(CSongView* v) { deleteCommand(v->sequencer); }
 void onDuplicate(CSongView* v) { duplicateSelection(v->sequencer); }
 void onAppend(CSongView* v) { appendSelection(v->sequencer); }
 void onSelectAll(CSongView* v) { selectAll(v->sequencer); }

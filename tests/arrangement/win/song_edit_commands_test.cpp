@@ -338,24 +338,31 @@ TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
     saveScreenshot(view, "song_edit_rows_selected");
 }
 
-TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedControllerLanesAndAsksForTheTracks) {
-    static int trackHook = 0;
+TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedLanesWithTheirCurveAndTheTracksInOneStep) {
     CTrack* t = song.addTrack(kTrackInstrument);
+    CTrack* gone = song.addTrack(kTrackInstrument);
     CControllerLane* lane = new CControllerLane;
-    lane->laneKind = kKindControlChange;
+    lane->laneKind = kKindParam;
+    lane->outputKind = kLaneOutputController;
     lane->number = 7;
+    lane->automationList = 0;
     lane->flags = 1;
     t->controllerLanes.add(lane);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    song.point(p, 0, 480, 0.5f);
+    gone->flags |= kTrackSelected;
     open();
-    // After the window set the real track deletion.
-    trackHook = 0;
-    CSongView::commandHooks[kMenuDeleteTracks] = [](CSongView*) { ++trackHook; };
+    const int steps = song.root->undoList.count;
     ASSERT_TRUE(run("delete"));
     EXPECT_EQ(t->controllerLanes.count, 0);
+    EXPECT_EQ(p->firstLaneEvent(0), nullptr);
+    EXPECT_EQ(song.seq->tracks.indexOf(gone), -1);
     EXPECT_STREQ(song.root->undoName().text(), "Delete");
-    EXPECT_EQ(trackHook, 1);
+    EXPECT_EQ(song.root->undoList.count, steps + 1);
     song.root->undo();
     EXPECT_EQ(t->controllerLanes.count, 1);
+    ASSERT_NE(p->firstLaneEvent(0), nullptr);
+    EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
 }
 
 // Backspace deletes the selection of the single selected part: its
