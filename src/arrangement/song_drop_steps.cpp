@@ -220,9 +220,8 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
         const bool file = d.kind == kDragFile;
         if (file && isAudioFileName(pathFileName(d.text))) {
             // Opened streamed: a file already open on the same path is
-            // reused. The project's list has it already: the step does
-            // not list it a second time.
-            CAudioFile* f = project->loadAudioFile(d.text, true);
+            // reused; a new one joins the audio pool in the step.
+            CAudioFile* f = project->loadAudioFileInStep(d.text, step);
             if (!f) failed.push_back(d.text);
             if (f && dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(d.text));
         } else if (d.kind == kDragPoolEntry && d.object && project->audioFiles.indexOf(d.object) >= 0) {
@@ -250,6 +249,8 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
         }
     }
     project->commitUndoStep(step, false);
+    project->startBackgroundThreads();
+    project->wakeLoader();
     reportUnreadFiles(seq, failed);
     return rest;
 }

@@ -390,6 +390,12 @@ public:
     // tells the caller to list it (through an undo step, which holds the
     // background threads off while it changes the list) and wake the loader.
     CAudioFile* openAudioFile(const CStr& path, bool streamed, bool* isNew);
+    // openAudioFile (streamed) for an edit: a file already in the list, or
+    // one an earlier item of the same step brings in, is reused; a new one
+    // joins the list through the step, so its undo takes it out again.
+    // After the step is committed, start the background threads and wake
+    // the loader (the new file's overview is built then).
+    CAudioFile* loadAudioFileInStep(const CStr& path, CUndoAction* step);
     void wakeLoader();
     CStr tempAudioFolder();
     CStr audioFolder(bool create);

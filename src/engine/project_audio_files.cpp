@@ -7,6 +7,7 @@
 #include "engine/engine_messages.h"
 #include "engine/path_checks.h"
 #include "engine/project.h"
+#include "engine/undo.h"
 #include "framework/base/file_system.h"
 #include "framework/base/thread.h"
 
@@ -93,6 +94,20 @@ CAudioFile* CProject::loadAudioFile(const CStr& path, bool streamed) {
     audioFiles.add(f);
     resumeBackgroundThreads();
     wakeLoader();
+    return f;
+}
+
+CAudioFile* CProject::loadAudioFileInStep(const CStr& path, CUndoAction* step) {
+    if (!step) return loadAudioFile(path, true);
+    const CStr wanted = path.upper();
+    for (CUndoChange* c : listItems<CUndoChange>(step->changes)) {
+        if (c->applyTo != &audioFiles || !c->item || c->holding.indexOf(c->item) < 0) continue;
+        CAudioFile* f = static_cast<CAudioFile*>(c->item);
+        if (f->streamed && f->path.upper() == wanted) return f;
+    }
+    bool isNew = false;
+    CAudioFile* f = openAudioFile(path, true, &isNew);
+    if (isNew) step->recordInsert(f, &audioFiles, -1);
     return f;
 }
 

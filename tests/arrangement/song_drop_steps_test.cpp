@@ -83,19 +83,34 @@ TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
         ASSERT_EQ(1, l->parts.count);
         EXPECT_EQ(1440, static_cast<CPart*>(l->parts.getAt(0))->start);
     }
-    // Listed once by loading; undo and redo leave the list alone.
+    // The new files join the audio pool in the step: undo takes them out,
+    // redo brings them back.
     EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    CAudioFile* first = static_cast<CAudioFile*>(song.root->audioFiles.getAt(files));
     song.root->undo();
     EXPECT_EQ(0, song.seq->tracks.count);
-    EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    EXPECT_EQ(files, song.root->audioFiles.count);
     song.root->redo();
     EXPECT_EQ(3, song.seq->tracks.count);
-    // The same file again is shared, not opened a second time; on the
-    // lane of an audio track it goes into that lane.
+    EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    EXPECT_EQ(first, song.root->audioFiles.getAt(files));
+    // The same file again is shared, not opened a second time, and its
+    // undo leaves the pool alone; on the lane of an audio track it goes
+    // into that lane.
     dropFilesOnGrid(song.ctx, {items[0]}, 101, 10);
     EXPECT_EQ(files + 3, song.root->audioFiles.count);
     EXPECT_EQ(3, song.seq->tracks.count);
     EXPECT_EQ(2, song.lane(song.seq->trackAt(0))->parts.count);
+    song.root->undo();
+    EXPECT_EQ(files + 3, song.root->audioFiles.count);
+    song.root->redo();
+    // A new file dropped twice in one drop is opened once.
+    const CDragEntry twice = dropFile(writeDropWave("d.wav", 4410));
+    dropFilesOnGrid(song.ctx, {twice, twice}, 100, 500);
+    EXPECT_EQ(files + 4, song.root->audioFiles.count);
+    EXPECT_STREQ("Drop d.wav, d.wav", song.lastStep()->label.text());
+    song.root->undo();
+    EXPECT_EQ(files + 3, song.root->audioFiles.count);
     // A file that does not open makes nothing; one message names it and
     // a path beyond the limits of the file system.
     std::ofstream(dropDir() + "broken.wav") << "not a wave";

@@ -224,8 +224,10 @@ void CSongView::pollMp3Decodes() {
         const int32_t x = job->x, y = job->y;
         delete job;
         CProject* project = sequencer->project;
-        CAudioFile* f = project && fileExists(wav) ? project->loadAudioFile(wav, true) : nullptr;
+        CUndoAction* step = project ? project->beginUndoStep(CStr("Drop"), sequencer, 0x400010) : nullptr;
+        CAudioFile* f = step && fileExists(wav) ? project->loadAudioFileInStep(wav, step) : nullptr;
         if (!f) {
+            if (step) project->commitUndoStep(step, false);
             deleteFile(wav);
             messageBox(this, CStr("mp3"), CStr("Could not decode file - make sure mp3 decoder is installed properly"), 0);
             continue;
@@ -233,9 +235,10 @@ void CSongView::pollMp3Decodes() {
         // Kept: it lies in the saved project's audio folder, and the
         // project's writer never marks files to keep.
         f->keepFile = 1;
-        CUndoAction* step = project->beginUndoStep(CStr("Drop"), sequencer, 0x400010);
         dropSampleAt(dropContext(this), f, x, y, step);
         project->commitUndoStep(step, false);
+        project->startBackgroundThreads();
+        project->wakeLoader();
     }
 }
 

@@ -191,6 +191,12 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
     // The decoded file is kept: the project's files outlive the session.
     CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.getAt(song.root->audioFiles.count - 1));
     EXPECT_EQ(1, f->keepFile);
+    // It joined the audio pool in the drop's step.
+    const int pooled = song.root->audioFiles.count;
+    song.root->undo();
+    EXPECT_EQ(pooled - 1, song.root->audioFiles.count);
+    song.root->redo();
+    EXPECT_EQ(f, song.root->audioFiles.getAt(song.root->audioFiles.count - 1));
     // A decoder that leaves nothing: the second message, no part, no file.
     mp3DecodeHook = [](const CStr&, const CStr& wav, const volatile int32_t*) { DeleteFileA(wav.text()); };
     {
