@@ -1,7 +1,5 @@
 #include "app/key_commands.h"
 
-#include <cstdlib>
-
 #include "engine/engine_links.h"
 #include "engine/project.h"
 #include "framework/base/str_list.h"
@@ -100,17 +98,6 @@ const DefaultCommand defaults[kDefaultKeyCommands] = {
     {"showparams", "Show track params", 'p', keyShift, 4},
 };
 
-// A whole decimal number (sign allowed, blanks around it), or false.
-bool parseNumber(const CStr& text, int32_t* out) {
-    CStr t = text.trim();
-    if (t.isEmpty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(t.text(), &end, 10);
-    if (!end || *end != 0) return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-}
-
 }  // namespace
 
 CKeyCommand* addKeyCommand(CProject* project, int32_t context, const char* command, CStr caption, int32_t key,
@@ -134,8 +121,8 @@ void applyShortcutLine(CList* table, const CStr& line) {
     int comma = value.find(",");
     if (comma < 0) return;
     int32_t mods = 0, key = 0;
-    bool hasMods = parseNumber(value.mid(0, comma), &mods);
-    bool hasKey = parseNumber(value.mid(comma + 1, -1), &key);
+    bool hasMods = parseWholeInt(value.mid(0, comma), &mods);
+    bool hasKey = parseWholeInt(value.mid(comma + 1, -1), &key);
     CListNode* n = nullptr;
     while (CKeyCommand* k = static_cast<CKeyCommand*>(table->next(n))) {
         if (k->command != name) continue;

@@ -171,6 +171,23 @@ int strToIntDef(const CStr& s, int def) {
     return atoiClamped(t);
 }
 
+bool parseWholeInt(const CStr& s, int* out) {
+    const CStr t = s.trim();
+    const char* p = t.text();
+    if (*p == '-' || *p == '+') ++p;
+    if (!*p) return false;
+    for (const char* q = p; *q; ++q)
+        if (*q < '0' || *q > '9') return false;
+    // More digits than any int holds, whatever their value.
+    const char* digits = p;
+    while (*digits == '0' && digits[1]) ++digits;
+    if (strlen(digits) > 10) return false;
+    const long long v = strtoll(t.text(), nullptr, 10);
+    if (v > INT_MAX || v < INT_MIN) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
 namespace {
 bool isSep(char c) { return c == '\\' || c == '/'; }
 

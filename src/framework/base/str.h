@@ -46,6 +46,9 @@ CStr floatToStr(float value);
 CStr formatInt(int value, const CStr& format);
 int strToInt(const CStr& s);
 int strToIntDef(const CStr& s, int def);
+// A whole decimal number and nothing else (a sign, blanks around it) that
+// fits an int; false for anything else, out stays as it was.
+bool parseWholeInt(const CStr& s, int* out);
 
 // Paths use the backslash; "/" is also taken as a separator where noted.
 CStr pathFolder(const CStr& path);

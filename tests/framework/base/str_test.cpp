@@ -15,6 +15,20 @@ TEST(StrToIntDef, FollowsTheCollectAndCountRule) {
     for (const Case& c : cases) EXPECT_EQ(strToIntDef(CStr(c.text), 7), c.expected) << "'" << c.text << "'";
 }
 
+TEST(ParseWholeInt, TakesOnlyAWholeNumberThatFits) {
+    struct Case { const char* text; bool ok; int value; } cases[] = {
+        {"16384", true, 16384}, {" -5 ", true, -5}, {"+7", true, 7}, {"0", true, 0},
+        {"000000000000016384", true, 16384}, {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0}, {"99999999999999999999999", false, 0}, {"", false, 0}, {"-", false, 0},
+        {"1,024", false, 0}, {"44100.0", false, 0}, {"12a", false, 0}, {"0x10", false, 0}, {"1 2", false, 0},
+    };
+    for (const Case& c : cases) {
+        int v = -99;
+        EXPECT_EQ(parseWholeInt(CStr(c.text), &v), c.ok) << "'" << c.text << "'";
+        EXPECT_EQ(v, c.ok ? c.value : -99) << "'" << c.text << "'";
+    }
+}
+
 TEST(StrToInt, IsAtoi) {
     EXPECT_EQ(strToInt(CStr("  42x")), 42);
     EXPECT_EQ(strToInt(CStr("x")), 0);
