@@ -64,15 +64,3 @@ void drawPianoKeys(CCanvas* c, int32_t l, int32_t t, int32_t r, int32_t b, int32
     drawPianoKeys(&sink, l, t, r, b, h, s);
 }
 
-CLabel* addTextLabel(CPanel* panel, int32_t x, int32_t y, int32_t width, const CStr& text) {
-    if (!panel) return nullptr;
-    CLabel* label = new CLabel(panel->window);
-    label->enabled = false;
-    label->alignment = textLeft;
-    label->textColour = -1;
-    label->background = -1;
-    label->caption = text;
-    label->setBounds(x, y, width, 18);
-    panel->addChild(label);
-    return label;
-}

@@ -1,6 +1,6 @@
 #pragma once
-// The editors' painters on a toolkit canvas (the names the views call),
-// and the text label every panel puts up the same way.
+// The editors' painters on a toolkit canvas (the names the views call);
+// the text label every panel puts up is the toolkit's addTextLabel.
 
 #include <cstdint>
 
@@ -35,7 +35,3 @@ void drawArrowGlyph(CCanvas* canvas, Color colour, int32_t x, int32_t y);
 void drawListGlyph(CCanvas* canvas, int32_t x, int32_t y);
 void drawPianoKeys(CCanvas* canvas, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t keyHeight,
                    int32_t scroll);
-
-// A disabled, left-aligned label of height 18 in the look's text colour
-// without background, added to (and owned by) the panel.
-CLabel* addTextLabel(CPanel* panel, int32_t x, int32_t y, int32_t width, const CStr& text);

@@ -43,3 +43,8 @@ public:
     int32_t labelFlags = 0;  // bit 0 goes to the text painter
     Color background = -1;  // -1: none
 };
+
+// A left-aligned label of height 18 in the look's text colour without
+// background at (x, y), added to (and owned by) the panel: the way every
+// panel puts up its captions.
+CLabel* addTextLabel(CPanel* panel, int x, int y, int width, const CStr& text);

@@ -54,11 +54,3 @@ void drawListGlyph(CCanvas* canvas, CRect r) {
     for (int dy = 6; dy <= 12; dy += 3) canvas->line(r.left + 5, r.top + dy, r.left + 12, r.top + dy);
 }
 
-CLabel* addTextLabel(CPanel* panel, int x, int y, int width, const CStr& text) {
-    CLabel* l = new CLabel(panel->window);
-    l->setBounds(x, y, width, 18);
-    l->alignment = textLeft;
-    l->caption = text;
-    panel->addChild(l);
-    return l;
-}

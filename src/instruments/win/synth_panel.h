@@ -40,8 +40,6 @@ Color waveColour();
 
 // Three short lines: the glyph of a control that opens a menu.
 void drawListGlyph(CCanvas* canvas, CRect r);
-// A left-aligned 18-px label at (x, y) added to the panel.
-CLabel* addTextLabel(CPanel* panel, int x, int y, int width, const CStr& text);
 
 
 // A value box that follows one of its sound's fields while the user is not

@@ -300,16 +300,3 @@ TEST_F(ObjectBarTest, BuildersPlaceAndRefreshRepaintsWhatChanged) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-TEST(TextLabel, DisabledLeftAlignedEighteenHigh) {
-    CApp app;
-    CWindow* w = new CWindow(&app, nullptr, windowNoFrame, "label", 60, 60, 200, 100);
-    CLabel* l = addTextLabel(w, 5, 6, 80, CStr("Folder"));
-    ASSERT_NE(l, nullptr);
-    EXPECT_FALSE(l->enabled);
-    EXPECT_EQ(l->alignment, textLeft);
-    EXPECT_EQ(l->height, 18);
-    EXPECT_EQ(l->width, 80);
-    EXPECT_EQ(l->caption, "Folder");
-    EXPECT_NE(l->parent, nullptr);  // the window's client area
-    delete w;
-}

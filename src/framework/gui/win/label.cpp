@@ -26,6 +26,16 @@ void CLabel::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(textColour >= 0 ? textColour : windowTextColor(), caption, t, flags);
 }
 
+CLabel* addTextLabel(CPanel* panel, int x, int y, int width, const CStr& text) {
+    if (!panel) return nullptr;
+    CLabel* label = new CLabel(panel->window);
+    label->alignment = textLeft;
+    label->caption = text;
+    label->setBounds(x, y, width, 18);
+    panel->addChild(label);
+    return label;
+}
+
 void CDivider::paint(CCanvas* canvas, CRect r) {
     if (onPaint) {
         onPaint->fire(this, canvas, r);

@@ -227,3 +227,14 @@ TEST_F(SmallWidgetsTest, PanelElementPaintsBehindTheChildren) {
     EXPECT_EQ(pixelAt(*shot, 215, 35), colorRed);
     delete shot;
 }
+
+TEST_F(SmallWidgetsTest, TextLabelIsDisabledLeftAlignedAndEighteenHigh) {
+    CLabel* l = addTextLabel(w, 5, 6, 80, CStr("Folder"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->enabled);
+    EXPECT_EQ(l->alignment, textLeft);
+    EXPECT_EQ(l->height, 18);
+    EXPECT_EQ(l->width, 80);
+    EXPECT_EQ(l->caption, "Folder");
+    EXPECT_NE(l->parent, nullptr);  // the window's client area
+}
