@@ -44,6 +44,8 @@ void writeSettingInt(const CStr& section, const CStr& key, int32_t value) {
     CIniFile(settingsFilePath()).writeInt(section, key, value);
 }
 
+void deleteSetting(const CStr& section, const CStr& key) { CIniFile(settingsFilePath()).deleteKey(section, key); }
+
 int32_t readSettingInt(const CStr& section, const CStr& key, int32_t def) {
     return CIniFile(settingsFilePath()).readInt(section, key, def);
 }

@@ -25,6 +25,7 @@ CStr libraryFolderSection(int32_t category);
 
 void writeSetting(const CStr& section, const CStr& key, const CStr& text);
 void writeSettingInt(const CStr& section, const CStr& key, int32_t value);
+void deleteSetting(const CStr& section, const CStr& key);
 // The default when the key is missing or its text is no number.
 int32_t readSettingInt(const CStr& section, const CStr& key, int32_t def);
 

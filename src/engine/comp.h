@@ -102,6 +102,7 @@ enum {
     changeAudioLoaded = 0x4,
     changeDeviceFormat = 0x8,
     changeRedraw = 0x10,
+    changeLibraryFolders = 0x100,
     changeRepaint = 0x80,
     changeRelayout = 0x200,
     changeTransport = 0x400,

@@ -172,6 +172,9 @@ public:
     // The option as this session holds it: read from the settings file
     // (as readOption) only when it was never read before.
     int optionValue(const char* name, int def);
+    // Stores the value in the option of that name, appended when there is
+    // none yet; it reaches the settings file with saveOptions.
+    void setOption(const char* name, int value);
     void loadOptions();
     void saveOptions();
     // Recomputes cable and send delays after a routing change: the plan and
@@ -203,7 +206,9 @@ public:
     CSharedValue<float> setTempoValue;
     int32_t playing;
     int32_t recording;
-    int32_t recordBits = 16;  // of new takes: 16, 24 or 32
+    // Of new takes: 16, 24 or 32. Set by the setup dialog while the take
+    // writer may read it.
+    CSharedValue<int32_t> recordBits{16};
     int32_t loopOn, loopStart, loopEnd;
     std::atomic<bool> transportRequest;
     int32_t transportPulse;  // 1 for the block after a play or stop
@@ -213,7 +218,8 @@ public:
 
     // Engine.
     bool singleCore;
-    int32_t multicore;  // the "multicore" option
+    // The "multicore" option: the setup dialog sets it, every block reads it.
+    CSharedValue<int32_t> multicore;
     CWorkerPool* pool;
     CComp* firstSequencer;
     CComp* firstAudioOut;  // found again by every prepare
@@ -346,6 +352,12 @@ public:
     int pathLatency(CComp* comp, CChannel* channel);
     void handleMidiRemote();
     CStr tempAudioFolderSetting;  // option "tempaudiofolder"
+    // Library categories (11..21) whose folder lists changed since the main
+    // window's idle last looked; raiseLibraryChange also raises 0x100. A
+    // mask, since every raiseChange clears the change word's argument.
+    std::atomic<uint32_t> libraryChanges{0};
+    void raiseLibraryChange(int category);
+    uint32_t takeLibraryChanges() { return libraryChanges.exchange(0); }
     CStr presetsFolder, clipsFolder, samplesFolder;  // first library folders
     bool optionsLoaded = false;   // only what was loaded is written back
     int32_t busLatencyMax = 0;

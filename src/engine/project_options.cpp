@@ -48,6 +48,24 @@ int CProject::optionValue(const char* name, int def) {
     return o && o->kind == 2 ? o->value : readOption(name, def);
 }
 
+void CProject::setOption(const char* name, int value) {
+    if (!name) return;
+    COption* o = findOption(options, name);
+    if (!o) {
+        o = new COption;
+        o->name = name;
+        options.add(o);
+    }
+    o->kind = 2;
+    o->value = value;
+}
+
+void CProject::raiseLibraryChange(int category) {
+    if (category >= 0 && category < 32) libraryChanges.fetch_or(1u << category);
+    changeFlags.fetch_or(changeLibraryFolders);
+    changeArg = category;
+}
+
 void CProject::loadOptions() {
     CIniFile ini(settingsFilePath());
     tempAudioFolderSetting = ini.readString(CStr("options"), CStr("tempaudiofolder"), CStr());

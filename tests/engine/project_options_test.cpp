@@ -112,3 +112,34 @@ TEST(ProjectOptions, ProjectFoldersDefaultToTheFolderBesideTheProgram) {
     EXPECT_EQ(names.getAt(0), "projects");
     EXPECT_EQ(folders.getAt(0), projects);
 }
+
+TEST(ProjectOptions, SetOptionFindsOrAppendsAndReachesTheFileAtTheEnd) {
+    SettingsFile settings({"[options]", "dft=1"});
+    {
+        CProject p(nullptr, true);
+        p.loadOptions();
+        EXPECT_EQ(p.readOption("dft", 0), 1);
+        p.setOption("dft", 0);
+        p.setOption("part-outline", 1);
+        EXPECT_EQ(p.options.count, 2);
+        EXPECT_EQ(p.optionValue("dft", 1), 0);  // the table's, not the file's
+        EXPECT_EQ(p.optionValue("part-outline", 0), 1);
+        p.setOption("part-outline", 0);
+        EXPECT_EQ(p.options.count, 2);
+        p.setOption(nullptr, 3);
+        EXPECT_EQ(p.options.count, 2);
+    }
+    EXPECT_EQ(settings.ini().readInt("options", "dft", -1), 0);
+    EXPECT_EQ(settings.ini().readInt("options", "part-outline", -1), 0);
+}
+
+// Every raiseChange clears the argument: the categories wait in a mask.
+TEST(ProjectOptions, LibraryChangesKeepEveryCategoryUntilTaken) {
+    CProject p(nullptr, true);
+    p.raiseLibraryChange(13);
+    p.raiseChange(0x8);
+    p.raiseLibraryChange(21);
+    EXPECT_TRUE(p.changeFlags.load() & 0x100);
+    EXPECT_EQ(p.takeLibraryChanges(), (1u << 13) | (1u << 21));
+    EXPECT_EQ(p.takeLibraryChanges(), 0u);
+}

@@ -170,10 +170,7 @@ bool exportClipFile(CSequencer* seq, const CStr& path) {
         if (r != 0) seq->showMessage(CStr("Error"), r == 2 ? notOverwrittenText(path) : CStr(saveErrorText));
         written = r == 0;
     }
-    if (seq->project) {
-        seq->project->changeFlags.fetch_or(0x100);
-        seq->project->changeArg = 21;
-    }
+    if (seq->project) seq->project->raiseLibraryChange(21);
     return written;
 }
 
@@ -193,8 +190,5 @@ void exportClip(CSequencer* seq) {
         }
     }
     // Cancelled or nothing selected: the library views are told all the same.
-    if (seq->project) {
-        seq->project->changeFlags.fetch_or(0x100);
-        seq->project->changeArg = 21;
-    }
+    if (seq->project) seq->project->raiseLibraryChange(21);
 }

@@ -175,10 +175,7 @@ bool saveTrackPresetFile(CSequencer* seq, CTrack* track, const CStr& path) {
         seq->showMessage(CStr("Error"), r == 2 ? notOverwrittenText(path) : CStr(saveErrorText));
         return false;
     }
-    if (seq->project) {
-        seq->project->changeFlags.fetch_or(0x100);
-        seq->project->changeArg = 20;
-    }
+    if (seq->project) seq->project->raiseLibraryChange(20);
     return true;
 }
 
