@@ -1,8 +1,26 @@
 #include "engine/path_checks.h"
 
+#include <initializer_list>
+
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The names the system keeps for devices: "CON" or "con.txt" opens the
+// console, not a folder beside the project.
+bool isDeviceName(const CStr& name) {
+    CStr base = name;
+    const int dot = base.find(".");
+    if (dot >= 0) base = base.mid(0, dot);
+    base = base.trim().upper();
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (base == device) return true;
+    if (base.length() == 4 && (base.mid(0, 3) == "COM" || base.mid(0, 3) == "LPT")) {
+        const char digit = base.text()[3];
+        return digit >= '1' && digit <= '9';
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -13,8 +31,10 @@ bool isPlainFolderName(const CStr& name) {
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
         if (isSeparator(t[i]) || c == ':' || c < 32) return false;
+        // Wildcards and the characters no file name may hold.
+        if (c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') return false;
     }
-    return true;
+    return !isDeviceName(name);
 }
 
 bool liesUnder(const CStr& folder, const CStr& path) {

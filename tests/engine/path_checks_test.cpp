@@ -11,7 +11,10 @@ TEST(PathChecks, OnlyAPlainNameIsAFolderName) {
         {"song_audio", true}, {"My Takes", true}, {"..x", true},    {"", false},
         {".", false},         {"..", false},      {"..\\x", false}, {"a\\b", false},
         {"a/b", false},       {"C:x", false},     {"C:", false},    {"\\\\server\\share", false},
-        {"tab\there", false},
+        {"tab\there", false},  {"CON", false},       {"con", false},   {"nul.txt", false},
+        {"COM1", false},        {"lpt9", false},      {"COM0", true},   {"CONSOLE", true},
+        {"Con Takes", true},    {"a*b", false},       {"what?", false}, {"a|b", false},
+        {"<x>", false},         {"\"q\"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isPlainFolderName(c.name), c.plain) << c.name;
 }
