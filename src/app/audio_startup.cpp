@@ -19,7 +19,7 @@ CAudioStartup configureAudioDevice(CIniFile* ini, CStartupDevice* device, void (
         if (noDriverMessage) noDriverMessage(context);
     } else {
         int frames = ini->readInt(audio, CStr("buffersize"), device->bufferSize());
-        if (frames >= 1 && frames <= kMaxBufferFrames) device->setBufferSize(frames);
+        if (frames >= kMinBufferFrames && frames <= kMaxBufferFrames) device->setBufferSize(frames);
         int rate = ini->readInt(audio, CStr("samplerate"), device->sampleRate());
         if (rate > 0 && rate <= kMaxSampleRate) device->setSampleRate(rate);
 
@@ -52,4 +52,9 @@ CAudioStartup configureAudioDevice(CIniFile* ini, CStartupDevice* device, void (
         if (ini->readInt(midiOut, key, 0) != 0) device->openMidiOut(i);
     }
     return result;
+}
+
+int32_t recordBitsSetting(CIniFile* ini) {
+    const int bits = ini->readInt(CStr("audio"), CStr("recbits"), 16);
+    return bits == 24 || bits == 32 ? bits : 16;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/audio_format_limits.h"
+
 class CIniFile;
 
 class CStartupDevice {
@@ -43,5 +45,6 @@ struct CAudioStartup {
 CAudioStartup configureAudioDevice(CIniFile* ini, CStartupDevice* device, void (*noDriverMessage)(void*),
                                    void* context);
 
-constexpr int kMaxBufferFrames = 16384;
-constexpr int kMaxSampleRate = 192000;
+// [audio] "recbits": the bit depth of recorded takes, 16 when the key holds
+// anything but 16, 24 or 32.
+int32_t recordBitsSetting(CIniFile* ini);

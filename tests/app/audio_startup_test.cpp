@@ -182,3 +182,16 @@ TEST(AudioStartup, NoDriverOfEitherTypeShowsTheMessageOnceAndStillOpensMidi) {
 }
 
 }  // namespace
+
+TEST(AudioStartup, TheRecordBitDepthComesBackFromTheSettings) {
+    struct Case {
+        const char* ini;
+        int bits;
+    } cases[] = {{"[audio]\nrecbits=24", 24}, {"[audio]\nrecbits=32", 32}, {"[audio]\nrecbits=16", 16},
+                 {"[audio]\nrecbits=20", 16}, {"[audio]\nrecbits=abc", 16}, {"", 16}};
+    for (const Case& c : cases) {
+        Startup s(c.ini);
+        CIniFile ini(s.path);
+        EXPECT_EQ(recordBitsSetting(&ini), c.bits) << c.ini;
+    }
+}

@@ -112,6 +112,7 @@ void appStartup() {
     CDeviceSteps steps(device);
     configureAudioDevice(&ini, &steps, noDriverMessage, main);
     project->applyDeviceFormat();
+    project->recordBits = recordBitsSetting(&ini);
 
     app->startTimer(main, 40, true);
     project->createPorts();
