@@ -88,6 +88,11 @@ void CAudioDevice::start(int deviceIndex) {
     reportedMidiOutLoss = deviceMidiOutputLost();
     lossReported = false;
     audioDeviceStarted();
+    // The device chosen is kept even when it does not open ("<No audio>"
+    // is -1), so that the settings store the choice; only a bridge start
+    // that opens its driver offers the driver's control panel.
+    currentDevice = deviceIndex;
+    hasControlPanel = false;
     if (driverType == kDriverTypeBridge)
         startBridge(deviceIndex);
     else if (driverType == kDriverTypeDirectSound)
