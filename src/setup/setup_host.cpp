@@ -1,0 +1,11 @@
+#include "setup/setup_host.h"
+
+namespace {
+
+CSetupHost* host = nullptr;
+
+}  // namespace
+
+void setSetupHost(CSetupHost* h) { host = h; }
+
+CSetupHost* setupHost() { return host; }
