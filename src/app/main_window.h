@@ -50,6 +50,10 @@ const char* templateName(int kind);
 // The project file's host for a main window (its pages and messages).
 CProjectFileHost* newWindowFileHost(CMainWindow* window);
 
+// Gives the setup dialog the main window of a project and the program's
+// audio device (setup/setup_host.h).
+void registerSetupHost();
+
 // The About box, modal.
 void showAboutBox(CWindow* owner);
 

@@ -72,6 +72,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     onKeyDown = new CKeyDelegate(this, &CMainWindow::onMainKey);
     docker->onChange = new CDelegate(this, &CMainWindow::onDockerChanged);
     fileHost = newWindowFileHost(this);
+    registerSetupHost();
     registerOptions();
     buildKeyCommands(project);
     buildLayout();

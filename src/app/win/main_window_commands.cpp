@@ -28,6 +28,7 @@
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
+#include "setup/win/setup_dialog.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "undo") project->undo();
     else if (c == "redo") project->redo();
     else if (c == "record") project->toggleRecord();
-    else if (c == "setup") {}    // the setup dialog is not in this build
+    else if (c == "setup") openSetupDialog(project, -1);
     else if (c == "browser") {}  // nor the browser
     else if (c == "mixer") showMixerWindow();
     else if (c == "rewind") project->rewind();
@@ -311,10 +312,11 @@ void CMainWindow::onMenuCommand(CControl* item) {
         case fileExport: renderCommand(); break;
         case fileImportMidi: importMidiFileCommand(this); break;
         case fileExportMidi: exportMidiFileCommand(this); break;
+        case fileSetup: openSetupDialog(project, -1); break;
         case fileExit: onExit(item); break;
         case editUndo: project->undo(); break;
         case editRedo: project->redo(); break;
-        default: break;  // setup and playlist come with their subsystems
+        default: break;  // the playlist comes with its subsystem
     }
 }
 

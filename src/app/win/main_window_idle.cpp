@@ -17,6 +17,7 @@
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
+#include "setup/win/setup_dialog.h"
 
 namespace {
 
@@ -112,12 +113,13 @@ void CMainWindow::idle() {
     if (takeBit(project, 0x200) && content) content->repaint();
     if (takeBit(project, 0x4)) raiseOnSequencers(project, 0x80);
     if (takeBit(project, 0x2000)) raiseOnSequencers(project, 0x90);
-    takeBit(project, 0x8);  // the setup dialog: not in this build
+    if (takeBit(project, changeDeviceFormat)) setupDeviceChanged();
     if (takeBit(project, 0x8000)) {
         placeAllEditors();
         repaint();
     }
-    takeBit(project, 0x100);
+    // The browser re-reads the tabs of these categories once it is built.
+    if (takeBit(project, changeLibraryFolders)) project->takeLibraryChanges();
     if (takeBit(project, 0x400)) repaint();
     if (mixerPage) mixerPage->idle();
 
