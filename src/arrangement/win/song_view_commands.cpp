@@ -145,9 +145,7 @@ void CSongView::runAction(int32_t action) {
     case cmdTempoTrack: toggleOptionByte(kOptTempoTrack); break;
     case cmdMarkers: toggleOptionByte(kOptMarkerTrack); break;
     case cmdAddMarker: addMarkerAtSelection(seq); break;
-    case cmdDeleteMarker:
-        if (program && program->activeMarker) deleteMarker(seq, program, program->activeMarker);
-        break;
+    case cmdDeleteMarker: deleteCurrentMarker(seq); break;
     case cmdNextMarker:
     case cmdPriorMarker: stepMarker(action == cmdNextMarker); break;
     case cmdStepRec: seq->toggleStepRecording(); break;

@@ -1,6 +1,7 @@
 #include "marker_edits.h"
 
 #include <climits>
+#include <cmath>
 
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -67,6 +68,21 @@ void deleteMarker(CSequencer* seq, CProgram* program, CMarkerPart* marker) {
     removePatternsOf(step, program, marker);
     step->recordRemove(marker, &program->markers);
     seq->project->commitUndoStep(step, true);
+}
+
+bool deleteCurrentMarker(CSequencer* seq) {
+    CProgram* p = seq ? seq->currentProgram() : nullptr;
+    if (!p) return false;
+    CMarkerPart* m = nullptr;
+    if ((seq->isPatternPlaying() || seq->isPatternMode()) && p->markers.indexOf(p->wantedMarker) >= 0)
+        m = p->wantedMarker;
+    else {
+        const double at = std::floor(static_cast<double>(p->position));
+        m = at >= 0.0 && at <= INT32_MAX ? p->markerAt(static_cast<int32_t>(at)) : nullptr;
+    }
+    if (!m) return false;
+    deleteMarker(seq, p, m);
+    return true;
 }
 
 void deleteAllMarkers(CSequencer* seq, CProgram* program) {

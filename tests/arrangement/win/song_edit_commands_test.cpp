@@ -485,3 +485,20 @@ TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) 
     EXPECT_EQ(Song::ticks(shown), std::vector<int32_t>{0});
     EXPECT_EQ(Song::ticks(hidden), std::vector<int32_t>{100});
 }
+
+TEST_F(SongEditTest, DeleteMarkerTakesTheMarkerAtThePositionOutsidePatterns) {
+    CProgram* p = song.seq->currentProgram();
+    for (int32_t start : {0, 3840}) {
+        CMarkerPart* m = new CMarkerPart;
+        m->start = start;
+        m->length = 3840;
+        p->markers.add(m);
+    }
+    CMarkerPart* second = static_cast<CMarkerPart*>(p->markers.getAt(1));
+    open();
+    p->jumpToPart(second, true);
+    ASSERT_TRUE(run("deletemarker"));
+    ASSERT_EQ(p->markers.count, 1);
+    EXPECT_EQ(static_cast<CPart*>(p->markers.getAt(0))->start, 0);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+}
