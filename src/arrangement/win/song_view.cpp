@@ -346,24 +346,34 @@ void CSongView::paintGrid(CCanvas* canvas, CRect r) {
     const CRect clip = canvas->clip;
     paintGridSnapshot(&sink, snapshot, gridColorsFromLook(), clip.left - canvas->originX, clip.top - canvas->originY,
                       clip.right - canvas->originX, clip.bottom - canvas->originY);
-    // The painted grid holds no line: the next one is drawn fresh.
+    // What was painted holds no line. A paint of the whole grid draws it
+    // afresh at the position; a paint of a part of it (a popup closed over
+    // it) draws the line it covered back at its column, so that the line
+    // stays whole on the screen where the idle's next XOR moves it from.
+    const bool whole = (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) ||
+                       (clip.left - canvas->originX <= 0 && clip.top - canvas->originY <= 0 &&
+                        clip.right - canvas->originX >= grid->width && clip.bottom - canvas->originY >= grid->height);
+    if (!whole) {
+        xorPositionLine(canvas, lineX);
+        return;
+    }
     lineX = -1;
     if (snapshot.hasProgram) drawPositionLine(canvas, snapshot.position);
 }
 
+void CSongView::xorPositionLine(CCanvas* c, int32_t x) {
+    if (x < 0) return;
+    c->setRop(1);
+    c->setPenColor(rgbColor(128, 128, 128));
+    c->line(x, 0, x, grid->height);
+    c->setRop(0);
+}
+
 void CSongView::drawPositionLine(CCanvas* canvas, double tick) {
     const int32_t x = positionLineX(tick, editState->zoom, hScroll->position, gridWidth());
-    const Color grey = rgbColor(128, 128, 128);
-    auto xorLine = [&](CCanvas* c, int32_t at) {
-        if (at < 0) return;
-        c->setRop(1);
-        c->setPenColor(grey);
-        c->line(at, 0, at, grid->height);
-        c->setRop(0);
-    };
     if (canvas) {
         lineX = x;
-        xorLine(canvas, lineX);
+        xorPositionLine(canvas, lineX);
         return;
     }
     if (x == lineX || !app || !grid->visible) return;
@@ -373,8 +383,8 @@ void CSongView::drawPositionLine(CCanvas* canvas, double tick) {
     const int32_t ox = c->originX, oy = c->originY;
     c->originX = gr.left;
     c->originY = gr.top;
-    xorLine(c, lineX);
-    xorLine(c, x);
+    xorPositionLine(c, lineX);
+    xorPositionLine(c, x);
     c->originX = ox;
     c->originY = oy;
     app->endPaint(this, c, gr, true);

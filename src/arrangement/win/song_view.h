@@ -162,6 +162,8 @@ public:
     // The song-position line: with a canvas at the end of a grid paint,
     // without one moved in XOR directly on the grid when its x changed.
     void drawPositionLine(CCanvas* canvas, double tick);
+    // The grey line in XOR at a column of the grid (none for -1).
+    void xorPositionLine(CCanvas* canvas, int32_t x);
     CLane* laneAtY(int32_t y) const { return rows.laneAtY(y); }
     // The part under a grid point (window-free hit test on the snapshot).
     CPart* partAtGridPoint(int32_t x, int32_t y);

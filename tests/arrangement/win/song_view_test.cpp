@@ -168,6 +168,37 @@ TEST_F(SongViewTest, GridShowsPartsBarLinesAndThePositionLine) {
     saveScreenshot(view, "song_view_position_line");
 }
 
+TEST_F(SongViewTest, APartialRepaintLeavesOneWholePositionLine) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    song.part<CMidiPart>(keys, 0, 7680);  // under both columns, rows 0 to 39
+    open();
+    song.seq->setPosition(1920);  // x 128
+    idle();
+    ASSERT_EQ(128, view->lineX);
+    const Color under = pixel(inGrid(200, 20));
+    const Color line = pixel(inGrid(128, 20));
+    ASSERT_NE(under, line);
+    // The song moves on; before the next idle two popups close over the
+    // grid: one away from both columns, one over a piece of the old line.
+    song.seq->setPosition(3840);  // x 256
+    for (const CRect& g : {makeRect(10, 5, 60, 60), makeRect(100, 10, 150, 30)}) {
+        const CPoint a = inGrid(g.left, g.top), b = inGrid(g.right, g.bottom);
+        RECT r = {a.x, a.y, b.x, b.y};
+        InvalidateRect(view->hwnd, &r, FALSE);
+        UpdateWindow(view->hwnd);
+    }
+    song.seq->idle();
+    pumpPending();
+    // One line, whole, at the new column.
+    for (int y : {20, 35}) {
+        EXPECT_EQ(under, pixel(inGrid(128, y))) << y;
+        EXPECT_EQ(line, pixel(inGrid(256, y))) << y;
+    }
+    EXPECT_EQ(256, view->lineX);
+}
+
 TEST_F(SongViewTest, TrackListRowsByRealClicks) {
     CTrack* a = song.addTrack(kTrackInstrument);
     CTrack* b = song.addTrack(kTrackAudio);
