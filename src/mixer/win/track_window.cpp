@@ -90,18 +90,18 @@ CTrackWindow::CTrackWindow(CTrack* track, CApp* app, CWindow* parent, int32_t fl
 }
 
 void CTrackWindow::rebuildPanel() {
-    // A rebuild deletes the controls: not while one is held.
-    if (pressed && pressed != this) return;
     layer = track ? track->drumKitLayer() : nullptr;
     strip->rebuild(layer);
 }
 
 void CTrackWindow::idle() {
     if (!track) return;
-    if (track->changeFlags.fetch_and(~kKitRebuild) & kKitRebuild)
-        rebuildPanel();
-    else if (layer != track->drumKitLayer() || !strip->matchesKit())
-        rebuildPanel();
+    // A rebuild deletes the controls: while one is held the request, the
+    // bit with it, waits for the first idle after the release.
+    if (!pressed || pressed == this) {
+        const bool asked = (track->changeFlags.fetch_and(~kKitRebuild) & kKitRebuild) != 0;
+        if (asked || layer != track->drumKitLayer() || !strip->matchesKit()) rebuildPanel();
+    }
     strip->repaintChanged();
     if (hwnd && visible && app) app->paintControlNow(this, meter);
 }
@@ -109,7 +109,9 @@ void CTrackWindow::idle() {
 bool CTrackWindow::onKey(CControl*, int* key, int) {
     const int i = padIndexOfKey(*key);
     if (i < 0) return false;
-    if (layer && i < layer->sounds.count) playDrumPad(track, layer->soundAt(i));
+    // The track's kit as it is now: the panel's may wait for a rebuild.
+    CSynthLayer* kit = track ? track->drumKitLayer() : nullptr;
+    if (kit && i < kit->sounds.count) playDrumPad(track, kit->soundAt(i));
     return true;
 }
 

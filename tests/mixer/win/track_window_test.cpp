@@ -295,3 +295,21 @@ TEST_F(TrackWindowTest, AKitFileDroppedOnTheGridReplacesTheKit) {
     window->idle();
     EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
 }
+
+TEST_F(TrackWindowTest, ARebuildAskedWhileAControlIsHeldWaitsForTheRelease) {
+    open();
+    ASSERT_FALSE(tiles().empty());
+    tiles()[0]->name = "before the rebuild";
+    const CPoint c = centreOf(tiles()[1]);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    ASSERT_NE(window->pressed, nullptr);
+    track->raiseChange(0x40000);
+    window->idle();
+    // Held: the controls stay, and so does the request.
+    EXPECT_NE(mixtest::findNamed(window->strip, "before the rebuild"), nullptr);
+    EXPECT_TRUE(track->changeFlags.load() & 0x40000);
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y, 0);
+    window->idle();
+    EXPECT_EQ(mixtest::findNamed(window->strip, "before the rebuild"), nullptr);
+    EXPECT_FALSE(track->changeFlags.load() & 0x40000);
+}
