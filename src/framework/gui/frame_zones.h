@@ -38,3 +38,7 @@ struct CFrameBounds {
 // The window's bounds while dragging zone by (dx, dy) from the bounds it had
 // at the press.
 CFrameBounds frameDragBounds(int32_t zone, CFrameBounds start, int32_t dx, int32_t dy);
+
+// Bounds moved (and, where they are larger, shrunk) to lie whole inside an
+// area of width x height at the origin: a docked window restored in its frame.
+CFrameBounds fitBoundsInside(CFrameBounds b, int32_t width, int32_t height);

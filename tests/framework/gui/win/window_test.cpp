@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/cursors.h"
@@ -434,6 +436,27 @@ TEST_F(WindowTest, DockFrameTabCyclesItsDockedWindows) {
     docked[1]->restore();
     EXPECT_EQ(docked[1]->getSize().x, 200);
     EXPECT_EQ(docked[1]->getPosition(true).x, 10);
+}
+
+TEST_F(WindowTest, ADockedWindowRestoredPastItsFramesEdgeComesBackWholeInsideIt) {
+    CWindow* main = make(windowNoFrame, 600, 400);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
+    windows.push_back(frame);
+    CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", 200, 200, 500, 300);
+    windows.push_back(d);
+    frame->dockedWindows->add(d);
+    d->show(false);
+    d->maximize();
+    d->restore();
+    RECT c = {0, 0, 0, 0};
+    GetClientRect(frame->hwnd, &c);
+    const CPoint at = d->getPosition(true), size = d->getSize();
+    EXPECT_EQ(500, size.x);
+    EXPECT_EQ(std::min<int>(300, c.bottom), size.y);
+    EXPECT_LE(at.x + size.x, c.right);
+    EXPECT_LE(at.y + size.y, c.bottom) << "the bottom is not cut off";
+    EXPECT_GE(at.x, 0);
+    EXPECT_GE(at.y, 0);
 }
 
 TEST_F(WindowTest, ChildWindowOutlivingItsOwnerIsSafeToDelete) {
