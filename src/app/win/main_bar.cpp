@@ -228,7 +228,10 @@ void CMainWindow::toggleBrowser(CControl*) {
 
 void CMainWindow::onTempoChanged(CControl*) {
     if (!tempoBox) return;
+    const float before = project->setTempoValue;
     project->setTempo(tempoBox->value);
+    // The tempo is saved with the project: a changed one is not dropped unasked.
+    if (project->setTempoValue != before) project->modified = true;
     shownTempo = project->setTempoValue;
     for (CComp* c : listItems<CComp>(project->children))
         if (c->kind == kindComp && c->type == compSequencer) c->raiseChange(0x80);

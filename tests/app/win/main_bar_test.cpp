@@ -195,13 +195,16 @@ TEST_F(MainBar, TheTempoBoxClampsAndSetsTheProjectsTempo) {
     show();
     // Dragged 16 right and 8 down: one bpm less than 250 would be clamped; from 100.
     project->setTempoValue = 100.0f;
+    project->modified = false;
     window->refreshTransportDisplay();
+    EXPECT_FALSE(project->modified) << "showing the tempo changes nothing";
     CPoint p = at(window->tempoBox, 10, 9);
     sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
     sendMouse(window, WM_MOUSEMOVE, p.x + 16, p.y + 8, MK_LBUTTON);
     sendMouse(window, WM_LBUTTONUP, p.x + 16, p.y + 8, 0);
     EXPECT_EQ(window->tempoBox->value, 101.0f);
     EXPECT_EQ(project->setTempoValue, 101.0f);
+    EXPECT_TRUE(project->modified) << "a new project asks before it drops the tempo";
 }
 
 TEST_F(MainBar, TheTimeDisplayShowsBarsOrTimeAndSwitchesOnAPress) {
