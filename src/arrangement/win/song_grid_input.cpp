@@ -113,6 +113,9 @@ void CSongView::gridMouseDown(CControl*, int x, int y, int flags) {
     setFocusedChild(nullptr);
     editState->scroll.x = hScroll->position;
     gridEdit->mouseDown(x + hScroll->position, y + vScroll->position, flags);
+    // A note edit inside an open track scrolls its note view when dragged
+    // above or below the track (the idle's auto-scroll).
+    autoScrollPart = editState->inTrack && editState->dragKind ? editState->editPart : nullptr;
 }
 
 void CSongView::gridMouseMove(CControl*, int x, int y, int flags) {
@@ -161,6 +164,7 @@ void CSongView::zoomAround(int32_t anchorX, double zoom) {
     hScroll->setPosition(r.scrollX);
     editState->scroll.x = hScroll->position;
     timeRuler->positionX = -1;
+    repaintSideRows();
     repaint();
 }
 

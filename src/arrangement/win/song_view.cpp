@@ -5,6 +5,7 @@
 #include "arrangement/win/song_track_strip.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
@@ -23,11 +24,19 @@
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look.h"
+#include "framework/gui/list_box.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/scroll_bar.h"
+#include "framework/gui/size_grip.h"
 #include "framework/gui/splitter.h"
 #include "framework/gui/view_look_elements.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
 #include "processors/win/processor_panel.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/marker_panel.h"
+#include "sequencer/model/song_change_panels.h"
+#include "sequencer/model/song_parts.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -84,6 +93,7 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     }
     editState->zoom = viewZoomFromOptions(seq->options, editState->zoom);
     editState->setObserver(new CTimeScaleObserver(this, &CSongView::onEditBegin));
+    addMenuBar(0);
     mixerStrip = addPlainPanel(0);
     trackStrip = new CSongTrackStrip(this, seq);
     trackStrip->setBounds(0, 0, 1, 1);
@@ -94,15 +104,36 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     objectBar->setBounds(0, 0, 256, 41);
     objectBar->setAnchors(anchorStretchX, 0, 0);
     stripBar->addChild(objectBar);
-    timeSigPanel = addPlainPanel(0);
-    markerPanel = addPlainPanel(0);
-    tempoPanel = addPlainPanel(0);
+    timeSigPanel = new CTimeSigPanel(this);
+    timeSigPanel->build(seq, seq->editState);
+    markerPanel = new CMarkerPanel(this, seq, seq->editState);
+    tempoPanel = new CTempoPanel(this);
+    tempoPanel->build(seq, seq->editState);
+    for (CPanel* row : {static_cast<CPanel*>(timeSigPanel), static_cast<CPanel*>(markerPanel),
+                        static_cast<CPanel*>(tempoPanel)}) {
+        row->background = lookWinBkgnd.fillColor;
+        addChild(row);
+    }
+    editBar = new CEditBar(this);
+    addChild(editBar);
     timeRuler = new CTimeRuler(this, seq->editState, seq, seq);
     timeRuler->name = "ruler";
     timeRuler->onMouseUp = new CMouseDelegate(this, &CSongView::stopAutoScroll);
     addChild(timeRuler);
     muteSoloBar = addPlainPanel(1);
     spacerBar = addPlainPanel(2);
+    patternPanel = addPlainPanel(0);
+    patternRows = new CListBox(this);
+    patternRows->setBounds(0, 4, 128, 200);
+    patternRows->setAnchors(anchorStretchX | anchorStretchY, 0, 8);
+    patternPanel->addChild(patternRows);
+    patternPanel->width = viewValueInRange(seq->project, "patterns-width", 128, 0, kMaxViewWidth);
+    patternSplitter = new CSplitter(this);
+    patternSplitter->target = patternPanel;
+    patternSplitter->collapseBelow = -1;
+    patternSplitter->minimum = 64;
+    patternSplitter->onChange = new CDelegate(this, &CSongView::onPatternsWidth);
+    addChild(patternSplitter);
     trackList = new CTrackListPanel(this);
     trackList->name = "tracks";
     trackList->background = lookWinBkgnd.fillColor;
@@ -120,6 +151,11 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     grid->clip = true;
     addChild(grid);
     programSelector = addPlainPanel(0);
+    selectorSplitter = new CSplitter(this);
+    selectorSplitter->target = programSelector;
+    selectorSplitter->collapseBelow = -1;
+    selectorSplitter->minimum = 16;
+    addChild(selectorSplitter);
     hScroll = new CScrollBar(this);
     hScroll->vertical = false;
     hScroll->setRange(400, 400);
@@ -131,6 +167,8 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     vScroll->setPosition(viewScrollFromOptions(seq->options, kOptScroll + 4));
     vScroll->onChange = new CDelegate(this, &CSongView::onScroll);
     addChild(vScroll);
+    sizeGrip = new CSizeGrip(this);
+    addChild(sizeGrip);
     editState->scroll.x = hScroll->position;
     editState->scroll.y = vScroll->position;
     createGridEdit();
@@ -166,7 +204,9 @@ void CSongView::resize() {
     // The toolbar sits above the client area, which the children share.
     in.width = client ? client->width : width;
     in.height = client ? client->height : height;
-    in.top = (captionBar && captionBar->visible ? captionBar->y + captionBar->height : 0) + 3;
+    // The client area starts under the caption, menu bar and toolbar; the
+    // toolbar's divider comes first.
+    in.top = 3;
     in.options = sequencer->options;
     in.stripBarHeight = songStripBarHeight(sequencer->options[kOptObjectBar] != 0, sequencer->options[kOptObjectBar2] != 0);
     in.mixerPanel = lookupViewValue(sequencer->project, "mixer-panel", 0);
@@ -197,11 +237,50 @@ void CSongView::resize() {
     place(timeRuler, l.timeRuler);
     place(grid, l.grid);
     place(programSelector, l.programSelector);
+    place(selectorSplitter, l.selectorSplitter);
     place(hScroll, l.hScroll);
     place(vScroll, l.vScroll);
+    place(editBar, l.editBar);
+    // Hidden, the pattern list keeps the width its splitter gave it.
+    patternPanel->visible = patternSplitter->visible = l.patternPanel.visible;
+    sizeGrip->setBounds(l.vScroll.x, l.hScroll.y, kScrollSize, kScrollSize);
+    // The rows' strips start where the grid does and end with it.
+    const int32_t row = kSideRowHeight;
+    markerPanel->place(l.sideInnerX, l.grid.width, row, sequencer->options[kOptPatternMode] != 0);
+    timeSigPanel->place(l.sideInnerX, l.grid.width, row);
+    tempoPanel->place(l.sideInnerX, l.grid.width, row);
     for (CControl* row : listItems<CControl>(*trackList->children)) row->width = trackList->width - row->x;
     if (programTabs) programTabs->layout();
     updateScrollRanges();
+    repaintSideRows();
+}
+
+void CSongView::repaintSideRows() {
+    const int32_t x = hScroll->position;
+    markerPanel->setScrollX(x);
+    timeSigPanel->setScrollX(x);
+    tempoPanel->setScrollX(x);
+}
+
+void CSongView::rebuildPatternRows() {
+    patternRows->clear();
+    if (CProgram* p = sequencer->currentProgram())
+        for (CPattern* pattern : listItems<CPattern>(p->patterns)) patternRows->addItem(pattern->getName());
+    patternRows->repaint();
+}
+
+void CSongView::onPatternsWidth(CControl*) {
+    if (CProject* root = sequencer->project)
+        namedValueFor(&root->options, CStr("patterns-width"))->value = patternPanel->width;
+}
+
+void CEditBar::paint(CCanvas* canvas, CRect r) {
+    if (width <= 0 || height <= 0) return;
+    const Color bar = lookToolBar.fillColor;
+    // Bevelled corners: the fill leaves a pixel out at each.
+    canvas->fillRect(bar, makeRect(r.left + 1, r.top, r.right - 1, r.bottom));
+    canvas->fillRect(bar, makeRect(r.left, r.top + 1, r.right, r.bottom - 1));
+    canvas->drawText(lookToolBar.textColor, CStr("Editbar"), r, 4);
 }
 
 void CSongView::updateScrollRanges() {
@@ -242,6 +321,19 @@ void CSongView::storeRect() {
     setOptionInt(sequencer->options, kOptScroll, hScroll->position);
     setOptionInt(sequencer->options, kOptScroll + 4, vScroll->position);
     CCompPanel::storeRect();
+    // The song's other windows are saved with it: open or not, and where.
+    auto keep = [](CComp* c) {
+        if (!c || !c->editor) return;
+        CPanelLink* w = panelLink(c->editor);
+        c->editorRect.open = w->isShown() ? 1 : 0;
+        w->storeRect();
+    };
+    keep(sequencer->editorComp);
+    for (CTrack* t : listItems<CTrack>(sequencer->tracks)) {
+        keep(t);
+        keep(t->arpeggiator);
+        keep(t->chord);
+    }
 }
 
 std::vector<const void*> CSongView::liveRows() const {
@@ -273,10 +365,21 @@ void CSongView::idle() {
     }
     const bool nextPart = fetchBit(sequencer, changeNextPart);
     if (fetchBit(sequencer, changePreviousPart) || nextPart) stepPartSelection(nextPart);
-    if (fetchBit(sequencer, changeSeqPatterns)) rebuildTrackList();
+    if (fetchBit(sequencer, changeSeqPatterns)) {
+        markerPanel->rebuild();
+        rebuildPatternRows();
+        rebuildTrackList();
+    }
     if (fetchBit(sequencer, changeToTracks))
         for (CTrack* t : listItems<CTrack>(sequencer->tracks)) t->raiseChange(changeToTracks);
-    if (fetchBit(sequencer, changeSeqTransport)) timeRuler->repaint();
+    if (fetchBit(sequencer, changeSeqTransport)) {
+        timeRuler->repaint();
+        if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqTransport);
+        // The time-signature and tempo rows, the current pattern and the markers.
+        if (timeSigPanel->visible) timeSigPanel->repaint();
+        if (markerPanel->visible) markerPanel->repaint();
+        if (tempoPanel->visible) tempoPanel->repaint();
+    }
     followPosition(false);
     objectBar->refresh();
     if (mixerStrip->visible) trackStrip->update();
@@ -312,6 +415,7 @@ void CSongView::followPosition(bool) {
     editState->scroll.x = hScroll->position;
     grid->repaint();
     timeRuler->repaint();
+    repaintSideRows();
     hScroll->repaint();
 }
 
@@ -319,6 +423,7 @@ void CSongView::onHScroll(CControl*) {
     editState->scroll.x = hScroll->position;
     grid->repaint();
     timeRuler->repaint();
+    repaintSideRows();
 }
 
 void CSongView::onScroll(CControl*) {

@@ -30,8 +30,11 @@ class CProgramTabs;
 class CLane;
 class CMenu;
 class CMenuBar;
+class CMarkerPanel;
 class CMenuItem;
+class CListBox;
 class CScrollBar;
+class CSizeGrip;
 class CSequencer;
 class CSongObjectBar;
 class CSongTrackStrip;
@@ -40,6 +43,8 @@ class CSound;
 class CSplitter;
 class CTimeRuler;
 class CTimeScale;
+class CTempoPanel;
+class CTimeSigPanel;
 class CTimeSigSelector;
 class CTrack;
 
@@ -107,6 +112,13 @@ public:
     CControllerLane* lane = nullptr;
     float lastValue = -1.0f;  // the parameter value last shown
     bool channelPan = false;
+};
+
+// The column at the window's right edge (no width unless one is given).
+class CEditBar : public CPanel {
+public:
+    explicit CEditBar(CWindow* window) : CPanel(window) {}
+    void paint(CCanvas* canvas, CRect r) override;
 };
 
 // One row of the track list: a track, or a controller lane under it.
@@ -215,6 +227,10 @@ public:
     void onScroll(CControl* bar);
     void onHScroll(CControl* bar);
     void onTrackSplitter(CControl* splitter);
+    void onPatternsWidth(CControl* splitter);
+    // The marker, time-signature and tempo rows follow the grid's scroll.
+    void repaintSideRows();
+    void rebuildPatternRows();
 
     // Grid editing (song_grid_input.cpp): the handlers get positions
     // relative to the grid and add the scroll.
@@ -317,9 +333,17 @@ public:
     CSongTrackStrip* trackStrip = nullptr;  // the selected track's strip, in mixerStrip
     CPanel* stripBar = nullptr;
     CSongObjectBar* objectBar = nullptr;  // a child of the strip bar
-    CPanel* markerPanel = nullptr;
-    CPanel* timeSigPanel = nullptr;
-    CPanel* tempoPanel = nullptr;
+    CMarkerPanel* markerPanel = nullptr;
+    CTimeSigPanel* timeSigPanel = nullptr;
+    CTempoPanel* tempoPanel = nullptr;
+    CEditBar* editBar = nullptr;
+    // The current program's patterns as a list beside the track list, with
+    // its splitter; the layout keeps both hidden.
+    CPanel* patternPanel = nullptr;
+    CListBox* patternRows = nullptr;
+    CSplitter* patternSplitter = nullptr;
+    CSplitter* selectorSplitter = nullptr;
+    CSizeGrip* sizeGrip = nullptr;
     CTimeRuler* timeRuler = nullptr;
     CPanel* muteSoloBar = nullptr;
     CPanel* spacerBar = nullptr;

@@ -211,6 +211,7 @@ void CSongView::zoomSelection() {
     setZoom(zoom, true);
     hScroll->setPosition(scroll);
     editState->scroll.x = hScroll->position;
+    repaintSideRows();
     repaint();
 }
 
@@ -289,6 +290,7 @@ void CSongView::scrollToPart(CPart* part) {
     editState->scroll.x = hScroll->position;
     grid->repaint();
     timeRuler->repaint();
+    repaintSideRows();
 }
 
 void CSongView::stepPartSelection(bool next) {

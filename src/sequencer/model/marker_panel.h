@@ -58,6 +58,12 @@ public:
 
     // The toolbar for the current mode and the marker chooser's entries.
     void rebuild();
+    // A host's row layout: the toolbar left of listX in rows of rowHeight;
+    // the pattern list (when patternRow) and the marker strip from listX,
+    // listWidth wide, one row each.
+    void place(int32_t listX, int32_t listWidth, int32_t rowHeight, bool patternRow);
+    // The marker strip scrolled with its host's time line (pixels).
+    void setScrollX(int32_t x);
     void onPatternMode(CControl* sender);
     void onAddPattern(CControl* sender);
     void onAddMarker(CControl* sender);

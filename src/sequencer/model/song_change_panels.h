@@ -47,6 +47,9 @@ public:
     // The "+" button and the strip; the panel is 32 pixels high.
     void build(CSequencer* seq, CTimeScale* scale);
     void setScrollX(int32_t x);
+    // A host's row layout: the "+" button left of listX, the strip from
+    // listX, listWidth wide, the row's height.
+    void place(int32_t listX, int32_t listWidth, int32_t rowHeight);
     bool isListWidget(CControl* c) const { return c && c == strip; }
     void onAdd(CControl* sender);
 

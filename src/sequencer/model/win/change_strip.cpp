@@ -60,8 +60,13 @@ void CChangeStrip::paint(CCanvas* canvas, CRect r) {
     const Color text = lookListBox.textColor, mark = lookListBox.textColor;
     // The song's base meter, unless a change at the song start stands there.
     CPart* first = static_cast<CPart*>((timeSignatures ? p->timeSigs : p->tempos).getAt(0));
-    if (timeSignatures && !(first && first->start == 0)) {
-        const CStr base = timeSigLabel(seq->options[kOptNumerator], seq->options[kOptDenominator], CStr());
+    if (!(first && first->start == 0)) {
+        // The song's base tempo likewise: the strip never stands empty.
+        char bpm[32] = "";
+        if (!timeSignatures && seq->project)
+            std::snprintf(bpm, sizeof bpm, "%0.2f", static_cast<double>(static_cast<float>(seq->project->setTempoValue)));
+        const CStr base = timeSignatures ? timeSigLabel(seq->options[kOptNumerator], seq->options[kOptDenominator], CStr())
+                                         : CStr(bpm);
         canvas->drawText(text, base, makeRect(r.left + kLabelInset, r.top, r.right, r.bottom), textLeft);
     }
     CList& list = timeSignatures ? p->timeSigs : p->tempos;

@@ -296,6 +296,27 @@ void CMarkerPanel::rebuild() {
     repaint();
 }
 
+void CMarkerPanel::place(int32_t listX, int32_t listWidth, int32_t rowHeight, bool patternRow) {
+    const int32_t by = (rowHeight - kButton) / 2;
+    patternModeButton->setBounds(2, by, kButton, kButton);
+    addPatternButton->setBounds(22, by, kButton, kButton);
+    menuButton->setBounds(22, by, kButton, kButton);
+    // The chooser takes what the column leaves beside the buttons.
+    const int32_t fieldX = 42, fieldWidth = std::max(24, listX - fieldX - kButton - 6);
+    markerField->setBounds(fieldX, (rowHeight - kButton) / 2, fieldWidth, kButton);
+    addMarkerButton->setBounds(fieldX + fieldWidth + 2, by, kButton, kButton);
+    for (CControl* c : {static_cast<CControl*>(patternList), static_cast<CControl*>(markerStrip)}) c->setAnchors(0, 0, 0);
+    patternList->setBounds(listX, 0, listWidth, rowHeight);
+    patternList->visible = patternRow;
+    markerStrip->setBounds(listX, patternRow ? rowHeight : 0, listWidth, rowHeight);
+}
+
+void CMarkerPanel::setScrollX(int32_t x) {
+    if (markerStrip->scrollX == x) return;
+    markerStrip->scrollX = x;
+    markerStrip->repaint();
+}
+
 void CMarkerPanel::onPatternMode(CControl*) {
     if (!seq) return;
     seq->options[kOptPatternMode] = seq->options[kOptPatternMode] ? 0 : 1;

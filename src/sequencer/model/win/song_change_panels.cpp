@@ -30,10 +30,17 @@ void CTimeSigPanel::build(CSequencer* seq, CTimeScale* scale) {
 void CTempoPanel::build(CSequencer* seq, CTimeScale* scale) { buildRow(seq, scale, false, "Add tempo change"); }
 
 void CTimeSigPanel::setScrollX(int32_t sx) {
-    if (strip) {
+    if (strip && strip->scrollX != sx) {
         strip->scrollX = sx;
         strip->repaint();
     }
+}
+
+void CTimeSigPanel::place(int32_t listX, int32_t listWidth, int32_t rowHeight) {
+    if (!addButton || !strip) return;
+    addButton->setBounds(4, (rowHeight - kButtonSize) / 2, kButtonSize, kButtonSize);
+    strip->setAnchors(0, 0, 0);
+    strip->setBounds(listX, 0, listWidth, rowHeight);
 }
 
 void CTimeSigPanel::onAdd(CControl*) {
