@@ -43,7 +43,7 @@ void toggleLaneArea(CSequencer* seq, CTrack* track) {
     if (track) {
         flipLaneArea(track);
     } else {
-        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        for (CLane* l : shownLanes(seq))
             if (CTrack* t = l->track)
                 if (t->flags & kTrackSelected) flipLaneArea(t);
     }
