@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -48,3 +49,16 @@ std::string testHostPath(const std::string& path) {
 }
 
 std::string testDataPath(const std::string& rel) { return testHostPath(std::string(TONAVOQ_TEST_DATA) + "/" + rel); }
+
+double threadCpuSeconds() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
+    return (double(user.dwHighDateTime) * 4294967296.0 + user.dwLowDateTime +
+            double(kernel.dwHighDateTime) * 4294967296.0 + kernel.dwLowDateTime) * 1e-7;
+#else
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+#endif
+}

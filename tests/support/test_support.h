@@ -13,3 +13,6 @@ std::string testHostPath(const std::string& path);
 std::string testDataPath(const std::string& rel);
 // The separator of the build under test.
 char testPathSep();
+// Seconds of processor time the calling thread has used: unlike the wall
+// clock, it does not grow while a loaded machine keeps the thread waiting.
+double threadCpuSeconds();

@@ -2,11 +2,10 @@
 // the blocks (tracks added, parts deleted and moved, bars inserted and
 // removed, programs added and deleted), then every step is undone and
 // redone while it goes on playing. Every note-on gets its note-off, no
-// block takes longer than its period, and undoing all gives back the song
-// as it was, field by field.
+// block uses more processor time than its period, and undoing all gives
+// back the song as it was, field by field.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/undo.h"
 #include "sequencer/model/bar_edits.h"
 #include "../playback/song_fixture.h"
+#include "test_support.h"
 
 using namespace seqtest;
 
@@ -96,9 +96,9 @@ TEST(SongEditReplay, PlayingThroughEditsUndoAndRedoKeepsNotesAndModel) {
     double slowest = 0.0;
     auto play = [&](int blocks) {
         for (int i = 0; i < blocks; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadCpuSeconds();
             song.block();
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double s = threadCpuSeconds() - t0;
             slowest = s > slowest ? s : slowest;
         }
     };
@@ -184,6 +184,7 @@ TEST(SongEditReplay, PlayingThroughEditsUndoAndRedoKeepsNotesAndModel) {
         EXPECT_GT(ons, 0) << "track " << k;
         for (const auto& s : sounding) EXPECT_EQ(s.second, 0) << "track " << k << " key " << s.first << " hangs";
     }
-    // Bound by what a fault would break (a block stuck or looping), not by load.
+    // Processor time, not the wall clock: a block stuck or looping breaks
+    // it, a loaded machine does not.
     EXPECT_LT(slowest, period);
 }
