@@ -1,5 +1,11 @@
 #include "editors/library_settings.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/list_items.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"
@@ -66,20 +72,24 @@ void removeLibraryFolder(int32_t category, const CStr& folder) {
     CStrList lines;
     ini.readSection(section, &lines);
     const CStr wanted = folder.upper();
-    CStrList kept;
-    for (int i = 0; i < lines.count(); i++) {
-        const CStr line = lines.getAt(i);
-        if (line.find("=") >= 0 && iniLineKey(line).upper() == wanted) continue;
-        kept.add(line);
+    // The remaining lines as key = value, in order (a line without "=" is
+    // its own key and value, a key given twice keeps its last value); the
+    // section is written once, at the end of the file, or goes when empty.
+    std::vector<std::pair<CStr, CStr>> kept;
+    std::unordered_map<std::string, size_t> keptAt;  // upper-cased key to its place
+    for (CStrItem* item : listItems<CStrItem>(lines.list)) {
+        const CStr& line = item->text;
+        const bool pair = line.find("=") >= 0;
+        if (pair && iniLineKey(line).upper() == wanted) continue;
+        const CStr key = pair ? iniLineKey(line) : line;
+        const CStr value = pair ? iniLineValue(line) : line;
+        const auto at = keptAt.emplace(key.upper().text(), kept.size());
+        if (at.second) kept.emplace_back(key, value);
+        else kept[at.first->second].second = value;
     }
-    ini.deleteSection(section);
-    for (int i = 0; i < kept.count(); i++) {
-        const CStr line = kept.getAt(i);
-        if (line.find("=") >= 0)
-            ini.writeString(section, iniLineKey(line), iniLineValue(line));
-        else
-            ini.writeString(section, line, line);
-    }
+    CStrList newLines;
+    for (const auto& k : kept) newLines.add(k.first + CStr("=") + k.second);
+    ini.replaceSection(section, newLines);
 }
 
 bool hasVstFolders() {

@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include <cstring>
+#include <vector>
 
 CStr iniLineSection(const CStr& line) {
     CStr t = line.trim();
@@ -30,64 +31,94 @@ bool sectionMatches(const CStr& line, const CStr& upperSection) {
 
 bool keyMatches(const CStr& line, const CStr& upperKey) { return iniLineKey(line).upper() == upperKey; }
 
+// The lines of a loaded file by index: a list walked once, since reaching
+// a line of the list by its index walks it from the start (a settings file
+// may hold thousands of folder lines).
+class CIniLines {
+public:
+    explicit CIniLines(CStrList& lines) {
+        rows.reserve(static_cast<size_t>(lines.count()));
+        CListNode* n = nullptr;
+        while (CStrItem* item = static_cast<CStrItem*>(lines.list.next(n))) rows.push_back(item);
+    }
+    int count() const { return static_cast<int>(rows.size()); }
+    const CStr& at(int i) const { return rows[static_cast<size_t>(i)]->text; }
+    void set(int i, const CStr& text) { rows[static_cast<size_t>(i)]->text = text; }
+
+private:
+    std::vector<CStrItem*> rows;
+};
+
 // Index of the first header of the section at or after from, or -1.
-int findSection(const CStrList& lines, const CStr& upperSection, int from) {
+int findSection(const CIniLines& lines, const CStr& upperSection, int from) {
     for (int i = from; i < lines.count(); ++i)
-        if (sectionMatches(lines.getAt(i), upperSection)) return i;
+        if (sectionMatches(lines.at(i), upperSection)) return i;
     return -1;
 }
 
 // Index of the next header after i, or the number of lines.
-int sectionEnd(const CStrList& lines, int header) {
+int sectionEnd(const CIniLines& lines, int header) {
     int i = header + 1;
-    while (i < lines.count() && !isHeader(lines.getAt(i))) ++i;
+    while (i < lines.count() && !isHeader(lines.at(i))) ++i;
     return i;
+}
+
+// Adds the file's lines outside first .. end - 1 to kept, in order.
+void keepOutside(const CStrList& file, int first, int end, CStrList* kept) {
+    int i = 0;
+    CListNode* n = nullptr;
+    while (CStrItem* item = static_cast<CStrItem*>(file.list.next(n))) {
+        if (i < first || i >= end) kept->add(item->text);
+        ++i;
+    }
 }
 
 }  // namespace
 
 CStr CIniFile::readString(const CStr& section, const CStr& key, const CStr& def) {
-    CStrList lines;
-    lines.loadFromFile(path);
+    CStrList file;
+    file.loadFromFile(path);
+    CIniLines lines(file);
     int h = findSection(lines, section.upper(), 0);
     if (h < 0) return def;
     CStr upperKey = key.upper();
     int end = sectionEnd(lines, h);
     for (int i = h + 1; i < end; ++i) {
-        CStr line = lines.getAt(i);
+        const CStr& line = lines.at(i);
         if (keyMatches(line, upperKey)) return iniLineValue(line);
     }
     return def;
 }
 
 void CIniFile::writeString(const CStr& section, const CStr& key, const CStr& value) {
-    CStrList lines;
-    lines.loadFromFile(path);
+    CStrList file;
+    file.loadFromFile(path);
+    CIniLines lines(file);
     int h = findSection(lines, section.upper(), 0);
     if (h < 0) {
-        lines.add(CStr("[") + section + CStr("]"));
-        lines.add(key + CStr("=") + value);
-        lines.saveToFile(path);
+        file.add(CStr("[") + section + CStr("]"));
+        file.add(key + CStr("=") + value);
+        file.saveToFile(path);
         return;
     }
     CStr upperKey = key.upper();
     int end = sectionEnd(lines, h);
     for (int i = h + 1; i < end; ++i) {
-        CStr line = lines.getAt(i);
+        const CStr& line = lines.at(i);
         if (!keyMatches(line, upperKey)) continue;
         // The key keeps the spelling and blanks the file has.
         int eq = line.find("=");
         CStr prefix = eq < 0 ? line + CStr("=") : line.mid(0, eq + 1);
-        lines.setAt(i, prefix + value);
-        lines.saveToFile(path);
+        lines.set(i, prefix + value);
+        file.saveToFile(path);
         return;
     }
     // After the section's last non-empty line, before the blank lines that
     // separate it from the next section.
     int j = end;
-    while (j >= 2 && lines.getAt(j - 1).isEmpty()) --j;
-    lines.insert(j, key + CStr("=") + value);
-    lines.saveToFile(path);
+    while (j >= 2 && lines.at(j - 1).isEmpty()) --j;
+    file.insert(j, key + CStr("=") + value);
+    file.saveToFile(path);
 }
 
 int CIniFile::readInt(const CStr& section, const CStr& key, int def) {
@@ -99,44 +130,64 @@ void CIniFile::writeInt(const CStr& section, const CStr& key, int value) {
 }
 
 void CIniFile::readSection(const CStr& section, CStrList* list) {
-    CStrList lines;
-    lines.loadFromFile(path);
+    CStrList file;
+    file.loadFromFile(path);
+    CIniLines lines(file);
     int h = findSection(lines, section.upper(), 0);
     if (h < 0) return;
     int end = sectionEnd(lines, h);
     for (int i = h + 1; i < end; ++i) {
-        CStr line = lines.getAt(i).trim();
+        CStr line = lines.at(i).trim();
         if (!line.isEmpty()) list->add(line);
     }
 }
 
 void CIniFile::deleteKey(const CStr& section, const CStr& key) {
-    CStrList lines;
-    lines.loadFromFile(path);
+    CStrList file;
+    file.loadFromFile(path);
+    CIniLines lines(file);
     CStr upperSection = section.upper(), upperKey = key.upper();
     // Later sections of the same name are searched too.
     for (int h = findSection(lines, upperSection, 0); h >= 0; h = findSection(lines, upperSection, h + 1)) {
         int end = sectionEnd(lines, h);
         int i = h + 1;
         for (; i < end; ++i) {
-            CStr k = iniLineKey(lines.getAt(i));
+            CStr k = iniLineKey(lines.at(i));
             if (!k.isEmpty() && k.upper() == upperKey) break;
         }
         if (i < end) {
-            lines.removeAt(i);
+            file.removeAt(i);
             break;
         }
     }
-    lines.saveToFile(path);
+    file.saveToFile(path);
 }
 
 void CIniFile::deleteSection(const CStr& section) {
-    CStrList lines;
-    lines.loadFromFile(path);
+    CStrList file;
+    file.loadFromFile(path);
+    CIniLines lines(file);
     int h = findSection(lines, section.upper(), 0);
-    if (h >= 0) {
-        int end = sectionEnd(lines, h);
-        for (int i = h; i < end; ++i) lines.removeAt(h);
+    if (h < 0) {
+        file.saveToFile(path);
+        return;
     }
-    lines.saveToFile(path);
+    CStrList kept;
+    keepOutside(file, h, sectionEnd(lines, h), &kept);
+    kept.saveToFile(path);
+}
+
+void CIniFile::replaceSection(const CStr& section, const CStrList& sectionLines) {
+    CStrList file;
+    file.loadFromFile(path);
+    CIniLines lines(file);
+    int h = findSection(lines, section.upper(), 0);
+    CStrList kept;
+    keepOutside(file, h, h >= 0 ? sectionEnd(lines, h) : -1, &kept);
+    if (sectionLines.count() > 0) {
+        kept.add(CStr("[") + section + CStr("]"));
+        CListNode* n = nullptr;
+        while (CStrItem* item = static_cast<CStrItem*>(sectionLines.list.next(n))) kept.add(item->text);
+    }
+    kept.saveToFile(path);
 }

@@ -25,6 +25,10 @@ public:
     void readSection(const CStr& section, CStrList* list);
     void deleteKey(const CStr& section, const CStr& key);
     void deleteSection(const CStr& section);
+    // The section's first occurrence goes and, when lines holds any, the
+    // section with these lines is put at the end of the file: one read and
+    // one write, however long the section.
+    void replaceSection(const CStr& section, const CStrList& lines);
 
     CStr path;
 };

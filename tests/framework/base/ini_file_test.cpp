@@ -139,6 +139,39 @@ TEST(CIniFile, DeleteSectionRemovesOnlyTheFirst) {
     EXPECT_EQ(readFileText(path), joinLines({"[b]", "y=2", "[a]", "z=3"}));
 }
 
+TEST(CIniFile, ReplaceSectionPutsTheNewLinesAtTheEnd) {
+    std::string path = iniWith({"[a]", "x=1", "", "[b]", "y=2", "[a]", "z=3"});
+    CIniFile ini(CStr(path.c_str()));
+    CStrList lines;
+    lines.add(CStr("p=1"));
+    lines.add(CStr("q=2"));
+    ini.replaceSection(CStr("A"), lines);
+    EXPECT_EQ(readFileText(path), joinLines({"[b]", "y=2", "[a]", "z=3", "[A]", "p=1", "q=2"}));
+    ini.replaceSection(CStr("b"), CStrList());
+    EXPECT_EQ(readFileText(path), joinLines({"[a]", "z=3", "[A]", "p=1", "q=2"}));
+    ini.replaceSection(CStr("new"), lines);
+    EXPECT_EQ(readFileText(path), joinLines({"[a]", "z=3", "[A]", "p=1", "q=2", "[new]", "p=1", "q=2"}));
+}
+
+// Every access reads the whole file: a section of thousands of lines read
+// and changed line by line stays right at its far end.
+TEST(CIniFile, ALongSectionIsReadAndChangedAtItsEnd) {
+    std::vector<std::string> text = {"[SampleFolders]"};
+    for (int i = 0; i < 5000; ++i) text.push_back("D:\\kit" + std::to_string(i) + "=kit");
+    text.push_back("[options]");
+    text.push_back("page=3");
+    std::string path = iniWith(text);
+    CIniFile ini(CStr(path.c_str()));
+    EXPECT_EQ(ini.readInt(CStr("options"), CStr("page"), 0), 3);
+    EXPECT_STREQ(ini.readString(CStr("SampleFolders"), CStr("d:\\KIT4999"), CStr("")).text(), "kit");
+    ini.writeInt(CStr("options"), CStr("page"), 4);
+    ini.deleteKey(CStr("SampleFolders"), CStr("D:\\kit4998"));
+    CStrList lines;
+    ini.readSection(CStr("SampleFolders"), &lines);
+    EXPECT_EQ(lines.count(), 4999);
+    EXPECT_EQ(ini.readInt(CStr("options"), CStr("page"), 0), 4);
+}
+
 TEST(CIniFile, ReadSectionAddsNonEmptyLinesWhole) {
     std::string path = iniWith({"[SampleFolders]", "C:\\a", "", "k = v", "[other]", "x"});
     CStrList l;
