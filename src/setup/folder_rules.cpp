@@ -1,7 +1,7 @@
 #include "setup/folder_rules.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "editors/library_settings.h"
@@ -46,6 +46,16 @@ const CBrowserCategory kBrowserCategoryList[kBrowserCategories] = {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The order key of a line: upper-cased as the settings file's sorted lists
+// do it (in the program's "C" locale only a to z change), without a call
+// into the runtime per character.
+std::string upperAscii(const CStr& text) {
+    std::string s(text.text(), static_cast<size_t>(text.length()));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 }  // namespace
 
 const char* browserCategoryName(int position) {
@@ -61,16 +71,19 @@ void libraryFolderRows(int32_t category, CStrList* rows) {
     if (section.isEmpty()) return;
     CStrList lines;
     CIniFile(settingsFilePath()).readSection(section, &lines);
-    // Sorted once rather than inserted in order: a section may hold
-    // thousands of lines.
-    std::vector<std::pair<CStr, CStr>> keyed;
+    // Sorted once rather than inserted in order, on keys that move without
+    // copying: a section may hold thousands of lines.
+    struct CKeyedLine {
+        std::string upper;
+        const CStr* line;
+    };
+    std::vector<CKeyedLine> keyed;
     keyed.reserve(static_cast<size_t>(lines.count()));
     for (CStrItem* item : listItems<CStrItem>(lines.list))
-        if (item->text.find("=") >= 0) keyed.emplace_back(item->text.upper(), iniLineKey(item->text));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const std::pair<CStr, CStr>& a, const std::pair<CStr, CStr>& b) {
-        return std::strcmp(a.first.text(), b.first.text()) < 0;
-    });
-    for (const auto& k : keyed) rows->add(k.second);
+        if (item->text.find("=") >= 0) keyed.push_back({upperAscii(item->text), &item->text});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const CKeyedLine& a, const CKeyedLine& b) { return a.upper < b.upper; });
+    for (const CKeyedLine& k : keyed) rows->add(iniLineKey(*k.line));
 }
 
 CStr folderOwnName(const CStr& folder) {

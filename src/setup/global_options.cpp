@@ -2,7 +2,10 @@
 
 #include "editors/library_settings.h"
 #include "engine/project.h"
+#include "engine/list_items.h"
 #include "engine/project_options.h"
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
 #include "sequencer/files/song_blocks.h"
 
 namespace {
@@ -44,7 +47,24 @@ const char* globalRowText(int row) { return row >= 0 && row < kGlobalRows ? kRow
 
 const char* globalRowKey(int row) { return row >= 0 && row < kGlobalRows ? kRows[row].key : ""; }
 
-bool globalRowTicked(CProject* project, int row) {
+COptionLines::COptionLines() { CIniFile(settingsFilePath()).readSection(kOptions, &lines); }
+
+int COptionLines::value(const char* key, int def) const {
+    const CStr upper = CStr(key).upper();
+    for (CStrItem* item : listItems<CStrItem>(lines.list))
+        if (iniLineKey(item->text).upper() == upper) return strToIntDef(iniLineValue(item->text), def);
+    return def;
+}
+
+int shownOption(CProject* project, const char* key, int def) {
+    if (const COption* o = project ? findNamedValue(&project->options, CStr(key)) : nullptr)
+        if (o->kind == 2) return o->value;
+    return readSettingInt(kOptions, CStr(key), def);
+}
+
+bool globalRowTicked(CProject* project, int row) { return globalRowTicked(project, row, COptionLines()); }
+
+bool globalRowTicked(CProject* project, int row, const COptionLines& options) {
     if (row < 0 || row >= kGlobalRows || !project) return false;
     const CGlobalRow& r = kRows[row];
     if (r.source == kFromSpectrum) return project->spectrumEnabled;
@@ -53,7 +73,7 @@ bool globalRowTicked(CProject* project, int row) {
         // back at exit although nothing changed.
         if (const COption* o = findNamedValue(&project->options, CStr(r.key))) return o->kind == 2 && o->value == 1;
     }
-    return readSettingInt(kOptions, CStr(r.key), r.def) == 1;
+    return options.value(r.key, r.def) == 1;
 }
 
 CGlobalRowEffect storeGlobalRow(CProject* project, int row, bool ticked) {

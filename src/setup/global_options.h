@@ -6,7 +6,21 @@
 // the program reads some of these keys from the table, others from the
 // file.
 
+#include "framework/base/str_list.h"
+
 class CProject;
+
+// The [options] section of the settings file, read once for a page build:
+// every read of the file reads all of it, and it may be long.
+class COptionLines {
+public:
+    COptionLines();
+    // As the settings file reads it: the first line of that key (in any
+    // case), the default when it is missing or no number.
+    int value(const char* key, int def) const;
+
+    CStrList lines;
+};
 
 constexpr int kGlobalRows = 10;
 
@@ -18,9 +32,14 @@ enum CGlobalRowEffect {
     kRowAfterRestart = 3,  // "Changes will take effect after restart"
 };
 
+// An option as the program holds it: the table's entry, else the settings
+// file's value, without adding an entry the root would write back at exit.
+int shownOption(CProject* project, const char* key, int def);
+
 const char* globalRowText(int row);
 // The [options] key of the row, which is also its option's name.
 const char* globalRowKey(int row);
+bool globalRowTicked(CProject* project, int row, const COptionLines& options);
 bool globalRowTicked(CProject* project, int row);
 // Stores the row's new state and sets the live flag it has; returns the
 // effect left to the dialog.

@@ -108,3 +108,18 @@ TEST(GlobalOptions, JunkValuesShowUnticked) {
     EXPECT_FALSE(globalRowTicked(&p, kGlobalRows));
     EXPECT_EQ(settings.read("options", "savePrompt"), "99999999999");  // nothing written
 }
+
+TEST(GlobalOptions, AnOptionIsShownFromTheTableElseFromTheFile) {
+    CSetupSettings settings;
+    settings.write("[options]\nmulticore=0\nrec-latency=12\n");
+    CProject p(nullptr, true);
+    EXPECT_EQ(shownOption(&p, "multicore", 1), 0);
+    EXPECT_EQ(shownOption(&p, "rec-latency", 0), 12);
+    EXPECT_EQ(shownOption(&p, "absent", 7), 7);
+    EXPECT_EQ(p.options.count, 0);
+    p.setOption("multicore", 1);
+    EXPECT_EQ(shownOption(&p, "multicore", 0), 1);
+    COptionLines lines;
+    EXPECT_EQ(lines.value("MULTICORE", 5), 0);  // keys in any case
+    EXPECT_EQ(lines.value("nothing", 5), 5);
+}

@@ -16,6 +16,7 @@
 #include "framework/gui/value_box.h"
 #include "setup/audio_setup_rules.h"
 #include "setup/folder_rules.h"
+#include "setup/global_options.h"
 #include "setup/win/page_controls.h"
 #include "setup/win/setup_dialog.h"
 
@@ -54,7 +55,7 @@ void CSetupDialog::buildAudioPage(int y) {
     y += 24;
     addTextLabel(content, 8, y, column - 8, CStr("CPU"));
     const int processors = processorCount();
-    const int multicore = project->optionValue("multicore", 1) == 0 ? 0 : 1;
+    const int multicore = shownOption(project, "multicore", 1) == 0 ? 0 : 1;
     CComboBox* cpu = addChoiceList(content, column, y, 96, 16, {}, multicore, new CDelegate(this, &CSetupDialog::onMulticore));
     cpu->name = "cpu";
     for (int i = 0; i < 2; ++i) cpu->addItem(cpuChoiceName(i, processors));
@@ -72,7 +73,7 @@ void CSetupDialog::buildAudioPage(int y) {
     latency->minValue = 0;
     latency->maxValue = kMaxRecordLatency;
     // Shown in range; nothing is written until the box is changed.
-    latency->setValue(project->optionValue("rec-latency", 0));
+    latency->setValue(shownOption(project, "rec-latency", 0));
     latency->onChange = new CDelegate(this, &CSetupDialog::onRecLatency);
     latency->setBounds(200 + shift, y, 64, 16);
     content->addChild(latency);

@@ -1,6 +1,7 @@
 // The setup dialog's Browser page: the library folders of one category,
 // added with a folder chooser and removed by row.
 #include "editors/library_settings.h"
+#include "engine/list_items.h"
 #include "engine/project.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/button.h"
@@ -43,7 +44,7 @@ void CSetupDialog::buildFolderList(int32_t category, int x, int* y) {
     *y += 24;
     CStrList rows;
     libraryFolderRows(category, &rows);
-    for (int i = 0; i < rows.count(); ++i) list->addItem(rows.getAt(i));
+    for (CStrItem* row : listItems<CStrItem>(rows.list)) list->addItem(row->text);
     list->setBounds(left, *y, 32, 98);
     list->setAnchors(anchorStretchX, 8, 0);
     content->addChild(list);

@@ -26,7 +26,8 @@ CListBox* optionList(CPanel* content) {
 
 void CSetupDialog::buildGlobalPage(int y) {
     addTextLabel(content, 8, y, 64, CStr("Startup"));
-    const int stored = readSettingInt(CStr("options"), CStr("startwith"), 2);
+    const COptionLines options;
+    const int stored = options.value("startwith", 2);
     CComboBox* startup = addChoiceList(content, 72, y, 160, 16, {}, startupPosition(stored),
                                        new CDelegate(this, &CSetupDialog::onStartWith));
     for (int i = 0; i < kStartupChoices; ++i) startup->addItem(CStr(startupChoiceName(i)));
@@ -36,7 +37,7 @@ void CSetupDialog::buildGlobalPage(int y) {
     list->name = "options";
     list->vbar->visible = false;  // the ten rows fit
     for (int row = 0; row < kGlobalRows; ++row)
-        list->addItem(CStr(globalRowText(row)))->ticked = globalRowTicked(project, row);
+        list->addItem(CStr(globalRowText(row)))->ticked = globalRowTicked(project, row, options);
 }
 
 void CSetupDialog::onStartWith(CControl* list) {
