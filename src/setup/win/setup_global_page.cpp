@@ -60,6 +60,8 @@ void CSetupDialog::saveOptions(CListItem* item) {
             if (app) app->repaintAll();
             break;
         case kRowAfterRestart:
+            // The tick shows its new state behind the message.
+            list->repaint();
             messageBox(this, CStr("Setup"), CStr("Changes will take effect after restart"), resultOk);
             break;
         default: break;
