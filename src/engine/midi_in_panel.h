@@ -6,6 +6,7 @@
 // build only.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/comp_panel.h"
 #include "framework/gui/button.h"
@@ -77,8 +78,14 @@ public:
     void onParamChosen(CControl* sender);
     void paintToggle(CControl* sender, CCanvas* canvas, CRect r);
 
+    // False when the instrument shown left the project or its parameter
+    // references are no longer those the columns were built for (a step
+    // took one out or put one in): the columns must not be polled then.
+    bool showsCurrentRefs();
+
     CMidiIn* midiIn;
     CKeyboardView* keyboard;
     CList knobs;  // the parameter knobs (children of the client)
     CControllerSetupDialog* setupDialog;  // while it is open
+    std::vector<CParamRef*> shownRefs;    // the columns' references, by the last build
 };

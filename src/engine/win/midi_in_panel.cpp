@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "engine/cable.h"
 #include "engine/device_components.h"
@@ -35,12 +36,17 @@ const Color kKeyDown = rgbColor(150, 190, 240);
 // bar; dragging up raises it one step per two pixels.
 class CParamKnob : public CControl {
 public:
-    CParamKnob(CWindow* w, CParamRef* r) : CControl(w), ref(r) { shown = current(); }
+    CParamKnob(CWindow* w, CParamRef* r) : CControl(w), ref(r) {
+        shown = current();
+        label = ref ? ref->paramName() : CStr("param");
+    }
     int current() const { return ref ? static_cast<int>(ref->value() * 100.0f + 0.5f) : 0; }
+    // Paints what the build and the polls read (under the guard, while the
+    // reference was the window's): never the reference itself.
     void paint(CCanvas* canvas, CRect r) override {
         drawSkinItem(canvas, r, &lookValue, 0);
         const Color text = lookValue.textColor;
-        canvas->drawText(text, ref ? ref->paramName() : CStr("param"), makeRect(2, 2, r.right - 2, 18), 0);
+        canvas->drawText(text, label, makeRect(2, 2, r.right - 2, 18), 0);
         canvas->drawText(text, intToStr(shown), makeRect(2, 18, r.right - 2, 34), 0);
         const int w = (r.right - 8) * shown / 100;
         canvas->fillRect(lookValue.symbolColor, makeRect(4, r.bottom - 8, 4 + (w > 0 ? w : 0), r.bottom - 4));
@@ -66,6 +72,7 @@ public:
         return true;
     }
     CParamRef* ref;
+    CStr label;
     int shown = 0;
     int dragY = 0;
     int dragValue = 0;
@@ -252,6 +259,7 @@ void CMidiInPanel::paintToggle(CControl* sender, CCanvas* canvas, CRect r) {
 
 void CMidiInPanel::build() {
     knobs.clear();
+    shownRefs.clear();
     deleteChildren();
     keyboard = nullptr;
     CProject* p = midiIn->project;
@@ -288,8 +296,14 @@ void CMidiInPanel::build() {
         const int rowY = y + 23;
         int cx = 2;
         if (target) {
+            // The references as steps leave them between blocks: copied,
+            // and read by the columns as they are made, under the guard (at
+            // most 16 columns).
+            CProjectLock lock(midiIn->project);
+            for (CParamRef* ref : listItems<CParamRef>(target->paramRefs)) shownRefs.push_back(ref);
+            const std::vector<CParamRef*>& refs = shownRefs;
             int k = 0;
-            for (CParamRef* ref : listItems<CParamRef>(target->paramRefs)) {
+            for (CParamRef* ref : refs) {
                 if (editMode) {
                     CButton* remove = button(this, "x", cx, rowY, kColumn - 2, new CDelegate(this, &CMidiInPanel::onRemoveRef));
                     remove->data = k;
@@ -311,7 +325,7 @@ void CMidiInPanel::build() {
                 cx += kColumn;
                 ++k;
             }
-            if (editMode && target->paramRefs.count < 16)
+            if (editMode && refs.size() < 16)
                 button(this, "+", cx, rowY, 20, new CDelegate(this, &CMidiInPanel::onAddRef));
         }
         y += kTrackHeight;
@@ -341,7 +355,7 @@ void CMidiInPanel::idle() {
                 break;
             }
     CComp* track = sequencer ? firstSelectedTrack(sequencer) : nullptr;
-    if (track != midiIn->selectedTrack || rebuild) {
+    if (track != midiIn->selectedTrack || rebuild || !showsCurrentRefs()) {
         if (track != midiIn->selectedTrack) p->paramEditMode = false;
         midiIn->target = nullptr;
         CMidiBuffer* out = track ? track->firstMidiOutput() : nullptr;
@@ -361,9 +375,32 @@ void CMidiInPanel::idle() {
         p->changeFlags.fetch_and(~changeBindings);
         if (setupDialog) setupDialog->list->repaint();
     }
-    for (CControl* k : listItems<CControl>(knobs))
-        if (k->pollChanged()) k->repaint();
+    // The knobs read their references' components: polled while no step
+    // can take one away (a few reads; the repaints follow outside).
+    std::vector<CControl*> changed;
+    {
+        CProjectLock lock(p);
+        if (showsCurrentRefs())
+            for (CControl* k : listItems<CControl>(knobs))
+                if (k->pollChanged()) changed.push_back(k);
+    }
+    for (CControl* k : changed) k->repaint();
     if (keyboard && midiIn->showKeyboard) midiIn->keyboardHeight = keyboard->height;
+}
+
+bool CMidiInPanel::showsCurrentRefs() {
+    CComp* target = midiIn->target;
+    CProject* p = midiIn->project;
+    if (!target || !p) return shownRefs.empty();
+    CProjectLock lock(p);
+    if (p->children.indexOf(target) < 0) return false;
+    // Without the track section no column stands.
+    if (!midiIn->showTrack) return true;
+    if (target->paramRefs.count != static_cast<int>(shownRefs.size())) return false;
+    int i = 0;
+    for (CParamRef* ref : listItems<CParamRef>(target->paramRefs))
+        if (ref != shownRefs[static_cast<size_t>(i++)]) return false;
+    return true;
 }
 
 void CMidiInPanel::onTrackToggle(CControl* sender) {
@@ -398,7 +435,11 @@ void CMidiInPanel::onRemoveRef(CControl* sender) {
     CComp* target = midiIn->target;
     CProject* p = midiIn->project;
     if (!target || !p) return;
-    CParamRef* ref = static_cast<CParamRef*>(target->paramRefs.getAt(sender->data));
+    CParamRef* ref;
+    {
+        CProjectLock lock(p);
+        ref = static_cast<CParamRef*>(target->paramRefs.getAt(sender->data));
+    }
     if (!ref) return;
     CUndoAction* step = p->beginUndoStep(CStr("Delete"), p, changeBindings | changeStructure);
     step->recordRemove(ref, &target->paramRefs);
@@ -419,7 +460,11 @@ void CMidiInPanel::onAddRef(CControl* sender) {
 void CMidiInPanel::onParamChosen(CControl* sender) {
     CComp* target = midiIn->target;
     if (!target) return;
-    CParamRef* ref = static_cast<CParamRef*>(target->paramRefs.getAt(sender->data));
+    CParamRef* ref;
+    {
+        CProjectLock lock(midiIn->project);
+        ref = static_cast<CParamRef*>(target->paramRefs.getAt(sender->data));
+    }
     const int i = static_cast<CComboBox*>(sender)->selected;
     if (ref && i >= 0 && i < target->paramCount()) ref->index = i;
 }

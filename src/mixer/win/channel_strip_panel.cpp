@@ -96,6 +96,8 @@ void CChannelStripPanel::paint(CCanvas* canvas, CRect r) {
 
 bool CChannelStripPanel::matchesKit() const {
     if (!object) return true;
+    // The kit's list changes between blocks.
+    CProjectLock lock(owner ? owner->project : nullptr);
     if (object->sounds.count != shownPads.count) return false;
     for (int i = 0; i < shownPads.count; ++i)
         if (object->sounds.getAt(i) != shownPads.getAt(i)) return false;
@@ -111,9 +113,14 @@ void CChannelStripPanel::rebuild(CSynthLayer* layer) {
     shownPads.clear();
     object = layer;
     if (!layer) return;
-    for (CBase* s : listItems<CBase>(layer->sounds)) shownPads.add(s);
-    if (layer->currentSound && layer->sounds.indexOf(layer->currentSound) < 0) layer->currentSound = nullptr;
-    if (!layer->currentSound && layer->sounds.count > 0) layer->currentSound = layer->soundAt(0);
+    {
+        // A copy of the kit, taken while steps cannot change it; the tiles
+        // are built from the copy.
+        CProjectLock lock(owner ? owner->project : nullptr);
+        for (CBase* s : listItems<CBase>(layer->sounds)) shownPads.add(s);
+        if (layer->currentSound && layer->sounds.indexOf(layer->currentSound) < 0) layer->currentSound = nullptr;
+        if (!layer->currentSound && layer->sounds.count > 0) layer->currentSound = layer->soundAt(0);
+    }
     int x0 = 0;
     if (showSideStrip) {
         sideStrip = new CStripSidePanel(window, owner, layer->currentSound, this);
@@ -129,7 +136,7 @@ void CChannelStripPanel::rebuild(CSynthLayer* layer) {
         grid->setBounds(x0, 0, width - x0, areaHeight);
         grid->setAnchors(anchorStretch, 0, kSoundPanelHeight);
         addChild(grid);
-        for (CSound* pad : listItems<CSound>(layer->sounds)) {
+        for (CSound* pad : listItems<CSound>(shownPads)) {
             CPadTile* tile = new CPadTile(window, owner, pad);
             tile->setBounds(8, 8, kPadTileWidth, kPadTileHeight);
             CPadLed* led = new CPadLed(window, pad);

@@ -158,15 +158,19 @@ void CDestinationField::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookValue, 0);
     // A name wider than the field (a device's outputs) shows its start with
     // "..."; the hint holds it whole.
-    const CStr text = outputSelectorText(channel);
+    CStr text;
+    {
+        // The text walks the project's cables.
+        CProjectLock lock(channel && channel->owner ? channel->owner->project : nullptr);
+        text = outputSelectorText(channel);
+    }
     hint = text;
-    const CStr shown = shownText(canvas);
+    const CStr shown = shownText(canvas, text);
     canvas->drawText(lookValue.textColor, shown, makeRect(r.left + 2, r.top, r.right - 2, r.bottom),
                      shown == text ? 0 : textLeft);
 }
 
-CStr CDestinationField::shownText(CCanvas* canvas) {
-    const CStr text = outputSelectorText(channel);
+CStr CDestinationField::shownText(CCanvas* canvas, const CStr& text) {
     if (!canvas) return text;
     return fitTextToWidth(text, width - 4, [canvas](const CStr& t) { return canvas->textWidth(t); });
 }
@@ -273,17 +277,27 @@ void CMixerStrips::rebuild() {
     ++rebuilds;
     deleteStrips();
     if (!project || !page) return;
-    const CStripRowPlan plan = planStripRow(project, page);
-    const int top = kHeaderRowHeight;
-    CMixerHeaderRow* headers = new CMixerHeaderRow(window, project);
-    headers->setBounds(0, 0, plan.headerWidth > 0 ? plan.headerWidth : 0, kHeaderRowHeight);
-    content->addChild(headers);
-    for (const CHeaderPlace& h : plan.headers) addStripTitleTo(headers, h);
+    CStripRowPlan plan;
+    {
+        // The plan is a copy of what the component and bus lists hold,
+        // which steps change between blocks; the strips are built from it
+        // without the guard (each list copies its items under it).
+        CProjectLock lock(project);
+        plan = planStripRow(project, page);
+    }
     int bottom = 0;
-    for (const CStripPlace& s : plan.strips) {
-        const int b = buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
-        if (b > bottom) bottom = b;
-        shown.push_back(s);
+    {
+        const int top = kHeaderRowHeight;
+        CMixerHeaderRow* headers = new CMixerHeaderRow(window, project);
+        headers->setBounds(0, 0, plan.headerWidth > 0 ? plan.headerWidth : 0, kHeaderRowHeight);
+        content->addChild(headers);
+        for (const CHeaderPlace& h : plan.headers) addStripTitleTo(headers, h);
+        for (const CStripPlace& s : plan.strips) {
+            const int b =
+                buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
+            if (b > bottom) bottom = b;
+            shown.push_back(s);
+        }
     }
     for (int x : plan.dividers) {
         CControl* d = new CControl(window);
@@ -304,7 +318,12 @@ void CMixerStrips::rebuild() {
 
 int CMixerStrips::repaintChanged() {
     if (!visible || !window || !window->app) return 0;
-    if (!stripsLive()) {
+    bool live;
+    {
+        CProjectLock lock(project);
+        live = stripsLive();
+    }
+    if (!live) {
         rebuild();
         return 0;
     }
@@ -472,7 +491,11 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
         return y + 22;
     }
     CStripNameLabel* label = new CStripNameLabel(w, comp);
-    label->name = comp->type == compSequencer ? comp->pinName(channel) : comp->pinName(comp);
+    {
+        // A sequencer names a channel by its track: a walk of its tracks.
+        CProjectLock lock(row->project);
+        label->name = comp->type == compSequencer ? comp->pinName(channel) : comp->pinName(comp);
+    }
     label->caption = label->name;
     label->setBounds(x, y, width, 18);
     parent->addChild(label);

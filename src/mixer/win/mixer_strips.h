@@ -74,7 +74,7 @@ public:
     void mouseUp(int x, int y, int buttons) override;
     // What the field shows: the destinations, cut to its width with "..."
     // when wider (the hint holds them whole).
-    CStr shownText(CCanvas* canvas);
+    CStr shownText(CCanvas* canvas, const CStr& text);
     CChannel* channel;
 };
 

@@ -60,12 +60,12 @@ bool CSlotListPanel::folded() const {
 bool CSlotListPanel::anyActive() const {
     if (!channel) return false;
     if (isSendList()) {
-        for (int i = 0; i < kSendCount && i < items->count; ++i)
+        for (int i = 0; i < kSendCount && i < static_cast<int>(shownItems.size()); ++i)
             if (channel->sends[i] && channel->sends[i]->level > 0.0f) return true;
         return false;
     }
-    for (CComp* c : listItems<CComp>(*items))
-        if (c->power) return true;
+    for (CBase* c : shownItems)
+        if (static_cast<CComp*>(c)->power) return true;
     return false;
 }
 
@@ -216,6 +216,11 @@ void CSlotListPanel::rebuild() {
     dropRow = nullptr;
     dropOffered = false;
     deleteChildren();
+    shownItems.clear();
+    {
+        CProjectLock lock(project);
+        for (CBase* item : listItems<CBase>(*items)) shownItems.push_back(item);
+    }
     int y = 0;
     if (showHeader) {
         CControl* header = new CControl(window);
@@ -235,7 +240,7 @@ void CSlotListPanel::rebuild() {
     const int h = compact ? 20 : 40;
     const int c = compact ? 0 : 20;
     int i = 0;
-    for (CBase* item : listItems<CBase>(*items)) {
+    for (CBase* item : shownItems) {
         CSlotRow* row = new CSlotRow(window, item);
         row->name = item->getName();
         row->setBounds(1, y, width - 2, h);
@@ -280,7 +285,12 @@ void CSlotListPanel::rebuild() {
 void CSlotListPanel::fillRowMenu(CMenu* menu, CComp* item) {
     menuItem = item;
     clearConnectItems(&sourceItems);
-    if (isSendList() && collectSourceItems(item->firstAudioInput(), &sourceItems)) {
+    bool sources = false;
+    if (isSendList()) {
+        CProjectLock lock(project);
+        sources = collectSourceItems(item->firstAudioInput(), &sourceItems);
+    }
+    if (sources) {
         CMenu* sources = menu->addSubMenu(CStr("Input"));
         for (int i = 0; i < sourceItems.count; ++i) {
             CConnectItem* e = static_cast<CConnectItem*>(sourceItems.getAt(i));
@@ -313,7 +323,12 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
     CComp* item = menuItem;
     menuItem = nullptr;
     // The list may have changed while the menu was open.
-    if (!item || !entry || items->indexOf(item) < 0) return;
+    bool listed;
+    {
+        CProjectLock lock(project);
+        listed = item && items->indexOf(item) >= 0;
+    }
+    if (!listed || !entry) return;
     switch (entry->tag) {
     case rowEdit: {
         CConnectItem e;
@@ -333,13 +348,16 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
 
 void CSlotListPanel::onSourceItem(CControl* entry) {
     CComp* bus = menuItem;
-    if (!entry || !bus || !project || !isSendList() || items->indexOf(bus) < 0) return;
+    if (!entry || !bus || !project || !isSendList()) return;
     const CConnectItem* chosen = static_cast<const CConnectItem*>(sourceItems.getAt(entry->data));
     if (!chosen || !chosen->enabled) return;
     // Sources may have come or gone while the menu was open: the choice
     // counts only when the project still offers it.
     CList now;
-    collectSourceItems(bus->firstAudioInput(), &now);
+    {
+        CProjectLock lock(project);
+        if (items->indexOf(bus) >= 0) collectSourceItems(bus->firstAudioInput(), &now);
+    }
     for (CConnectItem* e : listItems<CConnectItem>(now))
         if (e->enabled && e->source == chosen->source && e->targetPin == chosen->targetPin) {
             project->toggleAudioCable(e);

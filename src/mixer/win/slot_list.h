@@ -70,6 +70,9 @@ public:
     CChannel* channel;
     CProject* project;
     CList* items;
+    // The items as the last rebuild copied them (rows and lamps read these,
+    // never the list that steps change between blocks).
+    std::vector<CBase*> shownItems;
     CList* refreshList;
     CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
     CComp* menuItem = nullptr;        // the row whose menu is open

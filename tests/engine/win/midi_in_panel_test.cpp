@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../framework/gui/win/gui_test_support.h"
@@ -8,6 +10,7 @@
 #include "engine/midi_in_keyboard.h"
 #include "engine/midi_in_panel.h"
 #include "engine/midi_message.h"
+#include "engine/cable.h"
 #include "engine/param_ref.h"
 #include "engine/sequencer_link.h"
 #include "engine/undo.h"
@@ -261,4 +264,111 @@ TEST_F(MidiInPanelTest, ControllerSetupLearnsTheNextControllers) {
     EXPECT_EQ(second, "02 - undefined");
     EXPECT_FALSE(p->remoteLearn);  // closing ended the learning
     EXPECT_TRUE(p->changeFlags.load() & (changeBindings | changeStructure));
+}
+
+// A reference that an undo takes out loses its knob at the next idle: the
+// knob never reads it again (a later step that drops the redo history
+// frees it).
+TEST_F(MidiInPanelTest, AnUndoneReferenceLosesItsKnob) {
+    CMidiInPanel* e = open();
+    ASSERT_EQ(e->knobs.count, 2);
+    CUndoAction* step = p->beginUndoStep(CStr("Add"), p, changeStructure);
+    step->recordInsert(new CParamRef(synth, 1), &synth->paramRefs, -1);
+    p->commitUndoStep(step, true);
+    e->idle();
+    EXPECT_EQ(e->knobs.count, 3);
+    p->undo();
+    e->idle();
+    EXPECT_EQ(e->knobs.count, 2);
+    // Another step drops the undone one, and its reference with it.
+    CUndoAction* other = p->beginUndoStep(CStr("Add"), p, changeStructure);
+    other->recordInsert(new CParamRef(synth, 2), &synth->paramRefs, -1);
+    p->commitUndoStep(other, true);
+    e->idle();
+    ASSERT_EQ(e->knobs.count, 3);
+    EXPECT_EQ(e->shownRefs.back(), synth->paramRefs.getAt(2));
+}
+
+// Another thread changes what the window shows through undo steps and
+// cables (each whole under the engine guard, as the GUI thread alone does
+// while audio is stopped): parameter references come and go, the track's
+// cable to the instrument is made and removed, the selection moves, while
+// this thread's idles rebuild the section, poll the knobs and paint.
+TEST_F(MidiInPanelTest, TheSectionRebuildsAndPaintsWhileStepsRunOnAnotherThread) {
+    CMidiInPanel* e = open();
+    CComp* other = new CComp(p);
+    other->name = "Track 2";
+    other->type = compTrack;
+    other->addMidiOutput();
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        unsigned n = 13;
+        while (!stop.load()) {
+            n = n * 1103515245u + 12345u;
+            {
+                CProjectLock lock(p);
+                // New steps only while nothing waits for a redo: a commit then
+                // would free what the undone steps hold, which only the GUI
+                // thread does in the program.
+                const bool mayCommit = p->undoIndex + 1 >= p->undoList.count;
+                unsigned kind = (n >> 16) % 6;
+                if (!mayCommit && kind <= 2) kind = 4;
+                switch (kind) {
+                case 0:
+                    if (synth->paramRefs.count < 8) {
+                        CUndoAction* step = p->beginUndoStep(CStr("Add"), p, changeStructure);
+                        step->recordInsert(new CParamRef(synth, static_cast<int>((n >> 8) % 3)), &synth->paramRefs, -1);
+                        p->commitUndoStep(step, false);
+                    }
+                    break;
+                case 1:
+                    if (synth->paramRefs.count > 0) {
+                        CUndoAction* step = p->beginUndoStep(CStr("Delete"), p, changeStructure);
+                        step->recordRemove(static_cast<CParamRef*>(synth->paramRefs.getAt(0)), &synth->paramRefs);
+                        p->commitUndoStep(step, false);
+                    }
+                    break;
+                case 2: {
+                    CMidiCable* c = synth->findMidiCable(track->firstMidiOutput(), synth->firstMidiInput());
+                    CUndoAction* step = p->beginUndoStep(CStr("MIDI Cable"), synth, changeStructure);
+                    if (c)
+                        step->recordRemove(c, &synth->midiCables);
+                    else
+                        step->recordInsert(synth->newMidiCable(synth, track->firstMidiOutput(), synth->firstMidiInput()),
+                                           &synth->midiCables, -1);
+                    p->commitUndoStep(step, false);
+                    break;
+                }
+                case 3: p->undo(); break;
+                case 4: p->redo(); break;
+                default: selectedTrack = (n & 256) ? other : track; break;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int frames = 0;
+    while (frames < 150 || steps.load() < 150) {
+        {
+            // The hook's answer is read where the sequencer's would be.
+            in->rebuildEditor = (frames % 7 == 0) ? 1 : 0;
+        }
+        e->idle();
+        if (frames % 4 == 0) {
+            e->repaint();
+            pumpPending();
+        }
+        if (++frames > 5000) break;
+    }
+    stop.store(true);
+    editor.join();
+    selectedTrack = track;
+    in->rebuildEditor = 1;
+    e->idle();
+    EXPECT_GE(steps.load(), 150);
+    EXPECT_EQ(e->knobs.count, in->target ? in->target->paramRefs.count : 0);
+    p->clearUndoHistory();
+    delete other;
 }

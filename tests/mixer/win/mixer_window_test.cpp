@@ -3,8 +3,12 @@
 // that wait for a release, program commands and view bits.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/eq_band.h"
 #include "engine/routing.h"
+#include "engine/undo.h"
 #include "engine/engine_links.h"
 #include "editors/menu_title.h"
 #include "framework/gui/menu.h"
@@ -133,14 +137,14 @@ TEST_F(MixerTest, ALongDestinationIsCutWithDotsAndHintedWhole) {
     pumpPending();
     const std::string full = outputSelectorText(synthChannel(0)).text();
     ASSERT_NE(full.find("far wider"), std::string::npos) << full;
-    const std::string shown = wide->shownText(window->canvas).text();
+    const std::string shown = wide->shownText(window->canvas, CStr(full.c_str())).text();
     ASSERT_GT(shown.size(), 3u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
     EXPECT_EQ(full.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
     EXPECT_LE(window->canvas->textWidth(CStr(shown.c_str())), wide->width - 4);
     EXPECT_EQ(std::string(wide->hint.text()), full);
     const std::string other = outputSelectorText(synthChannel(1)).text();
-    EXPECT_EQ(std::string(fields[5]->shownText(window->canvas).text()), other);
+    EXPECT_EQ(std::string(fields[5]->shownText(window->canvas, CStr(other.c_str())).text()), other);
 }
 
 TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {
@@ -395,4 +399,99 @@ TEST_F(MixerTest, AHeaderMenuEditsRenamesAndDeletesItsComponent) {
     project->undo();
     idle();
     EXPECT_EQ(all("fader").size(), 6u);
+}
+
+// Another thread applies undo steps (each whole under the engine guard, as
+// the GUI thread alone does in the program while audio is stopped):
+// inserts, buses and components come and go, are undone and redone, levels
+// and folds change, while this thread's idles rebuild the strips, poll them
+// and the window paints.
+TEST_F(MixerTest, StripsRebuildPollAndPaintWhileStepsRunOnAnotherThread) {
+    open(900, 700);
+    std::vector<CComp*> sources = {synth, group, in};
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        unsigned n = 5;
+        while (!stop.load()) {
+            n = n * 1103515245u + 12345u;
+            {
+                CProjectLock lock(project);
+                CComp* c = sources[(n >> 8) % sources.size()];
+                CChannel* ch = c->firstOutputChannel();
+                // New steps only while nothing waits for a redo: a commit then
+                // would free what the undone steps hold, which only the GUI
+                // thread does in the program.
+                const bool mayCommit = project->undoIndex + 1 >= project->undoList.count;
+                unsigned kind = (n >> 16) % 8;
+                if (!mayCommit && kind <= 3) kind = 5;
+                switch (kind) {
+                case 0:
+                    if (ch) {
+                        CComp* fx = new CComp(project);
+                        fx->name = "FX";
+                        fx->addOutputChannel()->allocBuffers(project->blockSize);
+                        CUndoAction* step = project->beginUndoStep(CStr("Drop"), project, changeStructure);
+                        step->recordInsert(fx, &ch->inserts, -1);
+                        project->commitUndoStep(step, false);
+                    }
+                    break;
+                case 1:
+                    if (ch && ch->inserts.count > 0) {
+                        CUndoAction* step = project->beginUndoStep(CStr("Delete"), project, changeStructure);
+                        step->recordRemove(static_cast<CComp*>(ch->inserts.getAt(0)), &ch->inserts);
+                        project->commitUndoStep(step, false);
+                    }
+                    break;
+                case 2: {
+                    CUndoAction* step = project->beginUndoStep(CStr("Delete"), project, changeStructure);
+                    if (project->children.indexOf(c) >= 0) step->recordRemove(c, &project->children);
+                    project->commitUndoStep(step, false);
+                    break;
+                }
+                case 3:
+                    if (project->buses.count < 3) {
+                        CGroup* g = new CGroup(project);
+                        g->createPorts();
+                        g->allocPinBuffers(project->blockSize);
+                        CUndoAction* step = project->beginUndoStep(CStr("Add"), project, changeStructure);
+                        step->recordInsert(g, &project->buses, -1);
+                        project->commitUndoStep(step, false);
+                    }
+                    break;
+                case 4: project->undo(); break;
+                case 5: project->redo(); break;
+                case 6:
+                    if (ch) {
+                        ch->volume = static_cast<float>((n >> 4) % 100) / 100.0f;
+                        ch->mute = (n & 64) != 0;
+                        ch->sends[0]->level = static_cast<float>((n >> 6) % 10) / 10.0f;
+                    }
+                    break;
+                default:
+                    page->sectionBits ^= 1 << ((n >> 20) % 3);
+                    project->raiseChange(changeStructure);
+                    break;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int frames = 0;
+    while (frames < 150 || steps.load() < 150) {
+        idle();
+        if (frames % 4 == 0) {
+            window->repaint();
+            pumpPending();
+        }
+        if (++frames > 5000) break;
+    }
+    stop.store(true);
+    editor.join();
+    idle();
+    EXPECT_GE(steps.load(), 150);
+    EXPECT_GT(strips()->rebuilds, 2);
+    // What shows is what the project holds.
+    EXPECT_TRUE(strips()->stripsLive());
 }

@@ -3,7 +3,9 @@
 // the pad boxes and the sound panel.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "../../editors/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
@@ -12,6 +14,8 @@
 #include "framework/base/file_system.h"
 #include "framework/gui/value_box.h"
 #include "framework/gui/view_look_elements.h"
+#include "engine/project.h"
+#include "mixer/drum_row_edits.h"
 #include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
 #include "mixer/win/channel_strip_panel.h"
@@ -312,4 +316,69 @@ TEST_F(TrackWindowTest, ARebuildAskedWhileAControlIsHeldWaitsForTheRelease) {
     window->idle();
     EXPECT_EQ(mixtest::findNamed(window->strip, "before the rebuild"), nullptr);
     EXPECT_FALSE(track->changeFlags.load() & 0x40000);
+}
+
+// Another thread changes the kit through undo steps (each whole under the
+// engine guard, as the GUI thread alone does in the program while audio is
+// stopped): pads arrive from a file, move, leave, are undone and redone,
+// while this thread's idles rebuild the grid, poll its lamps and paint.
+TEST_F(TrackWindowTest, TheGridRebuildsAndPaintsWhileKitStepsRunOnAnotherThread) {
+    const std::string wav = testTempDir() + "stress pad.wav";
+    {
+        std::vector<int> samples(200, 3000);
+        const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
+        std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    open();
+    CSequencer* seq = track->sequencer;
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        unsigned n = 3;
+        while (!stop.load()) {
+            n = n * 1103515245u + 12345u;
+            {
+                CProjectLock lock(song->root);
+                // New steps only while nothing waits for a redo: a commit then
+                // would free what the undone steps hold, which only the GUI
+                // thread does in the program.
+                const bool mayCommit = song->root->undoIndex + 1 >= song->root->undoList.count;
+                const int count = kit()->sounds.count;
+                CSound* a = count ? kit()->soundAt(static_cast<int>((n >> 8) % count)) : nullptr;
+                CSound* b = count ? kit()->soundAt(static_cast<int>((n >> 12) % count)) : nullptr;
+                switch ((n >> 16) % 5) {
+                case 0:
+                    if (mayCommit) movePad(seq, track, a, b);
+                    break;
+                case 1:
+                    if (mayCommit && count < 12)
+                        addPadsFromFiles(seq, track, {CStr(wav.c_str())}, (n & 1) ? a : nullptr);
+                    break;
+                case 2:
+                    if (mayCommit && count > 1) deleteDrumSound(seq, a);
+                    break;
+                case 3: song->root->undo(); break;
+                default: song->root->redo(); break;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int frames = 0;
+    while (frames < 150 || steps.load() < 150) {
+        window->idle();
+        if (frames % 4 == 0) {
+            window->repaint();
+            pumpPending();
+        }
+        if (++frames > 5000) break;
+    }
+    stop.store(true);
+    editor.join();
+    window->idle();
+    pumpPending();
+    EXPECT_GE(steps.load(), 150);
+    EXPECT_TRUE(window->strip->matchesKit());
+    EXPECT_EQ(tiles().size(), static_cast<size_t>(kit()->sounds.count));
 }

@@ -1,5 +1,7 @@
 #include "processors/multieffect/win/multi_effect_panel.h"
 
+#include <vector>
+
 #include "engine/channel.h"
 #include "engine/dsp.h"
 #include "engine/effect_panels/effect_panel.h"
@@ -178,16 +180,25 @@ void CMultiEffectPanel::resize() {
 void CMultiEffectPanel::buildEffectList() {
     building = true;
     effectList->deleteChildren();
-    CFxProgram* program = rack->currentFxProgram();
-    if (!program) {
+    // The chain as steps leave it between blocks, copied under the guard;
+    // the strips are built from the copy.
+    std::vector<CDsp*> chain;
+    bool hasProgram;
+    {
+        CProjectLock lock(rack->project);
+        CFxProgram* program = rack->currentFxProgram();
+        hasProgram = program != nullptr;
+        for (int i = 0; program && i < program->effectCount(); ++i) chain.push_back(program->effectAt(i));
+    }
+    if (!hasProgram) {
         building = false;
         return;
     }
     int y = 0;
     int widest = 0;  // the widest row, with its margin
-    if (program->effectCount() > 0) {
-        for (int i = 0; i < program->effectCount(); ++i) {
-            CEffectPanel* panel = new CEffectPanel(this, program->effectAt(i), &rack->changeFlags);
+    if (!chain.empty()) {
+        for (CDsp* effect : chain) {
+            CEffectPanel* panel = new CEffectPanel(this, effect, &rack->changeFlags);
             panel->setExpanded(true);
             panel->buildToFit(effectList->width - 4);
             if (panel->nextX + 4 > widest) widest = panel->nextX + 4;

@@ -3,7 +3,9 @@
 // per-effect menu, the program menu, the meter, and a screenshot.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/project.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/frame_zones.h"
+#include "processors/multieffect/fx_commands.h"
 #include "processors/multieffect/fx_program.h"
 #include "processors/multieffect/multi_effect.h"
 #include "processors/multieffect/win/multi_effect_panel.h"
@@ -257,3 +260,66 @@ TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
 }
 
 }  // namespace
+
+// Another thread changes the chain through undo steps (each whole under the
+// engine guard, as the GUI thread alone does while audio is stopped):
+// effects are added, moved, deleted, undone and redone, while this thread's
+// idles rebuild the strips, the window is resized and paints.
+TEST_F(RackWindow, TheStripsRebuildAndPaintWhileChainStepsRunOnAnotherThread) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        unsigned n = 9;
+        while (!stop.load()) {
+            n = n * 1103515245u + 12345u;
+            {
+                CProjectLock lock(project.get());
+                CFxProgram* p = rack->currentFxProgram();
+                CDsp* first = p && p->effectCount() > 0 ? p->effectAt(0) : nullptr;
+                // New steps only while nothing waits for a redo: a commit then
+                // would free what the undone steps hold, which only the GUI
+                // thread does in the program.
+                const bool mayCommit = project->undoIndex + 1 >= project->undoList.count;
+                unsigned kind = (n >> 16) % 5;
+                if (!mayCommit && kind <= 2) kind = 4;
+                switch (kind) {
+                case 0:
+                    if (!p || p->effectCount() < 6) addEffect(rack.get(), static_cast<int32_t>((n >> 8) % 8));
+                    break;
+                case 1:
+                    if (first) moveEffectUp(rack.get(), first);
+                    break;
+                case 2:
+                    if (first) deleteEffect(rack.get(), first);
+                    break;
+                case 3: project->undo(); break;
+                default: project->redo(); break;
+                }
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    int frames = 0;
+    while (frames < 150 || steps.load() < 150) {
+        idle();
+        if (frames % 10 == 0) w->setSize(frames % 20 == 0 ? 460 : 380, w->getSize().y);
+        if (frames % 4 == 0) {
+            w->repaint();
+            pumpPending();
+        }
+        if (++frames > 5000) break;
+    }
+    stop.store(true);
+    editor.join();
+    rack->raiseChange(changeRepaint);
+    idle();
+    EXPECT_GE(steps.load(), 150);
+    CFxProgram* p = rack->currentFxProgram();
+    ASSERT_NE(p, nullptr);
+    const std::vector<CEffectPanel*> rows = strips(w);
+    ASSERT_EQ(static_cast<int>(rows.size()), p->effectCount());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->effect, p->effectAt(static_cast<int>(i)));
+}
