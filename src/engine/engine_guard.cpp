@@ -59,6 +59,8 @@ void CEngineGuard::lock() {
         if (state.load(std::memory_order_relaxed) == holder) ++depth;
         return;
     }
+    // Readers of the model go first: what they walk stays as it is.
+    model.lock();
     const int64_t start = nowMicroseconds();
     for (unsigned spins = 1;; ++spins) {
         int32_t expected = free;
@@ -74,15 +76,29 @@ void CEngineGuard::lock() {
     }
     owner.store(thisThread(), std::memory_order_relaxed);
     depth = 1;
+    holdStartUs = nowMicroseconds();
 }
 
 void CEngineGuard::unlock() {
     if (owner.load(std::memory_order_relaxed) != thisThread() || state.load(std::memory_order_relaxed) != holder)
         return;
     if (--depth > 0) return;
+    const int64_t held = nowMicroseconds() - holdStartUs;
+    const int32_t us = held > INT32_MAX ? INT32_MAX : static_cast<int32_t>(held);
     owner.store(nullptr, std::memory_order_relaxed);
     state.store(free, std::memory_order_release);
+    holds.fetch_add(1, std::memory_order_relaxed);
+    if (us > longestHoldUs.load(std::memory_order_relaxed)) longestHoldUs.store(us, std::memory_order_relaxed);
+    model.unlock();
 }
+
+bool CEngineGuard::lockModel() {
+    if (inBlockHere()) return false;
+    model.lock();
+    return true;
+}
+
+void CEngineGuard::unlockModel() { model.unlock(); }
 
 bool CEngineGuard::heldHere() const { return owner.load(std::memory_order_relaxed) == thisThread(); }
 

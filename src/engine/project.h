@@ -500,6 +500,22 @@ private:
     CProject* project;
 };
 
+// Holds a project's model lock for a scope (nothing without a project): a
+// view's walk of the song, which no step changes meanwhile and no block
+// waits for (see engine_guard.h).
+class CProjectReadLock {
+public:
+    explicit CProjectReadLock(CProject* project) : project(project && project->engine.lockModel() ? project : nullptr) {}
+    ~CProjectReadLock() {
+        if (project) project->engine.unlockModel();
+    }
+    CProjectReadLock(const CProjectReadLock&) = delete;
+    CProjectReadLock& operator=(const CProjectReadLock&) = delete;
+
+private:
+    CProject* project;
+};
+
 // Process-wide identity strings.
 extern const char* const productName;     // "tonavoQV"
 extern const char* const versionText;     // "3.0"

@@ -74,6 +74,74 @@ TEST(EngineGuard, HoldersNestAndABlockThreadAlreadyHoldsIt) {
     guard.unlock();
 }
 
+TEST(EngineGuard, AReaderOfTheModelKeepsHoldersOutAndBlocksRunning) {
+    CEngineGuard guard;
+    ASSERT_TRUE(guard.lockModel());
+    // A block starts at once and without waiting: the reader holds no block out.
+    bool entered = false;
+    std::thread block([&] {
+        entered = guard.enterBlock(0);
+        if (entered) guard.leaveBlock();
+    });
+    block.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(guard.skippedBlocks(), 0u);
+    // A holder on another thread waits for the reader to finish.
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        guard.lock();
+        held.store(true);
+        guard.unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(held.load());
+    // The reader may hold the guard itself, nested either way.
+    guard.lock();
+    EXPECT_TRUE(guard.lockModel());
+    guard.unlockModel();
+    guard.unlock();
+    EXPECT_FALSE(held.load());
+    guard.unlockModel();
+    holder.join();
+    EXPECT_TRUE(held.load());
+
+    // On a block's own thread the model lock takes nothing: the block
+    // already keeps holders out, and waiting for one would stall it.
+    std::thread audio([&] {
+        ASSERT_TRUE(guard.enterBlock(1000));
+        EXPECT_FALSE(guard.lockModel());
+        guard.leaveBlock();
+    });
+    audio.join();
+    CModelReadLock read(guard);  // free again
+}
+
+TEST(EngineGuard, CountsItsHoldsAndKeepsTheLongest) {
+    CEngineGuard guard;
+    guard.lock();
+    guard.lock();  // nested: one hold
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    guard.unlock();
+    guard.unlock();
+    EXPECT_EQ(guard.holdCount(), 1u);
+    EXPECT_GE(guard.longestHold(), 3000);
+    // A reader's walk is no hold; a block is none either.
+    {
+        CModelReadLock read(guard);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(guard.enterBlock(0));
+    guard.leaveBlock();
+    EXPECT_EQ(guard.holdCount(), 1u);
+    guard.resetHoldFigures();
+    EXPECT_EQ(guard.holdCount(), 0u);
+    EXPECT_EQ(guard.longestHold(), 0);
+    {
+        CEngineLock lock(guard);
+    }
+    EXPECT_EQ(guard.holdCount(), 1u);
+}
+
 TEST(MeterLevel, APeakRaisedWhileTheMeterFallsIsNeverLost) {
     CMeterLevel level;
     std::atomic<bool> done{false};
