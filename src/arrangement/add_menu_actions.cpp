@@ -26,10 +26,10 @@ struct CMenuPlace {
     CTrack* folder = nullptr;
 };
 
-// The views walk the song under the engine guard; so do the menus' reads
-// and their changes of the selection.
+// The views walk the song under the model lock, and so do the menus'
+// reads; their changes of the selection hold the guard.
 CMenuPlace placeAfterSelection(CSequencer* seq) {
-    CProjectLock lock(seq->project);
+    CProjectReadLock lock(seq->project);
     CMenuPlace p;
     if (CTrack* first = seq->firstSelectedTrack()) {
         const int32_t at = seq->tracks.indexOf(first);

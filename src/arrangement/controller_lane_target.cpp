@@ -11,7 +11,7 @@
 
 CTrack* findTrackOfControllerLane(CSequencer* seq, const CControllerLane* lane) {
     if (!seq || !lane) return nullptr;
-    CProjectLock lock(seq->project);
+    CProjectReadLock lock(seq->project);
     for (CTrack* t : listItems<CTrack>(seq->tracks))
         if (t->controllerLanes.indexOf(const_cast<CControllerLane*>(lane)) >= 0) return t;
     return nullptr;
@@ -44,7 +44,8 @@ bool setControllerLaneTarget(CSequencer* seq, CControllerLane* lane, int32_t kin
         number = value;
     }
     {
-        // The views read what the lane shows under the engine guard.
+        // The views read what the lane shows under the model lock, which
+        // the guard holds too.
         CProjectLock lock(project);
         lane->laneKind = laneKind;
         lane->number = number;

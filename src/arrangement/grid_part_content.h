@@ -4,7 +4,7 @@
 // shows part content); with it open the note area under the 20-pixel
 // header strip (key or drum rows of a selected part, the time grid, the
 // notes) and the controller lanes below it, listed or overlaid. Drawn into
-// a paint record while the snapshot holds the engine guard.
+// a paint record while the snapshot holds the model lock.
 
 #include <cstdint>
 

@@ -182,8 +182,9 @@ void takeGridSnapshot(CGridSnapshot* out, CSequencer* seq, const CTrackRows& row
         out->rubberBand = true;
         out->band = CFrameBox{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
     }
-    // Structural changes happen under the guard; this short walk holds it.
-    CProjectLock lock(project);
+    // Steps wait while the song is walked; blocks go on (they change only
+    // single values, such as the position).
+    CProjectReadLock lock(project);
     CProgram* program = seq->currentProgram();
     if (!program) return;
     out->hasProgram = true;

@@ -1,10 +1,11 @@
 #pragma once
-// What one paint of the song grid shows, taken from the song in one short
-// pass under the engine guard: the parts' boxes in screen pixels with the
-// states that change their drawing, the folder rows' content frames, the
-// time signatures, the song position and the running edit's rubber band.
-// Painting and hit tests then read only this copy, so an undo step applied
-// meanwhile (on any thread) never changes what they walk.
+// What one paint of the song grid shows, taken from the song in one pass
+// under the model lock (steps wait, blocks do not): the parts' boxes in
+// screen pixels with the states that change their drawing, their content,
+// the folder rows' content frames, the time signatures, the song position
+// and the running edit's rubber band. Painting and hit tests then read only
+// this copy, so an undo step applied meanwhile (on any thread) never
+// changes what they walk.
 
 #include <cstdint>
 #include <vector>

@@ -34,7 +34,7 @@ template <typename F>
 CLaneTargetKind walk(CProject* root, const void* target, F found) {
     if (!root || !target) return kLaneTargetNone;
     // The component lists change only under the guard.
-    CProjectLock lock(root);
+    CProjectReadLock lock(root);
     auto look = [&](CComp* c) {
         const CLaneTargetKind k = findIn(c, target);
         if (k != kLaneTargetNone) found(c, k);
@@ -127,7 +127,7 @@ float headerBoxParam(int32_t boxValue, int32_t maxValue, bool channelPan) {
 std::vector<CStr> trackDestinations(CProject* root, CTrack* t) {
     std::vector<CStr> lines;
     if (!root || !t || t->trackType != kTrackAudio) return lines;
-    CProjectLock lock(root);
+    CProjectReadLock lock(root);
     auto fedBy = [&](CComp* c) {
         for (CAudioCable* k : listItems<CAudioCable>(c->audioCables))
             if (k->sourceChannel && t->outputChannels.indexOf(k->sourceChannel) >= 0)

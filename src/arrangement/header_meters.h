@@ -54,5 +54,5 @@ float headerBoxParam(int32_t boxValue, int32_t maxValue, bool channelPan);
 // The lines an audio track's header lists under its name: for each audio
 // cable from one of the track's output channels into the root's children
 // or the root itself, the target's name, a blank and the target input's
-// name. Empty for other tracks. Walked under the engine guard.
+// name. Empty for other tracks. Walked under the model lock.
 std::vector<CStr> trackDestinations(CProject* root, CTrack* track);

@@ -11,7 +11,7 @@
 
 void audioSources(CProject* root, std::vector<CBase*>* pins, std::vector<CStr>* texts) {
     if (!root) return;
-    CProjectLock lock(root);
+    CProjectReadLock lock(root);
     for (CComp* c : listItems<CComp>(root->children)) {
         if (c->type == compSequencer || c->type == compAudioOut) continue;
         for (CChannel* ch : listItems<CChannel>(c->outputChannels)) {
@@ -35,7 +35,7 @@ CBase* routingPin(CTrack* t, int kind) {
 CStr routingFieldText(CSequencer* seq, CTrack* track, int kind) {
     CStr shown;
     if (!track || !seq || !seq->project) return shown;
-    CProjectLock lock(seq->project);
+    CProjectReadLock lock(seq->project);
     if (kind == kRoutingAudioInput) {
         std::vector<CBase*> pins;
         std::vector<CStr> texts;

@@ -2,7 +2,7 @@
 // The track bar's routing fields: which pin a field shows and the text it
 // paints (the connected sources, or the destinations), and the sources an
 // audio input's menu offers. Pure; walks the component graph under the
-// engine guard.
+// model lock.
 
 #include <vector>
 

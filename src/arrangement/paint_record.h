@@ -1,7 +1,7 @@
 #pragma once
 // A paint sink that keeps what is drawn into it, to be drawn again later
 // on another sink. The song grid records the parts' content while it holds
-// the engine guard and replays it when it paints, so that the paint reads
+// the model lock and replays it when it paints, so that the paint reads
 // no event list. What lies wholly outside the bounds is not kept, nor a
 // repeat of the drawing just kept, nor anything past a size limit.
 

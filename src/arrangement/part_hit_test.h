@@ -18,5 +18,5 @@ int32_t partZoneAt(int32_t x, int32_t x1, int32_t x2, bool edges);
 // The part of the lane under content x (among overlapping parts the one
 // painted last: selected parts over unselected, later in the list over
 // earlier), with its zone. Null when none. Reads the lane's part list:
-// the caller holds the engine guard or is the only thread that changes it.
+// the caller holds the model lock or is the only thread that changes it.
 CPart* hitTestPart(CSequencer* sequencer, CLane* lane, int32_t x, double zoom, bool edges, int32_t* zone);

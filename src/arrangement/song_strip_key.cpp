@@ -63,7 +63,7 @@ CCompactStripTarget compactStripTarget(CSequencer* seq, CTrack* track) {
 CTrack* songStripTrack(CSequencer* seq) {
     CTrack* last = nullptr;
     if (!seq) return nullptr;
-    CProjectLock lock(seq->project);
+    CProjectReadLock lock(seq->project);
     for (CLane* l : listItems<CLane>(seq->currentLanes()))
         if (l->track && (l->track->flags & kTrackSelected)) last = l->track;
     return last;
@@ -74,7 +74,7 @@ CSongStripKey songStripKey(CSequencer* seq, int32_t bits) {
     CProject* project = seq ? seq->project : nullptr;
     k.bits = bits;
     if (!project) return k;
-    CProjectLock lock(project);
+    CProjectReadLock lock(project);
     k.track = songStripTrack(seq);
     k.large = lookupViewValue(project, "mixer-panel", 0) != 0 ? 1 : 0;
     k.learn = project->learnStrip ? 1 : 0;

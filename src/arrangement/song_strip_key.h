@@ -2,8 +2,8 @@
 // What the song window's strip column shows for the selection: the
 // selected track and, through the track strip's plan, the component,
 // channel and choices its strip is built from. A difference from the key of
-// the last build means a rebuild. Pure; walks the song under the engine
-// guard.
+// the last build means a rebuild. Pure; walks the song under the model
+// lock.
 
 #include <cstdint>
 

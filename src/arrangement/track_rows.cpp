@@ -144,8 +144,8 @@ void CTrackRows::clear() {
 
 void CTrackRows::rebuild(CSequencer* seq) {
     clear();
-    // A short walk of the tracks and lanes, between the steps that change them.
-    CProjectLock lock(seq ? seq->project : nullptr);
+    // A walk of the tracks and lanes, between the steps that change them.
+    CProjectReadLock lock(seq ? seq->project : nullptr);
     CProgram* p = seq ? seq->currentProgram() : nullptr;
     if (!p) return;
     program = p;
@@ -221,7 +221,7 @@ bool CTrackRows::showsItem(const CBase* item) const {
 void forgetGoneEditObjects(CEditState* s, CSequencer* seq, const CTrackRows& rows,
                            const std::vector<const void*>& liveRows) {
     if (!s) return;
-    CProjectLock lock(seq ? seq->project : nullptr);
+    CProjectReadLock lock(seq ? seq->project : nullptr);
     auto isTrack = [&](const void* t) { return seq && seq->tracks.indexOf(t) >= 0; };
     auto rowLive = [&](const void* r) { return std::find(liveRows.begin(), liveRows.end(), r) != liveRows.end(); };
     if (s->resizeTrack && !rowLive(s->resizeTrack)) s->resizeTrack = nullptr;

@@ -1,8 +1,8 @@
 // The song window's walks of the song while another thread applies undo
 // steps (parts inserted, removed, moved between lanes and in time, lanes
-// removed and given back, a redo tail dropped with what it held): the row
-// table's rebuild, the grid snapshot, its painting, the hit tests and the
-// edit state's clean-up run meanwhile; notes inserted by exchanging a
+// removed and given back, a redo tail dropped with what it held) and the
+// song plays: the row table's rebuild, the grid snapshot, its painting, the
+// hit tests and the edit state's clean-up run meanwhile; notes inserted by exchanging a
 // part's events while its content is painted; and grid drags (press,
 // moves, release) between the other thread's steps, among them lines drawn
 // in controller lanes, curves bent and event starts moved while the other
@@ -19,6 +19,7 @@
 
 #include "../editors/editor_song.h"
 #include "../editors/raster_sink.h"
+#include "../editors/step_applier.h"
 #include "sequencer/model/bar_edits.h"
 #include "arrangement/bar_lines.h"
 #include "arrangement/grid_edit.h"
@@ -93,6 +94,11 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     CProject* root = song.root;
     // What the view reads of the options is there before the threads start.
     root->readOption("part-outline", 0);
+    program->loopOn = 1;
+    program->loopStart = 0;
+    program->loopEnd = 7680;
+    root->play();
+    CBlockThread blocks(root, song.seq, 64);
 
     std::atomic<bool> stop{false};
     std::atomic<int> steps{0};
@@ -126,7 +132,9 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
                 p->start = static_cast<int32_t>(rng() % 40000);
                 p->length = 240 + static_cast<int32_t>(rng() % 4000);
                 p->flags = rng() % 3 == 0 ? kPartSelected : 0;
-                step->recordInsert(p, &b->parts, -1);
+                // Only where it may lie: the blocks play it.
+                if (b->acceptsPart(p)) step->recordInsert(p, &b->parts, -1);
+                else delete p;
                 root->commitUndoStep(step, false);
                 break;
             }
@@ -138,7 +146,7 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
                 }
                 break;
             case 2:
-                if (part && a != b) {
+                if (part && a != b && b->acceptsPart(part)) {
                     CUndoAction* step = root->beginUndoStep(CStr("Move"), song.seq, 0x80);
                     step->recordMove(part, &a->parts, &b->parts, 0);
                     root->commitUndoStep(step, false);
@@ -227,7 +235,9 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     }
     stop.store(true);
     editor.join();
+    blocks.stop();
     edit->reset(0, 0, 0, 0);
+    EXPECT_GT(blocks.blocks(), 0);
     RecordProperty("frames", frames);
     RecordProperty("steps", steps.load());
     EXPECT_GE(frames, 100);

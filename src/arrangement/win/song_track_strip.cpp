@@ -27,8 +27,9 @@ void CSongTrackStrip::rebuild() {
     }
     rebuildPending = false;
     ++rebuilds;
-    // The strip builders walk the track's targets and channel lists.
-    CProjectLock lock(project);
+    // The strip builders walk the track's targets and channel lists while
+    // no step changes them (blocks go on).
+    CProjectReadLock lock(project);
     deleteStrips();
     const int32_t wasLarge = shownKey.large;
     shownKey = songStripKey(seq, bits);

@@ -3,7 +3,7 @@
 // rows beside the grid of parts, the scroll bars and the columns the
 // options show; laid out by the pure layout table, refreshed from the
 // sequencer's change word in the idle, painted from a snapshot of the song
-// taken under the engine guard.
+// taken under the model lock.
 
 #include <vector>
 

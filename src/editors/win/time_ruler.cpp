@@ -73,9 +73,9 @@ void CTimeRuler::paint(CCanvas* canvas, CRect r) {
     if (input.timeSource) input.timeSource->timeSignature(&n, &d);
     changes.push_back(CRulerSignature{0, n, d});
     if (input.timeSource) {
-        // Steps change the signature list between blocks under the guard:
-        // the copy is taken holding it.
-        CProjectLock lock(input.timeSource->project);
+        // Steps change the signature list under the guard: the copy is
+        // taken under the model lock.
+        CProjectReadLock lock(input.timeSource->project);
         if (CProgram* prog = static_cast<CProgram*>(input.timeSource->programAt(-1)))
             for (CTimeSigPart* c : listItems<CTimeSigPart>(prog->timeSigs))
                 changes.push_back(CRulerSignature{c->start, c->numerator, c->denominator});

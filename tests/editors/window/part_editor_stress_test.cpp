@@ -1,11 +1,11 @@
 // The part editor's walks of its part while another thread applies undo
 // steps (notes moved, copied, deleted, split and inserted at the step
 // cursor, controller lanes added, the part removed from its lane and given
-// back): the lane and controller lane painting, the lane captions, the
-// event list rows, the hit tests and the edit limits run meanwhile under the
-// engine guard as the window holds it, painting into a record that is drawn
-// after the guard is let go. Native build, under AddressSanitizer (and
-// ThreadSanitizer in its build).
+// back) and the song plays: the lane and controller lane painting, the lane
+// captions, the event list rows, the hit tests and the edit limits run
+// meanwhile under the model lock as the window holds it (steps wait, blocks
+// do not), painting into a record that is drawn after the lock is let go.
+// Native build, under AddressSanitizer (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "../editor_song.h"
+#include "../step_applier.h"
 #include "../raster_sink.h"
 #include "arrangement/paint_record.h"
 #include "editors/editor_delete.h"
@@ -93,6 +94,12 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
         if (removed) root->undo();
     });
 
+    CProgram* program = seq->currentProgram();
+    program->loopOn = 1;
+    program->loopStart = 0;
+    program->loopEnd = 15360;
+    root->play();
+    CBlockThread blocks(root, seq, 64);
     RasterSink sink(800, 400);
     CPaintRecord record;
     std::mt19937 rng(9);
@@ -104,11 +111,11 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     while (std::chrono::steady_clock::now() < end || steps.load() < 40 || paints < 40) {
         // What a paint does 25 times a second, not more: the steps get the guard between.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        // As the window paints: the walk records under the guard, the
+        // As the window paints: the walk records under the model lock, the
         // drawing replays the record after letting go of it.
         record.start(800, 400);
         {
-            CProjectLock lock(root);
+            CProjectReadLock lock(root);
             if (!seq->holdsPart(part)) continue;
             CLaneAreaView v;
             v.sequencer = seq;
@@ -139,6 +146,8 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     }
     stop.store(true);
     editor.join();
+    blocks.stop();
     EXPECT_GE(steps.load(), 40);
     EXPECT_GE(paints, 40);
+    EXPECT_GT(blocks.blocks(), 0);
 }

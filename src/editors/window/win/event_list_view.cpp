@@ -56,7 +56,7 @@ void CEventListView::paintRows(CControl*, CCanvas* canvas, CRect) {
     record.start(content->width, content->height);
     if (part && comp->sequencer && comp->sequencer->project) {
         const CEventListColors colors{lookListBox.textColor, lookListBoxSel.textColor, lookListBoxSel.fillColor};
-        CProjectLock lock(comp->sequencer->project);
+        CProjectReadLock lock(comp->sequencer->project);
         if (comp->sequencer->holdsPart(part))
             rows = paintEventRows(&record, part, trackOf(comp), 0, 0, content->width, scrollBar->position,
                                   clip.top - canvas->originY, clip.bottom - canvas->originY, colors);

@@ -32,6 +32,6 @@ public:
     CDelegate* onDelete = nullptr;
 
 private:
-    // The rows recorded under the engine guard, drawn after it is let go.
+    // The rows recorded under the model lock, drawn after it is let go.
     CPaintRecord record;
 };

@@ -261,7 +261,7 @@ void CPartEditor::updateScrollRanges() {
     CSequencer* seq = comp->sequencer;
     int32_t vTotal = 0, hTotal = 0;
     if (part && seq) {
-        CProjectLock lock(seq->project);
+        CProjectReadLock lock(seq->project);
         if (seq->holdsPart(part)) {
             vTotal = verticalScrollTotal(part, editedTrack(), noteHeight);
             hTotal = horizontalScrollTotal(seq->partLength(part), editState->zoom);
@@ -306,7 +306,7 @@ void CPartEditor::refreshObjectBar() {
     objectBar->deleteChildren();
     objectBar->part = nullptr;
     if (part && seq) {
-        CProjectLock lock(seq->project);
+        CProjectReadLock lock(seq->project);
         if (seq->holdsPart(part)) objectBar->showSelection(part, &barSummary);
     }
     objectBar->layout();
@@ -337,7 +337,7 @@ void CPartEditor::dropLostPart() {
     if (!part && !comp->editedLane) return;
     bool held = false;
     if (seq && seq->project) {
-        CProjectLock lock(seq->project);
+        CProjectReadLock lock(seq->project);
         CProgram* program = seq->currentProgram();
         held = part && seq->holdsPart(part) && comp->editedLane && program &&
                program->lanes.indexOf(comp->editedLane) >= 0;

@@ -213,8 +213,8 @@ public:
     // A drag or drawing under way is ended as its release would end it.
     void finishRunningEdit();
     CSelectionSummary barSummary;
-    // What a paint draws, recorded under the engine guard and drawn after
-    // it is let go: the audio thread never waits for the canvas.
+    // What a paint draws, recorded under the model lock and drawn after it
+    // is let go: steps never wait for the canvas.
     CPaintRecord* paintRecord;
     // Draws the record onto the canvas within its clip rectangle.
     void replayRecord(CCanvas* canvas);

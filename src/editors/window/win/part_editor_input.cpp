@@ -210,8 +210,8 @@ void CPartEditor::paintControllerLane(CControl*, CCanvas* canvas, CRect) {
     const CLaneAreaColors colors = laneAreaColorsFromLook();
     paintRecord->start(v.width, v.height);
     {
-        // The walk only records under the guard.
-        CProjectLock lock(seq ? seq->project : nullptr);
+        // The walk only records, under the model lock.
+        CProjectReadLock lock(seq ? seq->project : nullptr);
         CControllerLane* lane = nullptr;
         if (part && seq && seq->holdsPart(part)) {
             v.part = part;

@@ -242,7 +242,7 @@ void CPartEditor::followStepCursor() {
             y = stepCursorScrollY(seq->stepCursor.note(), noteHeight, y, laneArea->height);
         } else {
             // Drum rows are pad rows, 64 pixels when expanded.
-            CProjectLock lock(seq->project);
+            CProjectReadLock lock(seq->project);
             y = drumStepScrollY(editedTrack(), seq->stepCursor.note(), y, laneArea->height);
         }
         if (y != vScroll->position) {

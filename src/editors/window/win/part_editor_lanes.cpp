@@ -58,9 +58,9 @@ void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
     const CLaneAreaColors colors = laneAreaColorsFromLook();
     paintRecord->start(v.width, v.height);
     {
-        // Steps change the song between blocks under the guard: the walk
-        // holds it and only records; the canvas is drawn after.
-        CProjectLock lock(seq ? seq->project : nullptr);
+        // Steps wait while the walk records (blocks do not); the canvas is
+        // drawn after.
+        CProjectReadLock lock(seq ? seq->project : nullptr);
         if (part && seq && seq->holdsPart(part)) {
             v.part = part;
             v.track = editedTrack();
@@ -88,8 +88,9 @@ void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
     paintRecord->start(w, h);
     CPaintRecord* sink = paintRecord;
     {
-        // The walk only records under the guard.
-        CProjectLock lock(seq ? seq->project : nullptr);
+        // The walk only records, and the pads' peaks are built, under the
+        // model lock: no step takes a pad meanwhile, and no block waits.
+        CProjectReadLock lock(seq ? seq->project : nullptr);
         if (!part || !seq || !seq->holdsPart(part) || part->type == kPartAudio) {
             sink->setColor(lookWinBkgnd.fillColor);
             sink->fillRect(0, 0, w, h);
@@ -191,7 +192,7 @@ void CPartEditor::laneMouseMove(CControl*, int x, int y, int flags) {
     }
     int32_t zone = kZoneNone;
     {
-        CProjectLock lock(seq->project);
+        CProjectReadLock lock(seq->project);
         if (seq->holdsPart(part)) {
             const int32_t tick = laneTickAt(editState, x + hScroll->position);
             hitTestEvent(seq, editedTrack(), part, tick, y + vScroll->position, &zone, editState->zoom,
