@@ -45,6 +45,8 @@ bool insertAtStepCursor(CSequencer* seq, CPart* part, CTrack* track, CEditState*
         copy->insertEvent(position, added);
         CUndoChange* c = recordEventSwap(step, source, copy);
         if (c && part->type == kPartMidi) c->changeKind = kChangeNoteAdded;
+        // The blocks read the flag word (a selected track takes live input).
+        CProjectLock lock(seq->project);
         track->flags |= kTrackStepEntered;
     }
     seq->project->commitUndoStep(step, false);

@@ -353,7 +353,11 @@ void CTrack::recordSteps(const std::vector<CRecordEntry>& entries) {
         seq->stepCursor.setPosition(position);
     }
     if (wrote) {
-        flags |= kTrackStepEntered;
+        {
+            // The blocks read the flag word (a selected track takes live input).
+            CProjectLock lock(root);
+            flags |= kTrackStepEntered;
+        }
         seq->raiseChange(changeSeqParts);
     }
 }
