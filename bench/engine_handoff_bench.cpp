@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_project.h"
+#include "paced_device.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/device_components.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using benchdevice::PacedDevice;
+using benchdevice::Stats;
 
 // A quiet source with a latency of its own: 64 of them, one late, make a
 // routing change delay the other 63 paths.
@@ -58,72 +61,6 @@ public:
 
 constexpr int kFrames = 64;
 constexpr double kRate = 44100.0;
-
-struct Stats {
-    uint64_t blocks = 0;
-    uint32_t skipped = 0;
-    double total = 0.0, worst = 0.0;  // microseconds
-};
-
-// The device: one block per period, on time, as a sound card's thread.
-class PacedDevice {
-public:
-    explicit PacedDevice(CProject* p) : project(p) {}
-    void start() {
-        audioDeviceStarted();
-        running.store(true);
-        thread = std::thread([this] { loop(); });
-    }
-    void stop() {
-        running.store(false);
-        thread.join();
-    }
-    // Starts a phase: the counts from here on.
-    void mark() {
-        phaseStart.store(true);
-        while (phaseStart.load()) std::this_thread::yield();
-    }
-    Stats take() {
-        Stats s;
-        s.blocks = blocks.load();
-        s.skipped = project->engine.skippedBlocks() - skippedAtMark.load();
-        s.total = totalUs.load();
-        s.worst = worstUs.load();
-        return s;
-    }
-
-private:
-    void loop() {
-        std::vector<float> l(kFrames), r(kFrames);
-        float* outs[2] = {l.data(), r.data()};
-        const auto period = std::chrono::nanoseconds(static_cast<int64_t>(kFrames / kRate * 1e9));
-        Clock::time_point next = Clock::now();
-        while (running.load()) {
-            if (phaseStart.load()) {
-                blocks.store(0);
-                totalUs.store(0.0);
-                worstUs.store(0.0);
-                skippedAtMark.store(project->engine.skippedBlocks());
-                phaseStart.store(false);
-            }
-            next += period;
-            while (Clock::now() < next) std::this_thread::yield();
-            const Clock::time_point a = Clock::now();
-            audioProcessCallback(nullptr, outs, 0, 2, kFrames, nullptr, 0);
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - a).count();
-            blocks.fetch_add(1);
-            totalUs.store(totalUs.load() + us);
-            if (us > worstUs.load()) worstUs.store(us);
-        }
-    }
-
-    CProject* project;
-    std::thread thread;
-    std::atomic<bool> running{false}, phaseStart{false};
-    std::atomic<uint64_t> blocks{0};
-    std::atomic<uint32_t> skippedAtMark{0};
-    std::atomic<double> totalUs{0.0}, worstUs{0.0};
-};
 
 void print(const char* phase, const Stats& s, const CProject* p, const char* what = "") {
     std::printf("%-24s blocks %7llu  skipped %4u  mean %7.1f us  worst %8.1f us  longest guard wait %6d us %s\n", phase,
@@ -226,7 +163,7 @@ int main(int argc, char** argv) {
     out->audioCables.add(out->newAudioCable(synth->firstOutputChannel(), out->firstAudioInput()));
 
     currentProject.store(root);
-    PacedDevice device(root);
+    PacedDevice device(root, kFrames, kRate);
     device.start();
     root->play();
     std::printf("engine_handoff_bench: %d tracks, %d events, block %d at %.0f Hz (period %.0f us)\n", kBenchTracks,
