@@ -206,10 +206,11 @@ TEST(Clipboard, AFileWhoseDropWasUndoneGoesWithItsStepOnlyOnceTheLoaderLetsGo) {
         std::vector<CDropItem> items(1);
         // Long enough that its overview takes the loader a while.
         const std::string path = song.writeWav("long" + std::to_string(round) + ".wav",
-                                               std::vector<int16_t>(2 * 1024 * 1024, static_cast<int16_t>(100 + round)));
+                                               std::vector<int16_t>(1024 * 1024, static_cast<int16_t>(100 + round)));
         items[0].path = CStr(path.c_str());
         ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800));
         CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.last());
+        ASSERT_NE(song.root->loaderThread, nullptr);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (song.root->loaderThread->building.load() != f && f->peaksNeeded.load() &&
                std::chrono::steady_clock::now() < until)
