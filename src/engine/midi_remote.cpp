@@ -92,7 +92,9 @@ void CProject::handleMidiRemote() {
                     if (value > 0) rewind();
                     break;
                 case remoteRecord:
-                    if ((value > 0 && !recording) || (value == 0 && recording)) toggleRecord();
+                    // The last value wins: the idle presses the button when
+                    // it differs from the record switch.
+                    remoteRecordWanted.store(value > 0 ? 1 : 0);
                     break;
                 default:
                     setTempo(static_cast<float>(value * 2));

@@ -345,6 +345,14 @@ public:
     // Idle state.
     bool idleRunning;
     CUndoAction* recordStep;
+    // Record armed the song's tracks and the pass has not been ended yet
+    // (GUI thread): recording may already be off while the record thread
+    // still writes the takes.
+    bool recordPassOpen = false;
+    // Ends the pass recording left: the components take in what they still
+    // have (the last played events, the takes' parts, the takes flushed and
+    // let go by the record thread) and the "Record" step is committed.
+    void endRecordingPass();
     int32_t blockStamp;  // one value per block, for the job search
 
     // Options, latency compensation and MIDI remote control
@@ -373,6 +381,10 @@ public:
     // Written by the remote step, read and cleared by the map window.
     std::atomic<uint8_t> transportLearned{0};
     std::atomic<int32_t> lastController{0};  // the last controller message
+    // The Record controller's wish (1 on, 0 off, -1 none), written by the
+    // remote step and carried out by the idle: the record button creates
+    // take files and ends passes, never work for a block.
+    std::atomic<int32_t> remoteRecordWanted{-1};
     bool paramEditMode = false;   // the MIDI In editor's parameter edit mode
     // The song window's learn strip: 0 mixer page, 1 parameters; the
     // block reads it to move the learned parameters.

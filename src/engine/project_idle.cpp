@@ -23,17 +23,12 @@ void CProject::idle() {
     CComp::idle();
     if (previewPlayer) previewPlayer->startPending();
 
-    if (recording && !recordStep) {
+    const int32_t wanted = remoteRecordWanted.exchange(-1);
+    if (wanted >= 0 && wanted != (recording ? 1 : 0)) toggleRecord();
+    if (recording && !recordStep)
         recordStep = beginUndoStep(CStr("Record"), this, 0x402000);
-    } else if (!recording && recordStep) {
-        // What the components still take in (the last played events, the
-        // takes' parts) joins the step before it is committed.
-        CListNode* n = nullptr;
-        while (CComp* c = static_cast<CComp*>(children.next(n))) c->finishRecording();
-        CUndoAction* step = recordStep;
-        recordStep = nullptr;
-        commitUndoStep(step, false);
-    }
+    else if (!recording && (recordStep || recordPassOpen))
+        endRecordingPass();
 
     // A posted job starts between blocks: once this returns no block runs
     // the graph until the job is over, and the job drives it alone.
@@ -63,6 +58,17 @@ void CProject::idle() {
     reportErrors();
     reportBackgroundErrors();
     idleRunning = false;
+}
+
+void CProject::endRecordingPass() {
+    recordPassOpen = false;
+    // What the components still take in (the last played events, the
+    // takes' parts) joins the step before it is committed.
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(children.next(n))) c->finishRecording();
+    CUndoAction* step = recordStep;
+    recordStep = nullptr;
+    commitUndoStep(step, false);
 }
 
 void CProject::applyRoutingChange() {

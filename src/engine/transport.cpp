@@ -69,6 +69,11 @@ void CProject::toggleRecord() {
     // Before the pass: the song arms its tracks and finds where takes go
     // (a folder may be made), so that the first block records.
     if (!recording) {
+        // A pass that recording left (a quick second press, before the idle
+        // ended it) ends whole first: the new one gets takes of its own,
+        // never the files the record thread is still writing.
+        if (recordStep || recordPassOpen) endRecordingPass();
+        recordPassOpen = true;
         CListNode* n = nullptr;
         while (CComp* c = static_cast<CComp*>(children.next(n))) c->startRecording(kRecordArm);
     }

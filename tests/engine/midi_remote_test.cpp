@@ -45,7 +45,8 @@ TEST(MidiRemote, TempoControllerSetsTwiceItsValue) {
 }
 
 // A Record controller sending 127 on press and 0 on release records only
-// while it is held.
+// while it is held. The press is the record button's, carried out by the
+// next idle (it makes take files), never inside the block.
 TEST(MidiRemote, RecordControllerRecordsWhileHeld) {
     RemoteRig rig;
     rig.p->learnedControllers[remoteRecord] = 30;
@@ -54,10 +55,20 @@ TEST(MidiRemote, RecordControllerRecordsWhileHeld) {
     rig.send(cc(31, 127));
     EXPECT_EQ(rig.p->playing, 1);
     rig.send(cc(30, 127));
+    EXPECT_EQ(rig.p->recording, 0);
+    rig.send(cc(30, 127));  // still held: one press
+    rig.p->idle();
     EXPECT_EQ(rig.p->recording, 1);
-    rig.send(cc(30, 127));  // still held: nothing changes
+    rig.send(cc(30, 127));
+    rig.p->idle();
     EXPECT_EQ(rig.p->recording, 1);
     rig.send(cc(30, 0));
+    rig.p->idle();
+    EXPECT_EQ(rig.p->recording, 0);
+    // Pressed and released between two idles: nothing to do.
+    rig.send(cc(30, 127));
+    rig.send(cc(30, 0));
+    rig.p->idle();
     EXPECT_EQ(rig.p->recording, 0);
     rig.send(cc(32, 0));  // a release does not stop
     EXPECT_EQ(rig.p->playing, 1);

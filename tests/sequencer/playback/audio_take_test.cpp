@@ -295,3 +295,76 @@ TEST_F(Takes, AFullDiskStopsTheTakeWithAMessageAndKeepsAValidShorterFile) {
     for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
 }
 #endif
+
+// Record pressed off and at once on again, before the idle ended the pass
+// (a quick second press, a key repeat): the first pass ends whole (its take
+// flushed and let go by the record thread) before the second arms, so each
+// pass keeps a take of its own, listed once. TSan and ASan.
+TEST_F(Takes, RecordPressedOffAndOnBeforeTheIdleGivesTheSecondPassATakeOfItsOwn) {
+    CTrack* t = audioTrack("twice");
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread device([&] {
+        while (!stop.load()) {
+            if (song.root->engine.enterBlock(100000)) {
+                song.block();
+                song.root->engine.leaveBlock();
+                blocks.fetch_add(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto waitBlocks = [&](int n) {
+        const int until = blocks.load() + n;
+        while (blocks.load() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->recording, 1);
+    waitBlocks(20);
+    song.root->idle();  // the first take's part
+    waitBlocks(20);
+    song.root->toggleRecord();
+    song.root->toggleRecord();  // no idle in between
+    EXPECT_EQ(song.root->recording, 1);
+    waitBlocks(20);
+    song.root->idle();
+    waitBlocks(20);
+    song.root->toggleRecord();
+    stop.store(true);
+    device.join();
+    song.root->idle();
+    CLane* lane = song.lane(t);
+    ASSERT_EQ(lane->parts.count, 2);
+    CAudioFile* takes[2];
+    for (int i = 0; i < 2; ++i) {
+        CAudioEvent* e = static_cast<CAudioEvent*>(static_cast<CPart*>(lane->parts.getAt(i))->firstEvent());
+        ASSERT_NE(e, nullptr);
+        takes[i] = e->sample;
+        int listed = 0;
+        for (CAudioFile* f : listItems<CAudioFile>(song.root->audioFiles)) listed += f == takes[i];
+        EXPECT_EQ(listed, 1) << "take " << i;
+        const int n = takes[i]->frameCount;
+        EXPECT_GT(n, 0) << "take " << i;
+        EXPECT_EQ(e->regionEnd, n - 1) << "take " << i;
+        EXPECT_EQ(static_cast<int>(framesOf(takes[i]->path.text(), 0, n).size()), n) << "take " << i;
+    }
+    EXPECT_NE(takes[0], takes[1]);
+    EXPECT_NE(std::string(takes[0]->path.text()), std::string(takes[1]->path.text()));
+}
+
+// Record pressed on and off again between two idles: the pass never got
+// its "Record" step, and still the next idle ends it (the track disarmed,
+// the record thread idle, the empty take gone).
+TEST_F(Takes, RecordPressedOnAndOffBetweenTwoIdlesEndsThePassAtTheNextIdle) {
+    CTrack* t = audioTrack("tap");
+    song.root->toggleRecord();
+    const CStr path = t->takeFile->path;
+    EXPECT_TRUE(t->armed.load());
+    song.root->toggleRecord();
+    EXPECT_EQ(song.root->recording, 0);
+    song.root->idle();
+    EXPECT_FALSE(t->armed.load());
+    ASSERT_NE(song.seq->recordThread, nullptr);
+    EXPECT_EQ(song.seq->recordThread->busy.load(), 0);
+    EXPECT_FALSE(fileExists(path));
+}
