@@ -22,6 +22,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
+#include "framework/gui/text_fit.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/folders.h"
 #include "sequencer/model/controller_lane.h"
@@ -38,6 +39,15 @@ namespace {
 constexpr int32_t kButton = 16;
 constexpr int32_t kScrollIntoView = 0x400;
 constexpr int32_t kDragStart = 9;
+// The lamp or level bar at a row's right edge with its margins.
+constexpr int32_t kIndicatorSpace = 2 + 11 + 2;
+
+// A device link as wide as its text, ending before the row's indicator.
+int32_t linkWidth(const CStr& text, int32_t rowWidth) {
+    const int32_t w = 8 + 7 * static_cast<int32_t>(text.length());
+    const int32_t room = rowWidth - 20 - kIndicatorSpace;
+    return w < room ? w : (room > 16 ? room : 16);
+}
 
 // What the resize zone needs to know of a row widget.
 CTrackRowInfo rowInfoOf(const CTrackRow* row) {
@@ -137,7 +147,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             l->target = c;
             l->text = deviceLinkText(c->getName(), c->type, t->midiChannel);
             l->hint = CStr("Edit ") + l->text;
-            l->setBounds(20, 20 + 20 * i++, 8 + 7 * static_cast<int32_t>(l->text.length()), 16);
+            l->setBounds(20, 20 + 20 * i++, linkWidth(l->text, row->width), 16);
             l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
             l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
             l->hoverAware = true;
@@ -149,7 +159,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         l->track = t;
         l->text = "Drum Sampler";
         l->hint = "Edit Drum Sampler";
-        l->setBounds(20, 20, 96, 16);
+        l->setBounds(20, 20, linkWidth(l->text, row->width), 16);
         l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
         l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
         l->hoverAware = true;
@@ -183,7 +193,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             n->user2 = pad;
             n->track = t;
             n->caption = padDisplayName(pad ? pad->getName() : CStr());
-            n->width = 8 + 7 * static_cast<int32_t>(n->caption.length());
+            n->width = linkWidth(n->caption, row->width - 2);
             if (pad) addDrumRowWidgets(row, pad, tops[i]);
         }
     }
@@ -446,14 +456,19 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
         return false;
     }();
     const int32_t left = monitorButton ? 78 : 60;
-    canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, row->width, 20), textLeft);
+    // Texts end before the lamp or level bar at the row's right edge.
+    const int32_t right = row->width - kIndicatorSpace;
+    auto fit = [&](const CStr& text) {
+        return fitTextToWidth(text, right - left, [canvas](const CStr& x) { return canvas->textWidth(x); });
+    };
+    canvas->drawText(e->textColor, fit(trackHeaderName(t->getName(), frozen)), makeRect(left, 0, right, 20), textLeft);
     paintDropIndicator(row, canvas);
     // What an audio track feeds, unless its lane area overlays the lanes.
     if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
         int32_t y = 18;
         const Color ink = mixColor(e->fillColor, e->textColor, 0.5f);
         for (const CStr& line : trackDestinations(sequencer->project, t)) {
-            canvas->drawText(ink, line, makeRect(left, y, row->width, y + 20), textLeft);
+            canvas->drawText(ink, fit(line), makeRect(left, y, right, y + 20), textLeft);
             y += 20;
         }
     }
@@ -465,8 +480,9 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const bool selected = l->track && (l->track->flags & 1);
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
     const bool hovered = app && app->hovered == c;
-    canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f),
-                     l->text, makeRect(0, 0, l->width, l->height), textLeft);
+    const CStr text = fitTextToWidth(l->text, l->width, [canvas](const CStr& x) { return canvas->textWidth(x); });
+    canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), text,
+                     makeRect(0, 0, l->width, l->height), textLeft);
 }
 
 CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {
@@ -549,7 +565,8 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     case kGlyphPadName: {
         const bool selected = b->track && (b->track->flags & 1);
         const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
-        canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), b->caption, box, textLeft);
+        const CStr text = fitTextToWidth(b->caption, b->width, [canvas](const CStr& x) { return canvas->textWidth(x); });
+        canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), text, box, textLeft);
         break;
     }
     default:

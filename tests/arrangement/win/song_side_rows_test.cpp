@@ -22,6 +22,7 @@
 #include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/tempo_changes.h"
+#include "arrangement/song_look_elements.h"
 #include "song_view_fixture.h"
 
 using namespace edtest;
@@ -201,4 +202,26 @@ TEST_F(SongSideRowsTest, TheFloatingWindowHasItsOwnMenuBarAndStoresItsOtherWindo
     view->storeRect();
     EXPECT_EQ(0, drums->editorRect.open);
     song.root->mainWindow = nullptr;
+}
+
+TEST_F(SongSideRowsTest, ATrackNameLongerThanItsRowEndsBeforeTheLampWithDots) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->setName("a very long name for a track");
+    open();
+    const CRect list = view->trackList->getRectInWindow();
+    const CTrackRowInfo* row = view->rows.trackRowOf(song.lane(t));
+    const int32_t right = list.left + row->indent + (list.right - list.left - row->indent);
+    CBitmap* shot = captureWindow(view);
+    saveScreenshot(view, "song_side_rows_long_name");
+    const Color fill = (t->flags & kTrackSelected ? lookTrackSel : lookTrack).fillColor;
+    auto inkIn = [&](int32_t x0, int32_t x1) {
+        int n = 0;
+        for (int32_t x = x0; x < x1; ++x)
+            for (int32_t y = list.top + row->top + 2; y < list.top + row->top + 18; ++y) n += pixelAt(*shot, x, y) != fill;
+        return n;
+    };
+    // Nothing of the name between its end and the lamp, the dots just before.
+    EXPECT_EQ(0, inkIn(right - 15, right - 13));
+    EXPECT_GT(inkIn(right - 30, right - 15), 0);
+    delete shot;
 }
