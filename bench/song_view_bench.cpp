@@ -2,7 +2,8 @@
 // project (needs an X display under Wine), in milliseconds, best of runs:
 // a full repaint of a 1600 x 900 window's grid at the default zoom and with
 // the whole song in view (part boxes with their content, bar lines and
-// names), the position line moved by one idle
+// names; then its grid alone: the snapshot, its painting and the calls it
+// makes), the position line moved by one idle
 // without a repaint, and a rebuild of the track list. Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/song_view_bench.exe
 #include <windows.h>
@@ -12,7 +13,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "arrangement/grid_paint.h"
+#include "arrangement/grid_snapshot.h"
 #include "arrangement/tick_scale.h"
+#include "editors/win/canvas_sink.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/canvas.h"
 #include "arrangement/win/song_view.h"
 #include "bench_project.h"
 #include "engine/list_items.h"
@@ -24,6 +30,17 @@
 #include "sequencer/model/sequencer.h"
 
 namespace {
+
+// Counts what a grid paint asks of its sink.
+struct CCountingSink : CPaintSink {
+    long lines = 0, fills = 0, frames = 0, texts = 0, colors = 0;
+    double area = 0;
+    void setColor(Color) override { ++colors; }
+    void line(int, int, int, int) override { ++lines; }
+    void fillRect(int x0, int y0, int x1, int y1) override { ++fills; area += double(x1 - x0) * (y1 - y0); }
+    void frameRect(int, int, int, int) override { ++frames; }
+    void drawText(int, int, int, int, const CStr&, int) override { ++texts; }
+};
 
 double best(const std::function<void()>& run, int reps) {
     double b = 1e30;
@@ -60,8 +77,29 @@ int main() {
     std::printf("full repaint at zoom 64: %.2f ms\n", best(repaint, 10));
     const int32_t length = seq->getLength() > 0 ? seq->getLength() : 3840;
     seq->editState->zoom = clampZoom(static_cast<float>(view->grid->width) * 960.0f / length, kDefaultZoom);
+    const double whole = best(repaint, 10);
     std::printf("full repaint, whole song in view (zoom %.4f): %.2f ms (%u content operations)\n",
-                seq->editState->zoom, best(repaint, 10), static_cast<unsigned>(view->snapshot.content.size()));
+                seq->editState->zoom, whole, static_cast<unsigned>(view->snapshot.content.size()));
+    {
+        // Where the whole-song repaint's time goes.
+        const double snap = best([&] {
+            takeGridSnapshot(&view->snapshot, seq, view->rows, view->grid->width, view->grid->height,
+                             view->hScroll->position, view->vScroll->position);
+        }, 10);
+        CCanvas* c = buffer->canvas;
+        c->clip = makeRect(0, 0, view->grid->width, view->grid->height);
+        c->originX = c->originY = 0;
+        CCanvasSink sink(c);
+        const double replay = best([&] {
+            paintGridSnapshot(&sink, view->snapshot, gridColorsFromLook(), 0, 0, view->grid->width, view->grid->height);
+        }, 10);
+        CCountingSink count;
+        paintGridSnapshot(&count, view->snapshot, gridColorsFromLook(), 0, 0, view->grid->width, view->grid->height);
+        std::printf("  sink calls: %ld colours, %ld lines, %ld fills (%.0f pixels), %ld frames, %ld texts\n", count.colors,
+                    count.lines, count.fills, count.area, count.frames, count.texts);
+        std::printf("  of it: snapshot %.2f ms, painting it %.2f ms (%u parts)\n", snap, replay,
+                    static_cast<unsigned>(view->snapshot.parts.size()));
+    }
     app.offscreen = saved;
     seq->editState->zoom = 64.0f;
     view->repaint();

@@ -258,10 +258,17 @@ void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
         const int cy0 = static_cast<int>(y0 < top ? top : y0);
         const int cy1 = static_cast<int>(y1 > bottom ? bottom : y1);
         const Color c = sel && focused ? selected() : ink();
-        sink->setColor(mixColor(back(), c, vel / 127.0f));
-        sink->fillRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
-        sink->setColor(c);
-        sink->frameRect(cut(x0), cy0, cut(x1 > x0 ? x1 : x0 + 1), cy1);
+        const int cx0 = cut(x0), cx1 = cut(x1 > x0 ? x1 : x0 + 1);
+        if (cx1 - cx0 <= 2 || cy1 - cy0 <= 2) {
+            // The frame covers all of a note this small: one fill in its colour.
+            sink->setColor(c);
+            sink->fillRect(cx0, cy0, cx1, cy1);
+        } else {
+            sink->setColor(mixColor(back(), c, vel / 127.0f));
+            sink->fillRect(cx0, cy0, cx1, cy1);
+            sink->setColor(c);
+            sink->frameRect(cx0, cy0, cx1, cy1);
+        }
         if (names && rowHeight >= 8) sink->drawText(cut(x0) + 1, cy0, cut(x1), cy1, noteName(note, true), 0);
         return true;
     });

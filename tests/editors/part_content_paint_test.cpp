@@ -189,6 +189,26 @@ TEST(PartContentPaint, NotesMixTheirColourByVelocityInTheirRow) {
     EXPECT_FALSE(f.sink.painted(60, 120));
 }
 
+// A note no more than two pixels high or wide is all outline: one fill in
+// the outline's colour paints it; a larger one keeps its velocity fill.
+TEST(PartContentPaint, ANoteTwoPixelsSmallIsOneFillOfItsOutlineColour) {
+    Fixture f;
+    f.song.note(f.part, 0, 60, 40, 20);      // 2 pixels wide at 96 per quarter
+    f.song.note(f.part, 960, 61, 40, 960);   // 96 wide, one row of the 128
+    f.song.note(f.part, 1920, 120, 40, 960);  // in rows of 8: a real box
+    f.paint(nullptr);
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(f.sink.at(x, 127 - 60), lookEvent.fillColor) << x;
+    EXPECT_FALSE(f.sink.painted(2, 127 - 60));
+    EXPECT_EQ(f.sink.at(140, 127 - 61), lookEvent.fillColor);
+    EXPECT_EQ(3, f.sink.fills) << "each note a row high in one fill";
+    EXPECT_EQ(0, f.sink.frames);
+    f.paint(nullptr, 0, 400, 0, true);
+    EXPECT_EQ(1, f.sink.frames);
+    const int top = (127 - 120) * 8;
+    EXPECT_EQ(f.sink.at(192, top), lookEvent.fillColor);  // outline
+    EXPECT_NE(f.sink.at(200, top + 3), lookEvent.fillColor) << "filled by velocity inside";
+}
+
 TEST(PartContentPaint, AClipWhoseFileIsNotLoadedSaysSo) {
     Look look;
     Song song;

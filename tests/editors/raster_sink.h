@@ -31,10 +31,12 @@ public:
         }
     }
     void fillRect(int x0, int y0, int x1, int y1) override {
+        ++fills;
         for (int y = y0; y < y1; y++)
             for (int x = x0; x < x1; x++) plot(x, y);
     }
     void frameRect(int x0, int y0, int x1, int y1) override {
+        ++frames;
         for (int x = x0; x < x1; x++) plot(x, y0), plot(x, y1 - 1);
         for (int y = y0; y < y1; y++) plot(x0, y), plot(x1 - 1, y);
     }
@@ -64,7 +66,7 @@ public:
             if (at(x, y) != c) return false;
         return true;
     }
-    void clear() { pixels.assign(pixels.size(), kBack); texts.clear(); lines = 0; }
+    void clear() { pixels.assign(pixels.size(), kBack); texts.clear(); lines = fills = frames = 0; }
 
     struct Text {
         int x0, y0, x1, y1;
@@ -76,7 +78,7 @@ public:
     std::vector<Color> pixels;
     std::vector<Text> texts;
     Color color = 0;
-    int lines = 0;
+    int lines = 0, fills = 0, frames = 0;
 
 private:
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

@@ -64,6 +64,9 @@ public:
     uint8_t* dibBits = nullptr;
     int32_t dibStride = 0;
     bool fullRepaint = false;
+    // GDI drawing into the DIB that a flush must finish before the pixels
+    // are written directly (set by every GDI drawing call of the canvas).
+    bool gdiPending = true;
     Color penColor = -1;
     Color brushColor = -1;
     bool dotted = false;

@@ -61,10 +61,10 @@ void CCanvas::setBrushColor(Color c) {
 void CCanvas::line(int x1, int y1, int x2, int y2) {
     MoveToEx(hdc, x1 + originX, y1 + originY, nullptr);
     LineTo(hdc, x2 + originX, y2 + originY);
+    gdiPending = true;
 }
 
 void CCanvas::fillRect(Color c, CRect r) {
-    setBrushColor(c);
     orderPair(&r.left, &r.right);
     orderPair(&r.top, &r.bottom);
     r = adjustRect(r, originX, originY, originX, originY);
@@ -72,7 +72,35 @@ void CCanvas::fillRect(Color c, CRect r) {
     RECT rc = {maxInt(r.left, clip.left), maxInt(r.top, clip.top), minInt(r.right, clip.right),
                minInt(r.bottom, clip.bottom)};
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    if (dibBits && bitsPerPixel == 32) {
+        // Straight into the pixels: a view painting thousands of small
+        // rectangles (notes at a small zoom) pays a call into GDI for each
+        // otherwise. The clip region and the surface bound it as they bound GDI.
+        if (paintRect.left || paintRect.top || paintRect.right || paintRect.bottom) {
+            rc.left = maxInt(rc.left, paintRect.left);
+            rc.top = maxInt(rc.top, paintRect.top);
+            rc.right = minInt(rc.right, paintRect.right);
+            rc.bottom = minInt(rc.bottom, paintRect.bottom);
+        }
+        rc.left = maxInt(rc.left, 0);
+        rc.top = maxInt(rc.top, 0);
+        rc.right = minInt(rc.right, surfaceWidth);
+        rc.bottom = minInt(rc.bottom, surfaceHeight);
+        if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+        // GDI drawing still queued must land before these pixels change.
+        if (gdiPending) GdiFlush();
+        gdiPending = false;
+        // A DIB pixel is blue, green, red, 0; a Color is red, green, blue.
+        const uint32_t pixel = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        for (int y = rc.top; y < rc.bottom; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(dibBits + static_cast<size_t>(y) * dibStride) + rc.left;
+            for (int x = rc.left; x < rc.right; ++x) *row++ = pixel;
+        }
+        return;
+    }
+    setBrushColor(c);
     FillRect(hdc, &rc, brush);
+    gdiPending = true;
 }
 
 void CCanvas::frameRect(Color c, CRect r) {
@@ -86,6 +114,7 @@ void CCanvas::frameRect(Color c, CRect r) {
         if (a >= b) return;
         MoveToEx(hdc, a, y, nullptr);
         LineTo(hdc, b, y);
+        gdiPending = true;
     };
     auto vspan = [&](int x, int a, int b) {
         if (x < clip.left || x >= clip.right) return;
@@ -94,6 +123,7 @@ void CCanvas::frameRect(Color c, CRect r) {
         if (a >= b) return;
         MoveToEx(hdc, x, a, nullptr);
         LineTo(hdc, x, b);
+        gdiPending = true;
     };
     hspan(r.top, r.left, r.right - 1);
     vspan(r.right - 1, r.top, r.bottom);
@@ -115,6 +145,7 @@ void CCanvas::drawText(Color c, const CStr& text, CRect r, int flags) {
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, static_cast<COLORREF>(c));
     DrawTextA(hdc, text.text(), -1, &rc, format);
+    gdiPending = true;
 }
 
 // The font stays selected until it changes or the canvas goes, as the pen
@@ -160,6 +191,7 @@ void CCanvas::setPixel(int x, int y, Color c) { fillRect(c, makeRect(x, y, x + 1
 void CCanvas::blit(const CBitmap* src, int x, int y, int sx, int sy, int w, int h) {
     if (!src) return;
     BitBlt(hdc, x + originX, y + originY, w, h, src->canvas->hdc, sx, sy, SRCCOPY);
+    gdiPending = true;
 }
 
 void CCanvas::drawBitmap(const CBitmap* src, int x, int y) {
@@ -178,6 +210,7 @@ void CCanvas::stretchBitmap(const CBitmap* src, int dl, int dt, int dr, int db, 
     if (!src) return;
     SetStretchBltMode(hdc, COLORONCOLOR);
     StretchBlt(hdc, dl + originX, dt + originY, dr - dl, db - dt, src->canvas->hdc, sl, st, sr - sl, sb - st, SRCCOPY);
+    gdiPending = true;
 }
 
 void CCanvas::setRop(int mode) {

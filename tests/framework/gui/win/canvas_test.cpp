@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/gui/bitmap.h"
 #include "framework/gui/cursors.h"
 #include "gui_test_support.h"
@@ -42,6 +44,33 @@ TEST(CanvasFill, CutsToClipAndOrdersCorners) {
     EXPECT_EQ(s.at(22, 19), kBack);
     EXPECT_EQ(s.at(19, 19), kBack);
     EXPECT_EQ(s.at(21, 20), kBack);
+}
+
+// A 32-bit surface is filled in its pixels, not through GDI: the same
+// colours, the clip region of a clipped control and the surface's edge
+// bound it, and it keeps its order with the GDI drawing around it.
+TEST(CanvasFill, DirectFillsKeepColoursRegionEdgesAndOrder) {
+    Surface s;
+    const Color c = rgbColor(10, 200, 30);
+    s.c()->fillRect(c, makeRect(1, 1, 3, 3));
+    EXPECT_EQ(c, s.at(2, 2));
+    Surface t;
+    t.c()->setClipRect(5, 5, 10, 10);
+    t.c()->fillRect(c, makeRect(0, 0, 40, 30));
+    CRect p = t.painted();
+    EXPECT_EQ((std::vector<int>{5, 5, 10, 10}), (std::vector<int>{p.left, p.top, p.right, p.bottom}));
+    t.c()->setClipRect(0, 0, 0, 0);
+    t.c()->clip = makeRect(0, 0, 1000, 1000);  // wider than the surface
+    t.c()->fillRect(c, makeRect(35, 25, 900, 900));
+    EXPECT_EQ(c, t.at(39, 29));
+    Surface u;
+    u.c()->setPenColor(colorWhite);
+    u.c()->line(0, 4, 20, 4);
+    u.c()->fillRect(colorRed, makeRect(5, 3, 8, 6));  // over the line
+    u.c()->line(0, 5, 20, 5);                          // over the fill
+    EXPECT_EQ(colorWhite, u.at(2, 4));
+    EXPECT_EQ(colorRed, u.at(6, 4));
+    EXPECT_EQ(colorWhite, u.at(6, 5));
 }
 
 TEST(CanvasFrame, OutlinesExactlyTheEdgePixels) {
