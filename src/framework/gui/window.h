@@ -160,6 +160,15 @@ CWindow* windowAtPoint(int x, int y);
 void releaseMouseCapture();
 // The docking frame a window is docked in, or null.
 CDockWindow* getDockWindow(CWindow* window);
+// Owned windows stay above the window that owns them (owned_windows.cpp).
+// Puts the shown windows that a top-level window owns (directly or through
+// other owned windows) above it again, in their order, where one has
+// fallen below it.
+void raiseOwnedWindows(HWND__* owner);
+// A window took the focus: its top-level window's owned windows are put
+// back above it now and at every timer tick for a while (checkOwnedWindows).
+void watchOwnedWindows(HWND__* window);
+void checkOwnedWindows();
 // The window has the keyboard focus, or, docked, its frame or the window
 // the frame sits in has it (the keys then reach it through the frame).
 bool hasKeyboardFocus(CWindow* window);

@@ -60,6 +60,7 @@ const int32_t kMaxTickLag = 5 * idleSleep;
 
 void CApp::tickTimers() {
     if (timers) tickTimerList<CControl>(*timers, idleSleep);
+    checkOwnedWindows();
     uint32_t now = timeGetTime();
     if (!tickPaced || static_cast<int32_t>(now - tickDue) > kMaxTickLag) tickDue = now;
     tickPaced = true;

@@ -154,6 +154,13 @@ void CWindow::show(bool activate) {
         flags &= ~windowCentre;
     }
     ShowWindow(hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    // A window shown comes to the top, with the windows it owns above it,
+    // and the other windows of its owner stay above the owner.
+    if (!(flags & windowChild)) {
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (window) raiseOwnedWindows(GetAncestor(window->hwnd, GA_ROOT));
+        raiseOwnedWindows(hwnd);
+    }
     UpdateWindow(hwnd);
     if (app) {
         if (!(flags & (windowChild | windowNoActivate))) app->topWindows->add(this);

@@ -253,8 +253,14 @@ LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
+            // The window taking the focus may be raised above the windows
+            // it owns.
+            if (msg == WM_SETFOCUS) watchOwnedWindows(hwnd);
             w->focus(msg == WM_SETFOCUS);
             return 1;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) watchOwnedWindows(hwnd);
+            break;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
