@@ -13,11 +13,6 @@
 class CMainWindow;
 class CProject;
 
-// Bit 0 of a window record's flags word (never stored): cascade the
-// window at its next showing.
-enum { recordCascade = 1 };
-constexpr int kRecordFlags = 0;  // index in CEditorRect::spare
-
 class CDocker : public CDockWindow {
 public:
     explicit CDocker(CMainWindow* owner);

@@ -131,8 +131,17 @@ struct CEditorRect {
     int32_t maximised;
     int32_t page;       // main-window page that shows the editor; -1 none
     int32_t pageAux;
-    int32_t spare[3];
+    int32_t spare[3];  // spare[kRecordFlags]: the flags below, never stored
 };
+
+// Flags of a window record (CEditorRect::spare[kRecordFlags]):
+// recordCascade: cascade the docked window at its next showing;
+// recordUnplaced: the window has no place of its own yet (a new or copied
+// component): its first showing as a floating window cascades it off the
+// windows already open. A record read from a file or stored from its
+// window has a place.
+enum { recordCascade = 1, recordUnplaced = 2 };
+constexpr int kRecordFlags = 0;
 
 enum { kRecordArm = 1 };
 

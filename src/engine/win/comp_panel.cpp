@@ -7,6 +7,7 @@
 #include "engine/project.h"
 #include "framework/gui/app.h"
 #include "framework/gui/dock_window.h"
+#include "framework/gui/window_cascade.h"
 
 namespace {
 
@@ -75,11 +76,26 @@ void CCompPanel::show(bool activate) {
         CRect work = getWorkArea();
         int ny = rect->y < work.top ? work.top : rect->y;
         rect->y = ny;
-        move(rect->x, ny);
         if (rect->width > 0 && rect->height > 0) setSize(rect->width, rect->height);
+        if ((rect->spare[kRecordFlags] & recordUnplaced) && !(flags & windowChild) && window) {
+            const CPoint p = cascadePosition(makePoint(rect->x, rect->y), getSize(), work, openWindowPlaces());
+            rect->x = p.x;
+            rect->y = p.y;
+        }
+        rect->spare[kRecordFlags] &= ~recordUnplaced;
+        move(rect->x, rect->y);
     }
     CWindow::show(activate);
     if (rect && rect->maximised) maximize();
+}
+
+std::vector<CPoint> CCompPanel::openWindowPlaces() {
+    std::vector<CPoint> places;
+    if (!app) return places;
+    CListNode* n = nullptr;
+    while (CWindow* w = static_cast<CWindow*>(app->visibleWindows.next(n)))
+        if (w != this && !(w->flags & (windowChild | windowNoActivate))) places.push_back(w->getPosition(false));
+    return places;
 }
 
 void CCompPanel::bringToFront(bool activate) {

@@ -7,6 +7,7 @@
 #include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/undo.h"
+#include "framework/gui/window_cascade.h"
 
 using namespace enginetest;
 
@@ -197,4 +198,39 @@ TEST_F(CompPanelTest, TheCaptionsCloseButtonStoresWhereTheEditorWas) {
     p->requestShow();
     app.tickTimers();
     EXPECT_EQ(p->getPosition(false).x, 720);
+}
+
+TEST_F(CompPanelTest, NewToolWindowsCascadeOffTheOpenOnesAndKeepTheirPlaceAfterwards) {
+    CWindow* owner = new CWindow(&app, nullptr, windowApp | windowNoFrame, "Main", 0, 0, 120, 90);
+    owner->show(true);
+    // Three components made anew: their records stand at the same default.
+    CComp* made[3];
+    CCompPanel* panels[3];
+    for (int i = 0; i < 3; ++i) {
+        made[i] = addChild(project, new CComp(project));
+        EXPECT_TRUE(made[i]->editorRect.spare[kRecordFlags] & recordUnplaced);
+        const CEditorRect& r = made[i]->editorRect;
+        panels[i] = new CCompPanel(made[i], &app, owner, windowCaption, "Tool", r.x, r.y, r.width, r.height);
+        made[i]->editor = panels[i];
+    }
+    const CPoint base = makePoint(made[0]->editorRect.x, made[0]->editorRect.y);
+    panels[0]->show(true);
+    panels[1]->show(true);
+    EXPECT_EQ(panels[0]->getPosition(false).x, base.x);
+    EXPECT_EQ(panels[0]->getPosition(false).y, base.y);
+    EXPECT_EQ(panels[1]->getPosition(false).x, base.x + cascadeStep);
+    EXPECT_EQ(panels[1]->getPosition(false).y, base.y + cascadeStep);
+    panels[2]->show(true);
+    EXPECT_EQ(panels[2]->getPosition(false).x, base.x + 2 * cascadeStep);
+
+    // Moved and closed, a window opens again where it was left, whatever
+    // stands there now.
+    panels[0]->move(500, 300);
+    panels[0]->close();
+    panels[1]->move(500, 300);
+    panels[0]->show(true);
+    EXPECT_EQ(panels[0]->getPosition(false).x, 500);
+    EXPECT_EQ(panels[0]->getPosition(false).y, 300);
+    EXPECT_FALSE(made[0]->editorRect.spare[kRecordFlags] & recordUnplaced);
+    delete owner;  // its windows forget it; the project deletes them
 }
