@@ -9,10 +9,13 @@
 // malloc keeps msvcrt's 16 bytes: the x86-64 runtime relies on it (the
 // thread records of winpthreads hold a jmp_buf that msvcrt's setjmp writes
 // with aligned moves; libstdc++'s exception header is 16-aligned too).
+#include <malloc.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 // A test that must see no allocation on a path switches counting on (this
@@ -27,8 +30,44 @@ std::atomic<size_t> testHeapTotal{0};
 // Blocks larger than this are refused, as a full 32-bit heap refuses them
 // (plain new throws, nothrow new gives null).
 std::atomic<size_t> testHeapLimit{SIZE_MAX};
+// While set, a block given back is filled with 0xDD and held instead of
+// freed: a read through a dangling pointer sees the pattern (a virtual call
+// through it faults) rather than whatever the heap reused the block for.
+// Clearing it (testHeapReleasePoisoned) frees the held blocks.
+std::atomic<bool> testHeapPoison{false};
 
 namespace {
+
+// The held blocks (malloc's, so holding one never calls new).
+std::atomic_flag heldLock = ATOMIC_FLAG_INIT;
+void** heldBlocks = nullptr;
+size_t heldCount = 0, heldRoom = 0;
+
+void lockHeld() {
+    while (heldLock.test_and_set(std::memory_order_acquire)) {
+    }
+}
+void unlockHeld() { heldLock.clear(std::memory_order_release); }
+
+bool holdPoisoned(unsigned char* base, unsigned char* user) {
+    const size_t size = _msize(base);
+    if (size == static_cast<size_t>(-1)) return false;
+    std::memset(user, 0xDD, size - static_cast<size_t>(user - base));
+    lockHeld();
+    if (heldCount == heldRoom) {
+        const size_t room = heldRoom ? heldRoom * 2 : 4096;
+        void** grown = static_cast<void**>(realloc(heldBlocks, room * sizeof(void*)));
+        if (!grown) {
+            unlockHeld();
+            return false;
+        }
+        heldBlocks = grown;
+        heldRoom = room;
+    }
+    heldBlocks[heldCount++] = base;
+    unlockHeld();
+    return true;
+}
 
 // malloc gives 16-byte aligned blocks here; one more 8 or 16 bytes in front
 // puts the user block at 8 modulo 16. The byte just before it says which.
@@ -54,10 +93,20 @@ void* testNew(size_t n) {
 void testDelete(void* p) {
     if (!p) return;
     unsigned char* q = static_cast<unsigned char*>(p);
-    free(q - q[-1]);
+    unsigned char* base = q - q[-1];
+    if (testHeapPoison.load(std::memory_order_relaxed) && holdPoisoned(base, q)) return;
+    free(base);
 }
 
 }  // namespace
+
+void testHeapReleasePoisoned() {
+    testHeapPoison.store(false);
+    lockHeld();
+    for (size_t i = 0; i < heldCount; ++i) free(heldBlocks[i]);
+    heldCount = 0;
+    unlockHeld();
+}
 
 void* operator new(size_t n) {
     void* p = testNew(n);

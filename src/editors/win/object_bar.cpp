@@ -58,22 +58,7 @@ CObjectBar::CObjectBar(CWindow* w, CComp* o, CEditState* s) : CPanel(w), owner(o
     collected.count = 0;
 }
 
-CObjectBar::~CObjectBar() {
-    items.clear();
-    deleteRetired();
-}
-
-void CObjectBar::deleteRetired() {
-    while (retired.count > 0) {
-        CControl* c = static_cast<CControl*>(retired.getAt(0));
-        retired.removeAt(0);
-        delete c;
-    }
-}
-
-CObjectBar::CHandlerScope::~CHandlerScope() {
-    if (--bar->handlersRunning == 0) bar->deleteRetired();
-}
+CObjectBar::~CObjectBar() { items.clear(); }
 
 void CObjectBar::paint(CCanvas* canvas, CRect r) {
     canvas->fillRect(lookWinBkgnd.fillColor, makeRect(r.left, r.bottom - kBarBackground, r.right, r.bottom));
@@ -84,16 +69,7 @@ void CObjectBar::paint(CCanvas* canvas, CRect r) {
 void CObjectBar::deleteChildren() {
     nextX = 4;
     items.clear();
-    if (handlersRunning == 0) {
-        CPanel::deleteChildren();
-        return;
-    }
-    while (children->count > 0) {
-        CControl* c = static_cast<CControl*>(children->getAt(0));
-        children->removeAt(0);
-        c->visible = false;
-        retired.add(c);
-    }
+    CPanel::deleteChildren();
 }
 
 void CObjectBar::addSeparator() {

@@ -13,6 +13,7 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/value_box.h"
+#include "framework/gui/window.h"
 
 class CComp;
 class CEditState;
@@ -96,19 +97,12 @@ public:
 
     // While a change handler runs, a rebuild of the bar hides the old
     // widgets and deletes them when the handler has returned: the widget
-    // whose handler runs is never deleted under it.
-    class CHandlerScope {
+    // whose handler runs is never deleted under it (its window handles,
+    // also where the handler is reached from another window).
+    class CHandlerScope : public CHandlingScope {
     public:
-        explicit CHandlerScope(CObjectBar* bar) : bar(bar) { ++bar->handlersRunning; }
-        ~CHandlerScope();
-        CHandlerScope(const CHandlerScope&) = delete;
-        CHandlerScope& operator=(const CHandlerScope&) = delete;
-
-    private:
-        CObjectBar* bar;
+        explicit CHandlerScope(CObjectBar* bar) : CHandlingScope(bar->window) {}
     };
-    int32_t handlersRunning = 0;
-    CList retired;  // widgets of the bar before a rebuild, owned
 
     CComp* owner;  // the sequencer
     CPart* part;
@@ -129,6 +123,5 @@ protected:
                            int32_t current, const CStr& hint, void (CObjectBar::*handler)(CControl*));
 
 private:
-    void deleteRetired();
     CSequencer* sequencer() const;
 };

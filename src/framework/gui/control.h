@@ -100,7 +100,11 @@ public:
     void paint(CCanvas* canvas, CRect r) override;
     virtual void layout();
     virtual void addChild(CControl* control);
+    // Takes every child out; each is retired with its window
+    // (CWindow::retire): deleted now unless the window is handling.
     virtual void deleteChildren();
+    // Deletes every child now (the panel's own destruction).
+    void destroyChildren();
 
     // The deepest enabled, visible control under a point in this panel's
     // coordinates; at the top level the first child wins, inside a

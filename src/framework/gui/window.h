@@ -12,6 +12,7 @@ struct HWND__;
 struct HDC__;
 class CApp;
 class CDockWindow;
+class CHandlingScope;
 
 // Window flags.
 enum {
@@ -106,6 +107,15 @@ public:
     // Delivers a drop at (x, y) to the first control with onDrop from the
     // deepest control there upwards, else to the window's own onDrop.
     void dropAt(int x, int y, int data);
+    // True while one of the window's messages is handled (CHandlingScope):
+    // a handler may be running a menu or dialog, whose loop ticks the
+    // timers, so a view's idle may rebuild under it.
+    bool isHandling() const { return handlingScopes != nullptr; }
+    // A control taken out of its panel: deleted now, or, while the window
+    // is handling, hidden and kept until the outermost handling ends, so a
+    // handler further up the stack never returns into a deleted control.
+    void retire(CControl* control);
+    int32_t retiredCount() const { return retired.count; }
 
     void paintCaption(CControl* bar, CCanvas* canvas, CRect r);
     void captionMouseDown(CControl* bar, int x, int y, int buttons);
@@ -147,9 +157,33 @@ public:
     CKeyDelegate* onWindowKey = nullptr;
 
 private:
+    friend class CHandlingScope;
     int barFrameWidth() const;
+    void deleteRetired();
     HDC__* dc = nullptr;
+    CHandlingScope* handlingScopes = nullptr;  // innermost first
+    CList retired;                             // of CControl, owned
 };
+
+// Marks a window as handling for the scope's life (the window procedure
+// opens one around every message; code that runs a control's handler from
+// elsewhere may open its own). The window may be deleted inside the scope.
+class CHandlingScope {
+public:
+    explicit CHandlingScope(CWindow* window);
+    ~CHandlingScope();
+    CHandlingScope(const CHandlingScope&) = delete;
+    CHandlingScope& operator=(const CHandlingScope&) = delete;
+
+private:
+    friend class CWindow;
+    CWindow* window;
+    CHandlingScope* outer;
+};
+
+// Takes the control out of its parent and retires it with its window
+// (deleted at once when it has none).
+void retireControl(CControl* control);
 
 // The program's window under a screen point, or null. Windows of other
 // processes never count, even those of a second copy of the program.

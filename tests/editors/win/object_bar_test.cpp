@@ -93,7 +93,7 @@ struct Moves {
             rebuild->deleteChildren();
             CSelectionSummary s;
             rebuild->showSelection(rebuild->part, &s);
-            retiredDuringHandler = rebuild->retired.count;
+            retiredDuringHandler = rebuild->window->retiredCount();
         }
     }
     static std::vector<std::string> calls;
@@ -172,7 +172,7 @@ TEST_F(ObjectBarTest, MoveButtonsByRealClicksAndARebuildDuringTheHandler) {
     Moves::rebuild = nullptr;
     // The clicked button was hidden while its handler ran, deleted after.
     EXPECT_GT(Moves::retiredDuringHandler, 0);
-    EXPECT_EQ(bar->retired.count, 0);
+    EXPECT_EQ(w->retiredCount(), 0);
     EXPECT_NE(glyph(14), nullptr);
     pumpPending();
 }

@@ -1,11 +1,12 @@
 #include "framework/gui/control.h"
 
 #include "framework/gui/canvas.h"
+#include "framework/gui/window.h"
 
 CPanel::CPanel(CWindow* w) : CControl(w), children(new CList) { kind = kindPanel; }
 
 CPanel::~CPanel() {
-    CPanel::deleteChildren();
+    destroyChildren();
     delete children;
 }
 
@@ -15,6 +16,17 @@ void CPanel::addChild(CControl* control) {
 }
 
 void CPanel::deleteChildren() {
+    while (children->count > 0) {
+        CControl* c = static_cast<CControl*>(children->getAt(0));
+        children->removeAt(0);
+        if (c->window && c->kind != kindWindow)
+            c->window->retire(c);
+        else
+            delete c;
+    }
+}
+
+void CPanel::destroyChildren() {
     while (children->count > 0) {
         CControl* c = static_cast<CControl*>(children->getAt(0));
         children->removeAt(0);

@@ -99,6 +99,9 @@ CWindow::CWindow(CApp* a, CWindow* owner, int32_t f, CStr title, int px, int py,
 }
 
 CWindow::~CWindow() {
+    // Scopes still open further up the stack let go of this window.
+    for (CHandlingScope* s = handlingScopes; s; s = s->outer) s->window = nullptr;
+    handlingScopes = nullptr;
     CWindow* owner = window;
     if (owner) owner->ownedWindows->remove(this);
     close();
@@ -120,7 +123,70 @@ CWindow::~CWindow() {
     delete ownedWindows;
     // Children go while the window's own fields still stand: their
     // destructors clear the window's pressed and focused controls.
-    CPanel::deleteChildren();
+    deleteRetired();
+    destroyChildren();
+}
+
+namespace {
+
+// Forgets the toolkit's references into a retired subtree, as deleting it
+// would, but the press: the window's release still reaches the pressed
+// control after its handler returns.
+void forgetRetired(CWindow* w, CControl* c) {
+    if (w->focused == c) w->focused = nullptr;
+    if (CApp* app = w->app) {
+        if (app->hovered == c) app->hovered = nullptr;
+        if (app->mouseControl == c) app->mouseControl = nullptr;
+        if (app->grabControl == c) app->grabControl = nullptr;
+        if (app->keyHook == c) app->keyHook = nullptr;
+        app->stopTimer(c);
+    }
+    if (inputState.dropTarget == c) inputState.dropTarget = nullptr;
+    if (!c->isContainer()) return;
+    CListNode* node = nullptr;
+    while (CControl* child = static_cast<CControl*>(static_cast<CPanel*>(c)->children->next(node)))
+        forgetRetired(w, child);
+}
+
+}  // namespace
+
+void CWindow::retire(CControl* c) {
+    if (!c) return;
+    if (!isHandling()) {
+        delete c;
+        return;
+    }
+    c->visible = false;
+    forgetRetired(this, c);
+    retired.add(c);
+}
+
+void CWindow::deleteRetired() {
+    while (retired.count > 0) {
+        CControl* c = static_cast<CControl*>(retired.getAt(0));
+        retired.removeAt(0);
+        delete c;
+    }
+}
+
+CHandlingScope::CHandlingScope(CWindow* w) : window(w), outer(w ? w->handlingScopes : nullptr) {
+    if (w) w->handlingScopes = this;
+}
+
+CHandlingScope::~CHandlingScope() {
+    if (!window) return;  // the window went meanwhile
+    window->handlingScopes = outer;
+    if (!outer) window->deleteRetired();
+}
+
+void retireControl(CControl* c) {
+    if (!c) return;
+    // The parent pointer stays: a handler on the stack may still ask it.
+    if (c->parent) c->parent->children->remove(c);
+    if (c->window && c->kind != kindWindow)
+        c->window->retire(c);
+    else
+        delete c;
 }
 
 void CWindow::addChild(CControl* control) { client->addChild(control); }

@@ -89,6 +89,7 @@ void CWindow::mouseMove(int mx, int my, int bits) {
                 }
             }
             if (target && target->onDragOver) {
+                CHandlingScope scope(over);
                 inputState.dropTarget = target;
                 CPoint to = over->controlOrigin(target);
                 target->onDragOver->fire(target, local.x - to.x, local.y - to.y, bits);
@@ -235,6 +236,8 @@ bool CWindow::wheel(int mx, int my, int modifiers, int delta, int extra) {
 }
 
 void CWindow::dropAt(int mx, int my, int data) {
+    // Drops also come from another window's release.
+    CHandlingScope scope(this);
     CControl* target = dropTargetFrom(childAt(mx, my));
     if (target && target != this) {
         CPoint o = controlOrigin(target);

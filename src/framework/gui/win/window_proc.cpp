@@ -50,6 +50,7 @@ void wheelMessage(CWindow* w, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     int sx = signedLow(lParam), sy = signedHigh(lParam);
     CWindow* target = GetCapture() ? w : windowAtPoint(sx, sy);
     if (target) {
+        CHandlingScope scope(target);
         CPoint p = target->getPosition(false);
         target->wheel(sx - p.x, sy - p.y, mouseModifiers(LOWORD(wParam)), delta, 0);
     } else {
@@ -245,6 +246,9 @@ int translateKey(int vk) {
 LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     CWindow* w = reinterpret_cast<CWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!w) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    // Controls a rebuild takes out while the message is handled (a menu
+    // or dialog a handler runs ticks the views' idles) live until it ends.
+    CHandlingScope scope(w);
     LRESULT filtered = 0;
     if (popupFilter(w, hwnd, msg, wParam, lParam, &filtered)) return filtered;
     switch (msg) {
