@@ -289,6 +289,11 @@ public:
     CList undoList;  // of CUndoAction
     int32_t undoIndex;
     bool undoStepOpen;
+    // Counts the undo steps dropped (a redo tail, a cleared history): the
+    // objects they hold out of the song are freed with them, and only
+    // then. A pointer a view took from the song stays safe to follow while
+    // this count is what it was when the view took it.
+    std::atomic<uint32_t> releases{0};
     CCommandQueue queue;
     CMetronome* metronome;
     CPreviewPlayer* previewPlayer;  // attached by the browser, deleted with the root

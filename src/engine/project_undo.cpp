@@ -98,6 +98,7 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
             CUndoAction* old = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
             undoList.removeAt(undoList.count - 1);
             delete old;
+            releases.fetch_add(1);
         }
         undoList.add(step);
         undoIndex = undoList.count - 1;
@@ -160,6 +161,7 @@ void CProject::clearUndoHistory() {
         CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
         undoList.removeAt(undoList.count - 1);
         delete s;
+        releases.fetch_add(1);
     }
     undoIndex = -1;
 }

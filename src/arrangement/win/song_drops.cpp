@@ -137,6 +137,7 @@ CSongDropContext dropContext(CSongView* view) {
 }  // namespace
 
 void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
+    rebuildReleased();  // the rows' lanes first
     const std::vector<CDragEntry> items = runningDrag(app);
     if (items.empty()) return;
     x += editState->scroll.x;

@@ -110,6 +110,7 @@ void CSongView::cancelGridEdit() {
 }
 
 void CSongView::gridMouseDown(CControl*, int x, int y, int flags) {
+    rebuildReleased();  // the rows' lanes first
     setFocusedChild(nullptr);
     editState->scroll.x = hScroll->position;
     gridEdit->mouseDown(x + hScroll->position, y + vScroll->position, flags);
@@ -177,6 +178,7 @@ void CSongView::zoomTo(double zoom) {
 }
 
 bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
+    rebuildReleased();  // the rows' lanes first
     const int key = keyArg ? *keyArg : 0;
     CPart* part = nullptr;
     CTrack* track = nullptr;

@@ -72,8 +72,9 @@ CSongObjectBar::~CSongObjectBar() { clearConnectItems(&menuDestinations); }
 bool CSongObjectBar::editing() const { return window && window->focused && window->focused->parent == this; }
 
 bool CSongObjectBar::fill() {
-    if (editing()) return false;
+    if (editing() && built.current()) return false;
     deleteChildren();
+    built.take(seq->project);
     part = nullptr;
     ++rebuilds;
     kind = chooseObjectBar(seq);

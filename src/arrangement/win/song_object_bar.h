@@ -5,6 +5,7 @@
 
 #include "arrangement/object_bar_plan.h"
 #include "editors/win/object_bar.h"
+#include "engine/release_mark.h"
 
 class CSequencer;
 
@@ -15,8 +16,12 @@ public:
 
     // Empties and refills the bar, then lays it out and repaints it. While
     // one of its fields is being typed into nothing is rebuilt (false): the
-    // text typed so far stays.
+    // text typed so far stays, unless the fields may point at freed objects.
     bool fill();
+    // The fields point at tracks, pins and components: not after an undo
+    // step holding one was dropped, until the bar is filled again.
+    bool childrenUsable() const override { return built.current(); }
+    CReleaseMark built;
     bool editing() const;
     void buildPartBar();
     void buildTrackBar();

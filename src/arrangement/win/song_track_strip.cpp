@@ -27,6 +27,7 @@ void CSongTrackStrip::rebuild() {
     }
     rebuildPending = false;
     ++rebuilds;
+    built.take(project);
     // The strip builders walk the track's targets and channel lists while
     // no step changes them (blocks go on).
     CProjectReadLock lock(project);
@@ -52,7 +53,7 @@ void CSongTrackStrip::rebuild() {
 
 int CSongTrackStrip::update() {
     if (!visible || !window) return 0;
-    if (rebuildPending || !(songStripKey(seq, bits) == shownKey)) {
+    if (rebuildPending || !built.current() || !(songStripKey(seq, bits) == shownKey)) {
         rebuild();
         return rebuildPending ? 0 : -1;
     }

@@ -294,8 +294,22 @@ void CSongView::updateScrollRanges() {
 }
 
 void CSongView::show(bool activate) {
+    rebuildReleased();
     sequencer->raiseChange(changeSeqRedraw);
     CCompPanel::show(activate);
+}
+
+void CSongView::rebuildReleased() {
+    const bool rowsGone = !trackList->built.current();
+    const bool stripGone = learnStrip && !learnStrip->built.current();
+    const bool barGone = !objectBar->built.current();
+    if (!rowsGone && !stripGone && !barGone && trackStrip->built.current()) return;
+    // A press on one of them ends here: its release must not reach it.
+    if (pressed && !controlUsable(pressed)) pressed = nullptr;
+    if (rowsGone) rebuildTrackList();
+    if (stripGone) updateTrackStrip();
+    if (barGone) objectBar->fill();
+    if (!trackStrip->built.current()) trackStrip->rebuild();
 }
 
 void CSongView::close() {
@@ -344,6 +358,7 @@ std::vector<const void*> CSongView::liveRows() const {
 
 void CSongView::idle() {
     if (!visible) return;
+    rebuildReleased();
     refreshHeaderWidgets();
     if (lineX >= 0 || snapshot.hasProgram) {
         CProgram* p = sequencer->currentProgram();

@@ -13,6 +13,7 @@
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
 #include "editors/win/zoom_control.h"
+#include "engine/release_mark.h"
 #include "engine/comp_panel.h"
 #include "framework/gui/button.h"
 #include "framework/gui/control.h"
@@ -84,6 +85,7 @@ public:
     void onMenu(CControl* item);
     CSongView* view;
     CTrack* track;
+    CReleaseMark built;  // nothing the control holds freed since
 };
 
 // An indicator of a track header: the activity lamp of an instrument
@@ -135,6 +137,10 @@ public:
     explicit CTrackListPanel(CWindow* window);
     ~CTrackListPanel() override;
     void deleteChildren() override;
+    // The rows point at tracks, lanes, pads and components: not after an
+    // undo step holding one was dropped, until they are built again.
+    bool childrenUsable() const override { return built.current(); }
+    CReleaseMark built;
 
     CProgram* program = nullptr;
     CList* indicators;  // not owning its items
@@ -169,6 +175,11 @@ public:
 
     void resetView();
     void rebuildTrackList();
+    // Undo steps were dropped since a group of widgets (the track rows, the
+    // learn strip, the object-bar, the strip column) was built, so what
+    // they point at may be freed: each such group is built again, before
+    // anything polls, paints or presses it, shown or hidden.
+    void rebuildReleased();
     // Paints the grid now (the snapshot, then the position line).
     void paintGrid(CCanvas* canvas, CRect r);
     // The song-position line: with a canvas at the end of a grid paint,

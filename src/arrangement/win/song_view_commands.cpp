@@ -80,6 +80,7 @@ void CSongView::onCommandItem(CControl* item) {
 
 bool CSongView::runCommand(CKeyCommand* command) {
     if (!command) return false;
+    rebuildReleased();  // the rows' lanes first
     const int32_t index = songCommandIndex(command->command.text());
     if (index < 0) return false;
     runAction(index);

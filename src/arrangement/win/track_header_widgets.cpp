@@ -356,6 +356,8 @@ void CTrackZoomControl::menu() {
 }
 
 void CTrackZoomControl::onMenu(CControl* item) {
+    // The menu's loop may have seen steps dropped that freed the track.
+    if (!built.current()) return;
     switch (item ? item->tag : 0) {
     case zoomUseDefault: useDefault(); break;
     case zoomSetDefault: setAsDefault(); break;

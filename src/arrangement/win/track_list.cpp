@@ -77,6 +77,7 @@ CGlyphButton* CSongView::addGlyph(CTrackRow* row, int32_t glyph, int x, int y, c
 
 void CSongView::rebuildTrackList() {
     trackList->deleteChildren();
+    trackList->built.take(sequencer->project);
     rows.rebuild(sequencer);
     trackList->program = rows.program;
     for (const CTrackRowInfo& r : rows.rows) buildTrackHeader(r);
@@ -487,6 +488,7 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
 
 CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {
     hint = "Note height";
+    built.take(v->sequencer->project);
 }
 
 void CTrackZoomControl::step(int32_t delta) {

@@ -52,6 +52,7 @@ CTrackStripPanel::CTrackStripPanel(CSongView* v, CList* lanes, CTrack* t, CList*
     : CPanel(v), view(v), project(v ? v->sequencer->project : nullptr), track(t) {
     name = "learn strip";
     background = -1;
+    built.take(project);
     if (!view || !track || !project) return;
     if (project->learnStrip)
         buildLearnView();
@@ -217,8 +218,8 @@ void CSongView::updateTrackStrip() {
     if (!stripPolled) stripPolled = new CList;
     stripPolled->clear();
     if (learnStrip) {
-        stripBar->children->remove(learnStrip);
-        delete learnStrip;
+        // Kept while one of its buttons' handlers runs (its menu).
+        retireControl(learnStrip);
         learnStrip = nullptr;
     }
     if (!sequencer->options[kOptObjectBar2]) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/gui/control.h"
+#include "engine/release_mark.h"
 #include "mixer/win/param_slider.h"
 
 class CButton;
@@ -50,6 +51,10 @@ public:
     // published in "+" mode, pads changed): its knobs must not be polled
     // or moved before the page is built again.
     bool paramsChanged() const;
+    // Its meters and knobs point at channels, pads and components: not
+    // after an undo step holding one was dropped, until it is built again.
+    bool childrenUsable() const override { return built.current(); }
+    CReleaseMark built;
 
     void onLearnButton(CControl* button);
     void onCloseLearn(CControl* button);

@@ -105,6 +105,11 @@ public:
     virtual void deleteChildren();
     // Deletes every child now (the panel's own destruction).
     void destroyChildren();
+    // False while the children stand for objects the model may have freed
+    // since they were built (their view rebuilds them at its next idle):
+    // meanwhile they are neither painted nor hit (nor is the panel), and a
+    // press, release or key already under way no longer reaches them.
+    virtual bool childrenUsable() const { return true; }
 
     // The deepest enabled, visible control under a point in this panel's
     // coordinates; at the top level the first child wins, inside a
@@ -119,6 +124,8 @@ public:
 // The recursive step of the hit test: result becomes the control when the
 // point (in its parent's coordinates) lies on it.
 void childAtPoint(int x, int y, CControl* control, CControl** result);
+// False when a panel above the control has children that are not usable.
+bool controlUsable(const CControl* control);
 // Paints one child at position (device coordinates), or skips it when it is
 // invisible or outside the canvas clip.
 void paintControl(CCanvas* canvas, CControl* control, CPoint position, CRect r);

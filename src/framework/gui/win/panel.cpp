@@ -50,6 +50,8 @@ void CPanel::layout() {
 void childAtPoint(int px, int py, CControl* c, CControl** result) {
     if (!c->visible || !c->enabled) return;
     if (px < c->x || px >= c->x + c->width || py < c->y || py >= c->y + c->height) return;
+    // A panel of stale children takes no input at all until rebuilt.
+    if (c->isContainer() && !static_cast<CPanel*>(c)->childrenUsable()) return;
     *result = c;
     if (!c->isContainer()) return;
     CList* list = static_cast<CPanel*>(c)->children;
@@ -60,7 +62,14 @@ void childAtPoint(int px, int py, CControl* c, CControl** result) {
     while (CControl* child = static_cast<CControl*>(list->next(node))) childAtPoint(cx, cy, child, result);
 }
 
+bool controlUsable(const CControl* c) {
+    for (const CPanel* p = c ? c->parent : nullptr; p; p = p->parent)
+        if (!p->childrenUsable()) return false;
+    return true;
+}
+
 CControl* CPanel::childAt(int px, int py) {
+    if (!childrenUsable()) return nullptr;
     px += scrollX;
     py += scrollY;
     CListNode* node = nullptr;
@@ -79,6 +88,7 @@ void CPanel::paint(CCanvas* canvas, CRect r) {
 }
 
 void CPanel::paintChildren(CCanvas* canvas, CRect r, int originX, int originY) {
+    if (!childrenUsable()) return;
     CListNode* node = nullptr;
     while (CControl* c = static_cast<CControl*>(children->next(node)))
         paintControl(canvas, c, makePoint(c->x - scrollX + originX, c->y - scrollY + originY), r);

@@ -67,7 +67,7 @@ void CWindow::mouseMove(int mx, int my, int bits) {
     } else if (pressed) {
         CControl* p = pressed;
         CPoint o = controlOrigin(p);
-        p->mouseMove(mx - o.x, my - o.y, bits);
+        if (controlUsable(p)) p->mouseMove(mx - o.x, my - o.y, bits);
         controlCursor = p->cursor;
         if (inputState.dragSource && inputState.dragList && app) {
             CWindow* over = windowAtPoint(cur.x, cur.y);
@@ -82,7 +82,7 @@ void CWindow::mouseMove(int mx, int my, int bits) {
             if (previous && previous != target) {
                 // One more call at the new position tells it the drag left.
                 inputState.dropTarget = nullptr;
-                if (previous->onDragOver && previous->window) {
+                if (previous->onDragOver && previous->window && controlUsable(previous)) {
                     CPoint po = previous->window->controlOrigin(previous);
                     CPoint pw = previous->window->getPosition(false);
                     previous->onDragOver->fire(previous, cur.x - pw.x - po.x, cur.y - pw.y - po.y, bits);
@@ -124,7 +124,7 @@ void CWindow::mouseUp(int mx, int my, int bits) {
     setCapture(false);
     CControl* p = pressed;
     pressed = nullptr;
-    if (p) {
+    if (p && controlUsable(p)) {
         CPoint o = controlOrigin(p);
         p->mouseUp(mx - o.x, my - o.y, bits);
     }
@@ -184,7 +184,8 @@ bool CWindow::keyDown(int key, int modifiers) {
     // A field of this window being typed into keeps its keys; otherwise
     // the docked window shown in the frame sees them first.
     if (dockFrame && had && !focused && dockFrame->keyDown(key, modifiers)) return true;
-    if (focused && (had || (flags & windowNoActivate)) && focused->keyDown(key, modifiers)) return true;
+    if (focused && controlUsable(focused) && (had || (flags & windowNoActivate)) && focused->keyDown(key, modifiers))
+        return true;
     if (onKeyDown && onKeyDown->fire(this, &key, modifiers)) return true;
     if (key == keyEscape && (had || (flags & windowNoActivate)) && (flags & windowEscapeCloses)) {
         close();
