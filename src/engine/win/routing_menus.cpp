@@ -7,6 +7,7 @@
 #include "engine/device_components.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
+#include "engine/release_mark.h"
 #include "engine/routing.h"
 #include "framework/gui/app.h"
 #include "framework/gui/input_dialog.h"
@@ -33,8 +34,12 @@ void CProject::renameComp(CConnectItem* entry) {
                 break;
             }
     if (!shown || !mainWindow) return;
+    CReleaseMark mark;
+    mark.take(this);
     CInputDialog dialog(mainWindow, CStr("Rename"), shown->getName());
     if (!dialog.runModal()) return;
+    // The dialog's loop may have seen steps dropped that freed the component.
+    if (!mark.current()) return;
     const CStr text = dialog.getText();
     if (comp) {
         comp->rename(text);

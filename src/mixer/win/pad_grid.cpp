@@ -18,6 +18,7 @@
 #include "instruments/synth_layer.h"
 #include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
+#include "sequencer/model/drum_rows.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -177,6 +178,12 @@ void CPadGridPanel::dropOnGrid(CControl* sender, int x, int y, int buttons) {
 
 CPadTile::CPadTile(CWindow* window, CTrack* track, CSound* pad) : CPanel(window), track(track), pad(pad) {
     name = "tile";
+    built.take(track ? track->project : nullptr);
+}
+
+CSound* CPadTile::heldPad() const {
+    if (!built.current() || drumPadIndex(track, pad) < 0) return nullptr;
+    return pad;
 }
 
 void CPadLed::paint(CCanvas* canvas, CRect r) {
@@ -242,14 +249,19 @@ void CPadLabel::onMenu(CControl* item) {
 }
 
 void CPadLabel::deletePad() {
-    if (tile->track) tile->track->deleteItem(tile->pad);
+    CSound* pad = tile->heldPad();
+    if (!pad) return;
+    tile->track->deleteItem(pad);
     raiseOnSequencer(tile->track);
 }
 
 void CPadLabel::renamePad() {
-    CSound* pad = tile->pad;
+    CSound* pad = tile->heldPad();
+    if (!pad) return;
     CInputDialog dialog(window, CStr("Rename..."), pad->getName());
     if (!dialog.runModal()) return;
+    // The dialog's loop ran the idles: the pad may have left the kit.
+    if (tile->heldPad() != pad) return;
     pad->name = renamedPadName(pad->name, dialog.getText());
     raiseOnSequencer(tile->track);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/release_mark.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/value_box.h"
 
@@ -52,8 +53,13 @@ public:
 class CPadTile : public CPanel {
 public:
     CPadTile(CWindow* window, CTrack* track, CSound* pad);
+    // The pad while its kit holds it and nothing the tile holds was freed
+    // since it was built; else null (a menu or dialog of the tile ran the
+    // idles, and an undo or a dropped step may have changed the kit).
+    CSound* heldPad() const;
     CTrack* track;
     CSound* pad;
+    CReleaseMark built;
 };
 
 class CPadLed : public CControl {

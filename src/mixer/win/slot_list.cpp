@@ -216,6 +216,7 @@ void CSlotListPanel::rebuild() {
     dropRow = nullptr;
     dropOffered = false;
     deleteChildren();
+    built.take(project);
     shownItems.clear();
     {
         CProjectLock lock(project);
@@ -322,9 +323,10 @@ void CSlotListPanel::rowMenu(CComp* item) {
 void CSlotListPanel::onRowMenu(CControl* entry) {
     CComp* item = menuItem;
     menuItem = nullptr;
-    // The list may have changed while the menu was open.
-    bool listed;
-    {
+    // The list may have changed while the menu was open (its channel may
+    // even be freed: a step dropped).
+    bool listed = false;
+    if (built.current()) {
         CProjectLock lock(project);
         listed = item && items->indexOf(item) >= 0;
     }
@@ -338,7 +340,15 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
     }
     case rowRename: {
         CStr name;
-        if (askProgramName(window, item->getName(), &name)) item->rename(name);
+        // The same after the dialog's loop.
+        if (askProgramName(window, item->getName(), &name) && built.current()) {
+            bool still;
+            {
+                CProjectLock lock(project);
+                still = items->indexOf(item) >= 0;
+            }
+            if (still) item->rename(name);
+        }
         break;
     }
     case rowDelete: deleteSlotItem(project, item, items); break;

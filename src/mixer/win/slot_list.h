@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/release_mark.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/value_box.h"
 
@@ -77,6 +78,7 @@ public:
     CDelegate* addHandler = nullptr;  // owned; fired by the header's "+"
     CComp* menuItem = nullptr;        // the row whose menu is open
     CList sourceItems;                // its "Input" entries (CConnectItem, owned)
+    CReleaseMark built;               // nothing the rows hold freed since
     bool dropOffered = false;
     CControl* dropRow = nullptr;  // a row child; null: at the end
 };

@@ -87,7 +87,10 @@ void paintStripGlyph(CCanvas* canvas, int x, int y, int type, Color colour) {
     }
 }
 
-CStripSection::CStripSection(CWindow* w, CTrack* t, CComp* c) : CPanel(w), track(t), comp(c) { name = "section"; }
+CStripSection::CStripSection(CWindow* w, CTrack* t, CComp* c) : CPanel(w), track(t), comp(c) {
+    name = "section";
+    built.take(c ? c->project : nullptr);
+}
 
 void CStripSection::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookToolBar, 0);
@@ -114,6 +117,8 @@ void CStripSection::mouseUp(int, int, int buttons) {
 }
 
 void CStripSection::onMenu(CControl* item) {
+    // The menu's loop may have seen steps dropped that freed the component.
+    if (!built.current()) return;
     CProject* p = comp ? comp->project : nullptr;
     if (!p || !item) return;
     CConnectItem entry;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/release_mark.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/control.h"
 #include "framework/gui/list_box.h"
@@ -37,6 +38,7 @@ public:
     void onMenu(CControl* item);
     CTrack* track;
     CComp* comp;
+    CReleaseMark built;  // nothing the section holds freed since
 };
 
 // The instrument's programs as a spin list, following program changes.

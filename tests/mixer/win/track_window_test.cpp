@@ -12,7 +12,10 @@
 #include "../../processors/win/processor_gui.h"
 #include "../../support/test_support.h"
 #include "framework/base/file_system.h"
+#include "framework/gui/input_dialog.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
+#include "freed_memory.h"
 #include "framework/gui/view_look_elements.h"
 #include "engine/project.h"
 #include "mixer/drum_row_edits.h"
@@ -381,4 +384,77 @@ TEST_F(TrackWindowTest, TheGridRebuildsAndPaintsWhileKitStepsRunOnAnotherThread)
     EXPECT_GE(steps.load(), 150);
     EXPECT_TRUE(window->strip->matchesKit());
     EXPECT_EQ(tiles().size(), static_cast<size_t>(kit()->sounds.count));
+}
+
+// A pad's menu and its Rename dialog run loops that tick the idles: the
+// tiles rebuilt meanwhile (the kit changed) must not take the label whose
+// handler runs, and a pad that left the kit meanwhile is not renamed.
+TEST_F(TrackWindowTest, APadsMenuAndRenameOutliveARebuildOfTheTilesAndLetGoOfAPadThatLeft) {
+    PoisonedFrees poisoned;
+    open();
+    auto rightClickLabel = [&](int i) {
+        CControl* label = mixtest::findNamed(tiles()[static_cast<size_t>(i)], "pad name");
+        ASSERT_NE(label, nullptr);
+        const CPoint at = centreOf(label);
+        sendMouse(window, WM_RBUTTONDOWN, at.x, at.y, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, at.x, at.y);
+    };
+    auto clickRename = [&] {
+        CMenu* m = static_cast<CMenu*>(shownPopup(&app));
+        CMenuItem* item = m->itemAt(2);
+        ASSERT_EQ(item->text, CStr("Rename..."));
+        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
+        PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, at);
+        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, at);
+    };
+    auto dialogShown = [&] {
+        return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app));
+    };
+    int rebuilt = 0;
+    auto rebuildTiles = [&] {
+        track->raiseChange(0x40000);
+        window->idle();
+        ++rebuilt;
+    };
+    {
+        CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+            rebuildTiles();
+            clickRename();
+        });
+        CWhenReady type(&app, dialogShown, [&] {
+            rebuildTiles();
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            d->edit->text = "clap";
+            d->closeWithResult(1);
+        });
+        CLoopWatchdog watchdog(&app, 8000);
+        rightClickLabel(2);
+        EXPECT_TRUE(pick.done);
+        EXPECT_TRUE(type.done);
+        EXPECT_FALSE(watchdog.fired);
+    }
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_EQ(padNames(), "kick.wav|snare.wav|clap.wav|");
+    EXPECT_EQ(window->retiredCount(), 0);
+    window->idle();
+    CSound* kick = kit()->soundAt(0);
+    {
+        CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, clickRename);
+        CWhenReady type(&app, dialogShown, [&] {
+            // The pad is deleted while the dialog is open.
+            CUndoAction* step = song->root->beginUndoStep(CStr("Delete"), song->seq, 0x40000);
+            step->recordRemove(kick, &kit()->sounds);
+            song->root->commitUndoStep(step, false);
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            d->edit->text = "boom";
+            d->closeWithResult(1);
+        });
+        CLoopWatchdog watchdog(&app, 8000);
+        rightClickLabel(0);
+        EXPECT_TRUE(type.done);
+        EXPECT_FALSE(watchdog.fired);
+    }
+    EXPECT_EQ(kick->name, CStr("kick.wav"));
+    EXPECT_EQ(padNames(), "snare.wav|clap.wav|");
 }
