@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/release_mark.h"
 #include "framework/gui/control.h"
 
 class CButton;
@@ -46,10 +47,15 @@ public:
     void mouseDown(int x, int y, int buttons) override;
     CMarkerPart* markerAtX(int32_t x);
     void onMenuItem(CControl* item);
+    // The marker the menu was opened on while the song holds it and no
+    // undo step was dropped since (the menu's and a dialog's loops run the
+    // idles and pass keys on); else null.
+    CMarkerPart* heldMenuMarker() const;
 
     CSequencer* seq;
     CTimeScale* scale;
     CMarkerPart* menuMarker = nullptr;
+    CReleaseMark menuMark;
 };
 
 class CMarkerPanel : public CPanel {

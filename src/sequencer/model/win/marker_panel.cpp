@@ -213,6 +213,7 @@ void CMarkerStrip::mouseDown(int mx, int my, int buttons) {
     if (buttons & mouseRight) {
         if (!m || !window || !window->app) return;
         menuMarker = m;
+        menuMark.take(seq->project);
         popupEntries(this, mx, my, {{"Delete", itemDelete}, {"Delete all", itemDeleteAll}, {nullptr, 0},
                                     {"Rename...", itemRename}},
                      &CMarkerStrip::onMenuItem);
@@ -231,17 +232,22 @@ void CMarkerStrip::mouseDown(int mx, int my, int buttons) {
     repaint();
 }
 
+CMarkerPart* CMarkerStrip::heldMenuMarker() const {
+    CProgram* p = programOf(seq);
+    return menuMark.current() && p && p->markers.indexOf(menuMarker) >= 0 ? menuMarker : nullptr;
+}
+
 void CMarkerStrip::onMenuItem(CControl* item) {
     CProgram* p = programOf(seq);
     switch (item ? item->tag : 0) {
         case itemDelete:
-            if (menuMarker) deleteMarker(seq, p, menuMarker);
+            if (CMarkerPart* m = heldMenuMarker()) deleteMarker(seq, p, m);
             break;
         case itemDeleteAll: deleteAllMarkers(seq, p); break;
         case itemRename:
-            if (menuMarker && window) {
-                CInputDialog* d = new CInputDialog(window, CStr("Rename"), menuMarker->getName());
-                if (d->runModal()) renameMarker(seq, menuMarker, d->getText());
+            if (CMarkerPart* m = heldMenuMarker()) {
+                CInputDialog* d = window ? new CInputDialog(window, CStr("Rename"), m->getName()) : nullptr;
+                if (d && d->runModal() && heldMenuMarker() == m) renameMarker(seq, m, d->getText());
                 delete d;
             }
             break;

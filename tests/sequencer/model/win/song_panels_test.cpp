@@ -6,8 +6,11 @@
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/dialog.h"
+#include "framework/gui/input_dialog.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
+#include "sequencer/model/marker_edits.h"
 #include "sequencer/model/marker_panel.h"
 #include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/tempo_field.h"
@@ -259,3 +262,54 @@ TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
 }
 
 }  // namespace
+
+// The marker menu's loop runs the idles and passes keys on: a marker taken
+// out of the song meanwhile (here by "Delete" from elsewhere) is not
+// renamed by the menu's "Rename...", and no prompt opens for it.
+TEST_F(SongPanels, AMarkerThatLeftTheSongWhileItsMenuWasOpenIsNotRenamed) {
+    CProgram* p = song.program();
+    CMarkerPart* markers[2];
+    for (int i = 0; i < 2; ++i) {
+        markers[i] = new CMarkerPart;
+        markers[i]->start = 3840 * i;
+        markers[i]->length = 3840;
+        markers[i]->setName(i ? "Verse" : "Intro");
+        p->markers.add(markers[i]);
+    }
+    song.seq->options[kOptMarkerTrack] = 1;
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    panel->rebuild();
+    window->layout();
+    paintNow();
+    const CPoint strip = window->controlOrigin(panel->markerStrip);
+    bool prompted = false;
+    CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+        deleteMarker(song.seq, p, markers[1]);
+        CMenu* m = static_cast<CMenu*>(shownPopup(&app));
+        CMenuItem* item = m->itemAt(3);
+        ASSERT_EQ(item->text, CStr("Rename..."));
+        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
+        PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, at);
+        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, at);
+    });
+    CWhenReady prompt(
+        &app, [&] { return dynamic_cast<CDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            prompted = true;
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            d->edit->text = "Chorus";
+            d->closeWithResult(1);
+        },
+        nullptr, 1500);
+    CLoopWatchdog watchdog(&app, 8000);
+    sendMouse(window, WM_RBUTTONDOWN, strip.x + 128 + 20, strip.y + 10, MK_RBUTTON);
+    sendMouse(window, WM_RBUTTONUP, strip.x + 128 + 20, strip.y + 10);
+    EXPECT_TRUE(pick.done);
+    EXPECT_FALSE(prompted);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_LT(p->markers.indexOf(markers[1]), 0);
+    EXPECT_EQ(markers[1]->getName(), CStr("Verse"));
+}
