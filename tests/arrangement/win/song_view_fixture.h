@@ -6,6 +6,7 @@
 
 #include "app/key_commands.h"
 #include "arrangement/win/song_edit_commands.h"
+#include "engine/engine_links.h"
 #include "song_window_fixture.h"
 
 class SongViewFixture : public SongWindowTest {
