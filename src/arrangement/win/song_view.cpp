@@ -470,10 +470,7 @@ void CSongView::paintGrid(CCanvas* canvas, CRect r) {
     // afresh at the position; a paint of a part of it (a popup closed over
     // it) draws the line it covered back at its column, so that the line
     // stays whole on the screen where the idle's next XOR moves it from.
-    const bool whole = (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) ||
-                       (clip.left - canvas->originX <= 0 && clip.top - canvas->originY <= 0 &&
-                        clip.right - canvas->originX >= grid->width && clip.bottom - canvas->originY >= grid->height);
-    if (!whole) {
+    if (!canvas->clipCovers(grid->width, grid->height)) {
         xorPositionLine(canvas, lineX);
         return;
     }

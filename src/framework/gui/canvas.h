@@ -53,6 +53,14 @@ public:
     void setRop(int mode);
     // Device coordinates; all zero removes the clip region.
     CRect setClipRect(int left, int top, int right, int bottom);
+    // True when the clip lets a paint reach every pixel of a w x h control
+    // drawn at the origin (no clip, or one holding it all): a paint of part
+    // of a control keeps what it drew outside the clip on the screen.
+    bool clipCovers(int32_t w, int32_t h) const {
+        if (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) return true;
+        return clip.left - originX <= 0 && clip.top - originY <= 0 && clip.right - originX >= w &&
+               clip.bottom - originY >= h;
+    }
 
     int32_t originX = 0;
     int32_t originY = 0;

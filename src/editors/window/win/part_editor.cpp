@@ -545,20 +545,20 @@ bool CPartEditor::laneWheel(CControl* sender, int x, int y, int modifiers, int d
     return true;
 }
 
+void CPartEditor::xorPlayCursor(CCanvas* c, int32_t x) {
+    if (x < 0) return;
+    c->setRop(1);
+    c->setPenColor(rgbColor(136, 136, 136));
+    c->line(x, 0, x, laneArea->height);
+    c->setRop(0);
+}
+
 void CPartEditor::drawPlayCursor(CCanvas* canvas, double position) {
     int32_t x = tickX(position, editState->zoom) - hScroll->position;
     if (x < 0 || x >= laneArea->width) x = -1;
-    const Color grey = rgbColor(136, 136, 136);
-    auto xorLine = [&](CCanvas* c, int32_t at) {
-        if (at < 0) return;
-        c->setRop(1);
-        c->setPenColor(grey);
-        c->line(at, 0, at, laneArea->height);
-        c->setRop(0);
-    };
     if (canvas) {
         lineX = x;
-        xorLine(canvas, lineX);
+        xorPlayCursor(canvas, lineX);
         return;
     }
     if (x == lineX || !app || !laneArea->visible) return;
@@ -568,8 +568,8 @@ void CPartEditor::drawPlayCursor(CCanvas* canvas, double position) {
     const int32_t ox = c->originX, oy = c->originY;
     c->originX = r.left;
     c->originY = r.top;
-    xorLine(c, lineX);
-    xorLine(c, x);
+    xorPlayCursor(c, lineX);
+    xorPlayCursor(c, x);
     c->originX = ox;
     c->originY = oy;
     app->endPaint(this, c, r, true);

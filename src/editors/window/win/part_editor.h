@@ -136,6 +136,8 @@ public:
     void onNoteHeight(CControl* control);
     // The song position line, x of the position relative to the part.
     void drawPlayCursor(CCanvas* canvas, double position);
+    // The grey line in XOR at a column of the lanes (none for -1).
+    void xorPlayCursor(CCanvas* canvas, int32_t x);
 
     void paintLanes(CControl* sender, CCanvas* canvas, CRect r);
     void paintKeyColumn(CControl* sender, CCanvas* canvas, CRect r);

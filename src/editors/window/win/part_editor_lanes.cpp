@@ -69,7 +69,14 @@ void CPartEditor::paintLanes(CControl*, CCanvas* canvas, CRect) {
         paintLaneArea(paintRecord, v, colors);
     }
     replayRecord(canvas);
-    // The painted lanes hold no line: the next one is drawn fresh.
+    // What was painted holds no line. A paint of all the lanes draws it
+    // afresh; a paint of a part of them (a popup closed over them) draws the
+    // line it covered back at its column, so the line stays whole on the
+    // screen where the idle's next XOR moves it from.
+    if (!canvas->clipCovers(laneArea->width, laneArea->height)) {
+        xorPlayCursor(canvas, lineX);
+        return;
+    }
     lineX = -1;
     if (v.part) drawPlayCursor(canvas, position);
 }

@@ -224,6 +224,48 @@ TEST_F(PartEditorTest, SongPositionLineIsGreyXor) {
     saveScreenshot(editor, "part_editor_position");
 }
 
+TEST_F(PartEditorTest, APartialRepaintLeavesOneWholePositionLine) {
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    song.seq->currentProgram()->position = 960 * 2;
+    idle();
+    const int x0 = editor->lineX, x1 = x0 + 128, y = keyY(62);
+    ASSERT_GE(x0, 40);
+    ASSERT_LT(x1, editor->laneArea->width);
+    ASSERT_LT(y + 20, editor->laneArea->height);
+    const Color grey = rgbColor(136, 136, 136);
+    const int ys[] = {y - 20, y, y + 20};
+    auto columnOf = [&](int x) {
+        std::vector<Color> v;
+        CBitmap* b = captureWindow(editor);
+        for (int yy : ys) {
+            const CPoint p = inLanes(x, yy);
+            v.push_back(b ? pixelAt(*b, p.x, p.y) : 0);
+        }
+        delete b;
+        return v;
+    };
+    const std::vector<Color> withLine = columnOf(x0), before = columnOf(x1);
+    // The song moves on; before the next idle two popups close over the
+    // lanes: one away from both columns, one over a piece of the old line.
+    song.seq->currentProgram()->position = 960 * 4;
+    for (const CRect& g : {makeRect(x0 + 40, y - 30, x0 + 90, y + 30), makeRect(x0 - 20, y - 10, x0 + 20, y + 10)}) {
+        const CPoint a = inLanes(g.left, g.top), b = inLanes(g.right, g.bottom);
+        RECT r = {a.x, a.y, b.x, b.y};
+        InvalidateRect(editor->hwnd, &r, FALSE);
+        UpdateWindow(editor->hwnd);
+    }
+    editor->idle();  // moves the line in XOR without a repaint
+    pumpPending();
+    EXPECT_EQ(x1, editor->lineX);
+    // One line, whole, at the new column; none left at the old one.
+    const std::vector<Color> oldColumn = columnOf(x0), newColumn = columnOf(x1);
+    for (size_t i = 0; i < withLine.size(); ++i) {
+        EXPECT_EQ(withLine[i] ^ grey, oldColumn[i]) << ys[i];
+        EXPECT_EQ(before[i] ^ grey, newColumn[i]) << ys[i];
+    }
+}
+
 TEST_F(PartEditorTest, ThePartLeavingTheSongClearsTheEditor) {
     song.note(midi, 0, 60, 100, 480, true);
     open(keys, midi);
