@@ -54,11 +54,15 @@ bool runTempoDialog(CWindow* parent, float* bpm) {
     CDialog* d = new CDialog(parent, CStr("Tempo"), windowCaption | windowCentre);
     d->setSize(176, 20 + 72);
     CTempoField* field = new CTempoField(d);
-    field->setBounds(8, 12, 48, 18);
+    // Wide enough for "250.00 bpm"; focused with its text selected, so a
+    // tempo typed at once replaces the old one and Return takes it.
+    field->setBounds(8, 12, 80, 18);
     field->value = clampTempo(*bpm, 120.0f);
+    field->selectAllOnFocus = true;
     d->addChild(field);
     addDialogButton(d, textOk, resultOk, 24, 44);
     addDialogButton(d, textCancel, resultCancel, 88, 44);
+    d->setFocusedChild(field);
     const bool ok = d->runModal();
     if (ok) {
         // Text typed and not yet taken counts as entered.

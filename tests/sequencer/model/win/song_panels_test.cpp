@@ -198,6 +198,40 @@ TEST_F(SongPanels, TheRealTempoDialogClampsWhatIsTyped) {
     EXPECT_EQ(t->bpm, 250.0f);
 }
 
+TEST_F(SongPanels, TheTempoDialogTakesATypedTempoAtOnceAndShowsItWhole) {
+    installSongChangeDialogs();
+    bool typed = false;
+    CWhenReady type(
+        &app, [&] { return dynamic_cast<CDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CDialog* d = static_cast<CDialog*>(lastShownWindow(&app));
+            std::vector<CTempoField*> fields;
+            collect(d->client, fields);
+            ASSERT_EQ(fields.size(), 1u);
+            EXPECT_EQ(d->focused, fields[0]);
+            // The widest value fits the field as it shows when not typed in.
+            CCanvas* c = nullptr;
+            if (app.beginPaint(d, &c, makeRect(0, 0, 1, 1), true) && c) {
+                EXPECT_LE(c->textWidth(CStr("250.00 bpm")) + 4, fields[0]->width);
+                app.endPaint(d, c, makeRect(0, 0, 1, 1), true);
+            }
+            postKey(d, '9');
+            postKey(d, '0');
+            postKey(d, VK_RETURN);
+            typed = true;
+        },
+        [&] {
+            if (CWindow* w = lastShownWindow(&app)) postKey(w, VK_ESCAPE);
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    ASSERT_TRUE(addTempoChange(window, song.seq, 1920));
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(watchdog.fired);
+    CTempoPart* t = static_cast<CTempoPart*>(song.program()->tempos.getAt(0));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->bpm, 90.0f);
+}
+
 TEST_F(SongPanels, ThePatternListMovesByDragAndTheMarkerStripJumps) {
     CProgram* p = song.program();
     const char* names[] = {"Intro", "Verse", "Chorus"};
