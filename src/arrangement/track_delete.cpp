@@ -9,6 +9,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/events.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
@@ -85,12 +86,15 @@ std::vector<CTrack*> collectTracksToDelete(CSequencer* seq, CTrack** selectAfter
     std::vector<CTrack*> out;
     if (selectAfter) *selectAfter = nullptr;
     if (!seq) return out;
-    std::vector<CTrack*> order;
+    std::vector<CTrack*> order, shown;
     for (CLane* l : listItems<CLane>(seq->currentLanes()))
         if (l->track) order.push_back(l->track);
-    // Selected tracks, then what lies in a taken folder, until nothing is
+    for (CLane* l : shownLanes(seq))
+        if (l->track) shown.push_back(l->track);
+    // Selected tracks the track list shows (one in a closed folder is out of
+    // the user's sight), then what lies in a taken folder, until nothing is
     // added (a folder's tracks may lie anywhere in lane order).
-    for (CTrack* t : order)
+    for (CTrack* t : shown)
         if ((t->flags & kTrackSelected) && !contains(out, t)) out.push_back(t);
     for (size_t i = 0; i < out.size(); ++i)
         if (out[i]->trackType == kTrackFolder)
@@ -100,11 +104,11 @@ std::vector<CTrack*> collectTracksToDelete(CSequencer* seq, CTrack** selectAfter
         return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
     });
     if (selectAfter && !out.empty()) {
-        // The first track that stays below the first deleted one, else the
-        // last one above it.
+        // The first shown track that stays below the first deleted one, else
+        // the last one above it.
         CTrack* before = nullptr;
         bool past = false;
-        for (CTrack* t : order) {
+        for (CTrack* t : shown) {
             if (contains(out, t)) {
                 past = true;
             } else if (past) {
@@ -125,7 +129,9 @@ bool deleteSelectedTracks(CSequencer* seq) {
     CTrack* selectAfter = nullptr;
     const std::vector<CTrack*> doomed = collectTracksToDelete(seq, &selectAfter);
     std::vector<std::pair<CTrack*, std::vector<CControllerLane*>>> lanesToGo;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    // Selected controller lanes go only with a lane the track list shows
+    // (none inside a closed folder).
+    for (CLane* l : shownLanes(seq)) {
         if (!l->track || contains(doomed, l->track)) continue;
         std::vector<CControllerLane*> going;
         for (CControllerLane* c : listItems<CControllerLane>(l->track->controllerLanes))

@@ -108,3 +108,41 @@ TEST(TrackDelete, SelectionBelowElseAboveAndParameterLaneAutomation) {
     EXPECT_FLOAT_EQ(0.5f, p->firstLaneEvent(5)->value);
     (void)b;
 }
+
+TEST(TrackDelete, SelectedTracksAndLanesInAClosedFolderStay) {
+    Song song;
+    CSequencer* seq = song.seq;
+    CTrack* top = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* hidden = song.addTrack(kTrackInstrument);
+    CTrack* withLane = song.addTrack(kTrackInstrument);
+    hidden->folder = withLane->folder = folder;
+    hidden->flags |= kTrackSelected;
+    CControllerLane* lane = new CControllerLane;
+    lane->laneKind = kKindParam;
+    lane->outputKind = kLaneOutputParam;
+    lane->automationList = 3;
+    lane->flags = 1;
+    withLane->controllerLanes.add(lane);
+    // Closed: nothing the user sees is selected, so nothing goes and no
+    // step is made.
+    folder->flags &= ~kTrackRowsOpen;
+    EXPECT_TRUE(collectTracksToDelete(seq, nullptr).empty());
+    EXPECT_FALSE(deleteSelectedTracks(seq));
+    EXPECT_EQ(0, song.root->undoList.count);
+    EXPECT_EQ(4, seq->tracks.count);
+    EXPECT_EQ(0, withLane->controllerLanes.indexOf(lane));
+    // A selected track that is shown goes alone; the track after it to be
+    // selected is a shown one.
+    top->flags |= kTrackSelected;
+    CTrack* next = nullptr;
+    EXPECT_EQ((std::vector<CTrack*>{top}), collectTracksToDelete(seq, &next));
+    EXPECT_EQ(folder, next);
+    top->flags &= ~kTrackSelected;
+    folder->flags |= kTrackRowsOpen;
+    // Open, both go in one step.
+    ASSERT_TRUE(deleteSelectedTracks(seq));
+    EXPECT_EQ(1, song.root->undoList.count);
+    EXPECT_EQ((std::vector<CTrack*>{top, folder, withLane}), laneTracks(seq));
+    EXPECT_EQ(-1, withLane->controllerLanes.indexOf(lane));
+}
