@@ -713,6 +713,42 @@ TEST_F(SongViewTest, StackedLanesGetASelectorThatChoosesTheOverlaidLane) {
     saveScreenshot(view, "song_view_stacked_lanes");
 }
 
+TEST_F(SongViewTest, AnOpenDrumTrackTakesHitsByDoubleClickOrAltClickInItsPadRows) {
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    setPadFlags(drumPadAt(drums, 1), padFlags(drumPadAt(drums, 1)) | kPadRowExpanded);
+    drums->flags |= kTrackRowsOpen;
+    CDrumPart* part = song.part<CDrumPart>(drums, 0, 3840);
+    open(700, 400);
+    const int top = rowOf(drums)->getRectInWindow().top - view->grid->getRectInWindow().top;
+    // Rows at 20 (20 high), 40 (64, expanded) and 104; 15 ticks a pixel,
+    // snapped down to the 16th (240 ticks).
+    auto hits = [&] {
+        std::vector<std::pair<int32_t, int32_t>> v;  // (tick, row)
+        int32_t tick = 0;
+        for (CEventNode* e = part->firstEvent(); e; e = e->next) {
+            tick += e->delta;
+            v.push_back({tick, static_cast<CDrumEvent*>(e)->row});
+        }
+        return v;
+    };
+    // A single click on empty space of a row only starts a rubber band.
+    click(inGrid(40, top + 30));
+    EXPECT_TRUE(hits().empty());
+    const int steps = song.root->undoList.count;
+    doubleClick(inGrid(130, top + 110));  // row 2 at 1950 -> 1920
+    holdKeys({VK_MENU});
+    click(inGrid(40, top + 50));  // row 1 (its top 20 pixels) at 600 -> 480
+    holdKeys({});
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{480, 1}, {1920, 2}}), hits());
+    EXPECT_EQ(steps + 2, song.root->undoList.count);
+    EXPECT_STREQ("Insert", song.root->undoName().text());
+    // The part stays where it was: the presses edit inside it.
+    EXPECT_EQ(0, part->start);
+    song.root->undo();
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1920, 2}}), hits());
+}
+
 TEST_F(SongViewTest, FilesOverAnOpenDrumTrackMarkThePadRowInRed) {
     registerViewLookElements(app.look);
     registerSongLookElements(app.look);
