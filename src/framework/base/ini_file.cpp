@@ -22,9 +22,18 @@ CStr iniLineValue(const CStr& line) {
 
 namespace {
 
-bool isHeader(const CStr& line) { return !iniLineSection(line).isEmpty(); }
+// Whether the line can be a header at all, without copying it: headers
+// are rare, and every read tests every line of the file.
+bool mayBeHeader(const CStr& line) {
+    const char* t = line.text();
+    while (*t == ' ' || *t == '\r' || *t == '\n') ++t;  // as trim drops them
+    return *t == '[';
+}
+
+bool isHeader(const CStr& line) { return mayBeHeader(line) && !iniLineSection(line).isEmpty(); }
 
 bool sectionMatches(const CStr& line, const CStr& upperSection) {
+    if (!mayBeHeader(line)) return false;
     CStr s = iniLineSection(line);
     return !s.isEmpty() && s.upper() == upperSection;
 }
@@ -136,10 +145,9 @@ void CIniFile::readSection(const CStr& section, CStrList* list) {
     int h = findSection(lines, section.upper(), 0);
     if (h < 0) return;
     int end = sectionEnd(lines, h);
-    for (int i = h + 1; i < end; ++i) {
-        CStr line = lines.at(i).trim();
-        if (!line.isEmpty()) list->add(line);
-    }
+    // Lines come trimmed from the file (CStrList::loadFromFile).
+    for (int i = h + 1; i < end; ++i)
+        if (!lines.at(i).isEmpty()) list->add(lines.at(i));
 }
 
 void CIniFile::deleteKey(const CStr& section, const CStr& key) {
