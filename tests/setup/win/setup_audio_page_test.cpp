@@ -110,7 +110,9 @@ TEST_F(SetupAudioPage, ApplyTakesOnlySizesAndRatesInRangeAndRestartsAtTheNextIdl
         // Apply shows as the number is typed.
         ASSERT_TRUE(hasText(d, "Apply")) << c.size;
         EXPECT_TRUE(d->audioChanged);
-        d->sampleRateList->text = c.rate;
+        // The rate list's text part takes typed digits.
+        typeInto(d->sampleRateList, c.rate);
+        EXPECT_EQ(d->focused, d->sampleRateList);
         click(d->applyButton);
         EXPECT_EQ(device->blockFrames, c.frames) << c.size;
         EXPECT_EQ(device->sampleRateHz, c.hz) << c.rate;
@@ -219,8 +221,24 @@ TEST_F(SetupAudioPage, TheTemporaryFolderIsCheckedWhenTheFieldIsLeft) {
     tick();
     EXPECT_EQ(d->focused, field);
     EXPECT_NE(field->selection, 0);  // all of it selected
+    // Leaving the field by a click elsewhere checks it as Return does.
+    typeInto(field, "Z:\\nowhere");
+    click(d->bufferSizeField);
+    EXPECT_STREQ(field->text.text(), dir.c_str());
+    EXPECT_STREQ(project->tempAudioFolderSetting.text(), dir.c_str());
+    tick();
+    EXPECT_EQ(d->focused, field);
+    // An existing folder is taken and kept for the next start.
+    const std::string other = dir + "takes";
+    CreateDirectoryA(other.c_str(), nullptr);
+    typeInto(field, other.c_str());
+    sendKeyDown(d, VK_RETURN);
+    EXPECT_STREQ(project->tempAudioFolderSetting.text(), other.c_str());
+    EXPECT_EQ(settings->read("options", "tempaudiofolder"), other);
     // An empty text is taken: the system's temporary folder.
-    field->text = CStr();
+    typeInto(field, "x");
+    sendKeyDown(d, VK_BACK);
+    EXPECT_STREQ(field->text.text(), "");
     sendKeyDown(d, VK_RETURN);
     EXPECT_STREQ(project->tempAudioFolderSetting.text(), "");
     EXPECT_EQ(settings->read("options", "tempaudiofolder"), "");

@@ -172,6 +172,8 @@ TEST_F(SetupFrame, ARebuildWaitsForTheHandlerAndItsFileWindow) {
     EXPECT_EQ(buildsInChooser, before);
     EXPECT_EQ(d->buildCount, before);
     EXPECT_TRUE(project->changeFlags.load() & 0x100);
+    // A device change raised after "Add" keeps the category it asked for.
+    project->raiseChange(0x8);
     EXPECT_EQ(project->takeLibraryChanges(), 1u << 13);
     tick();
     EXPECT_EQ(d->buildCount, before + 1);
