@@ -79,20 +79,27 @@ int main() {
         d->page = page;
         if (page == kSetupBrowser) d->browserCategory = 4;  // the 3000 sample folders
         std::vector<double> build, paint;
+        // Processor time summed over the rounds: its clock ticks coarsely.
+        double buildCpu = 0.0, paintCpu = 0.0;
         for (int r = 0; r < rounds; ++r) {
+            const double c0 = threadMs();
             const Clock::time_point t0 = Clock::now();
             d->buildPage();
             const Clock::time_point t1 = Clock::now();
+            const double c1 = threadMs();
             UpdateWindow(d->hwnd);
             GdiFlush();
             const Clock::time_point t2 = Clock::now();
+            paintCpu += threadMs() - c1;
+            buildCpu += c1 - c0;
             build.push_back(ms(t0, t1));
             paint.push_back(ms(t1, t2));
         }
         double worst = 0.0;
         for (double b : build) worst = b > worst ? b : worst;
-        std::printf("%-10s build %6.2f ms median, %6.2f ms worst; paint %6.2f ms median\n", setupPageName(page),
-                    median(build), worst, median(paint));
+        std::printf("%-10s build %6.2f ms median, %6.2f ms worst, %6.2f ms processor; paint %6.2f ms median, %6.2f ms "
+                    "processor\n",
+                    setupPageName(page), median(build), worst, buildCpu / rounds, median(paint), paintCpu / rounds);
     }
     // What the Browser page's list costs before it has controls: the
     // section read and put in order.

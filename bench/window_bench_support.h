@@ -15,6 +15,15 @@ inline double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// The calling thread's processor time in milliseconds: on a loaded machine
+// the figure that tells what the work costs, the wall clock what it waited.
+inline double threadMs() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
+    const auto ticks = [](const FILETIME& f) { return double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime; };
+    return (ticks(kernel) + ticks(user)) * 1e-4;
+}
+
 inline void pump() {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -1,7 +1,6 @@
 #include "setup/folder_rules.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "editors/library_settings.h"
@@ -46,14 +45,16 @@ const CBrowserCategory kBrowserCategoryList[kBrowserCategories] = {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The order key of a line: upper-cased as the settings file's sorted lists
-// do it (in the program's "C" locale only a to z change), without a call
-// into the runtime per character.
-std::string upperAscii(const CStr& text) {
-    std::string s(text.text(), static_cast<size_t>(text.length()));
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+// The order of the lines: upper-cased as the settings file's sorted lists
+// do it (in the program's "C" locale only a to z change), compared in
+// place rather than on upper-cased copies.
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool linePrecedes(const CStr* a, const CStr* b) {
+    const char* p = a->text();
+    const char* q = b->text();
+    while (*p && upperAscii(*p) == upperAscii(*q)) ++p, ++q;
+    return static_cast<unsigned char>(upperAscii(*p)) < static_cast<unsigned char>(upperAscii(*q));
 }
 
 }  // namespace
@@ -71,19 +72,14 @@ void libraryFolderRows(int32_t category, CStrList* rows) {
     if (section.isEmpty()) return;
     CStrList lines;
     CIniFile(settingsFilePath()).readSection(section, &lines);
-    // Sorted once rather than inserted in order, on keys that move without
-    // copying: a section may hold thousands of lines.
-    struct CKeyedLine {
-        std::string upper;
-        const CStr* line;
-    };
-    std::vector<CKeyedLine> keyed;
+    // Sorted once rather than inserted in order: a section may hold
+    // thousands of lines.
+    std::vector<const CStr*> keyed;
     keyed.reserve(static_cast<size_t>(lines.count()));
     for (CStrItem* item : listItems<CStrItem>(lines.list))
-        if (item->text.find("=") >= 0) keyed.push_back({upperAscii(item->text), &item->text});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const CKeyedLine& a, const CKeyedLine& b) { return a.upper < b.upper; });
-    for (const CKeyedLine& k : keyed) rows->add(iniLineKey(*k.line));
+        if (item->text.find("=") >= 0) keyed.push_back(&item->text);
+    std::stable_sort(keyed.begin(), keyed.end(), linePrecedes);
+    for (const CStr* line : keyed) rows->add(iniLineKey(*line));
 }
 
 CStr folderOwnName(const CStr& folder) {

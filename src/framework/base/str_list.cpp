@@ -10,7 +10,7 @@ void CStrList::clear() {
     list.clear();
 }
 
-void CStrList::add(CStr text) {
+void CStrList::add(const CStr& text) {
     CStrItem* item = new CStrItem(text);
     if (!sorted) {
         // Appending at a cursor that marks the last node is constant time,
@@ -31,7 +31,7 @@ void CStrList::add(CStr text) {
     list.insert(index, item);
 }
 
-void CStrList::insert(int index, CStr text) { list.insert(index, new CStrItem(text)); }
+void CStrList::insert(int index, const CStr& text) { list.insert(index, new CStrItem(text)); }
 
 CStr CStrList::getAt(int index) const {
     CStrItem* item = static_cast<CStrItem*>(list.getAt(index));

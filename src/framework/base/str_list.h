@@ -19,8 +19,8 @@ public:
     CStrList& operator=(const CStrList&) = delete;
 
     void clear();
-    void add(CStr text);
-    void insert(int index, CStr text);
+    void add(const CStr& text);
+    void insert(int index, const CStr& text);
     CStr getAt(int index) const;
     void setAt(int index, CStr text);
     int count() const { return list.count; }

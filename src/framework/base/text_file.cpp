@@ -42,20 +42,28 @@ bool CStrList::loadFromFile(const CStr& path) {
     CFileStream f(path, 0);
     if (!f.isOpen()) return false;
     clear();
-    // Lines are taken whole, however long.
+    // Lines are taken whole, however long, and trimmed as CStr::trim does
+    // before they become texts: one text made per line of a long file.
     std::string line;
+    const auto addTrimmed = [this](std::string& l) {
+        const auto trimmed = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+        size_t end = l.size();
+        while (end > 0 && trimmed(l[end - 1])) --end;
+        size_t start = 0;
+        while (start < end && trimmed(l[start])) ++start;
+        l.resize(end);
+        add(CStr(l.c_str() + start));
+        l.clear();
+    };
     char piece[4096];
     int got;
     while ((got = f.read(piece, sizeof piece)) > 0) {
         for (int i = 0; i < got; ++i) {
             line.push_back(piece[i]);
-            if (piece[i] == '\n') {
-                add(CStr(line.c_str()).trim());
-                line.clear();
-            }
+            if (piece[i] == '\n') addTrimmed(line);
         }
     }
     // The text after the last line end, when there is any.
-    if (!line.empty()) add(CStr(line.c_str()).trim());
+    if (!line.empty()) addTrimmed(line);
     return true;
 }
