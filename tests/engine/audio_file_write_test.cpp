@@ -260,8 +260,16 @@ TEST(AudioFileWrite, BufferedWritesSwitchBuffersAfterFifteenBlocks) {
 // The audio thread writes while a record thread flushes: no frame is
 // doubled or reordered; none is lost while the record thread keeps up, and
 // when it falls more than a buffer behind the writer drops (and counts)
-// frames rather than write to disk itself.
+// frames rather than write to disk itself. What the record thread does is
+// told by counts, not by how the threads happen to be scheduled.
 TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
+    const int blocks = 600, n = 256;
+    // The lazy record thread flushes twice in all, at the writer's request:
+    // each flush takes at most the two buffers, finishing two more, so
+    // fewer frames than were written can reach the disk.
+    const int flushRequests = 2;
+    const int bufferFrames = kStreamBufferBytes / 3;
+    ASSERT_LT((flushRequests + 1) * 2 * bufferFrames, blocks * n);
     for (int lazy = 0; lazy < 2; ++lazy) {
         std::string path = testTempDir() + "rec.wav";
         std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
@@ -269,19 +277,30 @@ TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
         f->setFormat(44100, 24, 1);
         f->realTimeWrites = 1;
         std::atomic<bool> done{false};
+        std::atomic<int> requested{0};
         std::thread recorder([&] {
+            int served = 0;
             while (!done.load()) {
-                f->flushBuffers(false);
-                std::this_thread::sleep_for(std::chrono::microseconds(lazy ? 20000 : 50));
+                if (!lazy) {
+                    f->flushBuffers(false);
+                } else if (served < requested.load()) {
+                    ++served;
+                    f->flushBuffers(false);
+                }
+                std::this_thread::yield();
             }
         });
-        const int blocks = 600, n = 256;
         std::vector<float> l(n);
         for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < n; ++i) l[i] = ((b * n + i) % 8000000) / 8388607.0f;
+            if (!lazy) {
+                // A record thread that keeps up: the block comes once the
+                // buffer before the one being filled is on disk.
+                while (f->streamBuf[f->writeIndex.load() ^ 1].state.load() == kStreamFull) std::this_thread::yield();
+            } else if (b % (blocks / flushRequests) == blocks / flushRequests / 2) {
+                requested.fetch_add(1);
+            }
             f->writeFrames(n, l.data(), l.data(), true);
-            // Blocks come nearer the pace of a device (5.8 ms at 44.1 kHz).
-            if (!lazy && b % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         done = true;
         recorder.join();
