@@ -128,7 +128,13 @@ TEST(FrozenStreams, TheStreamThreadKeepsAFrozenLaneFedAndLetsItGo) {
     f.song.block();
     f.lane->freezeEntries.remove(f.entry);
     delete f.entry;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Waits for the thread's next pass, however late a loaded machine runs it.
+    auto anyStream = [&] {
+        for (const std::atomic<CAudioFile*>& s : f.song.seq->frozenStreams)
+            if (s.load()) return true;
+        return false;
+    };
+    for (int i = 0; i < 20000 && anyStream(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (const std::atomic<CAudioFile*>& s : f.song.seq->frozenStreams) EXPECT_EQ(s.load(), nullptr);
     root->stopBackgroundThreads();
 }
