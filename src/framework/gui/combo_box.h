@@ -32,6 +32,8 @@ public:
     // A copy of entry index, "" when out of range.
     virtual CStr getItem(int index);
     virtual void paintFrame(CCanvas* canvas, CRect r);
+    // Where the shown text is drawn inside r, the box's rectangle.
+    CRect textArea(CRect r) const;
 
     // Runs the list's popup loop; returns once the list is closed.
     void openList();

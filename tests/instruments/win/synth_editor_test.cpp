@@ -19,6 +19,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/str_list.h"
+#include "framework/gui/combo_box.h"
 #include "framework/gui/float_box.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
@@ -193,6 +194,28 @@ TEST_F(SynthEditorTest, ASynthWithoutProgramsShowsOnlyTheTabRow) {
     EXPECT_NE(named("tabs"), nullptr);
     EXPECT_NE(panel->body->editAllButton, nullptr);
     EXPECT_EQ(panel->body->content->children->count, 2);
+}
+
+// Every entry of the sound column's drop-downs fits the text area its box
+// gives it ("Mono" in the 48-pixel Mode box), so none is shown cut.
+TEST_F(SynthEditorTest, SoundColumnEntriesFitTheirBoxes) {
+    open(2);
+    CControl* column = named("soundColumn");
+    ASSERT_NE(column, nullptr);
+    std::vector<CComboBox*> boxes;
+    collect(static_cast<CPanel*>(column), boxes);
+    std::vector<std::string> shown, cut;
+    for (CComboBox* box : boxes) {
+        if (box->mode != comboDropDown) continue;
+        const int room = box->textArea(makeRect(0, 0, box->width, box->height)).width();
+        for (int i = 0; i < box->count(); ++i) {
+            const std::string entry = std::string(box->name.text()) + ":" + box->getItem(i).text();
+            shown.push_back(entry);
+            if (panel->canvas->textWidth(box->getItem(i)) > room) cut.push_back(entry);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Filter:Low", "Filter:Band", "Filter:High", "Mode:Poly", "Mode:Mono"}));
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 TEST_F(SynthEditorTest, PanAndModeShowWhatTheSoundHolds) {

@@ -67,9 +67,7 @@ void CComboBox::paint(CCanvas* canvas, CRect r) {
     } else {
         paintFrame(canvas, r);
         CStr t = editable ? text : selectedText();
-        CRect tr = makeRect(r.left + (onMenuButton ? h : 0) + ((alignment & textLeft) ? kTextInset : 0), r.top,
-                            r.right - mode * h - ((alignment & textRight) ? kTextInset : 0), r.bottom);
-        canvas->drawText(textCol, t, tr, alignment);
+        canvas->drawText(textCol, t, textArea(r), alignment);
     }
     Color arrow = frameStyle == comboFrameOutline ? textCol : e->symbolColor;
     bool hovered = window && window->app && window->app->hovered == this;
@@ -80,6 +78,15 @@ void CComboBox::paint(CCanvas* canvas, CRect r) {
         drawArrow(canvas, arrow, makeRect(r.right - h, r.top, r.right, r.bottom), arrowRight, kArrowSize);
     }
     if (onMenuButton) canvas->drawText(arrow, "...", makeRect(r.left, r.top, r.left + h, r.bottom), 0);
+}
+
+CRect CComboBox::textArea(CRect r) const {
+    const int h = r.height();
+    int right = r.right - mode * h - ((alignment & textRight) ? kTextInset : 0);
+    // Left-aligned text of a drop-down may run on into the arrow's square up
+    // to the arrow itself: a narrow box ("Mono" in 48 pixels) shows it whole.
+    if (mode == comboDropDown && (alignment & textLeft)) right = r.right - h / 2 - kArrowSize - 2;
+    return makeRect(r.left + (onMenuButton ? h : 0) + ((alignment & textLeft) ? kTextInset : 0), r.top, right, r.bottom);
 }
 
 void CComboBox::mouseDown(int mx, int my, int buttons) {
