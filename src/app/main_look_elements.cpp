@@ -15,8 +15,7 @@ namespace {
 // view_look_elements.h).
 CLookElement lookGridSnap, lookGridFlats, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookLoop, lookMarkers,
-    lookPatterns, lookTempoTrack, lookTempoPart, lookComps, lookCompsItems, lookCompsItemsSelected,
-    lookCompsMidi, lookCompsAudio, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd,
+    lookPatterns, lookTempoTrack, lookTempoPart, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd,
     lookEffectPanel, lookDisplay, lookDisplaySelected, lookChordPad,
     lookChordPadSelected, lookChordPadLed;
 
@@ -144,6 +143,20 @@ void setDefaults(CLookElement* e) {
         e->setTextColor(rgbColor(200, 200, 200));
     } else if (e == &lookDFT) {
         e->setFillColor(symbol);
+    } else if (e == &lookComps) {
+        // The Modular page: grey boxes on a dark page, MIDI pins orange,
+        // audio pins blue, until a look file says otherwise.
+        e->setFillColor(rgbColor(36, 36, 36));
+    } else if (e == &lookCompsItems || e == &lookCompsItemsSelected) {
+        const bool sel = e == &lookCompsItemsSelected;
+        e->setFillColor(sel ? rgbColor(120, 120, 120) : rgbColor(72, 72, 72));
+        e->setFrame(1, sel ? rgbColor(230, 230, 230) : frame);
+        e->setTextColor(sel ? colorWhite : rgbColor(210, 210, 210));
+        e->setSymbolColor(sel ? symbol : rgbColor(230, 230, 230));
+    } else if (e == &lookCompsMidi) {
+        e->setFillColor(symbol);
+    } else if (e == &lookCompsAudio) {
+        e->setFillColor(rgbColor(80, 170, 255));
     } else if (e == &lookTransporter || e == &lookTransporterPushed) {
         e->setShape(1);
         e->setFillColor(rgbColor(48, 48, 48));

@@ -8,6 +8,7 @@
 #include "engine/audio_file.h"  // CWaveSink
 #include "framework/base/str.h"
 #include "framework/gui/color.h"
+#include "framework/gui/look_element.h"
 
 class CPaintSink : public CWaveSink {
 public:
@@ -16,6 +17,19 @@ public:
     virtual void frameRect(int x0, int y0, int x1, int y1) = 0;
     // flags as CCanvas::drawText (textLeft, textRight, textNoClip ...).
     virtual void drawText(int x0, int y0, int x1, int y1, const CStr& text, int flags) = 0;
+    // A look element's fill and frame over the rectangle: on a canvas as the
+    // toolkit paints it (shape, texture), here its solid colours.
+    virtual void drawElement(CLookElement* e, int x0, int y0, int x1, int y1) {
+        if (!e) return;
+        if (e->fill != lookFillNone) {
+            setColor(e->fillColor);
+            fillRect(x0, y0, x1, y1);
+        }
+        if (e->frame) {
+            setColor(e->frameColor);
+            frameRect(x0, y0, x1, y1);
+        }
+    }
     // The left edge of what can be seen (lines need not start further left).
     virtual int clipLeft() const { return INT_MIN; }
     void text(int x0, int y0, int x1, int y1, const char* t) override { drawText(x0, y0, x1, y1, CStr(t), 2); }

@@ -43,6 +43,21 @@ void drawArrowGlyph(CPaintSink* s, Color colour, int32_t x, int32_t y) {
     s->line(x + 10, y + 8, x + 13, y + 8);
 }
 
+void drawArrowTriangle(CPaintSink* s, Color colour, int32_t cx, int32_t cy, int32_t direction, int32_t size) {
+    if (!s || size < 0) return;
+    s->setColor(colour);
+    const int32_t half = size / 2;
+    for (int32_t i = 0; i <= size; ++i) {
+        switch (direction) {
+            case 2: s->line(cx + half - size + i, cy - i, cx + half - size + i, cy + i + 1); break;
+            case 8: s->line(cx + size - half - i, cy - i, cx + size - half - i, cy + i + 1); break;
+            case 4: s->line(cx - i, cy + half - size + i, cx + i + 1, cy + half - size + i); break;
+            case 16: s->line(cx - i, cy + size - half - i, cx + i + 1, cy + size - half - i); break;
+            default: return;
+        }
+    }
+}
+
 void drawListGlyph(CPaintSink* s, int32_t x, int32_t y) {
     if (!s) return;
     s->setColor(lookToolBarControls.symbolColor);

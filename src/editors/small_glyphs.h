@@ -16,6 +16,10 @@ void drawPowerGlyph(CPaintSink* sink, Color colour, int32_t left, int32_t top, i
 void drawKeyboardGlyph(CPaintSink* sink, Color colour, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // A right-pointing triangle with a short line at its tip.
 void drawArrowGlyph(CPaintSink* sink, Color colour, int32_t x, int32_t y);
+// A filled triangle as the toolkit's arrow painter draws it: size + 1
+// lines of 1, 3, 5 ... pixels from the tip, around the centre (cx, cy);
+// direction 2 left, 4 up, 8 right, 16 down.
+void drawArrowTriangle(CPaintSink* sink, Color colour, int32_t cx, int32_t cy, int32_t direction, int32_t size);
 // Three short lines in the symbol colour of "toolbarcontrols".
 void drawListGlyph(CPaintSink* sink, int32_t x, int32_t y);
 // The 128 keys, pitch 127 at the top, row n at top + n x keyHeight -

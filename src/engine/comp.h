@@ -311,6 +311,9 @@ public:
     int32_t power;
     int32_t suspended;
     int32_t boxX, boxY;
+    // The box's size on the Modular page; not stored (the component block
+    // keeps two zero words where it could be).
+    int32_t boxWidth = 32, boxHeight = 32;
     std::atomic<int32_t> changeFlags;
     std::atomic<int32_t> changeArg;  // the loader thread raises changes too
     bool hasEditor;

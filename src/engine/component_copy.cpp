@@ -18,6 +18,8 @@ void CComp::copyBase(CComp* source) {
     setName(source->getName());
     boxX = source->boxX;
     boxY = source->boxY;
+    boxWidth = source->boxWidth;
+    boxHeight = source->boxHeight;
     stream.seek(0, 0);
     load(&stream, stream.getSize());
 }
@@ -29,6 +31,8 @@ void CComp::copyBase(CComp* to, CComp* from) {
     to->wet = from->wet;
     to->boxX = from->boxX + 16;
     to->boxY = from->boxY + 16;
+    to->boxWidth = from->boxWidth;
+    to->boxHeight = from->boxHeight;
     to->hideChannels = from->hideChannels;
     to->hasEditor = from->hasEditor;
     to->editorRect = from->editorRect;

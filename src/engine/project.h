@@ -287,6 +287,10 @@ public:
 
     // Owned objects.
     CList undoList;  // of CUndoAction
+    // Counts the steps applied, undone and redone and the history's
+    // clearing: a view's gesture that holds pins or components ends when
+    // it moves (written by the applying thread, read by the GUI).
+    std::atomic<uint32_t> stepGeneration{0};
     int32_t undoIndex;
     bool undoStepOpen;
     // Counts the undo steps dropped (a redo tail, a cleared history): the

@@ -164,6 +164,7 @@ void CProject::clearUndoHistory() {
         releases.fetch_add(1);
     }
     undoIndex = -1;
+    stepGeneration.fetch_add(1);
 }
 
 CStr CProject::undoName() {
@@ -323,6 +324,7 @@ void CProject::applyStepFlags(CUndoAction* step, int direction) {
     if (f & (0x10 | changeProgram)) raiseChange(changeStructure | changeStructure2);
     if (f & changeToProject) raiseChange(changeToProject);
     raiseChange(changeUndoApplied);
+    stepGeneration.fetch_add(1);
     // The same after the first application, undo and redo: the song's
     // views and its derived state follow the step either way.
     if (f & changeRelayout) raiseChange(changeRelayout);

@@ -13,4 +13,8 @@ void CCanvasSink::drawText(int x0, int y0, int x1, int y1, const CStr& text, int
     canvas->drawText(color, text, makeRect(x0, y0, x1, y1), flags);
 }
 
+void CCanvasSink::drawElement(CLookElement* e, int x0, int y0, int x1, int y1) {
+    if (e) drawSkinItem(canvas, makeRect(x0, y0, x1, y1), e, 0);
+}
+
 int CCanvasSink::clipLeft() const { return canvas->clip.left - canvas->originX; }

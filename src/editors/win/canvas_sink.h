@@ -13,6 +13,7 @@ public:
     void fillRect(int x0, int y0, int x1, int y1) override;
     void frameRect(int x0, int y0, int x1, int y1) override;
     void drawText(int x0, int y0, int x1, int y1, const CStr& text, int flags) override;
+    void drawElement(CLookElement* e, int x0, int y0, int x1, int y1) override;
     int clipLeft() const override;
 
 private:

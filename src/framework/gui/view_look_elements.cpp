@@ -5,6 +5,7 @@ CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTra
 CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute, lookMixMutePushed,
     lookMixSolo, lookMixSoloPushed;
 CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
+CLookElement lookComps, lookCompsItems, lookCompsItemsSelected, lookCompsMidi, lookCompsAudio;
 Color lookRowShadingColor = rgbColor(0x36, 0x36, 0x36);
 
 void registerViewLookElements(CLookElements* look) {

@@ -18,6 +18,10 @@ extern CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVo
 // The drum track window's elements ("drumpad", "drumpadselected",
 // "samplerewave"), registered with the main window's table too.
 extern CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
+// The Modular page's elements ("comps" the page, "compsitems" and
+// "compsitemsselected" the boxes, "compsmidi" and "compsaudio" the pins and
+// cables by their fill), registered with the main window's table too.
+extern CLookElement lookComps, lookCompsItems, lookCompsItemsSelected, lookCompsMidi, lookCompsAudio;
 // Black-key rows of the piano roll and the row separators of the keyboard column.
 extern Color lookRowShadingColor;
 

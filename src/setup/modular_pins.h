@@ -1,0 +1,67 @@
+#pragma once
+// The pins of the Modular page: their kinds, where the last paint put them
+// (kept by the page, keyed by the pin, never read through the key), and
+// the two hit tests. Positions are the top-left corners of the 8 x 8
+// squares in content coordinates (page coordinates less the scroll).
+//
+// GUI thread; the hit tests walk the live component tree, so they run
+// where the tree cannot change (the GUI thread between steps, or under the
+// project's model lock).
+
+#include <cstdint>
+#include <cstddef>
+#include <unordered_map>
+
+class CBase;
+class CComp;
+class CProject;
+
+enum CModularPinKind : int32_t {
+    kModularPinNone = 0,
+    kModularPinAudioIn = 1,   // an audio input pin (audio target)
+    kModularPinChannel = 2,   // an output channel (audio source)
+    kModularPinMidiIn = 3,    // MIDI target
+    kModularPinMidiOut = 4,   // MIDI source
+};
+
+constexpr int32_t kModularPinSize = 8;
+constexpr int32_t kModularPinPitch = 10;     // 8 and a gap of 2
+constexpr int32_t kModularInputRowAbove = 12;  // the input row's top is y - 12
+constexpr int32_t kModularOutputRowGap = 4;    // the output row's top is y + height + 4
+// A pin search never matches at this summed distance or beyond.
+constexpr int32_t kModularPinReach = 24;
+
+CModularPinKind modularPinKind(const CBase* object);
+// The pin's component, or null for anything that is no pin.
+CComp* modularPinOwner(CBase* pin);
+// True when the pin belongs to a child of the root (the pins the page shows).
+bool modularPinInTree(CProject* root, const CBase* pin);
+// True when the component is a child of the root.
+bool modularCompInTree(CProject* root, const CComp* comp);
+
+// The box test in page coordinates, computed wide: a damaged project's box
+// may lie where x + width no longer fits 32 bits.
+bool compContains(const CComp* comp, int64_t x, int64_t y);
+
+class CModularPins {
+public:
+    void clear() { spots.clear(); }
+    void set(const CBase* pin, int64_t x, int64_t y) { spots[pin] = Spot{x, y}; }
+    bool find(const CBase* pin, int64_t* x, int64_t* y) const;
+    std::size_t size() const { return spots.size(); }
+
+private:
+    struct Spot {
+        int64_t x, y;
+    };
+    std::unordered_map<const CBase*, Spot> spots;
+};
+
+// What lies under a page point: a top-level component's box, else one of
+// its painted pins (the point less the scroll against the squares), in
+// list order; null for nothing.
+CBase* modularFindAt(CProject* root, const CModularPins& pins, int64_t scrollX, int64_t scrollY, int64_t x, int64_t y);
+// The nearest painted pin of another top-level component that the start
+// pin may be joined to, within a summed distance below 24 of (qx - 4,
+// qy - 4) from its corner; the first of equal distance wins; null for none.
+CBase* modularFindPinAt(CProject* root, const CModularPins& pins, CBase* start, int64_t qx, int64_t qy);
