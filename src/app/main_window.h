@@ -35,6 +35,8 @@ class CMenuBar;
 class CNoticePanel;
 class CProject;
 class CMixerPage;
+class CModularShell;
+class CModularView;
 class CProjectFileHost;
 class CScrollBar;
 class CSizeGrip;
@@ -49,6 +51,10 @@ const char* templateName(int kind);
 
 // The project file's host for a main window (its pages and messages).
 CProjectFileHost* newWindowFileHost(CMainWindow* window);
+
+// What the Modular page asks of a main window (its pages, docking, project
+// requests, the files it leaves to the window).
+CModularShell* newModularShell(CMainWindow* window);
 
 // Gives the setup dialog the main window of a project and the program's
 // audio device (setup/setup_host.h).
@@ -205,10 +211,10 @@ public:
     // Sets the current page, raising the page bit so the idle shows it.
     void setCurrentPage(int32_t page);
 
-    // Painting: the window's own surface, the Modular content area, the
-    // caption's icon; the images derived from the look at each change.
+    // Painting: the window's own surface, the caption's icon; the images
+    // derived from the look at each change. The Modular content area is a
+    // page control of its own (setup/win/modular_view.h).
     void paintClient(CControl* sender, CCanvas* canvas, CRect r);
-    void paintModular(CControl* sender, CCanvas* canvas, CRect r);
     void paintIcon(CControl* window, CCanvas* canvas, CRect r);
     void updateImages();
 
@@ -239,7 +245,9 @@ public:
     void hoverHint(CControl* control);
 
     CProject* project;
-    CControl* content = nullptr;
+    CControl* content = nullptr;  // the Modular page's control
+    CModularView* modularView = nullptr;
+    CModularShell* modularShell = nullptr;  // owned: what the page asks of this window
     CScrollBar* hScroll = nullptr;
     CScrollBar* vScroll = nullptr;
     CSizeGrip* sizeGrip = nullptr;

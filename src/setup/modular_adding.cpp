@@ -1,6 +1,7 @@
 #include "setup/modular_adding.h"
 
 #include "arrangement/track_templates.h"
+#include "editors/library_settings.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -136,6 +137,15 @@ CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoA
     recordAudioToAudioOut(p, plugin, step, false);
     step->recordInsert(plugin, &p->children, 0);
     return plugin;
+}
+
+CComp* addPluginFromMenu(CProject* p, const CStr& path, int32_t x, int32_t y) {
+    if (!p) return nullptr;
+    CUndoAction* step = p->beginUndoStep(CStr("Add"), p, 3);
+    CComp* c = addPluginComp(p, path, x, y, step);
+    p->commitUndoStep(step, false);
+    if (c) addRecentItem(CStr("recent-plugins"), path);
+    return c;
 }
 
 void modularDrop(CProject* p, CModularHost* host, const std::vector<CModularDropItem>& items, int32_t x, int32_t y,

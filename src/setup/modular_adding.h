@@ -33,6 +33,11 @@ CComp* addComp(CProject* project, int32_t type, int32_t x, int32_t y);
 // yes; a plug-in that does not open is not added (null).
 CComp* addPluginComp(CProject* project, const CStr& path, int32_t x, int32_t y, CUndoAction* step);
 
+// The plug-in menu's pick: "Add", the plug-in at the page point cabled
+// from the MIDI In and into the Audio Out, first in [recent-plugins] once
+// it opened. Null when it did not.
+CComp* addPluginFromMenu(CProject* project, const CStr& path, int32_t x, int32_t y);
+
 // One dragged item as the page reads it: kind 0 a file, 15 a plug-in
 // library, 18 a built-in device entry (its name).
 struct CModularDropItem {

@@ -9,6 +9,7 @@
 #include "framework/base/str.h"
 
 class CComp;
+class CStrList;
 
 class CModularHost {
 public:
@@ -31,4 +32,18 @@ public:
     virtual void requestProjectChange(int32_t code, const CStr& path) {}
     // The text dialog of "Rename": false when cancelled.
     virtual bool askName(const CStr& title, CStr* name) { return false; }
+};
+
+// What the page control needs of the main window: its pages and their
+// docking, project replacement, the files the page leaves to the window
+// (looks), and whether the page is the one shown.
+class CModularShell {
+public:
+    virtual ~CModularShell() {}
+    virtual bool pageShown() = 0;
+    virtual int32_t pageCount() = 0;
+    virtual CStr pageName(int32_t page) = 0;
+    virtual void dockSelected(int32_t tag) = 0;
+    virtual void requestProjectChange(int32_t code, const CStr& path) = 0;
+    virtual void otherFilesDropped(CStrList* paths) {}
 };

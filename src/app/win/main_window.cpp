@@ -39,6 +39,7 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "setup/win/modular_view.h"
 
 namespace {
 
@@ -156,6 +157,9 @@ CMainWindow::~CMainWindow() {
     delete mixerPage;  // and its window
     mixerPage = nullptr;
     delete docker;
+    if (modularView) modularView->shell = nullptr;
+    delete modularShell;
+    modularShell = nullptr;
     docker = nullptr;
     if (project && project->mainWindow == this) project->mainWindow = nullptr;
     if (app && app->onHover) {
@@ -207,10 +211,11 @@ void CMainWindow::buildLayout() {
         addChild(tabStrip);
         buildTabStrip();
     }
-    content = new CControl(this);
+    modularShell = newModularShell(this);
+    modularView = new CModularView(this, project, modularShell);
+    content = modularView;
     content->setBounds(0, top, 200, 200);
     content->setAnchors(anchorStretch, 16, 16);
-    content->onPaint = new CPaintDelegate(this, &CMainWindow::paintModular);
     addChild(content);
 
     vScroll = new CScrollBar(this);
@@ -225,6 +230,7 @@ void CMainWindow::buildLayout() {
     hScroll->setBounds(0, top, 200, 16);
     hScroll->setAnchors(anchorStretchX | anchorBottom, 16, 0);
     addChild(hScroll);
+    modularView->attachScrollBars(hScroll, vScroll);
 
     sizeGrip = new CSizeGrip(this);
     sizeGrip->setBounds(0, 0, 16, 16);

@@ -28,6 +28,7 @@
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
+#include "setup/win/modular_view.h"
 #include "setup/win/setup_dialog.h"
 
 namespace {
@@ -78,9 +79,7 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     } else if (hasFocus() && currentPage == 0 && (c == "selectAll" || c == "rename" || c == "delete" ||
                                                    c == "edit" || c == "duplicate")) {
         if (c == "selectAll") {
-            CListNode* n = nullptr;
-            while (CComp* comp = static_cast<CComp*>(project->children.next(n))) comp->flags |= compSelected;
-            if (content) content->repaint();
+            if (modularView) modularView->page.selectAll(true);
         } else if (c == "rename") {
             project->renameComp(nullptr);
         } else if (c == "delete") {

@@ -197,19 +197,3 @@ void CMainWindow::togglePlay() {
     else
         project->play();
 }
-
-void CMainWindow::paintModular(CControl* sender, CCanvas* canvas, CRect r) {
-    const Color back = lookWinBkgnd.fillColor, box = rgbColor(70, 78, 92), text = rgbColor(220, 224, 230);
-    canvas->fillRect(back, r);
-    if (currentPage != 0) return;
-    // The Modular page: one box per component.
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
-        CRect b = makeRect(r.left + c->boxX / 2 + 8, r.top + 8 + c->boxY / 3, 0, 0);
-        b.right = b.left + 120;
-        b.bottom = b.top + 22;
-        canvas->fillRect((c->flags & compSelected) ? rgbColor(90, 120, 170) : box, b);
-        canvas->frameRect(rgbColor(120, 130, 150), b);
-        canvas->drawText(text, c->getName(), adjustRect(b, 6, 0, 0, 0), textLeft);
-    }
-}
