@@ -9,6 +9,18 @@
 class CBitmap;
 class CCanvas;
 
+// What one paint of a meter draws, reduced to where its edges fall: two
+// paints of equal pictures put the same pixels on the canvas, so a meter
+// whose picture did not change needs no paint.
+struct CMeterPicture {
+    int32_t level[2] = {-1, -1};  // first lit row (vertical) or lit columns
+    int32_t peak[2] = {-1, -1};   // the peak mark's row or column; -2 a clip, -1 none
+    bool operator==(const CMeterPicture& o) const {
+        return level[0] == o.level[0] && level[1] == o.level[1] && peak[0] == o.peak[0] && peak[1] == o.peak[1];
+    }
+    bool operator!=(const CMeterPicture& o) const { return !(*this == o); }
+};
+
 class CLevelMeter {
 public:
     CLevelMeter() = default;
@@ -24,6 +36,8 @@ public:
     // as 0); a peak above 1 still shows its clip mark.
     void paint(CCanvas* canvas, int left, int top, int right, int bottom, float leftLevel, float rightLevel,
                float leftPeak, float rightPeak);
+    // What paint draws for these values (nothing without bitmaps).
+    CMeterPicture picture(float leftLevel, float rightLevel, float leftPeak, float rightPeak) const;
 
     CBitmap* lit = nullptr;    // owned
     CBitmap* unlit = nullptr;  // owned

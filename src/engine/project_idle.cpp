@@ -89,16 +89,27 @@ void CProject::computeSpectrum() {
         return;
     }
     const int N = spectrumFrames;
-    if (N > 0) {
-        for (int b = 0; b < CSpectrum::kBands; ++b) spectrum.re[b] = spectrum.im[b] = 0.0;
-        for (int i = 0; i < N; ++i) {
-            const double x = spectrumSamples[i];
-            const double c = i - N * 0.5;
-            for (int b = 1; b <= CSpectrum::kBands; ++b) {
-                const double w = b * 6.283 / N * c;
-                spectrum.re[b - 1] += std::cos(w) * x;
-                spectrum.im[b - 1] += std::sin(w) * x;
+    // A silent block (a stopped song) has no spectrum: nothing to raise.
+    bool sound = false;
+    for (int i = 0; i < N && !sound; ++i) sound = spectrumSamples[i] != 0.0f;
+    if (N > 0 && sound) {
+        // Band b turns b times over the block, from half a block before its
+        // middle: each sample's phase is the last one's turned by one step.
+        for (int b = 1; b <= CSpectrum::kBands; ++b) {
+            const double step = b * 6.283 / N;
+            const double stepCos = std::cos(step), stepSin = std::sin(step);
+            double c = std::cos(-step * N * 0.5), s = std::sin(-step * N * 0.5);
+            double re = 0.0, im = 0.0;
+            for (int i = 0; i < N; ++i) {
+                const double x = spectrumSamples[i];
+                re += c * x;
+                im += s * x;
+                const double turned = c * stepCos - s * stepSin;
+                s = s * stepCos + c * stepSin;
+                c = turned;
             }
+            spectrum.re[b - 1] = re;
+            spectrum.im[b - 1] = im;
         }
         for (int b = 0; b < CSpectrum::kBands; ++b) {
             double m = std::sqrt(spectrum.re[b] * spectrum.re[b] + spectrum.im[b] * spectrum.im[b]) * 2.0 / N;

@@ -72,7 +72,9 @@ void drawBars(CCanvas* c, Color colour, int32_t h, const int32_t* heights, const
 }  // namespace
 
 bool CHeaderIndicator::pollChanged() {
-    int32_t now[2] = {0, 0};
+    // What a paint would keep in shown now (-1 where it keeps nothing), so
+    // that an unchanged indicator is never painted again.
+    int32_t now[2] = {-1, -1};
     switch (kind) {
     case lamp:
         return track && updateActivity(&activity, track->midiOutBlocks.load(std::memory_order_relaxed));

@@ -76,6 +76,27 @@ void CLevelMeter::build() {
     }
 }
 
+CMeterPicture CLevelMeter::picture(float leftLevel, float rightLevel, float leftPeak, float rightPeak) const {
+    CMeterPicture p;
+    if (!lit || !unlit) return p;
+    const int W = lit->width, H = lit->height;
+    const float levels[2] = {clampLevel(leftLevel), clampLevel(rightLevel)};
+    // NaN peaks count as none; a peak above 1 is a clip.
+    const float peakValues[2] = {leftPeak > 0.0f ? leftPeak : 0.0f, rightPeak > 0.0f ? rightPeak : 0.0f};
+    for (int side = 0; side < 2; ++side) {
+        if (vertical) {
+            p.level[side] = meterRow(levels[side], H);
+            if (peaks) p.peak[side] = peakValues[side] > 1.0f ? -2 : meterRow(peakValues[side], H);
+        } else {
+            const int M = W - 2;
+            p.level[side] = M - static_cast<int>(std::floor((1.0 - levels[side]) * M));
+            const float pk = peakValues[side] > 1.0f ? 1.0f : peakValues[side];
+            if (peaks && peakValues[side] > 0.0f) p.peak[side] = static_cast<int>(std::floor(static_cast<double>(M) * pk));
+        }
+    }
+    return p;
+}
+
 void CLevelMeter::paint(CCanvas* canvas, int left, int top, int right, int bottom, float leftLevel,
                         float rightLevel, float leftPeak, float rightPeak) {
     if (!canvas || !lit || !unlit) return;
@@ -83,37 +104,30 @@ void CLevelMeter::paint(CCanvas* canvas, int left, int top, int right, int botto
     (void)right;
     (void)bottom;
     if (!noBackground) canvas->blit(unlit, left, top, 0, 0, W, H);
-    const float levels[2] = {clampLevel(leftLevel), clampLevel(rightLevel)};
-    // NaN peaks count as none; a peak above 1 is a clip.
-    const float peakValues[2] = {leftPeak > 0.0f ? leftPeak : 0.0f, rightPeak > 0.0f ? rightPeak : 0.0f};
+    const CMeterPicture p = picture(leftLevel, rightLevel, leftPeak, rightPeak);
     if (vertical) {
         const int half = W / 2;
         for (int side = 0; side < 2; ++side) {
             const int x0 = side == 0 ? 0 : half;
             const int w = side == 0 ? half : W - half;
-            const int row = meterRow(levels[side], H);
+            const int row = p.level[side];
             if (row < H) canvas->blit(lit, left + x0, top + row, x0, row, w, H - row);
-            if (!peaks) continue;
-            if (peakValues[side] > 1.0f) {
+            if (p.peak[side] == -2) {
                 canvas->fillRect(kClip, makeRect(left + x0, top, left + x0 + w, top + (H < 2 ? H : 2)));
-            } else {
-                const int p = meterRow(peakValues[side], H);
-                const int n = H - p < 2 ? H - p : 2;
-                if (n > 0) canvas->blit(lit, left + x0, top + p, x0, p, w, n);
+            } else if (p.peak[side] >= 0) {
+                const int n = H - p.peak[side] < 2 ? H - p.peak[side] : 2;
+                if (n > 0) canvas->blit(lit, left + x0, top + p.peak[side], x0, p.peak[side], w, n);
             }
         }
     } else {
-        const int M = W - 2;
         const int half = H / 2;
         for (int side = 0; side < 2; ++side) {
             const int y0 = side == 0 ? 0 : half;
             const int h = side == 0 ? half : H - half;
-            const int n = M - static_cast<int>(std::floor((1.0 - levels[side]) * M));
+            const int n = p.level[side];
             if (n > 0) canvas->blit(lit, left, top + y0, 0, y0, n, h);
-            if (!peaks) continue;
-            const float pk = peakValues[side] > 1.0f ? 1.0f : peakValues[side];
-            const int p = static_cast<int>(std::floor(static_cast<double>(M) * pk));
-            if (peakValues[side] > 0.0f && p < W) canvas->blit(lit, left + p, top + y0, p, y0, W - p < 2 ? W - p : 2, h);
+            const int pk = p.peak[side];
+            if (pk >= 0 && pk < W) canvas->blit(lit, left + pk, top + y0, pk, y0, W - pk < 2 ? W - pk : 2, h);
         }
     }
 }

@@ -52,6 +52,9 @@ public:
     bool isContainer() const { return kind == kindPanel || kind == kindTreeView; }
     // Where the control was last painted, in window coordinates.
     CRect getRectInWindow() const;
+    // Whether a paint of its window draws it: it and every container above
+    // it are visible and not empty.
+    bool shownInWindow() const;
 
     bool visible = true;
     bool enabled = true;

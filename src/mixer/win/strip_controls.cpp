@@ -211,6 +211,15 @@ void CStripMeter::paint(CCanvas* canvas, CRect r) {
                    channel->holdR);
 }
 
+bool CStripMeter::pollChanged() {
+    CMeterPicture now;
+    if (painter && channel) now = painter->picture(channel->peakL, channel->peakR, channel->holdL, channel->holdR);
+    const bool changed = !polled || now != shown;
+    shown = now;
+    polled = true;
+    return changed;
+}
+
 void CStripMeter::mouseUp(int x, int y, int buttons) {
     if (channel) channel->requestHoldClear();
     CControl::mouseUp(x, y, buttons);

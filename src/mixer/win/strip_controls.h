@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "engine/level_meter.h"
 #include "framework/gui/button.h"
 #include "framework/gui/slider.h"
 #include "framework/gui/value_box.h"
 
 class CChannel;
-class CLevelMeter;
 
 // The fader's dB readout: "-inf" or "%0.2f dB" of the squared volume.
 class CFaderLabel : public CLabel {
@@ -80,16 +80,21 @@ public:
     explicit CSoloButton(CWindow* window) : CStripButton(window, true) {}
 };
 
-// The level meter: painted by a shared CLevelMeter, repainted on every
-// refresh; a release asks the audio thread to clear the peak holds.
+// The level meter: painted by a shared CLevelMeter, repainted when the
+// picture its levels make changes (a silent channel is painted once); a
+// release asks the audio thread to clear the peak holds.
 class CStripMeter : public CControl {
 public:
     CStripMeter(CWindow* window, CLevelMeter* painter);
     void paint(CCanvas* canvas, CRect r) override;
     void mouseUp(int x, int y, int buttons) override;
-    bool pollChanged() override { return true; }
+    bool pollChanged() override;
     CLevelMeter* painter;
     CChannel* channel = nullptr;
+
+private:
+    CMeterPicture shown;  // as last polled
+    bool polled = false;
 };
 
 // Binds a control to a channel and sets what it shows now.

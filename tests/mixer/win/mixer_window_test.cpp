@@ -60,13 +60,17 @@ TEST_F(MixerTest, FaderDragWritesTheChannelAndTheReadoutFollows) {
 TEST_F(MixerTest, OutsideChangesRepaintOnlyWhatChanged) {
     open();
     idle();
-    // At rest only the six meters repaint.
+    // At rest nothing repaints, not even the six silent meters.
     idle();
-    EXPECT_EQ(window->paintedLastIdle, 6);
+    EXPECT_EQ(window->paintedLastIdle, 0);
     synthChannel(1)->mute = true;
     synthChannel(1)->pan = -0.5f;
     idle();
-    EXPECT_EQ(window->paintedLastIdle, 8);
+    EXPECT_EQ(window->paintedLastIdle, 2);
+    // A level that reaches a meter repaints that meter alone.
+    synthChannel(1)->peakL.raise(0.5f);
+    idle();
+    EXPECT_EQ(window->paintedLastIdle, 1);
     CStripButton* mute = static_cast<CStripButton*>(all("M")[5]);
     EXPECT_TRUE(mute->lastState);
     CPanBox* pan = static_cast<CPanBox*>(all("Pan")[5]);

@@ -38,9 +38,13 @@ void CApp::run(CWindow* main) {
     mainWindow = main;
     if (!main->visible) main->show(true);
     running = true;
-    while (mainWindow == main && main->visible) {
+    for (;;) {
+        ++loopPasses;
         pumpMessages();
-        tickTimers();
+        // A message that closed the main window ends the loop before the wait.
+        if (mainWindow != main || !main->visible) break;
+        // The wait paces the steps: a step needs no sleep of its own.
+        if (waitForTimerStep()) stepTimers();
     }
     running = false;
 }
@@ -59,14 +63,44 @@ const int32_t kMaxTickLag = 5 * idleSleep;
 }  // namespace
 
 void CApp::tickTimers() {
+    stepTimers();
+    const int32_t wait = static_cast<int32_t>(tickDue - timeGetTime());
+    Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
+}
+
+void CApp::stepTimers() {
     if (timers) tickTimerList<CControl>(*timers, idleSleep);
     checkOwnedWindows();
-    uint32_t now = timeGetTime();
+    const uint32_t now = timeGetTime();
     if (!tickPaced || static_cast<int32_t>(now - tickDue) > kMaxTickLag) tickDue = now;
     tickPaced = true;
     tickDue += idleSleep;
-    int32_t wait = static_cast<int32_t>(tickDue - now);
-    Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
+}
+
+bool CApp::waitForTimerStep() {
+    if (!tickPaced) return true;
+    int32_t soonest = INT32_MAX;
+    CListNode* n = nullptr;
+    while (CControl* t = timers ? static_cast<CControl*>(timers->next(n)) : nullptr)
+        if (t->timerCountdown < soonest) soonest = t->timerCountdown;
+    // Owned windows are watched at every step for a while after a focus change.
+    if (watchingOwnedWindows() && soonest > idleSleep) soonest = idleSleep;
+    // The steps due at tickDue, tickDue + 10 ms, ...: this many pass before
+    // the one that fires a timer (the one stepTimers takes).
+    const int32_t quiet = soonest == INT32_MAX ? kQuietStepsWithoutTimers : soonest > 0 ? (soonest - 1) / idleSleep : 0;
+    const int32_t wait = static_cast<int32_t>(tickDue + static_cast<uint32_t>(quiet * idleSleep) - timeGetTime());
+    if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // The quiet steps whose time came count the timers down; none fires.
+    const uint32_t now = timeGetTime();
+    int32_t passed = 0;
+    while (passed < quiet && static_cast<int32_t>(now - tickDue) >= 0) {
+        tickDue += idleSleep;
+        ++passed;
+    }
+    n = nullptr;
+    while (CControl* t = passed > 0 && timers ? static_cast<CControl*>(timers->next(n)) : nullptr)
+        t->timerCountdown -= passed * idleSleep;
+    return passed == quiet && static_cast<int32_t>(now - tickDue) >= 0;
 }
 
 CFineTimerScope::CFineTimerScope() {
@@ -122,6 +156,7 @@ bool CApp::beginPaint(CWindow* window, CCanvas** canvas, CRect r, bool immediate
     c->fullRepaint = r.left == 0 && r.top == 0 && r.right == window->width && r.bottom == window->height;
     c->paintRect = makeRect(0, 0, 0, 0);
     *canvas = c;
+    ++paintsBegun;
     return true;
 }
 

@@ -37,8 +37,10 @@ CControl::~CControl() {
     delete onWheel;
 }
 
+// A control nothing draws is not painted again: a refresh that polls
+// hidden controls costs no paint of the window.
 void CControl::repaint() {
-    if (!visible || !window || !window->hwnd) return;
+    if (!window || !window->hwnd || !shownInWindow()) return;
     RECT r = {windowX, windowY, windowX + width, windowY + height};
     InvalidateRect(window->hwnd, &r, FALSE);
     UpdateWindow(window->hwnd);
@@ -98,3 +100,10 @@ void CControl::setAnchors(int f, int mx, int my) {
 }
 
 CRect CControl::getRectInWindow() const { return makeRect(windowX, windowY, windowX + width, windowY + height); }
+
+bool CControl::shownInWindow() const {
+    if (!visible || width <= 0 || height <= 0) return false;
+    for (const CPanel* p = parent; p; p = p->parent)
+        if (!p->visible || p->width <= 0 || p->height <= 0) return false;
+    return true;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/gui/dock_window.h"
@@ -365,6 +366,56 @@ TEST_F(AppTest, MainLoopRunsTimersUntilTheMainWindowCloses) {
     EXPECT_FALSE(app.running);
     EXPECT_FALSE(main->visible);
     EXPECT_EQ(app.mainWindow, main);
+}
+
+// A program that only waits: with a 40 ms timer alone the loop sleeps
+// through the three steps between firings (no watchdog here: its 10 ms
+// timer would fire at every step).
+TEST_F(AppTest, TheMainLoopSleepsThroughStepsThatFireNoTimer) {
+    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
+    struct Closer : CControl {
+        using CControl::CControl;
+        void timer() override {
+            if (++ticks == 20) window->close();
+        }
+        int ticks = 0;
+    };
+    Closer* closer = new Closer(main);
+    main->addChild(closer);
+    app.startTimer(closer, 40, true);
+    app.loopPasses = 0;
+    app.run(main);
+    EXPECT_EQ(closer->ticks, 20);
+    // A pass per step makes 80; a wait per period and a pass after each
+    // firing make about 40, with room for the window's own messages.
+    EXPECT_LE(app.loopPasses, 55u);
+}
+
+// Input ends the wait: a close posted while the loop waits for a 2 s
+// timer is taken before the timer fires.
+TEST_F(AppTest, InputWakesTheMainLoopWhileItWaitsForATimer) {
+    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
+    struct Slow : CControl {
+        using CControl::CControl;
+        void timer() override {
+            ++ticks;
+            window->close();
+        }
+        int ticks = 0;
+    };
+    Slow* slow = new Slow(main);
+    main->addChild(slow);
+    app.startTimer(slow, 2000, true);
+    HWND target = main->hwnd;
+    std::thread poster([target] {
+        Sleep(100);
+        PostMessageA(target, WM_CLOSE, 0, 0);
+    });
+    app.run(main);
+    poster.join();
+    app.stopTimer(slow);
+    EXPECT_EQ(slow->ticks, 0);
+    EXPECT_FALSE(main->visible);
 }
 
 TEST_F(AppTest, PopupWithDeleteOnCloseDeletesItselfAfterItsLoop) {

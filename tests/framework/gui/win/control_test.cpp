@@ -254,3 +254,44 @@ TEST_F(ControlTest, DelegatesCallMembersOfBaseClassesAndPlainFunctions) {
     EXPECT_EQ(add.fire(2, 3), 5);
     EXPECT_EQ(calls, 1);
 }
+
+namespace {
+
+struct CCountedPaint : CControl {
+    using CControl::CControl;
+    void paint(CCanvas*, CRect) override { ++paints; }
+    int paints = 0;
+};
+
+}  // namespace
+
+// A refresh that polls a control nothing draws (its panel hidden or of no
+// height) costs no paint of the window, of that spot or of what lies there.
+TEST_F(ControlTest, RepaintOfAControlNothingDrawsPaintsNothing) {
+    CCountedPaint* under = new CCountedPaint(w);
+    under->setBounds(0, 0, 100, 100);
+    w->client->addChild(under);
+    CPanel* hidden = addPanel(w, "hidden", 0, 0, 100, 100);
+    hidden->visible = false;
+    CCountedPaint* inHidden = new CCountedPaint(w);
+    inHidden->setBounds(0, 0, 100, 100);
+    hidden->addChild(inHidden);
+    CPanel* flat = addPanel(w, "flat", 0, 0, 100, 0);
+    CCountedPaint* inFlat = new CCountedPaint(w);
+    inFlat->setBounds(0, 0, 50, 50);
+    flat->addChild(inFlat);
+    w->repaint();
+    pumpPending();
+    EXPECT_FALSE(inHidden->shownInWindow());
+    EXPECT_FALSE(inFlat->shownInWindow());
+    EXPECT_TRUE(under->shownInWindow());
+    under->paints = 0;
+    inHidden->repaint();
+    inFlat->repaint();
+    pumpPending();
+    EXPECT_EQ(under->paints, 0);
+    EXPECT_EQ(inHidden->paints + inFlat->paints, 0);
+    under->repaint();
+    pumpPending();
+    EXPECT_EQ(under->paints, 1);
+}
