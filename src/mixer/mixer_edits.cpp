@@ -6,6 +6,8 @@
 int headerDropIndex(CProject* project, CComp* dragged, CComp* target, bool after, CList** list) {
     if (list) *list = nullptr;
     if (!project || !dragged || !target || dragged == target) return -1;
+    // The component lists: a drag over the headers reads them between steps.
+    CProjectReadLock lock(project);
     const int from = project->listOf(dragged), to = project->listOf(target);
     if (from < 0 || from != to) return -1;
     if ((dragged->type == compAudioIn) != (target->type == compAudioIn)) return -1;

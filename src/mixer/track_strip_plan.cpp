@@ -26,9 +26,19 @@ CComp* currentTrackTarget(CTrack* track) {
     return targets[static_cast<size_t>(track->stripTarget)];
 }
 
+namespace {
+
+void countSlots(CTrackStripPlan* plan, CProject* root) {
+    plan->inserts = plan->channel ? plan->channel->inserts.count : 0;
+    plan->buses = root ? root->buses.count : 0;
+}
+
+}  // namespace
+
 CTrackStripPlan planTrackStrip(CTrack* track) {
     CTrackStripPlan plan;
     if (!track) return plan;
+    plan.trackName = track->getName();
     switch (track->trackType) {
     case kTrackDrum:
     case kTrackAudio:
@@ -36,6 +46,7 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
         plan.sectionText = track->trackType == kTrackDrum ? "Drum Sampler" : "Audio recording";
         plan.channel = track->firstOutputChannel();
         plan.shown = true;
+        countSlots(&plan, track->project);
         return plan;
     case kTrackInstrument: break;
     default: return plan;
@@ -56,6 +67,7 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
     plan.outputIndex = track->outputChannel();
     plan.channel = static_cast<CChannel*>(inst->outputChannels.getAt(plan.outputIndex));
     if (count > 1) plan.outputNames = outputChannelNames(inst);
+    countSlots(&plan, track->project);
     return plan;
 }
 

@@ -22,6 +22,7 @@ CComp* currentTrackTarget(CTrack* track);
 struct CTrackStripPlan {
     bool shown = false;  // folder tracks and tracks without a component get none
     CComp* comp = nullptr;
+    CStr trackName;
     CStr sectionText;
     std::vector<CStr> targetNames;  // more than one: a target selector
     int32_t targetIndex = 0;
@@ -29,13 +30,16 @@ struct CTrackStripPlan {
     std::vector<CStr> outputNames;  // "1: " + pin name, more than one: a selector
     int32_t outputIndex = 0;
     CChannel* channel = nullptr;    // none: the strip ends after the output row
+    int32_t inserts = 0;            // the channel's inserts and the project's buses,
+    int32_t buses = 0;              // for the rows of its slot lists
 };
 
 // A component's output channels as an output selector lists them: the
 // 1-based number, ": " and the channel's pin name.
 std::vector<CStr> outputChannelNames(CComp* comp);
 // Plans the strip; an instrument track whose chosen target is gone falls
-// back to the first and stores index 0.
+// back to the first and stores index 0. Walks the song: the caller holds
+// the model lock, and builds from the plan after.
 CTrackStripPlan planTrackStrip(CTrack* track);
 // The learn panel's button: "Done" while the controller learn mode runs.
 const char* learnButtonText(bool learning);

@@ -4,6 +4,7 @@
 #include "engine/project.h"
 #include "framework/gui/window.h"
 #include "mixer/strip_row_plan.h"
+#include "mixer/track_strip_plan.h"
 #include "mixer/win/track_strip.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -27,19 +28,24 @@ void CSongTrackStrip::rebuild() {
     }
     rebuildPending = false;
     ++rebuilds;
-    built.take(project);
-    // The strip builders walk the track's targets and channel lists while
-    // no step changes them (blocks go on).
-    CProjectReadLock lock(project);
-    deleteStrips();
+    // What the strip shows is copied while no step changes the song (the
+    // track's targets and channel lists); the widgets are built from the
+    // copy without the lock, each slot list copying its own items.
     const int32_t wasLarge = shownKey.large;
-    shownKey = songStripKey(seq, bits);
+    CTrackStripPlan plan;
+    {
+        CProjectReadLock lock(project);
+        built.take(project);
+        shownKey = songStripKey(seq, bits);
+        if (shownKey.track && shownKey.large) plan = planTrackStrip(shownKey.track);
+    }
+    deleteStrips();
     const CSongStripKey& k = shownKey;
     // The column is 86 or 168 wide: the window lays itself out again.
     if (k.large != wasLarge && rebuilds > 1 && window) window->resize();
     stripBottom = 0;
     if (k.track && k.large) {
-        stripBottom = buildTrackStrip(this, content, k.track, 0, 0, content->width);
+        stripBottom = buildTrackStrip(this, content, k.track, plan, 0, 0, content->width);
     } else if (k.track && k.comp && k.channel) {
         // The compact strip under a header naming its component.
         const int rows = k.inserts > 2 ? k.inserts : 2;

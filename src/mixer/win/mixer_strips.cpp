@@ -1,6 +1,7 @@
 #include "mixer/win/mixer_strips.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/channel.h"
 #include "engine/comp.h"
@@ -160,8 +161,9 @@ void CDestinationField::paint(CCanvas* canvas, CRect r) {
     // "..."; the hint holds it whole.
     CStr text;
     {
-        // The text walks the project's cables.
-        CProjectLock lock(channel && channel->owner ? channel->owner->project : nullptr);
+        // The text walks the project's cables, which no step changes
+        // meanwhile (blocks go on).
+        CProjectReadLock lock(channel && channel->owner ? channel->owner->project : nullptr);
         text = outputSelectorText(channel);
     }
     hint = text;
@@ -220,6 +222,8 @@ void CMixerStrips::buildSingleHeader(CComp* comp, int width) {
     h.x = 0;
     h.width = width;
     h.colour = componentTypeColour(comp);
+    // The title copies the component's name and channel count.
+    CProjectReadLock lock(project);
     addStripTitleTo(headers, h);
 }
 
@@ -320,7 +324,7 @@ int CMixerStrips::repaintChanged() {
     if (!visible || !window || !window->app) return 0;
     bool live;
     {
-        CProjectLock lock(project);
+        CProjectReadLock lock(project);
         live = stripsLive();
     }
     if (!live) {
@@ -415,7 +419,22 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     inserts->rebuild();
     y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
 
-    const int busRows = row->project && row->project->buses.count > 2 ? row->project->buses.count : 2;
+    // Counts and names that steps change, read while none runs: the bus
+    // rows, and for a song track's plug-in of several channels the output
+    // selector's items and the one shown.
+    int busRows = 2;
+    bool outputSelector = false;
+    std::vector<CStr> outputs;
+    int outputShown = -1;
+    {
+        CProjectReadLock lock(row->project);
+        if (row->project && row->project->buses.count > 2) busRows = row->project->buses.count;
+        outputSelector = songTrack && comp->type == compPlugin && comp->outputChannels.count > 1;
+        if (outputSelector) {
+            outputs = outputChannelNames(comp);
+            outputShown = comp->outputChannels.indexOf(channel);
+        }
+    }
     if (kind == stripKindChannel && row->project) {
         CSlotListPanel* sends = new CSlotListPanel(w, row->project, channel, &row->project->buses,
                                                    row->sectionBits, &row->polled);
@@ -482,18 +501,19 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     parent->addChild(destination);
     y += 22;
 
-    if (songTrack && comp->type == compPlugin && comp->outputChannels.count > 1) {
+    if (outputSelector) {
         CTrackOutputSelector* out = new CTrackOutputSelector(w, songTrack);
-        for (const CStr& n : outputChannelNames(comp)) out->addItem(n);
-        out->selected = comp->outputChannels.indexOf(channel);
+        for (const CStr& n : outputs) out->addItem(n);
+        out->selected = outputShown;
         out->setBounds(x, y, width, 18);
         parent->addChild(out);
         return y + 22;
     }
     CStripNameLabel* label = new CStripNameLabel(w, comp);
     {
-        // A sequencer names a channel by its track: a walk of its tracks.
-        CProjectLock lock(row->project);
+        // A sequencer names a channel by its track: a walk of its tracks,
+        // which no step changes meanwhile (blocks go on).
+        CProjectReadLock lock(row->project);
         label->name = comp->type == compSequencer ? comp->pinName(channel) : comp->pinName(comp);
     }
     label->caption = label->name;

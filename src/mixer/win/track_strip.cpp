@@ -208,6 +208,16 @@ void CCcLearnPanel::onButton(CControl*) {
 }
 
 int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int y, int width) {
+    CTrackStripPlan plan;
+    {
+        CProjectReadLock lock(row ? row->project : nullptr);
+        plan = planTrackStrip(track);
+    }
+    return buildTrackStrip(row, parent, track, plan, x, y, width);
+}
+
+int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, const CTrackStripPlan& plan, int x, int y,
+                    int width) {
     CWindow* w = parent->window;
     CProject* project = row ? row->project : nullptr;
     if (!track || !project) return y;
@@ -221,9 +231,8 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
         row->addPolled(learn);
         return y + 256;
     }
-    const CTrackStripPlan plan = planTrackStrip(track);
     if (!plan.shown) return y;
-    parent->addChild(stripLabel(w, track->getName(), x, y, 128, 16));
+    parent->addChild(stripLabel(w, plan.trackName, x, y, 128, 16));
     y += 20;
     CStripSection* section = new CStripSection(w, track, plan.comp);
     section->setBounds(x, y, full, 20);
@@ -295,20 +304,20 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int
     eq->rebuild();
     y += eq->height + 4;
     // Compact slot lists of max(2, count) rows.
-    auto slotRow = [&](const char* name, CList* items) {
+    auto slotRow = [&](const char* name, CList* items, int32_t count) {
         CSlotListPanel* list = new CSlotListPanel(w, project, channel, items, row->sectionBits, &row->polled);
         list->name = name;
         list->compact = 1;
         list->setBounds(x, y, full, 21);
         list->setAnchors(anchorStretchX, 8, 0);
-        list->setRows(items->count > 2 ? items->count : 2);
+        list->setRows(count > 2 ? count : 2);
         row->installSlotHandlers(list);
         parent->addChild(list);
         list->rebuild();
         y += list->height + 4;
     };
-    slotRow("Inserts", &channel->inserts);
-    slotRow("Sends", &project->buses);
+    slotRow("Inserts", &channel->inserts, plan.inserts);
+    slotRow("Sends", &project->buses, plan.buses);
     CDestinationField* destination = new CDestinationField(w, channel);
     destination->setBounds(x, y, full, 18);
     destination->setAnchors(anchorStretchX, 8, 0);

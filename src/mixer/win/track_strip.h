@@ -12,6 +12,8 @@
 #include "framework/gui/control.h"
 #include "framework/gui/list_box.h"
 
+struct CTrackStripPlan;
+
 class CComp;
 class CMixerStrips;
 class CProject;
@@ -80,5 +82,9 @@ public:
 void paintStripGlyph(CCanvas* canvas, int x, int y, int type, Color colour);
 
 // Builds the strip of the track into the parent from y + 4 (nothing for a
-// folder track or a track without a component); returns the bottom.
+// folder track or a track without a component); returns the bottom. The
+// plan is taken under the model lock; the build reads only the plan and
+// lets each slot list copy its items.
 int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int y, int width);
+int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, const CTrackStripPlan& plan, int x, int y,
+                    int width);
