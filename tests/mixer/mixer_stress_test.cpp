@@ -13,6 +13,7 @@
 #include "../engine/graph_fixture.h"
 #include "engine/engine_callback.h"
 #include "engine/undo.h"
+#include "mixer/mixer_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/mixer_programs.h"
 #include "mixer/strip_row_plan.h"
@@ -146,5 +147,51 @@ TEST(MixerStress, StripWalksWhileStepsAndBlocksRun) {
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(polls, 0);
     EXPECT_TRUE(seen == seen);
+    delete root;
+}
+
+// A drag over the mixer's header row asks where the dragged component
+// would land while another thread moves components by their headers and
+// takes them out and back through undo and redo: the question reads the
+// project's lists under the model lock, so no step changes them meanwhile.
+TEST(MixerStress, HeaderDropQuestionsWhileStepsRunOnAnotherThread) {
+    CProject* root = newProject(true, 64);
+    std::vector<CComp*> comps;
+    for (int i = 0; i < 6; ++i) comps.push_back(addChild(root, new CComp(root)));
+    addBus(root);
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread editor([&] {
+        std::mt19937 rng(5);
+        while (!stop.load()) {
+            CComp* a = comps[rng() % comps.size()];
+            CComp* b = comps[rng() % comps.size()];
+            switch (rng() % 4) {
+            case 0: moveByHeader(root, a, b, rng() % 2 == 0); break;
+            case 1:
+                if (root->children.indexOf(a) >= 0) {
+                    CUndoAction* step = root->beginUndoStep(CStr("Delete"), root, changeStructure);
+                    step->recordRemove(a, &root->children);
+                    root->commitUndoStep(step, true);
+                }
+                break;
+            case 2: root->undo(); break;
+            default: root->redo(); break;
+            }
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    std::mt19937 rng(9);
+    int answered = 0;
+    for (int i = 0; i < 20000 || steps.load() < 200; ++i) {
+        CComp* a = comps[rng() % comps.size()];
+        CComp* b = comps[rng() % comps.size()];
+        if (headerDropIndex(root, a, b, rng() % 2 == 0, nullptr) >= 0) ++answered;
+    }
+    stop.store(true);
+    editor.join();
+    EXPECT_GT(answered, 0);
+    root->clearUndoHistory();
     delete root;
 }
