@@ -370,9 +370,11 @@ TEST_F(AppTest, MainLoopRunsTimersUntilTheMainWindowCloses) {
 
 // A program that only waits: with a 40 ms timer alone the loop sleeps
 // through the three steps between firings (no watchdog here: its 10 ms
-// timer would fire at every step).
+// timer would fire at every step). Shown without the focus: a window that
+// takes it has its owned windows watched at every step for a while.
 TEST_F(AppTest, TheMainLoopSleepsThroughStepsThatFireNoTimer) {
     CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
+    main->show(false);
     struct Closer : CControl {
         using CControl::CControl;
         void timer() override {
