@@ -141,6 +141,22 @@ void setDefaults(CLookElement* e) {
         e->setSymbolColor(colorBlack);
     } else if (e == &lookMixVolRotary) {
         e->setTextColor(rgbColor(200, 200, 200));
+    } else if (e == &lookDrumPad || e == &lookDrumPadSelected || e == &lookSamplerWave) {
+        // The drum window's pad tiles: name, M and S in the text colour over
+        // the fill and a lamp dark at rest, never black on black without a
+        // look file. A look file without them still hands them the
+        // elements they copy.
+        CLookElement* copies = e->copyFrom;
+        if (e == &lookDrumPad) {
+            e->setFillColor(rgbColor(48, 48, 48));
+            e->setTextColor(rgbColor(200, 200, 200));
+        } else if (e == &lookDrumPadSelected) {
+            e->setTextColor(symbol);
+        } else {
+            e->setFillColor(rgbColor(24, 24, 24));
+            e->setSymbolColor(symbol);
+        }
+        e->copyFrom = copies;
     } else if (e == &lookDFT) {
         e->setFillColor(symbol);
     } else if (e == &lookComps) {

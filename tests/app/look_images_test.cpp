@@ -10,6 +10,7 @@
 #include "arrangement/song_look_elements.h"
 #include "framework/gui/look.h"
 #include "framework/gui/picture.h"
+#include "framework/gui/view_look_elements.h"
 
 namespace {
 
@@ -107,6 +108,12 @@ TEST(LookImages, TheProgramsElementsAreRegisteredOnceAfterTheToolkits) {
     EXPECT_EQ(lookMainDisplay.fillColor, rgbColor(48, 48, 48));
     EXPECT_EQ(lookMarker.copyFrom, look.findStoredName("loop"));  // takes over another's settings
     EXPECT_EQ(lookMainDisplayPosition.copyFrom, nullptr);  // its own text colour ends the copy
+    // The drum window's tiles show their names and lamps without a look
+    // file, and a look file without them still hands them "display"'s.
+    EXPECT_NE(lookDrumPad.textColor, lookDrumPad.fillColor);
+    EXPECT_NE(lookDrumPadSelected.textColor, lookDrumPad.textColor);
+    EXPECT_NE(lookSamplerWave.symbolColor, lookSamplerWave.fillColor);
+    EXPECT_EQ(lookDrumPad.copyFrom, look.findStoredName("display"));
     // The song window draws with the elements a look file sets.
     EXPECT_EQ(look.findStoredName("part"), &lookPart);
     EXPECT_EQ(look.findStoredName("tracksel"), &lookTrackSel);
