@@ -1,7 +1,9 @@
 // A recording program for the test that kills it at random moments: an
 // unsaved song with one audio track records a known signal in real time
 // into the folder argv[1]; argv[2] is created once the first block has
-// been recorded. It runs until it is killed.
+// been recorded and holds, rewritten as it goes, the number of frames fed
+// so far (a 64-bit count), by which the test judges the take rather than
+// by its own clock. It runs until it is killed.
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     root.play();
     CAudioInPin* pin = t->firstAudioInput();
     int64_t fed = 0;
+    FILE* progress = nullptr;
     const auto start = std::chrono::steady_clock::now();
     for (int64_t block = 0;; ++block) {
         // Blocks at the device's pace (caught up after a stall).
@@ -51,8 +54,14 @@ int main(int argc, char** argv) {
             root.engine.leaveBlock();
             fed += kBlock;
         }
-        if (block == 0)
-            if (FILE* f = std::fopen(argv[2], "wb")) std::fclose(f);
-        if (block % 8 == 0) root.idle();
+        if (block == 0) progress = std::fopen(argv[2], "wb");
+        if (block % 8 == 0) {
+            root.idle();
+            if (progress) {
+                std::rewind(progress);
+                std::fwrite(&fed, sizeof fed, 1, progress);
+                std::fflush(progress);
+            }
+        }
     }
 }

@@ -190,10 +190,9 @@ TEST(TakeUnderKill, AKilledRecordingLeavesAReadableTakeUpToASecondBeforeTheKill)
     if (!havePython()) GTEST_SKIP() << "python3 missing";
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delayMs(300, 2500);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int kills = 0;
     double worstLag = 0.0;  // seconds of signal before the kill not in the take
-    for (; kills < 8 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    for (; kills < 8; ++kills) {
         const Folder dir = newFolder();
         const std::string sep = dir.windows.substr(dir.windows.size() - 1);
         const std::string marker = dir.windows + "started";
@@ -204,11 +203,16 @@ TEST(TakeUnderKill, AKilledRecordingLeavesAReadableTakeUpToASecondBeforeTheKill)
         const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fileExists(CStr(marker.c_str())) && std::chrono::steady_clock::now() < waitUntil)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(fileExists(CStr(marker.c_str()))) << "the child did not start recording";
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         child.kill();
+        // The frames the child had fed by the kill, as it counted them: a
+        // child that a loaded machine held back fed fewer.
+        int64_t fed = 0;
+        {
+            CFileStream progress(CStr(marker.c_str()), 0);
+            if (progress.read(&fed, sizeof fed) != static_cast<int>(sizeof fed)) fed = 0;
+        }
 
         const std::string path = takeIn(takes);
         ASSERT_FALSE(path.empty()) << "after kill " << kills;
@@ -218,8 +222,8 @@ TEST(TakeUnderKill, AKilledRecordingLeavesAReadableTakeUpToASecondBeforeTheKill)
         ASSERT_EQ(take.bits, 16);
         const int n = take.frameCount;
         // The signal up to a second before the kill, sample for sample.
-        EXPECT_GE(n, static_cast<int>((ran - 1.0) * 44100.0)) << "after " << ran << " s";
-        worstLag = std::max(worstLag, ran - n / 44100.0);
+        EXPECT_GE(n, fed - 44100) << fed << " frames fed";
+        worstLag = std::max(worstLag, static_cast<double>(fed - n) / 44100.0);
         std::vector<float> both(2 * (static_cast<size_t>(n) + 5));
         take.readRaw(both.data(), 0, n, 1.0);
         for (int i = 0; i < n; ++i) {
@@ -229,7 +233,6 @@ TEST(TakeUnderKill, AKilledRecordingLeavesAReadableTakeUpToASecondBeforeTheKill)
         take.close();
         EXPECT_EQ(pythonWave(dir, path), std::to_string(n) + " 2 2 44100\n") << path;
     }
-    EXPECT_GE(kills, 5);
     std::printf("[ %d kills: at most %.2f s before a kill missing from its take ]\n", kills, worstLag);
 }
 #endif
