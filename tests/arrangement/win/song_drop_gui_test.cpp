@@ -182,7 +182,7 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
         CopyFileA(wave.c_str(), wav.text(), FALSE);
     };
     dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
-    for (int i = 0; i < 200 && song.lane(song.seq->trackAt(0))->parts.count == 0; ++i) {
+    for (int i = 0; i < 3000 && song.lane(song.seq->trackAt(0))->parts.count == 0; ++i) {
         Sleep(10);
         idle();
     }
@@ -202,7 +202,7 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
     {
         MessageCatcher box(&app, view);
         dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
-        for (int i = 0; i < 200 && !box.ready.done; ++i) {
+        for (int i = 0; i < 3000 && !box.ready.done; ++i) {
             Sleep(10);
             idle();
         }

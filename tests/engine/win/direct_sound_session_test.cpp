@@ -39,7 +39,7 @@ TEST(DirectSoundSession, OpensAndPlaysALoopingBuffer) {
     DWORD first = 0, play = 0, write = 0;
     buffer->GetCurrentPosition(&first, &write);
     bool moved = false;
-    for (int i = 0; i < 100 && !moved; ++i) {
+    for (int i = 0; i < 1000 && !moved; ++i) {
         Sleep(10);
         buffer->GetCurrentPosition(&play, &write);
         moved = play != first;

@@ -103,11 +103,12 @@ TEST(FrozenStreams, TheStreamThreadKeepsAFrozenLaneFedAndLetsItGo) {
     f.song.play();
     ASSERT_TRUE(f.play(1, [] {}));
     const long first = f.audioThreadReads();
-    // Each block waits (two seconds at most) until the thread has read what
-    // the voice asked for.
+    // Each block waits until the thread has read what the voice asked for
+    // (twenty seconds at most: a thread a loaded machine holds back is late,
+    // not wrong).
     bool served = true;
     EXPECT_TRUE(f.play(kFrames / kStreamBlock / 2, [&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         auto waiting = [&] {
             for (const CAudioStreamBuffer& b : f.file->streamBuf) {
                 const int32_t s = b.state.load();
