@@ -2,10 +2,12 @@
 // The page-tab control of the main window's second strip: one tab per
 // page (page 0 only while the Modular tab shows), each as wide as its
 // name + 16 (measured when it is painted and stored in the page), the
-// current one highlighted and the drag target marked.
+// current one highlighted, the drag target marked in red and a hint at
+// the right.
 
 #include <cstdint>
 
+#include "framework/base/str.h"
 #include "framework/gui/control.h"
 
 class CDocker;
@@ -20,6 +22,7 @@ public:
     bool wheel(int x, int y, int modifiers, int delta, int extra) override;
 
     CDocker* docker;
+    CStr hint;  // shown at the right while hints are on; "" none
     int32_t dragSource = -1;
     int32_t dragTarget = -1;
 };

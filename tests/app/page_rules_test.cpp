@@ -26,6 +26,7 @@ TEST(PageRules, TheModularTabShows) {
     EXPECT_TRUE(modularTabShown(0, 1, 0));
     EXPECT_TRUE(modularTabShown(0, 3, 1));
     EXPECT_FALSE(modularTabShown(0, 3, 0));
+    EXPECT_FALSE(modularTabShown(0, 2, 0));
 }
 
 TEST(PageRules, MovingPageThreeOntoOneRenumbersTheWindowsAndUndoRestoresThem) {

@@ -332,3 +332,33 @@ TEST_F(Pages, ClickingPageTabsSwitchesPagesAtTheNextTick) {
         EXPECT_EQ(window->shownPage(), tracks);
     }
 }
+
+TEST_F(Pages, ADraggedTabMarksItsTargetInRedOnTheSideItWouldGo) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "A", "B", "C"}) window->addPage(CStr(n));
+    window->currentPage = 2;
+    measureTabs(60);
+    CPageTabs* tabs = window->pageTabs;
+    const CPoint o = window->controlOrigin(tabs);
+    const auto markerAt = [&](int32_t source, int32_t target) {
+        tabs->dragSource = source;
+        tabs->dragTarget = target;
+        CBitmap* bmp = new CBitmap(window->width, window->height, 32);
+        CBitmap* saved = app->offscreen;
+        app->offscreen = bmp;
+        window->paintWindow(nullptr, makeRect(0, 0, window->width, window->height));
+        app->offscreen = saved;
+        int32_t at = -1;
+        for (int32_t x = o.x; x < o.x + 240 && at < 0; ++x)
+            if (pixelAt(*bmp, x, o.y + 9) == colorRed) at = x - o.x;
+        delete bmp;
+        return at;
+    };
+    // Page 0 is hidden: tab k (from 1) spans 60 (k - 1) .. 60 k.
+    EXPECT_EQ(markerAt(1, 3), 3 * 60 - 1);
+    EXPECT_EQ(markerAt(1, 2), 2 * 60 - 1);
+    EXPECT_EQ(markerAt(3, 2), 60 - 1);
+    EXPECT_EQ(markerAt(-1, -1), -1);
+    tabs->dragSource = tabs->dragTarget = -1;
+}
