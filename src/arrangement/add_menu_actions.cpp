@@ -104,7 +104,7 @@ CTrack* addTrackFromMenu(CSequencer* seq, int32_t kind, bool withKit) {
     CUndoAction* step = project->beginUndoStep(CStr("Add Track"), seq, 0x30);
     CTrack* t = newTrackAt(seq, type, step, placeAfterSelection(seq));
     if (t && type == kTrackDrum && withKit) {
-        buildDefaultDrumKit(seq, t);
+        buildDefaultDrumKit(seq, t, step);
         t->flags |= kTrackRowsOpen;
     }
     if (t && kind == kAddMenuGuitar) {

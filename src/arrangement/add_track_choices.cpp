@@ -105,7 +105,7 @@ void addTracksFromChoices(CSequencer* seq, const CAddTrackChoices& c) {
         added.push_back(t);
         t->folder = place.folder;
         if (i == 0) t->flags |= kTrackSelected | kTrackScrollIntoView;
-        if (type == kTrackDrum) buildDefaultDrumKit(seq, t);
+        if (type == kTrackDrum) buildDefaultDrumKit(seq, t, step);
         if (midiOut && midiOut->firstMidiInput() && t->firstMidiOutput())
             step->recordInsert(midiOut->newMidiCable(midiOut, t->firstMidiOutput(), midiOut->firstMidiInput()),
                                &midiOut->midiCables, -1);

@@ -129,10 +129,7 @@ void appendKit(CSequencer* seq, CTrack* track, CKitContent* kit, CUndoAction* st
     CProjectLock lock(step ? nullptr : seq->project);
     for (CSampleZone* z : kit->samples) {
         z->ensurePeaks();
-        if (step)
-            step->recordInsert(z, &seq->samplePool, -1);
-        else
-            seq->samplePool.add(z);
+        seq->addToSamplePool(z, step);
     }
     kit->samples.clear();
     for (CDrumPad* pad : kit->pads) {

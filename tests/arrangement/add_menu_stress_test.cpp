@@ -3,9 +3,9 @@
 // added after the selection, lanes switched to other kinds and outputs,
 // steps undone and redone (a redo tail dropped with the tracks it held).
 // Meanwhile the rows are rebuilt, the grid is taken and painted, the track
-// menu reads what the selected rows are, and the lanes' targets are told
-// apart. Native build, under AddressSanitizer (and ThreadSanitizer in its
-// build).
+// menu reads what the selected rows are, the lanes' targets are told
+// apart and the song's samples are listed. Native build, under
+// AddressSanitizer (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,8 +20,48 @@
 #include "arrangement/header_meters.h"
 #include "arrangement/track_menu_rules.h"
 #include "arrangement/track_rows.h"
+#include "engine/audio_file.h"
+#include "engine/list_items.h"
+#include "sequencer/model/drum_kit.h"
 
 using namespace edtest;
+
+namespace {
+
+// Every built-in sound is one short 16-bit mono WAV here, so a drum track's
+// kit brings samples into the song.
+std::vector<uint8_t> addMenuKitWave() {
+    const uint32_t frames = 64, rate = 44100;
+    std::vector<uint8_t> b;
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&b](const char* id) { b.insert(b.end(), id, id + 4); };
+    tag("RIFF");
+    put(36 + 2 * frames, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(2 * rate, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(2 * frames, 4);
+    for (uint32_t i = 0; i < frames; ++i) put(i * 400, 2);
+    return b;
+}
+
+bool addMenuKitSound(int32_t, const uint8_t** bytes, int64_t* size) {
+    static const std::vector<uint8_t> wave = addMenuKitWave();
+    *bytes = wave.data();
+    *size = static_cast<int64_t>(wave.size());
+    return true;
+}
+
+}  // namespace
 
 TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelection) {
     Song song;
@@ -39,6 +79,7 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
         lanes.push_back(l);
     }
     root->readOption("part-outline", 0);
+    setBuiltInSoundSource(addMenuKitSound);
     const int32_t kinds[] = {kAddMenuDrum, kAddMenuAudio, kAddMenuGuitar, kAddMenuMidi};
     const int32_t laneKinds[] = {kKindAftertouch, kKindPitchBend, kKindControlChange, kKindParam};
 
@@ -69,8 +110,15 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
                 trackMenuSelection(rows);
                 for (CControllerLane* l : lanes) laneTargetKind(root, l);
             }
+            {
+                // A drum track's kit comes with its samples: they join the
+                // song's list as the step inserts the track, not before.
+                CProjectReadLock lock(root);
+                for (CAudioFile* f : listItems<CAudioFile>(song.seq->samplePool)) EXPECT_EQ(f->frameCount, 64);
+            }
             takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 3000), 0);
             sink.clear();
             paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
         });
+    setBuiltInSoundSource(nullptr);
 }

@@ -50,7 +50,8 @@ CSampleZone* copyZone(const CSampleZone* from) {
     return z;
 }
 
-void copyPads(CSequencer* seq, CTrack* from, CTrack* to) {
+// The copies' samples join the song with the step that inserts the copy.
+void copyPads(CSequencer* seq, CTrack* from, CTrack* to, CUndoAction* step) {
     if (!from->drumLayer || !to->drumLayer) return;
     CProject* project = seq->project;
     const int block = project ? project->blockSize : 1024;
@@ -62,7 +63,7 @@ void copyPads(CSequencer* seq, CTrack* from, CTrack* to) {
         pad->spare = 1;
         if (const CSampleZone* z = source->firstZone()) {
             if (CSampleZone* copy = copyZone(z)) {
-                seq->samplePool.add(copy);
+                seq->addToSamplePool(copy, step);
                 pad->addZone(copy);
             }
         }
@@ -134,7 +135,7 @@ void duplicateTracks(CSequencer* seq) {
         n->allocPinBuffers(project->blockSize);
         if (n->firstOutputChannel() && t->firstOutputChannel())
             n->firstOutputChannel()->copyParams(t->firstOutputChannel());
-        if (t->trackType == kTrackDrum) copyPads(seq, t, n);
+        if (t->trackType == kTrackDrum) copyPads(seq, t, n, step);
         if (t->trackType == kTrackInstrument) {
             copyInstruments(project, t, n, step);
             copyArpeggiator(t, n);

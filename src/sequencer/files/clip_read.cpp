@@ -78,11 +78,7 @@ struct CClipReader {
     // The samples this read made join the song's pool: through the step,
     // so its undo takes them out again.
     void addSamplesToPool() {
-        for (CAudioFile* f : made)
-            if (step)
-                step->recordInsert(f, &seq->samplePool, -1);
-            else
-                seq->samplePool.add(f);
+        for (CAudioFile* f : made) seq->addToSamplePool(f, step);
         made.clear();
     }
 };

@@ -283,7 +283,8 @@ CTrack* readTrackPreset(CSequencer* seq, CStream* s, CUndoAction* step, CPluginP
         // Whatever a block's reader took, the next block starts at its end.
         s->seek(end, 0);
     }
-    for (CSampleZone* z : r.samples) seq->samplePool.add(z);
+    // The samples join the song with the step that inserts the track.
+    for (CSampleZone* z : r.samples) seq->addToSamplePool(z, step);
     if (r.track && r.track->trackType == kTrackDrum) {
         mergeDrumPads(r.track, r.pads);
     } else {

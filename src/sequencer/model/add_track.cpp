@@ -3,6 +3,7 @@
 #include "add_track.h"
 
 #include "drum_kit.h"
+#include "engine/audio_file.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -175,6 +176,14 @@ CLane* CSequencer::linkTrack(int32_t trackType, CUndoAction* step, int32_t index
     return current;
 }
 
+void CSequencer::addToSamplePool(CAudioFile* sample, CUndoAction* step) {
+    if (!sample) return;
+    if (step)
+        step->recordInsert(sample, &samplePool, -1);
+    else
+        samplePool.add(sample);
+}
+
 void CSequencer::clearTrackSelection() {
     for (CTrack* t : listItems<CTrack>(tracks)) {
         t->flags &= ~kTrackSelected;
@@ -207,7 +216,7 @@ CTrack* createDefaultTrack(CSequencer* seq, const CTrackRequest* request) {
     t->flags |= kTrackSelected;
     if (selected) t->folder = selected->folder;
     if (request && request->withKit && trackType == kTrackDrum) {
-        buildDefaultDrumKit(seq, t);
+        buildDefaultDrumKit(seq, t, step);
         t->flags |= kTrackRowsOpen;
     }
     if (asked == -3) {

@@ -90,7 +90,7 @@ CChannel* padChannelOf(CSound* sound) {
     return pad ? pad->channel : nullptr;
 }
 
-void buildDefaultDrumKit(CSequencer* seq, CTrack* track) {
+void buildDefaultDrumKit(CSequencer* seq, CTrack* track, CUndoAction* step) {
     if (!seq || !track || !track->drumKitLayer()) return;
     CProject* project = seq->project;
     const int block = project ? project->blockSize : 1024;
@@ -103,7 +103,7 @@ void buildDefaultDrumKit(CSequencer* seq, CTrack* track) {
             zone->startFrame = 0;
             zone->endFrame = zone->frameCount - 1;
             zone->buildPeaks();
-            seq->samplePool.add(zone);
+            seq->addToSamplePool(zone, step);
             pad->addZone(zone);
         } else {
             delete zone;

@@ -10,6 +10,7 @@ class CChannel;
 class CSequencer;
 class CSound;
 class CTrack;
+class CUndoAction;
 
 constexpr int kBuiltInSounds = 5;
 
@@ -34,7 +35,10 @@ bool loadBuiltInSound(CAudioFile* file, int32_t index);
 // Fills a drum track's kit with the five built-in sounds (rows 0..4 are
 // kick, snare, clap, closed hat, open hat; the two hats cut each other).
 // A sound that cannot be loaded gives an empty pad; the kit is still built.
-void buildDefaultDrumKit(CSequencer* sequencer, CTrack* track);
+// The track is not in the song yet (a step still to be committed inserts
+// it, whole with its kit) or no block runs; with that step the samples
+// join the song's sample pool when it is applied and leave with its undo.
+void buildDefaultDrumKit(CSequencer* sequencer, CTrack* track, CUndoAction* step = nullptr);
 
 // The output channel of a drum pad sound, or null for another sound.
 CChannel* padChannelOf(CSound* sound);

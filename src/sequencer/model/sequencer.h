@@ -166,6 +166,10 @@ public:
     // no colour or controller lanes; recorded in the step when one is
     // given, else linked at once. Returns its lane in the current program.
     CLane* linkTrack(int32_t trackType, CUndoAction* step, int32_t index);
+    // A sample new to the song joins its pool: through the step when one is
+    // given (applied between blocks; its undo takes the sample out again and
+    // frees it with the step), else at once (a song no block plays yet).
+    void addToSamplePool(CAudioFile* sample, CUndoAction* step);
     // Puts the sequencer's MIDI output pins and output channels into track
     // order (after steps that add, remove or move tracks: change bit 0x20).
     void orderTrackPins();

@@ -126,6 +126,12 @@ TEST(TrackDuplicate, APadOf1000FramesLoopsFrom0To999OnItsOwnCopy) {
     EXPECT_EQ(cz->frameCount, 1000);
     EXPECT_EQ(std::memcmp(cz->data, z->data, 2000), 0);
     EXPECT_GE(song.seq->samplePool.indexOf(cz), 0);
+    // The copy's sample comes and goes with the step.
+    song.root->undo();
+    EXPECT_EQ(song.seq->samplePool.indexOf(cz), -1);
+    EXPECT_EQ(song.seq->samplePool.count, 1);
+    song.root->redo();
+    EXPECT_GE(song.seq->samplePool.indexOf(cz), 0);
 }
 
 TEST(TrackDuplicate, AFolderStopsTheDuplicationThere) {

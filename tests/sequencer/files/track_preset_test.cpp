@@ -15,6 +15,7 @@
 #include "instruments/synth_program.h"
 #include "processors/multieffect/multi_effect.h"
 #include "engine/settings_file.h"
+#include "engine/undo.h"
 #include "processors/vst/vst_host_ui.h"
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/files/sample_compare.h"
@@ -86,6 +87,42 @@ TEST(TrackPreset, DrumPresetStoresASharedSampleOnceAndAppendsPadsInFileOrder) {
     CChannel* got = static_cast<CDrumPad*>(t->drumLayer->soundAt(3))->channel;
     EXPECT_FLOAT_EQ(got->eq[2]->gain, 6.5f);
     EXPECT_EQ(got->eq[2]->power, 1);
+}
+
+// Added from the menu, a drum preset's track and its samples are one step:
+// nothing joins the song before the step is applied, and undo takes the
+// samples out with the track.
+TEST(TrackPreset, ADrumPresetsSamplesJoinTheSongWithTheStepThatAddsItsTrack) {
+    OutSong song;
+    CTrack* drum = song.addTrack(kTrackDrum);
+    CSampleZone* a = zoneOf(100, 1000, "a.wav");
+    CSampleZone* b = zoneOf(50, -2000, "b.wav");
+    song.seq->samplePool.add(a);
+    song.seq->samplePool.add(b);
+    padOn(drum, a);
+    padOn(drum, b);
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, drum);
+    m.seek(0, 0);
+    CUndoAction* step = song.root->beginUndoStep(CStr("Add"), song.seq, 0x40013);
+    CTrack* t = readTrackPreset(song.seq, &m, step, kPluginsNever);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(song.seq->samplePool.count, 2);
+    EXPECT_EQ(song.seq->tracks.indexOf(t), -1);
+    song.root->commitUndoStep(step, false);
+    EXPECT_GE(song.seq->tracks.indexOf(t), 0);
+    ASSERT_EQ(song.seq->samplePool.count, 4);
+    EXPECT_GE(song.seq->samplePool.indexOf(firstZone(t, 0)), 0);
+    EXPECT_GE(song.seq->samplePool.indexOf(firstZone(t, 1)), 0);
+    song.root->undo();
+    EXPECT_EQ(song.seq->tracks.indexOf(t), -1);
+    EXPECT_EQ(song.seq->samplePool.count, 2);
+    song.root->redo();
+    EXPECT_EQ(song.seq->samplePool.count, 4);
+    // Undone and dropped from the history: the step frees track and samples.
+    song.root->undo();
+    song.root->clearUndoHistory();
+    EXPECT_EQ(song.seq->samplePool.count, 2);
 }
 
 TEST(TrackPreset, EightPadsGiveAnEditorOf200Pixels) {

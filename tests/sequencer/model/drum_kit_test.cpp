@@ -16,6 +16,7 @@
 #include "instruments/drum_pad.h"
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
+#include "sequencer/model/add_track.h"
 #include "sequencer/model/drum_kit.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -210,6 +211,36 @@ TEST(DrumKit, DefaultKitHasFiveRowsInPlayingOrder) {
     }
     EXPECT_EQ(t->noteViewHeight, height + 100);
     EXPECT_EQ(song.seq->samplePool.count, 5);
+}
+
+// A drum track added with its kit is one step: the kit is built on the
+// track before the step inserts it, and its samples join the song's pool
+// with the step, so undo takes them out with the track and redo brings
+// them back.
+TEST(DrumKit, ATrackAddedWithItsKitTakesTheKitsSamplesInAndOutWithItsStep) {
+    KitSource source;
+    seqtest::Song song(256, 44100.0f);
+    song.addTrack(kTrackInstrument);
+    CTrackRequest request;
+    request.trackType = kTrackDrum;
+    request.withKit = true;
+    CTrack* t = createDefaultTrack(song.seq, &request);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->drumKitLayer()->sounds.count, 5);
+    ASSERT_EQ(song.seq->samplePool.count, 5);
+    for (CSound* pad : listItems<CSound>(t->drumKitLayer()->sounds))
+        EXPECT_GE(song.seq->samplePool.indexOf(static_cast<CSampleSound*>(pad)->firstZone()), 0);
+    EXPECT_EQ(t->padStrip->outputChannels.count, 5);
+    song.root->undo();
+    EXPECT_EQ(song.seq->tracks.indexOf(t), -1);
+    EXPECT_EQ(song.seq->samplePool.count, 0);
+    song.root->redo();
+    EXPECT_GE(song.seq->tracks.indexOf(t), 0);
+    EXPECT_EQ(song.seq->samplePool.count, 5);
+    // Undone and dropped from the history: the step frees the samples.
+    song.root->undo();
+    song.root->clearUndoHistory();
+    EXPECT_EQ(song.seq->samplePool.count, 0);
 }
 
 TEST(DrumKit, MissingSoundsGiveEmptyPadsAndTheKitIsStillBuilt) {
