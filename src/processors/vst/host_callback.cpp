@@ -51,7 +51,7 @@ intptr_t VSTCALL vstHostCallback(AEffect* effect, int32_t opcode, int32_t index,
         plugin->automate(index, opt);
         return 0;
     case audioMasterIdle:
-        plugin->dispatch(effEditIdle);
+        plugin->idleEditor();
         return 0;
     case audioMasterGetTime:
         plugin->fillTimeInfo(static_cast<int32_t>(value));
@@ -67,8 +67,7 @@ intptr_t VSTCALL vstHostCallback(AEffect* effect, int32_t opcode, int32_t index,
         plugin->ioChanged.store(1, std::memory_order_release);
         return 1;
     case audioMasterSizeWindow:
-        if (plugin->editor && CVstPlugin::editorResizer)
-            CVstPlugin::editorResizer(plugin, index, static_cast<int>(value));
+        plugin->sizeEditor(index, static_cast<int>(value));
         return 1;
     case audioMasterGetDirectory: return reinterpret_cast<intptr_t>(plugin->pluginFolder.text());
     default: return 0;

@@ -20,8 +20,9 @@ CVstPlugin::EditorResizer CVstPlugin::editorResizer = nullptr;
 
 namespace {
 
-// Set on the thread that runs the components' idle: the plug-in's reports
-// from that thread are handled at once.
+// Set on the thread that runs the components' idle and opens their editors
+// (the GUI thread): the plug-in's reports from that thread are handled at
+// once.
 thread_local bool idleThread = false;
 
 int projectBlock(CProject* p) { return p && p->blockSize > 0 ? p->blockSize : 1024; }
@@ -240,6 +241,8 @@ bool CVstPlugin::isActiveTarget(CComp*) { return isFrozen(); }
 // The editor.
 
 void CVstPlugin::openEditor(int show) {
+    // An editor opening may size itself before the first idle has run.
+    idleThread = true;
     if (!isOpen || !editorOpener) return;
     editorOpener(this, show);
 }
@@ -257,6 +260,9 @@ void CVstPlugin::idle() {
         }
         CAutomation a;
         while (automationQueue.pop(&a)) handleAutomation(a.index, a.value);
+        int width = 0, height = 0;
+        if (editorRequests.takeSize(&width, &height) && editorResizer) editorResizer(this, width, height);
+        if (editorRequests.takeIdle()) dispatch(effEditIdle);
         dispatch(effIdle);
         if (ioChanged.load() == 2) rebuildPins();
     }
@@ -284,11 +290,29 @@ void CVstPlugin::automate(int index, float value) {
     // From the plug-in's processing (or any thread but the GUI's) the
     // report waits for the next idle: what the GUI side does with it
     // (undo steps, recording) happens between blocks, never inside one.
-    if (idleThread && !processingHere()) {
+    if (servedHere()) {
         handleAutomation(index, value);
         return;
     }
     if (!automationQueue.push(CAutomation{index, value})) automationDropped.fetch_add(1);
+}
+
+bool CVstPlugin::servedHere() const { return idleThread && !processingHere(); }
+
+void CVstPlugin::sizeEditor(int width, int height) {
+    if (!servedHere()) {
+        editorRequests.askSize(width, height);
+        return;
+    }
+    if (editorResizer) editorResizer(this, width, height);
+}
+
+void CVstPlugin::idleEditor() {
+    if (!servedHere()) {
+        editorRequests.askIdle();
+        return;
+    }
+    dispatch(effEditIdle);
 }
 
 void CVstPlugin::handleAutomation(int index, float value) {

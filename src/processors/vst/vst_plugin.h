@@ -15,8 +15,9 @@
 // The plug-in is called from both without a lock, as the interface allows.
 // What crosses: pendingProgram and ioChanged are single words; automation
 // that a plug-in reports from its processing goes to the GUI thread through
-// a ring that idle drains; the pin rebuild that ioChanged asks for runs
-// between blocks.
+// a ring that idle drains, and so do its editor's size and idle requests
+// (editorRequests); the pin rebuild that ioChanged asks for runs between
+// blocks.
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include "engine/comp.h"
 #include "engine/spsc_ring.h"
+#include "processors/vst/editor_requests.h"
 #include "processors/vst/fx_bank.h"
 #include "processors/vst/plugin_policy.h"
 #include "processors/vst/plugin_state.h"
@@ -125,6 +127,13 @@ public:
     void handleAutomation(int index, float value);
     // True on the thread that is inside this plug-in's processing now.
     bool processingHere() const;
+    // True on the thread that runs the components' idle (the GUI thread),
+    // outside this plug-in's processing: what the plug-in asks there is
+    // served at once, elsewhere it waits for the next idle.
+    bool servedHere() const;
+    // The plug-in's editor asks for a size or an idle (host_callback.cpp).
+    void sizeEditor(int width, int height);
+    void idleEditor();
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
 
@@ -174,6 +183,8 @@ public:
     };
     CSpscRing<CAutomation, 256> automationQueue;
     std::atomic<int32_t> automationDropped{0};
+    // Editor requests from other threads, for idle.
+    CEditorRequests editorRequests;
 
     // The start of the range the plug-in is processing (its MIDI output is
     // stored at its offset in the block).

@@ -94,6 +94,9 @@ TEST_F(HostCallback, AnswersItsTableOfRequests) {
     project->tempo = 120.7f;
     EXPECT_EQ(call(audioMasterTempoAt, 0, 12345), 1200000);
     EXPECT_STREQ(reinterpret_cast<const char*>(call(audioMasterGetDirectory)), "C:\\Plugins\\");
+    // On the thread that runs the idle, an editor idle is served at once.
+    plugin->idle();
+    fake.opcodes.clear();
     EXPECT_EQ(call(audioMasterIdle), 0);
     EXPECT_EQ(fake.opcodes, std::vector<int32_t>{effEditIdle});
     EXPECT_EQ(call(audioMasterSizeWindow, 400, 300), 1);  // no window: ignored

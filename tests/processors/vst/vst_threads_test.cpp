@@ -1,7 +1,8 @@
 // The plug-in component's hand-offs between the audio thread and the GUI
 // thread, run against each other (also under ThreadSanitizer): automation
-// a plug-in reports from its processing reaches the GUI thread's idle, and
-// new channel counts rebuild the pins only while no block runs.
+// a plug-in reports from its processing reaches the GUI thread's idle, new
+// channel counts rebuild the pins only while no block runs, and the editor
+// sizes and idles it asks for from there are served by the GUI idle.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -100,6 +101,119 @@ TEST(PluginThreads, ReportsFromTheAudioThreadReachTheGuiThreadWithoutRaces) {
     for (CChannel* c : listItems<CChannel>(plugin->outputChannels)) channels += c->channels;
     EXPECT_EQ(channels, busy.effect.numOutputs);
     project->parameterHook = nullptr;
+    delete plugin;
+}
+
+// Asks for an editor size and an editor idle on every processing call, as a
+// plug-in that follows its sound in its editor may.
+struct AskingPlugin {
+    AEffect effect{};
+    int calls = 0;  // audio thread only
+    std::thread::id gui;
+    std::atomic<int> editIdles{0};
+    std::atomic<int> editIdlesOffGui{0};
+    AskingPlugin() : gui(std::this_thread::get_id()) {
+        effect.magic = kEffectMagic;
+        effect.numInputs = 2;
+        effect.numOutputs = 2;
+        effect.flags = effFlagsCanReplacing;
+        effect.object = this;
+        effect.dispatcher = [](AEffect* e, int32_t opcode, int32_t, intptr_t, void*, float) -> intptr_t {
+            AskingPlugin* p = static_cast<AskingPlugin*>(e->object);
+            if (opcode == effEditIdle) {
+                p->editIdles.fetch_add(1);
+                if (std::this_thread::get_id() != p->gui) p->editIdlesOffGui.fetch_add(1);
+            }
+            return 0;
+        };
+        effect.processReplacing = [](AEffect* e, float** in, float** out, int32_t n) {
+            AskingPlugin* p = static_cast<AskingPlugin*>(e->object);
+            ++p->calls;
+            for (int c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < n; ++i) out[c][i] = in[c][i];
+            vstHostCallback(e, audioMasterSizeWindow, askedWidth(p->calls), askedHeight(p->calls), nullptr, 0.0f);
+            vstHostCallback(e, audioMasterIdle, 0, 0, nullptr, 0.0f);
+        };
+    }
+    static int askedWidth(int call) { return 200 + call % 300; }
+    static int askedHeight(int call) { return 100 + call % 200; }
+};
+
+// The window hook, called on the GUI thread only when all is well.
+struct EditorSizes {
+    std::thread::id gui;
+    int sized = 0;
+    int width = 0, height = 0;
+    std::atomic<int> offGui{0};
+};
+EditorSizes editorSizes;
+
+TEST(PluginThreads, EditorSizesAndIdlesAskedFromTheAudioThreadAreServedByTheGuiIdle) {
+    std::unique_ptr<CProject> project(new CProject(nullptr, true));
+    project->setBlockSize(kFrames);
+    editorSizes.gui = std::this_thread::get_id();
+    CVstPlugin::editorResizer = [](CVstPlugin*, int width, int height) {
+        if (std::this_thread::get_id() != editorSizes.gui) {
+            editorSizes.offGui.fetch_add(1);
+            return;
+        }
+        ++editorSizes.sized;
+        editorSizes.width = width;
+        editorSizes.height = height;
+    };
+    AskingPlugin asking;
+    CVstPlugin* plugin = new CVstPlugin(project.get());
+    plugin->createPorts();
+    ASSERT_TRUE(plugin->openEffect(&asking.effect, true));
+    plugin->allocPinBuffers(kFrames);
+    plugin->place = placeChild;
+
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int b = 0; b < kBlocks;) {
+            if (!project->engine.enterBlock(1000)) {
+                std::this_thread::yield();
+                continue;
+            }
+            plugin->prepare(kFrames);
+            plugin->processBlock(kFrames);
+            project->engine.leaveBlock();
+            ++b;
+        }
+        done.store(true);
+    });
+    plugin->idle();
+    while (!done.load()) {
+        plugin->idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    audio.join();
+    plugin->idle();
+    EXPECT_EQ(editorSizes.offGui.load(), 0);
+    EXPECT_EQ(asking.editIdlesOffGui.load(), 0);
+    EXPECT_GT(editorSizes.sized, 0);
+    EXPECT_LE(editorSizes.sized, kBlocks);
+    EXPECT_GT(asking.editIdles.load(), 0);
+
+    // A block's asks wait, also on this thread, until the idle takes them:
+    // the last size, one idle; then nothing more waits.
+    const int sized = editorSizes.sized;
+    const int idles = asking.editIdles.load();
+    plugin->prepare(kFrames);
+    plugin->processBlock(kFrames);
+    plugin->prepare(kFrames);
+    plugin->processBlock(kFrames);
+    EXPECT_EQ(editorSizes.sized, sized);
+    EXPECT_EQ(asking.editIdles.load(), idles);
+    plugin->idle();
+    EXPECT_EQ(editorSizes.sized, sized + 1);
+    EXPECT_EQ(editorSizes.width, AskingPlugin::askedWidth(asking.calls));
+    EXPECT_EQ(editorSizes.height, AskingPlugin::askedHeight(asking.calls));
+    EXPECT_EQ(asking.editIdles.load(), idles + 1);
+    plugin->idle();
+    EXPECT_EQ(editorSizes.sized, sized + 1);
+    EXPECT_EQ(asking.editIdles.load(), idles + 1);
+    CVstPlugin::editorResizer = nullptr;
     delete plugin;
 }
 

@@ -1,7 +1,9 @@
 // The test effect: a VST 2 plug-in with a stereo input and output that
 // multiplies by twice its "Gain" parameter (0.5 passes the signal as it
 // is), ten parameters in all (with "Idle" at 0.5 or above it does no work
-// at all, for timing the host), its state as an opaque chunk, and, unless
+// at all, for timing the host; with "Ask" at 0.5 or above each processing
+// call asks the host to size its editor to 500 x 350 and to idle it, as a
+// plug-in that follows its sound in its editor may), its state as an opaque chunk, and, unless
 // built with TEST_EFFECT_NO_EDITOR, an editor: a child window that a left
 // click sets "Gain" from (reported to the host as automation) and a right
 // click grows to 400 x 300 (asking the host to size its window).
@@ -37,6 +39,7 @@ using namespace testplugin;
 
 constexpr int kParams = 10;
 constexpr int kGain = 0;
+constexpr int kAsk = 8;
 constexpr int kIdle = 9;
 constexpr uint32_t kChunkMagic = 0x58465154;  // "TQFX"
 constexpr int kChunkBytes = 4 + 4 * kParams;
@@ -168,6 +171,7 @@ intptr_t VSTCALL dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t 
         char text[16];
         if (index == kGain) std::snprintf(text, sizeof text, "Gain");
         else if (index == kIdle) std::snprintf(text, sizeof text, "Idle");
+        else if (index == kAsk) std::snprintf(text, sizeof text, "Ask");
         else std::snprintf(text, sizeof text, "Param %d", static_cast<int>(index));
         copyText(ptr, text, 9);
         return 0;
@@ -248,6 +252,10 @@ void VSTCALL processReplacing(AEffect* e, float** inputs, float** outputs, int32
     CTestPluginProbe& p = s->probe;
     if (p.rangeCount < CTestPluginProbe::kMaxRanges) p.ranges[p.rangeCount++] = frames;
     p.usedReplacing = 1;
+    if (s->params[kAsk] >= 0.5f) {
+        s->host(&s->effect, audioMasterSizeWindow, 500, 350, nullptr, 0.0f);
+        s->host(&s->effect, audioMasterIdle, 0, 0, nullptr, 0.0f);
+    }
     const float g = s->params[kGain] * 2.0f;
     for (int c = 0; c < 2; ++c)
         for (int32_t i = 0; i < frames; ++i) outputs[c][i] = inputs[c][i] * g;

@@ -6,9 +6,11 @@
 // kinds of window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../../framework/gui/win/gui_test_support.h"
@@ -153,6 +155,49 @@ TEST_F(VstEditorWindow, ThePluginsEditorOpensInTheWindowAndSizesIt) {
     EXPECT_EQ(blue, 60);
     delete bmp;
     project->parameterHook = nullptr;
+}
+
+// Asked from the plug-in's processing, a new editor size and an editor idle
+// wait for the next idle on the GUI thread: a window call from the audio
+// thread would wait for the GUI thread, which may be waiting for the block.
+TEST_F(VstEditorWindow, SizeAndIdleAskedFromTheProcessingAreServedByTheGuiIdle) {
+    CVstPlugin* p = load(kindEffect, "Effect.dll");
+    CVstEditorWindow* w = open(p);
+    CTestPluginProbe* probe = vsttest::probe(p);
+    p->place = placeChild;
+    idle(p);
+    p->setParam(8, 1.0f);  // "Ask"
+    const int idles = probe->editIdleCalls;
+    // A block on a thread of its own, as the audio thread runs it. This
+    // thread keeps taking messages meanwhile, so a window call made there
+    // would go through and show, not hang the test.
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        p->prepare(project->blockSize);
+        p->processBlock(project->blockSize);
+        done.store(true);
+    });
+    while (!done.load()) {
+        pumpPending();
+        std::this_thread::yield();
+    }
+    audio.join();
+    pumpPending();
+    ASSERT_GT(probe->rangeCount, 0);
+    EXPECT_EQ(w->getSize().x, 306);
+    EXPECT_EQ(w->getSize().y, 251);
+    EXPECT_EQ(probe->editIdleCalls, idles);
+    // The idle sizes the window as asked and idles the editor: once as
+    // asked, once as every idle of a shown editor does.
+    idle(p);
+    EXPECT_EQ(w->getSize().x, 506);
+    EXPECT_EQ(w->getSize().y, 401);
+    EXPECT_EQ(w->editorChild->getSize().x, 500);
+    EXPECT_EQ(w->editorChild->getSize().y, 350);
+    EXPECT_EQ(probe->editIdleCalls, idles + 2);
+    // Served once: the next idle idles the editor only as every idle does.
+    idle(p);
+    EXPECT_EQ(probe->editIdleCalls, idles + 3);
 }
 
 // Closing only hides the window; the plug-in's editor is closed and
