@@ -28,10 +28,10 @@ using namespace edtest;
 
 namespace {
 
-// Every built-in sound is one short 16-bit mono WAV here, so a drum track's
-// kit brings samples into the song.
+// Every built-in sound is one 16-bit mono WAV of a third of a second here,
+// so a drum track's kit brings samples into the song.
 std::vector<uint8_t> addMenuKitWave() {
-    const uint32_t frames = 64, rate = 44100;
+    const uint32_t frames = 16384, rate = 44100;
     std::vector<uint8_t> b;
     auto put = [&b](uint32_t v, int n) {
         for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -50,7 +50,7 @@ std::vector<uint8_t> addMenuKitWave() {
     put(16, 2);
     tag("data");
     put(2 * frames, 4);
-    for (uint32_t i = 0; i < frames; ++i) put(i * 400, 2);
+    for (uint32_t i = 0; i < frames; ++i) put(i * 37, 2);
     return b;
 }
 
@@ -90,7 +90,7 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
     runStressRounds(
         1200,
         [&](std::mt19937& rng) {
-            switch (rng() % 7) {
+            switch (rng() % 8) {
             case 0: addInstrumentFromMenu(song.seq, CStr("Synthesizer"), 0, rng() % 2 == 0); break;
             case 1: addTrackFromMenu(song.seq, kinds[rng() % 4], rng() % 2 == 0); break;
             case 2:
@@ -99,6 +99,7 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
                 break;
             case 3:
             case 4: root->undo(); break;
+            case 7: addTrackFromMenu(song.seq, kAddMenuDrum, true); break;
             default: root->redo(); break;
             }
         },
@@ -114,7 +115,7 @@ TEST(AddMenuStress, MenuPicksOnAnotherThreadWhileTheViewPaintsAndReadsTheSelecti
                 // A drum track's kit comes with its samples: they join the
                 // song's list as the step inserts the track, not before.
                 CProjectReadLock lock(root);
-                for (CAudioFile* f : listItems<CAudioFile>(song.seq->samplePool)) EXPECT_EQ(f->frameCount, 64);
+                for (CAudioFile* f : listItems<CAudioFile>(song.seq->samplePool)) EXPECT_EQ(f->frameCount, 16384);
             }
             takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 3000), 0);
             sink.clear();
