@@ -12,6 +12,7 @@
 #include "app/project_file.h"
 #include "app/page_rules.h"
 #include "app/page_tabs.h"
+#include "setup/win/modular_view.h"
 #include "engine/comp.h"
 #include "engine/comp_panel.h"
 #include "engine/list_items.h"
@@ -385,6 +386,12 @@ void CMainWindow::onTabMouseUp(CControl* tabs, int, int, int buttons) {
 void CMainWindow::updateScrollRanges() {
     if (!hScroll || !vScroll) return;
     int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    if (currentPage == 0 && modularView) {
+        // The bars show where the Modular page is scrolled, in its own range.
+        modularView->syncScrollBars();
+        docker->scrollX = docker->scrollY = 0;
+        return;
+    }
     if (currentPage == 0) {
         for (CComp* c : listItems<CComp>(project->children)) {
             maxX = std::max(maxX, c->boxX + 100);

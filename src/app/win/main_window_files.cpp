@@ -20,6 +20,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "framework/gui/file_window.h"
+#include "setup/win/modular_view.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ bool CMainWindow::writeProject(CStream* s) {
     fileHost->pages.clear();
     for (int i = 0; i < pageCount(); ++i) fileHost->pages.add(pageName(i));
     fileHost->currentPage = currentPage;
+    if (modularView) {
+        fileHost->modularScroll[0] = modularView->page.scrollX;
+        fileHost->modularScroll[1] = modularView->page.scrollY;
+    }
     return ::writeProject(project, fileHost, s);
 }
 
@@ -106,6 +111,7 @@ void CMainWindow::readProject(CStream* s) {
     clearPages();
     for (int i = 0; i < fileHost->pages.count(); ++i) addPage(fileHost->pages.getAt(i));
     currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pageCount() ? fileHost->currentPage : 0;
+    if (modularView) modularView->restoreScroll(fileHost->modularScroll[0], fileHost->modularScroll[1]);
     // A project saved with its controller map window open opens it again.
     if (fileHost->mapWindowShown) project->showControllerMap(this);
 }
@@ -126,6 +132,7 @@ void CMainWindow::clearProject() {
     project->clear();
     clearPages();
     modularSetup = false;
+    if (modularView) modularView->restoreScroll(0, 0);
     if (content) content->repaint();
 }
 

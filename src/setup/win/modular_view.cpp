@@ -17,6 +17,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
 #include "setup/modular_adding.h"
+#include "setup/modular_scroll.h"
 #include "setup/setup_host.h"
 
 CModularView::CModularView(CWindow* window, CProject* project, CModularShell* shell)
@@ -64,16 +65,24 @@ void CModularView::setScroll(int32_t x, int32_t y) {
     repaint();
 }
 
+void CModularView::restoreScroll(int32_t x, int32_t y) {
+    const CModularExtent e = modularExtent(page.project);
+    page.scrollX = clampModularScroll(x, e.width, width);
+    page.scrollY = clampModularScroll(y, e.height, height);
+    // The bars take the position at the next paint of the page.
+    std::fill(std::begin(shownRange), std::end(shownRange), -1);
+    repaint();
+}
+
+void CModularView::syncScrollBars() {
+    std::fill(std::begin(shownRange), std::end(shownRange), -1);
+    updateScrollRanges();
+}
+
 void CModularView::updateScrollRanges() {
     if (!hScroll || !vScroll || !page.project) return;
-    int64_t maxX = 0, maxY = 0;
-    {
-        CProjectReadLock lock(page.project);
-        for (CComp* c : listItems<CComp>(page.project->children)) {
-            maxX = std::max<int64_t>(maxX, int64_t(c->boxX) + c->boxWidth + 100);
-            maxY = std::max<int64_t>(maxY, int64_t(c->boxY) + c->boxHeight + 100);
-        }
-    }
+    const CModularExtent e = modularExtent(page.project);
+    const int64_t maxX = e.width, maxY = e.height;
     const int32_t w = std::max(1, width), h = std::max(1, height);
     const auto total = [](int64_t extent, int32_t view, int32_t scroll) {
         const int64_t t = std::max<int64_t>(std::max<int64_t>(extent, view), int64_t(scroll) + view);

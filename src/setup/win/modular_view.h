@@ -30,6 +30,10 @@ public:
     // The main window's scroll bars set the page's scroll offset.
     void attachScrollBars(CScrollBar* horizontal, CScrollBar* vertical);
     void setScroll(int32_t x, int32_t y);
+    // A position from a project file, kept within the page's scroll range.
+    void restoreScroll(int32_t x, int32_t y);
+    // Gives the scroll bars the page's range and position now.
+    void syncScrollBars();
     // The drop delegate: the application's drag items at (x, y).
     void onDropped(CControl* sender, int x, int y, int data);
 

@@ -5,17 +5,23 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../../framework/gui/win/gui_test_support.h"
 #include "app/project_file.h"
+#include "engine/list_items.h"
 #include "engine/device_components.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
+#include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
 #include "instruments/synth.h"
 #include "instruments/win/synth_panel.h"
+#include "setup/win/modular_view.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -368,3 +374,84 @@ TEST_F(MainWindowProject, FilesDroppedOnTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> modScrollFileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The Modular page's scroll position goes into "modsb", the file's last
+// block, and comes back from it; a value out of the page's reach comes back
+// as the nearest position inside it.
+TEST_F(MainWindowProject, TheModularScrollPositionTravelsWithTheProject) {
+    window->show(true);
+    window->setBounds(40, 40, 800, 600);
+    pumpPending();
+    window->resize();
+    // One box far out makes the page 1500 + 32 + 100 by 1200 + 32 + 100.
+    CComp* distant = *listItems<CComp>(project->children).begin();
+    ASSERT_NE(distant, nullptr);
+    distant->boxX = 1500;
+    distant->boxY = 1200;
+    CModularView* view = window->modularView;
+    ASSERT_GT(view->width, 100);
+    ASSERT_GT(view->height, 100);
+    // The scroll bars, given their range by a paint, as the user moves them.
+    view->repaint();
+    UpdateWindow(window->hwnd);
+    pumpPending();
+    window->hScroll->setPosition(300);
+    window->hScroll->onChange->fire(window->hScroll);
+    window->vScroll->setPosition(200);
+    window->vScroll->onChange->fire(window->vScroll);
+    ASSERT_EQ(view->page.scrollX, 300);
+    ASSERT_EQ(view->page.scrollY, 200);
+
+    const std::string path = dir + "scrolled.qv";
+    ASSERT_TRUE(window->safeSave(CStr(path.c_str())));
+    std::vector<uint8_t> bytes = modScrollFileBytes(path);
+    const std::vector<uint8_t> tail = Bytes().header("modsb", 8).i32(300).i32(200).b;
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - tail.size(), bytes.end()), tail);
+
+    window->clearProject();
+    EXPECT_EQ(view->page.scrollX, 0);
+    EXPECT_EQ(view->page.scrollY, 0);
+    window->openProject(CStr(path.c_str()), false);
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_EQ(view->page.scrollX, 300);
+    EXPECT_EQ(view->page.scrollY, 200);
+    // The bars show it once the page paints.
+    view->repaint();
+    UpdateWindow(window->hwnd);
+    pumpPending();
+    EXPECT_EQ(window->hScroll->position, 300);
+    EXPECT_EQ(window->vScroll->position, 200);
+
+    // Damaged values: the last 8 bytes are the two positions.
+    const int32_t maxX = 1632 - view->width, maxY = 1332 - view->height;
+    struct Case {
+        int32_t x, y, wantX, wantY;
+    };
+    const Case cases[] = {
+        {0x7fffffff, 0x7fffffff, maxX, maxY},
+        {-5, -2147483647 - 1, 0, 0},
+        {maxX + 1, maxY, maxX, maxY},
+        {maxX, 7, maxX, 7},
+    };
+    const std::string damaged = dir + "far.qv";
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = bytes;
+        const std::vector<uint8_t> v = Bytes().i32(c.x).i32(c.y).b;
+        std::copy(v.begin(), v.end(), b.end() - 8);
+        writeBytes(damaged, b);
+        window->openProject(CStr(damaged.c_str()), false);
+        EXPECT_EQ(view->page.scrollX, c.wantX) << c.x;
+        EXPECT_EQ(view->page.scrollY, c.wantY) << c.y;
+    }
+    EXPECT_TRUE(shownMessages.empty());
+}
