@@ -362,3 +362,64 @@ TEST_F(Pages, ADraggedTabMarksItsTargetInRedOnTheSideItWouldGo) {
     EXPECT_EQ(markerAt(-1, -1), -1);
     tabs->dragSource = tabs->dragTarget = -1;
 }
+
+// The hint sits in a box at the right end of the strip, 4 pixels in, with
+// its corners cut, only while hints are on and there is a hint.
+TEST_F(Pages, TheTabsHintBoxShowsOnlyWithHintsOnAndAHint) {
+    show();
+    CPageTabs* tabs = window->pageTabs;
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->height, 4);
+    const CPoint o = window->controlOrigin(tabs);
+    const Color fill = brightenColor(lookWinBkgnd.fillColor, -16);
+    ASSERT_NE(fill, lookWinBkgnd.fillColor);
+    struct Run {
+        int32_t left, right;  // [left, right) of the box fill in a row, -1 none
+    };
+    struct Case {
+        bool hints;
+        const char* hint;
+        bool shown;
+    };
+    const Case cases[] = {{true, "Move", true}, {false, "Move", false}, {true, "", false}};
+    for (const Case& c : cases) {
+        app->showHints = c.hints;
+        tabs->hint = CStr(c.hint);
+        CBitmap* bmp = new CBitmap(window->width, window->height, 32);
+        CBitmap* saved = app->offscreen;
+        app->offscreen = bmp;
+        window->paintWindow(nullptr, makeRect(0, 0, window->width, window->height));
+        app->offscreen = saved;
+        // The fill's run that ends nearest the strip's right end, scanned
+        // from the right.
+        const auto runIn = [&](int32_t row) {
+            Run r{-1, -1};
+            for (int32_t x = tabs->width - 1; x >= 0; --x) {
+                const bool f = pixelAt(*bmp, o.x + x, o.y + row) == fill;
+                if (f && r.right < 0) r.right = x + 1;
+                if (!f && r.right >= 0) {
+                    r.left = x + 1;
+                    break;
+                }
+            }
+            return r;
+        };
+        const Run top = runIn(0), inner = runIn(1), low = runIn(tabs->height - 2), bottom = runIn(tabs->height - 1);
+        delete bmp;
+        if (!c.shown) {
+            EXPECT_EQ(inner.right, -1) << c.hints << " '" << c.hint << "'";
+            continue;
+        }
+        EXPECT_EQ(inner.right, tabs->width - 4);
+        EXPECT_GT(inner.right - inner.left, 16);
+        EXPECT_EQ(low.left, inner.left);
+        EXPECT_EQ(low.right, inner.right);
+        // The top and bottom rows lose a pixel at each end.
+        EXPECT_EQ(top.left, inner.left + 1);
+        EXPECT_EQ(top.right, inner.right - 1);
+        EXPECT_EQ(bottom.left, inner.left + 1);
+        EXPECT_EQ(bottom.right, inner.right - 1);
+    }
+    app->showHints = false;
+    tabs->hint = CStr();
+}
