@@ -6,6 +6,7 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "app/main_bar.h"
 #include "app/main_bar_rules.h"
+#include "arrangement/win/song_view.h"
 #include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "framework/base/mem_stream.h"
@@ -15,6 +16,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/menu_bar.h"
 #include "framework/gui/window.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -227,6 +229,58 @@ TEST_F(MainBar, TheTimeDisplayShowsBarsOrTimeAndSwitchesOnAPress) {
     paintNow();
     EXPECT_EQ(window->timeDisplay->text, CStr("002:00:000"));
     savePaintedWindow(window, "main_bar");
+}
+
+TEST_F(MainBar, TheMarkerTrackLeavesThePositionShownAndPatternModeShowsThePlayTime) {
+    registerSongView();  // the song window's page adds "Options" to the bar
+    show();
+    CSequencer* seq = makeSong();
+    ASSERT_NE(seq, nullptr);
+    runIdle();
+    seq->options[kOptMarkerTrack] = 0;
+    seq->options[kOptPatternMode] = 0;
+    seq->setPosition(0);
+    window->timeDisplay->mode = 1;
+    paintNow();
+    EXPECT_EQ(window->timeDisplay->text, CStr("001.01.000"));
+    // "Options", then "Show Marker/Pattern Track", clicked in the open menu.
+    CMenuBar* bar = window->mainMenuBar;
+    ASSERT_NE(bar, nullptr);
+    paintNow();  // titles are placed by a paint
+    CMenuBarItem* options = nullptr;
+    for (int i = 0; bar->itemAt(i); ++i)
+        if (bar->itemAt(i)->caption == CStr("Options")) options = bar->itemAt(i);
+    ASSERT_NE(options, nullptr);
+    bool clicked = false;
+    CWhenReady choose(
+        app, [&] { return shownPopup(app) != nullptr; },
+        [&] {
+            CMenu* m = static_cast<CMenu*>(shownPopup(app));
+            for (int i = 0; m->itemAt(i); ++i) {
+                if (m->itemAt(i)->text != CStr("Show Marker/Pattern Track")) continue;
+                const CPoint at = m->controlOrigin(m->itemAt(i));
+                PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 10, at.y + 8));
+                postClick(m, at.x + 10, at.y + 8);
+                clicked = true;
+            }
+            if (!clicked) app->closePopups(nullptr);
+        },
+        [&] { app->closePopups(nullptr); });
+    CLoopWatchdog guard(app, 8000);
+    const CRect title = options->getRectInWindow();
+    clickAt(window, title.left + 4, title.top + 4);
+    pumpPending();
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(guard.fired);
+    EXPECT_EQ(seq->options[kOptMarkerTrack], 1);
+    runIdle();
+    paintNow();
+    EXPECT_EQ(window->timeDisplay->text, CStr("001.01.000")) << "bars stay bars with the marker track shown";
+    // Pattern mode loops ranges: the display shows the time played, 0 while stopped.
+    seq->options[kOptPatternMode] = 1;
+    seq->setPosition(1920);
+    paintNow();
+    EXPECT_EQ(window->timeDisplay->text, CStr("000:00:000"));
 }
 
 TEST_F(MainBar, TheProjectNameBoxShowsTheFileNameWithoutItsExtension) {
