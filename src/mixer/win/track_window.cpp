@@ -172,9 +172,14 @@ void CTrackWindow::kitCount(CControl*) {
 
 void CTrackWindow::kitText(CControl*, CStr* text, int index) {
     if (!track) return;
-    // The kit is the track's program; tracks name no programs of their own.
+    *text = kitName(index);
+}
+
+CStr CTrackWindow::kitName(int index) {
+    // The kit is the track's program; one nobody named goes by the track's name.
     CBase* kit = index >= 0 && index < track->programCount() ? track->programAt(index) : nullptr;
-    *text = kit ? kit->getName() : track->getName();
+    const CStr name = kit ? kit->getName() : CStr();
+    return name.isEmpty() ? track->getName() : name;
 }
 
 void CTrackWindow::showKitMenu(CControl* sender) {
@@ -206,8 +211,7 @@ void CTrackWindow::onKitMenu(CControl* item) {
         break;
     }
     case kitSave: {
-        CBase* kit = track->programCount() > 0 ? track->programAt(0) : nullptr;
-        const CStr path = choosePresetFile(this, project, true, ".qvs", kit ? kit->getName() : track->getName());
+        const CStr path = choosePresetFile(this, project, true, ".qvs", kitName(0));
         if (path.isEmpty()) break;
         const CSaveResult r = saveDrumKit(path, track);
         reportPresetSave(this, r == saveDone ? 0 : (r == saveNotOverwritten ? 2 : 1), path);

@@ -26,6 +26,8 @@ public:
     void paintViewButton(CControl* sender, CCanvas* canvas, CRect r);
     void paintMeter(CControl* sender, CCanvas* canvas, CRect r);
     void kitText(CControl* sender, CStr* text, int index);
+    // The name kit index goes by: its own, else the track's.
+    CStr kitName(int index);
     void kitCount(CControl* sender);
     void showKitMenu(CControl* sender);
     void onKitMenu(CControl* item);

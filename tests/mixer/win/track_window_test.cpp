@@ -217,6 +217,35 @@ TEST_F(TrackWindowTest, PadBoxesWriteVolumeAndPan) {
     EXPECT_STREQ(pan->valueText().text(), "C");
 }
 
+// A new drum track's kit has no name of its own: the selector shows the
+// track's name, then the name "Rename..." gives the kit.
+TEST_F(TrackWindowTest, TheKitSelectorShowsTheKitsNameOrTheTracksWhileTheKitHasNone) {
+    track->setName("Beats");
+    open();
+    EXPECT_STREQ(window->kitSelector->selectedText().text(), "Beats");
+    bool picked = false, typed = false;
+    auto pick = proctest::pickWhenShown(&app, "Rename...", &picked);
+    CWhenReady type(
+        &app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            EXPECT_STREQ(d->edit->text.text(), "");
+            d->edit->text = "Rock kit";
+            d->closeWithResult(1);
+            typed = true;
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint o = window->controlOrigin(window->kitSelector);
+    clickAt(window, o.x + 6, o.y + 9);  // the selector's "..." part
+    pumpPending();
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Rock kit");
+    EXPECT_STREQ(window->kitSelector->selectedText().text(), "Rock kit");
+    saveScreenshot(window, "drum_window_kit_named");
+}
+
 // The kit menu's "Save as..." writes the kit through the save window and
 // "Open..." replaces the kit from it in one step; undo brings the old pads
 // and the old kit name back.
