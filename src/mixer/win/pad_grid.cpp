@@ -27,6 +27,8 @@ namespace {
 enum { padDelete = 1, padRename };
 enum { kDragFile = 0, kDragAudio = 10, kDragPad = 16 };
 constexpr int32_t kKitRebuild = 0x40000;
+// A pad volume box's glyph: three 2-pixel bars 3 apart from x 2, then a gap.
+constexpr int kPadGlyphRoom = 2 + 3 * 3 + 1;
 
 CList* runningDrag(const CWindow* w) { return w && w->app ? w->app->dragItems() : nullptr; }
 
@@ -304,7 +306,11 @@ CPadVolumeBox::CPadVolumeBox(CWindow* window, CSound* pad, bool pan) : CValueBox
 CStr CPadVolumeBox::valueText() { return pan ? padPanText(value) : CValueBox::valueText(); }
 
 void CPadVolumeBox::paint(CCanvas* canvas, CRect r) {
-    CValueBox::paint(canvas, r);
+    // The value is centred in the room right of the volume glyph, so "100"
+    // clears the bars. The box draws no background: only the text moves
+    // (the value box insets its text 2 pixels).
+    const bool besideGlyph = !pan && !isFocused();
+    CValueBox::paint(canvas, besideGlyph ? makeRect(r.left + kPadGlyphRoom - 2, r.top, r.right, r.bottom) : r);
     if (isFocused()) return;
     const Color c = lookDrumPad.textColor;
     auto bars = [&](int left, const int (&h)[3]) {

@@ -13,6 +13,7 @@
 #include "../../support/test_support.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/input_dialog.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
 #include "freed_memory.h"
@@ -195,6 +196,29 @@ TEST_F(TrackWindowTest, AudioFilesDroppedOnATileReplaceItAndOnEmptySpaceAppend) 
     EXPECT_EQ(tiles().size(), 4u);
     pumpPending();
     saveScreenshot(window, "drum_window_dropped");
+}
+
+// The volume box's value sits right of its bar glyph, not over it.
+TEST_F(TrackWindowTest, APadsVolumeTextClearsItsGlyph) {
+    const Color oldText = lookValue.textColor;
+    lookValue.setTextColor(rgbColor(255, 255, 0));  // apart from the grey glyph and tile
+    kit()->soundAt(0)->volume = 1.0f;
+    open();
+    std::vector<CControl*> volumes = mixtest::allNamed(window->strip, "pad volume");
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_STREQ(static_cast<CPadVolumeBox*>(volumes[0])->valueText().text(), "100");
+    const CPoint o = window->controlOrigin(volumes[0]);
+    CBitmap* shot = captureWindow(window);
+    int overGlyph = 0, beside = 0;
+    for (int y = o.y; y < o.y + volumes[0]->height; ++y)
+        for (int x = o.x; x < o.x + volumes[0]->width; ++x) {
+            const Color c = pixelAt(*shot, x, y);
+            if ((c & 0xFF) > 120 && ((c >> 16) & 0xFF) < 120) ++(x < o.x + 11 ? overGlyph : beside);  // yellowish ink
+        }
+    delete shot;
+    lookValue.setTextColor(oldText);
+    EXPECT_EQ(overGlyph, 0);
+    EXPECT_GT(beside, 0);
 }
 
 TEST_F(TrackWindowTest, PadBoxesWriteVolumeAndPan) {
