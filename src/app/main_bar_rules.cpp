@@ -109,32 +109,8 @@ void masterMeterLevels(CProject* p, float levels[4]) {
     levels[3] = ch->holdR;
 }
 
-CStr keyCodeName(int32_t key) {
-    static const struct {
-        int32_t code;
-        const char* name;
-    } kNames[] = {{-1, "HOME"},    {-2, "LEFT"},  {-3, "UP"},      {-4, "RIGHT"},  {-5, "DOWN"},
-                  {-6, "END"},     {-7, "DEL"},   {-8, "BACK"},    {-9, "RETURN"}, {-10, "TAB"},
-                  {-11, "ESC"},    {-12, "PGUP"}, {-13, "PGDOWN"}, {-14, "INS"},   {-27, "*"},
-                  {-28, "APPS"},   {' ', "SPACE"}};
-    for (const auto& k : kNames)
-        if (k.code == key) return CStr(k.name);
-    if (key <= -15 && key >= -26) return CStr("F") + intToStr(-14 - key);
-    if (key > 0 && key < 256) {
-        char c[2] = {static_cast<char>(key >= 'a' && key <= 'z' ? key - 32 : key), 0};
-        return CStr(c);
-    }
-    return CStr();
-}
-
 CStr hintWithKey(const CStr& hint, const CKeyCommand* command) {
-    if (!command || command->key == 0) return hint;
-    CStr keys;
-    if (command->modifiers & 32) keys = CStr("CTRL");
-    if (command->modifiers & 16) keys = keys.isEmpty() ? CStr("SHIFT") : keys + CStr(" + SHIFT");
-    if (command->modifiers & 64) keys = keys.isEmpty() ? CStr("ALT") : keys + CStr(" + ALT");
-    const CStr name = keyCodeName(command->key);
-    keys = keys.isEmpty() ? name : keys + CStr(" + ") + name;
+    const CStr keys = keyCommandName(command, " + ");
     if (keys.isEmpty()) return hint;
     return hint + CStr(" [ ") + keys + CStr(" ]");
 }

@@ -46,9 +46,6 @@ void masterMeterLevels(CProject* project, float levels[4]);
 // its extension, "<new project>" for none.
 CStr projectDisplayName(const CStr& path);
 
-// A key as its hint text: letters upper-cased, "SPACE", "F1".."F12",
-// "RETURN", "DEL" and the other special keys by name.
-CStr keyCodeName(int32_t key);
 // The hint with its key: hint + " [ " + "CTRL + SHIFT + ALT + key" + " ]"
 // (only the modifiers held); the hint alone for a command without a key.
 CStr hintWithKey(const CStr& hint, const CKeyCommand* command);

@@ -26,6 +26,7 @@ class CComboBox;
 class CDisplayPanel;
 class CMasterVolumeBox;
 class CMenu;
+class CMenuItem;
 class CPanel;
 class CProgressDisplay;
 class CTempoField;
@@ -166,6 +167,8 @@ public:
     CList* pageMenuTitles = nullptr;  // of CMenuTitle, owned
     CWindow* pageMenuOwner = nullptr;
     void fillFileMenu(CMenu* menu);
+    // Shows the key of the named key command beside the item.
+    void showKey(CMenuItem* item, const char* command);
     void fillEditMenu(CMenu* menu);
     void fillWindowMenu(CMenu* menu);
     void fillHelpMenu(CMenu* menu);

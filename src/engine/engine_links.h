@@ -56,3 +56,6 @@ public:
 // letters in either case, whose modifiers (Shift, Ctrl, Alt) equal the
 // pressed ones, and whose context is below 1 or that type; null for none.
 CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context);
+// The command's key with its modifiers as the user reads it, joined by the
+// separator (keyCombinationName); "" for none or a command without a key.
+CStr keyCommandName(const CKeyCommand* command, const char* separator);

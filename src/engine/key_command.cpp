@@ -1,6 +1,7 @@
 // The key command lookup every component window dispatches through.
 #include "engine/engine_links.h"
 #include "framework/base/list.h"
+#include "framework/gui/key_names.h"
 
 namespace {
 
@@ -21,4 +22,8 @@ CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context) {
         return k;
     }
     return nullptr;
+}
+
+CStr keyCommandName(const CKeyCommand* command, const char* separator) {
+    return command ? keyCombinationName(command->key, command->modifiers, separator) : CStr();
 }

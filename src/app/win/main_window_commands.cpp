@@ -42,9 +42,10 @@ enum {
 // Menu bar tags of the shown page's titles (the bar's own are 1..12).
 constexpr int kPageMenuTag = 1000;
 
-void addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) {
+CMenuItem* addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) {
     CMenuItem* item = menu->addItem(menuItemNormal, text, action);
     if (item) item->tag = tag;
+    return item;
 }
 
 }  // namespace
@@ -240,22 +241,26 @@ void CMainWindow::buildPageMenu(CControl* sender) {
     owner->fillMenu(menu);
 }
 
+void CMainWindow::showKey(CMenuItem* item, const char* command) {
+    setMenuItemKey(item, keyCommandName(project->findCommand(CStr(command)), "+"));
+}
+
 void CMainWindow::fillFileMenu(CMenu* menu) {
     auto cmd = [this]() { return new CDelegate(this, &CMainWindow::onMenuCommand); };
-    addTagged(menu, CStr("New..."), fileNew, cmd());
+    showKey(addTagged(menu, CStr("New..."), fileNew, cmd()), "new");
     menu->addItem(menuItemSeparator, CStr(), nullptr);
-    addTagged(menu, CStr("Open..."), fileOpen, cmd());
-    addTagged(menu, CStr("Save"), fileSave, cmd());
-    addTagged(menu, CStr("Save as..."), fileSaveAs, cmd());
+    showKey(addTagged(menu, CStr("Open..."), fileOpen, cmd()), "open");
+    showKey(addTagged(menu, CStr("Save"), fileSave, cmd()), "save");
+    showKey(addTagged(menu, CStr("Save as..."), fileSaveAs, cmd()), "saveas");
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("Set as Default Project"), fileSetDefault, cmd());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
-    addTagged(menu, CStr("Export Project..."), fileExport, cmd());
+    showKey(addTagged(menu, CStr("Export Project..."), fileExport, cmd()), "render");
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("Import MIDI file..."), fileImportMidi, cmd());
     addTagged(menu, CStr("Export to MIDI file..."), fileExportMidi, cmd());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
-    addTagged(menu, CStr("Setup"), fileSetup, cmd());
+    showKey(addTagged(menu, CStr("Setup"), fileSetup, cmd()), "setup");
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("Playlist"), filePlaylist, cmd());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
@@ -267,16 +272,16 @@ void CMainWindow::fillFileMenu(CMenu* menu) {
 }
 
 void CMainWindow::fillEditMenu(CMenu* menu) {
-    addTagged(menu, CStr("Undo"), editUndo, new CDelegate(this, &CMainWindow::onMenuCommand));
-    addTagged(menu, CStr("Redo"), editRedo, new CDelegate(this, &CMainWindow::onMenuCommand));
+    showKey(addTagged(menu, CStr("Undo"), editUndo, new CDelegate(this, &CMainWindow::onMenuCommand)), "undo");
+    showKey(addTagged(menu, CStr("Redo"), editRedo, new CDelegate(this, &CMainWindow::onMenuCommand)), "redo");
 }
 
 void CMainWindow::fillWindowMenu(CMenu* menu) {
     auto choice = [this]() { return new CDelegate(this, &CMainWindow::onWindowMenuChoice); };
     addTagged(menu, CStr("Close all"), -4, choice());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
-    addTagged(menu, CStr("Browser"), -3, choice());
-    addTagged(menu, CStr("Mixer"), -2, choice());
+    showKey(addTagged(menu, CStr("Browser"), -3, choice()), "browser");
+    showKey(addTagged(menu, CStr("Mixer"), -2, choice()), "mixer");
     addTagged(menu, CStr("Modular"), -6, choice());
     bool line = false;
     CListNode* n = nullptr;

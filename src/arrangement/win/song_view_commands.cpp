@@ -64,6 +64,13 @@ void separator(CMenu* menu) { menu->addItem(menuItemSeparator, CStr(), nullptr);
 CMenuItem* CSongView::addCommandItem(CMenu* menu, const char* text, int32_t action) {
     CMenuItem* item = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CSongView::onCommandItem));
     item->tag = action;
+    // The entry shows the key of the command it runs.
+    const char* command = action < kSongCommandCount ? songCommandName(action)
+                          : action == kMenuUndo     ? "undo"
+                          : action == kMenuRedo     ? "redo"
+                                                    : nullptr;
+    CProject* root = sequencer ? sequencer->project : nullptr;
+    if (command && root) setMenuItemKey(item, keyCommandName(root->findCommand(CStr(command)), "+"));
     return item;
 }
 

@@ -47,3 +47,16 @@ int32_t keyNameToCode(const CStr& name) {
     if (upper.length() == 1) return static_cast<unsigned char>(upper.text()[0]);
     return 0;
 }
+
+CStr keyCombinationName(int32_t key, int32_t modifiers, const char* separator) {
+    const CStr name = keyCodeToName(key);
+    if (name.isEmpty()) return name;
+    CStr text;
+    const struct {
+        int32_t bit;
+        const char* name;
+    } kModifiers[] = {{modCtrl, "CTRL"}, {modShift, "SHIFT"}, {modAlt, "ALT"}};
+    for (const auto& m : kModifiers)
+        if (modifiers & m.bit) text = text + CStr(m.name) + CStr(separator);
+    return text + name;
+}

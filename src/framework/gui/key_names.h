@@ -14,3 +14,8 @@ CStr keyCodeToName(int32_t key);
 // upper-case one for a letter; any other text gives 0. Every name
 // keyCodeToName gives reads back to a code with that name.
 int32_t keyNameToCode(const CStr& name);
+// A key with its modifiers as the user reads it: the names of the held
+// modifiers (16 "SHIFT", 32 "CTRL", 64 "ALT", in the order CTRL, SHIFT,
+// ALT), then the key's name, joined by the separator ("CTRL+SHIFT+S"
+// with "+"); "" for a key without a name.
+CStr keyCombinationName(int32_t key, int32_t modifiers, const char* separator);

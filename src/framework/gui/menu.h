@@ -73,6 +73,8 @@ public:
     void clientMouseMove(CControl* sender, int x, int y, int buttons);
     void clientMouseUp(CControl* sender, int x, int y, int buttons);
     void paintItem(CControl* sender, CCanvas* canvas, CRect r);
+    // The hook setMenuItemKey installs: the item's key at its right end.
+    void paintItemKey(CMenuItemPaint* paint);
     void paintBackground(CControl* sender, CCanvas* canvas, CRect r) { paintMenuBackground(canvas, r); }
     void paintArrow(CControl* sender, CCanvas* canvas, CRect r);
     void scrollArrowPressed(CControl* sender, int x, int y, int buttons);
@@ -97,3 +99,7 @@ public:
 
 // The text width of a menu item's label in the menu's canvas font.
 int menuTextWidth(CWindow* menu, const CStr& text);
+// Shows a key beside a normal item of a menu: its shortcutText, drawn at
+// the item's right end by the item's paint hook (set here when it has
+// none); the item is as much wider as the key needs. "" shows no key.
+void setMenuItemKey(CMenuItem* item, const CStr& keyText);

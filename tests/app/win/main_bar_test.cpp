@@ -295,9 +295,9 @@ TEST_F(MainBar, TheProjectNameBoxShowsTheFileNameWithoutItsExtension) {
 TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     app->showHints = true;
     CButton* play = barButton(window->transportPanel, barPlay);
-    EXPECT_EQ(window->hintOf(play), CStr("Playback [ RETURN ]"));
+    EXPECT_EQ(window->hintOf(play), CStr("Playback [ ENTER ]"));
     window->hoverHint(play);
-    EXPECT_EQ(window->barText, CStr("Playback [ RETURN ]"));
+    EXPECT_EQ(window->barText, CStr("Playback [ ENTER ]"));
     EXPECT_EQ(window->hintOf(window->controllerMapButton), CStr("MIDI controller mapping"));
     EXPECT_EQ(window->hintOf(nullptr), CStr());
 }

@@ -50,3 +50,23 @@ TEST(KeyNames, ACharacterAboveTheAsciiRangeKeepsItsOwnCode) {
         EXPECT_EQ(static_cast<unsigned char>(keyCodeToName(byte).text()[0]), byte);
     }
 }
+
+TEST(KeyNames, AKeyWithItsModifiersReadsCtrlShiftAltThenTheKey) {
+    struct Case {
+        int code, modifiers;
+        const char* plus;
+        const char* spaced;
+    } cases[] = {
+        {115, 48, "CTRL+SHIFT+S", "CTRL + SHIFT + S"},
+        {-19, 16, "SHIFT+F5", "SHIFT + F5"},
+        {-26, 96, "CTRL+ALT+F12", "CTRL + ALT + F12"},
+        {-7, 0, "DEL", "DEL"},
+        {-9, 112, "CTRL+SHIFT+ALT+ENTER", "CTRL + SHIFT + ALT + ENTER"},
+        {0, 32, "", ""},        // a command without a key shows none
+        {-1000, 32, "", ""},  // nor one whose key has no name
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(keyCombinationName(c.code, c.modifiers, "+").text(), c.plus) << c.code;
+        EXPECT_STREQ(keyCombinationName(c.code, c.modifiers, " + ").text(), c.spaced) << c.code;
+    }
+}

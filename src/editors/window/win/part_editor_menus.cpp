@@ -53,6 +53,14 @@ CMenuItem* addEntry(CPartEditor* e, CMenu* menu, const CStr& text, int32_t tag, 
     if (item) {
         item->tag = tag;
         item->checkMark = checked;
+        // The entry shows the key of the command it runs.
+        const char* command = tag < kEditorCommandCount ? editorCommandName(tag)
+                              : tag == kItemUndo        ? "undo"
+                              : tag == kItemRedo        ? "redo"
+                                                        : nullptr;
+        CSequencer* seq = e->comp ? e->comp->sequencer : nullptr;
+        if (command && seq && seq->project)
+            setMenuItemKey(item, keyCommandName(seq->project->findCommand(CStr(command)), "+"));
     }
     return item;
 }

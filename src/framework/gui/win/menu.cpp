@@ -23,6 +23,8 @@ const int kShade = 16;
 const int kCheckBoxWidth = 16;
 const int kPointerInset = 8;
 const int kSubMenuGap = 3;
+const int kKeyGap = 24;    // between an item's text and its key
+const int kKeyRight = 8;   // the key's inset from the item's right end
 
 int itemHeight(const CMenuItem* item) {
     if (item->itemKind == menuItemSeparator) return kSeparatorHeight;
@@ -129,6 +131,9 @@ void CMenu::show(bool activate) {
         } else {
             w = menuTextWidth(this, item->text) + kItemPadding;
             if (item->itemKind == menuItemSubMenu) w += kSubMenuExtra;
+            // Room for the key, so that text and key never meet.
+            if (item->itemKind == menuItemNormal && !item->shortcutText.isEmpty())
+                w += menuTextWidth(this, item->shortcutText) + kKeyGap - kItemPadding + kTextX + kKeyRight;
         }
         columnWidth = maxInt(columnWidth, w);
         total = maxInt(total, columnX + w);
@@ -438,4 +443,21 @@ void CMenu::paintItem(CControl* sender, CCanvas* canvas, CRect r) {
             drawRoundFrame(canvas, e->symbolColor, makeRect(lr.left + 2, lr.top + 2, lr.left + 15, lr.bottom - 2));
         if (p.checkMark) drawCheckMark(canvas, e->textColor, makeRect(lr.left, lr.top, lr.left + 16, lr.top + 14));
     }
+}
+
+void CMenu::paintItemKey(CMenuItemPaint* p) {
+    CMenuItem* item = p ? p->item : nullptr;
+    if (!item || p->choice >= 0 || item->shortcutText.isEmpty()) return;
+    const CLookElement* e = items->indexOf(item) == selected ? &lookMenuSel : &lookMenu;
+    const CRect r = p->rect;
+    p->canvas->drawText(e->textColor, item->shortcutText, makeRect(r.left, r.top, r.right - kKeyRight, r.bottom),
+                        textRight);
+}
+
+void setMenuItemKey(CMenuItem* item, const CStr& keyText) {
+    if (!item) return;
+    item->shortcutText = keyText;
+    CMenu* menu = static_cast<CMenu*>(item->window);
+    if (!keyText.isEmpty() && !item->onItemPaint && menu)
+        item->onItemPaint = new CMenuItemPaintDelegate(menu, &CMenu::paintItemKey);
 }

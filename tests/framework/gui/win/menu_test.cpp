@@ -462,3 +462,53 @@ TEST_F(MenuTest, MenuBarBuildsItsMenuAtEveryOpening) {
     EXPECT_EQ(bar->menu->getPosition(false).x, wp.x + none->x);
     EXPECT_EQ(bar->menu->getPosition(false).y, wp.y + 20);
 }
+
+TEST_F(MenuTest, AnItemsKeyStandsAtItsRightEndAndTheItemUnderTheMouseIsLit) {
+    CMenu* m = newMenu();
+    CMenuItem* save = add(m, "Save");
+    CMenuItem* open = add(m, "Open");
+    setMenuItemKey(save, "CTRL+SHIFT+S");
+    setMenuItemKey(open, "");  // no key: nothing changes
+    EXPECT_EQ(open->onItemPaint, nullptr);
+    m->move(100, 100);
+    m->show(false);
+    const int textWidth = m->canvas->textWidth("Save"), keyWidth = m->canvas->textWidth("CTRL+SHIFT+S");
+    // Text, a gap of 24, the key and 8 to the edge: the two never meet.
+    EXPECT_EQ(save->width, 20 + textWidth + 24 + keyWidth + 8);
+    EXPECT_EQ(open->width, save->width);
+
+    CLookSettings savedMenu = lookMenu, savedSel = lookMenuSel;
+    lookMenu.setFillColor(rgbColor(70, 70, 70));
+    lookMenu.setTextColor(colorWhite);
+    lookMenuSel.setFillColor(rgbColor(40, 40, 40));
+    lookMenuSel.setTextColor(rgbColor(254, 127, 0));
+    // The mouse over "Save" lights it.
+    sendMouse(m, WM_MOUSEMOVE, m->client->x + save->x + 8, m->client->y + save->y + 8);
+    EXPECT_EQ(m->selected, 0);
+    CBitmap shot(m->getSize().x, m->getSize().y, 32);
+    CBitmap* saved = app.offscreen;
+    app.offscreen = &shot;
+    m->paintWindow(nullptr, makeRect(0, 0, m->getSize().x, m->getSize().y));
+    app.offscreen = saved;
+    saveScreenshot(shot, "menu_item_key");
+    static_cast<CLookSettings&>(lookMenu) = savedMenu;
+    static_cast<CLookSettings&>(lookMenuSel) = savedSel;
+    const int top = m->client->y + save->y, left = m->client->x + save->x;
+    auto count = [&](int x0, int x1, int y0, int y1, Color c) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pixelAt(shot, x, y) == c;
+        return n;
+    };
+    const Color orange = rgbColor(254, 127, 0);
+    // The lit item's ground, its text and key in the lit text colour; the
+    // key only in its place at the right end.
+    EXPECT_EQ(pixelAt(shot, left + 6, top + 8), rgbColor(40, 40, 40));
+    EXPECT_GT(count(left + 20, left + 20 + textWidth, top, top + 16, orange), 0);
+    const int keyLeft = left + save->width - 8 - keyWidth;
+    EXPECT_GT(count(keyLeft, keyLeft + keyWidth, top, top + 16, orange), 0);
+    EXPECT_EQ(count(left + 20 + textWidth + 2, keyLeft - 2, top, top + 16, orange), 0);
+    // The other item keeps the menu's ground.
+    EXPECT_EQ(pixelAt(shot, left + 6, top + 16 + 8), rgbColor(70, 70, 70));
+    m->close();
+}
