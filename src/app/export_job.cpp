@@ -36,7 +36,8 @@ CSequencer* findSequencer(CProject* project) {
 
 bool runExportJob(CProject* project) {
     CSequencer* seq = project ? findSequencer(project) : nullptr;
-    if (!seq) return false;
+    // Rendered into no file, the song would only be played to its end.
+    if (!seq || !hasRenderDialog()) return false;
     CRenderJob job(project, seq);
     CIniFile ini(settingsFilePath());
     for (const CRenderKey& k : kKeys) job.*k.field = ini.readInt(CStr(kSection), CStr(k.key), job.*k.field);

@@ -7,6 +7,6 @@ class CProject;
 
 // The job's body (GUI thread, inside the offline job): reads the format
 // from [render], renders with the first channel of every Audio Out and
-// loops wrapping, then writes the format back. False without a sequencer,
-// or when the render was cancelled or failed.
+// loops wrapping, then writes the format back. False without a sequencer
+// or an export dialog, or when the render was cancelled or failed.
 bool runExportJob(CProject* project);

@@ -6,6 +6,7 @@
 #include "engine/project.h"
 
 const char* const savePromptCaption = "tonavoQV2";
+const char* const exportUnavailableText = "Exporting is not available in this version: nothing was rendered.";
 const char* const homePageLink = "https://www.tonavoq.example/";
 
 namespace {

@@ -10,6 +10,9 @@
 extern const char* const savePromptCaption;  // "tonavoQV2"
 CStr savePromptText(const CStr& projectPath);
 
+// What the export command says while the program has no export dialog.
+extern const char* const exportUnavailableText;
+
 // [options] "look": -2 the program folder's "default.qvl" when it exists,
 // -1 the [options] "theme" file when it exists, 0 Light, else Dark.
 enum CLookChoice { lookDark = 0, lookLight = 1, lookDefaultFile = 2, lookThemeFile = 3 };

@@ -208,3 +208,15 @@ TEST(ExportJob, WithoutASequencerNothingIsRendered) {
     setRenderDialog(nullptr);
     EXPECT_FALSE(called);
 }
+
+TEST(ExportJob, WithoutTheExportDialogTheSongIsNeitherRenderedNorMoved) {
+    // Rendered into no file, the song would only be played to its end.
+    ExportSong song;
+    song.seq->setPosition(960.0);
+    const double before = song.seq->positionTicks();
+    setRenderDialog(nullptr);
+    EXPECT_FALSE(hasRenderDialog());
+    EXPECT_FALSE(runExportJob(song.root));
+    EXPECT_EQ(song.seq->positionTicks(), before);
+    EXPECT_FALSE(song.root->playing);
+}

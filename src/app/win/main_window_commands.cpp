@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/export_job.h"
+#include "sequencer/playback/render_job.h"
 #include "app/recent_projects.h"
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
@@ -101,6 +102,12 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
 void CMainWindow::renderCommand() {
     if (project->playing) {
         shellMessageBox(this, CStr("Render"), CStr("Can't render while song is playing"), 1);
+        return;
+    }
+    // Without the export dialog there is no file to render to: no job is
+    // posted, so the song and its position stay as they are.
+    if (!hasRenderDialog()) {
+        shellMessageBox(this, CStr("Export Project"), CStr(exportUnavailableText), 1);
         return;
     }
     struct CExportJob : COfflineJob {

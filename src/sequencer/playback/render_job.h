@@ -63,4 +63,7 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick);
 // false when cancelled.
 typedef bool (*CRenderDialog)(CRenderJob* job, const CStr& caption, CAudioFile* renderFile);
 void setRenderDialog(CRenderDialog dialog);
+// An export dialog is registered: without one an export has no file to
+// write and renders nothing.
+bool hasRenderDialog();
 bool runRenderDialog(CRenderJob* job, const CStr& caption, CAudioFile* renderFile);

@@ -91,6 +91,8 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
 
 void setRenderDialog(CRenderDialog dialog) { registeredDialog = dialog; }
 
+bool hasRenderDialog() { return registeredDialog != nullptr; }
+
 bool runRenderDialog(CRenderJob* job, const CStr& caption, CAudioFile* renderFile) {
     if (!job) return false;
     if (registeredDialog) return registeredDialog(job, caption, renderFile);

@@ -233,6 +233,15 @@ TEST_F(MainWindowProject, TheSavesMessagesAreTheExactTexts) {
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].title, "Render");
     EXPECT_EQ(shownMessages[0].text, "Can't render while song is playing");
+
+    // Without the export dialog F5 says so and posts no job: the song keeps
+    // its position and the audio goes on.
+    shownMessages.clear();
+    EXPECT_TRUE(window->dispatchKeyCommand(-19, 0));
+    EXPECT_EQ(project->offlineJob, nullptr);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Export Project");
+    EXPECT_EQ(shownMessages[0].text, "Exporting is not available in this version: nothing was rendered.");
 }
 
 struct DialogCall {
