@@ -127,5 +127,7 @@ CTrack* addTrackPresetFromMenu(CSequencer* seq, const CStr& path) {
     CUndoAction* step = seq->project->beginUndoStep(CStr("Add"), seq, 0x40013);
     CTrack* t = loadTrackPreset(seq, path, step);
     seq->project->commitUndoStep(step, false);
+    // A preset that is gone or damaged is named, not passed over in silence.
+    if (!t) seq->showMessage(CStr("Add"), CStr("Could not read ") + path);
     return t;
 }

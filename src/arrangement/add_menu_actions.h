@@ -40,5 +40,6 @@ CComp* addInstrumentFromMenu(CSequencer* sequencer, const CStr& name, int32_t pr
 // track gets the built-in kit and its lane area opened when withKit.
 CTrack* addTrackFromMenu(CSequencer* sequencer, int32_t kind, bool withKit);
 
-// "Add" (change flags 0x40013): the track preset file on a new track.
+// "Add" (change flags 0x40013): the track preset file on a new track; a
+// file that makes none is named in the message "Could not read " + path.
 CTrack* addTrackPresetFromMenu(CSequencer* sequencer, const CStr& path);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "../editors/editor_song.h"
 #include "arrangement/add_menu_actions.h"
@@ -209,9 +211,22 @@ TEST(AddMenuActions, ATrackPresetComesOnANewTrackInOneStep) {
     EXPECT_EQ(kTrackAudio, added->trackType);
     undoStep(song.root);
     EXPECT_EQ(1, song.seq->tracks.count);
-    // A file that is not there makes no track.
+    // A file that is not there or is no preset makes no track and says so.
+    static std::vector<std::string> presetMessages;
+    presetMessages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        presetMessages.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    const std::string broken = testTempDir() + testPathSep() + "broken preset.qvt";
+    std::ofstream(broken) << "not a preset";
+    const int before = song.root->undoList.count;
     EXPECT_EQ(nullptr, addTrackPresetFromMenu(song.seq, CStr((path + ".gone").c_str())));
+    EXPECT_EQ(nullptr, addTrackPresetFromMenu(song.seq, CStr(broken.c_str())));
+    CSequencer::messageHook = nullptr;
     EXPECT_EQ(1, song.seq->tracks.count);
+    EXPECT_EQ(before, song.root->undoList.count);
+    EXPECT_EQ(presetMessages,
+              (std::vector<std::string>{"Add|Could not read " + path + ".gone", "Add|Could not read " + broken}));
 }
 
 TEST(ControllerLaneTarget, KindsNumbersAndOutputsByTheItem) {
