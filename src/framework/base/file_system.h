@@ -30,8 +30,17 @@ bool isLinkedPath(const CStr& path);
 // file if onlyFoldersWithFiles is set. Neither list is emptied first.
 void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
                 bool onlyFoldersWithFiles);
+// The folder ending in its separator: as it is when it ends in "\\" or "/";
+// else "\\" added, or "/" for a folder written with forward slashes only
+// (the native builds' paths).
+CStr pathAddSeparator(const CStr& folder);
+// Deeper than any library or plug-in folder goes: a walk down a folder tree
+// ends here, whatever links it meets.
+constexpr int kMaxFolderWalkDepth = 64;
 // Sets *found when the folder or any folder below it holds a matching file;
-// does nothing when *found is already set.
+// does nothing when *found is already set. Links are not entered and the
+// walk ends kMaxFolderWalkDepth folders down, so a link back up the tree cannot
+// make it endless.
 void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found);
 // True for a folder without visible files (sub-folders do not count) and
 // for a path that is not a folder.

@@ -10,24 +10,9 @@ const char* const pluginFolderSection = "VSTFolders";
 
 namespace {
 
-// A folder and its separator: "\\", or "/" for a folder written with
-// forward slashes only (the native builds' paths).
-CStr withSeparator(const CStr& folder) {
-    const int n = folder.length();
-    if (n == 0) return folder;
-    const char last = folder.text()[n - 1];
-    if (last == '\\' || last == '/') return folder;
-    const bool forward = folder.find("/") >= 0 && folder.find("\\") < 0;
-    return folder + CStr(forward ? "/" : "\\");
-}
-
-// Deeper than any plug-in folder goes; a chain of folders that a link
-// leads back into ends here.
-constexpr int kMaxFolderDepth = 64;
-
 void searchFolderTree(CStr& name, CStr folder, bool& found, int depth) {
     if (found) return;
-    folder = withSeparator(folder);
+    folder = pathAddSeparator(folder);
     CStrList subFolders, files;
     listFolder(folder, CStr(), &subFolders, &files, false);
     const CStr wanted = name.upper();
@@ -37,7 +22,7 @@ void searchFolderTree(CStr& name, CStr folder, bool& found, int depth) {
         found = true;
         return;
     }
-    if (depth >= kMaxFolderDepth) return;
+    if (depth >= kMaxFolderWalkDepth) return;
     // Junctions and symbolic links are not followed: one that leads back
     // up the tree would make the search endless.
     for (int i = 0; i < subFolders.count() && !found; ++i) {
@@ -78,7 +63,7 @@ bool liesInPluginFolder(const CStr& path, const CStrList& folders) {
     const CStr file = canonicalPath(path);
     for (int i = 0; i < folders.count(); ++i) {
         const CStr folder = canonicalPath(folders.getAt(i));
-        if (!folder.isEmpty() && liesUnder(withSeparator(folder), file)) return true;
+        if (!folder.isEmpty() && liesUnder(pathAddSeparator(folder), file)) return true;
     }
     return false;
 }

@@ -32,18 +32,6 @@ void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrL
     closedir(d);
 }
 
-void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found) {
-    if (*found) return;
-    CStrList folders, files;
-    listFolder(folder, filter, &folders, &files, false);
-    if (files.count() > 0) {
-        *found = true;
-        return;
-    }
-    for (int i = 0; i < folders.count() && !*found; ++i)
-        folderContainsFiles(folder + folders.getAt(i) + CStr("/"), filter, found);
-}
-
 CStr canonicalPath(const CStr& path) {
     if (path.isEmpty()) return path;
     char* full = realpath(path.text(), nullptr);

@@ -51,19 +51,6 @@ void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrL
     FindClose(h);
 }
 
-void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found) {
-    if (*found) return;
-    CStr dir = pathAddSlash(folder);
-    CStrList folders, files;
-    listFolder(dir, filter, &folders, &files, false);
-    if (files.count() > 0) {
-        *found = true;
-        return;
-    }
-    for (int i = 0; i < folders.count() && !*found; ++i)
-        folderContainsFiles(dir + folders.getAt(i), filter, found);
-}
-
 bool isFolderEmpty(const CStr& path) {
     if (!isDirectory(path)) return true;
     CStrList files;
