@@ -208,11 +208,16 @@ TEST_F(SongStripTest, StripAndBarRebuildAndPaintWhileStepsRunOnAnotherThread) {
     song.seq->options[kOptObjectBar] = 1;
     select(tracks[0]);
     open();
-    std::atomic<bool> stop{false};
-    std::atomic<int> steps{0};
+    // The two threads keep pace by counts, not by time: a step waits until
+    // this thread has painted about half as many frames, and this thread
+    // paints until every step ran, so however the machine schedules them
+    // the steps fall between repaints.
+    constexpr int kStripSteps = 240;
+    std::atomic<int> steps{0}, frames{0};
     std::thread editor([&] {
         unsigned n = 7;
-        while (!stop.load()) {
+        for (int i = 0; i < kStripSteps; ++i) {
+            while (frames.load() < i / 2) std::this_thread::yield();
             n = n * 1103515245u + 12345u;
             CTrack* t = tracks[(n >> 8) % tracks.size()];
             CComp* c = comps[(n >> 12) % comps.size()];
@@ -232,19 +237,16 @@ TEST_F(SongStripTest, StripAndBarRebuildAndPaintWhileStepsRunOnAnotherThread) {
                 }
             }
             steps.fetch_add(1);
-            std::this_thread::yield();
         }
     });
-    int frames = 0;
-    while (frames < 120 || steps.load() < 120) {
-        if (frames % 3 == 0) namedValueFor(&song.root->options, CStr("mixer-panel"))->value = (frames / 3) % 2;
+    while (frames.load() < 120 || steps.load() < kStripSteps) {
+        const int f = frames.load();
+        if (f % 3 == 0) namedValueFor(&song.root->options, CStr("mixer-panel"))->value = (f / 3) % 2;
         idle();
-        ++frames;
-        if (frames > 5000) break;
+        frames.fetch_add(1);
     }
-    stop.store(true);
     editor.join();
     idle();
-    EXPECT_GE(steps.load(), 120);
+    EXPECT_EQ(steps.load(), kStripSteps);
     EXPECT_GT(view->trackStrip->rebuilds, 2);
 }
