@@ -127,6 +127,8 @@ public:
     void setAsDefaultProject();
     bool safeSave(CStr target);
     void openCommand();
+    // The folder the open and save file windows list first (fileWindowFolder).
+    CStr fileWindowStart();
     void openLastCommand();
     void newProjectCommand();
     // Ignored while a request is pending or a save runs (its questions run

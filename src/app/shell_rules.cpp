@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/project.h"
+#include "framework/base/file_system.h"
 
 const char* const savePromptCaption = "tonavoQV2";
 const char* const exportUnavailableText = "Exporting is not available in this version: nothing was rendered.";
@@ -17,6 +18,15 @@ const char* const updateCheckLink =
 CStr savePromptText(const CStr& projectPath) {
     if (projectPath.isEmpty()) return CStr("Save changes?");
     return CStr("Save changes to ") + projectPath + CStr("?");
+}
+
+CStr fileWindowFolder(const CStr& chosen, const CStr& projectPath, const CStr& lastProject, const CStr& fallback) {
+    if (!chosen.isEmpty() && isDirectory(chosen)) return chosen;
+    for (const CStr* file : {&projectPath, &lastProject}) {
+        const CStr folder = pathFolder(*file);
+        if (!folder.isEmpty() && fileExists(*file) && isDirectory(folder)) return folder;
+    }
+    return fallback;
 }
 
 CLookChoice chooseLook(int lookValue, bool defaultFileExists, bool themeFileExists) {

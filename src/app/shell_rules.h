@@ -13,6 +13,12 @@ CStr savePromptText(const CStr& projectPath);
 // What the export command says while the program has no export dialog.
 extern const char* const exportUnavailableText;
 
+// The folder the open and save file windows list first: the folder chosen
+// last in them (at start the first project library folder), else the
+// current project file's folder, else that of the project opened last, else
+// the fallback (the program's folder). Only folders that exist count.
+CStr fileWindowFolder(const CStr& chosen, const CStr& projectPath, const CStr& lastProject, const CStr& fallback);
+
 // [options] "look": -2 the program folder's "default.qvl" when it exists,
 // -1 the [options] "theme" file when it exists, 0 Light, else Dark.
 enum CLookChoice { lookDark = 0, lookLight = 1, lookDefaultFile = 2, lookThemeFile = 3 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/shell_rules.h"
+#include "framework/base/file_system.h"
+#include "test_support.h"
 
 namespace {
 
@@ -10,6 +13,33 @@ TEST(ShellRules, SavePromptTexts) {
     EXPECT_EQ(savePromptText(CStr("C:\\songs\\a b.qv")), "Save changes to C:\\songs\\a b.qv?");
     EXPECT_EQ(savePromptText(CStr()), "Save changes?");
     EXPECT_STREQ(savePromptCaption, "tonavoQV2");
+}
+
+TEST(ShellRules, TheFileWindowsStartInTheChosenTheProjectsOrTheLastProjectsFolder) {
+    const std::string sep(1, testPathSep());
+    const std::string root = testTempDir() + "start_folders" + sep;
+    const std::string chosen = root + "chosen" + sep, songs = root + "songs" + sep, last = root + "last" + sep;
+    for (const std::string& d : {root, chosen, songs, last}) makeFolder(CStr(d.c_str()));
+    std::ofstream(songs + "song.qv") << "x";
+    std::ofstream(last + "old.qv") << "x";
+    const std::string gone = root + "gone" + sep;
+    struct Case {
+        std::string chosen, project, lastProject, folder;
+    } cases[] = {
+        {chosen, songs + "song.qv", last + "old.qv", chosen},
+        {"", songs + "song.qv", last + "old.qv", songs},
+        // A project not saved yet, or whose file went, does not count.
+        {"", songs + "new.qv", last + "old.qv", last},
+        {gone, "", last + "old.qv", last},
+        {gone, gone + "a.qv", gone + "b.qv", "fallback"},
+        {"", "", "", "fallback"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(fileWindowFolder(CStr(c.chosen.c_str()), CStr(c.project.c_str()), CStr(c.lastProject.c_str()),
+                                      CStr("fallback"))
+                         .text(),
+                     c.folder.c_str())
+            << c.chosen << " " << c.project;
 }
 
 struct LookCase {

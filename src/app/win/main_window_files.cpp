@@ -169,7 +169,7 @@ bool CMainWindow::saveCommand() {
 
 bool CMainWindow::saveAsCommand() {
     bool exists = !project->projectPath.isEmpty() && fileExists(project->projectPath);
-    CStr folder = exists ? pathFolder(project->projectPath) : projectFolder;
+    CStr folder = exists ? pathFolder(project->projectPath) : fileWindowStart();
     CStr fileName = exists ? pathFileName(project->projectPath) : CStr(".qv");
     CStr path = shellAskSavePath(this, CStr("Save as"), folder, fileName);
     if (path.isEmpty()) return false;
@@ -184,7 +184,7 @@ bool CMainWindow::saveProject(bool askPath) {
         safeSave(project->projectPath);
         return true;
     }
-    CStr path = shellAskSavePath(this, CStr("Save as"), projectFolder, CStr(".qv"));
+    CStr path = shellAskSavePath(this, CStr("Save as"), fileWindowStart(), CStr(".qv"));
     if (path.isEmpty()) return false;
     saveWithAudio(path);
     return true;
@@ -234,9 +234,15 @@ void CMainWindow::setAsDefaultProject() {
     setProjectPath(path);
 }
 
+CStr CMainWindow::fileWindowStart() {
+    CIniFile ini(settingsFilePath());
+    return fileWindowFolder(projectFolder, project->projectPath, ini.readString(CStr("last"), CStr("project"), CStr()),
+                            programFolder());
+}
+
 void CMainWindow::openCommand() {
     if (project->recording) return;
-    CStr path = shellAskOpenPath(this, CStr("Open"), projectFolder);
+    CStr path = shellAskOpenPath(this, CStr("Open"), fileWindowStart());
     if (path.isEmpty()) return;
     projectFolder = pathFolder(path);
     requestProjectChange(requestOpenFile, path);

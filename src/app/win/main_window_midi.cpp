@@ -11,7 +11,7 @@
 void importMidiFileCommand(CMainWindow* w) {
     CSequencer* seq = songOf(w->project);
     if (!seq || !shellAskOpenPath) return;
-    const CStr path = shellAskOpenPath(w, CStr("Open"), w->projectFolder);
+    const CStr path = shellAskOpenPath(w, CStr("Open"), w->fileWindowStart());
     if (path.isEmpty()) return;
     CUndoAction* step = w->project->beginUndoStep(CStr("Import"), seq, 0x10);
     seq->importMidiFile(nullptr, path, step, 0);
@@ -23,7 +23,7 @@ void exportMidiFileCommand(CMainWindow* w) {
     if (!seq || !shellAskSavePath) return;
     const CStr projectPath = w->project->projectPath;
     const CStr name = projectPath.isEmpty() ? CStr() : pathChangeExt(pathFileName(projectPath), CStr());
-    CStr path = shellAskSavePath(w, CStr("Save as"), w->projectFolder, name);
+    CStr path = shellAskSavePath(w, CStr("Save as"), w->fileWindowStart(), name);
     if (path.isEmpty()) return;
     if (pathExt(path).isEmpty()) path = path + CStr(".mid");
     // The writer has no failure of its own: a file that could not be

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +395,48 @@ TEST_F(MainWindowFiles, PathsTheProgramCannotUseAreNamed) {
     SendMessageA(window->hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(wideDropOf({foreignLook})), 0);
     EXPECT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(ini->readInt(CStr("options"), CStr("look"), 0), 0);
+}
+
+// Open and Save as list the folder chosen last in them, else the
+// project's folder, else the folder of the project opened last: never the
+// drive's root because nothing was chosen yet in this session.
+TEST_F(MainWindowFiles, OpenAndSaveAsStartInTheProjectsOrTheLastUsedFolder) {
+    static std::string askedFolder;
+    CStr (*const openBefore)(CWindow*, CStr, CStr) = shellAskOpenPath;
+    shellAskOpenPath = [](CWindow*, CStr, CStr folder) {
+        askedFolder = folder.text();
+        return CStr();
+    };
+    shellAskSavePath = [](CWindow*, CStr, CStr folder, CStr) {
+        askedFolder = folder.text();
+        return CStr();
+    };
+    const std::string last = dir + "last songs\\";
+    makeFolder(CStr(last.c_str()));
+    std::ofstream(last + "old.qv") << "x";
+    ini->writeString(CStr("last"), CStr("project"), CStr((last + "old.qv").c_str()));
+    window->projectFolder = CStr();
+    project->projectPath = CStr();
+    window->openCommand();
+    EXPECT_EQ(askedFolder, last);
+    window->saveAsCommand();
+    EXPECT_EQ(askedFolder, last);
+
+    // A saved project: its own folder.
+    const std::string songs = dir + "songs\\";
+    makeFolder(CStr(songs.c_str()));
+    std::ofstream(songs + "song.qv") << "x";
+    project->projectPath = CStr((songs + "song.qv").c_str());
+    window->openCommand();
+    EXPECT_EQ(askedFolder, songs);
+    window->saveAsCommand();
+    EXPECT_EQ(askedFolder, songs);
+
+    // The folder chosen last in them comes first for Open.
+    window->projectFolder = CStr(last.c_str());
+    window->openCommand();
+    EXPECT_EQ(askedFolder, last);
+    shellAskOpenPath = openBefore;
 }
 
 }  // namespace
