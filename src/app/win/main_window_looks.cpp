@@ -2,6 +2,8 @@
 // own surface, the caption icon and the About box.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/image_holder.h"
 #include "app/look_images.h"
 #include "app/main_bar.h"
@@ -70,7 +72,10 @@ void CMainWindow::paintIcon(CControl*, CCanvas* canvas, CRect r) {
 void showAboutBox(CWindow* owner) {
     if (!owner || !owner->app) return;
     CDialog* d = new CDialog(owner, CStr("About"), windowCaption | windowCentre);
-    d->setSize(288, 20 + 216);
+    const CStr trademarks("ASIO and VST are trademarks of their respective owners");
+    // As wide as its longest line needs, in the font it is painted in.
+    const int width = d->canvas ? std::max(288, d->canvas->textWidth(trademarks) + 2 * 8 + 2 * 8) : 288;
+    d->setSize(width, 20 + 216);
     auto label = [d](const CStr& text, int y, int w) {
         CLabel* l = new CLabel(d);
         l->caption = text;
@@ -78,21 +83,21 @@ void showAboutBox(CWindow* owner) {
         d->addChild(l);
         return l;
     };
-    label(programTitle(), 8, 272);
-    auto divider = [d](int y) {
+    label(programTitle(), 8, width - 16);
+    auto divider = [d, width](int y) {
         CDivider* v = new CDivider(d);
         v->orientation = dividerHorizontal;
-        v->setBounds(0, y, 288, 5);
+        v->setBounds(0, y, width, 5);
         d->addChild(v);
     };
     divider(40);
-    label(CStr("ASIO and VST are trademarks of their respective owners"), 56, 272)->setAnchors(anchorStretchX, 8, 0);
+    label(trademarks, 56, width - 16)->setAnchors(anchorStretchX, 8, 0);
     // The amplifier models are the program's own.
-    label(CStr("Guitar amplifier models by QV Software"), 76, 272);
+    label(CStr("Guitar amplifier models by QV Software"), 76, width - 16);
     divider(108);
-    label(CStr("Copyright QV Software"), 124, 272);
-    label(CStr("All rights reserved"), 144, 272);
-    addDialogButton(d, textOk, resultOk, 104, 176);
+    label(CStr("Copyright QV Software"), 124, width - 16);
+    label(CStr("All rights reserved"), 144, width - 16);
+    addDialogButton(d, textOk, resultOk, (width - 80) / 2, 176);
     d->runModal();
     delete d;
 }

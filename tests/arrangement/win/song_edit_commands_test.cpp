@@ -20,6 +20,8 @@
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "framework/gui/app.h"
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/list_box.h"
@@ -247,13 +249,21 @@ TEST_F(SongEditTest, AddTrackDialogDefaultsTypedCountAndCancel) {
     song.addTrack(kTrackInstrument);
     a->flags |= kTrackSelected;
     open();
-    int seenKind = -1, seenPos = -1, seenCount = -1;
+    int seenKind = -1, seenPos = -1, seenCount = -1, numLabelWidth = 0, numLabelNeeds = 0;
     // Cancel after changing the choices: nothing stored, nothing added.
     secRunDialog(view, [&](CAddTrackDialog* d) {
         seenKind = d->kindList->selected;
         seenPos = d->positionBox->selected;
         seenCount = d->countBox->getValue();
         savePaintedWindow(d, "song_edit_add_track_dialog");
+        // "Num tracks" shows whole, its right end over the count box's.
+        for (int i = 0; i < d->client->children->count; ++i) {
+            CLabel* l = dynamic_cast<CLabel*>(static_cast<CControl*>(d->client->children->getAt(i)));
+            if (!l || l->caption != CStr("Num tracks")) continue;
+            numLabelWidth = l->width;
+            numLabelNeeds = d->canvas->textWidth(l->caption) + 4;
+            EXPECT_EQ(l->x + l->width, d->countBox->x + d->countBox->width);
+        }
         d->kindList->selected = 2;
         d->onKindSelect(d->kindList);
         secClick(d, secButton(d, "Cancel"));
@@ -261,6 +271,8 @@ TEST_F(SongEditTest, AddTrackDialogDefaultsTypedCountAndCancel) {
     EXPECT_EQ(seenKind, kAddDrum);
     EXPECT_EQ(seenPos, kPlaceBelowSelected);
     EXPECT_EQ(seenCount, 1);
+    EXPECT_GE(numLabelWidth, numLabelNeeds);
+    EXPECT_GT(numLabelNeeds, 4);
     EXPECT_EQ(song.seq->trackCount(), 2);
     EXPECT_EQ(readAddTrackChoices(song.root).kind, kAddDrum);
     // Audio, a count typed and OK clicked at once: three tracks below "a".
