@@ -91,8 +91,23 @@ TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     ASSERT_TRUE(seq && seq->editor);
     CCaptionButton* restore = window->mainMenuBar->restoreButton;
     ASSERT_TRUE(restore && restore->visible);
+    // A place that reaches below the page: restored, the window comes back
+    // whole above the scroll bars the page gets back.
+    const CFrameBounds before = seq->editor->savedRect;
+    seq->editor->savedRect = {before.x, 40, before.width, 5000};
     restore->mouseUp(4, 4, 1);
     EXPECT_FALSE(seq->editor->flags & windowMaximized);
+    const CPoint inFrame = clientSize(window->docker), at = seq->editor->getPosition(true);
+    EXPECT_EQ(at.y, 0);
+    EXPECT_EQ(at.y + seq->editor->getSize().y, inFrame.y);
+    POINT frameBottom = {0, inFrame.y}, barTop = {0, window->controlOrigin(window->hScroll).y};
+    ClientToScreen(window->docker->hwnd, &frameBottom);
+    ClientToScreen(window->hwnd, &barTop);
+    EXPECT_TRUE(window->hScroll->visible);
+    EXPECT_LE(frameBottom.y, barTop.y);
+    seq->editor->maximize();
+    seq->editor->savedRect = before;
+    restore->mouseUp(4, 4, 1);
     // Back to the rectangle it had before it was first maximised, however
     // often its page was shown since.
     const CPoint frame = clientSize(window->docker), restored = seq->editor->getSize();
