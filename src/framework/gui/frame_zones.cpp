@@ -35,7 +35,9 @@ int32_t zoneCursor(int32_t zone) {
     }
 }
 
-CFrameBounds frameDragBounds(int32_t zone, CFrameBounds s, int32_t dx, int32_t dy) {
+namespace {
+
+CFrameBounds draggedBounds(int32_t zone, CFrameBounds s, int32_t dx, int32_t dy) {
     switch (zone) {
         case zoneTopLeft: return {s.x + dx, s.y + dy, s.width - dx, s.height - dy};
         case zoneTopRight: return {s.x, s.y + dy, s.width + dx, s.height - dy};
@@ -48,6 +50,23 @@ CFrameBounds frameDragBounds(int32_t zone, CFrameBounds s, int32_t dx, int32_t d
         case zoneCaption: return {s.x + dx, s.y + dy, s.width, s.height};
         default: return s;
     }
+}
+
+}  // namespace
+
+CFrameBounds frameDragBounds(int32_t zone, CFrameBounds s, int32_t dx, int32_t dy, int32_t minWidth,
+                             int32_t minHeight) {
+    CFrameBounds b = draggedBounds(zone, s, dx, dy);
+    if (zone == zoneCaption) return b;
+    if (b.width < minWidth) {
+        if (zone & (zoneLeft | zoneTopLeft | zoneBottomLeft)) b.x = s.x + s.width - minWidth;
+        b.width = minWidth;
+    }
+    if (b.height < minHeight) {
+        if (zone & (zoneTop | zoneTopLeft | zoneTopRight)) b.y = s.y + s.height - minHeight;
+        b.height = minHeight;
+    }
+    return b;
 }
 
 CFrameBounds fitBoundsInside(CFrameBounds b, int32_t width, int32_t height) {

@@ -36,8 +36,10 @@ struct CFrameBounds {
 };
 
 // The window's bounds while dragging zone by (dx, dy) from the bounds it had
-// at the press.
-CFrameBounds frameDragBounds(int32_t zone, CFrameBounds start, int32_t dx, int32_t dy);
+// at the press. An edge dragged past the minimum size stops there, the
+// opposite edge staying where it was.
+CFrameBounds frameDragBounds(int32_t zone, CFrameBounds start, int32_t dx, int32_t dy, int32_t minWidth = 0,
+                             int32_t minHeight = 0);
 
 // Bounds moved (and, where they are larger, shrunk) to lie whole inside an
 // area of width x height at the origin: a docked window restored in its frame.

@@ -302,4 +302,39 @@ TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     EXPECT_EQ(window->hintOf(nullptr), CStr());
 }
 
+// The main window is never made so small that the bar cuts the position
+// display or the master meter: neither by a program's bounds nor by a drag
+// of its frame's corner.
+TEST_F(MainBar, TheWindowKeepsRoomForTheWholeBar) {
+    show();
+    window->setBounds(0, 0, 500, 320);
+    pumpPending();
+    auto expectWhole = [&](const char* what) {
+        const CPoint size = window->getSize();
+        for (CControl* c : {static_cast<CControl*>(window->timeDisplay), static_cast<CControl*>(window->masterVolumeBox)}) {
+            const CPoint o = window->controlOrigin(c);
+            EXPECT_LE(o.x + c->width, size.x - 3) << what;
+        }
+        EXPECT_GE(size.y, window->minHeight) << what;
+    };
+    expectWhole("set to 500 x 320");
+    // A drag of the bottom-right corner far up and left stops at the least
+    // size, the top-left corner staying in place.
+    window->setBounds(10, 10, 900, 500);
+    pumpPending();
+    const CPoint before = window->getPosition(false);
+    // The drag follows the pointer on the screen.
+    SetCursorPos(before.x + 898, before.y + 498);
+    sendMouse(window, WM_LBUTTONDOWN, 898, 498, MK_LBUTTON);
+    SetCursorPos(before.x + 200, before.y + 100);
+    sendMouse(window, WM_MOUSEMOVE, 200, 100, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, 200, 100, 0);
+    pumpPending();
+    EXPECT_EQ(window->getSize().x, window->minWidth);
+    EXPECT_EQ(window->getSize().y, window->minHeight);
+    EXPECT_EQ(window->getPosition(false).x, before.x);
+    EXPECT_EQ(window->getPosition(false).y, before.y);
+    expectWhole("dragged small");
+}
+
 }  // namespace

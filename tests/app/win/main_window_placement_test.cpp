@@ -37,14 +37,14 @@ TEST_F(MainWindowPlacement, ClosingWhileMinimisedStoresTheNormalPlacement) {
         Placement stored;
     };
     const Case cases[] = {
-        {"normal", false, false, {0, 120, 90, 640, 480}},
-        {"minimised", false, true, {0, 120, 90, 640, 480}},
-        {"maximised", true, false, {1, 120, 90, 640, 480}},
-        {"maximised, then minimised", true, true, {1, 120, 90, 640, 480}},
+        {"normal", false, false, {0, 120, 90, 800, 480}},
+        {"minimised", false, true, {0, 120, 90, 800, 480}},
+        {"maximised", true, false, {1, 120, 90, 800, 480}},
+        {"maximised, then minimised", true, true, {1, 120, 90, 800, 480}},
     };
     for (const Case& c : cases) {
         window->show(true);
-        window->setBounds(120, 90, 640, 480);
+        window->setBounds(120, 90, 800, 480);
         if (c.maximise) window->maximize();
         if (c.minimise) window->minimize();
         window->close();

@@ -78,9 +78,9 @@ TEST_F(MainWindowProject, TheProjectPlacesTheWindowOnlyWithSavePosAndSize) {
     };
     for (const Case& c : cases) {
         window->flags &= ~windowMaximized;
-        window->setBounds(200, 150, 500, 400);
+        window->setBounds(200, 150, 760, 400);
         ini->writeInt(CStr("options"), CStr("savePosAndSize"), c.option);
-        saveWithRootRect(project, path, CEditorRect{60, 70, 640, 480, 0, c.maximised, -1, 0, {0, 0, 0}});
+        saveWithRootRect(project, path, CEditorRect{60, 70, 800, 480, 0, c.maximised, -1, 0, {0, 0, 0}});
         window->openProject(CStr(path.c_str()), false);
         EXPECT_TRUE(shownMessages.empty()) << c.what;
         const bool maximised = window->isFlagSet(windowMaximized);
@@ -94,29 +94,29 @@ TEST_F(MainWindowProject, TheProjectPlacesTheWindowOnlyWithSavePosAndSize) {
         if (c.moved) {
             EXPECT_EQ(r.left, 60) << c.what;
             EXPECT_EQ(r.top, 70) << c.what;
-            EXPECT_EQ(r.right - r.left, 640) << c.what;
+            EXPECT_EQ(r.right - r.left, 800) << c.what;
             EXPECT_EQ(r.bottom - r.top, 480) << c.what;
         } else {
             EXPECT_EQ(r.left, 200) << c.what;
             EXPECT_EQ(r.top, 150) << c.what;
-            EXPECT_EQ(r.right - r.left, 500) << c.what;
+            EXPECT_EQ(r.right - r.left, 760) << c.what;
         }
     }
     // A record no screen can show places nothing.
-    window->setBounds(200, 150, 500, 400);
+    window->setBounds(200, 150, 760, 400);
     ini->writeInt(CStr("options"), CStr("savePosAndSize"), 1);
     saveWithRootRect(project, path, CEditorRect{0, 0, -5, 1000000, 0, 0, -1, 0, {0, 0, 0}});
     window->openProject(CStr(path.c_str()), false);
     RECT r;
     GetWindowRect(window->hwnd, &r);
     EXPECT_EQ(r.left, 200);
-    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.right - r.left, 760);
 }
 
 // The root's record is the window's placement when the project is saved.
 TEST_F(MainWindowProject, ASavedProjectCarriesTheWindowsPlacement) {
     window->show(true);
-    window->setBounds(90, 80, 700, 500);
+    window->setBounds(90, 80, 800, 500);
     const std::string path = dir + "where.qv";
     ASSERT_TRUE(window->safeSave(CStr(path.c_str())));
     window->setBounds(10, 10, 400, 300);
@@ -126,7 +126,7 @@ TEST_F(MainWindowProject, ASavedProjectCarriesTheWindowsPlacement) {
     GetWindowRect(window->hwnd, &r);
     EXPECT_EQ(r.left, 90);
     EXPECT_EQ(r.top, 80);
-    EXPECT_EQ(r.right - r.left, 700);
+    EXPECT_EQ(r.right - r.left, 800);
 }
 
 // The reader's messages are the main window's message boxes: "Error" with

@@ -61,6 +61,32 @@ TEST(FrameZones, DraggingAZoneMovesTheRightEdges) {
     }
 }
 
+TEST(FrameZones, AnEdgeDraggedPastTheMinimumSizeStopsThere) {
+    // 100 x 80 at (50, 40), dragged 200 inwards at every edge; minimum 60 x 30.
+    const CFrameBounds s = {50, 40, 100, 80};
+    struct Case {
+        int32_t zone, dx, dy;
+        CFrameBounds b;
+    } cases[] = {
+        {zoneLeft, 200, 0, {90, 40, 60, 80}},          // the right edge stays at 150
+        {zoneRight, -200, 0, {50, 40, 60, 80}},
+        {zoneTop, 0, 200, {50, 90, 100, 30}},          // the bottom edge stays at 120
+        {zoneBottom, 0, -200, {50, 40, 100, 30}},
+        {zoneTopLeft, 200, 200, {90, 90, 60, 30}},
+        {zoneBottomRight, -200, -200, {50, 40, 60, 30}},
+        {zoneTopRight, -200, 200, {50, 90, 60, 30}},
+        {zoneBottomLeft, 200, -200, {90, 40, 60, 30}},
+        {zoneBottomRight, 5, 5, {50, 40, 105, 85}},    // above the minimum: as dragged
+        {zoneCaption, 200, 200, {250, 240, 100, 80}},  // a move keeps the size
+    };
+    for (const Case& c : cases) {
+        const CFrameBounds b = frameDragBounds(c.zone, s, c.dx, c.dy, 60, 30);
+        EXPECT_EQ((std::vector<int32_t>{c.b.x, c.b.y, c.b.width, c.b.height}),
+                  (std::vector<int32_t>{b.x, b.y, b.width, b.height}))
+            << c.zone;
+    }
+}
+
 TEST(FrameZones, BoundsFitInsideAnAreaMovedThenShrunk) {
     struct Case {
         CFrameBounds in, out;

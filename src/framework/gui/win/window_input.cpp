@@ -62,7 +62,7 @@ void CWindow::mouseMove(int mx, int my, int bits) {
     int controlCursor = 1;
     if (frameZone != 0) {
         CPoint press = inputState.clicks.pressPosition;
-        CFrameBounds b = frameDragBounds(frameZone, savedRect, cur.x - press.x, cur.y - press.y);
+        CFrameBounds b = frameDragBounds(frameZone, savedRect, cur.x - press.x, cur.y - press.y, minWidth, minHeight);
         setBounds(b.x, b.y, b.width, b.height);
     } else if (pressed) {
         CControl* p = pressed;
