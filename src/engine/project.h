@@ -133,11 +133,19 @@ public:
     void commitUndoStep(CUndoAction* step, bool wait);
     void undo();
     void redo();
+    // Frees every step now, those kept for a loop too (the song goes next).
     void clearUndoHistory();
     // Before the steps from `first` on go: the loader may still be building
     // the overview of a file that one of them holds (it took the file before
     // an undo took it out of the list); it stops and lets go first.
     void releaseHeldFromLoader(int first);
+    // A step leaves the history (under the guard): freed now, or, while a
+    // menu or dialog loop runs, kept until the project's first idle outside
+    // every such loop, so the handler that opened it never returns into
+    // what the step held.
+    void dropUndoStep(CUndoAction* step);
+    // Frees the steps dropped during such loops, oldest first (under the guard).
+    void freeDroppedSteps();
     CStr undoName();
     CStr redoName();
     // Takes ownership of the command; see CCommandQueue::add.
@@ -298,6 +306,7 @@ public:
     // then. A pointer a view took from the song stays safe to follow while
     // this count is what it was when the view took it.
     std::atomic<uint32_t> releases{0};
+    CList droppedSteps;  // of CUndoAction, owned: dropped while a loop ran
     CCommandQueue queue;
     CMetronome* metronome;
     CPreviewPlayer* previewPlayer;  // attached by the browser, deleted with the root

@@ -9,6 +9,7 @@
 #include "engine/engine_messages.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/gui/nested_loops.h"
 
 COfflineJob* CProject::postOfflineJob(COfflineJob* job) {
     if (offlineJob) return offlineJob;
@@ -20,6 +21,10 @@ COfflineJob* CProject::postOfflineJob(COfflineJob* job) {
 void CProject::idle() {
     if (idleRunning) return;
     idleRunning = true;
+    if (droppedSteps.count > 0 && nestedLoopDepth() == 0) {
+        CEngineLock lock(engine);
+        freeDroppedSteps();
+    }
     CComp::idle();
     if (previewPlayer) previewPlayer->startPending();
 

@@ -12,6 +12,7 @@
 #include "engine/controller_map.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/gui/nested_loops.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
         while (undoList.count > undoIndex + 1) {
             CUndoAction* old = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
             undoList.removeAt(undoList.count - 1);
-            delete old;
-            releases.fetch_add(1);
+            dropUndoStep(old);
         }
         undoList.add(step);
         undoIndex = undoList.count - 1;
@@ -157,6 +157,8 @@ void CProject::releaseHeldFromLoader(int first) {
 void CProject::clearUndoHistory() {
     releaseHeldFromLoader(0);
     CEngineLock lock(engine);
+    // Now, also inside a loop: the song the steps point into goes next.
+    freeDroppedSteps();
     while (undoList.count > 0) {
         CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
         undoList.removeAt(undoList.count - 1);
@@ -165,6 +167,24 @@ void CProject::clearUndoHistory() {
     }
     undoIndex = -1;
     stepGeneration.fetch_add(1);
+}
+
+void CProject::dropUndoStep(CUndoAction* step) {
+    releases.fetch_add(1);
+    if (nestedLoopDepth() > 0) {
+        droppedSteps.add(step);
+        return;
+    }
+    freeDroppedSteps();
+    delete step;
+}
+
+void CProject::freeDroppedSteps() {
+    while (droppedSteps.count > 0) {
+        CUndoAction* s = static_cast<CUndoAction*>(droppedSteps.getAt(0));
+        droppedSteps.removeAt(0);
+        delete s;
+    }
 }
 
 CStr CProject::undoName() {

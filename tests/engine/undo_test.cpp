@@ -2,6 +2,7 @@
 
 #include "engine/controller_map.h"
 #include "engine/undo.h"
+#include "framework/gui/nested_loops.h"
 #include "graph_fixture.h"
 
 using namespace enginetest;
@@ -375,4 +376,70 @@ TEST(Undo, AMoveOfAnItemNoLongerInItsSourceListLeavesTheListsAlone) {
     EXPECT_EQ(elsewhere.count, 0);
     p->clearUndoHistory();
     delete a;
+}
+
+namespace {
+
+class CCountedItem : public CBase {
+public:
+    CCountedItem(const char* n, int* gone) : gone(gone) { name = n; }
+    ~CCountedItem() override { ++*gone; }
+    int* gone;
+};
+
+}  // namespace
+
+// A menu's or dialog's loop ticks the idles while the handler that opened
+// it waits, holding what it took from the song: a step a new one drops in
+// there is kept with what it holds until the first idle outside every such
+// loop. Clearing the history (the song goes) frees at once.
+TEST(Undo, AStepDroppedInsideAMenuLoopLivesUntilTheFirstIdleOutsideIt) {
+    UndoProject u;
+    CProject* p = u.p;
+    CList items;
+    int gone = 0;
+    auto add = [&](const char* label) {
+        CCountedItem* item = new CCountedItem(label, &gone);
+        CUndoAction* s = p->beginUndoStep(label, p, 0);
+        s->guiThread = true;
+        s->recordInsert(item, &items, -1);
+        p->commitUndoStep(s, false);
+        return item;
+    };
+    CCountedItem* a = add("A");
+    p->undo();  // A out, held by the redo tail
+    const uint32_t releasesBefore = p->releases.load();
+    {
+        CNestedLoopScope menu;
+        add("B");  // drops the tail
+        EXPECT_EQ(p->releases.load(), releasesBefore + 1);
+        p->idle();  // a timer tick inside the loop
+        // What the handler took before the loop is still there to read.
+        EXPECT_EQ(a->name, CStr("A"));
+        EXPECT_EQ(gone, 0);
+    }
+    p->idle();
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(p->droppedSteps.count, 0);
+
+    // Outside any loop a dropped step goes with the commit.
+    p->undo();
+    add("C");
+    EXPECT_EQ(gone, 2);
+
+    // Dropped inside a loop, then the history cleared there.
+    p->undo();
+    {
+        CNestedLoopScope dialog;
+        add("D");
+        EXPECT_EQ(gone, 2);
+        p->clearUndoHistory();
+        EXPECT_EQ(gone, 3);
+        EXPECT_EQ(p->droppedSteps.count, 0);
+    }
+    EXPECT_EQ(items.count, 1);  // D
+    while (items.count > 0) {
+        delete static_cast<CBase*>(items.getAt(0));
+        items.removeAt(0);
+    }
 }

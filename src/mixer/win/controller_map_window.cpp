@@ -381,7 +381,8 @@ void CControllerMapWindow::renameMap() {
     CControllerMap* map = project->currentMap();
     if (!map) return;
     CInputDialog dialog(this, CStr("Rename"), map->getName());
-    if (!dialog.runModal()) return;
+    // The dialog's loop runs the idles: the map may have left meanwhile.
+    if (!dialog.runModal() || project->controllerMaps.indexOf(map) < 0) return;
     map->setName(dialog.getText());
     project->raiseChange(changeControllerMaps);
 }

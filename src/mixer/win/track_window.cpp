@@ -228,7 +228,8 @@ void CTrackWindow::renameKit() {
     CBase* kit = track->programAt(0);
     if (!kit) return;
     CInputDialog dialog(this, CStr("Rename"), kit->getName());
-    if (!dialog.runModal()) return;
+    // The dialog's loop runs the idles: another kit may have come meanwhile.
+    if (!dialog.runModal() || track->programCount() < 1 || track->programAt(0) != kit) return;
     kit->setName(dialog.getText());
     repaint();
 }

@@ -13,9 +13,12 @@
 #include "engine/midi_message.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/input_dialog.h"
+#include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
 #include "mixer/controller_map_edits.h"
 #include "mixer/win/controller_map_window.h"
+#include "freed_memory.h"
 #include "mixer_fixture.h"
 
 using namespace mixtest;
@@ -220,4 +223,47 @@ TEST_F(MapWindowTest, ControllersOnTheAudioSideWhileStepsAndPaintsRun) {
     audio.join();
     idle();
     EXPECT_GE(rows().size(), 6u);
+}
+
+// The map menu's "Rename..." holds the map across its dialog, whose loop
+// ticks the idles: a map an undo took out and the next edit dropped with the
+// redo tail meanwhile is kept until the loops are over, and not renamed.
+TEST_F(MapWindowTest, AMapThatLeftWhileItsRenameDialogWasOpenIsLeftAlone) {
+    PoisonedFrees poisoned;
+    open();
+    int keptInLoop = -1;
+    addControllerMap(project);
+    idle();
+    CControllerMap* added = project->currentMap();
+    ASSERT_EQ(project->controllerMaps.indexOf(added), 1);
+    CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+        CMenu* m = static_cast<CMenu*>(shownPopup(&app));
+        CMenuItem* item = m->itemAt(1);
+        ASSERT_EQ(item->text, CStr("Rename..."));
+        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
+        PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, at);
+        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, at);
+    });
+    CWhenReady type(
+        &app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            project->undo();                // the map leaves
+            addControllerMapping(project);  // and goes with the redo tail
+            keptInLoop = project->droppedSteps.count;
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            d->edit->text = "Drums";
+            d->closeWithResult(1);
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    window->showMapMenu(window->selector);
+    EXPECT_TRUE(pick.done);
+    EXPECT_TRUE(type.done);
+    EXPECT_FALSE(watchdog.fired);
+    ASSERT_EQ(project->controllerMaps.count, 1);
+    EXPECT_NE(project->currentMap()->getName(), CStr("Drums"));
+    // The dropped step, with the map, was kept until the loops were over.
+    EXPECT_EQ(keptInLoop, 1);
+    idle();
+    EXPECT_EQ(project->droppedSteps.count, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "framework/gui/app.h"
 #include "framework/gui/keyboard_layout.h"
+#include "framework/gui/nested_loops.h"
 #include "framework/gui/window.h"
 
 namespace {
@@ -37,6 +38,7 @@ void CWindow::showPopup() {
     show(false);
     if (!first) return;  // a sub-popup returns at once; the first loop serves it
     CFineTimerScope fineTimer;
+    CNestedLoopScope nested;
     MSG msg;
     while (visible) {
         while (visible && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -60,6 +62,7 @@ void CWindow::showModal() {
     releaseMouseCapture();
     show(true);
     CFineTimerScope fineTimer;
+    CNestedLoopScope nested;
     MSG msg;
     while (visible) {
         if (app && app->active && !hasFocus()) focus(true);

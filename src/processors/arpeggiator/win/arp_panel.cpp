@@ -255,7 +255,8 @@ void CArpPanel::programMenu(CControl*) {
     case programMenuRename: {
         CArpProgram* p = arp->currentArpProgram();
         CStr name;
-        if (!p || !askProgramName(this, p->getName(), &name)) break;
+        // The prompt's loop runs the idles: the program may have gone meanwhile.
+        if (!p || !askProgramName(this, p->getName(), &name) || arp->currentArpProgram() != p) break;
         p->setName(name);
         arp->raiseChange(changeProgram);
         break;

@@ -307,7 +307,8 @@ void CChordPanel::programMenu(CControl*) {
     case programMenuRename: {
         CChordProgram* p = chord->currentChordProgram();
         CStr name;
-        if (!p || !askProgramName(this, p->getName(), &name)) break;
+        // The prompt's loop runs the idles: the program may have gone meanwhile.
+        if (!p || !askProgramName(this, p->getName(), &name) || chord->currentChordProgram() != p) break;
         p->setName(name);
         chord->raiseChange(changeProgram);
         break;

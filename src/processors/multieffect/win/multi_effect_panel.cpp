@@ -167,7 +167,8 @@ void CMultiEffectPanel::savePresetAs() {
 void CMultiEffectPanel::renameProgram() {
     CFxProgram* p = rack->currentFxProgram();
     CStr name;
-    if (!p || !askProgramName(this, p->getName(), &name)) return;
+    // The prompt's loop runs the idles: the program may have gone meanwhile.
+    if (!p || !askProgramName(this, p->getName(), &name) || rack->currentFxProgram() != p) return;
     p->setName(name);
     rack->raiseChange(changeProgram);
 }
