@@ -16,22 +16,12 @@
 #include "framework/gui/app.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "window_bench_support.h"
+
+using benchwin::nowMs;
+using benchwin::windowsPath;
 
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return c.QuadPart * 1000.0 / f.QuadPart;
-}
-
-std::string windowsPath(const char* unixPath) {
-    std::string p = std::string("Z:") + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
 
 struct WindowSearch {
     DWORD pid;

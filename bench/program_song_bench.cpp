@@ -20,26 +20,16 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
+#include "window_bench_support.h"
+
+using benchwin::nowMs;
+using benchwin::windowsPath;
 
 namespace {
 
 // Emulated machines are many times slower than real ones: every wait is
 // long, and only a step that never ends fails.
 constexpr DWORD kStepMs = 300000;
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return c.QuadPart * 1000.0 / f.QuadPart;
-}
-
-std::string windowsPath(const char* unixPath) {
-    std::string p = std::string("Z:") + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
 
 struct WindowSearch {
     DWORD pid;

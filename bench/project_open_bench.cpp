@@ -21,15 +21,12 @@
 #include "framework/base/mem_stream.h"
 #include "framework/gui/app.h"
 #include "sequencer/model/sequencer.h"
+#include "window_bench_support.h"
+
+using benchwin::nowMs;
+using benchwin::windowsPath;
 
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return c.QuadPart * 1000.0 / f.QuadPart;
-}
 
 std::string benchPath;
 int messagesShown = 0;

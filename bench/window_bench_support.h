@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace benchwin {
@@ -22,6 +23,22 @@ inline double threadMs() {
     if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
     const auto ticks = [](const FILETIME& f) { return double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime; };
     return (ticks(kernel) + ticks(user)) * 1e-4;
+}
+
+// Milliseconds of the performance counter, for figures taken across processes.
+inline double nowMs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return c.QuadPart * 1000.0 / f.QuadPart;
+}
+
+// A path of the build machine as Wine's Z: drive shows it.
+inline std::string windowsPath(const char* unixPath) {
+    std::string p = std::string("Z:") + unixPath;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
 }
 
 inline void pump() {
