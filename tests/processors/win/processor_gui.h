@@ -26,6 +26,11 @@ inline std::unique_ptr<CWhenReady> pickWhenShown(CApp* app, const std::string& t
                 CMenuItem* item = m->itemAt(i);
                 if (std::string(item->text.text()) != text) continue;
                 const CPoint at = m->controlOrigin(item);
+                // The pointer goes over the item, so the press counts there
+                // for the double-click rule: a click where the pointer was
+                // before (the chooser) soon after is no double click.
+                const CPoint p = m->getPosition(false);
+                SetCursorPos(p.x + at.x + 10, p.y + at.y + 8);
                 PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 10, at.y + 8));
                 postClick(m, at.x + 10, at.y + 8);
                 *picked = true;

@@ -174,6 +174,33 @@ TEST_F(ArpWindow, TheProgramMenuAddsAndDeletesAndTheChooserFollows) {
     EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "program");
 }
 
+// A pick in the menu, then at once another click on the menu button (the
+// clock stands still): the pick was pressed over its item, away from the
+// button, so the click is no double click and opens the menu again.
+TEST_F(ArpWindow, TheMenuButtonOpensTheMenuAgainRightAfterAPick) {
+    CArpPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const CPoint o = w->controlOrigin(w->programChooser);
+    sendMouse(w, WM_MOUSEMOVE, o.x + 6, o.y + 9);
+    setTestClock(5000);
+    {
+        bool picked = false;
+        auto pick = pickWhenShown(&app, "Add", &picked);
+        CLoopWatchdog watchdog(&app, 8000);
+        w->programChooser->onMenuButton->fire(w->programChooser);
+        EXPECT_TRUE(picked);
+        idle();
+    }
+    ASSERT_EQ(arp->programs.count, 2);
+    bool picked = false;
+    auto pick = pickWhenShown(&app, "Add", &picked);
+    CLoopWatchdog watchdog(&app, 8000);
+    click(w, w->programChooser, 6, 9);
+    EXPECT_TRUE(picked);
+    idle();
+    EXPECT_EQ(arp->programs.count, 3);
+}
+
 // ".qva" files dropped on the window come in one undo step "Drop"; other
 // files are left alone.
 TEST_F(ArpWindow, DroppedPresetsAppendInOneStep) {
