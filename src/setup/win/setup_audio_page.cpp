@@ -170,13 +170,16 @@ void CSetupDialog::saveAudioSettings() {
 
 // A take or an offline render runs on the device: stopping it now would
 // cut the take or stall the render, so the choice waits (the page shows it).
+bool CSetupDialog::mayRestartDevice() {
+    if (!device) return false;
+    if (!deviceBusy()) return true;
+    requestRebuild();
+    return false;
+}
+
 void CSetupDialog::onDriverTypeChoice(CControl* list) {
     CHandlerScope scope(this);
-    if (!device) return;
-    if (deviceBusy()) {
-        requestRebuild();
-        return;
-    }
+    if (!mayRestartDevice()) return;
     const int type = static_cast<CComboBox*>(list)->selected;
     if (type != kDriverTypeBridge && type != kDriverTypeDirectSound) return;
     device->stop();
@@ -187,11 +190,7 @@ void CSetupDialog::onDriverTypeChoice(CControl* list) {
 
 void CSetupDialog::onDeviceChoice(CControl* list) {
     CHandlerScope scope(this);
-    if (!device) return;
-    if (deviceBusy()) {
-        requestRebuild();
-        return;
-    }
+    if (!mayRestartDevice()) return;
     device->stop();
     device->start(static_cast<CComboBox*>(list)->selected - 1);
     project->raiseChange(changeDeviceFormat);
@@ -199,11 +198,7 @@ void CSetupDialog::onDeviceChoice(CControl* list) {
 
 void CSetupDialog::onRecordDeviceChoice(CControl* list) {
     CHandlerScope scope(this);
-    if (!device) return;
-    if (deviceBusy()) {
-        requestRebuild();
-        return;
-    }
+    if (!mayRestartDevice()) return;
     device->stop();
     device->recordingDevice = static_cast<CComboBox*>(list)->selected - 1;
     device->start(device->currentDevice);

@@ -98,6 +98,7 @@ public:
 
     // Recording or an offline render runs: the device must not stop.
     bool deviceBusy() const;
+    bool mayRestartDevice();
 
     CProject* project;
     CAudioDevice* device;  // the program's device, or null
