@@ -207,19 +207,5 @@ bool registerMainLookElements(CLookElements* look) {
         t.element->copyFrom = t.copies;
         setDefaults(t.element);
     }
-    // The menus and the list boxes' selected rows in the Dark look's
-    // colours, which a look file still overrides: the toolkit's defaults
-    // fill the item under the mouse and the selected row like every other,
-    // so neither would show.
-    lookMenu.setFillColor(rgbColor(0x46, 0x46, 0x46));
-    lookMenu.setTextColor(colorWhite);
-    lookMenu.setSymbolColor(colorWhite);
-    lookMenuSel.setFillColor(rgbColor(0x28, 0x28, 0x28));
-    lookMenuSel.setTextColor(rgbColor(0xFE, 0x7F, 0x00));
-    lookMenuSel.setSymbolColor(rgbColor(0xFE, 0x7F, 0x00));
-    lookMenuBarSel.setFillColor(rgbColor(0x50, 0x50, 0x50));
-    lookMenuBarSel.setTextColor(colorWhite);
-    lookListBoxSel.setFillColor(rgbColor(0x28, 0x28, 0x28));
-    lookListBoxSel.setTextColor(rgbColor(0xFE, 0x7F, 0x00));
     return all;
 }

@@ -12,6 +12,7 @@
 #include "app/docker.h"
 #include "app/key_commands.h"
 #include "app/main_look_elements.h"
+#include "app/startup_look.h"
 #include "app/notice_panel.h"
 #include "app/project_file.h"
 #include "app/shell_rules.h"
@@ -39,6 +40,7 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "setup/look_files.h"
 #include "setup/win/modular_view.h"
 
 namespace {
@@ -94,15 +96,12 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
         delete app->onHover;
         app->onHover = new CDelegate(this, &CMainWindow::hoverHint);
     }
-    // The look: a look file when one is chosen and present, else the
-    // built-in elements (the Dark look).
-    int look = ini.readInt(CStr("options"), CStr("look"), -2);
-    CStr defaultLook = programFolder() + CStr("default.qvl");
-    CStr theme = ini.readString(CStr("options"), CStr("theme"), CStr());
-    switch (chooseLook(look, fileExists(defaultLook), !theme.isEmpty() && fileExists(theme))) {
-        case lookDefaultFile: app->look->load(defaultLook); break;
-        case lookThemeFile: app->look->load(theme); break;
-        default: break;
+    // The look the settings name; a chosen file that cannot be read leaves
+    // the Dark look and says so once.
+    if (app && app->look) {
+        const CStartupLook chosen = installStartupLook(app->look, settingsFilePath(), programFolder());
+        if (!chosen.failedFile.isEmpty())
+            shellMessageBox(nullptr, CStr("Error"), lookLoadFailedText(chosen.failedFile), 0);
     }
     onDrop = new CMouseDelegate(this, &CMainWindow::onFilesDropped);
     updateImages();

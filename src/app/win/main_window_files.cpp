@@ -20,6 +20,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "framework/gui/file_window.h"
+#include "setup/look_files.h"
 #include "setup/win/modular_view.h"
 
 namespace {
@@ -337,7 +338,12 @@ void CMainWindow::filesDropped(CStrList* paths) {
                 break;
             case droppedLook: {
                 if (!usablePath(path)) break;
-                if (app && app->look->load(path)) app->repaintAll();
+                // Only a file that loaded is the look of the next start.
+                if (!app || !loadLookFile(app->look, path)) {
+                    shellMessageBox(this, CStr("Error"), lookLoadFailedText(path), 0);
+                    break;
+                }
+                app->repaintAll();
                 CIniFile ini(settingsFilePath());
                 ini.writeInt(CStr("options"), CStr("look"), -1);
                 ini.writeString(CStr("options"), CStr("theme"), path);

@@ -10,6 +10,9 @@ CLookElement lookWinBkgnd, lookWinClose, lookWinCloseMouseOver, lookWinMin, look
     lookScrollBarHorz, lookScrollBarVert, lookScrollBarHorzThumb, lookScrollBarVertThumb, lookScrollBarLeft,
     lookScrollBarUp, lookScrollBarRight, lookScrollBarDown;
 
+Color lookLineColor = colorGray;
+Color lookBarColor = colorGray;
+
 CLookElements::CLookElements() {
     reset();
 }

@@ -66,6 +66,12 @@ extern CLookElement lookWinBkgnd, lookWinClose, lookWinCloseMouseOver, lookWinMi
     lookScrollBarHorz, lookScrollBarVert, lookScrollBarHorzThumb, lookScrollBarVertThumb, lookScrollBarLeft,
     lookScrollBarUp, lookScrollBarRight, lookScrollBarDown;
 
+// Lines and frames drawn outside the element table (the size grip's lines
+// at rest) and filled value and progress bars: #808080 until a built-in
+// look sets them; look files leave them as they are.
+extern Color lookLineColor;
+extern Color lookBarColor;
+
 // The element's text colour, or the fallback where it would vanish on the
 // element's own fill (the default look draws some texts dark on dark).
 Color readableText(const CLookElement* e, Color fallback);

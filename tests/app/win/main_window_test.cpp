@@ -154,8 +154,19 @@ TEST_F(MainWindowRequests, DroppedFiles) {
     EXPECT_TRUE(project->requestPending.load());
     EXPECT_EQ(project->requestPath, "C:\\a\\first.QV");
     EXPECT_EQ(window->projectFolder, "C:\\a\\");
+    // A look file that cannot be read says so and is not the next start's look.
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("look"), 0), 0);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Could not read the look file C:\\a\\look.qvl");
+
+    const CStr saved = CStr(testTempDir().c_str()) + CStr("blue.qvl");
+    ASSERT_TRUE(app->look->save(saved));
+    paths.clear();
+    paths.add(saved);
+    window->filesDropped(&paths);
     EXPECT_EQ(ini->readInt(CStr("options"), CStr("look"), 0), -1);
-    EXPECT_EQ(ini->readString(CStr("options"), CStr("theme"), CStr()), "C:\\a\\look.qvl");
+    EXPECT_EQ(ini->readString(CStr("options"), CStr("theme"), CStr()), saved);
+    EXPECT_EQ(shownMessages.size(), 1u);
 }
 
 TEST_F(MainWindowRequests, FileMenuShowsAtMostEightRecentProjects) {

@@ -2,6 +2,7 @@
 
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/window.h"
 #include "framework/gui/window_skin.h"
 
@@ -43,7 +44,7 @@ void CSizeGrip::mouseUp(int, int, int) {
 void CSizeGrip::paint(CCanvas* canvas, CRect r) {
     canvas->fillRect(windowFillColor(), r);
     bool hot = window && window->app && window->app->hovered == this;
-    canvas->setPenColor(hot ? windowTextColor() : colorGray);
+    canvas->setPenColor(hot ? windowTextColor() : lookLineColor);
     int l = r.left, t = r.top;
     static const int lines[][4] = {{14, 7, 6, 15}, {14, 8, 7, 15}, {14, 12, 11, 15}, {14, 13, 12, 15}, {14, 14, 13, 15}};
     for (const auto& k : lines) canvas->line(l + k[0], t + k[1], l + k[2], t + k[3]);

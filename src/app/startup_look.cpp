@@ -1,0 +1,26 @@
+#include "app/startup_look.h"
+
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/gui/look.h"
+#include "setup/builtin_looks.h"
+#include "setup/look_files.h"
+
+CStartupLook installStartupLook(CLook* look, const CStr& settingsFile, const CStr& programFolder) {
+    CStartupLook result;
+    CIniFile ini(settingsFile);
+    const int value = ini.readInt(CStr("options"), CStr("look"), -2);
+    const CStr defaultLook = programFolder + CStr("default.qvl");
+    const CStr theme = value == -1 ? ini.readString(CStr("options"), CStr("theme"), CStr()) : CStr();
+    // Folders "exist" too; only a file can be a look.
+    auto isFile = [](const CStr& path) { return !path.isEmpty() && fileExists(path) && !isDirectory(path); };
+    result.choice = chooseLook(value, isFile(defaultLook), isFile(theme));
+    const CStr file = result.choice == lookDefaultFile ? defaultLook : result.choice == lookThemeFile ? theme : CStr();
+    if (!file.isEmpty()) {
+        if (loadLookFile(look, file)) return result;
+        result.failedFile = file;
+        result.choice = lookDark;
+    }
+    installBuiltinLook(look, result.choice == lookLight ? builtinLookLight : builtinLookDark);
+    return result;
+}
