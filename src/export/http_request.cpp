@@ -1,0 +1,51 @@
+#include "export/http_request.h"
+
+#include <cstring>
+
+namespace {
+const char kHttpScheme[] = "http://";
+}
+
+CStr hostFromUrl(const CStr& url) {
+    // The scheme must start the URL: "ftp://x/?http://y" names no http host.
+    if (std::strncmp(url.text(), kHttpScheme, sizeof(kHttpScheme) - 1) != 0) return CStr();
+    const char* rest = url.text() + sizeof(kHttpScheme) - 1;
+    const char* slash = std::strchr(rest, '/');
+    int n = slash ? int(slash - rest) : int(std::strlen(rest));
+    return CStr(rest).mid(0, n);
+}
+
+CStr httpRequestText(const CStr& host, const CStr& url) {
+    return CStr("GET ") + url + CStr(" HTTP/1.1\r\nHost: ") + host + CStr("\r\nConnection: close\r\n\r\n");
+}
+
+bool splitHostPort(const CStr& host, CStr* name, int* port) {
+    const char* t = host.text();
+    const char* colon = std::strrchr(t, ':');
+    if (!colon) {
+        *name = host;
+        *port = 80;
+        return !host.isEmpty();
+    }
+    int value = 0;
+    const char* p = colon + 1;
+    if (!*p) return false;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > 65535) return false;
+    }
+    if (value < 1 || colon == t) return false;
+    *name = host.mid(0, int(colon - t));
+    *port = value;
+    return true;
+}
+
+CStr productsQueryUrl(const CStr& serviceUrl, const CStr& productType, const CStr& versionNumber) {
+    CStr url = serviceUrl;
+    if (!productType.isEmpty()) {
+        url = url + CStr("?productType=") + productType;
+        if (!versionNumber.isEmpty()) url = url + CStr("&versionNumber=") + versionNumber;
+    }
+    return url;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The text side of the program's HTTP client: what a GET request sends and
+// where it goes. One GET per connection, the whole URL in the request line,
+// only "Host" and "Connection: close".
+
+#include "framework/base/str.h"
+
+// The host of an "http://" URL: the text after the scheme up to the first
+// "/" (port included, "127.0.0.1:8080"); "" for any other URL, and for one
+// whose host part is empty. Only plain http:// is ever fetched.
+CStr hostFromUrl(const CStr& url);
+// The request's bytes: "GET " url " HTTP/1.1" CRLF "Host: " host CRLF
+// "Connection: close" CRLF CRLF.
+CStr httpRequestText(const CStr& host, const CStr& url);
+// Splits "name" or "name:port" into its parts; the port is 80 when none is
+// given. False for a port that is not a number from 1 to 65535 or an empty
+// name.
+bool splitHostPort(const CStr& host, CStr* name, int* port);
+// The products query: the service URL, then "?productType=" and, with it,
+// "&versionNumber=" when those are given.
+CStr productsQueryUrl(const CStr& serviceUrl, const CStr& productType, const CStr& versionNumber);

@@ -1,0 +1,139 @@
+#include "export/package_signature.h"
+
+#include <cstring>
+
+#include "framework/base/file_stream.h"
+#include "framework/base/str_list.h"
+#include "sodium/crypto_hash_sha256.h"
+#include "sodium/crypto_sign_ed25519.h"
+
+namespace {
+
+// The maker's release key (public half).
+const uint8_t kReleaseKey[kPublicKeyBytes] = {
+#include "export/release_key.inc"
+};
+
+uint8_t testKey[kPublicKeyBytes];
+bool useTestKey = false;
+
+const uint8_t* checkingKey() { return useTestKey ? testKey : kReleaseKey; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isEightDigitDate(const CStr& s) {
+    if (s.length() != 8) return false;
+    for (const char* p = s.text(); *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool sha256OfFile(const CStr& path, uint8_t digest[kSha256Bytes]) {
+    CFileStream in(path, 0);
+    if (!in.isOpen()) return false;
+    crypto_hash_sha256_state st;
+    crypto_hash_sha256_init(&st);
+    static thread_local uint8_t piece[65536];
+    for (;;) {
+        int n = in.read(piece, int(sizeof(piece)));
+        if (n <= 0) break;
+        crypto_hash_sha256_update(&st, piece, unsigned(n));
+    }
+    if (std::ferror(in.file)) return false;
+    crypto_hash_sha256_final(&st, digest);
+    return true;
+}
+
+CStr hexOf(const uint8_t* bytes, int n) {
+    static const char digits[] = "0123456789abcdef";
+    CStr out;
+    char buf[2 * 64 + 1];
+    for (int done = 0; done < n;) {
+        int k = 0;
+        for (; k < 64 && done < n; ++done) {
+            buf[k++] = digits[bytes[done] >> 4];
+            buf[k++] = digits[bytes[done] & 15];
+        }
+        buf[k] = 0;
+        out = out + CStr(buf);
+    }
+    return out;
+}
+
+bool bytesFromHex(const CStr& hex, uint8_t* bytes, int n) {
+    if (hex.length() != 2 * n) return false;
+    const char* t = hex.text();
+    for (int i = 0; i < n; ++i) {
+        int hi = hexValue(t[2 * i]), lo = hexValue(t[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i] = uint8_t(hi << 4 | lo);
+    }
+    return true;
+}
+
+CStr packageMessage(const CStr& productId, const CStr& releaseDate, const uint8_t digest[kSha256Bytes]) {
+    return CStr("tonavoQV package\n") + productId + CStr("\n") + releaseDate + CStr("\n") +
+           hexOf(digest, kSha256Bytes) + CStr("\n");
+}
+
+CPackageCheck checkPackageFile(const CStr& path, const CStr& productId, const CStr& releaseDate,
+                               const CStr& signatureHex, const CStr& notAfter) {
+    uint8_t sig[kSignatureBytes];
+    if (!bytesFromHex(signatureHex.trim(), sig, kSignatureBytes)) return kPackageUnsigned;
+    uint8_t digest[kSha256Bytes];
+    if (!sha256OfFile(path, digest)) return kPackageUnreadable;
+    CStr message = packageMessage(productId, releaseDate, digest);
+    if (crypto_sign_ed25519_verify_detached(sig, reinterpret_cast<const unsigned char*>(message.text()),
+                                            unsigned(message.length()), checkingKey()) != 0)
+        return kPackageBadSignature;
+    // The date is part of what was signed, so it can be trusted here.
+    if (!isEightDigitDate(releaseDate) || !isEightDigitDate(notAfter) ||
+        std::strcmp(notAfter.text(), releaseDate.text()) >= 0)
+        return kPackageNotNewer;
+    return kPackageOk;
+}
+
+CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& signatureHex) {
+    return productId + CStr("\n") + releaseDate + CStr("\n") + signatureHex + CStr("\n");
+}
+
+CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter) {
+    CFileStream in(path + CStr(".sig"), 0);
+    if (!in.isOpen()) return kPackageUnsigned;
+    char buf[512];
+    int n = in.read(buf, int(sizeof(buf)) - 1);
+    if (n <= 0 || n >= int(sizeof(buf)) - 1) return kPackageUnsigned;
+    buf[n] = 0;
+    CStr lines[3];
+    const char* p = buf;
+    for (CStr& line : lines) {
+        const char* end = std::strchr(p, '\n');
+        if (!end) return kPackageUnsigned;
+        line = CStr(p).mid(0, int(end - p)).trim();
+        p = end + 1;
+    }
+    if (lines[0] != productId) return kPackageBadSignature;
+    return checkPackageFile(path, productId, lines[1], lines[2], notAfter);
+}
+
+void setPackageKeyForTests(const uint8_t* publicKey) {
+    useTestKey = publicKey != nullptr;
+    if (publicKey) std::memcpy(testKey, publicKey, kPublicKeyBytes);
+}
+
+CStr signPackageMessage(const CStr& message, const uint8_t seed[32], uint8_t publicKey[kPublicKeyBytes]) {
+    uint8_t pk[crypto_sign_ed25519_PUBLICKEYBYTES], sk[crypto_sign_ed25519_SECRETKEYBYTES];
+    crypto_sign_ed25519_seed_keypair(pk, sk, seed);
+    uint8_t sig[kSignatureBytes];
+    crypto_sign_ed25519_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.text()),
+                                 unsigned(message.length()), sk);
+    if (publicKey) std::memcpy(publicKey, pk, kPublicKeyBytes);
+    return hexOf(sig, kSignatureBytes);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Downloaded packages are trusted only with a valid Ed25519 signature of
+// the maker's release key, built into the program, over the package's
+// product id, release date and SHA-256:
+//   "tonavoQV package" LF product id LF release date LF sha256 (64 hex) LF
+// The products list carries a package's signature; an add-on library
+// carries its own in a ".sig" file beside it (signedFileText), checked
+// again before it is loaded.
+
+#include <cstdint>
+
+#include "framework/base/str.h"
+
+constexpr int kSha256Bytes = 32;
+constexpr int kSignatureBytes = 64;
+constexpr int kPublicKeyBytes = 32;
+
+enum CPackageCheck : int32_t {
+    kPackageOk = 0,
+    kPackageUnsigned,      // no signature, or not 128 hex digits
+    kPackageBadSignature,  // another file, product or date, or another key
+    kPackageUnreadable,
+    kPackageNotNewer       // signed, but not later than the date asked for
+};
+
+// The file's SHA-256 read in pieces; false when it cannot be read.
+bool sha256OfFile(const CStr& path, uint8_t digest[kSha256Bytes]);
+CStr hexOf(const uint8_t* bytes, int n);
+// False unless the text is exactly 2n hex digits.
+bool bytesFromHex(const CStr& hex, uint8_t* bytes, int n);
+// The signed message for a file of that digest.
+CStr packageMessage(const CStr& productId, const CStr& releaseDate, const uint8_t digest[kSha256Bytes]);
+
+// Checks the file against the signature (hex) for the product and date;
+// the date must be later than notAfter (eight digits each).
+CPackageCheck checkPackageFile(const CStr& path, const CStr& productId, const CStr& releaseDate,
+                               const CStr& signatureHex, const CStr& notAfter);
+
+// The ".sig" file of an add-on: product id, release date and signature,
+// one a line. checkSignedFile reads it from path + ".sig".
+CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& signatureHex);
+CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter);
+
+// Tests only: the key signatures are checked against (null: the built-in
+// release key again).
+void setPackageKeyForTests(const uint8_t* publicKey);
+// Tests and tools: signs the message with a key made from the seed.
+CStr signPackageMessage(const CStr& message, const uint8_t seed[32], uint8_t publicKey[kPublicKeyBytes]);

@@ -1,0 +1,106 @@
+#include "export/products.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "export/http_request.h"
+#include "framework/base/stream.h"
+#include "framework/base/xml.h"
+
+const char* const kProgramProductId = "razidazo";
+
+namespace {
+
+bool isEightDigits(const CStr& s) {
+    if (s.length() != 8) return false;
+    for (const char* p = s.text(); *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+bool sameNoCase(const CStr& a, const char* b) {
+    const char* p = a.text();
+    for (; *p && *b; ++p, ++b) {
+        char x = *p, y = *b;
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return *p == 0 && *b == 0;
+}
+
+// The first child of that name, any case; none when node is none.
+CXmlNode* firstChild(CXmlNode* node, const char* name) {
+    if (!node) return nullptr;
+    CListNode* c = nullptr;
+    while (void* it = node->children.next(c)) {
+        CXmlNode* child = static_cast<CXmlNode*>(it);
+        if (sameNoCase(child->name, name)) return child;
+    }
+    return nullptr;
+}
+
+CStr childText(CXmlNode* node, const char* name) {
+    CXmlNode* c = firstChild(node, name);
+    return c ? c->text : CStr();
+}
+
+CProductEntry* candidate(CXmlNode* version, const CStr& id, bool beta) {
+    CProductEntry* e = new CProductEntry;
+    e->url = childText(version, "win-url");
+    e->version = childText(version, "version");
+    e->releaseDate = childText(version, "releaseDate");
+    e->signature = childText(version, "signature");
+    e->productId = id;
+    e->beta = beta;
+    return e;
+}
+
+}  // namespace
+
+bool isDateLater(const CStr& a, const CStr& b) {
+    return isEightDigits(a) && isEightDigits(b) && std::strcmp(a.text(), b.text()) < 0;
+}
+
+void clearProductEntries(CList* entries) {
+    CListNode* c = nullptr;
+    while (void* it = entries->next(c)) delete static_cast<CProductEntry*>(it);
+    entries->clear();
+}
+
+void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CList* entries) {
+    clearProductEntries(entries);
+    reply->seek(0, 0);
+    doc->parse(reply);
+    CXmlNode* products = firstChild(doc->root, "products");
+    if (!products) return;
+    std::vector<CProductEntry*> found;
+    CListNode* c = nullptr;
+    while (void* it = products->children.next(c)) {
+        CXmlNode* product = static_cast<CXmlNode*>(it);
+        if (product->name != "product") continue;
+        CStr id = childText(product, "id");
+        bool wanted = query.productId.isEmpty() ? id != kProgramProductId : id == query.productId;
+        if (!wanted) continue;
+        CXmlNode* download = firstChild(product, "download");
+        if (!download) continue;
+        CProductEntry* picks[2] = {nullptr, nullptr};
+        if (CXmlNode* final = firstChild(download, "final")) picks[0] = candidate(final, id, false);
+        if (query.includeBeta)
+            if (CXmlNode* beta = firstChild(download, "beta")) picks[1] = candidate(beta, id, true);
+        for (CProductEntry* e : picks) {
+            if (!e) continue;
+            // A package address must be plain http:// to a named host.
+            if (!hostFromUrl(e->url).isEmpty() && isDateLater(query.date, e->releaseDate))
+                found.push_back(e);
+            else
+                delete e;
+        }
+    }
+    // Newest first; one date keeps the reply's order.
+    std::stable_sort(found.begin(), found.end(), [](const CProductEntry* a, const CProductEntry* b) {
+        return isDateLater(b->releaseDate, a->releaseDate);
+    });
+    for (CProductEntry* e : found) entries->addAtCursor(e);
+}

@@ -1,0 +1,136 @@
+// Zip packages listed and extracted, archives written by the tests.
+#include <gtest/gtest.h>
+
+#include "export/zip_archive.h"
+#include "export/zip_names.h"
+#include "framework/base/file_system.h"
+#include "test_support.h"
+#include "test_zip_writer.h"
+
+namespace {
+
+std::string zipTestRead(const std::string& path) {
+    std::string s;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+std::string zipTestPath(const std::string& folder, std::string rel) {
+    for (char& c : rel)
+        if (c == '/' || c == '\\') c = testPathSep();
+    return folder + rel;
+}
+
+// Every file below the folder, relative names with '/'.
+void zipTestList(const std::string& folder, const std::string& prefix, std::vector<std::string>* out) {
+    CStrList dirs, files;
+    listFolder(CStr(folder.c_str()), CStr(), &dirs, &files, false);
+    for (int i = 0; i < files.count(); ++i) out->push_back(prefix + files.getAt(i).text());
+    for (int i = 0; i < dirs.count(); ++i)
+        zipTestList(folder + dirs.getAt(i).text() + testPathSep(), prefix + dirs.getAt(i).text() + "/", out);
+}
+
+}  // namespace
+
+TEST(ZipArchive, ListsAndExtractsEntries) {
+    std::string dir = testTempDir();
+    std::string big(100000, 'q');
+    for (size_t i = 0; i < big.size(); i += 7) big[i] = char('a' + i % 26);
+    ASSERT_TRUE(testZipWrite(dir + "p.zip", testZipBytes({{"scloud/", "", false, 0x0314, 0x41ed0000u},
+                                                          {"scloud/scloud.qad", big},
+                                                          {"empty.txt", "", false},
+                                                          {"C:\\x\\a.txt", "drive"}})));
+    CZipArchive* zip = openZipArchive(CStr((dir + "p.zip").c_str()));
+    ASSERT_NE(nullptr, zip);
+    CZipEntryInfo info;
+    EXPECT_EQ(kZipOk, getZipEntry(zip, -1, &info));
+    EXPECT_EQ(4, info.index);
+    EXPECT_EQ(kZipOk, getZipEntry(zip, 0, &info));
+    EXPECT_TRUE(info.attributes & kZipFolder);
+    EXPECT_EQ(kZipOk, getZipEntry(zip, 1, &info));
+    EXPECT_STREQ("scloud/scloud.qad", info.name.text());
+    EXPECT_EQ(100000, info.size);
+    EXPECT_LT(info.compressedSize, info.size);
+    EXPECT_EQ(kZipOk, getZipEntry(zip, 3, &info));
+    EXPECT_STREQ("x\\a.txt", info.name.text());
+    EXPECT_EQ(kZipBadArguments, getZipEntry(zip, 4, &info));
+    EXPECT_EQ(kZipBadArguments, getZipEntry(zip, -2, &info));
+    // An absolute target below folders that do not exist yet.
+    std::string out = dir + "new" + testPathSep() + "deeper" + testPathSep();
+    EXPECT_EQ(kZipOk, extractZipEntry(zip, 1, CStr(zipTestPath(out, "scloud/scloud.qad").c_str())));
+    EXPECT_EQ(big, zipTestRead(zipTestPath(out, "scloud/scloud.qad")));
+    EXPECT_EQ(kZipOk, extractZipEntry(zip, 2, CStr(zipTestPath(out, "empty.txt").c_str())));
+    EXPECT_EQ("", zipTestRead(zipTestPath(out, "empty.txt")));
+    EXPECT_EQ(kZipOk, closeZipArchive(zip));
+    EXPECT_EQ(kZipBadArguments, closeZipArchive(nullptr));
+}
+
+TEST(ZipArchive, AnEntryAskedForTwiceIsReadOnce) {
+    std::string dir = testTempDir();
+    ASSERT_TRUE(testZipWrite(dir + "p.zip", testZipBytes({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}})));
+    CZipArchive* zip = openZipArchive(CStr((dir + "p.zip").c_str()));
+    ASSERT_NE(nullptr, zip);
+    CZipEntryInfo info;
+    ASSERT_EQ(kZipOk, getZipEntry(zip, 2, &info));
+    int64_t calls = zipFileCalls(zip);
+    ASSERT_EQ(kZipOk, getZipEntry(zip, 2, &info));
+    EXPECT_STREQ("c.txt", info.name.text());
+    EXPECT_EQ(calls, zipFileCalls(zip));
+    // Going back reads again, and gives the same.
+    ASSERT_EQ(kZipOk, getZipEntry(zip, 0, &info));
+    EXPECT_STREQ("a.txt", info.name.text());
+    EXPECT_GT(zipFileCalls(zip), calls);
+    closeZipArchive(zip);
+}
+
+TEST(ZipArchive, NothingIsWrittenOutsideTheTarget) {
+    std::string dir = testTempDir();
+    std::string target = dir + "target" + testPathSep();
+    for (const char* evil : {"..\\a.txt", "../a.txt", "dir\\..\\..\\a.txt", "\\\\host\\share\\a", "a.txt:s", "CON",
+                             "sub/../../a.txt"}) {
+        ASSERT_TRUE(testZipWrite(dir + "e.zip", testZipBytes({{"good.txt", "g"}, {evil, "evil"}})));
+        CStrList written;
+        EXPECT_EQ(kZipUnsafeName, extractZipArchive(CStr((dir + "e.zip").c_str()), CStr(target.c_str()), 1 << 20,
+                                                    &written))
+            << evil;
+        EXPECT_EQ(1, written.count()) << evil;
+    }
+    std::string longName(300, 'n');
+    ASSERT_TRUE(testZipWrite(dir + "e.zip", testZipBytes({{longName, "x"}})));
+    EXPECT_EQ(kZipUnsafeName, extractZipArchive(CStr((dir + "e.zip").c_str()), CStr(target.c_str()), 1 << 20, nullptr));
+    std::vector<std::string> files;
+    zipTestList(dir, "", &files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"e.zip", "target/good.txt"}), files);
+}
+
+TEST(ZipArchive, DamagedAndOversizedEntriesFail) {
+    std::string dir = testTempDir();
+    std::string target = dir + "t" + testPathSep();
+    std::string data(50000, 'z');
+    ASSERT_TRUE(testZipWrite(dir + "crc.zip", testZipBytes({{"a.bin", data, true, 0x14, 0x20, true}})));
+    EXPECT_EQ(kZipCorrupt, extractZipArchive(CStr((dir + "crc.zip").c_str()), CStr(target.c_str()), 1 << 20, nullptr));
+    EXPECT_FALSE(fileExists(CStr(zipTestPath(target, "a.bin").c_str())));
+    ASSERT_TRUE(testZipWrite(dir + "stored.zip", testZipBytes({{"a.bin", data, false, 0x14, 0x20, true}})));
+    EXPECT_EQ(kZipCorrupt, extractZipArchive(CStr((dir + "stored.zip").c_str()), CStr(target.c_str()), 1 << 20, nullptr));
+    // The bytes written count, not the headers' claim of 10 bytes.
+    ASSERT_TRUE(testZipWrite(dir + "lie.zip", testZipBytes({{"a.bin", data, true, 0x14, 0x20, false, 10}})));
+    EXPECT_NE(kZipOk, extractZipArchive(CStr((dir + "lie.zip").c_str()), CStr(target.c_str()), 1000, nullptr));
+    ASSERT_TRUE(testZipWrite(dir + "two.zip", testZipBytes({{"a.bin", data}, {"b.bin", data}})));
+    EXPECT_EQ(kZipTooLarge, extractZipArchive(CStr((dir + "two.zip").c_str()), CStr(target.c_str()), 60000, nullptr));
+    EXPECT_EQ(kZipOk, extractZipArchive(CStr((dir + "two.zip").c_str()), CStr(target.c_str()), 100000, nullptr));
+    // Not a zip at all, a cut archive.
+    ASSERT_TRUE(testZipWrite(dir + "text.zip", "<html>not found</html>"));
+    EXPECT_EQ(nullptr, openZipArchive(CStr((dir + "text.zip").c_str())));
+    std::string cut = testZipBytes({{"a.bin", data}});
+    ASSERT_TRUE(testZipWrite(dir + "cut.zip", cut.substr(0, cut.size() / 2)));
+    EXPECT_NE(kZipOk, extractZipArchive(CStr((dir + "cut.zip").c_str()), CStr(target.c_str()), 1 << 20, nullptr));
+    CZipEntryInfo info;
+    EXPECT_EQ(kZipBadArguments, getZipEntry(nullptr, -1, &info));
+    EXPECT_EQ(0, info.index);
+}
