@@ -13,7 +13,7 @@
 #include "app/key_commands.h"
 #include "app/main_look_elements.h"
 #include "app/startup_look.h"
-#include "app/notice_panel.h"
+#include "export/notice_panel.h"
 #include "app/project_file.h"
 #include "app/shell_rules.h"
 #include "engine/channel.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/docker.h"
-#include "app/notice_panel.h"
+#include "export/notice_panel.h"
 #include "app/project_templates.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/notice_panel.h"
+#include "export/notice_panel.h"
 #include "app/project_file.h"
 #include "app/recent_projects.h"
 #include "engine/channel.h"
@@ -278,7 +278,7 @@ protected:
 
 TEST_F(UpdatedRelease, TheUpdatedNoticeIsShownOnce) {
     ASSERT_EQ(window->noticePanel->noticeCount(), 1);
-    EXPECT_EQ(window->noticePanel->noticeAt(0), updatedNoticeText);
+    EXPECT_EQ(window->noticePanel->noticeText(0), updatedNoticeText);
     EXPECT_EQ(ini->readString(CStr("version"), CStr("releaseDate"), CStr()), "20160510");
     CMainWindow* again = makeWindow();
     EXPECT_EQ(again->noticePanel->noticeCount(), 0);
@@ -292,7 +292,7 @@ protected:
 
 TEST_F(AskUpdates, AnUnsetUpdateOptionAsksAndAFirstStartShowsNoUpdatedNotice) {
     ASSERT_EQ(window->noticePanel->noticeCount(), 1);
-    EXPECT_EQ(window->noticePanel->noticeAt(0), askAutoUpdateNoticeText);
+    EXPECT_EQ(window->noticePanel->noticeText(0), askAutoUpdateNoticeText);
 }
 
 // Closing without an answer keeps the question for the next start.

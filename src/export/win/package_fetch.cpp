@@ -1,0 +1,66 @@
+#include "export/package_fetch.h"
+
+#include "export/package_signature.h"
+#include "export/web_request.h"
+#include "export/work_folder.h"
+#include "export/zip_archive.h"
+#include "framework/base/file_system.h"
+#include "framework/base/str_list.h"
+
+namespace {
+// What a package may unpack to: a bound for a hostile archive.
+constexpr int64_t kMaxUnpackedBytes = int64_t(256) << 20;
+}
+
+CPackageFetch::~CPackageFetch() { removeFolderTree(workFolder); }
+
+CStr packageSourceFolder(const CStr& unpackFolder) {
+    CStr bare = unpackFolder.mid(0, unpackFolder.length() - 1);
+    CStr own = pathFileName(bare);
+    CStrList dirs, files;
+    listFolder(unpackFolder, CStr(), &dirs, &files, false);
+    for (int i = 0; i < dirs.count(); ++i)
+        if (dirs.getAt(i) == own) return pathAddSeparator(unpackFolder + own);
+    return unpackFolder;
+}
+
+CFetchResult CPackageFetch::fetch(const CStr& productId, const CStr& queryDate, const CStr& notAfter,
+                                  const CStr& name) {
+    CWebRequest* request = new CWebRequest;
+    request->start();
+    request->mode = 1;
+    request->productId = productId;
+    request->date = queryDate;
+    request->url = productsServiceUrl();
+    if (busy) busy(true);
+    request->execute();
+    if (busy) busy(false);
+    if (request->entries.count == 0) {
+        delete request;
+        return kFetchNoProduct;
+    }
+    entry = *static_cast<CProductEntry*>(request->entries.first());
+    workFolder = makeWorkFolder(tempFolder(), name);
+    if (workFolder.isEmpty()) {
+        delete request;
+        return kFetchFailed;
+    }
+    zipPath = workFolder + name + CStr(".zip");
+    request->url = entry.url;
+    request->mode = 2;
+    request->targetFile = zipPath;
+    if (busy) busy(true);
+    bool downloaded = request->execute();
+    if (busy) busy(false);
+    delete request;
+    if (!downloaded) return kFetchFailed;
+    // Before anything of it is unpacked: the release key's signature over
+    // this product, this date and these bytes.
+    if (checkPackageFile(zipPath, productId, entry.releaseDate, entry.signature, notAfter) != kPackageOk)
+        return kFetchNotVerified;
+    CStr unpack = pathAddSeparator(workFolder + name);
+    if (!makeFolder(unpack.mid(0, unpack.length() - 1))) return kFetchBadArchive;
+    if (extractZipArchive(zipPath, unpack, kMaxUnpackedBytes, nullptr) != kZipOk) return kFetchBadArchive;
+    sourceFolder = packageSourceFolder(unpack);
+    return kFetchOk;
+}
