@@ -1,0 +1,129 @@
+#include "export/scloud_addon.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/settings_file.h"
+#include "export/package_signature.h"
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+
+const char* const addonFileName = "scloud.qad";
+const char* const addonProductId = "addon:scloud";
+
+namespace {
+
+CStr* addonProgramFolder = nullptr;
+// Add-on releases are signed later than this.
+const char kAddonDateFloor[] = "20000101";
+
+template <typename T>
+T entryPoint(HMODULE m, const char* name) {
+    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+}
+
+void writeConnected(bool connected) {
+    CIniFile ini(settingsFilePath());
+    ini.writeInt(CStr("scloud"), CStr("connected"), connected ? 1 : 0);
+}
+
+}  // namespace
+
+void setAddonProgramFolderForTests(const CStr& folder) {
+    delete addonProgramFolder;
+    addonProgramFolder = folder.isEmpty() ? nullptr : new CStr(folder);
+}
+
+CStr addonsFolder() {
+    CStr program = addonProgramFolder ? *addonProgramFolder : programFolder();
+    return pathAddSeparator(pathAddSeparator(program) + CStr("addons"));
+}
+
+CStr addonText(const char* text) {
+    if (!text) return CStr();
+    size_t n = 0;
+    while (n < size_t(kMaxAddonText) && text[n]) ++n;
+    return CStr(std::string(text, n).c_str());
+}
+
+CStr CScloudAddon::userName() const { return valid ? addonText(sc_getUsername(handle)) : CStr(); }
+
+CStr CScloudAddon::param(const char* key) const {
+    return valid && hasParams() ? addonText(sc_getParam(handle, key)) : CStr();
+}
+
+CScloudAddon* loadScloudAddon() {
+    CScloudAddon* a = new CScloudAddon;
+    a->libraryPath = addonsFolder() + CStr(addonFileName);
+    // Checked right before loading: code that runs in the program must be
+    // the maker's, whatever lies in the folder.
+    if (checkSignedFile(a->libraryPath, CStr(addonProductId), CStr(kAddonDateFloor)) != kPackageOk) return a;
+    HMODULE m = LoadLibraryExA(a->libraryPath.text(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    a->module = m;
+    if (!m) return a;
+    a->sc_create = entryPoint<ScCreateFn>(m, "sc_create");
+    a->sc_destroy = entryPoint<ScDestroyFn>(m, "sc_destroy");
+    a->sc_setCode = entryPoint<ScSetCodeFn>(m, "sc_setCode");
+    a->sc_sendFile = entryPoint<ScSendFileFn>(m, "sc_sendFile");
+    a->sc_connect = entryPoint<ScConnectFn>(m, "sc_connect");
+    a->sc_disconnect = entryPoint<ScDisconnectFn>(m, "sc_disconnect");
+    a->sc_getUsername = entryPoint<ScGetUsernameFn>(m, "sc_getUsername");
+    a->sc_setParam = entryPoint<ScSetParamFn>(m, "sc_setParam");
+    a->sc_getParam = entryPoint<ScGetParamFn>(m, "sc_getParam");
+    a->valid = a->sc_create && a->sc_destroy && a->sc_setCode && a->sc_sendFile && a->sc_connect &&
+               a->sc_disconnect && a->sc_getUsername;
+    if (!a->valid) return a;
+    a->handle = a->sc_create();
+    CIniFile ini(settingsFilePath());
+    a->connected = ini.readInt(CStr("scloud"), CStr("connected"), 0) == 1;
+    if (a->connected && !a->userName().isEmpty()) return a;
+    if (a->sc_disconnect(a->handle) == 0) a->connected = false;
+    return a;
+}
+
+void unloadScloudAddon(CScloudAddon* a) {
+    if (!a) return;
+    if (a->valid) {
+        a->valid = false;
+        a->sc_destroy(a->handle);
+    }
+    if (a->module) FreeLibrary(static_cast<HMODULE>(a->module));
+    a->module = nullptr;
+}
+
+bool connectScloud(CScloudAddon* a, CStr (*askCode)(void* context), void* context) {
+    if (!a || !a->valid) return false;
+    for (;;) {
+        if (a->sc_connect(a->handle) == 0) {
+            a->connected = true;
+            writeConnected(true);
+            return true;
+        }
+        CStr code = askCode ? askCode(context) : CStr();
+        if (code.isEmpty()) return false;
+        a->sc_setCode(a->handle, code.text());
+    }
+}
+
+void disconnectScloud(CScloudAddon* a) {
+    if (!a || !a->valid) return;
+    if (a->sc_disconnect(a->handle) == 0) a->connected = false;
+    writeConnected(a->connected);
+}
+
+void setScloudSharing(CScloudAddon* a, int index) {
+    if (!a || !a->valid || !a->hasParams()) return;
+    if (index == 0) a->sc_setParam(a->handle, "sharing", "public");
+    if (index == 1) a->sc_setParam(a->handle, "sharing", "private");
+}
+
+int scloudSharingIndex(const CScloudAddon* a) {
+    if (!a || !a->valid || !a->hasParams()) return 0;
+    return addonText(a->sc_getParam(a->handle, "sharing")) == "private" ? 1 : 0;
+}
+
+CStr scloudTitle(const CStr& trackName) { return trackName.isEmpty() ? CStr("untitled") : trackName; }
+
+CStr scloudTrackUrl(const CScloudAddon* a) { return a ? a->param("url") : CStr(); }
