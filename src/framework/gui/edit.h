@@ -20,6 +20,8 @@ public:
     // The last character whose centre lies left of x (text coordinates), or -1.
     int charIndexAt(int x);
     bool isFocused() const;
+    // What the field shows: the text, or its mask.
+    CStr shownText() const;
 
     // caret is the index of the character left of it: -1 before the first.
     int32_t caret = -1;
@@ -38,6 +40,9 @@ public:
     bool suppressNotify = false;
     bool drawBackground = true;
     bool clickFocuses = true;
+    // A secret (an access code): shown as one '*' a character, never put on
+    // the clipboard, its buffers cleared when the field goes.
+    bool masked = false;
     // (field, pointer to the key, modifiers): may change the typed
     // character, or set it to 0 or below to drop it.
     CKeyDelegate* onKeyFilter = nullptr;

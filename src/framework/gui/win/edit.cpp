@@ -29,7 +29,18 @@ int prefixWidth(CCanvas* canvas, const CStr& text, int count) {
 
 CEdit::CEdit(CWindow* w) : CControl(w) { clip = true; }
 
-CEdit::~CEdit() { delete onKeyFilter; }
+CEdit::~CEdit() {
+    delete onKeyFilter;
+    if (masked) {
+        // A secret leaves no copy in freed memory.
+        for (CStr* t : {&text, &undoText}) {
+            char* p = const_cast<char*>(t->text());
+            for (int i = t->length(); i > 0; --i) *p++ = 0;
+        }
+    }
+}
+
+CStr CEdit::shownText() const { return masked ? CStr(std::string(size_t(text.length()), '*').c_str()) : text; }
 
 bool CEdit::isFocused() const { return window && window->focused == this; }
 
@@ -70,7 +81,7 @@ int CEdit::charIndexAt(int px) {
     int found = -1;
     int left = 0;
     for (int i = 0; i < n; ++i) {
-        int right = prefixWidth(canvas, text, i + 1);
+        int right = prefixWidth(canvas, shownText(), i + 1);
         if ((left + right) / 2 < px) found = i;
         else break;
         left = right;
@@ -136,7 +147,8 @@ bool CEdit::keyDown(int key, int modifiers) {
         text = undoText;
         selectAll();
     } else if (ctrl && (upper == 'C' || upper == 'X')) {
-        if (selection != 0) {
+        // A masked field's text never reaches the clipboard.
+        if (selection != 0 && !masked) {
             int start = selection < 0 ? caret + selection + 1 : caret + 1;
             setClipboardText(text.mid(start, selection < 0 ? -selection : selection));
             if (upper == 'X') deleteSelection();
@@ -203,6 +215,7 @@ void CEdit::paint(CCanvas* canvas, CRect r) {
         onPaint->fire(this, canvas, r);
         return;
     }
+    const CStr text = shownText();
     int left = r.left + kTextInset;
     if (!enabled) {
         drawRoundFrame(canvas, mixColor(lookValue.textColor, lookWinBkgnd.fillColor, 0.5f), r);

@@ -306,3 +306,24 @@ TEST_F(EditTest, DeadKeysComposeAccentedCharacters) {
         EXPECT_EQ(CDeadKeyLayout::pending, 0);
     }
 }
+
+// An access code: typed as usual, shown as stars, never copied or cut.
+TEST_F(EditTest, AMaskedFieldShowsStarsAndKeepsItsTextOffTheClipboard) {
+    edit->masked = true;
+    focusWith("");
+    typeText(w, "s3cret");
+    EXPECT_EQ(std::string(edit->text.text()), "s3cret");
+    EXPECT_EQ(std::string(edit->shownText().text()), "******");
+    setClipboardText("before");
+    key('A', {VK_CONTROL});
+    key('C', {VK_CONTROL});
+    key('X', {VK_CONTROL});
+    EXPECT_EQ(std::string(getClipboardText().text()), "before");
+    EXPECT_EQ(std::string(edit->text.text()), "s3cret");
+    // The caret stands after as many stars as characters.
+    key(VK_END);
+    w->repaint();
+    pumpPending();
+    EXPECT_EQ(edit->charIndexAt(w->canvas->textWidth(CStr("******")) + 1), 5);
+    saveScreenshot(w, "edit_masked");
+}
