@@ -40,3 +40,18 @@ CStr programFolder() {
     buf[n] = 0;
     return pathFolder(CStr(buf));
 }
+
+CStr desktopFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return CStr();
+    const CStr folder = CStr(home) + CStr("/Desktop");
+    return isDirectory(folder) ? folder : CStr();
+}
+
+void listRoots(CStrList* names, CStrList* paths) {
+    names->add(CStr("Desktop"));
+    paths->add(desktopFolder());
+    // One file system here: its root stands for the drives.
+    names->add(CStr("/"));
+    paths->add(CStr("/"));
+}

@@ -1,0 +1,39 @@
+#include "setup/browser_drag.h"
+
+#include "framework/gui/window.h"
+#include "setup/browser_node.h"
+
+namespace {
+
+bool carried(CBrowserNode* node, CPoolFileDraggable poolFileDraggable) {
+    switch (node->kind) {
+        case kNodeFile:  // the search's group nodes and "<no items found>" have no path
+            return !node->path.isEmpty();
+        case kNodePlugin:
+        case kNodeComponent: return true;
+        case kNodePoolFile: return poolFileDraggable && node->object && poolFileDraggable(node->object);
+        default: return false;
+    }
+}
+
+void visit(CTreeNode* node, const CTreeNode* selected, CList* items, CPoolFileDraggable poolFileDraggable) {
+    CListNode* cursor = nullptr;
+    while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) {
+        CBrowserNode* b = browserNode(child);
+        if ((child == selected || child->marked) && carried(b, poolFileDraggable)) {
+            CDropItem* item = new CDropItem;
+            item->name = b->text;
+            item->kind = b->kind;
+            item->path = b->path;
+            item->object = b->object;
+            items->add(item);
+        }
+        if (child->expanded) visit(child, selected, items, poolFileDraggable);
+    }
+}
+
+}  // namespace
+
+void collectDragItems(CTreeNode* root, const CTreeNode* selected, CList* items, CPoolFileDraggable poolFileDraggable) {
+    visit(root, selected, items, poolFileDraggable);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What a drag out of a browser tree carries: the selected node and every
+// marked one whose ancestors are all expanded, in tree order, as drop
+// items that copy the node's name, kind, path and object (a refresh may
+// delete the node while the drag runs). Files (kind 0), plug-ins (15) and
+// built-in components (18) go; folders and roots do not; an audio pool
+// file (10) only when its file is streamed from disk.
+
+class CBase;
+class CList;
+class CTreeNode;
+
+typedef bool (*CPoolFileDraggable)(CBase* object);
+
+// Appends CDropItems (the caller owns them) to items.
+void collectDragItems(CTreeNode* root, const CTreeNode* selected, CList* items,
+                      CPoolFileDraggable poolFileDraggable = nullptr);

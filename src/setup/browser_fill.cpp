@@ -1,0 +1,124 @@
+#include "setup/browser_fill.h"
+
+#include "editors/library_settings.h"
+#include "engine/project_options.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/base/str_list.h"
+#include "setup/browser_favorites.h"
+#include "setup/browser_node.h"
+
+const char* const kBuiltInDevices[kBuiltInDeviceCount] = {
+    "Sequencer", "Synthesizer", "Multi Effect", "Arpeggiator", "Group", "MIDI In", "MIDI Out", "Audio In", "Audio Out",
+};
+
+void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, int32_t fileKind) {
+    const CStr dir = pathAddSeparator(folder);
+    if (dir.isEmpty()) return;
+    CStrList folders, files;
+    // The look-ahead for matching files stops at the first one, enters no
+    // link and ends at a fixed depth (folderContainsFiles).
+    listFolder(dir, node->filter, &folders, &files, node->hideFoldersWithoutMatches);
+    sortNamesNoCase(&folders);
+    sortNamesNoCase(&files);
+    for (int i = 0; i < folders.count(); ++i) {
+        const CStr name = folders.getAt(i);
+        CBrowserNode* child = node->addInheritingChild(name, folderKind);
+        child->path = dir + name;
+    }
+    for (int i = 0; i < files.count(); ++i) {
+        const CStr name = files.getAt(i);
+        CBrowserNode* child =
+            node->addInheritingChild(node->showExtensions ? name : pathChangeExt(name, CStr()), fileKind);
+        child->path = dir + name;
+        child->expandable = false;
+    }
+}
+
+namespace {
+
+void addFolderEntry(CBrowserNode* node, const CStr& name, const CStr& folder, int32_t folderKind) {
+    CBrowserNode* child = node->addInheritingChild(name, folderKind);
+    child->path = folder;
+}
+
+}  // namespace
+
+void fillFromFolderLines(CBrowserNode* node, const CStrList& lines, int32_t folderKind, int32_t fileKind) {
+    for (int i = 0; i < lines.count(); ++i) {
+        const CStr line = lines.getAt(i);
+        const int eq = line.find("=");
+        if (eq < 0) continue;
+        const CStr folder = line.mid(0, eq);
+        if (lines.count() <= 1) fillFolderNode(node, folder, folderKind, fileKind);
+        else addFolderEntry(node, line.mid(eq + 1, -1), folder, folderKind);
+    }
+}
+
+void fillFromFolderList(CBrowserNode* node, const CStrList& names, const CStrList& folders, int32_t folderKind,
+                        int32_t fileKind) {
+    for (int i = 0; i < folders.count(); ++i) {
+        if (folders.count() <= 1) fillFolderNode(node, folders.getAt(i), folderKind, fileKind);
+        else addFolderEntry(node, names.getAt(i), folders.getAt(i), folderKind);
+    }
+}
+
+void addBuiltInDevices(CBrowserNode* node) {
+    for (const char* name : kBuiltInDevices) {
+        CBrowserNode* child = node->addInheritingChild(CStr(name), kNodeComponent);
+        child->path = CStr(name);
+        child->expandable = false;
+    }
+}
+
+namespace {
+
+void fillFromSection(CBrowserNode* node, const char* section, int32_t folderKind, int32_t fileKind) {
+    CStrList lines;
+    CIniFile(settingsFilePath()).readSection(CStr(section), &lines);
+    fillFromFolderLines(node, lines, folderKind, fileKind);
+}
+
+void fillFromLibrary(CBrowserNode* node, const char* section, int32_t folderKind, int32_t fileKind) {
+    // The section's lines are folder path = display name, as the setup
+    // dialog writes them; readLibraryFolders splits them the other way
+    // round, so it serves only for the program's default folder of an
+    // empty section.
+    CStrList lines;
+    CIniFile(settingsFilePath()).readSection(CStr(section), &lines);
+    for (int i = 0; i < lines.count(); ++i)
+        if (lines.getAt(i).find("=") >= 0) return fillFromFolderLines(node, lines, folderKind, fileKind);
+    CStrList names, folders;
+    readLibraryFolders(CStr(section), &names, &folders);
+    fillFromFolderList(node, names, folders, folderKind, fileKind);
+}
+
+}  // namespace
+
+CBrowserFillResult fillBrowserNode(CBrowserNode* node) {
+    if (!node || !node->expanded || node->children->count > 0) return kFillDone;
+    switch (node->kind) {
+        case kNodeDisks: {
+            CStrList names, paths;
+            listRoots(&names, &paths);
+            for (int i = 0; i < names.count() && i < paths.count(); ++i)
+                addFolderEntry(node, names.getAt(i), paths.getAt(i), kNodeFolder);
+            break;
+        }
+        case kNodeProjects: fillFromLibrary(node, "ProjectFolders", kNodeFolder, kNodeFile); break;
+        case kNodePlugins:
+            fillFromSection(node, "VSTFolders", kNodePluginFolder, kNodePlugin);
+            if (node->children->count == 0 && !hasVstFolders()) return kFillAskVstSetup;
+            break;
+        case kNodePluginFolder: fillFolderNode(node, node->path, kNodePluginFolder, kNodePlugin); break;
+        case kNodeSamples: fillFromSection(node, "SampleFolders", kNodeFolder, kNodeFile); break;
+        case kNodePresets: fillFromLibrary(node, "PresetFolders", kNodeFolder, kNodeFile); break;
+        case kNodeLoops: fillFromLibrary(node, "ClipFolders", kNodeFolder, kNodeFile); break;
+        case kNodeFolder: fillFolderNode(node, node->path, kNodeFolder, kNodeFile); break;
+        case kNodeComponents: addBuiltInDevices(node); break;
+        case kNodeFavorites: fillFavorites(node); break;
+        default: return kFillNotHandled;
+    }
+    return kFillDone;
+}

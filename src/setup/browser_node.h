@@ -1,0 +1,66 @@
+#pragma once
+// The browser's tree nodes: what a node stands for (its kind), the file or
+// folder it names, the extension filter its folder listings use and the two
+// options children take over from their parent. Every node of the
+// browser's two trees is a CBrowserNode; the kind lives in CBase::kind.
+
+#include <cstdint>
+
+#include "framework/base/str.h"
+#include "framework/gui/tree_view.h"
+
+enum CBrowserNodeKind : int32_t {
+    kNodeFile = 0,  // also the search results' group nodes
+    kNodeDisks = 1,
+    kNodeProjects = 2,
+    kNodeSamples = 3,
+    kNodeLoops = 4,
+    kNodePlugins = 5,
+    kNodeComponents = 6,
+    kNodePresets = 7,
+    kNodeFolder = 8,
+    kNodePool = 9,
+    kNodePoolFile = 10,  // object: its CAudioFile
+    kNodePluginFolder = 14,
+    kNodePlugin = 15,
+    kNodeComponent = 18,
+    kNodeFavorites = 22,
+    kNodeFavoriteGroup = 23,
+};
+
+class CBrowserNode : public CTreeNode {
+public:
+    CBrowserNode(const CStr& text, int32_t kind);
+
+    // A child that inherits the filter and both options.
+    CBrowserNode* addInheritingChild(const CStr& text, int32_t kind);
+
+    CStr path;    // a file or folder path, or a component's name
+    CStr filter;  // ".WAV|.AIF": extensions a listing keeps, any case
+    CBase* object = nullptr;
+    // A sub-folder is listed only when a file passing the filter lies
+    // somewhere below it.
+    bool hideFoldersWithoutMatches = false;
+    bool showExtensions = true;
+};
+
+// Browser trees hold only browser nodes below their invisible root.
+inline CBrowserNode* browserNode(CTreeNode* node) { return static_cast<CBrowserNode*>(node); }
+
+// The nine category roots, in the tree's order.
+struct CBrowserRoot {
+    const char* text;
+    int32_t kind;
+    const char* filter;
+    bool hideFoldersWithoutMatches;
+    bool showExtensions;
+};
+constexpr int kBrowserRootCount = 9;
+extern const CBrowserRoot kBrowserRoots[kBrowserRootCount];
+void addBrowserRoots(CTreeNode* root);
+// The root of that kind under the tree's root, or null.
+CBrowserNode* findBrowserRoot(CTreeNode* root, int32_t kind);
+
+// Sorts names in place without regard to case (equal ones keep their order).
+class CStrList;
+void sortNamesNoCase(CStrList* names);

@@ -1,0 +1,34 @@
+// The browser's searches against the GUI's hand-over: searches replaced and
+// cancelled in a loop while the idle delivers, under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser_folder_tree.h"
+#include "framework/base/list.h"
+#include "setup/browser_node.h"
+#include "setup/browser_search.h"
+
+TEST(BrowserSearchThreads, ReplacedAndCancelledSearchesNeverReachTheTree) {
+    CBrowserTestTree disk;
+    for (int f = 0; f < 20; ++f)
+        for (int i = 0; i < 10; ++i) disk.file("s/f" + std::to_string(f) + "/n" + std::to_string(i) + ".wav");
+    CSearchFolders folders;
+    folders.folders[2].push_back(CStr(disk.path("s").c_str()));
+    CTreeNode root;
+    CBrowserSearches searches;
+    for (int round = 0; round < 60; ++round) {
+        // The GUI empties the tree for each new search.
+        root.clear();
+        searches.start(CStr(round % 2 ? "N1" : "f"), folders);
+        for (int i = 0; i < round % 5; ++i) searches.deliver(&root);
+        if (round % 7 == 3) searches.cancelAll();
+        searches.deliver(&root);
+    }
+    root.clear();
+    searches.start(CStr("n3.WAV"), folders);
+    for (int i = 0; i < 20000 && searches.running() > 0; ++i) searches.deliver(&root);
+    searches.deliver(&root);
+    ASSERT_EQ(root.children->count, 1);
+    EXPECT_STREQ(static_cast<CTreeNode*>(root.children->getAt(0))->text.text(), "Samples (20)");
+}
