@@ -14,6 +14,9 @@
 #include "framework/base/str_list.h"
 
 class CApp;
+class CBrowser;
+class CBrowserHost;
+class CSplitter;
 class CBitmap;
 class CComp;
 class CDockPage;
@@ -275,6 +278,20 @@ public:
     // The browser's width (0 hidden) and the width it comes back to.
     int32_t browserWidth = 0;
     int32_t rememberedBrowserWidth = 0;
+    // The browser at the left edge and the bar that sizes it
+    // (main_window_browser.cpp).
+    CBrowser* browser = nullptr;
+    CSplitter* browserSplitter = nullptr;
+    CBrowserHost* browserHost = nullptr;  // owned
+    void buildBrowser(int top);
+    // Places the browser and its splitter; the content's left edge.
+    int placeBrowser(int bottom);
+    void onBrowserSplitter(CControl* splitter);
+    // The idle's browser steps: the pool's bit and the browser's own idle.
+    void browserIdle();
+    // Re-reads the tabs of the library categories in the mask (bit = code).
+    void browserLibraryChanged(uint32_t categories);
+    void saveBrowserState();
     float shownTempo = -1.0f;
     // What the main bar last showed of the transport, meter and MIDI input.
     int32_t shownTransport = -1;

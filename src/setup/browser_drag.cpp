@@ -5,22 +5,22 @@
 
 namespace {
 
-bool carried(CBrowserNode* node, CPoolFileDraggable poolFileDraggable) {
+bool carried(CBrowserNode* node, const CPoolDragTest& poolTest) {
     switch (node->kind) {
         case kNodeFile:  // the search's group nodes and "<no items found>" have no path
             return !node->path.isEmpty();
         case kNodePlugin:
         case kNodeComponent: return true;
-        case kNodePoolFile: return poolFileDraggable && node->object && poolFileDraggable(node->object);
+        case kNodePoolFile: return poolTest.draggable && node->object && poolTest.draggable(poolTest.context, node->object);
         default: return false;
     }
 }
 
-void visit(CTreeNode* node, const CTreeNode* selected, CList* items, CPoolFileDraggable poolFileDraggable) {
+void visit(CTreeNode* node, const CTreeNode* selected, CList* items, const CPoolDragTest& poolTest) {
     CListNode* cursor = nullptr;
     while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) {
         CBrowserNode* b = browserNode(child);
-        if ((child == selected || child->marked) && carried(b, poolFileDraggable)) {
+        if ((child == selected || child->marked) && carried(b, poolTest)) {
             CDropItem* item = new CDropItem;
             item->name = b->text;
             item->kind = b->kind;
@@ -28,12 +28,12 @@ void visit(CTreeNode* node, const CTreeNode* selected, CList* items, CPoolFileDr
             item->object = b->object;
             items->add(item);
         }
-        if (child->expanded) visit(child, selected, items, poolFileDraggable);
+        if (child->expanded) visit(child, selected, items, poolTest);
     }
 }
 
 }  // namespace
 
-void collectDragItems(CTreeNode* root, const CTreeNode* selected, CList* items, CPoolFileDraggable poolFileDraggable) {
-    visit(root, selected, items, poolFileDraggable);
+void collectDragItems(CTreeNode* root, const CTreeNode* selected, CList* items, const CPoolDragTest& poolTest) {
+    visit(root, selected, items, poolTest);
 }

@@ -10,8 +10,12 @@ class CBase;
 class CList;
 class CTreeNode;
 
-typedef bool (*CPoolFileDraggable)(CBase* object);
+// Whether a pool file (its object) may go: the pool's own test.
+struct CPoolDragTest {
+    bool (*draggable)(void* context, CBase* object) = nullptr;
+    void* context = nullptr;
+};
 
 // Appends CDropItems (the caller owns them) to items.
 void collectDragItems(CTreeNode* root, const CTreeNode* selected, CList* items,
-                      CPoolFileDraggable poolFileDraggable = nullptr);
+                      const CPoolDragTest& poolTest = CPoolDragTest());

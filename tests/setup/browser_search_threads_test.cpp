@@ -2,7 +2,9 @@
 // cancelled in a loop while the idle delivers, under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "browser_folder_tree.h"
 #include "framework/base/list.h"
@@ -27,7 +29,10 @@ TEST(BrowserSearchThreads, ReplacedAndCancelledSearchesNeverReachTheTree) {
     }
     root.clear();
     searches.start(CStr("n3.WAV"), folders);
-    for (int i = 0; i < 20000 && searches.running() > 0; ++i) searches.deliver(&root);
+    for (int i = 0; i < 60000 && searches.running() > 0; ++i) {
+        searches.deliver(&root);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     searches.deliver(&root);
     ASSERT_EQ(root.children->count, 1);
     EXPECT_STREQ(static_cast<CTreeNode*>(root.children->getAt(0))->text.text(), "Samples (20)");

@@ -229,6 +229,7 @@ void CMainWindow::toggleBrowser(CControl*) {
     } else {
         browserWidth = rememberedBrowserWidth > 0 ? rememberedBrowserWidth : 160;
     }
+    if (mainBar) mainBar->repaint();
     resize();
     repaint();
 }

@@ -41,6 +41,7 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "setup/look_files.h"
+#include "setup/win/browser.h"
 #include "setup/win/modular_view.h"
 
 namespace {
@@ -152,6 +153,9 @@ CMainWindow::~CMainWindow() {
         for (CComp* c : listItems<CComp>(project->children)) deleteEditorsOf(c);
         for (CComp* c : listItems<CComp>(project->buses)) deleteEditorsOf(c);
     }
+    if (browser) browser->host = nullptr;
+    delete browserHost;
+    browserHost = nullptr;
     if (fileHost) fileHost->mixerPage = nullptr;
     delete mixerPage;  // and its window
     mixerPage = nullptr;
@@ -236,6 +240,7 @@ void CMainWindow::buildLayout() {
     sizeGrip->setAnchors(anchorRight | anchorBottom, 0, 0);
     addChild(sizeGrip);
 
+    buildBrowser(top);
     noticePanel = new CNoticePanel(this, project);
     noticePanel->setBounds(0, 0, 200, 64);
     noticePanel->setAnchors(anchorStretchX | anchorBottom, 0, 0);
@@ -276,6 +281,7 @@ void CMainWindow::saveWindowState() {
     // unanswered update question (-1, no key yet) into "never".
     ini.writeInt(CStr("options"), CStr("part-outline"), project->optionValue("part-outline", 0));
     ini.writeInt(CStr("options"), CStr("check-updates"), project->optionValue("check-updates", 0));
+    saveBrowserState();
 }
 
 bool CMainWindow::shouldPromptSave() {

@@ -30,6 +30,7 @@
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
 #include "setup/win/modular_view.h"
+#include "setup/win/browser.h"
 #include "setup/win/setup_dialog.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "redo") project->redo();
     else if (c == "record") project->toggleRecord();
     else if (c == "setup") openSetupDialog(project, -1);
-    else if (c == "browser") {}  // nor the browser
+    else if (c == "browser") toggleBrowser();
     else if (c == "mixer") showMixerWindow();
     else if (c == "rewind") project->rewind();
     else if (c == "rewindToPlay") project->setPosition(project->playStartPosition);
@@ -444,9 +445,8 @@ void CMainWindow::duplicateComponents() {
 }
 
 void CMainWindow::findCommand() {
-    // The browser's search field is not in this build; the window takes
-    // the keyboard focus for what follows.
     bringToFront(true);
-    resize();
+    if (browserWidth <= 0) toggleBrowser();
+    if (browser) browser->focusSearch();
     repaint();
 }

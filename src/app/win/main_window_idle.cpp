@@ -107,7 +107,7 @@ void CMainWindow::idle() {
         if (vScroll) vScroll->repaint();
         raiseOnSequencers(project, 0x41001);
     }
-    takeBit(project, 0x400000);  // the browser: not in this build
+    browserIdle();
     if (takeBit(project, 0x10000) && mainMenuBar) mainMenuBar->repaint();
     if (takeBit(project, 0x80) && content) content->repaint();
     if (takeBit(project, 0x200) && content) content->repaint();
@@ -118,8 +118,7 @@ void CMainWindow::idle() {
         placeAllEditors();
         repaint();
     }
-    // The browser re-reads the tabs of these categories once it is built.
-    if (takeBit(project, changeLibraryFolders)) project->takeLibraryChanges();
+    if (takeBit(project, changeLibraryFolders)) browserLibraryChanged(project->takeLibraryChanges());
     if (takeBit(project, 0x400)) repaint();
     if (mixerPage) mixerPage->idle();
 
@@ -143,6 +142,9 @@ void CMainWindow::idle() {
 
 void CMainWindow::resize() {
     int bottom = noticePanel && noticePanel->visible ? 64 : 0;
+    const int left = placeBrowser(bottom);
+    if (content) content->x = left;
+    if (hScroll) hScroll->x = left;
     if (content) content->setAnchors(anchorStretch, 16, 16 + bottom);
     if (vScroll) vScroll->setAnchors(anchorRight | anchorStretchY, 0, 16 + bottom);
     if (hScroll) hScroll->setAnchors(anchorStretchX | anchorBottom, 16, bottom);

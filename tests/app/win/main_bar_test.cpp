@@ -22,6 +22,7 @@
 #include "sequencer/model/sequencer.h"
 #include "mixer/win/controller_map_window.h"
 #include "sequencer/model/tempo_field.h"
+#include "setup/win/browser.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -131,13 +132,19 @@ TEST_F(MainBar, TransportButtonsRunTheirActions) {
     EXPECT_NE(project->metronome->enabled, metronome);
     CButton* browser = barButton(window->mainBar, barBrowser);
     p = at(browser, 9, 9);
+    EXPECT_EQ(window->browserWidth, 160);  // shown from the start, 160 without a stored width
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 160);  // never had a width: 160
+    EXPECT_EQ(window->browserWidth, 0);
+    EXPECT_FALSE(window->browser->visible);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(window->browserWidth, 160);
     window->browserWidth = 220;
     clickAt(window, p.x, p.y);
     EXPECT_EQ(window->browserWidth, 0);
     clickAt(window, p.x, p.y);
     EXPECT_EQ(window->browserWidth, 220);
+    EXPECT_TRUE(window->browser->visible);
+    EXPECT_EQ(window->browser->width, 220);
 }
 
 // The MIDI button opens the controller map window, again after it was

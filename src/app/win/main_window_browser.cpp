@@ -1,0 +1,92 @@
+// The main window's browser: made at the left edge with its splitter, laid
+// out beside the content area, refreshed from the root's change bits and
+// its width kept in the settings file.
+#include "app/main_window.h"
+
+#include "engine/project.h"
+#include "engine/settings_file.h"
+#include "framework/base/ini_file.h"
+#include "framework/gui/splitter.h"
+#include "framework/gui/tree_view.h"
+#include "setup/browser_node.h"
+#include "setup/win/browser.h"
+
+namespace {
+
+constexpr int kBrowserSplitterWidth = 4;
+constexpr int kDefaultBrowserWidth = 160;
+
+class CMainBrowserHost : public CBrowserHost {
+public:
+    explicit CMainBrowserHost(CMainWindow* w) : window(w) {}
+    void openProjectFile(const CStr& path) override { window->requestProjectChange(requestOpenFile, path); }
+    CMainWindow* window;
+};
+
+}  // namespace
+
+void CMainWindow::buildBrowser(int top) {
+    browserHost = new CMainBrowserHost(this);
+    browser = new CBrowser(this, project, browserHost);
+    browser->setBounds(0, top, kDefaultBrowserWidth, 128);
+    browser->setAnchors(anchorStretchY, 0, 0);
+    addChild(browser);
+    browserSplitter = new CSplitter(this);
+    browserSplitter->setBounds(kDefaultBrowserWidth, top, kBrowserSplitterWidth, 200);
+    browserSplitter->setAnchors(anchorStretchY, 0, 0);
+    browserSplitter->cursor = 5;
+    browserSplitter->minimum = 40;
+    browserSplitter->collapseBelow = -1;
+    browserSplitter->target = browser;
+    browserSplitter->onChange = new CDelegate(this, &CMainWindow::onBrowserSplitter);
+    addChild(browserSplitter);
+    const int width = CIniFile(settingsFilePath()).readInt(CStr("options"), CStr("width"), kDefaultBrowserWidth);
+    browserWidth = width > 0 ? width : 0;
+    rememberedBrowserWidth = width > 0 ? width : kDefaultBrowserWidth;
+}
+
+int CMainWindow::placeBrowser(int bottom) {
+    if (!browser) return 0;
+    const bool shown = browserWidth > 0;
+    browser->visible = shown;
+    browserSplitter->visible = shown;
+    if (!shown) return 0;
+    browser->x = 0;
+    browser->width = browserWidth;
+    browser->setAnchors(anchorStretchY, 0, bottom);
+    browserSplitter->x = browserWidth;
+    browserSplitter->setAnchors(anchorStretchY, 0, bottom);
+    return browserWidth + kBrowserSplitterWidth;
+}
+
+void CMainWindow::onBrowserSplitter(CControl*) {
+    if (!browser || browser->width == browserWidth) return;
+    browserWidth = browser->width;
+    rememberedBrowserWidth = browserWidth;
+    resize();
+    repaint();
+}
+
+void CMainWindow::browserIdle() {
+    if (!browser) return;
+    if (project->changeFlags.load() & 0x400000) {
+        project->changeFlags.fetch_and(~0x400000);
+        browser->refreshCategory(browser->tabsTree->root, kNodePool);
+        browser->repaint();
+    }
+    if (browserWidth > 0) browser->idle();
+}
+
+void CMainWindow::browserLibraryChanged(uint32_t categories) {
+    if (!browser) return;
+    for (int category = 0; category < 32; ++category)
+        if (categories & (1u << category)) browser->refreshLibrary(category);
+    browser->repaint();
+}
+
+void CMainWindow::saveBrowserState() {
+    if (!browser) return;
+    CIniFile ini(settingsFilePath());
+    ini.writeInt(CStr("options"), CStr("width"), browserWidth);
+    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewStrip->height);
+}

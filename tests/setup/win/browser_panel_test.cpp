@@ -1,0 +1,284 @@
+// The browser panel under Xvfb: categories fill when clicked open, the
+// context menu's entries and commands, the search field's keys and the
+// hand-over of results, drags and the plug-in folder setup.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "../browser_folder_tree.h"
+#include "../setup_settings.h"
+#include "engine/project.h"
+#include "framework/gui/app.h"
+#include "framework/gui/edit.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/tree_view.h"
+#include "framework/gui/window.h"
+#include "setup/browser_node.h"
+#include "setup/browser_search.h"
+#include "setup/win/browser.h"
+
+namespace {
+
+std::string bpMenuTexts(CMenu* menu) {
+    std::string s;
+    for (int i = 0; menu && menu->itemAt(i); ++i)
+        s += std::string(i ? "|" : "") +
+             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
+    return s;
+}
+
+void bpPick(CMenu* m, const char* text) {
+    for (int i = 0; m && m->itemAt(i); ++i) {
+        CMenuItem* item = m->itemAt(i);
+        if (item->text != text) continue;
+        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
+        PostMessageA(static_cast<HWND>(m->hwnd), WM_MOUSEMOVE, 0, at);
+        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONUP, 0, at);
+        return;
+    }
+}
+
+// "text" of the visible rows, "|"-joined.
+std::string bpRows(CTreeView* tree) {
+    std::string s;
+    for (int i = 0; CTreeNode* n = tree->nodeAt(i * 16); ++i) s += std::string(i ? "|" : "") + n->text.text();
+    return s;
+}
+
+class CBpHost : public CBrowserHost {
+public:
+    void openProjectFile(const CStr& path) override { opened = path.text(); }
+    std::string opened;
+};
+
+int bpVstSetups = 0;
+void bpCountVstSetup(CWindow*) { ++bpVstSetups; }
+
+class BrowserPanel : public GuiTest {
+protected:
+    void SetUp() override {
+        settings.reset(new CSetupSettings);
+        project = new CProject(nullptr, true);
+        window = keep(new CWindow(&app, nullptr, windowNoFrame, "Browser", 0, 0, 400, 600));
+        browser = new CBrowser(window, project, &host);
+        browser->setBounds(0, 0, 160, 600);
+        browser->setAnchors(anchorStretchY, 0, 0);
+        window->addChild(browser);
+        window->show(true);
+        window->resize();
+        pumpPending();
+        bpVstSetups = 0;
+        CBrowser::runVstSetup = &bpCountVstSetup;
+    }
+    void TearDown() override {
+        CBrowser::runVstSetup = savedSetup;
+        GuiTest::TearDown();
+        delete project;
+        settings.reset();
+    }
+    CPoint rowPoint(CTreeView* tree, int row, int x = 40) {
+        const CPoint o = window->controlOrigin(tree->rowPanel);
+        return makePoint(o.x + x, o.y + row * 16 + 8 - tree->vbar->position);
+    }
+    int rowOf(CTreeView* tree, const char* text) {
+        for (int i = 0; CTreeNode* n = tree->nodeAt(i * 16); ++i)
+            if (n->text == text) return i;
+        return -1;
+    }
+    void clickRow(CTreeView* tree, const char* text, WPARAM keys = 0) {
+        const int row = rowOf(tree, text);
+        ASSERT_GE(row, 0) << text;
+        const CPoint p = rowPoint(tree, row);
+        setTestClock(clock += 1000);
+        sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON | keys);
+        sendMouse(window, WM_LBUTTONUP, p.x, p.y, keys);
+        pumpPending();
+    }
+    // Right-clicks the row and runs the action on the menu it opens.
+    bool withMenu(const char* text, std::function<void(CMenu*)> action) {
+        const int row = rowOf(browser->tabsTree, text);
+        EXPECT_GE(row, 0) << text;
+        const CPoint p = rowPoint(browser->tabsTree, row);
+        CWhenReady ready(&app, [this] { return shownPopup(&app) != nullptr; },
+                         [&] { action(static_cast<CMenu*>(shownPopup(&app))); });
+        CLoopWatchdog guard(&app, 8000);
+        sendMouse(window, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, p.x, p.y);
+        pumpPending();
+        return ready.done && !guard.fired;
+    }
+    void idleUntil(std::function<bool()> done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            browser->idle();
+            pumpPending();
+            Sleep(2);
+        }
+    }
+
+    std::unique_ptr<CSetupSettings> settings;
+    CBrowserTestTree disk;
+    CProject* project = nullptr;
+    CWindow* window = nullptr;
+    CBrowser* browser = nullptr;
+    CBpHost host;
+    uint32_t clock = 100000;
+    void (*savedSetup)(CWindow*) = CBrowser::runVstSetup;
+};
+
+}  // namespace
+
+TEST_F(BrowserPanel, ACategoryFillsWhenClickedOpenAndRefreshReadsItAgain) {
+    const std::string longName(120, 'k');
+    disk.file("s/" + longName + " a very long sample name.wav");
+    disk.file("s/b.wav");
+    disk.file("s/Kit/c.wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    clickRow(browser->tabsTree, "Samples");
+    EXPECT_EQ(bpRows(browser->tabsTree), "Disks|Projects|Favorites|Components|Presets|Plugins|Loops & clips|Samples|"
+                                         "Kit|b.wav|" + longName + " a very long sample name.wav|Audio pool");
+    browser->repaint();
+    pumpPending();
+    EXPECT_TRUE(browser->tabsTree->hbar->visible);  // the long name scrolls
+    saveScreenshot(window, "browser_samples");
+    // Read once: a new file shows only after "Refresh".
+    disk.file("s/d.wav");
+    disk.file("other/o.wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n[ClipFolders]\n" + disk.path("other") + "=O\n");
+    clickRow(browser->tabsTree, "Loops & clips");
+    EXPECT_EQ(rowOf(browser->tabsTree, "o.wav"), rowOf(browser->tabsTree, "Loops & clips") + 1);
+    clickRow(browser->tabsTree, "Samples");  // collapses
+    clickRow(browser->tabsTree, "Samples");
+    EXPECT_EQ(rowOf(browser->tabsTree, "d.wav"), -1);
+    std::string texts;
+    ASSERT_TRUE(withMenu("Samples", [&](CMenu* m) {
+        texts = bpMenuTexts(m);
+        bpPick(m, "Refresh");
+    }));
+    EXPECT_EQ(texts, "Refresh|---|Show preview");
+    EXPECT_GT(rowOf(browser->tabsTree, "d.wav"), 0);
+    // A folder offers "Add as"; adding writes folder = name and re-reads
+    // the matching tab.
+    ASSERT_TRUE(withMenu("Kit", [&](CMenu* m) {
+        texts = bpMenuTexts(m);
+        app.closePopups(nullptr);
+    }));
+    EXPECT_EQ(texts, "Refresh|Add as|---|Show preview");
+    browser->tabsTree->selected = browser->tabsTree->nodeAt(rowOf(browser->tabsTree, "Kit") * 16);
+    browser->onAddAsFolder(21);
+    EXPECT_EQ(settings->section("ClipFolders"), disk.path("other") + "=O|" + disk.path("s/Kit") + "=Kit|");
+    // Two folders now: the tab lists them by name.
+    const int loops = rowOf(browser->tabsTree, "Loops & clips");
+    EXPECT_EQ(rowOf(browser->tabsTree, "O"), loops + 1);
+    EXPECT_EQ(rowOf(browser->tabsTree, "Kit"), loops + 2);
+}
+
+TEST_F(BrowserPanel, FavoritesComeAndGoThroughTheMenu) {
+    disk.file("s/Kick.WAV");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    clickRow(browser->tabsTree, "Samples");
+    std::string texts;
+    ASSERT_TRUE(withMenu("Kick.WAV", [&](CMenu* m) { bpPick(m, "Add to favorites"); }));
+    EXPECT_EQ(settings->section("favorites"), "0:2=" + disk.path("s/Kick.WAV") + "|");
+    clickRow(browser->tabsTree, "Favorites");
+    clickRow(browser->tabsTree, "Samples");  // the favourites' group, above the category
+    ASSERT_EQ(rowOf(browser->tabsTree, "Kick.WAV"), rowOf(browser->tabsTree, "Favorites") + 2);
+    ASSERT_TRUE(withMenu("Kick.WAV", [&](CMenu* m) {
+        texts = bpMenuTexts(m);
+        bpPick(m, "Remove");
+    }));
+    EXPECT_EQ(texts, "Remove|---|Show preview");
+    EXPECT_EQ(settings->section("favorites"), "");
+    // The last entry gone, so is its group; the node the menu was opened
+    // on is no longer selected.
+    EXPECT_EQ(browser->tabsTree->selected, nullptr);
+    EXPECT_EQ(bpRows(browser->tabsTree).substr(0, 39), "Disks|Projects|Favorites|Components|Pre");
+}
+
+TEST_F(BrowserPanel, ReturnSearchesAndSelectsTheTextAndEscapeClosesTheResults) {
+    disk.file("s/Bass.wav");
+    disk.file("s/alto.wav");
+    disk.file("s/none.aif");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    window->setFocusedChild(browser->searchField);
+    typeText(window, "a");
+    EXPECT_TRUE(browser->buttonStartsSearch);
+    sendKeyDown(window, VK_RETURN);
+    pumpPending();
+    EXPECT_FALSE(browser->buttonStartsSearch);
+    EXPECT_TRUE(browser->resultsTree->visible);
+    EXPECT_FALSE(browser->tabsTree->visible);
+    EXPECT_EQ(browser->searchField->selection, -1);  // the whole text
+    idleUntil([this] { return browser->searches->running() == 0 && browser->resultsTree->root->children->count > 0; });
+    EXPECT_EQ(bpRows(browser->resultsTree), "Samples (2)|Bass.wav|alto.wav");
+    browser->repaint();
+    pumpPending();
+    saveScreenshot(window, "browser_search_results");
+    // Typing makes the button start a search again.
+    typeText(window, "x");
+    EXPECT_TRUE(browser->buttonStartsSearch);
+    sendKeyDown(window, VK_RETURN);
+    idleUntil([this] { return browser->searches->running() == 0 && browser->resultsTree->root->children->count > 0; });
+    EXPECT_EQ(bpRows(browser->resultsTree), "<no items found>");
+    sendKeyDown(window, VK_ESCAPE);
+    pumpPending();
+    EXPECT_STREQ(browser->searchField->text.text(), "");
+    EXPECT_TRUE(browser->tabsTree->visible);
+    EXPECT_FALSE(browser->resultsTree->visible);
+    EXPECT_TRUE(browser->buttonStartsSearch);
+}
+
+TEST_F(BrowserPanel, ADragCarriesCopiesOfTheSelectedAndMarkedFiles) {
+    disk.file("s/one.wav");
+    disk.file("s/two.wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    clickRow(browser->tabsTree, "Components");
+    clickRow(browser->tabsTree, "Samples");
+    clickRow(browser->tabsTree, "two.wav");
+    clickRow(browser->tabsTree, "Group", MK_CONTROL);
+    clickRow(browser->tabsTree, "one.wav", MK_CONTROL);
+    browser->onDragStart(browser->tabsTree);
+    CList* items = app.dragItems();
+    ASSERT_NE(items, nullptr);
+    std::string got;
+    for (int i = 0; i < items->count; ++i) {
+        CDropItem* d = static_cast<CDropItem*>(items->getAt(i));
+        got += std::string(d->name.text()) + ":" + std::to_string(d->kind) + "|";
+    }
+    EXPECT_EQ(got, "Group:18|one.wav:0|two.wav:0|");
+    // A refresh while the drag runs leaves the items whole.
+    browser->refreshCategory(browser->tabsTree->root, kNodeSamples);
+    EXPECT_EQ(std::string(static_cast<CDropItem*>(items->getAt(2))->path.text()), disk.path("s/two.wav"));
+    app.endDrag();
+    // A category carries nothing.
+    browser->tabsTree->root->clearMarks();
+    browser->tabsTree->selected = browser->tabsTree->nodeAt(rowOf(browser->tabsTree, "Samples") * 16);
+    browser->onDragStart(browser->tabsTree);
+    EXPECT_EQ(inputState.dragSource, nullptr);
+}
+
+TEST_F(BrowserPanel, ADoubleClickedProjectOpensAndPluginsWithoutAFolderOpenTheSetup) {
+    disk.file("p/Song.QV");
+    settings->write("[ProjectFolders]\n" + disk.path("p") + "=P\n");
+    clickRow(browser->tabsTree, "Projects");
+    const CPoint p = rowPoint(browser->tabsTree, rowOf(browser->tabsTree, "Song"));
+    setTestClock(clock += 1000);
+    sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, p.x, p.y);
+    setTestClock(clock += 100);
+    sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, p.x, p.y);
+    EXPECT_EQ(host.opened, disk.path("p/Song.QV"));
+
+    clickRow(browser->tabsTree, "Plugins");
+    EXPECT_EQ(bpVstSetups, 0);  // not inside the click
+    browser->idle();
+    EXPECT_EQ(bpVstSetups, 1);
+    browser->idle();
+    EXPECT_EQ(bpVstSetups, 1);
+}
