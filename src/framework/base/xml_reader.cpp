@@ -26,9 +26,9 @@ struct Reader {
     bool prologSeen = false;
     int counter = 0;
 
-    CStr indent() const {
-        return CStr(std::string(depth < kMaxLogIndent ? depth : kMaxLogIndent, '.').c_str());
-    }
+    std::string line;  // the log line being built
+
+    int indentDepth() const { return depth < kMaxLogIndent ? depth : kMaxLogIndent; }
 
     void endOfTag() {
         if (mode == modeProlog) {
@@ -36,19 +36,24 @@ struct Reader {
         } else if (mode == modeStartTag) {
             ++depth;
             size_t blank = tag.find(' ');
-            CStr name(tag.substr(0, blank).c_str());
-            current = current->addChild(name, CStr());
-            doc->log->add(indent() + CStr("<") + name + CStr(">"));
+            std::string name = tag.substr(0, blank);
+            current = current->addChild(CStr(name.c_str()), CStr());
+            // Each log line is built once: a long document has many.
+            line.assign(size_t(indentDepth()), '.');
+            line.append("<").append(name).append(">");
+            doc->log->add(CStr(line.c_str()));
         } else if (mode == modeEndTag) {
-            CStr name(tag.c_str());
             // The root has no tag: nothing may close it.
-            if (current != doc->root && current->name == name) {
-                current->text = CXmlDoc::decodeEntities(CStr(text.c_str()));
-                doc->log->add(indent() + current->text + CStr("</") + name + CStr(">"));
+            if (current != doc->root && current->name == tag.c_str()) {
+                current->text = text.find('&') == std::string::npos ? CStr(text.c_str())
+                                                                    : CXmlDoc::decodeEntities(CStr(text.c_str()));
+                line.assign(size_t(indentDepth()), '.');
+                line.append(current->text.text()).append("</").append(tag).append(">");
+                doc->log->add(CStr(line.c_str()));
                 current = current->parent;
                 if (depth > 0) --depth;
             } else {
-                doc->log->add(CStr("xml decode error: no start tag found for '</") + name + CStr(">'"));
+                doc->log->add(CStr(("xml decode error: no start tag found for '</" + tag + ">'").c_str()));
             }
         }
         tag.clear();
