@@ -10,6 +10,7 @@
 #include "../../setup/setup_settings.h"
 #include "export/addon_install.h"
 #include "export/scloud_addon.h"
+#include "export/scloud_upload.h"
 #include "export/web_messages.h"
 #include "export/web_request.h"
 #include "framework/base/file_system.h"
@@ -364,4 +365,61 @@ TEST_F(AddonInstall, NoConnectionSaysSo) {
     EXPECT_TRUE(ensureScloudAddon(nullptr, &binding));
     EXPECT_EQ((std::vector<std::string>{kAddonRequiredText, "Error: Could not download add-on"}), addonMessages);
     EXPECT_EQ(nullptr, binding);
+}
+
+namespace {
+std::vector<std::string> uploadProgress;
+void recordUploadProgress(void*, const CStr& text) { uploadProgress.push_back(text.text()); }
+CStr noUploadCode(void*) { return CStr(); }
+}  // namespace
+
+TEST_F(ScloudAddon, TheUploadSendsEachRenderUnderItsTitleAndDeletesIt) {
+    install(TONAVOQ_SCLOUD_STAND_IN);
+    binding = loadScloudAddon();
+    std::string first = shareRenderPath().text(), second = shareRenderPath().text();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_NE(std::string::npos, first.find("soundcloud_export-"));
+    EXPECT_TRUE(fileExists(CStr(first.c_str())));
+    deleteFile(CStr(second.c_str()));
+    CScloudUpload u;
+    u.addon = binding;
+    u.progress = recordUploadProgress;
+    u.askCode = noUploadCode;
+    struct {
+        const char* send;
+        const char* connect;
+        const char* title;
+        bool sent;
+        std::vector<std::string> messages, progress;
+        const char* log;
+    } cases[] = {
+        {"1", "0", "", true, {}, {"Authorizing...", "Uploading 'untitled'..."}, "connect 0\nsendFile untitled\n"},
+        {"1", "0", "My Song", true, {}, {"Authorizing...", "Uploading 'My Song'..."}, "connect 0\nsendFile My Song\n"},
+        {"0", "0", "x", false, {"Render: Could not upload file"}, {"Authorizing...", "Uploading 'x'..."},
+         "connect 0\nsendFile x\n"},
+        {"1", "1", "x", false, {}, {"Authorizing..."}, "connect 1\n"},  // the code prompt left empty
+    };
+    for (auto& c : cases) {
+        set("reset", "");
+        set("send", c.send);
+        set("connect", c.connect);
+        addonMessages.clear();
+        uploadProgress.clear();
+        std::string path = shareRenderPath().text();
+        testZipWrite(path, "RIFF");
+        CStrList files;
+        files.add(CStr(path.c_str()));
+        u.title = CStr(c.title);
+        EXPECT_EQ(c.sent, uploadToScloud(u, &files)) << c.title;
+        EXPECT_EQ(c.messages, addonMessages) << c.title;
+        EXPECT_EQ(c.progress, uploadProgress) << c.title;
+        EXPECT_EQ(c.log, callLog()) << c.title;
+        EXPECT_FALSE(fileExists(CStr(path.c_str()))) << c.title;
+    }
+    u.addon = nullptr;
+    addonMessages.clear();
+    CStrList none;
+    EXPECT_FALSE(uploadToScloud(u, &none));
+    EXPECT_EQ((std::vector<std::string>{"Render: Addon not loaded"}), addonMessages);
 }
