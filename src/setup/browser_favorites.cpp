@@ -84,8 +84,8 @@ int32_t favoriteCategory(int32_t kind, const CStr& path) {
 void favoriteLinesAdding(const CStrList& old, int32_t category, const CStr& value, CStrList* out) {
     appendFavorite(out, category, value);
     const CStr lowered = value.lower();
-    for (int i = 0; i < old.count(); ++i) {
-        const CFavoriteLine l = splitFavoriteLine(old.getAt(i));
+    for (const CStr& line : strListItems(old)) {
+        const CFavoriteLine l = splitFavoriteLine(line);
         if (!l.hasValue || l.value.lower() == lowered) continue;
         appendFavorite(out, keyCategory(l.key), l.value);
     }
@@ -93,8 +93,8 @@ void favoriteLinesAdding(const CStrList& old, int32_t category, const CStr& valu
 
 void favoriteLinesRemoving(const CStrList& old, const CStr& value, CStrList* out) {
     const CStr lowered = value.lower();
-    for (int i = 0; i < old.count(); ++i) {
-        const CFavoriteLine l = splitFavoriteLine(old.getAt(i));
+    for (const CStr& line : strListItems(old)) {
+        const CFavoriteLine l = splitFavoriteLine(line);
         if (!l.hasValue || l.value.lower() == lowered) continue;
         appendFavorite(out, keyCategory(l.key), l.value);
     }
@@ -124,8 +124,8 @@ void fillFavoritesFromLines(CBrowserNode* node, const CStrList& lines) {
     node->clear();
     static const char* const kGroupNames[3] = {"Plugins", "Loops & clips", "Samples"};
     CBrowserNode* groups[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i < lines.count(); ++i) {
-        const CFavoriteLine l = splitFavoriteLine(lines.getAt(i));
+    for (const CStr& line : strListItems(lines)) {
+        const CFavoriteLine l = splitFavoriteLine(line);
         const int colon = l.key.find(":");
         int category = -1;
         if (colon < 0 || !parseWholeInt(l.key.mid(colon + 1, -1), &category) || category < 0 || category > 2)

@@ -20,15 +20,11 @@ void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, 
     // The look-ahead for matching files stops at the first one, enters no
     // link and ends at a fixed depth (folderContainsFiles).
     listFolder(dir, node->filter, &folders, &files, node->hideFoldersWithoutMatches);
-    sortNamesNoCase(&folders);
-    sortNamesNoCase(&files);
-    for (int i = 0; i < folders.count(); ++i) {
-        const CStr name = folders.getAt(i);
+    for (const CStr& name : sortedNamesNoCase(folders)) {
         CBrowserNode* child = node->addInheritingChild(name, folderKind);
         child->path = dir + name;
     }
-    for (int i = 0; i < files.count(); ++i) {
-        const CStr name = files.getAt(i);
+    for (const CStr& name : sortedNamesNoCase(files)) {
         CBrowserNode* child =
             node->addInheritingChild(node->showExtensions ? name : pathChangeExt(name, CStr()), fileKind);
         child->path = dir + name;
@@ -46,8 +42,7 @@ void addFolderEntry(CBrowserNode* node, const CStr& name, const CStr& folder, in
 }  // namespace
 
 void fillFromFolderLines(CBrowserNode* node, const CStrList& lines, int32_t folderKind, int32_t fileKind) {
-    for (int i = 0; i < lines.count(); ++i) {
-        const CStr line = lines.getAt(i);
+    for (const CStr& line : strListItems(lines)) {
         const int eq = line.find("=");
         if (eq < 0) continue;
         const CStr folder = line.mid(0, eq);
@@ -58,9 +53,10 @@ void fillFromFolderLines(CBrowserNode* node, const CStrList& lines, int32_t fold
 
 void fillFromFolderList(CBrowserNode* node, const CStrList& names, const CStrList& folders, int32_t folderKind,
                         int32_t fileKind) {
-    for (int i = 0; i < folders.count(); ++i) {
-        if (folders.count() <= 1) fillFolderNode(node, folders.getAt(i), folderKind, fileKind);
-        else addFolderEntry(node, names.getAt(i), folders.getAt(i), folderKind);
+    const std::vector<CStr> nameItems = strListItems(names), folderItems = strListItems(folders);
+    for (size_t i = 0; i < folderItems.size(); ++i) {
+        if (folderItems.size() <= 1) fillFolderNode(node, folderItems[i], folderKind, fileKind);
+        else addFolderEntry(node, i < nameItems.size() ? nameItems[i] : folderItems[i], folderItems[i], folderKind);
     }
 }
 

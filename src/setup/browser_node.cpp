@@ -50,20 +50,26 @@ CBrowserNode* findBrowserRoot(CTreeNode* root, int32_t kind) {
     return nullptr;
 }
 
-void sortNamesNoCase(CStrList* names) {
+std::vector<CStr> strListItems(const CStrList& list) {
+    std::vector<CStr> items;
+    items.reserve(list.count());
+    CListNode* cursor = nullptr;
+    while (CStrItem* item = static_cast<CStrItem*>(list.list.next(cursor))) items.push_back(item->text);
+    return items;
+}
+
+std::vector<CStr> sortedNamesNoCase(const CStrList& names) {
     // Keys made once: a listing of 10,000 names sorts in a few milliseconds,
     // where inserting each into a sorted list compares quadratically often.
-    const int n = names->count();
     std::vector<std::pair<std::string, CStr>> items;
-    items.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        CStr name = names->getAt(i);
-        items.emplace_back(name.upper().text(), name);
-    }
+    items.reserve(names.count());
+    for (const CStr& name : strListItems(names)) items.emplace_back(name.upper().text(), name);
     std::stable_sort(items.begin(), items.end(),
                      [](const std::pair<std::string, CStr>& a, const std::pair<std::string, CStr>& b) {
                          return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
                      });
-    names->clear();
-    for (auto& item : items) names->add(item.second);
+    std::vector<CStr> sorted;
+    sorted.reserve(items.size());
+    for (auto& item : items) sorted.push_back(item.second);
+    return sorted;
 }

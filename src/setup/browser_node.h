@@ -5,6 +5,7 @@
 // browser's two trees is a CBrowserNode; the kind lives in CBase::kind.
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/str.h"
 #include "framework/gui/tree_view.h"
@@ -61,6 +62,9 @@ void addBrowserRoots(CTreeNode* root);
 // The root of that kind under the tree's root, or null.
 CBrowserNode* findBrowserRoot(CTreeNode* root, int32_t kind);
 
-// Sorts names in place without regard to case (equal ones keep their order).
+// The list's names sorted without regard to case (equal ones keep their
+// order). Walked once: a CStrList's getAt walks from its head.
 class CStrList;
-void sortNamesNoCase(CStrList* names);
+std::vector<CStr> sortedNamesNoCase(const CStrList& names);
+// The list's items in order, walked once.
+std::vector<CStr> strListItems(const CStrList& list);

@@ -23,8 +23,7 @@ void readSearchFolders(CSearchFolders* out) {
     for (int c = 0; c < kSearchCategoryCount; ++c) {
         CStrList lines;
         ini.readSection(CStr(kSearchCategories[c].section), &lines);
-        for (int i = 0; i < lines.count(); ++i) {
-            const CStr line = lines.getAt(i);
+        for (const CStr& line : strListItems(lines)) {
             const int eq = line.find("=");
             if (eq >= 0) out->folders[c].push_back(line.mid(0, eq));
         }
@@ -41,16 +40,15 @@ bool searchBelow(const CStr& folder, const CStr& filter, const CStr& upperText, 
     CStrList folders, files;
     listFolder(dir, filter, &folders, &files, false);
     if (depth < kMaxFolderWalkDepth) {
-        for (int i = 0; i < folders.count(); ++i) {
-            const CStr sub = dir + folders.getAt(i);
+        for (const CStr& name : strListItems(folders)) {
+            const CStr sub = dir + name;
             // A junction or link may lead back up the tree.
             if (isLinkedPath(sub)) continue;
             if (!searchBelow(sub, filter, upperText, kind, walk, out, depth + 1)) return false;
         }
     }
     if (upperText.isEmpty()) return true;
-    for (int i = 0; i < files.count(); ++i) {
-        const CStr name = files.getAt(i);
+    for (const CStr& name : strListItems(files)) {
         if (name.upper().find(upperText.text()) < 0) continue;
         CSearchMatch m;
         m.text = kind == kNodePlugin ? pathChangeExt(name, CStr()) : name;
