@@ -92,7 +92,8 @@ struct Seen {
 };
 Seen* seen = nullptr;
 
-bool fakeDialog(CRenderJob* job, const CStr& caption, CAudioFile* renderFile) {
+bool fakeDialog(CRenderJob* job, const CStr& caption, bool prepared, CAudioFile* renderFile) {
+    EXPECT_FALSE(prepared);
     seen->caption = caption.text();
     seen->job.source = job->source;
     seen->job.bits = job->bits;
@@ -164,7 +165,7 @@ TEST(ExportJob, TheFormatComesFromTheSettingsCheckedAndGoesBackAsTheDialogLeftIt
     EXPECT_EQ(s.job.fileType, 2);
     EXPECT_EQ(s.job.bitrate, 192);
     EXPECT_EQ(s.job.multitrack, 1);
-    EXPECT_EQ(s.job.source, 3);
+    EXPECT_EQ(s.job.source, 0);  // off the list
     EXPECT_EQ(s.keepLoop, 1);
     EXPECT_EQ(s.bounce, 0);
     EXPECT_EQ(s.freeze, 0);
@@ -202,7 +203,7 @@ TEST(ExportJob, WithoutASequencerNothingIsRendered) {
     bool called = false;
     static bool* flag = nullptr;
     flag = &called;
-    setRenderDialog([](CRenderJob*, const CStr&, CAudioFile*) { return *flag = true; });
+    setRenderDialog([](CRenderJob*, const CStr&, bool, CAudioFile*) { return *flag = true; });
     EXPECT_FALSE(runExportJob(&root));
     EXPECT_FALSE(runExportJob(nullptr));
     setRenderDialog(nullptr);

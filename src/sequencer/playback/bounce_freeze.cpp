@@ -134,7 +134,7 @@ CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* st
     bounceRender = 1;
     freezeRender = 0;
     addAudioOutChannels(root, &job, writer);
-    const bool rendered = runRenderDialog(&job, CStr(kBounceCaption), writer) && !job.cancelled;
+    const bool rendered = runRenderDialog(&job, CStr(kBounceCaption), true, writer) && !job.cancelled;
     clearRenderFiles(&job);
     bounceRender = 0;
     if (!rendered) {
@@ -300,7 +300,7 @@ void CSequencer::freezeTracks() {
         job.mode[0] = 1;
         job.mode[1] = 0;
         job.mode[2] = 1;
-        const bool rendered = runRenderDialog(&job, CStr("Freeze"), nullptr) && !job.cancelled;
+        const bool rendered = runRenderDialog(&job, CStr("Freeze"), true, nullptr) && !job.cancelled;
         clearRenderFiles(&job);
         freezeRender = 0;
         // A file that did not reach the disk whole (a write that failed
@@ -321,6 +321,10 @@ void CSequencer::freezeTracks() {
             }
             if (e->clip) e->clip->regionEnd = f->frameCount - 1;
         }
+        // A write that failed stopped the render there: its file is told
+        // (the others were cut short too and are not kept).
+        if (job.failure == renderWriteFailed && failedPaths.find(job.failedPath.text()) < 0)
+            failedPaths = failedPaths + CStr(failedPaths.isEmpty() ? "" : ", ") + job.failedPath;
         for (CFreezeEntry* e : made) {
             CAudioFile* f = e->clip ? e->clip->sample : nullptr;
             const bool lost = std::find(unwritten.begin(), unwritten.end(), e->lane) != unwritten.end();

@@ -22,7 +22,10 @@ inline float clipUnit(float v) { return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v
 
 CRenderJob::CRenderJob(CProject* p, CSequencer* s) : project(p), sequencer(s) {}
 
-CRenderJob::~CRenderJob() { channels.clear(); }
+CRenderJob::~CRenderJob() {
+    channels.clear();
+    delete addon;
+}
 
 bool CRenderJob::heardSignal(const CAudioFile* file) const {
     return std::find(heard.begin(), heard.end(), file) != heard.end();
@@ -33,24 +36,81 @@ void CRenderJob::checkFormat() {
     if (channelCount != 1 && channelCount != 2) channelCount = 2;
     if (bits != 16 && bits != 24 && bits != 32) bits = 16;
     if (bitrate < 8 || bitrate > 320) bitrate = 128;
+    // Values off the dialog's lists (a hand-edited settings file).
+    if (fileType < 0 || fileType > 2) fileType = 0;
+    if (source < 0 || source > 2) source = 0;
+    if (multitrack != 0 && multitrack != 1) multitrack = 0;
 }
+
+namespace {
+
+// A captured channel and the gain it is heard at.
+struct CCapture {
+    CChannel* channel;
+    CAudioFile* writer;
+    float gain;
+};
+
+// Both WAV and AIFF count their data in 32 bits; a little room for the header.
+constexpr int64_t kLargestData = 0xFFFFFFFFLL - 4096;
+
+void markHeard(CRenderJob* job, CAudioFile* f, const float* l, const float* r, int n) {
+    if (job->heardSignal(f)) return;
+    for (int i = 0; i < n; i++)
+        if (l[i] != 0.0f || r[i] != 0.0f) {
+            job->heard.push_back(f);
+            return;
+        }
+}
+
+}  // namespace
 
 bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
     CProject* root = job ? job->project : nullptr;
     CSequencer* seq = job ? job->sequencer : nullptr;
     if (!root || !seq || root->blockSize <= 0 || endTick <= startTick) return false;
+    job->failure = renderNoFailure;
+    job->failedPath = CStr();
     const int block = root->blockSize;
-    const int32_t rate = static_cast<int32_t>(root->sampleRate + 0.5f);
+    const float masterGain = root->masterVolume * root->masterVolume;
+    // Each channel once, even when two tracks feed its component; each
+    // writer once in `writers`, however many channels share it.
+    std::vector<CCapture> captures;
+    std::vector<CAudioFile*> writers;
+    for (CChannel* ch : listItems<CChannel>(job->channels)) {
+        if (!ch->renderFile) continue;
+        bool seen = false;
+        for (const CCapture& c : captures) seen = seen || c.channel == ch;
+        if (seen) continue;
+        const float g = ch->owner && ch->owner->type == compAudioOut ? masterGain : 1.0f;
+        captures.push_back({ch, ch->renderFile, g});
+        if (std::find(writers.begin(), writers.end(), ch->renderFile) == writers.end())
+            writers.push_back(ch->renderFile);
+    }
+    if (captures.empty()) return false;
+    const int32_t rate = job->sampleRate >= 8000 && job->sampleRate <= 192000
+                             ? job->sampleRate
+                             : static_cast<int32_t>(root->sampleRate + 0.5f);
     const int64_t preroll = std::max<int64_t>(0, static_cast<int64_t>(root->trackLatencyMax) + root->busLatencyMax);
     const int64_t length = std::llround(seq->ticksToSamples(startTick, endTick - startTick, rate));
-    const float masterGain = root->masterVolume * root->masterVolume;
-    std::vector<float> left(block), right(block);
+    for (CAudioFile* f : writers)
+        if ((static_cast<int64_t>(f->frameCount) + length) * std::max(1, f->frameBytes) > kLargestData) {
+            job->failure = renderTooLarge;
+            job->failedPath = f->path;
+            return false;
+        }
+    const float oldRate = root->sampleRate;
+    const int32_t oldPosition = static_cast<int32_t>(seq->positionTicks());
+    root->setSampleRate(rate);
+    const bool mix = job->mixDown();
+    std::vector<float> left(block), right(block), sumL(block), sumR(block);
     root->setPosition(startTick);
     root->play();
+    job->progressValue = 0.0f;
     bool ok = true;
     int64_t done = -preroll;
     int64_t told = 0;
-    while (done < length) {
+    while (done < length && ok) {
         if (job->cancelled || root->offlineCancel.load()) {
             job->cancelled = 1;
             ok = false;
@@ -64,28 +124,66 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
         // The frames of this block inside the range, after the pre-roll.
         const int from = done < 0 ? static_cast<int>(std::min<int64_t>(block, -done)) : 0;
         const int to = static_cast<int>(std::min<int64_t>(block, length - done));
-        for (CChannel* ch : listItems<CChannel>(job->channels)) {
-            CAudioFile* f = ch->renderFile;
-            if (!f || to <= from || !ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
-            const float g = ch->owner && ch->owner->type == compAudioOut ? masterGain : 1.0f;
-            const int n = to - from;
-            bool signal = false;
-            for (int i = 0; i < n; i++) {
-                left[i] = clipUnit(g * ch->bufferL[from + i]);
-                right[i] = clipUnit(g * ch->bufferR[from + i]);
-                signal = signal || left[i] != 0.0f || right[i] != 0.0f;
+        const int n = to - from;
+        if (n > 0) {
+            if (mix) {
+                // Summed first and clipped once: the mix does not depend on
+                // the order of the Audio Outs.
+                std::fill(sumL.begin(), sumL.begin() + n, 0.0f);
+                std::fill(sumR.begin(), sumR.begin() + n, 0.0f);
+                for (const CCapture& c : captures) {
+                    const CChannel* ch = c.channel;
+                    if (!ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
+                    for (int i = 0; i < n; i++) {
+                        sumL[i] += c.gain * ch->bufferL[from + i];
+                        sumR[i] += c.gain * ch->bufferR[from + i];
+                    }
+                }
+                for (int i = 0; i < n; i++) {
+                    left[i] = clipUnit(sumL[i]);
+                    right[i] = clipUnit(sumR[i]);
+                }
+                for (CAudioFile* f : writers) {
+                    markHeard(job, f, left.data(), right.data(), n);
+                    // A mono file's encoder writes (L + R) / 2.
+                    if (!f->writeFrames(n, left.data(), right.data(), false)) {
+                        job->failure = renderWriteFailed;
+                        job->failedPath = f->path;
+                        ok = false;
+                        break;
+                    }
+                }
+            } else {
+                for (const CCapture& c : captures) {
+                    const CChannel* ch = c.channel;
+                    if (!ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
+                    for (int i = 0; i < n; i++) {
+                        left[i] = clipUnit(c.gain * ch->bufferL[from + i]);
+                        right[i] = clipUnit(c.gain * ch->bufferR[from + i]);
+                    }
+                    markHeard(job, c.writer, left.data(), right.data(), n);
+                    if (!c.writer->writeFrames(n, left.data(), right.data(), false)) {
+                        job->failure = renderWriteFailed;
+                        job->failedPath = c.writer->path;
+                        ok = false;
+                        break;
+                    }
+                }
             }
-            if (signal && !job->heardSignal(f)) job->heard.push_back(f);
-            // A mono file's encoder writes (L + R) / 2.
-            if (!f->writeFrames(n, left.data(), right.data(), false)) ok = false;
         }
         done += block;
-        if (job->progress && done - told >= 32768) {
+        if (done - told >= 32768 || done >= length) {
             told = done;
-            job->progress(job, done < length ? done : length, length);
+            const int64_t shown = done < length ? std::max<int64_t>(0, done) : length;
+            job->progressValue = length > 0 ? static_cast<float>(static_cast<double>(shown) / length) : 1.0f;
+            if (job->progress) job->progress(job, shown, length);
         }
+        if (job->pump) job->pump(job);
     }
     root->stop();
+    root->setSampleRate(oldRate);
+    root->setPosition(oldPosition);
+    if (ok) job->progressValue = 1.0f;
     return ok;
 }
 
@@ -93,9 +191,9 @@ void setRenderDialog(CRenderDialog dialog) { registeredDialog = dialog; }
 
 bool hasRenderDialog() { return registeredDialog != nullptr; }
 
-bool runRenderDialog(CRenderJob* job, const CStr& caption, CAudioFile* renderFile) {
+bool runRenderDialog(CRenderJob* job, const CStr& caption, bool prepared, CAudioFile* renderFile) {
     if (!job) return false;
-    if (registeredDialog) return registeredDialog(job, caption, renderFile);
+    if (registeredDialog) return registeredDialog(job, caption, prepared, renderFile);
     // No dialog: the whole song from the job's start.
     const int32_t end = job->endTick >= 0 ? job->endTick : (job->sequencer ? job->sequencer->getLength() : 0);
     return renderOffline(job, job->startTick, end) && !job->cancelled;

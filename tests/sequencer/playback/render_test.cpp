@@ -30,6 +30,7 @@ TEST(RenderLoop, ARenderedRangeIsTheRealTimeOutputSampleForSample) {
     const std::string path = testTempDir() + "range.wav";
     std::unique_ptr<CAudioFile> file = renderFile(path, 2);
     CRenderJob job(offline.song.root, offline.song.seq);
+    job.mode[1] = 0;  // each file its own channel
     offline.mixChannel()->renderFile = file.get();
     job.channels.add(offline.mixChannel());
     // The audio track's channel as a stem of its own: its clip is heard.
@@ -118,7 +119,7 @@ TEST(RenderLoop, CancellingStopsTheLoopAndTheDefaultRunRendersTheWholeSong) {
     file.reset();
     file = renderFile(path, 2);
     song.mixChannel()->renderFile = file.get();
-    ASSERT_TRUE(runRenderDialog(&job, CStr("Export Project"), nullptr));
+    ASSERT_TRUE(runRenderDialog(&job, CStr("Export Project"), false, nullptr));
     const int64_t end = std::llround(song.song.seq->ticksToSamples(0, song.song.seq->getLength(), kRate));
     EXPECT_EQ(file->frameCount, end);
     song.mixChannel()->renderFile = nullptr;
