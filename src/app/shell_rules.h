@@ -10,7 +10,8 @@
 extern const char* const savePromptCaption;  // "tonavoQV2"
 CStr savePromptText(const CStr& projectPath);
 
-// What the export command says while the program has no export dialog.
+// What the export command says when no export dialog is registered (the
+// program registers one at start-up).
 extern const char* const exportUnavailableText;
 
 // The folder the open and save file windows list first: the folder chosen

@@ -6,6 +6,7 @@
 #include "arrangement/win/song_view.h"
 #include "editors/window/win/part_editor.h"
 #include "export/mp3_codec.h"
+#include "export/win/export_dialog.h"
 #include "mixer/win/controller_map_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -14,6 +15,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     registerSongView();
     registerPartEditor();
     registerControllerMapWindow();
+    registerExportDialog();
     mp3DecodeHook = [](const CStr& mp3, const CStr& wav, const volatile int32_t* cancel) {
         CMp3Codec codec;
         codec.cancel = cancel;

@@ -1,0 +1,110 @@
+// The export through its dialog, at block 256, 44.1 kHz: the 16-track song
+// of recording_bench (render_bench_song.h) rendered
+// - by the bare render loop into one WAV file (no pump, no dialog);
+// - through the export dialog into one WAV file, as "Save" runs it: the
+//   processing page shown, a message pump per block, the progress bar
+//   repainted every 32768 frames;
+// - through the dialog into one file per track (16 files);
+// each as a multiple of real time (the best of three), and the dialog's
+// cost over the bare loop. Windows build only; run by hand:
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/export_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/audio_file.h"
+#include "export/win/export_dialog.h"
+#include "export/win/export_run_seams.h"
+#include "framework/base/file_system.h"
+#include "framework/gui/app.h"
+#include "framework/gui/window.h"
+#include "render_bench_song.h"
+#include "sequencer/playback/render_job.h"
+
+using namespace renderbench;
+
+namespace {
+
+std::string benchFolder;
+
+CStr benchSavePath(CWindow*, const CStr&, const CStr&) { return CStr((benchFolder + "export-bench.wav").c_str()); }
+CStr benchFolderChoice(CWindow*) { return CStr(benchFolder.c_str()); }
+int benchOpen(const CStr&) { return 33; }
+int benchMessage(CWindow*, CStr title, CStr text, int) {
+    std::printf("message: %s: %s\n", title.text(), text.text());
+    return 1;
+}
+
+void deleteWriters(CRenderJob* job) {
+    std::vector<CAudioFile*> gone;
+    for (CChannel* ch : listItems<CChannel>(job->channels)) {
+        if (ch->renderFile && std::find(gone.begin(), gone.end(), ch->renderFile) == gone.end())
+            gone.push_back(ch->renderFile);
+        ch->renderFile = nullptr;
+    }
+    for (CAudioFile* f : gone) {
+        f->keepFile = 0;
+        delete f;
+    }
+}
+
+// Seconds of one render: bare (no dialog), or through the dialog into one
+// file or one per track.
+double renderSeconds(int mode) {
+    CProject* root = newProject(false);
+    CSequencer* seq = nullptr;
+    CAudioOut* out = nullptr;
+    buildSong(root, &seq, &out, false);
+    CRenderJob job(root, seq);
+    job.channels.add(out->firstOutputChannel());
+    root->offlineActive.store(1);
+    double seconds = 0.0;
+    if (mode == 0) {
+        CAudioFile* f = createAudioFileForWriting(CStr((benchFolder + "bare.wav").c_str()));
+        f->setFormat(kRate, 16, 2);
+        f->writeHeader();
+        out->firstOutputChannel()->renderFile = f;
+        const double t0 = nowUs();
+        renderOffline(&job, 0, kSongTicks);
+        f->finishWriting();
+        seconds = (nowUs() - t0) / 1e6;
+    } else {
+        job.multitrack = mode == 2 ? 1 : 0;
+        job.mode[2] = 1;  // starts when shown, closes when done
+        const double t0 = nowUs();
+        runExportDialog(&job, CStr("Export Project"), false, nullptr);
+        seconds = (nowUs() - t0) / 1e6;
+    }
+    root->offlineActive.store(0);
+    deleteWriters(&job);
+    delete root;
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    benchFolder = std::string(tempFolder().text()) + "tonavoq-export-bench\\";
+    makeFolder(CStr(benchFolder.c_str()));
+    CApp app;
+    CWindow owner(&app, nullptr, windowNoFrame, "Owner", 0, 0, 1024, 768);
+    owner.show(true);
+    CExportDialog::fallbackOwner = &owner;
+    exportChooseSavePath = benchSavePath;
+    exportChooseFolder = benchFolderChoice;
+    exportShellOpen = benchOpen;
+    exportMessageBox = benchMessage;
+    const double song = kSongTicks / 1920.0;
+    const char* names[3] = {"bare render loop, one file", "export dialog, one file", "export dialog, one file per track"};
+    double best[3] = {1e30, 1e30, 1e30};
+    for (int round = 0; round < 3; round++)
+        for (int mode = 0; mode < 3; mode++) best[mode] = std::min(best[mode], renderSeconds(mode));
+    for (int mode = 0; mode < 3; mode++)
+        std::printf("%s: %.1f s of song in %.2f s, %.1fx real time\n", names[mode], song, best[mode], song / best[mode]);
+    std::printf("the dialog's pump and repaints: %+.1f %% of the bare loop\n", 100.0 * (best[1] - best[0]) / best[0]);
+    CExportDialog::fallbackOwner = nullptr;
+    return 0;
+}

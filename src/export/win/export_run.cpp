@@ -1,0 +1,349 @@
+// The export run behind "Save": targets, range, the render with its
+// message pump, MP3 encoding, the folder opened afterwards.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/audio_file.h"
+#include "engine/channel.h"
+#include "export/export_formats.h"
+#include "export/export_names.h"
+#include "export/export_range.h"
+#include "export/export_targets.h"
+#include "export/mp3_codec.h"
+#include "export/win/export_dialog.h"
+#include "export/win/export_run_seams.h"
+#include "framework/base/file_system.h"
+#include "framework/base/process.h"
+#include "engine/comp_panel.h"
+#include "engine/project.h"
+#include "engine/settings_file.h"
+#include "framework/gui/app.h"
+#include "framework/gui/file_window.h"
+#include "framework/gui/keyboard_layout.h"
+#include "framework/gui/message_box.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/playback/render_job.h"
+
+namespace {
+
+const char* const kRenderCaption = "Render";
+const char* const kEncodeFailedText = "Could not encode file - make sure mp3 encoder is installed properly";
+
+CStr defaultChooseFolder(CWindow* owner) {
+    CFileWindow w(owner, CStr("Select folder"));
+    w.iniPath = settingsFilePath();
+    w.showFiles = false;
+    if (!w.runModal()) return CStr();
+    return w.getFolder();
+}
+
+CStr defaultChooseSavePath(CWindow* owner, const CStr& name, const CStr& ext) {
+    CSaveFileWindow w(owner, CStr("Save as"));
+    w.iniPath = settingsFilePath();
+    w.saveMode = 1;
+    w.setFilter(ext.upper());
+    w.setPath(name + ext, false);
+    if (!w.runModal()) return CStr();
+    CStr path = w.getPath();
+    if (!path.isEmpty() && pathExt(path).upper() != ext.upper()) path = path + ext;
+    return path;
+}
+
+bool isPress(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDOWN || m == WM_RBUTTONDBLCLK ||
+           m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN || m == WM_NCLBUTTONDBLCLK;
+}
+
+// Messages held back while a run renders: a close of another window
+// (the main window would save the song with the parts muted for the
+// render) waits for the run's end.
+std::vector<MSG>& heldMessages() {
+    static std::vector<MSG> held;
+    return held;
+}
+
+bool isCloseRequest(const MSG& m) {
+    return m.message == WM_CLOSE || m.message == WM_QUIT || m.message == WM_ENDSESSION ||
+           (m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE);
+}
+
+void repostHeldMessages() {
+    std::vector<MSG> held;
+    held.swap(heldMessages());
+    for (const MSG& m : held) {
+        if (m.message == WM_QUIT) PostQuitMessage(static_cast<int>(m.wParam));
+        else PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+}
+
+// One pass over the queue as the dialog's modal loop makes it: presses on
+// other windows are dropped, keys go to the dialog, closes of other windows
+// wait.
+void pumpForDialog(CExportDialog* d) {
+    HWND own = d->hwnd;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const bool elsewhere = !own || (msg.hwnd != own && !IsChild(own, msg.hwnd));
+        if (isCloseRequest(msg) && (elsewhere || msg.message == WM_QUIT)) {
+            heldMessages().push_back(msg);
+            continue;
+        }
+        if (elsewhere && isPress(msg.message)) continue;
+        if (own && (msg.message == WM_KEYDOWN || msg.message == WM_CHAR || msg.message == WM_SYSKEYDOWN))
+            msg.hwnd = own;
+        translateKeyMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void pumpHook(CRenderJob* job) { pumpForDialog(static_cast<CExportDialog*>(job->context)); }
+
+void progressHook(CRenderJob* job, int64_t, int64_t) {
+    CExportDialog* d = static_cast<CExportDialog*>(job->context);
+    if (d->progressBar && d->visible) d->progressBar->repaint();
+}
+
+// The distinct writers of the captured channels, in capture order.
+std::vector<CAudioFile*> distinctWriters(CRenderJob* job) {
+    std::vector<CAudioFile*> writers;
+    for (CChannel* ch : listItems<CChannel>(job->channels))
+        if (ch->renderFile && std::find(writers.begin(), writers.end(), ch->renderFile) == writers.end())
+            writers.push_back(ch->renderFile);
+    return writers;
+}
+
+CStr joinPaths(const std::vector<CStr>& paths) {
+    CStr s;
+    for (const CStr& p : paths) s = s + (s.isEmpty() ? CStr() : CStr(", ")) + p;
+    return s;
+}
+
+// Encoder time-out: 30 s, or four times the audio's length when longer.
+uint32_t encoderTimeout(const CAudioFile* f) {
+    const double seconds = f->sampleRate > 0 ? f->frameCount / static_cast<double>(f->sampleRate) : 0.0;
+    const double ms = std::max(30000.0, seconds * 4000.0);
+    return ms > 4.0e9 ? 4000000000u : static_cast<uint32_t>(ms);
+}
+
+}  // namespace
+
+int (*exportMessageBox)(CWindow* owner, CStr title, CStr text, int buttons) = messageBox;
+int (*exportShellOpen)(const CStr& path) = shellOpen;
+CStr (*exportChooseFolder)(CWindow* owner) = defaultChooseFolder;
+CStr (*exportChooseSavePath)(CWindow* owner, const CStr& name, const CStr& ext) = defaultChooseSavePath;
+CStr exportMp3Program;
+
+void CExportDialog::prepareTargets() {
+    if (!job || !job->multitrack) return;
+    const CStr folder = exportChooseFolder(this);
+    if (folder.isEmpty()) {
+        job->cancelled = 1;
+        return;
+    }
+    const CExportTargets made = captureExportTargets(job, folder, fileExists);
+    if (!made.failed.empty())
+        exportMessageBox(this, CStr(kRenderCaption), CStr("Could not create file ") + joinPaths(made.failed), 1);
+}
+
+void CExportDialog::runExport() {
+    if (busy || !job) return;
+    ++runsStarted;
+    job->cancelled = 0;
+    if (job->share) job->multitrack = 0;
+    if (prepared) job->multitrack = 0;
+    {
+        // Nothing to render asks for no file or folder and makes none.
+        CSelectedPartsScope probe;
+        const bool empty = exportRange(sequencer, job->source, &probe).empty();
+        probe.restore(false);
+        if (empty) {
+            job->cancelled = 1;
+            exportMessageBox(this, CStr(kRenderCaption), CStr("Nothing to render"), 1);
+            close();
+            return;
+        }
+    }
+    prepareTargets();
+    if (job->cancelled) {
+        page = exportPageSettings;
+        buildLayout();
+        return;
+    }
+    CStr mp3Path;  // a one-file MP3 export's target
+    if (prepared || job->multitrack) {
+        CChannel* first = firstItem<CChannel>(job->channels);
+        writer = first ? first->renderFile : nullptr;
+        if (!writer) {
+            if (!prepared) exportMessageBox(this, CStr("Export"), CStr("Nothing to export"), 1);
+            job->cancelled = 1;
+            close();
+            return;
+        }
+    } else {
+        // No Audio Out: nothing carries the mix.
+        if (job->channels.count == 0) {
+            exportMessageBox(this, CStr("Export"), CStr("Nothing to export"), 1);
+            job->cancelled = 1;
+            close();
+            return;
+        }
+        CStr path;
+        if (job->share) {
+            path = tempFolder() + CStr("soundcloud_export.wav");
+            deleteFile(path);
+        } else {
+            path = exportChooseSavePath(this, job->targetPath, CStr(exportExtension(job->fileType)));
+        }
+        if (path.isEmpty()) {
+            page = exportPageSettings;
+            buildLayout();
+            return;
+        }
+        job->targetPath = exportPathStem(path);
+        CStr renderPath = job->targetPath + CStr(job->fileType == exportAiff ? ".aif" : ".wav");
+        if (job->fileType == exportMp3 && !job->share) {
+            // The WAV the encoder reads goes under a name no file has: a
+            // file the user named "song.mp3.wav" or "song.wav" stays.
+            mp3Path = job->targetPath + CStr(".mp3");
+            renderPath = uniqueFilePath(pathFileName(job->targetPath) + CStr("-render"), CStr(".wav"),
+                                        pathFolder(path), fileExists);
+        }
+        CAudioFile* w = createAudioFileForWriting(renderPath);
+        if (!w) {
+            exportMessageBox(this, CStr(kRenderCaption), CStr("Could not create file ") + renderPath, 1);
+            page = exportPageSettings;
+            buildLayout();
+            return;
+        }
+        // A WAV or AIFF stays, also one cut short by Cancel; the MP3's
+        // WAV goes once encoded.
+        w->keepFile = mp3Path.isEmpty() ? 1 : 0;
+        writer = w;
+        for (CChannel* ch : listItems<CChannel>(job->channels)) ch->renderFile = w;
+    }
+    if (job->mixDown())
+        for (CAudioFile* f : distinctWriters(job)) {
+            f->setFormat(job->sampleRate, job->bits, job->channelCount);
+            f->writeHeader();
+        }
+    busy = true;
+    CSelectedPartsScope selection;
+    const CExportRange range = exportRange(sequencer, job->source, &selection);
+    job->startTick = static_cast<int32_t>(range.start);
+    bool rendered = false;
+    if (!range.empty()) {
+        setProgressText(CStr("Processing..."));
+        job->context = this;
+        job->pump = pumpHook;
+        job->progress = progressHook;
+        rendered = renderOffline(job, static_cast<int32_t>(range.start), static_cast<int32_t>(range.end + 0.5));
+        job->pump = nullptr;
+        job->progress = nullptr;
+        if (progressBar && visible) progressBar->repaint();
+    } else {
+        job->cancelled = 1;
+    }
+    selection.restore();
+    if (range.empty()) exportMessageBox(this, CStr(kRenderCaption), CStr("Nothing to render"), 1);
+    // A bounce or freeze tells its own failures.
+    if (!prepared && job->failure == renderWriteFailed)
+        exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + job->failedPath, 1);
+    else if (!prepared && job->failure == renderTooLarge)
+        exportMessageBox(this, CStr(kRenderCaption),
+                         CStr("The file would be larger than 4 GB: ") + job->failedPath, 1);
+    if (!prepared) {
+        // The builder finishes its own writers (bounce, freeze).
+        std::vector<CStr> unfinished;
+        for (CAudioFile* f : distinctWriters(job)) {
+            // The file a write failed on stays as far as it reached the
+            // disk, its header saying so.
+            if (job->failure == renderWriteFailed && f->path == job->failedPath) f->finishTake();
+            else if (!f->finishWriting() && job->failure == renderNoFailure && rendered) unfinished.push_back(f->path);
+        }
+        if (!unfinished.empty()) {
+            rendered = false;
+            exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + joinPaths(unfinished), 1);
+        }
+    }
+    if (rendered && !job->cancelled && job->fileType == exportMp3 && !prepared) {
+        setProgressText(CStr("Encoding..."));
+        bool told = false;
+        for (CAudioFile* f : distinctWriters(job)) {
+            const CStr wav = f->path;
+            const CStr mp3 = mp3Path.isEmpty() ? exportPathStem(wav) + CStr(".mp3") : mp3Path;
+            deleteFile(mp3);
+            CMp3Codec codec;
+            codec.bitRate = job->bitrate;
+            codec.program = exportMp3Program;
+            codec.timeoutMs = encoderTimeout(f);
+            volatile int32_t stop = 0;
+            codec.cancel = &stop;
+            f->close();
+            setCursor(2);
+            // The encoder runs beside the dialog's loop, which keeps it
+            // painted and lets Cancel end the encoder.
+            std::atomic<bool> done{false};
+            std::thread encoder([&] {
+                codec.run(CMp3Codec::encode, wav, mp3);
+                done = true;
+            });
+            while (!done.load()) {
+                pumpForDialog(this);
+                if (job->cancelled) stop = 1;
+                Sleep(10);
+            }
+            encoder.join();
+            setCursor(1);
+            const bool encoded = fileExists(mp3);
+            if (!encoded && !job->cancelled && !told) {
+                told = true;
+                exportMessageBox(this, CStr(kRenderCaption),
+                                 CStr(kEncodeFailedText) + CStr("\nThe rendered file is kept: ") + wav, 1);
+            }
+            // A failed encode keeps the render; a good one leaves only the MP3.
+            f->keepFile = encoded || job->cancelled ? 0 : 1;
+            if (f->keepFile == 0) deleteFile(wav);
+        }
+    } else if (job->fileType == exportMp3 && !prepared) {
+        // Nothing to encode: the WAVs made for the encoder go.
+        for (CAudioFile* f : distinctWriters(job)) {
+            f->keepFile = 0;
+            f->close();
+            deleteFile(f->path);
+        }
+    }
+    if (rendered && !job->cancelled && !prepared && job->multitrack) exportShellOpen(job->folder);
+    bool uploaded = false;
+    if (rendered && !job->cancelled && job->share && shareUploader) uploaded = shareUploader(this);
+    busy = false;
+    job->context = nullptr;
+    repostHeldMessages();
+    if (!rendered) job->cancelled = 1;
+    if (uploaded && !closeAfterRun) {
+        page = exportPageDone;
+        buildLayout();
+        return;
+    }
+    close();
+}
+
+bool runExportDialog(CRenderJob* job, const CStr& caption, bool prepared, CAudioFile* writer) {
+    if (!job) return false;
+    CWindow* owner = job->project && job->project->mainWindow ? static_cast<CWindow*>(job->project->mainWindow)
+                                                                : CExportDialog::fallbackOwner;
+    if (!owner || !owner->app) return false;
+    CExportDialog* d = new CExportDialog(owner, caption, job, prepared, job->sequencer, writer);
+    CExportDialog* outer = CExportDialog::running;
+    CExportDialog::running = d;
+    d->showModal();
+    CExportDialog::running = outer;
+    const bool rendered = d->runsStarted > 0 && !job->cancelled;
+    delete d;
+    return rendered;
+}
+
+void registerExportDialog() { setRenderDialog(runExportDialog); }
