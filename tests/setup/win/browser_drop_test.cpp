@@ -16,8 +16,10 @@
 #include "framework/gui/app.h"
 #include "framework/gui/tree_view.h"
 #include "framework/gui/window.h"
+#include "processors/vst/vst_host_ui.h"
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/model/sequencer.h"
+#include "setup/browser_node.h"
 #include "setup/win/browser.h"
 
 namespace {
@@ -116,5 +118,43 @@ TEST_F(BrowserDrop, APluginDraggedOntoTheTrackListBecomesATrack) {
         if (c->type == compPlugin) plugin = static_cast<CVstPlugin*>(c);
     ASSERT_NE(plugin, nullptr);
     EXPECT_NE(std::string(plugin->pluginPath.text()).find("tonavoq_test_synth"), std::string::npos);
+}
+#endif
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+namespace {
+int bdAsked = 0;
+bool bdRefuseOutside(CVstPlugin*, const CStr&) {
+    ++bdAsked;
+    return false;
+}
+}  // namespace
+
+TEST_F(BrowserDrop, ALibraryFromTheDisksLoadsOnlyWithTheUsersConsent) {
+    settings->write("[VSTFolders]\n");
+    song.addTrack(kTrackInstrument);
+    openAt(makeRect(300, 30, 1000, 430));
+    // A folder of the disks that is no plug-in folder, as "Disks" lists it.
+    CBrowserNode* disks = findBrowserRoot(browser->tabsTree->root, kNodeDisks);
+    CBrowserNode* folder = disks->addInheritingChild(CStr("vst"), kNodeFolder);
+    folder->path = CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR).c_str());
+    click("Disks");
+    click("vst");
+    ASSERT_GE(rowOf("tonavoq_test_synth.dll"), 0);
+    CVstHostUi ui;
+    ui.askLoadOutside = bdRefuseOutside;
+    setVstHostUi(ui);
+    bdAsked = 0;
+    const int components = song.root->children.count;
+    const CRect list = view->trackList->getRectInWindow();
+    dragTo("tonavoq_test_synth.dll", makePoint(list.left + 40, list.top + view->trackList->contentHeight + 20));
+    idle();
+    setVstHostUi(CVstHostUi());
+    EXPECT_EQ(bdAsked, 1);
+    for (CComp* c : listItems<CComp>(song.root->children)) {
+        if (c->type != compPlugin) continue;
+        EXPECT_EQ(static_cast<CVstPlugin*>(c)->effect, nullptr) << "loaded without consent";
+    }
+    EXPECT_LE(song.root->children.count, components + 1);
 }
 #endif

@@ -282,3 +282,26 @@ TEST_F(BrowserPanel, ADoubleClickedProjectOpensAndPluginsWithoutAFolderOpenTheSe
     browser->idle();
     EXPECT_EQ(bpVstSetups, 1);
 }
+
+TEST_F(BrowserPanel, NamesPastThePathLimitOrOutsideTheCodePageAreListedNotOpened) {
+    disk.folder("s");
+    const std::string longName = std::string(240, 'L') + ".wav";
+    const std::string narrow = disk.path("s");
+    const std::wstring folder(narrow.begin(), narrow.end());
+    const std::wstring wideLong(longName.begin(), longName.end());
+    for (const std::wstring& name : {L"\\\\?\\" + folder + L"\\" + wideLong, folder + L"\\\x4E2D\x6587.wav"}) {
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    disk.file("s/plain.wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    clickRow(browser->tabsTree, "Samples");
+    // The long name is shown whole (its path passes 259 characters); the
+    // name the code page cannot hold shows as the system spells it.
+    EXPECT_GT(rowOf(browser->tabsTree, longName.c_str()), 0);
+    EXPECT_GT(rowOf(browser->tabsTree, "plain.wav"), 0);
+    EXPECT_EQ(findBrowserRoot(browser->tabsTree->root, kNodeSamples)->children->count, 3);
+    browser->repaint();
+    pumpPending();
+}
