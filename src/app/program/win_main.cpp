@@ -6,6 +6,7 @@
 #include "arrangement/win/song_view.h"
 #include "editors/window/win/part_editor.h"
 #include "export/mp3_codec.h"
+#include "export/share_pages.h"
 #include "export/win/export_dialog.h"
 #include "mixer/win/controller_map_window.h"
 
@@ -16,6 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     registerPartEditor();
     registerControllerMapWindow();
     registerExportDialog();
+    registerSharePages();
     mp3DecodeHook = [](const CStr& mp3, const CStr& wav, const volatile int32_t* cancel) {
         CMp3Codec codec;
         codec.cancel = cancel;

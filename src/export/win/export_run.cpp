@@ -12,6 +12,7 @@
 #include "export/export_formats.h"
 #include "export/export_names.h"
 #include "export/export_range.h"
+#include "export/scloud_upload.h"
 #include "export/export_targets.h"
 #include "export/mp3_codec.h"
 #include "export/win/export_dialog.h"
@@ -193,8 +194,8 @@ void CExportDialog::runExport() {
         }
         CStr path;
         if (job->share) {
-            path = tempFolder() + CStr("soundcloud_export.wav");
-            deleteFile(path);
+            // A name of this run's own, deleted after the upload.
+            path = shareRenderPath();
         } else {
             path = exportChooseSavePath(this, job->targetPath, CStr(exportExtension(job->fileType)));
         }

@@ -381,6 +381,7 @@ TEST_F(ScloudAddon, TheUploadSendsEachRenderUnderItsTitleAndDeletesIt) {
     EXPECT_NE(first, second);
     EXPECT_NE(std::string::npos, first.find("soundcloud_export-"));
     EXPECT_TRUE(fileExists(CStr(first.c_str())));
+    deleteFile(CStr(first.c_str()));
     deleteFile(CStr(second.c_str()));
     CScloudUpload u;
     u.addon = binding;
