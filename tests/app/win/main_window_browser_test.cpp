@@ -1,0 +1,72 @@
+// The main window's browser: beside the content area at its width, shown
+// and hidden, found by the find command, re-read when a library category's
+// folders change and its sizes kept in the settings file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "app/main_window.h"
+#include "engine/project.h"
+#include "framework/gui/edit.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/tree_view.h"
+#include "setup/browser_node.h"
+#include "setup/win/browser.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class MainWindowBrowser : public ShellFixture {
+protected:
+    void show() {
+        window->show(true);
+        window->setSize(900, 500);
+        pumpPending();
+        window->resize();
+        pumpPending();
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowBrowser, SitsLeftOfTheContentFollowsTheFindCommandAndLibraryChanges) {
+    const std::string folder = dir + "samples";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::ofstream(folder + "\\a.wav") << "";
+    ini->writeString(CStr("SampleFolders"), CStr(folder.c_str()), CStr("mine"));
+    show();
+    ASSERT_NE(window->browser, nullptr);
+    EXPECT_TRUE(window->browser->visible);
+    EXPECT_EQ(window->browser->width, 160);
+    EXPECT_EQ(window->content->x, 164);  // after the 4-pixel splitter
+    EXPECT_EQ(window->hScroll->x, 164);
+
+    window->toggleBrowser();
+    EXPECT_FALSE(window->browser->visible);
+    EXPECT_EQ(window->content->x, 0);
+    // Find shows the browser and gives its search field the keyboard.
+    window->findCommand();
+    EXPECT_TRUE(window->browser->visible);
+    EXPECT_EQ(window->focused, window->browser->searchField);
+
+    CTreeView* tree = window->browser->tabsTree;
+    CTreeNode* samples = findBrowserRoot(tree->root, kNodeSamples);
+    tree->toggleNode(samples);
+    ASSERT_EQ(samples->children->count, 1);
+    std::ofstream(folder + "\\b.wav") << "";
+    // The setup dialog's Browser page changed the sample folders.
+    project->raiseLibraryChange(12);
+    window->idle();
+    EXPECT_EQ(samples->children->count, 2);
+    EXPECT_TRUE(samples->expanded);
+
+    window->browserWidth = 200;
+    window->browser->togglePreview();  // closed
+    window->saveWindowState();
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("width"), -1), 200);
+    EXPECT_EQ(ini->readInt(CStr("browser"), CStr("previewHeight"), -1), 0);
+}
