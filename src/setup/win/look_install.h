@@ -8,3 +8,8 @@ class CProject;
 // The project root is passed by the callers and not used.
 void buildLightLook(CApp* app, CProject* project);
 void buildDarkLook(CApp* app, CProject* project);
+
+class CStr;
+// The folder whose "default.qvl" the Looks page offers: the program's.
+// Tests point it elsewhere.
+extern CStr (*looksProgramFolder)();

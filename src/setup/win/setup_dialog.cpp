@@ -114,7 +114,8 @@ void CSetupDialog::setPage(int newPage) {
 void CSetupDialog::clearPageFields() {
     bufferSizeField = audioFolderField = tempFolderField = keyField = nullptr;
     modifierList = inputList = outputList = midiInList = midiOutList = folderList = nullptr;
-    actionTree = nullptr;
+    actionTree = lookTree = nullptr;
+    lookEditor = nullptr;
     sampleRateList = recordFormatList = nullptr;
     applyButton = nullptr;
     shortcutCommand = nullptr;
@@ -133,8 +134,9 @@ void CSetupDialog::buildPage() {
         case kSetupAudio: buildAudioPage(y); break;
         case kSetupMidi: buildMidiPage(y); break;
         case kSetupBrowser: buildBrowserPage(y); break;
+        case kSetupLooks: buildLooksPage(y); break;
         case kSetupShortcuts: buildShortcutsPage(y); break;
-        default: break;  // the Looks page comes with the looks; others are none
+        default: break;
     }
     resize();
     repaint();

@@ -22,6 +22,7 @@ class CEdit;
 class CKeyCommand;
 class CListBox;
 class CListItem;
+class CLookPropertyPanel;
 class CProject;
 class CTreeNode;
 class CTreeView;
@@ -96,6 +97,16 @@ public:
     void onShortcutKey(CControl* field);
     void onModifier(CListItem* row);
 
+    // Looks page.
+    void buildLooksPage(int y);
+    void buildLookElementTree(CTreeView* tree);
+    void onLightLook(CControl* button);
+    void onDarkLook(CControl* button);
+    void onDefaultLook(CControl* button);
+    void onOpenLook(CControl* button);
+    void onSaveLook(CControl* button);
+    void onLookElementSelected(CControl* tree);
+
     // Recording or an offline render runs: the device must not stop.
     bool deviceBusy() const;
     bool mayRestartDevice();
@@ -112,6 +123,8 @@ public:
     CEdit* keyField = nullptr;
     CListBox* modifierList = nullptr;
     CTreeView* actionTree = nullptr;
+    CTreeView* lookTree = nullptr;
+    CLookPropertyPanel* lookEditor = nullptr;
     CComboBox* sampleRateList = nullptr;
     CComboBox* recordFormatList = nullptr;
     CButton* applyButton = nullptr;
