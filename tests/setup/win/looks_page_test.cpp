@@ -541,3 +541,27 @@ TEST_F(ImageListEditorTest, DeletingAnImageUsedByTwoElementsClearsBoth) {
     EXPECT_TRUE(w->confirmed);
     EXPECT_EQ(w->selected, 0);
 }
+
+TEST_F(LooksPage, AFullPaletteFitsTheScreenInColumns) {
+    open(5);
+    for (int i = 0; app.look->paletteCount < CLookElements::maxPaletteColors; ++i)
+        app.look->addPaletteColor(rgbColor(i & 0xFF, (i * 7) & 0xFF, 200));
+    show("menusel");
+    CColorBox* box = pageControl<CColorBox>(dialog, "textcolor");
+    ASSERT_NE(box, nullptr);
+    CPoint size = {0, 0};
+    int chosen = -1;
+    CWhenReady palette(&app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; }, [&] {
+        CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+        size = menu->getSize();
+        EXPECT_EQ(menu->items->count, 130);
+        saveScreenshot(menu, "looks_palette");
+        chosen = 100;
+        menu->activate(menu->itemAt(2 + chosen), true);
+    });
+    click(box, box->width - 4, 9);
+    EXPECT_TRUE(palette.done);
+    EXPECT_LE(size.y, 768);
+    EXPECT_LE(size.x, 1024);
+    EXPECT_EQ(named("menusel")->textColor, app.look->paletteColors[chosen]);
+}
