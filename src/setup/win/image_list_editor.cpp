@@ -12,7 +12,7 @@
 #include "framework/gui/file_window.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/message_box.h"
-#include "framework/gui/picture.h"
+#include "framework/gui/png_image.h"
 #include "framework/gui/scroll_bar.h"
 #include "setup/look_image_files.h"
 
@@ -21,6 +21,17 @@ namespace {
 constexpr int kEditorWidth = 256, kEditorHeight = 512;
 constexpr int kMargin = 8, kBarWidth = 16, kButtonWidth = 40, kButtonHeight = 24;
 constexpr int kThumbInset = 4;
+
+// Decodes a PNG's top rows only: the inflater stops once they are complete
+// (an interlaced image spreads its rows over the file and decodes whole).
+class CLookThumbnailDecoder : public CPngImage {
+public:
+    bool putByte(uint8_t b) override {
+        if (interlace == 0 && rowLimit > 0 && row >= rowLimit) return false;
+        return CPngImage::putByte(b);
+    }
+    int32_t rowLimit = 0;
+};
 
 }  // namespace
 
@@ -101,30 +112,30 @@ CBitmap* CImageListEditor::thumbnail(CLookImage* image, int maxWidth, int maxHei
     for (const CThumb& t : thumbs)
         if (t.image == image) return t.bitmap;
     CBitmap* bitmap = nullptr;
-    const bool wasDecoded = image->decoded != nullptr;
-    CPicture* picture = image->picture();
-    if (picture && picture->ok && picture->width > 0 && picture->height > 0 && maxWidth > 0 && maxHeight > 0) {
-        // Only what a row shows: a large picture costs its decoding once,
-        // not a bitmap of its size.
-        const int w = minInt(picture->width, maxWidth), h = minInt(picture->height, maxHeight);
+    CLookThumbnailDecoder png;
+    png.rowLimit = maxHeight;
+    if (image->kind == 1 && maxWidth > 0 && maxHeight > 0 && image->bytes.getSize() > 0 &&
+        png.readChunks(image->bytes.buffer, image->bytes.getSize()) == 1 && png.pixels && png.pixelWidth > 0) {
+        // Only what a row shows, and only the rows it shows decoded: a large
+        // picture costs neither its whole decoding nor a bitmap of its size.
+        const int w = minInt(png.pixelWidth, maxWidth), h = minInt(png.pixelHeight, maxHeight);
         bitmap = new CBitmap(w, h, 32);
         GdiFlush();
         const Color back = lookWinBkgnd.fillColor;
         const int br = back & 0xFF, bg = (back >> 8) & 0xFF, bb = (back >> 16) & 0xFF;
         for (int y = 0; y < h; ++y) {
+            const uint8_t* in = png.pixels + ((int64_t)y * png.pixelWidth) * 4;
             uint8_t* out = bitmap->pixels + (int64_t)y * bitmap->canvas->dibStride;
-            for (int x = 0; x < w; ++x, out += 4) {
-                const uint32_t p = picture->pixelWord(x, y);
-                const int a = (int)(p >> 24);
+            for (int x = 0; x < w; ++x, in += 4, out += 4) {
+                const int a = in[3];
                 auto mix = [a](int fore, int backColour) { return (fore * a + backColour * (255 - a) + 127) / 255; };
-                out[0] = (uint8_t)mix((int)((p >> 16) & 0xFF), bb);
-                out[1] = (uint8_t)mix((int)((p >> 8) & 0xFF), bg);
-                out[2] = (uint8_t)mix((int)(p & 0xFF), br);
+                out[0] = (uint8_t)mix(in[2], bb);
+                out[1] = (uint8_t)mix(in[1], bg);
+                out[2] = (uint8_t)mix(in[0], br);
                 out[3] = 0;
             }
         }
     }
-    if (!wasDecoded) image->freeDecoded();
     thumbs.push_back(CThumb{image, bitmap});
     return bitmap;
 }
