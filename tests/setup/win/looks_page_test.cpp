@@ -565,3 +565,20 @@ TEST_F(LooksPage, AFullPaletteFitsTheScreenInColumns) {
     EXPECT_LE(size.x, 1024);
     EXPECT_EQ(named("menusel")->textColor, app.look->paletteColors[chosen]);
 }
+
+TEST_F(ImageListEditorTest, AThumbnailHoldsOnlyWhatARowShows) {
+    CLookImage* knob = addImage("looks/knob_48x1440.png");
+    CLookImage* wide = addImage("looks/wide_100x40.png");
+    CImageListEditor* w = make(named("transporter"));
+    CBitmap* k = w->thumbnail(knob, 232, 88);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->width, 48);
+    EXPECT_EQ(k->height, 88);
+    EXPECT_EQ(pixelAt(*k, 10, 0), rgbColor(255, 165, 0));  // the gradient's top
+    CBitmap* o = w->thumbnail(wide, 232, 88);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->width, 100);
+    EXPECT_EQ(o->height, 40);
+    EXPECT_EQ(pixelAt(*o, 99, 39), rgbColor(255, 165, 0));
+    EXPECT_EQ(w->thumbnail(wide, 232, 88), o);  // made once
+}
