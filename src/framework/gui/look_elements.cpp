@@ -264,7 +264,10 @@ bool contrasts(Color text, Color fill) {
 
 }  // namespace
 
+// An element without a fill of its own draws on what lies below it, which
+// only the look knows: its colours are taken as the look gives them.
 Color readableText(const CLookElement* e, Color fallback) {
+    if (e->fill == lookFillNone) return e->textColor;
     return contrasts(e->textColor, e->fillColor) ? e->textColor : fallback;
 }
 
@@ -272,5 +275,6 @@ Color toolbarText() { return readableText(&lookToolBarControls, rgbColor(224, 22
 
 Color toolbarSymbol() {
     const CLookElement& e = lookToolBarControls;
+    if (e.fill == lookFillNone) return e.symbolColor;
     return contrasts(e.symbolColor, e.fillColor) ? e.symbolColor : rgbColor(200, 200, 200);
 }

@@ -65,7 +65,7 @@ public:
         if (v < 0) return;
         const float level = mapping->valueOf(v);
         const int y = r.bottom - 2 - static_cast<int>(level * static_cast<float>(r.height() - 2));
-        canvas->fillRect(toolbarSymbol(), CRect{r.left, y, r.right, y + 2});
+        canvas->fillRect(lookBarColor, CRect{r.left, y, r.right, y + 2});
     }
     // Remembers what it answered for: a lamp scrolled out of sight is not
     // reported again until its value moves again.
