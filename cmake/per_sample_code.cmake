@@ -38,6 +38,8 @@ set(TONAVOQ_PER_SAMPLE_CODE
   # Processors: the multi effect's chain, the plug-in host's block.
   processors/multieffect/multi_effect_block.cpp
   processors/vst/vst_plugin_block.cpp
+  # Setup: the browser's preview mixed into the output.
+  setup/preview_player_render.cpp
   # The bridge's sample conversions and buffer switch.
   bridge/sample_conversion.cpp
   bridge/win/asio_buffer_switch.cpp

@@ -85,6 +85,10 @@ bool CAudioFile::load(CAudioByteSource& src) {
     // Streamed reads take the stored bytes as they are, so a file whose
     // samples are widened on loading (8-bit AIFF) is kept in memory instead.
     if (streamed && f.storedBits != f.bits) streamed = 0;
+    if (!streamed && memorySecondsLimit > 0) {
+        const int64_t most = static_cast<int64_t>(f.sampleRate) * memorySecondsLimit;
+        if (f.frameCount > most) f.frameCount = static_cast<int32_t>(most > 0 ? most : 0);
+    }
     sampleRate = f.sampleRate;
     invRate = sampleRate != 0 ? 1.0f / sampleRate : 0.0f;
     bits = f.bits;

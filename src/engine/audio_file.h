@@ -141,6 +141,11 @@ public:
     int32_t keepFile;
     uint8_t takeFlag;
     uint8_t fixedRate = 0;  // stored with the project; playback ignores it
+    // Read into memory, only this many seconds from the start are kept (0:
+    // all): a preview of a long take must not fill the address space.
+    int32_t memorySecondsLimit = 0;
+    // Held in a cache besides its own data (the pool shows " (cached)").
+    uint8_t cached = 0;
     float invRate;
     int32_t frameBytes;
     int32_t loopOn;

@@ -26,16 +26,17 @@ public:
     virtual CStr deviceOutputName(int channel) { return CStr(); }
 };
 
-// The browser's preview player (one per program, attached to the root).
-class CPreviewPlayer : public CBase {
+// The browser's preview player (one per program, attached to the root;
+// the setup library's player derives from it).
+class CPreviewPlayerBase : public CBase {
 public:
-    // Starts a file that was set (or first stops a running preview).
-    virtual void startPending() {}
+    // GUI idle: takes up a file that was asked for and the loader's result.
+    virtual void poll() {}
     virtual bool isPlaying() { return false; }
-    // Adds the next frames, scaled by the player's volume squared.
-    virtual void render(float* outL, float* outR, float* workL, float* workR, int frames) {}
-
-    int32_t startOffset = -1;  // frames of silence before the preview; -1 not set
+    // Audio thread, after each block: adds the next frames, scaled by the
+    // player's volume squared. songTicks is the song's position at the
+    // block's start, or below 0 while the song is stopped.
+    virtual void render(float* outL, float* outR, float* workL, float* workR, int frames, double songTicks) {}
 };
 
 // One entry of the project's key command table.

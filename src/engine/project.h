@@ -36,7 +36,7 @@ class CConnectItem;
 class CLoaderThread;
 class CMetronome;
 class CStreamThread;
-class CPreviewPlayer;
+class CPreviewPlayerBase;
 class CWorkerPool;
 
 // Ticks per quarter note, everywhere.
@@ -309,7 +309,7 @@ public:
     CList droppedSteps;  // of CUndoAction, owned: dropped while a loop ran
     CCommandQueue queue;
     CMetronome* metronome;
-    CPreviewPlayer* previewPlayer;  // attached by the browser, deleted with the root
+    CPreviewPlayerBase* previewPlayer;  // attached by the main window, deleted with the root
     CWindow* fileMapperWindow;      // not owned
     CCompPanel* mainWindow;         // not owned
     CAudioDeviceLink* audioDevice;  // not owned

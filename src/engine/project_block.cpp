@@ -99,13 +99,9 @@ void CProject::processBlock(int frames) {
 
     CComp* out = firstAudioOut;
     CChannel* outChannel = out ? out->firstOutputChannel() : nullptr;
-    if (previewPlayer && outChannel && outChannel->bufferL && previewPlayer->isPlaying()) {
-        if (playing && previewPlayer->startOffset == -1) {
-            while (p >= kTicksPerQuarter) p -= kTicksPerQuarter;
-            previewPlayer->startOffset = static_cast<int32_t>(ticksToSamples(kTicksPerQuarter - p));
-        }
-        previewPlayer->render(outChannel->bufferL, outChannel->bufferR, scratch[0], scratch[1], frames);
-    }
+    // Never into what an offline job renders.
+    if (previewPlayer && !offlineActive.load() && outChannel && outChannel->bufferL && previewPlayer->isPlaying())
+        previewPlayer->render(outChannel->bufferL, outChannel->bufferR, scratch[0], scratch[1], frames, playing ? p : -1.0);
     if (!offlineActive.load() && metronome && outChannel && outChannel->bufferL) metronome->render(outChannel, frames);
     if (spectrumState.load(std::memory_order_acquire) == 1) copySpectrumInput(frames);
     transportPulse = 0;

@@ -26,7 +26,7 @@ void CProject::idle() {
         freeDroppedSteps();
     }
     CComp::idle();
-    if (previewPlayer) previewPlayer->startPending();
+    if (previewPlayer) previewPlayer->poll();
 
     const int32_t wanted = remoteRecordWanted.exchange(-1);
     if (wanted >= 0 && wanted != (recording ? 1 : 0)) toggleRecord();

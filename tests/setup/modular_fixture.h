@@ -78,9 +78,9 @@ public:
 };
 
 // A component whose editor opens are counted.
-class CEditorComp : public CGroup {
+class CModEditorComp : public CGroup {
 public:
-    explicit CEditorComp(CProject* p) : CGroup(p) { hasEditor = true; }
+    explicit CModEditorComp(CProject* p) : CGroup(p) { hasEditor = true; }
     void openEditor(int show) override { ++opened; }
     int opened = 0;
 };

@@ -167,9 +167,9 @@ TEST(ModularMenus, EditDockRenameAndDeleteActOnTheSelection) {
     ModularProject p;
     RecordingHost host;
     host.pages = 3;
-    CEditorComp* a = p.add<CEditorComp>(300, 200, "A");
-    CEditorComp* b = p.add<CEditorComp>(400, 200, "B");
-    CEditorComp* c = p.add<CEditorComp>(500, 200, "C");
+    CModEditorComp* a = p.add<CModEditorComp>(300, 200, "A");
+    CModEditorComp* b = p.add<CModEditorComp>(400, 200, "B");
+    CModEditorComp* c = p.add<CModEditorComp>(500, 200, "C");
     for (CComp* x : {static_cast<CComp*>(a), static_cast<CComp*>(b), static_cast<CComp*>(c)}) x->flags |= compSelected;
     std::vector<CModularMenuEntry> m = modularComponentMenu(p.root, a, CModularDeviceInfo(), &host);
     const std::string texts = modMenuTexts(m);

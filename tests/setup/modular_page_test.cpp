@@ -306,7 +306,7 @@ TEST(ModularPage, ARightClickOnAChannelRemovesItsThreeCablesInOneStep) {
 
 TEST(ModularPage, ADoubleClickOpensTheEditorAndStartsNoGesture) {
     PageRig r;
-    CEditorComp* e = r.p.add<CEditorComp>(300, 200);
+    CModEditorComp* e = r.p.add<CModEditorComp>(300, 200);
     r.paint();
     r.page.mouseDown(310, 210, kModularLeft | kModularDouble);
     EXPECT_EQ(e->opened, 1);

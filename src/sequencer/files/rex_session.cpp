@@ -20,7 +20,7 @@ bool readWholeFile(const CStr& path, std::vector<char>* bytes) {
 
 }  // namespace
 
-CRexSession::CRexSession(const CRexApi& a, const CStr& path) : api(a) {
+CRexSession::CRexSession(const CRexApi& a, const CStr& path, int32_t rate) : api(a) {
     if (!api.initialize || !api.create || !api.getInfo || !api.getSliceInfo || !api.renderSlice) return;
     if (api.initialize() != kRexNoError) return;
     initialised = true;
@@ -29,7 +29,7 @@ CRexSession::CRexSession(const CRexApi& a, const CStr& path) : api(a) {
     const int32_t r = api.create(&handle, bytes.data(), static_cast<int32_t>(bytes.size()), nullptr, nullptr);
     std::vector<char>().swap(bytes);
     if (r != kRexNoError || !handle) return;
-    if (api.setOutputSampleRate) api.setOutputSampleRate(handle, kRexRate);
+    if (api.setOutputSampleRate) api.setOutputSampleRate(handle, rate);
     opened = api.getInfo(handle, static_cast<int32_t>(sizeof info), &info) == kRexNoError;
 }
 

@@ -16,7 +16,8 @@ constexpr int32_t kRexRate = 44100;
 
 class CRexSession {
 public:
-    CRexSession(const CRexApi& api, const CStr& path);
+    // rate: the output rate the slices are rendered at.
+    CRexSession(const CRexApi& api, const CStr& path, int32_t rate = kRexRate);
     ~CRexSession();
     CRexSession(const CRexSession&) = delete;
     CRexSession& operator=(const CRexSession&) = delete;

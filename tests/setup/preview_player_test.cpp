@@ -1,0 +1,205 @@
+// The preview player against sounds written for it and a block loop as the
+// project root runs it: rates, volume, the beat delay, stops, restarts and
+// the info lines; render allocates nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "largest_allocation.h"
+#include "preview_fixture.h"
+#include "setup/preview_rules.h"
+
+using namespace previewtest;
+
+#ifdef TONAVOQ_TEST_HEAP
+extern std::atomic<long> testHeapAllocations;
+#endif
+
+namespace {
+
+// The index of the first sample whose magnitude exceeds the level, or -1.
+int firstSounding(const std::vector<float>& v, float level = 1e-6f) {
+    for (size_t i = 0; i < v.size(); ++i)
+        if (std::fabs(v[i]) > level) return static_cast<int>(i);
+    return -1;
+}
+
+// Blocks of the given size until the player stops (at most `most` frames).
+std::vector<float> playOut(PreviewRig& rig, int frames, double songTicks = -1.0, int most = 1 << 22) {
+    std::vector<float> all;
+    while (rig.player->isPlaying() && static_cast<int>(all.size()) < most) {
+        std::vector<float> b = rig.block(frames, songTicks);
+        all.insert(all.end(), b.begin(), b.end());
+        if (songTicks >= 0) songTicks += rig.root->samplesToTicks(frames);
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(PreviewPlayer, AFileAtHalfTheRatePlaysWithStepOneHalfAtItsPitch) {
+    PreviewRig rig;
+    const std::string dir = testTempDir();
+    // A ramp at 22050 Hz: at 44100 Hz each output frame is half a source frame on.
+    const std::string path = monoWav(dir + "ramp.wav", 22050, 400, [](int i) { return i / 1000.0f; });
+    ASSERT_TRUE(rig.start(path));
+    std::vector<float> out = playOut(rig, 256);
+    // 400 source frames are 800 output frames, in blocks of 256.
+    ASSERT_EQ(out.size(), 1024u);
+    for (int i = 2; i < 780; ++i) EXPECT_NEAR(out[static_cast<size_t>(i)], 0.36f * (i * 0.5f) / 1000.0f, 1e-5f) << i;
+    for (size_t i = 800; i < out.size(); ++i) EXPECT_EQ(out[i], 0.0f) << i;
+    EXPECT_FALSE(rig.player->isPlaying());
+}
+
+TEST(PreviewPlayer, AtVolumeSixTenthsAFullScaleSampleAddsThirtySixHundredths) {
+    PreviewRig rig;
+    const std::string path = monoWav(testTempDir() + "full.wav", 44100, 5000, [](int) { return 1.0f; });
+    ASSERT_TRUE(rig.start(path));
+    EXPECT_FLOAT_EQ(static_cast<float>(rig.player->volume), 0.6f);
+    std::vector<float> right;
+    std::vector<float> left = rig.block(512, -1.0, 0.25f, &right);
+    for (int i = 0; i < 512; ++i) {
+        ASSERT_NEAR(left[static_cast<size_t>(i)], 0.25f + 0.36f, 1e-6f) << i;
+        ASSERT_NEAR(right[static_cast<size_t>(i)], 0.25f + 0.36f, 1e-6f) << i;
+    }
+    rig.player->volume = 1.0f;
+    left = rig.block(64, -1.0, 0.0f);
+    EXPECT_NEAR(left[10], 1.0f, 1e-6f);  // no clipping here: the Audio Out clips
+}
+
+TEST(PreviewPlayer, RenderAllocatesNothing) {
+    PreviewRig rig;
+    const std::string path = monoWav(testTempDir() + "slow.wav", 11025, 44100, [](int i) { return (i % 100) / 100.0f; });
+    ASSERT_TRUE(rig.start(path));
+    std::vector<float> l(1024), r(1024);
+#ifdef TONAVOQ_TEST_HEAP
+    testHeapAllocations.store(0);
+    testHeapCounting.store(true);
+#endif
+    for (int b = 0; b < 40; ++b)
+        rig.player->render(l.data(), r.data(), rig.workL.data(), rig.workR.data(), 1024, b * 500.0);
+#ifdef TONAVOQ_TEST_HEAP
+    testHeapCounting.store(false);
+    EXPECT_EQ(testHeapAllocations.load(), 0);
+#endif
+    EXPECT_GT(firstSounding(l), -1);
+}
+
+TEST(PreviewPlayer, AskingForTheLoadedFileRestartsItAtOnceWithoutLoading) {
+    PreviewRig rig;
+    const std::string path = monoWav(testTempDir() + "ramp.wav", 44100, 20000, [](int i) { return i / 20000.0f; });
+    ASSERT_TRUE(rig.start(path));
+    rig.block(4096);
+    std::vector<float> b = rig.block(256);
+    EXPECT_GT(b[0], 0.36f * 0.15f);
+    const size_t infoChanges = rig.infoSeen.size();
+    rig.player->setFile(CStr(path.c_str()));
+    rig.player->poll();  // stops the running preview
+    EXPECT_EQ(firstSounding(rig.block(256)), -1);
+    rig.player->poll();  // takes the path up: the same sound, from its start
+    EXPECT_EQ(rig.infoSeen.size(), infoChanges);
+    EXPECT_FALSE(rig.player->getLoader()->isBusy());
+    b = rig.block(256);
+    EXPECT_NEAR(b[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(b[100], 0.36f * 100 / 20000.0f, 1e-6f);
+}
+
+TEST(PreviewPlayer, AfterAnotherFileIsAskedForTheNextBlockHasNothingOfTheFirst) {
+    PreviewRig rig;
+    const std::string dir = testTempDir();
+    const std::string a = monoWav(dir + "a.wav", 44100, 44100, [](int) { return 0.5f; });
+    const std::string b = monoWav(dir + "b.wav", 44100, 44100, [](int) { return -0.25f; });
+    ASSERT_TRUE(rig.start(a));
+    EXPECT_NEAR(rig.block(256)[0], 0.18f, 1e-6f);
+    rig.player->setFile(CStr(b.c_str()));
+    rig.player->poll();
+    EXPECT_EQ(firstSounding(rig.block(256)), -1);
+    std::vector<float> waited;
+    ASSERT_TRUE(rig.start(b, &waited));
+    EXPECT_EQ(firstSounding(waited), -1);  // nothing of a while b loads
+    EXPECT_NEAR(rig.block(256)[0], -0.09f, 1e-6f);
+    EXPECT_EQ(rig.info(), "b.wav|44100Hz 32bit Mono ");
+}
+
+TEST(PreviewPlayer, InfoOfA24BitMonoWavIsItsNameAndFormat) {
+    PreviewRig rig;
+    const std::string path = testDataPath("audio/pcm24_mono_odd.wav");
+    rig.player->setFile(CStr(path.c_str()));
+    rig.player->poll();
+    EXPECT_EQ(rig.info(), "Loading...");
+    ASSERT_TRUE(rig.start(path));
+    ASSERT_EQ(rig.player->info.count(), 2);
+    EXPECT_STREQ(rig.player->info.getAt(0).text(), "pcm24_mono_odd.wav");
+    EXPECT_STREQ(rig.player->info.getAt(1).text(), "44100Hz 24bit Mono ");
+}
+
+TEST(PreviewPlayer, AReleaseBeforeThePollTookTheFileUpDropsIt) {
+    PreviewRig rig;
+    const std::string path = monoWav(testTempDir() + "a.wav", 44100, 1000, [](int) { return 0.5f; });
+    rig.player->setFile(CStr(path.c_str()));
+    rig.player->stop();
+    rig.player->poll();
+    EXPECT_FALSE(rig.player->isPlaying());
+    EXPECT_TRUE(rig.infoSeen.empty());
+    // A path that does not exist is ignored.
+    rig.player->setFile(CStr((testTempDir() + "none.wav").c_str()));
+    rig.player->poll();
+    EXPECT_FALSE(rig.player->isPlaying());
+}
+
+TEST(PreviewPlayer, AFileThatVanishedIsAskedForOnceAndTheInfoSaysItFailed) {
+    PreviewRig rig;
+    const std::string dir = testTempDir();
+    const std::string path = monoWav(dir + "gone.wav", 44100, 1000, [](int) { return 0.5f; });
+    rig.player->setFile(CStr(path.c_str()));
+    std::remove(path.c_str());
+    ASSERT_TRUE(rig.start(path));
+    EXPECT_EQ(rig.info(), "gone.wav|Could not load");
+    const size_t changes = rig.infoSeen.size();
+    for (int i = 0; i < 20; ++i) {
+        rig.player->poll();
+        EXPECT_FALSE(rig.player->getLoader()->isBusy());
+        rig.block(64);
+    }
+    EXPECT_EQ(rig.infoSeen.size(), changes);
+    // A file that is no audio file fails the same way.
+    const std::string junk = dir + "junk.wav";
+    writeBytes(junk, std::vector<uint8_t>(100, 7));
+    ASSERT_TRUE(rig.start(junk));
+    EXPECT_EQ(rig.info(), "junk.wav|Could not load");
+    rig.player->stop();
+    rig.block(64);
+    EXPECT_FALSE(rig.player->isPlaying());
+}
+
+TEST(PreviewPlayer, ALongFileKeepsItsFirstTenMinutesAndADamagedOneAsksForNoMoreThanItHolds) {
+    const std::string dir = testTempDir();
+    // 11 minutes at 1000 Hz.
+    const std::string path = monoWav(dir + "long.wav", 1000, 660000, [](int i) { return (i % 7) / 7.0f; });
+    int32_t delay = 5;
+    std::unique_ptr<CAudioFile> sound(loadPreviewSound(CStr(path.c_str()), CPreviewFormat(), nullptr, &delay));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->frameCount, 600000);
+    EXPECT_EQ(sound->streamed, 0);
+    EXPECT_EQ(delay, 0);
+
+    // A header that claims two gigabytes of data in a file of a few bytes.
+    std::vector<uint8_t> b;
+    const std::vector<float> few = {0.5f, 0.5f, 0.5f};
+    floatWav(dir + "claims.wav", 44100, 1, few);
+    FILE* f = std::fopen((dir + "claims.wav").c_str(), "r+b");
+    ASSERT_TRUE(f);
+    std::fseek(f, 40, SEEK_SET);
+    const uint8_t huge[4] = {0xF0, 0xFF, 0xFF, 0x7F};
+    std::fwrite(huge, 1, 4, f);
+    std::fclose(f);
+    LargestAllocation watch;
+    std::unique_ptr<CAudioFile> claims(loadPreviewSound(CStr((dir + "claims.wav").c_str()), CPreviewFormat(), nullptr, &delay));
+    watch.stop();
+    ASSERT_TRUE(claims);
+    EXPECT_EQ(claims->frameCount, 3);
+    // The file's 12 bytes of samples, and the 64 KB read buffers every audio file has.
+    if (watch.largest() >= 0) EXPECT_LE(watch.largest(), 64 * 1024);
+}
