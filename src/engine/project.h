@@ -448,7 +448,10 @@ public:
     CStr newRecordingPath(const CStr& fileName, int* temporary);
     bool isInAudioFolder(CAudioFile* file);
     void copyToAudioFolder(CAudioFile* file);
-    void deleteAudioFile(CAudioFile* file);
+    // A streamed file of the audio folder leaves the pool and the disk;
+    // false, the entry kept as it was, when the disk file could not be
+    // deleted (another program holds it open) or it is no such file.
+    bool deleteAudioFile(CAudioFile* file);
     void gatherSamples();
     // The audio folder name as a project file gives it: one plain folder
     // name, else the default (project file name + "_audio", or "").

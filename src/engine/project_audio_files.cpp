@@ -111,18 +111,31 @@ CAudioFile* CProject::loadAudioFileInStep(const CStr& path, CUndoAction* step) {
     return f;
 }
 
-void CProject::deleteAudioFile(CAudioFile* file) {
-    if (!file || !file->streamed || audioFiles.indexOf(file) < 0 || !isInAudioFolder(file)) return;
+bool CProject::deleteAudioFile(CAudioFile* file) {
+    if (!file || !file->streamed || audioFiles.indexOf(file) < 0 || !isInAudioFolder(file)) return false;
     const CStr path = file->path;
-    if (!liesUnder(pathFolder(projectPath), path)) return;
+    if (!liesUnder(pathFolder(projectPath), path)) return false;
     pauseBackgroundThreads();
+    const int index = audioFiles.indexOf(file);
     audioFiles.remove(file);
     resumeBackgroundThreads();
     // The loader may still be building its overview outside the list.
     file->stopPeaks.store(1);
     while (loaderThread && loaderThread->building.load() == file) sleepMs(1);
+    // Our own handles go first: only another program can hold it then.
+    file->close();
+    if (!deleteFile(path) && fileExists(path)) {
+        file->stopPeaks.store(0);
+        file->open(path);
+        file->peaksNeeded.store(1);
+        pauseBackgroundThreads();
+        audioFiles.insert(index, file);
+        resumeBackgroundThreads();
+        wakeLoader();
+        return false;
+    }
     delete file;
-    deleteFile(path);
+    return true;
 }
 
 void CProject::noteCreatedFile(const CStr& path) {
