@@ -34,19 +34,21 @@ namespace {
 const char* const kRenderCaption = "Render";
 const char* const kEncodeFailedText = "Could not encode file - make sure mp3 encoder is installed properly";
 
-CStr defaultChooseFolder(CWindow* owner) {
+CStr defaultChooseFolder(CWindow* owner, const CStr& start) {
     CFileWindow w(owner, CStr("Select folder"));
     w.iniPath = settingsFilePath();
     w.showFiles = false;
+    if (!start.isEmpty() && isDirectory(start)) w.fillList(start, true);
     if (!w.runModal()) return CStr();
     return w.getFolder();
 }
 
-CStr defaultChooseSavePath(CWindow* owner, const CStr& name, const CStr& ext) {
+CStr defaultChooseSavePath(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext) {
     CSaveFileWindow w(owner, CStr("Save as"));
     w.iniPath = settingsFilePath();
     w.saveMode = 1;
     w.setFilter(ext.upper());
+    if (!folder.isEmpty() && isDirectory(folder)) w.fillList(folder, true);
     w.setPath(name + ext, false);
     if (!w.runModal()) return CStr();
     CStr path = w.getPath();
@@ -134,13 +136,14 @@ uint32_t encoderTimeout(const CAudioFile* f) {
 
 int (*exportMessageBox)(CWindow* owner, CStr title, CStr text, int buttons) = messageBox;
 int (*exportShellOpen)(const CStr& path) = shellOpen;
-CStr (*exportChooseFolder)(CWindow* owner) = defaultChooseFolder;
-CStr (*exportChooseSavePath)(CWindow* owner, const CStr& name, const CStr& ext) = defaultChooseSavePath;
+CStr (*exportChooseFolder)(CWindow* owner, const CStr& start) = defaultChooseFolder;
+CStr (*exportChooseSavePath)(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext) =
+    defaultChooseSavePath;
 CStr exportMp3Program;
 
 void CExportDialog::prepareTargets() {
     if (!job || !job->multitrack) return;
-    const CStr folder = exportChooseFolder(this);
+    const CStr folder = exportChooseFolder(this, targetFolder);
     if (folder.isEmpty()) {
         job->cancelled = 1;
         return;
@@ -197,7 +200,7 @@ void CExportDialog::runExport() {
             // A name of this run's own, deleted after the upload.
             path = shareRenderPath();
         } else {
-            path = exportChooseSavePath(this, job->targetPath, CStr(exportExtension(job->fileType)));
+            path = exportChooseSavePath(this, targetFolder, job->targetPath, CStr(exportExtension(job->fileType)));
         }
         if (path.isEmpty()) {
             page = exportPageSettings;

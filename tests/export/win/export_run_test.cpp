@@ -44,6 +44,7 @@ TEST_F(ExportDialogTest, TheWholeSongGoesIntoTheChosenFileInTheChosenFormat) {
     EXPECT_TRUE(run("Export Project"));
     // The save window proposed the bare name with the format's extension.
     EXPECT_EQ(seams.askedName, "My Song");
+    EXPECT_EQ(seams.startFolder, dir);
     EXPECT_EQ(seams.askedExt, ".aif");
     EXPECT_STREQ(j->targetPath.text(), (dir + "mix").c_str());
     EXPECT_TRUE(seams.messages.empty());
