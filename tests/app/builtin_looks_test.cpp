@@ -291,3 +291,38 @@ TEST(BuiltinLooks, AFileThatIsNoLookChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuiltinLooks, ALookFileWithUnknownElementsAndTooManyColoursStaysUsable) {
+    const std::string dir = testTempDir();
+    CBuiltinLookFixture f;
+    // Every element in colours of its own: far more than the palette holds.
+    for (int i = 0; i < f.look.elementCount; ++i) {
+        CLookElement* e = f.look.elements[i];
+        e->setFillColor(rgbColor(i, 0, 1));
+        e->setTextColor(rgbColor(i, 1, 0));
+        e->setSymbolColor(rgbColor(i, 2, 2));
+    }
+    CMemStream s;
+    f.look.saveToStream(&s);
+    // A record of an element this program does not have, then one it has.
+    s.writeBlockHeader(CStr("itemid2"), 4 + 11);
+    s.writeString(CStr("nosuchthing"));
+    s.writeBlockHeader(CStr("itemfillcol"), 4);
+    s.writeInt(0x123456);
+    const std::string path = dir + "many.qvl";
+    ASSERT_TRUE(s.saveToFile(CStr(path.c_str())));
+
+    installBuiltinLook(&f.look, builtinLookDark);
+    ASSERT_TRUE(loadLookFile(&f.look, CStr(path.c_str())));
+    EXPECT_EQ(f.look.paletteCount, CLookElements::maxPaletteColors);
+    EXPECT_EQ(f.look.elementCount, 43 + kMainLookElements);
+    EXPECT_EQ(f.at("winbkgnd")->fillColor, rgbColor(0, 0, 1));
+    for (int i = 0; i < f.look.elementCount; ++i) EXPECT_NE(f.look.elements[i]->fillColor, colorFromStored(0x123456));
+    // A colour replaced in a full palette stays one entry.
+    f.look.replaceColor(f.look.paletteColors[0], rgbColor(7, 7, 7));
+    EXPECT_EQ(f.look.paletteCount, CLookElements::maxPaletteColors);
+}
+
+}  // namespace

@@ -207,11 +207,11 @@ bool CExportDialog::onKey(CControl*, int* key, int) {
 }
 
 void CExportDialog::paintProgress(CControl*, CCanvas* canvas, CRect r) {
-    // The bar in the look's selection colour over a list's ground.
+    // The bar in the look's bar colour over a list's ground.
     fillRoundRect(canvas, lookListBox.fillColor, r);
     if (!job) return;
     float p = job->progressValue;
     p = p < 0.0f ? 0.0f : p > 1.0f ? 1.0f : p;
     const int w = static_cast<int>((r.right - r.left - 2) * p + 0.5f);
-    if (w > 0) canvas->fillRect(lookTreeSel.fillColor, makeRect(r.left + 1, r.top + 2, r.left + 1 + w, r.bottom - 2));
+    if (w > 0) canvas->fillRect(lookBarColor, makeRect(r.left + 1, r.top + 2, r.left + 1 + w, r.bottom - 2));
 }
