@@ -24,11 +24,15 @@ void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, 
         CBrowserNode* child = node->addInheritingChild(name, folderKind);
         child->path = dir + name;
     }
+    const bool bare = !node->showExtensions;
     for (const CStr& name : sortedNamesNoCase(files)) {
-        CBrowserNode* child =
-            node->addInheritingChild(node->showExtensions ? name : pathChangeExt(name, CStr()), fileKind);
+        // A file lists nothing: it takes no filter, one allocation less
+        // for each of a big folder's files.
+        CBrowserNode* child = new CBrowserNode(bare ? pathChangeExt(name, CStr()) : name, fileKind);
+        child->showExtensions = node->showExtensions;
         child->path = dir + name;
         child->expandable = false;
+        node->addNode(child);
     }
 }
 
