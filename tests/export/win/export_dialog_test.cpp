@@ -62,7 +62,7 @@ TEST_F(ExportDialogTest, TheFormatListShowsTheRateListsForWavAndOnlyTheBitRatesF
     EXPECT_EQ(bitRate->count(), 14);
     EXPECT_EQ(bitRate->selected, 0);  // 100 kbps is on no entry
     EXPECT_EQ(bitRate->visibleRows, 16);
-    EXPECT_EQ(bitRate->getRectInWindow().left - format->getRectInWindow().left, 128);
+    EXPECT_EQ(bitRate->getRectInWindow().left - dialogControl<CComboBox>(d, "format")->getRectInWindow().left, 128);
     saveScreenshot(d, "export_settings_mp3");
     bitRate->selected = 13;
     bitRate->onChange->fire(bitRate);
