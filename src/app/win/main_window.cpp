@@ -102,7 +102,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     if (app && app->look) {
         const CStartupLook chosen = installStartupLook(app->look, settingsFilePath(), programFolder());
         if (!chosen.failedFile.isEmpty())
-            shellMessageBox(nullptr, CStr("Error"), lookLoadFailedText(chosen.failedFile), 0);
+            shellMessageBox(this, CStr("Error"), lookLoadFailedText(chosen.failedFile), 1);
     }
     onDrop = new CMouseDelegate(this, &CMainWindow::onFilesDropped);
     updateImages();

@@ -340,7 +340,7 @@ void CMainWindow::filesDropped(CStrList* paths) {
                 if (!usablePath(path)) break;
                 // Only a file that loaded is the look of the next start.
                 if (!app || !loadLookFile(app->look, path)) {
-                    shellMessageBox(this, CStr("Error"), lookLoadFailedText(path), 0);
+                    shellMessageBox(this, CStr("Error"), lookLoadFailedText(path), 1);
                     break;
                 }
                 app->repaintAll();

@@ -328,3 +328,25 @@ TEST_F(Shortcuts, SettingsOverridesApplyWhenTheWindowIsBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start whose chosen look file is a picture.
+class StartOnAPicture : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& settings) override {
+        settings.writeInt(CStr("options"), CStr("look"), -1);
+        settings.writeString(CStr("options"), CStr("theme"), CStr(testDataPath("looks/wide_100x40.png").c_str()));
+    }
+};
+
+}  // namespace
+
+TEST_F(StartOnAPicture, StartsInTheDarkLookWithOneMessageAndKeepsTheSettings) {
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Error");
+    EXPECT_EQ(shownMessages[0].text, "Could not read the look file " + testDataPath("looks/wide_100x40.png"));
+    EXPECT_EQ(lookWinBkgnd.fillColor, rgbColor(0x46, 0x46, 0x46));
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("look"), 0), -1);
+    EXPECT_EQ(window->app->look->elementCount, 43 + 63);
+}
