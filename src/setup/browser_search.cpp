@@ -118,7 +118,7 @@ CBrowserSearches::~CBrowserSearches() {
 }
 
 int32_t CBrowserSearches::start(const CStr& text, const CSearchFolders& folders) {
-    for (CSearchThread* t : threads) t->cancelled.store(true);
+    cancelThreads();
     reap(false);
     const int32_t number = currentNumber.load() + 1;
     currentNumber.store(number);
@@ -166,7 +166,17 @@ bool CBrowserSearches::deliver(CTreeNode* root) {
 
 void CBrowserSearches::cancelAll() {
     currentNumber.store(currentNumber.load() + 1);
-    for (CSearchThread* t : threads) t->cancelled.store(true);
+    cancelThreads();
+}
+
+void CBrowserSearches::cancelThreads() {
+    for (CSearchThread* t : threads) {
+        if (t->finished.load() || t->cancelled.load()) continue;
+        t->cancelled.store(true);
+        // At the lowest priority a busy machine may leave it waiting long
+        // before it sees its flag: it ends at the normal one.
+        t->setPriority(0);
+    }
 }
 
 int CBrowserSearches::running() {

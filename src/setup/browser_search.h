@@ -114,6 +114,7 @@ private:
         CBrowserNode* group;  // null for the end of a search
     };
     void reap(bool all);
+    void cancelThreads();
 
     std::mutex postLock;
     std::vector<CPost> posts;  // under postLock
