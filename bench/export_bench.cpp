@@ -5,8 +5,10 @@
 //   processing page shown, a message pump per block, the progress bar
 //   repainted every 32768 frames;
 // - through the dialog into one file per track (16 files);
-// each as a multiple of real time (the best of three), and the dialog's
-// cost over the bare loop. Windows build only; run by hand:
+// on one core, each as a multiple of real time (the best of three, by the
+// wall clock and by the process's processor time, which a loaded machine
+// disturbs less), and the dialog's cost over the bare loop. Windows build
+// only; run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/export_bench.exe
 #include <windows.h>
 
@@ -50,10 +52,23 @@ void deleteWriters(CRenderJob* job) {
     }
 }
 
+double processSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto s = [](const FILETIME& f) {
+        return ((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7;
+    };
+    return s(kernel) + s(user);
+}
+
+struct CBenchTimes {
+    double wall, cpu;
+};
+
 // Seconds of one render: bare (no dialog), or through the dialog into one
 // file or one per track.
-double renderSeconds(int mode) {
-    CProject* root = newProject(false);
+CBenchTimes renderSeconds(int mode) {
+    CProject* root = newProject(true);
     CSequencer* seq = nullptr;
     CAudioOut* out = nullptr;
     buildSong(root, &seq, &out, false);
@@ -61,6 +76,7 @@ double renderSeconds(int mode) {
     job.channels.add(out->firstOutputChannel());
     root->offlineActive.store(1);
     double seconds = 0.0;
+    const double cpu0 = processSeconds();
     if (mode == 0) {
         CAudioFile* f = createAudioFileForWriting(CStr((benchFolder + "bare.wav").c_str()));
         f->setFormat(kRate, 16, 2);
@@ -77,10 +93,11 @@ double renderSeconds(int mode) {
         runExportDialog(&job, CStr("Export Project"), false, nullptr);
         seconds = (nowUs() - t0) / 1e6;
     }
+    const double cpu = processSeconds() - cpu0;
     root->offlineActive.store(0);
     deleteWriters(&job);
     delete root;
-    return seconds;
+    return {seconds, cpu};
 }
 
 }  // namespace
@@ -99,12 +116,18 @@ int main() {
     exportMessageBox = benchMessage;
     const double song = kSongTicks / 1920.0;
     const char* names[3] = {"bare render loop, one file", "export dialog, one file", "export dialog, one file per track"};
-    double best[3] = {1e30, 1e30, 1e30};
+    double best[3] = {1e30, 1e30, 1e30}, bestCpu[3] = {1e30, 1e30, 1e30};
     for (int round = 0; round < 3; round++)
-        for (int mode = 0; mode < 3; mode++) best[mode] = std::min(best[mode], renderSeconds(mode));
+        for (int mode = 0; mode < 3; mode++) {
+            const CBenchTimes t = renderSeconds(mode);
+            best[mode] = std::min(best[mode], t.wall);
+            bestCpu[mode] = std::min(bestCpu[mode], t.cpu);
+        }
     for (int mode = 0; mode < 3; mode++)
-        std::printf("%s: %.1f s of song in %.2f s, %.1fx real time\n", names[mode], song, best[mode], song / best[mode]);
-    std::printf("the dialog's pump and repaints: %+.1f %% of the bare loop\n", 100.0 * (best[1] - best[0]) / best[0]);
+        std::printf("%s: %.1f s of song in %.2f s (%.2f s processor), %.1fx real time (%.1fx by processor time)\n",
+                    names[mode], song, best[mode], bestCpu[mode], song / best[mode], song / bestCpu[mode]);
+    std::printf("the dialog's pump and repaints: %+.1f %% of the bare loop (%+.1f %% by processor time)\n",
+                100.0 * (best[1] - best[0]) / best[0], 100.0 * (bestCpu[1] - bestCpu[0]) / bestCpu[0]);
     CExportDialog::fallbackOwner = nullptr;
     return 0;
 }

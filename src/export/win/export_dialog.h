@@ -93,6 +93,8 @@ public:
     CBitmap* disconnectImage = nullptr;
     // Runs started (tests: Return twice starts one).
     int32_t runsStarted = 0;
+    // Message pumps the current render took.
+    int32_t pumpsTaken = 0;
 
     // Set by the share add-on at start-up: "Share" on the settings page
     // (none while null), and the controls of the pages 2 to 4.

@@ -103,7 +103,19 @@ void pumpForDialog(CExportDialog* d) {
     }
 }
 
-void pumpHook(CRenderJob* job) { pumpForDialog(static_cast<CExportDialog*>(job->context)); }
+// Called after every block. A look at the queue costs Wine a round trip
+// to its server (tens of microseconds, a tenth of a block's render), so
+// the queue is taken at most every 10 ms: Cancel and Escape still act
+// within a few blocks.
+void pumpHook(CRenderJob* job) {
+    static DWORD last = 0;
+    const DWORD now = GetTickCount();
+    CExportDialog* d = static_cast<CExportDialog*>(job->context);
+    if (d->pumpsTaken > 0 && now - last < 10) return;
+    last = now;
+    ++d->pumpsTaken;
+    pumpForDialog(d);
+}
 
 void progressHook(CRenderJob* job, int64_t, int64_t) {
     CExportDialog* d = static_cast<CExportDialog*>(job->context);
@@ -242,6 +254,7 @@ void CExportDialog::runExport() {
     if (!range.empty()) {
         setProgressText(CStr("Processing..."));
         job->context = this;
+        pumpsTaken = 0;
         job->pump = pumpHook;
         job->progress = progressHook;
         rendered = renderOffline(job, static_cast<int32_t>(range.start), static_cast<int32_t>(range.end + 0.5));
