@@ -72,6 +72,7 @@ void clearProductEntries(CList* entries) {
 void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CList* entries) {
     clearProductEntries(entries);
     reply->seek(0, 0);
+    doc->logTags = false;
     doc->parse(reply);
     CXmlNode* products = firstChild(doc->root, "products");
     if (!products) return;

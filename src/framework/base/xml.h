@@ -51,4 +51,7 @@ public:
 
     CStrList* log;
     CXmlNode* root;
+    // Off: parse logs only its errors, not a line per tag (a long reply
+    // nobody reads the log of).
+    bool logTags = true;
 };

@@ -39,17 +39,21 @@ struct Reader {
             std::string name = tag.substr(0, blank);
             current = current->addChild(CStr(name.c_str()), CStr());
             // Each log line is built once: a long document has many.
-            line.assign(size_t(indentDepth()), '.');
-            line.append("<").append(name).append(">");
-            doc->log->add(CStr(line.c_str()));
+            if (doc->logTags) {
+                line.assign(size_t(indentDepth()), '.');
+                line.append("<").append(name).append(">");
+                doc->log->add(CStr(line.c_str()));
+            }
         } else if (mode == modeEndTag) {
             // The root has no tag: nothing may close it.
             if (current != doc->root && current->name == tag.c_str()) {
                 current->text = text.find('&') == std::string::npos ? CStr(text.c_str())
                                                                     : CXmlDoc::decodeEntities(CStr(text.c_str()));
-                line.assign(size_t(indentDepth()), '.');
-                line.append(current->text.text()).append("</").append(tag).append(">");
-                doc->log->add(CStr(line.c_str()));
+                if (doc->logTags) {
+                    line.assign(size_t(indentDepth()), '.');
+                    line.append(current->text.text()).append("</").append(tag).append(">");
+                    doc->log->add(CStr(line.c_str()));
+                }
                 current = current->parent;
                 if (depth > 0) --depth;
             } else {

@@ -133,3 +133,14 @@ TEST(CXmlDoc, DecodeEntities) {
 }
 
 }  // namespace
+
+// Without tag lines the tree is the same and only the errors are logged.
+TEST(CXmlDoc, ALogWithoutTagLinesKeepsTheErrors) {
+    CXmlDoc doc;
+    doc.logTags = false;
+    parseText(doc, std::string(kHeader) + "<a><b>x&apos;</b></x>v</a>");
+    ASSERT_NE(doc.findChild(CStr("a")), nullptr);
+    EXPECT_EQ(doc.findChild(CStr("b"), doc.findChild(CStr("a")))->text, "x'");
+    ASSERT_EQ(doc.log->count(), 1);
+    EXPECT_EQ(doc.log->getAt(0), "xml decode error: no start tag found for '</x>'");
+}
