@@ -187,3 +187,36 @@ TEST_F(SharePages, WithoutTheOptionalEntryPointsTheDonePageShowsNoAddress) {
     ASSERT_EQ(1u, seams.messages.size());
     EXPECT_EQ("Add-on update", seams.messages[0].title);
 }
+
+TEST_F(SharePages, ARefusedUploadSaysSoOnTheUploadingPageAndCloses) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    settings->write("[scloud]\nconnected=1\n");
+    set("send", "0");
+    std::string progress;
+    int pageAtMessage = -1;
+    runSeams()->onMessage = [&] {
+        CExportDialog* d = CExportDialog::running;
+        pageAtMessage = d->page;
+        progress = d->progressLabel ? d->progressLabel->caption.text() : "<none>";
+        shot("share_uploading");
+    };
+    CWhenReady drive(
+        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+        [&] {
+            press("Share");
+            CEdit* title = dialogControl<CEdit>(CExportDialog::running, "title");
+            ASSERT_NE(nullptr, title);
+            title->text = "My Song";
+            title->onChange->fire(title);
+            press("Upload");
+        },
+        [] {}, 10000);
+    CLoopWatchdog watchdog(&app, 30000);
+    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ((std::vector<std::string>{"Render: Could not upload file"}), messageTexts());
+    EXPECT_EQ(exportPageUploading, pageAtMessage);
+    EXPECT_EQ("Uploading 'My Song'...", progress);
+    EXPECT_NE(std::string::npos, callLog().find("sendFile My Song\n"));
+}
