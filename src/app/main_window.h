@@ -15,6 +15,7 @@
 
 class CApp;
 class CBrowser;
+class CBrowserPool;
 class CBrowserHost;
 class CSplitter;
 class CBitmap;
@@ -283,6 +284,7 @@ public:
     CBrowser* browser = nullptr;
     CSplitter* browserSplitter = nullptr;
     CBrowserHost* browserHost = nullptr;  // owned
+    CBrowserPool* browserPool = nullptr;  // owned: the browser's "Audio pool" branch
     void buildBrowser(int top);
     // Places the browser and its splitter; the content's left edge.
     int placeBrowser(int bottom);

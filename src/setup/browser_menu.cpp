@@ -41,7 +41,22 @@ std::vector<CBrowserMenuEntry> planBrowserMenu(const CBrowserNode* node, const C
             else add(kMenuAddFavorite, "Add to favorites");
         }
         if (k == kNodePool && state.poolHasUnused) add(kMenuRemoveUnused, "Remove unused");
-        // The pool file commands come with the audio pool.
+        if (k == kNodePoolFile) {
+            const CPoolMenuPlan& p = state.poolFile;
+            add(kMenuPoolReplace, "Replace...");
+            if (p.copyToFolder) {
+                add(kMenuSeparator, "");
+                add(kMenuPoolCopy, "Copy to Audio Folder");
+            }
+            if (p.copyAll) {
+                add(kMenuSeparator, "");
+                add(kMenuPoolCopyAll, "Copy All to Audio Folder");
+            }
+            if (p.erase || p.remove) add(kMenuSeparator, "");
+            if (p.erase) add(kMenuPoolDelete, "Delete");
+            else if (p.remove) add(kMenuPoolRemove, "Remove");
+            if (p.showInFolder) add(kMenuPoolShow, "Show in folder");
+        }
     }
     if (!plan.empty()) add(kMenuSeparator, "");
     plan.push_back({kMenuShowPreview, "Show preview", 0, state.previewShown, false});

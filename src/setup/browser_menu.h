@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "setup/pool_menu_plan.h"
+
 class CBrowserNode;
 
 enum CBrowserMenuCommand : int32_t {
@@ -19,6 +21,13 @@ enum CBrowserMenuCommand : int32_t {
     kMenuRemoveFavorite,
     kMenuRemoveUnused,
     kMenuShowPreview,
+    // A pool file's commands.
+    kMenuPoolReplace,
+    kMenuPoolCopy,
+    kMenuPoolCopyAll,
+    kMenuPoolDelete,
+    kMenuPoolRemove,
+    kMenuPoolShow,
 };
 
 struct CBrowserMenuEntry {
@@ -32,6 +41,7 @@ struct CBrowserMenuEntry {
 struct CBrowserMenuState {
     bool poolHasUnused = false;  // a pool file no audio event uses
     bool previewShown = false;   // the preview strip is taller than 0
+    CPoolMenuPlan poolFile;      // what the selected pool file allows
 };
 
 // The entries for the selected node (null: none selected).

@@ -156,6 +156,9 @@ CMainWindow::~CMainWindow() {
     if (browser) browser->host = nullptr;
     delete browserHost;
     browserHost = nullptr;
+    if (browser) browser->pool = nullptr;
+    delete browserPool;
+    browserPool = nullptr;
     if (fileHost) fileHost->mixerPage = nullptr;
     delete mixerPage;  // and its window
     mixerPage = nullptr;

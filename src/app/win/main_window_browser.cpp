@@ -3,12 +3,17 @@
 // its width kept in the settings file.
 #include "app/main_window.h"
 
+#include <cmath>
+
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
 #include "framework/gui/splitter.h"
 #include "framework/gui/tree_view.h"
 #include "setup/browser_node.h"
+#include "setup/preview_player.h"
+#include "setup/win/audio_pool_branch.h"
+#include "setup/win/preview_strip.h"
 #include "setup/win/browser.h"
 
 namespace {
@@ -27,7 +32,17 @@ public:
 
 void CMainWindow::buildBrowser(int top) {
     browserHost = new CMainBrowserHost(this);
+    // The one preview player of the program, kept by the root; its volume
+    // as the last session left it.
+    if (!project->previewPlayer) {
+        CPreviewPlayer* player = new CPreviewPlayer(project);
+        const int percent = CIniFile(settingsFilePath()).readInt(CStr("browser"), CStr("previewVolume"), 60);
+        player->volume = static_cast<float>(percent < 0 ? 0 : (percent > 100 ? 100 : percent)) * 0.01f;
+        project->previewPlayer = player;
+    }
     browser = new CBrowser(this, project, browserHost);
+    browserPool = new CAudioPoolBranch(project, browser);
+    browser->pool = browserPool;
     browser->setBounds(0, top, kDefaultBrowserWidth, 128);
     browser->setAnchors(anchorStretchY, 0, 0);
     addChild(browser);
@@ -89,4 +104,6 @@ void CMainWindow::saveBrowserState() {
     CIniFile ini(settingsFilePath());
     ini.writeInt(CStr("options"), CStr("width"), browserWidth);
     ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewStrip->height);
+    if (CPreviewPlayer* player = dynamic_cast<CPreviewPlayer*>(project->previewPlayer))
+        ini.writeInt(CStr("browser"), CStr("previewVolume"), static_cast<int>(std::floor(player->volume * 100.0f + 0.5f)));
 }

@@ -28,6 +28,8 @@
 #include "setup/browser_menu.h"
 #include "setup/browser_node.h"
 #include "setup/browser_search.h"
+#include "setup/preview_player.h"
+#include "setup/win/preview_strip.h"
 #include "setup/win/setup_dialog.h"
 
 namespace {
@@ -116,14 +118,17 @@ CBrowser::CBrowser(CWindow* owner, CProject* p, CBrowserHost* h)
 
     const int stripHeight = CIniFile(settingsFilePath()).readInt(CStr("browser"), CStr("previewHeight"),
                                                                  kDefaultPreviewHeight);
-    previewStrip = new CPanel(owner);
+    previewStrip = new CPreviewStrip(owner, project);
     previewStrip->clip = true;
-    previewStrip->onPaint = new CPaintDelegate(this, &CBrowser::paintPreviewPlace);
     previewStrip->setBounds(0, 128 - kDefaultPreviewHeight, 160, kDefaultPreviewHeight);
+    previewStrip->build();
     previewStrip->height = stripHeight < 0 ? 0 : stripHeight;
     previewStrip->setAnchors(anchorStretchX | anchorBottom, 0, 0);
     addChild(previewStrip);
-    if (previewStrip->height > 0) openPreviewHeight = previewStrip->height;
+    if (CPreviewPlayer* player = previewPlayer()) {
+        delete player->onInfoChanged;
+        player->onInfoChanged = new CDelegateOf<void(CPreviewPlayer*)>(this, &CBrowser::onPreviewInfo);
+    }
 
     previewSplitter = new CSplitter(owner);
     previewSplitter->horizontal = false;
@@ -140,6 +145,11 @@ CBrowser::~CBrowser() {
     // The searches end before the trees they deliver to.
     delete searches;
     searches = nullptr;
+    // The player outlives the browser: it must not call back into it.
+    if (CPreviewPlayer* player = previewPlayer()) {
+        delete player->onInfoChanged;
+        player->onInfoChanged = nullptr;
+    }
 }
 
 void CBrowser::layout() {
@@ -238,7 +248,7 @@ void CBrowser::idle() {
     }
     if (refreshRequested & 0x40) {
         refreshRequested &= ~0x40;
-        // The preview strip rebuilds here once it exists.
+        previewStrip->build();
     }
     if (vstSetupPending) {
         vstSetupPending = false;
@@ -282,6 +292,7 @@ void CBrowser::onContextMenu(CControl*) {
     state.previewShown = previewStrip->height > 0;
     state.poolHasUnused = pool && pool->hasUnused();
     CTreeNode* node = tabsTree->selected;
+    if (pool && node && node->kind == kNodePoolFile) state.poolFile = pool->planFor(browserNode(node)->object);
     const std::vector<CBrowserMenuEntry> plan = planBrowserMenu(node ? browserNode(node) : nullptr, state);
     CMenu* menu = new CMenu(window->app, window);
     menu->deleteOnClose = true;
@@ -330,6 +341,14 @@ void CBrowser::onMenuCommand(CControl* item) {
             if (pool) pool->removeUnused();
             break;
         case kMenuShowPreview: togglePreview(); break;
+        case kMenuPoolReplace:
+        case kMenuPoolCopy:
+        case kMenuPoolCopyAll:
+        case kMenuPoolDelete:
+        case kMenuPoolRemove:
+        case kMenuPoolShow:
+            if (pool && b && b->kind == kNodePoolFile) pool->runCommand(item->tag, b->object);
+            break;
         default: break;
     }
 }
@@ -395,12 +414,8 @@ void CBrowser::focusSearch() {
 }
 
 void CBrowser::togglePreview() {
-    if (previewStrip->height > 0) {
-        openPreviewHeight = previewStrip->height;
-        previewStrip->height = 0;
-    } else {
-        previewStrip->height = openPreviewHeight > 0 ? openPreviewHeight : kDefaultPreviewHeight;
-    }
+    // Opened at the default height whatever height it had.
+    previewStrip->height = previewStrip->height > 0 ? 0 : kDefaultPreviewHeight;
     layout();
     repaint();
 }
@@ -414,10 +429,6 @@ void CBrowser::paintTopBar(CControl* bar, CCanvas* canvas, CRect r) {
         canvas->drawText(mixColor(lookValue.textColor, lookValue.fillColor, 0.5f), CStr("Search"),
                          makeRect(left, top, left + searchField->width - 4, top + searchField->height), textLeft);
     }
-}
-
-void CBrowser::paintPreviewPlace(CControl*, CCanvas* canvas, CRect r) {
-    canvas->fillRect(lookWinBkgnd.fillColor, r);
 }
 
 void CBrowser::paintSearchButton(CControl* button, CCanvas* canvas, CRect r) {

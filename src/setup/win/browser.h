@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "framework/gui/control.h"
+#include "setup/pool_menu_plan.h"
 
 class CBrowserSearches;
 class CButton;
 class CCanvas;
 class CEdit;
+class CPreviewPlayer;
+class CPreviewStrip;
 class CProject;
 class CSplitter;
 class CTreeNode;
@@ -39,6 +42,9 @@ public:
     virtual void removeUnused() = 0;
     // A pool file (its object) that a drag may carry: streamed from disk.
     virtual bool draggable(CBase* object) = 0;
+    // The menu of a pool file (its object) and its commands.
+    virtual CPoolMenuPlan planFor(CBase* object) { return CPoolMenuPlan(); }
+    virtual void runCommand(int32_t command, CBase* object) {}
 };
 
 class CBrowser : public CPanel {
@@ -79,13 +85,22 @@ public:
     void togglePreview();
     bool resultsShown() const;
 
-    // The preview strip's hooks on both trees (a selection previews).
-    void onTreeMouseDown(CControl* tree, int x, int y, int buttons) {}
-    void onTreeMouseUp(CControl* tree, int x, int y, int buttons) {}
-    bool onTreeKey(CControl* tree, int* key, int modifiers) { return false; }
+    // The previews of both trees (browser_preview.cpp): a left press on a
+    // file previews it, the release stops it; Up and Down preview the row
+    // they reach, Escape stops.
+    void onTreeMouseDown(CControl* tree, int x, int y, int buttons);
+    void onTreeMouseUp(CControl* tree, int x, int y, int buttons);
+    bool onTreeKey(CControl* tree, int* key, int modifiers);
+    // Hands the node's file to the player (audio, loop and clip files and
+    // pool files), or empties the player's info.
+    void previewItem(CTreeNode* node);
+    void stopPreview();
+    // The project's preview player, or null.
+    CPreviewPlayer* previewPlayer() const;
+    // The player's info changed: the strip rebuilds at the next idle.
+    void onPreviewInfo(CPreviewPlayer* player);
 
     void paintTopBar(CControl* bar, CCanvas* canvas, CRect r);
-    void paintPreviewPlace(CControl* strip, CCanvas* canvas, CRect r);
     void paintSearchButton(CControl* button, CCanvas* canvas, CRect r);
     void paintCategoryGlyph(CTreeNode* node, CCanvas* canvas, CRect r);
 
@@ -99,10 +114,9 @@ public:
     CEdit* searchField;
     CPanel* topBar;
     CButton* searchButton;
-    // The preview strip's place: an empty panel until the preview comes.
-    CPanel* previewStrip;
+    // The preview strip: the player's info and its volume fader.
+    CPreviewStrip* previewStrip;
     CSplitter* previewSplitter;
-    int32_t openPreviewHeight = 56;  // what "Show preview" opens to
     CBrowserSearches* searches;
 
     // Runs the "VST plugin setup" dialog modally; tests replace it.

@@ -1,0 +1,362 @@
+// The browser's previews and its "Audio pool" branch under Xvfb: a press on
+// a sample plays it and the release stops it, the strip shows the player's
+// info and the fader in dB, "Show preview" opens at 56 pixels, and the pool
+// lists its files with their states and runs its commands.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "../browser_folder_tree.h"
+#include "../pool_fixture.h"
+#include "../setup_settings.h"
+#include "engine/project.h"
+#include "framework/gui/app.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
+#include "framework/gui/tree_view.h"
+#include "framework/gui/window.h"
+#include "setup/browser_node.h"
+#include "setup/preview_loader.h"
+#include "setup/preview_player.h"
+#include "setup/win/audio_pool_branch.h"
+#include "setup/win/browser.h"
+#include "setup/win/preview_strip.h"
+
+namespace {
+
+std::string bvMenuTexts(CMenu* menu) {
+    std::string s;
+    for (int i = 0; menu && menu->itemAt(i); ++i)
+        s += std::string(i ? "|" : "") +
+             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
+    return s;
+}
+
+void bvPick(CMenu* m, const char* text) {
+    for (int i = 0; m && m->itemAt(i); ++i) {
+        CMenuItem* item = m->itemAt(i);
+        if (item->text != text) continue;
+        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
+        PostMessageA(static_cast<HWND>(m->hwnd), WM_MOUSEMOVE, 0, at);
+        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONUP, 0, at);
+        return;
+    }
+}
+
+class CBvHost : public CBrowserHost {
+public:
+    void openProjectFile(const CStr&) override {}
+};
+
+struct BvAsked {
+    std::string title, text;
+};
+std::vector<BvAsked> bvAsked;
+int bvAnswer = 1;
+int bvAsk(CWindow*, CStr title, CStr text, int) {
+    bvAsked.push_back(BvAsked{title.text(), text.text()});
+    return bvAnswer;
+}
+std::string bvReplacePath;
+CStr bvChooseReplace(CWindow*) { return CStr(bvReplacePath.c_str()); }
+
+class BrowserPreview : public GuiTest {
+protected:
+    void SetUp() override {
+        settings.reset(new CSetupSettings);
+        settings->write("[browser]\npreviewHeight=120\n");
+        song.reset(new pooltest::PoolSong);
+        project = song->root;
+        player = new CPreviewPlayer(project);
+        project->previewPlayer = player;
+        window = keep(new CWindow(&app, nullptr, windowNoFrame, "Browser", 0, 0, 400, 600));
+        browser = new CBrowser(window, project, &host);
+        browser->setBounds(0, 0, 220, 600);
+        browser->setAnchors(anchorStretchY, 0, 0);
+        pool.reset(new CAudioPoolBranch(project, browser));
+        browser->pool = pool.get();
+        window->addChild(browser);
+        window->show(true);
+        window->resize();
+        pumpPending();
+        bvAsked.clear();
+        bvAnswer = 1;
+        CAudioPoolBranch::ask = &bvAsk;
+        CAudioPoolBranch::askReplacePath = &bvChooseReplace;
+    }
+    void TearDown() override {
+        CAudioPoolBranch::ask = savedAsk;
+        CAudioPoolBranch::askReplacePath = savedReplace;
+        GuiTest::TearDown();
+        pool.reset();
+        song.reset();
+        settings.reset();
+    }
+    CPoint rowPoint(CTreeView* tree, int row, int x = 40) {
+        const CPoint o = window->controlOrigin(tree->rowPanel);
+        return makePoint(o.x + x, o.y + row * 16 + 8 - tree->vbar->position);
+    }
+    int rowOf(CTreeView* tree, const char* text) {
+        for (int i = 0; CTreeNode* n = tree->nodeAt(i * 16); ++i)
+            if (n->text == text) return i;
+        return -1;
+    }
+    void press(const char* text, bool release) {
+        const int row = rowOf(browser->tabsTree, text);
+        ASSERT_GE(row, 0) << text;
+        const CPoint p = rowPoint(browser->tabsTree, row);
+        setTestClock(clock += 1000);
+        sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        if (release) sendMouse(window, WM_LBUTTONUP, p.x, p.y);
+        pumpPending();
+    }
+    void release(const char* text) {
+        const CPoint p = rowPoint(browser->tabsTree, rowOf(browser->tabsTree, text));
+        sendMouse(window, WM_LBUTTONUP, p.x, p.y);
+        pumpPending();
+    }
+    bool withMenu(const char* text, std::function<void(CMenu*)> action) {
+        const int row = rowOf(browser->tabsTree, text);
+        EXPECT_GE(row, 0) << text;
+        const CPoint p = rowPoint(browser->tabsTree, row);
+        CWhenReady ready(&app, [this] { return shownPopup(&app) != nullptr; },
+                         [&] { action(static_cast<CMenu*>(shownPopup(&app))); });
+        CLoopWatchdog guard(&app, 8000);
+        sendMouse(window, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, p.x, p.y);
+        pumpPending();
+        return ready.done && !guard.fired;
+    }
+    // The root's idle and blocks as the program runs them, until done.
+    void runUntil(std::function<bool()> done, int rounds = 5000) {
+        std::vector<float> l(256), r(256), wl(256), wr(256);
+        for (int i = 0; i < rounds && !done(); ++i) {
+            player->poll();
+            if (player->isPlaying()) player->render(l.data(), r.data(), wl.data(), wr.data(), 256, -1.0);
+            browser->idle();
+            pumpPending();
+            Sleep(2);
+        }
+    }
+    // The pool's change bit as the main window's idle takes it.
+    void poolIdle() {
+        if (project->changeFlags.load() & 0x400000) {
+            project->changeFlags.fetch_and(~0x400000);
+            browser->refreshCategory(browser->tabsTree->root, kNodePool);
+        }
+        pumpPending();
+    }
+    std::string stripInfo() {
+        std::string s;
+        for (int i = 0; i < player->info.count(); ++i) s += (i ? "|" : "") + std::string(player->info.getAt(i).text());
+        return s;
+    }
+
+    std::unique_ptr<CSetupSettings> settings;
+    std::unique_ptr<pooltest::PoolSong> song;
+    std::unique_ptr<CAudioPoolBranch> pool;
+    CBrowserTestTree disk;
+    CProject* project = nullptr;
+    CPreviewPlayer* player = nullptr;
+    CWindow* window = nullptr;
+    CBrowser* browser = nullptr;
+    CBvHost host;
+    uint32_t clock = 100000;
+    int (*savedAsk)(CWindow*, CStr, CStr, int) = CAudioPoolBranch::ask;
+    CStr (*savedReplace)(CWindow*) = CAudioPoolBranch::askReplacePath;
+};
+
+}  // namespace
+
+TEST_F(BrowserPreview, HoldingTheButtonOnASamplePlaysItAndTheReleaseStopsIt) {
+    disk.folder("s");
+    previewtest::monoWav(disk.path("s/kick.wav"), 44100, 44100 * 4, [](int i) { return (i % 100) / 100.0f; });
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    press("Samples", true);
+    press("kick.wav", false);
+    runUntil([&] { return player->getSound() != nullptr; });
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(stripInfo(), "kick.wav|44100Hz 32bit Mono ");
+    browser->idle();  // the strip rebuilds with the new lines
+    browser->repaint();
+    pumpPending();
+    saveScreenshot(window, "browser_preview_strip");
+    release("kick.wav");
+    runUntil([&] { return !player->isPlaying(); });
+    EXPECT_FALSE(player->isPlaying());
+    // A release before the idle took the file up drops it.
+    press("kick.wav", true);
+    runUntil([&] { return false; }, 20);
+    EXPECT_FALSE(player->isPlaying());
+    // Escape stops; Up and Down preview the row they reach.
+    press("kick.wav", false);
+    runUntil([&] { return player->isPlaying(); });
+    sendKeyDown(window, VK_ESCAPE);
+    runUntil([&] { return !player->isPlaying(); });
+    EXPECT_FALSE(player->isPlaying());
+    release("kick.wav");
+}
+
+TEST_F(BrowserPreview, WhatIsHandedToThePlayerGoesByTheUpperCasedExtension) {
+    const std::string dir = disk.root;
+    struct Case {
+        const char* name;
+        bool plays;
+    };
+    const Case cases[] = {{"a.MID", false}, {"b.QVS", false}, {"c.rx2", true}, {"noextension", true}, {"d.WaV", true}};
+    for (const Case& c : cases) {
+        disk.file(c.name, "x");
+        player->stop();
+        player->poll();
+        player->info.clear();
+        player->info.add(CStr("old"));
+        CBrowserNode node(CStr(c.name), kNodeFile);
+        node.path = CStr(disk.path(c.name).c_str());
+        browser->previewItem(&node);
+        player->poll();
+        EXPECT_EQ(player->isPlaying(), c.plays) << c.name;
+        if (!c.plays) EXPECT_EQ(stripInfo(), "") << c.name;
+        std::vector<float> l(64), r(64), wl(64), wr(64);
+        player->render(l.data(), r.data(), wl.data(), wr.data(), 64, -1.0);  // lets a running preview end
+    }
+}
+
+TEST_F(BrowserPreview, TheFaderShowsTheVolumeSquaredInDecibelsOnTheSideAwayFromItsThumb) {
+    CPreviewStrip* strip = browser->previewStrip;
+    EXPECT_EQ(strip->height, 120);  // as stored
+    struct Case {
+        float volume;
+        const char* text;
+    };
+    const Case cases[] = {{0.5f, "-12.04 dB"}, {1.0f, "0.00 dB"}, {0.0f, "-inf"}};
+    for (const Case& c : cases) {
+        player->volume = c.volume;
+        browser->repaint();
+        pumpPending();
+        EXPECT_EQ(strip->slider->position, static_cast<int>(c.volume * 100)) << c.text;
+        EXPECT_STREQ(strip->slider->text.text(), c.text);
+        // The text's pixels lie beside the thumb, away from it.
+        std::unique_ptr<CBitmap> shot(captureWindow(window));
+        const CRect r = strip->slider->getRectInWindow();
+        const int thumbLeft = r.left + strip->slider->thumbPos, thumbRight = thumbLeft + strip->slider->thumbLength;
+        int textLeft = r.right, textRight = r.left;
+        for (int x = r.left + 2; x < r.right - 2; ++x) {
+            if (x >= thumbLeft && x < thumbRight) continue;
+            for (int y = r.top + 3; y < r.bottom - 3; ++y)
+                if (pixelAt(*shot, x, y) == lookTree.textColor) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+        }
+        ASSERT_LT(textLeft, textRight) << c.text;
+        if (c.volume <= 0.5f) EXPECT_GT(textLeft, thumbRight) << c.text;
+        else EXPECT_LT(textRight, thumbLeft) << c.text;
+        saveScreenshot(window, std::string("browser_preview_fader_") + std::to_string(static_cast<int>(c.volume * 100)));
+    }
+    // Dragging the thumb to the right end sets the volume.
+    player->volume = 0.0f;
+    browser->repaint();
+    pumpPending();
+    const CRect r = strip->slider->getRectInWindow();
+    const int y = (r.top + r.bottom) / 2;
+    sendMouse(window, WM_LBUTTONDOWN, r.left + 5, y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, r.right + 40, y, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, r.right + 40, y);
+    pumpPending();
+    EXPECT_FLOAT_EQ(static_cast<float>(player->volume), 1.0f);
+}
+
+TEST_F(BrowserPreview, ShowPreviewOpensTheStripAt56PixelsWhateverWasStored) {
+    EXPECT_EQ(browser->previewStrip->height, 120);
+    browser->togglePreview();
+    EXPECT_EQ(browser->previewStrip->height, 0);
+    browser->togglePreview();
+    EXPECT_EQ(browser->previewStrip->height, 56);
+    pumpPending();
+    saveScreenshot(window, "browser_preview_56");
+}
+
+TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
+    pooltest::PoolSong& s = *song;
+    s.save();
+    CAudioFile* used = s.file(s.folderPath("used.wav"));
+    CAudioFile* spare = s.file(s.folderPath("spare.wav"));
+    s.file(s.dir + "outside.wav");
+    s.file(s.dir + "ram.wav", false);
+    s.part(s.lane(kTrackAudio), 0, {used});
+    press("Audio pool", true);
+    EXPECT_GE(rowOf(browser->tabsTree, "<used.wav>"), 0);
+    EXPECT_GE(rowOf(browser->tabsTree, "<spare.wav (unused)>"), 0);
+    EXPECT_GE(rowOf(browser->tabsTree, "outside.wav (unused)"), 0);
+    EXPECT_GE(rowOf(browser->tabsTree, "ram.wav (RAM) (unused)"), 0);
+    saveScreenshot(window, "browser_audio_pool");
+    std::string texts;
+    ASSERT_TRUE(withMenu("outside.wav (unused)", [&](CMenu* m) {
+        texts = bvMenuTexts(m);
+        app.closePopups(nullptr);
+    }));
+    EXPECT_EQ(texts, "Replace...|---|Copy to Audio Folder|---|Copy All to Audio Folder|---|Remove|Show in folder|---|"
+                     "Show preview");
+    ASSERT_TRUE(withMenu("<spare.wav (unused)>", [&](CMenu* m) {
+        texts = bvMenuTexts(m);
+        saveScreenshot(window, "browser_audio_pool_menu");
+        bvPick(m, "Delete");
+    }));
+    EXPECT_EQ(texts, "Replace...|---|Copy All to Audio Folder|---|Delete|Show in folder|---|Show preview");
+    ASSERT_EQ(bvAsked.size(), 1u);
+    EXPECT_EQ(bvAsked[0].title, "Delete");
+    EXPECT_EQ(bvAsked[0].text, "Are you sure?");
+    EXPECT_LT(project->audioFiles.indexOf(spare), 0);
+    poolIdle();
+    EXPECT_EQ(rowOf(browser->tabsTree, "<spare.wav (unused)>"), -1);
+    // "Remove unused" on the branch asks first and, answered OK, takes the other unused files.
+    ASSERT_TRUE(withMenu("Audio pool", [&](CMenu* m) {
+        texts = bvMenuTexts(m);
+        bvPick(m, "Remove unused");
+    }));
+    EXPECT_EQ(texts, "Remove unused|---|Show preview");
+    EXPECT_EQ(bvAsked.back().title, "Remove unused");
+    EXPECT_EQ(project->audioFiles.count, 1);
+    poolIdle();
+    EXPECT_GE(rowOf(browser->tabsTree, "<used.wav>"), 0);
+    EXPECT_EQ(rowOf(browser->tabsTree, "outside.wav (unused)"), -1);
+    // A pool file previews from its file's path; "Replace..." with a file that does not open says so.
+    press("<used.wav>", false);
+    player->poll();
+    EXPECT_STREQ(player->getPath().text(), s.folderPath("used.wav").c_str());
+    release("<used.wav>");
+    bvReplacePath = s.dir + "nothing.wav";
+    previewtest::writeBytes(bvReplacePath, std::vector<uint8_t>(20, 1));
+    ASSERT_TRUE(withMenu("<used.wav>", [&](CMenu* m) { bvPick(m, "Replace..."); }));
+    EXPECT_EQ(bvAsked.back().title, "Replace");
+    EXPECT_EQ(bvAsked.back().text, "Could not open " + bvReplacePath);
+    EXPECT_EQ(project->audioFiles.indexOf(used), 0);
+}
+
+TEST_F(BrowserPreview, ANodeWhoseFileLeftThePoolReachesNothing) {
+    pooltest::PoolSong& s = *song;
+    s.save();
+    CAudioFile* gone = s.file(s.dir + "gone.wav");
+    press("Audio pool", true);
+    ASSERT_GE(rowOf(browser->tabsTree, "gone.wav (unused)"), 0);
+    project->audioFiles.remove(gone);
+    delete gone;
+    press("gone.wav (unused)", false);
+    player->poll();
+    EXPECT_FALSE(player->isPlaying());
+    release("gone.wav (unused)");
+    std::string texts;
+    ASSERT_TRUE(withMenu("gone.wav (unused)", [&](CMenu* m) {
+        texts = bvMenuTexts(m);
+        bvPick(m, "Replace...");
+    }));
+    EXPECT_EQ(texts, "Replace...|---|Show preview");
+    EXPECT_TRUE(bvAsked.empty());
+    EXPECT_TRUE(project->undoName().isEmpty());
+}
