@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     report("one editor change repainted everywhere", wall, cpu, 50);
 
     if (argc > 1) {
+        std::vector<double> filled;
         {
             CLookImage probe;
             probe.loadFile(CStr(argv[1]));
@@ -159,9 +160,16 @@ int main(int argc, char** argv) {
             paintAll();
             wall.push_back(ms(t0, Clock::now()));
             cpu.push_back(threadMs() - c0);
+            // Then the thumbnails of the rows in sight, one a timer tick.
+            while (list->missingThumbnails() > 0) {
+                app.tickTimers();
+                pump();
+            }
+            filled.push_back(ms(t0, Clock::now()));
             delete list;
         }
         report("image list of 40 images of 1024 x 1024 opened", wall, cpu, 300);
+        std::printf("%-52s %8.1f ms wall\n", "  and every thumbnail in sight shown", median(filled));
     } else {
         std::printf("image list: no PNG given\n");
     }

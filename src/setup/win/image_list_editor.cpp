@@ -47,7 +47,44 @@ CImageListEditor::CImageListEditor(CApp* a, CWindow* owner, CLookElements* l, CL
 }
 
 CImageListEditor::~CImageListEditor() {
+    if (app) app->stopTimer(this);
     for (CThumb& t : thumbs) delete t.bitmap;
+}
+
+bool CImageListEditor::madeThumbnail(CLookImage* image, CBitmap** bitmap) const {
+    for (const CThumb& t : thumbs) {
+        if (t.image != image) continue;
+        *bitmap = t.bitmap;
+        return true;
+    }
+    return false;
+}
+
+int CImageListEditor::missingThumbnails() const {
+    if (!look || !area) return 0;
+    const int position = scroll ? scroll->position : 0;
+    int missing = 0;
+    CBitmap* unused = nullptr;
+    for (int row = maxInt(0, position / thumbHeight); row < look->images.count; ++row) {
+        if (row * thumbHeight - position >= area->height) break;
+        if (!madeThumbnail(imageAt(row), &unused)) ++missing;
+    }
+    return missing;
+}
+
+void CImageListEditor::timer() {
+    if (!look || !area) return;
+    const int position = scroll ? scroll->position : 0;
+    CBitmap* unused = nullptr;
+    for (int row = maxInt(0, position / thumbHeight); row < look->images.count; ++row) {
+        if (row * thumbHeight - position >= area->height) break;
+        CLookImage* image = imageAt(row);
+        if (madeThumbnail(image, &unused)) continue;
+        thumbnail(image, area->width - 2 * kThumbInset, thumbHeight - 2 * kThumbInset);
+        area->repaint();
+        break;
+    }
+    if (missingThumbnails() > 0 && app) app->startTimer(this, 10, false);
 }
 
 void CImageListEditor::build() {
@@ -160,9 +197,14 @@ void CImageListEditor::paintArea(CControl*, CCanvas* canvas, CRect r) {
         const CRect rowRect = makeRect(r.left, top, r.right, top + thumbHeight);
         CLookImage* image = imageAt(row);
         const int showW = rowRect.width() - 2 * kThumbInset, showH = thumbHeight - 2 * kThumbInset;
-        if (CBitmap* b = thumbnail(image, showW, showH))
+        CBitmap* b = nullptr;
+        if (!madeThumbnail(image, &b)) {
+            // Made after this paint, from the timer.
+            if (app) app->startTimer(this, 10, false);
+        } else if (b) {
             canvas->blit(b, rowRect.left + kThumbInset, top + kThumbInset, 0, 0, minInt(b->width, showW),
                          minInt(b->height, showH));
+        }
         if (row == selected) drawRoundFrame(canvas, colorRed, rowRect);
     }
 }

@@ -21,6 +21,9 @@ public:
     ~CImageListEditor() override;
     // Lays out, then the scroll range follows the images and the area.
     void resize() override;
+    // Makes the next missing thumbnail of the rows in sight, one a tick, so
+    // that the window shows and answers at once however large the images.
+    void timer() override;
 
     void build();
     void updateRange();
@@ -40,6 +43,10 @@ public:
     // The row's thumbnail: the picture blended onto the area's background,
     // as much of it as a row shows; made once per image.
     CBitmap* thumbnail(CLookImage* image, int maxWidth, int maxHeight);
+    // The thumbnail when it was made already; none otherwise.
+    bool madeThumbnail(CLookImage* image, CBitmap** bitmap) const;
+    // Rows in sight whose thumbnails are still to be made.
+    int missingThumbnails() const;
 
     CLookElements* look;
     bool confirmed = false;

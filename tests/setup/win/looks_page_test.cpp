@@ -581,4 +581,16 @@ TEST_F(ImageListEditorTest, AThumbnailHoldsOnlyWhatARowShows) {
     EXPECT_EQ(o->height, 40);
     EXPECT_EQ(pixelAt(*o, 99, 39), rgbColor(255, 165, 0));
     EXPECT_EQ(w->thumbnail(wide, 232, 88), o);  // made once
+
+    // A window opened on images not seen yet shows at once and makes the
+    // thumbnails in sight afterwards, one a timer tick.
+    CLookImage* later = addImage("looks/transport_130x25.png");
+    CImageListEditor* fresh = make(named("transporter"));
+    CBitmap* made = nullptr;
+    EXPECT_FALSE(fresh->madeThumbnail(later, &made));
+    for (int i = 0; i < 50 && fresh->missingThumbnails() > 0; ++i) tick();
+    EXPECT_EQ(fresh->missingThumbnails(), 0);
+    ASSERT_TRUE(fresh->madeThumbnail(later, &made));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 130);
 }
