@@ -49,16 +49,6 @@ enum {
     kNoticeAskNo = 9
 };
 
-// A check box of a notice: a box, its mark when ticked, the caption.
-class CNoticeCheckBox : public CButton {
-public:
-    explicit CNoticeCheckBox(CWindow* window) : CButton(window) {}
-    void paint(CCanvas* canvas, CRect r) override;
-    // A left release inside flips the tick, then fires onChange.
-    void mouseUp(int x, int y, int buttons) override;
-    bool ticked = false;
-};
-
 extern const char* const updateAvailableNoticeText;
 extern const char* const updatedNoticeText;
 extern const char* const askAutoUpdateNoticeText;

@@ -2,6 +2,7 @@
 
 #include "engine/project.h"
 #include "export/update_run.h"
+#include "export/win/export_controls.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/color.h"
 #include "framework/gui/window.h"
@@ -23,7 +24,7 @@ void paintNoticeButton(CNoticePanel*, CControl* control, CCanvas* canvas, CRect 
 }
 
 void onCheckUpdatesBox(CProject* project, CControl* box) {
-    project->setOption(kCheckUpdates, static_cast<CNoticeCheckBox*>(box)->ticked ? 1 : 0);
+    project->setOption(kCheckUpdates, static_cast<CCheckBox*>(box)->ticked ? 1 : 0);
 }
 
 struct CNoticeButtonSpec {
@@ -51,7 +52,8 @@ void buildNotice(CNoticePanel* panel, const char* text, const char* checkCaption
     label->setAnchors(anchorStretchX, 8, 0);
     n->addChild(label);
     if (checkCaption) {
-        CNoticeCheckBox* box = new CNoticeCheckBox(w);
+        CCheckBox* box = new CCheckBox(w);
+        box->textColour = colorWhite;
         box->caption = CStr(checkCaption);
         box->setBounds(8, 8, 128, 16);
         box->setAnchors(anchorStretchX | anchorBottom, 152, 8);
@@ -87,20 +89,6 @@ Color noticeButtonColor(int id) {
         case kNoticeAskYes: return rgbColor(127, 254, 0);
         default: return rgbColor(128, 128, 128);
     }
-}
-
-void CNoticeCheckBox::paint(CCanvas* canvas, CRect r) {
-    CRect box = makeRect(r.left, r.top, r.left + 16, r.top + 16);
-    drawRoundFrame(canvas, colorWhite, box);
-    if (ticked) drawCheckMark(canvas, colorWhite, box);
-    canvas->drawText(colorWhite, caption, makeRect(r.left + 22, r.top, r.right, r.bottom), textLeft);
-}
-
-void CNoticeCheckBox::mouseUp(int mx, int my, int buttons) {
-    if (!(buttons & 1) || mx < 0 || my < 0 || mx >= width || my >= height) return;
-    ticked = !ticked;
-    repaint();
-    if (onChange) onChange->fire(this);
 }
 
 CNotice::CNotice(CWindow* window, CProject* p) : CPanel(window), project(p) {}

@@ -4,6 +4,7 @@
 #include "../../setup/setup_settings.h"
 #include "engine/project.h"
 #include "export/notice_panel.h"
+#include "export/win/export_controls.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ protected:
         std::vector<CButton*> all;
         collect(panel, all);
         for (CButton* b : all)
-            if (b->tag == id && b->visible && b->parent->visible && !dynamic_cast<CNoticeCheckBox*>(b)) return b;
+            if (b->tag == id && b->visible && b->parent->visible && !dynamic_cast<CCheckBox*>(b)) return b;
         return nullptr;
     }
-    CNoticeCheckBox* checkBox() {
-        std::vector<CNoticeCheckBox*> all;
+    CCheckBox* checkBox() {
+        std::vector<CCheckBox*> all;
         collect(panel, all);
-        for (CNoticeCheckBox* b : all)
+        for (CCheckBox* b : all)
             if (b->parent->visible) return b;
         return nullptr;
     }
@@ -118,7 +119,7 @@ TEST_F(NoticePanel, ClosingOneOfTwoMakesTheOtherCurrent) {
 
 TEST_F(NoticePanel, TheCheckBoxStartsTickedWithoutAValueAndUntickedStoresZero) {
     showUpdateAvailableNotice(panel);
-    CNoticeCheckBox* box = checkBox();
+    CCheckBox* box = checkBox();
     ASSERT_NE(nullptr, box);
     EXPECT_STREQ("Always check for updates", box->caption.text());
     EXPECT_TRUE(box->ticked);
