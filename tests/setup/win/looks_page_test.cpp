@@ -593,4 +593,5 @@ TEST_F(ImageListEditorTest, AThumbnailHoldsOnlyWhatARowShows) {
     ASSERT_TRUE(fresh->madeThumbnail(later, &made));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->width, 130);
+    saveScreenshot(fresh, "looks_image_list");
 }
