@@ -15,6 +15,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/tree_view.h"
 #include "setup/browser_node.h"
+#include "setup/preview_player.h"
 #include "setup/win/browser.h"
 #include "shell_fixture.h"
 
@@ -69,4 +70,15 @@ TEST_F(MainWindowBrowser, SitsLeftOfTheContentFollowsTheFindCommandAndLibraryCha
     window->saveWindowState();
     EXPECT_EQ(ini->readInt(CStr("options"), CStr("width"), -1), 200);
     EXPECT_EQ(ini->readInt(CStr("browser"), CStr("previewHeight"), -1), 0);
+}
+
+TEST_F(MainWindowBrowser, ThePreviewPlayerAndThePoolComeWithTheBrowserAndTheVolumeIsKept) {
+    show();
+    CPreviewPlayer* player = dynamic_cast<CPreviewPlayer*>(project->previewPlayer);
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(window->browser->pool, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<float>(player->volume), 0.6f);  // nothing stored yet
+    player->volume = 0.355f;
+    window->saveWindowState();
+    EXPECT_EQ(ini->readInt(CStr("browser"), CStr("previewVolume"), -1), 36);
 }
