@@ -24,6 +24,7 @@
 #include "editors/window/win/part_editor.h"
 #include "engine/audio_file.h"
 #include "engine/channel.h"
+#include "engine/guard_diagnostics.h"
 #include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
@@ -91,14 +92,27 @@ void sendMouse(CWindow* w, UINT msg, int x, int y, WPARAM keys) {
     SendMessageA(w->hwnd, msg, keys, MAKELPARAM(x, y));
 }
 
+// Where the longest hold was taken, as an offset into this program (for
+// addr2line: add the image base objdump -p prints).
+const char* holdSiteText(const CProject* root) {
+    static char text[48];
+    const uintptr_t site = root->engine.longestHold() > 0 ? reinterpret_cast<uintptr_t>(longestGuardHoldSite()) : 0;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
+    if (!site)
+        std::snprintf(text, sizeof text, "-");
+    else
+        std::snprintf(text, sizeof text, "exe+0x%llx", static_cast<unsigned long long>(site - base));
+    return text;
+}
+
 // One view's figures: the longest hold and the holds while run() ran.
 void holdsOf(CProject* root, const char* what, int reps, const std::function<void(int)>& run) {
     root->engine.resetHoldFigures();
     const auto a = Clock::now();
     for (int i = 0; i < reps; ++i) run(i);
     const double each = ms(a, Clock::now()) / reps;
-    std::printf("%-52s longest hold %6d us  holds %5u  (%.2f ms each)\n", what, root->engine.longestHold(),
-                root->engine.holdCount(), each);
+    std::printf("%-52s longest hold %6d us at %s  holds %5u  (%.2f ms each)\n", what, root->engine.longestHold(),
+                holdSiteText(root), root->engine.holdCount(), each);
 }
 
 }  // namespace
@@ -283,9 +297,9 @@ int main(int argc, char** argv) {
         }
     }
     const benchdevice::Stats s = device.take();
-    std::printf("blocks %llu  silent %u  longest guard wait %d us  longest hold %d us  holds %u  (%d rounds)\n",
+    std::printf("blocks %llu  silent %u  longest guard wait %d us  longest hold %d us at %s  holds %u  (%d rounds)\n",
                 static_cast<unsigned long long>(s.blocks), s.skipped, root->engine.longestWait(),
-                root->engine.longestHold(), root->engine.holdCount(), rounds);
+                root->engine.longestHold(), holdSiteText(root), root->engine.holdCount(), rounds);
 
     root->stop();
     device.stop();

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include <atomic>
+
 #include "audio_file.h"
 #include "audio_sample_codec.h"
+#include "engine/guard_diagnostics.h"
 
 namespace {
 
 const int kPeakBlock = 128;
+
+std::atomic<uint32_t> builtUnderModelLock{0};
 
 uint8_t peakByte(float v) {
     float b = std::floor(v * 127.0f + 0.5f) + 127.0f;
@@ -98,6 +103,7 @@ void CAudioFile::addPeaks(const uint8_t* frames, int n) {
 
 void CAudioFile::buildPeaks() {
     if (!loaded || buildingPeaks.load() || peaks.size > 0 || frameBytes <= 0) return;
+    if (modelLockHeldHere()) builtUnderModelLock.fetch_add(1, std::memory_order_relaxed);
     buildingPeaks = 1;
     peakFrames = 0;
     peakMin[0] = peakMin[1] = peakMax[0] = peakMax[1] = 0;
@@ -125,3 +131,5 @@ void CAudioFile::buildPeaks() {
     buildingPeaks = 0;
     peaksNeeded = 0;
 }
+
+uint32_t peaksBuiltUnderModelLock() { return builtUnderModelLock.load(std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/guard_diagnostics.h"
 #include "framework/base/thread.h"
 
 namespace {
@@ -10,6 +11,12 @@ namespace {
 // One address per thread: who holds the guard.
 thread_local char threadMarker;
 inline const void* thisThread() { return &threadMarker; }
+
+// The holder's own: where its outermost lock() was called from.
+thread_local const void* holdSiteHere = nullptr;
+// Model locks the thread holds, of any guard.
+thread_local int32_t modelLocksHere = 0;
+std::atomic<const void*> longestHoldAt{nullptr};
 
 inline int64_t nowMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -53,7 +60,7 @@ void CEngineGuard::leaveBlock() {
     state.store(free, std::memory_order_release);
 }
 
-void CEngineGuard::lock() {
+__attribute__((noinline)) void CEngineGuard::lock() {
     if (owner.load(std::memory_order_relaxed) == thisThread()) {
         // A block's own thread already holds it; a holder nests.
         if (state.load(std::memory_order_relaxed) == holder) ++depth;
@@ -61,6 +68,7 @@ void CEngineGuard::lock() {
     }
     // Readers of the model go first: what they walk stays as it is.
     model.lock();
+    ++modelLocksHere;
     const int64_t start = nowMicroseconds();
     for (unsigned spins = 1;; ++spins) {
         int32_t expected = free;
@@ -76,6 +84,7 @@ void CEngineGuard::lock() {
     }
     owner.store(thisThread(), std::memory_order_relaxed);
     depth = 1;
+    holdSiteHere = __builtin_return_address(0);
     holdStartUs = nowMicroseconds();
 }
 
@@ -88,20 +97,32 @@ void CEngineGuard::unlock() {
     owner.store(nullptr, std::memory_order_relaxed);
     state.store(free, std::memory_order_release);
     holds.fetch_add(1, std::memory_order_relaxed);
-    if (us > longestHoldUs.load(std::memory_order_relaxed)) longestHoldUs.store(us, std::memory_order_relaxed);
+    if (us > longestHoldUs.load(std::memory_order_relaxed)) {
+        longestHoldUs.store(us, std::memory_order_relaxed);
+        longestHoldAt.store(holdSiteHere, std::memory_order_relaxed);
+    }
+    --modelLocksHere;
     model.unlock();
 }
 
 bool CEngineGuard::lockModel() {
     if (inBlockHere()) return false;
     model.lock();
+    ++modelLocksHere;
     return true;
 }
 
-void CEngineGuard::unlockModel() { model.unlock(); }
+void CEngineGuard::unlockModel() {
+    --modelLocksHere;
+    model.unlock();
+}
 
 bool CEngineGuard::heldHere() const { return owner.load(std::memory_order_relaxed) == thisThread(); }
 
 bool CEngineGuard::inBlockHere() const {
     return heldHere() && state.load(std::memory_order_relaxed) == block;
 }
+
+const void* longestGuardHoldSite() { return longestHoldAt.load(std::memory_order_relaxed); }
+
+bool modelLockHeldHere() { return modelLocksHere > 0; }

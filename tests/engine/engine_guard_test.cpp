@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/controller_map.h"
+#include "engine/guard_diagnostics.h"
 #include "engine/meter_level.h"
 #include "engine/undo.h"
 #include "graph_fixture.h"
@@ -114,6 +115,33 @@ TEST(EngineGuard, AReaderOfTheModelKeepsHoldersOutAndBlocksRunning) {
     });
     audio.join();
     CModelReadLock read(guard);  // free again
+}
+
+// The diagnostics a benchmark reads: where the longest hold was taken, and
+// whether this thread holds a model lock now.
+TEST(EngineGuard, KnowsWhereTheLongestHoldWasTakenAndWhoHoldsTheModelLock) {
+    CEngineGuard guard;
+    EXPECT_FALSE(modelLockHeldHere());
+    {
+        CModelReadLock read(guard);
+        EXPECT_TRUE(modelLockHeldHere());
+        CModelReadLock nested(guard);
+        EXPECT_TRUE(modelLockHeldHere());
+    }
+    EXPECT_FALSE(modelLockHeldHere());
+    guard.lock();
+    EXPECT_TRUE(modelLockHeldHere());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    guard.unlock();
+    EXPECT_FALSE(modelLockHeldHere());
+    EXPECT_NE(longestGuardHoldSite(), nullptr);
+    // A block takes no model lock.
+    std::thread audio([&] {
+        ASSERT_TRUE(guard.enterBlock(1000));
+        EXPECT_FALSE(modelLockHeldHere());
+        guard.leaveBlock();
+    });
+    audio.join();
 }
 
 TEST(EngineGuard, CountsItsHoldsAndKeepsTheLongest) {
