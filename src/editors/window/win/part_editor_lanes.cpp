@@ -36,6 +36,31 @@ namespace {
 
 constexpr int32_t kCursorArrow = 1, kCursorWestEast = 3;
 
+// The sample zone whose waveform an expanded pad row shows, or null.
+CSampleZone* expandedPadZone(CSound* pad) {
+    if (!padExpanded(pad)) return nullptr;
+    CSampleSound* sample = dynamic_cast<CSampleSound*>(pad);
+    CSampleZone* z = sample ? sample->firstZone() : nullptr;
+    return z && z->frameCount > 0 ? z : nullptr;
+}
+
+// The zones of the expanded rows in view that still lack their overview.
+// Only the GUI thread frees zones (with the steps that hold them), so the
+// ones found stay alive through the paint that builds them.
+std::vector<CSampleZone*> zonesWithoutPeaks(CProject* project, CTrack* track, int32_t scrollY, int32_t height) {
+    std::vector<CSampleZone*> zones;
+    CProjectReadLock lock(project);
+    int32_t y = -scrollY;
+    for (int32_t i = 0, n = drumPadCount(track); i < n && y < height; ++i) {
+        CSound* pad = drumPadAt(track, i);
+        const int32_t rowH = padRowHeight(pad);
+        CSampleZone* z = y + rowH > 0 ? expandedPadZone(pad) : nullptr;
+        if (z && z->loaded && z->peaksNeeded.load() && z->peaks.size == 0) zones.push_back(z);
+        y += rowH;
+    }
+    return zones;
+}
+
 }  // namespace
 
 CLaneAreaView CPartEditor::laneView(CControl* area) {
@@ -92,11 +117,15 @@ void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
         bool open;
     };
     std::vector<CRowArrow> arrows;
+    // The waveforms are built first, holding no lock: a build reads the
+    // whole sample, and every step would wait for it.
+    if (part && seq && part->type != kPartMidi && part->type != kPartAudio && seq->holdsPart(part) && w - 4 > 20)
+        for (CSampleZone* z : zonesWithoutPeaks(seq->project, track, sy, h)) z->ensurePeaks();
     paintRecord->start(w, h);
     CPaintRecord* sink = paintRecord;
     {
-        // The walk only records, and the pads' peaks are built, under the
-        // model lock: no step takes a pad meanwhile, and no block waits.
+        // The walk only records under the model lock: no step takes a pad
+        // meanwhile, and no block waits.
         CProjectReadLock lock(seq ? seq->project : nullptr);
         if (!part || !seq || !seq->holdsPart(part) || part->type == kPartAudio) {
             sink->setColor(lookWinBkgnd.fillColor);
@@ -119,10 +148,8 @@ void CPartEditor::paintKeyColumn(CControl*, CCanvas* canvas, CRect) {
                     sink->drawText(22, y, w - 6, y + 20, pad ? pad->getName() : CStr(), textLeft);
                     if (open) {
                         // The pad's whole sample across the row below its header.
-                        CSampleSound* sample = dynamic_cast<CSampleSound*>(pad);
-                        CSampleZone* z = sample ? sample->firstZone() : nullptr;
-                        if (z && z->frameCount > 0 && w - 4 > 20) {
-                            z->ensurePeaks();
+                        CSampleZone* z = expandedPadZone(pad);
+                        if (z && w - 4 > 20) {
                             z->drawWaveSteps(*sink, 20, y + 20, w - 4, y + rowH,
                                              static_cast<double>(w - 24) / z->frameCount, 0, z->frameCount, false, 0);
                         }

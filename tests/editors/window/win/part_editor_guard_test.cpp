@@ -10,6 +10,7 @@
 #include "../../../engine/audio_test_util.h"
 #include "part_editor_fixture.h"
 #include "arrangement/paint_record.h"
+#include "engine/guard_diagnostics.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
 #include "sequencer/model/drum_rows.h"
@@ -37,7 +38,9 @@ TEST_F(PartEditorGuardTest, PaintingAndTheIdleOfTenThousandNotesHoldTheGuardNotO
     EXPECT_GT(editor->paintRecord->size(), 0u);
 }
 
-TEST_F(PartEditorGuardTest, TheKeyColumnBuildsAnExpandedPadsPeaksWithoutHoldingTheGuard) {
+// The waveform is built before the walk takes the model lock: a step made
+// meanwhile waits for no sample's overview.
+TEST_F(PartEditorGuardTest, TheKeyColumnBuildsAnExpandedPadsPeaksWithoutHoldingTheGuardOrTheModelLock) {
     // A 60-second stereo sample on the first pad.
     constexpr int kRate = 44100, kSeconds = 60;
     std::vector<int> samples(static_cast<size_t>(kRate) * kSeconds * 2);
@@ -56,8 +59,10 @@ TEST_F(PartEditorGuardTest, TheKeyColumnBuildsAnExpandedPadsPeaksWithoutHoldingT
     setPadFlags(pad, padFlags(pad) | 2);
     ASSERT_TRUE(padExpanded(pad));
     song.root->engine.resetHoldFigures();
+    const uint32_t underLock = peaksBuiltUnderModelLock();
     editor->keyColumn->repaint();
     pumpPending();
     EXPECT_GT(zone.peaks.size, 0);
     EXPECT_EQ(song.root->engine.holdCount(), 0u);
+    EXPECT_EQ(peaksBuiltUnderModelLock(), underLock);
 }
