@@ -297,9 +297,9 @@ void CMidiInPanel::build() {
         int cx = 2;
         if (target) {
             // The references as steps leave them between blocks: copied,
-            // and read by the columns as they are made, under the guard (at
-            // most 16 columns).
-            CProjectLock lock(midiIn->project);
+            // and read by the columns as they are made, under the model lock
+            // (at most 16 columns; blocks go on).
+            CProjectReadLock lock(midiIn->project);
             for (CParamRef* ref : listItems<CParamRef>(target->paramRefs)) shownRefs.push_back(ref);
             const std::vector<CParamRef*>& refs = shownRefs;
             int k = 0;
@@ -379,7 +379,7 @@ void CMidiInPanel::idle() {
     // can take one away (a few reads; the repaints follow outside).
     std::vector<CControl*> changed;
     {
-        CProjectLock lock(p);
+        CProjectReadLock lock(p);
         if (showsCurrentRefs())
             for (CControl* k : listItems<CControl>(knobs))
                 if (k->pollChanged()) changed.push_back(k);
@@ -392,7 +392,7 @@ bool CMidiInPanel::showsCurrentRefs() {
     CComp* target = midiIn->target;
     CProject* p = midiIn->project;
     if (!target || !p) return shownRefs.empty();
-    CProjectLock lock(p);
+    CProjectReadLock lock(p);
     if (p->children.indexOf(target) < 0) return false;
     // Without the track section no column stands.
     if (!midiIn->showTrack) return true;
@@ -437,7 +437,7 @@ void CMidiInPanel::onRemoveRef(CControl* sender) {
     if (!target || !p) return;
     CParamRef* ref;
     {
-        CProjectLock lock(p);
+        CProjectReadLock lock(p);
         ref = static_cast<CParamRef*>(target->paramRefs.getAt(sender->data));
     }
     if (!ref) return;
@@ -462,7 +462,7 @@ void CMidiInPanel::onParamChosen(CControl* sender) {
     if (!target) return;
     CParamRef* ref;
     {
-        CProjectLock lock(midiIn->project);
+        CProjectReadLock lock(midiIn->project);
         ref = static_cast<CParamRef*>(target->paramRefs.getAt(sender->data));
     }
     const int i = static_cast<CComboBox*>(sender)->selected;

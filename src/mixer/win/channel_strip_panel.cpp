@@ -96,8 +96,8 @@ void CChannelStripPanel::paint(CCanvas* canvas, CRect r) {
 
 bool CChannelStripPanel::matchesKit() const {
     if (!object) return true;
-    // The kit's list changes between blocks.
-    CProjectLock lock(owner ? owner->project : nullptr);
+    // The kit's list changes between blocks: read under the model lock.
+    CProjectReadLock lock(owner ? owner->project : nullptr);
     if (object->sounds.count != shownPads.count) return false;
     for (int i = 0; i < shownPads.count; ++i)
         if (object->sounds.getAt(i) != shownPads.getAt(i)) return false;
@@ -114,9 +114,9 @@ void CChannelStripPanel::rebuild(CSynthLayer* layer) {
     object = layer;
     if (!layer) return;
     {
-        // A copy of the kit, taken while steps cannot change it; the tiles
-        // are built from the copy.
-        CProjectLock lock(owner ? owner->project : nullptr);
+        // A copy of the kit, taken while steps cannot change it (blocks go
+        // on); the tiles are built from the copy.
+        CProjectReadLock lock(owner ? owner->project : nullptr);
         for (CBase* s : listItems<CBase>(layer->sounds)) shownPads.add(s);
         if (layer->currentSound && layer->sounds.indexOf(layer->currentSound) < 0) layer->currentSound = nullptr;
         if (!layer->currentSound && layer->sounds.count > 0) layer->currentSound = layer->soundAt(0);

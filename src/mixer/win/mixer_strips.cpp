@@ -284,9 +284,9 @@ void CMixerStrips::rebuild() {
     CStripRowPlan plan;
     {
         // The plan is a copy of what the component and bus lists hold,
-        // which steps change between blocks; the strips are built from it
-        // without the guard (each list copies its items under it).
-        CProjectLock lock(project);
+        // which steps change between blocks: taken under the model lock
+        // (blocks go on), the strips are built from it after.
+        CProjectReadLock lock(project);
         plan = planStripRow(project, page);
     }
     int bottom = 0;

@@ -219,7 +219,7 @@ void CSlotListPanel::rebuild() {
     built.take(project);
     shownItems.clear();
     {
-        CProjectLock lock(project);
+        CProjectReadLock lock(project);
         for (CBase* item : listItems<CBase>(*items)) shownItems.push_back(item);
     }
     int y = 0;
@@ -288,7 +288,7 @@ void CSlotListPanel::fillRowMenu(CMenu* menu, CComp* item) {
     clearConnectItems(&sourceItems);
     bool sources = false;
     if (isSendList()) {
-        CProjectLock lock(project);
+        CProjectReadLock lock(project);
         sources = collectSourceItems(item->firstAudioInput(), &sourceItems);
     }
     if (sources) {
@@ -327,7 +327,7 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
     // even be freed: a step dropped).
     bool listed = false;
     if (built.current()) {
-        CProjectLock lock(project);
+        CProjectReadLock lock(project);
         listed = item && items->indexOf(item) >= 0;
     }
     if (!listed || !entry) return;
@@ -344,7 +344,7 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
         if (askProgramName(window, item->getName(), &name) && built.current()) {
             bool still;
             {
-                CProjectLock lock(project);
+                CProjectReadLock lock(project);
                 still = items->indexOf(item) >= 0;
             }
             if (still) item->rename(name);
@@ -365,7 +365,7 @@ void CSlotListPanel::onSourceItem(CControl* entry) {
     // counts only when the project still offers it.
     CList now;
     {
-        CProjectLock lock(project);
+        CProjectReadLock lock(project);
         if (items->indexOf(bus) >= 0) collectSourceItems(bus->firstAudioInput(), &now);
     }
     for (CConnectItem* e : listItems<CConnectItem>(now))

@@ -181,12 +181,12 @@ void CMultiEffectPanel::resize() {
 void CMultiEffectPanel::buildEffectList() {
     building = true;
     effectList->deleteChildren();
-    // The chain as steps leave it between blocks, copied under the guard;
-    // the strips are built from the copy.
+    // The chain as steps leave it between blocks, copied under the model
+    // lock; the strips are built from the copy.
     std::vector<CDsp*> chain;
     bool hasProgram;
     {
-        CProjectLock lock(rack->project);
+        CProjectReadLock lock(rack->project);
         CFxProgram* program = rack->currentFxProgram();
         hasProgram = program != nullptr;
         for (int i = 0; program && i < program->effectCount(); ++i) chain.push_back(program->effectAt(i));
