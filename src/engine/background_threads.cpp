@@ -3,6 +3,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/project.h"
+#include "framework/base/main_loop_wake.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void CLoaderThread::run() {
             f->peaksNeeded.store(0);
             building.store(nullptr);
             project->raiseChange(changeAudioLoaded);
+            wakeMainLoop();
             built = true;
         }
     }
@@ -65,6 +67,7 @@ void CStreamThread::run() {
                     if (CComp* c = slot.load()) c->refillStreams();
             project->streamBusy.store(0);
         }
+        passOnMainLoopWake();
         sleepMs(10);
     }
 }

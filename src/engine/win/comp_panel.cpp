@@ -5,6 +5,7 @@
 #include "engine/comp.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
+#include "framework/base/main_loop_wake.h"
 #include "framework/gui/app.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/window_cascade.h"
@@ -34,14 +35,20 @@ void CCompPanel::requestShow() {
     if (showPending.exchange(true)) return;
     timerWanted.store(true);
     // Off the GUI thread only the mark is set; the component's idle starts
-    // the timer.
-    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) serviceRequests();
+    // the timer (asked to come now: it may be a block's thread).
+    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        serviceRequests();
+    else
+        askMainLoopWake();
 }
 
 void CCompPanel::requestClose() {
     if (closePending.exchange(true)) return;
     timerWanted.store(true);
-    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) serviceRequests();
+    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        serviceRequests();
+    else
+        askMainLoopWake();
 }
 
 void CCompPanel::serviceRequests() {

@@ -8,7 +8,9 @@
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
+#include "framework/gui/main_loop_rest.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/window.h"
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -36,6 +38,44 @@ void saveBasic(CProject* p, const std::string& path) {
 }
 
 using MainWindowRequests = ShellFixture;
+
+// The program's idle timer on a song that is stopped and shows nothing new:
+// it paints nothing, so after a second of ticks the main loop rests; lit
+// MIDI or playing bring the idle back to its rate at the next tick.
+TEST_F(MainWindowRequests, AStoppedQuietIdleLetsTheMainLoopRestAndPlayingOrMidiKeepsItAtItsRate) {
+    window->requestProjectChange(3, CStr());
+    runIdle();
+    app->startTimer(window, 40, true);
+    // The loop's steps end the watch of owned windows a focus change began
+    // (a second at most); no rest comes while it runs.
+    for (int i = 0; i < 200 && watchingOwnedWindows(); ++i) {
+        Sleep(10);
+        checkOwnedWindows();
+    }
+    ASSERT_FALSE(watchingOwnedWindows());
+    auto ticks = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            window->timerCountdown = 40;
+            window->timer();
+        }
+    };
+    ticks(30);
+    EXPECT_TRUE(mainLoopResting());
+    project->midiActivity = 1.0f;
+    ticks(1);
+    EXPECT_FALSE(mainLoopResting());
+    // The lamp goes out in the idle, then the rest comes back.
+    ticks(35);
+    EXPECT_TRUE(mainLoopResting());
+    project->play();
+    ticks(30);
+    EXPECT_FALSE(mainLoopResting());
+    project->stop();
+    ticks(30);
+    EXPECT_TRUE(mainLoopResting());
+    app->stopTimer(window);
+    EXPECT_FALSE(mainLoopResting());
+}
 
 TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
     window->requestProjectChange(3, CStr());
