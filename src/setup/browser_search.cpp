@@ -6,6 +6,7 @@
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
+#include "framework/base/main_loop_wake.h"
 #include "framework/base/str_list.h"
 #include "setup/browser_node.h"
 
@@ -130,8 +131,12 @@ int32_t CBrowserSearches::start(const CStr& text, const CSearchFolders& folders)
 }
 
 void CBrowserSearches::post(int32_t number, CBrowserNode* group) {
-    std::lock_guard<std::mutex> hold(postLock);
-    posts.push_back({number, group});
+    {
+        std::lock_guard<std::mutex> hold(postLock);
+        posts.push_back({number, group});
+    }
+    // The idle that delivers it may be resting.
+    wakeMainLoop();
 }
 
 bool CBrowserSearches::deliver(CTreeNode* root) {
