@@ -2,6 +2,7 @@
 #include "setup/preview_loader.h"
 
 #include "engine/audio_file.h"
+#include "framework/base/main_loop_wake.h"
 
 CPreviewLoader::CPreviewLoader() { start(); }
 
@@ -42,5 +43,7 @@ void CPreviewLoader::run() {
         resultPath = requestedPath;
         answered = true;
         busy.store(false, std::memory_order_release);
+        // The idle that takes the answer may be resting.
+        wakeMainLoop();
     }
 }

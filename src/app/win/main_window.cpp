@@ -422,10 +422,11 @@ void CMainWindow::timer() {
     }
     project->idle();
     // A stopped program with nothing to show lets the loop rest; playing,
-    // recording, a request, a job or MIDI lit keep the idle at its rate.
-    const bool quiet = !project->playing && !project->recording && !project->recordPassOpen &&
-                       !project->requestPending.load() && !project->offlineJob && project->midiActivity == 0.0f &&
-                       pendingPage < 0;
+    // a preview, recording, a request, a job or MIDI lit keep the idle at
+    // its rate.
+    const bool quiet = !project->playing && !(project->previewPlayer && project->previewPlayer->isPlaying()) &&
+                       !project->recording && !project->recordPassOpen && !project->requestPending.load() &&
+                       !project->offlineJob && project->midiActivity == 0.0f && pendingPage < 0;
     reportIdleTick(app, this, quiet);
 }
 
