@@ -51,7 +51,8 @@ TEST(PreviewThreads, AskingStoppingAndPollingWhileBlocksRender) {
     const std::string paths[] = {a, b, c, dir + "missing.wav"};
     PreviewRig rig;
     PreviewBlockThread blocks(rig.root.get(), rig.player);
-    for (int i = 0; i < 400; ++i) {
+    // As many turns as it takes the block thread to run its share, whatever the machine's load.
+    for (int i = 0; (i < 400 || blocks.blocks.load() < 200) && i < 2000000; ++i) {
         rig.player->setFile(CStr(paths[i % 4].c_str()));
         for (int k = 0; k < 1 + i % 5; ++k) {
             rig.player->poll();
