@@ -52,7 +52,7 @@ CProject::CProject(CComp* owner, bool single)
       firstAudioOut(nullptr), lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
       offlinePosted(false), offlineActive(0), offlineJob(nullptr), skipAudioOutStrips(false), requestPending(false),
       requestCode(0), modified(false), undoIndex(-1), undoStepOpen(false),
-      metronome(nullptr), previewPlayer(nullptr), fileMapperWindow(nullptr), mainWindow(nullptr),
+      metronome(nullptr), previewPlayer(nullptr), mainWindow(nullptr),
       audioDevice(nullptr), spectrumEnabled(true), editorX(100), editorY(100), editorWidth(800), editorHeight(600),
       idleRunning(false), recordStep(nullptr), blockStamp(0) {
     sendTaps.store(false);
@@ -86,6 +86,8 @@ CProject::~CProject() {
     clearUndoHistory();
     delete previewPlayer;
     previewPlayer = nullptr;
+    delete fileMap;
+    fileMap = nullptr;
     // The components go while the root is still whole: they reach it as
     // they go (a sequencer leaves the stream thread's table).
     deleteAll<CComp>(children);

@@ -310,7 +310,11 @@ public:
     CCommandQueue queue;
     CMetronome* metronome;
     CPreviewPlayerBase* previewPlayer;  // attached by the main window, deleted with the root
-    CWindow* fileMapperWindow;      // not owned
+    // The file mapper's window while it exists, not owned: set and cleared
+    // on the GUI thread, read by the MIDI remote on the audio thread.
+    std::atomic<CWindow*> fileMapperWindow{nullptr};
+    // The file mapper's document, owned; made by the shell at start-up.
+    CBase* fileMap = nullptr;
     CCompPanel* mainWindow;         // not owned
     CAudioDeviceLink* audioDevice;  // not owned
     bool spectrumEnabled;
@@ -421,8 +425,8 @@ public:
     // front. Nothing without a factory.
     void showControllerMap(CWindow* owner);
     static CCompPanel* (*controllerMapFactory)(CWindow* owner, CProject* project);
-    // Called for a program change while the file mapper window exists
-    // (the file map selects that project, to be opened next).
+    // Called on the audio thread for a program change while the file
+    // mapper window exists: it may only store the number for the GUI idle.
     void (*fileMapProgramHook)(CProject* project, int program) = nullptr;
 
     // Audio files of the project, the audio folder and the background

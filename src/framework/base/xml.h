@@ -3,11 +3,27 @@
 // one element per line on output, no escaping. The reader is tolerant: it
 // never fails and logs what it could not match.
 
+#include <string>
+
 #include "base_object.h"
 #include "list.h"
 #include "str_list.h"
 
 class CStream;
+
+// What the tolerant reader meets, in document order: each start tag's
+// element name, and each end tag's name with the text that stands before
+// it, as it stands (no entity decoded). CXmlDoc builds its tree through
+// one; a reader that keeps only part of a document needs no tree.
+class CXmlSink {
+public:
+    virtual ~CXmlSink() {}
+    virtual void startElement(const std::string& name) = 0;
+    virtual void endElement(const std::string& name, const std::string& text) = 0;
+};
+
+// Reads the whole stream from its start through the sink.
+void readXml(CStream* stream, CXmlSink* sink);
 
 class CXmlNode : public CBase {
 public:

@@ -17,48 +17,62 @@ const int kCdataOpenLength = 8;
 // the log grow with the square of its depth.
 const int kMaxLogIndent = 64;
 
-struct Reader {
+// Builds the document's tree and its log from the reader's elements.
+class CTreeSink : public CXmlSink {
+public:
+    explicit CTreeSink(CXmlDoc* d) : doc(d), current(d->root) {}
+
+    void startElement(const std::string& name) override {
+        ++depth;
+        current = current->addChild(CStr(name.c_str()), CStr());
+        // Each log line is built once: a long document has many.
+        if (doc->logTags) {
+            line.assign(size_t(indentDepth()), '.');
+            line.append("<").append(name).append(">");
+            doc->log->add(CStr(line.c_str()));
+        }
+    }
+
+    void endElement(const std::string& name, const std::string& text) override {
+        // The root has no tag: nothing may close it.
+        if (current != doc->root && current->name == name.c_str()) {
+            current->text = text.find('&') == std::string::npos ? CStr(text.c_str())
+                                                                : CXmlDoc::decodeEntities(CStr(text.c_str()));
+            if (doc->logTags) {
+                line.assign(size_t(indentDepth()), '.');
+                line.append(current->text.text()).append("</").append(name).append(">");
+                doc->log->add(CStr(line.c_str()));
+            }
+            current = current->parent;
+            if (depth > 0) --depth;
+        } else {
+            doc->log->add(CStr(("xml decode error: no start tag found for '</" + name + ">'").c_str()));
+        }
+    }
+
+private:
+    int indentDepth() const { return depth < kMaxLogIndent ? depth : kMaxLogIndent; }
+
     CXmlDoc* doc;
     CXmlNode* current;
-    std::string tag, text;
     int depth = 0;
+    std::string line;  // the log line being built
+};
+
+struct Reader {
+    CXmlSink* sink;
+    std::string tag, text;
     Mode mode = modeText;
     bool prologSeen = false;
     int counter = 0;
-
-    std::string line;  // the log line being built
-
-    int indentDepth() const { return depth < kMaxLogIndent ? depth : kMaxLogIndent; }
 
     void endOfTag() {
         if (mode == modeProlog) {
             prologSeen = true;
         } else if (mode == modeStartTag) {
-            ++depth;
-            size_t blank = tag.find(' ');
-            std::string name = tag.substr(0, blank);
-            current = current->addChild(CStr(name.c_str()), CStr());
-            // Each log line is built once: a long document has many.
-            if (doc->logTags) {
-                line.assign(size_t(indentDepth()), '.');
-                line.append("<").append(name).append(">");
-                doc->log->add(CStr(line.c_str()));
-            }
+            sink->startElement(tag.substr(0, tag.find(' ')));
         } else if (mode == modeEndTag) {
-            // The root has no tag: nothing may close it.
-            if (current != doc->root && current->name == tag.c_str()) {
-                current->text = text.find('&') == std::string::npos ? CStr(text.c_str())
-                                                                    : CXmlDoc::decodeEntities(CStr(text.c_str()));
-                if (doc->logTags) {
-                    line.assign(size_t(indentDepth()), '.');
-                    line.append(current->text.text()).append("</").append(tag).append(">");
-                    doc->log->add(CStr(line.c_str()));
-                }
-                current = current->parent;
-                if (depth > 0) --depth;
-            } else {
-                doc->log->add(CStr(("xml decode error: no start tag found for '</" + tag + ">'").c_str()));
-            }
+            sink->endElement(tag, text);
         }
         tag.clear();
         text.clear();
@@ -118,14 +132,9 @@ struct Reader {
 
 }  // namespace
 
-void CXmlDoc::parse(CStream* stream) {
-    CListNode* c = nullptr;
-    while (void* it = root->children.next(c)) deleteXmlTree(static_cast<CXmlNode*>(it));
-    root->children.clear();
-
+void readXml(CStream* stream, CXmlSink* sink) {
     Reader r;
-    r.doc = this;
-    r.current = root;
+    r.sink = sink;
     int left = stream->getSize();
     stream->seek(0, 0);
     char piece[512];
@@ -136,4 +145,12 @@ void CXmlDoc::parse(CStream* stream) {
         for (int i = 0; i < got; ++i) r.take(piece[i]);
         left -= got;
     }
+}
+
+void CXmlDoc::parse(CStream* stream) {
+    CListNode* c = nullptr;
+    while (void* it = root->children.next(c)) deleteXmlTree(static_cast<CXmlNode*>(it));
+    root->children.clear();
+    CTreeSink tree(this);
+    readXml(stream, &tree);
 }

@@ -1,0 +1,91 @@
+#include "setup/file_map_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/base/file_stream.h"
+#include "framework/base/str_list.h"
+#include "framework/base/xml.h"
+
+const char* const fileMapExtension = ".qvf";
+
+namespace {
+
+const char* const kListTag = "projectList";
+const char* const kEntryTag = "project";
+
+// Follows the open elements by name only (one buffer of names), so junk of
+// any depth costs about its own size; keeps only the entries of the list.
+class CFileMapSink : public CXmlSink {
+public:
+    explicit CFileMapSink(CStrList* out) : projects(out) {}
+
+    void startElement(const std::string& name) override {
+        const size_t depth = starts.size();
+        if (depth == 0 && !listTaken && CStr(name.c_str()).upper() == CStr(kListTag).upper()) {
+            listTaken = true;
+            inList = true;
+        } else if (depth == 1 && inList) {
+            entryOpen = name == kEntryTag;
+        }
+        starts.push_back(static_cast<uint32_t>(names.size()));
+        names.append(name);
+    }
+
+    void endElement(const std::string& name, const std::string& text) override {
+        if (starts.empty() || names.compare(starts.back(), std::string::npos, name) != 0) return;
+        names.resize(starts.back());
+        starts.pop_back();
+        const size_t depth = starts.size();
+        if (depth == 1 && inList && entryOpen) {
+            projects->add(CStr(text.c_str()));
+            entryOpen = false;
+        } else if (depth == 0 && inList) {
+            inList = false;
+        }
+    }
+
+    // An entry still open at the end counts with the text it has: none.
+    void finish() {
+        if (inList && entryOpen) projects->add(CStr());
+    }
+
+private:
+    CStrList* projects;
+    std::string names;
+    std::vector<uint32_t> starts;
+    bool listTaken = false;
+    bool inList = false;
+    bool entryOpen = false;  // the open child of the list is an entry
+};
+
+}  // namespace
+
+void readFileMap(CStream* stream, CStrList* projects) {
+    CFileMapSink sink(projects);
+    readXml(stream, &sink);
+    sink.finish();
+}
+
+void fileMapLines(const CStrList& projects, CStrList* lines) {
+    CXmlDoc doc;
+    CXmlNode* list = doc.addNode(CStr(kListTag), CStr());
+    CListNode* n = nullptr;
+    while (void* it = projects.list.next(n)) list->addChild(CStr(kEntryTag), static_cast<CStrItem*>(it)->text);
+    doc.write(lines);
+}
+
+bool loadFileMap(const CStr& path, CStrList* projects) {
+    CFileStream f(path, 0);
+    if (!f.isOpen()) return false;
+    projects->clear();
+    readFileMap(&f, projects);
+    return true;
+}
+
+bool saveFileMap(const CStr& path, const CStrList& projects) {
+    CStrList lines;
+    fileMapLines(projects, &lines);
+    return lines.saveToFile(path);
+}
