@@ -77,6 +77,12 @@ extern CStr (*shellAskOpenPath)(CWindow* owner, CStr title, CStr folder);
 // *path set), or -2 when cancelled. Without one the start-up asks nothing
 // and the Default template is used.
 extern int (*createProjectDialog)(CWindow* owner, CProject* project, int flags, CStr title, CStr* path);
+// Makes createProjectDialog the setup library's dialog, shown with the
+// look's start-up logo (main_window_welcome.cpp).
+void registerCreateProjectDialog();
+// Opens a Help menu page in the user's browser: above 32 when the shell
+// took it (shellOpen); tests replace it.
+extern int (*helpLinkOpener)(const CStr& address);
 
 class CMainWindow : public CCompPanel {
 public:
@@ -181,6 +187,15 @@ public:
     void onMenuCommand(CControl* item);
     void onWindowMenuChoice(CControl* item);
     void onHelpChoice(CControl* item);
+    // The Playlist window (main_window_playlist.cpp): the File menu's
+    // "Playlist" shows it or closes a shown one; at start it is shown when
+    // [file mapper] visible is not 0; its state goes to that section at
+    // close; the idle opens what a double-click or program change chose.
+    void togglePlaylistWindow();
+    void restorePlaylistWindow();
+    void savePlaylistState();
+    void playlistIdle();
+    CWindow* playlistWindow = nullptr;  // owned, made at its first showing
     void onPageTabUp(CControl* tab, int x, int y, int buttons);
     // A page tab's click switches at the next timer tick: the switch
     // rebuilds the bar, which deletes the tab whose handler runs.

@@ -66,6 +66,36 @@ CStr updateCheckAddress() {
     return CStr(text);
 }
 
+namespace {
+struct ProductPage {
+    int tag;
+    const char* item;
+    const char* path;
+};
+const ProductPage kProductPages[] = {
+    {6, "All products...", "products/"},
+    {8, "Drum kits", "products/drumkits/"},
+    {10, "Sound packs", "products/soundpacks/"},
+    {11, "Plug-ins", "products/plugins/"},
+};
+}  // namespace
+
+CStr productPageLink(int tag) {
+    for (const ProductPage& p : kProductPages)
+        if (p.tag == tag) return CStr(homePageLink) + CStr(p.path);
+    return CStr();
+}
+
+CStr productPageItem(int tag) {
+    for (const ProductPage& p : kProductPages)
+        if (p.tag == tag) return CStr(p.item);
+    return CStr();
+}
+
+CStr linkFailedText(const CStr& address) {
+    return CStr("Could not open ") + address + CStr(" in the web browser.");
+}
+
 CStr welcomeTitle() { return CStr("Welcome to ") + CStr(productName) + CStr(" ") + CStr(versionText); }
 
 CStr programTitle() { return CStr(productName) + CStr(" ") + CStr(versionText); }

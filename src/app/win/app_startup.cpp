@@ -104,6 +104,7 @@ void appStartup() {
 
     const int32_t flags = windowCaption | windowApp | windowResizable | windowMinimizeBox | windowMaximizeBox |
                           windowFrameOnly;
+    registerCreateProjectDialog();
     CMainWindow* main = new CMainWindow(project, app, nullptr, flags, CStr(), 0, 0, 100, 100);
     project->mainWindow = main;
     main->show(true);

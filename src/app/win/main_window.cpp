@@ -41,6 +41,8 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "setup/create_project_rules.h"
+#include "setup/file_map.h"
 #include "setup/look_files.h"
 #include "setup/win/browser.h"
 #include "setup/win/modular_view.h"
@@ -56,15 +58,12 @@ int defaultMessageBox(CWindow* owner, CStr title, CStr text, int buttons) {
 void registerLookElements(CMainWindow*, CLook* look) { registerMainLookElements(look); }
 void lookChanged(CMainWindow* w, CLook*) { w->updateImages(); }
 
-const char* const templateNames[7] = {"Empty Project",        "Default",         "Drum & bass", "MIDI sequencer",
-                                      "Multi-track recorder", "Guitar Project", "Modular setup"};
-
 }  // namespace
 
 int (*shellMessageBox)(CWindow*, CStr, CStr, int) = defaultMessageBox;
 int (*createProjectDialog)(CWindow*, CProject*, int, CStr, CStr*) = nullptr;
 
-const char* templateName(int kind) { return kind >= 0 && kind <= 6 ? templateNames[kind] : ""; }
+const char* templateName(int kind) { return projectTemplateName(kind); }
 
 CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, CStr caption, int x, int y, int w,
                          int h)
@@ -78,6 +77,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     docker->onChange = new CDelegate(this, &CMainWindow::onDockerChanged);
     fileHost = newWindowFileHost(this);
     registerSetupHost();
+    attachFileMap(project, CFileMap::fileMapsFolder());
     registerOptions();
     buildKeyCommands(project);
     buildLayout();
@@ -177,6 +177,8 @@ CMainWindow::~CMainWindow() {
         delete app->look->onChanged;
         app->look->onChanged = nullptr;
     }
+    delete playlistWindow;
+    playlistWindow = nullptr;
     delete iconActive;
     delete iconInactive;
     delete recentProjects;
@@ -280,7 +282,7 @@ void CMainWindow::saveWindowState() {
     ini.writeInt(editor, CStr("top"), r.y);
     ini.writeInt(editor, CStr("width"), r.width);
     ini.writeInt(editor, CStr("height"), r.height);
-    ini.writeInt(CStr("file mapper"), CStr("visible"), 0);
+    savePlaylistState();
     // The values this session holds: reading the file again would turn an
     // unanswered update question (-1, no key yet) into "never".
     ini.writeInt(CStr("options"), CStr("part-outline"), project->optionValue("part-outline", 0));
@@ -342,6 +344,7 @@ void CMainWindow::show(bool activate) {
     if (first) placeOnMonitor(&project->editorRect);
     CCompPanel::show(activate);
     if (!first) return;
+    restorePlaylistWindow();
     CIniFile ini(settingsFilePath());
     int startWith = ini.readInt(CStr("options"), CStr("startwith"), -1);
     switch (startWith) {

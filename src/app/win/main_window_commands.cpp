@@ -52,6 +52,8 @@ CMenuItem* addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) 
 
 }  // namespace
 
+int (*helpLinkOpener)(const CStr&) = shellOpen;
+
 bool CMainWindow::runCommand(CKeyCommand* k) {
     const CStr& c = k->command;
     if (c == "new") newProjectCommand();
@@ -310,6 +312,7 @@ void CMainWindow::fillHelpMenu(CMenu* menu) {
     addTagged(menu, CStr("Check for updates..."), 5, choice());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("Visit ") + CStr("www.tonavoq.example"), 0, choice());
+    for (int tag : {6, 8, 10, 11}) addTagged(menu, productPageItem(tag), tag, choice());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("About..."), 4, choice());
 }
@@ -328,7 +331,8 @@ void CMainWindow::onMenuCommand(CControl* item) {
         case fileExit: onExit(item); break;
         case editUndo: project->undo(); break;
         case editRedo: project->redo(); break;
-        default: break;  // the playlist comes with its subsystem
+        case filePlaylist: togglePlaylistWindow(); break;
+        default: break;
     }
 }
 
@@ -357,14 +361,16 @@ void CMainWindow::onWindowMenuChoice(CControl* item) {
 }
 
 void CMainWindow::onHelpChoice(CControl* item) {
-    CStr address;
-    if (item->tag == 0) address = CStr(homePageLink);
-    if (item->tag == 5) address = updateCheckAddress();
     if (item->tag == 4) {
         showAboutBox(this);
         return;
     }
-    if (!address.isEmpty()) shellOpen(address);
+    CStr address;
+    if (item->tag == 0) address = CStr(homePageLink);
+    else if (item->tag == 5) address = updateCheckAddress();
+    else address = productPageLink(item->tag);
+    if (address.isEmpty()) return;
+    if (helpLinkOpener(address) <= 32) shellMessageBox(this, CStr("Error"), linkFailedText(address), 1);
 }
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {

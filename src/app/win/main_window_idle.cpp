@@ -37,6 +37,7 @@ bool takeBit(CProject* p, int32_t bit) {
 }  // namespace
 
 void CMainWindow::idle() {
+    playlistIdle();
     if (project->requestPending.load() && !pressed) {
         // Blocks are silent from the request on; the one running when it
         // came ends before the graph goes.

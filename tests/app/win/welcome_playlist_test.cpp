@@ -1,0 +1,156 @@
+// The shell's side of the create-project dialog (the template chosen is
+// the project built), the Help menu's web links and the Playlist window
+// (its menu command, its remembered state and the idle's opening).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "app/shell_rules.h"
+#include "framework/gui/list_box.h"
+#include "framework/gui/menu.h"
+#include "sequencer/model/sequencer.h"
+#include "setup/file_map.h"
+#include "setup/win/create_project_dialog.h"
+#include "setup/win/file_mapper_window.h"
+#include "shell_fixture.h"
+
+namespace {
+
+std::vector<std::string> wpOpened;
+int wpOpenResult = 42;
+int wpRecordOpen(const CStr& address) {
+    wpOpened.push_back(address.text());
+    return wpOpenResult;
+}
+
+bool wpHasComponentNamed(CComp* c, const char* name) {
+    if (c->getName() == CStr(name)) return true;
+    CListNode* n = nullptr;
+    while (CComp* child = static_cast<CComp*>(c->children.next(n)))
+        if (wpHasComponentNamed(child, name)) return true;
+    return false;
+}
+
+class WelcomeAndPlaylist : public ShellFixture {
+protected:
+    void TearDown() override {
+        createProjectDialog = nullptr;
+        helpLinkOpener = shellOpen;
+        ShellFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(WelcomeAndPlaylist, TheTemplateChosenInTheDialogIsTheProjectBuilt) {
+    ini->writeInt(CStr("last"), CStr("template"), 3);
+    registerCreateProjectDialog();
+    window->show(true);
+    int shown = -1;
+    CWhenReady go(
+        app, [] { return CCreateProjectDialog::running && isShown(CCreateProjectDialog::running); },
+        [&] {
+            CCreateProjectDialog* d = CCreateProjectDialog::running;
+            shown = d->templateList->selected;
+            EXPECT_NE(d->logoControl, nullptr);  // the look's start-up logo
+            const CPoint o = d->controlOrigin(d->templateList);
+            clickAt(d, o.x + 20, o.y + 1 + 5 * listRowHeight + 8);
+            d->closeWithResult(resultOk);
+        },
+        [] { CCreateProjectDialog::running->closeWithResult(resultCancel); });
+    CLoopWatchdog guard(app, 10000);
+    window->newProjectCommand();
+    EXPECT_EQ(shown, 3);
+    ASSERT_TRUE(project->requestPending.load());
+    EXPECT_EQ(project->requestCode, 5);
+    EXPECT_EQ(ini->readInt(CStr("last"), CStr("template"), -1), 5);
+    runIdle();
+    EXPECT_FALSE(project->requestPending.load());
+    bool guitar = false;
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n))) guitar = guitar || wpHasComponentNamed(c, "Guitar Amp");
+    EXPECT_TRUE(guitar);
+}
+
+TEST_F(WelcomeAndPlaylist, HelpItemsOpenTheirPagesAndSayWhenTheBrowserFails) {
+    helpLinkOpener = wpRecordOpen;
+    CMenu menu(app, window);
+    window->fillHelpMenu(&menu);
+    std::vector<int> tags;
+    for (int i = 0; i < menu.items->count; ++i)
+        if (menu.itemAt(i)->itemKind == menuItemNormal) tags.push_back(menu.itemAt(i)->tag);
+    EXPECT_EQ(tags, (std::vector<int>{5, 0, 6, 8, 10, 11, 4}));
+
+    CControl item(window);
+    for (int tag : {0, 5, 6, 8, 10, 11, 1, 2, 3, 7, 9, 12, -1, 100}) {
+        item.tag = tag;
+        window->onHelpChoice(&item);
+    }
+    ASSERT_EQ(wpOpened.size(), 6u);
+    EXPECT_EQ(wpOpened[0], "https://www.tonavoq.example/");
+    EXPECT_EQ(wpOpened[1],
+              "https://www.tonavoq.example/checkupdate?os=win&version=3.0&versioncode=30&releasedate=20160510");
+    EXPECT_EQ(wpOpened[2], "https://www.tonavoq.example/products/");
+    EXPECT_EQ(wpOpened[5], "https://www.tonavoq.example/products/plugins/");
+    EXPECT_TRUE(shownMessages.empty());
+    wpOpenResult = 2;  // the shell's "file not found"
+    item.tag = 8;
+    window->onHelpChoice(&item);
+    wpOpenResult = 42;
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].title, "Error");
+    EXPECT_EQ(shownMessages[0].text, "Could not open https://www.tonavoq.example/products/drumkits/ in the web browser.");
+}
+
+TEST_F(WelcomeAndPlaylist, ThePlaylistCommandTogglesTheWindowWhoseStateIsKept) {
+    window->show(true);
+    window->togglePlaylistWindow();
+    ASSERT_NE(window->playlistWindow, nullptr);
+    EXPECT_TRUE(window->playlistWindow->visible);
+    EXPECT_EQ(project->fileMapperWindow.load(), window->playlistWindow);
+    EXPECT_GE(window->playlistWindow->width, kFileMapperWidth);
+    window->playlistWindow->move(120, 140);
+    window->saveWindowState();
+    EXPECT_EQ(ini->readInt(CStr("file mapper"), CStr("visible"), -1), 1);
+    EXPECT_EQ(ini->readInt(CStr("file mapper"), CStr("left"), -1), 120);
+    EXPECT_EQ(ini->readInt(CStr("file mapper"), CStr("top"), -1), 140);
+    EXPECT_EQ(ini->readInt(CStr("file mapper"), CStr("width"), -1), window->playlistWindow->width);
+    window->togglePlaylistWindow();
+    EXPECT_FALSE(window->playlistWindow->visible);
+    window->saveWindowState();
+    EXPECT_EQ(ini->readInt(CStr("file mapper"), CStr("visible"), -1), 0);
+}
+
+class PlaylistAtStart : public WelcomeAndPlaylist {
+protected:
+    void writeSettings(CIniFile& i) override {
+        i.writeInt(CStr("file mapper"), CStr("visible"), 1);
+        i.writeInt(CStr("file mapper"), CStr("left"), 30);
+        i.writeInt(CStr("file mapper"), CStr("top"), 40);
+        i.writeInt(CStr("file mapper"), CStr("width"), 50);  // narrower than the buttons need
+        i.writeString(CStr("file mapper"), CStr("height"), CStr("junk"));
+    }
+};
+
+// Shown at start as it was left; a program change then opens its project
+// through the ordinary request at the next idle.
+TEST_F(PlaylistAtStart, TheWindowComesBackAndAProgramChangeOpensItsProject) {
+    window->show(true);
+    ASSERT_NE(window->playlistWindow, nullptr);
+    EXPECT_TRUE(window->playlistWindow->visible);
+    EXPECT_EQ(window->playlistWindow->getPosition(false).x, 30);
+    EXPECT_EQ(window->playlistWindow->width, kFileMapperWidth);
+    CFileMap* map = projectFileMap(project);
+    ASSERT_NE(map, nullptr);
+    const std::string song = dir + "song.qv";
+    ASSERT_TRUE(window->safeSave(CStr(song.c_str())));
+    project->projectPath = CStr();
+    for (int i = 0; i < 4; ++i) map->projects.add(CStr(i == 2 ? song.c_str() : "missing.qv"));
+    project->fileMapProgramHook(project, 2);
+    runIdle();
+    EXPECT_EQ(map->selectedProject, 2);
+    EXPECT_EQ(std::string(project->projectPath.text()), song);
+    EXPECT_FALSE(project->requestPending.load());
+}

@@ -1,0 +1,223 @@
+// The create-project dialog driven from inside its modal loop: templates,
+// OK, double-click, Cancel with "Show at Startup" cleared, the recent list
+// and the place of its controls with and without a logo.
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../../framework/gui/win/gui_test_support.h"
+#include "../setup_settings.h"
+#include "engine/project.h"
+#include "framework/base/file_system.h"
+#include "framework/gui/bitmap.h"
+#include "framework/gui/button.h"
+#include "framework/gui/canvas.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/list_box.h"
+#include "setup/win/create_project_dialog.h"
+
+namespace {
+
+class CreateProjectDialogTest : public GuiTest {
+protected:
+    void SetUp() override {
+        settings.reset(new CSetupSettings);
+        project = new CProject(nullptr, true);
+        owner = keep(new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 1024, 768));
+        owner->show(true);
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        delete project;
+        settings.reset();
+    }
+    // Runs the dialog with the mode; script acts once it is shown.
+    int run(int mode, std::function<void(CCreateProjectDialog*)> script, CBitmap* logo = nullptr) {
+        CWhenReady go(
+            &app, [] { return CCreateProjectDialog::running && isShown(CCreateProjectDialog::running); },
+            [&] { script(CCreateProjectDialog::running); },
+            [] {
+                if (CCreateProjectDialog::running) CCreateProjectDialog::running->closeWithResult(resultCancel);
+            });
+        CLoopWatchdog guard(&app, 10000);
+        path = CStr();
+        const int answer = runCreateProjectDialog(owner, project, mode, CStr("New project"), &path, logo);
+        EXPECT_TRUE(go.done);
+        return answer;
+    }
+    void click(CControl* c, int x = -1, int y = -1) {
+        ASSERT_NE(c, nullptr);
+        const CPoint o = c->window->controlOrigin(c);
+        setTestClock(clock += 1000);
+        const int px = o.x + (x < 0 ? c->width / 2 : x), py = o.y + (y < 0 ? c->height / 2 : y);
+        sendMouse(c->window, WM_LBUTTONDOWN, px, py, MK_LBUTTON);
+        sendMouse(c->window, WM_LBUTTONUP, px, py);
+    }
+    // Two presses at one clock time: a double click.
+    void doubleClick(CControl* c, int x, int y) {
+        const CPoint o = c->window->controlOrigin(c);
+        setTestClock(clock += 1000);
+        for (int i = 0; i < 2; ++i) {
+            sendMouse(c->window, WM_LBUTTONDOWN, o.x + x, o.y + y, MK_LBUTTON);
+            sendMouse(c->window, WM_LBUTTONUP, o.x + x, o.y + y);
+        }
+    }
+    static CButton* button(CCreateProjectDialog* d, const char* caption) {
+        std::vector<CButton*> all;
+        collect(d->content, all);
+        for (CButton* b : all)
+            if (b->caption == CStr(caption)) return b;
+        return nullptr;
+    }
+    // Chooses the recent list's row by keys inside its drop-down.
+    void chooseRecent(CCreateProjectDialog* d, int row) {
+        postKey(d, VK_HOME);
+        for (int i = 0; i < row; ++i) postKey(d, VK_DOWN);
+        postKey(d, VK_RETURN);
+        click(d->recentBox, 8);
+    }
+    std::string touch(const std::string& name) {
+        const std::string p = folder + name;
+        std::ofstream(p, std::ios::binary) << "x";
+        return p;
+    }
+
+    std::unique_ptr<CSetupSettings> settings;
+    CProject* project = nullptr;
+    CWindow* owner = nullptr;
+    CStr path;
+    uint32_t clock = 100000;
+    std::string folder = testTempDir();
+};
+
+TEST_F(CreateProjectDialogTest, TheLastTemplateIsSelectedAndOkAnswersAndRemembersTheChoice) {
+    settings->write("[last]\ntemplate=3\n");
+    int shownSelected = -1;
+    std::string shownRow;
+    const int answer = run(1, [&](CCreateProjectDialog* d) {
+        shownSelected = d->templateList->selected;
+        shownRow = d->templateList->getItem(shownSelected)->text.text();
+        EXPECT_EQ(d->templateList->rowCount(), 7);
+        savePaintedWindow(d, "create_project_dialog");
+        click(d->templateList, 20, 1 + 5 * listRowHeight + 8);
+        click(button(d, "OK"));
+    });
+    EXPECT_EQ(shownSelected, 3);
+    EXPECT_EQ(shownRow, "MIDI sequencer");
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(settings->readInt("last", "template", -9), 5);
+}
+
+TEST_F(CreateProjectDialogTest, ADoubleClickedTemplateEndsTheDialogAsOk) {
+    const int answer = run(1 | 4 | 8, [&](CCreateProjectDialog* d) { doubleClick(d->templateList, 20, 1 + 2 * listRowHeight + 8); });
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(settings->readInt("last", "template", -9), 2);
+}
+
+TEST_F(CreateProjectDialogTest, ClearingShowAtStartupIsWrittenAtOnceEvenWhenCancelled) {
+    settings->write("[options]\nstartwith=-1\n");
+    bool tickedFirst = false, tickedAfter = true;
+    const int answer = run(1, [&](CCreateProjectDialog* d) {
+        tickedFirst = d->startupBox->ticked;
+        click(d->startupBox, 10, 12);
+        tickedAfter = d->startupBox->ticked;
+        click(button(d, "Cancel"));
+    });
+    EXPECT_TRUE(tickedFirst);
+    EXPECT_FALSE(tickedAfter);
+    EXPECT_EQ(answer, -2);
+    EXPECT_EQ(settings->readInt("options", "startwith", 9), 2);
+}
+
+TEST_F(CreateProjectDialogTest, RecentRowsListExistingFilesAndTheChosenRowOpensItsOwnPath) {
+    std::string text = "[recent]\n0=" + folder + "deleted.qv\n1=" + touch("song.qv") + "\n2=" + touch("gone.qv") +
+                       "\n3=" + touch("third.qv") + "\n";
+    settings->write(text);
+    std::string firstRow;
+    int rows = 0;
+    const int answer = run(1, [&](CCreateProjectDialog* d) {
+        rows = d->recentBox->count();
+        firstRow = d->recentBox->getItem(0).text();
+        EXPECT_EQ(std::string(d->recentBox->selectedText().text()), "Open recent");
+        // A file that goes after the list was built: the rows keep their paths.
+        deleteFile(CStr((folder + "gone.qv").c_str()));
+        chooseRecent(d, 2);
+    });
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(firstRow, "song");
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(std::string(path.text()), folder + "third.qv");
+    EXPECT_EQ(settings->read("last", "template"), "<none>");
+
+    run(1, [&](CCreateProjectDialog* d) { chooseRecent(d, 0); });
+    EXPECT_EQ(std::string(path.text()), folder + "song.qv");
+}
+
+TEST_F(CreateProjectDialogTest, OnlyTheFirstTwentyRecentLinesAreListed) {
+    std::string text = "[recent]\n";
+    for (int i = 0; i < 25; ++i) text += std::to_string(i) + "=" + touch("p" + std::to_string(i) + ".qv") + "\n";
+    text += "junk line\n=\n99=" + std::string(5000, 'x') + "\n";
+    settings->write(text);
+    int rows = 0;
+    run(1, [&](CCreateProjectDialog* d) {
+        rows = d->recentBox->count();
+        click(button(d, "Cancel"));
+    });
+    EXPECT_EQ(rows, 20);
+}
+
+TEST_F(CreateProjectDialogTest, AModeWithoutTemplatesHasNoListAndOkChoosesNothing) {
+    settings->write("[last]\ntemplate=4\n");
+    bool hasList = true;
+    const int answer = run(4 | 8, [&](CCreateProjectDialog* d) {
+        hasList = d->templateList != nullptr;
+        click(button(d, "OK"));
+    });
+    EXPECT_FALSE(hasList);
+    EXPECT_EQ(answer, -2);
+    EXPECT_EQ(settings->readInt("last", "template", -9), 4);
+}
+
+// Without a logo the recent panel stands at y 72; a logo of the built-in
+// size or far larger than the dialog keeps left of the templates and above
+// the recent panel, which keeps above the check box.
+TEST_F(CreateProjectDialogTest, TheLogoNeverCoversTheListsOrTheCheckBox) {
+    struct Shot {
+        int width, height;
+        const char* name;
+    };
+    const Shot shots[] = {{0, 0, "create_project_no_logo"}, {269, 58, "create_project_logo"},
+                          {900, 700, "create_project_huge_logo"}};
+    for (const Shot& s : shots) {
+        std::unique_ptr<CBitmap> logo;
+        if (s.width) {
+            logo.reset(new CBitmap(s.width, s.height, 32));
+            logo->canvas->fillRect(rgbColor(200, 40, 40), makeRect(0, 0, s.width, s.height));
+            logo->canvas->fillRect(rgbColor(40, 40, 200), makeRect(0, 0, s.width / 2, s.height));
+        }
+        run(1, [&](CCreateProjectDialog* d) {
+            CControl* panel = d->recentPanel;
+            CControl* box = d->startupBox;
+            if (!s.width) {
+                EXPECT_EQ(panel->y, 72);
+                EXPECT_EQ(d->logoControl, nullptr);
+            } else {
+                ASSERT_NE(d->logoControl, nullptr);
+                CControl* l = d->logoControl;
+                EXPECT_LE(l->x + l->width, d->templateList->x) << s.name;
+                EXPECT_EQ(panel->y, l->y + l->height + 16 + 16) << s.name;
+                EXPECT_LE(l->height * s.width, (l->width + 1) * s.height + s.width) << "proportions of " << s.name;
+            }
+            EXPECT_LE(panel->y + panel->height, box->y) << s.name;
+            EXPECT_LE(box->y + box->height, d->content->height) << s.name;
+            EXPECT_EQ(box->y, d->content->height - 34);
+            savePaintedWindow(d, s.name);
+            click(button(d, "Cancel"));
+        }, logo.get());
+    }
+}
+
+}  // namespace
