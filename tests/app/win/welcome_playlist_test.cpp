@@ -8,9 +8,11 @@
 
 #include "../../framework/gui/win/gui_test_support.h"
 #include "app/shell_rules.h"
+#include "framework/base/process.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/menu.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 #include "setup/file_map.h"
 #include "setup/win/create_project_dialog.h"
 #include "setup/win/file_mapper_window.h"
@@ -25,12 +27,16 @@ int wpRecordOpen(const CStr& address) {
     return wpOpenResult;
 }
 
-bool wpHasComponentNamed(CComp* c, const char* name) {
-    if (c->getName() == CStr(name)) return true;
+// The names of the song's tracks, in order.
+std::string wpTrackNames(CProject* project) {
+    std::string names;
     CListNode* n = nullptr;
-    while (CComp* child = static_cast<CComp*>(c->children.next(n)))
-        if (wpHasComponentNamed(child, name)) return true;
-    return false;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
+        CSequencer* seq = dynamic_cast<CSequencer*>(c);
+        if (!seq) continue;
+        for (int i = 0; i < seq->trackCount(); ++i) names += std::string(seq->trackAt(i)->getName().text()) + "|";
+    }
+    return names;
 }
 
 class WelcomeAndPlaylist : public ShellFixture {
@@ -68,10 +74,7 @@ TEST_F(WelcomeAndPlaylist, TheTemplateChosenInTheDialogIsTheProjectBuilt) {
     EXPECT_EQ(ini->readInt(CStr("last"), CStr("template"), -1), 5);
     runIdle();
     EXPECT_FALSE(project->requestPending.load());
-    bool guitar = false;
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->children.next(n))) guitar = guitar || wpHasComponentNamed(c, "Guitar Amp");
-    EXPECT_TRUE(guitar);
+    EXPECT_EQ(wpTrackNames(project), "Drum|Guitar|");
 }
 
 TEST_F(WelcomeAndPlaylist, HelpItemsOpenTheirPagesAndSayWhenTheBrowserFails) {
