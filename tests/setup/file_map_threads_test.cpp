@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/device_components.h"
@@ -40,7 +41,11 @@ TEST(FileMapThreads, ProgramChangesFromTheAudioThreadOnlyStoreANumber) {
     });
     CWindow* shown = reinterpret_cast<CWindow*>(project);  // any non-null window will do
     int applied = 0;
-    for (int round = 0; round < 2000 || blocks.load() < 200; ++round) {
+    // Counts, not times, end the run (with a long cap): a loaded machine may
+    // hold either thread back for a while.
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int round = 0; (round < 2000 || blocks.load() < 200 || applied < 20) && std::chrono::steady_clock::now() < cap;
+         ++round) {
         const bool show = round % 3 != 0;
         project->fileMapperWindow.store(show ? shown : nullptr);
         map->listening.store(show);
