@@ -1,6 +1,8 @@
 #include "str_list.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 CStrList::~CStrList() { clear(); }
 
@@ -48,4 +50,19 @@ void CStrList::removeAt(int index) {
     if (!item) return;
     list.removeAt(index);
     delete item;
+}
+
+void CStrList::sort() {
+    struct Keyed {
+        CStr key;
+        CStrItem* item;
+    };
+    std::vector<Keyed> all;
+    all.reserve(list.count);
+    CListNode* n = nullptr;
+    while (void* it = list.next(n)) all.push_back({static_cast<CStrItem*>(it)->text.upper(), static_cast<CStrItem*>(it)});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Keyed& a, const Keyed& b) { return strcmp(a.key.text(), b.key.text()) < 0; });
+    list.clear();  // the nodes only; the items are linked again in order
+    for (const Keyed& k : all) list.add(k.item);
 }

@@ -21,10 +21,14 @@ public:
     void clear();
     void add(const CStr& text);
     void insert(int index, const CStr& text);
+    // Walks from the head: a loop over every item uses next() on list.
     CStr getAt(int index) const;
     void setAt(int index, CStr text);
     int count() const { return list.count; }
     void removeAt(int index);
+    // Puts the items in the order sorted adds keep (upper-cased byte order,
+    // equal texts as they stand), with one sort.
+    void sort();
 
     // Text-file form: one line per item (see text_file.cpp).
     bool saveToFile(const CStr& path) const;
@@ -35,4 +39,24 @@ public:
 
     CList list;
     bool sorted;
+};
+
+// While it lives, adds to a sorted list append; it sorts the list once when
+// it ends. A sorted add walks the list, so filling a long listing item by
+// item costs the square of its length.
+class CStrListBatch {
+public:
+    explicit CStrListBatch(CStrList* l) : list(l && l->sorted ? l : nullptr) {
+        if (list) list->sorted = false;
+    }
+    ~CStrListBatch() {
+        if (!list) return;
+        list->sorted = true;
+        list->sort();
+    }
+    CStrListBatch(const CStrListBatch&) = delete;
+    CStrListBatch& operator=(const CStrListBatch&) = delete;
+
+private:
+    CStrList* list;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/base/list.h"
@@ -131,6 +132,44 @@ TEST(CStrList, SortedAddIsCaseInsensitiveAndStable) {
     // Upper-cased byte order puts "_" (0x5F) after the letters.
     l.add(CStr("_x"));
     EXPECT_EQ(l.getAt(l.count() - 1), "_x");
+}
+
+// A batch fills unsorted and sorts once, into the order item-by-item sorted
+// adds give, also when the list held items before.
+TEST(CStrList, BatchAndSortKeepTheOrderOfSortedAdds) {
+    const char* texts1[] = {"kit 3", "Kit 10", "_x", "B", "a", "KIT 3", "b", "", "kit 3", "Z9", "z10"};
+    CStrList oneByOne, batched;
+    oneByOne.sorted = batched.sorted = true;
+    for (const char* t : {"m", "A"}) {
+        oneByOne.add(CStr(t));
+        batched.add(CStr(t));
+    }
+    for (const char* t : texts1) oneByOne.add(CStr(t));
+    {
+        CStrListBatch batch(&batched);
+        EXPECT_FALSE(batched.sorted);
+        for (const char* t : texts1) batched.add(CStr(t));
+    }
+    EXPECT_TRUE(batched.sorted);
+    EXPECT_EQ(texts(batched), texts(oneByOne));
+    EXPECT_EQ(texts(batched).front(), "");
+    // Equal texts keep the order they came in.
+    std::vector<std::string> all = texts(batched);
+    const auto first = std::find(all.begin(), all.end(), "kit 3");
+    ASSERT_NE(first, all.end());
+    EXPECT_EQ(*(first + 1), "KIT 3");
+    EXPECT_EQ(*(first + 2), "kit 3");
+    // Adds after the batch insert in place again; an unsorted list is left as it is.
+    batched.add(CStr("c"));
+    EXPECT_EQ(batched.getAt(5), "c");
+    CStrList plain;
+    {
+        CStrListBatch batch(&plain);
+        plain.add(CStr("b"));
+        plain.add(CStr("a"));
+    }
+    EXPECT_FALSE(plain.sorted);
+    EXPECT_EQ(texts(plain), (std::vector<std::string>{"b", "a"}));
 }
 
 TEST(CStrList, IndexesOutOfRange) {

@@ -10,6 +10,7 @@
 
 void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
                 bool onlyFoldersWithFiles) {
+    CStrListBatch sortFolders(folders), sortFiles(files);
     DIR* d = opendir(folder.isEmpty() ? "." : folder.text());
     if (!d) return;
     const CStr upperFilter = filter.upper();

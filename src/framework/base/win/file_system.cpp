@@ -28,8 +28,15 @@ bool isRemovableDrive(const CStr& path) {
 
 void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
                 bool onlyFoldersWithFiles) {
+    CStrListBatch sortFolders(folders), sortFiles(files);
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + CStr("*")).text(), &fd);
+    const CStr pattern = folder + CStr("*");
+    // Without the short names and in large batches: a folder of thousands of
+    // entries lists several times faster. Systems before Windows 7 know
+    // neither and take the plain call.
+    HANDLE h = FindFirstFileExA(pattern.text(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER) h = FindFirstFileA(pattern.text(), &fd);
     if (h == INVALID_HANDLE_VALUE) return;
     CStr upperFilter = filter.upper();
     do {

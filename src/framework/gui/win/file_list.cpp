@@ -79,12 +79,14 @@ void CFileList::fill(const CStr& folder, bool withFiles) {
     CStrList folders, files;
     folders.sorted = true;
     files.sorted = true;
-    listFolder(pathAddSlash(folder), "", &folders, &files, false);
-    for (int i = 0; i < folders.count(); ++i) addItem(folders.getAt(i), pathAddSlash(folder) + folders.getAt(i), true);
-    if (withFiles)
-        for (int i = 0; i < files.count(); ++i)
-            if (fileMatchesFilter(files.getAt(i), listFilter))
-                addItem(files.getAt(i), pathAddSlash(folder) + files.getAt(i), false);
+    const CStr base = pathAddSlash(folder);
+    // The listing applies the filter, so a folder of thousands of other
+    // files costs no sort of them.
+    listFolder(base, listFilter, &folders, withFiles ? &files : nullptr, false);
+    CListNode* n = nullptr;
+    while (CStrItem* f = static_cast<CStrItem*>(folders.list.next(n))) addItem(f->text, base + f->text, true);
+    n = nullptr;
+    while (CStrItem* f = static_cast<CStrItem*>(files.list.next(n))) addItem(f->text, base + f->text, false);
     if (CFileItem* first = itemAt(0)) select(first);
     layout();
     repaint();

@@ -252,10 +252,18 @@ void CFileWindow::show(bool activate) {
     if (folder.isEmpty()) fillList(defaultDrive(), true);
     if (!iniPath.isEmpty()) {
         flags &= ~windowCentre;
-        CIniFile ini(iniPath);
-        move(ini.readInt(kSection, "left", kDefaultPosition), ini.readInt(kSection, "top", kDefaultPosition));
-        setSize(ini.readInt(kSection, "width", kDefaultSize), ini.readInt(kSection, "height", kDefaultSize));
-        tree->width = ini.readInt(kSection, "tree", tree->width);
+        // The section read once: every read of the file loads it whole.
+        CStrList lines;
+        CIniFile(iniPath).readSection(kSection, &lines);
+        auto value = [&lines](const char* key, int def) {
+            CListNode* n = nullptr;
+            while (CStrItem* line = static_cast<CStrItem*>(lines.list.next(n)))
+                if (iniLineKey(line->text).upper() == CStr(key).upper()) return strToIntDef(iniLineValue(line->text), def);
+            return def;
+        };
+        move(value("left", kDefaultPosition), value("top", kDefaultPosition));
+        setSize(value("width", kDefaultSize), value("height", kDefaultSize));
+        tree->width = value("tree", tree->width);
     }
     setFocusedChild(showFiles ? static_cast<CControl*>(nameField) : tree);
     CDialog::show(activate);

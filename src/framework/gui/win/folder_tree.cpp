@@ -11,10 +11,9 @@ void CFolderTree::expanding(CTreeNode* node) {
     CStrList folders, files;
     folders.sorted = true;
     listFolder(pathAddSlash(node->dataText), "", &folders, &files, false);
-    for (int i = 0; i < folders.count(); ++i) {
-        CTreeNode* child = node->addChild(folders.getAt(i));
-        child->dataText = pathAddSlash(node->dataText) + folders.getAt(i);
-    }
+    const CStr base = pathAddSlash(node->dataText);
+    CListNode* n = nullptr;
+    while (CStrItem* f = static_cast<CStrItem*>(folders.list.next(n))) node->addChild(f->text)->dataText = base + f->text;
 }
 
 void CFolderTree::selectPath(const CStr& path) {
