@@ -92,8 +92,13 @@ void CCompPanel::show(bool activate) {
         rect->spare[kRecordFlags] &= ~recordUnplaced;
         move(rect->x, rect->y);
     }
+    // A floating window maximised before it shows is drawn once, at its
+    // final size; one in a docking frame takes its size from the frame.
+    const bool maximised = rect && rect->maximised;
+    const bool floating = !getDockWindow(this);
+    if (maximised && floating) maximize();
     CWindow::show(activate);
-    if (rect && rect->maximised) maximize();
+    if (maximised && !floating) maximize();
 }
 
 std::vector<CPoint> CCompPanel::openWindowPlaces() {
