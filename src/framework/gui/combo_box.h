@@ -73,3 +73,9 @@ private:
     CLookElement* boxElement();
     void choose(int index);
 };
+
+// A program or map chooser on a toolbar, painted as a field of the
+// "toolbarcontrols" element: a list glyph (three short lines) at its left
+// when it has a menu button, the current entry's text, and the arrows of
+// its mode.
+void paintToolbarChooser(CComboBox* box, CCanvas* canvas, CRect r);

@@ -1,5 +1,5 @@
 // The synthesizer editor's own surfaces and glyphs: the sampler panels, the
-// program display, the effect strips and the list glyph.
+// program display and the effect strips.
 #include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_element.h"
@@ -48,9 +48,3 @@ CLookElement* effectPanelElement() {
 Color highlightTextColour() { return rgbColor(120, 230, 120); }
 
 Color waveColour() { return rgbColor(110, 200, 240); }
-
-void drawListGlyph(CCanvas* canvas, CRect r) {
-    canvas->setPenColor(toolbarSymbol());
-    for (int dy = 6; dy <= 12; dy += 3) canvas->line(r.left + 5, r.top + dy, r.left + 12, r.top + dy);
-}
-

@@ -165,26 +165,7 @@ void CSynthPanel::paintMeter(CControl*, CCanvas* canvas, CRect r) {
 }
 
 void CSynthPanel::paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r) {
-    CComboBox* c = static_cast<CComboBox*>(sender);
-    const int h = r.bottom - r.top;
-    drawSkinItem(canvas, r, &lookToolBarControls, 0);
-    int left = r.left;
-    if (c->onMenuButton) {
-        drawListGlyph(canvas, r);
-        left += h;
-    }
-    const int arrows = c->mode == comboSpin ? 2 : (c->mode == comboDropDown ? 1 : 0);
-    const int right = r.right - arrows * h;
-    const Color text = toolbarText();
-    canvas->drawText(text, c->selectedText(),
-                     makeRect(left + ((c->alignment & textLeft) ? 4 : 0), r.top, right - ((c->alignment & textRight) ? 4 : 0), r.bottom),
-                     c->alignment);
-    const Color symbol = toolbarSymbol();
-    if (arrows == 1) drawArrow(canvas, symbol, makeRect(r.right - h, r.top, r.right, r.bottom), arrowDown, 3);
-    if (arrows == 2) {
-        drawArrow(canvas, symbol, makeRect(r.right - 2 * h, r.top, r.right - h, r.bottom), arrowLeft, 3);
-        drawArrow(canvas, symbol, makeRect(r.right - h, r.top, r.right, r.bottom), arrowRight, 3);
-    }
+    paintToolbarChooser(static_cast<CComboBox*>(sender), canvas, r);
 }
 
 void CSynthPanel::paintDisplay(CControl*, CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookToolBarControls, 0); }

@@ -38,10 +38,6 @@ CLookElement* effectPanelElement();
 Color highlightTextColour();  // lit glyphs and texts
 Color waveColour();
 
-// Three short lines: the glyph of a control that opens a menu.
-void drawListGlyph(CCanvas* canvas, CRect r);
-
-
 // A value box that follows one of its sound's fields while the user is not
 // holding it (target: 2 volume, 3 pan, 4 cutoff, 5 q, 8 phaseMod, 9 detune;
 // -1 none).

@@ -25,6 +25,8 @@ namespace {
 enum { mapMenuAdd = 1, mapMenuRename, mapMenuDelete };
 enum { rowMenuAdd = 1, rowMenuDelete };
 constexpr int kTransportTop = 40;  // the "Transporter" row's height
+// The five transport fields, 80 apart from x 4, each 72 wide, and a margin.
+constexpr int kTransportRight = 4 + 80 * 4 + 72 + 4;
 
 // A transport controller slot's box: "--", "?" or "CC" + number; a left
 // press with Ctrl, or a double click, learns the next controller.
@@ -159,6 +161,11 @@ CControllerMapWindow::CControllerMapWindow(CWindow* owner, CProject* p, int x, i
     rect = &p->mapRect;
     build();
     flags &= ~0x1000000;
+    // Never narrower than the transport fields: a new project's 384 pixels
+    // would cut the "bpm" field in half.
+    minWidth = kTransportRight + (this->width - client->width);
+    if (rect->width < minWidth) rect->width = minWidth;
+    if (this->width < minWidth) setSize(minWidth, this->height);
 }
 
 CControllerMapWindow::~CControllerMapWindow() {
@@ -218,6 +225,7 @@ void CControllerMapWindow::buildToolbar() {
     selector->onItemText = new CItemTextDelegate(this, &CControllerMapWindow::mapText);
     selector->onChange = new CDelegate(this, &CControllerMapWindow::onMapSelect);
     selector->onMenuButton = new CDelegate(this, &CControllerMapWindow::showMapMenu);
+    selector->onPaint = new CPaintDelegate(this, &CControllerMapWindow::paintMapSelector);
     bar->addChild(selector);
     learnButton = new CButton(this);
     learnButton->name = "learn";
@@ -316,6 +324,10 @@ void CControllerMapWindow::paintToolbar(CControl* sender, CCanvas* canvas, CRect
     const CStr text = controllerMessageText(shownMessage);
     if (!text.isEmpty()) canvas->drawText(toolbarText(), text, CRect{r.left, r.top, r.right - 4, r.bottom}, textRight);
     static_cast<CPanel*>(sender)->paintChildren(canvas, r, canvas->originX, canvas->originY);
+}
+
+void CControllerMapWindow::paintMapSelector(CControl* sender, CCanvas* canvas, CRect r) {
+    paintToolbarChooser(static_cast<CComboBox*>(sender), canvas, r);
 }
 
 void CControllerMapWindow::paintLearnButton(CControl*, CCanvas* canvas, CRect r) {

@@ -38,6 +38,8 @@ public:
     int repaintChanged();
     void paintToolbar(CControl* sender, CCanvas* canvas, CRect r);
     void paintLearnButton(CControl* sender, CCanvas* canvas, CRect r);
+    // As the mixer's program selector.
+    void paintMapSelector(CControl* sender, CCanvas* canvas, CRect r);
     void onLearnButton(CControl* sender);
     void mapCount(CControl* sender);
     void mapText(CControl* sender, CStr* text, int index);

@@ -44,6 +44,7 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
     selector->onItemText = new CItemTextDelegate(this, &CMixerWindow::programText);
     selector->onChange = new CDelegate(this, &CMixerWindow::onProgramComboChange);
     selector->onMenuButton = new CDelegate(this, &CMixerWindow::programMenu);
+    selector->onPaint = new CPaintDelegate(this, &CMixerWindow::paintProgramSelector);
     bar->addChild(selector);
     viewButton = new CButton(this);
     viewButton->name = "+";
@@ -184,6 +185,10 @@ void CMixerWindow::channelMenu(CControl* target) {
 
 void CMixerWindow::onAddGroup(CControl*) {
     if (page->project) page->project->addGroup();
+}
+
+void CMixerWindow::paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r) {
+    paintToolbarChooser(static_cast<CComboBox*>(sender), canvas, r);
 }
 
 void CMixerWindow::programCount(CControl*) {

@@ -158,6 +158,30 @@ TEST_F(MapWindowTest, TransportFieldsShowNoneLearningAndTheNumber) {
     EXPECT_EQ(window->transport[0]->valueText(), CStr("CC44"));
 }
 
+// A new project's rectangle (384 wide) and a narrower frame still show the
+// fifth field, "bpm", whole: a Ctrl-click at its right end learns the tempo.
+TEST_F(MapWindowTest, TheBpmFieldShowsWholeAtTheDefaultSizeAndNarrower) {
+    const CEditorRect fresh = project->mapRect;
+    ASSERT_EQ(fresh.width, 384);
+    for (int narrowed : {0, 300}) {
+        if (!window) open(fresh.width, fresh.height);
+        if (narrowed) window->setBounds(window->x, window->y, narrowed, window->height);
+        CValueBox* bpm = window->transport[4];
+        ASSERT_STREQ(bpm->name.text(), "bpm");
+        RECT client;
+        GetClientRect(window->hwnd, &client);
+        const CPoint o = window->controlOrigin(bpm);
+        EXPECT_LE(o.x + bpm->width, client.right) << narrowed;
+        EXPECT_GE(project->mapRect.width, window->minWidth);
+        holdKeys({VK_CONTROL});
+        sendMouse(window, WM_LBUTTONDOWN, o.x + bpm->width - 2, o.y + 9, MK_LBUTTON | MK_CONTROL);
+        sendMouse(window, WM_LBUTTONUP, o.x + bpm->width - 2, o.y + 9, MK_CONTROL);
+        holdKeys({});
+        EXPECT_EQ(project->learnedControllers[4].load(), -2) << narrowed;
+        project->learnedControllers[4].store(-1);
+    }
+}
+
 TEST_F(MapWindowTest, MapCommandsAreClampedByTheIdleAndClosingEndsLearn) {
     open();
     {

@@ -11,6 +11,7 @@
 #include "engine/undo.h"
 #include "engine/engine_links.h"
 #include "editors/menu_title.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "mixer/strip_values.h"
 #include "mixer/win/eq_panel.h"
@@ -498,4 +499,27 @@ TEST_F(MixerTest, StripsRebuildPollAndPaintWhileStepsRunOnAnotherThread) {
     EXPECT_GT(strips()->rebuilds, 2);
     // What shows is what the project holds.
     EXPECT_TRUE(strips()->stripsLive());
+}
+
+// The program selector is a field with the list glyph before the program's
+// name, not a bare "..." before it that reads as a cut-off name.
+TEST_F(MixerTest, ProgramSelectorShowsTheListGlyphInAField) {
+    const Color savedFill = lookToolBarControls.fillColor, savedSymbol = lookToolBarControls.symbolColor;
+    const Color fill = rgbColor(40, 90, 140), symbol = rgbColor(250, 250, 120);
+    lookToolBarControls.setFillColor(fill);
+    lookToolBarControls.setSymbolColor(symbol);
+    open();
+    window->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(window->selector);
+    for (int dy : {6, 9, 12}) EXPECT_EQ(pixelAt(*shot, o.x + 8, o.y + dy), symbol) << dy;
+    // Between and below the glyph's lines, where "..." stood, the field.
+    for (int dy : {7, 10, 13, 14, 15}) EXPECT_EQ(pixelAt(*shot, o.x + 8, o.y + dy), fill) << dy;
+    EXPECT_EQ(pixelAt(*shot, o.x + 100, o.y + 4), fill);
+    saveScreenshot(window, "mixer_program_selector");
+    delete shot;
+    lookToolBarControls.setFillColor(savedFill);
+    lookToolBarControls.setSymbolColor(savedSymbol);
 }

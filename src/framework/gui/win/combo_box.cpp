@@ -80,6 +80,29 @@ void CComboBox::paint(CCanvas* canvas, CRect r) {
     if (onMenuButton) canvas->drawText(arrow, "...", makeRect(r.left, r.top, r.left + h, r.bottom), 0);
 }
 
+void paintToolbarChooser(CComboBox* c, CCanvas* canvas, CRect r) {
+    const int h = r.bottom - r.top;
+    drawSkinItem(canvas, r, &lookToolBarControls, 0);
+    const Color symbol = toolbarSymbol();
+    int left = r.left;
+    if (c->onMenuButton) {
+        canvas->setPenColor(symbol);
+        for (int dy = 6; dy <= 12; dy += 3) canvas->line(r.left + 5, r.top + dy, r.left + 12, r.top + dy);
+        left += h;
+    }
+    const int arrows = c->mode == comboSpin ? 2 : (c->mode == comboDropDown ? 1 : 0);
+    const int right = r.right - arrows * h;
+    canvas->drawText(toolbarText(), c->selectedText(),
+                     makeRect(left + ((c->alignment & textLeft) ? kTextInset : 0), r.top,
+                              right - ((c->alignment & textRight) ? kTextInset : 0), r.bottom),
+                     c->alignment);
+    if (arrows == 1) drawArrow(canvas, symbol, makeRect(r.right - h, r.top, r.right, r.bottom), arrowDown, kArrowSize);
+    if (arrows == 2) {
+        drawArrow(canvas, symbol, makeRect(r.right - 2 * h, r.top, r.right - h, r.bottom), arrowLeft, kArrowSize);
+        drawArrow(canvas, symbol, makeRect(r.right - h, r.top, r.right, r.bottom), arrowRight, kArrowSize);
+    }
+}
+
 CRect CComboBox::textArea(CRect r) const {
     const int h = r.height();
     int right = r.right - mode * h - ((alignment & textRight) ? kTextInset : 0);
