@@ -1,15 +1,24 @@
 // How long every window of the program takes to open, from the command to
 // the window on the screen with its first paint done (needs an X display
 // under Wine): the main window, the component windows of the benchmarks'
-// 64-track song and the dialogs, each opened and closed five times; median
-// and slowest in milliseconds, and a mark on those above 100 ms. A modal
-// dialog counts until its loop first looks for a message with the dialog
-// painted; a message hook then closes it. Run by hand:
-//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/window_open_bench.exe
+// 64-track song (the synthesizer's shown on the main loop's timer, a
+// track's chord pads, a group with its window) and the dialogs, the Open
+// file window on folders of 1803 sub-folders and of 10000 files; each
+// opened and closed five times; median and slowest in milliseconds, and a
+// mark on those above 100 ms. A modal dialog counts until its loop first
+// looks for a message with the dialog painted; a message hook then closes
+// it. Run by hand:
+//   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/window_open_bench.exe [NAME [SAMPLES [RUNS]]]
+// NAME keeps only the figures whose name holds it ("" all); SAMPLES, a
+// Windows path, takes samples of the GUI thread's stack while windows open
+// (x86-64 build) and writes them there, for bench/gui_profile_report.py;
+// RUNS replaces the five openings.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <vector>
@@ -34,6 +43,7 @@
 #include "instruments/win/synth_panel.h"
 #include "mixer/win/controller_map_window.h"
 #include "processors/arpeggiator/win/arp_panel.h"
+#include "processors/chords/chord.h"
 #include "processors/chords/win/chord_panel.h"
 #include "processors/multieffect/win/multi_effect_panel.h"
 #include "sequencer/model/lane.h"
@@ -41,13 +51,14 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "setup/win/setup_dialog.h"
+#include "gui_sampler.h"
 #include "window_bench_support.h"
 
 using namespace benchwin;
 
 namespace {
 
-constexpr int kRuns = 5;
+int kRuns = 5;
 constexpr double kLimitMs = 100.0;
 
 BOOL CALLBACK collectWindow(HWND h, LPARAM l) {
@@ -72,6 +83,9 @@ bool newWindowsPainted(const std::set<HWND>& before, std::vector<HWND>* found) {
     return true;
 }
 
+// Set by a second argument: where the GUI thread spends the openings.
+CGuiSampler* sampler = nullptr;
+
 // The modal dialog being timed: the hook sees every message its loop takes.
 struct CModalWatch {
     std::set<HWND> before;
@@ -84,6 +98,7 @@ LRESULT CALLBACK modalHook(int code, WPARAM w, LPARAM l) {
         std::vector<HWND> found;
         if (newWindowsPainted(watch.before, &found)) {
             watch.shown = Clock::now();
+            if (sampler) sampler->disarm();
             watch.done = true;
             for (HWND h : found) PostMessageA(h, WM_CLOSE, 0, 0);
         }
@@ -97,6 +112,11 @@ struct CFigure {
 };
 
 std::vector<CFigure> figures;
+
+// Only the figures whose name holds this text (the first argument), when given.
+const char* onlyNamed = nullptr;
+
+bool wanted(const char* name) { return !onlyNamed || std::strstr(name, onlyNamed); }
 
 // A run that saw no window of its own shown and painted counts -1 (a
 // window docked in a page, or one its command only toggles).
@@ -122,10 +142,12 @@ std::function<void()> idleTick;
 // A window the call opens and leaves open: timed until it is shown and
 // painted, then closed as its close box would.
 void timeModeless(const char* name, const std::function<void()>& open) {
+    if (!wanted(name)) return;
     std::vector<double> ms;
     for (int run = 0; run < kRuns; ++run) {
         pump();
         const std::set<HWND> before = shownWindows();
+        if (sampler) sampler->arm(name);
         const Clock::time_point t0 = Clock::now();
         open();
         std::vector<HWND> found;
@@ -134,6 +156,7 @@ void timeModeless(const char* name, const std::function<void()>& open) {
             if (idleTick && !newWindowsPainted(before, &found)) idleTick();
         }
         ms.push_back(found.empty() ? -1.0 : benchwin::ms(t0, Clock::now()));
+        if (sampler) sampler->disarm();
         for (HWND h : found) PostMessageA(h, WM_CLOSE, 0, 0);
         pump();
     }
@@ -142,6 +165,7 @@ void timeModeless(const char* name, const std::function<void()>& open) {
 
 // A modal dialog the call runs: timed until its loop runs with it painted.
 void timeModal(const char* name, const std::function<void()>& run) {
+    if (!wanted(name)) return;
     std::vector<double> ms;
     HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, modalHook, nullptr, GetCurrentThreadId());
     for (int i = 0; i < kRuns; ++i) {
@@ -149,6 +173,7 @@ void timeModal(const char* name, const std::function<void()>& run) {
         watch.before = shownWindows();
         watch.done = false;
         watch.armed = true;
+        if (sampler) sampler->arm(name);
         watch.start = Clock::now();
         run();
         watch.armed = false;
@@ -181,9 +206,44 @@ void openFloating(CComp* c) {
     c->openEditor(1);
 }
 
+// A folder as a user's sample library may be: many sub-folders, or many
+// files, with names in no order on the disk.
+constexpr int kManyFolders = 1803, kManyFiles = 10000;
+
+CStr fixtureEntry(const CStr& folder, int i, bool folders) {
+    char name[48];
+    std::snprintf(name, sizeof name, folders ? "\\Kit %05d" : "\\Loop %05d.wav", (i * 7919) % 100003);
+    return folder + CStr(name);
+}
+
+void makeFileWindowFixture(const CStr& folder, int count, bool folders) {
+    makeFolder(folder);
+    for (int i = 0; i < count; ++i) {
+        const CStr path = fixtureEntry(folder, i, folders);
+        if (folders) {
+            makeFolder(path);
+        } else {
+            HANDLE h = CreateFileA(path.text(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        }
+    }
+}
+
+void removeFileWindowFixture(const CStr& folder, int count, bool folders) {
+    for (int i = 0; i < count; ++i) {
+        const CStr path = fixtureEntry(folder, i, folders);
+        if (folders) RemoveDirectoryA(path.text());
+        else deleteFile(path);
+    }
+    RemoveDirectoryA(folder.text());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) onlyNamed = argv[1];
+    if (argc > 2) sampler = new CGuiSampler;
+    if (argc > 3) kRuns = std::atoi(argv[3]);
     const CStr settings = tempFolder() + CStr("window_open_bench.ini");
     setSettingsFilePath(settings);
     {
@@ -244,11 +304,23 @@ int main() {
     const struct {
         const char* name;
         int type;
-    } kinds[] = {{"synthesizer", compSynth},     {"Multi Effect", compMultiEffect}, {"arpeggiator", compArpeggiator},
-                 {"chord pad", compChord},       {"MIDI In", compMidiIn},           {"group", compGroup}};
+    } kinds[] = {{"synthesizer", compSynth}, {"Multi Effect", compMultiEffect}, {"arpeggiator", compArpeggiator},
+                 {"MIDI In", compMidiIn},    {"group", compGroup}};
     for (const auto& k : kinds) {
         CComp* c = addComponent(root, main, k.type);
-        timeModeless(k.name, [&] { openFloating(c); });
+        // A group has a window only when its project says so.
+        if (k.type == compGroup) c->hasEditor = true;
+        // The synthesizer's window shows on a timer of the main loop: the
+        // loop's next step, with its wait for it, counts.
+        timeModeless(k.name, [&] {
+            openFloating(c);
+            if (k.type == compSynth) app.tickTimers();
+        });
+    }
+    // A track's chord pads (every track has them).
+    if (CChord* chord = drumTrack ? drumTrack->chord : nullptr) {
+        chord->editorParent = main;
+        timeModeless("chord pad", [&] { openFloating(chord); });
     }
 
     timeModal("About box", [&] { showAboutBox(main); });
@@ -256,10 +328,18 @@ int main() {
     timeModal("setup dialog", [&] { openSetupDialog(root, -1); });
     const CStr emptyFolder = tempFolder() + CStr("window_open_bench");
     makeFolder(emptyFolder);
+    const CStr manyFolders = tempFolder() + CStr("window_open_bench_folders");
+    const CStr manyFiles = tempFolder() + CStr("window_open_bench_files");
+    makeFileWindowFixture(manyFolders, kManyFolders, true);
+    makeFileWindowFixture(manyFiles, kManyFiles, false);
     CStrList tempFolders, tempFiles;
     listFolder(tempFolder(), CStr(), &tempFolders, &tempFiles, false);
     std::printf("the temporary folder holds %d folders and %d files\n", tempFolders.count(), tempFiles.count());
-    for (const CStr& folder : {emptyFolder, tempFolder()}) {
+    const CStr listed[] = {emptyFolder, tempFolder(), manyFolders, manyFiles};
+    const char* listedNames[] = {"open file window, empty", "open file window, temp",
+                                 "open file window, 1803 folders", "open file window, 10000 files"};
+    for (const CStr& folder : listed) {
+        if (!wanted("open file window")) break;
         // Where the time goes: the window with its folder tree, then the list.
         const Clock::time_point t0 = Clock::now();
         CFileWindow* w = new CFileWindow(main, CStr("Open"));
@@ -269,8 +349,9 @@ int main() {
         delete w;
         std::printf("  file window built %.2f ms, list filled %.2f ms\n", benchwin::ms(t0, t1), benchwin::ms(t1, t2));
     }
-    for (const CStr& folder : {emptyFolder, tempFolder()}) {
-        timeModal(folder == emptyFolder ? "open file window, empty" : "open file window, temp", [&] {
+    for (int i = 0; i < 4; ++i) {
+        const CStr& folder = listed[i];
+        timeModal(listedNames[i], [&] {
             CFileWindow w(main, CStr("Open"));
             w.iniPath = settingsFilePath();
             w.setFilter(CStr(".QV"));
@@ -303,5 +384,11 @@ int main() {
     currentProject.store(nullptr);
     delete root;
     deleteFile(settings);
+    if (sampler) {
+        sampler->dump(argv[2]);
+        delete sampler;
+    }
+    removeFileWindowFixture(manyFolders, kManyFolders, true);
+    removeFileWindowFixture(manyFiles, kManyFiles, false);
     return 0;
 }
