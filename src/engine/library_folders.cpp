@@ -1,4 +1,5 @@
-// The library folder lists of the settings file (name=folder lines).
+// The library folder lists of the settings file: lines of name=folder, or
+// folder=name as the setup dialog and the browser write them.
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
@@ -13,6 +14,8 @@ CStr joinFolder(const CStr& folder, const char* name) {
     return folder + CStr("\\") + CStr(name);
 }
 
+bool looksLikePath(const CStr& s) { return s.find("\\") >= 0 || s.find("/") >= 0 || s.find(":") >= 0; }
+
 }  // namespace
 
 void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders) {
@@ -24,8 +27,12 @@ void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders)
     for (int i = 0; i < lines.count(); ++i) {
         CStr line = lines.getAt(i);
         if (line.find("=") < 0) continue;
-        names->add(iniLineKey(line));
-        folders->add(iniLineValue(line));
+        const CStr key = iniLineKey(line);
+        const CStr value = iniLineValue(line);
+        // Whichever side is a path is the folder.
+        const bool swapped = looksLikePath(key) && !looksLikePath(value);
+        names->add(swapped ? value : key);
+        folders->add(swapped ? key : value);
         found = true;
     }
     if (found) return;

@@ -82,9 +82,8 @@ void fillFromSection(CBrowserNode* node, const char* section, int32_t folderKind
 
 void fillFromLibrary(CBrowserNode* node, const char* section, int32_t folderKind, int32_t fileKind) {
     // The section's lines are folder path = display name, as the setup
-    // dialog writes them; readLibraryFolders splits them the other way
-    // round, so it serves only for the program's default folder of an
-    // empty section.
+    // dialog writes them; readLibraryFolders serves for the program's
+    // default folder of an empty section.
     CStrList lines;
     CIniFile(settingsFilePath()).readSection(CStr(section), &lines);
     for (int i = 0; i < lines.count(); ++i)

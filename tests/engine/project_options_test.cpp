@@ -82,14 +82,23 @@ TEST(ProjectOptions, ARootThatNeverLoadedTheSettingsWritesNothing) {
 
 TEST(ProjectOptions, LibraryFoldersComeFromTheirSections) {
     SettingsFile settings({"[SampleFolders]", "Drums=C:\\Samples\\Drums", "no equals sign", "Keys = D:\\Keys",
-                           "[PresetFolders]", "Mine=E:\\Presets"});
+                           "F:\\Strings=Strings", "[PresetFolders]", "Mine=E:\\Presets",
+                           "[ProjectFolders]", "C:\\Songs\\Live=Live songs"});
     CStrList names, folders;
     readLibraryFolders("SampleFolders", &names, &folders);
-    ASSERT_EQ(names.count(), 2);
+    ASSERT_EQ(names.count(), 3);
     EXPECT_EQ(names.getAt(0), "Drums");
     EXPECT_EQ(folders.getAt(0), "C:\\Samples\\Drums");
     EXPECT_EQ(names.getAt(1), "Keys");
     EXPECT_EQ(folders.getAt(1), "D:\\Keys");
+    // The setup dialog writes folder = display name.
+    EXPECT_EQ(names.getAt(2), "Strings");
+    EXPECT_EQ(folders.getAt(2), "F:\\Strings");
+    CStrList projectNames, projectFolders;
+    readLibraryFolders("ProjectFolders", &projectNames, &projectFolders);
+    ASSERT_EQ(projectFolders.count(), 1);
+    EXPECT_EQ(projectFolders.getAt(0), "C:\\Songs\\Live");
+    EXPECT_EQ(projectNames.getAt(0), "Live songs");
     CProject p(nullptr, true);
     p.loadOptions();
     EXPECT_EQ(p.samplesFolder, "C:\\Samples\\Drums");
