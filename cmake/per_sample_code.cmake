@@ -123,14 +123,16 @@ endfunction()
 # The per-sample code is built at -O3 in every optimized build (the program
 # ships RelWithDebInfo, -O2): the sample voice runs 6-9 % faster. Set where
 # each source's target is made, since a source's options are seen only in
-# that folder.
+# that folder. Each stays its own object in a unity build too: its options
+# are its own, and the x87 scan reads its object.
 function(tonavoq_optimize_per_sample_code)
-  if(NOT CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    return()
-  endif()
   tonavoq_per_sample_uses(targets files OFF)
   foreach(target abs IN ZIP_LISTS targets files)
     get_target_property(srcdir ${target} SOURCE_DIR)
+    set_source_files_properties(${abs} DIRECTORY ${srcdir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(NOT CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+      continue()
+    endif()
     set_source_files_properties(${abs} DIRECTORY ${srcdir} PROPERTIES COMPILE_OPTIONS -O3)
   endforeach()
 endfunction()

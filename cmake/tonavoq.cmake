@@ -32,12 +32,81 @@ function(tonavoq_glob_tree out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# Library files a unity build compiles alone: a name at their file scope
+# meets another file's of their group, or a <windows.h> macro one of
+# theirs (paths below src/).
+set(TONAVOQ_UNITY_ALONE
+  app/project_file_read.cpp app/win/main_bar_paint.cpp app/win/main_window_files.cpp
+  arrangement/win/track_strip_params.cpp editors/window/part_editor_view.cpp export/zip_names.cpp
+  mixer/win/mixer_window.cpp setup/global_options.cpp setup/win/setup_dialog.cpp)
+
+# tonavoq_unity_groups(TARGET BATCH): compiles TARGET's files a group at a
+# time as one file, about BATCH files a group (0: each alone), so that the
+# headers they share are read once per group. Win32 files (win/) and pure
+# ones never share a group, so <windows.h> and its macros reach no pure
+# file. A file goes to the group its path hashes to among a power of two of
+# groups: a new file joins an existing group and new files only split
+# groups, so no two files that compiled apart before ever meet, and a name
+# clash shows only to whoever adds a file.
+function(tonavoq_unity_groups name batch)
+  if(NOT batch GREATER 0)
+    return()
+  endif()
+  get_target_property(srcs ${name} SOURCES)
+  get_target_property(dir ${name} SOURCE_DIR)
+  set(pure)
+  set(win)
+  foreach(src ${srcs})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    if(rel MATCHES "(^|/)win/")
+      list(APPEND win ${src})
+    else()
+      list(APPEND pure ${src})
+    endif()
+  endforeach()
+  foreach(kind pure win)
+    list(LENGTH ${kind} count)
+    set(groups 1)
+    set(capacity ${batch})
+    while(count GREATER capacity)
+      math(EXPR groups "${groups} * 2")
+      math(EXPR capacity "${groups} * ${batch}")
+    endwhile()
+    # The files compiled alone still count, so that listing one moves no
+    # other file to another group.
+    foreach(src ${${kind}})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${src})
+      if(rel IN_LIST TONAVOQ_UNITY_ALONE)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        continue()
+      endif()
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      string(MD5 hash ${rel})
+      string(SUBSTRING ${hash} 0 6 hash)
+      math(EXPR group "0x${hash} % ${groups}")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${name} PROPERTIES UNITY_GROUP ${kind}_${group})
+    endforeach()
+  endforeach()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# The libraries' own files compile as unity builds where only tests run
+# them (scripts/test sets this for its test builds): the same sources in a
+# fifth of the time. The program's build compiles each file alone.
+set(TONAVOQ_LIBRARY_UNITY_BATCH 0 CACHE STRING
+  "Average number of a library's files compiled together at most; 0 compiles each alone")
+
 function(tonavoq_add_library name)
   tonavoq_glob_tree(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
+    tonavoq_unity_groups(${name} ${TONAVOQ_LIBRARY_UNITY_BATCH})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -26,8 +26,8 @@ namespace {
 constexpr int kMaxSoundsPerLayer = 4096;
 // The send effects' stored floats: levels and times far beyond any setting,
 // feedback in the stable range.
-constexpr float kMaxLevel = 16.0f;
-constexpr float kMaxMs = 1e6f;
+constexpr float kSendMaxLevel = 16.0f;
+constexpr float kSendMaxMs = 1e6f;
 // What a program (its table, reverb and delay) and a sound (its sources and
 // two effects, disabled) cost to build (see read_budget.h).
 constexpr int64_t kBuildProgram = 32 << 10;
@@ -40,10 +40,10 @@ int enabledIn(CStream* s, int kind, bool makesLines) {
     return on && makesLines && !takeReadBudget(effectBuildCost(kind)) ? 0 : on;
 }
 
-void writeZeros(CStream* s, int ints) {
+void writeZeroInts(CStream* s, int ints) {
     for (int i = 0; i < ints; ++i) s->writeInt(0);
 }
-void skipInts(CStream* s, int n) {
+void skipIntsOf(CStream* s, int n) {
     for (int i = 0; i < n; ++i) s->readInt();
 }
 
@@ -100,7 +100,7 @@ void writeProgramFx(CStream* s, CSynthProgram* program) {
     s->writeFloat(rv->wet);
     s->writeInt(rv->preDelay);
     s->writeFloat(static_cast<float>(rv->size));
-    writeZeros(s, 8);
+    writeZeroInts(s, 8);
     const CDelay* dl = static_cast<const CDelay*>(program->fx[1]);
     s->writeByte(dl->enabled);
     s->writeFloat(dl->dry);
@@ -113,32 +113,32 @@ void writeProgramFx(CStream* s, CSynthProgram* program) {
     s->writeInt(dl->divRight);
     s->writeFloat(dl->delayTimeLeft);
     s->writeFloat(dl->delayTimeRight);
-    writeZeros(s, 4);
+    writeZeroInts(s, 4);
     s->endBlock(start);
 }
 
 void readProgramFx(CStream* s, CSynthProgram* program) {
     CReverb* rv = static_cast<CReverb*>(program->fx[0]);
     rv->setEnabled(enabledIn(s, effectReverb, !rv->enabled));
-    rv->setDry(readFloatIn(s, 0.0f, kMaxLevel, rv->dry));
-    rv->setWet(readFloatIn(s, 0.0f, kMaxLevel, rv->wet));
+    rv->setDry(readFloatIn(s, 0.0f, kSendMaxLevel, rv->dry));
+    rv->setWet(readFloatIn(s, 0.0f, kSendMaxLevel, rv->wet));
     rv->setPreDelay(s->readInt());
     // Whole seconds here; "reverbSize" follows with the exact value.
-    rv->setSizeTruncated(floatToInt(readFloatIn(s, 0.0f, kMaxMs, 0.0f)));
-    skipInts(s, 8);
+    rv->setSizeTruncated(floatToInt(readFloatIn(s, 0.0f, kSendMaxMs, 0.0f)));
+    skipIntsOf(s, 8);
     CDelay* dl = static_cast<CDelay*>(program->fx[1]);
     dl->setEnabled(enabledIn(s, effectDelay, !dl->sharedBuffers && !dl->bufferL));
-    dl->setDry(readFloatIn(s, 0.0f, kMaxLevel, dl->dry));
-    dl->setWet(readFloatIn(s, 0.0f, kMaxLevel, dl->wet));
+    dl->setDry(readFloatIn(s, 0.0f, kSendMaxLevel, dl->dry));
+    dl->setWet(readFloatIn(s, 0.0f, kSendMaxLevel, dl->wet));
     dl->setFeedback(readFloatIn(s, -1.0f, 1.0f, dl->feedback));
     dl->setSync(s->readInt());
     dl->setMulLeft(s->readInt());
     dl->setDivLeft(s->readInt());
     dl->setMulRight(s->readInt());
     dl->setDivRight(s->readInt());
-    dl->setDelayTimeLeft(readFloatIn(s, 0.0f, kMaxMs, dl->delayTimeLeft));
-    dl->setDelayTimeRight(readFloatIn(s, 0.0f, kMaxMs, dl->delayTimeRight));
-    skipInts(s, 4);
+    dl->setDelayTimeLeft(readFloatIn(s, 0.0f, kSendMaxMs, dl->delayTimeLeft));
+    dl->setDelayTimeRight(readFloatIn(s, 0.0f, kSendMaxMs, dl->delayTimeRight));
+    skipIntsOf(s, 4);
 }
 
 // The program blocks as they arrive, shared by the payload and the sound
@@ -173,7 +173,7 @@ public:
             if (!layer) return kSkip;
             layer->editAll = static_cast<uint8_t>(s->readByte());
             for (int i = 0; i < 3; ++i) s->readByte();
-            skipInts(s, 7);
+            skipIntsOf(s, 7);
         } else if (name == "layeri") {
             if (!program) return kSkip;
             program->currentLayer = program->layerAt(s->readInt());
@@ -290,7 +290,7 @@ void writeSampleBlock(CStream* s, CSampleZone* z) {
     s->writeInt(static_cast<int>(std::lround(z->sampleRate)));
     s->writeInt(z->startFrame);
     s->writeInt(z->endFrame);
-    writeZeros(s, 6);
+    writeZeroInts(s, 6);
     const int64_t bytes = static_cast<int64_t>(frames) * (z->bits / 8) * z->channels;
     if (hasData && z->bigEndian && z->bits == 32) {
         // 32-bit AIFF stays big-endian integers in memory, while the block's
@@ -318,7 +318,7 @@ void writeSampleBlocks(CStream* s, const CList& pool) {
 }
 
 CSampleZone* readSampleBlock(CStream* s, int end) {
-    skipInts(s, 2);
+    skipIntsOf(s, 2);
     const CStr path = s->readString();
     const int frames = s->readInt();
     const int bits = s->readInt();
@@ -326,7 +326,7 @@ CSampleZone* readSampleBlock(CStream* s, int end) {
     const int rate = s->readInt();
     const int start = s->readInt();
     const int last = s->readInt();
-    skipInts(s, 6);
+    skipIntsOf(s, 6);
     if (frames < 0 || (bits != 16 && bits != 24 && bits != 32) || (channels != 1 && channels != 2)) return nullptr;
     // Checked against the block before anything is allocated.
     const int64_t bytes = static_cast<int64_t>(frames) * (bits / 8) * channels;
@@ -369,7 +369,7 @@ void writeProgram(CStream* s, CSynthProgram* program, const CZoneIndex& pool) {
         s->writeBlockHeader("laex", 32);
         s->writeByte(layer->editAll);
         for (int i = 0; i < 3; ++i) s->writeByte(0);
-        writeZeros(s, 7);
+        writeZeroInts(s, 7);
         CListNode* sn = nullptr;
         while (void* so = layer->sounds.next(sn)) {
             CSound* sound = static_cast<CSound*>(so);

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kRow = 16;
-const Color kGrey = rgbColor(128, 128, 128);
+const Color kZoneGrey = rgbColor(128, 128, 128);
 
 int rootKeyOf(CSound* s) {
     CSampleSound* ss = dynamic_cast<CSampleSound*>(s);
@@ -119,7 +119,7 @@ void CSynthEditor::buildZonePage(CSound* sound) {
 void CSynthEditor::paintZoomPanel(CControl* sender, CCanvas* canvas, CRect r) {
     // A dark well behind the three glyphs, so they read on any window grey.
     fillRoundRect(canvas, lookValue.fillColor, r);
-    drawRoundFrame(canvas, kGrey, r);
+    drawRoundFrame(canvas, kZoneGrey, r);
     (void)sender;
 }
 
@@ -250,8 +250,8 @@ void CSynthEditor::paintKeyMap(CControl*, CCanvas* canvas, CRect r) {
         if (s->keyHigh < s->keyLow) continue;
         const int root = rootKeyOf(s);
         if (root >= 0)
-            canvas->fillRect(kGrey, makeRect(r.left + root * zoom - hpos, top, r.left + (root + 1) * zoom - hpos, top + 14));
-        canvas->frameRect(kGrey, makeRect(r.left + s->keyLow * zoom - hpos, top, r.left + (s->keyHigh + 1) * zoom - hpos,
+            canvas->fillRect(kZoneGrey, makeRect(r.left + root * zoom - hpos, top, r.left + (root + 1) * zoom - hpos, top + 14));
+        canvas->frameRect(kZoneGrey, makeRect(r.left + s->keyLow * zoom - hpos, top, r.left + (s->keyHigh + 1) * zoom - hpos,
                                           top + 14));
     }
 }

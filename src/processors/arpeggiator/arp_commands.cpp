@@ -12,7 +12,7 @@ constexpr int32_t kFlagsAddProgram = 0x880;
 constexpr int kStepPixels = 16;
 constexpr int kEditorHeight = 32;
 
-void writeCurrent(void* context, CStream* stream) {
+void writeCurrentArp(void* context, CStream* stream) {
     CArpeggiator* arp = static_cast<CArpeggiator*>(context);
     arp->writeProgram(stream, arp->currentArpProgram());
 }
@@ -44,7 +44,7 @@ int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths, const char
 
 int saveArpPreset(CArpeggiator* arp, const CStr& path) {
     if (!arp || !arp->currentArpProgram()) return -1;
-    return savePresetFile(path, writeCurrent, arp);
+    return savePresetFile(path, writeCurrentArp, arp);
 }
 
 const char* arpStepChoiceText(int choice) {

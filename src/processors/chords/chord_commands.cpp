@@ -44,7 +44,7 @@ void replaceChord(CChord* chord, CChordProgram* program, int pad, CChordPad* old
     project->commitUndoStep(step, true);
 }
 
-void writeCurrent(void* context, CStream* stream) {
+void writeCurrentChords(void* context, CStream* stream) {
     CChord* chord = static_cast<CChord*>(context);
     chord->writeProgram(stream, chord->currentChordProgram());
 }
@@ -201,5 +201,5 @@ int loadChordSetFrom(CChord* chord, CStream* stream, int size) {
 
 int saveChordSet(CChord* chord, const CStr& path) {
     if (!chord || !chord->currentChordProgram()) return -1;
-    return savePresetFile(path, writeCurrent, chord);
+    return savePresetFile(path, writeCurrentChords, chord);
 }

@@ -26,7 +26,7 @@ CList* chainOf(CMultiEffect* rack, CDsp* effect) {
     return &p->effects;
 }
 
-void writeCurrent(void* context, CStream* stream) {
+void writeCurrentEffects(void* context, CStream* stream) {
     CMultiEffect* rack = static_cast<CMultiEffect*>(context);
     rack->writeProgram(stream, rack->currentFxProgram());
 }
@@ -90,5 +90,5 @@ int openFxPreset(CMultiEffect* rack, const CStr& path) {
 
 int saveFxPreset(CMultiEffect* rack, const CStr& path) {
     if (!rack || !rack->currentFxProgram()) return -1;
-    return savePresetFile(path, writeCurrent, rack);
+    return savePresetFile(path, writeCurrentEffects, rack);
 }

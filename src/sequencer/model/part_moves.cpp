@@ -45,7 +45,8 @@ std::vector<Moving> selectedWithTargets(CList* lanes, int32_t laneOffset) {
 // the part's own length (an end past INT32_MAX would wrap).
 constexpr int64_t kLastTick = 2000000000;
 
-int32_t addClamped(int32_t v, int64_t d) {
+// A moved value never below 0 nor past INT32_MAX.
+int32_t addClampedNonNegative(int32_t v, int64_t d) {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(v) + d, 0), INT32_MAX));
 }
 
@@ -193,7 +194,7 @@ void CSequencer::resizePartStarts(CPart* part, int32_t amount) {
         for (CLane* l : shownLanes(prog))
             for (CPart* p : listItems<CPart>(l->parts)) {
                 if (!(p->flags & kPartSelected)) continue;
-                const int32_t start = addClamped(p->start, amount);
+                const int32_t start = addClampedNonNegative(p->start, amount);
                 const int32_t moved = start - p->start;
                 CAudioEvent* clip = p->type == kPartAudio && static_cast<CAudioPart*>(p->rootPart())->multiclip == 0
                                         ? static_cast<CAudioEvent*>(p->rootPart()->firstEvent())

@@ -10,7 +10,7 @@
 
 namespace {
 const float kBarMix = 0.1f;
-const int kShiftWheelStep = 10;
+const int kValueBoxShiftWheelStep = 10;
 }  // namespace
 
 CValueBox::CValueBox(CWindow* w) : CEdit(w) {
@@ -131,7 +131,7 @@ bool CValueBox::wheel(int mx, int my, int modifiers, int delta, int extra) {
     if (!(modifiers & modCtrl)) return false;
     int s = delta != 0 ? delta : extra;
     int d = (s > 0) - (s < 0);
-    if (modifiers & modShift) d *= kShiftWheelStep;
+    if (modifiers & modShift) d *= kValueBoxShiftWheelStep;
     int v = clampValue(value + d);
     if (v != value) {
         value = v;
