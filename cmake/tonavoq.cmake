@@ -34,11 +34,11 @@ endfunction()
 
 # Library files a unity build compiles alone: a name at their file scope
 # meets another file's of their group, or a <windows.h> macro one of
-# theirs (paths below src/).
+# theirs, or <winsock2.h> must come before <windows.h> (paths below src/).
 set(TONAVOQ_UNITY_ALONE
   app/project_file_read.cpp app/win/main_bar_paint.cpp app/win/main_window_files.cpp
   arrangement/win/track_strip_params.cpp editors/window/part_editor_view.cpp export/zip_names.cpp
-  mixer/win/mixer_window.cpp setup/global_options.cpp setup/win/setup_dialog.cpp)
+  export/win/web_request.cpp mixer/win/mixer_window.cpp setup/global_options.cpp setup/win/setup_dialog.cpp)
 
 # tonavoq_unity_groups(TARGET BATCH): compiles TARGET's files a group at a
 # time as one file, about BATCH files a group (0: each alone), so that the
