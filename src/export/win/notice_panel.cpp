@@ -27,7 +27,7 @@ void onCheckUpdatesBox(CProject* project, CControl* box) {
     project->setOption(kCheckUpdates, static_cast<CCheckBox*>(box)->ticked ? 1 : 0);
 }
 
-struct CNoticeButtonSpec {
+struct CNoticeButtonText {
     int id;
     const char* caption;
 };
@@ -35,8 +35,8 @@ struct CNoticeButtonSpec {
 // Builds a notice with its text, an optional check box and one or two
 // buttons, and adds it to the panel. relayout: the main window is laid
 // out and repainted at once (else only when it is already shown).
-void buildNotice(CNoticePanel* panel, const char* text, const char* checkCaption, CNoticeButtonSpec first,
-                 CNoticeButtonSpec second, bool relayoutAlways) {
+void buildNotice(CNoticePanel* panel, const char* text, const char* checkCaption, CNoticeButtonText first,
+                 CNoticeButtonText second, bool relayoutAlways) {
     CWindow* w = panel->window;
     CNotice* n = new CNotice(w, panel->project);
     n->setBounds(4, 4, 32, 32);
@@ -62,13 +62,13 @@ void buildNotice(CNoticePanel* panel, const char* text, const char* checkCaption
         box->onChange = new CDelegate(panel->project, &onCheckUpdatesBox);
         n->addChild(box);
     }
-    for (const CNoticeButtonSpec& spec : {first, second}) {
-        if (!spec.id) continue;
+    for (const CNoticeButtonText& button : {first, second}) {
+        if (!button.id) continue;
         CButton* b = new CButton(w);
-        b->tag = spec.id;
-        b->caption = CStr(spec.caption);
+        b->tag = button.id;
+        b->caption = CStr(button.caption);
         b->setBounds(8, 8, kNoticeButtonWidth, kNoticeButtonHeight);
-        b->setAnchors(anchorRight | anchorBottom, second.id && spec.id == first.id ? m + 72 : m, m);
+        b->setAnchors(anchorRight | anchorBottom, second.id && button.id == first.id ? m + 72 : m, m);
         b->onChange = new CDelegate(panel, &CNoticePanel::onNoticeButton);
         b->onPaint = new CPaintDelegate(panel, &paintNoticeButton);
         n->addChild(b);
