@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/gui/canvas.h"
@@ -20,6 +21,18 @@ std::string exeFolder() {
     std::string s(path);
     size_t cut = s.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : s.substr(0, cut + 1);
+}
+
+// An emulated or very busy machine runs the tests many times slower: the
+// waits for a state to come grow with TONAVOQ_TEST_WAIT_SCALE there, so a
+// slow dialog is still answered instead of left waiting for ever.
+uint64_t scaledWaitMs(int ms) {
+    static const uint64_t scale = [] {
+        const char* v = getenv("TONAVOQ_TEST_WAIT_SCALE");
+        const unsigned long n = v ? strtoul(v, nullptr, 10) : 1;
+        return uint64_t(n >= 1 && n <= 1000 ? n : 1);
+    }();
+    return uint64_t(ms > 0 ? ms : 0) * scale;
 }
 
 }  // namespace
@@ -270,7 +283,7 @@ CWindow* shownAbove(CApp* app, CWindow* below) {
     return top != below && isShown(top) ? top : nullptr;
 }
 
-CLoopWatchdog::CLoopWatchdog(CApp* a, int ms) : CControl(nullptr), app(a), deadline(GetTickCount64() + ms) {
+CLoopWatchdog::CLoopWatchdog(CApp* a, int ms) : CControl(nullptr), app(a), deadline(GetTickCount64() + scaledWaitMs(ms)) {
     app->startTimer(this, idleSleep, true);
 }
 
@@ -285,7 +298,7 @@ void CLoopWatchdog::timer() {
 
 CWhenReady::CWhenReady(CApp* a, std::function<bool()> r, std::function<void()> act, std::function<void()> g,
                        int timeoutMs)
-    : CControl(nullptr), app(a), ready(r), action(act), giveUp(g), deadline(GetTickCount64() + timeoutMs) {
+    : CControl(nullptr), app(a), ready(r), action(act), giveUp(g), deadline(GetTickCount64() + scaledWaitMs(timeoutMs)) {
     app->startTimer(this, idleSleep, true);
 }
 
