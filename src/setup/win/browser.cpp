@@ -32,6 +32,8 @@
 #include "setup/win/preview_strip.h"
 #include "setup/win/setup_dialog.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int kTopBarHeight = 22;
@@ -63,6 +65,16 @@ void outline(CCanvas* c, int l, int t, int r, int b) {
     c->line(r, t, r, b);
     c->line(r, b, l, b);
     c->line(l, b, l, t);
+}
+
+struct GlyphStroke {
+    int x1, y1, x2, y2;  // from the glyph's corner
+};
+
+// The glyphs are drawn as lists of strokes, each from its first point to
+// its second as written, so that every pixel stays where it was drawn.
+void strokes(CCanvas* c, int x, int y, std::initializer_list<GlyphStroke> list) {
+    for (const GlyphStroke& s : list) c->line(x + s.x1, y + s.y1, x + s.x2, y + s.y2);
 }
 
 }  // namespace
@@ -436,10 +448,7 @@ void CBrowser::paintSearchButton(CControl* button, CCanvas* canvas, CRect r) {
     const int x = r.left, y = r.top;
     if (buttonStartsSearch) {
         // A lens and its handle.
-        canvas->line(x + 4, y + 3, x + 8, y + 3);
-        canvas->line(x + 3, y + 4, x + 3, y + 8);
-        canvas->line(x + 9, y + 4, x + 9, y + 8);
-        canvas->line(x + 4, y + 9, x + 8, y + 9);
+        strokes(canvas, x, y, {{4, 3, 8, 3}, {3, 4, 3, 8}, {9, 4, 9, 8}, {4, 9, 8, 9}});
         for (int i = 0; i < 4; ++i) canvas->line(x + 9 + i, y + 9 + i, x + 11 + i, y + 9 + i);
     } else {
         for (int i = 0; i < 8; ++i) {
@@ -459,13 +468,9 @@ void CBrowser::paintCategoryGlyph(CTreeNode* node, CCanvas* c, CRect r) {
             c->line(x + 10, y + 8, x + 12, y + 8);
             break;
         case kNodeProjects:  // a page with a folded corner
-            c->line(x + 3, y + 2, x + 9, y + 2);
-            c->line(x + 9, y + 2, x + 12, y + 5);
-            c->line(x + 12, y + 5, x + 12, y + 13);
-            c->line(x + 12, y + 13, x + 3, y + 13);
-            c->line(x + 3, y + 13, x + 3, y + 2);
-            c->line(x + 9, y + 2, x + 9, y + 5);
-            c->line(x + 9, y + 5, x + 12, y + 5);
+            strokes(c, x, y,
+                    {{3, 2, 9, 2}, {9, 2, 12, 5}, {12, 5, 12, 13}, {12, 13, 3, 13}, {3, 13, 3, 2}, {9, 2, 9, 5},
+                     {9, 5, 12, 5}});
             break;
         case kNodeSamples: {  // a waveform
             static const int h[] = {0, 2, -3, 4, -5, 3, -2, 5, -4, 2, -1, 0};
@@ -473,20 +478,13 @@ void CBrowser::paintCategoryGlyph(CTreeNode* node, CCanvas* c, CRect r) {
             break;
         }
         case kNodeLoops:  // a loop with its arrow
-            c->line(x + 4, y + 4, x + 11, y + 4);
-            c->line(x + 12, y + 5, x + 12, y + 10);
-            c->line(x + 11, y + 11, x + 4, y + 11);
-            c->line(x + 3, y + 10, x + 3, y + 5);
-            c->line(x + 9, y + 2, x + 11, y + 4);
-            c->line(x + 9, y + 6, x + 11, y + 4);
+            strokes(c, x, y,
+                    {{4, 4, 11, 4}, {12, 5, 12, 10}, {11, 11, 4, 11}, {3, 10, 3, 5}, {9, 2, 11, 4}, {9, 6, 11, 4}});
             break;
         case kNodePlugins:  // a plug
-            c->line(x + 5, y + 2, x + 5, y + 5);
-            c->line(x + 10, y + 2, x + 10, y + 5);
+            strokes(c, x, y, {{5, 2, 5, 5}, {10, 2, 10, 5}});
             outline(c, x + 3, y + 5, x + 12, y + 9);
-            c->line(x + 5, y + 10, x + 10, y + 10);
-            c->line(x + 7, y + 11, x + 7, y + 14);
-            c->line(x + 8, y + 11, x + 8, y + 14);
+            strokes(c, x, y, {{5, 10, 10, 10}, {7, 11, 7, 14}, {8, 11, 8, 14}});
             break;
         case kNodeComponents:  // four boxes
             outline(c, x + 2, y + 2, x + 6, y + 6);
@@ -506,23 +504,16 @@ void CBrowser::paintCategoryGlyph(CTreeNode* node, CCanvas* c, CRect r) {
         case kNodePool:  // stacked clips
             outline(c, x + 2, y + 3, x + 13, y + 6);
             outline(c, x + 2, y + 9, x + 13, y + 12);
-            c->line(x + 4, y + 4, x + 11, y + 5);
-            c->line(x + 4, y + 11, x + 11, y + 10);
+            strokes(c, x, y, {{4, 4, 11, 5}, {4, 11, 11, 10}});
             break;
-        case kNodeFavorites: {  // a star
-            c->line(x + 7, y + 2, x + 4, y + 13);
-            c->line(x + 4, y + 13, x + 13, y + 6);
-            c->line(x + 13, y + 6, x + 2, y + 6);
-            c->line(x + 2, y + 6, x + 11, y + 13);
-            c->line(x + 11, y + 13, x + 7, y + 2);
+        case kNodeFavorites:  // a star
+            strokes(c, x, y, {{7, 2, 4, 13}, {4, 13, 13, 6}, {13, 6, 2, 6}, {2, 6, 11, 13}, {11, 13, 7, 2}});
             break;
-        }
-        default: {
-            static const int collapsed[4][4] = {{7, 5, 7, 12}, {8, 6, 8, 11}, {9, 7, 9, 10}, {10, 8, 10, 9}};
-            static const int open[4][4] = {{5, 7, 12, 7}, {6, 8, 11, 8}, {7, 9, 10, 9}, {8, 10, 9, 10}};
-            const int(*lines)[4] = node->expanded ? open : collapsed;
-            for (int i = 0; i < 4; ++i) c->line(x + lines[i][0], y + lines[i][1], x + lines[i][2], y + lines[i][3]);
+        default:
+            if (node->expanded)
+                strokes(c, x, y, {{5, 7, 12, 7}, {6, 8, 11, 8}, {7, 9, 10, 9}, {8, 10, 9, 10}});
+            else
+                strokes(c, x, y, {{7, 5, 7, 12}, {8, 6, 8, 11}, {9, 7, 9, 10}, {10, 8, 10, 9}});
             break;
-        }
     }
 }
