@@ -11,6 +11,9 @@
 // the empty filter matches every file. A substring test: ".AIF" matches
 // ".AIFF".
 bool fileMatchesFilter(const CStr& fileName, const CStr& filter);
+// The same for a bare name of length bytes as a listing hands it over,
+// with the filter upper-cased already: nothing is allocated.
+bool nameMatchesUpperFilter(const char* name, int length, const char* upperFilter);
 
 // Copies the source's bytes into a new or truncated target in 64 KB
 // pieces; false when either file cannot be opened or a write fell short
@@ -24,6 +27,26 @@ bool isRemovableDrive(const CStr& path);
 // reparse point; natively a symbolic link). A walk that follows one may
 // come back to a folder it is still inside.
 bool isLinkedPath(const CStr& path);
+// One entry of a folder as the listing meets it. The name (zero-terminated
+// at length, in the ANSI file functions' code page) is valid during the
+// visit only.
+struct CFolderEntry {
+    const char* name;
+    int length;
+    bool isFolder;
+    bool isLink;  // a junction or symbolic link (see isLinkedPath)
+};
+typedef bool (*CFolderVisitor)(void* context, const CFolderEntry& entry);
+// Visits the folder's entries (folder ends with "\") in the file system's
+// order, skipping "." "..", and hidden entries, until the visitor returns
+// false. False when the folder cannot be listed. Names are copied only by
+// a visitor that keeps them.
+bool walkFolder(const CStr& folder, CFolderVisitor visit, void* context);
+template <class F>
+bool walkFolder(const CStr& folder, F visit) {
+    return walkFolder(
+        folder, [](void* c, const CFolderEntry& e) { return (*static_cast<F*>(c))(e); }, &visit);
+}
 // Adds the bare names of the folder's entries (folder ends with "\"),
 // skipping "." "..", and hidden entries; files only when they match the
 // filter; sub-folders only when they (or a folder below) hold a matching

@@ -5,32 +5,29 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/base/file_system.h"
 
-void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
-                bool onlyFoldersWithFiles) {
-    CStrListBatch sortFolders(folders), sortFiles(files);
+bool walkFolder(const CStr& folder, CFolderVisitor visit, void* context) {
     DIR* d = opendir(folder.isEmpty() ? "." : folder.text());
-    if (!d) return;
-    const CStr upperFilter = filter.upper();
+    if (!d) return false;
     while (dirent* e = readdir(d)) {
         // Names starting with a dot are the hidden ones here (and "." "..").
         if (e->d_name[0] == '.') continue;
-        const CStr name(e->d_name);
-        if (isDirectory(folder + name)) {
-            if (!folders) continue;
-            if (onlyFoldersWithFiles) {
-                bool found = false;
-                folderContainsFiles(folder + name + CStr("/"), upperFilter, &found);
-                if (!found) continue;
-            }
-            folders->add(name);
-        } else if (files && fileMatchesFilter(name, upperFilter)) {
-            files->add(name);
+        CFolderEntry entry = {e->d_name, static_cast<int>(strlen(e->d_name)), e->d_type == DT_DIR,
+                              e->d_type == DT_LNK};
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // A link counts as what it leads to, as stat sees it.
+            const CStr path = folder + CStr(e->d_name);
+            struct stat st;
+            if (e->d_type == DT_UNKNOWN) entry.isLink = lstat(path.text(), &st) == 0 && S_ISLNK(st.st_mode);
+            entry.isFolder = stat(path.text(), &st) == 0 && S_ISDIR(st.st_mode);
         }
+        if (!visit(context, entry)) break;
     }
     closedir(d);
+    return true;
 }
 
 CStr canonicalPath(const CStr& path) {

@@ -4,6 +4,9 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <cwchar>
+#include <memory>
+#include <new>
 
 #include "../os_messages.h"
 
@@ -26,36 +29,93 @@ bool isRemovableDrive(const CStr& path) {
     return !drive.isEmpty() && GetDriveTypeA(drive.text()) == DRIVE_REMOVABLE;
 }
 
-void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
-                bool onlyFoldersWithFiles) {
-    CStrListBatch sortFolders(folders), sortFiles(files);
-    WIN32_FIND_DATAA fd;
-    const CStr pattern = folder + CStr("*");
-    // Without the short names and in large batches: a folder of thousands of
-    // entries lists several times faster. Systems before Windows 7 know
-    // neither and take the plain call.
-    HANDLE h = FindFirstFileExA(pattern.text(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
-                                FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER) h = FindFirstFileA(pattern.text(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    CStr upperFilter = filter.upper();
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
-        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, "..")) continue;
-        CStr name(fd.cFileName);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!folders) continue;
-            if (onlyFoldersWithFiles) {
-                bool found = false;
-                folderContainsFiles(folder + name, upperFilter, &found);
-                if (!found) continue;
-            }
-            folders->add(name);
-        } else if (files && fileMatchesFilter(name, upperFilter)) {
-            files->add(name);
+namespace {
+
+// Names in the code page the ANSI file functions use, as they would give them.
+UINT fileNameCodePage() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+
+// Hands one entry to the visitor unless it is hidden, "." or "..". False
+// when the visitor wants no more.
+bool visitEntry(const wchar_t* wide, int wideLength, DWORD attributes, CFolderVisitor visit, void* context) {
+    if (attributes & FILE_ATTRIBUTE_HIDDEN) return true;
+    if (wide[0] == L'.' && (wideLength == 1 || (wideLength == 2 && wide[1] == L'.'))) return true;
+    // A name of 255 characters fits in three bytes a character.
+    char name[1024];
+    const int n = WideCharToMultiByte(fileNameCodePage(), 0, wide, wideLength, name, sizeof name - 1, nullptr, nullptr);
+    if (n <= 0) return true;
+    name[n] = 0;
+    const CFolderEntry entry = {name, n, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+    return visit(context, entry);
+}
+
+enum WalkResult { kWalkDone, kWalkFailed, kWalkUnsupported };
+
+// The directory read in 64 KB batches of full entries: no short names are
+// made and nothing is converted twice, the fastest documented way found
+// (Windows Vista and later).
+WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context) {
+    HANDLE h = CreateFileA(folder.isEmpty() ? "." : folder.text(), FILE_LIST_DIRECTORY,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return kWalkUnsupported;
+    constexpr DWORD kBatchBytes = 64 * 1024;
+    // LONGLONG: the entries are 8-byte aligned.
+    std::unique_ptr<LONGLONG[]> batch(new (std::nothrow) LONGLONG[kBatchBytes / sizeof(LONGLONG)]);
+    WalkResult result = batch ? kWalkDone : kWalkUnsupported;
+    FILE_INFO_BY_HANDLE_CLASS infoClass = FileFullDirectoryRestartInfo;
+    bool first = true;
+    while (result == kWalkDone) {
+        if (!GetFileInformationByHandleEx(h, infoClass, batch.get(), kBatchBytes)) {
+            const DWORD error = GetLastError();
+            // A file system without this query takes the find calls.
+            if (error != ERROR_NO_MORE_FILES) result = first ? kWalkUnsupported : kWalkFailed;
+            break;
         }
-    } while (FindNextFileA(h, &fd));
+        first = false;
+        infoClass = FileFullDirectoryInfo;
+        const char* at = reinterpret_cast<const char*>(batch.get());
+        for (;;) {
+            const FILE_FULL_DIR_INFO* e = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+            if (!visitEntry(e->FileName, static_cast<int>(e->FileNameLength / sizeof(wchar_t)), e->FileAttributes,
+                            visit, context)) {
+                CloseHandle(h);
+                return kWalkDone;
+            }
+            if (e->NextEntryOffset == 0) break;
+            at += e->NextEntryOffset;
+        }
+    }
+    CloseHandle(h);
+    return result;
+}
+
+bool walkByFind(const CStr& folder, CFolderVisitor visit, void* context) {
+    wchar_t pattern[MAX_PATH * 2];
+    const int n = MultiByteToWideChar(fileNameCodePage(), 0, folder.text(), -1, pattern, MAX_PATH * 2 - 2);
+    if (n <= 0) return false;
+    wcscpy(pattern + n - 1, L"*");
+    WIN32_FIND_DATAW fd;
+    // Without the short names and in large batches (Windows 7 and later);
+    // earlier systems take the plain call.
+    HANDLE h = FindFirstFileExW(pattern, FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER) h = FindFirstFileW(pattern, &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    do {
+        if (!visitEntry(fd.cFileName, static_cast<int>(wcslen(fd.cFileName)), fd.dwFileAttributes, visit, context))
+            break;
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
+    return true;
+}
+
+}  // namespace
+
+bool walkFolder(const CStr& folder, CFolderVisitor visit, void* context) {
+    const WalkResult result = walkByHandle(folder, visit, context);
+    if (result == kWalkUnsupported) return walkByFind(folder, visit, context);
+    return result == kWalkDone;
 }
 
 bool isFolderEmpty(const CStr& path) {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,81 @@ TEST(ListFolder, FiltersFilesAndSkipsHiddenEntries) {
     kept.add(CStr("old"));
     listFolder(cs(d + "missing\\"), CStr(), &kept, &none, false);
     EXPECT_EQ(itemsOf(kept), std::vector<std::string>{"old"});
+}
+
+// What the ANSI find calls list, "." ".." and hidden entries left out:
+// the reference the listing must equal.
+std::vector<std::string> namesByFindA(const std::string& folder, bool wantFolders) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string n = fd.cFileName;
+        if (n == "." || n == ".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)) continue;
+        if (((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantFolders) names.push_back(n);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ListFolder, ListsWhatTheAnsiFindCallsList) {
+    const std::string d = testTempDir();
+    const std::wstring wd(d.begin(), d.end());
+    // A system file (listed), long and non-ASCII names (one the code page
+    // cannot hold), an empty folder and a hidden one.
+    const std::wstring longName = std::wstring(200, L'l') + L".wav";
+    const std::wstring files[] = {L"plain.wav", L"caf\u00e9.wav", L"\u65e5\u672c.wav", longName, L"sys.wav",
+                                  L"hidden.wav", L"noext"};
+    for (const std::wstring& f : files) {
+        HANDLE h = CreateFileW((wd + f).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    SetFileAttributesW((wd + L"sys.wav").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW((wd + L"hidden.wav").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(CreateDirectoryW((wd + L"empty").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((wd + L"\u00e4rger").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((wd + L"shy").c_str(), nullptr));
+    SetFileAttributesW((wd + L"shy").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+
+    CStrList folders, fileList;
+    listFolder(cs(d), CStr(), &folders, &fileList, false);
+    std::vector<std::string> gotFolders = itemsOf(folders), gotFiles = itemsOf(fileList);
+    std::sort(gotFolders.begin(), gotFolders.end());
+    std::sort(gotFiles.begin(), gotFiles.end());
+    EXPECT_EQ(gotFiles, namesByFindA(d, false));
+    EXPECT_EQ(gotFolders, namesByFindA(d, true));
+    EXPECT_EQ(gotFiles.size(), 6u);
+    EXPECT_EQ(gotFolders.size(), 2u);
+
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool listed;
+        int entries;
+    } cases[] = {
+        {"empty folder", d + "empty\\", true, 0},
+        {"missing folder", d + "missing\\", false, 0},
+        {"a file, not a folder", d + "plain.wav\\", false, 0},
+        {"the whole folder", d, true, 8},
+    };
+    for (const Case& c : cases) {
+        int entries = 0;
+        EXPECT_EQ(walkFolder(cs(c.folder), [&](const CFolderEntry& e) {
+                      EXPECT_EQ(static_cast<int>(strlen(e.name)), e.length) << c.what;
+                      ++entries;
+                      return true;
+                  }),
+                  c.listed)
+            << c.what;
+        EXPECT_EQ(entries, c.entries) << c.what;
+    }
+    // The visitor ends the walk.
+    int visits = 0;
+    EXPECT_TRUE(walkFolder(cs(d), [&](const CFolderEntry&) { return ++visits < 3; }));
+    EXPECT_EQ(visits, 3);
 }
 
 TEST(FolderContainsFiles, SearchesDepthFirstAndKeepsAFoundFlag) {
