@@ -36,14 +36,6 @@ std::string addMenuDir() {
     return dir;
 }
 
-std::string menuTexts(CMenu* menu) {
-    std::string s;
-    for (int i = 0; menu && menu->itemAt(i); ++i)
-        s += std::string(i ? "|" : "") +
-             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
-    return s;
-}
-
 CMenuItem* menuItem(CMenu* menu, const char* text) {
     for (int i = 0; menu && menu->itemAt(i); ++i)
         if (menu->itemAt(i)->text == text) return menu->itemAt(i);
@@ -136,7 +128,7 @@ TEST_F(AddMenuGuiTest, RightClickOnTheEmptyTrackListOffersTheKindsAndItsSynthesi
     };
     ASSERT_TRUE(withPopup(rightClick,
                           [&](CMenu* m) {
-                              texts = menuTexts(m);
+                              texts = menuItemTexts(m);
                               saveScreenshot(m, "song_add_menu");
                               postPick(m, menuItem(m, "Synthesizer"));
                           }));
@@ -190,18 +182,18 @@ TEST_F(AddMenuGuiTest, TheAddButtonListsThePluginFoldersFromTheDiskAndAPickedPlu
     CWhenReady over(
         &app, [&] { return effects && effects->visible; },
         [&] {
-            effectsAfter = menuTexts(effects);
+            effectsAfter = menuItemTexts(effects);
             saveScreenshot(effects, "song_add_menu_plugins");
             postPick(effects, menuItem(effects, "tonavoq_test_effect"));
         });
     ASSERT_TRUE(withPopup([&] { clickAt(view, b.left + 4, b.top + 4); },
                           [&](CMenu* m) {
-                              texts = menuTexts(m);
+                              texts = menuItemTexts(m);
                               saveScreenshot(m, "song_add_menu_folders");
                               menuAt = m->getPosition(false);
                               CMenuItem* folder = menuItem(m, "Effects");
                               effects = folder ? folder->subMenu : nullptr;
-                              effectsBefore = menuTexts(effects);
+                              effectsBefore = menuItemTexts(effects);
                               if (folder) postOver(m, folder);
                           }));
     EXPECT_TRUE(over.done);
@@ -263,7 +255,7 @@ TEST_F(AddMenuGuiTest, TheTrackMenusAddNewPlaysTheChoiceFromTheSelectedTracks) {
     ASSERT_NE(output, nullptr);
     CMenuItem* addNew = menuItem(output->subMenu, "Add New");
     ASSERT_NE(addNew, nullptr);
-    EXPECT_EQ("Synthesizer|---|Effects|tonavoq_test_synth", menuTexts(addNew->subMenu));
+    EXPECT_EQ("Synthesizer|---|Effects|tonavoq_test_synth", menuItemTexts(addNew->subMenu));
     menu->move(100, 100);
     CMenu* outputMenu = output->subMenu;
     CMenu* addMenu = addNew->subMenu;
@@ -300,7 +292,7 @@ TEST_F(AddMenuGuiTest, TheTrackMenusLaneKindsSetTheSelectedLane) {
     menu->tag = 5;
     view->fillMenu(menu);
     CMenuItem* show = menuItem(menu, "Show");
-    ASSERT_NE(show, nullptr) << menuTexts(menu);
+    ASSERT_NE(show, nullptr) << menuItemTexts(menu);
     CMenuItem* velocity = menuItem(show->subMenu, "Velocity");
     ASSERT_NE(velocity, nullptr);
     EXPECT_TRUE(velocity->checkMark);
@@ -335,7 +327,7 @@ TEST_F(AddMenuGuiTest, TheProgramBoxMenuOpensBelowTheBoxAndAddsAProgram) {
             sendMouse(view, WM_RBUTTONUP, r.left + 30, r.top + 5);
         },
         [&](CMenu* m) {
-            texts = menuTexts(m);
+            texts = menuItemTexts(m);
             at = m->getPosition(false);
             postPick(m, menuItem(m, "Add"));
         }));

@@ -27,14 +27,6 @@ using namespace edtest;
 
 namespace {
 
-std::string smTexts(CMenu* menu) {
-    std::string s;
-    for (int i = 0; menu && menu->itemAt(i); ++i)
-        s += std::string(i ? "|" : "") +
-             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
-    return s;
-}
-
 CMenuItem* smItem(CMenu* menu, const char* text) {
     for (int i = 0; menu && menu->itemAt(i); ++i)
         if (menu->itemAt(i)->text == text) return menu->itemAt(i);
@@ -132,7 +124,7 @@ TEST_F(SongMenusTest, ARightClickOnATrackRowOpensTheTrackMenuWhoseRenameNamesThe
     // A selected row keeps the selection: the menu acts on both tracks.
     ASSERT_TRUE(withPopup([&] { rightClick(rowPoint(b, 90, 10)); },
                           [&](CMenu* m) {
-                              texts = smTexts(m);
+                              texts = menuItemTexts(m);
                               saveScreenshot(m, "song_menus_track_menu");
                               smPick(m, smItem(m, "Rename..."));
                           }));
@@ -150,7 +142,7 @@ TEST_F(SongMenusTest, ARightClickOnATrackRowOpensTheTrackMenuWhoseRenameNamesThe
     // An unselected row is selected alone first; its menu offers "Save as...".
     ASSERT_TRUE(withPopup([&] { rightClick(rowPoint(c, 90, 10)); },
                           [&](CMenu* m) {
-                              texts = smTexts(m);
+                              texts = menuItemTexts(m);
                               m->close();
                           }));
     EXPECT_EQ(std::vector<int>({0, 0, 1}),
@@ -182,7 +174,7 @@ TEST_F(SongMenusTest, TheGridsPartMenuOffersThePartCommandsAndItsRenameNamesAGho
     const CPoint onGhost = gridPoint(ghost->start + 480, view->rows.trackRowOf(song.lane(t))->top + 10);
     ASSERT_TRUE(withPopup([&] { rightClick(onGhost); },
                           [&](CMenu* m) {
-                              texts = smTexts(m);
+                              texts = menuItemTexts(m);
                               saveScreenshot(m, "song_menus_part_menu");
                               smPick(m, smItem(m, "Rename..."));
                           }));
@@ -197,7 +189,7 @@ TEST_F(SongMenusTest, TheGridsPartMenuOffersThePartCommandsAndItsRenameNamesAGho
     idle();
     ASSERT_TRUE(withPopup([&] { rightClick(gridPoint(4400, 10)); },
                           [&](CMenu* m) {
-                              texts = smTexts(m);
+                              texts = menuItemTexts(m);
                               m->close();
                           }));
     EXPECT_EQ("Undo Duplicate|Redo |---|Split", texts);
@@ -258,7 +250,7 @@ TEST_F(SongMenusTest, ADeviceLinkOpensItsDevicesWindowAndARightClickOffersItsMen
     auto prompt = answerRename("Pad synth", &shown);
     ASSERT_TRUE(withPopup([&] { clickControl(labels[0], true); },
                           [&](CMenu* m) {
-                              texts = smTexts(m);
+                              texts = menuItemTexts(m);
                               saveScreenshot(m, "song_menus_device_menu");
                               smPick(m, smItem(m, "Rename..."));
                           }));

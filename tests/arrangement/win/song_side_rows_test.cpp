@@ -29,14 +29,6 @@ using namespace edtest;
 
 namespace {
 
-std::string srTexts(CMenu* menu) {
-    std::string s;
-    for (int i = 0; menu && menu->itemAt(i); ++i)
-        s += std::string(i ? "|" : "") +
-             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
-    return s;
-}
-
 float srAnsweredBpm = 0.0f;
 bool srTempoAnswer(CWindow*, float* bpm) {
     *bpm = srAnsweredBpm;
@@ -182,7 +174,7 @@ TEST_F(SongSideRowsTest, TheFloatingWindowHasItsOwnMenuBarAndStoresItsOtherWindo
     CWhenReady ready(&app, [this] { return shownPopup(&app) != nullptr; },
                      [&] {
                          CMenu* m = static_cast<CMenu*>(shownPopup(&app));
-                         texts = srTexts(m);
+                         texts = menuItemTexts(m);
                          m->close();
                      });
     CLoopWatchdog guard(&app, 8000);

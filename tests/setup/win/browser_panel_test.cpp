@@ -8,41 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "../../framework/gui/win/gui_test_support.h"
-#include "../browser_folder_tree.h"
-#include "../setup_settings.h"
+#include "browser_fixture.h"
 #include "engine/project.h"
-#include "framework/gui/app.h"
 #include "framework/gui/edit.h"
-#include "framework/gui/menu.h"
-#include "framework/gui/scroll_bar.h"
-#include "framework/gui/tree_view.h"
-#include "framework/gui/window.h"
-#include "setup/browser_node.h"
 #include "setup/browser_search.h"
-#include "setup/win/browser.h"
 
 namespace {
-
-std::string bpMenuTexts(CMenu* menu) {
-    std::string s;
-    for (int i = 0; menu && menu->itemAt(i); ++i)
-        s += std::string(i ? "|" : "") +
-             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
-    return s;
-}
-
-void bpPick(CMenu* m, const char* text) {
-    for (int i = 0; m && m->itemAt(i); ++i) {
-        CMenuItem* item = m->itemAt(i);
-        if (item->text != text) continue;
-        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
-        PostMessageA(static_cast<HWND>(m->hwnd), WM_MOUSEMOVE, 0, at);
-        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONUP, 0, at);
-        return;
-    }
-}
 
 // "text" of the visible rows, "|"-joined.
 std::string bpRows(CTreeView* tree) {
@@ -60,19 +31,13 @@ public:
 int bpVstSetups = 0;
 void bpCountVstSetup(CWindow*) { ++bpVstSetups; }
 
-class BrowserPanel : public GuiTest {
+class BrowserPanel : public BrowserTest {
 protected:
     void SetUp() override {
         settings.reset(new CSetupSettings);
         project = new CProject(nullptr, true);
-        window = keep(new CWindow(&app, nullptr, windowNoFrame, "Browser", 0, 0, 400, 600));
-        browser = new CBrowser(window, project, &host);
-        browser->setBounds(0, 0, 160, 600);
-        browser->setAnchors(anchorStretchY, 0, 0);
-        window->addChild(browser);
-        window->show(true);
-        window->resize();
-        pumpPending();
+        makeBrowser(project, &host, 160);
+        showBrowser();
         bpVstSetups = 0;
         CBrowser::runVstSetup = &bpCountVstSetup;
     }
@@ -82,37 +47,6 @@ protected:
         delete project;
         settings.reset();
     }
-    CPoint rowPoint(CTreeView* tree, int row, int x = 40) {
-        const CPoint o = window->controlOrigin(tree->rowPanel);
-        return makePoint(o.x + x, o.y + row * 16 + 8 - tree->vbar->position);
-    }
-    int rowOf(CTreeView* tree, const char* text) {
-        for (int i = 0; CTreeNode* n = tree->nodeAt(i * 16); ++i)
-            if (n->text == text) return i;
-        return -1;
-    }
-    void clickRow(CTreeView* tree, const char* text, WPARAM keys = 0) {
-        const int row = rowOf(tree, text);
-        ASSERT_GE(row, 0) << text;
-        const CPoint p = rowPoint(tree, row);
-        setTestClock(clock += 1000);
-        sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON | keys);
-        sendMouse(window, WM_LBUTTONUP, p.x, p.y, keys);
-        pumpPending();
-    }
-    // Right-clicks the row and runs the action on the menu it opens.
-    bool withMenu(const char* text, std::function<void(CMenu*)> action) {
-        const int row = rowOf(browser->tabsTree, text);
-        EXPECT_GE(row, 0) << text;
-        const CPoint p = rowPoint(browser->tabsTree, row);
-        CWhenReady ready(&app, [this] { return shownPopup(&app) != nullptr; },
-                         [&] { action(static_cast<CMenu*>(shownPopup(&app))); });
-        CLoopWatchdog guard(&app, 8000);
-        sendMouse(window, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
-        sendMouse(window, WM_RBUTTONUP, p.x, p.y);
-        pumpPending();
-        return ready.done && !guard.fired;
-    }
     void idleUntil(std::function<bool()> done) {
         for (int i = 0; i < 5000 && !done(); ++i) {
             browser->idle();
@@ -121,13 +55,8 @@ protected:
         }
     }
 
-    std::unique_ptr<CSetupSettings> settings;
-    CBrowserTestTree disk;
     CProject* project = nullptr;
-    CWindow* window = nullptr;
-    CBrowser* browser = nullptr;
     CBpHost host;
-    uint32_t clock = 100000;
     void (*savedSetup)(CWindow*) = CBrowser::runVstSetup;
 };
 
@@ -139,7 +68,7 @@ TEST_F(BrowserPanel, ACategoryFillsWhenClickedOpenAndRefreshReadsItAgain) {
     disk.file("s/b.wav");
     disk.file("s/Kit/c.wav");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
-    clickRow(browser->tabsTree, "Samples");
+    pressRow(browser->tabsTree, "Samples");
     EXPECT_EQ(bpRows(browser->tabsTree), "Disks|Projects|Favorites|Components|Presets|Plugins|Loops & clips|Samples|"
                                          "Kit|b.wav|" + longName + " a very long sample name.wav|Audio pool");
     browser->repaint();
@@ -150,22 +79,22 @@ TEST_F(BrowserPanel, ACategoryFillsWhenClickedOpenAndRefreshReadsItAgain) {
     disk.file("s/d.wav");
     disk.file("other/o.wav");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n[ClipFolders]\n" + disk.path("other") + "=O\n");
-    clickRow(browser->tabsTree, "Loops & clips");
+    pressRow(browser->tabsTree, "Loops & clips");
     EXPECT_EQ(rowOf(browser->tabsTree, "o.wav"), rowOf(browser->tabsTree, "Loops & clips") + 1);
-    clickRow(browser->tabsTree, "Samples");  // collapses
-    clickRow(browser->tabsTree, "Samples");
+    pressRow(browser->tabsTree, "Samples");  // collapses
+    pressRow(browser->tabsTree, "Samples");
     EXPECT_EQ(rowOf(browser->tabsTree, "d.wav"), -1);
     std::string texts;
     ASSERT_TRUE(withMenu("Samples", [&](CMenu* m) {
-        texts = bpMenuTexts(m);
-        bpPick(m, "Refresh");
+        texts = menuItemTexts(m);
+        postMenuPick(m, "Refresh");
     }));
     EXPECT_EQ(texts, "Refresh|---|Show preview");
     EXPECT_GT(rowOf(browser->tabsTree, "d.wav"), 0);
     // A folder offers "Add as"; adding writes folder = name and re-reads
     // the matching tab.
     ASSERT_TRUE(withMenu("Kit", [&](CMenu* m) {
-        texts = bpMenuTexts(m);
+        texts = menuItemTexts(m);
         app.closePopups(nullptr);
     }));
     EXPECT_EQ(texts, "Refresh|Add as|---|Show preview");
@@ -181,16 +110,16 @@ TEST_F(BrowserPanel, ACategoryFillsWhenClickedOpenAndRefreshReadsItAgain) {
 TEST_F(BrowserPanel, FavoritesComeAndGoThroughTheMenu) {
     disk.file("s/Kick.WAV");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
-    clickRow(browser->tabsTree, "Samples");
+    pressRow(browser->tabsTree, "Samples");
     std::string texts;
-    ASSERT_TRUE(withMenu("Kick.WAV", [&](CMenu* m) { bpPick(m, "Add to favorites"); }));
+    ASSERT_TRUE(withMenu("Kick.WAV", [&](CMenu* m) { postMenuPick(m, "Add to favorites"); }));
     EXPECT_EQ(settings->section("favorites"), "0:2=" + disk.path("s/Kick.WAV") + "|");
-    clickRow(browser->tabsTree, "Favorites");
-    clickRow(browser->tabsTree, "Samples");  // the favourites' group, above the category
+    pressRow(browser->tabsTree, "Favorites");
+    pressRow(browser->tabsTree, "Samples");  // the favourites' group, above the category
     ASSERT_EQ(rowOf(browser->tabsTree, "Kick.WAV"), rowOf(browser->tabsTree, "Favorites") + 2);
     ASSERT_TRUE(withMenu("Kick.WAV", [&](CMenu* m) {
-        texts = bpMenuTexts(m);
-        bpPick(m, "Remove");
+        texts = menuItemTexts(m);
+        postMenuPick(m, "Remove");
     }));
     EXPECT_EQ(texts, "Remove|---|Show preview");
     EXPECT_EQ(settings->section("favorites"), "");
@@ -237,11 +166,11 @@ TEST_F(BrowserPanel, ADragCarriesCopiesOfTheSelectedAndMarkedFiles) {
     disk.file("s/one.wav");
     disk.file("s/two.wav");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
-    clickRow(browser->tabsTree, "Components");
-    clickRow(browser->tabsTree, "Samples");
-    clickRow(browser->tabsTree, "two.wav");
-    clickRow(browser->tabsTree, "Group", MK_CONTROL);
-    clickRow(browser->tabsTree, "one.wav", MK_CONTROL);
+    pressRow(browser->tabsTree, "Components");
+    pressRow(browser->tabsTree, "Samples");
+    pressRow(browser->tabsTree, "two.wav");
+    pressRow(browser->tabsTree, "Group", true, MK_CONTROL);
+    pressRow(browser->tabsTree, "one.wav", true, MK_CONTROL);
     browser->onDragStart(browser->tabsTree);
     CList* items = app.dragItems();
     ASSERT_NE(items, nullptr);
@@ -265,7 +194,7 @@ TEST_F(BrowserPanel, ADragCarriesCopiesOfTheSelectedAndMarkedFiles) {
 TEST_F(BrowserPanel, ADoubleClickedProjectOpensAndPluginsWithoutAFolderOpenTheSetup) {
     disk.file("p/Song.QV");
     settings->write("[ProjectFolders]\n" + disk.path("p") + "=P\n");
-    clickRow(browser->tabsTree, "Projects");
+    pressRow(browser->tabsTree, "Projects");
     const CPoint p = rowPoint(browser->tabsTree, rowOf(browser->tabsTree, "Song"));
     setTestClock(clock += 1000);
     sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
@@ -275,7 +204,7 @@ TEST_F(BrowserPanel, ADoubleClickedProjectOpensAndPluginsWithoutAFolderOpenTheSe
     sendMouse(window, WM_LBUTTONUP, p.x, p.y);
     EXPECT_EQ(host.opened, disk.path("p/Song.QV"));
 
-    clickRow(browser->tabsTree, "Plugins");
+    pressRow(browser->tabsTree, "Plugins");
     EXPECT_EQ(bpVstSetups, 0);  // not inside the click
     browser->idle();
     EXPECT_EQ(bpVstSetups, 1);
@@ -296,7 +225,7 @@ TEST_F(BrowserPanel, NamesPastThePathLimitOrOutsideTheCodePageAreListedNotOpened
     }
     disk.file("s/plain.wav");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
-    clickRow(browser->tabsTree, "Samples");
+    pressRow(browser->tabsTree, "Samples");
     // The long name is shown whole (its path passes 259 characters); the
     // name the code page cannot hold shows as the system spells it.
     EXPECT_GT(rowOf(browser->tabsTree, longName.c_str()), 0);

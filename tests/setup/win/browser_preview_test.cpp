@@ -9,45 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "../../framework/gui/win/gui_test_support.h"
-#include "../browser_folder_tree.h"
 #include "../pool_fixture.h"
-#include "../setup_settings.h"
+#include "browser_fixture.h"
 #include "engine/project.h"
-#include "framework/gui/app.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/menu.h"
-#include "framework/gui/scroll_bar.h"
-#include "framework/gui/tree_view.h"
-#include "framework/gui/window.h"
-#include "setup/browser_node.h"
 #include "setup/preview_loader.h"
 #include "setup/preview_player.h"
 #include "setup/win/audio_pool_branch.h"
-#include "setup/win/browser.h"
 #include "setup/win/preview_strip.h"
 
 namespace {
-
-std::string bvMenuTexts(CMenu* menu) {
-    std::string s;
-    for (int i = 0; menu && menu->itemAt(i); ++i)
-        s += std::string(i ? "|" : "") +
-             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
-    return s;
-}
-
-void bvPick(CMenu* m, const char* text) {
-    for (int i = 0; m && m->itemAt(i); ++i) {
-        CMenuItem* item = m->itemAt(i);
-        if (item->text != text) continue;
-        const LPARAM at = MAKELPARAM(m->client->x + item->x + 8, m->client->y + item->y + 8);
-        PostMessageA(static_cast<HWND>(m->hwnd), WM_MOUSEMOVE, 0, at);
-        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(static_cast<HWND>(m->hwnd), WM_LBUTTONUP, 0, at);
-        return;
-    }
-}
 
 class CBvHost : public CBrowserHost {
 public:
@@ -66,7 +37,7 @@ int bvAsk(CWindow*, CStr title, CStr text, int) {
 std::string bvReplacePath;
 CStr bvChooseReplace(CWindow*) { return CStr(bvReplacePath.c_str()); }
 
-class BrowserPreview : public GuiTest {
+class BrowserPreview : public BrowserTest {
 protected:
     void SetUp() override {
         settings.reset(new CSetupSettings);
@@ -75,16 +46,10 @@ protected:
         project = song->root;
         player = new CPreviewPlayer(project);
         project->previewPlayer = player;
-        window = keep(new CWindow(&app, nullptr, windowNoFrame, "Browser", 0, 0, 400, 600));
-        browser = new CBrowser(window, project, &host);
-        browser->setBounds(0, 0, 220, 600);
-        browser->setAnchors(anchorStretchY, 0, 0);
+        makeBrowser(project, &host, 220);
         pool.reset(new CAudioPoolBranch(project, browser));
         browser->pool = pool.get();
-        window->addChild(browser);
-        window->show(true);
-        window->resize();
-        pumpPending();
+        showBrowser();
         bvAsked.clear();
         bvAnswer = 1;
         CAudioPoolBranch::ask = &bvAsk;
@@ -98,40 +63,10 @@ protected:
         song.reset();
         settings.reset();
     }
-    CPoint rowPoint(CTreeView* tree, int row, int x = 40) {
-        const CPoint o = window->controlOrigin(tree->rowPanel);
-        return makePoint(o.x + x, o.y + row * 16 + 8 - tree->vbar->position);
-    }
-    int rowOf(CTreeView* tree, const char* text) {
-        for (int i = 0; CTreeNode* n = tree->nodeAt(i * 16); ++i)
-            if (n->text == text) return i;
-        return -1;
-    }
-    void press(const char* text, bool release) {
-        const int row = rowOf(browser->tabsTree, text);
-        ASSERT_GE(row, 0) << text;
-        const CPoint p = rowPoint(browser->tabsTree, row);
-        setTestClock(clock += 1000);
-        sendMouse(window, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
-        if (release) sendMouse(window, WM_LBUTTONUP, p.x, p.y);
-        pumpPending();
-    }
     void release(const char* text) {
         const CPoint p = rowPoint(browser->tabsTree, rowOf(browser->tabsTree, text));
         sendMouse(window, WM_LBUTTONUP, p.x, p.y);
         pumpPending();
-    }
-    bool withMenu(const char* text, std::function<void(CMenu*)> action) {
-        const int row = rowOf(browser->tabsTree, text);
-        EXPECT_GE(row, 0) << text;
-        const CPoint p = rowPoint(browser->tabsTree, row);
-        CWhenReady ready(&app, [this] { return shownPopup(&app) != nullptr; },
-                         [&] { action(static_cast<CMenu*>(shownPopup(&app))); });
-        CLoopWatchdog guard(&app, 8000);
-        sendMouse(window, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
-        sendMouse(window, WM_RBUTTONUP, p.x, p.y);
-        pumpPending();
-        return ready.done && !guard.fired;
     }
     // The root's idle and blocks as the program runs them, until done.
     void runUntil(std::function<bool()> done, int rounds = 5000) {
@@ -158,16 +93,11 @@ protected:
         return s;
     }
 
-    std::unique_ptr<CSetupSettings> settings;
     std::unique_ptr<pooltest::PoolSong> song;
     std::unique_ptr<CAudioPoolBranch> pool;
-    CBrowserTestTree disk;
     CProject* project = nullptr;
     CPreviewPlayer* player = nullptr;
-    CWindow* window = nullptr;
-    CBrowser* browser = nullptr;
     CBvHost host;
-    uint32_t clock = 100000;
     int (*savedAsk)(CWindow*, CStr, CStr, int) = CAudioPoolBranch::ask;
     CStr (*savedReplace)(CWindow*) = CAudioPoolBranch::askReplacePath;
 };
@@ -178,8 +108,8 @@ TEST_F(BrowserPreview, HoldingTheButtonOnASamplePlaysItAndTheReleaseStopsIt) {
     disk.folder("s");
     previewtest::monoWav(disk.path("s/kick.wav"), 44100, 44100 * 4, [](int i) { return (i % 100) / 100.0f; });
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
-    press("Samples", true);
-    press("kick.wav", false);
+    pressRow(browser->tabsTree, "Samples", true);
+    pressRow(browser->tabsTree, "kick.wav", false);
     runUntil([&] { return player->getSound() != nullptr; });
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(stripInfo(), "kick.wav|44100Hz 32bit Mono ");
@@ -191,11 +121,11 @@ TEST_F(BrowserPreview, HoldingTheButtonOnASamplePlaysItAndTheReleaseStopsIt) {
     runUntil([&] { return !player->isPlaying(); });
     EXPECT_FALSE(player->isPlaying());
     // A release before the idle took the file up drops it.
-    press("kick.wav", true);
+    pressRow(browser->tabsTree, "kick.wav", true);
     runUntil([&] { return false; }, 20);
     EXPECT_FALSE(player->isPlaying());
     // Escape stops; Up and Down preview the row they reach.
-    press("kick.wav", false);
+    pressRow(browser->tabsTree, "kick.wav", false);
     runUntil([&] { return player->isPlaying(); });
     sendKeyDown(window, VK_ESCAPE);
     runUntil([&] { return !player->isPlaying(); });
@@ -290,7 +220,7 @@ TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
     s.file(s.dir + "outside.wav");
     s.file(s.dir + "ram.wav", false);
     s.part(s.lane(kTrackAudio), 0, {used});
-    press("Audio pool", true);
+    pressRow(browser->tabsTree, "Audio pool", true);
     EXPECT_GE(rowOf(browser->tabsTree, "<used.wav>"), 0);
     EXPECT_GE(rowOf(browser->tabsTree, "<spare.wav (unused)>"), 0);
     EXPECT_GE(rowOf(browser->tabsTree, "outside.wav (unused)"), 0);
@@ -298,15 +228,15 @@ TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
     saveScreenshot(window, "browser_audio_pool");
     std::string texts;
     ASSERT_TRUE(withMenu("outside.wav (unused)", [&](CMenu* m) {
-        texts = bvMenuTexts(m);
+        texts = menuItemTexts(m);
         app.closePopups(nullptr);
     }));
     EXPECT_EQ(texts, "Replace...|---|Copy to Audio Folder|---|Copy All to Audio Folder|---|Remove|Show in folder|---|"
                      "Show preview");
     ASSERT_TRUE(withMenu("<spare.wav (unused)>", [&](CMenu* m) {
-        texts = bvMenuTexts(m);
+        texts = menuItemTexts(m);
         saveScreenshot(window, "browser_audio_pool_menu");
-        bvPick(m, "Delete");
+        postMenuPick(m, "Delete");
     }));
     EXPECT_EQ(texts, "Replace...|---|Copy All to Audio Folder|---|Delete|Show in folder|---|Show preview");
     ASSERT_EQ(bvAsked.size(), 1u);
@@ -317,8 +247,8 @@ TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
     EXPECT_EQ(rowOf(browser->tabsTree, "<spare.wav (unused)>"), -1);
     // "Remove unused" on the branch asks first and, answered OK, takes the other unused files.
     ASSERT_TRUE(withMenu("Audio pool", [&](CMenu* m) {
-        texts = bvMenuTexts(m);
-        bvPick(m, "Remove unused");
+        texts = menuItemTexts(m);
+        postMenuPick(m, "Remove unused");
     }));
     EXPECT_EQ(texts, "Remove unused|---|Show preview");
     EXPECT_EQ(bvAsked.back().title, "Remove unused");
@@ -327,13 +257,13 @@ TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
     EXPECT_GE(rowOf(browser->tabsTree, "<used.wav>"), 0);
     EXPECT_EQ(rowOf(browser->tabsTree, "outside.wav (unused)"), -1);
     // A pool file previews from its file's path; "Replace..." with a file that does not open says so.
-    press("<used.wav>", false);
+    pressRow(browser->tabsTree, "<used.wav>", false);
     player->poll();
     EXPECT_STREQ(player->getPath().text(), s.folderPath("used.wav").c_str());
     release("<used.wav>");
     bvReplacePath = s.dir + "nothing.wav";
     previewtest::writeBytes(bvReplacePath, std::vector<uint8_t>(20, 1));
-    ASSERT_TRUE(withMenu("<used.wav>", [&](CMenu* m) { bvPick(m, "Replace..."); }));
+    ASSERT_TRUE(withMenu("<used.wav>", [&](CMenu* m) { postMenuPick(m, "Replace..."); }));
     EXPECT_EQ(bvAsked.back().title, "Replace");
     EXPECT_EQ(bvAsked.back().text, "Could not open " + bvReplacePath);
     EXPECT_EQ(project->audioFiles.indexOf(used), 0);
@@ -343,18 +273,18 @@ TEST_F(BrowserPreview, ANodeWhoseFileLeftThePoolReachesNothing) {
     pooltest::PoolSong& s = *song;
     s.save();
     CAudioFile* gone = s.file(s.dir + "gone.wav");
-    press("Audio pool", true);
+    pressRow(browser->tabsTree, "Audio pool", true);
     ASSERT_GE(rowOf(browser->tabsTree, "gone.wav (unused)"), 0);
     project->audioFiles.remove(gone);
     delete gone;
-    press("gone.wav (unused)", false);
+    pressRow(browser->tabsTree, "gone.wav (unused)", false);
     player->poll();
     EXPECT_FALSE(player->isPlaying());
     release("gone.wav (unused)");
     std::string texts;
     ASSERT_TRUE(withMenu("gone.wav (unused)", [&](CMenu* m) {
-        texts = bvMenuTexts(m);
-        bvPick(m, "Replace...");
+        texts = menuItemTexts(m);
+        postMenuPick(m, "Replace...");
     }));
     EXPECT_EQ(texts, "Replace...|---|Show preview");
     EXPECT_TRUE(bvAsked.empty());

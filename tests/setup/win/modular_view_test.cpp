@@ -40,14 +40,6 @@ public:
     int others = 0;
 };
 
-std::string modViewMenuTexts(CMenu* menu) {
-    std::string s;
-    for (int i = 0; menu && menu->itemAt(i); ++i)
-        s += std::string(i ? "|" : "") +
-             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
-    return s;
-}
-
 CMenuItem* modViewItem(CMenu* menu, const char* text) {
     for (int i = 0; menu && menu->itemAt(i); ++i)
         if (menu->itemAt(i)->text == text) return menu->itemAt(i);
@@ -160,7 +152,7 @@ TEST_F(ModularViewTest, TheAddMenuListsThePluginFoldersAndAddsADeviceWhereItWasO
     };
     std::string texts;
     ASSERT_TRUE(withPopup(rightClick, [&](CMenu* m) {
-        texts = modViewMenuTexts(m);
+        texts = menuItemTexts(m);
         modViewPick(m, modViewItem(m, "Group"));
     }));
     EXPECT_EQ(texts,
@@ -180,9 +172,9 @@ TEST_F(ModularViewTest, TheAddMenuListsThePluginFoldersAndAddsADeviceWhereItWasO
         sendMouse(window, WM_RBUTTONUP, 700, 500);
     };
     ASSERT_TRUE(withPopup(rightClickElsewhere, [&](CMenu* m) {
-        withPlugins = modViewMenuTexts(m);
+        withPlugins = menuItemTexts(m);
         CMenuItem* sub = modViewItem(m, "Plugins");
-        if (sub && sub->subMenu) plugins = modViewMenuTexts(sub->subMenu);
+        if (sub && sub->subMenu) plugins = menuItemTexts(sub->subMenu);
         saveScreenshot(m, "modular_add_menu");
         app.closePopups(nullptr);
     }));
@@ -202,9 +194,9 @@ TEST_F(ModularViewTest, TheMidiOutMenuOffersOnlyAllAsItsDevice) {
             sendMouse(window, WM_RBUTTONUP, 110, 310);
         },
         [&](CMenu* m) {
-            texts = modViewMenuTexts(m);
+            texts = menuItemTexts(m);
             CMenuItem* d = modViewItem(m, "Device");
-            if (d && d->subMenu) device = modViewMenuTexts(d->subMenu);
+            if (d && d->subMenu) device = menuItemTexts(d->subMenu);
             app.closePopups(nullptr);
         }));
     EXPECT_EQ(texts, "Device|---|Rename...|---|Delete");

@@ -8,6 +8,7 @@
 
 #include "framework/gui/canvas.h"
 #include "framework/gui/frame_zones.h"
+#include "framework/gui/menu.h"
 
 namespace {
 
@@ -256,6 +257,26 @@ void postKey(CWindow* w, int vk) {
     LPARAM lp = 1 | (MapVirtualKeyA(vk, 0) << 16);
     PostMessageA(w->hwnd, WM_KEYDOWN, vk, lp);
     PostMessageA(w->hwnd, WM_KEYUP, vk, lp | (1u << 30) | (1u << 31));
+}
+
+std::string menuItemTexts(CMenu* menu) {
+    std::string s;
+    for (int i = 0; menu && menu->itemAt(i); ++i)
+        s += std::string(i ? "|" : "") +
+             (menu->itemAt(i)->itemKind == menuItemSeparator ? "---" : menu->itemAt(i)->text.text());
+    return s;
+}
+
+void postMenuPick(CMenu* menu, const char* text) {
+    for (int i = 0; menu && menu->itemAt(i); ++i) {
+        CMenuItem* item = menu->itemAt(i);
+        if (item->text != text) continue;
+        const LPARAM at = MAKELPARAM(menu->client->x + item->x + 8, menu->client->y + item->y + 8);
+        PostMessageA(menu->hwnd, WM_MOUSEMOVE, 0, at);
+        PostMessageA(menu->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(menu->hwnd, WM_LBUTTONUP, 0, at);
+        return;
+    }
 }
 
 CTimedAction::CTimedAction(CApp* a, int ms, std::function<void()> f) : CControl(nullptr), app(a), action(f) {

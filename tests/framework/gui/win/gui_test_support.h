@@ -190,6 +190,13 @@ void postClick(CWindow* w, int x, int y);
 // Posts a key press of a virtual key (down and up).
 void postKey(CWindow* w, int vk);
 
+class CMenu;
+// The menu's item texts "|"-joined, a separator as "---".
+std::string menuItemTexts(CMenu* menu);
+// Posts a pointer move onto the item of that text and a click on it, to be
+// taken by the menu's loop; nothing when no item has that text.
+void postMenuPick(CMenu* menu, const char* text);
+
 // A test that owns an application and the windows it makes: they are
 // deleted newest first, then the keyboard state and the clock are reset.
 class GuiTest : public ::testing::Test {
