@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../../framework/gui/win/gui_test_support.h"
-#include "../setup_settings.h"
-#include "engine/project.h"
+#include "owner_window_fixture.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
@@ -21,19 +19,8 @@
 
 namespace {
 
-class CreateProjectDialogTest : public GuiTest {
+class CreateProjectDialogTest : public OwnerWindowTest {
 protected:
-    void SetUp() override {
-        settings.reset(new CSetupSettings);
-        project = new CProject(nullptr, true);
-        owner = keep(new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 1024, 768));
-        owner->show(true);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        delete project;
-        settings.reset();
-    }
     // Runs the dialog with the mode; script acts once it is shown.
     int run(int mode, std::function<void(CCreateProjectDialog*)> script, CBitmap* logo = nullptr) {
         CWhenReady go(
@@ -47,14 +34,6 @@ protected:
         const int answer = runCreateProjectDialog(owner, project, mode, CStr("New project"), &path, logo);
         EXPECT_TRUE(go.done);
         return answer;
-    }
-    void click(CControl* c, int x = -1, int y = -1) {
-        ASSERT_NE(c, nullptr);
-        const CPoint o = c->window->controlOrigin(c);
-        setTestClock(clock += 1000);
-        const int px = o.x + (x < 0 ? c->width / 2 : x), py = o.y + (y < 0 ? c->height / 2 : y);
-        sendMouse(c->window, WM_LBUTTONDOWN, px, py, MK_LBUTTON);
-        sendMouse(c->window, WM_LBUTTONUP, px, py);
     }
     // Two presses at one clock time: a double click.
     void doubleClick(CControl* c, int x, int y) {
@@ -85,11 +64,7 @@ protected:
         return p;
     }
 
-    std::unique_ptr<CSetupSettings> settings;
-    CProject* project = nullptr;
-    CWindow* owner = nullptr;
     CStr path;
-    uint32_t clock = 100000;
     std::string folder = testTempDir();
 };
 

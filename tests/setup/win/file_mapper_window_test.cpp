@@ -7,9 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../../framework/gui/win/gui_test_support.h"
-#include "../setup_settings.h"
-#include "engine/project.h"
+#include "owner_window_fixture.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
@@ -36,24 +34,16 @@ int fmwTestMessage(CWindow*, CStr title, CStr text, int) {
 }
 CStr fmwTestPath(CWindow*) { return CStr(fmwNextPath.c_str()); }
 
-class FileMapperWindowTest : public GuiTest {
+class FileMapperWindowTest : public OwnerWindowTest {
 protected:
     void SetUp() override {
-        settings.reset(new CSetupSettings);
+        OwnerWindowTest::SetUp();
         fmwMessages.clear();
         fmwAnswer = resultYes;
         fmwNameOk = true;
         CFileMapperWindow::askFileMapName = fmwTestName;
         CFileMapperWindow::askMessage = fmwTestMessage;
         CFileMapperWindow::askProjectPath = fmwTestPath;
-        project = new CProject(nullptr, true);
-        owner = keep(new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 1024, 768));
-        owner->show(true);
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        delete project;
-        settings.reset();
     }
     // A map file in the filemaps folder holding the entries.
     std::string addMap(const std::string& name, std::initializer_list<std::string> entries) {
@@ -74,14 +64,6 @@ protected:
         pumpPending();
         return window;
     }
-    void click(CControl* c, int x = -1, int y = -1) {
-        ASSERT_NE(c, nullptr);
-        const CPoint o = c->window->controlOrigin(c);
-        setTestClock(clock += 1000);
-        const int px = o.x + (x < 0 ? c->width / 2 : x), py = o.y + (y < 0 ? c->height / 2 : y);
-        sendMouse(c->window, WM_LBUTTONDOWN, px, py, MK_LBUTTON);
-        sendMouse(c->window, WM_LBUTTONUP, px, py);
-    }
     CButton* button(const char* caption) {
         std::vector<CButton*> all;
         collect(window->client, all);
@@ -96,13 +78,9 @@ protected:
     }
     void selectRow(int row) { click(window->projectList, 20, 1 + row * listRowHeight + 8); }
 
-    std::unique_ptr<CSetupSettings> settings;
-    CProject* project = nullptr;
-    CWindow* owner = nullptr;
     CFileMap* map = nullptr;
     CFileMapperWindow* window = nullptr;
     std::string maps = testTempDir();
-    uint32_t clock = 100000;
 };
 
 TEST_F(FileMapperWindowTest, EveryControlShowsInsideTheWindowWithNumberedRows) {

@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../framework/gui/win/gui_test_support.h"
-#include "../setup_settings.h"
 #include "engine/audio_device.h"
-#include "engine/project.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/edit.h"
@@ -25,6 +22,7 @@
 #include "framework/gui/value_box.h"
 #include "setup/setup_host.h"
 #include "setup/win/setup_dialog.h"
+#include "owner_window_fixture.h"
 
 class CTestSetupHost : public CSetupHost {
 public:
@@ -67,13 +65,10 @@ inline std::vector<std::string> listRows(CListBox* list) {
     return v;
 }
 
-class SetupDialogTest : public GuiTest {
+class SetupDialogTest : public OwnerWindowTest {
 protected:
     void SetUp() override {
-        settings.reset(new CSetupSettings);
-        project = new CProject(nullptr, true);
-        owner = keep(new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 1024, 768));
-        owner->show(true);
+        OwnerWindowTest::SetUp();
         host.owner = owner;
         setSetupHost(&host);
     }
@@ -81,9 +76,7 @@ protected:
         delete dialog;
         dialog = nullptr;
         setSetupHost(nullptr);
-        GuiTest::TearDown();
-        delete project;
-        settings.reset();
+        OwnerWindowTest::TearDown();
     }
     // The dialog shown (not modal) on the page given, or on [options] page.
     CSetupDialog* open(int page = -1) {
@@ -99,16 +92,6 @@ protected:
         app.tickTimers();
         pumpPending();
     }
-    // A left click in the middle of the control (or at x, y inside it), a
-    // second after the last one so that it never counts as a double click.
-    void click(CControl* c, int x = -1, int y = -1) {
-        ASSERT_NE(c, nullptr);
-        const CPoint o = c->window->controlOrigin(c);
-        setTestClock(clock += 1000);
-        const int px = o.x + (x < 0 ? c->width / 2 : x), py = o.y + (y < 0 ? c->height / 2 : y);
-        sendMouse(c->window, WM_LBUTTONDOWN, px, py, MK_LBUTTON);
-        sendMouse(c->window, WM_LBUTTONUP, px, py);
-    }
     // Ticks the check box of a list's row.
     void tickRow(CListBox* list, int row) { click(list, 6, 1 + row * listRowHeight + 8); }
     // Opens the drop-down and chooses its entry at position by keys.
@@ -123,10 +106,6 @@ protected:
     // Clicks the tab of a page on the tab row.
     void clickTab(int page) { click(dialog->pageBar, page * 48 + 24, 9); }
 
-    std::unique_ptr<CSetupSettings> settings;
-    CProject* project = nullptr;
-    CWindow* owner = nullptr;
     CTestSetupHost host;
     CSetupDialog* dialog = nullptr;
-    uint32_t clock = 100000;
 };
