@@ -23,7 +23,7 @@ CStr defaultAudioFolderName(const CStr& projectPath) {
 // folder + name + extension, else with 1, 2, ... after the name: the first
 // that names no existing file.
 CStr uniquePathIn(const CStr& folder, const CStr& name, const CStr& ext) {
-    const CStr dir = pathAddSlash(folder);
+    const CStr dir = pathAddSeparator(folder);
     CStr path = dir + name + ext;
     for (int i = 1; fileExists(path) && i < 100000; ++i) path = dir + name + intToStr(i) + ext;
     return path;
@@ -45,11 +45,11 @@ CStr CProject::audioFolder(bool create) {
     const CStr projectFolder = pathFolder(projectPath);
     if (!audioFolderName.isEmpty()) {
         if (!isPlainFolderName(audioFolderName)) audioFolderName = defaultAudioFolderName(projectPath);
-        return pathAddSlash(projectFolder) + audioFolderName;
+        return pathAddSeparator(projectFolder) + audioFolderName;
     }
     if (!create) return CStr();
     const CStr name = defaultAudioFolderName(projectPath);
-    const CStr folder = pathAddSlash(projectFolder) + name;
+    const CStr folder = pathAddSeparator(projectFolder) + name;
     if (!fileExists(folder)) makeFolder(folder);
     audioFolderName = name;
     return folder;
@@ -61,7 +61,7 @@ CStr CProject::recordingFolder(int* temporary) {
     if (!temp) {
         folder = audioFolder(true);
         if (!isDirectory(folder) && !makeFolder(folder)) folder = CStr();
-        if (folder.isEmpty() || !liesUnder(pathFolder(projectPath), pathAddSlash(folder) + CStr("x"))) temp = true;
+        if (folder.isEmpty() || !liesUnder(pathFolder(projectPath), pathAddSeparator(folder) + CStr("x"))) temp = true;
     }
     if (temp) folder = tempAudioFolder();
     if (temporary) *temporary = temp ? 1 : 0;
@@ -79,7 +79,7 @@ bool CProject::isInAudioFolder(CAudioFile* file) {
     if (projectPath.isEmpty() || audioFolderName.isEmpty()) return false;
     const CStr folder = audioFolder(false);
     if (!isDirectory(folder)) return false;
-    return pathAddSlash(pathFolder(file->path)).upper() == pathAddSlash(folder).upper();
+    return pathAddSeparator(pathFolder(file->path)).upper() == pathAddSeparator(folder).upper();
 }
 
 void CProject::copyToAudioFolder(CAudioFile* file) {
@@ -95,14 +95,14 @@ void CProject::copyToAudioFolder(CAudioFile* file) {
 void CProject::gatherSamples() {
     const CStr folder = audioFolder(true);
     if (folder.isEmpty() || !isDirectory(folder)) return;
-    const CStr inFolder = pathAddSlash(folder).upper();
+    const CStr inFolder = pathAddSeparator(folder).upper();
     for (CAudioFile* f : listItems<CAudioFile>(audioFiles)) {
         // A take of the unsaved project is moved by the save's write, which
         // also lets its temporary file go.
         if (f->takeFlag) continue;
         // A file already there stays, whether it streams or sits in memory
         // (copying it again would add a copy at every save).
-        if (f->path.isEmpty() || pathAddSlash(pathFolder(f->path)).upper() == inFolder) continue;
+        if (f->path.isEmpty() || pathAddSeparator(pathFolder(f->path)).upper() == inFolder) continue;
         if (!isInAudioFolder(f)) copyToAudioFolder(f);
     }
 }

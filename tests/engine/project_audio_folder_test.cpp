@@ -1,0 +1,52 @@
+// Where a project's audio folder lies: beside the project file, joined with
+// the separator the project's own path uses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/project.h"
+#include "framework/base/file_system.h"
+#include "test_support.h"
+
+TEST(ProjectAudioFolder, ANativeProjectGetsItsFolderBesideTheFileWithItsOwnSeparator) {
+    const std::string dir = testTempDir();
+    const std::string sep(1, testPathSep());
+    CProject project(nullptr, true);
+    project.projectPath = CStr((dir + "Song.qv").c_str());
+    std::ofstream(dir + "Song.qv", std::ios::binary) << "x";
+
+    EXPECT_EQ(std::string(project.audioFolder(false).text()), "");  // none named yet, none made
+    const std::string folder = dir + "Song_audio";
+    EXPECT_EQ(std::string(project.audioFolder(true).text()), folder);
+    EXPECT_TRUE(isDirectory(CStr(folder.c_str())));
+    EXPECT_EQ(std::string(project.audioFolderName.text()), "Song_audio");
+    EXPECT_EQ(std::string(project.audioFolder(false).text()), folder);
+
+    // A recording goes into that folder, not into one whose name holds a separator.
+    int temporary = -1;
+    EXPECT_EQ(std::string(project.newRecordingPath(CStr("take.wav"), &temporary).text()), folder + sep + "take.wav");
+    EXPECT_EQ(temporary, 0);
+    std::ofstream(folder + sep + "take.wav", std::ios::binary) << "x";
+    EXPECT_EQ(std::string(project.newRecordingPath(CStr("take.wav"), &temporary).text()), folder + sep + "take1.wav");
+}
+
+TEST(ProjectAudioFolder, AWindowsProjectPathKeepsItsBackslashes) {
+    struct Case {
+        const char* projectPath;
+        const char* folderName;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"C:\\Songs\\Live.qv", "Takes", "C:\\Songs\\Takes"},
+        {"C:\\Songs\\Live.qv", "..\\elsewhere", "C:\\Songs\\Live_audio"},  // not a plain name
+        {"D:\\Live.qv", "Live_audio", "D:\\Live_audio"},
+        {"\\\\server\\share\\a b\\Set.qv", "Set_audio", "\\\\server\\share\\a b\\Set_audio"},
+    };
+    for (const Case& c : cases) {
+        CProject project(nullptr, true);
+        project.projectPath = CStr(c.projectPath);
+        project.setAudioFolderName(CStr(c.folderName));
+        EXPECT_EQ(std::string(project.audioFolder(false).text()), c.folder) << c.projectPath << " " << c.folderName;
+    }
+}
