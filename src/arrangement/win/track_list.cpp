@@ -478,7 +478,13 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
 
 void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     CDeviceLabel* l = static_cast<CDeviceLabel*>(c);
-    const bool selected = l->track && (l->track->flags & 1);
+    // The text stands on its row's fill, so the row's own item picks the
+    // element as the row's paint does: a lane's row stays unselected under
+    // a selected track, and the selected track's text colour would all but
+    // vanish on it.
+    const CTrackRow* row = dynamic_cast<const CTrackRow*>(l->parent);
+    const CBase* item = row && row->item ? row->item : l->track;
+    const bool selected = item && (item->flags & 1);
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
     const bool hovered = app && app->hovered == c;
     const CStr text = fitTextToWidth(l->text, l->width, [canvas](const CStr& x) { return canvas->textWidth(x); });

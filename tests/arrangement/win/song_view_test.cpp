@@ -3,6 +3,8 @@
 // messages, glyph faces that follow the model, the idle's refreshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,23 @@ protected:
 
     uint32_t clock = 50000;
 };
+
+// The contrast ratio of two colours by their relative luminance (sRGB):
+// 1 for equal colours, 21 for black on white; 3 is the least for text.
+double svContrast(Color a, Color b) {
+    auto luminance = [](Color c) {
+        int ch[3];
+        splitColor(c, &ch[0], &ch[1], &ch[2]);
+        double l[3];
+        for (int i = 0; i < 3; ++i) {
+            const double v = ch[i] / 255.0;
+            l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }  // namespace
 
@@ -443,6 +462,50 @@ TEST_F(SongViewTest, PartsShowTheirNotesClosedCompressedAndOpenInKeyRows) {
     view->grid->repaint();
     pumpPending();
     EXPECT_NE(ink, pixel(inGrid(2, keyY(48))));
+}
+
+TEST_F(SongViewTest, ALaneCaptionUnderASelectedTrackReadsOnItsRowInTheLightColours) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    // The light look's track colours: a selected track is white on blue,
+    // every other row black on light grey.
+    const Color saved[4] = {lookTrack.fillColor, lookTrack.textColor, lookTrackSel.fillColor, lookTrackSel.textColor};
+    lookTrack.setFillColor(rgbColor(0xC0, 0xC0, 0xC0));
+    lookTrack.setTextColor(colorBlack);
+    lookTrackSel.setFillColor(rgbColor(0x00, 0x7F, 0xFE));
+    lookTrackSel.setTextColor(colorWhite);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CControllerLane* velocity = new CControllerLane;
+    velocity->laneKind = kKindVelocity;
+    velocity->shown = 1;
+    velocity->height = 40;
+    keys->controllerLanes.add(velocity);
+    keys->laneStacking = 1;
+    keys->laneOverlay = 0;
+    keys->flags |= kTrackRowsOpen | 1;  // open and selected; its lane is not
+    open();
+    CTrackRow* row = rowOf(velocity);
+    ASSERT_NE(nullptr, row);
+    std::vector<CDeviceLabel*> labels;
+    collect(row, labels);
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_STREQ("Velocity", labels[0]->text.text());
+    saveScreenshot(view, "song_view_lane_caption_light");
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(nullptr, shot);
+    // The word's first 40 pixels: the lane's own controls sit further right.
+    const CRect r = labels[0]->getRectInWindow();
+    const Color fill = pixelAt(*shot, r.left + 1, r.top + 1);
+    EXPECT_EQ(lookTrack.fillColor, fill);
+    double best = 1.0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.left + 40; ++x) best = std::max(best, svContrast(pixelAt(*shot, x, y), fill));
+    delete shot;
+    EXPECT_GE(best, 3.0) << "the caption's ink against its row";
+    lookTrack.setFillColor(saved[0]);
+    lookTrack.setTextColor(saved[1]);
+    lookTrackSel.setFillColor(saved[2]);
+    lookTrackSel.setTextColor(saved[3]);
 }
 
 TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
