@@ -19,16 +19,22 @@
 
 namespace previewtest {
 
+// An audio output and a sequencer added to the root; the sequencer.
+inline CSequencer* addSongComps(CProject* root) {
+    CAudioOut* out = new CAudioOut(root);
+    out->createPorts();
+    root->children.add(out);
+    CSequencer* seq = new CSequencer(root);
+    seq->createPorts();
+    root->children.add(seq);
+    return seq;
+}
+
 // A clip of `frames` frames of value at 44.1 kHz; without a part when
 // `withPart` is false.
 inline std::string writeTestClip(const std::string& path, int frames, float value, bool withPart = true) {
     CProject root(nullptr, true);
-    CAudioOut* out = new CAudioOut(&root);
-    out->createPorts();
-    root.children.add(out);
-    CSequencer* seq = new CSequencer(&root);
-    seq->createPorts();
-    root.children.add(seq);
+    CSequencer* seq = addSongComps(&root);
     CLane* lane = seq->linkTrack(kTrackAudio, nullptr, -1);
     const std::string wav = monoWav(path + ".wav", 44100, frames, [value](int) { return value; });
     CAudioFile* file = new CAudioFile;

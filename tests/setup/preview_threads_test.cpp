@@ -69,12 +69,7 @@ TEST(PreviewThreads, ClipsRenderOnTheLoaderWhileTheGuiEditsTheRealProject) {
     const std::string clip = writeTestClip(dir + "c.qvc", 3000, 0.5f);
     // The real project, edited meanwhile.
     CProject root(nullptr, true);
-    CAudioOut* out = new CAudioOut(&root);
-    out->createPorts();
-    root.children.add(out);
-    CSequencer* seq = new CSequencer(&root);
-    seq->createPorts();
-    root.children.add(seq);
+    CSequencer* seq = addSongComps(&root);
     std::atomic<bool> done{false};
     std::atomic<int> rendered{0};
     std::thread loader([&] {
