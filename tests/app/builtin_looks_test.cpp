@@ -232,7 +232,9 @@ TEST(BuiltinLooks, TheStartupChoiceFollowsTheSettings) {
         maker.at("winbkgnd")->setFillColor(rgbColor(1, 2, 3));
         const std::string lookFile = dir + "blue.qvl";
         ASSERT_TRUE(saveLookFile(&maker.look, CStr(lookFile.c_str())));
-        if (c.defaultFile) ASSERT_TRUE(saveLookFile(&maker.look, CStr((dir + "default.qvl").c_str())));
+        if (c.defaultFile) {
+            ASSERT_TRUE(saveLookFile(&maker.look, CStr((dir + "default.qvl").c_str())));
+        }
         const std::string iniPath = dir + "tonavoQV.ini";
         std::string theme;
         if (c.theme && std::strcmp(c.theme, "deleted") == 0) theme = dir + "gone.qvl";

@@ -160,7 +160,9 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
         const std::string before = s.fingerprint(s.b), shownBefore = s.fingerprint(s.a) + s.fingerprint(s.d);
         c.run(s);
         EXPECT_EQ(s.fingerprint(s.b), before) << c.name;
-        if (c.changesShown) EXPECT_NE(s.fingerprint(s.a) + s.fingerprint(s.d), shownBefore) << c.name;
+        if (c.changesShown) {
+            EXPECT_NE(s.fingerprint(s.a) + s.fingerprint(s.d), shownBefore) << c.name;
+        }
     }
     // Invert and select all with nothing selected: the closed folder's parts stay unselected.
     FolderSong s;

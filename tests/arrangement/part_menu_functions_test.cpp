@@ -104,5 +104,7 @@ TEST(PartMenuFunctions, ThePartMenusEntriesFollowTheSelection) {
     CPartMenuState s;
     s.selected = 1;
     for (const CPartMenuEntry& e : partMenuEntries(s))
-        if (e.text == "Rename...") EXPECT_EQ(cmdRename, e.action) << "the selected parts, else the tracks";
+        if (e.text == "Rename...") {
+            EXPECT_EQ(cmdRename, e.action) << "the selected parts, else the tracks";
+        }
 }

@@ -113,7 +113,9 @@ TEST(FileMapFile, HostileFilesReadInMemoryBoundedByTheirSize) {
         LargestAllocation watch;
         fmRead(*text);
         watch.stop();
-        if (watch.total() >= 0) EXPECT_LT(watch.total(), 8 * static_cast<long long>(text->size()) + (1 << 20));
+        if (watch.total() >= 0) {
+            EXPECT_LT(watch.total(), 8 * static_cast<long long>(text->size()) + (1 << 20));
+        }
     }
     std::string many = "<?xml?><projectList>";
     for (int i = 0; i < 100000; ++i) many += "<project>c:\\songs\\song" + std::to_string(i) + ".qv</project>\r\n";

@@ -72,8 +72,12 @@ TEST(LookEditorRules, TheTreeNamesEveryElementButTenOnce) {
     const CLookTreeEntry* entries = lookTreeEntries(&count);
     std::set<std::string> named;
     for (int i = 0; i < count; ++i) {
-        if (i == 0) EXPECT_EQ(entries[i].depth, 0);
-        if (i > 0) EXPECT_LE(entries[i].depth, entries[i - 1].depth + 1) << entries[i].text;
+        if (i == 0) {
+            EXPECT_EQ(entries[i].depth, 0);
+        }
+        if (i > 0) {
+            EXPECT_LE(entries[i].depth, entries[i - 1].depth + 1) << entries[i].text;
+        }
         if (!entries[i].element) {
             // A group without an element always has children.
             ASSERT_LT(i + 1, count);

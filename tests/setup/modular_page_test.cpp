@@ -97,7 +97,9 @@ TEST(ModularPage, CablesRunBetweenPinCentresInTheirColours) {
     const CPoint a = r.pin(r.p.midiIn->firstMidiOutput()), b = r.pin(g->firstMidiInput());
     ASSERT_EQ(r.sink.count("line", a.x + 4, a.y + 4, b.x + 4, b.y + 4), 1);
     for (const Op& o : r.sink.ops)
-        if (o.what == "line" && o.x0 == a.x + 4 && o.y0 == a.y + 4) EXPECT_EQ(o.color, lookCompsMidi.fillColor);
+        if (o.what == "line" && o.x0 == a.x + 4 && o.y0 == a.y + 4) {
+            EXPECT_EQ(o.color, lookCompsMidi.fillColor);
+        }
     EXPECT_EQ(r.sink.count("fill", b.x, b.y, b.x + 8, b.y + 8), 1);
     const CPoint c = r.pin(g->firstOutputChannel()), d = r.pin(r.p.audioOut->firstAudioInput());
     EXPECT_EQ(r.sink.count("line", c.x + 4, c.y + 4, d.x + 4, d.y + 4), 1);

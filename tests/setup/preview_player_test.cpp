@@ -201,5 +201,7 @@ TEST(PreviewPlayer, ALongFileKeepsItsFirstTenMinutesAndADamagedOneAsksForNoMoreT
     ASSERT_TRUE(claims);
     EXPECT_EQ(claims->frameCount, 3);
     // The file's 12 bytes of samples, and the 64 KB read buffers every audio file has.
-    if (watch.largest() >= 0) EXPECT_LE(watch.largest(), 64 * 1024);
+    if (watch.largest() >= 0) {
+        EXPECT_LE(watch.largest(), 64 * 1024);
+    }
 }

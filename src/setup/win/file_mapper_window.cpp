@@ -43,7 +43,7 @@ int fmwMessage(CWindow* owner, CStr title, CStr text, int buttons) { return mess
 // The row's text: its number from 1 in two digits and the file's name.
 CStr fmwRowText(int index, const CStr& path) {
     char number[16];
-    std::snprintf(number, sizeof number, "%0.2d - ", index + 1);
+    std::snprintf(number, sizeof number, "%02d - ", index + 1);
     return CStr(number) + pathFileName(path);
 }
 

@@ -484,7 +484,9 @@ TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) 
         // Each half's sample ends or begins at the cut: nothing plays twice.
         EXPECT_EQ(static_cast<CAudioPart*>(p)->multiclip, 0);
         EXPECT_EQ(p->start == 0 ? song.seq->partLength(p) : p->start, 960);
-        if (p->start == 960) EXPECT_EQ(song.seq->partLength(p), 960);
+        if (p->start == 960) {
+            EXPECT_EQ(song.seq->partLength(p), 960);
+        }
     }
     EXPECT_EQ(song.lane(keys)->parts.count, 2);
     EXPECT_EQ(song.lane(inside)->parts.count, 1);

@@ -78,10 +78,10 @@ protected:
         set("reset", "");
     }
     void set(const char* key, const char* value) {
-        reinterpret_cast<void (*)(const char*, const char*)>(GetProcAddress(control, "scTestSet"))(key, value);
+        reinterpret_cast<void (*)(const char*, const char*)>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSet")))(key, value);
     }
     std::string callLog() {
-        return reinterpret_cast<const char* (*)()>(GetProcAddress(control, "scTestLog"))();
+        return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestLog")))();
     }
     std::unique_ptr<CSetupSettings> settings;
     CTestPackageKey key;

@@ -58,9 +58,9 @@ protected:
         settings.reset();
     }
     void set(const char* key, const char* value) {
-        reinterpret_cast<void (*)(const char*, const char*)>(GetProcAddress(control, "scTestSet"))(key, value);
+        reinterpret_cast<void (*)(const char*, const char*)>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSet")))(key, value);
     }
-    std::string callLog() { return reinterpret_cast<const char* (*)()>(GetProcAddress(control, "scTestLog"))(); }
+    std::string callLog() { return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestLog")))(); }
     // A left click in the middle of the dialog's control of that name.
     void press(const char* name) {
         CExportDialog* d = CExportDialog::running;

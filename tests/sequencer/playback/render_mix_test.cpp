@@ -70,7 +70,7 @@ struct DcSong {
     }
 };
 
-// A float writer in a folder of the test's own; its path in *path.
+#ifndef _WIN32
 int64_t renderMixFileBytes(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return -1;
@@ -79,6 +79,9 @@ int64_t renderMixFileBytes(const std::string& path) {
     std::fclose(f);
     return n;
 }
+#endif
+
+// A float writer in a folder of the test's own; its path in *path.
 
 std::unique_ptr<CAudioFile> dcWriter(const std::string& name, int channels, std::string* path) {
     *path = testTempDir() + name;

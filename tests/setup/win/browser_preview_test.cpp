@@ -151,7 +151,9 @@ TEST_F(BrowserPreview, WhatIsHandedToThePlayerGoesByTheUpperCasedExtension) {
         browser->previewItem(&node);
         player->poll();
         EXPECT_EQ(player->isPlaying(), c.plays) << c.name;
-        if (!c.plays) EXPECT_EQ(stripInfo(), "") << c.name;
+        if (!c.plays) {
+            EXPECT_EQ(stripInfo(), "") << c.name;
+        }
         std::vector<float> l(64), r(64), wl(64), wr(64);
         player->render(l.data(), r.data(), wl.data(), wr.data(), 64, -1.0);  // lets a running preview end
     }
@@ -185,7 +187,9 @@ TEST_F(BrowserPreview, TheFaderShowsTheVolumeSquaredInDecibelsOnTheSideAwayFromI
                 }
         }
         ASSERT_LT(textLeft, textRight) << c.text;
-        if (c.volume <= 0.5f) EXPECT_GT(textLeft, thumbRight) << c.text;
+        if (c.volume <= 0.5f) {
+            EXPECT_GT(textLeft, thumbRight) << c.text;
+        }
         else EXPECT_LT(textRight, thumbLeft) << c.text;
         saveScreenshot(window, std::string("browser_preview_fader_") + std::to_string(static_cast<int>(c.volume * 100)));
     }

@@ -127,7 +127,9 @@ TEST_F(SetupAudioPage, ApplyTakesOnlySizesAndRatesInRangeAndRestartsAtTheNextIdl
         EXPECT_FALSE(device->restartPending);
         EXPECT_EQ(driver->counters().startCalls.load(), starts + 1) << c.size;
         // The driver may adjust what it was asked for: its largest size is 2048.
-        if (c.frames == 16384) EXPECT_LE(device->blockFrames, 2048);
+        if (c.frames == 16384) {
+            EXPECT_LE(device->blockFrames, 2048);
+        }
         // The page is rebuilt when it is next shown: Apply goes.
         clickTab(3);
         clickTab(2);
