@@ -1,8 +1,8 @@
 # The built-in drum kit: scripts/make-drum-kit synthesises its five WAV
 # files into the build folder, and drum_kit.rc embeds them as the WAVE
 # resources 113 to 117 of a Windows program.
-#   tonavoq_drum_kit(TARGET): the target gets the resources (Windows) and
-#   TONAVOQ_DRUM_KIT_DIR, the folder of the WAV files.
+#   tonavoq_drum_kit(TARGET): the target gets the resources (Windows);
+#   TONAVOQ_DRUM_KIT_DIR names the folder of the WAV files.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(TONAVOQ_DRUM_KIT_DIR ${CMAKE_BINARY_DIR}/drum_kit)
 set(TONAVOQ_DRUM_KIT_WAVS
@@ -21,7 +21,6 @@ endif()
 
 function(tonavoq_drum_kit target)
   add_dependencies(${target} drum_kit_wavs)
-  target_compile_definitions(${target} PRIVATE TONAVOQ_DRUM_KIT_DIR="${TONAVOQ_DRUM_KIT_DIR}")
   if(WIN32)
     target_sources(${target} PRIVATE ${TONAVOQ_DRUM_KIT_DIR}/drum_kit.rc)
     set_source_files_properties(${TONAVOQ_DRUM_KIT_DIR}/drum_kit.rc PROPERTIES

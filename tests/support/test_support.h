@@ -11,6 +11,9 @@ std::string testTempDir();
 std::string testHostPath(const std::string& path);
 // A file of tests/data, by its path below that folder ("wav/a.wav").
 std::string testDataPath(const std::string& rel);
+// A path of this build or clone that the test program was given by name
+// (tonavoq_test_path in tests/CMakeLists.txt), "" for a name it was not.
+const char* testBuildPath(const char* name);
 // The separator of the build under test.
 char testPathSep();
 // Seconds of processor time the calling thread has used: unlike the wall

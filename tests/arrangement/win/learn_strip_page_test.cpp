@@ -65,7 +65,7 @@ protected:
 #ifdef TONAVOQ_TEST_PLUGIN_DIR
         folder.reset(new TestPluginFolder);
         plugin = new CVstPlugin(song.root);
-        plugin->pluginPath = CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR "/tonavoq_test_effect.dll").c_str());
+        plugin->pluginPath = CStr(testHostPath(std::string(TONAVOQ_TEST_PLUGIN_DIR) + "/tonavoq_test_effect.dll").c_str());
         plugin->loadPlugin(true, false);
         plugin->allocPinBuffers(song.root->blockSize);
         song.root->children.add(plugin);

@@ -377,7 +377,7 @@ TEST(TrackPreset, APluginInsertComesBackWithItsPinsAndIsHeard) {
     TestPluginFolder folder;
     OutSong song;
     CVstPlugin* fx = new CVstPlugin(song.root);
-    fx->pluginPath = CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR "/tonavoq_test_effect.dll").c_str());
+    fx->pluginPath = CStr(testHostPath(std::string(TONAVOQ_TEST_PLUGIN_DIR) + "/tonavoq_test_effect.dll").c_str());
     fx->createPorts();
     fx->loadPlugin(true, false);
     ASSERT_TRUE(fx->isOpen);

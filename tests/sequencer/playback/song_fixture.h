@@ -26,6 +26,7 @@
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
+#include "test_support.h"
 
 namespace seqtest {
 

@@ -175,7 +175,7 @@ TEST(StripBindings, PagesAndPublishedListsChangeWhileBlocksRun) {
 TEST(StripBindings, TheTestEffectTakesTheControllersValue) {
     TestPluginFolder folder;
     StripSong song;
-    song.plugin->pluginPath = CStr(testHostPath(TONAVOQ_TEST_PLUGIN_DIR "/tonavoq_test_effect.dll").c_str());
+    song.plugin->pluginPath = CStr(testHostPath(std::string(TONAVOQ_TEST_PLUGIN_DIR) + "/tonavoq_test_effect.dll").c_str());
     song.plugin->loadPlugin(true, false);
     ASSERT_TRUE(song.plugin->isOpen);
     song.plugin->allocPinBuffers(song.frames);
