@@ -1,5 +1,7 @@
 #include "setup/browser_fill.h"
 
+#include <string>
+
 #include "editors/library_settings.h"
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
@@ -16,21 +18,41 @@ const char* const kBuiltInDevices[kBuiltInDeviceCount] = {
 void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, int32_t fileKind) {
     const CStr dir = pathAddSeparator(folder);
     if (dir.isEmpty()) return;
-    CStrList folders, files;
-    // The look-ahead for matching files stops at the first one, enters no
-    // link and ends at a fixed depth (folderContainsFiles).
-    listFolder(dir, node->filter, &folders, &files, node->hideFoldersWithoutMatches);
-    for (const CStr& name : sortedNamesNoCase(folders)) {
+    const CStr upperFilter = node->filter.upper();
+    CNameBlock folders, files;
+    walkFolder(dir, [&](const CFolderEntry& e) {
+        if (e.isFolder) folders.add(e.name, e.length);
+        else if (nameMatchesUpperFilter(e.name, e.length, upperFilter.text())) files.add(e.name, e.length);
+        return true;
+    });
+    folders.sortNoCase();
+    files.sortNoCase();
+    for (int i = 0; i < folders.count(); ++i) {
+        const CStr name(folders.at(i));
+        if (node->hideFoldersWithoutMatches) {
+            // The look-ahead stops at the first match, enters no link and
+            // ends at a fixed depth.
+            bool found = false;
+            folderContainsFiles(dir + name, upperFilter, &found);
+            if (!found) continue;
+        }
         CBrowserNode* child = node->addInheritingChild(name, folderKind);
         child->path = dir + name;
     }
     const bool bare = !node->showExtensions;
-    for (const CStr& name : sortedNamesNoCase(files)) {
-        // A file lists nothing: it takes no filter, one allocation less
-        // for each of a big folder's files.
-        CBrowserNode* child = new CBrowserNode(bare ? pathChangeExt(name, CStr()) : name, fileKind);
+    std::string path(dir.text());
+    const size_t dirLength = path.size();
+    for (int i = 0; i < files.count(); ++i) {
+        const char* name = files.at(i);
+        // A file lists nothing: it takes no filter. Its path is built in one
+        // buffer, so a file costs its node, its two texts and its list link.
+        CBrowserNode* child = new CBrowserNode(CStr(), fileKind);
+        if (bare) child->text = pathChangeExt(CStr(name), CStr());
+        else child->text = name;
         child->showExtensions = node->showExtensions;
-        child->path = dir + name;
+        path.resize(dirLength);
+        path.append(name);
+        child->path = path.c_str();
         child->expandable = false;
         node->addNode(child);
     }

@@ -1,8 +1,8 @@
 #include "setup/browser_node.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "framework/base/str_list.h"
@@ -58,18 +58,22 @@ std::vector<CStr> strListItems(const CStrList& list) {
     return items;
 }
 
-std::vector<CStr> sortedNamesNoCase(const CStrList& names) {
-    // Keys made once: a listing of 10,000 names sorts in a few milliseconds,
-    // where inserting each into a sorted list compares quadratically often.
-    std::vector<std::pair<std::string, CStr>> items;
-    items.reserve(names.count());
-    for (const CStr& name : strListItems(names)) items.emplace_back(name.upper().text(), name);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const std::pair<std::string, CStr>& a, const std::pair<std::string, CStr>& b) {
-                         return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
-                     });
-    std::vector<CStr> sorted;
-    sorted.reserve(items.size());
-    for (auto& item : items) sorted.push_back(item.second);
-    return sorted;
+void CNameBlock::add(const char* name, int length) {
+    starts.push_back(static_cast<uint32_t>(text.size()));
+    text.append(name, static_cast<size_t>(length));
+    text.push_back(0);
+}
+
+void CNameBlock::sortNoCase() {
+    // Upper-cased byte order, as CStr::upper and strcmp would give it.
+    const char* base = text.data();
+    std::stable_sort(starts.begin(), starts.end(), [base](uint32_t a, uint32_t b) {
+        const unsigned char *p = reinterpret_cast<const unsigned char*>(base + a),
+                            *q = reinterpret_cast<const unsigned char*>(base + b);
+        for (;; ++p, ++q) {
+            const int x = toupper(*p), y = toupper(*q);
+            if (x != y) return x < y;
+            if (!x) return false;
+        }
+    });
 }

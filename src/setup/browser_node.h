@@ -5,6 +5,7 @@
 // browser's two trees is a CBrowserNode; the kind lives in CBase::kind.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/base/str.h"
@@ -62,9 +63,21 @@ void addBrowserRoots(CTreeNode* root);
 // The root of that kind under the tree's root, or null.
 CBrowserNode* findBrowserRoot(CTreeNode* root, int32_t kind);
 
-// The list's names sorted without regard to case (equal ones keep their
-// order). Walked once: a CStrList's getAt walks from its head.
-class CStrList;
-std::vector<CStr> sortedNamesNoCase(const CStrList& names);
+// Names a listing hands over, kept in one block: sorted without regard to
+// case (equal ones keep their order) by their places, so a folder of
+// 10,000 files costs no allocation per name.
+class CNameBlock {
+public:
+    void add(const char* name, int length);
+    void sortNoCase();
+    int count() const { return static_cast<int>(starts.size()); }
+    const char* at(int i) const { return text.data() + starts[static_cast<size_t>(i)]; }
+
+private:
+    std::string text;  // the names, each zero-terminated
+    std::vector<uint32_t> starts;
+};
+
 // The list's items in order, walked once.
+class CStrList;
 std::vector<CStr> strListItems(const CStrList& list);

@@ -3,10 +3,7 @@
 
 #include "framework/gui/tree_view.h"
 
-CTreeNode::~CTreeNode() {
-    clear();
-    delete children;
-}
+CTreeNode::~CTreeNode() { clear(); }
 
 CTreeNode* CTreeNode::addChild(CStr t) {
     CTreeNode* node = new CTreeNode;

@@ -9,7 +9,7 @@ class CScrollBar;
 
 class CTreeNode : public CBase {
 public:
-    CTreeNode() : children(new CList) {}
+    CTreeNode() : children(&childList) {}
     ~CTreeNode() override;
     CTreeNode(const CTreeNode&) = delete;
     CTreeNode& operator=(const CTreeNode&) = delete;
@@ -34,7 +34,10 @@ public:
     CStr extraText;
     bool userFlag1 = false;
     bool userFlag2 = true;
-    CList* children;  // of CTreeNode*, owned
+    // Of CTreeNode*, owned. The list lives in the node: a folder of
+    // thousands of files costs one allocation less a file.
+    CList childList;
+    CList* const children;
     int32_t expanderX = 0;  // left edge of the expander in the last paint
     int32_t rowHeight = 16;
     void* userData = nullptr;
@@ -64,6 +67,10 @@ public:
     void scrollToSelected();
     // The dataText of the selected node, "" when none.
     CStr getSelectedData();
+    // Hands the rows over to the caller (the old root, which it then owns)
+    // and goes on empty, nothing selected: thousands of rows are replaced
+    // without deleting them here.
+    CTreeNode* takeRoot();
 
     void paintRows(CControl* panel, CCanvas* canvas, CRect r);
     void rowMouseDown(CControl* panel, int x, int y, int buttons);
@@ -89,6 +96,12 @@ public:
     CTreeNodePaintDelegate* onExpanderPaint = nullptr;
 
 private:
+    // Numbers the visible rows and finds the longest text (rowCount,
+    // widestText); applyRanges sets the bars from them.
+    void measureRows();
+    void applyRanges();
+    int32_t rowCount = 0;
+    int32_t widestText = 0;  // in characters
     struct PaintWalk {
         int x, y, counter;
     };

@@ -1,7 +1,7 @@
 #include "framework/gui/tree_view.h"
 
 #include <cstring>
-#include <vector>
+#include <initializer_list>
 
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
@@ -18,19 +18,17 @@ const int kRowHeight = 16;
 const int kIndent = 16;  // per level, and the expander's width
 const int kTextInset = 4;
 
-// Depth-first: the root's children and, below every expanded node, its own.
-void collectVisible(CTreeNode* node, std::vector<CTreeNode*>* out) {
+// Depth-first over the root's children and, below every expanded node, its
+// own, until visit returns false; false then. Nothing is allocated: a
+// paint of a tree with tens of thousands of rows walks them without a copy.
+template <class F>
+bool walkVisible(CTreeNode* node, F& visit) {
     CListNode* cursor = nullptr;
     while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) {
-        out->push_back(child);
-        if (child->expanded) collectVisible(child, out);
+        if (!visit(child)) return false;
+        if (child->expanded && !walkVisible(child, visit)) return false;
     }
-}
-
-std::vector<CTreeNode*> visibleNodes(CTreeNode* root) {
-    std::vector<CTreeNode*> nodes;
-    collectVisible(root, &nodes);
-    return nodes;
+    return true;
 }
 
 void drawExpander(CCanvas* c, int x, int y, bool expanded) {
@@ -107,45 +105,75 @@ void CTreeView::select(bool keep) {
 }
 
 void CTreeView::selectLast() {
-    std::vector<CTreeNode*> nodes = visibleNodes(root);
-    selected = nodes.empty() ? root : nodes.back();
+    CTreeNode* last = nullptr;
+    auto visit = [&](CTreeNode* node) {
+        last = node;
+        return true;
+    };
+    walkVisible(root, visit);
+    selected = last ? last : root;
 }
 
 CTreeNode* CTreeView::nodeAt(int y) {
     if (y < 0) return nullptr;
-    std::vector<CTreeNode*> nodes = visibleNodes(root);
-    size_t i = static_cast<size_t>(y / kRowHeight);
-    return i < nodes.size() ? nodes[i] : nullptr;
+    const int wanted = y / kRowHeight;
+    int row = 0;
+    CTreeNode* found = nullptr;
+    auto visit = [&](CTreeNode* node) {
+        if (row++ < wanted) return true;
+        found = node;
+        return false;
+    };
+    walkVisible(root, visit);
+    return found;
 }
 
 CTreeNode* CTreeView::nodeAtRow(int n) {
-    for (CTreeNode* node : visibleNodes(root))
-        if (node->rowIndex == n) return node;
-    return nullptr;
+    CTreeNode* found = nullptr;
+    auto visit = [&](CTreeNode* node) {
+        if (node->rowIndex != n) return true;
+        found = node;
+        return false;
+    };
+    walkVisible(root, visit);
+    return found;
 }
 
 int CTreeView::nodeY(CTreeNode* node) {
-    std::vector<CTreeNode*> nodes = visibleNodes(root);
-    int i = 0;
-    for (; i < static_cast<int>(nodes.size()); ++i)
-        if (nodes[i] == node) break;
-    return i * kRowHeight;
+    int row = 0;
+    auto visit = [&](CTreeNode* n) {
+        if (n == node) return false;
+        ++row;
+        return true;
+    };
+    walkVisible(root, visit);
+    return row * kRowHeight;
 }
 
-void CTreeView::updateRanges() {
-    std::vector<CTreeNode*> nodes = visibleNodes(root);
+void CTreeView::measureRows() {
     int widest = 0;
     int row = 0;
-    for (CTreeNode* node : nodes) {
+    auto visit = [&](CTreeNode* node) {
         widest = maxInt(widest, node->text.length());
         node->rowHeight = kRowHeight;
         // Every visible node is numbered, not only the painted ones, so
         // Up and Down also work from rows that were never painted.
         node->rowIndex = row++;
-    }
-    int maxTextWidth = charWidth == 0 ? 0 : widest * charWidth;
-    hbar->setRange(maxTextWidth, rowPanel->width);
-    vbar->setRange(static_cast<int>(nodes.size()) * kRowHeight, rowPanel->height);
+        return true;
+    };
+    walkVisible(root, visit);
+    rowCount = row;
+    widestText = widest;
+}
+
+void CTreeView::applyRanges() {
+    hbar->setRange(charWidth == 0 ? 0 : widestText * charWidth, rowPanel->width);
+    vbar->setRange(rowCount * kRowHeight, rowPanel->height);
+}
+
+void CTreeView::updateRanges() {
+    measureRows();
+    applyRanges();
 }
 
 void CTreeView::scrollToSelected() {
@@ -160,12 +188,22 @@ void CTreeView::scrollToSelected() {
 
 CStr CTreeView::getSelectedData() { return selected ? selected->dataText : CStr(); }
 
+CTreeNode* CTreeView::takeRoot() {
+    CTreeNode* old = root;
+    root = new CTreeNode;
+    root->expanded = true;
+    selected = nullptr;
+    return old;
+}
+
 void CTreeView::paint(CCanvas* canvas, CRect r) {
     if (charWidth == 0) charWidth = canvas->textWidth("A");
     // Twice when the first arrangement changed the row panel enough to
     // show or hide a bar, so the bars fit the final size.
+    // The rows are walked once: the passes change only the panel's size.
+    measureRows();
     for (int pass = 0; pass < 2; ++pass) {
-        updateRanges();
+        applyRanges();
         bool showH = hbarMode == 2 || (hbarMode == 1 && hbar->minimum != hbar->maximum);
         bool showV = vbarMode == 2 || (vbarMode == 1 && vbar->minimum != vbar->maximum);
         bool changed = showH != hbar->visible || showV != vbar->visible;
@@ -185,7 +223,7 @@ void CTreeView::paint(CCanvas* canvas, CRect r) {
         layout();
         if (pass == 1 || !changed) break;
     }
-    updateRanges();
+    applyRanges();
     if (lookTree.shape == 1) {
         canvas->setPenColor(windowFillColor());
         canvas->line(r.left, r.top, r.right, r.top);
@@ -201,7 +239,10 @@ void CTreeView::paint(CCanvas* canvas, CRect r) {
 void CTreeView::paintRows(CControl*, CCanvas* canvas, CRect r) {
     PaintWalk walk = {r.left - hbar->position, r.top - vbar->position, 0};
     CListNode* cursor = nullptr;
-    while (CTreeNode* node = static_cast<CTreeNode*>(root->children->next(cursor))) paintNode(canvas, node, r, &walk);
+    while (CTreeNode* node = static_cast<CTreeNode*>(root->children->next(cursor))) {
+        paintNode(canvas, node, r, &walk);
+        if (walk.y > r.bottom) break;
+    }
 }
 
 void CTreeView::paintNode(CCanvas* canvas, CTreeNode* node, CRect r, PaintWalk* walk) {
@@ -229,7 +270,11 @@ void CTreeView::paintNode(CCanvas* canvas, CTreeNode* node, CRect r, PaintWalk* 
     if (!node->expanded) return;
     walk->x += kIndent;
     CListNode* cursor = nullptr;
-    while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) paintNode(canvas, child, r, walk);
+    while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) {
+        paintNode(canvas, child, r, walk);
+        // Rows below the area are neither painted nor numbered here.
+        if (walk->y > r.bottom) break;
+    }
     walk->x -= kIndent;
 }
 
