@@ -1,6 +1,7 @@
 #include "setup/browser_search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "engine/settings_file.h"
@@ -33,29 +34,53 @@ void readSearchFolders(CSearchFolders* out) {
 
 namespace {
 
-bool searchBelow(const CStr& folder, const CStr& filter, const CStr& upperText, int32_t kind, const CSearchWalk& walk,
-                 std::vector<CSearchMatch>* out, int depth) {
+// Whether the name, upper-cased, holds the upper-cased text: the name as the
+// listing hands it over, copied only into a buffer on the stack.
+bool nameHoldsUpper(const char* name, int length, const char* upperText) {
+    char upper[1024];
+    if (length >= static_cast<int>(sizeof upper)) return CStr(name).upper().find(upperText) >= 0;
+    for (int i = 0; i < length; ++i) upper[i] = static_cast<char>(toupper(static_cast<unsigned char>(name[i])));
+    upper[length] = 0;
+    return strstr(upper, upperText) != nullptr;
+}
+
+// Entries of one folder between two looks at the cancel flag: a folder of
+// 100,000 files still stops within a few milliseconds.
+constexpr int kEntriesPerCancelCheck = 256;
+
+bool searchBelow(const CStr& folder, const char* upperFilter, const CStr& upperText, int32_t kind,
+                 const CSearchWalk& walk, std::vector<CSearchMatch>* out, int depth) {
     if (walk.seam) walk.seam(walk.seamContext, walk.number);
     if (walk.isCancelled()) return false;
     const CStr dir = pathAddSeparator(folder);
-    CStrList folders, files;
-    listFolder(dir, filter, &folders, &files, false);
-    if (depth < kMaxFolderWalkDepth) {
-        for (const CStr& name : strListItems(folders)) {
-            const CStr sub = dir + name;
-            // A junction or link may lead back up the tree.
-            if (isLinkedPath(sub)) continue;
-            if (!searchBelow(sub, filter, upperText, kind, walk, out, depth + 1)) return false;
+    std::vector<CStr> folders;
+    // The folder's own matches follow those of its sub-folders.
+    std::vector<CSearchMatch> own;
+    int entries = 0;
+    bool cancelled = false;
+    walkFolder(dir, [&](const CFolderEntry& e) {
+        if (++entries % kEntriesPerCancelCheck == 0 && walk.isCancelled()) {
+            cancelled = true;
+            return false;
         }
-    }
-    if (upperText.isEmpty()) return true;
-    for (const CStr& name : strListItems(files)) {
-        if (name.upper().find(upperText.text()) < 0) continue;
+        if (e.isFolder) {
+            // A junction or link may lead back up the tree.
+            if (!e.isLink && depth < kMaxFolderWalkDepth) folders.emplace_back(e.name);
+            return true;
+        }
+        if (upperText.isEmpty() || !nameMatchesUpperFilter(e.name, e.length, upperFilter) ||
+            !nameHoldsUpper(e.name, e.length, upperText.text()))
+            return true;
         CSearchMatch m;
-        m.text = kind == kNodePlugin ? pathChangeExt(name, CStr()) : name;
-        m.path = dir + name;
-        out->push_back(m);
-    }
+        m.text = kind == kNodePlugin ? pathChangeExt(CStr(e.name), CStr()) : CStr(e.name);
+        m.path = dir + CStr(e.name);
+        own.push_back(m);
+        return true;
+    });
+    if (cancelled) return false;
+    for (const CStr& name : folders)
+        if (!searchBelow(dir + name, upperFilter, upperText, kind, walk, out, depth + 1)) return false;
+    for (CSearchMatch& m : own) out->push_back(m);
     return true;
 }
 
@@ -64,7 +89,7 @@ bool searchBelow(const CStr& folder, const CStr& filter, const CStr& upperText, 
 bool searchFolderTree(const CStr& folder, const CStr& filter, const CStr& upperText, int32_t kind,
                       const CSearchWalk& walk, std::vector<CSearchMatch>* out) {
     if (folder.isEmpty()) return !walk.isCancelled();
-    return searchBelow(folder, filter, upperText, kind, walk, out, 0);
+    return searchBelow(folder, filter.upper().text(), upperText, kind, walk, out, 0);
 }
 
 CBrowserNode* makeSearchGroup(const char* name, int32_t kind, std::vector<CSearchMatch>* matches) {
@@ -86,9 +111,16 @@ CBrowserNode* makeSearchGroup(const char* name, int32_t kind, std::vector<CSearc
 CSearchThread::CSearchThread(CBrowserSearches* o, int32_t n, const CStr& text, const CSearchFolders& f)
     : owner(o), number(n), searchText(text), folders(f) {}
 
-CSearchThread::~CSearchThread() { stop(); }
+CSearchThread::~CSearchThread() {
+    stop();
+    // Never started: what it was to delete goes now.
+    for (CTreeNode* node : discarded) delete node;
+}
 
 void CSearchThread::run() {
+    std::vector<CTreeNode*> dropped;
+    dropped.swap(discarded);
+    for (CTreeNode* node : dropped) delete node;
     CSearchWalk walk;
     walk.cancelled = &cancelled;
     walk.seam = owner->folderSeam;
@@ -116,6 +148,11 @@ CBrowserSearches::~CBrowserSearches() {
     cancelAll();
     reap(true);
     for (CPost& p : posts) delete p.group;
+    for (CTreeNode* node : discarded) delete node;
+}
+
+void CBrowserSearches::discard(CTreeNode* node) {
+    if (node) discarded.push_back(node);
 }
 
 int32_t CBrowserSearches::start(const CStr& text, const CSearchFolders& folders) {
@@ -124,6 +161,7 @@ int32_t CBrowserSearches::start(const CStr& text, const CSearchFolders& folders)
     const int32_t number = currentNumber.load() + 1;
     currentNumber.store(number);
     CSearchThread* thread = new CSearchThread(this, number, text.trim(), folders);
+    thread->discarded.swap(discarded);
     threads.push_back(thread);
     if (thread->start()) thread->setPriority(-2);
     else thread->finished.store(true);
@@ -149,7 +187,7 @@ bool CBrowserSearches::deliver(CTreeNode* root) {
     const int32_t now = currentNumber.load();
     for (CPost& p : taken) {
         if (p.number != now) {
-            delete p.group;
+            discard(p.group);
             continue;
         }
         changed = true;
@@ -193,10 +231,16 @@ int CBrowserSearches::running() {
 
 void CBrowserSearches::reap(bool all) {
     // Deleting a thread joins it: only those that ended, unless all must go.
+    // One seen ended is deleted at the next look, by when its system thread
+    // has gone too: the join then costs the idle nothing.
     std::vector<CSearchThread*> kept;
     for (CSearchThread* t : threads) {
-        if (all || t->finished.load()) delete t;
-        else kept.push_back(t);
+        if (all || t->seenFinished) {
+            delete t;
+            continue;
+        }
+        if (t->finished.load()) t->seenFinished = true;
+        kept.push_back(t);
     }
     threads.swap(kept);
 }

@@ -4,7 +4,10 @@
 // lowest priority. A search builds each category's group of results in
 // nodes no other thread sees and posts the finished group; the GUI idle
 // takes the posts and delivers those of the search started last, so a
-// replaced search's groups are dropped, never shown late.
+// replaced search's groups are dropped, never shown late. A group goes over
+// whole, its nodes built and sorted on the search thread, so the GUI's
+// share of a hand-over takes the same time for 10 matches as for 25,000;
+// what the GUI drops is deleted on the next search's thread.
 //
 // The GUI reads the folder lists from the settings file and hands them
 // over at the start (the search never reads the file the GUI may be
@@ -77,6 +80,10 @@ public:
     const CSearchFolders folders;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
+    // Nodes the GUI dropped (earlier results), deleted here first: a tree of
+    // tens of thousands of rows is freed off the GUI thread.
+    std::vector<CTreeNode*> discarded;
+    bool seenFinished = false;  // GUI thread: reaped at the next look
 };
 
 class CBrowserSearches {
@@ -96,6 +103,9 @@ public:
     bool deliver(CTreeNode* root);
     // Cancels every search (none delivers any more).
     void cancelAll();
+    // Takes nodes no tree shows any more (a results tree's old root); the
+    // next search deletes them on its thread, the destructor at the end.
+    void discard(CTreeNode* node);
     // Searches whose thread has not ended yet.
     int running();
     int32_t current() const { return currentNumber.load(); }
@@ -119,5 +129,7 @@ private:
     std::mutex postLock;
     std::vector<CPost> posts;  // under postLock
     std::vector<CSearchThread*> threads;  // GUI thread only
+    // GUI thread only: dropped results and replaced searches' groups.
+    std::vector<CTreeNode*> discarded;
     std::atomic<int32_t> currentNumber{0};
 };

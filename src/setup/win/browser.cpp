@@ -375,8 +375,8 @@ void CBrowser::onAddAsFolder(int32_t category) {
 }
 
 void CBrowser::startSearch() {
-    resultsTree->selected = nullptr;
-    resultsTree->root->clear();
+    // The old results are deleted on the new search's thread.
+    searches->discard(resultsTree->takeRoot());
     resultsTree->vbar->setPosition(0);
     CSearchFolders folders;
     readSearchFolders(&folders);
