@@ -107,6 +107,52 @@ TEST_F(BrowserPanel, ACategoryFillsWhenClickedOpenAndRefreshReadsItAgain) {
     EXPECT_EQ(rowOf(browser->tabsTree, "Kit"), loops + 2);
 }
 
+TEST_F(BrowserPanel, AMenuOpenedInTheScreensCornerStaysInTheWorkAreaAndOffThePointer) {
+    disk.file("s/Kit/a.wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    pressRow(browser->tabsTree, "Samples");
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    // The browser's window moved so that the row "Kit" lies 20 pixels from
+    // the right and 10 from the bottom edge, the pointer on it.
+    const CPoint row = rowPoint(browser->tabsTree, rowOf(browser->tabsTree, "Kit"));
+    const POINT pointer = {work.right - 20, work.bottom - 10};
+    window->move(pointer.x - row.x, pointer.y - row.y);
+    pumpPending();
+    SetCursorPos(pointer.x, pointer.y);
+    RECT menuRect = {}, subRect = {};
+    CWhenReady sub(&app, [this] { return app.popups->count == 2 && shownPopup(&app); },
+                   [&] {
+                       GetWindowRect(static_cast<HWND>(shownPopup(&app)->hwnd), &subRect);
+                       app.closePopups(nullptr);
+                   });
+    ASSERT_TRUE(withMenu("Kit", [&](CMenu* m) {
+        EXPECT_EQ(menuItemTexts(m), "Refresh|Add as|---|Show preview");
+        GetWindowRect(static_cast<HWND>(m->hwnd), &menuRect);
+        // "Add as" opened from the keys.
+        postKey(m, VK_DOWN);
+        postKey(m, VK_DOWN);
+        postKey(m, VK_RIGHT);
+    }));
+    EXPECT_TRUE(sub.done);
+    struct Case {
+        const char* what;
+        RECT r;
+    } cases[] = {{"menu", menuRect}, {"Add as", subRect}};
+    for (const Case& c : cases) {
+        EXPECT_GT(c.r.right - c.r.left, 40) << c.what;
+        EXPECT_GE(c.r.left, work.left) << c.what;
+        EXPECT_GE(c.r.top, work.top) << c.what;
+        EXPECT_LE(c.r.right, work.right) << c.what;
+        EXPECT_LE(c.r.bottom, work.bottom) << c.what;
+    }
+    // As the system's context menus: left of and above the pointer, so no
+    // item is under it; the sub-menu to the left of its menu.
+    EXPECT_LE(menuRect.right, pointer.x);
+    EXPECT_LE(menuRect.bottom, pointer.y);
+    EXPECT_LT(subRect.left, menuRect.left);
+}
+
 TEST_F(BrowserPanel, FavoritesComeAndGoThroughTheMenu) {
     disk.file("s/Kick.WAV");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");

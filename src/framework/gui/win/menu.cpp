@@ -177,15 +177,20 @@ void CMenu::show(bool activate) {
     int mw = total + 2 * fw, mh = h + 2 * fw;
     setSize(mw, mh);
     // Keep it on screen: a sub-menu that would cross the right edge opens
-    // to the left of its parent.
+    // to the left of its parent. A menu opened at a point of its own (a
+    // context menu at the pointer) turns to the point's left or above it
+    // where it has no room, as the system's context menus do: no item
+    // lies under the pointer that opened it.
     CPoint pos = getPosition(false);
     int nx = pos.x, ny = pos.y;
+    const bool atPoint = !isSubMenu() && !title;
     if (nx < work.right && nx + mw > work.right) {
         CWindow* owner = window;
         if (isSubMenu()) nx = nx + 6 - owner->getSize().x - mw;
+        else if (atPoint && pos.x - mw >= work.left) nx = pos.x - mw;
         else nx = work.right - mw;
     }
-    if (ny + mh > work.bottom) ny = work.bottom - mh;
+    if (ny + mh > work.bottom) ny = atPoint && pos.y - mh >= work.top ? pos.y - mh : work.bottom - mh;
     if (nx != pos.x || ny != pos.y) move(nx, ny);
     flags |= windowNoActivate;
     resize();
