@@ -1,13 +1,16 @@
 // The browser's folder listing and search, in milliseconds: a category
 // whose folder holds 10,000 files expanded (listed, sorted, made into
-// nodes); a search over 50,000 files in 5,000 folders to its end, with the
-// longest GUI idle step meanwhile (the hand-over of the groups and the
-// result tree's repaint); and how long a replaced search runs on after the
-// next one started. The folders are made once under the temporary folder.
+// nodes); a search over 50,000 files in 5,000 folders to its end beside a
+// bare walk of the same folders, with the GUI idle ticks meanwhile (their
+// spread, and the tick that took the results over and painted them); the
+// repaint of 25,000 result rows and a new search started over them; and
+// how long a replaced search runs on after the next one started. The
+// folders are made once under the temporary folder.
 // Run by hand:
 //   scripts/wine-session win64 build/win64 bash -c '$TONAVOQ_WINE build/win64/bench/browser_bench.exe'
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,6 +54,25 @@ void makeFolders(const std::string& root) {
         }
     }
     touch(root + "ready");
+}
+
+// Files below the folder (ending in "\\"), the way the listing went before
+// the browser had its own: FindFirstFileExA per folder.
+int bareWalk(const std::string& folder) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileExA((folder + "*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int files = 0;
+    std::vector<std::string> folders;
+    do {
+        if (fd.cFileName[0] == '.') continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(folder + fd.cFileName + "\\");
+        else ++files;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    for (const std::string& f : folders) files += bareWalk(f);
+    return files;
 }
 
 }  // namespace
@@ -106,32 +128,69 @@ int main() {
     treeLines.add(CStr("[SampleFolders]"));
     treeLines.add(CStr((root + "tree").c_str()) + CStr("=tree"));
     treeLines.saveToFile(ini);
+    // The floor: the same tree walked on this thread with nothing but the
+    // system's find calls.
+    std::vector<double> bareWalks;
+    for (int round = 0; round < 2; ++round) {
+        const Clock::time_point a = Clock::now();
+        const int found = bareWalk(root + "tree\\");
+        bareWalks.push_back(ms(a, Clock::now()));
+        if (found != 50000) std::printf("the bare walk found %d files\n", found);
+    }
+    std::printf("a bare FindFirstFile walk of the 5000 folders: median %.0f ms\n", median(bareWalks));
     for (int round = 0; round < 3; ++round) {
         browser->searchField->text = CStr("hit");
         const Clock::time_point a = Clock::now();
         browser->startSearch();
-        double longestIdle = 0.0, longestIdleCpu = 0.0;
-        int ticks = 0;
-        while (browser->searches->running() > 0 || ticks == 0) {
+        // Every idle tick (the idle and the paint it causes), and the one
+        // that took the results over.
+        std::vector<double> tickTimes;
+        double resultTick = 0.0, resultHandOver = 0.0, resultPaint = 0.0;
+        while (browser->searches->running() > 0 || tickTimes.empty()) {
             Sleep(10);
+            const int before = browser->resultsTree->root->children->count;
             const Clock::time_point t = Clock::now();
-            const double cpu = threadMs();
             browser->idle();
+            const Clock::time_point handedOver = Clock::now();
             pump();
-            longestIdle = std::max(longestIdle, ms(t, Clock::now()));
-            longestIdleCpu = std::max(longestIdleCpu, threadMs() - cpu);
-            ++ticks;
+            const Clock::time_point end = Clock::now();
+            tickTimes.push_back(ms(t, end));
+            if (browser->resultsTree->root->children->count != before && resultTick == 0.0) {
+                resultTick = ms(t, end);
+                resultHandOver = ms(t, handedOver);
+                resultPaint = ms(handedOver, end);
+            }
         }
         const Clock::time_point t = Clock::now();
         browser->idle();
         pump();
-        longestIdle = std::max(longestIdle, ms(t, Clock::now()));
+        tickTimes.push_back(ms(t, Clock::now()));
         const double total = ms(a, Clock::now());
+        std::vector<double> sorted = tickTimes;
+        std::sort(sorted.begin(), sorted.end());
+        int over = 0;
+        for (double v : sorted) over += v > 5.0;
         CTreeNode* group = static_cast<CTreeNode*>(browser->resultsTree->root->children->getAt(0));
-        std::printf("search 50000 files in 5000 folders: %.0f ms, longest idle step %.2f ms (processor %.2f ms) over %d "
-                    "steps (%s)\n",
-                    total, longestIdle, longestIdleCpu, ticks, group ? group->text.text() : "none");
+        std::printf("search 50000 files in 5000 folders: %.0f ms; %d idle ticks: median %.2f ms, 95th %.2f ms, %d over 5 "
+                    "ms, longest %.2f ms; the tick that took the results %.2f ms (hand-over %.2f ms, paint %.2f ms) (%s)\n",
+                    total, static_cast<int>(sorted.size()), median(sorted), sorted[sorted.size() * 95 / 100], over,
+                    sorted.back(), resultTick, resultHandOver, resultPaint, group ? group->text.text() : "none");
     }
+    std::vector<double> repaints;
+    for (int i = 0; i < 9; ++i) {
+        const Clock::time_point r = Clock::now();
+        browser->resultsTree->repaint();
+        pump();
+        repaints.push_back(ms(r, Clock::now()));
+    }
+    std::printf("the 25001 result rows repainted: median %.2f ms\n", median(repaints));
+    // The next search drops them.
+    const Clock::time_point dropped = Clock::now();
+    browser->searchField->text = CStr("nothing matches this");
+    browser->startSearch();
+    std::printf("a new search started over them: %.2f ms\n", ms(dropped, Clock::now()));
+    while (browser->searches->running() > 0) Sleep(5);
+    browser->idle();
 
     // A search replaced 300 ms in: how long the first runs on.
     for (int round = 0; round < 3; ++round) {
