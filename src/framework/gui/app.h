@@ -13,6 +13,7 @@
 
 class CBitmap;
 class CCanvas;
+class CFolderLister;
 class CHintWindow;
 class CWindow;
 class CApp;
@@ -34,6 +35,10 @@ public:
     void tickTimers();
     void startTimer(CControl* control, int period, bool repeat);
     void stopTimer(CControl* control);
+
+    // The thread that lists folders for the file windows, started when
+    // first asked for and stopped with the application.
+    CFolderLister* folderLister();
 
     bool beginPaint(CWindow* window, CCanvas** canvas, CRect r, bool immediate);
     void endPaint(CWindow* window, CCanvas* canvas, CRect r, bool immediate);
@@ -95,6 +100,7 @@ private:
     void stepTimers();
     static constexpr int32_t kQuietStepsWithoutTimers = 100;
 
+    CFolderLister* lister = nullptr;
     uint32_t tickDue = 0;  // millisecond clock of the next tick
     bool tickPaced = false;
 };

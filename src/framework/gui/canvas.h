@@ -38,6 +38,9 @@ public:
     void frameRect(Color c, CRect r);
     void drawText(Color c, const CStr& text, CRect r, int flags);
     int textWidth(const CStr& text);
+    // The advance widths of the 256 byte values in the font: summed over a
+    // text without kerning they give textWidth. False when the font has none.
+    bool charWidths(int32_t* widths);
     // clip becomes its intersection with r (device coordinates); returns
     // the previous clip so the caller can restore it.
     CRect intersectClip(CRect r);

@@ -8,6 +8,7 @@
 #include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/dock_window.h"
+#include "framework/gui/folder_lister.h"
 #include "framework/gui/hint_window.h"
 #include "framework/gui/keyboard_layout.h"
 #include "framework/gui/main_loop_rest.h"
@@ -91,6 +92,7 @@ void reportIdleTick(CApp* app, CControl* timerControl, bool quiet) {
 CApp::CApp() : popups(new CList), topWindows(new CList), timers(new CList), look(new CLook) {}
 
 CApp::~CApp() {
+    delete lister;  // waits for a listing under way
     // An owner that went first has cleared their way back to it; a living
     // one lets them go from its list.
     delete hintWindow;
@@ -107,6 +109,11 @@ CApp::~CApp() {
     delete onGlobalKey;
     delete onHover;
     delete onDragEnd;
+}
+
+CFolderLister* CApp::folderLister() {
+    if (!lister) lister = new CFolderLister;
+    return lister;
 }
 
 void CApp::run(CWindow* main) {

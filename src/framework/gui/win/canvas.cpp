@@ -164,6 +164,14 @@ int CCanvas::textWidth(const CStr& text) {
     return size.cx;
 }
 
+bool CCanvas::charWidths(int32_t* widths) {
+    selectFont();
+    INT w[256];
+    if (!GetCharWidth32A(hdc, 0, 255, w)) return false;
+    for (int i = 0; i < 256; ++i) widths[i] = w[i];
+    return true;
+}
+
 CRect CCanvas::intersectClip(CRect r) {
     CRect previous = clip;
     clip.left = maxInt(maxInt(clip.left, r.left), 0);

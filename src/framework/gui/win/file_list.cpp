@@ -2,8 +2,10 @@
 
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
+#include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/file_window.h"
+#include "framework/gui/folder_lister.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
@@ -19,6 +21,7 @@ const int kColumn = 100;
 const int kIconWidth = 20;
 const int kTextInset = 4;
 const int kBar = 16;
+const int kListingPollMs = 10;  // one step of the main loop
 
 }  // namespace
 
@@ -29,7 +32,11 @@ void drawFolderIcon(CCanvas* c, Color colour, int x, int y) {
     for (const auto& l : lines) c->line(x + l[0], y + l[1], x + l[2], y + l[3]);
 }
 
+int32_t CFileList::listingWaitMs = 10;
+
 CFileList::CFileList(CWindow* w, CFileWindow* o) : CPanel(w), owner(o) {
+    // Its thread starts while the window is built.
+    lister();
     rows = new CPanel(w);
     rows->setAnchors(anchorStretch, 0, kBar);
     rows->clip = true;
@@ -47,49 +54,115 @@ CFileList::CFileList(CWindow* w, CFileWindow* o) : CPanel(w), owner(o) {
     onMouseUp = new CMouseDelegate(this, &CFileList::rowsMouseUp);
 }
 
-CFileList::~CFileList() { delete onActivate; }
-
-int CFileList::itemCount() const { return rows->children->count; }
-
-CFileItem* CFileList::itemAt(int index) const {
-    if (index < 0 || index >= rows->children->count) return nullptr;
-    return static_cast<CFileItem*>(rows->children->getAt(index));
+CFileList::~CFileList() {
+    if (job) job->cancelled = true;
+    delete ownLister;  // waits for a listing under way
+    delete onActivate;
 }
 
-CFileItem* CFileList::addItem(const CStr& label, const CStr& path, bool folder) {
-    CFileItem* item = new CFileItem(window);
-    item->label = label;
-    item->name = label;
-    item->path = path;
-    item->isFolder = folder;
-    item->onPaint = new CPaintDelegate(this, &CFileList::paintItem);
-    item->onMouseDown = new CMouseDelegate(this, &CFileList::onItemMouseDown);
-    item->onMouseUp = new CMouseDelegate(this, &CFileList::rowsMouseUp);
-    rows->addChild(item);
-    return item;
+CStr CFileList::itemPath(int index) const {
+    const CEntry& e = entries[index];
+    return e.label == &dotDot ? parentPath : base + *e.label;
+}
+
+CFileItem* CFileList::itemAt(int index) {
+    if (index < 0 || index >= itemCount()) return nullptr;
+    CEntry& e = entries[index];
+    if (!e.item) {
+        CFileItem* item = new CFileItem(window);
+        item->label = *e.label;
+        item->name = item->label;
+        item->path = itemPath(index);
+        item->isFolder = e.isFolder;
+        item->index = index;
+        item->onPaint = new CPaintDelegate(this, &CFileList::paintItem);
+        item->onMouseDown = new CMouseDelegate(this, &CFileList::onItemMouseDown);
+        item->onMouseUp = new CMouseDelegate(this, &CFileList::rowsMouseUp);
+        rows->addChild(item);
+        e.item = item;
+        if ((layoutStale || columnOf(index) >= static_cast<int>(columnX.size())) && window && window->canvas) {
+            arrangeItems(window->canvas);
+        } else {
+            placeItem(index);
+        }
+    }
+    return e.item;
+}
+
+CFolderLister* CFileList::lister() {
+    if (window && window->app) return window->app->folderLister();
+    if (!ownLister) ownLister = new CFolderLister;
+    return ownLister;
+}
+
+void CFileList::cancelListing() {
+    if (!job) return;
+    if (window && window->app) window->app->stopTimer(this);
+    job->cancelled = true;
+    job.reset();
+    dropped = true;
+}
+
+void CFileList::resumeListing() {
+    if (dropped) fill(shownFolder, withFilesShown);
 }
 
 void CFileList::fill(const CStr& folder, bool withFiles) {
+    cancelListing();
+    dropped = false;
+    withFilesShown = withFiles;
     shownFolder = folder;
-    scrollTo(0);
     selected = nullptr;
     rows->deleteChildren();
-    CStr parent = parentFolder(folder);
-    if (!parent.isEmpty()) addItem("..", parent, true);
-    CStrList folders, files;
-    folders.sorted = true;
-    files.sorted = true;
-    const CStr base = pathAddSlash(folder);
-    // The listing applies the filter, so a folder of thousands of other
-    // files costs no sort of them.
-    listFolder(base, listFilter, &folders, withFiles ? &files : nullptr, false);
-    CListNode* n = nullptr;
-    while (CStrItem* f = static_cast<CStrItem*>(folders.list.next(n))) addItem(f->text, base + f->text, true);
-    n = nullptr;
-    while (CStrItem* f = static_cast<CStrItem*>(files.list.next(n))) addItem(f->text, base + f->text, false);
+    entries.clear();
+    names.reset();
+    haveCharWidths = false;
+    scrollTo(0);
+    parentPath = parentFolder(folder);
+    base = pathAddSlash(folder);
+    if (!parentPath.isEmpty()) {
+        CEntry up;
+        up.label = &dotDot;
+        up.isFolder = true;
+        entries.push_back(up);
+        layoutStale = true;
+    }
+    job = lister()->request(base, listFilter, withFiles);
+    // Without an application no timer would take a late listing.
+    CApp* app = window ? window->app : nullptr;
+    if (lister()->waitDone(job.get(), app ? listingWaitMs : -1)) takeListing();
+    else app->startTimer(this, kListingPollMs, true);
     if (CFileItem* first = itemAt(0)) select(first);
     layout();
     repaint();
+}
+
+void CFileList::timer() {
+    if (!job || !lister()->waitDone(job.get(), 0)) return;
+    const bool wasEmpty = entries.empty();
+    takeListing();
+    // Arrived after the window went on: ".." keeps its place and its
+    // selection; a drive's root, which has none, selects its first entry now.
+    if (wasEmpty && !selected && itemCount() > 0) select(itemAt(0));
+    layout();
+    repaint();
+}
+
+void CFileList::takeListing() {
+    if (window && window->app) window->app->stopTimer(this);
+    names = job;
+    job.reset();
+    entries.reserve(entries.size() + names->names.folders.count() + names->names.files.count());
+    for (CStrList* l : {&names->names.folders, &names->names.files}) {
+        CListNode* n = nullptr;
+        while (CStrItem* f = static_cast<CStrItem*>(l->list.next(n))) {
+            CEntry e;
+            e.label = &f->text;
+            e.isFolder = l == &names->names.folders;
+            entries.push_back(e);
+        }
+    }
+    layoutStale = true;
 }
 
 void CFileList::layout() {
@@ -102,23 +175,110 @@ int CFileList::columnLength() const {
     return maxInt(1, (rows->height - kStart - 1) / kRow);
 }
 
-void CFileList::arrangeItems(CCanvas* canvas) {
-    int x = kStart, y = kStart, w = kFirstColumn;
-    CListNode* cursor = nullptr;
-    while (CFileItem* item = static_cast<CFileItem*>(rows->children->next(cursor))) {
-        if (y + kRow >= rows->height) {
+int CFileList::columnOf(int index) const { return index / perColumn; }
+
+void CFileList::estimateWidths(CCanvas* canvas) {
+    if (!haveCharWidths) {
+        haveCharWidths = canvas->charWidths(charWidths);
+        if (!haveCharWidths)
+            for (int32_t& w : charWidths) w = 0;
+        haveCharWidths = true;
+    }
+    for (CEntry& e : entries) {
+        if (e.width) continue;
+        int32_t w = 0;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(e.label->text()); *p; ++p)
+            w += charWidths[*p];
+        e.width = w + 8 + (e.isFolder ? kIconWidth : 0);
+    }
+}
+
+// Items flow down columns of perColumn rows; a column is as wide as its
+// widest item (96 the first, 100 the others at least), and each item as
+// wide as the widest one placed in its column so far.
+void CFileList::layoutColumns() {
+    const int n = itemCount();
+    const int columns = (n + perColumn - 1) / perColumn;
+    columnX.assign(columns, 0);
+    columnWidth.assign(columns, 0);
+    int x = kStart, w = kFirstColumn;
+    if (leadingColumn) {
+        x += w;
+        w = kColumn;
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0) {
             x += w;
             w = kColumn;
-            y = kStart;
         }
-        if (item->itemWidth == 0) item->itemWidth = canvas->textWidth(item->label) + 8 + (item->isFolder ? kIconWidth : 0);
-        w = maxInt(w, item->itemWidth);
-        item->setBounds(x, y, w, kRow);
-        y += kRow;
+        const int last = minInt(n, (c + 1) * perColumn);
+        for (int i = c * perColumn; i < last; ++i) {
+            w = maxInt(w, entries[i].width);
+            entries[i].placed = w;
+        }
+        columnX[c] = x;
+        columnWidth[c] = w;
     }
     contentWidth = x + w;
-    hScroll->setRange(contentWidth, rows->width);
-    rows->scrollX = hScroll->position;
+}
+
+// The shown columns' labels measured; true when a width changed.
+bool CFileList::measureShownColumns(CCanvas* canvas) {
+    const int left = rows->scrollX, right = rows->scrollX + rows->width;
+    bool changed = false;
+    for (int c = 0; c < static_cast<int>(columnX.size()); ++c) {
+        if (columnX[c] >= right) break;
+        if (columnX[c] + columnWidth[c] <= left) continue;
+        const int last = minInt(itemCount(), (c + 1) * perColumn);
+        for (int i = c * perColumn; i < last; ++i) {
+            CEntry& e = entries[i];
+            if (e.measured) continue;
+            e.measured = true;
+            const int32_t w = canvas->textWidth(*e.label) + 8 + (e.isFolder ? kIconWidth : 0);
+            if (w != e.width) changed = true;
+            e.width = w;
+            if (e.item) e.item->itemWidth = w;
+        }
+    }
+    return changed;
+}
+
+void CFileList::placeItem(int index) {
+    CEntry& e = entries[index];
+    const int c = columnOf(index);
+    if (!e.item || c >= static_cast<int>(columnX.size())) return;
+    e.item->itemWidth = e.measured ? e.width : 0;
+    e.item->setBounds(columnX[c], kStart + kRow * (index % perColumn), e.placed, kRow);
+}
+
+void CFileList::placeItems() {
+    const int left = rows->scrollX, right = rows->scrollX + rows->width;
+    for (int c = 0; c < static_cast<int>(columnX.size()); ++c) {
+        if (columnX[c] >= right) break;
+        if (columnX[c] + columnWidth[c] <= left) continue;
+        const int last = minInt(itemCount(), (c + 1) * perColumn);
+        for (int i = c * perColumn; i < last; ++i)
+            if (!entries[i].item) itemAt(i);
+    }
+    CListNode* cursor = nullptr;
+    while (CFileItem* item = static_cast<CFileItem*>(rows->children->next(cursor))) placeItem(item->index);
+}
+
+void CFileList::arrangeItems(CCanvas* canvas) {
+    layoutStale = false;
+    perColumn = columnLength();
+    leadingColumn = kStart + kRow >= rows->height;
+    estimateWidths(canvas);
+    // Measuring a shown column may widen it, and so move the columns after
+    // it: again until what shows is measured (twice at most in practice).
+    bool changed = true;
+    for (int pass = 0; changed && pass < 5; ++pass) {
+        layoutColumns();
+        hScroll->setRange(contentWidth, rows->width);
+        rows->scrollX = hScroll->position;
+        changed = pass < 4 && measureShownColumns(canvas);
+    }
+    placeItems();
 }
 
 void CFileList::paintRows(CControl*, CCanvas* canvas, CRect r) {
@@ -148,6 +308,8 @@ void CFileList::clearSelection() {
 void CFileList::scrollTo(int position) {
     hScroll->setPosition(position);
     rows->scrollX = hScroll->position;
+    // The columns scrolled in get their items before a click can reach them.
+    if (window && window->canvas) arrangeItems(window->canvas);
 }
 
 void CFileList::select(CFileItem* item) {
@@ -209,13 +371,14 @@ bool CFileList::rowsWheel(CControl*, int, int, int, int delta, int) {
 
 void CFileList::scrolled(CControl*) {
     rows->scrollX = hScroll->position;
+    if (window && window->canvas) arrangeItems(window->canvas);
     rows->repaint();
 }
 
 bool CFileList::keyDown(int key, int modifiers) {
     int n = itemCount();
     int k = columnLength();
-    int i = selected ? rows->children->indexOf(selected) : -1;
+    int i = selected ? selected->index : -1;
     int target;
     switch (key) {
         case keyHome: target = 0; break;

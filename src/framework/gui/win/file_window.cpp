@@ -161,9 +161,8 @@ CStr CFileWindow::getPath() { return chosenFilePath(nameField->text, folder, fil
 bool CFileWindow::openTypedFolder(const CStr& typed) {
     CStr want = pathAddSlash(typed.upper());
     for (int i = 0; i < list->itemCount(); ++i) {
-        CFileItem* item = list->itemAt(i);
-        if (item->isFolder && pathAddSlash(item->label.upper()) == want) {
-            fillList(item->path, true);
+        if (list->itemIsFolder(i) && pathAddSlash(list->itemLabel(i).upper()) == want) {
+            fillList(list->itemPath(i), true);
             return true;
         }
     }
@@ -250,6 +249,7 @@ void CFileWindow::show(bool activate) {
         nameField->enabled = false;
     }
     if (folder.isEmpty()) fillList(defaultDrive(), true);
+    else list->resumeListing();
     if (!iniPath.isEmpty()) {
         flags &= ~windowCentre;
         // The section read once: every read of the file loads it whole.
@@ -283,6 +283,8 @@ void CFileWindow::close() {
         ini.writeInt(kSection, "tree", tree->width);
     }
     CDialog::close();
+    // Closed, not refused: a listing under way is of no use any more.
+    if (!visible) list->cancelListing();
 }
 
 bool CFileWindow::canClose() {

@@ -2,15 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "framework/base/file_system.h"
 #include "framework/gui/button.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/file_list.h"
 #include "framework/gui/file_window.h"
+#include "framework/gui/folder_lister.h"
 #include "framework/gui/folder_tree.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/path_bar.h"
@@ -47,11 +51,14 @@ public:
             CreateDirectoryA((root + "\\" + d).c_str(), nullptr);
         owner = new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 200, 100);
         owner->show(true);
+        // A listing arrives before fillList returns, however slow the machine.
+        CFileList::listingWaitMs = -1;
     }
     void TearDown() override {
         delete owner;
         holdKeys({});
         restoreClock();
+        CFileList::listingWaitMs = savedListingWait;
     }
     std::vector<std::string> labels(CFileWindow* w) {
         std::vector<std::string> out;
@@ -80,7 +87,89 @@ public:
     CWindow* owner = nullptr;
     std::string root;
     uint32_t now = 10000;
+    const int32_t savedListingWait = CFileList::listingWaitMs;
 };
+
+struct CLongListPlace {
+    int x, y, width;
+};
+
+// A folder of 120 sub-folders and 240 files: a list of 361 entries of which
+// a window shows a few columns.
+class LongFileListTest : public FileWindowTest {
+public:
+    void SetUp() override {
+        FileWindowTest::SetUp();
+        many = root + "\\many";
+        CreateDirectoryA(many.c_str(), nullptr);
+        char name[32];
+        for (int i = 0; i < 120; ++i) {
+            std::snprintf(name, sizeof name, "\\Kit %03d", i);
+            CreateDirectoryA((many + name).c_str(), nullptr);
+        }
+        for (int i = 0; i < 240; ++i) {
+            std::snprintf(name, sizeof name, "\\Loop %03d.wav", i);
+            touch(many + name);
+        }
+    }
+    // Where the arrangement puts every entry with every label measured: in
+    // columns of 16-pixel rows, each item as wide as the widest placed in
+    // its column so far (96 the first column, 100 the others at least).
+    std::vector<CLongListPlace> fullLayout(CFileWindow* w) {
+        CFileList* l = w->list;
+        std::vector<CLongListPlace> out;
+        int x = 2, y = 2, columnWidth = 96;
+        for (int i = 0; i < l->itemCount(); ++i) {
+            if (y + 16 >= l->rows->height) {
+                x += columnWidth;
+                columnWidth = 100;
+                y = 2;
+            }
+            const int width = w->canvas->textWidth(l->itemLabel(i)) + 8 + (l->itemIsFolder(i) ? 20 : 0);
+            columnWidth = std::max(columnWidth, width);
+            out.push_back({x, y, columnWidth});
+            y += 16;
+        }
+        return out;
+    }
+    // The items made so far, each where the full layout puts it.
+    void expectItemsPlaced(CFileWindow* w) {
+        const std::vector<CLongListPlace> places = fullLayout(w);
+        CListNode* cursor = nullptr;
+        while (CFileItem* item = static_cast<CFileItem*>(w->list->rows->children->next(cursor))) {
+            ASSERT_GE(item->index, 0);
+            const CLongListPlace& p = places.at(item->index);
+            EXPECT_EQ(item->x, p.x) << item->label.text();
+            EXPECT_EQ(item->y, p.y) << item->label.text();
+            EXPECT_EQ(item->width, p.width) << item->label.text();
+        }
+    }
+    // The item of an entry when it has been made, without making it.
+    CFileItem* madeItem(CFileList* l, const char* label) {
+        CListNode* cursor = nullptr;
+        while (CFileItem* item = static_cast<CFileItem*>(l->rows->children->next(cursor)))
+            if (item->label == label) return item;
+        return nullptr;
+    }
+    void openSized(CFileWindow* w, int rowsHeight) {
+        w->setFilter("");
+        w->show(true);
+        // Client 29 pixels less than the window, panes from y 48, a 16-pixel bar.
+        w->setSize(700, rowsHeight + 29 + 48 + 16);
+        w->resize();
+        w->fillList(many.c_str(), true);
+        w->repaint();
+        pumpPending();
+    }
+
+    std::string many;
+};
+
+std::atomic<bool> gFileListingReleased{true};
+
+void holdFileWindowListing() {
+    while (!gFileListingReleased.load()) std::this_thread::yield();
+}
 
 }  // namespace
 
@@ -392,5 +481,173 @@ TEST_F(FileWindowTest, FolderChooserHidesTheListAndCanAskAboutFiles) {
     EXPECT_TRUE(treeFocused);
     EXPECT_EQ(w->tree->width, w->client->width);
     EXPECT_FALSE(watchdog.fired);
+    delete w;
+}
+
+TEST_F(LongFileListTest, ItemsAreMadeForShownColumnsOnlyAndPlacedAsAFullMeasureWould) {
+    CFileWindow w(owner, "Open");
+    openSized(&w, 100);
+    CFileList* l = w.list;
+    ASSERT_EQ(l->itemCount(), 361);
+    ASSERT_EQ(l->rows->height, 100);
+    EXPECT_LT(l->rows->children->count, 60);
+    EXPECT_EQ(madeItem(l, "Loop 239.wav"), nullptr);
+    expectItemsPlaced(&w);
+    // The scroll range covers every column, measured or not.
+    const std::vector<CLongListPlace> places = fullLayout(&w);
+    EXPECT_EQ(l->contentWidth, places.back().x + places.back().width);
+    // End selects the last entry, never shown before, and scrolls to it.
+    clickControl(&w, l->itemAt(1));
+    sendKeyDown(&w, VK_END);
+    ASSERT_NE(l->selected, nullptr);
+    EXPECT_EQ(l->selected, l->itemAt(360));
+    EXPECT_EQ(l->selected->label, "Loop 239.wav");
+    EXPECT_EQ(w.nameField->text, "Loop 239.wav");
+    EXPECT_EQ(l->hScroll->position, places.back().x + places.back().width - l->rows->width);
+    w.repaint();
+    pumpPending();
+    expectItemsPlaced(&w);
+    EXPECT_LT(l->rows->children->count, 120);
+    // Left walks back a column; Home returns to the start.
+    sendKeyDown(&w, VK_LEFT);
+    EXPECT_EQ(l->selected->label, "Loop 233.wav");
+    sendKeyDown(&w, VK_HOME);
+    EXPECT_EQ(l->selected->label, "..");
+    EXPECT_EQ(l->hScroll->position, 0);
+}
+
+TEST_F(LongFileListTest, ScrolledToTheEndTheLastEntryTakesAClickAndADoubleClickOpensAFolder) {
+    CFileWindow* w = new CFileWindow(owner, "Open");
+    openSized(w, 100);
+    CFileList* l = w->list;
+    CPoint o = w->controlOrigin(l->rows);
+    for (int i = 0; i < 400 && l->hScroll->position < l->contentWidth - l->rows->width; ++i)
+        sendWheel(w, o.x + 20, o.y + 20, -120);
+    ASSERT_EQ(l->hScroll->position, l->contentWidth - l->rows->width);
+    // The wheel made the items of the columns it showed.
+    CFileItem* last = madeItem(l, "Loop 239.wav");
+    ASSERT_NE(last, nullptr);
+    clickControl(w, last);
+    EXPECT_EQ(l->selected, last);
+    EXPECT_EQ(w->nameField->text, "Loop 239.wav");
+    expectItemsPlaced(w);
+    // A double click on a folder of a column the wheel passed opens it.
+    auto kitShown = [&] {
+        CFileItem* kit = madeItem(l, "Kit 119");
+        return kit && kit->x >= l->hScroll->position && kit->x + kit->width <= l->hScroll->position + l->rows->width;
+    };
+    for (int i = 0; i < 400 && !kitShown(); ++i) sendWheel(w, o.x + 20, o.y + 20, 120);
+    ASSERT_TRUE(kitShown());
+    CFileItem* kit = madeItem(l, "Kit 119");
+    CPoint k = w->controlOrigin(kit);
+    setTestClock(now += 1000);
+    clickAt(w, k.x + 30, k.y + 4);
+    setTestClock(now += 100);
+    clickAt(w, k.x + 30, k.y + 4);
+    EXPECT_EQ(std::string(w->getFolder().text()), many + "\\Kit 119");
+    EXPECT_EQ(labels(w), (std::vector<std::string>{".."}));
+    delete w;
+}
+
+TEST_F(LongFileListTest, ATypedNameOpensAFolderWhoseItemWasNeverMade) {
+    CFileWindow* w = new CFileWindow(owner, "Open");
+    openSized(w, 100);
+    ASSERT_EQ(madeItem(w->list, "Kit 117"), nullptr);
+    CModalWatchdog watchdog(w);
+    CWhenReady leave(&app, [&] { return isShown(w); }, [&] { postKey(w, VK_ESCAPE); });
+    w->nameField->text = "kit 117";
+    postKey(w, VK_RETURN);
+    w->runModal();
+    EXPECT_EQ(std::string(w->getFolder().text()), many + "\\Kit 117");
+    EXPECT_FALSE(watchdog.fired);
+    delete w;
+}
+
+TEST_F(LongFileListTest, ResizingFlowsTheItemsAgainAndMakesThoseOfColumnsNowShown) {
+    CFileWindow w(owner, "Open");
+    openSized(&w, 100);
+    CFileList* l = w.list;
+    // Column 3, row 12 at 16 rows a column: beyond the small window.
+    ASSERT_EQ(madeItem(l, "Kit 059"), nullptr);
+    w.setSize(900, 260 + 29 + 48 + 16);
+    w.resize();
+    w.repaint();
+    pumpPending();
+    ASSERT_EQ(l->rows->height, 260);
+    ASSERT_EQ(l->columnLength(), 16);
+    CFileItem* item = madeItem(l, "Kit 059");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->index, 60);
+    expectItemsPlaced(&w);
+    clickControl(&w, item);
+    EXPECT_EQ(l->selected, item);
+    sendKeyDown(&w, VK_PRIOR);
+    EXPECT_EQ(l->selected->label, "Kit 047");
+    // Smaller again: the same items, placed for 6 rows a column.
+    w.setSize(700, 100 + 29 + 48 + 16);
+    w.resize();
+    w.repaint();
+    pumpPending();
+    expectItemsPlaced(&w);
+}
+
+TEST_F(LongFileListTest, ASlowListingArrivesWholeAfterTheWindowShowsAndKeepsTheSelection) {
+    CFileList::listingWaitMs = 0;
+    CFolderLister::beforeListing = holdFileWindowListing;
+    gFileListingReleased = false;
+    CFileWindow* w = new CFileWindow(owner, "Open");
+    w->fillList(many.c_str(), true);
+    // Shown at once with ".." alone, selected as a full list's first entry.
+    EXPECT_TRUE(w->list->listingPending());
+    EXPECT_EQ(labels(w), (std::vector<std::string>{".."}));
+    CFileItem* up = w->list->selected;
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->label, "..");
+    w->nameField->text = "typed";
+    CModalWatchdog watchdog(w);
+    std::vector<std::string> whileListing;
+    CWhenReady release(&app, [&] { return isShown(w); }, [&] {
+        whileListing = labels(w);
+        gFileListingReleased = true;
+    });
+    CWhenReady leave(&app, [&] { return release.done && !w->list->listingPending(); }, [&] { postKey(w, VK_ESCAPE); });
+    w->runModal();
+    EXPECT_EQ(whileListing, (std::vector<std::string>{".."}));
+    ASSERT_EQ(w->list->itemCount(), 361);
+    EXPECT_EQ(w->list->itemLabel(1), "Kit 000");
+    EXPECT_EQ(w->list->itemLabel(360), "Loop 239.wav");
+    // The same item stays selected and the typed name stays.
+    EXPECT_EQ(w->list->selected, up);
+    EXPECT_EQ(w->list->itemAt(0), up);
+    EXPECT_EQ(w->nameField->text, "typed");
+
+    // Closed while listing: shown again, the folder is listed again.
+    gFileListingReleased = false;
+    w->fillList(root.c_str(), true);
+    CWhenReady closeEarly(&app, [&] { return isShown(w); }, [&] {
+        gFileListingReleased = true;
+        w->close();
+    });
+    w->runModal();
+    EXPECT_FALSE(w->list->listingPending());
+    EXPECT_EQ(labels(w), (std::vector<std::string>{".."}));
+    CWhenReady leaveAgain(&app, [&] { return isShown(w) && !w->list->listingPending(); },
+                          [&] { postKey(w, VK_ESCAPE); });
+    w->runModal();
+    EXPECT_EQ(labels(w).size(), 12u);  // with "many"
+
+    // A drive's root has no "..": its first entry is selected on arrival.
+    gFileListingReleased = false;
+    w->fillList("C:", true);
+    EXPECT_EQ(w->list->itemCount(), 0);
+    EXPECT_EQ(w->list->selected, nullptr);
+    CWhenReady releaseRoot(&app, [&] { return isShown(w); }, [&] { gFileListingReleased = true; });
+    CWhenReady leaveRoot(&app, [&] { return releaseRoot.done && !w->list->listingPending(); },
+                         [&] { postKey(w, VK_ESCAPE); });
+    w->runModal();
+    ASSERT_GT(w->list->itemCount(), 0);
+    EXPECT_EQ(w->list->selected, w->list->itemAt(0));
+    EXPECT_FALSE(watchdog.fired);
+    CFolderLister::beforeListing = nullptr;
     delete w;
 }

@@ -1,0 +1,76 @@
+#include "framework/gui/folder_lister.h"
+
+#include <chrono>
+
+#include "framework/base/file_system.h"
+#include "framework/base/main_loop_wake.h"
+
+void (*CFolderLister::beforeListing)() = nullptr;
+
+CFolderLister::CFolderLister() {
+    waitOnStop = true;
+    threaded = start();
+}
+
+CFolderLister::~CFolderLister() {
+    stop();
+    queue.clear();
+}
+
+void CFolderLister::run() {
+    for (;;) {
+        wait();
+        // Every job queued, oldest first.
+        for (;;) {
+            if (terminated) return;
+            std::shared_ptr<CListingJob> job;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (queue.empty()) break;
+                job = queue.front();
+                queue.pop_front();
+            }
+            if (!job->cancelled.load(std::memory_order_relaxed)) list(job.get());
+        }
+    }
+}
+
+void CFolderLister::list(CListingJob* job) {
+    if (beforeListing) beforeListing();
+    // The listing applies the filter, so a folder of thousands of other
+    // files costs no sort of them.
+    listFolder(job->folder, job->filter, &job->names.folders, job->withFiles ? &job->names.files : nullptr, false);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        job->done = true;
+    }
+    jobDone.notify_all();
+    if (threaded && !job->cancelled.load(std::memory_order_relaxed)) wakeMainLoop();
+}
+
+std::shared_ptr<CListingJob> CFolderLister::request(const CStr& folder, const CStr& filter, bool withFiles) {
+    std::shared_ptr<CListingJob> job = std::make_shared<CListingJob>();
+    job->folder = folder;
+    job->filter = filter;
+    job->withFiles = withFiles;
+    if (!threaded) {
+        list(job.get());
+        return job;
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        queue.push_back(job);
+    }
+    signal();
+    return job;
+}
+
+bool CFolderLister::waitDone(const CListingJob* job, int ms) {
+    std::unique_lock<std::mutex> hold(lock);
+    auto done = [job] { return job->done; };
+    if (ms < 0) {
+        jobDone.wait(hold, done);
+        return true;
+    }
+    return jobDone.wait_for(hold, std::chrono::milliseconds(ms), done);
+}
