@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "framework/gui/color_dialog.h"
+#include "framework/gui/file_list.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/message_box.h"
@@ -91,12 +94,14 @@ struct CModalWatch {
     std::set<HWND> before;
     Clock::time_point start, shown;
     bool armed = false, done = false;
+    // When set, also what must hold before the opening counts as done.
+    std::function<bool()> alsoReady;
 } watch;
 
 LRESULT CALLBACK modalHook(int code, WPARAM w, LPARAM l) {
     if (code >= 0 && watch.armed && !watch.done) {
         std::vector<HWND> found;
-        if (newWindowsPainted(watch.before, &found)) {
+        if (newWindowsPainted(watch.before, &found) && (!watch.alsoReady || watch.alsoReady())) {
             watch.shown = Clock::now();
             if (sampler) sampler->disarm();
             watch.done = true;
@@ -162,6 +167,14 @@ void timeModeless(const char* name, const std::function<void()>& open) {
     }
     report(name, ms);
 }
+
+// Posts an empty message to its window at every timer step, so that the
+// hook sees a modal loop that otherwise only waits.
+class CLoopPoke : public CControl {
+public:
+    explicit CLoopPoke(CWindow* w) : CControl(w) { w->app->startTimer(this, 10, true); }
+    void timer() override { PostMessageA(window->hwnd, WM_NULL, 0, 0); }
+};
 
 // A modal dialog the call runs: timed until its loop runs with it painted.
 void timeModal(const char* name, const std::function<void()>& run) {
@@ -340,24 +353,38 @@ int main(int argc, char** argv) {
                                  "open file window, 1803 folders", "open file window, 10000 files"};
     for (const CStr& folder : listed) {
         if (!wanted("open file window")) break;
-        // Where the time goes: the window with its folder tree, then the list.
+        // Where the time goes: the window with its folder tree, the list as
+        // the window goes on with it, and its listing whole (every file).
         const Clock::time_point t0 = Clock::now();
         CFileWindow* w = new CFileWindow(main, CStr("Open"));
         const Clock::time_point t1 = Clock::now();
         w->fillList(folder, true);
         const Clock::time_point t2 = Clock::now();
+        while (w->list->listingPending()) app.tickTimers();
+        const Clock::time_point t3 = Clock::now();
+        std::printf("  file window built %.2f ms, list filled %.2f ms, whole %.2f ms (%d entries)\n",
+                    benchwin::ms(t0, t1), benchwin::ms(t1, t2), benchwin::ms(t1, t3), w->list->itemCount());
         delete w;
-        std::printf("  file window built %.2f ms, list filled %.2f ms\n", benchwin::ms(t0, t1), benchwin::ms(t1, t2));
     }
-    for (int i = 0; i < 4; ++i) {
-        const CStr& folder = listed[i];
-        timeModal(listedNames[i], [&] {
-            CFileWindow w(main, CStr("Open"));
-            w.iniPath = settingsFilePath();
-            w.setFilter(CStr(".QV"));
-            w.fillList(folder, true);
-            w.runModal();
-        });
+    // Shown and painted; then until the list is whole and painted too.
+    std::deque<std::string> wholeNames;  // the figures keep their names
+    for (int whole = 0; whole < 2; ++whole) {
+        for (int i = 0; i < 4; ++i) {
+            const CStr& folder = listed[i];
+            if (whole && i < 2) continue;
+            wholeNames.push_back(std::string(listedNames[i]) + (whole ? ", whole list" : ""));
+            timeModal(wholeNames.back().c_str(), [&] {
+                CFileWindow w(main, CStr("Open"));
+                w.iniPath = settingsFilePath();
+                w.setFilter(CStr(".QV"));
+                w.fillList(folder, true);
+                CLoopPoke* poke = whole ? new CLoopPoke(&w) : nullptr;
+                if (whole) watch.alsoReady = [&w] { return !w.list->listingPending(); };
+                w.runModal();
+                watch.alsoReady = nullptr;
+                delete poke;
+            });
+        }
     }
     timeModal("colour dialog", [&] {
         CColorDialog d(main, CStr("Colour"));
