@@ -6,13 +6,31 @@ namespace {
 const char kHttpScheme[] = "http://";
 }
 
-CStr hostFromUrl(const CStr& url) {
+namespace {
+
+// Where the host of an http:// URL starts and its length; none for any
+// other URL.
+const char* hostPart(const CStr& url, int* length) {
     // The scheme must start the URL: "ftp://x/?http://y" names no http host.
-    if (std::strncmp(url.text(), kHttpScheme, sizeof(kHttpScheme) - 1) != 0) return CStr();
+    *length = 0;
+    if (std::strncmp(url.text(), kHttpScheme, sizeof(kHttpScheme) - 1) != 0) return nullptr;
     const char* rest = url.text() + sizeof(kHttpScheme) - 1;
     const char* slash = std::strchr(rest, '/');
-    int n = slash ? int(slash - rest) : int(std::strlen(rest));
-    return CStr(rest).mid(0, n);
+    *length = slash ? int(slash - rest) : int(std::strlen(rest));
+    return rest;
+}
+
+}  // namespace
+
+CStr hostFromUrl(const CStr& url) {
+    int n = 0;
+    const char* host = hostPart(url, &n);
+    return host ? CStr(host).mid(0, n) : CStr();
+}
+
+bool hasHttpHost(const CStr& url) {
+    int n = 0;
+    return hostPart(url, &n) && n > 0;
 }
 
 CStr httpRequestText(const CStr& host, const CStr& url) {

@@ -9,6 +9,8 @@
 // "/" (port included, "127.0.0.1:8080"); "" for any other URL, and for one
 // whose host part is empty. Only plain http:// is ever fetched.
 CStr hostFromUrl(const CStr& url);
+// hostFromUrl(url) is not empty.
+bool hasHttpHost(const CStr& url);
 // The request's bytes: "GET " url " HTTP/1.1" CRLF "Host: " host CRLF
 // "Connection: close" CRLF CRLF.
 CStr httpRequestText(const CStr& host, const CStr& url);

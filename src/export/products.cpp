@@ -41,20 +41,10 @@ CXmlNode* firstChild(CXmlNode* node, const char* name) {
     return nullptr;
 }
 
-CStr childText(CXmlNode* node, const char* name) {
+const CStr& childText(CXmlNode* node, const char* name) {
+    static const CStr none;
     CXmlNode* c = firstChild(node, name);
-    return c ? c->text : CStr();
-}
-
-CProductEntry* candidate(CXmlNode* version, const CStr& id, bool beta) {
-    CProductEntry* e = new CProductEntry;
-    e->url = childText(version, "win-url");
-    e->version = childText(version, "version");
-    e->releaseDate = childText(version, "releaseDate");
-    e->signature = childText(version, "signature");
-    e->productId = id;
-    e->beta = beta;
-    return e;
+    return c ? c->text : none;
 }
 
 }  // namespace
@@ -81,27 +71,34 @@ void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CLi
     while (void* it = products->children.next(c)) {
         CXmlNode* product = static_cast<CXmlNode*>(it);
         if (product->name != "product") continue;
-        CStr id = childText(product, "id");
+        const CStr& id = childText(product, "id");
         bool wanted = query.productId.isEmpty() ? id != kProgramProductId : id == query.productId;
         if (!wanted) continue;
         CXmlNode* download = firstChild(product, "download");
         if (!download) continue;
-        CProductEntry* picks[2] = {nullptr, nullptr};
-        if (CXmlNode* final = firstChild(download, "final")) picks[0] = candidate(final, id, false);
-        if (query.includeBeta)
-            if (CXmlNode* beta = firstChild(download, "beta")) picks[1] = candidate(beta, id, true);
-        for (CProductEntry* e : picks) {
-            if (!e) continue;
+        CXmlNode* picks[2] = {firstChild(download, "final"),
+                              query.includeBeta ? firstChild(download, "beta") : nullptr};
+        for (int i = 0; i < 2; ++i) {
+            CXmlNode* version = picks[i];
+            if (!version) continue;
+            const CStr& url = childText(version, "win-url");
+            const CStr& releaseDate = childText(version, "releaseDate");
             // A package address must be plain http:// to a named host.
-            if (!hostFromUrl(e->url).isEmpty() && isDateLater(query.date, e->releaseDate))
-                found.push_back(e);
-            else
-                delete e;
+            if (!hasHttpHost(url) || !isDateLater(query.date, releaseDate)) continue;
+            CProductEntry* e = new CProductEntry;
+            e->url = url;
+            e->version = childText(version, "version");
+            e->releaseDate = releaseDate;
+            e->signature = childText(version, "signature");
+            e->productId = id;
+            e->beta = i == 1;
+            found.push_back(e);
         }
     }
-    // Newest first; one date keeps the reply's order.
+    // Newest first; one date keeps the reply's order. Every date kept is
+    // of eight digits, so byte order is date order.
     std::stable_sort(found.begin(), found.end(), [](const CProductEntry* a, const CProductEntry* b) {
-        return isDateLater(b->releaseDate, a->releaseDate);
+        return std::strcmp(b->releaseDate.text(), a->releaseDate.text()) < 0;
     });
     for (CProductEntry* e : found) entries->addAtCursor(e);
 }

@@ -63,7 +63,10 @@ TEST(HttpRequest, HostFromUrlTable) {
         {"", ""},
         {"http://", ""},
     };
-    for (auto& c : cases) EXPECT_STREQ(c.host, hostFromUrl(CStr(c.url)).text()) << c.url;
+    for (auto& c : cases) {
+        EXPECT_STREQ(c.host, hostFromUrl(CStr(c.url)).text()) << c.url;
+        EXPECT_EQ(*c.host != 0, hasHttpHost(CStr(c.url))) << c.url;
+    }
 }
 
 TEST(HttpRequest, HostAndPortSplit) {

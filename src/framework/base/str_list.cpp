@@ -12,8 +12,12 @@ void CStrList::clear() {
     list.clear();
 }
 
-void CStrList::add(const CStr& text) {
-    CStrItem* item = new CStrItem(text);
+void CStrList::add(const CStr& text) { addItem(new CStrItem(text)); }
+
+void CStrList::add(const char* text) { addItem(new CStrItem(text)); }
+
+void CStrList::addItem(CStrItem* item) {
+    const CStr& text = item->text;
     if (!sorted) {
         // Appending at a cursor that marks the last node is constant time,
         // so reading a long file or log does not walk the list per line.

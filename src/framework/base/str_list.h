@@ -8,6 +8,7 @@
 class CStrItem : public CBase {
 public:
     explicit CStrItem(const CStr& t) : text(t) {}
+    explicit CStrItem(const char* t) : text(t) {}
     CStr text;
 };
 
@@ -20,6 +21,8 @@ public:
 
     void clear();
     void add(const CStr& text);
+    // The same, copying the text once (a log line built in a buffer).
+    void add(const char* text);
     void insert(int index, const CStr& text);
     // Walks from the head: a loop over every item uses next() on list.
     CStr getAt(int index) const;
@@ -39,6 +42,9 @@ public:
 
     CList list;
     bool sorted;
+
+private:
+    void addItem(CStrItem* item);
 };
 
 // While it lives, adds to a sorted list append; it sorts the list once when

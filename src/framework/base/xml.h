@@ -44,6 +44,8 @@ public:
 // may be deep).
 void deleteXmlTree(CXmlNode* node);
 
+class CXmlNodeStore;
+
 // A root element (its own name is never written or read) and the parse
 // log. The document owns both and the whole tree.
 class CXmlDoc {
@@ -61,6 +63,8 @@ public:
     // Replaces the root's children by the elements read from the stream.
     void parse(CStream* stream);
     static CStr decodeEntities(const CStr& text);
+    // The same into a buffer the caller reuses.
+    static void decodeEntities(const char* text, std::string* out);
     // The first child (of the root when node is none) whose name matches
     // case-insensitively, or none.
     CXmlNode* findChild(const CStr& name, CXmlNode* node = nullptr);
@@ -70,4 +74,13 @@ public:
     // Off: parse logs only its errors, not a line per tag (a long reply
     // nobody reads the log of).
     bool logTags = true;
+
+private:
+    friend class CXmlTreeSink;
+    // The elements parse reads live side by side in the document's store
+    // (one allocation for many) until the next parse or the document's end.
+    CXmlNode* addParsedChild(CXmlNode* parent, const char* name);
+    // Deletes every element below the root and empties the store.
+    void clearRoot();
+    CXmlNodeStore* store;
 };

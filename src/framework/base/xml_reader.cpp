@@ -1,7 +1,9 @@
-// The tolerant character-by-character reader. Tabs, CR and LF are dropped
-// everywhere; an element's text is what stands between the last ">" before
-// its end tag and that end tag.
+// The tolerant reader. Tabs, CR and LF are dropped everywhere; an element's
+// text is what stands between the last ">" before its end tag and that end
+// tag. Runs of ordinary characters are copied whole; only the characters
+// that can change the reader's state are looked at one by one.
 
+#include <cstring>
 #include <string>
 
 #include "stream.h"
@@ -17,36 +19,42 @@ const int kCdataOpenLength = 8;
 // the log grow with the square of its depth.
 const int kMaxLogIndent = 64;
 
+}  // namespace
+
 // Builds the document's tree and its log from the reader's elements.
-class CTreeSink : public CXmlSink {
+class CXmlTreeSink : public CXmlSink {
 public:
-    explicit CTreeSink(CXmlDoc* d) : doc(d), current(d->root) {}
+    explicit CXmlTreeSink(CXmlDoc* d) : doc(d), current(d->root) {}
 
     void startElement(const std::string& name) override {
         ++depth;
-        current = current->addChild(CStr(name.c_str()), CStr());
-        // Each log line is built once: a long document has many.
+        current = doc->addParsedChild(current, name.c_str());
         if (doc->logTags) {
             line.assign(size_t(indentDepth()), '.');
             line.append("<").append(name).append(">");
-            doc->log->add(CStr(line.c_str()));
+            doc->log->add(line.c_str());
         }
     }
 
     void endElement(const std::string& name, const std::string& text) override {
         // The root has no tag: nothing may close it.
         if (current != doc->root && current->name == name.c_str()) {
-            current->text = text.find('&') == std::string::npos ? CStr(text.c_str())
-                                                                : CXmlDoc::decodeEntities(CStr(text.c_str()));
+            if (text.find('&') == std::string::npos) {
+                current->text = text.c_str();
+            } else {
+                CXmlDoc::decodeEntities(text.c_str(), &decoded);
+                current->text = decoded.c_str();
+            }
             if (doc->logTags) {
                 line.assign(size_t(indentDepth()), '.');
                 line.append(current->text.text()).append("</").append(name).append(">");
-                doc->log->add(CStr(line.c_str()));
+                doc->log->add(line.c_str());
             }
             current = current->parent;
             if (depth > 0) --depth;
         } else {
-            doc->log->add(CStr(("xml decode error: no start tag found for '</" + name + ">'").c_str()));
+            line.assign("xml decode error: no start tag found for '</").append(name).append(">'");
+            doc->log->add(line.c_str());
         }
     }
 
@@ -56,12 +64,32 @@ private:
     CXmlDoc* doc;
     CXmlNode* current;
     int depth = 0;
-    std::string line;  // the log line being built
+    std::string line;     // the log line being built
+    std::string decoded;  // an element's text with its entities decoded
 };
+
+namespace {
+
+// Which characters end a run of ordinary ones, by mode.
+enum : unsigned char {
+    stopAlways = 1,     // "<", ">", tab, CR, LF
+    stopCdata = 2,      // "]"
+    stopStartTag = 4,   // "/", "?" and the first character of the CDATA opener
+};
+
+struct StopTable {
+    unsigned char bits[256] = {};
+    StopTable() {
+        for (char c : {'<', '>', '\t', '\r', '\n'}) bits[static_cast<unsigned char>(c)] = stopAlways;
+        bits[static_cast<unsigned char>(']')] = stopCdata;
+        for (char c : {'/', '?', kCdataOpen[0]}) bits[static_cast<unsigned char>(c)] = stopStartTag;
+    }
+};
+const StopTable kStops;
 
 struct Reader {
     CXmlSink* sink;
-    std::string tag, text;
+    std::string tag, text, name;
     Mode mode = modeText;
     bool prologSeen = false;
     int counter = 0;
@@ -70,13 +98,27 @@ struct Reader {
         if (mode == modeProlog) {
             prologSeen = true;
         } else if (mode == modeStartTag) {
-            sink->startElement(tag.substr(0, tag.find(' ')));
+            // The name ends at the first blank: attributes are dropped.
+            size_t blank = tag.find(' ');
+            if (blank == std::string::npos) {
+                sink->startElement(tag);
+            } else {
+                name.assign(tag, 0, blank);
+                sink->startElement(name);
+            }
         } else if (mode == modeEndTag) {
             sink->endElement(tag, text);
         }
         tag.clear();
         text.clear();
         mode = modeText;
+    }
+
+    // The characters that end a run of ordinary ones in this mode.
+    unsigned char stopsNow() const {
+        if (mode == modeCdata) return stopAlways | stopCdata;
+        if (mode == modeStartTag) return stopAlways | stopStartTag;
+        return stopAlways;
     }
 
     void take(char c) {
@@ -128,6 +170,21 @@ struct Reader {
         }
         text.push_back(c);
     }
+
+    void takeAll(const char* p, const char* end) {
+        while (p < end) {
+            // Inside a partly matched CDATA opener every character counts.
+            if (mode == modeStartTag && counter > 0) {
+                take(*p++);
+                continue;
+            }
+            const unsigned char stops = stopsNow();
+            const char* run = p;
+            while (p < end && !(kStops.bits[static_cast<unsigned char>(*p)] & stops)) ++p;
+            if (p > run) (mode == modeStartTag || mode == modeEndTag ? tag : text).append(run, size_t(p - run));
+            if (p < end) take(*p++);
+        }
+    }
 };
 
 }  // namespace
@@ -142,15 +199,13 @@ void readXml(CStream* stream, CXmlSink* sink) {
         int want = left < static_cast<int>(sizeof piece) ? left : static_cast<int>(sizeof piece);
         int got = stream->read(piece, want);
         if (got <= 0) break;
-        for (int i = 0; i < got; ++i) r.take(piece[i]);
+        r.takeAll(piece, piece + got);
         left -= got;
     }
 }
 
 void CXmlDoc::parse(CStream* stream) {
-    CListNode* c = nullptr;
-    while (void* it = root->children.next(c)) deleteXmlTree(static_cast<CXmlNode*>(it));
-    root->children.clear();
-    CTreeSink tree(this);
+    clearRoot();
+    CXmlTreeSink tree(this);
     readXml(stream, &tree);
 }

@@ -93,6 +93,21 @@ TEST(CXmlDoc, TolerantReading) {
         {"broken cdata opener keeps its characters", h + "<a><!x[y]>v</a>", "()[a()[!x[y]()]]", 1},
         {"slash after a broken cdata opener ends the tag", h + "<a><![/x>v</a>", "()[a(v)]", 1},
         {"empty input", "", "()", 0},
+        {"attributes in both quote kinds dropped", h + "<a x=\"1\" y='2'>v</a>", "()[a(v)]", 0},
+        {"a slash in an attribute makes an end tag", h + "<a x='1/2'>v</a>", "()", 2},
+        {"a question mark in an attribute makes an instruction", h + "<a x=\"?\">v</a><b>w</b>", "()[b(w)]", 1},
+        {"a quoted > ends the tag", h + "<a x=\">\">v</a>", "()[a(v)]", 0},
+        {"blanks in tags", h + "<a ><b  /></a >", "()[a()]", 2},
+        {"brackets inside cdata", h + "<a><![CDATA[x]y]]>z</a>", "()[a(xy]z)]", 0},
+        {"brackets before the cdata end", h + "<a><![CDATA[x]]]]>y</a>", "()[a(x]]y)]", 0},
+        {"a tag inside cdata", h + "<a><![CDATA[<b>]]></a>", "()[a()[b()]]", 1},
+        {"entities other than apostrophe kept", h + "<a>x&apos;&apos&amp;apos;y</a>", "()[a(x'&apos&amp;apos;y)]",
+         0},
+        {"cut inside cdata", h + "<a><![CDATA[open", "()[a()]", 0},
+        {"cut inside an attribute", h + "<a x=\"1", "()", 0},
+        {"cut inside an end tag", h + "<a>v</", "()[a()]", 0},
+        {"a zero byte ends a name", h + std::string("<a\0b>v</a\0c>", 12), "()[a(v)]", 0},
+        {"a zero byte ends a text", h + std::string("<a>x\0y</a>", 10), "()[a(x)]", 0},
     };
     for (const Case& c : cases) {
         CXmlDoc doc;
@@ -102,6 +117,29 @@ TEST(CXmlDoc, TolerantReading) {
         for (const std::string& line : itemsOf(*doc.log))
             if (line.rfind("xml decode error: no start tag found for '</", 0) == 0) ++errors;
         EXPECT_EQ(errors, c.errors) << c.what;
+    }
+}
+
+// The reader takes its stream in pieces: a document read with each of its
+// characters at a piece's edge builds the same tree and log. Leading line
+// breaks are dropped, so they only move the edges.
+TEST(CXmlDoc, PieceEdgesChangeNothing) {
+    std::string body = std::string(kHeader) + "<list>";
+    for (int i = 0; i < 8; ++i)
+        body += "<item kind='x' n=\"" + std::to_string(i) + "\">it&apos;s <![CDATA[a]b]]> #" + std::to_string(i) +
+                "</item><!x><?pi?></y>";
+    body += "</list>";
+    ASSERT_GT(body.size(), 600u);
+    CXmlDoc first;
+    parseText(first, body);
+    const std::string tree = shape(first.root);
+    const std::vector<std::string> log = itemsOf(*first.log);
+    ASSERT_NE(tree.find("item(it's ab] #7)"), std::string::npos) << tree;
+    for (size_t shift = 1; shift <= body.size(); ++shift) {
+        CXmlDoc doc;
+        parseText(doc, std::string(shift, '\n') + body);
+        ASSERT_EQ(shape(doc.root), tree) << shift;
+        ASSERT_EQ(itemsOf(*doc.log), log) << shift;
     }
 }
 
