@@ -5,6 +5,9 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <memory>
+#include <new>
+
 #include "export/http_reply.h"
 #include "export/http_request.h"
 #include "framework/base/file_stream.h"
@@ -18,7 +21,10 @@ std::atomic<CConnectCheck> connectCheck{nullptr};
 CStr* serviceUrlOverride = nullptr;
 
 const char kProductsServiceUrl[] = "http://services.tonavoq.example/services/1.0/products.php";
-constexpr int kReceivePiece = 65536;
+// One receive takes up to this much; the socket's own buffer is set larger
+// so the sender keeps sending while a piece is written out.
+constexpr int kReceivePiece = 256 * 1024;
+constexpr int kSocketReceiveBuffer = 1024 * 1024;
 
 // Milliseconds left until the deadline, at least 0.
 int msLeft(ULONGLONG deadline) {
@@ -103,6 +109,9 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
         }
         sockaddr_in to = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
         to.sin_port = htons(u_short(port));
+        // Set before connecting, so the window offered can use all of it.
+        int socketBuffer = kSocketReceiveBuffer;
+        setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&socketBuffer), sizeof socketBuffer);
         u_long nonBlocking = 1;
         ioctlsocket(s, FIONBIO, &nonBlocking);
         int c = connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to);
@@ -140,22 +149,29 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
             break;
         }
         CHttpReply reply(sink ? sink : body, maxBodyBytes);
-        static thread_local char piece[kReceivePiece];
+        std::unique_ptr<char[]> piece(new (std::nothrow) char[kReceivePiece]);
+        if (!piece) {
+            error = CStr("out of memory");
+            break;
+        }
         bool closed = false;
         for (;;) {
-            int wait = msLeft(deadline);
-            if (wait > receiveTimeoutMs) wait = receiveTimeoutMs;
-            if (wait <= 0 || !waitSocket(s, false, wait)) break;
-            int n = recv(s, piece, kReceivePiece, 0);
+            if (msLeft(deadline) <= 0) break;
+            // Data that is already there is taken at once: a wait costs a
+            // round trip of its own.
+            int n = recv(s, piece.get(), kReceivePiece, 0);
+            if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+                int wait = msLeft(deadline);
+                if (wait > receiveTimeoutMs) wait = receiveTimeoutMs;
+                if (wait <= 0 || !waitSocket(s, false, wait)) break;
+                continue;
+            }
             if (n == 0) {
                 closed = true;
                 break;
             }
-            if (n == SOCKET_ERROR) {
-                if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
-                break;
-            }
-            if (!reply.feed(reinterpret_cast<const uint8_t*>(piece), n)) break;
+            if (n == SOCKET_ERROR) break;
+            if (!reply.feed(reinterpret_cast<const uint8_t*>(piece.get()), n)) break;
         }
         for (int i = 0; i < reply.headers.count(); ++i) headers->add(reply.headers.getAt(i));
         contentLength = reply.contentLength;
