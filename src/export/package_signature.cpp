@@ -35,18 +35,40 @@ bool isEightDigitDate(const CStr& s) {
 
 }  // namespace
 
+namespace {
+
+// Hashes the stream from where it stands to its end; the bytes taken.
+int64_t hashRest(CStream* in, crypto_hash_sha256_state* st) {
+    static thread_local uint8_t piece[65536];
+    int64_t total = 0;
+    for (;;) {
+        int n = in->read(piece, int(sizeof(piece)));
+        if (n <= 0) break;
+        crypto_hash_sha256_update(st, piece, unsigned(n));
+        total += n;
+    }
+    return total;
+}
+
+}  // namespace
+
 bool sha256OfFile(const CStr& path, uint8_t digest[kSha256Bytes]) {
     CFileStream in(path, 0);
     if (!in.isOpen()) return false;
     crypto_hash_sha256_state st;
     crypto_hash_sha256_init(&st);
-    static thread_local uint8_t piece[65536];
-    for (;;) {
-        int n = in.read(piece, int(sizeof(piece)));
-        if (n <= 0) break;
-        crypto_hash_sha256_update(&st, piece, unsigned(n));
-    }
+    hashRest(&in, &st);
     if (std::ferror(in.file)) return false;
+    crypto_hash_sha256_final(&st, digest);
+    return true;
+}
+
+bool sha256OfStream(CStream* in, uint8_t digest[kSha256Bytes]) {
+    int size = in->getSize();
+    if (in->seek(0, 0) != 0) return false;
+    crypto_hash_sha256_state st;
+    crypto_hash_sha256_init(&st);
+    if (hashRest(in, &st) != size) return false;
     crypto_hash_sha256_final(&st, digest);
     return true;
 }
@@ -83,12 +105,11 @@ CStr packageMessage(const CStr& productId, const CStr& releaseDate, const uint8_
            hexOf(digest, kSha256Bytes) + CStr("\n");
 }
 
-CPackageCheck checkPackageFile(const CStr& path, const CStr& productId, const CStr& releaseDate,
-                               const CStr& signatureHex, const CStr& notAfter) {
-    uint8_t sig[kSignatureBytes];
-    if (!bytesFromHex(signatureHex.trim(), sig, kSignatureBytes)) return kPackageUnsigned;
-    uint8_t digest[kSha256Bytes];
-    if (!sha256OfFile(path, digest)) return kPackageUnreadable;
+namespace {
+
+// The check once the signature is read and the file's bytes are hashed.
+CPackageCheck checkDigest(const uint8_t sig[kSignatureBytes], const uint8_t digest[kSha256Bytes],
+                          const CStr& productId, const CStr& releaseDate, const CStr& notAfter) {
     CStr message = packageMessage(productId, releaseDate, digest);
     if (crypto_sign_ed25519_verify_detached(sig, reinterpret_cast<const unsigned char*>(message.text()),
                                             unsigned(message.length()), checkingKey()) != 0)
@@ -100,27 +121,62 @@ CPackageCheck checkPackageFile(const CStr& path, const CStr& productId, const CS
     return kPackageOk;
 }
 
-CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& signatureHex) {
-    return productId + CStr("\n") + releaseDate + CStr("\n") + signatureHex + CStr("\n");
-}
-
-CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter) {
+// The ".sig" file's three lines: product id, release date, signature.
+CPackageCheck readSignedFile(const CStr& path, CStr lines[3]) {
     CFileStream in(path + CStr(".sig"), 0);
     if (!in.isOpen()) return kPackageUnsigned;
     char buf[512];
     int n = in.read(buf, int(sizeof(buf)) - 1);
     if (n <= 0 || n >= int(sizeof(buf)) - 1) return kPackageUnsigned;
     buf[n] = 0;
-    CStr lines[3];
     const char* p = buf;
-    for (CStr& line : lines) {
+    for (int i = 0; i < 3; ++i) {
         const char* end = std::strchr(p, '\n');
         if (!end) return kPackageUnsigned;
-        line = CStr(p).mid(0, int(end - p)).trim();
+        lines[i] = CStr(p).mid(0, int(end - p)).trim();
         p = end + 1;
     }
+    return kPackageOk;
+}
+
+}  // namespace
+
+CPackageCheck checkPackageFile(const CStr& path, const CStr& productId, const CStr& releaseDate,
+                               const CStr& signatureHex, const CStr& notAfter) {
+    uint8_t sig[kSignatureBytes];
+    if (!bytesFromHex(signatureHex.trim(), sig, kSignatureBytes)) return kPackageUnsigned;
+    uint8_t digest[kSha256Bytes];
+    if (!sha256OfFile(path, digest)) return kPackageUnreadable;
+    return checkDigest(sig, digest, productId, releaseDate, notAfter);
+}
+
+CPackageCheck checkPackageStream(CStream* in, const CStr& productId, const CStr& releaseDate,
+                                 const CStr& signatureHex, const CStr& notAfter) {
+    uint8_t sig[kSignatureBytes];
+    if (!bytesFromHex(signatureHex.trim(), sig, kSignatureBytes)) return kPackageUnsigned;
+    uint8_t digest[kSha256Bytes];
+    if (!sha256OfStream(in, digest)) return kPackageUnreadable;
+    return checkDigest(sig, digest, productId, releaseDate, notAfter);
+}
+
+CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& signatureHex) {
+    return productId + CStr("\n") + releaseDate + CStr("\n") + signatureHex + CStr("\n");
+}
+
+CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter) {
+    CStr lines[3];
+    CPackageCheck read = readSignedFile(path, lines);
+    if (read != kPackageOk) return read;
     if (lines[0] != productId) return kPackageBadSignature;
     return checkPackageFile(path, productId, lines[1], lines[2], notAfter);
+}
+
+CPackageCheck checkSignedStream(CStream* in, const CStr& path, const CStr& productId, const CStr& notAfter) {
+    CStr lines[3];
+    CPackageCheck read = readSignedFile(path, lines);
+    if (read != kPackageOk) return read;
+    if (lines[0] != productId) return kPackageBadSignature;
+    return checkPackageStream(in, productId, lines[1], lines[2], notAfter);
 }
 
 void setPackageKeyForTests(const uint8_t* publicKey) {

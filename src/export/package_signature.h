@@ -11,6 +11,8 @@
 
 #include "framework/base/str.h"
 
+class CStream;
+
 constexpr int kSha256Bytes = 32;
 constexpr int kSignatureBytes = 64;
 constexpr int kPublicKeyBytes = 32;
@@ -25,6 +27,8 @@ enum CPackageCheck : int32_t {
 
 // The file's SHA-256 read in pieces; false when it cannot be read.
 bool sha256OfFile(const CStr& path, uint8_t digest[kSha256Bytes]);
+// The same over a whole stream, from its start.
+bool sha256OfStream(CStream* in, uint8_t digest[kSha256Bytes]);
 CStr hexOf(const uint8_t* bytes, int n);
 // False unless the text is exactly 2n hex digits.
 bool bytesFromHex(const CStr& hex, uint8_t* bytes, int n);
@@ -35,11 +39,17 @@ CStr packageMessage(const CStr& productId, const CStr& releaseDate, const uint8_
 // the date must be later than notAfter (eight digits each).
 CPackageCheck checkPackageFile(const CStr& path, const CStr& productId, const CStr& releaseDate,
                                const CStr& signatureHex, const CStr& notAfter);
+// The same for bytes read from a stream: a file held open (CLockedFile)
+// until what was checked has been used.
+CPackageCheck checkPackageStream(CStream* in, const CStr& productId, const CStr& releaseDate,
+                                 const CStr& signatureHex, const CStr& notAfter);
 
 // The ".sig" file of an add-on: product id, release date and signature,
 // one a line. checkSignedFile reads it from path + ".sig".
 CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& signatureHex);
 CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter);
+// The same with the library's bytes read from in (the file at path, held).
+CPackageCheck checkSignedStream(CStream* in, const CStr& path, const CStr& productId, const CStr& notAfter);
 
 // Tests only: the key signatures are checked against (null: the built-in
 // release key again).

@@ -37,6 +37,9 @@ extern const char* const addonProductId;  // "addon:scloud"
 CStr addonsFolder();
 // Tests: the program folder the add-ons folder lies in ("" the program's).
 void setAddonProgramFolderForTests(const CStr& folder);
+// Tests only: called between the library's check and its loading (while
+// the file is held), e.g. to try to swap it.
+void setAddonCheckedHookForTests(void (*hook)(const CStr& libraryPath));
 
 CScloudAddon* loadScloudAddon();
 void unloadScloudAddon(CScloudAddon* addon);

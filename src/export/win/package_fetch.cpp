@@ -5,6 +5,7 @@
 #include "export/work_folder.h"
 #include "export/zip_archive.h"
 #include "framework/base/file_system.h"
+#include "framework/base/locked_file.h"
 #include "framework/base/str_list.h"
 
 namespace {
@@ -55,12 +56,16 @@ CFetchResult CPackageFetch::fetch(const CStr& productId, const CStr& queryDate, 
     delete request;
     if (!downloaded) return kFetchFailed;
     // Before anything of it is unpacked: the release key's signature over
-    // this product, this date and these bytes.
-    if (checkPackageFile(zipPath, productId, entry.releaseDate, entry.signature, notAfter) != kPackageOk)
+    // this product, this date and these bytes. The archive is held from the
+    // check to the end of unpacking, so no one can change it in between.
+    CLockedFile held(zipPath);
+    if (!held.isOpen() ||
+        checkPackageStream(&held, productId, entry.releaseDate, entry.signature, notAfter) != kPackageOk)
         return kFetchNotVerified;
     CStr unpack = pathAddSeparator(workFolder + name);
     if (!makeFolder(unpack.mid(0, unpack.length() - 1))) return kFetchBadArchive;
     if (extractZipArchive(zipPath, unpack, kMaxUnpackedBytes, nullptr) != kZipOk) return kFetchBadArchive;
+    held.close();
     sourceFolder = packageSourceFolder(unpack);
     return kFetchOk;
 }

@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/settings_file.h"
 #include "export/package_signature.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
+#include "framework/base/locked_file.h"
 
 const char* const addonFileName = "scloud.qad";
 const char* const addonProductId = "addon:scloud";
@@ -22,6 +24,16 @@ const char kAddonDateFloor[] = "20000101";
 template <typename T>
 T entryPoint(HMODULE m, const char* name) {
     return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+}
+
+void (*addonCheckedHook)(const CStr&) = nullptr;
+
+std::vector<wchar_t> widePath(const CStr& path) {
+    int n = MultiByteToWideChar(CP_ACP, 0, path.text(), -1, nullptr, 0);
+    if (n <= 0) return {};
+    std::vector<wchar_t> wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.text(), -1, wide.data(), n);
+    return wide;
 }
 
 void writeConnected(bool connected) {
@@ -54,13 +66,22 @@ CStr CScloudAddon::param(const char* key) const {
     return valid && hasParams() ? addonText(sc_getParam(handle, key)) : CStr();
 }
 
+void setAddonCheckedHookForTests(void (*hook)(const CStr& libraryPath)) { addonCheckedHook = hook; }
+
 CScloudAddon* loadScloudAddon() {
     CScloudAddon* a = new CScloudAddon;
     a->libraryPath = addonsFolder() + CStr(addonFileName);
     // Checked right before loading: code that runs in the program must be
-    // the maker's, whatever lies in the folder.
-    if (checkSignedFile(a->libraryPath, CStr(addonProductId), CStr(kAddonDateFloor)) != kPackageOk) return a;
-    HMODULE m = LoadLibraryExA(a->libraryPath.text(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // the maker's, whatever lies in the folder. The bytes checked are read
+    // through a handle that lets no one write, rename or delete the file
+    // until it is loaded, so the file loaded is the file checked.
+    CLockedFile held(a->libraryPath);
+    if (!held.isOpen()) return a;
+    if (checkSignedStream(&held, a->libraryPath, CStr(addonProductId), CStr(kAddonDateFloor)) != kPackageOk) return a;
+    if (addonCheckedHook) addonCheckedHook(a->libraryPath);
+    std::vector<wchar_t> wide = widePath(a->libraryPath);
+    HMODULE m = wide.empty() ? nullptr : LoadLibraryExW(wide.data(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    held.close();
     a->module = m;
     if (!m) return a;
     a->sc_create = entryPoint<ScCreateFn>(m, "sc_create");

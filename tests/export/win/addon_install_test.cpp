@@ -146,6 +146,52 @@ TEST_F(ScloudAddon, AnUnsignedOrAlteredLibraryIsNeverLoaded) {
     EXPECT_EQ(nullptr, binding->module);
 }
 
+namespace {
+
+// What the swap between the check and the load managed: each attempt that
+// got through.
+std::string addonSwapSource;
+std::string addonSwapsDone;
+
+void trySwappingTheCheckedAddon(const CStr& libraryPath) {
+    const std::string path = libraryPath.text();
+    addonSwapsDone.clear();
+    if (CopyFileA(addonSwapSource.c_str(), path.c_str(), FALSE)) addonSwapsDone += "copied over ";
+    if (MoveFileExA(path.c_str(), (path + ".old").c_str(), MOVEFILE_REPLACE_EXISTING)) addonSwapsDone += "renamed ";
+    if (MoveFileExA(addonSwapSource.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) addonSwapsDone += "moved in ";
+    HANDLE w = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (w != INVALID_HANDLE_VALUE) {
+        addonSwapsDone += "opened for writing ";
+        CloseHandle(w);
+    }
+    if (DeleteFileA(path.c_str())) addonSwapsDone += "deleted ";
+}
+
+}  // namespace
+
+// The signed library with nine entry points is checked; between the check
+// and the load the unsigned one with seven tries to take its place.
+TEST_F(ScloudAddon, NothingCanSwapTheLibraryBetweenItsCheckAndItsLoad) {
+    install(TONAVOQ_SCLOUD_STAND_IN);
+    FreeLibrary(control);
+    control = nullptr;
+    addonSwapSource = program + "unsigned.dll";
+    testZipWrite(addonSwapSource, addonBytes(TONAVOQ_SCLOUD_STAND_IN7));
+    setAddonCheckedHookForTests(trySwappingTheCheckedAddon);
+    binding = loadScloudAddon();
+    setAddonCheckedHookForTests(nullptr);
+    EXPECT_EQ("", addonSwapsDone);
+    ASSERT_TRUE(binding->valid);
+    EXPECT_TRUE(binding->hasParams());  // the nine-entry library, as checked
+    EXPECT_EQ(addonBytes(TONAVOQ_SCLOUD_STAND_IN), testReadFile(folder + "scloud.qad"));
+    // Once loaded the file is no longer held by the check.
+    unloadScloudAddon(binding);
+    delete binding;
+    binding = nullptr;
+    EXPECT_TRUE(MoveFileExA(addonSwapSource.c_str(), (folder + "scloud.qad").c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
 TEST_F(ScloudAddon, ConnectedWithoutAUserNameSignsOut) {
     install(TONAVOQ_SCLOUD_STAND_IN);
     settings->write("[scloud]\nconnected=1\n");
