@@ -119,13 +119,20 @@ int main() {
     xml += "</products>\n";
     CMemStream reply;
     reply.write(xml.data(), int(xml.size()));
-    std::vector<double> parseOnly;
+    std::vector<double> parseOnly, parseUnlogged;
     for (int round = 0; round < 5; ++round) {
         CXmlDoc doc;
         auto t0 = std::chrono::steady_clock::now();
         reply.seek(0, 0);
         doc.parse(&reply);
         parseOnly.push_back(benchSeconds(t0) * 1000);
+    }
+    for (int round = 0; round < 5; ++round) {
+        CXmlDoc doc;
+        doc.logTags = false;
+        auto t0 = std::chrono::steady_clock::now();
+        doc.parse(&reply);
+        parseUnlogged.push_back(benchSeconds(t0) * 1000);
     }
     std::vector<double> times;
     int count = 0;
@@ -141,10 +148,13 @@ int main() {
         clearProductEntries(&entries);
     }
     std::sort(parseOnly.begin(), parseOnly.end());
+    std::sort(parseUnlogged.begin(), parseUnlogged.end());
     std::sort(times.begin(), times.end());
     // The reader runs first: its rounds also grow the heap that the
     // parser's rounds then reuse.
-    printf("products: the XML reader alone %.1f ms (median of 5, the heap still growing)\n", parseOnly[2]);
+    printf("products: the XML reader alone %.1f ms with a log line per tag (median of 5, the heap still growing), "
+           "%.1f ms without\n",
+           parseOnly[2], parseUnlogged[2]);
     printf("products: %d entries from %.2f MiB parsed and sorted in %.1f ms (median of 5)\n", count,
            xml.size() / 1048576.0, times[2]);
 
