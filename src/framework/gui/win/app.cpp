@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "framework/base/main_loop_wake.h"
 #include "framework/gui/bitmap.h"
@@ -239,7 +240,16 @@ bool CApp::beginPaint(CWindow* window, CCanvas** canvas, CRect r, bool immediate
             delete offscreen;
             offscreen = nullptr;
         }
-        if (!offscreen) offscreen = new CBitmap(w, h, screenBitsPerPixel());
+        if (!offscreen) {
+            // The screen's size at once: a window opened maximised later (the
+            // mixer) then paints into memory already in place, instead of a
+            // new block of several megabytes whose every page is first
+            // touched during that window's opening.
+            w = maxInt(w, screenWidth());
+            h = maxInt(h, screenHeight());
+            offscreen = new CBitmap(w, h, screenBitsPerPixel());
+            if (offscreen->pixels) memset(offscreen->pixels, 0, static_cast<size_t>(offscreen->canvas->dibStride) * h);
+        }
         c = offscreen->canvas;
     } else {
         c = window->canvas;

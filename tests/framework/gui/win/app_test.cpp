@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -127,19 +128,20 @@ TEST_F(AppTest, TimersKeepToRealTimeWhenTicksTakeTime) {
     EXPECT_TRUE(paced) << "the work stretched every try: " << tries;
 }
 
-TEST_F(AppTest, OffscreenBitmapOnlyGrows) {
+TEST_F(AppTest, OffscreenBitmapTakesTheScreensSizeAndOnlyGrows) {
+    // The first paint makes it as large as the screen (or the window, when
+    // that is larger); only a paint beyond it makes a larger one.
+    const int sw = screenWidth(), sh = screenHeight();
     CWindow* wide = make(windowNoFrame, 0, 0, 1000, 300);
     CWindow* tall = make(windowNoFrame, 0, 0, 800, 600);
     wide->show(false);
     wide->repaint();
     ASSERT_TRUE(app.offscreen);
-    EXPECT_EQ(app.offscreen->width, 1000);
-    EXPECT_EQ(app.offscreen->height, 300);
+    EXPECT_EQ(app.offscreen->width, std::max(sw, 1000));
+    EXPECT_EQ(app.offscreen->height, std::max(sh, 300));
+    CBitmap* before = app.offscreen;
     tall->show(false);
     tall->repaint();
-    EXPECT_EQ(app.offscreen->width, 1000);
-    EXPECT_EQ(app.offscreen->height, 600);
-    CBitmap* before = app.offscreen;
     wide->repaint();
     EXPECT_EQ(app.offscreen, before);
     CCanvas* c = nullptr;
@@ -148,6 +150,9 @@ TEST_F(AppTest, OffscreenBitmapOnlyGrows) {
     EXPECT_TRUE(c->fullRepaint);
     ASSERT_TRUE(app.beginPaint(wide, &c, makeRect(0, 0, 10, 10), false));
     EXPECT_FALSE(c->fullRepaint);
+    ASSERT_TRUE(app.beginPaint(wide, &c, makeRect(0, 0, sw + 40, 10), false));
+    EXPECT_EQ(app.offscreen->width, sw + 40);
+    EXPECT_EQ(app.offscreen->height, std::max(sh, 300));
 }
 
 TEST_F(AppTest, PopupStackClosesDownToTheKeptWindow) {
