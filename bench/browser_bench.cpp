@@ -1,6 +1,6 @@
 // The browser's folder listing and search, in milliseconds: a category
 // whose folder holds 10,000 files expanded (listed, sorted, made into
-// nodes); a search over 50,000 files in 5,000 folders to its end beside a
+// nodes, the first screens at once, the rest at the idle ticks); a search over 50,000 files in 5,000 folders to its end beside a
 // bare walk of the same folders, with the GUI idle ticks meanwhile (their
 // spread, and the tick that took the results over and painted them); the
 // repaint of 25,000 result rows and a new search started over them; and
@@ -103,7 +103,8 @@ int main() {
     pump();
 
     CTreeNode* samples = findBrowserRoot(browser->tabsTree->root, kNodeSamples);
-    std::vector<double> expands, listings, paints, expandCpu;
+    std::vector<double> expands, listings, paints, expandCpu, completions, completionTicks;
+    int shownAtOnce = 0;
     for (int round = 0; round < 5; ++round) {
         samples->clear();
         samples->expanded = false;
@@ -119,10 +120,26 @@ int main() {
         expands.push_back(ms(a, Clock::now()));
         expandCpu.push_back(threadMs() - cpu);
         paints.push_back(ms(b, Clock::now()));
+        shownAtOnce = samples->children->count;
+        // The rest, where the idle adds them: ticks at 25 a second.
+        double longestTick = 0.0;
+        for (int same = 0; same < 2;) {
+            const int before = samples->children->count;
+            Sleep(40);
+            const Clock::time_point t = Clock::now();
+            browser->idle();
+            pump();
+            longestTick = std::max(longestTick, ms(t, Clock::now()));
+            same = samples->children->count == before ? same + 1 : 0;
+        }
+        completions.push_back(ms(a, Clock::now()) - 80.0);
+        completionTicks.push_back(longestTick);
     }
     std::printf("expand 10000 files: median %.1f ms (processor %.1f ms, %d nodes); of it the paint %.1f ms; the bare "
                 "listing %.1f ms\n",
-                median(expands), median(expandCpu), samples->children->count, median(paints), median(listings));
+                median(expands), median(expandCpu), shownAtOnce, median(paints), median(listings));
+    std::printf("all %d nodes there after: median %.0f ms, the longest idle tick meanwhile %.2f ms\n",
+                samples->children->count, median(completions), median(completionTicks));
 
     CStrList treeLines;
     treeLines.add(CStr("[SampleFolders]"));

@@ -1,5 +1,7 @@
 #include "setup/browser_fill.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "editors/library_settings.h"
@@ -15,18 +17,37 @@ const char* const kBuiltInDevices[kBuiltInDeviceCount] = {
     "Sequencer", "Synthesizer", "Multi Effect", "Arpeggiator", "Group", "MIDI In", "MIDI Out", "Audio In", "Audio Out",
 };
 
+namespace {
+
+// A file lists nothing: it takes no filter. Its path is built in one
+// buffer, so a file costs its node, its two texts and its list link.
+void addFileNode(CBrowserNode* node, const char* name, int32_t fileKind, std::string* path, size_t dirLength) {
+    CBrowserNode* child = new CBrowserNode(CStr(), fileKind);
+    if (node->showExtensions) child->text = name;
+    else child->text = pathChangeExt(CStr(name), CStr());
+    child->showExtensions = node->showExtensions;
+    path->resize(dirLength);
+    path->append(name);
+    child->path = path->c_str();
+    child->expandable = false;
+    node->addNode(child);
+}
+
+}  // namespace
+
 void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, int32_t fileKind) {
     const CStr dir = pathAddSeparator(folder);
     if (dir.isEmpty()) return;
     const CStr upperFilter = node->filter.upper();
-    CNameBlock folders, files;
+    CNameBlock folders;
+    std::unique_ptr<CPendingFiles> files(new CPendingFiles);
     walkFolder(dir, [&](const CFolderEntry& e) {
         if (e.isFolder) folders.add(e.name, e.length);
-        else if (nameMatchesUpperFilter(e.name, e.length, upperFilter.text())) files.add(e.name, e.length);
+        else if (nameMatchesUpperFilter(e.name, e.length, upperFilter.text())) files->names.add(e.name, e.length);
         return true;
     });
     folders.sortNoCase();
-    files.sortNoCase();
+    files->names.sortNoCase();
     for (int i = 0; i < folders.count(); ++i) {
         const CStr name(folders.at(i));
         if (node->hideFoldersWithoutMatches) {
@@ -39,23 +60,40 @@ void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, 
         CBrowserNode* child = node->addInheritingChild(name, folderKind);
         child->path = dir + name;
     }
-    const bool bare = !node->showExtensions;
-    std::string path(dir.text());
+    files->dir = dir;
+    files->fileKind = fileKind;
+    node->pendingFiles = std::move(files);
+    fillPendingFiles(node, kFilesShownAtOnce);
+}
+
+bool fillPendingFiles(CBrowserNode* node, int most) {
+    CPendingFiles* files = node->pendingFiles.get();
+    if (!files) return false;
+    std::string path(files->dir.text());
     const size_t dirLength = path.size();
-    for (int i = 0; i < files.count(); ++i) {
-        const char* name = files.at(i);
-        // A file lists nothing: it takes no filter. Its path is built in one
-        // buffer, so a file costs its node, its two texts and its list link.
-        CBrowserNode* child = new CBrowserNode(CStr(), fileKind);
-        if (bare) child->text = pathChangeExt(CStr(name), CStr());
-        else child->text = name;
-        child->showExtensions = node->showExtensions;
-        path.resize(dirLength);
-        path.append(name);
-        child->path = path.c_str();
-        child->expandable = false;
-        node->addNode(child);
+    const int end = std::min(files->names.count(), files->next + std::max(most, 0));
+    for (int i = files->next; i < end; ++i) addFileNode(node, files->names.at(i), files->fileKind, &path, dirLength);
+    files->next = end;
+    if (files->next >= files->names.count()) node->pendingFiles.reset();
+    return node->pendingFiles != nullptr;
+}
+
+bool fillPendingFilesBelow(CTreeNode* node, int* budget) {
+    bool left = false;
+    CListNode* cursor = nullptr;
+    while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) {
+        CBrowserNode* b = browserNode(child);
+        if (b->pendingFiles && *budget > 0) {
+            const int before = b->pendingFiles->next, total = b->pendingFiles->names.count();
+            fillPendingFiles(b, *budget);
+            *budget -= (b->pendingFiles ? b->pendingFiles->next : total) - before;
+        }
+        if (b->pendingFiles) left = true;
+        if (fillPendingFilesBelow(child, budget)) left = true;
+        // Spent, and some left: the rest of the tree need not be walked.
+        if (left && *budget <= 0) return true;
     }
+    return left;
 }
 
 namespace {

@@ -13,9 +13,21 @@ class CStrList;
 // Lists one folder under the node: its sub-folders (kind folderKind, the
 // node's filter and options copied, expandable), then its files that pass
 // the filter (kind fileKind, not expandable), each group in
-// case-insensitive order. Without showExtensions a file shows its name
-// without extension; its path keeps the real name.
+// case-insensitive order: of a big folder's files the first
+// kFilesShownAtOnce, the rest left pending. Without showExtensions a file
+// shows its name without extension; its path keeps the real name.
 void fillFolderNode(CBrowserNode* node, const CStr& folder, int32_t folderKind, int32_t fileKind);
+
+// A folder's files beyond this many are added by fillPendingFiles, a share
+// at each GUI idle: a folder of 10,000 files opens without waiting for
+// 10,000 nodes.
+constexpr int kFilesShownAtOnce = 1000;
+// Adds up to most of the node's pending files; false when none are left.
+bool fillPendingFiles(CBrowserNode* node, int most);
+// The same for every node below, most files in all taken from *budget;
+// false when no node below has files left.
+class CTreeNode;
+bool fillPendingFilesBelow(CTreeNode* node, int* budget);
 
 // A folder section's lines (folder path "=" display name): a single line
 // lists its folder's content directly under the node, more lines give one

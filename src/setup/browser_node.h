@@ -5,6 +5,7 @@
 // browser's two trees is a CBrowserNode; the kind lives in CBase::kind.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,31 @@ enum CBrowserNodeKind : int32_t {
     kNodeFavoriteGroup = 23,
 };
 
+// Names a listing hands over, kept in one block: sorted without regard to
+// case (equal ones keep their order) by their places, so a folder of
+// 10,000 files costs no allocation per name.
+class CNameBlock {
+public:
+    void add(const char* name, int length);
+    void sortNoCase();
+    int count() const { return static_cast<int>(starts.size()); }
+    const char* at(int i) const { return text.data() + starts[static_cast<size_t>(i)]; }
+
+private:
+    std::string text;  // the names, each zero-terminated
+    std::vector<uint32_t> starts;
+};
+
+// The files of a big folder not made into nodes yet: the rest are added a
+// share at a time by the GUI idle (fillPendingFiles), so the folder opens
+// at once.
+struct CPendingFiles {
+    CNameBlock names;  // sorted
+    int next = 0;      // the first name without a node
+    CStr dir;          // with its separator
+    int32_t fileKind = kNodeFile;
+};
+
 class CBrowserNode : public CTreeNode {
 public:
     CBrowserNode(const CStr& text, int32_t kind);
@@ -44,6 +70,9 @@ public:
     // somewhere below it.
     bool hideFoldersWithoutMatches = false;
     bool showExtensions = true;
+    // Files still to be added after those shown; goes with the node and
+    // with its children (dropBrowserChildren).
+    std::unique_ptr<CPendingFiles> pendingFiles;
 };
 
 // Browser trees hold only browser nodes below their invisible root.
@@ -62,21 +91,6 @@ extern const CBrowserRoot kBrowserRoots[kBrowserRootCount];
 void addBrowserRoots(CTreeNode* root);
 // The root of that kind under the tree's root, or null.
 CBrowserNode* findBrowserRoot(CTreeNode* root, int32_t kind);
-
-// Names a listing hands over, kept in one block: sorted without regard to
-// case (equal ones keep their order) by their places, so a folder of
-// 10,000 files costs no allocation per name.
-class CNameBlock {
-public:
-    void add(const char* name, int length);
-    void sortNoCase();
-    int count() const { return static_cast<int>(starts.size()); }
-    const char* at(int i) const { return text.data() + starts[static_cast<size_t>(i)]; }
-
-private:
-    std::string text;  // the names, each zero-terminated
-    std::vector<uint32_t> starts;
-};
 
 // The list's items in order, walked once.
 class CStrList;

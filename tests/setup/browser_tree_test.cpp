@@ -3,6 +3,9 @@
 // entries per node kind and the favourites section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -101,6 +104,45 @@ TEST_F(BrowserTree, OneSectionLineListsItsFolderUnderTheCategoryAndTwoLinesGiveT
     EXPECT_EQ(brwChildren(two), "Mine:8|Theirs:8|");
     EXPECT_EQ(std::string(brwChild(two, 1)->path.text()), disk.path("other"));
     EXPECT_STREQ(brwChild(two, 1)->filter.text(), findBrowserRoot(&again, kNodeSamples)->filter.text());
+}
+
+TEST_F(BrowserTree, ABigFoldersFilesBeyondTheFirstThousandComeInSharesInTheirOrder) {
+    // Plug-ins: the kind and the bare names hold for the files added later.
+    const int total = kFilesShownAtOnce + 7;
+    std::vector<std::string> names;
+    for (int i = 0; i < total; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "%s%04d.dll", i % 2 ? "p" : "P", total - i);
+        names.push_back(name);
+        disk.file(std::string("big/") + name);
+    }
+    disk.file("big/sub/q.dll");
+    section("VSTFolders", {disk.path("big") + "=Big"});
+    CBrowserNode* plugins = brwExpand(&root, kNodePlugins);
+    ASSERT_EQ(plugins->children->count, 1 + kFilesShownAtOnce);
+    ASSERT_TRUE(plugins->pendingFiles);
+    EXPECT_TRUE(fillPendingFiles(plugins, 4));
+    EXPECT_EQ(plugins->children->count, 1 + kFilesShownAtOnce + 4);
+    // The idle's walk takes from its budget and says when none are left.
+    int budget = 2;
+    EXPECT_TRUE(fillPendingFilesBelow(&root, &budget));
+    EXPECT_EQ(budget, 0);
+    budget = 100;
+    EXPECT_FALSE(fillPendingFilesBelow(&root, &budget));
+    EXPECT_EQ(budget, 99);
+    EXPECT_FALSE(plugins->pendingFiles);
+    // One order, as if all had been made at once.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcmp(CStr(a.c_str()).upper().text(), CStr(b.c_str()).upper().text()) < 0;
+    });
+    ASSERT_EQ(plugins->children->count, 1 + total);
+    EXPECT_STREQ(brwChild(plugins, 0)->text.text(), "sub");
+    for (int i = 0; i < total; ++i) {
+        CBrowserNode* file = brwChild(plugins, 1 + i);
+        ASSERT_EQ(std::string(file->text.text()) + ".dll", names[i]) << i;
+        EXPECT_EQ(file->kind, kNodePlugin) << i;
+        EXPECT_EQ(std::string(file->path.text()), disk.path("big/" + names[i])) << i;
+    }
 }
 
 TEST_F(BrowserTree, ProjectsAndPluginsHideExtensionsAndFoldersWithoutMatches) {

@@ -2,6 +2,8 @@
 // category tree, drags, the context menu and the search's hand-over.
 #include "setup/win/browser.h"
 
+#include <chrono>
+
 #include "editors/library_settings.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
@@ -40,6 +42,10 @@ constexpr int kTopBarHeight = 22;
 constexpr int kTreeTop = 26;  // below the bar and its 4-pixel spacer
 constexpr int kSplitterHeight = 4;
 constexpr int kDefaultPreviewHeight = 56;
+// A big folder's pending files are added in steps of this many for this
+// long at each idle.
+constexpr int kFilesPerStep = 100;
+constexpr int kFillMicrosPerIdle = 2500;
 
 void runVstSetupModal(CWindow* owner) {
     if (!owner || !owner->app) return;
@@ -177,6 +183,8 @@ bool CBrowser::resultsShown() const { return resultsTree->visible; }
 
 void CBrowser::dropChildren(CTreeView* tree, CTreeNode* node) {
     if (tree->selected && node->isAncestorOf(tree->selected)) tree->selected = nullptr;
+    // Files still pending would come back after the new listing.
+    if (node != tree->root) browserNode(node)->pendingFiles.reset();
     node->clear();
 }
 
@@ -199,6 +207,7 @@ void CBrowser::fillTab(CTreeNode* node) {
     }
     if (node->children->count > 0) return;
     const CBrowserFillResult result = fillBrowserNode(browserNode(node));
+    if (browserNode(node)->pendingFiles) fillingFiles = true;
     if (node->kind == kNodeDisks) tabsTree->repaint();
     // After the expansion's own handling: the dialog's loop must not run
     // inside the tree's mouse handler.
@@ -254,6 +263,19 @@ void CBrowser::refreshFavorites() {
 
 void CBrowser::idle() {
     if (searches->deliver(resultsTree->root)) resultsTree->repaint();
+    if (fillingFiles) {
+        // A big folder's files beyond its first screens, for a few
+        // milliseconds a tick: a node costs several times more under Wine's
+        // heap than under Windows'.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kFillMicrosPerIdle);
+        bool added = false;
+        do {
+            int budget = kFilesPerStep;
+            fillingFiles = fillPendingFilesBelow(tabsTree->root, &budget);
+            added |= budget < kFilesPerStep;
+        } while (fillingFiles && std::chrono::steady_clock::now() < until);
+        if (added) tabsTree->repaint();
+    }
     if (buttonStartsSearch != shownButtonMode) {
         shownButtonMode = buttonStartsSearch;
         topBar->repaint();

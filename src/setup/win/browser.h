@@ -128,4 +128,5 @@ private:
     void reread(CTreeView* tree, CTreeNode* node);
     bool shownButtonMode = true;
     bool vstSetupPending = false;  // "Plugins" found no folder: the dialog at the idle
+    bool fillingFiles = false;     // a node below the category tree has files pending
 };

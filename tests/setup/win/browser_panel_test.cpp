@@ -11,6 +11,7 @@
 #include "browser_fixture.h"
 #include "engine/project.h"
 #include "framework/gui/edit.h"
+#include "setup/browser_fill.h"
 #include "setup/browser_search.h"
 
 namespace {
@@ -105,6 +106,39 @@ TEST_F(BrowserPanel, ACategoryFillsWhenClickedOpenAndRefreshReadsItAgain) {
     const int loops = rowOf(browser->tabsTree, "Loops & clips");
     EXPECT_EQ(rowOf(browser->tabsTree, "O"), loops + 1);
     EXPECT_EQ(rowOf(browser->tabsTree, "Kit"), loops + 2);
+}
+
+TEST_F(BrowserPanel, ABigFolderOpensAtOnceAndTheIdleAddsTheRestWhichARefreshDrops) {
+    const int total = kFilesShownAtOnce + 600;
+    for (int i = 0; i < total; ++i) disk.file("s/f" + std::to_string(10000 + i) + ".wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    pressRow(browser->tabsTree, "Samples");
+    CTreeNode* samples = findBrowserRoot(browser->tabsTree->root, kNodeSamples);
+    EXPECT_EQ(samples->children->count, kFilesShownAtOnce);
+    EXPECT_STREQ(browser->tabsTree->nodeAt((rowOf(browser->tabsTree, "Samples") + 1) * 16)->text.text(), "f10000.wav");
+    // A refresh lists the folder anew: nothing pending comes back twice.
+    browser->refreshCategory(browser->tabsTree->root, kNodeSamples);
+    EXPECT_EQ(samples->children->count, kFilesShownAtOnce);
+    browser->idle();
+    EXPECT_GT(samples->children->count, kFilesShownAtOnce);
+    for (int i = 0; i < 100 && samples->children->count < total; ++i) browser->idle();
+    ASSERT_EQ(samples->children->count, total);
+    // The scroll range follows the added rows.
+    EXPECT_GE(browser->tabsTree->vbar->maximum, total * 16 - browser->tabsTree->height);
+    EXPECT_STREQ(static_cast<CTreeNode*>(samples->children->getAt(total - 1))->text.text(),
+                 ("f" + std::to_string(10000 + total - 1) + ".wav").c_str());
+    // Collapsed with files pending and dropped by a refresh, it gets none
+    // of them and lists anew when opened.
+    browser->refreshCategory(browser->tabsTree->root, kNodeSamples);
+    pressRow(browser->tabsTree, "Samples");
+    EXPECT_FALSE(samples->expanded);
+    EXPECT_EQ(samples->children->count, kFilesShownAtOnce);
+    browser->refreshCategory(browser->tabsTree->root, kNodeSamples);
+    for (int i = 0; i < 5; ++i) browser->idle();
+    EXPECT_EQ(samples->children->count, 0);
+    pressRow(browser->tabsTree, "Samples");
+    for (int i = 0; i < 100 && samples->children->count < total; ++i) browser->idle();
+    EXPECT_EQ(samples->children->count, total);
 }
 
 TEST_F(BrowserPanel, AMenuOpenedInTheScreensCornerStaysInTheWorkAreaAndOffThePointer) {

@@ -5,8 +5,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <memory>
-#include <new>
 
 #include "../os_messages.h"
 
@@ -51,22 +49,24 @@ bool visitEntry(const wchar_t* wide, int wideLength, DWORD attributes, CFolderVi
 
 enum WalkResult { kWalkDone, kWalkFailed, kWalkUnsupported };
 
-// The directory read in 64 KB batches of full entries: no short names are
-// made and nothing is converted twice, the fastest documented way found
+// The directory read in batches of full entries: no short names are made
+// and nothing is converted twice, the fastest documented way found
 // (Windows Vista and later).
 WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context) {
     HANDLE h = CreateFileA(folder.isEmpty() ? "." : folder.text(), FILE_LIST_DIRECTORY,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return kWalkUnsupported;
-    constexpr DWORD kBatchBytes = 64 * 1024;
-    // LONGLONG: the entries are 8-byte aligned.
-    std::unique_ptr<LONGLONG[]> batch(new (std::nothrow) LONGLONG[kBatchBytes / sizeof(LONGLONG)]);
-    WalkResult result = batch ? kWalkDone : kWalkUnsupported;
+    // On the stack: a search lists thousands of folders, and a heap block
+    // this big taken and given back for each costs the other threads its
+    // lock under Wine. LONGLONG: the entries are 8-byte aligned.
+    LONGLONG batch[16 * 1024 / sizeof(LONGLONG)];
+    constexpr DWORD kBatchBytes = sizeof batch;
+    WalkResult result = kWalkDone;
     FILE_INFO_BY_HANDLE_CLASS infoClass = FileFullDirectoryRestartInfo;
     bool first = true;
     while (result == kWalkDone) {
-        if (!GetFileInformationByHandleEx(h, infoClass, batch.get(), kBatchBytes)) {
+        if (!GetFileInformationByHandleEx(h, infoClass, batch, kBatchBytes)) {
             const DWORD error = GetLastError();
             // A file system without this query takes the find calls.
             if (error != ERROR_NO_MORE_FILES) result = first ? kWalkUnsupported : kWalkFailed;
@@ -74,7 +74,7 @@ WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context)
         }
         first = false;
         infoClass = FileFullDirectoryInfo;
-        const char* at = reinterpret_cast<const char*>(batch.get());
+        const char* at = reinterpret_cast<const char*>(batch);
         for (;;) {
             const FILE_FULL_DIR_INFO* e = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
             if (!visitEntry(e->FileName, static_cast<int>(e->FileNameLength / sizeof(wchar_t)), e->FileAttributes,
