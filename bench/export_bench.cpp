@@ -2,12 +2,14 @@
 // of recording_bench (render_bench_song.h) rendered
 // - by the bare render loop into one WAV file (no pump, no dialog);
 // - through the export dialog into one WAV file, as "Save" runs it: the
-//   processing page shown, a message pump per block, the progress bar
-//   repainted every 32768 frames;
+//   processing page shown, the message pump after each block (the queue
+//   taken at most every 25 ms), the progress bar repainted every 32768
+//   frames;
 // - through the dialog into one file per track (16 files);
 // on one core, each as a multiple of real time (the best of three, by the
 // wall clock and by the process's processor time, which a loaded machine
-// disturbs less), and the dialog's cost over the bare loop. Windows build
+// disturbs less), the dialog's cost over the bare loop, and the time the
+// dialog's pump and progress repaints took (timed inside). Windows build
 // only; run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/export_bench.exe
 #include <windows.h>
@@ -62,7 +64,7 @@ double processSeconds() {
 }
 
 struct CBenchTimes {
-    double wall, cpu;
+    double wall, cpu, pump;
 };
 
 // Seconds of one render: bare (no dialog), or through the dialog into one
@@ -75,7 +77,7 @@ CBenchTimes renderSeconds(int mode) {
     CRenderJob job(root, seq);
     job.channels.add(out->firstOutputChannel());
     root->offlineActive.store(1);
-    double seconds = 0.0;
+    double seconds = 0.0, pump = 0.0;
     const double cpu0 = processSeconds();
     if (mode == 0) {
         CAudioFile* f = createAudioFileForWriting(CStr((benchFolder + "bare.wav").c_str()));
@@ -92,12 +94,13 @@ CBenchTimes renderSeconds(int mode) {
         const double t0 = nowUs();
         runExportDialog(&job, CStr("Export Project"), false, nullptr);
         seconds = (nowUs() - t0) / 1e6;
+        pump = CExportDialog::lastPumpSeconds;
     }
     const double cpu = processSeconds() - cpu0;
     root->offlineActive.store(0);
     deleteWriters(&job);
     delete root;
-    return {seconds, cpu};
+    return {seconds, cpu, pump};
 }
 
 }  // namespace
@@ -116,18 +119,22 @@ int main() {
     exportMessageBox = benchMessage;
     const double song = kSongTicks / 1920.0;
     const char* names[3] = {"bare render loop, one file", "export dialog, one file", "export dialog, one file per track"};
-    double best[3] = {1e30, 1e30, 1e30}, bestCpu[3] = {1e30, 1e30, 1e30};
+    double best[3] = {1e30, 1e30, 1e30}, bestCpu[3] = {1e30, 1e30, 1e30}, pump[3] = {0, 0, 0};
     for (int round = 0; round < 3; round++)
         for (int mode = 0; mode < 3; mode++) {
             const CBenchTimes t = renderSeconds(mode);
             best[mode] = std::min(best[mode], t.wall);
             bestCpu[mode] = std::min(bestCpu[mode], t.cpu);
+            pump[mode] += t.pump / 3;
         }
     for (int mode = 0; mode < 3; mode++)
         std::printf("%s: %.1f s of song in %.2f s (%.2f s processor), %.1fx real time (%.1fx by processor time)\n",
                     names[mode], song, best[mode], bestCpu[mode], song / best[mode], song / bestCpu[mode]);
-    std::printf("the dialog's pump and repaints: %+.1f %% of the bare loop (%+.1f %% by processor time)\n",
+    std::printf("the dialog over the bare loop: %+.1f %% (%+.1f %% by processor time)\n",
                 100.0 * (best[1] - best[0]) / best[0], 100.0 * (bestCpu[1] - bestCpu[0]) / bestCpu[0]);
+    for (int mode = 1; mode < 3; mode++)
+        std::printf("%s: the pump and progress repaints took %.0f ms, %.1f %% of the bare loop\n", names[mode],
+                    1000.0 * pump[mode], 100.0 * pump[mode] / best[0]);
     CExportDialog::fallbackOwner = nullptr;
     return 0;
 }

@@ -118,6 +118,11 @@ public:
     // every frame reached the disk, and the header then claims those that did.
     bool finishTake();
     bool writeFailed() const { return writeError.load(); }
+    // Frames handed to writeFrames so far: on disk or still in the buffers.
+    int64_t framesGiven() const {
+        const int64_t buffered = frameBytes > 0 ? (streamBuf[0].fill + streamBuf[1].fill) / frameBytes : 0;
+        return static_cast<int64_t>(frameCount) + buffered;
+    }
     // Set for a take fed by the audio thread: a buffered write that finds
     // both buffers full drops its frames (counted here) instead of writing.
     uint8_t realTimeWrites = 0;

@@ -131,18 +131,21 @@ bool CAudioFile::putFrames(int n, const float* left, const float* right, const u
         return true;
     }
     CAudioStreamBuffer* w = &streamBuf[writeIndex.load()];
-    if (w->fill + bytes >= kStreamBufferBytes) {
+    if (w->fill + bytes >= kStreamBufferBytes && !realTimeWrites) {
+        // An offline writer (a render) has no other thread to empty its
+        // buffers: the full one goes to disk at once, in one write, after
+        // any buffer still waiting from earlier.
+        std::lock_guard<std::mutex> guard(lock);
+        CAudioStreamBuffer* other = &streamBuf[writeIndex.load() ^ 1];
+        if (other->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*other);
+        writeBuffer(*w);
+    } else if (w->fill + bytes >= kStreamBufferBytes) {
         CAudioStreamBuffer* next = &streamBuf[writeIndex.load() ^ 1];
         if (next->state.load(std::memory_order_acquire) == kStreamFull) {
             // The disk is more than a buffer behind. The audio thread never
-            // waits for it: these frames are lost, and counted. Any other
-            // writer (an offline render) writes the buffer itself.
-            if (realTimeWrites) {
-                droppedFrames.fetch_add(n, std::memory_order_relaxed);
-                return false;
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            if (next->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*next);
+            // waits for it: these frames are lost, and counted.
+            droppedFrames.fetch_add(n, std::memory_order_relaxed);
+            return false;
         }
         w->sequence = ++fullCount;
         w->state.store(kStreamFull, std::memory_order_release);

@@ -232,6 +232,7 @@ TEST(AudioFileWrite, BufferedWritesSwitchBuffersAfterFifteenBlocks) {
     std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
     ASSERT_TRUE(f);
     f->setFormat(44100, 16, 2);
+    f->realTimeWrites = 1;  // a take, which the record thread empties
     std::vector<float> l(1024), r(1024);
     for (int block = 0; block < 15; ++block) {
         for (int i = 0; i < 1024; ++i) l[i] = r[i] = (block * 1024 + i) / 65536.0f;
@@ -255,6 +256,36 @@ TEST(AudioFileWrite, BufferedWritesSwitchBuffersAfterFifteenBlocks) {
     ASSERT_TRUE(back.open(CStr(path.c_str())));
     std::vector<float> got = readAllFrames(back, 1000);
     for (int i = 0; i < 16 * 1024; ++i) ASSERT_NEAR(got[2 * i], i / 65536.0f, 1.0 / 32767) << i;
+}
+
+// Neighbouring frames differ by at least 1/1024: any frame out of order shows.
+namespace {
+float offlineWriterSample(int k) { return ((k * 37) % 1024) / 1024.0f - 0.5f; }
+}  // namespace
+
+// A render's writer has no record thread: each full buffer goes to disk
+// at once, in one write, and the frames keep their order.
+TEST(AudioFileWrite, AnOfflineWriterWritesEachFullBufferItself) {
+    std::string path = testTempDir() + "offline.wav";
+    std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+    ASSERT_TRUE(f);
+    f->setFormat(44100, 16, 2);
+    std::vector<float> l(1024), r(1024);
+    for (int block = 0; block < 40; ++block) {
+        for (int i = 0; i < 1024; ++i) l[i] = r[i] = offlineWriterSample(block * 1024 + i);
+        ASSERT_TRUE(f->writeFrames(1024, l.data(), r.data(), true));
+        // A buffer goes when the next 4 KB block would not fit: every 15 blocks.
+        EXPECT_EQ(f->frameCount, block / 15 * 15 * 1024) << "block " << block;
+        EXPECT_EQ(f->framesGiven(), (block + 1) * 1024);
+    }
+    EXPECT_EQ(f->streamBuf[0].state.load(), kStreamIdle);
+    EXPECT_EQ(f->streamBuf[1].state.load(), kStreamIdle);
+    EXPECT_TRUE(f->finishWriting());
+    EXPECT_EQ(f->frameCount, 40 * 1024);
+    CAudioFile back;
+    ASSERT_TRUE(back.open(CStr(path.c_str())));
+    std::vector<float> got = readAllFrames(back, 1000);
+    for (int i = 0; i < 40 * 1024; ++i) ASSERT_NEAR(got[2 * i], offlineWriterSample(i), 1.0 / 16000) << i;
 }
 
 // The audio thread writes while a record thread flushes: no frame is

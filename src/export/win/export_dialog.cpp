@@ -16,6 +16,7 @@ void (*CExportDialog::sharePageBuilder)(CExportDialog*) = nullptr;
 bool (*CExportDialog::shareUploader)(CExportDialog*) = nullptr;
 CExportDialog* CExportDialog::running = nullptr;
 CWindow* CExportDialog::fallbackOwner = nullptr;
+double CExportDialog::lastPumpSeconds = 0.0;
 
 namespace {
 

@@ -95,6 +95,10 @@ public:
     int32_t runsStarted = 0;
     // Message pumps the current render took.
     int32_t pumpsTaken = 0;
+    // Seconds the current render spent in its message pumps and progress
+    // repaints, and the last render's (the benchmark's figure).
+    double pumpSeconds = 0.0;
+    static double lastPumpSeconds;
 
     // Set by the share add-on at start-up: "Share" on the settings page
     // (none while null), and the controls of the pages 2 to 4.

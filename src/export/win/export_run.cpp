@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -103,22 +104,38 @@ void pumpForDialog(CExportDialog* d) {
     }
 }
 
-// Called after every block. A look at the queue costs Wine a round trip
-// to its server (tens of microseconds, a tenth of a block's render), so
-// the queue is taken at most every 10 ms: Cancel and Escape still act
-// within a few blocks.
+// Adds the time from its making to its end to the dialog's pump time.
+class CPumpTimer {
+public:
+    explicit CPumpTimer(CExportDialog* d) : dialog(d), start(std::chrono::steady_clock::now()) {}
+    ~CPumpTimer() {
+        dialog->pumpSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    CExportDialog* dialog;
+    std::chrono::steady_clock::time_point start;
+};
+
+// Called after every block. Even an empty look at the queue costs Wine
+// its server and display round trips (up to half a millisecond on a busy
+// machine, two blocks' render), so the queue is taken at most every
+// 25 ms: Cancel and Escape act within a blink, and the pump stays a
+// small share of the render.
 void pumpHook(CRenderJob* job) {
     static DWORD last = 0;
     const DWORD now = GetTickCount();
     CExportDialog* d = static_cast<CExportDialog*>(job->context);
-    if (d->pumpsTaken > 0 && now - last < 10) return;
+    if (d->pumpsTaken > 0 && now - last < 25) return;
     last = now;
     ++d->pumpsTaken;
+    CPumpTimer timer(d);
     pumpForDialog(d);
 }
 
 void progressHook(CRenderJob* job, int64_t, int64_t) {
     CExportDialog* d = static_cast<CExportDialog*>(job->context);
+    CPumpTimer timer(d);
     if (d->progressBar && d->visible) d->progressBar->repaint();
 }
 
@@ -255,11 +272,13 @@ void CExportDialog::runExport() {
         setProgressText(CStr("Processing..."));
         job->context = this;
         pumpsTaken = 0;
+        pumpSeconds = 0.0;
         job->pump = pumpHook;
         job->progress = progressHook;
         rendered = renderOffline(job, static_cast<int32_t>(range.start), static_cast<int32_t>(range.end + 0.5));
         job->pump = nullptr;
         job->progress = nullptr;
+        lastPumpSeconds = pumpSeconds;
         if (progressBar && visible) progressBar->repaint();
     } else {
         job->cancelled = 1;

@@ -94,7 +94,7 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
     const int64_t preroll = std::max<int64_t>(0, static_cast<int64_t>(root->trackLatencyMax) + root->busLatencyMax);
     const int64_t length = std::llround(seq->ticksToSamples(startTick, endTick - startTick, rate));
     for (CAudioFile* f : writers)
-        if ((static_cast<int64_t>(f->frameCount) + length) * std::max(1, f->frameBytes) > kLargestData) {
+        if ((f->framesGiven() + length) * std::max(1, f->frameBytes) > kLargestData) {
             job->failure = renderTooLarge;
             job->failedPath = f->path;
             return false;
@@ -146,7 +146,7 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
                 for (CAudioFile* f : writers) {
                     markHeard(job, f, left.data(), right.data(), n);
                     // A mono file's encoder writes (L + R) / 2.
-                    if (!f->writeFrames(n, left.data(), right.data(), false)) {
+                    if (!f->writeFrames(n, left.data(), right.data(), true)) {
                         job->failure = renderWriteFailed;
                         job->failedPath = f->path;
                         ok = false;
@@ -162,7 +162,7 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
                         right[i] = clipUnit(c.gain * ch->bufferR[from + i]);
                     }
                     markHeard(job, c.writer, left.data(), right.data(), n);
-                    if (!c.writer->writeFrames(n, left.data(), right.data(), false)) {
+                    if (!c.writer->writeFrames(n, left.data(), right.data(), true)) {
                         job->failure = renderWriteFailed;
                         job->failedPath = c.writer->path;
                         ok = false;

@@ -128,6 +128,8 @@ TEST_F(ExportDialogTest, AFreezeDialogRendersWhenShownAndCloses) {
     t->firstOutputChannel()->renderFile = w;
     j->channels.add(t->firstOutputChannel());
     EXPECT_TRUE(run("Freeze", true, nullptr, false));
+    // The builder finishes its writer, as freeze does.
+    EXPECT_TRUE(w->finishWriting());
     EXPECT_EQ(w->frameCount, 2 * kGuiRate);
     EXPECT_TRUE(seams.messages.empty());
     EXPECT_FALSE(j->startAtOnce());

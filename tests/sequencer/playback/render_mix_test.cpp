@@ -236,6 +236,7 @@ TEST(RenderMix, ATempoChangeInTheRangeGivesTheTempoMapsLength) {
     job.channels.add(s.outs[0]->firstOutputChannel());
     ASSERT_TRUE(renderOffline(&job, 0, 1920));
     clearWriters(&job);
+    ASSERT_TRUE(w->finishWriting());
     EXPECT_EQ(w->frameCount, kRate / 2 + kRate);
 }
 

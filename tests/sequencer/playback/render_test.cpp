@@ -110,6 +110,9 @@ TEST(RenderLoop, CancellingStopsTheLoopAndTheDefaultRunRendersTheWholeSong) {
     EXPECT_FALSE(renderOffline(&job, 0, 3840 * 4));
     EXPECT_EQ(job.cancelled, 1);
     EXPECT_EQ(told, 2);
+    // Frames reach the file in large writes; finished, it holds what was rendered.
+    ASSERT_TRUE(file->finishWriting());
+    EXPECT_GT(file->frameCount, 32768);
     EXPECT_LE(file->frameCount, 3 * 32768);
     EXPECT_FALSE(song.song.root->playing);
 
@@ -120,6 +123,7 @@ TEST(RenderLoop, CancellingStopsTheLoopAndTheDefaultRunRendersTheWholeSong) {
     file = renderFile(path, 2);
     song.mixChannel()->renderFile = file.get();
     ASSERT_TRUE(runRenderDialog(&job, CStr("Export Project"), false, nullptr));
+    ASSERT_TRUE(file->finishWriting());
     const int64_t end = std::llround(song.song.seq->ticksToSamples(0, song.song.seq->getLength(), kRate));
     EXPECT_EQ(file->frameCount, end);
     song.mixChannel()->renderFile = nullptr;
