@@ -1,8 +1,10 @@
 // A stand-in for the outside MP3 encoder in the tests: takes the encoder's
 // two command lines ("-b N --silent in out", "--decode --silent in out"),
 // writes its arguments beside the output (out + ".args") and the output
-// itself. What the input starts with picks a fault: "HANG" waits two minutes,
-// "FAIL" leaves half a file and exits with 2. A decoded file is a WAV of
+// itself, and its process id (out + ".pid"). What the input starts with picks
+// a fault: "HANG" waits two minutes, "FAIL" leaves half a file and exits
+// with 2; the environment's TONAVOQ_STAND_IN_FAULT=HANG makes any input hang
+// (a real WAV from a render). A decoded file is a WAV of
 // 44.1 kHz mono 16-bit sine at 440 Hz, as many tenths of a second long as
 // the input's first digit says (1 when there is none).
 #include <windows.h>
@@ -58,11 +60,20 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) fprintf(a, "%s\n", argv[i]);
         fclose(a);
     }
+    if (FILE* p = fopen((std::string(out) + ".pid").c_str(), "wb")) {
+        fprintf(p, "%lu\n", static_cast<unsigned long>(GetCurrentProcessId()));
+        fclose(p);
+    }
     char head[16] = {0};
     FILE* f = fopen(in, "rb");
     if (!f) return 3;
-    const size_t n = fread(head, 1, sizeof head - 1, f);
+    size_t n = fread(head, 1, sizeof head - 1, f);
     fclose(f);
+    char fault[8] = {0};
+    if (GetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", fault, sizeof fault) == 4) {
+        memcpy(head, fault, 4);
+        n = n < 4 ? 4 : n;
+    }
     if (n >= 4 && memcmp(head, "HANG", 4) == 0) {
         // Half a file, then nothing more: the caller's time-out ends it.
         if (FILE* o = fopen(out, "wb")) {

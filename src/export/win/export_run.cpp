@@ -169,6 +169,7 @@ CStr (*exportChooseFolder)(CWindow* owner, const CStr& start) = defaultChooseFol
 CStr (*exportChooseSavePath)(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext) =
     defaultChooseSavePath;
 CStr exportMp3Program;
+CAudioFile* (*exportCreateWriter)(const CStr& path) = createAudioFileForWriting;
 
 void CExportDialog::prepareTargets() {
     if (!job || !job->multitrack) return;
@@ -245,7 +246,7 @@ void CExportDialog::runExport() {
             renderPath = uniqueFilePath(pathFileName(job->targetPath) + CStr("-render"), CStr(".wav"),
                                         pathFolder(path), fileExists);
         }
-        CAudioFile* w = createAudioFileForWriting(renderPath);
+        CAudioFile* w = exportCreateWriter(renderPath);
         if (!w) {
             exportMessageBox(this, CStr(kRenderCaption), CStr("Could not create file ") + renderPath, 1);
             page = exportPageSettings;

@@ -4,6 +4,7 @@
 
 #include "framework/base/str.h"
 
+class CAudioFile;
 class CWindow;
 
 extern int (*exportMessageBox)(CWindow* owner, CStr title, CStr text, int buttons);
@@ -16,3 +17,6 @@ extern CStr (*exportChooseFolder)(CWindow* owner, const CStr& start);
 extern CStr (*exportChooseSavePath)(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext);
 // The encoder's full path; "" is "lame.exe" beside the program.
 extern CStr exportMp3Program;
+// Makes the writer of a one-file export (null when the file cannot be
+// made): createAudioFileForWriting, or a test's whose disk fills.
+extern CAudioFile* (*exportCreateWriter)(const CStr& path);

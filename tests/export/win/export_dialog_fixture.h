@@ -122,6 +122,7 @@ protected:
         CExportDialog::fallbackOwner = nullptr;
         CExportDialog::shareHandler = nullptr;
         exportMp3Program = CStr();
+        exportCreateWriter = createAudioFileForWriting;
         runSeams() = nullptr;
         GuiTest::TearDown();
     }

@@ -1,13 +1,17 @@
 // The export run through the dialog: one file of the whole song, one file
 // per track and bus with the folder opened, the selected parts alone with
 // every flag put back (after a cancel too, and with a close of the main
-// window held until the run ends), the empty ranges, and MP3 through the
-// real encoder.
+// window held until the run ends), the empty ranges, MP3 through the real
+// encoder, Cancel ending an encoder that would run on, and a disk that
+// fills during the render.
 #include "export_dialog_fixture.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "export/mp3_codec.h"
+#include "framework/base/file_stream.h"
 
 using namespace exportgui;
 
@@ -26,6 +30,38 @@ std::vector<std::string> exportFolderFiles(const std::string& folder) {
     FindClose(h);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A file on a disk with room for `room` bytes: writes past that fail, as
+// they do on a full disk, while the header at the start can still be
+// rewritten.
+class CFullDiskStream : public CFileStream {
+public:
+    CFullDiskStream(const CStr& path, int room) : CFileStream(path, 1), room(room) {}
+    int write(const void* src, int n) override {
+        if (tell() + n > room) {
+            written += n;
+            return 0;
+        }
+        return CFileStream::write(src, n);
+    }
+    int room;
+};
+
+// The export's writer, its file on a disk that fills after the header and
+// one 64 KB write of frames.
+CAudioFile* fullDiskWriter(const CStr& path) {
+    CAudioFile* f = createAudioFileForWriting(path);
+    if (!f) return nullptr;
+    delete f->file;
+    f->file = new CFullDiskStream(path, 44 + 65536);
+    return f;
+}
+
+int64_t exportFileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return -1;
+    return (static_cast<int64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
 }
 
 }  // namespace
@@ -235,3 +271,87 @@ TEST_F(ExportDialogTest, AnMp3ExportLeavesOnlyTheMp3AndAFailedEncodeKeepsTheRend
     EXPECT_TRUE(exportFileThere(kept));
     EXPECT_FALSE(exportFileThere(dir + "second.mp3"));
 }
+
+TEST_F(ExportDialogTest, ADiskThatFillsStopsTheRenderNamesTheFileAndReportsFailure) {
+    CTrack* t = audioTrack("Vox");
+    clipPart(t, 0);
+    clipPart(t, 3840);
+    CRenderJob* j = exportJob();
+    seams.savePath = dir + "full.wav";
+    exportCreateWriter = fullDiskWriter;
+    EXPECT_FALSE(run("Export Project"));
+    EXPECT_TRUE(j->cancelled);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not write file " + seams.savePath}));
+    EXPECT_TRUE(seams.opened.empty());
+    EXPECT_FALSE(song.root->playing);
+    releaseWriters();
+    // The file holds what reached the disk, and its header says just that.
+    CAudioFile back;
+    ASSERT_TRUE(back.open(CStr(seams.savePath.c_str())));
+    EXPECT_GT(back.frameCount, 0);
+    EXPECT_LT(back.frameCount, 4 * kGuiRate);
+    EXPECT_EQ(44 + static_cast<int64_t>(back.frameCount) * back.frameBytes, exportFileSize(seams.savePath));
+}
+
+#ifdef TONAVOQ_MP3_STAND_IN
+TEST_F(ExportDialogTest, CancelEndsARunningEncoderAndLeavesNoFile) {
+    CTrack* t = audioTrack("Vox");
+    clipPart(t, 0);
+    CRenderJob* j = exportJob();
+    j->fileType = exportMp3;
+    exportMp3Program = CStr(testHostPath(TONAVOQ_MP3_STAND_IN).c_str());
+    // The stand-in hangs for two minutes on whatever it is given.
+    SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", "HANG");
+    seams.savePath = dir + "song.mp3";
+    const std::string pidFile = seams.savePath + ".pid";
+    // Where Cancel is, taken once the processing page shows.
+    HWND dialog = nullptr;
+    POINT cancel = {0, 0};
+    seams.onSave = [&] {
+        CExportDialog* d = CExportDialog::running;
+        CControl* c = dialogControl(d, "Cancel");
+        ASSERT_NE(c, nullptr);
+        const CRect r = c->getRectInWindow();
+        cancel = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        dialog = d->hwnd;
+    };
+    // Cancel is clicked once the encoder runs, as a user would: the click
+    // is posted to the dialog, which the encoding wait keeps serving.
+    DWORD pid = 0;
+    std::thread user([&] {
+        for (int waited = 0; waited < 20000 && !pid; waited += 20) {
+            Sleep(20);
+            if (FILE* f = std::fopen(pidFile.c_str(), "rb")) {
+                unsigned long v = 0;
+                if (std::fscanf(f, "%lu", &v) == 1) pid = static_cast<DWORD>(v);
+                std::fclose(f);
+            }
+        }
+        if (!pid || !dialog) return;
+        Sleep(200);  // the encoder well under way
+        PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cancel.x, cancel.y));
+        PostMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(cancel.x, cancel.y));
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool rendered = run("Export Project");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    user.join();
+    SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", nullptr);
+    ASSERT_NE(pid, 0u) << "the encoder never started";
+    EXPECT_FALSE(rendered);
+    EXPECT_TRUE(j->cancelled);
+    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+    // Far below the stand-in's two minutes and the encoder's time-out.
+    EXPECT_LT(seconds, 15.0);
+    // The encoder is gone.
+    HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (p) {
+        EXPECT_EQ(WaitForSingleObject(p, 5000), WAIT_OBJECT_0);
+        CloseHandle(p);
+    }
+    // Neither the half MP3 nor the WAV made for the encoder is left; only
+    // the stand-in's own notes.
+    releaseWriters();
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"song.mp3.args", "song.mp3.pid"}));
+}
+#endif
