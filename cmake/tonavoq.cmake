@@ -186,6 +186,13 @@ function(tonavoq_write_unity_files name)
     endif()
   endforeach()
   set_property(TARGET ${name} PROPERTY SOURCES ${kept} ${unity_srcs})
+  # g++ takes a class of an included file for one of a header, whose use
+  # of an anonymous namespace it warns of: a group's files are each
+  # included once.
+  if(unity_srcs)
+    set_source_files_properties(${unity_srcs} TARGET_DIRECTORY ${name} PROPERTIES
+      COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+  endif()
 endfunction()
 
 # The libraries' own files compile as unity builds where only tests run
