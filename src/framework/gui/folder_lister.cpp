@@ -37,9 +37,21 @@ void CFolderLister::run() {
 
 void CFolderLister::list(CListingJob* job) {
     if (beforeListing) beforeListing();
-    // The listing applies the filter, so a folder of thousands of other
-    // files costs no sort of them.
-    listFolder(job->folder, job->filter, &job->names.folders, job->withFiles ? &job->names.files : nullptr, false);
+    {
+        // As listFolder lists, and a job cancelled meanwhile (its window
+        // closed or gone on to another folder) ends at the next entry. The
+        // filter applies here, so a folder of thousands of other files costs
+        // no sort of them.
+        CStrList* files = job->withFiles ? &job->names.files : nullptr;
+        CStrListBatch sortFolders(&job->names.folders), sortFiles(files);
+        const CStr upperFilter = job->filter.upper();
+        walkFolder(job->folder, [&](const CFolderEntry& e) {
+            if (job->cancelled.load(std::memory_order_relaxed)) return false;
+            if (e.isFolder) job->names.folders.add(CStr(e.name));
+            else if (files && nameMatchesUpperFilter(e.name, e.length, upperFilter.text())) files->add(CStr(e.name));
+            return true;
+        });
+    }
     {
         std::lock_guard<std::mutex> hold(lock);
         job->done = true;

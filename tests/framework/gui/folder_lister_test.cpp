@@ -1,6 +1,7 @@
 // Folders listed on a thread of its own: the names sorted and filtered as
 // the listing on the asking thread gives them; a job cancelled before its
-// turn is skipped; a lister deleted while it lists waits for it.
+// turn is skipped, one cancelled under way ends early; a lister deleted
+// while it lists waits for it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,6 +69,7 @@ TEST(FolderLister, ACancelledJobIsSkippedAndDeletingTheListerWaitsForTheListing)
     std::shared_ptr<CListingJob> skipped = lister->request(CStr(first.c_str()), CStr(), true);
     std::shared_ptr<CListingJob> wanted = lister->request(CStr(second.c_str()), CStr(), false);
     held->cancelled = true;
+    std::shared_ptr<CListingJob> heldSeen = held;  // the test looks after the asker let it go
     held.reset();
     skipped->cancelled = true;
     CListingJob* skippedJob = skipped.get();
@@ -76,6 +78,10 @@ TEST(FolderLister, ACancelledJobIsSkippedAndDeletingTheListerWaitsForTheListing)
     EXPECT_EQ(listerNames(wanted->names.folders), (std::vector<std::string>{"alpha", "second", "Sub"}));
     EXPECT_FALSE(lister->waitDone(skippedJob, 0));
     EXPECT_EQ(gListerEntered.load(), 2);
+    // Cancelled while it was under way, the held one ended at its first entry.
+    EXPECT_TRUE(lister->waitDone(heldSeen.get(), 0));
+    EXPECT_EQ(heldSeen->names.folders.count() + heldSeen->names.files.count(), 0);
+    heldSeen.reset();
     skipped.reset();
     // Deleted while listing: waits for it; the asker may keep its job.
     gListerEntered = 0;
