@@ -33,7 +33,14 @@ void CLoaderThread::run() {
         bool built = true;
         while (built && !terminated.load()) {
             built = false;
-            if (!enterPass(project, project->loaderBusy)) break;
+            if (!enterPass(project, project->loaderBusy)) {
+                // The GUI holds the list for a moment; going back to wait
+                // would lose this wake, and the file would never get its
+                // overview until some other file came.
+                sleepMs(1);
+                built = true;
+                continue;
+            }
             CAudioFile* f = nextWithoutPeaks(project);
             // Named before the pass ends: the GUI waits for it before it
             // deletes this file.

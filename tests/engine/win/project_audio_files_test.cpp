@@ -99,6 +99,28 @@ void catchMessage(const CStr& text) { gMessages.push_back(text); }
 
 // A streamed file cut short on disk: the stream thread counts the failed
 // read and shows nothing; the GUI's idle reports it once.
+// A wake that comes while the GUI holds the threads off is not lost: the
+// loader builds the overview once the hold ends.
+TEST(ProjectAudioFiles, AWakeDuringAHoldStillBuildsTheOverview) {
+    CProject* p = newProject(true, 256);
+    CAudioFile* first = p->loadAudioFile(testDataPath("audio/pcm16_stereo.wav").c_str(), true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !first->peaksNeeded.load(); }));
+    const std::string path = testTempDir() + "held.wav";
+    writeWav(path, std::vector<float>(4096, 0.25f), std::vector<float>(4096, -0.25f));
+    bool isNew = false;
+    CAudioFile* f = p->openAudioFile(CStr(path.c_str()), true, &isNew);
+    ASSERT_NE(f, nullptr);
+    p->pauseBackgroundThreads();
+    p->audioFiles.add(f);
+    p->wakeLoader();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the loader meets the hold
+    p->resumeBackgroundThreads();
+    EXPECT_TRUE(waitFor([&] { return !f->peaksNeeded.load(); }));
+    EXPECT_GT(f->peaks.size, 0);
+    delete p;
+}
+
 TEST(ProjectAudioFiles, StreamErrorsReachTheGuiSideOnce) {
     SavedProject s;
     const std::string path = s.dir + "long.wav";
