@@ -42,14 +42,17 @@ ChildRun runChild(const std::string& filter, const char* env = nullptr, DWORD ti
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = writeEnd;
     si.hStdError = writeEnd;
-    // The child's environment: ours plus env ("NAME=value"), if given.
+    // The child's environment: ours with env ("NAME=value") in place of a
+    // variable of that name (the first of two would win), if given.
     std::vector<char> block;
     if (env) {
+        const char* eq = strchr(env, '=');
+        const size_t nameLen = eq ? static_cast<size_t>(eq - env) + 1 : strlen(env);
         char* mine = GetEnvironmentStringsA();
         const char* p = mine;
         while (*p) {
             size_t len = strlen(p) + 1;
-            block.insert(block.end(), p, p + len);
+            if (_strnicmp(p, env, nameLen) != 0) block.insert(block.end(), p, p + len);
             p += len;
         }
         FreeEnvironmentStringsA(mine);
