@@ -5,20 +5,10 @@
 #include "export/zip_names.h"
 #include "framework/base/file_system.h"
 #include "test_support.h"
+#include "../framework/base/test_files.h"
 #include "test_zip_writer.h"
 
 namespace {
-
-std::string zipTestRead(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 std::string zipTestPath(const std::string& folder, std::string rel) {
     for (char& c : rel)
@@ -63,9 +53,9 @@ TEST(ZipArchive, ListsAndExtractsEntries) {
     // An absolute target below folders that do not exist yet.
     std::string out = dir + "new" + testPathSep() + "deeper" + testPathSep();
     EXPECT_EQ(kZipOk, extractZipEntry(zip, 1, CStr(zipTestPath(out, "scloud/scloud.qad").c_str())));
-    EXPECT_EQ(big, zipTestRead(zipTestPath(out, "scloud/scloud.qad")));
+    EXPECT_EQ(big, readFileText(zipTestPath(out, "scloud/scloud.qad")));
     EXPECT_EQ(kZipOk, extractZipEntry(zip, 2, CStr(zipTestPath(out, "empty.txt").c_str())));
-    EXPECT_EQ("", zipTestRead(zipTestPath(out, "empty.txt")));
+    EXPECT_EQ("", readFileText(zipTestPath(out, "empty.txt")));
     EXPECT_EQ(kZipOk, closeZipArchive(zip));
     EXPECT_EQ(kZipBadArguments, closeZipArchive(nullptr));
 }

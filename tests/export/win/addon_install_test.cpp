@@ -28,7 +28,7 @@ int answerAddonMessage(CWindow*, CStr title, CStr text, int) {
     return a;
 }
 
-std::string addonBytes(const char* dll) { return testReadFile(testHostPath(dll)); }
+std::string addonBytes(const char* dll) { return readFileText(testHostPath(dll)); }
 
 const char* const kAddonRequiredText =
     "Add-on required: The SoundCloud add-on is required for uploading your tracks. Download and install now?";
@@ -138,7 +138,7 @@ TEST_F(ScloudAddon, AnUnsignedOrAlteredLibraryIsNeverLoaded) {
     install(TONAVOQ_SCLOUD_STAND_IN);
     FreeLibrary(control);
     control = nullptr;
-    std::string bytes = testReadFile(folder + "scloud.qad");
+    std::string bytes = readFileText(folder + "scloud.qad");
     bytes[bytes.size() - 10] ^= 1;
     testZipWrite(folder + "scloud.qad", bytes);
     binding = loadScloudAddon();
@@ -184,7 +184,7 @@ TEST_F(ScloudAddon, NothingCanSwapTheLibraryBetweenItsCheckAndItsLoad) {
     EXPECT_EQ("", addonSwapsDone);
     ASSERT_TRUE(binding->valid);
     EXPECT_TRUE(binding->hasParams());  // the nine-entry library, as checked
-    EXPECT_EQ(addonBytes(TONAVOQ_SCLOUD_STAND_IN), testReadFile(folder + "scloud.qad"));
+    EXPECT_EQ(addonBytes(TONAVOQ_SCLOUD_STAND_IN), readFileText(folder + "scloud.qad"));
     // Once loaded the file is no longer held by the check.
     unloadScloudAddon(binding);
     delete binding;

@@ -37,7 +37,7 @@ protected:
         setAddonProgramFolderForTests(CStr(program.c_str()));
         std::string folder = program + "addons\\";
         makeFolder(CStr((program + "addons").c_str()));
-        std::string bytes = testReadFile(testHostPath(TONAVOQ_SCLOUD_STAND_IN));
+        std::string bytes = readFileText(testHostPath(TONAVOQ_SCLOUD_STAND_IN));
         testZipWrite(folder + "scloud.qad", bytes);
         testZipWrite(folder + "scloud.qad.sig",
                      signedFileText(CStr("addon:scloud"), CStr("20160510"),
@@ -147,7 +147,7 @@ TEST_F(SharePages, WithoutTheOptionalEntryPointsTheDonePageShowsNoAddress) {
     exportJob();
     FreeLibrary(control);
     std::string folder = program + "addons\\";
-    std::string bytes = testReadFile(testHostPath(TONAVOQ_SCLOUD_STAND_IN7));
+    std::string bytes = readFileText(testHostPath(TONAVOQ_SCLOUD_STAND_IN7));
     testZipWrite(folder + "scloud.qad", bytes);
     testZipWrite(folder + "scloud.qad.sig",
                  signedFileText(CStr("addon:scloud"), CStr("20160510"),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../framework/base/test_files.h"
 #include "../test_zip_writer.h"
 #include "export/package_signature.h"
 #include "test_support.h"
@@ -51,13 +52,3 @@ inline int testTempLeftovers(const char* prefix) {
     return n;
 }
 
-inline std::string testReadFile(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}

@@ -90,8 +90,8 @@ TEST_F(UpdateRunServed, ASignedNewerPackageIsInstalledAndItsUpdaterStartedOnce) 
         std::string package = updatePackage(inFolder);
         serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
         EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
-        EXPECT_EQ("new data", testReadFile(folder + "data.txt"));
-        EXPECT_EQ("MZ updater", testReadFile(folder + "razidazo.exe"));
+        EXPECT_EQ("new data", readFileText(folder + "data.txt"));
+        EXPECT_EQ("MZ updater", readFileText(folder + "razidazo.exe"));
         ASSERT_EQ(1u, updateStarts.size());
         EXPECT_EQ(folder + "razidazo.exe", updateStarts[0]);
         CIniFile ini(CStr((folder + "razidazo.ini").c_str()));
@@ -146,7 +146,7 @@ TEST_F(UpdateRunServed, UnverifiedPackagesChangeNothing) {
         updateMessages.clear();
         serve(c.served, c.listed, c.date, c.signature);
         EXPECT_EQ((std::vector<std::string>{"Error: Could not check for update..."}), updateMessages) << c.what;
-        EXPECT_EQ("old data", testReadFile(folder + "data.txt")) << c.what;
+        EXPECT_EQ("old data", readFileText(folder + "data.txt")) << c.what;
         EXPECT_FALSE(fileExists(CStr((folder + "razidazo.exe").c_str()))) << c.what;
         EXPECT_TRUE(updateStarts.empty()) << c.what;
     }
@@ -163,7 +163,7 @@ TEST_F(UpdateRunServed, APlantedFolderAndA404InstallNothing) {
     serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"),
           "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnot");
     EXPECT_EQ((std::vector<std::string>{"Error: Could not check for update..."}), updateMessages);
-    EXPECT_EQ("old data", testReadFile(folder + "data.txt"));
+    EXPECT_EQ("old data", readFileText(folder + "data.txt"));
     EXPECT_FALSE(fileExists(CStr((folder + "razidazo.exe").c_str())));
     EXPECT_TRUE(updateStarts.empty());
     deleteFile(CStr((planted + "\\razidazo.exe").c_str()));
@@ -182,8 +182,8 @@ TEST(UpdateReplace, AFileThatCannotBeReplacedPutsBackThoseAlreadyReplaced) {
     staged.add(CStr((dir + "c.missing").c_str()));  // cannot be moved in
     targets.add(CStr((dir + "b.dll").c_str()));
     EXPECT_FALSE(replaceStagedFiles(staged, targets));
-    EXPECT_EQ("old a", testReadFile(dir + "a.dll"));
-    EXPECT_EQ("old b", testReadFile(dir + "b.dll"));
+    EXPECT_EQ("old a", readFileText(dir + "a.dll"));
+    EXPECT_EQ("old b", readFileText(dir + "b.dll"));
     testZipWrite(dir + "a.dll.new", "new a");
     testZipWrite(dir + "n.dll.new", "new n");
     CStrList staged2, targets2;
@@ -192,7 +192,7 @@ TEST(UpdateReplace, AFileThatCannotBeReplacedPutsBackThoseAlreadyReplaced) {
     staged2.add(CStr((dir + "n.dll.new").c_str()));
     targets2.add(CStr((dir + "n.dll").c_str()));
     EXPECT_TRUE(replaceStagedFiles(staged2, targets2));
-    EXPECT_EQ("new a", testReadFile(dir + "a.dll"));
-    EXPECT_EQ("new n", testReadFile(dir + "n.dll"));
+    EXPECT_EQ("new a", readFileText(dir + "a.dll"));
+    EXPECT_EQ("new n", readFileText(dir + "n.dll"));
     EXPECT_FALSE(fileExists(CStr((dir + "a.dll.update-old").c_str())));
 }

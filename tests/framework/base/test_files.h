@@ -12,8 +12,9 @@ inline std::string readFileText(const std::string& path) {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return "<missing>";
     std::string s;
-    int c;
-    while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
     fclose(f);
     return s;
 }

@@ -11,21 +11,6 @@
 #include "test_support.h"
 #include "../test_files.h"
 
-namespace {
-
-std::string lockedFileText(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-}  // namespace
-
 TEST(CLockedFile, NoOneCanChangeRenameOrDeleteAHeldFile) {
     const std::string d = testTempDir();
     const std::string path = d + "held.bin", other = d + "other.bin", moved = d + "moved.bin";
@@ -45,7 +30,7 @@ TEST(CLockedFile, NoOneCanChangeRenameOrDeleteAHeldFile) {
     EXPECT_FALSE(CopyFileA(other.c_str(), path.c_str(), FALSE));
     EXPECT_FALSE(DeleteFileA(path.c_str()));
     // Readers still get in.
-    EXPECT_EQ("checked bytes", lockedFileText(path));
+    EXPECT_EQ("checked bytes", readFileText(path));
 
     char buf[32] = {};
     EXPECT_EQ(8, held.seek(8, 0));
@@ -57,7 +42,7 @@ TEST(CLockedFile, NoOneCanChangeRenameOrDeleteAHeldFile) {
     EXPECT_FALSE(held.isOpen());
     EXPECT_EQ(0, held.read(buf, sizeof buf));
     EXPECT_TRUE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ("other bytes", lockedFileText(path));
+    EXPECT_EQ("other bytes", readFileText(path));
 }
 
 TEST(CLockedFile, AFileOpenForWritingOrMissingIsNotHeld) {
