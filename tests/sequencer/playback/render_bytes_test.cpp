@@ -49,15 +49,8 @@ struct RenderBytesSong {
     CTrack* a;
     CTrack* b;
     explicit RenderBytesSong(float master) {
-        CProject* root = song.root;
-        out = new CAudioOut(root);
-        out->channelEnabled[0] = out->channelEnabled[1] = 1;
-        out->createPorts();
-        out->allocPinBuffers(kBlock);
-        root->children.insert(0, out);
-        root->masterVolume = master;
-        root->trackLatencyMax = 300;
-        song.program()->loopOn = 0;
+        out = addRenderOut(song, master);
+        song.root->trackLatencyMax = 300;
         a = song.addTrack(kTrackAudio);
         song.clip(a, 100, memoryFile(renderBytesClip(50000), kRate), 2000);
         b = song.addTrack(kTrackAudio);

@@ -25,6 +25,19 @@ inline std::vector<int16_t> tone(int frames, double hz, double level) {
     return v;
 }
 
+// A stereo Audio Out first among the song's components, at the master level.
+inline CAudioOut* addRenderOut(Song& song, float master) {
+    CProject* root = song.root;
+    CAudioOut* out = new CAudioOut(root);
+    out->channelEnabled[0] = out->channelEnabled[1] = 1;
+    out->createPorts();
+    out->allocPinBuffers(kBlock);
+    root->children.insert(0, out);
+    root->masterVolume = master;
+    song.program()->loopOn = 0;
+    return out;
+}
+
 // A song of a synthesizer track and an audio clip, mixed into an Audio Out.
 struct RenderSong {
     CTrack* synthTrack;
@@ -33,13 +46,7 @@ struct RenderSong {
     CAudioOut* out;
     explicit RenderSong(float master) {
         CProject* root = song.root;
-        out = new CAudioOut(root);
-        out->channelEnabled[0] = out->channelEnabled[1] = 1;
-        out->createPorts();
-        out->allocPinBuffers(kBlock);
-        root->children.insert(0, out);
-        root->masterVolume = master;
-        song.program()->loopOn = 0;
+        out = addRenderOut(song, master);
         CTrack* t = synthTrack = song.addTrack(kTrackInstrument);
         CSynth* s = new CSynth(root);
         s->createPins();
