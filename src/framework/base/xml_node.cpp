@@ -10,7 +10,9 @@ namespace {
 const int32_t kXmlNodeInStore = 1;
 }  // namespace
 
-// Fixed-size chunks of elements, freed all at once.
+// Fixed-size chunks of elements, freed all at once. A chunk comes from
+// plain operator new, which promises only 8 bytes on i686.
+static_assert(alignof(CXmlNode) <= 8, "an element needs no more than the heap's alignment");
 class CXmlNodeStore {
 public:
     ~CXmlNodeStore() { release(); }

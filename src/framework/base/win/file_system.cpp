@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -59,9 +60,12 @@ WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context)
     if (h == INVALID_HANDLE_VALUE) return kWalkUnsupported;
     // On the stack: a search lists thousands of folders, and a heap block
     // this big taken and given back for each costs the other threads its
-    // lock under Wine. LONGLONG: the entries are 8-byte aligned.
-    LONGLONG batch[16 * 1024 / sizeof(LONGLONG)];
-    constexpr DWORD kBatchBytes = sizeof batch;
+    // lock under Wine. The entries hold 8-byte fields and the query wants
+    // them 8-byte aligned, but an i686 stack promises 4 and g++ does not
+    // realign it for 8: the batch starts at the first 8-byte boundary.
+    constexpr DWORD kBatchBytes = 16 * 1024;
+    unsigned char raw[kBatchBytes + 8];
+    void* const batch = raw + ((8 - reinterpret_cast<uintptr_t>(raw) % 8) % 8);
     WalkResult result = kWalkDone;
     FILE_INFO_BY_HANDLE_CLASS infoClass = FileFullDirectoryRestartInfo;
     bool first = true;
