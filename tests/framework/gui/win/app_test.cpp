@@ -448,6 +448,15 @@ public:
 };
 
 // Restores the rest's timing after a test.
+// The window shown, with a reporter ticking every 40 ms in it.
+RestReporter* startRestReporter(CApp& app, CWindow* main) {
+    main->show(false);
+    RestReporter* idle = new RestReporter(main);
+    main->addChild(idle);
+    app.startTimer(idle, 40, true);
+    return idle;
+}
+
 struct RestTimingScope {
     RestTimingScope(int32_t period, int32_t quietTicks) : saved(mainLoopRestTiming()) {
         mainLoopRestTiming().restPeriod = period;
@@ -467,10 +476,7 @@ struct RestTimingScope {
 TEST_F(AppTest, AnIdleTimerRestsAfterQuietTicksUnlessATickPaintsOrIsBusy) {
     RestTimingScope timing(250, 5);
     CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
-    main->show(false);
-    RestReporter* idle = new RestReporter(main);
-    main->addChild(idle);
-    app.startTimer(idle, 40, true);
+    RestReporter* idle = startRestReporter(app, main);
     // The watch of an earlier test's window (which the loop's steps would
     // have ended) ends with its window.
     checkOwnedWindows();
@@ -520,10 +526,7 @@ TEST_F(AppTest, AnIdleTimerRestsAfterQuietTicksUnlessATickPaintsOrIsBusy) {
 TEST_F(AppTest, TheMainLoopRestsWhileQuietAndAWakeOrAMessageEndsTheRestAtOnce) {
     RestTimingScope timing(3000, 5);
     CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
-    main->show(false);
-    RestReporter* idle = new RestReporter(main);
-    main->addChild(idle);
-    app.startTimer(idle, 40, true);
+    RestReporter* idle = startRestReporter(app, main);
     HWND target = main->hwnd;
     std::atomic<uint32_t> wokeAt{0}, postedAt{0};
     std::atomic<bool> failed{false};
