@@ -1,6 +1,7 @@
 #include "audio_sample_codec.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -83,8 +84,51 @@ inline uint8_t* putSample(uint8_t* p, float v) {
     return p + 4;
 }
 
+// Eight samples clamped as clampUnit does (NaN to 0), scaled by 32767,
+// truncated and packed: the same bits as putSample<16>.
+inline __m128i pack16(__m128 a, __m128 b) {
+    const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f), full = _mm_set1_ps(32767.0f);
+    a = _mm_max_ps(_mm_min_ps(_mm_and_ps(a, _mm_cmpord_ps(a, a)), one), minusOne);
+    b = _mm_max_ps(_mm_min_ps(_mm_and_ps(b, _mm_cmpord_ps(b, b)), one), minusOne);
+    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_mul_ps(a, full)), _mm_cvttps_epi32(_mm_mul_ps(b, full)));
+}
+
+template <bool BigEndian>
+inline void store16(uint8_t* dst, __m128i v) {
+    if (BigEndian) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+}
+
+// 16 bits, the usual render target, eight frames at a time; returns the
+// frames done.
+template <bool BigEndian>
+int encode16Vector(const float* left, const float* right, int n, int channels, uint8_t* dst) {
+    int i = 0;
+    if (channels == 1) {
+        const __m128 half = _mm_set1_ps(0.5f);
+        for (; i + 8 <= n; i += 8, dst += 16) {
+            const __m128 a = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(left + i), _mm_loadu_ps(right + i)), half);
+            const __m128 b = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(left + i + 4), _mm_loadu_ps(right + i + 4)), half);
+            store16<BigEndian>(dst, pack16(a, b));
+        }
+        return i;
+    }
+    for (; i + 8 <= n; i += 8, dst += 32) {
+        const __m128i l = pack16(_mm_loadu_ps(left + i), _mm_loadu_ps(left + i + 4));
+        const __m128i r = pack16(_mm_loadu_ps(right + i), _mm_loadu_ps(right + i + 4));
+        store16<BigEndian>(dst, _mm_unpacklo_epi16(l, r));
+        store16<BigEndian>(dst + 16, _mm_unpackhi_epi16(l, r));
+    }
+    return i;
+}
+
 template <int Bits, bool BigEndian>
 void encodeLoop(const float* left, const float* right, int n, int channels, uint8_t* dst) {
+    if (Bits == 16) {
+        const int done = encode16Vector<BigEndian>(left, right, n, channels, dst);
+        left += done, right += done, n -= done;
+        dst += done * 2 * channels;
+    }
     if (channels == 1) {
         for (int i = 0; i < n; ++i) dst = putSample<Bits, BigEndian>(dst, (left[i] + right[i]) * 0.5f);
     } else {

@@ -8,6 +8,7 @@
 
 #include "audio_test_util.h"
 #include "engine/audio_file.h"
+#include "engine/audio_sample_codec.h"
 
 using namespace audiotest;
 
@@ -436,3 +437,44 @@ TEST(AudioFileWrite, SetFormatKeepsFramesWhole) {
 }
 
 }  // namespace
+
+// The 16-bit encoder works eight frames at a time with a tail after them:
+// every value must come out the same in each lane and in the tail, for
+// stereo, mono and both byte orders.
+TEST(AudioFileWrite, SixteenBitEncodingIsTheSameInEveryPosition) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Value { float v; int16_t want; } values[] = {
+        {0.0f, 0}, {-0.0f, 0}, {0.5f, 16383}, {-0.5f, -16383}, {1.0f, 32767}, {-1.0f, -32767},
+        {1.5f, 32767}, {-3.0f, -32767}, {inf, 32767}, {-inf, -32767}, {nan, 0}, {1e-40f, 0},
+        {0.99999994f, 32766}, {-0.7f, -22936}, {0.25f, 8191},
+    };
+    const int kinds = static_cast<int>(sizeof values / sizeof values[0]);
+    for (int n : {1, 7, 8, 9, 16, 23}) {
+        for (int shift = 0; shift < kinds; ++shift) {
+            std::vector<float> l(n), r(n);
+            std::vector<int16_t> wantL(n), wantR(n);
+            for (int i = 0; i < n; ++i) {
+                const Value& a = values[(i + shift) % kinds];
+                const Value& b = values[(i * 7 + shift) % kinds];
+                l[i] = a.v, r[i] = b.v, wantL[i] = a.want, wantR[i] = b.want;
+            }
+            for (bool bigEndian : {false, true}) {
+                std::vector<uint8_t> stereo(4 * n + 4, 0xEE), mono(2 * n + 2, 0xEE);
+                encodeFrames(l.data(), r.data(), n, 16, 2, bigEndian, stereo.data());
+                encodeFrames(l.data(), l.data(), n, 16, 1, bigEndian, mono.data());
+                auto at = [&](const std::vector<uint8_t>& b, int k) {
+                    const int hi = bigEndian ? b[2 * k] : b[2 * k + 1], lo = bigEndian ? b[2 * k + 1] : b[2 * k];
+                    return static_cast<int16_t>(hi << 8 | lo);
+                };
+                for (int i = 0; i < n; ++i) {
+                    EXPECT_EQ(at(stereo, 2 * i), wantL[i]) << "n " << n << " frame " << i << " value " << l[i];
+                    EXPECT_EQ(at(stereo, 2 * i + 1), wantR[i]) << "n " << n << " frame " << i << " value " << r[i];
+                    EXPECT_EQ(at(mono, i), wantL[i]) << "mono, n " << n << " frame " << i << " value " << l[i];
+                }
+                // Nothing past the frames.
+                EXPECT_EQ(stereo[4 * n], 0xEE);
+                EXPECT_EQ(mono[2 * n], 0xEE);
+            }
+        }
+    }
+}
