@@ -126,6 +126,9 @@ public:
     // Set for a take fed by the audio thread: a buffered write that finds
     // both buffers full drops its frames (counted here) instead of writing.
     uint8_t realTimeWrites = 0;
+    // Cleared for a file nothing will show (an export): its writes make no
+    // waveform overview, which costs as much as encoding them.
+    uint8_t collectPeaks = 1;
     std::atomic<uint32_t> droppedFrames{0};
     bool isWritable() const { return writable; }
 

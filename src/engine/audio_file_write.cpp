@@ -100,7 +100,7 @@ bool CAudioFile::writeBuffer(CAudioStreamBuffer& b) {
     // After a failed write the file may end in part of a buffer: frames
     // written after it would not follow the ones the header claims.
     if (frames > 0 && !writeError.load() && writeBytes(b.buffer, frames * frameBytes)) {
-        addPeaks(b.buffer, frames);
+        if (collectPeaks) addPeaks(b.buffer, frames);
         frameCount += frames;
     }
     b.fill = 0;
@@ -126,7 +126,7 @@ bool CAudioFile::putFrames(int n, const float* left, const float* right, const u
         else encodeFrames(left, right, n, bits, channels, bigEndian, streamBuf[0].buffer);
         std::lock_guard<std::mutex> guard(lock);
         if (!writeBytes(streamBuf[0].buffer, bytes)) return false;
-        addPeaks(streamBuf[0].buffer, n);
+        if (collectPeaks) addPeaks(streamBuf[0].buffer, n);
         frameCount += n;
         return true;
     }

@@ -259,6 +259,9 @@ void CExportDialog::runExport() {
         writer = w;
         for (CChannel* ch : listItems<CChannel>(job->channels)) ch->renderFile = w;
     }
+    // An export's files are not shown here; a bounce or freeze becomes a part.
+    if (!prepared)
+        for (CAudioFile* f : distinctWriters(job)) f->collectPeaks = 0;
     if (job->mixDown())
         for (CAudioFile* f : distinctWriters(job)) {
             f->setFormat(job->sampleRate, job->bits, job->channelCount);
