@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/audio_file.h"
@@ -105,7 +106,9 @@ CBenchTimes renderSeconds(int mode) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // A mode (0-2) as the argument runs only that render, for a profiler.
+    const int only = argc > 1 ? std::atoi(argv[1]) : -1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     benchFolder = std::string(tempFolder().text()) + "tonavoq-export-bench\\";
     makeFolder(CStr(benchFolder.c_str()));
@@ -122,14 +125,17 @@ int main() {
     double best[3] = {1e30, 1e30, 1e30}, bestCpu[3] = {1e30, 1e30, 1e30}, pump[3] = {0, 0, 0};
     for (int round = 0; round < 3; round++)
         for (int mode = 0; mode < 3; mode++) {
+            if (only >= 0 && mode != only) continue;
             const CBenchTimes t = renderSeconds(mode);
             best[mode] = std::min(best[mode], t.wall);
             bestCpu[mode] = std::min(bestCpu[mode], t.cpu);
             pump[mode] += t.pump / 3;
         }
     for (int mode = 0; mode < 3; mode++)
-        std::printf("%s: %.1f s of song in %.2f s (%.2f s processor), %.1fx real time (%.1fx by processor time)\n",
-                    names[mode], song, best[mode], bestCpu[mode], song / best[mode], song / bestCpu[mode]);
+        if (only < 0 || mode == only)
+            std::printf("%s: %.1f s of song in %.2f s (%.2f s processor), %.1fx real time (%.1fx by processor time)\n",
+                        names[mode], song, best[mode], bestCpu[mode], song / best[mode], song / bestCpu[mode]);
+    if (only >= 0) return 0;
     std::printf("the dialog over the bare loop: %+.1f %% (%+.1f %% by processor time)\n",
                 100.0 * (best[1] - best[0]) / best[0], 100.0 * (bestCpu[1] - bestCpu[0]) / bestCpu[0]);
     for (int mode = 1; mode < 3; mode++)
