@@ -75,6 +75,20 @@ int bareWalk(const std::string& folder) {
     return files;
 }
 
+// The same through the program's own listing call (walkFolder), which the
+// search uses: the floor of any search.
+int handleWalk(const CStr& folder) {
+    int files = 0;
+    std::vector<CStr> folders;
+    walkFolder(folder, [&](const CFolderEntry& e) {
+        if (e.isFolder) folders.push_back(folder + CStr(e.name) + CStr("\\"));
+        else ++files;
+        return true;
+    });
+    for (const CStr& f : folders) files += handleWalk(f);
+    return files;
+}
+
 }  // namespace
 
 int main() {
@@ -155,6 +169,23 @@ int main() {
         if (found != 50000) std::printf("the bare walk found %d files\n", found);
     }
     std::printf("a bare FindFirstFile walk of the 5000 folders: median %.0f ms\n", median(bareWalks));
+    std::vector<double> handleWalks, searchWalks;
+    for (int round = 0; round < 2; ++round) {
+        const Clock::time_point a = Clock::now();
+        const int found = handleWalk(CStr((root + "tree\\").c_str()));
+        handleWalks.push_back(ms(a, Clock::now()));
+        if (found != 50000) std::printf("the listing call's walk found %d files\n", found);
+        // The search's walk and matching alone, on this thread, with no GUI
+        // beside it.
+        std::vector<CSearchMatch> matches;
+        const Clock::time_point b = Clock::now();
+        searchFolderTree(CStr((root + "tree").c_str()), CStr(".WAV"), CStr("HIT"), kNodeFile, CSearchWalk(), &matches);
+        searchWalks.push_back(ms(b, Clock::now()));
+        if (matches.size() != 25000) std::printf("the search's walk found %d files\n", static_cast<int>(matches.size()));
+    }
+    std::printf("the same walk through the program's listing call: median %.0f ms; the search's walk and matching "
+                "alone, without the GUI: median %.0f ms\n",
+                median(handleWalks), median(searchWalks));
     for (int round = 0; round < 3; ++round) {
         browser->searchField->text = CStr("hit");
         const Clock::time_point a = Clock::now();
