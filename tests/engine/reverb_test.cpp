@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -239,5 +240,77 @@ TEST(Reverb, OutputBitsStayTheSame) {
                 h = (h ^ bits) * 16777619u;
             }
         EXPECT_EQ(h, c.hash) << c.rate << " Hz, pre-delay " << c.preDelayMs << ", block " << c.block;
+    }
+}
+
+// The same over long runs with everything that changes the network's path
+// between blocks: blocks of one frame, of whole and partial sub-blocks and
+// of several; a size asked for from the GUI thread, a switch off and on, a
+// clear; sleeping through a silence and waking again. Recorded before the
+// network's passes were rearranged for speed; any change of a bit fails.
+TEST(Reverb, OutputBitsStayTheSameOverLongRunsWithEdits) {
+    enum Edit { kNone, kRequestSize, kSwitchOffOn, kClear };
+    struct Case {
+        const char* what;
+        float rate;
+        int preDelayMs, size;
+        float dry, wet;
+        std::vector<int> blocks;  // cycled
+        int frames, quietFrom, quietTo;
+        int editAt;
+        Edit edit;
+        int newSize;
+        bool sleeps;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {"blocks of 1", 44100.0f, 0, 1000, 1.0f, 0.3f, {1}, 6000, 4000, 6000, 3000, kRequestSize, 3000, false,
+         426186661u},
+        {"blocks of 64, pre-delay under a block", 44100.0f, 1, 2000, 1.0f, 0.5f, {64}, 40000, 30000, 40000, 20000,
+         kClear, 0, false, 1223321198u},
+        {"blocks of 256, pre-delay over a block", 48000.0f, 10, 4000, 0.8f, 0.7f, {256}, 40000, 0, 0, 25000,
+         kSwitchOffOn, 0, false, 3684187800u},
+        {"blocks of 1024, sleep and wake", 44100.0f, 250, 1000, 1.0f, 1.0f, {1024}, 44100 * 6, 8000, 44100 * 5,
+         100000, kRequestSize, 1500, true, 1520504013u},
+        {"odd lengths", 44100.0f, 5, 6000, 0.5f, 1.0f, {1, 7, 300, 1023, 257, 3, 64, 511, 4096}, 60000, 45000, 60000,
+         30000, kRequestSize, 1000, false, 351079158u},
+        {"96 kHz, odd lengths, clear", 96000.0f, 100, 9000, 1.0f, 0.2f, {333, 129}, 50000, 0, 0, 40000, kClear, 0,
+         false, 17680817u},
+    };
+    for (const Case& c : cases) {
+        CReverb rv;
+        rv.setSampleRate(c.rate);
+        rv.setPreDelay(c.preDelayMs);
+        rv.setSize(c.size);
+        rv.setEnabled(1);
+        rv.setDry(c.dry);
+        rv.setWet(c.wet);
+        std::vector<float> l = noise(c.frames, 0.5f, 7), r = noise(c.frames, 0.4f, 8);
+        for (int i = c.quietFrom; i < c.quietTo; ++i) l[i] = r[i] = 0.0f;
+        std::vector<float> outL(c.frames, 0.25f), outR(c.frames, -0.125f);
+        bool edited = false, slept = false;
+        size_t b = 0;
+        for (int at = 0; at < c.frames; ++b) {
+            if (!edited && at >= c.editAt) {
+                edited = true;
+                if (c.edit == kRequestSize) rv.requestSize(c.newSize);
+                if (c.edit == kSwitchOffOn) rv.setEnabled(0), rv.setEnabled(1);
+                if (c.edit == kClear) rv.clear();
+            }
+            const int n = std::min(c.blocks[b % c.blocks.size()], c.frames - at);
+            rv.process(l.data() + at, r.data() + at, outL.data() + at, outR.data() + at, n);
+            if (rv.state == CReverb::Asleep) slept = true;
+            at += n;
+        }
+        EXPECT_EQ(slept, c.sleeps) << c.what;
+        if (c.sleeps) EXPECT_EQ(rv.state, CReverb::Running) << c.what;
+        uint32_t h = 2166136261u;
+        for (const std::vector<float>* v : {&outL, &outR})
+            for (float f : *v) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                h = (h ^ bits) * 16777619u;
+            }
+        EXPECT_EQ(h, c.hash) << c.what;
     }
 }
