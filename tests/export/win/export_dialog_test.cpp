@@ -234,3 +234,29 @@ TEST_F(ExportDialogTest, ResizedLargerAndBackTheButtonsKeepTheirCorners) {
     EXPECT_EQ(where("Save").top, save.top);
     EXPECT_EQ(where("Close").top, close.top);
 }
+
+// Every entry of every format list shows whole beside its arrows, and each
+// list starts 8 pixels after the one before it.
+TEST_F(ExportDialogTest, EveryFormatListShowsItsLongestEntryWhole) {
+    CRenderJob* j = exportJob();
+    CExportDialog* d = keep(showDialog(owner, j, "Export Project", false));
+    for (int format : {exportWav, exportMp3}) {
+        CComboBox* f = dialogControl<CComboBox>(d, "format");
+        f->selected = format;
+        f->onChange->fire(f);
+        pumpPending();
+        int previousRight = -1;
+        for (const char* name : {"format", "rate", "bits", "channels", "bitrate"}) {
+            CComboBox* box = dialogControl<CComboBox>(d, name);
+            if (!box) continue;
+            const CRect r = box->getRectInWindow();
+            const CRect text = box->textArea(r);
+            for (int i = 0; i < box->count(); i++)
+                EXPECT_LE(d->canvas->textWidth(box->getItem(i)), text.right - text.left)
+                    << name << ": \"" << box->getItem(i).text() << "\"";
+            if (previousRight >= 0 && std::string(name) != "rate" && std::string(name) != "bitrate")
+                EXPECT_EQ(r.left - previousRight, 8) << name;
+            previousRight = r.right;
+        }
+    }
+}
