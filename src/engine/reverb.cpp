@@ -30,7 +30,8 @@ inline float modOffset(const CModDelayLine& l, double phase) {
 // at its ends (a few thousandths of a sample from the sine). Each lane's
 // first-order allpass interpolation is a serial chain; the lanes run in
 // parallel. Each line's stretch of the ring that the sub-block can reach is
-// copied out first, so that the reads need no wrapping.
+// read in place, or copied out where the ring wraps within it, so that the
+// reads need no wrapping.
 struct ModLanes {
     static constexpr int kReach = 2 * CModDelayLine::kOffsetBias;  // the offset's range, and one neighbour
     static constexpr int kStretch = CReverbLines::kSubBlock + kReach;
@@ -48,19 +49,30 @@ struct ModLanes {
             lines[i] = m;
             if (i < k) {
                 // From offset 0 on: the ring kOffsetBias behind the read position.
-                float* s = scratch + i * kStretch;
                 int from = m->readPos - CModDelayLine::kOffsetBias;
                 if (from < 0) from += m->length;
                 const float* b = m->buffer.data();
-                const int first = std::min(n + kReach, m->length - from);
-                std::copy(b + from, b + from + first, s);
-                std::copy(b, b + (n + kReach - first), s + first);
-                stretch[i] = s;
+                if (from + n + kReach <= m->length) {
+                    stretch[i] = b + from;
+                } else {
+                    float* s = scratch + i * kStretch;
+                    const int first = m->length - from;
+                    std::copy(b + from, b + from + first, s);
+                    std::copy(b, b + (n + kReach - first), s + first);
+                    stretch[i] = s;
+                }
             } else {
                 stretch[i] = stretch[0];
             }
             double end = m->lfoPhase + m->lfoIncrement * n;
             end -= static_cast<int>(end);  // positive: truncation floors
+            if (i < k) {
+                // The sine entry the next sub-block ends on lies kilobytes
+                // past this one's, seldom in cache: fetched while this runs.
+                const double next = end + m->lfoIncrement * CReverbLines::kSubBlock;
+                const int at = static_cast<int>(next * CModDelayLine::kLfoSize) & (CModDelayLine::kLfoSize - 1);
+                _mm_prefetch(reinterpret_cast<const char*>(m->lfo + at), _MM_HINT_T0);
+            }
             o[i] = modOffset(*m, m->lfoPhase);
             d[i] = (modOffset(*m, end) - o[i]) / static_cast<float>(n);
             l[i] = m->lastOut;
@@ -105,23 +117,6 @@ struct ModLanes {
     }
 };
 
-// rows[t * 12 + j] into lines[j * stride + t], t < n rounded up to 4 (the
-// rows past n are read too).
-void transposeToLines(const float* rows, float* lines, int n, int stride) {
-    constexpr int W = CReverb::kLines;
-    for (int t = 0; t < n; t += 4)
-        for (int j = 0; j < W; j += 4) {
-            __m128 r0 = _mm_loadu_ps(rows + t * W + j);
-            __m128 r1 = _mm_loadu_ps(rows + (t + 1) * W + j);
-            __m128 r2 = _mm_loadu_ps(rows + (t + 2) * W + j);
-            __m128 r3 = _mm_loadu_ps(rows + (t + 3) * W + j);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_storeu_ps(lines + j * stride + t, r0);
-            _mm_storeu_ps(lines + (j + 1) * stride + t, r1);
-            _mm_storeu_ps(lines + (j + 2) * stride + t, r2);
-            _mm_storeu_ps(lines + (j + 3) * stride + t, r3);
-        }
-}
 }
 
 
@@ -244,35 +239,38 @@ void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
 // Every line is longer than a sub-block (the shortest reads 594 samples
 // back), so a sub-block reads only samples written before it: all reads
 // first, then the decay filters sample by sample (the one recurrence), then
-// the mix and the outputs four samples at a time, then all writes.
+// the mix and the outputs four samples at a time, then all writes. The rings
+// are read and written in place wherever a sub-block's run of them does not
+// wrap (most sub-blocks), else through copies.
 float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* inR, float* outL, float* outR, int n,
                               int p) {
     constexpr int W = kLines;
+    constexpr int kFixed = kLines - kModLines;
     static_assert(kModLines == 6 && W == 12, "the lines are read six modulated, six fixed");
     static_assert(kSubBlock % 4 == 0, "sub-blocks are whole vectors");
     CModDelayLine* const* modLines = l.modLines;
     CDelayLine* const* lines = l.lines;
     const int n4 = (n + 3) & ~3;
-    float* v = l.work.data();                    // [t][12] line outputs, then decayed; later [j][n4] line inputs
-    float* y = v + W * kSubBlock;                // the fixed lines read; then [j][n4] decayed line outputs
+    float* v = l.work.data();                    // [t][12] line outputs, then decayed
+    float* y = v + W * kSubBlock;                // fixed lines whose rings wrap; later [j][n4] line inputs likewise
     float* x = y + W * kSubBlock;                // mono input
     float* w = x + kSubBlock;                    // pre-delayed input
-    float* accL = w + kSubBlock;                 // the wet sums before scaling
+    float* accL = w + kSubBlock;                 // the wet sums of a last partial vector
     float* accR = accL + kSubBlock;
-    // The fixed lines run by run into y (free until later), then turned
-    // into the rows four samples at a time.
-    for (int j = kModLines; j < W; ++j) lines[j - kModLines]->readBlock(y + (j - kModLines) * kSubBlock, n, 1);
+    // The fixed lines turned into the rows four samples at a time (the
+    // rows past n are read too: runs in place reach n4).
+    const float* f[kFixed];
+    for (int k = 0; k < kFixed; ++k) f[k] = lines[k]->readRun(n, n4, y + k * kSubBlock);
     for (int t = 0; t < n4; t += 4) {
-        const float* f = y + t;
-        const __m128 l6 = _mm_loadu_ps(f), l7 = _mm_loadu_ps(f + kSubBlock);
+        const __m128 l6 = _mm_loadu_ps(f[0] + t), l7 = _mm_loadu_ps(f[1] + t);
         const __m128 lo = _mm_unpacklo_ps(l6, l7), hi = _mm_unpackhi_ps(l6, l7);
         float* row = v + t * W;
         _mm_storel_pi(reinterpret_cast<__m64*>(row + 6), lo);
         _mm_storeh_pi(reinterpret_cast<__m64*>(row + W + 6), lo);
         _mm_storel_pi(reinterpret_cast<__m64*>(row + 2 * W + 6), hi);
         _mm_storeh_pi(reinterpret_cast<__m64*>(row + 3 * W + 6), hi);
-        __m128 r0 = _mm_loadu_ps(f + 2 * kSubBlock), r1 = _mm_loadu_ps(f + 3 * kSubBlock);
-        __m128 r2 = _mm_loadu_ps(f + 4 * kSubBlock), r3 = _mm_loadu_ps(f + 5 * kSubBlock);
+        __m128 r0 = _mm_loadu_ps(f[2] + t), r1 = _mm_loadu_ps(f[3] + t);
+        __m128 r2 = _mm_loadu_ps(f[4] + t), r3 = _mm_loadu_ps(f[5] + t);
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         _mm_storeu_ps(row + 8, r0);
         _mm_storeu_ps(row + W + 8, r1);
@@ -324,7 +322,6 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     }
     for (int t = n; t < n4; ++t)
         for (int j = 0; j < W; ++j) v[t * W + j] = 0.0f;
-    transposeToLines(v, y, n4, n4);
 
     // The pre-delay: samples from earlier blocks are read before this block's
     // writes, which may land where they were (the ring is barely longer than
@@ -332,10 +329,20 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     for (int t = 0; t < n; ++t) x[t] = (inL[t] + inR[t]) * 0.5f;
     for (int t = n; t < n4; ++t) x[t] = 0.0f;
     const int early = p < n ? p : n;
-    for (int t = 0; t < early; ++t) w[t] = l.preDelayLine.sampleBack(p - t);
+    if (early > 0) l.preDelayLine.readBack(w, p, early);
     l.preDelayLine.writeBlock(x, n, 1);
     for (int t = early; t < n; ++t) w[t] = x[t - p];
     for (int t = n; t < n4; ++t) w[t] = 0.0f;
+
+    // Each line's inputs go straight into its ring where the sub-block's
+    // run of it does not wrap (and is whole vectors), else into y.
+    CDelayLine* all[W];
+    float* to[W];
+    for (int j = 0; j < W; ++j) {
+        all[j] = j < kModLines ? static_cast<CDelayLine*>(modLines[j]) : lines[j - kModLines];
+        float* run = n == n4 ? all[j]->writeRun(n) : nullptr;
+        to[j] = run ? run : y + j * n4;
+    }
 
     // The sums over the lines in the order the lanes of a sample-wise
     // vector add them: ((y0 + y4) + y8 + (y1 + y5) + y9) + (... + y10 + ... + y11).
@@ -344,11 +351,21 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         sL[j] = _mm_set1_ps(signL[j]);
         sR[j] = _mm_set1_ps(signR[j]);
     }
+    const float wetScale = kOutScale * wet;
+    const float dryScale = dry;
+    const __m128 ws = _mm_set1_ps(wetScale), ds = _mm_set1_ps(dryScale);
     __m128 energy4 = _mm_setzero_ps();
     for (int t = 0; t < n4; t += 4) {
+        // Four rows turned into each line's four samples.
         __m128 yj[W];
-#pragma GCC unroll 12
-        for (int j = 0; j < W; ++j) yj[j] = _mm_loadu_ps(y + j * n4 + t);
+#pragma GCC unroll 3
+        for (int q = 0; q < 3; ++q) {
+            const float* row = v + t * W + 4 * q;
+            __m128 r0 = _mm_loadu_ps(row), r1 = _mm_loadu_ps(row + W);
+            __m128 r2 = _mm_loadu_ps(row + 2 * W), r3 = _mm_loadu_ps(row + 3 * W);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            yj[4 * q] = r0, yj[4 * q + 1] = r1, yj[4 * q + 2] = r2, yj[4 * q + 3] = r3;
+        }
         __m128 sum[4], dotL[4], dotR[4];
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
@@ -364,30 +381,31 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         // Householder mix with a rotation: line j hears line j + 1.
         const __m128 base = _mm_sub_ps(_mm_loadu_ps(w + t), _mm_mul_ps(total, _mm_set1_ps(1.0f / 6.0f)));
 #pragma GCC unroll 12
-        for (int j = 0; j < W; ++j) _mm_storeu_ps(v + j * n4 + t, _mm_add_ps(base, yj[(j + 1) % W]));
+        for (int j = 0; j < W; ++j) _mm_storeu_ps(to[j] + t, _mm_add_ps(base, yj[(j + 1) % W]));
         const __m128 xt = _mm_loadu_ps(x + t);
         const __m128 aL = _mm_add_ps(xt, totalL), aR = _mm_add_ps(xt, totalR);
-        _mm_storeu_ps(accL + t, aL);
-        _mm_storeu_ps(accR + t, aR);
         energy4 = _mm_add_ps(energy4, _mm_add_ps(_mm_mul_ps(aL, aL), _mm_mul_ps(aR, aR)));
+        if (t + 4 <= n) {
+            _mm_storeu_ps(outL + t, _mm_add_ps(_mm_loadu_ps(outL + t), _mm_add_ps(_mm_mul_ps(ws, aL),
+                                                                                  _mm_mul_ps(_mm_loadu_ps(inL + t), ds))));
+            _mm_storeu_ps(outR + t, _mm_add_ps(_mm_loadu_ps(outR + t), _mm_add_ps(_mm_mul_ps(ws, aR),
+                                                                                  _mm_mul_ps(_mm_loadu_ps(inR + t), ds))));
+        } else {
+            _mm_storeu_ps(accL + t, aL);
+            _mm_storeu_ps(accR + t, aR);
+        }
     }
-    const float wetScale = kOutScale * wet;
-    const float dryScale = dry;
-    int t = 0;
-    const __m128 ws = _mm_set1_ps(wetScale), ds = _mm_set1_ps(dryScale);
-    for (; t + 4 <= n; t += 4) {
-        _mm_storeu_ps(outL + t, _mm_add_ps(_mm_loadu_ps(outL + t), _mm_add_ps(_mm_mul_ps(ws, _mm_loadu_ps(accL + t)),
-                                                                              _mm_mul_ps(_mm_loadu_ps(inL + t), ds))));
-        _mm_storeu_ps(outR + t, _mm_add_ps(_mm_loadu_ps(outR + t), _mm_add_ps(_mm_mul_ps(ws, _mm_loadu_ps(accR + t)),
-                                                                              _mm_mul_ps(_mm_loadu_ps(inR + t), ds))));
-    }
-    for (; t < n; ++t) {
+    for (int t = n & ~3; t < n; ++t) {
         outL[t] += wetScale * accL[t] + inL[t] * dryScale;
         outR[t] += wetScale * accR[t] + inR[t] * dryScale;
     }
 
-    for (int j = 0; j < kModLines; ++j) modLines[j]->writeBlock(v + j * n4, n, 1);
-    for (int j = kModLines; j < W; ++j) lines[j - kModLines]->writeBlock(v + j * n4, n, 1);
+    for (int j = 0; j < W; ++j) {
+        if (to[j] == y + j * n4)
+            all[j]->writeBlock(to[j], n, 1);
+        else
+            all[j]->skipWrite(n);
+    }
     alignas(16) float e[4];
     _mm_store_ps(e, energy4);
     return (e[0] + e[1]) + (e[2] + e[3]);

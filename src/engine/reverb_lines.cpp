@@ -61,6 +61,26 @@ void CDelayLine::writeBlock(const float* src, int n, int stride) {
     }
 }
 
+const float* CDelayLine::readRun(int n, int reach, float* scratch) {
+    if (readPos + reach > length) {
+        readBlock(scratch, n, 1);
+        return scratch;
+    }
+    const float* run = buffer.data() + readPos;
+    readPos += n;
+    if (readPos == length) readPos = 0;
+    return run;
+}
+
+void CDelayLine::readBack(float* dst, int back, int n) const {
+    int from = writePos - back;
+    if (from < 0) from += length;
+    const float* b = buffer.data();
+    const int first = n < length - from ? n : length - from;
+    std::copy(b + from, b + from + first, dst);
+    std::copy(b, b + (n - first), dst + first);
+}
+
 CModDelayLine::CModDelayLine(int d, double phase, double increment)
     : CDelayLine(d, kModDepth), depth(kModDepth), lfoPhase(phase), lfoIncrement(increment), lastOut(0.0f), lfo(reverbLfoTable()) {}
 

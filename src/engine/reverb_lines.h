@@ -18,6 +18,19 @@ public:
     // n reads into dst[0], dst[stride], ...; and n writes from src likewise.
     void readBlock(float* dst, int n, int stride);
     void writeBlock(const float* src, int n, int stride);
+    // The next n reads in place where the ring holds `reach` (>= n) samples
+    // from the read position on without wrapping; else copied into scratch
+    // (room for reach). Either way the read position moves on by n.
+    const float* readRun(int n, int reach, float* scratch);
+    // Where the next `reach` writes would go, if they fit before the ring's
+    // end; else null. skipWrite(n) then counts n samples written there.
+    float* writeRun(int reach) { return writePos + reach <= length ? buffer.data() + writePos : nullptr; }
+    void skipWrite(int n) {
+        writePos += n;
+        if (writePos >= length) writePos -= length;
+    }
+    // n samples from `back` (n <= back <= length) before the next write on.
+    void readBack(float* dst, int back, int n) const;
     // The sample written `back` samples before the next write (back < length).
     float sampleBack(int back) const {
         int i = writePos - back;
