@@ -24,89 +24,91 @@ inline float modOffset(const CModDelayLine& l, double phase) {
     return static_cast<float>(l.depth) * s + static_cast<float>(CModDelayLine::kOffsetBias);
 }
 
-// Up to four modulated lines read side by side, one per vector lane. The
-// 2 Hz sweep moves the read point by under a thousandth of a sample per
-// sample, so over a sub-block it is the straight line between the offsets
-// at its ends (a few thousandths of a sample from the sine). Each lane's
-// first-order allpass interpolation is a serial chain; the lanes run in
-// parallel. Each line's stretch of the ring that the sub-block can reach is
-// read in place, or copied out where the ring wraps within it, so that the
-// reads need no wrapping.
+// Up to four modulated lines read side by side, one per vector lane (K of
+// them used). The 2 Hz sweep moves the read point by under a thousandth of
+// a sample per sample, so over a sub-block it is the straight line between
+// the offsets at its ends (a few thousandths of a sample from the sine).
+// Each lane's first-order allpass interpolation is a serial chain; the
+// lanes run in parallel. Each line's stretch of the ring that the
+// sub-block can reach is read in place, or copied out where the ring wraps
+// within it, so that the reads need no wrapping. The offsets' whole parts
+// change at most once a sub-block: the lanes' read pointers are set anew
+// only then.
+template <int K>
 struct ModLanes {
     static constexpr int kReach = 2 * CModDelayLine::kOffsetBias;  // the offset's range, and one neighbour
     static constexpr int kStretch = CReverbLines::kSubBlock + kReach;
-    int count;
-    CModDelayLine* lines[4];
+    CModDelayLine* lines[K];
     const float* stretch[4];
-    __m128 off0, slope, last, t;
-    __m128i ti;
+    const float* at[4];  // stretch + the whole part of the offset
+    __m128 off0, slope, last;
+    __m128i whole;
 
-    // scratch: room for k stretches.
-    ModLanes(CModDelayLine* const* group, int k, int n, float* scratch) : count(k) {
+    // scratch: room for K stretches. Unused lanes stay at zero.
+    ModLanes(CModDelayLine* const* group, int n, float* scratch) {
         alignas(16) float o[4] = {}, d[4] = {}, l[4] = {};
         for (int i = 0; i < 4; ++i) {
-            CModDelayLine* m = group[i < k ? i : 0];
+            stretch[i] = at[i] = scratch;
+            if (i >= K) continue;
+            CModDelayLine* m = group[i];
             lines[i] = m;
-            if (i < k) {
-                // From offset 0 on: the ring kOffsetBias behind the read position.
-                int from = m->readPos - CModDelayLine::kOffsetBias;
-                if (from < 0) from += m->length;
-                const float* b = m->buffer.data();
-                if (from + n + kReach <= m->length) {
-                    stretch[i] = b + from;
-                } else {
-                    float* s = scratch + i * kStretch;
-                    const int first = m->length - from;
-                    std::copy(b + from, b + from + first, s);
-                    std::copy(b, b + (n + kReach - first), s + first);
-                    stretch[i] = s;
-                }
+            // From offset 0 on: the ring kOffsetBias behind the read position.
+            int from = m->readPos - CModDelayLine::kOffsetBias;
+            if (from < 0) from += m->length;
+            const float* b = m->buffer.data();
+            if (from + n + kReach <= m->length) {
+                stretch[i] = b + from;
             } else {
-                stretch[i] = stretch[0];
+                float* s = scratch + i * kStretch;
+                const int first = m->length - from;
+                std::copy(b + from, b + from + first, s);
+                std::copy(b, b + (n + kReach - first), s + first);
+                stretch[i] = s;
             }
             double end = m->lfoPhase + m->lfoIncrement * n;
             end -= static_cast<int>(end);  // positive: truncation floors
-            if (i < k) {
-                // The sine entry the next sub-block ends on lies kilobytes
-                // past this one's, seldom in cache: fetched while this runs.
-                const double next = end + m->lfoIncrement * CReverbLines::kSubBlock;
-                const int at = static_cast<int>(next * CModDelayLine::kLfoSize) & (CModDelayLine::kLfoSize - 1);
-                _mm_prefetch(reinterpret_cast<const char*>(m->lfo + at), _MM_HINT_T0);
-            }
+            // The sine entry the next sub-block ends on lies kilobytes past
+            // this one's, seldom in cache: fetched while this one runs.
+            const double next = end + m->lfoIncrement * CReverbLines::kSubBlock;
+            const int e = static_cast<int>(next * CModDelayLine::kLfoSize) & (CModDelayLine::kLfoSize - 1);
+            _mm_prefetch(reinterpret_cast<const char*>(m->lfo + e), _MM_HINT_T0);
             o[i] = modOffset(*m, m->lfoPhase);
             d[i] = (modOffset(*m, end) - o[i]) / static_cast<float>(n);
             l[i] = m->lastOut;
         }
-        t = _mm_setzero_ps();
-        ti = _mm_setzero_si128();
         off0 = _mm_load_ps(o);
         slope = _mm_load_ps(d);
         last = _mm_load_ps(l);
+        whole = _mm_set1_epi32(-1);  // no offset's: the pointers are set at the first step
     }
 
-    // The next sample of the sub-block.
-    inline __m128 step() {
-        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, t));
-        t = _mm_add_ps(t, _mm_set1_ps(1.0f));
-        const __m128i whole = _mm_cvttps_epi32(off);  // offsets are positive: truncation floors
-        const __m128 frac = _mm_sub_ps(off, _mm_cvtepi32_ps(whole));
-        alignas(16) int32_t a[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(a), _mm_add_epi32(ti, whole));
-        ti = _mm_add_epi32(ti, _mm_set1_epi32(1));
+    // Sample t of the sub-block; tf is t as floats.
+    inline __m128 step(int t, __m128 tf) {
+        const __m128 off = _mm_add_ps(off0, _mm_mul_ps(slope, tf));
+        const __m128i w = _mm_cvttps_epi32(off);  // offsets are positive: truncation floors
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, whole)) != 0xFFFF) moveTo(w);
+        const __m128 frac = _mm_sub_ps(off, _mm_cvtepi32_ps(w));
         // Each lane's sample and the next in one load.
-        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(stretch[0] + a[0])),
-                                       reinterpret_cast<const __m64*>(stretch[1] + a[1]));
-        const __m128 cd = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(stretch[2] + a[2])),
-                                       reinterpret_cast<const __m64*>(stretch[3] + a[3]));
+        const __m128 ab = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(at[0] + t)),
+                                       reinterpret_cast<const __m64*>(at[1] + t));
+        const __m128 cd = K > 2 ? _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(at[2] + t)),
+                                               reinterpret_cast<const __m64*>(at[3] + t))
+                                : _mm_setzero_ps();
         const __m128 x0 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 x1 = _mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1));
         last = _mm_add_ps(x0, _mm_mul_ps(frac, _mm_sub_ps(x1, last)));
         return last;
     }
+    void moveTo(__m128i w) {
+        alignas(16) int32_t a[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), w);
+        for (int i = 0; i < K; ++i) at[i] = stretch[i] + a[i];
+        whole = w;
+    }
     void store(int n) {
         alignas(16) float l[4];
         _mm_store_ps(l, last);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < K; ++i) {
             CModDelayLine* m = lines[i];
             m->lastOut = l[i];
             m->readPos += n;
@@ -121,7 +123,7 @@ struct ModLanes {
 
 
 CReverbLines::CReverbLines(const int32_t* delays, double lfoIncrement)
-    : preDelayLine(kPreDelaySamples), work((2 * kLines + 4) * kSubBlock + kModLines * ModLanes::kStretch, 0.0f) {
+    : preDelayLine(kPreDelaySamples), work((2 * kLines + 4) * kSubBlock + kModLines * ModLanes<4>::kStretch, 0.0f) {
     for (int i = 0; i < kModLines; ++i) modLines[i] = new CModDelayLine(delays[i], i * 45.0 / 360.0, lfoIncrement);
     for (int i = kModLines; i < kLines; ++i) lines[i - kModLines] = new CDelayLine(delays[i]);
 }
@@ -292,7 +294,8 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     const __m128 tiny = _mm_set1_ps(kDenormalLimit);
     {
         float* stretches = accR + kSubBlock;
-        ModLanes ma(modLines, 4, n, stretches), mb(modLines + 4, 2, n, stretches + 4 * ModLanes::kStretch);
+        ModLanes<4> ma(modLines, n, stretches);
+        ModLanes<2> mb(modLines + 4, n, stretches + 4 * ModLanes<4>::kStretch);
         // Named registers, not arrays: the state must not pass through memory.
         const __m128 b00 = b0[0], b01 = b0[1], b02 = b0[2], a0 = a[0], a1 = a[1], a2 = a[2];
         __m128 st0 = st[0], st1 = st[1], st2 = st[2];
@@ -303,11 +306,13 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
             state = yq;
             _mm_storeu_ps(to, yq);
         };
+        __m128 tf = _mm_setzero_ps();
         for (int t = 0; t < n; ++t) {
             float* row = v + t * W;
-            const __m128 in1 = _mm_movelh_ps(mb.step(), _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(row + 6)));
+            const __m128 in1 = _mm_movelh_ps(mb.step(t, tf), _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(row + 6)));
             const __m128 in2 = _mm_loadu_ps(row + 8);
-            decayStep(ma.step(), b00, a0, st0, row);
+            decayStep(ma.step(t, tf), b00, a0, st0, row);
+            tf = _mm_add_ps(tf, _mm_set1_ps(1.0f));
             decayStep(in1, b01, a1, st1, row + 4);
             decayStep(in2, b02, a2, st2, row + 8);
         }
