@@ -303,7 +303,9 @@ TEST(Reverb, OutputBitsStayTheSameOverLongRunsWithEdits) {
             at += n;
         }
         EXPECT_EQ(slept, c.sleeps) << c.what;
-        if (c.sleeps) EXPECT_EQ(rv.state, CReverb::Running) << c.what;
+        if (c.sleeps) {
+            EXPECT_EQ(rv.state, CReverb::Running) << c.what;  // woken again
+        }
         uint32_t h = 2166136261u;
         for (const std::vector<float>* v : {&outL, &outR})
             for (float f : *v) {
