@@ -331,13 +331,31 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
     // The pre-delay: samples from earlier blocks are read before this block's
     // writes, which may land where they were (the ring is barely longer than
     // the longest delay).
-    for (int t = 0; t < n; ++t) x[t] = (inL[t] + inR[t]) * 0.5f;
+    // Where they lie apart on the ring (a pre-delay of a sub-block or more,
+    // and not all of the ring) both stay in place unless they wrap.
+    CDelayLine& pd = l.preDelayLine;
+    const bool apart = n == n4 && p >= n && p <= pd.length - n;
+    float* const xRun = apart ? pd.writeRun(n) : nullptr;
+    float* const xp = xRun ? xRun : x;
+    for (int t = 0; t < n; ++t) xp[t] = (inL[t] + inR[t]) * 0.5f;
     for (int t = n; t < n4; ++t) x[t] = 0.0f;
-    const int early = p < n ? p : n;
-    if (early > 0) l.preDelayLine.readBack(w, p, early);
-    l.preDelayLine.writeBlock(x, n, 1);
-    for (int t = early; t < n; ++t) w[t] = x[t - p];
-    for (int t = n; t < n4; ++t) w[t] = 0.0f;
+    const float* wp = w;
+    if (apart) {
+        if (const float* run = pd.backRun(p, n))
+            wp = run;
+        else
+            pd.readBack(w, p, n);
+        if (xRun)
+            pd.skipWrite(n);
+        else
+            pd.writeBlock(x, n, 1);
+    } else {
+        const int early = p < n ? p : n;
+        if (early > 0) pd.readBack(w, p, early);
+        pd.writeBlock(x, n, 1);
+        for (int t = early; t < n; ++t) w[t] = x[t - p];
+        for (int t = n; t < n4; ++t) w[t] = 0.0f;
+    }
 
     // Each line's inputs go straight into its ring where the sub-block's
     // run of it does not wrap (and is whole vectors), else into y.
@@ -384,10 +402,10 @@ float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* i
         const __m128 totalL = _mm_add_ps(_mm_add_ps(dotL[0], dotL[1]), _mm_add_ps(dotL[2], dotL[3]));
         const __m128 totalR = _mm_add_ps(_mm_add_ps(dotR[0], dotR[1]), _mm_add_ps(dotR[2], dotR[3]));
         // Householder mix with a rotation: line j hears line j + 1.
-        const __m128 base = _mm_sub_ps(_mm_loadu_ps(w + t), _mm_mul_ps(total, _mm_set1_ps(1.0f / 6.0f)));
+        const __m128 base = _mm_sub_ps(_mm_loadu_ps(wp + t), _mm_mul_ps(total, _mm_set1_ps(1.0f / 6.0f)));
 #pragma GCC unroll 12
         for (int j = 0; j < W; ++j) _mm_storeu_ps(to[j] + t, _mm_add_ps(base, yj[(j + 1) % W]));
-        const __m128 xt = _mm_loadu_ps(x + t);
+        const __m128 xt = _mm_loadu_ps(xp + t);
         const __m128 aL = _mm_add_ps(xt, totalL), aR = _mm_add_ps(xt, totalR);
         energy4 = _mm_add_ps(energy4, _mm_add_ps(_mm_mul_ps(aL, aL), _mm_mul_ps(aR, aR)));
         if (t + 4 <= n) {

@@ -29,8 +29,13 @@ public:
         writePos += n;
         if (writePos >= length) writePos -= length;
     }
-    // n samples from `back` (n <= back <= length) before the next write on.
+    // n samples from `back` (n <= back <= length) before the next write on:
+    // copied, or in place where they do not wrap (else null).
     void readBack(float* dst, int back, int n) const;
+    const float* backRun(int back, int n) const {
+        const int from = writePos - back < 0 ? writePos - back + length : writePos - back;
+        return from + n <= length ? buffer.data() + from : nullptr;
+    }
     // The sample written `back` samples before the next write (back < length).
     float sampleBack(int back) const {
         int i = writePos - back;
