@@ -95,6 +95,8 @@ public:
     int32_t runsStarted = 0;
     // Message pumps the current render took.
     int32_t pumpsTaken = 0;
+    // The render reported progress that the bar does not show yet.
+    bool progressUnshown = false;
     // Seconds the current render spent in its message pumps and progress
     // repaints, and the last render's (the benchmark's figure).
     double pumpSeconds = 0.0;

@@ -119,24 +119,28 @@ private:
 
 // Called after every block. Even an empty look at the queue costs Wine
 // its server and display round trips (up to half a millisecond on a busy
-// machine, two blocks' render), so the queue is taken at most every
-// 25 ms: Cancel and Escape act within a blink, and the pump stays a
-// small share of the render.
+// machine, two blocks' render), and a repaint of the bar waits a
+// millisecond or two for the display, so both happen at most every 40 ms:
+// Cancel and Escape act within a blink, the bar moves at 25 steps a
+// second, and the dialog stays a small share of the render however fast
+// it runs.
+constexpr DWORD kPumpMs = 40;
+
 void pumpHook(CRenderJob* job) {
     static DWORD last = 0;
     const DWORD now = GetTickCount();
     CExportDialog* d = static_cast<CExportDialog*>(job->context);
-    if (d->pumpsTaken > 0 && now - last < 25) return;
+    if (d->pumpsTaken > 0 && now - last < kPumpMs) return;
     last = now;
     ++d->pumpsTaken;
     CPumpTimer timer(d);
+    if (d->progressUnshown && d->progressBar && d->visible) d->progressBar->repaint();
+    d->progressUnshown = false;
     pumpForDialog(d);
 }
 
 void progressHook(CRenderJob* job, int64_t, int64_t) {
-    CExportDialog* d = static_cast<CExportDialog*>(job->context);
-    CPumpTimer timer(d);
-    if (d->progressBar && d->visible) d->progressBar->repaint();
+    static_cast<CExportDialog*>(job->context)->progressUnshown = true;
 }
 
 // The distinct writers of the captured channels, in capture order.
