@@ -3,8 +3,8 @@
 // - by the bare render loop into one WAV file (no pump, no dialog);
 // - through the export dialog into one WAV file, as "Save" runs it: the
 //   processing page shown, the message pump after each block (the queue
-//   taken at most every 25 ms), the progress bar repainted every 32768
-//   frames;
+//   taken, and the progress bar repainted when the render reported
+//   progress, at most every 40 ms);
 // - through the dialog into one file per track (16 files);
 // on one core, each as a multiple of real time (the best of three, by the
 // wall clock and by the process's processor time, which a loaded machine
