@@ -13,6 +13,7 @@
 
 class CSynthLayer;
 class CSampleZone;
+struct CSynthVoiceRun;
 class CStream;
 class CZoneIndex;
 struct CSynthVoice;
@@ -32,6 +33,11 @@ public:
 
     // Adds count samples of the voice into left and right (audio thread).
     virtual void render(float* left, float* right, CSynthVoice* voice, int count) {}
+    // The same for two voices, a's samples added before b's.
+    virtual void renderPair(float* left, float* right, CSynthVoice* a, CSynthVoice* b, int count) {
+        render(left, right, a, count);
+        render(left, right, b, count);
+    }
     // Makes the voice this sound's: factors, filter, taps, modulators.
     virtual void startVoice(CSynthVoice* voice);
     // (Re)starts the envelopes and LFOs on the voice.
@@ -114,6 +120,8 @@ class CSynthSound : public CSound {
 public:
     CSynthSound(int blockSize = 1024, float sampleRate = 44100.0f);
     void render(float* left, float* right, CSynthVoice* voice, int count) override;
+    // Two voices whose control steps match run side by side.
+    void renderPair(float* left, float* right, CSynthVoice* a, CSynthVoice* b, int count) override;
 
     float feed1;     // carrier feedback
     float detune;
@@ -127,6 +135,15 @@ public:
     float modRing;
     int32_t pmMul;   // multiplier of the phase modulation
     float oscInv;    // +1 or -1: the right carrier's sign
+
+private:
+    // The steps of a voice's render (synth_voice_render.cpp).
+    void startRun(CSynthVoiceRun& r, CSynthVoice* v);
+    void prepareStep(CSynthVoiceRun& r, int count);
+    void runStep(CSynthVoiceRun& r, const float* sine, float* left, float* right);
+    void addStepChunk(CSynthVoiceRun& r, const float* taps, int c0, int m, float* left, float* right);
+    void finishStep(CSynthVoiceRun& r);
+    void endRun(CSynthVoiceRun& r);
 };
 
 constexpr int kMaxZones = 127;

@@ -151,12 +151,21 @@ void CVoicePool::renderVoices(CSynthProgram* program, int count, int offset, flo
         if (vn.state != kVoiceSounding || !vn.sound || vn.sound->rendered) continue;
         CSound* sound = vn.sound;
         for (int i = 0; i < count; ++i) mixL[i] = mixR[i] = 0.0f;
+        // Two voices at a time: a synth sound runs them side by side.
+        CSynthVoice* held = nullptr;
         for (int m = n; m < kSynthVoices; ++m) {
             CSynthVoice& vm = voices[m];
             if (vm.state != kVoiceSounding || vm.sound != sound) continue;
             sound->rendered = 1;
-            if (count > 0) sound->render(mixL, mixR, &vm, count);
+            if (count <= 0) continue;
+            if (!held) {
+                held = &vm;
+                continue;
+            }
+            sound->renderPair(mixL, mixR, held, &vm, count);
+            held = nullptr;
         }
+        if (held) sound->render(mixL, mixR, held, count);
         for (CDsp* f : sound->fx) {
             if (!f->enabled) continue;
             f->tempo = project.tempo;
