@@ -56,6 +56,32 @@ inline double exp2Fast(double y) {
     return s * 1.4142135623730951 * p1 * p2;
 }
 
+// exp2Fast on both lanes at once, each lane to the same bits as exp2Fast.
+inline __m128d exp2FastPair(__m128d y) {
+    y = _mm_min_pd(_mm_max_pd(y, _mm_set1_pd(-1000.0)), _mm_set1_pd(1000.0));
+    __m128i e = _mm_cvttpd_epi32(y);
+    // floor: one less where the truncation is above y (the compare's
+    // 64-bit lanes of all ones, as two 32-bit -1s in lanes 0 and 1).
+    const __m128i above = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(e), y)), _MM_SHUFFLE(2, 0, 2, 0));
+    e = _mm_add_epi32(e, above);
+    const __m128d g = _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(y, _mm_cvtepi32_pd(e)), _mm_set1_pd(0.5)),
+                                 _mm_set1_pd(0.6931471805599453));
+    __m128d s = _mm_add_pd(_mm_set1_pd(1.0 / 720), _mm_mul_pd(g, _mm_set1_pd(1.0 / 5040)));
+    s = _mm_add_pd(_mm_set1_pd(1.0 / 120), _mm_mul_pd(g, s));
+    s = _mm_add_pd(_mm_set1_pd(1.0 / 24), _mm_mul_pd(g, s));
+    s = _mm_add_pd(_mm_set1_pd(1.0 / 6), _mm_mul_pd(g, s));
+    s = _mm_add_pd(_mm_set1_pd(1.0 / 2), _mm_mul_pd(g, s));
+    s = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(g, s));
+    s = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(g, s));
+    // e / 2 rounded toward zero, and the rest.
+    const __m128i e1 = _mm_srai_epi32(_mm_add_epi32(e, _mm_srli_epi32(e, 31)), 1);
+    const __m128i e2 = _mm_sub_epi32(e, e1);
+    const __m128i bias = _mm_set1_epi32(1023), zero = _mm_setzero_si128();
+    const __m128d p1 = _mm_castsi128_pd(_mm_slli_epi64(_mm_unpacklo_epi32(_mm_add_epi32(e1, bias), zero), 52));
+    const __m128d p2 = _mm_castsi128_pd(_mm_slli_epi64(_mm_unpacklo_epi32(_mm_add_epi32(e2, bias), zero), 52));
+    return _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(s, _mm_set1_pd(1.4142135623730951)), p1), p2);
+}
+
 // tanh with an absolute error below 1e-8 (NaN gives 0).
 inline float tanhFast(float xf) {
     const __m128d signMask = _mm_set_sd(-0.0);

@@ -81,11 +81,17 @@ void CSynthSound::prepareStep(CSynthVoiceRun& r, int count) {
     const double p = double(v->pitch) + v->envStates[6].value + t[kTargetPitch] - 9.0 + fine + coarse;
     if (p != v->incrementsPitch || d != v->incrementsDetune || coarse2 != v->incrementsCoarse2 ||
         projectRate != v->incrementsRate) {
+        // exp2Fast((p +- d) / 12) and exp2Fast((p + coarse2 +- d) / 12), two at a time.
+        const double pm = p + coarse2;
+        const __m128d twelve = _mm_set1_pd(12.0);
+        double carriers[2], modulators[2];
+        _mm_storeu_pd(carriers, exp2FastPair(_mm_div_pd(_mm_setr_pd(p + d, p - d), twelve)));
+        _mm_storeu_pd(modulators, exp2FastPair(_mm_div_pd(_mm_setr_pd(pm + d, pm - d), twelve)));
         const double incScale = r.incScale;
-        v->increments[kCarrierLeft] = wrapIncrement(incScale * exp2Fast((p + d) / 12.0));
-        v->increments[kCarrierRight] = wrapIncrement(incScale * exp2Fast((p - d) / 12.0));
-        v->increments[kModulatorLeft] = wrapIncrement(incScale * exp2Fast((p + coarse2 + d) / 12.0));
-        v->increments[kModulatorRight] = wrapIncrement(incScale * exp2Fast((p + coarse2 - d) / 12.0));
+        v->increments[kCarrierLeft] = wrapIncrement(incScale * carriers[0]);
+        v->increments[kCarrierRight] = wrapIncrement(incScale * carriers[1]);
+        v->increments[kModulatorLeft] = wrapIncrement(incScale * modulators[0]);
+        v->increments[kModulatorRight] = wrapIncrement(incScale * modulators[1]);
         v->incrementsPitch = p, v->incrementsDetune = d, v->incrementsCoarse2 = coarse2;
         v->incrementsRate = projectRate;
     }

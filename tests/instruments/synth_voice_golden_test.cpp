@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
+#include "instruments/synth_math.h"
 #include "synth_rig.h"
 
 namespace {
@@ -137,5 +139,19 @@ TEST(SynthVoiceGolden, EverySettingRendersTheRecordedBits) {
         const uint64_t h = goldenRun(c, &sounding);
         EXPECT_EQ(sounding, 0) << c.what;  // the run reached every voice's end
         EXPECT_EQ(h, c.checksum) << c.what << ": 0x" << std::hex << h;
+    }
+}
+
+TEST(SynthVoiceGolden, PairedPowersOfTwoMatchTheSingleOnesBitForBit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double ys[] = {0.0,  -0.0, 0.5,   -0.5,  1.0,     -1.0,    5.75, -5.75, 0.999999999, -1e-300, 11.999,
+                         -13.25, 999.9, -999.9, 1000.0, -1000.0, 1e9, -1e9, nan,  2.0 / 3.0,  -7.0 / 12.0};
+    for (double a : ys) {
+        for (double b : {0.25, -3.5, a}) {
+            double pair[2];
+            _mm_storeu_pd(pair, exp2FastPair(_mm_setr_pd(a, b)));
+            const double single[2] = {exp2Fast(a), exp2Fast(b)};
+            EXPECT_EQ(std::memcmp(pair, single, sizeof pair), 0) << a << " " << b;
+        }
     }
 }
