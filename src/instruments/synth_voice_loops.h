@@ -51,20 +51,33 @@ struct CSynthStep {
     float cutoff, cutoffSlope, damp;
 };
 
-// How much of the oscillators a step runs. Plain: no phase modulation and
-// no feedback through the step, so the carrier reads its own phase (the
-// modulator's offset is +-0 then, which moves no table index) and the
-// modulator only moves on; its last output is read once at the end.
-// Modulated: the carriers take the modulators' offsets. Feedback: both
-// oscillators also take their own previous outputs.
-enum { kOscPlain = 0, kOscModulated = 1, kOscFeedback = 2 };
+// What a step's loop leaves out, each only where it changes no bit. The
+// modulators: off (no phase modulation and no modulator feedback: the
+// carriers read their own phases, the modulators' +-0 offsets moving no
+// table index; the modulators' phases move on and their last output is
+// read once at the end), on, or on with their feedback. The carriers'
+// feedback. Rings at 0, which shape x to -x. A step whose controls hold
+// still (no cutoff, phase modulation or feedback ramp) works its factors
+// out once.
+enum { kModOff = 0, kModOn = 1, kModFeedback = 2 };
+
+struct CStepLoopKind {
+    int tap = kTapLow;
+    int mod = kModOff;
+    bool carrierFb = false, ring0 = false, ramp = false;
+};
 
 // Two floats per voice, (a, a, b, b).
 inline __m128 perVoice(float a, float b) { return _mm_setr_ps(a, a, b, b); }
 
+template <bool Ring0>
+inline __m128 shaped(__m128 x, __m128 r, __m128 rMinus1) {
+    return Ring0 ? _mm_xor_ps(x, _mm_set1_ps(-0.0f)) : ringShape(x, r, rMinus1);
+}
+
 // The oscillators and the filter for n samples from sample offset j0 of the
 // step, into interleaved taps (left, right).
-template <int Tap, int Osc, bool Ramp>
+template <int Tap, int Mod, bool CarrierFb, bool Ring0, bool Ramp>
 void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, float* taps) {
     __m128d phC = st.carrierPhase, phM = st.modPhase, lastM = st.modPhase;
     const __m128d incC = st.carrierInc, incM = st.modInc;
@@ -77,36 +90,40 @@ void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, floa
     const __m128 dampV = _mm_set1_ps(damp);
     __m128 fV = _mm_set1_ps(st.cutoff), fdV = _mm_set1_ps(st.cutoff + damp);
     __m128 aV = _mm_set1_ps(1.0f - st.cutoff * (st.cutoff + damp));
+    // The factors at sample 0 (a slope of +-0 times any sample number is
+    // the same +-0).
+    __m128 mfb = _mm_set1_ps(0.2f * (st.modFb + st.modFbSlope * 0.0f));
+    __m128 ofb = _mm_set1_ps(0.2f * (st.oscFb + st.oscFbSlope * 0.0f));
+    __m128 pmF = _mm_set1_ps((st.pm + st.pmSlope * 0.0f) * st.pmScale);
     __m128 low = _mm_setr_ps(st.left.low, st.right.low, 0.0f, 0.0f);
     __m128 band = _mm_setr_ps(st.left.band, st.right.band, 0.0f, 0.0f);
     __m128 high = _mm_setr_ps(st.left.high, st.right.high, 0.0f, 0.0f);
     for (int i = 0; i < n; ++i) {
         const float fj = static_cast<float>(j0 + i);
+        if (Ramp) {
+            mfb = _mm_set1_ps(0.2f * (st.modFb + st.modFbSlope * fj));
+            ofb = _mm_set1_ps(0.2f * (st.oscFb + st.oscFbSlope * fj));
+            pmF = _mm_set1_ps((st.pm + st.pmSlope * fj) * st.pmScale);
+        }
         __m128d argC = phC;
-        if (Osc == kOscPlain) {
+        if (Mod == kModOff) {
             lastM = phM;
+            if (CarrierFb) argC = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(ofb, prevC)), phC);
         } else {
             // Modulators: feedback of their previous output, then the sine.
             __m128d argM = phM;
-            if (Osc == kOscFeedback) {
-                const __m128 mfb = _mm_set1_ps(0.2f * (st.modFb + st.modFbSlope * fj));
-                argM = _mm_add_pd(argM, _mm_cvtps_pd(_mm_mul_ps(mfb, prevM)));
-            }
+            if (Mod == kModFeedback) argM = _mm_add_pd(argM, _mm_cvtps_pd(_mm_mul_ps(mfb, prevM)));
             const __m128 m = sinePair(sine, argM);
             prevM = m;
             // Carriers: the shaped modulator scaled by the phase modulation,
             // their own feedback.
-            __m128 offset = _mm_mul_ps(ringShape(m, mr, mr1), _mm_set1_ps((st.pm + st.pmSlope * fj) * st.pmScale));
-            if (Osc == kOscFeedback) {
-                const __m128 ofb = _mm_set1_ps(0.2f * (st.oscFb + st.oscFbSlope * fj));
-                offset = _mm_add_ps(offset, _mm_mul_ps(ofb, prevC));
-            }
+            __m128 offset = _mm_mul_ps(shaped<Ring0>(m, mr, mr1), pmF);
+            if (CarrierFb) offset = _mm_add_ps(offset, _mm_mul_ps(ofb, prevC));
             argC = _mm_add_pd(_mm_cvtps_pd(offset), phC);
         }
         phM = _mm_add_pd(phM, incM);
         // The carriers' sine and its shaping.
-        const __m128 c = sinePair(sine, argC);
-        const __m128 y = ringShape(c, orr, or1);
+        const __m128 y = shaped<Ring0>(sinePair(sine, argC), orr, or1);
         prevC = y;
         phC = _mm_add_pd(phC, incC);
         // The right side's sign, then the width: in = wA y + wB (y swapped).
@@ -126,7 +143,7 @@ void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, floa
         band = newBand;
         _mm_storel_pi(reinterpret_cast<__m64*>(taps + 2 * i), Tap == kTapBand ? band : (Tap == kTapHigh ? high : low));
     }
-    if (Osc == kOscPlain && n > 0) prevM = sinePair(sine, lastM);
+    if (Mod == kModOff && n > 0) prevM = sinePair(sine, lastM);
     st.carrierPhase = phC, st.modPhase = phM;
     st.carrierPrev = prevC, st.modPrev = prevM;
     float l[4], b[4], h[4];
@@ -137,7 +154,7 @@ void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, floa
 
 // The same for two voices of one sound (the sound's settings are a's):
 // a in lanes 0-1, b in lanes 2-3, their taps apart.
-template <int Tap, int Osc, bool Ramp>
+template <int Tap, int Mod, bool CarrierFb, bool Ring0, bool Ramp>
 void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, int j0, int n, float* tapsA,
                               float* tapsB) {
     __m128d phCA = a.carrierPhase, phCB = b.carrierPhase, phMA = a.modPhase, phMB = b.modPhase;
@@ -149,43 +166,52 @@ void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, i
     const __m128 sign = _mm_setr_ps(1.0f, a.inv, 1.0f, a.inv);
     const __m128 wA = _mm_set1_ps((1.0f + a.width) * 0.5f), wB = _mm_set1_ps((1.0f - a.width) * 0.5f);
     const __m128 pmV = perVoice(a.pm, b.pm), pmSlopeV = perVoice(a.pmSlope, b.pmSlope);
-    const __m128 pmScale = _mm_set1_ps(a.pmScale);
+    const __m128 pmScale = _mm_set1_ps(a.pmScale), fifth = _mm_set1_ps(0.2f);
     const __m128 oscFbV = perVoice(a.oscFb, b.oscFb), oscFbSlopeV = perVoice(a.oscFbSlope, b.oscFbSlope);
     const __m128 modFbV = perVoice(a.modFb, b.modFb), modFbSlopeV = perVoice(a.modFbSlope, b.modFbSlope);
     const __m128 cutV = perVoice(a.cutoff, b.cutoff), cutSlopeV = perVoice(a.cutoffSlope, b.cutoffSlope);
     const __m128 dampV = perVoice(a.damp, b.damp);
     __m128 fV = cutV, fdV = _mm_add_ps(cutV, dampV);
     __m128 aV = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(cutV, fdV));
+    // The factors at sample 0, as in the single loop.
+    const __m128 zero = _mm_setzero_ps();
+    __m128 mfb = _mm_mul_ps(fifth, _mm_add_ps(modFbV, _mm_mul_ps(modFbSlopeV, zero)));
+    __m128 ofb = _mm_mul_ps(fifth, _mm_add_ps(oscFbV, _mm_mul_ps(oscFbSlopeV, zero)));
+    __m128 pmF = _mm_mul_ps(_mm_add_ps(pmV, _mm_mul_ps(pmSlopeV, zero)), pmScale);
     __m128 low = _mm_setr_ps(a.left.low, a.right.low, b.left.low, b.right.low);
     __m128 band = _mm_setr_ps(a.left.band, a.right.band, b.left.band, b.right.band);
     __m128 high = _mm_setr_ps(a.left.high, a.right.high, b.left.high, b.right.high);
     for (int i = 0; i < n; ++i) {
         const __m128 fj = _mm_set1_ps(static_cast<float>(j0 + i));
+        if (Ramp) {
+            mfb = _mm_mul_ps(fifth, _mm_add_ps(modFbV, _mm_mul_ps(modFbSlopeV, fj)));
+            ofb = _mm_mul_ps(fifth, _mm_add_ps(oscFbV, _mm_mul_ps(oscFbSlopeV, fj)));
+            pmF = _mm_mul_ps(_mm_add_ps(pmV, _mm_mul_ps(pmSlopeV, fj)), pmScale);
+        }
         __m128d argCA = phCA, argCB = phCB;
-        if (Osc == kOscPlain) {
+        if (Mod == kModOff) {
             lastMA = phMA, lastMB = phMB;
+            if (CarrierFb) {
+                const __m128 t = _mm_mul_ps(ofb, prevC);
+                argCA = _mm_add_pd(_mm_cvtps_pd(t), phCA);
+                argCB = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(t, t)), phCB);
+            }
         } else {
             __m128d argMA = phMA, argMB = phMB;
-            if (Osc == kOscFeedback) {
-                const __m128 mfb = _mm_mul_ps(_mm_set1_ps(0.2f), _mm_add_ps(modFbV, _mm_mul_ps(modFbSlopeV, fj)));
+            if (Mod == kModFeedback) {
                 const __m128 t = _mm_mul_ps(mfb, prevM);
                 argMA = _mm_add_pd(argMA, _mm_cvtps_pd(t));
                 argMB = _mm_add_pd(argMB, _mm_cvtps_pd(_mm_movehl_ps(t, t)));
             }
             const __m128 m = sineQuad(sine, argMA, argMB);
             prevM = m;
-            __m128 offset =
-                _mm_mul_ps(ringShape(m, mr, mr1), _mm_mul_ps(_mm_add_ps(pmV, _mm_mul_ps(pmSlopeV, fj)), pmScale));
-            if (Osc == kOscFeedback) {
-                const __m128 ofb = _mm_mul_ps(_mm_set1_ps(0.2f), _mm_add_ps(oscFbV, _mm_mul_ps(oscFbSlopeV, fj)));
-                offset = _mm_add_ps(offset, _mm_mul_ps(ofb, prevC));
-            }
+            __m128 offset = _mm_mul_ps(shaped<Ring0>(m, mr, mr1), pmF);
+            if (CarrierFb) offset = _mm_add_ps(offset, _mm_mul_ps(ofb, prevC));
             argCA = _mm_add_pd(_mm_cvtps_pd(offset), phCA);
             argCB = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(offset, offset)), phCB);
         }
         phMA = _mm_add_pd(phMA, incMA), phMB = _mm_add_pd(phMB, incMB);
-        const __m128 c = sineQuad(sine, argCA, argCB);
-        const __m128 y = ringShape(c, orr, or1);
+        const __m128 y = shaped<Ring0>(sineQuad(sine, argCA, argCB), orr, or1);
         prevC = y;
         phCA = _mm_add_pd(phCA, incCA), phCB = _mm_add_pd(phCB, incCB);
         const __m128 ys = _mm_mul_ps(y, sign);
@@ -204,7 +230,7 @@ void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, i
         _mm_storel_pi(reinterpret_cast<__m64*>(tapsA + 2 * i), tap);
         _mm_storeh_pi(reinterpret_cast<__m64*>(tapsB + 2 * i), tap);
     }
-    if (Osc == kOscPlain && n > 0) prevM = sineQuad(sine, lastMA, lastMB);
+    if (Mod == kModOff && n > 0) prevM = sineQuad(sine, lastMA, lastMB);
     a.carrierPhase = phCA, b.carrierPhase = phCB, a.modPhase = phMA, b.modPhase = phMB;
     a.carrierPrev = prevC, b.carrierPrev = _mm_movehl_ps(prevC, prevC);
     a.modPrev = prevM, b.modPrev = _mm_movehl_ps(prevM, prevM);
@@ -217,34 +243,50 @@ void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, i
 using SingleLoop = void (*)(CSynthStep&, const float*, int, int, float*);
 using PairLoop = void (*)(CSynthStep&, CSynthStep&, const float*, int, int, float*, float*);
 
-template <int Tap, int Osc>
-SingleLoop singleLoopFor(bool ramp) {
-    return ramp ? &oscillatorsAndFilter<Tap, Osc, true> : &oscillatorsAndFilter<Tap, Osc, false>;
-}
-template <int Tap>
-SingleLoop singleLoopFor(int osc, bool ramp) {
-    return osc == kOscFeedback ? singleLoopFor<Tap, kOscFeedback>(ramp)
-                               : (osc == kOscModulated ? singleLoopFor<Tap, kOscModulated>(ramp)
-                                                       : singleLoopFor<Tap, kOscPlain>(ramp));
-}
-inline SingleLoop singleLoopFor(int tap, int osc, bool ramp) {
-    return tap == kTapBand ? singleLoopFor<kTapBand>(osc, ramp)
-                           : (tap == kTapHigh ? singleLoopFor<kTapHigh>(osc, ramp) : singleLoopFor<kTapLow>(osc, ramp));
-}
+// The loop of a kind, single or paired, through one template per choice.
+template <bool Pair>
+struct CStepLoops;
+template <>
+struct CStepLoops<false> {
+    using Fn = SingleLoop;
+    template <int Tap, int Mod, bool CarrierFb, bool Ring0, bool Ramp>
+    static Fn get() {
+        return &oscillatorsAndFilter<Tap, Mod, CarrierFb, Ring0, Ramp>;
+    }
+};
+template <>
+struct CStepLoops<true> {
+    using Fn = PairLoop;
+    template <int Tap, int Mod, bool CarrierFb, bool Ring0, bool Ramp>
+    static Fn get() {
+        return &oscillatorsAndFilterPair<Tap, Mod, CarrierFb, Ring0, Ramp>;
+    }
+};
 
-template <int Tap, int Osc>
-PairLoop pairLoopFor(bool ramp) {
-    return ramp ? &oscillatorsAndFilterPair<Tap, Osc, true> : &oscillatorsAndFilterPair<Tap, Osc, false>;
+template <bool Pair, int Tap, int Mod, bool CarrierFb, bool Ring0>
+typename CStepLoops<Pair>::Fn stepLoopFor(const CStepLoopKind& k) {
+    using L = CStepLoops<Pair>;
+    return k.ramp ? L::template get<Tap, Mod, CarrierFb, Ring0, true>() : L::template get<Tap, Mod, CarrierFb, Ring0, false>();
 }
-template <int Tap>
-PairLoop pairLoopFor(int osc, bool ramp) {
-    return osc == kOscFeedback ? pairLoopFor<Tap, kOscFeedback>(ramp)
-                               : (osc == kOscModulated ? pairLoopFor<Tap, kOscModulated>(ramp)
-                                                       : pairLoopFor<Tap, kOscPlain>(ramp));
+template <bool Pair, int Tap, int Mod, bool CarrierFb>
+typename CStepLoops<Pair>::Fn stepLoopFor(const CStepLoopKind& k) {
+    return k.ring0 ? stepLoopFor<Pair, Tap, Mod, CarrierFb, true>(k) : stepLoopFor<Pair, Tap, Mod, CarrierFb, false>(k);
 }
-inline PairLoop pairLoopFor(int tap, int osc, bool ramp) {
-    return tap == kTapBand ? pairLoopFor<kTapBand>(osc, ramp)
-                           : (tap == kTapHigh ? pairLoopFor<kTapHigh>(osc, ramp) : pairLoopFor<kTapLow>(osc, ramp));
+template <bool Pair, int Tap, int Mod>
+typename CStepLoops<Pair>::Fn stepLoopFor(const CStepLoopKind& k) {
+    return k.carrierFb ? stepLoopFor<Pair, Tap, Mod, true>(k) : stepLoopFor<Pair, Tap, Mod, false>(k);
 }
+template <bool Pair, int Tap>
+typename CStepLoops<Pair>::Fn stepLoopFor(const CStepLoopKind& k) {
+    return k.mod == kModFeedback ? stepLoopFor<Pair, Tap, kModFeedback>(k)
+                                 : (k.mod == kModOn ? stepLoopFor<Pair, Tap, kModOn>(k) : stepLoopFor<Pair, Tap, kModOff>(k));
+}
+template <bool Pair>
+typename CStepLoops<Pair>::Fn stepLoopFor(const CStepLoopKind& k) {
+    return k.tap == kTapBand ? stepLoopFor<Pair, kTapBand>(k)
+                             : (k.tap == kTapHigh ? stepLoopFor<Pair, kTapHigh>(k) : stepLoopFor<Pair, kTapLow>(k));
+}
+inline SingleLoop singleLoopFor(const CStepLoopKind& k) { return stepLoopFor<false>(k); }
+inline PairLoop pairLoopFor(const CStepLoopKind& k) { return stepLoopFor<true>(k); }
 
 }  // namespace synthloops

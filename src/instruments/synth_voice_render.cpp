@@ -49,8 +49,7 @@ struct CSynthVoiceRun {
     int pos = 0;   // samples of the block done
     int n = 0;     // the prepared step's length
     float sGainL = 0.0f, sGainR = 0.0f, sCut = 0.0f, sOscFb = 0.0f, sModFb = 0.0f, sPm = 0.0f;
-    int osc = kOscPlain;
-    bool ramp = false;
+    CStepLoopKind kind;
     float meterL = 0.0f, meterR = 0.0f;  // this voice's block levels
     CSynthStep st;
 };
@@ -122,13 +121,19 @@ void CSynthSound::prepareStep(CSynthVoiceRun& r, int count) {
     st.pm = v->phaseMod, st.pmSlope = r.sPm, st.pmScale = static_cast<float>(pmMul);
     st.modRing = modRing, st.oscRing = oscRing, st.inv = oscInv, st.width = width;
     st.cutoff = v->cutoff, st.cutoffSlope = r.sCut, st.damp = 1.0f - c.q;
-    // Feedback that is 0 from start to end of the step adds exactly 0; so
-    // does a phase modulation of 0 (its offsets are +-0) while the ring
-    // keeps the modulator's shaped output finite.
-    const bool feedback = v->oscFb != 0.0f || r.sOscFb != 0.0f || v->modFb != 0.0f || r.sModFb != 0.0f;
+    // Feedback that is 0 from start to end of the step adds exactly 0 (0
+    // times a finite output); so does a phase modulation of 0 while the
+    // ring keeps the modulator's shaped output finite.
+    CStepLoopKind& k = r.kind;
+    k.tap = v->tapL;
+    k.carrierFb = v->oscFb != 0.0f || r.sOscFb != 0.0f;
+    bool modFb = v->modFb != 0.0f || r.sModFb != 0.0f;
+    if ((k.carrierFb || modFb) && !(ringBounded(modRing) && ringBounded(oscRing) && prevBounded(v)))
+        k.carrierFb = modFb = true;  // both, 0 times a broken output included
     const bool modulated = v->phaseMod != 0.0f || r.sPm != 0.0f || !ringBounded(modRing);
-    r.osc = feedback ? kOscFeedback : (modulated ? kOscModulated : kOscPlain);
-    r.ramp = r.sCut != 0.0f;
+    k.mod = modFb ? kModFeedback : (modulated ? kModOn : kModOff);
+    k.ring0 = modRing == 0.0f && oscRing == 0.0f;
+    k.ramp = r.sCut != 0.0f || r.sPm != 0.0f || r.sOscFb != 0.0f || r.sModFb != 0.0f;
 }
 
 void CSynthSound::addStepChunk(CSynthVoiceRun& r, const float* taps, int c0, int m, float* left, float* right) {
@@ -178,7 +183,7 @@ void CSynthSound::finishStep(CSynthVoiceRun& r) {
 
 void CSynthSound::runStep(CSynthVoiceRun& r, const float* sine, float* left, float* right) {
     if (r.n > 0) {
-        const SingleLoop loop = singleLoopFor(r.v->tapL, r.osc, r.ramp);
+        const SingleLoop loop = singleLoopFor(r.kind);
         float taps[2 * kVoiceChunk];
         for (int c0 = 0; c0 < r.n; c0 += kVoiceChunk) {
             const int m = r.n - c0 < kVoiceChunk ? r.n - c0 : kVoiceChunk;
@@ -239,11 +244,14 @@ void CSynthSound::renderPair(float* left, float* right, CSynthVoice* a, CSynthVo
         prepareStep(ra, count);
         prepareStep(rb, count);
         // A step that one voice leaves out of its loop (phase modulation,
-        // feedback, a cutoff ramp, all 0 throughout) gives the same bits in
-        // the fuller loop the other needs, while every value it would
-        // multiply by 0 is finite.
+        // feedback, ramps, all 0 throughout) gives the same bits in the
+        // fuller loop the other needs, while every value it would multiply
+        // by 0 is finite.
+        const CStepLoopKind& ka = ra.kind;
+        const CStepLoopKind& kb = rb.kind;
         const bool superset = ringsBounded && prevBounded(a) && prevBounded(b);
-        const bool together = ra.n == rb.n && ra.n > 0 && (superset || (ra.osc == rb.osc && ra.ramp == rb.ramp));
+        const bool same = ka.mod == kb.mod && ka.carrierFb == kb.carrierFb && ka.ramp == kb.ramp;
+        const bool together = ra.n == rb.n && ra.n > 0 && (superset || same);
         if (!together) {
             // The rest one after the other, b's prepared step kept.
             runStep(ra, sine, left, right);
@@ -254,8 +262,11 @@ void CSynthSound::renderPair(float* left, float* right, CSynthVoice* a, CSynthVo
             runStep(rb, sine, left, right);
             break;
         }
-        const int osc = ra.osc > rb.osc ? ra.osc : rb.osc;
-        const PairLoop loop = pairLoopFor(a->tapL, osc, ra.ramp || rb.ramp);
+        CStepLoopKind k = ka;
+        k.mod = ka.mod > kb.mod ? ka.mod : kb.mod;
+        k.carrierFb = ka.carrierFb || kb.carrierFb;
+        k.ramp = ka.ramp || kb.ramp;
+        const PairLoop loop = pairLoopFor(k);
         float tapsA[2 * kVoiceChunk], tapsB[2 * kVoiceChunk];
         for (int c0 = 0; c0 < ra.n; c0 += kVoiceChunk) {
             const int m = ra.n - c0 < kVoiceChunk ? ra.n - c0 : kVoiceChunk;

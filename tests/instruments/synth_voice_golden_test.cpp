@@ -122,6 +122,17 @@ const GoldenCase kGoldenCases[] = {
          r.program.bend = 0.25f;
      },
      0x50d2b6d36376b30aull},
+    {"the default program: carrier feedback alone", 44100.0, 100,
+     [](SynthRig&, CSynthSound& s) { s.feed1 = 0.9f, s.detune = 0.4f, s.width = 0.2f; },
+     0x0e8947fc5c81a0b7ull},
+    {"modulator feedback alone, both rings", 44100.0, 100,
+     [](SynthRig&, CSynthSound& s) {
+         s.feed2 = 0.5f, s.phaseMod = 0.3f, s.oscRing = 0.5f, s.modRing = 0.25f, s.filter = kFilterBandPass;
+     },
+     0x5ef54fe7a78e5f7dull},
+    {"carrier feedback with phase modulation, inverted right carrier", 44100.0, 100,
+     [](SynthRig&, CSynthSound& s) { s.feed1 = 0.4f, s.phaseMod = 0.5f, s.oscInv = -1.0f, s.width = 0.7f; },
+     0x1dd688978c82c701ull},
     {"96 kHz: steps longer than a chunk, everything moving", 96000.0, 1000,
      [](SynthRig&, CSynthSound& s) {
          s.phaseMod = 0.5f, s.feed1 = 0.2f, s.detune = 0.6f, s.width = 0.2f, s.cutoff = 0.9f, s.q = 0.7f;
