@@ -32,8 +32,8 @@ inline float modOffset(const CModDelayLine& l, double phase) {
 // lanes run in parallel. Each line's stretch of the ring that the
 // sub-block can reach is read in place, or copied out where the ring wraps
 // within it, so that the reads need no wrapping. The offsets' whole parts
-// change at most once a sub-block: the lanes' read pointers are set anew
-// only then.
+// seldom change (at 44.1 kHz at most once a sub-block): the lanes' read
+// pointers are set anew only when one does.
 template <int K>
 struct ModLanes {
     static constexpr int kReach = 2 * CModDelayLine::kOffsetBias;  // the offset's range, and one neighbour
@@ -79,7 +79,7 @@ struct ModLanes {
         off0 = _mm_load_ps(o);
         slope = _mm_load_ps(d);
         last = _mm_load_ps(l);
-        whole = _mm_set1_epi32(-1);  // no offset's: the pointers are set at the first step
+        whole = _mm_set1_epi32(-1);  // matches no offset: the pointers are set at the first step
     }
 
     // Sample t of the sub-block; tf is t as floats.
@@ -241,9 +241,9 @@ void CReverb::process(float* inL, float* inR, float* outL, float* outR, int n) {
 // Every line is longer than a sub-block (the shortest reads 594 samples
 // back), so a sub-block reads only samples written before it: all reads
 // first, then the decay filters sample by sample (the one recurrence), then
-// the mix and the outputs four samples at a time, then all writes. The rings
-// are read and written in place wherever a sub-block's run of them does not
-// wrap (most sub-blocks), else through copies.
+// the mix and the outputs four samples at a time, which write the lines'
+// inputs. The rings are read and written in place wherever a sub-block's
+// run of them does not wrap (most sub-blocks), else through copies.
 float CReverb::processSubBlock(CReverbLines& l, const float* inL, const float* inR, float* outL, float* outR, int n,
                               int p) {
     constexpr int W = kLines;
