@@ -140,6 +140,8 @@ private:
     // The steps of a voice's render (synth_voice_render.cpp).
     void startRun(CSynthVoiceRun& r, CSynthVoice* v);
     void prepareStep(CSynthVoiceRun& r, int count);
+    void workOutIncrements(CSynthVoiceRun& r);
+    void workOutIncrements(CSynthVoiceRun& a, CSynthVoiceRun& b);
     void runStep(CSynthVoiceRun& r, const float* sine, float* left, float* right);
     void addStepChunk(CSynthVoiceRun& r, const float* taps, int c0, int m, float* left, float* right);
     void finishStep(CSynthVoiceRun& r);

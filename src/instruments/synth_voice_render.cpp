@@ -19,11 +19,6 @@ using namespace synthloops;
 
 namespace {
 
-// Phases are kept to one cycle between steps (the table index only sees
-// the fraction), and an increment of a cycle or more per sample is the same
-// tone as its fraction: the conversions then stay inside the int32 range.
-inline double wrapIncrement(double inc) { return fractionOf(clampD(inc, 0.0, 1e9)); }
-
 // A ring setting this far from 0 keeps the shaped outputs of the sine
 // (|x| <= 1) finite, so that 0 times them is 0: the steps may then leave
 // out a phase modulation or feedback that is 0 throughout.
@@ -48,6 +43,10 @@ struct CSynthVoiceRun {
     double projectRate, incScale;
     int pos = 0;   // samples of the block done
     int n = 0;     // the prepared step's length
+    // The step's pitch and detune in semitones, and whether the increments
+    // must be worked out from them.
+    double pitch = 0.0, detune = 0.0;
+    bool incrementsDue = false;
     float sGainL = 0.0f, sGainR = 0.0f, sCut = 0.0f, sOscFb = 0.0f, sModFb = 0.0f, sPm = 0.0f;
     CStepLoopKind kind;
     float meterL = 0.0f, meterR = 0.0f;  // this voice's block levels
@@ -74,26 +73,13 @@ void CSynthSound::prepareStep(CSynthVoiceRun& r, int count) {
     r.n = n;
     if (n <= 0) return;
 
-    // Increments in cycles per sample; note 69 is 440 Hz.
-    const double projectRate = r.projectRate;
+    // Increments in cycles per sample (worked out by workOutIncrements);
+    // note 69 is 440 Hz.
     const double d = t[kTargetDetune];
     const double p = double(v->pitch) + v->envStates[6].value + t[kTargetPitch] - 9.0 + fine + coarse;
-    if (p != v->incrementsPitch || d != v->incrementsDetune || coarse2 != v->incrementsCoarse2 ||
-        projectRate != v->incrementsRate) {
-        // exp2Fast((p +- d) / 12) and exp2Fast((p + coarse2 +- d) / 12), two at a time.
-        const double pm = p + coarse2;
-        const __m128d twelve = _mm_set1_pd(12.0);
-        double carriers[2], modulators[2];
-        _mm_storeu_pd(carriers, exp2FastPair(_mm_div_pd(_mm_setr_pd(p + d, p - d), twelve)));
-        _mm_storeu_pd(modulators, exp2FastPair(_mm_div_pd(_mm_setr_pd(pm + d, pm - d), twelve)));
-        const double incScale = r.incScale;
-        v->increments[kCarrierLeft] = wrapIncrement(incScale * carriers[0]);
-        v->increments[kCarrierRight] = wrapIncrement(incScale * carriers[1]);
-        v->increments[kModulatorLeft] = wrapIncrement(incScale * modulators[0]);
-        v->increments[kModulatorRight] = wrapIncrement(incScale * modulators[1]);
-        v->incrementsPitch = p, v->incrementsDetune = d, v->incrementsCoarse2 = coarse2;
-        v->incrementsRate = projectRate;
-    }
+    r.incrementsDue = p != v->incrementsPitch || d != v->incrementsDetune || coarse2 != v->incrementsCoarse2 ||
+                      r.projectRate != v->incrementsRate;
+    r.pitch = p, r.detune = d;
 
     const CVoiceStepControls c = voiceStepControls(t);
     const bool first = v->firstBlock != 0;
@@ -109,8 +95,6 @@ void CSynthSound::prepareStep(CSynthVoiceRun& r, int count) {
     CSynthStep& st = r.st;
     st.carrierPhase = _mm_setr_pd(v->phases[kCarrierLeft], v->phases[kCarrierRight]);
     st.modPhase = _mm_setr_pd(v->phases[kModulatorLeft], v->phases[kModulatorRight]);
-    st.carrierInc = _mm_setr_pd(v->increments[kCarrierLeft], v->increments[kCarrierRight]);
-    st.modInc = _mm_setr_pd(v->increments[kModulatorLeft], v->increments[kModulatorRight]);
     st.carrierPrev = _mm_setr_ps(static_cast<float>(v->prev[kCarrierLeft]), static_cast<float>(v->prev[kCarrierRight]),
                                  0.0f, 0.0f);
     st.modPrev = _mm_setr_ps(static_cast<float>(v->prev[kModulatorLeft]), static_cast<float>(v->prev[kModulatorRight]),
@@ -134,6 +118,60 @@ void CSynthSound::prepareStep(CSynthVoiceRun& r, int count) {
     k.mod = modFb ? kModFeedback : (modulated ? kModOn : kModOff);
     k.ring0 = modRing == 0.0f && oscRing == 0.0f;
     k.ramp = r.sCut != 0.0f || r.sPm != 0.0f || r.sOscFb != 0.0f || r.sModFb != 0.0f;
+}
+
+namespace {
+
+// exp2Fast((p +- d) / 12) in lanes 0 and 1.
+inline __m128d semitonePowers(double p, double d) {
+    return exp2FastPair(_mm_div_pd(_mm_setr_pd(p + d, p - d), _mm_set1_pd(12.0)));
+}
+
+// Phases are kept to one cycle between steps (the table index only sees
+// the fraction), and an increment of a cycle or more per sample is the same
+// tone as its fraction: the conversions then stay inside the int32 range.
+// Both lanes: the fraction of the increment held to 0..1e9.
+inline __m128d wrapIncrements(__m128d inc) {
+    const __m128d x = _mm_min_pd(_mm_max_pd(inc, _mm_setzero_pd()), _mm_set1_pd(1e9));
+    __m128i t = _mm_cvttpd_epi32(x);
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), x)), _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm_sub_pd(x, _mm_cvtepi32_pd(t));
+}
+
+// The step's increments from the powers of two (carriers, modulators).
+void setIncrements(CSynthVoiceRun& r, float coarse2, __m128d carriers, __m128d modulators) {
+    CSynthVoice* v = r.v;
+    const __m128d scale = _mm_set1_pd(r.incScale);
+    _mm_storeu_pd(v->increments + kCarrierLeft, wrapIncrements(_mm_mul_pd(scale, carriers)));
+    _mm_storeu_pd(v->increments + kModulatorLeft, wrapIncrements(_mm_mul_pd(scale, modulators)));
+    v->incrementsPitch = r.pitch, v->incrementsDetune = r.detune, v->incrementsCoarse2 = coarse2;
+    v->incrementsRate = r.projectRate;
+}
+
+}  // namespace
+
+void CSynthSound::workOutIncrements(CSynthVoiceRun& r) {
+    if (r.n <= 0) return;
+    CSynthVoice* v = r.v;
+    if (r.incrementsDue) {
+        const double pm = r.pitch + coarse2;
+        setIncrements(r, coarse2, semitonePowers(r.pitch, r.detune), semitonePowers(pm, r.detune));
+    }
+    r.st.carrierInc = _mm_setr_pd(v->increments[kCarrierLeft], v->increments[kCarrierRight]);
+    r.st.modInc = _mm_setr_pd(v->increments[kModulatorLeft], v->increments[kModulatorRight]);
+}
+
+// Both voices' powers side by side, so that their chains overlap.
+void CSynthSound::workOutIncrements(CSynthVoiceRun& a, CSynthVoiceRun& b) {
+    if (a.n > 0 && b.n > 0 && a.incrementsDue && b.incrementsDue) {
+        const __m128d ca = semitonePowers(a.pitch, a.detune), cb = semitonePowers(b.pitch, b.detune);
+        const __m128d ma = semitonePowers(a.pitch + coarse2, a.detune), mb = semitonePowers(b.pitch + coarse2, b.detune);
+        setIncrements(a, coarse2, ca, ma);
+        setIncrements(b, coarse2, cb, mb);
+        a.incrementsDue = b.incrementsDue = false;
+    }
+    workOutIncrements(a);
+    workOutIncrements(b);
 }
 
 void CSynthSound::addStepChunk(CSynthVoiceRun& r, const float* taps, int c0, int m, float* left, float* right) {
@@ -222,6 +260,7 @@ void CSynthSound::render(float* left, float* right, CSynthVoice* v, int count) {
     startRun(r, v);
     while (r.pos < count) {
         prepareStep(r, count);
+        workOutIncrements(r);
         runStep(r, sine, left, right);
     }
     endRun(r);
@@ -243,6 +282,7 @@ void CSynthSound::renderPair(float* left, float* right, CSynthVoice* a, CSynthVo
     while (ra.pos < count) {
         prepareStep(ra, count);
         prepareStep(rb, count);
+        workOutIncrements(ra, rb);
         // A step that one voice leaves out of its loop (phase modulation,
         // feedback, ramps, all 0 throughout) gives the same bits in the
         // fuller loop the other needs, while every value it would multiply
@@ -257,6 +297,7 @@ void CSynthSound::renderPair(float* left, float* right, CSynthVoice* a, CSynthVo
             runStep(ra, sine, left, right);
             while (ra.pos < count) {
                 prepareStep(ra, count);
+                workOutIncrements(ra);
                 runStep(ra, sine, left, right);
             }
             runStep(rb, sine, left, right);
@@ -279,6 +320,7 @@ void CSynthSound::renderPair(float* left, float* right, CSynthVoice* a, CSynthVo
     }
     while (rb.pos < count) {
         prepareStep(rb, count);
+        workOutIncrements(rb);
         runStep(rb, sine, left, right);
     }
     endRun(ra);
