@@ -10,6 +10,7 @@
 // Included by synth_voice_render.cpp only.
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "synth_tables.h"
 #include "synth_voice.h"
@@ -39,6 +40,15 @@ inline __m128 sineQuad(const float* table, __m128d a, __m128d b) {
     const int i2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 2)), i3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 3));
     return _mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(table + i0), _mm_load_ss(table + i1)),
                          _mm_unpacklo_ps(_mm_load_ss(table + i2), _mm_load_ss(table + i3)));
+}
+
+// Asks for the table lines of both lanes of x (indices as sinePair's): a
+// carrier with feedback waits for each sample's line before the next, and
+// the table is larger than the first-level cache.
+inline void prefetchSines(const float* table, __m128d x) {
+    const __m128i i = _mm_and_si128(_mm_cvttpd_epi32(_mm_mul_pd(x, _mm_set1_pd(65535.0))), _mm_set1_epi32(kSynthTableMask));
+    _mm_prefetch(reinterpret_cast<const char*>(table + _mm_cvtsi128_si32(i)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(table + _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1))), _MM_HINT_T0);
 }
 
 // What one step's sample loop needs, all by value.
@@ -81,7 +91,7 @@ template <int Tap, int Mod, bool CarrierFb, bool Ring0, bool Ramp>
 void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, float* taps) {
     __m128d phC = st.carrierPhase, phM = st.modPhase, lastM = st.modPhase;
     const __m128d incC = st.carrierInc, incM = st.modInc;
-    __m128 prevC = st.carrierPrev, prevM = st.modPrev;
+    __m128 prevC = st.carrierPrev, prevM = st.modPrev, prevO = _mm_setzero_ps();
     const __m128 mr = _mm_set1_ps(st.modRing), mr1 = _mm_set1_ps(st.modRing - 1.0f);
     const __m128 orr = _mm_set1_ps(st.oscRing), or1 = _mm_set1_ps(st.oscRing - 1.0f);
     const __m128 sign = _mm_setr_ps(1.0f, st.inv, 1.0f, 1.0f);
@@ -108,7 +118,15 @@ void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, floa
         __m128d argC = phC;
         if (Mod == kModOff) {
             lastM = phM;
-            if (CarrierFb) argC = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(ofb, prevC)), phC);
+            if (CarrierFb) {
+                const __m128 o = _mm_mul_ps(ofb, prevC);
+                argC = _mm_add_pd(_mm_cvtps_pd(o), phC);
+                // The next sample's table line, its offset extrapolated,
+                // asked for while this sample's chain runs.
+                const __m128 guess = _mm_sub_ps(_mm_add_ps(o, o), prevO);
+                prevO = o;
+                prefetchSines(sine, _mm_add_pd(_mm_cvtps_pd(guess), _mm_add_pd(phC, incC)));
+            }
         } else {
             // Modulators: feedback of their previous output, then the sine.
             __m128d argM = phM;
@@ -161,6 +179,7 @@ void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, i
     __m128d lastMA = phMA, lastMB = phMB;
     const __m128d incCA = a.carrierInc, incCB = b.carrierInc, incMA = a.modInc, incMB = b.modInc;
     __m128 prevC = _mm_movelh_ps(a.carrierPrev, b.carrierPrev), prevM = _mm_movelh_ps(a.modPrev, b.modPrev);
+    __m128 prevO = _mm_setzero_ps();
     const __m128 mr = _mm_set1_ps(a.modRing), mr1 = _mm_set1_ps(a.modRing - 1.0f);
     const __m128 orr = _mm_set1_ps(a.oscRing), or1 = _mm_set1_ps(a.oscRing - 1.0f);
     const __m128 sign = _mm_setr_ps(1.0f, a.inv, 1.0f, a.inv);
@@ -195,6 +214,10 @@ void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, i
                 const __m128 t = _mm_mul_ps(ofb, prevC);
                 argCA = _mm_add_pd(_mm_cvtps_pd(t), phCA);
                 argCB = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(t, t)), phCB);
+                const __m128 guess = _mm_sub_ps(_mm_add_ps(t, t), prevO);
+                prevO = t;
+                prefetchSines(sine, _mm_add_pd(_mm_cvtps_pd(guess), _mm_add_pd(phCA, incCA)));
+                prefetchSines(sine, _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(guess, guess)), _mm_add_pd(phCB, incCB)));
             }
         } else {
             __m128d argMA = phMA, argMB = phMB;
