@@ -35,6 +35,18 @@ std::vector<float> wetImpulseResponse(CReverb& rv, int n) {
     return runEffect(rv, impulse(n), impulse(n)).outL;
 }
 
+// FNV-1a over the bits of both outputs: any changed bit changes it.
+uint32_t reverbOutputBitsHash(const std::vector<float>& left, const std::vector<float>& right) {
+    uint32_t h = 2166136261u;
+    for (const std::vector<float>* v : {&left, &right})
+        for (float f : *v) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            h = (h ^ bits) * 16777619u;
+        }
+    return h;
+}
+
 }  // namespace
 
 TEST(Reverb, DefaultsAndClamps) {
@@ -232,14 +244,7 @@ TEST(Reverb, OutputBitsStayTheSame) {
         std::vector<float> l = noise(frames, 0.5f, 3), r = noise(frames, 0.5f, 4);
         for (int i = frames / 2; i < frames; ++i) l[i] = r[i] = 0.0f;  // and a tail
         StereoRun out = runEffect(rv, l, r, c.block, 0.25f);
-        uint32_t h = 2166136261u;
-        for (const std::vector<float>* v : {&out.outL, &out.outR})
-            for (float f : *v) {
-                uint32_t bits;
-                std::memcpy(&bits, &f, 4);
-                h = (h ^ bits) * 16777619u;
-            }
-        EXPECT_EQ(h, c.hash) << c.rate << " Hz, pre-delay " << c.preDelayMs << ", block " << c.block;
+        EXPECT_EQ(reverbOutputBitsHash(out.outL, out.outR), c.hash) << c.rate << " Hz, pre-delay " << c.preDelayMs << ", block " << c.block;
     }
 }
 
@@ -306,13 +311,6 @@ TEST(Reverb, OutputBitsStayTheSameOverLongRunsWithEdits) {
         if (c.sleeps) {
             EXPECT_EQ(rv.state, CReverb::Running) << c.what;  // woken again
         }
-        uint32_t h = 2166136261u;
-        for (const std::vector<float>* v : {&outL, &outR})
-            for (float f : *v) {
-                uint32_t bits;
-                std::memcpy(&bits, &f, 4);
-                h = (h ^ bits) * 16777619u;
-            }
-        EXPECT_EQ(h, c.hash) << c.what;
+        EXPECT_EQ(reverbOutputBitsHash(outL, outR), c.hash) << c.what;
     }
 }
