@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <cstdint>
+
 #include "synth_tables.h"
 #include "synth_voice.h"
 #include "voice_filter.h"
@@ -23,10 +25,14 @@ inline __m128 ringShape(__m128 x, __m128 r, __m128 rMinus1) {
     return _mm_mul_ps(x, _mm_add_ps(_mm_mul_ps(x, r), rMinus1));
 }
 
+// A lane of masked indices (0..65535): unsigned, so that a 64-bit build
+// adds it to the table's address without a sign extension.
+inline uint32_t laneIndex(__m128i i) { return static_cast<uint32_t>(_mm_cvtsi128_si32(i)); }
+
 // The sine table at trunc(x x 65535) & 0xFFFF for both lanes of x.
 inline __m128 sinePair(const float* table, __m128d x) {
     const __m128i i = _mm_and_si128(_mm_cvttpd_epi32(_mm_mul_pd(x, _mm_set1_pd(65535.0))), _mm_set1_epi32(kSynthTableMask));
-    const int l = _mm_cvtsi128_si32(i), r = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+    const uint32_t l = laneIndex(i), r = laneIndex(_mm_shuffle_epi32(i, 1));
     return _mm_unpacklo_ps(_mm_load_ss(table + l), _mm_load_ss(table + r));
 }
 
@@ -36,8 +42,8 @@ inline __m128 sineQuad(const float* table, __m128d a, __m128d b) {
     const __m128i i = _mm_and_si128(
         _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_mul_pd(a, scale)), _mm_cvttpd_epi32(_mm_mul_pd(b, scale))),
         _mm_set1_epi32(kSynthTableMask));
-    const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
-    const int i2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 2)), i3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 3));
+    const uint32_t i0 = laneIndex(i), i1 = laneIndex(_mm_shuffle_epi32(i, 1));
+    const uint32_t i2 = laneIndex(_mm_shuffle_epi32(i, 2)), i3 = laneIndex(_mm_shuffle_epi32(i, 3));
     return _mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(table + i0), _mm_load_ss(table + i1)),
                          _mm_unpacklo_ps(_mm_load_ss(table + i2), _mm_load_ss(table + i3)));
 }
@@ -47,8 +53,8 @@ inline __m128 sineQuad(const float* table, __m128d a, __m128d b) {
 // the table is larger than the first-level cache.
 inline void prefetchSines(const float* table, __m128d x) {
     const __m128i i = _mm_and_si128(_mm_cvttpd_epi32(_mm_mul_pd(x, _mm_set1_pd(65535.0))), _mm_set1_epi32(kSynthTableMask));
-    _mm_prefetch(reinterpret_cast<const char*>(table + _mm_cvtsi128_si32(i)), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(table + _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1))), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(table + laneIndex(i)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(table + laneIndex(_mm_shuffle_epi32(i, 1))), _MM_HINT_T0);
 }
 
 // What one step's sample loop needs, all by value.
