@@ -67,14 +67,15 @@ struct CSynthStep {
     float cutoff, cutoffSlope, damp;
 };
 
-// What a step's loop leaves out, each only where it changes no bit. The
-// modulators: off (no phase modulation and no modulator feedback: the
-// carriers read their own phases, the modulators' +-0 offsets moving no
-// table index; the modulators' phases move on and their last output is
-// read once at the end), on, or on with their feedback. The carriers'
-// feedback. Rings at 0, which shape x to -x. A step whose controls hold
-// still (no cutoff, phase modulation or feedback ramp) works its factors
-// out once.
+// What a step's loop leaves out, each only where that changes no bit:
+// - the modulators: off where neither phase modulation nor their own
+//   feedback acts (the carriers read their own phases, as the +-0 offsets
+//   move no table index; the modulators' phases move on and their last
+//   output is read once at the end), on, or on with their feedback;
+// - the carriers' feedback, where it is 0 throughout;
+// - the ring shaping where both rings are 0: it is then a sign flip;
+// - per-sample factors where the controls hold still (no cutoff, phase
+//   modulation or feedback ramp): they are worked out once.
 enum { kModOff = 0, kModOn = 1, kModFeedback = 2 };
 
 struct CStepLoopKind {
