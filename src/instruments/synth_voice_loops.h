@@ -87,6 +87,22 @@ struct CStepLoopKind {
 // Two floats per voice, (a, a, b, b).
 inline __m128 perVoice(float a, float b) { return _mm_setr_ps(a, a, b, b); }
 
+// A cutoff's other two filter coefficients: f + damp and 1 - f (f + damp).
+inline void filterCoefficients(__m128 f, __m128 damp, __m128& fd, __m128& a) {
+    fd = _mm_add_ps(f, damp);
+    a = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(f, fd));
+}
+
+// One sample of the state-variable filter on every lane (see
+// voice_filter.h for the form).
+inline void filterStep(__m128 in, __m128 f, __m128 fd, __m128 a, __m128& low, __m128& band, __m128& high) {
+    const __m128 newLow = _mm_add_ps(low, _mm_mul_ps(f, band));
+    const __m128 newBand = _mm_add_ps(_mm_mul_ps(a, band), _mm_mul_ps(f, _mm_sub_ps(in, low)));
+    high = _mm_sub_ps(_mm_sub_ps(in, low), _mm_mul_ps(fd, band));
+    low = newLow;
+    band = newBand;
+}
+
 template <bool Ring0>
 inline __m128 shaped(__m128 x, __m128 r, __m128 rMinus1) {
     return Ring0 ? _mm_xor_ps(x, _mm_set1_ps(-0.0f)) : ringShape(x, r, rMinus1);
@@ -155,17 +171,10 @@ void oscillatorsAndFilter(CSynthStep& st, const float* sine, int j0, int n, floa
         const __m128 ys = _mm_mul_ps(y, sign);
         const __m128 in = _mm_add_ps(_mm_mul_ps(wA, ys), _mm_mul_ps(wB, _mm_shuffle_ps(ys, ys, _MM_SHUFFLE(3, 2, 0, 1))));
         if (Ramp) {
-            const float f = st.cutoff + st.cutoffSlope * fj;
-            fV = _mm_set1_ps(f);
-            fdV = _mm_add_ps(fV, dampV);
-            aV = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(fV, fdV));
+            fV = _mm_set1_ps(st.cutoff + st.cutoffSlope * fj);
+            filterCoefficients(fV, dampV, fdV, aV);
         }
-        // The filter on both sides (see voice_filter.h for the form).
-        const __m128 newLow = _mm_add_ps(low, _mm_mul_ps(fV, band));
-        const __m128 newBand = _mm_add_ps(_mm_mul_ps(aV, band), _mm_mul_ps(fV, _mm_sub_ps(in, low)));
-        high = _mm_sub_ps(_mm_sub_ps(in, low), _mm_mul_ps(fdV, band));
-        low = newLow;
-        band = newBand;
+        filterStep(in, fV, fdV, aV, low, band, high);
         _mm_storel_pi(reinterpret_cast<__m64*>(taps + 2 * i), Tap == kTapBand ? band : (Tap == kTapHigh ? high : low));
     }
     if (Mod == kModOff && n > 0) prevM = sinePair(sine, lastM);
@@ -248,14 +257,9 @@ void oscillatorsAndFilterPair(CSynthStep& a, CSynthStep& b, const float* sine, i
         const __m128 in = _mm_add_ps(_mm_mul_ps(wA, ys), _mm_mul_ps(wB, _mm_shuffle_ps(ys, ys, _MM_SHUFFLE(2, 3, 0, 1))));
         if (Ramp) {
             fV = _mm_add_ps(cutV, _mm_mul_ps(cutSlopeV, fj));
-            fdV = _mm_add_ps(fV, dampV);
-            aV = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(fV, fdV));
+            filterCoefficients(fV, dampV, fdV, aV);
         }
-        const __m128 newLow = _mm_add_ps(low, _mm_mul_ps(fV, band));
-        const __m128 newBand = _mm_add_ps(_mm_mul_ps(aV, band), _mm_mul_ps(fV, _mm_sub_ps(in, low)));
-        high = _mm_sub_ps(_mm_sub_ps(in, low), _mm_mul_ps(fdV, band));
-        low = newLow;
-        band = newBand;
+        filterStep(in, fV, fdV, aV, low, band, high);
         const __m128 tap = Tap == kTapBand ? band : (Tap == kTapHigh ? high : low);
         _mm_storel_pi(reinterpret_cast<__m64*>(tapsA + 2 * i), tap);
         _mm_storeh_pi(reinterpret_cast<__m64*>(tapsB + 2 * i), tap);
