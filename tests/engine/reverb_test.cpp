@@ -35,6 +35,16 @@ std::vector<float> wetImpulseResponse(CReverb& rv, int n) {
     return runEffect(rv, impulse(n), impulse(n)).outL;
 }
 
+// A running reverb at the rate, pre-delay, size and mix.
+void setUpReverb(CReverb& rv, float rate, int preDelayMs, int size, float dry, float wet) {
+    rv.setSampleRate(rate);
+    rv.setPreDelay(preDelayMs);
+    rv.setSize(size);
+    rv.setEnabled(1);
+    rv.setDry(dry);
+    rv.setWet(wet);
+}
+
 // FNV-1a over the bits of both outputs: any changed bit changes it.
 uint32_t reverbOutputBitsHash(const std::vector<float>& left, const std::vector<float>& right) {
     uint32_t h = 2166136261u;
@@ -235,11 +245,7 @@ TEST(Reverb, OutputBitsStayTheSame) {
     };
     for (const Case& c : cases) {
         CReverb rv;
-        rv.setSampleRate(c.rate);
-        rv.setPreDelay(c.preDelayMs);
-        rv.setSize(c.size);
-        rv.setEnabled(1);
-        rv.setWet(0.7f);
+        setUpReverb(rv, c.rate, c.preDelayMs, c.size, rv.getDry(), 0.7f);
         const int frames = c.rate > 100000.0f ? 60000 : 20000;
         std::vector<float> l = noise(frames, 0.5f, 3), r = noise(frames, 0.5f, 4);
         for (int i = frames / 2; i < frames; ++i) l[i] = r[i] = 0.0f;  // and a tail
@@ -284,12 +290,7 @@ TEST(Reverb, OutputBitsStayTheSameOverLongRunsWithEdits) {
     };
     for (const Case& c : cases) {
         CReverb rv;
-        rv.setSampleRate(c.rate);
-        rv.setPreDelay(c.preDelayMs);
-        rv.setSize(c.size);
-        rv.setEnabled(1);
-        rv.setDry(c.dry);
-        rv.setWet(c.wet);
+        setUpReverb(rv, c.rate, c.preDelayMs, c.size, c.dry, c.wet);
         std::vector<float> l = noise(c.frames, 0.5f, 7), r = noise(c.frames, 0.4f, 8);
         for (int i = c.quietFrom; i < c.quietTo; ++i) l[i] = r[i] = 0.0f;
         std::vector<float> outL(c.frames, 0.25f), outR(c.frames, -0.125f);
