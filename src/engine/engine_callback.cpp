@@ -133,7 +133,7 @@ int audioProcessCallback(float** inputs, float** outputs, int nInputs, int nOutp
             p->prepare(n);
             const bool first = start == 0;
             if (first && nEvents > 0) {
-                p->midiActivity = 1.0f;
+                p->midiActivity.store(1.0f, std::memory_order_relaxed);
                 // MIDI in (a key, a remote's Play or Record): the GUI answers now.
                 askMainLoopWake();
             }

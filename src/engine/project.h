@@ -234,7 +234,8 @@ public:
     CComp* lastAudioOut;
     float* scratch[4];  // block-size work buffers: preview/metronome, send path
     float masterVolume; // applied squared by the callback
-    float midiActivity;
+    // Lit by the audio thread on MIDI in, decayed by the GUI's idle.
+    std::atomic<float> midiActivity;
     std::atomic<bool> offlinePosted;
     std::atomic<int32_t> offlineActive;
     COfflineJob* offlineJob;

@@ -56,7 +56,10 @@ void CProject::idle() {
     n = nullptr;
     while (CComp* c = static_cast<CComp*>(buses.next(n))) c->idle();
     if (mainWindow) panelLink(mainWindow)->idle();
-    midiActivity = midiActivity > 0.33f ? midiActivity - 0.33f : 0.0f;
+    // A MIDI message lighting it meanwhile wins over the decay.
+    float activity = midiActivity.load(std::memory_order_relaxed);
+    midiActivity.compare_exchange_strong(activity, activity > 0.33f ? activity - 0.33f : 0.0f,
+                                         std::memory_order_relaxed);
     if (spectrumEnabled) computeSpectrum();
     if (audioDevice) audioDevice->poll();
     applyRoutingChange();
