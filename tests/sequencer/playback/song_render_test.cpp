@@ -24,6 +24,7 @@
 #include "instruments/synth_layer.h"
 #include "instruments/synth_voice.h"
 #include "sequencer/model/drum_kit.h"
+#include "render_fixture.h"
 #include "song_fixture.h"
 #include "test_support.h"
 
@@ -31,14 +32,12 @@ using namespace seqtest;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kBlock = 256;
 // The loop: 8192 ticks at 120 BPM (735 blocks), then 8192 at 140 BPM (630
 // blocks), so both tempo changes fall on block starts.
 constexpr int32_t kLoopEnd = 16384;
 constexpr int64_t kLoopSamples = 188160 + 161280;
 
-std::vector<int16_t> tone(int frames, double hz, double level) {
+std::vector<int16_t> fadedTone(int frames, double hz, double level) {
     std::vector<int16_t> v(frames);
     for (int i = 0; i < frames; i++) {
         const double fade = std::min(1.0, std::min(i, frames - 1 - i) / 400.0);
@@ -88,14 +87,10 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
     KitSource kit;
     Song song(kBlock, static_cast<float>(kRate));
     CProject* root = song.root;
-    CAudioOut* out = new CAudioOut(root);
-    out->channelEnabled[0] = out->channelEnabled[1] = 1;
-    out->createPorts();
-    out->allocPinBuffers(kBlock);
-    root->children.insert(0, out);
-    root->masterVolume = 0.5f;
+    CAudioOut* out = addRenderOut(song, 0.5f);
 
     CProgram* prog = song.program();
+    prog->loopOn = 1;  // this render loops
     for (auto tempo : {std::pair<int32_t, float>{0, 120.0f}, {8192, 140.0f}}) {
         CTempoPart* t = new CTempoPart;
         t->start = tempo.first;
@@ -144,7 +139,7 @@ TEST(SongRender, ThirtySecondsThroughTheEnginePlayInTime) {
     }
     // The audio track: a clip in each tempo.
     CTrack* audio = song.addTrack(kTrackAudio);
-    const std::vector<int16_t> clipA = tone(44100, 440.0, 0.4), clipB = tone(30000, 660.0, 0.3);
+    const std::vector<int16_t> clipA = fadedTone(44100, 440.0, 0.4), clipB = fadedTone(30000, 660.0, 0.3);
     CAudioEvent* a = song.clip(audio, 4000, memoryFile(clipA, kRate));
     CAudioEvent* b = song.clip(audio, 12288, memoryFile(clipB, kRate));
     ASSERT_TRUE(a->sample->loaded && b->sample->loaded);
