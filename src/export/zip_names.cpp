@@ -23,6 +23,15 @@ bool equalsNoCase(const char* a, int n, const char* b) {
     return true;
 }
 
+// The port number after "COM" or "LPT" that makes a device: 1-9, and the
+// superscripts one to three, which Windows counts as digits there. The
+// name reaches the file system through the ANSI code page: a superscript
+// is one byte (0xB9, 0xB2, 0xB3) in the Western ones and two in UTF-8.
+bool isPortNumber(const unsigned char* s, int n) {
+    if (n == 1) return (s[0] >= '1' && s[0] <= '9') || s[0] == 0xB9 || s[0] == 0xB2 || s[0] == 0xB3;
+    return n == 2 && s[0] == 0xC2 && (s[1] == 0xB9 || s[1] == 0xB2 || s[1] == 0xB3);
+}
+
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices whatever extension
 // follows, and so does a name ending in blanks or dots before it.
 bool isDeviceName(const char* part, int n) {
@@ -32,10 +41,8 @@ bool isDeviceName(const char* part, int n) {
     static const char* const names[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* d : names)
         if (equalsNoCase(part, base, d)) return true;
-    if (base == 4 && (equalsNoCase(part, 3, "COM") || equalsNoCase(part, 3, "LPT")) && part[3] >= '1' &&
-        part[3] <= '9')
-        return true;
-    return false;
+    return base > 3 && (equalsNoCase(part, 3, "COM") || equalsNoCase(part, 3, "LPT")) &&
+           isPortNumber(reinterpret_cast<const unsigned char*>(part) + 3, base - 3);
 }
 
 bool partIsSafe(const char* part, int n) {

@@ -13,8 +13,9 @@ constexpr int kMaxZipNameBytes = 260;
 // separators are kept as stored. False when what is left would not stay
 // inside the target folder or could not be a plain file there: a UNC or
 // device path, a ".." or dots-only part, a ":" (a drive or a stream), a
-// device name (CON, NUL, COM1...), a character Windows does not allow in
-// names, or more than kMaxZipNameBytes bytes. safe gets the name either way.
+// device name (CON, NUL, COM1; COM and LPT with a superscript one to three
+// too), a character Windows does not allow in names, or more than
+// kMaxZipNameBytes bytes. safe gets the name either way.
 bool makeSafeZipName(const CStr& stored, CStr* safe);
 
 // Attribute bits: 1 read-only, 2 hidden, 4 system, 0x10 folder, 0x20 archive.

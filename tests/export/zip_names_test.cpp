@@ -30,6 +30,17 @@ TEST(ZipNames, SafeNameTable) {
         {"Lpt9.log", "Lpt9.log", false},
         {"console.txt", "console.txt", true},
         {"com10", "com10", true},
+        // Superscript one to three are port numbers too, in the ANSI code
+        // page's single byte or in UTF-8.
+        {"COM\xB9", "COM\xB9", false},
+        {"com\xB2.txt", "com\xB2.txt", false},
+        {"sub/LPT\xB3 .log", "sub/LPT\xB3 .log", false},
+        {"LPT\xC2\xB9", "LPT\xC2\xB9", false},
+        {"COM\xC2\xB3.dll", "COM\xC2\xB3.dll", false},
+        {"COM\xB4", "COM\xB4", true},
+        {"COM\xB9\xB9", "COM\xB9\xB9", true},
+        {"COM\xC2", "COM\xC2", true},
+        {"CO\xB9", "CO\xB9", true},
         {"a.txt.", "a.txt.", false},
         {"a?.txt", "a?.txt", false},
         {"...", "...", false},
