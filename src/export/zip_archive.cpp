@@ -31,6 +31,16 @@ struct CZipArchive {
     int dataOpen = -1;   // the entry whose data is open
     int lastIndex = -1;  // the entry read last, with its information
     CZipEntryInfo last;
+    // A read came short since the operation began. minizip takes a read at
+    // the end of the file for a zero byte and goes on (its extra-field loop
+    // walks 64 KiB that way); from the first short read on every read
+    // fails at once and the operation counts as failed.
+    bool readShort = false;
+    // The first entry that could not be read, and why: the entries from
+    // there on lie past it in the directory, so none is tried again (a
+    // damaged entry would otherwise be read anew for every later request).
+    int failedAt = -1;
+    int32_t failedCode = kZipOk;
     int32_t lastResult = kZipOk;
     int64_t calls = 0;
     int64_t budget = int64_t(512) << 20;
@@ -48,8 +58,12 @@ voidpf ZCALLBACK zipOpen(voidpf opaque, const void* name, int mode) {
 }
 
 uLong ZCALLBACK zipRead(voidpf opaque, voidpf stream, void* buf, uLong size) {
-    ++static_cast<CZipArchive*>(opaque)->calls;
-    return uLong(std::fread(buf, 1, size, static_cast<FILE*>(stream)));
+    CZipArchive* z = static_cast<CZipArchive*>(opaque);
+    if (z->readShort) return 0;
+    ++z->calls;
+    uLong n = uLong(std::fread(buf, 1, size, static_cast<FILE*>(stream)));
+    if (n < size) z->readShort = true;
+    return n;
 }
 
 uLong ZCALLBACK zipWrite(voidpf, voidpf, const void*, uLong) { return 0; }
@@ -77,7 +91,10 @@ int ZCALLBACK zipClose(voidpf opaque, voidpf stream) {
     return std::fclose(static_cast<FILE*>(stream));
 }
 
-int ZCALLBACK zipError(voidpf, voidpf stream) { return std::ferror(static_cast<FILE*>(stream)); }
+// A short read counts as an error, so that minizip's byte readers say so.
+int ZCALLBACK zipError(voidpf opaque, voidpf stream) {
+    return static_cast<CZipArchive*>(opaque)->readShort || std::ferror(static_cast<FILE*>(stream));
+}
 
 int32_t setResult(CZipArchive* z, int32_t code) {
     if (z) z->lastResult = code;
@@ -102,30 +119,38 @@ void closeData(CZipArchive* z) {
     }
 }
 
+// Entry i and the ones after it cannot be read.
+int32_t entryFailed(CZipArchive* z, int i, int err) {
+    z->current = -1;
+    z->lastIndex = -1;
+    if (z->failedAt < 0 || i < z->failedAt) {
+        z->failedAt = i;
+        z->failedCode = fromUnzip(err);
+    }
+    return z->failedCode;
+}
+
 // Stands on entry i and reads its information into z->last.
 int32_t readEntry(CZipArchive* z, int i) {
     if (i == z->lastIndex) return kZipOk;
+    if (z->failedAt >= 0 && i >= z->failedAt) return z->failedCode;
     int err = UNZ_OK;
+    z->readShort = false;
     if (z->current < 0 || i < z->current) {
         err = unzGoToFirstFile(z->file);
         z->current = 0;
     }
-    while (err == UNZ_OK && z->current < i) {
+    while (err == UNZ_OK && !z->readShort && z->current < i) {
         err = unzGoToNextFile(z->file);
         ++z->current;
     }
-    if (err != UNZ_OK) {
-        z->current = -1;
-        z->lastIndex = -1;
-        return fromUnzip(err);
-    }
+    if (err == UNZ_OK && z->readShort) err = UNZ_ERRNO;
+    if (err != UNZ_OK) return entryFailed(z, z->current, err);
     unz_file_info64 fi;
     char name[kMaxZipNameBytes + 2];
     err = unzGetCurrentFileInfo64(z->file, &fi, name, sizeof(name), nullptr, 0, nullptr, 0);
-    if (err != UNZ_OK) {
-        z->lastIndex = -1;
-        return fromUnzip(err);
-    }
+    if (err == UNZ_OK && z->readShort) err = UNZ_ERRNO;
+    if (err != UNZ_OK) return entryFailed(z, i, err);
     CZipEntryInfo& e = z->last;
     e.index = i;
     bool tooLong = fi.size_filename > kMaxZipNameBytes;
@@ -161,18 +186,12 @@ bool makeFolderPath(const CStr& path) {
     return isDirectory(p);
 }
 
-CZipArchive* openZipArchive(const CStr& path) {
-    CZipArchive* z = new CZipArchive;
-    zlib_filefunc64_def f;
-    f.zopen64_file = zipOpen;
-    f.zread_file = zipRead;
-    f.zwrite_file = zipWrite;
-    f.ztell64_file = zipTell;
-    f.zseek64_file = zipSeek;
-    f.zclose_file = zipClose;
-    f.zerror_file = zipError;
-    f.opaque = z;
-    z->file = unzOpen2_64(path.text(), &f);
+namespace {
+
+CZipArchive* openWith(CZipArchive* z, const char* path, zlib_filefunc64_def* f) {
+    f->zwrite_file = zipWrite;
+    f->opaque = z;
+    z->file = unzOpen2_64(path, f);
     unz_global_info64 g;
     if (!z->file || unzGetGlobalInfo64(z->file, &g) != UNZ_OK) {
         if (z->file) unzClose(z->file);
@@ -181,6 +200,19 @@ CZipArchive* openZipArchive(const CStr& path) {
     }
     z->entryCount = g.number_entry > ZPOS64_T(kMaxZipEntries) ? kMaxZipEntries + 1 : int(g.number_entry);
     return z;
+}
+
+}  // namespace
+
+CZipArchive* openZipArchive(const CStr& path) {
+    zlib_filefunc64_def f;
+    f.zopen64_file = zipOpen;
+    f.zread_file = zipRead;
+    f.ztell64_file = zipTell;
+    f.zseek64_file = zipSeek;
+    f.zclose_file = zipClose;
+    f.zerror_file = zipError;
+    return openWith(new CZipArchive, path.text(), &f);
 }
 
 int32_t lastZipResult(const CZipArchive* zip) { return zip ? zip->lastResult : kZipBadArguments; }
@@ -205,30 +237,31 @@ int32_t getZipEntry(CZipArchive* zip, int index, CZipEntryInfo* info) {
     return setResult(zip, r);
 }
 
-int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target) {
-    if (!zip) return kZipBadArguments;
-    if (index < 0 || index >= zip->entryCount || target.isEmpty()) return setResult(zip, kZipBadArguments);
-    if (index >= kMaxZipEntries) return setResult(zip, kZipTooLarge);
+namespace {
+
+// Entry i's information for an extraction, or the code that refuses it.
+int32_t entryToExtract(CZipArchive* zip, int index) {
+    if (index < 0 || index >= zip->entryCount) return kZipBadArguments;
+    if (index >= kMaxZipEntries) return kZipTooLarge;
     closeData(zip);
     int32_t r = readEntry(zip, index);
-    if (r != kZipOk) return setResult(zip, r);
-    const CZipEntryInfo& e = zip->last;
-    if (e.nameRefused) return setResult(zip, kZipUnsafeName);
-    CStr path = withNativeSeparators(target);
-    if (e.attributes & kZipFolder) return setResult(zip, makeFolderPath(path) ? kZipOk : kZipOpenFailed);
-    int cut = path.length() - 1;
-    while (cut >= 0 && !isSep(path.text()[cut])) --cut;
-    if (cut > 0 && !makeFolderPath(path.mid(0, cut))) return setResult(zip, kZipOpenFailed);
+    if (r != kZipOk) return r;
+    return zip->last.nameRefused ? kZipUnsafeName : kZipOk;
+}
+
+// Opens the data of the entry that readEntry stands on.
+int32_t openEntryData(CZipArchive* zip, int index) {
+    zip->readShort = false;
     int err = unzOpenCurrentFile(zip->file);
-    if (err != UNZ_OK) return setResult(zip, err == UNZ_PARAMERROR ? kZipNeedsPassword : kZipCorrupt);
+    if (err != UNZ_OK) return err == UNZ_PARAMERROR ? kZipNeedsPassword : kZipCorrupt;
     zip->dataOpen = index;
-    CFileStream out(path, 1);
-    if (!out.isOpen()) {
-        closeData(zip);
-        return setResult(zip, kZipOpenFailed);
-    }
+    return kZipOk;
+}
+
+// Inflates the open entry data into out and closes it.
+int32_t copyEntryData(CZipArchive* zip, CStream* out) {
     if (zip->buffer.empty()) zip->buffer.resize(kCopyBytes);
-    r = kZipOk;
+    int32_t r = kZipOk;
     for (;;) {
         int n = unzReadCurrentFile(zip->file, zip->buffer.data(), kCopyBytes);
         if (n == 0) break;
@@ -241,7 +274,7 @@ int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target) {
             break;
         }
         zip->written += n;
-        if (out.write(zip->buffer.data(), n) != n) {
+        if (out->write(zip->buffer.data(), n) != n) {
             r = kZipWriteFailed;
             break;
         }
@@ -250,6 +283,29 @@ int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target) {
     int closed = unzCloseCurrentFile(zip->file);
     zip->dataOpen = -1;
     if (r == kZipOk && closed == UNZ_CRCERROR) r = kZipCorrupt;
+    return r;
+}
+
+}  // namespace
+
+int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target) {
+    if (!zip) return kZipBadArguments;
+    if (target.isEmpty()) return setResult(zip, kZipBadArguments);
+    int32_t r = entryToExtract(zip, index);
+    if (r != kZipOk) return setResult(zip, r);
+    CStr path = withNativeSeparators(target);
+    if (zip->last.attributes & kZipFolder) return setResult(zip, makeFolderPath(path) ? kZipOk : kZipOpenFailed);
+    int cut = path.length() - 1;
+    while (cut >= 0 && !isSep(path.text()[cut])) --cut;
+    if (cut > 0 && !makeFolderPath(path.mid(0, cut))) return setResult(zip, kZipOpenFailed);
+    r = openEntryData(zip, index);
+    if (r != kZipOk) return setResult(zip, r);
+    CFileStream out(path, 1);
+    if (!out.isOpen()) {
+        closeData(zip);
+        return setResult(zip, kZipOpenFailed);
+    }
+    r = copyEntryData(zip, &out);
     if (!out.close() && r == kZipOk) r = kZipWriteFailed;
     if (r != kZipOk) deleteFile(path);
     return setResult(zip, r);

@@ -44,7 +44,9 @@ constexpr int kMaxZipEntries = 4096;
 
 // Null when the file cannot be opened as a zip archive.
 CZipArchive* openZipArchive(const CStr& path);
-// Index -1 gives the count in info->index (0 for a null handle).
+// Index -1 gives the count in info->index (0 for a null handle). An entry
+// that cannot be read makes it and every later one fail with its code at
+// once: the reader stops at the first failed read.
 int32_t getZipEntry(CZipArchive* zip, int index, CZipEntryInfo* info);
 int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target);
 int32_t closeZipArchive(CZipArchive* zip);

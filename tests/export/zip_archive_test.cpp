@@ -124,3 +124,71 @@ TEST(ZipArchive, DamagedAndOversizedEntriesFail) {
     EXPECT_EQ(kZipBadArguments, getZipEntry(nullptr, -1, &info));
     EXPECT_EQ(0, info.index);
 }
+
+namespace {
+
+// The archive of the entries with one more directory entry after them
+// whose extra field claims 64 KiB past the end of the file, the directory's
+// count raised to claimed: minizip walks such a field two bytes at a time
+// at the end of the file each time it reads the entry.
+std::string zipExtraPastEnd(const std::vector<CTestZipEntry>& entries, uint16_t claimed) {
+    std::string good = testZipBytes(entries);
+    std::string end = good.substr(good.size() - 22);
+    uint32_t directory = uint32_t(uint8_t(end[16])) | uint32_t(uint8_t(end[17])) << 8;
+    std::string bad;
+    testZipPut32(bad, 0x02014b50);
+    for (int i = 0; i < 4; ++i) testZipPut16(bad, i < 2 ? 20 : 0);
+    for (int i = 0; i < 4; ++i) testZipPut32(bad, 0);
+    testZipPut16(bad, 0);       // name
+    testZipPut16(bad, 0xffff);  // extra field
+    for (int i = 0; i < 3; ++i) testZipPut16(bad, 0);
+    testZipPut32(bad, 0);
+    testZipPut32(bad, 0);
+    std::string central = good.substr(directory, good.size() - 22 - directory) + bad;
+    std::string newEnd;
+    testZipPut32(newEnd, 0x06054b50);
+    testZipPut16(newEnd, 0);
+    testZipPut16(newEnd, 0);
+    testZipPut16(newEnd, claimed);
+    testZipPut16(newEnd, claimed);
+    testZipPut32(newEnd, uint32_t(central.size()));
+    testZipPut32(newEnd, directory);
+    testZipPut16(newEnd, 0);
+    return good.substr(0, directory) + central + newEnd;
+}
+
+}  // namespace
+
+TEST(ZipArchive, AnEntryThatCannotBeReadIsNotReadAgain) {
+    std::string dir = testTempDir();
+    std::string out = dir + "out.bin";
+    for (bool first : {true, false}) {
+        std::vector<CTestZipEntry> before;
+        if (!first) before.push_back({"a.txt", "a"});
+        int bad = int(before.size());
+        ASSERT_TRUE(testZipWrite(dir + "past.zip", zipExtraPastEnd(before, 4000)));
+        CZipArchive* zip = openZipArchive(CStr((dir + "past.zip").c_str()));
+        ASSERT_NE(nullptr, zip);
+        CZipEntryInfo info;
+        ASSERT_EQ(kZipOk, getZipEntry(zip, -1, &info));
+        EXPECT_EQ(4000, info.index);
+        int32_t failed = getZipEntry(zip, bad, &info);
+        EXPECT_EQ(kZipReadFailed, failed);
+        // Neither the entry nor any after it is read again.
+        int64_t calls = zipFileCalls(zip);
+        for (int i : {bad, bad + 1, 3999, bad}) EXPECT_EQ(failed, getZipEntry(zip, i, &info)) << i;
+        EXPECT_EQ(failed, extractZipEntry(zip, bad + 2, CStr(out.c_str())));
+        EXPECT_EQ(calls, zipFileCalls(zip));
+        EXPECT_FALSE(fileExists(CStr(out.c_str())));
+        // The entries before it still read.
+        if (!first) {
+            ASSERT_EQ(kZipOk, getZipEntry(zip, 0, &info));
+            EXPECT_STREQ("a.txt", info.name.text());
+            EXPECT_EQ(kZipOk, extractZipEntry(zip, 0, CStr(out.c_str())));
+            EXPECT_EQ("a", readFileText(out));
+            EXPECT_EQ(failed, getZipEntry(zip, 1, &info));
+            deleteFile(CStr(out.c_str()));
+        }
+        closeZipArchive(zip);
+    }
+}
