@@ -122,11 +122,10 @@ CPackageCheck checkDigest(const uint8_t sig[kSignatureBytes], const uint8_t dige
 }
 
 // The ".sig" file's three lines: product id, release date, signature.
-CPackageCheck readSignedFile(const CStr& path, CStr lines[3]) {
-    CFileStream in(path + CStr(".sig"), 0);
-    if (!in.isOpen()) return kPackageUnsigned;
+CPackageCheck readSignedLines(CStream* in, CStr lines[3]) {
     char buf[512];
-    int n = in.read(buf, int(sizeof(buf)) - 1);
+    if (in->seek(0, 0) != 0) return kPackageUnsigned;
+    int n = in->read(buf, int(sizeof(buf)) - 1);
     if (n <= 0 || n >= int(sizeof(buf)) - 1) return kPackageUnsigned;
     buf[n] = 0;
     const char* p = buf;
@@ -137,6 +136,21 @@ CPackageCheck readSignedFile(const CStr& path, CStr lines[3]) {
         p = end + 1;
     }
     return kPackageOk;
+}
+
+CPackageCheck readSignedFile(const CStr& path, CStr lines[3]) {
+    CFileStream in(path + CStr(".sig"), 0);
+    if (!in.isOpen()) return kPackageUnsigned;
+    return readSignedLines(&in, lines);
+}
+
+// The library against the lines of its ".sig" file.
+CPackageCheck checkSignedLines(CStream* library, const CStr lines[3], const CStr& productId, const CStr& notAfter,
+                               CStr* releaseDate) {
+    if (lines[0] != productId) return kPackageBadSignature;
+    CPackageCheck r = checkPackageStream(library, productId, lines[1], lines[2], notAfter);
+    if (r == kPackageOk && releaseDate) *releaseDate = lines[1];
+    return r;
 }
 
 }  // namespace
@@ -163,21 +177,44 @@ CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& 
     return productId + CStr("\n") + releaseDate + CStr("\n") + signatureHex + CStr("\n");
 }
 
-CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter) {
+CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter, CStr* releaseDate) {
     CStr lines[3];
     CPackageCheck read = readSignedFile(path, lines);
     if (read != kPackageOk) return read;
-    if (lines[0] != productId) return kPackageBadSignature;
-    return checkPackageFile(path, productId, lines[1], lines[2], notAfter);
+    CFileStream library(path, 0);
+    if (!library.isOpen()) return kPackageUnreadable;
+    return checkSignedLines(&library, lines, productId, notAfter, releaseDate);
 }
 
-CPackageCheck checkSignedStream(CStream* in, const CStr& path, const CStr& productId, const CStr& notAfter) {
+CPackageCheck checkSignedStream(CStream* in, const CStr& path, const CStr& productId, const CStr& notAfter,
+                                CStr* releaseDate) {
     CStr lines[3];
     CPackageCheck read = readSignedFile(path, lines);
     if (read != kPackageOk) return read;
-    if (lines[0] != productId) return kPackageBadSignature;
-    return checkPackageStream(in, productId, lines[1], lines[2], notAfter);
+    return checkSignedLines(in, lines, productId, notAfter, releaseDate);
 }
+
+CPackageCheck checkSignedStreams(CStream* library, CStream* sig, const CStr& productId, const CStr& notAfter,
+                                 CStr* releaseDate) {
+    CStr lines[3];
+    CPackageCheck read = readSignedLines(sig, lines);
+    if (read != kPackageOk) return read;
+    return checkSignedLines(library, lines, productId, notAfter, releaseDate);
+}
+
+CHashingStream::CHashingStream(CStream* target) : target(target), state(new crypto_hash_sha256_state) {
+    crypto_hash_sha256_init(state);
+}
+
+CHashingStream::~CHashingStream() { delete state; }
+
+int CHashingStream::write(const void* src, int n) {
+    int took = target->write(src, n);
+    if (took > 0) crypto_hash_sha256_update(state, static_cast<const unsigned char*>(src), unsigned(took));
+    return took;
+}
+
+void CHashingStream::finish(uint8_t digest[kSha256Bytes]) { crypto_hash_sha256_final(state, digest); }
 
 void setPackageKeyForTests(const uint8_t* publicKey) {
     useTestKey = publicKey != nullptr;

@@ -9,9 +9,10 @@
 
 #include <cstdint>
 
+#include "framework/base/stream.h"
 #include "framework/base/str.h"
 
-class CStream;
+struct crypto_hash_sha256_state;
 
 constexpr int kSha256Bytes = 32;
 constexpr int kSignatureBytes = 64;
@@ -45,11 +46,32 @@ CPackageCheck checkPackageStream(CStream* in, const CStr& productId, const CStr&
                                  const CStr& signatureHex, const CStr& notAfter);
 
 // The ".sig" file of an add-on: product id, release date and signature,
-// one a line. checkSignedFile reads it from path + ".sig".
+// one a line. checkSignedFile reads it from path + ".sig". A valid file
+// gives its release date, which only the maker's key can have set.
 CStr signedFileText(const CStr& productId, const CStr& releaseDate, const CStr& signatureHex);
-CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter);
+CPackageCheck checkSignedFile(const CStr& path, const CStr& productId, const CStr& notAfter,
+                              CStr* releaseDate = nullptr);
 // The same with the library's bytes read from in (the file at path, held).
-CPackageCheck checkSignedStream(CStream* in, const CStr& path, const CStr& productId, const CStr& notAfter);
+CPackageCheck checkSignedStream(CStream* in, const CStr& path, const CStr& productId, const CStr& notAfter,
+                                CStr* releaseDate = nullptr);
+// The same with the ".sig" file read from a stream too.
+CPackageCheck checkSignedStreams(CStream* library, CStream* sig, const CStr& productId, const CStr& notAfter,
+                                 CStr* releaseDate = nullptr);
+
+// Passes what is written on to the target, hashing the bytes the target
+// took: the digest of exactly what was handed over.
+class CHashingStream : public CStream {
+public:
+    explicit CHashingStream(CStream* target);
+    ~CHashingStream() override;
+    int write(const void* src, int n) override;
+    // The SHA-256 of everything written; ends the hashing.
+    void finish(uint8_t digest[kSha256Bytes]);
+
+private:
+    CStream* target;
+    crypto_hash_sha256_state* state;
+};
 
 // Tests only: the key signatures are checked against (null: the built-in
 // release key again).

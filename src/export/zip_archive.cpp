@@ -26,6 +26,7 @@ bool isSep(char c) { return c == '\\' || c == '/'; }
 struct CZipArchive {
     unzFile file = nullptr;
     FILE* stream = nullptr;
+    CStream* source = nullptr;  // the caller's stream, when opened over one
     int entryCount = 0;
     int current = -1;    // the entry minizip stands on; -1 before the first
     int dataOpen = -1;   // the entry whose data is open
@@ -95,6 +96,42 @@ int ZCALLBACK zipClose(voidpf opaque, voidpf stream) {
 int ZCALLBACK zipError(voidpf opaque, voidpf stream) {
     return static_cast<CZipArchive*>(opaque)->readShort || std::ferror(static_cast<FILE*>(stream));
 }
+
+// The same over the caller's stream, which stays the caller's to close.
+voidpf ZCALLBACK sourceOpen(voidpf opaque, const void*, int mode) {
+    CZipArchive* z = static_cast<CZipArchive*>(opaque);
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    return z->source;
+}
+
+uLong ZCALLBACK sourceRead(voidpf opaque, voidpf stream, void* buf, uLong size) {
+    CZipArchive* z = static_cast<CZipArchive*>(opaque);
+    if (z->readShort) return 0;
+    ++z->calls;
+    if (size > uLong(0x7fffffff)) size = 0x7fffffff;
+    int n = static_cast<CStream*>(stream)->read(buf, int(size));
+    uLong got = n > 0 ? uLong(n) : 0;
+    if (got < size) z->readShort = true;
+    return got;
+}
+
+ZPOS64_T ZCALLBACK sourceTell(voidpf, voidpf stream) { return ZPOS64_T(static_cast<CStream*>(stream)->tell()); }
+
+long ZCALLBACK sourceSeek(voidpf opaque, voidpf stream, ZPOS64_T offset, int origin) {
+    ++static_cast<CZipArchive*>(opaque)->calls;
+    CStream* in = static_cast<CStream*>(stream);
+    // Streams count in int: a place they cannot reach is a failed seek. A
+    // step back arrives as a huge unsigned offset, as it does for fseek.
+    int64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? in->tell() : origin == ZLIB_FILEFUNC_SEEK_END ? in->getSize() : 0;
+    int64_t step = int64_t(offset);
+    if (step > 0x7fffffff || step < -0x7fffffff) return -1;
+    int64_t to = base + step;
+    if (to < 0 || to > 0x7fffffff) return -1;
+    return in->seek(int(to), 0) == int(to) ? 0 : -1;
+}
+
+int ZCALLBACK sourceClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK sourceError(voidpf opaque, voidpf) { return static_cast<CZipArchive*>(opaque)->readShort; }
 
 int32_t setResult(CZipArchive* z, int32_t code) {
     if (z) z->lastResult = code;
@@ -215,6 +252,20 @@ CZipArchive* openZipArchive(const CStr& path) {
     return openWith(new CZipArchive, path.text(), &f);
 }
 
+CZipArchive* openZipArchive(CStream* in) {
+    if (!in) return nullptr;
+    CZipArchive* z = new CZipArchive;
+    z->source = in;
+    zlib_filefunc64_def f;
+    f.zopen64_file = sourceOpen;
+    f.zread_file = sourceRead;
+    f.ztell64_file = sourceTell;
+    f.zseek64_file = sourceSeek;
+    f.zclose_file = sourceClose;
+    f.zerror_file = sourceError;
+    return openWith(z, "", &f);
+}
+
 int32_t lastZipResult(const CZipArchive* zip) { return zip ? zip->lastResult : kZipBadArguments; }
 void setZipByteBudget(CZipArchive* zip, int64_t maxTotalBytes) {
     if (zip) zip->budget = maxTotalBytes;
@@ -308,6 +359,16 @@ int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target) {
     r = copyEntryData(zip, &out);
     if (!out.close() && r == kZipOk) r = kZipWriteFailed;
     if (r != kZipOk) deleteFile(path);
+    return setResult(zip, r);
+}
+
+int32_t extractZipEntryTo(CZipArchive* zip, int index, CStream* out) {
+    if (!zip) return kZipBadArguments;
+    if (!out) return setResult(zip, kZipBadArguments);
+    int32_t r = entryToExtract(zip, index);
+    if (r == kZipOk && (zip->last.attributes & kZipFolder)) r = kZipBadArguments;
+    if (r == kZipOk) r = openEntryData(zip, index);
+    if (r == kZipOk) r = copyEntryData(zip, out);
     return setResult(zip, r);
 }
 

@@ -14,6 +14,7 @@
 #include "framework/base/str.h"
 #include "framework/base/str_list.h"
 
+class CStream;
 struct CZipArchive;
 
 struct CZipEntryInfo {
@@ -44,11 +45,19 @@ constexpr int kMaxZipEntries = 4096;
 
 // Null when the file cannot be opened as a zip archive.
 CZipArchive* openZipArchive(const CStr& path);
+// The same over a stream the caller keeps open until the archive is closed:
+// a file held since its bytes were checked is read through that hold, never
+// opened again by name.
+CZipArchive* openZipArchive(CStream* in);
 // Index -1 gives the count in info->index (0 for a null handle). An entry
 // that cannot be read makes it and every later one fail with its code at
 // once: the reader stops at the first failed read.
 int32_t getZipEntry(CZipArchive* zip, int index, CZipEntryInfo* info);
 int32_t extractZipEntry(CZipArchive* zip, int index, const CStr& target);
+// The entry's data written to out from where it stands (a file entry only;
+// an entry of an unsafe name is refused as by extractZipEntry). On a
+// failure out holds what got through.
+int32_t extractZipEntryTo(CZipArchive* zip, int index, CStream* out);
 int32_t closeZipArchive(CZipArchive* zip);
 // The code of the archive's last operation.
 int32_t lastZipResult(const CZipArchive* zip);

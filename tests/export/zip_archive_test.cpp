@@ -4,6 +4,7 @@
 #include "export/zip_archive.h"
 #include "export/zip_names.h"
 #include "framework/base/file_system.h"
+#include "framework/base/mem_stream.h"
 #include "test_support.h"
 #include "../framework/base/test_files.h"
 #include "test_zip_writer.h"
@@ -191,4 +192,50 @@ TEST(ZipArchive, AnEntryThatCannotBeReadIsNotReadAgain) {
         }
         closeZipArchive(zip);
     }
+}
+
+// A package read through a stream its caller holds, each entry inflated into
+// a stream of the caller's: the same checks as extraction to a file.
+TEST(ZipArchive, ReadsThroughTheCallersStream) {
+    std::string big(70000, 'q');
+    for (size_t i = 0; i < big.size(); i += 5) big[i] = char('a' + i % 26);
+    std::string bytes = testZipBytes({{"scloud/", "", false, 0x0314, 0x41ed0000u},
+                                      {"scloud/scloud.qad", big},
+                                      {"bad.bin", big, true, 0x14, 0x20, true},
+                                      {"../up.txt", "u"},
+                                      {"stored.txt", "plain", false}});
+    CMemStream in;
+    in.write(bytes.data(), int(bytes.size()));
+    in.seek(0, 0);
+    CZipArchive* zip = openZipArchive(&in);
+    ASSERT_NE(nullptr, zip);
+    CZipEntryInfo info;
+    ASSERT_EQ(kZipOk, getZipEntry(zip, -1, &info));
+    EXPECT_EQ(5, info.index);
+    struct {
+        int index;
+        int32_t result;
+        std::string data;
+    } cases[] = {
+        {1, kZipOk, big},
+        {4, kZipOk, "plain"},
+        {0, kZipBadArguments, ""},  // a folder has no data
+        {2, kZipCorrupt, ""},
+        {3, kZipUnsafeName, ""},
+        {1, kZipOk, big},  // back again
+    };
+    for (auto& c : cases) {
+        CMemStream out;
+        EXPECT_EQ(c.result, extractZipEntryTo(zip, c.index, &out)) << c.index;
+        if (c.result == kZipOk) {
+            EXPECT_EQ(c.data, std::string(reinterpret_cast<char*>(out.buffer), size_t(out.size))) << c.index;
+        }
+    }
+    EXPECT_EQ(kZipOk, closeZipArchive(zip));
+    // The stream is still the caller's.
+    EXPECT_EQ(int(bytes.size()), in.getSize());
+    EXPECT_EQ(nullptr, openZipArchive(static_cast<CStream*>(nullptr)));
+    CMemStream text;
+    text.write("<html>", 6);
+    EXPECT_EQ(nullptr, openZipArchive(&text));
 }
