@@ -1,11 +1,20 @@
 #pragma once
 // Fetching one product's newest package: the products query, the download
-// into a fresh folder of this run, the signature check, and the unpacking
-// beside it. Only what this run downloaded, verified and extracted is ever
-// offered; the folder goes with the fetch object, whatever happened.
+// into a fresh folder of this run, and the signature check. The package is
+// held from the check on (no one can change, rename or delete it) and its
+// archive is read through that hold, so that every byte unpacked from it
+// (package_install.h) is a checked one. Nothing is unpacked into the
+// temporary folder; the folder goes with the fetch object, whatever
+// happened.
 
+#include <memory>
+
+#include "export/package_content.h"
 #include "export/products.h"
 #include "framework/base/str.h"
+
+class CLockedFile;
+struct CZipArchive;
 
 enum CFetchResult {
     kFetchOk = 0,
@@ -17,8 +26,8 @@ enum CFetchResult {
 
 class CPackageFetch {
 public:
-    CPackageFetch() = default;
-    ~CPackageFetch();  // removes the work folder
+    CPackageFetch();
+    ~CPackageFetch();  // closes the archive, lets go of the package, removes the work folder
     CPackageFetch(const CPackageFetch&) = delete;
     CPackageFetch& operator=(const CPackageFetch&) = delete;
 
@@ -27,14 +36,14 @@ public:
     // signed package must be later than.
     CFetchResult fetch(const CStr& productId, const CStr& queryDate, const CStr& notAfter, const CStr& name);
 
-    CStr workFolder;    // ends with a separator; "" before a fetch
+    CStr workFolder;  // ends with a separator; "" before a fetch
     CStr zipPath;
-    CStr sourceFolder;  // the unpacked content, ending with a separator
     CProductEntry entry;
+    CZipArchive* zip = nullptr;  // the checked package, read through its hold
+    CPackageContent content;     // its content files (package_content.h)
     // Called with true around the network waits (a wait cursor).
     void (*busy)(bool on) = nullptr;
-};
 
-// The unpacked folder, or its sub-folder of the same name when the archive
-// holds one ("scloud/scloud.qad"), ending with a separator.
-CStr packageSourceFolder(const CStr& unpackFolder);
+private:
+    std::unique_ptr<CLockedFile> package;
+};

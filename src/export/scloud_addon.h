@@ -33,6 +33,7 @@ public:
 
 extern const char* const addonFileName;  // "scloud.qad"
 extern const char* const addonProductId;  // "addon:scloud"
+extern const char* const addonDateFloor;  // every add-on release is signed later than this
 // The add-ons folder, ending with a separator.
 CStr addonsFolder();
 // Tests: the program folder the add-ons folder lies in ("" the program's).

@@ -2,7 +2,11 @@
 // product, date and digest.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "export/package_signature.h"
+#include "framework/base/file_stream.h"
+#include "framework/base/mem_stream.h"
 #include "test_support.h"
 #include "test_zip_writer.h"
 
@@ -77,8 +81,34 @@ TEST(PackageSignature, SignatureFileBesideALibrary) {
     CPackageKeyScope key(pk);
     EXPECT_EQ(kPackageUnsigned, checkSignedFile(CStr(lib.c_str()), CStr("addon:scloud"), CStr("20000101")));
     ASSERT_TRUE(testZipWrite(lib + ".sig", signedFileText(CStr("addon:scloud"), CStr("20160510"), sig).text()));
-    EXPECT_EQ(kPackageOk, checkSignedFile(CStr(lib.c_str()), CStr("addon:scloud"), CStr("20000101")));
-    EXPECT_EQ(kPackageBadSignature, checkSignedFile(CStr(lib.c_str()), CStr("razidazo"), CStr("20000101")));
+    CStr date("untouched");
+    EXPECT_EQ(kPackageOk, checkSignedFile(CStr(lib.c_str()), CStr("addon:scloud"), CStr("20000101"), &date));
+    EXPECT_STREQ("20160510", date.text());
+    // The same read from streams: the library held, the signature file's text.
+    {
+        CFileStream library(CStr(lib.c_str()), 0), sigFile(CStr((lib + ".sig").c_str()), 0);
+        CStr streamDate;
+        EXPECT_EQ(kPackageOk, checkSignedStreams(&library, &sigFile, CStr("addon:scloud"), CStr("20000101"), &streamDate));
+        EXPECT_STREQ("20160510", streamDate.text());
+    }
+    EXPECT_EQ(kPackageBadSignature, checkSignedFile(CStr(lib.c_str()), CStr("razidazo"), CStr("20000101"), &date));
     ASSERT_TRUE(testZipWrite(lib, "MZ librarz"));
-    EXPECT_EQ(kPackageBadSignature, checkSignedFile(CStr(lib.c_str()), CStr("addon:scloud"), CStr("20000101")));
+    date = CStr("untouched");
+    EXPECT_EQ(kPackageBadSignature, checkSignedFile(CStr(lib.c_str()), CStr("addon:scloud"), CStr("20000101"), &date));
+    // A date that did not pass is not given.
+    EXPECT_STREQ("untouched", date.text());
+}
+
+// What goes through a hashing stream arrives whole, and its digest is the
+// SHA-256 of those bytes.
+TEST(PackageSignature, AHashingStreamHashesWhatItPassesOn) {
+    CMemStream target;
+    CHashingStream hashing(&target);
+    EXPECT_EQ(1, hashing.write("a", 1));
+    EXPECT_EQ(2, hashing.write("bc", 2));
+    uint8_t d[kSha256Bytes];
+    hashing.finish(d);
+    EXPECT_STREQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", hexOf(d, kSha256Bytes).text());
+    EXPECT_EQ(3, target.getSize());
+    EXPECT_EQ(0, std::memcmp(target.buffer, "abc", 3));
 }

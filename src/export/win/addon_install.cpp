@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "export/package_fetch.h"
+#include "export/package_install.h"
 #include "export/package_signature.h"
+#include "export/products.h"
 #include "export/scloud_addon.h"
 #include "export/web_messages.h"
 #include "export/zip_archive.h"
@@ -15,6 +17,8 @@ namespace {
 const char kAddonUpdate[] = "Add-on update";
 const char kAddonRequired[] = "Add-on required";
 const char kError[] = "Error";
+const char kNotSaved[] = "Could not save downloaded file";
+const char kAddonOlder[] = "The downloaded add-on is older than the installed one and was not installed.";
 constexpr int kOk = 1;
 constexpr int kOkCancel = 3;
 
@@ -27,6 +31,21 @@ void dropBinding(CScloudAddon** binding) {
     *binding = nullptr;
 }
 
+// The installed add-on's release date, from its signature file, which the
+// maker's key signed with the library: "" when none is installed whole.
+CStr installedAddonDate() {
+    CStr date;
+    CStr library = addonsFolder() + CStr(addonFileName);
+    if (checkSignedFile(library, CStr(addonProductId), CStr(addonDateFloor), &date) != kPackageOk) return CStr();
+    return date;
+}
+
+int indexOfName(const CStrList& names, const CStr& name) {
+    for (int i = 0; i < names.count(); ++i)
+        if (names.getAt(i) == name) return i;  // exactly: "SCLOUD.QAD" is another file
+    return -1;
+}
+
 // Downloads, verifies and installs; the user has agreed. Always true.
 bool installScloudAddon(CWindow* owner, CScloudAddon** binding) {
     dropBinding(binding);
@@ -37,27 +56,46 @@ bool installScloudAddon(CWindow* owner, CScloudAddon** binding) {
         webMessageBox(owner, CStr(kError), CStr("Could not create folder for add-ons"), kOk);
         return true;
     }
+    // Whoever answers the products query may offer any add-on the maker
+    // ever signed: none older than the one installed replaces it.
+    CStr installed = installedAddonDate();
     CPackageFetch fetch;
     fetch.busy = &waitCursor;
-    CFetchResult got = fetch.fetch(CStr(addonProductId), CStr("20000101"), CStr("20000101"), CStr("scloud"));
+    CFetchResult got =
+        fetch.fetch(CStr(addonProductId), CStr(addonDateFloor), CStr(addonDateFloor), CStr("scloud"));
     if (got == kFetchNoProduct) {
         webMessageBox(owner, CStr(kError), CStr("Could not download add-on"), kOk);
         return true;
     }
     if (got != kFetchOk) return true;
-    CStrList dirs, files;
-    listFolder(fetch.sourceFolder, CStr(), &dirs, &files, false);
-    for (int i = 0; i < files.count(); ++i) {
-        // Exactly this name: "SCLOUD.QAD" is another file.
-        if (files.getAt(i) != addonFileName) continue;
-        CStr library = fetch.sourceFolder + files.getAt(i);
-        // The library's own signature goes with it and is checked again
-        // at every load.
-        if (checkSignedFile(library, CStr(addonProductId), CStr("20000101")) != kPackageOk) break;
-        CStr target = folder + CStr(addonFileName);
-        if (replaceFile(library + CStr(".sig"), target + CStr(".sig"))) replaceFile(library, target);
-        break;
+    if (isDateLater(fetch.entry.releaseDate, installed)) {
+        webMessageBox(owner, CStr(kError), CStr(kAddonOlder), kOk);
+        return true;
     }
+    int library = indexOfName(fetch.content.names, CStr(addonFileName));
+    // The library's own signature goes with it and is checked again at
+    // every load.
+    int signature = indexOfName(fetch.content.names, CStr(addonFileName) + CStr(".sig"));
+    if (library < 0 || signature < 0) return true;
+    // The pair is staged and held, checked as held, then moved in as one:
+    // a library that cannot be replaced (another instance holds it) keeps
+    // its old signature beside it.
+    CStr target = folder + CStr(addonFileName);
+    CPackageInstall install;
+    if (!install.stage(fetch.zip, fetch.content.entries[size_t(library)], target) ||
+        !install.stage(fetch.zip, fetch.content.entries[size_t(signature)], target + CStr(".sig"))) {
+        webMessageBox(owner, CStr(kError), CStr(kNotSaved), kOk);
+        return true;
+    }
+    CStr date;
+    if (checkSignedStreams(install.held(0), install.held(1), CStr(addonProductId), CStr(addonDateFloor), &date) !=
+        kPackageOk)
+        return true;
+    if (isDateLater(date, installed)) {
+        webMessageBox(owner, CStr(kError), CStr(kAddonOlder), kOk);
+        return true;
+    }
+    if (!install.commit()) webMessageBox(owner, CStr(kError), CStr(kNotSaved), kOk);
     return true;
 }
 

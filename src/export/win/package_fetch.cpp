@@ -6,23 +6,18 @@
 #include "export/zip_archive.h"
 #include "framework/base/file_system.h"
 #include "framework/base/locked_file.h"
-#include "framework/base/str_list.h"
 
 namespace {
 // What a package may unpack to: a bound for a hostile archive.
 constexpr int64_t kMaxUnpackedBytes = int64_t(256) << 20;
 }
 
-CPackageFetch::~CPackageFetch() { removeFolderTree(workFolder); }
+CPackageFetch::CPackageFetch() = default;
 
-CStr packageSourceFolder(const CStr& unpackFolder) {
-    CStr bare = unpackFolder.mid(0, unpackFolder.length() - 1);
-    CStr own = pathFileName(bare);
-    CStrList dirs, files;
-    listFolder(unpackFolder, CStr(), &dirs, &files, false);
-    for (int i = 0; i < dirs.count(); ++i)
-        if (dirs.getAt(i) == own) return pathAddSeparator(unpackFolder + own);
-    return unpackFolder;
+CPackageFetch::~CPackageFetch() {
+    if (zip) closeZipArchive(zip);
+    package.reset();
+    removeFolderTree(workFolder);
 }
 
 CFetchResult CPackageFetch::fetch(const CStr& productId, const CStr& queryDate, const CStr& notAfter,
@@ -57,15 +52,15 @@ CFetchResult CPackageFetch::fetch(const CStr& productId, const CStr& queryDate, 
     if (!downloaded) return kFetchFailed;
     // Before anything of it is unpacked: the release key's signature over
     // this product, this date and these bytes. The archive is held from the
-    // check to the end of unpacking, so no one can change it in between.
-    CLockedFile held(zipPath);
-    if (!held.isOpen() ||
-        checkPackageStream(&held, productId, entry.releaseDate, entry.signature, notAfter) != kPackageOk)
+    // check until the fetch object goes and is read only through the hold,
+    // so no one can change it in between.
+    package.reset(new CLockedFile(zipPath));
+    if (!package->isOpen() ||
+        checkPackageStream(package.get(), productId, entry.releaseDate, entry.signature, notAfter) != kPackageOk)
         return kFetchNotVerified;
-    CStr unpack = pathAddSeparator(workFolder + name);
-    if (!makeFolder(unpack.mid(0, unpack.length() - 1))) return kFetchBadArchive;
-    if (extractZipArchive(zipPath, unpack, kMaxUnpackedBytes, nullptr) != kZipOk) return kFetchBadArchive;
-    held.close();
-    sourceFolder = packageSourceFolder(unpack);
+    zip = openZipArchive(package.get());
+    if (!zip) return kFetchBadArchive;
+    setZipByteBudget(zip, kMaxUnpackedBytes);
+    if (listPackageContent(zip, name, &content) != kZipOk) return kFetchBadArchive;
     return kFetchOk;
 }

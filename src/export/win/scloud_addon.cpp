@@ -14,12 +14,11 @@
 
 const char* const addonFileName = "scloud.qad";
 const char* const addonProductId = "addon:scloud";
+const char* const addonDateFloor = "20000101";
 
 namespace {
 
 CStr* addonProgramFolder = nullptr;
-// Add-on releases are signed later than this.
-const char kAddonDateFloor[] = "20000101";
 
 template <typename T>
 T entryPoint(HMODULE m, const char* name) {
@@ -77,7 +76,7 @@ CScloudAddon* loadScloudAddon() {
     // until it is loaded, so the file loaded is the file checked.
     CLockedFile held(a->libraryPath);
     if (!held.isOpen()) return a;
-    if (checkSignedStream(&held, a->libraryPath, CStr(addonProductId), CStr(kAddonDateFloor)) != kPackageOk) return a;
+    if (checkSignedStream(&held, a->libraryPath, CStr(addonProductId), CStr(addonDateFloor)) != kPackageOk) return a;
     if (addonCheckedHook) addonCheckedHook(a->libraryPath);
     std::vector<wchar_t> wide = widePath(a->libraryPath);
     HMODULE m = wide.empty() ? nullptr : LoadLibraryExW(wide.data(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

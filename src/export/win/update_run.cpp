@@ -4,6 +4,7 @@
 
 #include "engine/project.h"
 #include "export/package_fetch.h"
+#include "export/package_install.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/process.h"
@@ -15,8 +16,7 @@ const char kError[] = "Error";
 const char kNoProductInfo[] = "Could not download product info...";
 const char kNoUpdate[] = "Could not check for update...";
 const char kNotSaved[] = "Could not save downloaded file";
-const char kStagedSuffix[] = ".update-new";
-const char kKeptSuffix[] = ".update-old";
+const char kSettingsName[] = "razidazo.ini";
 
 void waitCursor(bool on) { SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
 
@@ -31,71 +31,37 @@ CUpdateSeams& updateSeams() {
     return seams;
 }
 
-bool replaceStagedFiles(const CStrList& staged, const CStrList& targets) {
-    int done = 0;
-    bool ok = true;
-    for (; done < staged.count(); ++done) {
-        CStr target = targets.getAt(done);
-        CStr kept = target + CStr(kKeptSuffix);
-        deleteFile(kept);
-        // A running program cannot be overwritten but can be renamed.
-        if (fileExists(target) && !moveFileReplacing(target, kept)) {
-            ok = false;
-            break;
-        }
-        if (!moveFileReplacing(staged.getAt(done), target)) {
-            moveFileReplacing(kept, target);
-            ok = false;
-            break;
-        }
-    }
-    for (int i = done - 1; i >= 0; --i) {
-        CStr target = targets.getAt(i);
-        CStr kept = target + CStr(kKeptSuffix);
-        if (!ok) {
-            deleteFile(target);
-            if (fileExists(kept)) moveFileReplacing(kept, target);
-        } else {
-            deleteFile(kept);  // the running program's old file stays until it ends
-        }
-    }
-    if (!ok)
-        for (int i = done; i < staged.count(); ++i) deleteFile(staged.getAt(i));
-    return ok;
-}
-
 void runUpdate(CWindow* owner, CProject* project) {
     CUpdateSeams& seams = updateSeams();
     CStr folder = pathAddSeparator(seams.programFolder.isEmpty() ? programFolder() : seams.programFolder);
+    CPackageFetch fetch;
+    fetch.busy = &waitCursor;
+    CFetchResult got = fetch.fetch(CStr(kProgramProductId), CStr("20090101"), CStr(releaseDate),
+                                   CStr(kProgramProductId));
+    if (got == kFetchNoProduct) webMessageBox(owner, CStr(kError), CStr(kNoProductInfo), 1);
+    if (got != kFetchOk) {
+        webMessageBox(owner, CStr(kError), CStr(kNoUpdate), 1);
+        return;
+    }
+    // Every file is staged beside its target before the first is replaced:
+    // a full disk leaves the program as it was.
+    CPackageInstall install;
     CStr updater;
-    {
-        CPackageFetch fetch;
-        fetch.busy = &waitCursor;
-        CFetchResult got = fetch.fetch(CStr(kProgramProductId), CStr("20090101"), CStr(releaseDate),
-                                       CStr(kProgramProductId));
-        if (got == kFetchNoProduct) webMessageBox(owner, CStr(kError), CStr(kNoProductInfo), 1);
-        if (got != kFetchOk) {
-            webMessageBox(owner, CStr(kError), CStr(kNoUpdate), 1);
-            return;
-        }
-        CStrList dirs, files, staged, targets;
-        listFolder(fetch.sourceFolder, CStr(), &dirs, &files, false);
-        // Every file is copied beside its target before the first is
-        // replaced: a full disk leaves the program as it was.
-        bool stagedAll = true;
-        for (int i = 0; i < files.count() && stagedAll; ++i) {
-            CStr target = folder + files.getAt(i);
-            CStr copy = target + CStr(kStagedSuffix);
-            stagedAll = copyFile(fetch.sourceFolder + files.getAt(i), copy);
-            staged.add(copy);
-            targets.add(target);
-            if (isUpdaterName(files.getAt(i))) updater = target;
-        }
-        if (!stagedAll || !replaceStagedFiles(staged, targets)) {
-            for (int i = 0; i < staged.count(); ++i) deleteFile(staged.getAt(i));
-            webMessageBox(owner, CStr(kError), CStr(kNotSaved), 1);
-            return;
-        }
+    bool stagedAll = true;
+    for (int i = 0; i < fetch.content.names.count() && stagedAll; ++i) {
+        CStr name = fetch.content.names.getAt(i);
+        // The updater's settings file is the run's own, written below.
+        if (name.upper() == CStr(kSettingsName).upper()) continue;
+        CStr target = folder + name;
+        stagedAll = install.stage(fetch.zip, fetch.content.entries[size_t(i)], target);
+        if (isUpdaterName(name)) updater = target;
+    }
+    CStrList paths;
+    for (int i = 0; i < install.count(); ++i) paths.add(install.stagedPath(i));
+    if (stagedAll && seams.checked) seams.checked(paths);
+    if (!stagedAll || !install.commit()) {
+        webMessageBox(owner, CStr(kError), CStr(kNotSaved), 1);
+        return;
     }
     if (updater.isEmpty() || !fileExists(updater)) {
         webMessageBox(owner, CStr(kError), CStr(kNoUpdate), 1);
@@ -106,8 +72,16 @@ void runUpdate(CWindow* owner, CProject* project) {
     ini.writeString(CStr("update"), CStr("productId"), CStr("tonavoQV"));
     ini.writeString(CStr("update"), CStr("releaseDate"), CStr(releaseDate));
     ini.writeString(CStr("update"), CStr("versionNumber"), getVersionString());
+    // The other files are in place; the updater stays held until it runs.
+    install.releaseExcept(updater);
+    paths.clear();
+    paths.add(updater);
+    if (seams.checked) seams.checked(paths);
+    // Started while still held: the file the system opens by this name is
+    // the one whose bytes were checked.
     if (seams.startProgram)
         seams.startProgram(updater);
     else
         runProcess(updater, CStrList());
+    install.release();
 }

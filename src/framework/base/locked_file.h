@@ -4,11 +4,24 @@
 // check made on the bytes read through it therefore still holds for the
 // file when the holder loads or runs it before letting go.
 
+#include <cstdint>
+
 #include "stream.h"
+
+// Which file a path or handle leads to: two names of one file (links, short
+// names, another spelling) give the same identity, two files never do.
+struct CFileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const CFileIdentity& o) const { return volume == o.volume && index == o.index; }
+    bool operator!=(const CFileIdentity& o) const { return !(*this == o); }
+};
 
 class CLockedFile : public CStream {
 public:
-    explicit CLockedFile(const CStr& path);
+    // movable: the holder itself may move the file while holding it
+    // (moveTo); others still cannot.
+    explicit CLockedFile(const CStr& path, bool movable = false);
     ~CLockedFile() override;
     CLockedFile(const CLockedFile&) = delete;
     CLockedFile& operator=(const CLockedFile&) = delete;
@@ -18,6 +31,12 @@ public:
     bool isOpen() const;
     // Lets go of the file; later reads give nothing.
     void close();
+    // Gives the held file the name target (a full path on the same volume;
+    // an existing target is left alone and the move fails), holding it on.
+    // Needs a movable hold.
+    bool moveTo(const CStr& target);
+    // The identity of the file held.
+    bool identity(CFileIdentity* id) const;
 
     int read(void* dst, int n) override;
     int seek(int offset, int whence) override;
@@ -27,3 +46,6 @@ public:
 private:
     void* handle;  // the platform's handle; none when not open
 };
+
+// The identity of the file the path leads to now, without holding it.
+bool fileIdentityOf(const CStr& path, CFileIdentity* id);

@@ -7,9 +7,11 @@
 
 #include "engine/project.h"
 #include "engine/settings_file.h"
+#include "export/package_install.h"
 #include "export/update_run.h"
 #include "export/web_messages.h"
 #include "export/web_request.h"
+#include "export/zip_archive.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "test_packages.h"
@@ -171,28 +173,127 @@ TEST_F(UpdateRunServed, APlantedFolderAndA404InstallNothing) {
     deleteFile(CStr((std::string(tempFolder().text()) + "razidazo.zip").c_str()));
 }
 
+namespace {
+
+// What another program of the user managed against the files the run had
+// checked: writing over one, renaming it away and putting its own in its
+// place, deleting it.
+std::string updateSwapSource;
+std::vector<std::string> updateSwapsDone;
+std::string updateStartedBytes;
+
+void trySwappingCheckedFiles(const CStrList& paths) {
+    for (int i = 0; i < paths.count(); ++i) {
+        const std::string path = paths.getAt(i).text();
+        if (CopyFileA(updateSwapSource.c_str(), path.c_str(), FALSE)) updateSwapsDone.push_back("copied over " + path);
+        if (MoveFileExA(path.c_str(), (path + ".away").c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            updateSwapsDone.push_back("renamed " + path);
+            CopyFileA(updateSwapSource.c_str(), path.c_str(), FALSE);
+        }
+        HANDLE w = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+        if (w != INVALID_HANDLE_VALUE) {
+            updateSwapsDone.push_back("opened for writing " + path);
+            CloseHandle(w);
+        }
+        if (DeleteFileA(path.c_str())) {
+            updateSwapsDone.push_back("deleted " + path);
+            CopyFileA(updateSwapSource.c_str(), path.c_str(), FALSE);
+        }
+    }
+}
+
+// Read as the system's loader opens a program: sharing reading and deleting.
+bool recordStartedBytes(const CStr& path) {
+    updateStarts.push_back(path.text());
+    updateStartedBytes = "<not opened>";
+    HANDLE h = CreateFileA(path.text(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    char buf[256];
+    DWORD got = 0;
+    updateStartedBytes = ReadFile(h, buf, sizeof buf, &got, nullptr) ? std::string(buf, got) : "<not read>";
+    CloseHandle(h);
+    return true;
+}
+
+}  // namespace
+
+// Between the check of the package and the start of its updater another
+// program of the same user tries to put its own updater in, at every file
+// the run has checked: before they are moved in and before the start.
+TEST_F(UpdateRunServed, NoOtherProgramCanSwapTheCheckedFilesBeforeTheyAreUsed) {
+    CTestPackageKey key;
+    updateSwapSource = folder + "evil.exe";
+    testZipWrite(updateSwapSource, "MZ evil");
+    updateSwapsDone.clear();
+    updateStartedBytes.clear();
+    updateSeams().checked = trySwappingCheckedFiles;
+    updateSeams().startProgram = recordStartedBytes;
+    std::string package = updatePackage(false);
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    EXPECT_EQ(std::vector<std::string>(), updateSwapsDone);
+    EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+    ASSERT_EQ(1u, updateStarts.size());
+    EXPECT_EQ("MZ updater", updateStartedBytes);
+    EXPECT_EQ("MZ updater", readFileText(folder + "razidazo.exe"));
+    EXPECT_EQ("new data", readFileText(folder + "data.txt"));
+    // Once the updater has started the files are no longer held.
+    EXPECT_TRUE(DeleteFileA((folder + "razidazo.exe").c_str()));
+}
+
+namespace {
+void changeStagedUpdater(const CStr& staged) {
+    if (std::string(staged.text()).find("razidazo.exe") != std::string::npos) testZipWrite(staged.text(), "MZ evil");
+}
+}  // namespace
+
+// The updater is changed after it was written and before it is held: its
+// bytes are not the ones unpacked, so nothing is installed or started.
+TEST_F(UpdateRunServed, AFileChangedBeforeItIsHeldIsNeverInstalled) {
+    CTestPackageKey key;
+    std::string package = updatePackage(false);
+    setStagedHookForTests(changeStagedUpdater);
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    setStagedHookForTests(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Error: Could not save downloaded file"}), updateMessages);
+    EXPECT_EQ("old data", readFileText(folder + "data.txt"));
+    EXPECT_FALSE(fileExists(CStr((folder + "razidazo.exe").c_str())));
+    EXPECT_FALSE(fileExists(CStr((folder + "razidazo.exe.update-new").c_str())));
+    EXPECT_TRUE(updateStarts.empty());
+}
+
+// Another program holds b.dll open (without letting it be renamed) while
+// the run puts a.dll and b.dll in place: a.dll goes back as it was.
 TEST(UpdateReplace, AFileThatCannotBeReplacedPutsBackThoseAlreadyReplaced) {
     std::string dir = testTempDir();
     testZipWrite(dir + "a.dll", "old a");
     testZipWrite(dir + "b.dll", "old b");
-    testZipWrite(dir + "a.dll.new", "new a");
-    CStrList staged, targets;
-    staged.add(CStr((dir + "a.dll.new").c_str()));
-    targets.add(CStr((dir + "a.dll").c_str()));
-    staged.add(CStr((dir + "c.missing").c_str()));  // cannot be moved in
-    targets.add(CStr((dir + "b.dll").c_str()));
-    EXPECT_FALSE(replaceStagedFiles(staged, targets));
-    EXPECT_EQ("old a", readFileText(dir + "a.dll"));
+    testZipWrite(dir + "p.zip", testZipBytes({{"a.dll", "new a"}, {"b.dll", "new b"}, {"n.dll", "new n"}}));
+    CZipArchive* zip = openZipArchive(CStr((dir + "p.zip").c_str()));
+    ASSERT_NE(nullptr, zip);
+    HANDLE held = CreateFileA((dir + "b.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    {
+        CPackageInstall install;
+        ASSERT_TRUE(install.stage(zip, 0, CStr((dir + "a.dll").c_str())));
+        ASSERT_TRUE(install.stage(zip, 1, CStr((dir + "b.dll").c_str())));
+        EXPECT_FALSE(install.commit());
+        EXPECT_EQ("old a", readFileText(dir + "a.dll"));
+    }
+    CloseHandle(held);
     EXPECT_EQ("old b", readFileText(dir + "b.dll"));
-    testZipWrite(dir + "a.dll.new", "new a");
-    testZipWrite(dir + "n.dll.new", "new n");
-    CStrList staged2, targets2;
-    staged2.add(CStr((dir + "a.dll.new").c_str()));
-    targets2.add(CStr((dir + "a.dll").c_str()));
-    staged2.add(CStr((dir + "n.dll.new").c_str()));
-    targets2.add(CStr((dir + "n.dll").c_str()));
-    EXPECT_TRUE(replaceStagedFiles(staged2, targets2));
+    EXPECT_FALSE(fileExists(CStr((dir + "a.dll.update-new").c_str())));
+    EXPECT_FALSE(fileExists(CStr((dir + "b.dll.update-new").c_str())));
+    // Let go, all goes in; the old files are not kept.
+    {
+        CPackageInstall install;
+        ASSERT_TRUE(install.stage(zip, 0, CStr((dir + "a.dll").c_str())));
+        ASSERT_TRUE(install.stage(zip, 2, CStr((dir + "n.dll").c_str())));
+        EXPECT_TRUE(install.commit());
+    }
     EXPECT_EQ("new a", readFileText(dir + "a.dll"));
     EXPECT_EQ("new n", readFileText(dir + "n.dll"));
     EXPECT_FALSE(fileExists(CStr((dir + "a.dll.update-old").c_str())));
+    closeZipArchive(zip);
 }

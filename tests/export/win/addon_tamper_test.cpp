@@ -1,0 +1,165 @@
+// The share add-on against what a products service or another running
+// instance can do to it: an older signed add-on offered, a library that
+// cannot be replaced.
+#include "test_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "../../setup/setup_settings.h"
+#include "export/addon_install.h"
+#include "export/scloud_addon.h"
+#include "export/web_messages.h"
+#include "export/web_request.h"
+#include "framework/base/file_system.h"
+#include "test_packages.h"
+
+namespace {
+
+std::vector<std::string> tamperMessages;
+std::deque<int> tamperAnswers;
+
+int answerTamperMessage(CWindow*, CStr title, CStr text, int) {
+    tamperMessages.push_back(std::string(title.text()) + ": " + text.text());
+    int a = tamperAnswers.empty() ? 2 : tamperAnswers.front();
+    if (!tamperAnswers.empty()) tamperAnswers.pop_front();
+    return a;
+}
+
+std::string tamperDllBytes(const char* dll) { return readFileText(testHostPath(dll)); }
+
+std::string tamperSigText(const std::string& bytes, const char* date) {
+    return signedFileText(CStr("addon:scloud"), CStr(date), CStr(testPackageSignature(bytes, "addon:scloud", date).c_str()))
+        .text();
+}
+
+const char* const kTamperOlderText =
+    "Error: The downloaded add-on is older than the installed one and was not installed.";
+
+class AddonTamper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.reset(new CSetupSettings);
+        setConnectCheckForTests(testOnlyLoopback);
+        savedMessageBox = webMessageBox;
+        webMessageBox = answerTamperMessage;
+        tamperMessages.clear();
+        tamperAnswers.clear();
+        useProgramFolder(testTempDir());
+    }
+    void TearDown() override {
+        drop();
+        setConnectCheckForTests(nullptr);
+        setProductsServiceUrlForTests(CStr());
+        setAddonProgramFolderForTests(CStr());
+        webMessageBox = savedMessageBox;
+        settings.reset();
+    }
+    void useProgramFolder(const std::string& p) {
+        program = p;
+        setAddonProgramFolderForTests(CStr(program.c_str()));
+        folder = program + "addons\\";
+    }
+    // The stand-in installed as the add-on with its signature of that date.
+    void install(const char* dll, const char* date = "20160510") {
+        drop();
+        CreateDirectoryA(folder.substr(0, folder.size() - 1).c_str(), nullptr);
+        std::string bytes = tamperDllBytes(dll);
+        testZipWrite(folder + "scloud.qad", bytes);
+        testZipWrite(folder + "scloud.qad.sig", tamperSigText(bytes, date));
+    }
+    void drop() {
+        if (!binding) return;
+        unloadScloudAddon(binding);
+        delete binding;
+        binding = nullptr;
+    }
+    // Loads the installed add-on afresh: 0 not valid, 7 or 9 entry points.
+    int loaded() {
+        drop();
+        binding = loadScloudAddon();
+        return !binding->valid ? 0 : binding->hasParams() ? 9 : 7;
+    }
+    // The user agrees to install whatever the service lists: the package
+    // signed for the listed date, the library for its own.
+    void offer(const char* dll, const char* listedDate, const char* libraryDate) {
+        std::string bytes = tamperDllBytes(dll);
+        std::string package =
+            testZipBytes({{"scloud.qad", bytes}, {"scloud.qad.sig", tamperSigText(bytes, libraryDate)}});
+        CTestHttpServer packages({{testHttpOk(package)}});
+        CTestHttpServer products({{testHttpOk(testProductsXml(
+            "addon:scloud", listedDate, "http://127.0.0.1:" + std::to_string(packages.port) + "/scloud.zip",
+            testPackageSignature(package, "addon:scloud", listedDate)))}});
+        setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
+        drop();
+        tamperAnswers = {1};
+        tamperMessages.clear();
+        EXPECT_TRUE(ensureScloudAddon(nullptr, &binding));
+    }
+    std::unique_ptr<CSetupSettings> settings;
+    CTestPackageKey key;
+    std::string program, folder;
+    CScloudAddon* binding = nullptr;
+    int (*savedMessageBox)(CWindow*, CStr, CStr, int) = nullptr;
+};
+
+std::vector<std::string> tamperFolderFiles(const std::string& folder) {
+    CStrList dirs, files;
+    listFolder(CStr(folder.c_str()), CStr(), &dirs, &files, false);
+    std::vector<std::string> v;
+    for (int i = 0; i < files.count(); ++i) v.push_back(files.getAt(i).text());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+// The installed add-on (seven entry points, released 20160510) is asked to
+// be updated; the service offers the nine-entry one, signed for other
+// dates. Nothing older than what is installed replaces it.
+TEST_F(AddonTamper, AnOlderSignedAddonNeverReplacesTheInstalledOne) {
+    struct {
+        const char* listed;
+        const char* library;
+        std::vector<std::string> messages;
+        int after;
+    } cases[] = {
+        {"20150101", "20150101", {kTamperOlderText}, 7},
+        {"20170101", "20150101", {kTamperOlderText}, 7},  // a new package around an old library
+        {"20160510", "20160510", {}, 9},                  // the same release again
+        {"20170101", "20170101", {}, 9},
+    };
+    for (auto& c : cases) {
+        install(TONAVOQ_SCLOUD_STAND_IN7);
+        offer(TONAVOQ_SCLOUD_STAND_IN, c.listed, c.library);
+        std::vector<std::string> after(tamperMessages.begin() + (tamperMessages.empty() ? 0 : 1), tamperMessages.end());
+        EXPECT_EQ(c.messages, after) << c.listed << " " << c.library;
+        EXPECT_EQ(c.after, loaded()) << c.listed << " " << c.library;
+    }
+    // Without an add-on installed whole, any signed one is taken.
+    drop();
+    DeleteFileA((folder + "scloud.qad.sig").c_str());
+    offer(TONAVOQ_SCLOUD_STAND_IN, "20150101", "20150101");
+    EXPECT_EQ(9, loaded());
+}
+
+// Another instance holds the library (or its signature file) while the
+// package is installed: the old pair stays whole and still loads.
+TEST_F(AddonTamper, ALibraryThatCannotBeReplacedKeepsItsSignatureBesideIt) {
+    for (const char* held : {"scloud.qad", "scloud.qad.sig"}) {
+        install(TONAVOQ_SCLOUD_STAND_IN7);
+        HANDLE h = CreateFileA((folder + held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << held;
+        offer(TONAVOQ_SCLOUD_STAND_IN, "20170101", "20170101");
+        CloseHandle(h);
+        EXPECT_EQ("Error: Could not save downloaded file", tamperMessages.back()) << held;
+        EXPECT_EQ(7, loaded()) << held;
+        EXPECT_EQ((std::vector<std::string>{"scloud.qad", "scloud.qad.sig"}), tamperFolderFiles(folder)) << held;
+    }
+    // Let go, the same package goes in.
+    offer(TONAVOQ_SCLOUD_STAND_IN, "20170101", "20170101");
+    EXPECT_EQ(9, loaded());
+    EXPECT_EQ((std::vector<std::string>{"scloud.qad", "scloud.qad.sig"}), tamperFolderFiles(folder));
+}
