@@ -2,7 +2,11 @@
 // The binding of the share add-on "scloud.qad" in the folder "addons" of
 // the program folder: its entry points by name, its handle, whether the
 // account is connected. The library is loaded only when its signature file
-// ("scloud.qad.sig") holds the release key's signature over it.
+// ("scloud.qad.sig") holds the release key's signature over it, read
+// through a hold that keeps the file from being changed, renamed or
+// deleted until it is loaded; only when no part of its path is a link; and
+// it is kept only when the module loaded is that very file. Its imports
+// come from the system folder alone, never from beside it.
 
 #include "export/scloud_api.h"
 #include "framework/base/str.h"

@@ -1,7 +1,8 @@
 // A stand-in for the share add-on "scloud.qad" in the tests: the nine entry
 // points (seven without SCLOUD_STAND_IN_SEVEN) answering a script, and a
 // log of the calls. The test sets the script and reads the log through two
-// functions of its own, scTestSet and scTestLog.
+// functions of its own, scTestSet and scTestLog. With SCLOUD_STAND_IN_IMPORT
+// it imports a function of a library shipped beside it (scloud_beside.cpp).
 #include <windows.h>
 
 #include <map>
@@ -61,7 +62,14 @@ SCLOUD_EXPORT void scTestSet(const char* key, const char* value) {
 }
 SCLOUD_EXPORT const char* scTestLog() { return callLog.c_str(); }
 
+#ifdef SCLOUD_STAND_IN_IMPORT
+extern "C" __declspec(dllimport) int scBesideValue();
+#endif
+
 SCLOUD_EXPORT int SCLOUD_CALL sc_create(void) {
+#ifdef SCLOUD_STAND_IN_IMPORT
+    if (scBesideValue() != 1) return 0;
+#endif
     logCall("create");
     return 7;
 }

@@ -40,6 +40,48 @@ void writeConnected(bool connected) {
     ini.writeInt(CStr("scloud"), CStr("connected"), connected ? 1 : 0);
 }
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when the file or a folder on its way is a junction or symbolic link:
+// one whose target someone changes between the check and the load would
+// lead the loader elsewhere. Checked while the file is held, when no folder
+// on the way can be renamed (NTFS keeps a folder that holds an open file).
+bool pathHasLink(const CStr& path) {
+    CStr full = canonicalPath(path);
+    const char* t = full.text();
+    // Past the drive ("C:\") or the share ("\\host\share\").
+    int at = 0;
+    if (isSeparator(t[0]) && isSeparator(t[1])) {
+        at = 2;
+        for (int parts = 0; t[at] && parts < 2; ++at)
+            if (isSeparator(t[at])) ++parts;
+    } else if (t[0] && t[1] == ':') {
+        at = isSeparator(t[2]) ? 3 : 2;
+    }
+    for (int i = at; i <= full.length(); ++i) {
+        if (i < full.length() && !isSeparator(t[i])) continue;
+        if (i > at && isLinkedPath(full.mid(0, i))) return true;
+    }
+    return false;
+}
+
+// True when the module was mapped from the file of that identity.
+bool moduleIsFile(HMODULE m, const CFileIdentity& file) {
+    char name[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameA(m, name, sizeof name);
+    CFileIdentity mapped;
+    return n > 0 && n < sizeof name && fileIdentityOf(CStr(name), &mapped) && mapped == file;
+}
+
+// Loads the library with its imports taken from the system folder only. A
+// system without that search (Windows 7 before its 2011 loader update)
+// refuses the flag; its plain search never looks beside the library either.
+HMODULE loadFromSystemFolderOnly(const wchar_t* path) {
+    HMODULE m = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!m && GetLastError() == ERROR_INVALID_PARAMETER) m = LoadLibraryExW(path, nullptr, 0);
+    return m;
+}
+
 }  // namespace
 
 void setAddonProgramFolderForTests(const CStr& folder) {
@@ -73,13 +115,22 @@ CScloudAddon* loadScloudAddon() {
     // Checked right before loading: code that runs in the program must be
     // the maker's, whatever lies in the folder. The bytes checked are read
     // through a handle that lets no one write, rename or delete the file
-    // until it is loaded, so the file loaded is the file checked.
+    // until it is loaded, on a path without links, so the loader's own
+    // look-up by name finds that file; the module is kept only when it is.
     CLockedFile held(a->libraryPath);
     if (!held.isOpen()) return a;
+    CFileIdentity checked;
+    if (pathHasLink(a->libraryPath) || !held.identity(&checked)) return a;
     if (checkSignedStream(&held, a->libraryPath, CStr(addonProductId), CStr(addonDateFloor)) != kPackageOk) return a;
     if (addonCheckedHook) addonCheckedHook(a->libraryPath);
     std::vector<wchar_t> wide = widePath(a->libraryPath);
-    HMODULE m = wide.empty() ? nullptr : LoadLibraryExW(wide.data(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE m = wide.empty() ? nullptr : loadFromSystemFolderOnly(wide.data());
+    // The loader found the file by its name again: what it mapped must be
+    // the file checked, else none of it is used.
+    if (m && !moduleIsFile(m, checked)) {
+        FreeLibrary(m);
+        m = nullptr;
+    }
     held.close();
     a->module = m;
     if (!m) return a;

@@ -1,6 +1,8 @@
-// The share add-on against what a products service or another running
-// instance can do to it: an older signed add-on offered, a library that
-// cannot be replaced.
+// The share add-on against what a products service, another running
+// instance or another program of the user can do to it: an older signed
+// add-on offered, a library that cannot be replaced, a path through a
+// link, a file swapped between the check and the load, a library planted
+// beside it.
 #include "test_http_server.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@ protected:
     }
     void TearDown() override {
         drop();
+        setAddonCheckedHookForTests(nullptr);
         setConnectCheckForTests(nullptr);
         setProductsServiceUrlForTests(CStr());
         setAddonProgramFolderForTests(CStr());
@@ -162,4 +165,66 @@ TEST_F(AddonTamper, ALibraryThatCannotBeReplacedKeepsItsSignatureBesideIt) {
     offer(TONAVOQ_SCLOUD_STAND_IN, "20170101", "20170101");
     EXPECT_EQ(9, loaded());
     EXPECT_EQ((std::vector<std::string>{"scloud.qad", "scloud.qad.sig"}), tamperFolderFiles(folder));
+}
+
+// The add-ons folder reached through a symbolic link: a link can be
+// pointed elsewhere between the check and the load. (Wine shows a link to
+// a folder as a link and one to a file as the file itself; Windows marks
+// both, and the library's own path is checked the same way.)
+TEST_F(AddonTamper, ALibraryReachedThroughALinkIsNotLoaded) {
+    std::string links = testHostPath(TONAVOQ_ADDON_LINKS) + "\\";
+    std::string bytes = tamperDllBytes(TONAVOQ_SCLOUD_STAND_IN);
+    ASSERT_TRUE(testZipWrite(links + "real\\scloud.qad", bytes));
+    ASSERT_TRUE(testZipWrite(links + "real\\scloud.qad.sig", tamperSigText(bytes, "20160510")));
+    useProgramFolder(links + "linked\\");
+    ASSERT_EQ(bytes, readFileText(folder + "scloud.qad"));
+    EXPECT_EQ(0, loaded());
+    EXPECT_EQ(nullptr, binding->module);
+    // The same files reached without the link load.
+    useProgramFolder(links + "real\\");
+    makeFolder(CStr((folder.substr(0, folder.size() - 1)).c_str()));
+    ASSERT_TRUE(CopyFileA((links + "real\\scloud.qad").c_str(), (folder + "scloud.qad").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((links + "real\\scloud.qad.sig").c_str(), (folder + "scloud.qad.sig").c_str(), FALSE));
+    EXPECT_EQ(9, loaded());
+}
+
+namespace {
+
+// Between the check and the load, with the checked library held: the
+// add-ons folder is renamed away and a new one holds an unsigned library.
+std::string tamperUnsignedSource;
+std::string tamperFolderSwap;
+
+void swapTheAddonsFolder(const CStr& libraryPath) {
+    std::string lib = libraryPath.text();
+    std::string addons = lib.substr(0, lib.rfind('\\'));
+    tamperFolderSwap.clear();
+    if (!MoveFileExA(addons.c_str(), (addons + "-checked").c_str(), 0)) return;
+    CreateDirectoryA(addons.c_str(), nullptr);
+    if (CopyFileA(tamperUnsignedSource.c_str(), lib.c_str(), FALSE)) tamperFolderSwap = "swapped";
+}
+
+}  // namespace
+
+TEST_F(AddonTamper, TheModuleLoadedMustBeTheFileChecked) {
+    install(TONAVOQ_SCLOUD_STAND_IN);
+    tamperUnsignedSource = program + "unsigned.dll";
+    testZipWrite(tamperUnsignedSource, tamperDllBytes(TONAVOQ_SCLOUD_STAND_IN7));
+    setAddonCheckedHookForTests(swapTheAddonsFolder);
+    int kind = loaded();
+    setAddonCheckedHookForTests(nullptr);
+    if (tamperFolderSwap.empty()) GTEST_SKIP() << "this file system keeps a folder with an open file in place";
+    EXPECT_EQ(0, kind);
+    EXPECT_EQ(nullptr, binding->module);
+    // Nothing of the unsigned library stays loaded.
+    EXPECT_EQ(nullptr, GetModuleHandleA((folder + "scloud.qad").c_str()));
+}
+
+// A signed add-on whose one import lies beside it in the add-ons folder:
+// that library is no part of what was checked and must not load.
+TEST_F(AddonTamper, NoLibraryBesideTheAddonIsLoaded) {
+    install(TONAVOQ_SCLOUD_STAND_IN_IMPORT);
+    ASSERT_TRUE(CopyFileA(testHostPath(TONAVOQ_SCLOUD_BESIDE).c_str(), (folder + "scloud_beside.dll").c_str(), FALSE));
+    EXPECT_EQ(0, loaded());
+    EXPECT_EQ(nullptr, GetModuleHandleA("scloud_beside.dll"));
 }
