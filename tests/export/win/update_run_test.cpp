@@ -14,6 +14,7 @@
 #include "export/zip_archive.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
+#include "framework/base/process.h"
 #include "test_packages.h"
 
 namespace {
@@ -240,6 +241,30 @@ TEST_F(UpdateRunServed, NoOtherProgramCanSwapTheCheckedFilesBeforeTheyAreUsed) {
     EXPECT_EQ("new data", readFileText(folder + "data.txt"));
     // Once the updater has started the files are no longer held.
     EXPECT_TRUE(DeleteFileA((folder + "razidazo.exe").c_str()));
+}
+
+namespace {
+CProcessResult updaterRun;
+bool runHeldUpdater(const CStr& path) {
+    updateStarts.push_back(path.text());
+    updaterRun = runProcessAndWait(path, CStrList(), 20000, nullptr);
+    return updaterRun.end == kProcessExited;
+}
+}  // namespace
+
+// The updater is started while the run still holds it: the system opens a
+// held program to run it. (The stand-in encoder exits with 9 when it is
+// given no files.)
+TEST_F(UpdateRunServed, TheHeldUpdaterRuns) {
+    CTestPackageKey key;
+    std::string package = testZipBytes({{"razidazo.exe", readFileText(testHostPath(TONAVOQ_MP3_STAND_IN))}});
+    updateSeams().startProgram = runHeldUpdater;
+    updaterRun = CProcessResult();
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+    ASSERT_EQ(1u, updateStarts.size());
+    EXPECT_EQ(int32_t(kProcessExited), updaterRun.end) << updaterRun.error;
+    EXPECT_EQ(9u, updaterRun.exitCode);
 }
 
 namespace {
