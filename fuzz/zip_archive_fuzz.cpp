@@ -1,6 +1,7 @@
 // Damaged zip archives: listed and extracted into a fresh folder with a
-// small byte budget. Nothing may be written outside that folder (its
-// parent is checked to hold only the archive and the folder afterwards).
+// small byte budget, and read through a stream into memory. Nothing may be
+// written outside that folder (its parent is checked to hold only the
+// archive and the folder afterwards).
 
 #include <dirent.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "export/package_content.h"
 #include "export/zip_archive.h"
+#include "framework/base/mem_stream.h"
 
 namespace {
 
@@ -58,6 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CZipEntryInfo e;
             getZipEntry(zip, i, &e);
             getZipEntry(zip, i, &e);
+        }
+        closeZipArchive(zip);
+    }
+    // The same bytes read through a stream, as a held package is: its
+    // content listed and every entry inflated into memory.
+    CMemStream in;
+    in.write(data, int(size));
+    if (CZipArchive* zip = openZipArchive(&in)) {
+        setZipByteBudget(zip, 1 << 20);
+        CPackageContent content;
+        listPackageContent(zip, CStr("scloud"), &content);
+        CZipEntryInfo count;
+        getZipEntry(zip, -1, &count);
+        for (int i = 0; i < count.index; ++i) {
+            CMemStream out;
+            extractZipEntryTo(zip, i, &out);
         }
         closeZipArchive(zip);
     }
