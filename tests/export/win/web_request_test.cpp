@@ -38,7 +38,7 @@ TEST_F(WebRequest, SendsTheExactRequestAndReadsProducts) {
     EXPECT_EQ(2, r.state.load());
     ASSERT_EQ(1u, server.received().size());
     std::string host = "127.0.0.1:" + std::to_string(server.port);
-    EXPECT_EQ("GET " + server.url("/services/1.0/products.php") + " HTTP/1.1\r\nHost: " + host +
+    EXPECT_EQ("GET " + server.url("/services/1.0/products.php") + " HTTP/1.0\r\nHost: " + host +
                   "\r\nConnection: close\r\n\r\n",
               server.received()[0]);
     ASSERT_EQ(1, r.entries.count);
