@@ -22,6 +22,7 @@ constexpr int kWaitWidth = 320, kWaitHeight = 124;
 constexpr int kWaitTimerMs = 50;
 
 CWindow* shownWait = nullptr;
+int userCancels = 0;
 
 // "1.2 MB", "512 KB", "300 bytes".
 CStr webAmountText(int64_t bytes) {
@@ -140,6 +141,8 @@ bool waitPainting(CWebRequest* request, HANDLE done, int ms) {
 
 CWindow* webWaitWindow() { return shownWait; }
 
+int webWaitsCancelled() { return userCancels; }
+
 void waitForWebRequest(CWebRequest* request, void* doneEvent) {
     HANDLE done = static_cast<HANDLE>(doneEvent);
     if (waitPainting(request, done, request->quietMs)) return;
@@ -150,7 +153,10 @@ void waitForWebRequest(CWebRequest* request, void* doneEvent) {
         shownWait = d;
         d->runModal();
         shownWait = outer;
-        if (d->result != resultOk) request->cancel();
+        if (d->result != resultOk) {
+            ++userCancels;
+            request->cancel();
+        }
         delete d;
     }
     // After a cancel the worker lets go within a slice of its waits.

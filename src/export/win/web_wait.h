@@ -9,5 +9,10 @@ class CWindow;
 // it); Cancel, Escape or the window's close box cancel the request first.
 void waitForWebRequest(CWebRequest* request, void* doneEvent);
 
+// How many waits the user has ended (Cancel, Escape, the close box) so
+// far: a caller that sees it grow knows the user stopped the download, and
+// tells no failure for it.
+int webWaitsCancelled();
+
 // Tests: the progress window shown now, or null.
 CWindow* webWaitWindow();
