@@ -46,7 +46,10 @@ public:
     bool connected = false;
     CStr host;
     int port = 80;
-    CStr error;  // "WSAStartup failed", "socket init failed", "hostname failed", "connect failed", or why a reply was refused
+    // "WSAStartup failed", "socket init failed", "hostname failed",
+    // "hostname timed out", "connect failed", "cancelled", or why a reply
+    // was refused.
+    CStr error;
     CMemStream* body;
     CStrList* headers;
     int64_t contentLength = -1;
