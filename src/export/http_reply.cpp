@@ -18,9 +18,13 @@ bool startsWithNoCase(const char* text, const char* prefix) {
 
 }  // namespace
 
+bool isContentLengthLine(const CStr& line) { return startsWithNoCase(line.text(), "content-length:"); }
+
+bool isTransferEncodingLine(const CStr& line) { return startsWithNoCase(line.text(), "transfer-encoding:"); }
+
 int64_t contentLengthOf(const CStr& line) {
     const char* t = line.text();
-    if (!startsWithNoCase(t, "content-length:")) return -1;
+    if (!isContentLengthLine(line)) return -1;
     t += 15;
     while (*t == ' ' || *t == '\t') ++t;
     if (*t < '0' || *t > '9') return -1;
@@ -75,9 +79,18 @@ bool CHttpReply::endLine() {
             headers.add(text);
             return refuse(status ? "status not 200" : "not an HTTP reply");
         }
-    } else {
+    } else if (isContentLengthLine(text)) {
+        // The body's end must be beyond doubt: a length that is no plain
+        // number, or a second one that says otherwise, may be a reply
+        // framed one way for us and another way for a proxy on the road.
         int64_t length = contentLengthOf(text);
-        if (length >= 0 && contentLength < 0) contentLength = length;
+        if (length < 0) return refuse("bad Content-Length");
+        if (contentLength >= 0 && length != contentLength) return refuse("two different Content-Length values");
+        contentLength = length;
+    } else if (isTransferEncodingLine(text)) {
+        // Requests go out in HTTP/1.0, so no server should code its reply;
+        // one that does (chunked) is not read as if it were the plain body.
+        return refuse("chunked or coded reply not supported");
     }
     headers.add(text);
     return true;
@@ -85,10 +98,20 @@ bool CHttpReply::endLine() {
 
 bool CHttpReply::takeBody(const uint8_t* data, int n) {
     if (n <= 0) return true;
-    if (bodyBytes + n > maxBody) return refuse("reply too large");
-    if (!body || body->write(data, n) != n) return refuse("could not store the reply");
-    bodyBytes += n;
-    return true;
+    // What fits goes in before a refusal, so the body holds the same bytes
+    // however the pieces were cut.
+    int64_t room = maxBody - bodyBytes;
+    const char* why = "reply too large";
+    if (contentLength >= 0 && contentLength - bodyBytes <= room) {
+        room = contentLength - bodyBytes;
+        why = "body longer than its Content-Length";
+    }
+    const int take = int64_t(n) > room ? int(room) : n;
+    if (take > 0) {
+        if (!body || body->write(data, take) != take) return refuse("could not store the reply");
+        bodyBytes += take;
+    }
+    return take < n ? refuse(why) : true;
 }
 
 bool CHttpReply::feed(const uint8_t* data, int n) {

@@ -2,9 +2,10 @@
 // Splits a received HTTP reply into its header lines and its body, piece by
 // piece as the socket delivers it, however the pieces are cut. A reply is
 // taken only with status 200, a header block of at most maxHeaderBytes and
-// a body of at most maxBodyBytes that is as long as its Content-Length
-// says (when it says): an error page, an endless stream or a cut-off
-// download is never taken for the file asked for.
+// a body of at most maxBodyBytes that is exactly as long as its one
+// Content-Length says (when it says), sent without a transfer coding: an
+// error page, an endless stream, a cut-off download or a reply framed two
+// ways is never taken for the file asked for.
 
 #include <cstdint>
 
@@ -50,6 +51,10 @@ private:
     bool lineTooLong = false;
 };
 
+// The header line is "Content-Length:" (or "Transfer-Encoding:"), the name
+// in any case.
+bool isContentLengthLine(const CStr& line);
+bool isTransferEncodingLine(const CStr& line);
 // The value of "Content-Length:" in a header line, the name in any case;
 // -1 when the line is another header or the value is not a plain number.
 int64_t contentLengthOf(const CStr& line);

@@ -34,7 +34,7 @@ bool hasHttpHost(const CStr& url) {
 }
 
 CStr httpRequestText(const CStr& host, const CStr& url) {
-    return CStr("GET ") + url + CStr(" HTTP/1.1\r\nHost: ") + host + CStr("\r\nConnection: close\r\n\r\n");
+    return CStr("GET ") + url + CStr(" HTTP/1.0\r\nHost: ") + host + CStr("\r\nConnection: close\r\n\r\n");
 }
 
 bool splitHostPort(const CStr& host, CStr* name, int* port) {

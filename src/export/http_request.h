@@ -11,8 +11,9 @@
 CStr hostFromUrl(const CStr& url);
 // hostFromUrl(url) is not empty.
 bool hasHttpHost(const CStr& url);
-// The request's bytes: "GET " url " HTTP/1.1" CRLF "Host: " host CRLF
-// "Connection: close" CRLF CRLF.
+// The request's bytes: "GET " url " HTTP/1.0" CRLF "Host: " host CRLF
+// "Connection: close" CRLF CRLF. HTTP/1.0, so that no server answers in
+// chunks, which the reply reader refuses.
 CStr httpRequestText(const CStr& host, const CStr& url);
 // Splits "name" or "name:port" into its parts; the port is 80 when none is
 // given. False for a port that is not a number from 1 to 65535 or an empty

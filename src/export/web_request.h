@@ -1,20 +1,26 @@
 #pragma once
 // One request to the maker's web services: a products query (mode 1), whose
 // reply is parsed into entries newest first, or a package download (mode
-// 2), whose body is streamed into the target file. Plain HTTP/1.1 GET, one
-// per connection, port 80 unless the URL names another.
+// 2), whose body is streamed into the target file. Plain GET (HTTP/1.0, so
+// that no reply comes in chunks), one per connection, port 80 unless the
+// URL names another.
 //
-// Every exchange is bounded: a connect time-out, a time-out for each wait
-// for data and a deadline for the whole exchange, a cap on the headers and
-// on the body (1 MiB for a products list, 64 MiB for a package); only a
-// complete status-200 reply counts.
+// Every exchange is bounded: a time-out for the name lookup and the
+// connect, a time-out for each wait for data and a deadline for the whole
+// exchange, a cap on the headers and on the body (1 MiB for a products
+// list, 64 MiB for a package); only a complete status-200 reply counts.
+// A cancel ends it within a tenth of a second, whatever it waits for.
 //
-// execute() runs the exchange on the request's own worker thread and waits
-// for it, painting the caller's windows meanwhile (no input is handled, so
-// nothing can start a second exchange).
+// execute() runs the exchange on the request's own worker thread. The
+// caller's windows keep painting; an exchange that takes longer than a
+// moment shows a modal window with its progress and Cancel (Escape and the
+// close box cancel too), which keeps the input of the other windows from
+// starting a second exchange.
 
 #include <atomic>
 #include <cstdint>
+
+class CWindow;
 
 #include "export/products.h"
 #include "framework/base/list.h"
@@ -40,7 +46,10 @@ public:
     bool connected = false;
     CStr host;
     int port = 80;
-    CStr error;  // "WSAStartup failed", "socket init failed", "hostname failed", "connect failed", or why a reply was refused
+    // "WSAStartup failed", "socket init failed", "hostname failed",
+    // "hostname timed out", "connect failed", "cancelled", or why a reply
+    // was refused.
+    CStr error;
     CMemStream* body;
     CStrList* headers;
     int64_t contentLength = -1;
@@ -48,15 +57,31 @@ public:
 
     CStream* sink = nullptr;  // not owned
     int64_t maxBodyBytes = 1 << 20;
-    int connectTimeoutMs = 10000;
+    int connectTimeoutMs = 10000;  // the name lookup, and then the connect
     int receiveTimeoutMs = 20000;  // a silent server
     int deadlineMs = 60000;        // a server that trickles
+
+    // Set from any thread: the exchange ends at its next look (within
+    // kCancelSliceMs), as failed, error "cancelled".
+    const std::atomic<bool>* cancel = nullptr;
+    // The body's progress for a window that shows it: bytes taken so far,
+    // and the announced length (-1 while unknown).
+    std::atomic<int64_t> bodyTaken{0};
+    std::atomic<int64_t> bodyExpected{-1};
+
+    static constexpr int kCancelSliceMs = 50;
+
+private:
+    bool cancelled() const { return cancel && cancel->load(); }
 };
 
 // Tests only: called with the host name and port before every connect; a
 // false answer refuses the connection ("connect failed").
 using CConnectCheck = bool (*)(const char* host, int port);
 void setConnectCheckForTests(CConnectCheck check);
+// Tests only: every name lookup first sleeps this long, as a lookup that
+// waits on a name server that does not answer.
+void setLookupDelayForTests(int ms);
 
 // The products service, "http://" + the maker's host +
 // "/services/1.0/products.php"; tests may point it at their own server.
@@ -70,9 +95,15 @@ public:
     void run() override;
 
     // One exchange (see above). Mode 2 needs targetFile, which it creates or
-    // truncates; a refused download leaves it removed. True when a whole
-    // reply was taken.
+    // truncates; a refused or cancelled download leaves it removed. True
+    // when a whole reply was taken.
     bool execute();
+    // From any thread: ends the running exchange as failed.
+    void cancel() { cancelRequested = true; }
+    // The last exchange was cancelled (by cancel() or the user).
+    bool wasCancelled() const { return cancelRequested.load(); }
+    // The exchange that execute() started has ended.
+    bool exchangeFinished() const { return finished.load(); }
     void parseProducts();
     void initXmlDoc();
 
@@ -90,6 +121,11 @@ public:
     bool includeBeta = false;
 
     int packageDeadlineMs = 600000;  // a download's whole exchange
+    // The window the progress window is shown on; null: the program's
+    // active window (none: nothing is shown, and only cancel() ends it).
+    CWindow* owner = nullptr;
+    // How long an exchange runs before its progress window shows.
+    int quietMs = 300;
 
     static constexpr int64_t kMaxProductsBytes = 1 << 20;
     static constexpr int64_t kMaxPackageBytes = 64 << 20;
@@ -98,6 +134,7 @@ private:
     bool exchange();
     std::atomic<bool> pending{false};
     std::atomic<bool> finished{false};
+    std::atomic<bool> cancelRequested{false};
     bool result = false;
     void* doneEvent = nullptr;
 };

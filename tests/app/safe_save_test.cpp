@@ -55,7 +55,8 @@ public:
         return CSaveFiles::replace(source, target);
     }
     bool writable(const CStr& path) override { return !protectedTarget && CSaveFiles::writable(path); }
-    bool failCreate = false, failFinish = false, protectedTarget = false;
+    bool flush(const CStr& path) override { return !failFlush && CSaveFiles::flush(path); }
+    bool failCreate = false, failFinish = false, protectedTarget = false, failFlush = false;
     int room = -1, replaceFailures = 0, replaceCalls = 0;
 };
 
@@ -199,3 +200,39 @@ TEST(SafeSave, AProtectedTargetIsNeverReplaced) {
 }
 
 }  // namespace
+
+// A file written some other way (a render) takes the target's place the
+// same way: flushed first, and the old file kept at every failure.
+TEST(SafeSave, AFinishedFileIsCommittedOverItsTargetOrTheTargetStays) {
+    struct {
+        const char* what;
+        bool failFlush, protectedTarget;
+        int replaceFailures;
+        CSaveResult result;
+        bool sourceLeft;
+    } cases[] = {
+        {"committed", false, false, 0, saveDone, false},
+        {"flush failed", true, false, 0, saveWriteFailed, false},
+        {"target write-protected", false, true, 0, saveNotOverwritten, false},
+        {"move refused", false, false, 1, saveLeftInTemp, true},
+    };
+    for (auto& c : cases) {
+        const std::string dir = testTempDir();
+        const std::string target = dir + "mix.wav", made = dir + "mix-render.wav";
+        writeAll(target, "old mix");
+        writeAll(made, "new mix");
+        FailingFiles files;
+        files.failFlush = c.failFlush;
+        files.protectedTarget = c.protectedTarget;
+        files.replaceFailures = c.replaceFailures;
+        EXPECT_EQ(commitSavedFile(CStr(made.c_str()), CStr(target.c_str()), nullptr, nullptr, &files), c.result)
+            << c.what;
+        EXPECT_EQ(readAll(target), c.result == saveDone ? "new mix" : "old mix") << c.what;
+        EXPECT_EQ(readAll(made), c.sourceLeft ? "new mix" : "(missing)") << c.what;
+    }
+    // A target that is not there yet is made.
+    const std::string dir = testTempDir();
+    writeAll(dir + "a.wav", "new");
+    EXPECT_EQ(commitSavedFile(CStr((dir + "a.wav").c_str()), CStr((dir + "b.wav").c_str())), saveDone);
+    EXPECT_EQ(readAll(dir + "b.wav"), "new");
+}

@@ -41,7 +41,7 @@ TEST(HttpRequest, RequestTextIsExact) {
     CStr host = hostFromUrl(url);
     EXPECT_STREQ("services.tonavoq.example", host.text());
     EXPECT_STREQ(
-        "GET http://services.tonavoq.example/services/1.0/products.php HTTP/1.1\r\n"
+        "GET http://services.tonavoq.example/services/1.0/products.php HTTP/1.0\r\n"
         "Host: services.tonavoq.example\r\n"
         "Connection: close\r\n"
         "\r\n",
@@ -163,4 +163,42 @@ TEST(HttpReply, RefusedReplies) {
     // A 404's body never reaches the body stream.
     CSplitReply r404 = splitHttpReply("HTTP/1.1 404 Not Found\r\n\r\nnot", {});
     EXPECT_EQ("", r404.body);
+}
+
+// A reply whose end is in doubt is no reply: a body past its length, two
+// lengths that disagree, a length that is no number, a chunked body; at
+// every cut of the pieces, and nothing past the announced length reaches
+// the body stream.
+TEST(HttpReply, FramingInDoubtIsRefused) {
+    struct {
+        std::string reply;
+        const char* error;
+    } refused[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello, and more", "body longer than its Content-Length"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello!", "body longer than its Content-Length"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", "two different Content-Length values"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\ncontent-length:5\r\n\r\nhello", "two different Content-Length values"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nhello", "bad Content-Length"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello", "bad Content-Length"},
+        {"HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nhello", "bad Content-Length"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         "chunked or coded reply not supported"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\ntransfer-encoding: gzip, chunked\r\n\r\nhello",
+         "chunked or coded reply not supported"},
+    };
+    for (auto& c : refused) {
+        for (size_t cut = 0; cut <= c.reply.size(); ++cut) {
+            CMemStream body;
+            CHttpReply r(&body, 1 << 20);
+            bool going = r.feed(reinterpret_cast<const uint8_t*>(c.reply.data()), int(cut));
+            if (going) going = r.feed(reinterpret_cast<const uint8_t*>(c.reply.data()) + cut, int(c.reply.size() - cut));
+            EXPECT_FALSE(going && r.finish()) << c.reply << " cut at " << cut;
+            EXPECT_STREQ(c.error, r.error.text()) << c.reply << " cut at " << cut;
+            if (r.contentLength >= 0) EXPECT_LE(body.getSize(), r.contentLength) << c.reply;
+        }
+    }
+    // The same length twice says one thing: taken.
+    CSplitReply twice = splitHttpReply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length:5\r\n\r\nhello", {});
+    EXPECT_TRUE(twice.taken);
+    EXPECT_EQ("hello", twice.body);
 }

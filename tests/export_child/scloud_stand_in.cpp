@@ -1,8 +1,9 @@
 // A stand-in for the share add-on "scloud.qad" in the tests: the nine entry
 // points (seven without SCLOUD_STAND_IN_SEVEN) answering a script, and a
 // log of the calls. The test sets the script and reads the log through two
-// functions of its own, scTestSet and scTestLog. With SCLOUD_STAND_IN_IMPORT
-// it imports a function of a library shipped beside it (scloud_beside.cpp).
+// functions of its own, scTestSet and scTestLog; scTestSent tells what the
+// last sc_sendFile was given. With SCLOUD_STAND_IN_IMPORT it imports a
+// function of a library shipped beside it (scloud_beside.cpp).
 #include <windows.h>
 
 #include <map>
@@ -19,6 +20,7 @@ std::map<std::string, std::string> script;
 std::string callLog;
 size_t connectCalls = 0;
 std::string answerText;
+std::string sentText;
 
 void logCall(const std::string& line) { callLog += line + "\n"; }
 
@@ -57,10 +59,12 @@ SCLOUD_EXPORT void scTestSet(const char* key, const char* value) {
     if (std::string(key) == "reset") {
         script.clear();
         callLog.clear();
+        sentText.clear();
         connectCalls = 0;
     }
 }
 SCLOUD_EXPORT const char* scTestLog() { return callLog.c_str(); }
+SCLOUD_EXPORT const char* scTestSent() { return sentText.c_str(); }
 
 #ifdef SCLOUD_STAND_IN_IMPORT
 extern "C" __declspec(dllimport) int scBesideValue();
@@ -80,6 +84,15 @@ SCLOUD_EXPORT int SCLOUD_CALL sc_setCode(int h, const char* code) {
 }
 SCLOUD_EXPORT int SCLOUD_CALL sc_sendFile(int h, const char* path, const char* title) {
     logCall("sendFile " + std::string(title ? title : "<null>"));
+    // The file's extension and size as the add-on finds it.
+    std::string p = path ? path : "";
+    size_t dot = p.rfind('.');
+    sentText = dot == std::string::npos ? "<no extension>" : p.substr(dot);
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (GetFileAttributesExA(p.c_str(), GetFileExInfoStandard, &a))
+        sentText += " " + std::to_string(a.nFileSizeLow) + " bytes";
+    else
+        sentText += " missing";
     return atoi(scriptValue("send", "1").c_str());
 }
 SCLOUD_EXPORT int SCLOUD_CALL sc_connect(int h) {

@@ -6,6 +6,7 @@
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/edit.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/look_elements.h"
@@ -14,6 +15,7 @@
 void (*CExportDialog::shareHandler)(CExportDialog*) = nullptr;
 void (*CExportDialog::sharePageBuilder)(CExportDialog*) = nullptr;
 bool (*CExportDialog::shareUploader)(CExportDialog*) = nullptr;
+void (*CExportDialog::shareKey)(CExportDialog*) = nullptr;
 CExportDialog* CExportDialog::running = nullptr;
 CWindow* CExportDialog::fallbackOwner = nullptr;
 double CExportDialog::lastPumpSeconds = 0.0;
@@ -196,7 +198,10 @@ void CExportDialog::onMultiTrack(CControl* sender) {
 
 bool CExportDialog::onKey(CControl*, int* key, int) {
     if (*key == keyReturn || *key == ' ') {
+        // A space typed into a text field (the track name) is the field's.
+        if (*key == ' ' && focused && dynamic_cast<CEdit*>(focused)) return false;
         if (!busy && page == exportPageSettings) onExport(nullptr);
+        else if (!busy && page == exportPageShare && shareKey) shareKey(this);
         return true;
     }
     if (*key == keyEscape) {

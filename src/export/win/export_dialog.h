@@ -109,6 +109,8 @@ public:
     // The upload after a share run's render; true when it went up (the
     // done page follows), false: the dialog closes.
     static bool (*shareUploader)(CExportDialog* dialog);
+    // Return or space on the share page (its "Upload").
+    static void (*shareKey)(CExportDialog* dialog);
     // The dialog that runs now (tests drive it from here); null otherwise.
     static CExportDialog* running;
     // The owner when the project has no main window (tests).

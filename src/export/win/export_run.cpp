@@ -18,8 +18,10 @@
 #include "export/mp3_codec.h"
 #include "export/win/export_dialog.h"
 #include "export/win/export_run_seams.h"
+#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/process.h"
+#include "framework/base/safe_save.h"
 #include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
@@ -158,6 +160,38 @@ CStr joinPaths(const std::vector<CStr>& paths) {
     return s;
 }
 
+// A new file beside the target stem for the render to go into first:
+// "<name>-render" + ext, numbered while that name, or the name with
+// alsoExt, is taken. Made here, so no other file is ever written over; ""
+// when the folder takes no new file.
+CStr reserveRenderPath(const CStr& stem, const CStr& ext, const CStr& alsoExt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const CStr path =
+            uniqueExportPath(pathFileName(stem) + CStr("-render"), ext, alsoExt, pathFolder(stem), fileExists);
+        if (path.isEmpty()) return path;
+        CFileStream made(path, 2);
+        if (made.isOpen()) return path;
+        if (!made.existed) return CStr();
+    }
+    return CStr();
+}
+
+// Puts a finished render (or encode) in place of the user's file. False
+// after telling why it could not; a render the move refused stays under
+// its own name, and the message says where.
+bool commitExport(CExportDialog* d, const CStr& made, const CStr& target) {
+    switch (commitSavedFile(made, target)) {
+        case saveDone: return true;
+        case saveNotOverwritten: exportMessageBox(d, CStr(kRenderCaption), notOverwrittenText(target), 1); break;
+        case saveLeftInTemp:
+            exportMessageBox(d, CStr(kRenderCaption),
+                             notOverwrittenText(target) + CStr("\nThe rendered file is kept: ") + made, 1);
+            break;
+        default: exportMessageBox(d, CStr(kRenderCaption), CStr("Could not write file ") + target, 1); break;
+    }
+    return false;
+}
+
 // Encoder time-out: 30 s, or four times the audio's length when longer.
 uint32_t encoderTimeout(const CAudioFile* f) {
     const double seconds = f->sampleRate > 0 ? f->frameCount / static_cast<double>(f->sampleRate) : 0.0;
@@ -211,7 +245,13 @@ void CExportDialog::runExport() {
         buildLayout();
         return;
     }
-    CStr mp3Path;  // a one-file MP3 export's target
+    // A one-file export renders under a name of its own beside the user's
+    // file, which it replaces only once the render is whole and on the
+    // disk: a Cancel or a failure leaves the old file as it was.
+    CStr mp3Path;    // a one-file MP3 export's target
+    CStr finalPath;  // a one-file WAV or AIFF export's target
+    CStr renderPath;
+    std::vector<CStr> shareFiles;  // a share run's renders: they go when the run ends
     if (prepared || job->multitrack) {
         CChannel* first = firstItem<CChannel>(job->channels);
         writer = first ? first->renderFile : nullptr;
@@ -242,27 +282,37 @@ void CExportDialog::runExport() {
             return;
         }
         job->targetPath = exportPathStem(path);
-        CStr renderPath = job->targetPath + CStr(job->fileType == exportAiff ? ".aif" : ".wav");
-        if (job->fileType == exportMp3 && !job->share) {
-            // The WAV the encoder reads goes under a name no file has: a
-            // file the user named "song.mp3.wav" or "song.wav" stays.
-            mp3Path = job->targetPath + CStr(".mp3");
-            renderPath = uniqueFilePath(pathFileName(job->targetPath) + CStr("-render"), CStr(".wav"),
-                                        pathFolder(path), fileExists);
+        const CStr ext(job->fileType == exportAiff ? ".aif" : ".wav");
+        CStr target = job->targetPath + ext;
+        if (job->share) {
+            renderPath = target;
+            shareFiles = {path, renderPath, job->targetPath + CStr(".mp3")};
+        } else if (job->fileType == exportMp3) {
+            // The WAV the encoder reads, and the MP3 it writes, go under
+            // names no file has: a file the user named "song.mp3.wav" or
+            // "song.wav" stays.
+            mp3Path = target = job->targetPath + CStr(".mp3");
+            renderPath = reserveRenderPath(job->targetPath, CStr(".wav"), CStr(".mp3"));
+        } else {
+            finalPath = target;
+            renderPath = reserveRenderPath(job->targetPath, ext, CStr());
         }
-        CAudioFile* w = exportCreateWriter(renderPath);
+        CAudioFile* w = renderPath.isEmpty() ? nullptr : exportCreateWriter(renderPath);
         if (!w) {
-            exportMessageBox(this, CStr(kRenderCaption), CStr("Could not create file ") + renderPath, 1);
+            if (!renderPath.isEmpty() && !job->share) deleteFile(renderPath);
+            exportMessageBox(this, CStr(kRenderCaption), CStr("Could not create file ") + target, 1);
             page = exportPageSettings;
             buildLayout();
             return;
         }
-        // A WAV or AIFF stays, also one cut short by Cancel; the MP3's
-        // WAV goes once encoded.
-        w->keepFile = mp3Path.isEmpty() ? 1 : 0;
+        // Every render here is a file of the run's own until it is moved
+        // over its target or encoded.
+        w->keepFile = 0;
         writer = w;
         for (CChannel* ch : listItems<CChannel>(job->channels)) ch->renderFile = w;
     }
+    // The name the user knows a file by in a message.
+    auto userPath = [&](const CStr& p) { return !finalPath.isEmpty() && p == renderPath ? finalPath : p; };
     // An export's files are not shown here; a bounce or freeze becomes a part.
     if (!prepared)
         for (CAudioFile* f : distinctWriters(job)) f->collectPeaks = 0;
@@ -295,10 +345,10 @@ void CExportDialog::runExport() {
     if (range.empty()) exportMessageBox(this, CStr(kRenderCaption), CStr("Nothing to render"), 1);
     // A bounce or freeze tells its own failures.
     if (!prepared && job->failure == renderWriteFailed)
-        exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + job->failedPath, 1);
+        exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + userPath(job->failedPath), 1);
     else if (!prepared && job->failure == renderTooLarge)
         exportMessageBox(this, CStr(kRenderCaption),
-                         CStr("The file would be larger than 4 GB: ") + job->failedPath, 1);
+                         CStr("The file would be larger than 4 GB: ") + userPath(job->failedPath), 1);
     if (!prepared) {
         // The builder finishes its own writers (bounce, freeze).
         std::vector<CStr> unfinished;
@@ -306,11 +356,36 @@ void CExportDialog::runExport() {
             // The file a write failed on stays as far as it reached the
             // disk, its header saying so.
             if (job->failure == renderWriteFailed && f->path == job->failedPath) f->finishTake();
-            else if (!f->finishWriting() && job->failure == renderNoFailure && rendered) unfinished.push_back(f->path);
+            else if (!f->finishWriting() && job->failure == renderNoFailure && rendered)
+                unfinished.push_back(userPath(f->path));
         }
         if (!unfinished.empty()) {
             rendered = false;
             exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + joinPaths(unfinished), 1);
+        }
+    }
+    if (!finalPath.isEmpty() && writer) {
+        // The render takes the target's place once whole. One cut short
+        // (Cancel, a full disk) goes there only where no file is lost by it.
+        // A file whose last writes failed is no file at all (a full disk's
+        // is: its header counts what reached the disk).
+        const bool whole = rendered && !job->cancelled;
+        const bool usable = !writer->writeFailed();
+        writer->close();
+        if (usable && (whole || !fileExists(finalPath))) {
+            if (commitExport(this, renderPath, finalPath)) {
+                writer->path = finalPath;
+                writer->keepFile = 1;
+                writer->removeUnkept = 0;
+            } else {
+                rendered = false;
+                // Kept under its own name when the move was refused.
+                if (fileExists(renderPath)) writer->keepFile = 1;
+                else writer->path = CStr();
+            }
+        } else {
+            deleteFile(renderPath);
+            writer->path = CStr();
         }
     }
     if (rendered && !job->cancelled && job->fileType == exportMp3 && !prepared) {
@@ -318,7 +393,8 @@ void CExportDialog::runExport() {
         bool told = false;
         for (CAudioFile* f : distinctWriters(job)) {
             const CStr wav = f->path;
-            const CStr mp3 = mp3Path.isEmpty() ? exportPathStem(wav) + CStr(".mp3") : mp3Path;
+            // A one-file export's encoder writes beside its target first.
+            const CStr mp3 = exportPathStem(wav) + CStr(".mp3");
             deleteFile(mp3);
             CMp3Codec codec;
             codec.bitRate = job->bitrate;
@@ -342,15 +418,23 @@ void CExportDialog::runExport() {
             }
             encoder.join();
             setCursor(1);
-            const bool encoded = fileExists(mp3);
+            bool encoded = fileExists(mp3);
+            if (encoded && job->cancelled) {
+                deleteFile(mp3);
+                encoded = false;
+            }
             if (!encoded && !job->cancelled && !told) {
                 told = true;
+                // A share's render is a temporary file: it goes anyway.
                 exportMessageBox(this, CStr(kRenderCaption),
-                                 CStr(kEncodeFailedText) + CStr("\nThe rendered file is kept: ") + wav, 1);
+                                 job->share ? CStr(kEncodeFailedText)
+                                            : CStr(kEncodeFailedText) + CStr("\nThe rendered file is kept: ") + wav,
+                                 1);
             }
             // A failed encode keeps the render; a good one leaves only the MP3.
-            f->keepFile = encoded || job->cancelled ? 0 : 1;
+            f->keepFile = encoded || job->cancelled || job->share ? 0 : 1;
             if (f->keepFile == 0) deleteFile(wav);
+            if (encoded && !mp3Path.isEmpty() && !commitExport(this, mp3, mp3Path)) rendered = false;
         }
     } else if (job->fileType == exportMp3 && !prepared) {
         // Nothing to encode: the WAVs made for the encoder go.
@@ -363,6 +447,14 @@ void CExportDialog::runExport() {
     if (rendered && !job->cancelled && !prepared && job->multitrack) exportShellOpen(job->folder);
     bool uploaded = false;
     if (rendered && !job->cancelled && job->share && shareUploader) uploaded = shareUploader(this);
+    if (!shareFiles.empty()) {
+        // Whatever became of the upload, the share's files go.
+        for (CAudioFile* f : distinctWriters(job)) {
+            f->keepFile = 0;
+            f->close();
+        }
+        for (const CStr& p : shareFiles) deleteFile(p);
+    }
     busy = false;
     job->context = nullptr;
     repostHeldMessages();

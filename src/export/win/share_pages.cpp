@@ -6,11 +6,14 @@
 #include "engine/audio_file.h"
 #include "export/access_code_prompt.h"
 #include "export/addon_install.h"
+#include "export/export_formats.h"
+#include "export/export_names.h"
 #include "export/scloud_addon.h"
 #include "export/scloud_upload.h"
 #include "export/web_messages.h"
 #include "export/win/export_controls.h"
 #include "export/win/export_dialog.h"
+#include "export/win/web_wait.h"
 #include "framework/base/process.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
@@ -107,6 +110,12 @@ void onUpload(CExportDialog* d, CControl*) {
     d->runExport();
 }
 
+// Return or space on the share page: "Upload", where the page offers it.
+void onShareKey(CExportDialog* d) {
+    CScloudAddon* b = binding(d);
+    if (d->page == exportPageShare && b && b->connected && !b->userName().isEmpty()) onUpload(d, nullptr);
+}
+
 void onDoneClose(CExportDialog* d, CControl*) {
     if (d->job) d->job->cancelled = 1;
     d->close();
@@ -192,17 +201,40 @@ void buildSharePage(CExportDialog* d) {
     }
 }
 
+// The installation's reports (boxes with only OK; its questions have
+// Cancel too), counted while it runs. After the user ended its download
+// it reports nothing: the user knows.
+int installReports = 0;
+int cancelsBeforeInstall = 0;
+int (*passInstallMessage)(CWindow*, CStr, CStr, int) = nullptr;
+
+int countInstallMessage(CWindow* owner, CStr title, CStr text, int buttons) {
+    if (buttons != 1) return passInstallMessage(owner, title, text, buttons);
+    ++installReports;
+    return webWaitsCancelled() != cancelsBeforeInstall ? 1 : passInstallMessage(owner, title, text, buttons);
+}
+
 void onShare(CExportDialog* d) {
     if (!d->job) return;
     CScloudJobAddon* holder = jobAddon(d, true);
+    bool told = false;
     if (!holder->binding) {
-        if (!ensureScloudAddon(d, &holder->binding)) return;
+        installReports = 0;
+        cancelsBeforeInstall = webWaitsCancelled();
+        passInstallMessage = webMessageBox;
+        webMessageBox = &countInstallMessage;
+        const bool goOn = ensureScloudAddon(d, &holder->binding);
+        webMessageBox = passInstallMessage;
+        if (!goOn) return;
+        // An installation that said why it failed ("Could not download
+        // add-on"), or whose download the user ended, needs no box after it.
+        told = installReports > 0 || webWaitsCancelled() != cancelsBeforeInstall;
         if (!holder->binding) holder->binding = loadScloudAddon();
     }
     if (holder->binding->valid) {
         d->page = exportPageShare;
         d->buildLayout();
-    } else {
+    } else if (!told) {
         webMessageBox(d, CStr("Render"), CStr("Addon not loaded"), 1);
     }
 }
@@ -213,7 +245,10 @@ bool uploadShare(CExportDialog* d) {
     CStrList files;
     if (d->writer) {
         d->writer->close();
-        files.add(d->writer->path);
+        // An MP3 share sends what the encoder made of the render.
+        CStr path = d->writer->path;
+        if (d->job && d->job->fileType == exportMp3) path = exportPathStem(path) + CStr(".mp3");
+        files.add(path);
     }
     CScloudUpload u;
     u.owner = d;
@@ -234,4 +269,5 @@ void registerSharePages() {
     CExportDialog::shareHandler = &onShare;
     CExportDialog::sharePageBuilder = &buildSharePage;
     CExportDialog::shareUploader = &uploadShare;
+    CExportDialog::shareKey = &onShareKey;
 }

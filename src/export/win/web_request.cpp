@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #include "export/http_reply.h"
 #include "export/http_request.h"
@@ -14,10 +15,12 @@
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
 #include "framework/base/xml.h"
+#include "export/win/web_wait.h"
 
 namespace {
 
 std::atomic<CConnectCheck> connectCheck{nullptr};
+std::atomic<int> lookupDelayMs{0};
 CStr* serviceUrlOverride = nullptr;
 
 const char kProductsServiceUrl[] = "http://services.tonavoq.example/services/1.0/products.php";
@@ -32,24 +35,107 @@ int msLeft(ULONGLONG deadline) {
     return now >= deadline ? 0 : int(deadline - now);
 }
 
-// Waits until the socket can be read (or written); false at the time-out.
-bool waitSocket(SOCKET s, bool forWrite, int ms) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    fd_set except;
-    FD_ZERO(&except);
-    FD_SET(s, &except);
-    timeval tv;
-    tv.tv_sec = ms / 1000;
-    tv.tv_usec = (ms % 1000) * 1000;
-    int n = select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, &except, &tv);
-    return n > 0 && FD_ISSET(s, &set);
+bool isCancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+// Waits until the socket can be read (or written); false at the time-out
+// and on a cancel, which it looks for between slices of the wait.
+bool waitSocket(SOCKET s, bool forWrite, int ms, const std::atomic<bool>* cancel) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms > 0 ? ms : 0);
+    for (;;) {
+        if (isCancelled(cancel)) return false;
+        int left = msLeft(end);
+        int slice = left < CHttpConnection::kCancelSliceMs ? left : CHttpConnection::kCancelSliceMs;
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s, &set);
+        fd_set except;
+        FD_ZERO(&except);
+        FD_SET(s, &except);
+        timeval tv;
+        tv.tv_sec = slice / 1000;
+        tv.tv_usec = (slice % 1000) * 1000;
+        int n = select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, &except, &tv);
+        if (n != 0) return n > 0 && FD_ISSET(s, &set);
+        if (left <= 0) return false;
+    }
+}
+
+// One name lookup, shared by its thread and the exchange that waits for it:
+// whichever lets go last frees it.
+struct CHostLookup {
+    std::string name;
+    int delayMs = 0;
+    bool found = false;
+    in_addr address{};
+    HANDLE done = nullptr;
+    std::atomic<int> holders{2};
+    void release() {
+        if (--holders == 0) {
+            if (done) CloseHandle(done);
+            delete this;
+        }
+    }
+};
+
+DWORD WINAPI hostLookupThread(void* p) {
+    CHostLookup* l = static_cast<CHostLookup*>(p);
+    if (l->delayMs > 0) Sleep(DWORD(l->delayMs));
+    WSADATA wsa;
+    const bool started = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+    addrinfo hints;
+    ZeroMemory(&hints, sizeof hints);
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (started && getaddrinfo(l->name.c_str(), nullptr, &hints, &found) == 0 && found) {
+        l->address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+        l->found = true;
+    }
+    if (found) freeaddrinfo(found);
+    if (started) WSACleanup();
+    SetEvent(l->done);
+    l->release();
+    return 0;
+}
+
+// The system's lookup has no time-out and cannot be stopped, so it runs on
+// a thread of its own: the exchange waits for it at most ms, or until a
+// cancel, and a lookup left behind ends alone. 1 found, 0 not found, -1
+// given up.
+int lookUpHost(const CStr& name, int ms, const std::atomic<bool>* cancel, in_addr* address) {
+    CHostLookup* l = new (std::nothrow) CHostLookup;
+    if (!l) return 0;
+    l->name = name.text();
+    l->delayMs = lookupDelayMs.load();
+    l->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE t = l->done ? CreateThread(nullptr, 0, hostLookupThread, l, 0, nullptr) : nullptr;
+    if (!t) {
+        l->holders = 1;
+        l->release();
+        return 0;
+    }
+    CloseHandle(t);
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms > 0 ? ms : 0);
+    int result = -1;
+    for (;;) {
+        int left = msLeft(end);
+        DWORD slice = DWORD(left < CHttpConnection::kCancelSliceMs ? left : CHttpConnection::kCancelSliceMs);
+        if (WaitForSingleObject(l->done, slice) == WAIT_OBJECT_0) {
+            result = l->found ? 1 : 0;
+            if (l->found) *address = l->address;
+            break;
+        }
+        if (isCancelled(cancel) || left <= 0) break;
+    }
+    l->release();
+    return result;
 }
 
 }  // namespace
 
 void setConnectCheckForTests(CConnectCheck check) { connectCheck = check; }
+
+void setLookupDelayForTests(int ms) { lookupDelayMs = ms; }
 
 CStr productsServiceUrl() { return serviceUrlOverride ? *serviceUrlOverride : CStr(kProductsServiceUrl); }
 
@@ -74,6 +160,8 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
     connected = false;
     error = CStr();
     host = hostText;
+    bodyTaken = 0;
+    bodyExpected = -1;
     CStr name;
     if (!splitHostPort(hostText, &name, &port)) {
         error = CStr("hostname failed");
@@ -87,7 +175,6 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
     }
     bool taken = false;
     SOCKET s = INVALID_SOCKET;
-    addrinfo* found = nullptr;
     do {
         s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (s == INVALID_SOCKET) {
@@ -99,15 +186,15 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
             error = CStr("connect failed");
             break;
         }
-        addrinfo hints;
-        ZeroMemory(&hints, sizeof hints);
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        if (getaddrinfo(name.text(), nullptr, &hints, &found) != 0 || !found) {
-            error = CStr("hostname failed");
+        sockaddr_in to;
+        ZeroMemory(&to, sizeof to);
+        to.sin_family = AF_INET;
+        const int lookup = lookUpHost(name, connectTimeoutMs < msLeft(deadline) ? connectTimeoutMs : msLeft(deadline),
+                                      cancel, &to.sin_addr);
+        if (lookup != 1) {
+            error = CStr(cancelled() ? "cancelled" : lookup < 0 ? "hostname timed out" : "hostname failed");
             break;
         }
-        sockaddr_in to = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
         to.sin_port = htons(u_short(port));
         // Set before connecting, so the window offered can use all of it.
         int socketBuffer = kSocketReceiveBuffer;
@@ -122,7 +209,8 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
         if (c != 0) {
             int soError = 0;
             int len = sizeof soError;
-            if (!waitSocket(s, true, connectTimeoutMs < msLeft(deadline) ? connectTimeoutMs : msLeft(deadline)) ||
+            if (!waitSocket(s, true, connectTimeoutMs < msLeft(deadline) ? connectTimeoutMs : msLeft(deadline),
+                            cancel) ||
                 getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len) != 0 || soError != 0) {
                 error = CStr("connect failed");
                 break;
@@ -138,7 +226,7 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
                 p += n;
                 left -= n;
             } else if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK &&
-                       waitSocket(s, true, msLeft(deadline))) {
+                       waitSocket(s, true, msLeft(deadline), cancel)) {
                 continue;
             } else {
                 break;
@@ -156,14 +244,14 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
         }
         bool closed = false;
         for (;;) {
-            if (msLeft(deadline) <= 0) break;
+            if (msLeft(deadline) <= 0 || cancelled()) break;
             // Data that is already there is taken at once: a wait costs a
             // round trip of its own.
             int n = recv(s, piece.get(), kReceivePiece, 0);
             if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
                 int wait = msLeft(deadline);
                 if (wait > receiveTimeoutMs) wait = receiveTimeoutMs;
-                if (wait <= 0 || !waitSocket(s, false, wait)) break;
+                if (wait <= 0 || !waitSocket(s, false, wait, cancel)) break;
                 continue;
             }
             if (n == 0) {
@@ -172,14 +260,18 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
             }
             if (n == SOCKET_ERROR) break;
             if (!reply.feed(reinterpret_cast<const uint8_t*>(piece.get()), n)) break;
+            bodyTaken = reply.bodyBytes;
+            if (reply.headersComplete) bodyExpected = reply.contentLength;
         }
         for (int i = 0; i < reply.headers.count(); ++i) headers->add(reply.headers.getAt(i));
         contentLength = reply.contentLength;
         status = reply.status;
         if (closed) taken = reply.finish();
-        if (!taken) error = reply.refused ? reply.error : CStr(closed ? "reply cut short" : "timed out");
+        if (!taken)
+            error = reply.refused ? reply.error
+                                  : CStr(cancelled() ? "cancelled" : closed ? "reply cut short" : "timed out");
     } while (false);
-    if (found) freeaddrinfo(found);
+    if (!taken && cancelled()) error = CStr("cancelled");
     if (s != INVALID_SOCKET) closesocket(s);
     connected = false;
     WSACleanup();
@@ -216,6 +308,7 @@ void CWebRequest::parseProducts() {
 bool CWebRequest::exchange() {
     state = 1;
     bool ok = false;
+    connection->cancel = &cancelRequested;
     if (mode == 2) {
         CFileStream file(targetFile, 1);
         if (file.isOpen()) {
@@ -226,17 +319,18 @@ bool CWebRequest::exchange() {
             ok = connection->get(hostFromUrl(url), url);
             connection->deadlineMs = productsDeadline;
             connection->sink = nullptr;
-            ok = file.close() && ok;
+            ok = file.close() && ok && !cancelRequested.load();
         }
         if (!ok) deleteFile(targetFile);
     } else {
         connection->maxBodyBytes = kMaxProductsBytes;
-        ok = connection->get(hostFromUrl(url), url);
+        ok = connection->get(hostFromUrl(url), url) && !cancelRequested.load();
         if (!ok) connection->body->setSize(0);
         if (mode == 1) parseProducts();
     }
+    connection->cancel = nullptr;
     state = 2;
-    return ok;
+    return ok && !cancelRequested.load();
 }
 
 void CWebRequest::run() {
@@ -251,18 +345,16 @@ void CWebRequest::run() {
 }
 
 bool CWebRequest::execute() {
-    if (!thread || !doneEvent) return exchange();
+    cancelRequested = false;
+    if (!thread || !doneEvent) {
+        finished = false;
+        result = exchange();
+        finished = true;
+        return result;
+    }
     finished = false;
     pending = true;
     signal();
-    // Windows keep painting while the worker waits on the network; input
-    // stays queued until the exchange is over.
-    while (!finished) {
-        DWORD w = MsgWaitForMultipleObjects(1, reinterpret_cast<HANDLE*>(&doneEvent), FALSE, 100, QS_PAINT);
-        if (w == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
-        }
-    }
+    waitForWebRequest(this, doneEvent);
     return result;
 }

@@ -73,6 +73,46 @@ CStr notOverwrittenText(const CStr& target) { return CStr("Could not overwrite f
 
 bool CSaveFiles::replace(const CStr& source, const CStr& target) { return moveFileReplacing(source, target); }
 
+bool CSaveFiles::flush(const CStr& path) {
+    std::FILE* f = std::fopen(path.text(), "r+b");
+    if (!f) return false;
+#ifdef _WIN32
+    bool ok = _commit(_fileno(f)) == 0;
+#else
+    bool ok = fsync(fileno(f)) == 0;
+#endif
+    return std::fclose(f) == 0 && ok;
+}
+
+namespace {
+
+// A file flushed whole at temp takes the target's place.
+CSaveResult moveOverTarget(CSaveFiles* files, const CStr& temp, const CStr& target, bool (*askRetry)(void*),
+                           void* context) {
+    // A protected target is not the user's to lose by a save: it stays, and
+    // so does nothing of the new file.
+    if (files->exists(target) && !files->writable(target)) {
+        files->remove(temp);
+        return saveNotOverwritten;
+    }
+    while (!files->replace(temp, target)) {
+        if (!askRetry || !askRetry(context)) return saveLeftInTemp;
+    }
+    return saveDone;
+}
+
+}  // namespace
+
+CSaveResult commitSavedFile(const CStr& source, const CStr& target, bool (*askRetry)(void*), void* context,
+                            CSaveFiles* files) {
+    if (!files) files = &diskFiles;
+    if (!files->flush(source)) {
+        files->remove(source);
+        return saveWriteFailed;
+    }
+    return moveOverTarget(files, source, target, askRetry, context);
+}
+
 CStr saveTempPath(const CStr& target, CSaveFiles* files) {
     if (!files) files = &diskFiles;
     int i = 0;
@@ -101,14 +141,5 @@ CSaveResult safeSaveFile(const CSaveRequest& r, CStr* tempPath) {
         if (files->exists(temp)) files->remove(temp);
         return saveWriteFailed;
     }
-    // A protected target is not the user's to lose by a save: it stays, and
-    // so does nothing of the new file.
-    if (files->exists(r.target) && !files->writable(r.target)) {
-        files->remove(temp);
-        return saveNotOverwritten;
-    }
-    while (!files->replace(temp, r.target)) {
-        if (!r.askRetry || !r.askRetry(r.context)) return saveLeftInTemp;
-    }
-    return saveDone;
+    return moveOverTarget(files, temp, r.target, r.askRetry, r.context);
 }

@@ -30,6 +30,8 @@ public:
     // Moves source over target in one step (target replaced, or left as
     // it was when the move fails).
     virtual bool replace(const CStr& source, const CStr& target);
+    // Puts a closed file's bytes on the disk; false when that fails.
+    virtual bool flush(const CStr& path);
 };
 
 enum CSaveResult {
@@ -54,6 +56,15 @@ struct CSaveRequest {
 // takes the next free name when another program made one meanwhile.
 CStr saveTempPath(const CStr& target, CSaveFiles* files);
 CSaveResult safeSaveFile(const CSaveRequest& request, CStr* tempPath);
+// The last steps of a save for a file written some other way (a render
+// that streams into it over minutes, an encoder's output): the finished,
+// closed file at source, beside the target, goes to the disk and then over
+// the target as safeSaveFile's does. saveWriteFailed: the flush failed and
+// the file is removed; saveNotOverwritten: the target is write-protected
+// and the file is removed; saveLeftInTemp: the move was refused (and, with
+// askRetry, the user gave up) and the file stays at source.
+CSaveResult commitSavedFile(const CStr& source, const CStr& target, bool (*askRetry)(void* context) = nullptr,
+                            void* context = nullptr, CSaveFiles* files = nullptr);
 
 // The messages of a failed save (caption "Error").
 extern const char* const saveErrorText;   // disk full or writer failure

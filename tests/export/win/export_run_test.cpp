@@ -58,6 +58,24 @@ CAudioFile* fullDiskWriter(const CStr& path) {
     return f;
 }
 
+std::string exportFileText(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[256];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+void writeExportFile(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
 int64_t exportFileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA a;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return -1;
@@ -293,6 +311,86 @@ TEST_F(ExportDialogTest, ADiskThatFillsStopsTheRenderNamesTheFileAndReportsFailu
     EXPECT_EQ(44 + static_cast<int64_t>(back.frameCount) * back.frameBytes, exportFileSize(seams.savePath));
 }
 
+// The user's file of the chosen name stays as it was until a whole render
+// takes its place: a Cancel, a disk that fills or an encoder that fails
+// leaves it, and no render is left beside it.
+TEST_F(ExportDialogTest, AFileOfTheChosenNameStaysUntilTheWholeRenderReplacesIt) {
+    CTrack* t = audioTrack("Vox");
+    clipPart(t, 0);
+    clipPart(t, 3840);
+    CRenderJob* j = exportJob();
+    const std::string mix = dir + "mix.wav";
+    writeExportFile(mix, "the user's old mix");
+    seams.savePath = mix;
+
+    // Cancelled after the first block.
+    seams.onSave = [&] { postKey(CExportDialog::running, VK_ESCAPE); };
+    EXPECT_FALSE(run("Export Project"));
+    EXPECT_TRUE(j->cancelled);
+    releaseWriters();
+    EXPECT_EQ(exportFileText(mix), "the user's old mix");
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
+
+    // The disk fills: told, under the name the user chose.
+    seams.onSave = nullptr;
+    exportCreateWriter = fullDiskWriter;
+    EXPECT_FALSE(run("Export Project"));
+    releaseWriters();
+    exportCreateWriter = createAudioFileForWriting;
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not write file " + mix}));
+    EXPECT_EQ(exportFileText(mix), "the user's old mix");
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
+
+    // A whole render replaces it.
+    seams.messages.clear();
+    EXPECT_TRUE(run("Export Project"));
+    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+    releaseWriters();
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
+    CAudioFile back;
+    ASSERT_TRUE(back.open(CStr(mix.c_str())));
+    EXPECT_EQ(back.frameCount, 4 * kGuiRate);
+    back.close();
+
+    // An MP3 whose encoder is missing: the old MP3 stays, the render is kept
+    // beside it and named.
+    const std::string mp3 = dir + "mix.mp3";
+    writeExportFile(mp3, "the user's old mp3");
+    j->fileType = exportMp3;
+    exportMp3Program = CStr((dir + "missing\\lame.exe").c_str());
+    seams.savePath = mp3;
+    run("Export Project");
+    releaseWriters();
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_NE(seams.messages[0].text.find(dir + "mix-render.wav"), std::string::npos) << seams.messages[0].text;
+    EXPECT_EQ(exportFileText(mp3), "the user's old mp3");
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix-render.wav", "mix.mp3", "mix.wav"}));
+}
+
+#ifdef TONAVOQ_MP3_STAND_IN
+// An MP3 export over an existing MP3: the encoder writes beside it, and
+// its whole output replaces the old file (a Cancel while it encodes leaves
+// the old one: CancelEndsARunningEncoderAndLeavesNoFile).
+TEST_F(ExportDialogTest, AnMp3OverAnExistingMp3IsReplacedOnlyByAWholeEncode) {
+    CTrack* t = audioTrack("Vox");
+    clipPart(t, 0);
+    CRenderJob* j = exportJob();
+    j->fileType = exportMp3;
+    exportMp3Program = CStr(testHostPath(TONAVOQ_MP3_STAND_IN).c_str());
+    const std::string mp3 = dir + "song.mp3";
+    writeExportFile(mp3, "the user's old mp3");
+    seams.savePath = mp3;
+    EXPECT_TRUE(run("Export Project"));
+    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+    releaseWriters();
+    // The stand-in's output is a WAV under the MP3's name.
+    EXPECT_EQ(exportFileText(mp3).substr(0, 4), "RIFF");
+    // The stand-in's notes sit beside the file it was asked to write.
+    EXPECT_EQ(exportFolderFiles(dir),
+              (std::vector<std::string>{"song-render.mp3.args", "song-render.mp3.pid", "song.mp3"}));
+}
+#endif
+
 #ifdef TONAVOQ_MP3_STAND_IN
 TEST_F(ExportDialogTest, CancelEndsARunningEncoderAndLeavesNoFile) {
     CTrack* t = audioTrack("Vox");
@@ -303,7 +401,9 @@ TEST_F(ExportDialogTest, CancelEndsARunningEncoderAndLeavesNoFile) {
     // The stand-in hangs for two minutes on whatever it is given.
     SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", "HANG");
     seams.savePath = dir + "song.mp3";
-    const std::string pidFile = seams.savePath + ".pid";
+    // The encoder writes beside the user's MP3, which stays.
+    writeExportFile(seams.savePath, "the user's old mp3");
+    const std::string pidFile = dir + "song-render.mp3.pid";
     // Where Cancel is, taken once the processing page shows.
     HWND dialog = nullptr;
     POINT cancel = {0, 0};
@@ -350,8 +450,10 @@ TEST_F(ExportDialogTest, CancelEndsARunningEncoderAndLeavesNoFile) {
         CloseHandle(p);
     }
     // Neither the half MP3 nor the WAV made for the encoder is left; only
-    // the stand-in's own notes.
+    // the user's old MP3 and the stand-in's own notes.
     releaseWriters();
-    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"song.mp3.args", "song.mp3.pid"}));
+    EXPECT_EQ(exportFolderFiles(dir),
+              (std::vector<std::string>{"song-render.mp3.args", "song-render.mp3.pid", "song.mp3"}));
+    EXPECT_EQ(exportFileText(seams.savePath), "the user's old mp3");
 }
 #endif

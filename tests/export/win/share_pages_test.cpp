@@ -1,6 +1,8 @@
 // The export dialog's share pages driven by real clicks, over the add-on's
 // stand-in: Share, Connect, the Public/Private choice, Upload and the done
 // page with the track's address.
+// Sockets before <windows.h>.
+#include "test_http_server.h"
 #include "export_dialog_fixture.h"
 
 #include <deque>
@@ -9,6 +11,8 @@
 #include "export/scloud_addon.h"
 #include "export/share_pages.h"
 #include "export/web_messages.h"
+#include "export/web_request.h"
+#include "export/win/web_wait.h"
 #include "framework/gui/edit.h"
 #include "test_packages.h"
 
@@ -16,10 +20,10 @@ using namespace exportgui;
 
 namespace {
 
-// Share renders in the temporary folder.
+// Share renders (and their MP3s) in the temporary folder.
 int shareRendersLeft() {
     CStrList dirs, files;
-    listFolder(tempFolder(), CStr(".WAV"), &dirs, &files, false);
+    listFolder(tempFolder(), CStr(".WAV|.MP3|.AIF"), &dirs, &files, false);
     int n = 0;
     for (int i = 0; i < files.count(); ++i)
         if (std::string(files.getAt(i).text()).rfind("soundcloud_export", 0) == 0) ++n;
@@ -52,6 +56,7 @@ protected:
         ExportDialogTest::TearDown();
         CExportDialog::sharePageBuilder = nullptr;
         CExportDialog::shareUploader = nullptr;
+        CExportDialog::shareKey = nullptr;
         if (control) FreeLibrary(control);
         setAddonProgramFolderForTests(CStr());
         webMessageBox = savedMessageBox;
@@ -61,6 +66,8 @@ protected:
         reinterpret_cast<void (*)(const char*, const char*)>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSet")))(key, value);
     }
     std::string callLog() { return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestLog")))(); }
+    // What the add-on's last sc_sendFile found: extension and size.
+    std::string sent() { return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSent")))(); }
     // A left click in the middle of the dialog's control of that name.
     void press(const char* name) {
         CExportDialog* d = CExportDialog::running;
@@ -219,4 +226,177 @@ TEST_F(SharePages, ARefusedUploadSaysSoOnTheUploadingPageAndCloses) {
     EXPECT_EQ(exportPageUploading, pageAtMessage);
     EXPECT_EQ("Uploading 'My Song'...", progress);
     EXPECT_NE(std::string::npos, callLog().find("sendFile My Song\n"));
+}
+
+#ifdef TONAVOQ_MP3_STAND_IN
+// The format MP3: the add-on gets the encoder's MP3, whatever it answers,
+// and no render or MP3 is left in the temporary folder afterwards.
+TEST_F(SharePages, AnMp3ShareSendsTheMp3AndLeavesNoFileWhateverTheAnswer) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    exportMp3Program = CStr(testHostPath(TONAVOQ_MP3_STAND_IN).c_str());
+    settings->write("[scloud]\nconnected=1\n");
+    for (const char* answer : {"1", "0"}) {
+        SCOPED_TRACE(answer);
+        const int rendersBefore = shareRendersLeft();
+        seams.messages.clear();
+        job->fileType = exportMp3;
+        set("reset", "");
+        set("send", answer);
+        bool donePage = false;
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+            [&] {
+                press("Share");
+                press("Upload");
+            },
+            [] {}, 10000);
+        CLoopWatchdog watchdog(&app, 30000);
+        CWhenReady done(
+            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+            [&] {
+                donePage = true;
+                press("Close");
+            },
+            [] {}, 20000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(std::string(answer) == "1", donePage);
+        // The stand-in encoder's output (a short WAV under the MP3's name),
+        // there when the add-on was handed it.
+        EXPECT_EQ(0u, sent().find(".mp3 ")) << sent();
+        EXPECT_EQ(std::string::npos, sent().find("missing")) << sent();
+        EXPECT_EQ(std::string(answer) == "1" ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"Render: Could not upload file"},
+                  messageTexts());
+        EXPECT_EQ(rendersBefore, shareRendersLeft());
+    }
+}
+#endif
+
+// Return and space on the connected share page act as "Upload"; a space
+// typed into the track name is the name's.
+TEST_F(SharePages, ReturnAndSpaceUploadAndASpaceTypedIntoTheNameStaysThere) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    settings->write("[scloud]\nconnected=1\n");
+    struct {
+        int key;
+        const char* typed;  // into the track name first, or null
+        const char* title;
+    } cases[] = {{VK_RETURN, "My Song", "My Song"}, {VK_SPACE, nullptr, "untitled"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        set("reset", "");
+        job->title = CStr();
+        bool donePage = false;
+        std::string typed;
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+            [&] {
+                CExportDialog* d = CExportDialog::running;
+                press("Share");
+                if (c.typed) {
+                    press("title");
+                    typeText(d, c.typed);
+                    CEdit* title = dialogControl<CEdit>(d, "title");
+                    typed = title ? title->text.text() : "<none>";
+                    if (c.key == VK_RETURN) shot("share_typed_name");
+                }
+                EXPECT_EQ(exportPageShare, d->page);
+                postKey(d, c.key);
+            },
+            [] {}, 10000);
+        CLoopWatchdog watchdog(&app, 30000);
+        CWhenReady done(
+            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+            [&] {
+                donePage = true;
+                press("Close");
+            },
+            [] {}, 20000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_TRUE(donePage);
+        if (c.typed) EXPECT_EQ(c.typed, typed);
+        EXPECT_NE(std::string::npos, callLog().find(std::string("sendFile ") + c.title + "\n")) << callLog();
+        EXPECT_TRUE(seams.messages.empty()) << (seams.messages.empty() ? "" : seams.messages[0].text);
+    }
+}
+
+// No network and no add-on: the user agrees to the download and is told
+// once that it failed, not a second time that no add-on is loaded.
+TEST_F(SharePages, WithoutANetworkOneBoxSaysTheAddonCouldNotBeDownloaded) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    FreeLibrary(control);
+    control = nullptr;
+    deleteFile(CStr((program + "addons\\scloud.qad").c_str()));
+    deleteFile(CStr((program + "addons\\scloud.qad.sig").c_str()));
+    int port;
+    {
+        CTestHttpServer gone({}, 0);
+        port = gone.port;
+    }
+    setConnectCheckForTests(testOnlyLoopback);
+    setProductsServiceUrlForTests(
+        CStr(("http://127.0.0.1:" + std::to_string(port) + "/services/1.0/products.php").c_str()));
+    int pageAfter = -1;
+    CWhenReady drive(
+        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+        [&] {
+            press("Share");
+            pageAfter = CExportDialog::running->page;
+            CExportDialog::running->close();
+        },
+        [] {}, 10000);
+    CLoopWatchdog watchdog(&app, 30000);
+    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+    setConnectCheckForTests(nullptr);
+    setProductsServiceUrlForTests(CStr());
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(exportPageSettings, pageAfter);
+    ASSERT_EQ(2u, seams.messages.size()) << messageTexts().back();
+    EXPECT_EQ("Add-on required", seams.messages[0].title);
+    EXPECT_EQ("Error: Could not download add-on", messageTexts()[1]);
+}
+
+// The user ends the add-on's download in its progress window: no failure
+// is reported for it.
+TEST_F(SharePages, EndingTheAddonDownloadTellsNoFailure) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    FreeLibrary(control);
+    control = nullptr;
+    deleteFile(CStr((program + "addons\\scloud.qad").c_str()));
+    deleteFile(CStr((program + "addons\\scloud.qad.sig").c_str()));
+    CTestHttpServer products({{"", CTestHttpAnswer::silent}}, 20000);
+    setConnectCheckForTests(testOnlyLoopback);
+    setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
+    int pageAfter = -1;
+    bool waitShown = false;
+    CWhenReady escape(
+        &app, [] { return webWaitWindow() && isShown(webWaitWindow()); },
+        [&] {
+            waitShown = true;
+            postKey(webWaitWindow(), VK_ESCAPE);
+        },
+        [] {}, 15000);
+    CWhenReady drive(
+        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+        [&] {
+            press("Share");
+            pageAfter = CExportDialog::running->page;
+            CExportDialog::running->close();
+        },
+        [] {}, 10000);
+    CLoopWatchdog watchdog(&app, 30000);
+    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+    setConnectCheckForTests(nullptr);
+    setProductsServiceUrlForTests(CStr());
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_TRUE(waitShown);
+    EXPECT_EQ(exportPageSettings, pageAfter);
+    ASSERT_EQ(1u, seams.messages.size()) << messageTexts().back();
+    EXPECT_EQ("Add-on required", seams.messages[0].title);
 }

@@ -14,8 +14,11 @@
 #include <vector>
 
 struct CTestHttpAnswer {
-    enum Kind { plain, silent, endless, trickle };
-    std::string bytes;  // plain and trickle: what is sent; endless: the start, then more forever
+    enum Kind { plain, silent, endless, trickle, slowBody };
+    // plain and trickle: what is sent (trickle a byte a second); slowBody:
+    // the headers at once, then the body a byte a second; endless: the
+    // start, then more forever.
+    std::string bytes;
     Kind kind = plain;
 };
 
@@ -93,12 +96,20 @@ private:
                 break;
             }
             case CTestHttpAnswer::trickle:
-                for (size_t i = 0; i < a.bytes.size() && !stopping; ++i) {
+            case CTestHttpAnswer::slowBody: {
+                size_t from = 0;
+                if (a.kind == CTestHttpAnswer::slowBody) {
+                    size_t end = a.bytes.find("\r\n\r\n");
+                    from = end == std::string::npos ? 0 : end + 4;
+                    if (!sendAll(c, a.bytes.data(), from)) break;
+                }
+                for (size_t i = from; i < a.bytes.size() && !stopping; ++i) {
                     if (!sendAll(c, &a.bytes[i], 1)) break;
                     for (int w = 0; w < 50 && !stopping && !peerClosed(c); ++w) Sleep(20);
                     if (peerClosed(c)) break;
                 }
                 break;
+            }
         }
         shutdown(c, SD_SEND);
     }

@@ -2,7 +2,13 @@
 // taken, and the bounds on silent, endless and slow servers.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "../../framework/gui/win/gui_test_support.h"
 #include "export/web_request.h"
+#include "export/win/web_wait.h"
+#include "framework/gui/button.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
 #include "test_http_server.h"
@@ -14,9 +20,19 @@ struct WebRequest : ::testing::Test {
     void SetUp() override { setConnectCheckForTests(testOnlyLoopback); }
     void TearDown() override {
         setConnectCheckForTests(nullptr);
+        setLookupDelayForTests(0);
         setProductsServiceUrlForTests(CStr());
     }
 };
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A download whose body comes a byte a second.
+CTestHttpAnswer slowDownload() {
+    return {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + std::string(40, 'z'), CTestHttpAnswer::slowBody};
+}
 
 
 const char kWebProducts[] =
@@ -38,7 +54,7 @@ TEST_F(WebRequest, SendsTheExactRequestAndReadsProducts) {
     EXPECT_EQ(2, r.state.load());
     ASSERT_EQ(1u, server.received().size());
     std::string host = "127.0.0.1:" + std::to_string(server.port);
-    EXPECT_EQ("GET " + server.url("/services/1.0/products.php") + " HTTP/1.1\r\nHost: " + host +
+    EXPECT_EQ("GET " + server.url("/services/1.0/products.php") + " HTTP/1.0\r\nHost: " + host +
                   "\r\nConnection: close\r\n\r\n",
               server.received()[0]);
     ASSERT_EQ(1, r.entries.count);
@@ -136,4 +152,151 @@ TEST_F(WebRequest, NoServerGivesNothing) {
     EXPECT_EQ(0, r.entries.count);
     EXPECT_EQ(0, r.connection->headers->count());
     EXPECT_STREQ("connect failed", r.connection->error.text());
+}
+
+// A cancel from another thread ends the exchange within a second wherever
+// it waits (a name lookup that never answers, a server that trickles),
+// and a download's file is gone.
+TEST_F(WebRequest, ACancelEndsTheExchangeWithinASecondWhereverItWaits) {
+    struct {
+        const char* what;
+        int lookupDelayMs;
+        int cancelAfterMs;
+    } cases[] = {{"lookup", 60000, 300}, {"download", 0, 2500}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestHttpServer server({slowDownload()}, 20000);
+        setLookupDelayForTests(c.lookupDelayMs);
+        CWebRequest r;
+        ASSERT_TRUE(r.start());
+        r.url = CStr(server.url("/p.zip").c_str());
+        r.mode = 2;
+        std::string target = testTempDir() + "p.zip";
+        r.targetFile = CStr(target.c_str());
+        std::chrono::steady_clock::time_point cancelledAt;
+        std::atomic<bool> cancelled{false};
+        std::thread user([&] {
+            Sleep(DWORD(c.cancelAfterMs));
+            cancelledAt = std::chrono::steady_clock::now();
+            cancelled = true;
+            r.cancel();
+        });
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(r.execute());
+        const auto ended = std::chrono::steady_clock::now();
+        user.join();
+        ASSERT_TRUE(cancelled.load()) << "ended after " << secondsSince(t0) << " s without the cancel";
+        const double afterCancel = std::chrono::duration<double>(ended - cancelledAt).count();
+        std::printf("[ measured ] %s: ended %.3f s after the cancel\n", c.what, afterCancel);
+        EXPECT_LT(afterCancel, 1.0);
+        EXPECT_TRUE(r.wasCancelled());
+        EXPECT_STREQ("cancelled", r.connection->error.text());
+        EXPECT_FALSE(fileExists(r.targetFile));
+    }
+}
+
+// A name server that never answers: the lookup gives up after the connect
+// time-out, not the system's own.
+TEST_F(WebRequest, ALookupThatNeverAnswersTimesOut) {
+    setLookupDelayForTests(60000);
+    CWebRequest r;
+    ASSERT_TRUE(r.start());
+    r.url = CStr("http://127.0.0.1:1/services/1.0/products.php");
+    r.connection->connectTimeoutMs = 500;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(r.execute());
+    EXPECT_LT(secondsSince(t0), 2.0);
+    EXPECT_STREQ("hostname timed out", r.connection->error.text());
+    EXPECT_FALSE(r.wasCancelled());
+}
+
+namespace {
+
+// The progress window over a window of the program, driven by real keys
+// and clicks.
+struct WebWait : GuiTest {
+    void SetUp() override {
+        setConnectCheckForTests(testOnlyLoopback);
+        owner = keep(new CWindow(&app, nullptr, windowCaption, "Owner", 0, 0, 640, 480));
+        owner->show(true);
+    }
+    void TearDown() override {
+        setConnectCheckForTests(nullptr);
+        GuiTest::TearDown();
+    }
+    CWindow* owner = nullptr;
+};
+
+}  // namespace
+
+// A long download shows its progress window; the windows keep answering
+// meanwhile, and Escape or Cancel ends the download within a second,
+// leaving no file.
+TEST_F(WebWait, EscapeOrCancelEndsALongDownloadWithinASecond) {
+    for (int useCancel = 0; useCancel < 2; ++useCancel) {
+        SCOPED_TRACE(useCancel ? "Cancel" : "Escape");
+        CTestHttpServer server({slowDownload()}, 20000);
+        CWebRequest r;
+        ASSERT_TRUE(r.start());
+        r.url = CStr(server.url("/p.zip").c_str());
+        r.mode = 2;
+        r.owner = owner;
+        std::string target = testTempDir() + "p.zip";
+        r.targetFile = CStr(target.c_str());
+        // The owner answers a message sent from another thread while the
+        // download runs, as the system asks of a window that is not hung.
+        std::atomic<bool> answered{false};
+        std::atomic<bool> asking{true};
+        HWND ownerHwnd = owner->hwnd;
+        std::thread prober([&] {
+            Sleep(1500);
+            DWORD_PTR out = 0;
+            answered = SendMessageTimeoutA(ownerHwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &out) != 0;
+            asking = false;
+        });
+        std::chrono::steady_clock::time_point pressedAt;
+        std::string status;
+        CLoopWatchdog watchdog(&app, 20000);
+        CWhenReady press(
+            &app,
+            [&] {
+                CWindow* w = webWaitWindow();
+                return w && isShown(w) && !asking.load() &&
+                       r.connection->bodyTaken.load() > 0;
+            },
+            [&] {
+                CWindow* w = webWaitWindow();
+                std::vector<CLabel*> labels;
+                collect(w->client, labels);
+                for (CLabel* l : labels)
+                    if (l->name == "status") status = l->caption.text();
+                if (!useCancel) saveScreenshot(w, "web_wait_download");
+                pressedAt = std::chrono::steady_clock::now();
+                if (useCancel) {
+                    std::vector<CButton*> buttons;
+                    collect(w->client, buttons);
+                    for (CButton* b : buttons)
+                        if (b->name == "Cancel") {
+                            const CPoint o = w->controlOrigin(b);
+                            postClick(w, o.x + b->width / 2, o.y + b->height / 2);
+                        }
+                } else {
+                    postKey(w, VK_ESCAPE);
+                }
+            },
+            [] {}, 15000);
+        EXPECT_FALSE(r.execute());
+        const double afterPress = secondsSince(pressedAt);
+        prober.join();
+        EXPECT_FALSE(watchdog.fired);
+        ASSERT_TRUE(press.done) << "the progress window never showed a download under way";
+        std::printf("[ measured ] %s: the download ended %.3f s after the press\n", useCancel ? "Cancel" : "Escape",
+                    afterPress);
+        EXPECT_LT(afterPress, 1.0);
+        EXPECT_TRUE(answered.load());
+        EXPECT_EQ(0u, status.find("Downloading... ")) << status;
+        EXPECT_TRUE(r.wasCancelled());
+        EXPECT_FALSE(fileExists(r.targetFile));
+        EXPECT_EQ(nullptr, webWaitWindow());
+    }
 }
