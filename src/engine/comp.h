@@ -43,6 +43,7 @@
 #include "framework/base/str.h"
 
 class CAudioCable;
+class CAudioFile;
 class CAudioInPin;
 class CChannel;
 class CCompPanel;
@@ -227,6 +228,13 @@ public:
     // After the last objectChanged of a step's application, undo or redo
     // (arg as there): what the changes have in common is done once here.
     virtual void changesDone(CUndoAction* step, int arg) {}
+    // What the component's clipboard refers to without owning it (a
+    // ghost's source, the files its clips play), appended to the list: an
+    // undo step that is dropped leaves these alive.
+    virtual void clipboardReferences(CList* out) {}
+    // The file goes with a dropped undo step, under the engine guard:
+    // nothing of the component may sound it from the next block on.
+    virtual void stopPlayingFile(CAudioFile* file) {}
 
     // Pins and buffers.
     void allocPinBuffers(int frames);

@@ -93,6 +93,8 @@ CProject::~CProject() {
     deleteAll<CComp>(children);
     deleteAll<CComp>(buses);
     deleteAll<CAudioFile>(audioFiles);
+    // Kept for clipboards that went with their components.
+    deleteAll<CBase>(clipboardKept);
     stretchPool.clear();
     for (float*& s : scratch) {
         std::free(s);
@@ -216,6 +218,7 @@ void CProject::clear() {
     // No file goes while a background thread may be reading it.
     while (loaderThread && loaderThread->building.load()) sleepMs(1);
     deleteAll<CAudioFile>(audioFiles);
+    deleteAll<CBase>(clipboardKept);
     resumeBackgroundThreads();
     filesToDelete.deleteFiles();
     createdFiles.clear();

@@ -146,6 +146,12 @@ public:
     void dropUndoStep(CUndoAction* step);
     // Frees the steps dropped during such loops, oldest first (under the guard).
     void freeDroppedSteps();
+    // What dropped steps held and a clipboard still refers to (a ghost's
+    // source, an audio file), out of the song: a paste takes an item back
+    // into the song (and out of this list); the others go once no
+    // clipboard refers to them (releaseClipboardKept, GUI thread).
+    CList clipboardKept;  // of CBase, owned
+    void releaseClipboardKept();
     CStr undoName();
     CStr redoName();
     // Takes ownership of the command; see CCommandQueue::add.

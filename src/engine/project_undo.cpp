@@ -3,6 +3,7 @@
 // run on the command queue, on the GUI thread between blocks (holding the
 // engine guard), before commit, undo or redo return.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio_file.h"
@@ -74,6 +75,61 @@ void putSend(CChannel* ch, int k, SendTriple t) {
     ch->sends[k]->sendAux = t.aux;
 }
 
+// What the components' clipboards refer to without owning it.
+std::unordered_set<const void*> gatherClipboardReferences(CProject* p) {
+    std::unordered_set<const void*> refs;
+    CList out;
+    for (CComp* c : listItems<CComp>(p->children)) c->clipboardReferences(&out);
+    for (CBase* b : listItems<CBase>(out)) refs.insert(b);
+    return refs;
+}
+
+// Before steps leave the history (under the guard), what each holds out of
+// the song: an item still wanted leaves its holding list, so that freeing
+// the step passes it by. The step that replaces them may hold it too (a
+// paste takes it back into the song) and then owns it alone; what only a
+// clipboard refers to, the root keeps. A file that goes is sounded by no
+// voice from then on. The clipboards are read before the guard is taken.
+class CDroppedHeld {
+public:
+    CDroppedHeld(CProject* p, CUndoAction* successor, bool needed) : project(p) {
+        if (!needed) return;
+        refs = gatherClipboardReferences(p);
+        if (successor)
+            for (CUndoChange* c : listItems<CUndoChange>(successor->changes))
+                if (c->ownsHeld)
+                    for (CBase* b : listItems<CBase>(c->holding)) taken.insert(b);
+    }
+    void prepare(CUndoAction* step) {
+        for (CUndoChange* c : listItems<CUndoChange>(step->changes)) {
+            if (!c->ownsHeld) continue;
+            for (int i = 0; i < c->holding.count;) {
+                CBase* item = static_cast<CBase*>(c->holding.getAt(i));
+                CAudioFile* f = dynamic_cast<CAudioFile*>(item);
+                const bool later = taken.count(item) > 0;
+                if (!later && refs.count(item) == 0) {
+                    if (f)
+                        for (CComp* comp : listItems<CComp>(project->children)) comp->stopPlayingFile(f);
+                    ++i;
+                    continue;
+                }
+                c->holding.removeAt(i);
+                if (!later) project->clipboardKept.add(item);
+                // An overview the loader gave up on (releaseHeldFromLoader)
+                // is built anew once the file is listed again.
+                if (f && f->stopPeaks.exchange(0)) {
+                    f->peaks.setSize(0);
+                    f->peaksNeeded.store(1);
+                }
+            }
+        }
+    }
+
+private:
+    CProject* project;
+    std::unordered_set<const void*> refs, taken;
+};
+
 }  // namespace
 
 CUndoAction* CProject::beginUndoStep(CStr label, CBase* target, int32_t flags) {
@@ -93,11 +149,14 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
     modified = true;
     if (undoList.indexOf(step) < 0) {
         releaseHeldFromLoader(undoIndex + 1);
+        CDroppedHeld held(this, step, undoList.count > undoIndex + 1);
         CEngineLock lock(engine);
-        // The redo tail goes; its held items leave with it.
+        // The redo tail goes; its held items leave with it, but for what
+        // this step or a clipboard still refers to.
         while (undoList.count > undoIndex + 1) {
             CUndoAction* old = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
             undoList.removeAt(undoList.count - 1);
+            held.prepare(old);
             dropUndoStep(old);
         }
         undoList.add(step);
@@ -156,12 +215,14 @@ void CProject::releaseHeldFromLoader(int first) {
 
 void CProject::clearUndoHistory() {
     releaseHeldFromLoader(0);
+    CDroppedHeld held(this, nullptr, undoList.count > 0);
     CEngineLock lock(engine);
     // Now, also inside a loop: the song the steps point into goes next.
     freeDroppedSteps();
     while (undoList.count > 0) {
         CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
         undoList.removeAt(undoList.count - 1);
+        held.prepare(s);
         delete s;
         releases.fetch_add(1);
     }
@@ -185,6 +246,28 @@ void CProject::freeDroppedSteps() {
         droppedSteps.removeAt(0);
         delete s;
     }
+}
+
+void CProject::releaseClipboardKept() {
+    if (clipboardKept.count == 0) return;
+    const std::unordered_set<const void*> refs = gatherClipboardReferences(this);
+    // Out of the song and of every step, but a voice may still sound a file
+    // through its tail: freed between blocks, as a dropped step's items.
+    CEngineLock lock(engine);
+    bool freed = false;
+    for (int i = 0; i < clipboardKept.count;) {
+        CBase* item = static_cast<CBase*>(clipboardKept.getAt(i));
+        if (refs.count(item) > 0) {
+            ++i;
+            continue;
+        }
+        clipboardKept.removeAt(i);
+        if (CAudioFile* f = dynamic_cast<CAudioFile*>(item))
+            for (CComp* comp : listItems<CComp>(children)) comp->stopPlayingFile(f);
+        delete item;
+        freed = true;
+    }
+    if (freed) releases.fetch_add(1);
 }
 
 CStr CProject::undoName() {

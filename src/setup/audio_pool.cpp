@@ -63,8 +63,10 @@ void CPoolUseCounts::walkLane(CLane* lane) {
 }
 
 void CPoolUseCounts::walkPart(CPart* part) {
-    // An alias plays its source's list, counted with the source.
     if (!dynamic_cast<CAudioPart*>(part) || !seen.insert(part).second) return;
+    // A ghost plays its source's list, counted once with the source (in the
+    // pool, or kept for a ghost on the clipboard).
+    if (part->aliasSource) walkPart(part->aliasSource);
     for (CEventNode* e = part->mainList().head(); e; e = e->next)
         if (const CAudioFile* f = static_cast<CAudioEvent*>(e)->sample) ++counts[f];
 }

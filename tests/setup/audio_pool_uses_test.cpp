@@ -39,6 +39,27 @@ TEST(AudioPoolUses, EveryReferenceThatCanStillPlayAFileCounts) {
              s.root->commitUndoStep(step, true);
              s.root->undo();
          }},
+        // A ghost plays its source's clips; the source lives in the pool,
+        // or (for a ghost on the clipboard whose making was undone and
+        // dropped) in the root's keep for the clipboard.
+        {"ghosts of a pooled source", [](PoolSong& s, CAudioFile* f) {
+             CLane* l = s.lane(kTrackAudio);
+             CAudioPart* source = s.part(nullptr, 0, {f});
+             s.seq->partPool.add(source);
+             for (int32_t tick : {0, 3840}) {
+                 CPart* ghost = new CAudioPart;
+                 ghost->aliasSource = source;
+                 ghost->start = tick;
+                 l->parts.add(ghost);
+             }
+         }},
+        {"a ghost on the clipboard whose source the root keeps", [](PoolSong& s, CAudioFile* f) {
+             CAudioPart* source = s.part(nullptr, 0, {f});
+             s.root->clipboardKept.add(source);
+             CPart* ghost = new CAudioPart;
+             ghost->aliasSource = source;
+             s.seq->clipboard.add(ghost);
+         }},
         {"the old events of an event swap", [](PoolSong& s, CAudioFile* f) {
              CLane* l = s.lane(kTrackAudio);
              CAudioPart* p = s.part(l, 0, {f});

@@ -3,10 +3,12 @@
 #include "clipboard.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "audio_event_geometry.h"
 #include "audio_splice.h"
 #include "edit_math.h"
+#include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "part_copy.h"
@@ -85,11 +87,80 @@ void deleteCopied(CSequencer* seq) {
     root->commitUndoStep(step, false);
 }
 
+// Whether a step that undo took back holds the item out of the song: the
+// commit of the step being built drops it.
+bool heldByUndoneStep(CProject* root, const void* item) {
+    for (int i = root->undoIndex + 1; i < root->undoList.count; ++i)
+        for (CUndoChange* c : listItems<CUndoChange>(static_cast<CUndoAction*>(root->undoList.getAt(i))->changes))
+            if (c->ownsHeld && c->holding.indexOf(item) >= 0) return true;
+    return false;
+}
+
+// What a pasted part plays belongs to the song: a ghost's source in the
+// pool, a clip's file in the project's list. One that an undone step took
+// out, or that the root kept for the clipboard after such a step went,
+// comes back with the paste's step (whose undo takes it out again). One
+// that a done step took out is left to that step, which brings it back
+// when it is undone.
+class CPasteReferences {
+public:
+    CPasteReferences(CSequencer* s, CUndoAction* st) : seq(s), root(s->project), step(st) {}
+
+    void bringBack(CPart* pasted) {
+        CPart* source = pasted->aliasSource;
+        if (source && seq->partPool.indexOf(source) < 0 && wanted(source))
+            step->recordInsert(source, &seq->partPool, -1)->changeKind = 19;
+        if (pasted->type != kPartAudio) return;
+        // Through the alias: the files of the source's clips.
+        for (CEventNode* n = pasted->firstEvent(); n; n = n->next) bringBack(static_cast<CAudioEvent*>(n)->sample);
+    }
+    void bringBack(CAudioFile* file) {
+        if (!file || root->audioFiles.indexOf(file) >= 0 || !wanted(file)) return;
+        step->recordInsert(file, &root->audioFiles, -1);
+        step->changeFlags |= 0x400000;
+    }
+
+private:
+    bool wanted(CBase* item) {
+        if (!brought.insert(item).second) return false;
+        const int kept = root->clipboardKept.indexOf(item);
+        if (kept >= 0) {
+            root->clipboardKept.removeAt(kept);  // the step holds it now
+            return true;
+        }
+        return heldByUndoneStep(root, item);
+    }
+
+    CSequencer* seq;
+    CProject* root;
+    CUndoAction* step;
+    std::unordered_set<const void*> brought;
+};
+
+// A paste that listed files (spliced, or brought back) wakes the loader
+// for their overviews once they are in the list.
+void commitPaste(CSequencer* seq, CUndoAction* step) {
+    const bool files = (step->changeFlags & 0x400000) != 0;
+    seq->project->commitUndoStep(step, false);
+    if (files) seq->project->wakeLoader();
+}
+
 }  // namespace
 
 void CSequencer::clearClipboard() {
     for (CPart* p : listItems<CPart>(clipboard)) delete p;
     clipboard.clear();
+    // What the root kept for these parts alone goes with them.
+    if (project) project->releaseClipboardKept();
+}
+
+void CSequencer::clipboardReferences(CList* out) {
+    for (CPart* c : listItems<CPart>(clipboard)) {
+        if (c->aliasSource) out->add(c->aliasSource);
+        if (c->type != kPartAudio) continue;
+        for (CEventNode* n = c->firstEvent(); n; n = n->next)
+            if (CAudioFile* f = static_cast<CAudioEvent*>(n)->sample) out->add(f);
+    }
 }
 
 void CSequencer::copyToClipboard(CPart* part) {
@@ -159,11 +230,12 @@ bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnde
     CPart* only = seq->clipboard.count == 1 ? static_cast<CPart*>(seq->clipboard.getAt(0)) : nullptr;
     if (lane && inTrackEditor && only && lane->acceptsPart(only) &&
         seq->pasteIntoPart(step, lane->track, only, partUnderMouse, tick)) {
-        seq->project->commitUndoStep(step, false);
+        commitPaste(seq, step);
         return true;
     }
     seq->deselectAllParts();
     bool pasted = false;
+    CPasteReferences references(seq, step);
     for (CPart* c : listItems<CPart>(seq->clipboard)) {
         const int64_t at = static_cast<int64_t>(b) + clipboardLaneOffset(c);
         CLane* target = at >= 0 && at < static_cast<int64_t>(lanes.size()) ? lanes[static_cast<size_t>(at)] : nullptr;
@@ -171,10 +243,11 @@ bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnde
         CPart* p = c->clone(false);
         p->start = clampInt64(static_cast<int64_t>(c->start) + tick, 0, INT32_MAX);
         p->flags |= kPartSelected;
+        references.bringBack(p);
         step->recordInsert(p, &target->parts, -1);
         pasted = true;
     }
-    seq->project->commitUndoStep(step, false);
+    commitPaste(seq, step);
     // A pasted ghost is one more alias of its source.
     seq->countAliases();
     return pasted;
@@ -193,12 +266,14 @@ bool CSequencer::pasteIntoPart(CUndoAction* step, CTrack* track, CPart* clip, CP
         copy->markEvents(false);
         const int64_t at = static_cast<int64_t>(tick) - target->start;
         int64_t t = 0;
+        CPasteReferences references(this, step);
         for (CEventNode* n = clip->firstEvent(); n; n = n->next) {
             t += n->delta;
             CEventNode* e = nullptr;
             if (clip->type == kPartMidi) e = newMidiEvent(static_cast<CMidiEvent*>(n));
             else if (clip->type == kPartDrum) e = newDrumEvent(static_cast<CDrumEvent*>(n));
             else e = newAudioEvent(static_cast<CAudioEvent*>(n));
+            if (clip->type == kPartAudio) references.bringBack(static_cast<CAudioEvent*>(e)->sample);
             e->delta = 0;
             e->flags |= kEventSelected;
             copy->insertEvent(eventTick(at + t), e);
@@ -235,6 +310,6 @@ bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick) {
     CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
     const bool done = seq->pasteIntoPart(step, nullptr, static_cast<CPart*>(seq->clipboard.getAt(0)), edited,
                                          clampInt64(static_cast<int64_t>(tick) + edited->start, 0, INT32_MAX));
-    seq->project->commitUndoStep(step, false);
+    commitPaste(seq, step);
     return done;
 }

@@ -74,6 +74,9 @@ public:
     void renderVoices(int frames, int offset);
     void advanceVoices(int frames, bool all);
     void stopVoices();
+    // Ends at once, without a tail, every voice that sounds the file (a
+    // file that is about to be freed; GUI thread, under the engine guard).
+    void endVoicesOf(const CAudioFile* file);
     // Whether any voice plays (tests and the views).
     int playingVoices() const;
 

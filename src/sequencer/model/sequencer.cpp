@@ -479,6 +479,11 @@ void CSequencer::noteAffectedNotes(CUndoChange* change) {
     if (k == 2 || k == 7 || k == 3) addSelectedNoteOns(&change->scratch, c);
 }
 
+void CSequencer::stopPlayingFile(CAudioFile* file) {
+    for (CProgram* p : listItems<CProgram>(programs))
+        for (CLane* l : listItems<CLane>(p->lanes)) l->endVoicesOf(file);
+}
+
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
     // A part made a ghost of a new pooled source (a ghost copy drag).

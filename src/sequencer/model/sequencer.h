@@ -129,6 +129,8 @@ public:
     // The disk-streaming thread's call: fills the stream buffers that
     // frozen files asked for (playback/frozen_streams.cpp).
     void refillStreams() override;                        // 52
+    // A file a dropped step frees: every lane's voice on it ends at once.
+    void stopPlayingFile(CAudioFile* file) override;
     // The event swaps recorded into a step after it was applied (drawing
     // that inserts into the step its press committed): performed the way
     // the step was, between blocks, before this returns.
@@ -310,9 +312,13 @@ public:
     // lane takes the first track's part; every part starts at startTick.
     bool importMidiFile(CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick);
 
-    // The part clipboard and the editing commands (edit/).
+    // The part clipboard and the editing commands (edit/). The clipboard
+    // owns its parts; what they refer to (a ghost's source, the files of
+    // their clips) lives on while they do: a dropped step hands it to the
+    // root (clipboardKept) and a paste brings it back into the song.
     void clearClipboard();
     void copyToClipboard(CPart* part);
+    void clipboardReferences(CList* out) override;
     bool pasteIntoPart(CUndoAction* step, CTrack* track, CPart* clip, CPart* target, int32_t tick);
     // The audio edit range of a selected single-clip part in its file's
     // frames (mirrored in the region for a reversed clip).

@@ -187,6 +187,11 @@ void CLane::stopVoices() {
     clearFlags(kLaneActive);
 }
 
+void CLane::endVoicesOf(const CAudioFile* file) {
+    for (CClipVoice& v : voices)
+        if (v.state == kClipPlaying && v.file == file) releaseVoice(&v);
+}
+
 void CLane::renderVoices(int frames, int offset) {
     CSequencer* seq = program ? program->sequencer : nullptr;
     CProject* root = seq ? seq->project : nullptr;
