@@ -108,6 +108,10 @@ public:
     void timeSignature(int* num, int* den) override;      // 47
     void playItem(CBase* item, float gain) override;      // 49
     void deleteItem(CBase* item) override {}              // 50
+    // True for the first output channel of a track whose lane in the
+    // current program plays the track's frozen file: the channel's inserts
+    // no longer run, so its path has no latency.
+    bool isActiveTarget(CComp* channel) override;         // 51
     CComp* findByChannel(CChannel* channel) override;     // 56
     // A parameter change while recording: a value of the armed track that
     // owns the parameter (playback/automation_recording.cpp).
