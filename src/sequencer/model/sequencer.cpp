@@ -121,7 +121,6 @@ CSequencer::CSequencer(CProject* project)
     type = compSequencer;
     setSelectedTrackHook(selectedTrackOf);
     std::memset(stepNotes, 0, sizeof stepNotes);
-    for (std::atomic<CAudioFile*>& f : frozenStreams) f.store(nullptr, std::memory_order_relaxed);
     if (project) project->addStreamClient(this);
     setDefaultOptions(options);
     editorRect.width = 480;
