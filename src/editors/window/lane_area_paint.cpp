@@ -9,7 +9,6 @@
 #include "editors/window/part_editor_view.h"
 #include "framework/base/geometry.h"
 #include "framework/gui/look.h"
-#include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/drum_rows.h"
@@ -52,10 +51,10 @@ void paintLaneGrid(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColo
 
 }  // namespace
 
-// The grid lines in the song view's colours.
+// Step lines in the look's "Snap" grid colour, beat lines in its "Beats".
 CLaneAreaColors laneAreaColorsFromLook() {
-    return CLaneAreaColors{lookGrid.fillColor,      lookPanel.separatorColor, lookSelection.fillColor,
-                           lookStepRec.frameColor, lookEventSel.fillColor,   lookPanel.frameColor};
+    return CLaneAreaColors{lookGrid.fillColor,     lookGridSnap.fillColor, lookSelection.fillColor,
+                           lookStepRec.frameColor, lookEventSel.fillColor, lookGridBeats.fillColor};
 }
 
 bool stepCursorRect(const CLaneAreaView& v, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
