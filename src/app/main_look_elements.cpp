@@ -13,7 +13,7 @@ namespace {
 // The elements without a name of their own in the code (the song
 // window's are its own, song_look_elements.h; the shared views' in
 // view_look_elements.h).
-CLookElement lookGridSnap, lookGridFlats, lookTrackMute,
+CLookElement lookGridFlats, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookLoop, lookMarkers,
     lookPatterns, lookTempoTrack, lookTempoPart, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd,
     lookEffectPanel, lookDisplay, lookDisplaySelected, lookChordPad,

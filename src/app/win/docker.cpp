@@ -300,13 +300,17 @@ void CMainWindow::deletePage(CDockPage* page) {
 
 void CMainWindow::renamePage(CDockPage* page) {
     if (!page) return;
+    const uint32_t generation = project->stepGeneration.load();
     CInputDialog* d = new CInputDialog(this, CStr("Rename") + CStr("..."), page->getName());
-    if (d->runModal()) {
-        page->setName(d->getText());
-        page->value = 0;  // measured again at the next paint
-        project->raiseChange(kPageFlags);
-    }
+    const bool accepted = d->runModal() != 0;
+    const CStr name = d->getText();
     delete d;
+    // The dialog's loop ran the idles: a project request carried out there
+    // deleted every page, and a step may have taken this one out.
+    if (!accepted || project->stepGeneration.load() != generation || docker->indexOf(page) < 0) return;
+    page->setName(name);
+    page->value = 0;  // measured again at the next paint
+    project->raiseChange(kPageFlags);
 }
 
 void CMainWindow::onPageCommand(CControl* item) {

@@ -33,11 +33,28 @@ int32_t snappedX(CEditState* e, int32_t x) {
     return tickX(tick, e->zoom);
 }
 
+// The time grid: a line every grid step (240 ticks with snapping off),
+// then a line every beat of the song's meter over them.
+void paintLaneGrid(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColors& c) {
+    CEditState* e = v.edit;
+    int num = 4, den = 4;
+    if (v.sequencer) v.sequencer->timeSignature(&num, &den);
+    const int32_t step = e->grid ? e->grid->snapStep() : 1;
+    std::vector<int32_t> xs;
+    timeGridLines(0, v.width, e->scroll.x, e->zoom, step > 1 ? step : 240, xs);
+    sink->setColor(c.stepLine);
+    for (int32_t x : xs) sink->line(x, 0, x, v.height);
+    timeGridLines(0, v.width, e->scroll.x, e->zoom, beatTicks(den), xs);
+    sink->setColor(c.beatLine);
+    for (int32_t x : xs) sink->line(x, 0, x, v.height);
+}
+
 }  // namespace
 
+// Step lines in the look's "Snap" grid colour, beat lines in its "Beats".
 CLaneAreaColors laneAreaColorsFromLook() {
-    return CLaneAreaColors{lookGrid.fillColor, lookGridBeats.fillColor, lookSelection.fillColor, lookStepRec.frameColor,
-                           lookEventSel.fillColor};
+    return CLaneAreaColors{lookGrid.fillColor,     lookGridSnap.fillColor, lookSelection.fillColor,
+                           lookStepRec.frameColor, lookEventSel.fillColor, lookGridBeats.fillColor};
 }
 
 bool stepCursorRect(const CLaneAreaView& v, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
@@ -107,12 +124,7 @@ void paintLaneArea(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColo
             const int32_t ch = audioPartChannels(part);
             if (ch > 1) drawRowLines(sink, 0, 0, w, h, ch, h / ch);
         }
-        std::vector<int32_t> xs;
-        const int32_t step = e->grid ? e->grid->snapStep() : 1;
-        // Snapping off still shows 240-tick lines.
-        timeGridLines(0, w, sx, e->zoom, step > 1 ? step : 240, xs);
-        sink->setColor(c.beats);
-        for (int32_t x : xs) sink->line(x, 0, x, h);
+        paintLaneGrid(sink, v, c);
         paintPartContent(sink, -sx, 0, w, h, v.track, part, 0, true, true, nullptr, e, sy, v.noteHeight);
         if (showRange) {
             sink->setColor(c.selection);
@@ -151,11 +163,7 @@ void paintControllerLaneArea(CPaintSink* sink, const CLaneAreaView& v, CControll
         sink->setColor(c.line);
         sink->line(e->pressPoint.x - sx, e->pressPoint.y, e->currentPoint.x - sx, e->currentPoint.y);
     }
-    std::vector<int32_t> xs;
-    const int32_t step = e->grid ? e->grid->snapStep() : 1;
-    timeGridLines(0, w, sx, e->zoom, step > 1 ? step : 240, xs);
-    sink->setColor(c.beats);
-    for (int32_t x : xs) sink->line(x, 0, x, h);
+    paintLaneGrid(sink, v, c);
     if (!content) return;
     paintPartContent(sink, -sx, 0, w, h, v.track, v.part, 0, true, false, lane, e, 0, v.noteHeight);
     if (band) {

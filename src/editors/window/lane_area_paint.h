@@ -25,8 +25,9 @@ struct CLaneAreaView {
 };
 
 struct CLaneAreaColors {
-    Color grid, beats, selection, stepRec;
-    Color line;  // a line drawn in the controller lane
+    Color grid, stepLine, selection, stepRec;
+    Color line;      // a line drawn in the controller lane
+    Color beatLine;  // drawn over the step lines
 };
 
 // The colours of the current look.

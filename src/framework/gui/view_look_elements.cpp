@@ -6,6 +6,7 @@ CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary
     lookMixSolo, lookMixSoloPushed;
 CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
 CLookElement lookComps, lookCompsItems, lookCompsItemsSelected, lookCompsMidi, lookCompsAudio;
+CLookElement lookGridSnap;
 Color lookRowShadingColor = rgbColor(0x36, 0x36, 0x36);
 
 // The flags are those the looks editor and the look files know the

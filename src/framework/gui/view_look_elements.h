@@ -22,6 +22,9 @@ extern CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
 // "compsitemsselected" the boxes, "compsmidi" and "compsaudio" the pins and
 // cables by their fill), registered with the main window's table too.
 extern CLookElement lookComps, lookCompsItems, lookCompsItemsSelected, lookCompsMidi, lookCompsAudio;
+// The part editor's step lines ("gridsnap"), registered with the main
+// window's table.
+extern CLookElement lookGridSnap;
 // Black-key rows of the piano roll and the row separators of the keyboard column.
 extern Color lookRowShadingColor;
 

@@ -15,13 +15,6 @@
 
 namespace {
 
-// A value written from the GUI that the audio thread reads each block:
-// the project is marked modified and the channel stamped.
-void markChanged(CChannel* c) {
-    if (c->owner && c->owner->project) c->owner->project->modified = true;
-    c->touch();
-}
-
 // The pan box's and the trim box's bar look: text and a bar from the
 // centre, or the word and a centre line at 0.
 void paintBar(CCanvas* canvas, CRect r, float v, const CStr& text, Color textColour, Color barColour) {
@@ -149,7 +142,8 @@ bool CTrimBox::keyDown(int key, int modifiers) {
     if (channel && trimFromText(text.text(), &g)) {
         channel->inputGain = g;
         value = roundToInt(g * maxValue);
-        markChanged(channel);
+        // As with a drag: the project's modified mark stays as it was.
+        channel->touch();
         channel->requestHoldClear();
     }
     // The focus goes without the value box's own reading of the text.
@@ -164,7 +158,9 @@ void CTrimBox::onTrimBox(CControl*) {
     // typed while the box reports the step it already shows.
     if (roundToInt(channel->inputGain * maxValue) == value) return;
     channel->inputGain = static_cast<float>(value) / maxValue;
-    markChanged(channel);
+    // Neither the controller map nor the project's modified mark hears of
+    // a trim.
+    channel->touch();
     channel->requestHoldClear();
 }
 

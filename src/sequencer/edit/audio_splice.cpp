@@ -142,19 +142,20 @@ CStr dropStepName(const std::vector<CStr>& names) {
     return s;
 }
 
-bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CDropItem>& items, int32_t tick) {
+bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick) {
     if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
     CProject* root = seq->project;
     CLane* lane = seq->findLaneOfPart(part);
     const int32_t at = snapToGrid(seq->grid->snapStep(), std::max(0, tick), true);
     CUndoAction* step = root->beginUndoStep(CStr("Drop"), seq, 0x90);
-    std::vector<CStr> names;
+    std::vector<CStr> names, unread;
     bool opened = false;
-    for (const CDropItem& item : items) {
+    for (const CAudioDrop& item : items) {
         CAudioFile* f = item.file;
         if (!f && isAudioFileName(item.path)) {
             bool isNew = false;
             f = root->openAudioFile(item.path, true, &isNew);
+            if (!f) unread.push_back(item.path);
             // A file new to the project joins its list with the step (the
             // loader and stream threads walk the list) and leaves it again
             // with an undo.
@@ -175,6 +176,12 @@ bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CDropItem>& item
         // Listed now: the loader builds their overviews.
         root->startBackgroundThreads();
         root->wakeLoader();
+    }
+    // A damaged or missing file is never passed over in silence.
+    if (!unread.empty()) {
+        CStr text("Could not read ");
+        for (size_t i = 0; i < unread.size(); ++i) text = text + CStr(i ? ", " : "") + unread[i];
+        seq->showMessage(CStr("Drop"), text);
     }
     return !names.empty();
 }

@@ -19,13 +19,13 @@ class CUndoAction;
 bool spliceAudio(CSequencer* seq, CUndoAction* step, CPart* clip, CPart* target, int32_t tick);
 
 // One dropped browser item: a file path, or an audio file already loaded.
-struct CDropItem {
+struct CAudioDrop {
     CStr path;
     CAudioFile* file = nullptr;
 };
 // The part editor's drop on its audio part at a song tick (snapped here):
 // each audio file one after the other at that tick, in one "Drop" step
 // named after the files. False when nothing was dropped.
-bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CDropItem>& items, int32_t tick);
+bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick);
 // The name of a drop's step: "Drop " and the file names, comma-separated.
 CStr dropStepName(const std::vector<CStr>& names);

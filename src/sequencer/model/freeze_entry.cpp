@@ -15,7 +15,7 @@ CFreezeEntry::CFreezeEntry(CComp* f, CChannel* c, CAudioFile* file, CLane* l)
 
 CFreezeEntry::~CFreezeEntry() {
     // The disk-streaming thread may be filling the file's buffers.
-    if (lane && lane->program && lane->program->sequencer) lane->program->sequencer->dropFrozenStream(clip->sample);
+    if (lane && lane->program && lane->program->sequencer) lane->program->sequencer->dropFrozenStream(this);
     delete clip->sample;
     freeEventNode(clip);
 }

@@ -2,6 +2,8 @@
 // One frozen rendering of a lane: the audio file that stands in for the
 // frozen component's output channel, played as one clip over the whole file.
 
+#include <atomic>
+
 #include "framework/base/base_object.h"
 
 class CAudioFile;
@@ -27,4 +29,8 @@ public:
     // index in the project's children (-1: the lane's track) and its channel.
     int32_t storedComp = -1;
     int32_t storedChannel = 0;
+    // The sequencer's list of entries the stream thread feeds: the next one,
+    // and whether this one is listed (CSequencer::addFrozenStream).
+    std::atomic<CFreezeEntry*> nextStreamed{nullptr};
+    std::atomic<bool> streamListed{false};
 };

@@ -58,6 +58,8 @@ void selectProgram(CSequencer* seq, int32_t i) {
     }
     seq->currentProgramIndex = i;
     seq->raiseChange(changeSeqProgram);
+    // Its lanes may freeze other tracks than the old one's.
+    if (seq->project) seq->project->raiseChange(changeRouting);
 }
 
 CStr programItemText(CSequencer* seq, int32_t i) {

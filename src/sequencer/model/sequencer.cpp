@@ -121,7 +121,6 @@ CSequencer::CSequencer(CProject* project)
     type = compSequencer;
     setSelectedTrackHook(selectedTrackOf);
     std::memset(stepNotes, 0, sizeof stepNotes);
-    for (std::atomic<CAudioFile*>& f : frozenStreams) f.store(nullptr, std::memory_order_relaxed);
     if (project) project->addStreamClient(this);
     setDefaultOptions(options);
     editorRect.width = 480;
@@ -443,6 +442,18 @@ CComp* CSequencer::findByChannel(CChannel* channel) {
     return nullptr;
 }
 
+bool CSequencer::isActiveTarget(CComp* comp) {
+    // The slot passes the channel as it passes any target.
+    CChannel* channel = reinterpret_cast<CChannel*>(comp);
+    CTrack* t = static_cast<CTrack*>(findByChannel(channel));
+    CProgram* program = currentProgram();
+    CLane* lane = t && program ? program->laneOf(t) : nullptr;
+    if (!lane) return false;
+    for (CFreezeEntry* f : listItems<CFreezeEntry>(lane->freezeEntries))
+        if (f->frozen == t && f->channel && f->clip && f->clip->sample) return true;
+    return false;
+}
+
 bool CSequencer::holdsPart(CPart* part) {
     for (CProgram* p : listItems<CProgram>(programs))
         for (CLane* l : listItems<CLane>(p->lanes))
@@ -616,8 +627,10 @@ void sortUnique(std::vector<const void*>& v) {
 }  // namespace
 
 void CSequencer::changesDone(CUndoAction* step, int arg) {
-    (void)step;
     (void)arg;
+    // Another program current: other lanes, maybe other frozen tracks, whose
+    // paths' latencies change.
+    if (step && (step->changeFlags & changeSeqProgram) && project) project->raiseChange(changeRouting);
     CTouchedLanes& t = touched;
     if (!t.lists.empty() || !t.parts.empty()) {
         sortUnique(t.lists);

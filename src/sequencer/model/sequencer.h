@@ -21,6 +21,7 @@
 
 class CAudioFile;
 class CEditorComp;
+class CFreezeEntry;
 class CGrid;
 class CLane;
 class CPart;
@@ -108,6 +109,10 @@ public:
     void timeSignature(int* num, int* den) override;      // 47
     void playItem(CBase* item, float gain) override;      // 49
     void deleteItem(CBase* item) override {}              // 50
+    // True for the first output channel of a track whose lane in the
+    // current program plays the track's frozen file: the channel's inserts
+    // no longer run, so its path has no latency.
+    bool isActiveTarget(CComp* channel) override;         // 51
     CComp* findByChannel(CChannel* channel) override;     // 56
     // A parameter change while recording: a value of the armed track that
     // owns the parameter (playback/automation_recording.cpp).
@@ -259,16 +264,15 @@ public:
     int32_t handOverSample = 0;
     uint8_t handOverPending = 0;
 
-    // The streamed files of frozen lanes that refillStreams serves. The
-    // stream thread never walks the song (steps change it while it runs):
-    // a lane adds the file it starts playing (audio thread), and the file's
-    // freeze entry takes it out, holding the background threads off, before
-    // the file goes (GUI thread). With the table full a file is read by the
-    // audio thread itself, a chunk at a time, as any stream that runs dry.
-    static constexpr int kFrozenStreams = 64;
-    void addFrozenStream(CAudioFile* file);
-    void dropFrozenStream(CAudioFile* file);
-    std::atomic<CAudioFile*> frozenStreams[kFrozenStreams];
+    // The freeze entries whose streamed files refillStreams serves, as many
+    // as the song holds, linked through the entries. The stream thread
+    // never walks the song (steps change it while it runs): a lane adds the
+    // entry it starts playing (audio thread, in front, allocating nothing),
+    // and the entry takes itself out, holding the background threads off,
+    // before its file goes (GUI thread).
+    void addFrozenStream(CFreezeEntry* entry);
+    void dropFrozenStream(CFreezeEntry* entry);
+    std::atomic<CFreezeEntry*> frozenStreams{nullptr};
 
     // Recording (playback/record_pass.cpp): arms the tracks for a pass
     // (GUI thread), and clears the selection of every part.

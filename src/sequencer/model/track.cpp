@@ -183,6 +183,8 @@ void CTrack::deleteItem(CBase* item) {
     if (deleteDrumSoundHook) deleteDrumSoundHook(sequencer, item);
 }
 
+bool CTrack::isActiveTarget(CComp* channel) { return sequencer && sequencer->isActiveTarget(channel); }
+
 void CTrack::refreshEditors() {
     if (arpeggiator) arpeggiator->raiseChange(changeRedraw);
     if (chord) chord->raiseChange(changeRedraw);

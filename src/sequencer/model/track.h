@@ -65,6 +65,8 @@ public:
     void setSuspended(int on) override;           // 22
     void load(CStream* stream, int end) override; // 34
     void deleteItem(CBase* item) override;        // 50
+    // The track's channel is its sequencer's: the sequencer answers.
+    bool isActiveTarget(CComp* channel) override; // 51
     void refreshEditors() override;               // 65
 
     // The pins of the track's type (none for a folder); created once.

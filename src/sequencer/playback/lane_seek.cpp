@@ -52,7 +52,7 @@ void CLane::seek(double x, double shift, bool automationOnly) {
                                        nullptr, 0, 0);
             if (v) v->channel = f->channel;
             // The disk-streaming thread reads ahead of it from now on.
-            seq->addFrozenStream(file);
+            seq->addFrozenStream(f);
         }
         automationOnly = true;
     }

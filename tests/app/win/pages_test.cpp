@@ -12,6 +12,8 @@
 #include "engine/comp_panel.h"
 #include "engine/list_items.h"
 #include "engine/undo.h"
+#include "framework/gui/input_dialog.h"
+#include "freed_memory.h"
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
@@ -422,4 +424,41 @@ TEST_F(Pages, TheTabsHintBoxShowsOnlyWithHintsOnAndAHint) {
     }
     app->showHints = false;
     tabs->hint = CStr();
+}
+
+// "Rename..." holds its page across the dialog, whose loop runs the idles:
+// a project request carried out there deletes every page, and the typed
+// name then goes nowhere (the freed page is poisoned: a write to it
+// faults). With nothing happening meanwhile the page takes the name.
+TEST_F(Pages, APageThatWentWhileItsRenameDialogWasOpenIsLeftAlone) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "Tracks"}) window->addPage(CStr(n));
+    struct Case {
+        const char* what;
+        bool request;
+        const char* pages;
+    };
+    const Case cases[] = {{"nothing meanwhile", false, "Modular/Drums"}, {"a project request", true, "Modular"}};
+    for (const Case& c : cases) {
+        PoisonedFrees poisoned;
+        CWhenReady type(
+            app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(app)) && isShown(lastShownWindow(app)); },
+            [&] {
+                if (c.request) {
+                    project->modified = false;  // no question first
+                    window->requestProjectChange(requestModular, CStr());
+                    window->idle();  // as the loop's timer runs it
+                    EXPECT_FALSE(project->requestPending.load()) << c.what;
+                }
+                CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(app));
+                d->edit->text = "Drums";
+                d->closeWithResult(1);
+            });
+        CLoopWatchdog watchdog(app, 8000);
+        window->renamePage(window->docker->page(1));
+        EXPECT_TRUE(type.done) << c.what;
+        EXPECT_FALSE(watchdog.fired) << c.what;
+        EXPECT_EQ(pagesOf(window), c.pages) << c.what;
+    }
 }

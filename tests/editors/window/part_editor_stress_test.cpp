@@ -124,11 +124,11 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             v.edit = &view;
             v.width = 800;
             v.height = 400;
-            paintLaneArea(&record, v, CLaneAreaColors{1, 2, 3, 4, 5});
+            paintLaneArea(&record, v, CLaneAreaColors{1, 2, 3, 4, 5, 6});
             CControllerLane* shown = static_cast<CControllerLane*>(keys->controllerLanes.getAt(
                 static_cast<int>(rng() % static_cast<uint32_t>(keys->controllerLanes.count))));
             for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
-            paintControllerLaneArea(&record, v, shown, CLaneAreaColors{1, 2, 3, 4, 5});
+            paintControllerLaneArea(&record, v, shown, CLaneAreaColors{1, 2, 3, 4, 5, 6});
             stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
             paintEventRows(&record, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400,
                            CEventListColors{1, 2, 3});

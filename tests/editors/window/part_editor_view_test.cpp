@@ -280,7 +280,7 @@ TEST(LaneArea, DrumStepCursorPastTheLastPadSitsOnTheLastPad) {
     v.width = 400;
     v.height = 100;
     RasterSink sink(400, 100);
-    const CLaneAreaColors colors{1, 2, 3, 77, 4};
+    const CLaneAreaColors colors{1, 2, 3, 77, 4, 5};
     paintLaneArea(&sink, v, colors);
     EXPECT_EQ(song.seq->stepCursor.note(), 2);
     const int32_t x = 480 * 64 / 960;
@@ -288,6 +288,60 @@ TEST(LaneArea, DrumStepCursorPastTheLastPadSitsOnTheLastPad) {
     EXPECT_EQ(sink.at(x + 1, 41), 77);
     EXPECT_EQ(sink.at(x + 1, 59), 77);
     EXPECT_NE(sink.at(x + 1, 21), 77);
+}
+
+// The time grid under a part and in its controller lane: a line every grid
+// step, and over them a line every beat of the song's meter.
+TEST(LaneArea, TheGridHasStepLinesAndBeatLinesOverThem) {
+    CLook look;
+    registerViewLookElements(&look);
+    Song song;
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CAudioPart* empty = song.part<CAudioPart>(audio, 0, 3840 * 4);
+    CEditState edit;
+    edit.zoom = 64.0f;  // a quarter is 64 pixels
+    edit.grid->snapOn = 1;
+    edit.grid->setIndex(3);  // 240 ticks: 16 pixels
+    CLaneAreaView v;
+    v.sequencer = song.seq;
+    v.part = empty;
+    v.track = audio;
+    v.edit = &edit;
+    v.width = 400;
+    v.height = 60;
+    CLaneAreaColors colors{1, 2, 3, 4, 5, 9};
+    struct Case {
+        const char* what;
+        int den, scroll;
+        std::vector<int> beats, steps;
+    };
+    const Case cases[] = {
+        {"4/4", 4, 0, {64, 128, 192, 256, 320, 384}, {16, 32, 48, 80, 96, 112, 144}},
+        {"6/8: eighths are beats", 8, 0, {32, 64, 96, 128}, {16, 48, 80, 112}},
+        {"4/4 scrolled by 40", 4, 40, {24, 88, 152}, {8, 40, 56, 72, 104}},
+    };
+    for (const Case& c : cases) {
+        song.seq->options[kOptDenominator] = static_cast<uint8_t>(c.den);
+        edit.scroll.x = c.scroll;
+        for (bool controllers : {false, true}) {
+            RasterSink sink(400, 60);
+            if (controllers)
+                paintControllerLaneArea(&sink, v, nullptr, colors);
+            else
+                paintLaneArea(&sink, v, colors);
+            for (int x : c.beats) EXPECT_EQ(sink.at(x, 30), 9) << c.what << " beat at " << x << controllers;
+            for (int x : c.steps) EXPECT_EQ(sink.at(x, 30), 2) << c.what << " step at " << x << controllers;
+            EXPECT_EQ(sink.at(c.beats[0] + 1, 30), 1) << c.what << controllers;
+        }
+    }
+    // Snapping off: 240-tick steps still, and the beats.
+    edit.grid->snapOn = 0;
+    song.seq->options[kOptDenominator] = 4;
+    edit.scroll.x = 0;
+    RasterSink sink(400, 60);
+    paintLaneArea(&sink, v, colors);
+    EXPECT_EQ(sink.at(16, 30), 2);
+    EXPECT_EQ(sink.at(64, 30), 9);
 }
 
 // A part that an undo took out of the song lives only in the redo tail; a

@@ -95,23 +95,22 @@ TEST_F(MixerTest, ARebuildWaitsForTheRelease) {
     EXPECT_GT(strips()->rebuilds, before);
 }
 
-TEST_F(MixerTest, TypedTrimMarksTheProjectAndAsksForAHoldClear) {
+// A trim, typed or dragged, leaves the project's modified mark as it was.
+TEST_F(MixerTest, TypedTrimLeavesTheProjectUnmarkedAndAsksForAHoldClear) {
     open();
     CTrimBox* trim = static_cast<CTrimBox*>(all("Trim")[4]);
     CChannel* ch = synthChannel(0);
     project->modified = false;
     typeInto(trim, "6");
     EXPECT_NEAR(ch->inputGain, 0.498f, 1e-3);
-    EXPECT_TRUE(project->modified);
+    EXPECT_FALSE(project->modified);
     EXPECT_TRUE(ch->holdClearRequest.load());
     EXPECT_EQ(ch->gainRamp, 0) << "the ramp stays the audio thread's";
     EXPECT_STREQ(trimReadout(ch->inputGain).text(), "6.0dB");
     EXPECT_EQ(trim->value, 50);
 }
 
-// The trim is saved with the project: a dragged trim marks it modified as
-// a typed one does, so closing asks to save it.
-TEST_F(MixerTest, DraggedTrimMarksTheProject) {
+TEST_F(MixerTest, DraggedTrimLeavesTheProjectUnmarked) {
     open();
     CTrimBox* trim = static_cast<CTrimBox*>(all("Trim")[4]);
     CChannel* ch = synthChannel(0);
@@ -123,7 +122,7 @@ TEST_F(MixerTest, DraggedTrimMarksTheProject) {
     sendMouse(window, WM_LBUTTONUP, c.x, c.y - 30);
     EXPECT_GT(ch->inputGain, 0.0f);
     EXPECT_EQ(ch->inputGain, trim->value / 100.0f);
-    EXPECT_TRUE(project->modified);
+    EXPECT_FALSE(project->modified);
 }
 
 // A destination wider than its field shows its start with "..." and the

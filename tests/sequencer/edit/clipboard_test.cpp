@@ -135,7 +135,7 @@ TEST(Clipboard, DroppingThreeFilesNamesTheStepAfterThem) {
     CTrack* t = song.addTrack(kTrackAudio);
     CAudioFile* base = song.wav("base.wav", std::vector<int16_t>(960, 10));
     CAudioPart* p = song.audioPart(t, 3840, base);
-    std::vector<CDropItem> items(4);
+    std::vector<CAudioDrop> items(4);
     items[0].path = CStr((song.dir + "kick.wav").c_str());
     items[1].path = CStr((song.dir + "notes.txt").c_str());  // not audio: left out
     items[2].path = CStr((song.dir + "snare.wav").c_str());
@@ -164,7 +164,7 @@ TEST(Clipboard, NewFilesDroppedOnAPartJoinTheProjectWithTheStepWhileTheLoaderWal
     song.seq->grid->snapOn = 0;
     std::vector<CAudioFile*> dropped;
     for (int i = 0; i < 40; ++i) {
-        std::vector<CDropItem> items(1);
+        std::vector<CAudioDrop> items(1);
         const std::string path = song.writeWav("new" + std::to_string(i) + ".wav", std::vector<int16_t>(2400, 30));
         items[0].path = CStr(path.c_str());
         const int before = song.root->audioFiles.count;
@@ -203,7 +203,7 @@ TEST(Clipboard, AFileWhoseDropWasUndoneGoesWithItsStepOnlyOnceTheLoaderLetsGo) {
     int32_t edited = 0;
     int caught = 0;
     for (int round = 0; round < 3; ++round) {
-        std::vector<CDropItem> items(1);
+        std::vector<CAudioDrop> items(1);
         // Long enough that its overview takes the loader a while.
         const std::string path = song.writeWav("long" + std::to_string(round) + ".wav",
                                                std::vector<int16_t>(1024 * 1024, static_cast<int16_t>(100 + round)));

@@ -21,7 +21,9 @@
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
 #include "render_fixture.h"
+#include "engine/cable.h"
 #include "sequencer/model/freeze_entry.h"
+#include "sequencer/model/program_selector.h"
 #include "sequencer/playback/render_job.h"
 #include "test_support.h"
 
@@ -298,3 +300,93 @@ TEST_F(Bounce, BouncingToTheDrumSamplerAddsAPadHoldingTheMixInMemory) {
     EXPECT_EQ(drum->padStrip->outputChannels.count, strip + 1);
 }
 
+
+namespace {
+
+// An insert that reports a latency; it has no pins, so blocks pass it by.
+class CLateInsert : public CComp {
+public:
+    CLateInsert(CProject* p, int samples) : CComp(p), late(samples) {}
+    int latency() override { return late; }
+    int late;
+};
+
+}  // namespace
+
+// A frozen track plays its file in place of its channel's work: its
+// inserts no longer run, so they delay nothing. The track cables' delays
+// follow the freeze, the unfreeze and the program that is current.
+TEST_F(Bounce, AFrozenTracksInsertsDelayNoOtherTrack) {
+    save();
+    CTrack* t = render.audioTrack;
+    CChannel* ch = t->firstOutputChannel();
+    ch->inserts.add(new CLateInsert(root, 500));
+    CAudioCable* synthCable = static_cast<CAudioCable*>(render.out->audioCables.getAt(0));
+    ASSERT_EQ(synthCable->sourceChannel->owner->type, compSynth);
+    root->prepare(kBlock);
+    EXPECT_EQ(root->pathLatency(t, ch), 500);
+    EXPECT_EQ(root->compensateLatency(), 500);
+    EXPECT_EQ(synthCable->delay->delaySamples, 500);
+
+    t->flags |= kTrackSelected;
+    seq->freezeTracks();
+    ASSERT_TRUE(messages.empty());
+    ASSERT_EQ(render.song.lane(t)->freezeEntries.count, 1);
+    EXPECT_TRUE(seq->isActiveTarget(reinterpret_cast<CComp*>(ch)));
+    EXPECT_EQ(root->pathLatency(t, ch), 0);
+    root->applyRoutingChange();  // the idle's, after the freeze asked for it
+    EXPECT_EQ(root->trackLatencyMax, 0);
+    EXPECT_EQ(synthCable->delay->delaySamples, 0);
+
+    // A second program does not hold the frozen lane: the inserts count
+    // while it is current.
+    seq->programs.add(seq->newProgram());
+    selectProgram(seq, 1);
+    EXPECT_EQ(root->pathLatency(t, ch), 500);
+    root->applyRoutingChange();
+    EXPECT_EQ(root->trackLatencyMax, 500);
+    selectProgram(seq, 0);
+    root->applyRoutingChange();
+    EXPECT_EQ(root->trackLatencyMax, 0);
+
+    // Unfrozen, they count again.
+    seq->freezeTracks();
+    EXPECT_EQ(render.song.lane(t)->freezeEntries.count, 0);
+    root->applyRoutingChange();
+    EXPECT_EQ(root->trackLatencyMax, 500);
+    EXPECT_EQ(synthCable->delay->delaySamples, 500);
+}
+
+// Only an entry for the track itself, with a channel and a file, makes the
+// track's first channel a frozen one; audio and drum tracks alike.
+TEST(FrozenLatency, OnlyAnEntryOfTheTrackWithAChannelAndAFileCounts) {
+    struct Case {
+        const char* what;
+        int32_t trackType;
+        bool ofTrack, channel, file;
+        int latency;
+    };
+    const Case cases[] = {
+        {"audio track, whole entry", kTrackAudio, true, true, true, 0},
+        {"drum track, whole entry", kTrackDrum, true, true, true, 0},
+        {"entry of another component", kTrackAudio, false, true, true, 300},
+        {"entry without a channel", kTrackAudio, true, false, true, 300},
+        {"entry without a file", kTrackDrum, true, true, false, 300},
+    };
+    for (const Case& c : cases) {
+        Song song(256, 44100.0f);
+        CTrack* other = song.addTrack(kTrackAudio);
+        CTrack* t = song.addTrack(c.trackType);
+        CChannel* ch = t->firstOutputChannel();
+        ASSERT_NE(ch, nullptr) << c.what;
+        ch->inserts.add(new CLateInsert(song.root, 300));
+        EXPECT_EQ(song.root->pathLatency(t, ch), 300) << c.what;
+        CAudioFile* file = c.file ? memoryFile(std::vector<int16_t>(100, 1000), 44100) : nullptr;
+        CComp* frozen = c.ofTrack ? static_cast<CComp*>(t) : static_cast<CComp*>(other);
+        song.lane(t)->freezeEntries.add(new CFreezeEntry(frozen, c.channel ? ch : nullptr, file, song.lane(t)));
+        EXPECT_EQ(song.root->pathLatency(t, ch), c.latency) << c.what;
+        // Only the first channel of a frozen track: another track's is not.
+        EXPECT_FALSE(song.seq->isActiveTarget(reinterpret_cast<CComp*>(other->firstOutputChannel()))) << c.what;
+        EXPECT_FALSE(song.seq->isActiveTarget(nullptr)) << c.what;
+    }
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "arrangement/paint_record.h"
+#include "arrangement/song_drops.h"
 
 #include "editors/lane_edit.h"
 #include "editors/small_glyphs.h"
@@ -16,6 +17,7 @@
 #include "editors/window/win/event_list_view.h"
 #include "editors/window/win/part_editor.h"
 #include "engine/project.h"
+#include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look.h"
 #include "framework/gui/look_elements.h"
@@ -24,6 +26,7 @@
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
 #include "instruments/sound.h"
+#include "sequencer/edit/audio_splice.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
@@ -255,11 +258,35 @@ void CPartEditor::laneMouseUp(CControl*, int x, int y, int flags) {
 
 CPartEditor::LaneDrop CPartEditor::laneDrop = nullptr;
 
-// Files dropped on the lanes go to the song view's lane drop handler, with
-// the edited part's lane and the tick under the pointer.
+// Files dropped on an audio part become clips of it at the tick under the
+// pointer; on other parts they go to the song view's lane drop handler,
+// with the edited part's lane and that tick.
 void CPartEditor::dropOnLanes(CControl*, int x, int y, int) {
-    CPart* part = editedPart();
+    CPart* part = heldPart();
     CSequencer* seq = comp->sequencer;
-    if (!laneDrop || !part || !seq || !seq->holdsPart(part) || !comp->editedLane) return;
-    laneDrop(this, comp->editedLane, part->start + laneTickAt(editState, x + hScroll->position), y);
+    if (!part || !seq || !comp->editedLane) return;
+    const int32_t tick = part->start + laneTickAt(editState, x + hScroll->position);
+    if (part->type != kPartAudio) {
+        if (laneDrop) laneDrop(this, comp->editedLane, tick, y);
+        return;
+    }
+    CList* dragged = app ? app->dragItems() : nullptr;
+    if (!dragged || !seq->project) return;
+    std::vector<CAudioDrop> items;
+    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
+        CAudioDrop item;
+        if (d->kind == kDragFile) {
+            item.path = d->path;
+        } else if (d->kind == kDragPoolEntry && d->object && seq->project->audioFiles.indexOf(d->object) >= 0) {
+            item.file = static_cast<CAudioFile*>(d->object);
+        } else {
+            continue;
+        }
+        items.push_back(item);
+    }
+    if (items.empty()) return;
+    dropOnPart(seq, part, items, tick);
+    comp->raiseChange(changeSeqParts);
+    laneArea->repaint();
+    eventList->repaint();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "arrangement/lane_add_menu.h"
+#include "arrangement/song_drops.h"
 
 #include <string>
 
@@ -526,6 +527,82 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
     CPartEditor::laneDrop = nullptr;
     EXPECT_EQ(droppedLane, song.lane(keys));
     EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
+}
+
+// Files dropped from the shell on an audio part become its clips at the
+// grid step nearest the pointer, in one "Drop" step named after them; a
+// file that does not read is told, one that is not audio left alone. A
+// sample dragged from the song's pool joins the part the same way.
+TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
+    const std::string dir = testTempDir();
+    const std::string base = dir + "base.wav", kick = dir + "kick.wav", snare = dir + "snare.wav";
+    const std::string broken = dir + "broken.wav", text = dir + "notes.txt";
+    ASSERT_TRUE(audiotest::writeFile(base, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
+    ASSERT_TRUE(audiotest::writeFile(kick, audiotest::wav16(1, 44100, audiotest::tone16(60.0, 44100, 2205, 0.5))));
+    ASSERT_TRUE(audiotest::writeFile(snare, audiotest::wav16(2, 44100, audiotest::tone16(200.0, 44100, 4410, 0.5))));
+    ASSERT_TRUE(audiotest::writeFile(broken, audiotest::Bytes{'R', 'I', 'F', 'F', 1, 2, 3}));
+    ASSERT_TRUE(audiotest::writeFile(text, audiotest::Bytes{'h', 'i'}));
+    static std::vector<std::string> told;
+    told.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& t) {
+        told.push_back(std::string(caption.text()) + ": " + t.text());
+    };
+    CAudioFile* first = new CAudioFile;
+    first->streamed = 1;
+    ASSERT_TRUE(first->open(CStr(base.c_str())));
+    song.root->audioFiles.add(first);  // the project's, as a loaded song's files are
+    CAudioPart* part = song.part<CAudioPart>(audio, 3840, 7680);
+    CAudioEvent* clip = newAudioEvent(nullptr);
+    clip->sample = first;
+    clip->regionEnd = 4409;
+    part->insertEvent(0, clip);
+    open(audio, part);
+    editor->setZoom(64.0f, true);
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(5);  // quarter notes
+    const int files = song.root->audioFiles.count;
+    const int steps = stepCount();
+    // 100 pixels into the part at zoom 64 is tick 1500: the nearest quarter
+    // is 1920 ticks after the part's start.
+    dropFiles(editor, {kick, text, broken, snare}, inLanes(100, 30).x, inLanes(100, 30).y);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(stepCount(), steps + 1);
+    EXPECT_EQ(lastStep(), CStr("Drop kick.wav, snare.wav"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "Drop: Could not read " + broken);
+    EXPECT_EQ(song.root->audioFiles.count, files + 2);
+    EXPECT_EQ(part->multiclip, 1);
+    std::vector<std::pair<int32_t, std::string>> clips;
+    int32_t at = 0;
+    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+        at += n->delta;
+        clips.push_back({at, std::string(pathFileName(static_cast<CAudioEvent*>(n)->sample->path).text())});
+    }
+    std::sort(clips.begin(), clips.end());
+    const std::vector<std::pair<int32_t, std::string>> want = {
+        {0, "base.wav"}, {1920, "kick.wav"}, {1920, "snare.wav"}};
+    EXPECT_EQ(clips, want);
+    idle();
+    saveScreenshot(editor, "part_editor_audio_drop");
+    song.root->undo();
+    EXPECT_EQ(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(song.root->audioFiles.count, files);
+
+    // A sample of the song's pool, dragged in the program, at 300 pixels:
+    // tick 4500, the quarter at 4800.
+    app.beginDrag(editor->laneArea);
+    CDropItem* pooled = new CDropItem;
+    pooled->kind = kDragPoolEntry;
+    pooled->object = first;
+    pooled->name = CStr("base.wav");
+    app.dragItems()->add(pooled);
+    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
+    app.endDrag();
+    EXPECT_EQ(lastStep(), CStr("Drop base.wav"));
+    ASSERT_NE(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(part->firstEvent()->next->delta, 4800);
+    EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent()->next)->sample, first);
+    EXPECT_EQ(song.root->audioFiles.count, files);
 }
 
 // The header's "+" opens the song view's lane menu for the track (the
