@@ -11,37 +11,72 @@ namespace {
 constexpr int32_t kCorner = 3;
 constexpr int32_t kNameHeight = 20;
 
+int32_t clampTo(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v)); }
+
+// Fills within the clip, lines and frames with their ends at most a pixel
+// beyond it (an edge outside stays outside); lines here run straight
+// across or down. A part may reach a billion pixels past the view.
+void clippedFill(CPaintSink* s, const CGridClip& c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const int32_t l = clampTo(x1, c.x1, c.x2), t = clampTo(y1, c.y1, c.y2);
+    const int32_t r = clampTo(x2, c.x1, c.x2), b = clampTo(y2, c.y1, c.y2);
+    if (l < r && t < b) s->fillRect(l, t, r, b);
+}
+
+void clippedLine(CPaintSink* s, const CGridClip& c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const int64_t l = int64_t(c.x1) - 1, r = int64_t(c.x2) + 1, t = int64_t(c.y1) - 1, b = int64_t(c.y2) + 1;
+    s->line(clampTo(x1, l, r), clampTo(y1, t, b), clampTo(x2, l, r), clampTo(y2, t, b));
+}
+
+void clippedFrame(CPaintSink* s, const CGridClip& c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const int64_t l = int64_t(c.x1) - 1, r = int64_t(c.x2) + 1, t = int64_t(c.y1) - 1, b = int64_t(c.y2) + 1;
+    s->frameRect(clampTo(x1, l, r), clampTo(y1, t, b), clampTo(x2, l, r), clampTo(y2, t, b));
+}
+
+// Every other pixel from lo (inclusive) to hi (exclusive) at the fixed
+// coordinate, only where the clip's span [from, to) meets it: the dots
+// keep their places counted from lo.
+template <typename Dot>
+void dots(int64_t lo, int64_t hi, int32_t from, int32_t to, Dot dot) {
+    int64_t first = lo < from ? from : lo;
+    if ((first - lo) & 1) ++first;
+    const int64_t end = hi < to ? hi : to;
+    for (int64_t v = first; v < end; v += 2) dot(static_cast<int32_t>(v));
+}
+
 // A horizontal or vertical run, every other pixel when dotted.
-void run(CPaintSink* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool dotted) {
+void run(CPaintSink* s, const CGridClip& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool dotted) {
     if (!dotted) {
-        s->line(x0, y0, x1, y1);
+        clippedLine(s, c, x0, y0, x1, y1);
         return;
     }
     if (y0 == y1) {
-        for (int32_t x = std::min(x0, x1); x < std::max(x0, x1); x += 2) s->fillRect(x, y0, x + 1, y0 + 1);
+        if (y0 < c.y1 || y0 >= c.y2) return;
+        dots(std::min(x0, x1), std::max(x0, x1), c.x1, c.x2, [&](int32_t x) { s->fillRect(x, y0, x + 1, y0 + 1); });
     } else {
-        for (int32_t y = std::min(y0, y1); y < std::max(y0, y1); y += 2) s->fillRect(x0, y, x0 + 1, y + 1);
+        if (x0 < c.x1 || x0 >= c.x2) return;
+        dots(std::min(y0, y1), std::max(y0, y1), c.y1, c.y2, [&](int32_t y) { s->fillRect(x0, y, x0 + 1, y + 1); });
     }
 }
 
-void fillBody(CPaintSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ghost) {
+void fillBody(CPaintSink* s, const CGridClip& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ghost) {
     if (x2 <= x1 || y2 <= y1) return;
     if (!ghost) {
-        s->fillRect(x1, y1, x2, y2);
+        clippedFill(s, c, x1, y1, x2, y2);
         return;
     }
-    // Inset by a pixel at the sides and cut diagonally at the corners.
+    // Inset by a pixel at the sides and cut diagonally at the corners: a
+    // few rows at the top and the bottom, one fill between.
     const int32_t l = x1 + 1, r = x2 - 1;
     for (int32_t y = y1; y < y2; ++y) {
         const int32_t fromTop = y - y1, fromBottom = y2 - 1 - y;
         const int32_t inset = std::max(0, kCorner - std::min(fromTop, fromBottom));
         if (inset == 0 && y2 - y > kCorner) {
             const int32_t last = y2 - kCorner;
-            s->fillRect(l, y, r, last);
+            clippedFill(s, c, l, y, r, last);
             y = last - 1;
             continue;
         }
-        if (l + inset < r - inset) s->fillRect(l + inset, y, r - inset, y + 1);
+        if (l + inset < r - inset) clippedFill(s, c, l + inset, y, r - inset, y + 1);
     }
 }
 
@@ -62,30 +97,30 @@ CGridColors gridColorsFromLook() {
     return c;
 }
 
-void drawPartFrame(CPaintSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool square, bool dotted,
-                   Color frame, const CStr& name, Color text) {
+void drawPartFrame(CPaintSink* s, const CGridClip& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool square,
+                   bool dotted, Color frame, const CStr& name, Color text) {
     s->setColor(frame);
     const int32_t r = x2 - 1, b = y2 - 1;
     if (square) {
-        run(s, x1, y1, x2, y1, dotted);
-        run(s, r, y1, r, y2, dotted);
-        run(s, x1, b, x2, b, dotted);
-        run(s, x1, y1, x1, y2, dotted);
+        run(s, clip, x1, y1, x2, y1, dotted);
+        run(s, clip, r, y1, r, y2, dotted);
+        run(s, clip, x1, b, x2, b, dotted);
+        run(s, clip, x1, y1, x1, y2, dotted);
     } else {
         const int32_t c = kCorner;
-        run(s, x1 + c, y1, x2 - c, y1, dotted);
-        run(s, r, y1 + c, r, y2 - c, dotted);
-        run(s, x1 + c, b, x2 - c, b, dotted);
-        run(s, x1, y1 + c, x1, y2 - c, dotted);
+        run(s, clip, x1 + c, y1, x2 - c, y1, dotted);
+        run(s, clip, r, y1 + c, r, y2 - c, dotted);
+        run(s, clip, x1 + c, b, x2 - c, b, dotted);
+        run(s, clip, x1, y1 + c, x1, y2 - c, dotted);
         // The corners, one pixel per step.
         for (int32_t i = 0; i < c; ++i) {
-            s->fillRect(x1 + c - i - 1, y1 + i + 1, x1 + c - i, y1 + i + 2);
-            s->fillRect(r - c + i + 1, y1 + i + 1, r - c + i + 2, y1 + i + 2);
-            s->fillRect(x1 + c - i - 1, b - i - 1, x1 + c - i, b - i);
-            s->fillRect(r - c + i + 1, b - i - 1, r - c + i + 2, b - i);
+            clippedFill(s, clip, x1 + c - i - 1, y1 + i + 1, x1 + c - i, y1 + i + 2);
+            clippedFill(s, clip, r - c + i + 1, y1 + i + 1, r - c + i + 2, y1 + i + 2);
+            clippedFill(s, clip, x1 + c - i - 1, b - i - 1, x1 + c - i, b - i);
+            clippedFill(s, clip, r - c + i + 1, b - i - 1, r - c + i + 2, b - i);
         }
     }
-    if (x2 - x1 > 16) {
+    if (int64_t(x2) - x1 > 16) {
         s->setColor(text);
         s->drawText(x1 + 4, y1, x2, y1 + kNameHeight, name, textLeft);
     }
@@ -98,18 +133,19 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
     cx2 = std::min(cx2, g.width);
     cy2 = std::min(cy2, g.height);
     if (cx2 <= cx1 || cy2 <= cy1) return;
+    const CGridClip clip{cx1, cy1, cx2, cy2};
     s->setColor(c.grid);
     s->fillRect(cx1, cy1, cx2, cy2);
     if (g.rubberBand) {
         s->setColor(c.selection);
-        s->fillRect(g.band.x1, g.band.y1, g.band.x2, g.band.y2);
+        clippedFill(s, clip, g.band.x1, g.band.y1, g.band.x2, g.band.y2);
     }
     std::vector<int32_t> xs;
     barLinePositions(g.numerator, g.denominator, g.changes, g.zoom, g.scrollX, cx1, cx2, &xs);
     s->setColor(c.beats);
     for (int32_t x : xs) s->fillRect(x, cy1, x + 1, cy2);
     s->setColor(c.partFill);
-    for (const CFrameBox& f : g.folderFrames) s->frameRect(f.x1, f.y1, f.x2, f.y2);
+    for (const CFrameBox& f : g.folderFrames) clippedFrame(s, clip, f.x1, f.y1, f.x2, f.y2);
     for (const CPartBox& p : g.parts) {
         // Only what meets the clip rectangle.
         if (p.x2 + 1 < cx1 || p.x1 >= cx2 || p.y2 < cy1 || p.y1 >= cy2) continue;
@@ -118,21 +154,21 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
         if (p.fits && !p.muted) {
             const int32_t bottom = p.laneOpen ? p.y1 + 1 + kNameHeight : p.y2 - 1;
             s->setColor(fill);
-            fillBody(s, p.x1, p.y1 + 1, p.x2 + 1, std::min(bottom, p.y2 - 1), p.ghost);
+            fillBody(s, clip, p.x1, p.y1 + 1, p.x2 + 1, std::min(bottom, p.y2 - 1), p.ghost);
             if (g.partOutline && p.colour != -1) {
                 s->setColor(p.colour);
                 for (int32_t i = 0; i < 3; ++i) {
                     const int32_t in = p.ghost ? kCorner - i : 0;
-                    s->line(p.x1 + in, p.y1 + 1 + i, p.x2 + 1 - in, p.y1 + 1 + i);
+                    clippedLine(s, clip, p.x1 + in, p.y1 + 1 + i, p.x2 + 1 - in, p.y1 + 1 + i);
                 }
             }
         }
         g.content.replay(s, p.contentFrom, p.contentTo, cx1, cy1, cx2, cy2);
-        drawPartFrame(s, p.x1, p.y1, p.x2 + 1, p.y2, !p.ghost, p.muted, p.selectedLook ? c.selFrame : c.partFrame,
-                      p.name, p.selectedLook ? c.selText : c.partText);
+        drawPartFrame(s, clip, p.x1, p.y1, p.x2 + 1, p.y2, !p.ghost, p.muted,
+                      p.selectedLook ? c.selFrame : c.partFrame, p.name, p.selectedLook ? c.selText : c.partText);
     }
     if (g.rubberBand) {
         s->setColor(c.selectionFrame);
-        s->frameRect(g.band.x1, g.band.y1, g.band.x2 + 1, g.band.y2 + 1);
+        clippedFrame(s, clip, g.band.x1, g.band.y1, int64_t(g.band.x2) + 1, int64_t(g.band.y2) + 1);
     }
 }

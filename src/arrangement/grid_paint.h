@@ -22,8 +22,16 @@ CGridColors gridColorsFromLook();
 void paintGridSnapshot(CPaintSink* sink, const CGridSnapshot& snapshot, const CGridColors& colors, int32_t clipX1,
                        int32_t clipY1, int32_t clipX2, int32_t clipY2);
 
+// The rectangle a paint touches (screen pixels, right and bottom
+// exclusive): the painters cut every run, fill and line to it first, so
+// their work follows the view, not the length of a part.
+struct CGridClip {
+    int32_t x1, y1, x2, y2;
+};
+
 // A part's frame: square, or with 3-pixel diagonal corners (ghost), dotted
 // when asked; the name left-aligned in the top 20 pixels when the frame is
-// wider than 16 pixels. Frame from (x1, y1) to (x2, y2) exclusive.
-void drawPartFrame(CPaintSink* sink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool square, bool dotted,
-                   Color frame, const CStr& name, Color text);
+// wider than 16 pixels. Frame from (x1, y1) to (x2, y2) exclusive, drawn
+// where it meets the clip.
+void drawPartFrame(CPaintSink* sink, const CGridClip& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   bool square, bool dotted, Color frame, const CStr& name, Color text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/list_items.h"
+#include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"
@@ -58,7 +59,7 @@ int32_t readSettingInt(const CStr& section, const CStr& key, int32_t def) {
 
 void addLibraryFolder(int32_t category, const CStr& folder, const CStr& displayName) {
     const CStr section = libraryFolderSection(category);
-    if (!section.isEmpty()) writeSetting(section, folder, displayName);
+    if (!section.isEmpty()) addLibraryFolder(section, folder, displayName);
 }
 
 void renameLibraryFolder(int32_t category, const CStr& folder, const CStr& displayName) {
@@ -79,8 +80,9 @@ void removeLibraryFolder(int32_t category, const CStr& folder) {
     std::unordered_map<std::string, size_t> keptAt;  // upper-cased key to its place
     for (CStrItem* item : listItems<CStrItem>(lines.list)) {
         const CStr& line = item->text;
-        const bool pair = line.find("=") >= 0;
-        if (pair && iniLineKey(line).upper() == wanted) continue;
+        CStr listed;
+        const bool pair = readLibraryFolderLine(line, &listed, nullptr);
+        if (pair && listed.upper() == wanted) continue;
         const CStr key = pair ? iniLineKey(line) : line;
         const CStr value = pair ? iniLineValue(line) : line;
         const auto at = keptAt.emplace(key.upper().text(), kept.size());

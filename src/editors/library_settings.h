@@ -29,7 +29,8 @@ void deleteSetting(const CStr& section, const CStr& key);
 // The default when the key is missing or its text is no number.
 int32_t readSettingInt(const CStr& section, const CStr& key, int32_t def);
 
-// Lists a folder (or renames a listed one) in the category's section.
+// Lists a folder (or renames a listed one) in the category's section; a
+// path of any legal letters reads back whole (engine/project_options.h).
 void addLibraryFolder(int32_t category, const CStr& folder, const CStr& displayName);
 void renameLibraryFolder(int32_t category, const CStr& folder, const CStr& displayName);
 // Drops every line naming the folder (compared without regard to case);

@@ -37,6 +37,17 @@ struct Segment {
     CRulerMarks* out;
     int64_t x(int64_t t) const { return pxWide(static_cast<double>(t), zoom) - shift; }
 
+    // Whole steps from t0 that lie left of x0 (one fewer, against
+    // rounding), kept before e: a view scrolled far right skips them by
+    // count instead of walking every one from the segment's start.
+    int64_t stepsBeforeView(int64_t t0, int64_t e, int64_t step) const {
+        const double before = std::floor(((static_cast<double>(x0) + shift) * 960.0 / zoom - t0) / step) - 1.0;
+        if (!(before > 0.0)) return 0;
+        int64_t m = before < 4.0e15 / step ? static_cast<int64_t>(before) : static_cast<int64_t>(4.0e15 / step);
+        if (e >= 0 && t0 + m * step >= e) m = (e - t0) / step;
+        return m;
+    }
+
     // From t0 to e (e < 0: no end); bar counts on.
     void draw(int64_t t0, int64_t e, int32_t n, int32_t d, int32_t* barCount) {
         if (n < 1) n = 4;
@@ -44,15 +55,20 @@ struct Segment {
         const int64_t bar = n * beat;
         const bool unlimited = e < 0;
         if (zoom > kRulerBeatMarkMinQuarter) {
-            int32_t index = 0;
-            for (int64_t t = t0; unlimited || t < e; t += beat, index = (index + 1) % n) {
+            const int64_t skipped = stepsBeforeView(t0, e, beat);
+            int32_t index = static_cast<int32_t>(skipped % n);
+            for (int64_t t = t0 + skipped * beat; unlimited || t < e; t += beat, index = (index + 1) % n) {
                 const int64_t xt = x(t);
                 if (xt >= x0 && index != 0) out->beats.push_back(clampPx(xt));
                 if (xt >= x1) break;
             }
         }
         const int32_t k = rulerLabelStep(static_cast<double>(bar) * zoom / 960.0);
-        for (int64_t t = t0; unlimited || t < e; t += k * bar, *barCount += k) {
+        // Bar numbers stay far inside an int.
+        const int64_t labelsSkipped = std::min<int64_t>(stepsBeforeView(t0, e, k * bar),
+                                                        std::max<int64_t>(0, (INT32_MAX / 2 - *barCount) / k));
+        *barCount = static_cast<int32_t>(*barCount + labelsSkipped * k);
+        for (int64_t t = t0 + labelsSkipped * k * bar; unlimited || t < e; t += k * bar, *barCount += k) {
             const int64_t xt = x(t);
             if (xt >= x0) {
                 if (xt > x1) break;

@@ -1,5 +1,8 @@
 // The library folder lists of the settings file: lines of name=folder, or
 // folder=name as the setup dialog and the browser write them.
+#include <cstring>
+#include <string>
+
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
@@ -16,7 +19,24 @@ CStr joinFolder(const CStr& folder, const char* name) {
 
 bool looksLikePath(const CStr& s) { return s.find("\\") >= 0 || s.find("/") >= 0 || s.find(":") >= 0; }
 
+CStr replaced(const CStr& text, char from, char to) {
+    if (!std::strchr(text.text(), from)) return text;
+    std::string s(text.text());
+    for (char& c : s)
+        if (c == from) c = to;
+    return CStr(s.c_str());
+}
+
 }  // namespace
+
+CStr libraryFolderKey(const CStr& folder) { return replaced(folder, '=', '|'); }
+
+bool readLibraryFolderLine(const CStr& line, CStr* folder, CStr* name) {
+    if (line.find("=") < 0) return false;
+    if (folder) *folder = replaced(iniLineKey(line), '|', '=');
+    if (name) *name = iniLineValue(line);
+    return true;
+}
 
 void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders) {
     if (!names || !folders) return;
@@ -25,14 +45,14 @@ void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders)
     ini.readSection(section, &lines);
     bool found = false;
     for (int i = 0; i < lines.count(); ++i) {
-        CStr line = lines.getAt(i);
-        if (line.find("=") < 0) continue;
+        const CStr line = lines.getAt(i);
+        CStr path, value;
+        if (!readLibraryFolderLine(line, &path, &value)) continue;
         const CStr key = iniLineKey(line);
-        const CStr value = iniLineValue(line);
         // Whichever side is a path is the folder.
         const bool swapped = looksLikePath(key) && !looksLikePath(value);
         names->add(swapped ? value : key);
-        folders->add(swapped ? key : value);
+        folders->add(swapped ? path : value);
         found = true;
     }
     if (found) return;
@@ -57,7 +77,7 @@ void readLibraryFolders(const CStr& section, CStrList* names, CStrList* folders)
 
 void addLibraryFolder(const CStr& section, const CStr& folder, const CStr& name) {
     if (folder.isEmpty()) return;
-    CIniFile(settingsFilePath()).writeString(section, folder, name);
+    CIniFile(settingsFilePath()).writeString(section, libraryFolderKey(folder), name);
 }
 
 void removeLibraryFolder(const CStr& section, const CStr& folder) {
@@ -65,6 +85,9 @@ void removeLibraryFolder(const CStr& section, const CStr& folder) {
     CStrList lines;
     ini.readSection(section, &lines);
     const CStr wanted = folder.upper();
-    for (int i = 0; i < lines.count(); ++i)
-        if (iniLineKey(lines.getAt(i)).upper() == wanted) ini.deleteKey(section, folder);
+    for (int i = 0; i < lines.count(); ++i) {
+        CStr listed;
+        if (readLibraryFolderLine(lines.getAt(i), &listed, nullptr) && listed.upper() == wanted)
+            ini.deleteKey(section, iniLineKey(lines.getAt(i)));
+    }
 }

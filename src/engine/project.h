@@ -397,6 +397,10 @@ public:
     uint32_t takeLibraryChanges() { return libraryChanges.exchange(0); }
     CStr presetsFolder, clipsFolder, samplesFolder;  // first library folders
     bool optionsLoaded = false;   // only what was loaded is written back
+    // False for a root of a thread's own (the preview's clip render): it
+    // never opens the settings file, and options it does not hold take
+    // their defaults.
+    bool readsSettings = true;
     int32_t busLatencyMax = 0;
     int32_t trackLatencyMax = 0;
     // The next controllers fill the 16 bindings (the controller learn

@@ -28,8 +28,7 @@ CStr firstFolder(const char* section) {
 
 int CProject::readOption(const char* name, int def) {
     if (!name) return def;
-    CIniFile ini(settingsFilePath());
-    const int value = ini.readInt(CStr("options"), CStr(name), def);
+    const int value = readsSettings ? CIniFile(settingsFilePath()).readInt(CStr("options"), CStr(name), def) : def;
     COption* o = findOption(options, name);
     if (!o) {
         o = new COption;

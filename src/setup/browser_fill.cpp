@@ -107,11 +107,10 @@ void addFolderEntry(CBrowserNode* node, const CStr& name, const CStr& folder, in
 
 void fillFromFolderLines(CBrowserNode* node, const CStrList& lines, int32_t folderKind, int32_t fileKind) {
     for (const CStr& line : strListItems(lines)) {
-        const int eq = line.find("=");
-        if (eq < 0) continue;
-        const CStr folder = line.mid(0, eq);
+        CStr folder, name;
+        if (!readLibraryFolderLine(line, &folder, &name)) continue;
         if (lines.count() <= 1) fillFolderNode(node, folder, folderKind, fileKind);
-        else addFolderEntry(node, line.mid(eq + 1, -1), folder, folderKind);
+        else addFolderEntry(node, name, folder, folderKind);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
@@ -26,8 +27,8 @@ void readSearchFolders(CSearchFolders* out) {
         CStrList lines;
         ini.readSection(CStr(kSearchCategories[c].section), &lines);
         for (const CStr& line : strListItems(lines)) {
-            const int eq = line.find("=");
-            if (eq >= 0) out->folders[c].push_back(line.mid(0, eq));
+            CStr folder;
+            if (readLibraryFolderLine(line, &folder, nullptr)) out->folders[c].push_back(folder);
         }
     }
 }

@@ -30,15 +30,19 @@ void CFileMap::select(int i) {
     }
     projects.clear();
     fileMapPath = CStr();
+    fileIsMap = false;
 }
 
 void CFileMap::loadFile(const CStr& path) {
     if (!fileExists(path) || isDirectory(path)) return;
-    if (loadFileMap(path, &projects)) fileMapPath = path;
+    bool isMap = false;
+    if (!loadFileMap(path, &projects, &isMap)) return;
+    fileMapPath = path;
+    fileIsMap = isMap;
 }
 
 bool CFileMap::save() {
-    if (fileMapPath.isEmpty() || !fileExists(fileMapPath)) return false;
+    if (fileMapPath.isEmpty() || !fileIsMap || !fileExists(fileMapPath)) return false;
     return saveFileMap(fileMapPath, projects);
 }
 
@@ -64,26 +68,30 @@ void CFileMap::selectFileMap(int i) {
     ini.writeString(CStr("file mapper"), CStr("map"), getFileMapName(-1));
 }
 
-void CFileMap::addProject(const CStr& path) {
+bool CFileMap::addProject(const CStr& path) {
+    if (!editable()) return false;
     projects.add(path);
     save();
+    return true;
 }
 
-void CFileMap::appendAndSelect(const CStr& path) {
+bool CFileMap::appendAndSelect(const CStr& path) {
+    if (!editable()) return false;
     projects.add(path);
     selectedProject = projects.count() - 1;
     save();
+    return true;
 }
 
 bool CFileMap::removeProject(int row) {
-    if (row < 0 || row >= projects.count()) return false;
+    if (!editable() || row < 0 || row >= projects.count()) return false;
     projects.removeAt(row);
     save();
     return true;
 }
 
 bool CFileMap::moveUp(int row) {
-    if (row <= 0 || row >= projects.count()) return false;
+    if (!editable() || row <= 0 || row >= projects.count()) return false;
     projects.list.swap(row, row - 1);
     selectProject(selectedProject - 1, false);
     save();
@@ -91,7 +99,7 @@ bool CFileMap::moveUp(int row) {
 }
 
 bool CFileMap::moveDown(int row) {
-    if (row < 0 || row >= projects.count() - 1) return false;
+    if (!editable() || row < 0 || row >= projects.count() - 1) return false;
     projects.list.swap(row, row + 1);
     selectProject(selectedProject + 1, false);
     save();

@@ -46,8 +46,12 @@ public:
     // When the file can be read: it becomes the current file and its
     // entries the list; otherwise nothing changes.
     void loadFile(const CStr& path);
-    // Writes the list to the current file while that file exists.
+    // Writes the list to the current file while that file exists and read
+    // as a filemap (loadFileMap): the folder may hold the user's other files.
     bool save();
+    // False while the current file is no filemap: the edits below then
+    // change nothing, in the list or the file.
+    bool editable() const { return fileMapPath.isEmpty() || fileIsMap; }
     // The file name of filemap i without folder and extension; -1 the
     // current one; "" out of range.
     CStr getFileMapName(int i) const;
@@ -63,10 +67,11 @@ public:
     // select (i), then [file mapper] map = the current name in the settings file.
     void selectFileMap(int i);
     // Appends and writes the file (a dropped project).
-    void addProject(const CStr& path);
+    bool addProject(const CStr& path);
     // Appends, selects the new entry and writes (the "Add" button).
-    void appendAndSelect(const CStr& path);
-    // Each false when nothing changed (row out of range, first or last row).
+    bool appendAndSelect(const CStr& path);
+    // Each false when nothing changed (row out of range, first or last row,
+    // or the current file is no filemap).
     bool removeProject(int row);
     bool moveUp(int row);
     bool moveDown(int row);
@@ -90,6 +95,7 @@ public:
 
     CStrList projects;
     CStr fileMapPath;
+    bool fileIsMap = false;  // the current file read as a filemap
     CStrList fileMaps;
     int32_t currentFileMap = -1;
     CStr openPath;

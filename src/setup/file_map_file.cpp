@@ -50,6 +50,7 @@ public:
     void finish() {
         if (inList && entryOpen) projects->add(CStr());
     }
+    bool foundList() const { return listTaken; }
 
 private:
     CStrList* projects;
@@ -62,10 +63,11 @@ private:
 
 }  // namespace
 
-void readFileMap(CStream* stream, CStrList* projects) {
+bool readFileMap(CStream* stream, CStrList* projects) {
     CFileMapSink sink(projects);
     readXml(stream, &sink);
     sink.finish();
+    return sink.foundList();
 }
 
 void fileMapLines(const CStrList& projects, CStrList* lines) {
@@ -76,11 +78,30 @@ void fileMapLines(const CStrList& projects, CStrList* lines) {
     doc.write(lines);
 }
 
-bool loadFileMap(const CStr& path, CStrList* projects) {
+namespace {
+
+// What "New..." writes until the first save: the section [map] with
+// test=test, as the INI writer puts it (blank lines aside), or nothing.
+bool isPlaceholder(CFileStream* f) {
+    constexpr int kMost = 256;
+    char bytes[kMost + 1];
+    if (f->seek(0, 0) != 0) return false;
+    const int n = f->read(bytes, kMost + 1);
+    if (n < 0 || n > kMost) return false;
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r' && bytes[i] != '\n') text += bytes[i];
+    return text.empty() || text == "[map]test=test";
+}
+
+}  // namespace
+
+bool loadFileMap(const CStr& path, CStrList* projects, bool* isFileMap) {
     CFileStream f(path, 0);
     if (!f.isOpen()) return false;
     projects->clear();
-    readFileMap(&f, projects);
+    const bool list = readFileMap(&f, projects);
+    if (isFileMap) *isFileMap = list || isPlaceholder(&f);
     return true;
 }
 

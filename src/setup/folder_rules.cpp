@@ -6,6 +6,7 @@
 #include "editors/library_settings.h"
 #include "engine/list_items.h"
 #include "engine/path_checks.h"
+#include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
@@ -79,7 +80,11 @@ void libraryFolderRows(int32_t category, CStrList* rows) {
     for (CStrItem* item : listItems<CStrItem>(lines.list))
         if (item->text.find("=") >= 0) keyed.push_back(&item->text);
     std::stable_sort(keyed.begin(), keyed.end(), linePrecedes);
-    for (const CStr* line : keyed) rows->add(iniLineKey(*line));
+    for (const CStr* line : keyed) {
+        CStr folder;
+        readLibraryFolderLine(*line, &folder, nullptr);
+        rows->add(folder);
+    }
 }
 
 CStr folderOwnName(const CStr& folder) {

@@ -129,7 +129,7 @@ void CModularPage::paint(CPaintSink* s, CRect r) {
         s->fillRect(sinkCoord(x0 < x1 ? x0 : x1), sinkCoord(y0 < y1 ? y0 : y1), sinkCoord(x0 < x1 ? x1 : x0),
                     sinkCoord(y0 < y1 ? y1 : y0));
     }
-    pins.clear();
+    pins.clear(scrollX, scrollY);
     for (CComp* c : listItems<CComp>(project->children))
         paintComp(s, c, int64_t(c->boxX) - scrollX, int64_t(c->boxY) - scrollY, false, r);
     paintCables(s, project, r, 0);

@@ -61,17 +61,43 @@ bool CModularPins::find(const CBase* pin, int64_t* x, int64_t* y) const {
     return true;
 }
 
-namespace {
-
-bool inSquare(const CModularPins& pins, const CBase* pin, int64_t x, int64_t y) {
+bool CModularPins::findLaidOut(const CComp* c, const CBase* pin, int64_t slot, bool outputRow, int64_t* x,
+                               int64_t* y) const {
     int64_t px = 0, py = 0;
-    if (!pins.find(pin, &px, &py)) return false;
-    return x >= px && x < px + kModularPinSize && y >= py && y < py + kModularPinSize;
+    if (!c || !find(pin, &px, &py)) return false;
+    // As the painter lays the rows out (without a gesture's offset).
+    const int64_t left = int64_t(c->boxX) - paintScrollX + slot * kModularPinPitch;
+    const int64_t top = outputRow ? int64_t(c->boxY) + c->boxHeight + kModularOutputRowGap - paintScrollY
+                                  : int64_t(c->boxY) - kModularInputRowAbove - paintScrollY;
+    if (px != left || py != top) return false;
+    if (x) *x = px;
+    if (y) *y = py;
+    return true;
 }
 
-CBase* pinInList(const CList& list, const CModularPins& pins, int64_t x, int64_t y) {
-    for (CBase* p : listItems<CBase>(list))
-        if (inSquare(pins, p, x, y)) return p;
+namespace {
+
+// A component's pin lists as the painter places them: each list's first
+// slot in its row and whether the row is the output row below the box.
+struct CPinRow {
+    const CList* list;
+    int64_t firstSlot;
+    bool outputRow;
+};
+
+CPinRow midiInRow(const CComp* c) { return CPinRow{&c->midiInputs, 0, false}; }
+CPinRow midiOutRow(const CComp* c) { return CPinRow{&c->midiOutputs, 0, true}; }
+CPinRow audioInRow(const CComp* c) { return CPinRow{&c->audioInputs, c->midiInputs.count, false}; }
+CPinRow channelRow(const CComp* c) { return CPinRow{&c->outputChannels, c->midiOutputs.count, true}; }
+
+CBase* pinInRow(const CComp* c, const CPinRow& row, const CModularPins& pins, int64_t x, int64_t y) {
+    int64_t slot = row.firstSlot;
+    for (CBase* p : listItems<CBase>(*row.list)) {
+        int64_t px = 0, py = 0;
+        if (pins.findLaidOut(c, p, slot++, row.outputRow, &px, &py) && x >= px && x < px + kModularPinSize &&
+            y >= py && y < py + kModularPinSize)
+            return p;
+    }
     return nullptr;
 }
 
@@ -80,36 +106,40 @@ CBase* pinInList(const CList& list, const CModularPins& pins, int64_t x, int64_t
 CBase* modularFindAt(CProject* root, const CModularPins& pins, int64_t scrollX, int64_t scrollY, int64_t x, int64_t y) {
     if (!root) return nullptr;
     const int64_t cx = x - scrollX, cy = y - scrollY;
+    const bool pinsShown = !root->requestPending.load();
     for (CComp* c : listItems<CComp>(root->children)) {
         if (compContains(c, x, y)) return c;
-        const CList* lists[4] = {&c->midiInputs, &c->midiOutputs, &c->audioInputs, &c->outputChannels};
-        for (const CList* l : lists)
-            if (CBase* p = pinInList(*l, pins, cx, cy)) return p;
+        if (!pinsShown) continue;
+        for (const CPinRow& row : {midiInRow(c), midiOutRow(c), audioInRow(c), channelRow(c)})
+            if (CBase* p = pinInRow(c, row, pins, cx, cy)) return p;
     }
     return nullptr;
 }
 
 CBase* modularFindPinAt(CProject* root, const CModularPins& pins, CBase* start, int64_t qx, int64_t qy) {
     const CModularPinKind kind = modularPinKind(start);
-    if (!root || kind == kModularPinNone) return nullptr;
+    if (!root || kind == kModularPinNone || root->requestPending.load()) return nullptr;
     const CComp* owner = modularPinOwner(start);
     const int64_t mx = qx - 4, my = qy - 4;
     int64_t best = kModularPinReach;
     CBase* found = nullptr;
     for (CComp* c : listItems<CComp>(root->children)) {
         if (c == owner) continue;
-        const CList* list = nullptr;
+        CPinRow row{nullptr, 0, false};
         switch (kind) {
-            case kModularPinChannel: list = &c->audioInputs; break;
-            case kModularPinAudioIn: list = c->type == compAudioOut ? nullptr : &c->outputChannels; break;
-            case kModularPinMidiOut: list = &c->midiInputs; break;
-            case kModularPinMidiIn: list = &c->midiOutputs; break;
+            case kModularPinChannel: row = audioInRow(c); break;
+            case kModularPinAudioIn:
+                if (c->type != compAudioOut) row = channelRow(c);
+                break;
+            case kModularPinMidiOut: row = midiInRow(c); break;
+            case kModularPinMidiIn: row = midiOutRow(c); break;
             default: break;
         }
-        if (!list) continue;
-        for (CBase* p : listItems<CBase>(*list)) {
+        if (!row.list) continue;
+        int64_t slot = row.firstSlot;
+        for (CBase* p : listItems<CBase>(*row.list)) {
             int64_t px = 0, py = 0;
-            if (!pins.find(p, &px, &py)) continue;
+            if (!pins.findLaidOut(c, p, slot++, row.outputRow, &px, &py)) continue;
             const int64_t dx = mx - px, dy = my - py;
             const int64_t d = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
             if (d < best) {

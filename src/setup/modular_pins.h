@@ -45,23 +45,39 @@ bool compContains(const CComp* comp, int64_t x, int64_t y);
 
 class CModularPins {
 public:
-    void clear() { spots.clear(); }
+    // A paint starts over at its scroll.
+    void clear(int64_t scrollX = 0, int64_t scrollY = 0) {
+        spots.clear();
+        paintScrollX = scrollX;
+        paintScrollY = scrollY;
+    }
     void set(const CBase* pin, int64_t x, int64_t y) { spots[pin] = Spot{x, y}; }
     bool find(const CBase* pin, int64_t* x, int64_t* y) const;
     std::size_t size() const { return spots.size(); }
+    // The hit tests' look-up: the square recorded for the pin only while it
+    // is still where the layout puts that pin of that component (slot in
+    // its row, input row above the box or output row below). Between a
+    // step or project change and the next paint a square may be stale:
+    // the box moved, or a freed pin's address is now a new pin's.
+    bool findLaidOut(const CComp* owner, const CBase* pin, int64_t slot, bool outputRow, int64_t* x,
+                     int64_t* y) const;
 
 private:
     struct Spot {
         int64_t x, y;
     };
     std::unordered_map<const CBase*, Spot> spots;
+    int64_t paintScrollX = 0, paintScrollY = 0;
 };
 
 // What lies under a page point: a top-level component's box, else one of
-// its painted pins (the point less the scroll against the squares), in
-// list order; null for nothing.
+// its painted pins (the point less the scroll against the squares) still
+// where it was painted, in list order; null for nothing. No pin counts
+// while a project change is pending.
 CBase* modularFindAt(CProject* root, const CModularPins& pins, int64_t scrollX, int64_t scrollY, int64_t x, int64_t y);
 // The nearest painted pin of another top-level component that the start
 // pin may be joined to, within a summed distance below 24 of (qx - 4,
 // qy - 4) from its corner; the first of equal distance wins; null for none.
+// Only pins still where they were painted count, none while a project
+// change is pending.
 CBase* modularFindPinAt(CProject* root, const CModularPins& pins, CBase* start, int64_t qx, int64_t qy);

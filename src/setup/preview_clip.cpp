@@ -1,7 +1,8 @@
 // The preview loader's thread: a clip's part rendered through a project
 // root of its own. The root is made here and deleted here; it is never the
 // current project, starts no thread, keeps the clip's samples in its own
-// pool, loads no plug-in and, having loaded no settings, writes none.
+// pool, loads no plug-in and never opens the settings file (its options
+// keep their defaults, none of which the sound depends on).
 #include <cmath>
 #include <memory>
 
@@ -24,6 +25,7 @@ constexpr int kClipBlock = 1024;
 CAudioFile* renderClipPreview(const CStr& path, const CPreviewFormat& format) {
     const float rate = format.sampleRate >= 1.0f && format.sampleRate <= 1e6f ? format.sampleRate : 44100.0f;
     std::unique_ptr<CProject> root(new CProject(nullptr, true));
+    root->readsSettings = false;
     root->setSampleRate(rate);
     root->setBlockSize(kClipBlock);
     root->setTempo(format.tempo);

@@ -2,6 +2,7 @@
 #include "setup/preview_loader.h"
 
 #include "engine/audio_file.h"
+#include "engine/settings_file.h"
 #include "framework/base/main_loop_wake.h"
 
 CPreviewLoader::CPreviewLoader() { start(); }
@@ -31,6 +32,8 @@ bool CPreviewLoader::takeAnswer(CAudioFile** sound, int32_t* startDelay, CStr* p
 }
 
 void CPreviewLoader::run() {
+    // The GUI thread may be writing the settings file at any time.
+    CSettingsBarrier noSettings;
     for (;;) {
         wait();
         if (terminated.load()) return;

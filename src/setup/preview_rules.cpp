@@ -33,6 +33,18 @@ CStr previewVolumeText(int32_t position) {
 
 bool previewVolumeTextRight(int32_t position, int32_t maximum) { return position * 2 <= maximum; }
 
+int32_t previewStripMaximum(int32_t browserHeight) {
+    // Wide: a browser near INT32_MIN high must not wrap.
+    const int64_t room =
+        int64_t(browserHeight) - kBrowserTreeTop - kMinBrowserTreeHeight - kPreviewSplitterHeight;
+    return room > 0 ? static_cast<int32_t>(room) : 0;
+}
+
+int32_t previewStripShown(int32_t wanted, int32_t browserHeight) {
+    const int32_t most = previewStripMaximum(browserHeight);
+    return wanted < 0 ? 0 : (wanted > most ? most : wanted);
+}
+
 double ticksToNextBeat(double songTicks) {
     double p = std::floor(songTicks + 0.5);
     p = std::fmod(p, 960.0);

@@ -29,6 +29,20 @@ CStr previewVolumeText(int32_t position);
 // position is at most half the range.
 bool previewVolumeTextRight(int32_t position, int32_t maximum);
 
+// The browser's preview strip sits under the category tree, which starts
+// below the search bar and its spacer and ends above the strip's splitter.
+// The strip never takes the tree below kMinBrowserTreeHeight, whatever
+// height was stored or dragged: the tree, the splitter and the menu with
+// "Show preview" stay in reach.
+constexpr int32_t kBrowserTreeTop = 26;
+constexpr int32_t kPreviewSplitterHeight = 4;
+constexpr int32_t kMinBrowserTreeHeight = 48;
+// The tallest strip a browser of that height shows (0 when even a tree of
+// the least height does not fit).
+int32_t previewStripMaximum(int32_t browserHeight);
+// The height shown for the wanted one: within 0 and that maximum.
+int32_t previewStripShown(int32_t wanted, int32_t browserHeight);
+
 // Ticks from the song position to the next beat (960 per quarter; a whole
 // beat on a beat). The position is rounded to a whole tick first.
 double ticksToNextBeat(double songTicks);

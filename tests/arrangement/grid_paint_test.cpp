@@ -8,6 +8,7 @@
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/tick_scale.h"
 #include "arrangement/track_rows.h"
 #include "engine/project_options.h"
 #include "framework/gui/look.h"
@@ -353,4 +354,74 @@ TEST(SongGridPaint, ASelectedDrumPartShowsItsHitsInTheEventColours) {
     EXPECT_EQ(lookEventSel.fillColor, g.sink.at(140, 30));
     EXPECT_NE(lookPartSel.fillColor, lookEvent.fillColor);
     EXPECT_NE(lookPartSel.fillColor, lookEventSel.fillColor);
+}
+
+namespace {
+
+// Counts the sink's calls: the paint's work.
+class GridCallCounter : public CPaintSink {
+public:
+    void setColor(Color) override {}
+    void line(int, int, int, int) override { ++calls; }
+    void fillRect(int, int, int, int) override { ++calls; }
+    void frameRect(int, int, int, int) override { ++calls; }
+    void drawText(int, int, int, int, const CStr&, int) override { ++calls; }
+    long calls = 0;
+};
+
+// One part box from x1 to x2 on the first lane of an 800 x 200 grid:
+// muted (a dotted frame), an alias of a shared source (cut corners), in
+// its own colour with the outline band.
+CGridSnapshot longPartGrid(int32_t x1, int32_t x2) {
+    CGridSnapshot g;
+    g.width = 800;
+    g.height = 200;
+    g.partOutline = 1;
+    CPartBox b{};
+    b.x1 = x1;
+    b.x2 = x2;
+    b.y1 = 0;
+    b.y2 = 39;
+    b.colour = kOwn;
+    b.name = CStr("Long");
+    b.muted = b.ghost = b.fits = true;
+    g.parts.push_back(b);
+    g.folderFrames.push_back(CFrameBox{x1, 40, x2, 79});
+    return g;
+}
+
+}  // namespace
+
+TEST(SongGridPaint, APartsLengthOutsideTheViewAddsNoWork) {
+    long shortCalls = -1;
+    for (int32_t half : {1000, 100000, 10000000, kMaxCoord}) {
+        GridCallCounter count;
+        paintGridSnapshot(&count, longPartGrid(400 - half, 400 + half), kColors, 0, 0, 800, 200);
+        if (shortCalls < 0) shortCalls = count.calls;
+        EXPECT_EQ(count.calls, shortCalls) << half;
+        // A paint of part of the grid does less again.
+        GridCallCounter some;
+        paintGridSnapshot(&some, longPartGrid(400 - half, 400 + half), kColors, 100, 20, 300, 60);
+        EXPECT_LT(some.calls, shortCalls) << half;
+    }
+    EXPECT_LT(shortCalls, 1000);
+}
+
+TEST(SongGridPaint, APaintOfPartOfTheGridDrawsTheSamePixelsThere) {
+    // Both ends in view, the left one at an odd x (the dots count from it),
+    // and a part reaching far beyond both edges.
+    for (const auto& span : {std::make_pair(51, 703), std::make_pair(-kMaxCoord + 1, kMaxCoord)}) {
+        const CGridSnapshot g = longPartGrid(span.first, span.second);
+        RasterSink whole(800, 200), part(800, 200);
+        paintGridSnapshot(&whole, g, kColors, 0, 0, 800, 200);
+        for (const CRect& r : {makeRect(0, 0, 800, 200), makeRect(50, 0, 57, 200), makeRect(101, 3, 333, 77),
+                               makeRect(690, 30, 800, 45)}) {
+            part.clear();
+            paintGridSnapshot(&part, g, kColors, r.left, r.top, r.right, r.bottom);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    ASSERT_EQ(part.at(x, y), whole.at(x, y)) << span.first << " " << x << "," << y << " in " << r.left
+                                                             << "," << r.top;
+        }
+    }
 }

@@ -3,6 +3,11 @@
 // drags and a click that moves the song position to the grid.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "editors/time_ruler_layout.h"
 #include "editor_song.h"
 
@@ -42,6 +47,47 @@ TEST(TimeRuler, SixEightBeatsAndBarNumbersRunOnAcrossChanges) {
     for (int32_t x : m.beats)
         if (x > 512 && x < 704) after.push_back(x);
     EXPECT_EQ(after, (std::vector<int32_t>{544, 576, 608, 640, 672}));
+}
+
+// Scrolled anywhere, the ruler shows the beats and bar numbers of the
+// ticks under it, worked out here bar by bar near the view; scrolled to
+// the far right it costs no more than at the start (it never walks the
+// bars left of the view).
+TEST(TimeRuler, MarksAnywhereOnTheTimeLineAreTheBarsUnderTheView) {
+    const struct {
+        int32_t numerator, denominator;
+        double zoom;
+    } signatures[] = {{4, 4, 8.0}, {4, 4, 64.0}, {6, 8, 7.5}, {7, 16, 300.0}, {3, 4, 2.0}};
+    for (const auto& sig : signatures)
+        for (int32_t scroll : {0, 12345, 98765432, INT32_MAX - 3000}) {
+            const int32_t x0 = 0, x1 = 1000;
+            const auto started = std::chrono::steady_clock::now();
+            const CRulerMarks m = layoutRuler({{0, sig.numerator, sig.denominator}}, sig.zoom, scroll, 0, x0, x1);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << scroll;
+            const int64_t beat = 3840 / sig.denominator, bar = beat * sig.numerator;
+            const int32_t k = rulerLabelStep(static_cast<double>(bar) * sig.zoom / 960.0);
+            auto xOf = [&](int64_t tick) {
+                return static_cast<int64_t>(std::floor(static_cast<double>(tick) * sig.zoom / 960.0 + 0.5)) - scroll;
+            };
+            const int64_t first = static_cast<int64_t>((static_cast<double>(scroll) + x0) * 960.0 / sig.zoom) / bar - 2;
+            std::vector<std::pair<int32_t, int32_t>> labels;
+            for (int64_t b = std::max<int64_t>(first, 0); xOf(b * bar) <= x1; ++b)
+                if (b % k == 0 && xOf(b * bar) >= x0)
+                    labels.emplace_back(static_cast<int32_t>(xOf(b * bar)), static_cast<int32_t>(b + 1));
+            // Marks on the beats that are no bar line, up to the first beat
+            // at or past the right end.
+            std::vector<int32_t> beats;
+            if (sig.zoom > kRulerBeatMarkMinQuarter)
+                for (int64_t i = std::max<int64_t>(first, 0) * sig.numerator;; ++i) {
+                    const int64_t x = xOf(i * beat);
+                    if (x >= x0 && i % sig.numerator != 0) beats.push_back(static_cast<int32_t>(x));
+                    if (x >= x1) break;
+                }
+            std::vector<std::pair<int32_t, int32_t>> got;
+            for (const CRulerLabel& l : m.labels) got.emplace_back(l.x, l.bar);
+            EXPECT_EQ(got, labels) << sig.numerator << "/" << sig.denominator << " at " << sig.zoom << ", " << scroll;
+            EXPECT_EQ(m.beats, beats) << sig.numerator << "/" << sig.denominator << " at " << sig.zoom << ", " << scroll;
+        }
 }
 
 TEST(TimeRuler, LocatorEdges) {

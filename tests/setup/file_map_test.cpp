@@ -279,3 +279,45 @@ TEST(FileMap, SelectingAMapWhoseFileIsGoneClearsTheListAndPath) {
     EXPECT_EQ(fmBytes(kept), before);
     EXPECT_FALSE(fileExists(CStr(gone.c_str())));
 }
+
+// Every file of the folder is listed, but only a filemap is written over:
+// a file that read as none stays as it was through every edit, while an
+// empty file and a new map's placeholder take the list.
+TEST(FileMap, AFileThatIsNoFilemapIsNeverWrittenOver) {
+    FileMapFolder f;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } foreign[] = {
+        {"notes.txt", "shopping: milk, eggs\r\n"},
+        {"other.xml", "<?xml version=\"1.0\"?><songs><project>a.qv</project></songs>"},
+        {"settings.ini", "[map]\r\ntest=test\r\nmore=1\r\n"},
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    };
+    for (const auto& c : foreign) {
+        fmWrite(f.dir + c.name, c.bytes);
+        CFileMap map;
+        const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        map.start(CStr(f.dir.c_str()), CStr(stem.c_str()));
+        ASSERT_EQ(std::string(map.getFileMapName(-1).text()), stem) << c.name;
+        EXPECT_FALSE(map.editable()) << c.name;
+        map.selectProject(0, false);
+        EXPECT_FALSE(map.appendAndSelect(CStr("c:\\a.qv"))) << c.name;
+        EXPECT_FALSE(map.addProject(CStr("c:\\b.qv"))) << c.name;
+        EXPECT_FALSE(map.removeProject(0)) << c.name;
+        EXPECT_FALSE(map.moveUp(1)) << c.name;
+        EXPECT_FALSE(map.moveDown(0)) << c.name;
+        EXPECT_FALSE(map.save()) << c.name;
+        EXPECT_EQ(fmBytes(f.dir + c.name), c.bytes) << c.name;
+        ASSERT_TRUE(deleteFile(CStr((f.dir + c.name).c_str())));
+    }
+    for (const std::string& blank : {std::string(), std::string("\r\n  \r\n"), std::string("[map]\r\ntest=test")}) {
+        fmWrite(f.dir + "blank.qvf", blank);
+        CFileMap map;
+        map.start(CStr(f.dir.c_str()), CStr("blank"));
+        EXPECT_TRUE(map.editable());
+        EXPECT_TRUE(map.appendAndSelect(CStr("c:\\a.qv")));
+        EXPECT_EQ(fmBytes(f.dir + "blank.qvf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<projectList>\r\n"
+                                                "<project>c:\\a.qv</project>\r\n</projectList>");
+    }
+}

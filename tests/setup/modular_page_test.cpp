@@ -349,6 +349,47 @@ TEST(ModularPage, AStepAppliedDuringACableDragEndsIt) {
     EXPECT_EQ(g->boxX, 300);
 }
 
+// The squares a paint recorded hold until the next step or project change:
+// a hit test before the next paint finds no pin at an old square, since a
+// pin may have moved and a freed pin's address may be a new pin's.
+TEST(ModularPage, PinSquaresOfTheLastPaintHoldOnlyUntilAStepOrAProjectChange) {
+    PageRig r;
+    CGroup* g = r.p.add<CGroup>(300, 200);
+    r.paint();
+    const CPoint old = r.pin(g->firstOutputChannel());
+    ASSERT_EQ(r.page.findAt(old.x + 2, old.y + 2), g->firstOutputChannel());
+    // A step moves the box; the paint that would follow has not come yet.
+    g->flags |= compSelected;
+    CUndoAction* step = r.p.root->beginUndoStep(CStr(), r.p.root, 0);
+    moveSelected(r.p.root, 200, 0, step);
+    r.p.root->commitUndoStep(step, false);
+    EXPECT_EQ(r.page.findAt(old.x + 2, old.y + 2), nullptr);
+    EXPECT_EQ(r.page.findPinAt(r.p.audioOut->firstAudioInput(), old.x + 4, old.y + 4), nullptr);
+    r.page.mouseDown(old.x + 2, old.y + 2, kModularLeft);
+    EXPECT_NE(r.page.drag.kind, kModularConnect);
+    r.page.mouseUp(old.x + 2, old.y + 2, 0);
+    // The next paint puts the pin where it is now.
+    r.paint();
+    EXPECT_EQ(r.page.findAt(old.x + 202, old.y + 2), g->firstOutputChannel());
+    EXPECT_EQ(r.page.findAt(old.x + 2, old.y + 2), nullptr);
+
+    // A project change: the paint is skipped while it is pending, and the
+    // new project's components (which may take the freed addresses) are
+    // found only once painted.
+    const CPoint moved = r.pin(g->firstOutputChannel());
+    r.p.root->requestPending.store(true);
+    EXPECT_EQ(r.page.findAt(moved.x + 2, moved.y + 2), nullptr);
+    r.p.root->clear();
+    CGroup* fresh = r.p.add<CGroup>(40, 400);
+    r.paint();
+    EXPECT_TRUE(r.sink.ops.empty());
+    r.p.root->requestPending.store(false);
+    EXPECT_EQ(r.page.findAt(moved.x + 2, moved.y + 2), nullptr);
+    r.paint();
+    const CPoint now = r.pin(fresh->firstOutputChannel());
+    EXPECT_EQ(r.page.findAt(now.x + 2, now.y + 2), fresh->firstOutputChannel());
+}
+
 TEST(ModularPage, SelectAllReachesEveryComponentBelowTheRoot) {
     PageRig r;
     CGroup* g = r.p.add<CGroup>(300, 200);

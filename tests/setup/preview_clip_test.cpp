@@ -51,7 +51,9 @@ TEST(PreviewClip, AClipWithoutAPartOrADamagedOneGivesNothingAndTheInfoSaysSo) {
     EXPECT_EQ(rig.info(), "empty.qvc|Could not load");
 }
 
-TEST(PreviewClip, TheClipsRootWritesNoSettingAndLeavesTheCurrentProjectAlone) {
+// The loader's thread never opens the settings file (the GUI thread may be
+// replacing it at that moment): neither reads nor writes.
+TEST(PreviewClip, TheClipsRootNeverOpensTheSettingsFileAndLeavesTheCurrentProjectAlone) {
     const std::string dir = testTempDir();
     const std::string path = writeTestClip(dir + "c.qvc", 4410, 0.25f);
     const std::string ini = dir + "settings.ini";
@@ -59,7 +61,9 @@ TEST(PreviewClip, TheClipsRootWritesNoSettingAndLeavesTheCurrentProjectAlone) {
     setSettingsFilePath(CStr(ini.c_str()));
     PreviewRig rig;
     currentProject.store(rig.root.get());
+    const uint32_t asked = settingsPathsAskedBehindBarrier();
     ASSERT_TRUE(rig.start(path));
+    EXPECT_EQ(settingsPathsAskedBehindBarrier(), asked);
     EXPECT_EQ(currentProject.load(), rig.root.get());
     currentProject.store(nullptr);
     EXPECT_EQ(rig.info(), "c.qvc");

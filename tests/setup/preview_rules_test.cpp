@@ -95,3 +95,20 @@ TEST(PreviewRules, MixingIntoSixteenBitsTruncatesAndStopsAtFullScale) {
     EXPECT_EQ(mixPreviewSample(-30000, -0.5f), -32767);
     EXPECT_EQ(mixPreviewSample(7, std::numeric_limits<float>::quiet_NaN()), 7);
 }
+
+TEST(PreviewRules, TheStripLeavesTheBarTheSplitterAndAUsableTree) {
+    const struct {
+        int32_t wanted, browser, shown;
+    } cases[] = {
+        {56, 600, 56},            {0, 600, 0},       {-5, 600, 0},
+        {1000, 600, 522},         {522, 600, 522},   {INT32_MAX, 600, 522},
+        {INT32_MIN, 600, 0},      {56, 100, 22},     {56, 78, 0},
+        {56, 10, 0},              {56, INT32_MIN, 0}, {INT32_MAX, INT32_MAX, INT32_MAX - 78},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(previewStripShown(c.wanted, c.browser), c.shown) << c.wanted << " in " << c.browser;
+        // What is left above the strip holds the bar, the least tree and the splitter.
+        if (c.browser >= 78) EXPECT_GE(int64_t(c.browser) - c.shown, 78) << c.wanted << " in " << c.browser;
+    }
+    EXPECT_EQ(previewStripMaximum(600), 522);
+}

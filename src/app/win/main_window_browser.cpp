@@ -103,7 +103,7 @@ void CMainWindow::saveBrowserState() {
     if (!browser) return;
     CIniFile ini(settingsFilePath());
     ini.writeInt(CStr("options"), CStr("width"), browserWidth);
-    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewStrip->height);
+    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewHeight);
     if (CPreviewPlayer* player = dynamic_cast<CPreviewPlayer*>(project->previewPlayer))
         ini.writeInt(CStr("browser"), CStr("previewVolume"), static_cast<int>(std::floor(player->volume * 100.0f + 0.5f)));
 }

@@ -1,5 +1,6 @@
 #include "editors/win/folder_menu.h"
 
+#include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
@@ -35,7 +36,10 @@ void addPluginFolderMenus(CMenu* menu, const CFolderMenuKind& kind) {
     CStrList lines;
     lines.sorted = true;
     ini.readSection(CStr("VSTFolders"), &lines);
-    for (int i = 0; i < lines.count(); ++i) addFolderMenu(menu, pathAddSlash(iniLineKey(lines.getAt(i))), kind);
+    for (int i = 0; i < lines.count(); ++i) {
+        CStr folder;
+        if (readLibraryFolderLine(lines.getAt(i), &folder, nullptr)) addFolderMenu(menu, pathAddSlash(folder), kind);
+    }
 }
 
 CMenu* addRecentMenu(CMenu* menu, const CStr& section, const std::function<CDelegate*()>& click) {

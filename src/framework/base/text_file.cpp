@@ -6,9 +6,14 @@
 #include "file_stream.h"
 #include "file_system.h"
 #include "str_list.h"
+#include "thread.h"
 
 namespace {
 enum WriteResult { notOpened, written, failed };
+
+// A reader holds a settings file for a millisecond or so.
+constexpr int kSaveMoveAttempts = 10;
+constexpr int kSaveMoveWaitMs = 20;
 
 WriteResult writeLines(const CList& list, const CStr& path) {
     CFileStream f(path, 1);
@@ -27,15 +32,22 @@ WriteResult writeLines(const CList& list, const CStr& path) {
 }  // namespace
 
 // Settings and lists are written beside the file and moved over it, so a
-// full disk or a failed write leaves the old file whole. A folder that
-// takes no new file still gets the file rewritten in place.
+// full disk, a failed write or a crash leaves the old file whole. The file
+// is never rewritten in place: that empties it first. A move refused while
+// another program (or thread) holds the file open is tried again for a
+// while; then the save fails and the old file stays as it was.
 bool CStrList::saveToFile(const CStr& path) const {
     CStr temp = strConcat(path, CStr(".~tmp"));
     WriteResult r = writeLines(list, temp);
-    if (r == written && moveFileReplacing(temp, path)) return true;
-    if (r != notOpened) deleteFile(temp);
-    if (r == failed) return false;
-    return writeLines(list, path) == written;
+    if (r == notOpened) return false;
+    if (r == written) {
+        for (int attempt = 0; attempt < kSaveMoveAttempts; ++attempt) {
+            if (attempt > 0) sleepMs(kSaveMoveWaitMs);
+            if (moveFileReplacing(temp, path)) return true;
+        }
+    }
+    deleteFile(temp);
+    return false;
 }
 
 bool CStrList::loadFromFile(const CStr& path) {

@@ -23,6 +23,7 @@ public:
     int32_t startSize = 0;
     int32_t collapseBelow = 40;  // a smaller size becomes 0; -1 never
     int32_t minimum = -1;  // applied after the collapse; -1 none
+    int32_t maximum = -1;  // applied last; -1 none
     CControl* target = nullptr;
     int32_t pressX = 0;  // screen cursor at the press
     int32_t pressY = 0;

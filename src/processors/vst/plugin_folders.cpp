@@ -2,6 +2,7 @@
 #include "processors/vst/plugin_folders.h"
 
 #include "engine/path_checks.h"
+#include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
@@ -39,10 +40,8 @@ void readPluginFolders(CStrList* folders) {
     CStrList lines;
     ini.readSection(CStr(pluginFolderSection), &lines);
     for (int i = 0; i < lines.count(); ++i) {
-        const CStr line = lines.getAt(i);
-        if (line.find("=") < 0) continue;
-        const CStr folder = iniLineKey(line);
-        if (!folder.isEmpty()) folders->add(folder);
+        CStr folder;
+        if (readLibraryFolderLine(lines.getAt(i), &folder, nullptr) && !folder.isEmpty()) folders->add(folder);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "setup/browser_node.h"
 #include "setup/browser_search.h"
 #include "setup/preview_player.h"
+#include "setup/preview_rules.h"
 #include "setup/win/preview_strip.h"
 #include "setup/win/setup_dialog.h"
 
@@ -39,8 +40,8 @@
 namespace {
 
 constexpr int kTopBarHeight = 22;
-constexpr int kTreeTop = 26;  // below the bar and its 4-pixel spacer
-constexpr int kSplitterHeight = 4;
+constexpr int kTreeTop = kBrowserTreeTop;  // below the bar and its 4-pixel spacer
+constexpr int kSplitterHeight = kPreviewSplitterHeight;
 constexpr int kDefaultPreviewHeight = 56;
 // A big folder's pending files are added in steps of this many for this
 // long at each idle.
@@ -140,7 +141,9 @@ CBrowser::CBrowser(CWindow* owner, CProject* p, CBrowserHost* h)
     previewStrip->clip = true;
     previewStrip->setBounds(0, 128 - kDefaultPreviewHeight, 160, kDefaultPreviewHeight);
     previewStrip->build();
-    previewStrip->height = stripHeight < 0 ? 0 : stripHeight;
+    previewHeight = stripHeight < 0 ? 0 : stripHeight;
+    // The layout shows as much of it as the browser's height allows.
+    previewStrip->height = previewShown = 0;
     previewStrip->setAnchors(anchorStretchX | anchorBottom, 0, 0);
     addChild(previewStrip);
     if (CPreviewPlayer* player = previewPlayer()) {
@@ -171,11 +174,17 @@ CBrowser::~CBrowser() {
 }
 
 void CBrowser::layout() {
-    const int bottom = kSplitterHeight + previewStrip->height;
+    // The splitter sets the strip's height itself: one other than the last
+    // layout's is the user's new choice.
+    if (previewStrip->height != previewShown) previewHeight = previewStrip->height;
+    previewShown = previewStripShown(previewHeight, height);
+    previewStrip->height = previewShown;
+    previewSplitter->maximum = previewStripMaximum(height);
+    const int bottom = kSplitterHeight + previewShown;
     tabsTree->setAnchors(anchorStretch, 0, bottom);
     resultsTree->setAnchors(anchorStretch, 0, bottom);
     CPanel::layout();
-    previewStrip->y = height - previewStrip->height;
+    previewStrip->y = height - previewShown;
     previewSplitter->y = previewStrip->y - kSplitterHeight;
 }
 
@@ -449,7 +458,7 @@ void CBrowser::focusSearch() {
 
 void CBrowser::togglePreview() {
     // Opened at the default height whatever height it had.
-    previewStrip->height = previewStrip->height > 0 ? 0 : kDefaultPreviewHeight;
+    previewHeight = previewStrip->height > 0 ? 0 : kDefaultPreviewHeight;
     layout();
     repaint();
 }

@@ -117,6 +117,9 @@ public:
     // The preview strip: the player's info and its volume fader.
     CPreviewStrip* previewStrip;
     CSplitter* previewSplitter;
+    // The strip's height as the user left it ([browser] previewHeight): the
+    // strip shows it as far as the browser's height leaves room.
+    int32_t previewHeight = 0;
     CBrowserSearches* searches;
 
     // Runs the "VST plugin setup" dialog modally; tests replace it.
@@ -127,6 +130,7 @@ private:
     void dropChildren(CTreeView* tree, CTreeNode* node);
     void reread(CTreeView* tree, CTreeNode* node);
     bool shownButtonMode = true;
+    int32_t previewShown = 0;  // the strip's height at the last layout
     bool vstSetupPending = false;  // "Plugins" found no folder: the dialog at the idle
     bool fillingFiles = false;     // a node below the category tree has files pending
 };

@@ -196,7 +196,15 @@ void CFileMapperWindow::deleteFileMap() {
     rebuild();
 }
 
+bool CFileMapperWindow::refuseForeignFile() {
+    if (!map || map->editable()) return false;
+    askMessage(this, CStr("Error"),
+               CStr("\"") + pathFileName(map->fileMapPath) + CStr("\" is not a filemap: it is left unchanged"), 1);
+    return true;
+}
+
 void CFileMapperWindow::onAdd(CControl*) {
+    if (refuseForeignFile()) return;
     const CStr path = askProjectPath(this);
     if (path.isEmpty()) return;
     map->appendAndSelect(path);
@@ -204,14 +212,17 @@ void CFileMapperWindow::onAdd(CControl*) {
 }
 
 void CFileMapperWindow::onRemove(CControl*) {
+    if (refuseForeignFile()) return;
     if (projectList && map->removeProject(projectList->selected)) rebuild();
 }
 
 void CFileMapperWindow::onUp(CControl*) {
+    if (refuseForeignFile()) return;
     if (projectList && map->moveUp(projectList->selected)) rebuild();
 }
 
 void CFileMapperWindow::onDown(CControl*) {
+    if (refuseForeignFile()) return;
     if (projectList && map->moveDown(projectList->selected)) rebuild();
 }
 
@@ -228,6 +239,13 @@ void CFileMapperWindow::onRowDoubleClick(CControl*) {
 void CFileMapperWindow::onFilesDropped(CControl*, int, int, int) {
     CList* items = app ? app->dragItems() : nullptr;
     if (!items) return;
+    // Refused: the projects stay in the drop list for other handlers.
+    bool anyProject = false;
+    for (int i = 0; i < items->count; ++i) {
+        const CDropItem* item = static_cast<CDropItem*>(items->getAt(i));
+        if (item && item->kind == 0 && !item->object && pathExt(item->path).upper() == ".QV") anyProject = true;
+    }
+    if (anyProject && refuseForeignFile()) return;
     // Projects are taken out of the drop list; other files stay there for
     // the handlers after this one.
     for (int i = 0; i < items->count;) {

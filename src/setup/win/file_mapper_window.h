@@ -41,6 +41,8 @@ public:
     void paintArrowButton(CControl* button, CCanvas* canvas, CRect r);
     void newFileMap();
     void deleteFileMap();
+    // The current file is no filemap: says so and is true (the edit stops).
+    bool refuseForeignFile();
 
     CFileMap* map;
     CProject* project;

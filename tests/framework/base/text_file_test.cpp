@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/file_stream.h"
+#include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
+#include "framework/base/thread.h"
 #include "test_support.h"
 #include "test_files.h"
 
@@ -116,6 +119,58 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     l.add(CStr(std::string(100000, 'x').c_str()));
     EXPECT_FALSE(l.saveToFile(CStr(path.c_str())));
     EXPECT_EQ(readFileText(path), "[audio]\r\ndriver=1");
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// No temporary can be made beside the file (a folder takes its name): the
+// save fails and the file is left whole, never written in place.
+TEST(TextFile, ASaveThatCannotWriteBesideTheFileLeavesItWhole) {
+    const std::string path = testTempDir() + "blocked.ini";
+    ASSERT_TRUE(writeFileText(path, "[audio]\r\ndriver=1"));
+    ASSERT_TRUE(makeFolder(CStr((path + ".~tmp").c_str())));
+    CStrList l;
+    l.add(CStr("[audio]"));
+    l.add(CStr("driver=2"));
+    EXPECT_FALSE(l.saveToFile(CStr(path.c_str())));
+    EXPECT_EQ(readFileText(path), "[audio]\r\ndriver=1");
+}
+
+#ifdef _WIN32
+// A reader holding the file open (another thread reading the settings)
+// refuses the move over it: the save waits a little for it, then fails
+// with the old file whole and no temporary left; a reader that lets go
+// meanwhile lets the save through.
+TEST(TextFile, AFileHeldOpenIsReplacedOnceLetGoOrLeftWhole) {
+    const std::string path = testTempDir() + "held.ini";
+    ASSERT_TRUE(writeFileText(path, "old"));
+    CStrList l;
+    l.add(CStr("new"));
+    {
+        CFileStream reader(CStr(path.c_str()), 0);
+        ASSERT_TRUE(reader.isOpen());
+        EXPECT_FALSE(l.saveToFile(CStr(path.c_str())));
+        EXPECT_EQ(readFileText(path), "old");
+        EXPECT_EQ(readFileText(path + ".~tmp"), "<missing>");
+    }
+    CFileStream* reader = new CFileStream(CStr(path.c_str()), 0);
+    ASSERT_TRUE(reader->isOpen());
+    struct CLetGo : CThread {
+        CFileStream* held = nullptr;
+        void run() override {
+            sleepMs(50);
+            delete held;
+        }
+    } letGo;
+    letGo.held = reader;
+    letGo.waitOnStop = true;
+    ASSERT_TRUE(letGo.start());
+    EXPECT_TRUE(l.saveToFile(CStr(path.c_str())));
+    letGo.stop();
+    EXPECT_EQ(readFileText(path), "new");
 }
 #endif
 

@@ -11,8 +11,10 @@
 #include "browser_fixture.h"
 #include "engine/project.h"
 #include "framework/gui/edit.h"
+#include "framework/gui/splitter.h"
 #include "setup/browser_fill.h"
 #include "setup/browser_search.h"
+#include "setup/win/preview_strip.h"
 
 namespace {
 
@@ -313,4 +315,41 @@ TEST_F(BrowserPanel, NamesPastThePathLimitOrOutsideTheCodePageAreListedNotOpened
     EXPECT_EQ(findBrowserRoot(browser->tabsTree->root, kNodeSamples)->children->count, 3);
     browser->repaint();
     pumpPending();
+}
+
+TEST_F(BrowserPanel, APreviewStripStoredOrDraggedTooTallLeavesTheBarATreeAndTheSplitter) {
+    // 600 pixels: the bar and spacer (26), a tree of 48 and the splitter (4)
+    // leave the strip at most 522.
+    for (const char* stored : {"1000", "2147483647"}) {
+        settings->write(std::string("[browser]\npreviewHeight=") + stored + "\n");
+        makeBrowser(project, &host, 160);
+        showBrowser();
+        EXPECT_EQ(browser->previewStrip->height, 522) << stored;
+        EXPECT_EQ(browser->previewStrip->y, 78) << stored;
+        EXPECT_EQ(browser->previewSplitter->y, 74) << stored;
+        EXPECT_EQ(browser->tabsTree->y, 26) << stored;
+        EXPECT_EQ(browser->tabsTree->height, 48) << stored;
+        EXPECT_EQ(std::to_string(browser->previewHeight), stored);  // kept as the user left it
+    }
+    saveScreenshot(window, "browser_preview_tallest");
+    // The splitter dragged far above the browser stops there too, and one
+    // drag down takes the strip down at once.
+    sendMouse(window, WM_LBUTTONDOWN, 50, 75, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, 50, -400, MK_LBUTTON);
+    EXPECT_EQ(browser->previewStrip->height, 522);
+    EXPECT_EQ(browser->previewSplitter->y, 74);
+    sendMouse(window, WM_MOUSEMOVE, 50, 300, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, 50, 300);
+    EXPECT_EQ(browser->previewStrip->height, 297);
+    EXPECT_EQ(browser->previewHeight, 297);
+    // A browser made shorter shows less of the strip and, made tall again,
+    // the height the user chose.
+    browser->height = 200;
+    browser->layout();
+    EXPECT_EQ(browser->previewStrip->height, 122);
+    EXPECT_EQ(browser->tabsTree->height, 48);
+    browser->height = 600;
+    browser->layout();
+    EXPECT_EQ(browser->previewStrip->height, 297);
+    EXPECT_EQ(browser->previewHeight, 297);
 }

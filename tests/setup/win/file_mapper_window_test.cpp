@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -145,6 +146,29 @@ TEST_F(FileMapperWindowTest, DroppedProjectsAreAddedAndOtherFilesStayInTheDropLi
     dropFiles(window, {touch("dropped.qv"), touch("other.txt")}, 40, 100);
     pumpPending();
     EXPECT_EQ(rows().size(), 2u);
+}
+
+// Any file of the folder can be chosen; one that is no filemap is shown
+// but every edit of it says why it stops, and the file stays as it was.
+TEST_F(FileMapperWindowTest, EditsOfAFileThatIsNoFilemapAreRefusedAndItIsKept) {
+    const std::string notes = maps + "notes.txt";
+    std::ofstream(notes, std::ios::binary) << "call the venue";
+    open("notes");
+    ASSERT_EQ(std::string(window->fileMapBox->selectedText().text()), "notes");
+    fmwNextPath = "e:\\new.qv";
+    for (const char* caption : {"Add", "Remove", "Up", "Down"}) click(button(caption));
+    app.beginDrag(window);
+    CDropItem* item = new CDropItem;
+    item->path = "c:\\x\\song.qv";
+    app.dragItems()->add(item);
+    window->onFilesDropped(window, 10, 60, 0);
+    EXPECT_EQ(app.dragItems()->count, 1);  // left for other handlers
+    app.endDrag();
+    ASSERT_EQ(fmwMessages.size(), 5u);
+    for (const std::string& m : fmwMessages) EXPECT_EQ(m, "Error: \"notes.txt\" is not a filemap: it is left unchanged");
+    EXPECT_TRUE(rows().empty());
+    std::ifstream in(notes, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "call the venue");
 }
 
 TEST_F(FileMapperWindowTest, TheMenuMakesAndDeletesMapsAndRefusesNamesThatLeaveTheFolder) {

@@ -8,11 +8,12 @@
 
 namespace {
 
-// Collapses below collapseBelow, then never under minimum (-1 disables
-// either), so a minimum keeps a target from collapsing.
-int32_t splitterSize(int32_t size, int32_t collapseBelow, int32_t minimum) {
+// Collapses below collapseBelow, then never under minimum nor over
+// maximum (-1 disables each), so a minimum keeps a target from collapsing.
+int32_t splitterSize(int32_t size, int32_t collapseBelow, int32_t minimum, int32_t maximum) {
     if (collapseBelow != -1 && size < collapseBelow) size = 0;
     if (minimum != -1 && size < minimum) size = minimum;
+    if (maximum != -1 && size > maximum) size = maximum;
     return size;
 }
 
@@ -35,7 +36,7 @@ void CSplitter::mouseMove(int, int, int buttons) {
     if (horizontal) s = c.x + startSize - pressX;
     else if (targetAbove) s = c.y + startSize - pressY;
     else s = pressY + startSize - c.y;
-    s = splitterSize(s, collapseBelow, minimum);
+    s = splitterSize(s, collapseBelow, minimum, maximum);
     if (horizontal) setTargetWidth(s);
     else setTargetHeight(s);
 }

@@ -65,8 +65,8 @@ void CVstSetupDialog::fillList() {
     CStrList lines;
     CIniFile(settingsFilePath()).readSection(CStr(pluginFolderSection), &lines);
     for (int i = 0; i < lines.count(); ++i) {
-        const CStr line = lines.getAt(i);
-        if (line.find("=") >= 0) list->addItem(iniLineKey(line));
+        CStr folder;
+        if (readLibraryFolderLine(lines.getAt(i), &folder, nullptr)) list->addItem(folder);
     }
     list->layout();
     list->repaint();

@@ -22,7 +22,7 @@ protected:
         holdKeys({});
     }
     // A target on the left (width 160) and a 4-pixel splitter right of it.
-    CSplitter* widthSplitter(int collapseBelow, int minimum) {
+    CSplitter* widthSplitter(int collapseBelow, int minimum, int maximum = -1) {
         target = addControl(w, "target", 0, 0, 160, 300);
         CSplitter* s = new CSplitter(w);
         s->name = "splitter";
@@ -30,6 +30,7 @@ protected:
         s->target = target;
         s->collapseBelow = collapseBelow;
         s->minimum = minimum;
+        s->maximum = maximum;
         s->onChange = new CDelegate(&log, &CEventLog::change);
         w->addChild(s);
         return s;
@@ -53,19 +54,21 @@ protected:
 
 }  // namespace
 
-TEST_F(SplitterTest, DragCollapsesBelowFortyUnlessAMinimumHolds) {
+TEST_F(SplitterTest, DragCollapsesBelowFortyUnlessAMinimumHoldsAndStopsAtAMaximum) {
     struct Case {
-        int collapseBelow, minimum;
+        int collapseBelow, minimum, maximum;
         std::vector<int> widths;  // after moving to x = 201, 61, 41, 40, 25, 300
     } cases[] = {
-        {40, -1, {200, 60, 40, 0, 0, 299}},
-        {40, 80, {200, 80, 80, 80, 80, 299}},
-        {-1, -1, {200, 60, 40, 39, 24, 299}},
-        {-1, 80, {200, 80, 80, 80, 80, 299}},
+        {40, -1, -1, {200, 60, 40, 0, 0, 299}},
+        {40, 80, -1, {200, 80, 80, 80, 80, 299}},
+        {-1, -1, -1, {200, 60, 40, 39, 24, 299}},
+        {-1, 80, -1, {200, 80, 80, 80, 80, 299}},
+        {40, -1, 150, {150, 60, 40, 0, 0, 150}},
+        {40, 80, 150, {150, 80, 80, 80, 80, 150}},
     };
     for (const Case& c : cases) {
-        widthSplitter(c.collapseBelow, c.minimum);
-        EXPECT_EQ(dragTo({201, 61, 41, 40, 25, 300}), c.widths) << c.collapseBelow << " " << c.minimum;
+        widthSplitter(c.collapseBelow, c.minimum, c.maximum);
+        EXPECT_EQ(dragTo({201, 61, 41, 40, 25, 300}), c.widths) << c.collapseBelow << " " << c.minimum << " " << c.maximum;
         w->deleteChildren();
     }
 }

@@ -145,6 +145,18 @@ TEST_F(VstSetupDialog, AddsAndRemovesPluginFolders) {
     EXPECT_EQ(rows(shown.list), std::vector<std::string>{a});
 }
 
+TEST_F(VstSetupDialog, AFolderWhosePathHoldsEqualsSignsIsListedAndRemovedWhole) {
+    const std::string odd = rig->folder("fx=1=2");
+    rig->setFolders({});
+    addLibraryFolder(CStr("VSTFolders"), CStr(odd.c_str()), CStr("fx=1=2"));
+    CVstSetupDialog shown(owner);
+    EXPECT_EQ(rows(shown.list), std::vector<std::string>{odd});
+    shown.list->selected = 0;
+    shown.removeFolder(nullptr);
+    EXPECT_TRUE(section().empty());
+    EXPECT_EQ(shown.list->rowCount(), 0);
+}
+
 // The question comes back as long as the user answers OK and the library
 // is still in no folder; Cancel ends it, and nothing is loaded.
 TEST_F(VstSetupDialog, AMissingLibraryAsksForTheFoldersUntilCancelled) {
