@@ -186,7 +186,7 @@ TEST(DroppedStepLifetime, AClipVoiceEndsBeforeTheFileItSoundsIsFreed) {
         CAudioPart* p = song.audioPart(t, 0, base);
         song.program()->loopOn = 0;
         song.seq->grid->snapOn = 0;
-        std::vector<CDropItem> items(1);
+        std::vector<CAudioDrop> items(1);
         items[0].path = CStr(song.writeWav("loud.wav", std::vector<int16_t>(4000, 8000)).c_str());
         ASSERT_TRUE(dropOnPart(song.seq, p, items, 0));
         CAudioFile* dropped = static_cast<CAudioFile*>(song.root->audioFiles.last());
