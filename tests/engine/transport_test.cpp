@@ -33,6 +33,23 @@ TEST(Transport, TempoChangesTakeEffectAtTheNextBlockStart) {
     delete p;
 }
 
+TEST(Transport, ANewProjectPlaysAtTheDefaultTempoNotTheLastSongs) {
+    CProject* p = newProject(true, 441);
+    p->setTempo(90);
+    p->prepare(441);
+    p->processBlock(441);
+    ASSERT_EQ(p->tempo, 90.0f);
+    p->clear();
+    EXPECT_EQ(p->setTempoValue, 120.0f);
+    EXPECT_EQ(p->tempo, 120.0f);
+    // Nothing the next block takes over brings the old tempo back.
+    p->prepare(441);
+    p->processBlock(441);
+    EXPECT_EQ(p->tempo, 120.0f);
+    EXPECT_DOUBLE_EQ(p->samplesToTicks(44100), 1920.0);
+    delete p;
+}
+
 TEST(Transport, PositionRules) {
     CProject p(nullptr, true);
     p.sampleCounter = 99;
