@@ -50,6 +50,8 @@ CSetupDialog::~CSetupDialog() {
 }
 
 void CSetupDialog::close() {
+    // Closing takes the focus without the field's report.
+    if (keyField && keyField->isFocused()) finishShortcutEdit();
     if (visible) saveAudioSettings();
     CWindow::close();
 }
@@ -125,6 +127,7 @@ void CSetupDialog::clearPageFields() {
 void CSetupDialog::buildPage() {
     rebuildPending = false;
     ++buildCount;
+    if (keyField && keyField->isFocused()) finishShortcutEdit();
     content->deleteChildren();
     clearPageFields();
     const int y = 8;

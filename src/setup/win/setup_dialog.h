@@ -95,6 +95,11 @@ public:
     void addGroupActions(CTreeNode* group);
     void showShortcut(CControl* tree);
     void onShortcutKey(CControl* field);
+    // A key pressed in the key field: Escape gives the edit up; a function
+    // or page key puts its name there.
+    bool onShortcutFieldKey(CControl* field, int* key, int modifiers);
+    // The edit of the key field ends: a text that names no key is refused.
+    void finishShortcutEdit();
     void onModifier(CListItem* row);
 
     // Looks page.
@@ -135,6 +140,9 @@ public:
     CListBox* folderList = nullptr;
     // The command the key field and the modifier list refer to.
     CKeyCommand* shortcutCommand = nullptr;
+    // Its key when the current edit of the key field began, or the key
+    // last pressed there.
+    int32_t shortcutKeyBefore = 0;
 
     bool audioChanged = false;
     int32_t page = 2;
