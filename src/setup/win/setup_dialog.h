@@ -38,6 +38,9 @@ public:
     // The rebuild that waited for a quiet moment, and the focus the
     // temporary folder field takes back.
     void timer() override;
+    // The pages do not scroll: the wheel over a value box of the page (the
+    // record latency) steps it as Ctrl+wheel does elsewhere.
+    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
 
     void buildPageBar();
     void setPage(int newPage);

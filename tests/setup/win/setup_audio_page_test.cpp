@@ -390,3 +390,30 @@ TEST_F(SetupAudioPage, TheMidiPageSaysWhenThereAreNoPorts) {
     ASSERT_NE(pageControl<CLabel>(d, "midi note"), nullptr);
     EXPECT_STREQ(pageControl<CLabel>(d, "midi note")->caption.text(), "No MIDI input ports were found");
 }
+
+// The wheel over the latency box steps it, as Ctrl+wheel does; the page
+// has nothing to scroll that the plain wheel could be meant for.
+TEST_F(SetupAudioPage, TheWheelStepsTheLatencyBox) {
+    CSetupDialog* d = open(2);
+    CValueBox* latency = pageControl<CValueBox>(d, "latency");
+    ASSERT_NE(latency, nullptr);
+    latency->setValue(100);
+    const CPoint o = d->controlOrigin(latency);
+    sendMouse(d, WM_MOUSEMOVE, o.x + 20, o.y + 8);
+    std::vector<int> seen;
+    for (int raw : {120, 120, -120}) {
+        sendWheel(d, o.x + 20, o.y + 8, raw);
+        seen.push_back(latency->getValue());
+    }
+    sendWheel(d, o.x + 20, o.y + 8, 120, MK_SHIFT);
+    seen.push_back(latency->getValue());
+    sendWheel(d, o.x + 20, o.y + 8, 120, MK_CONTROL);
+    seen.push_back(latency->getValue());
+    EXPECT_EQ(seen, (std::vector<int>{101, 102, 101, 111, 112}));
+    EXPECT_EQ(project->optionValue("rec-latency", 0), 112);
+    EXPECT_EQ(settings->readInt("options", "rec-latency", -1), 112);
+    // Off the box the wheel goes where it went: the channel lists.
+    const CPoint l = d->controlOrigin(d->outputList);
+    sendWheel(d, l.x + 20, l.y + 8, -120);
+    EXPECT_EQ(latency->getValue(), 112);
+}
