@@ -201,10 +201,12 @@ void CProject::clear() {
     firstAudioOut = nullptr;
     lastAudioOut = nullptr;
     setPosition(0);
-    // A new project plays at the root's tempo until its file or template
-    // sets one, not at the last song's.
+    // A new project plays at the root's tempo, without a loop, until its
+    // file or template says otherwise: not as the last song did.
     tempo = kDefaultTempo;
     setTempoValue = kDefaultTempo;
+    loopOn = 0;
+    raiseChange(changeTransport);
     clearUndoHistory();
     freePinBuffers();
     // The stream thread walks the children for their streams.
