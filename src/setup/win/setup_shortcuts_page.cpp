@@ -126,9 +126,10 @@ bool CSetupDialog::onShortcutFieldKey(CControl*, int* key, int modifiers) {
     keyField->selectAll();
     keyField->repaint();
     takeShortcutKeyText(shortcutCommand, name);
-    // A pressed key is a whole choice: text typed over it and refused
-    // gives it back.
+    // A pressed key is a whole choice: text typed over it and refused, or
+    // given up with Escape, gives it back.
     shortcutKeyBefore = shortcutCommand->key;
+    keyField->undoText = name;
     return true;
 }
 

@@ -204,4 +204,13 @@ TEST_F(SetupShortcutsPage, AFunctionKeyPressedInTheFieldSetsThatKey) {
     EXPECT_EQ(command("render")->key, -13);
     EXPECT_STREQ(d->keyField->text.text(), "PAGEDOWN");
     EXPECT_EQ(findKeyCommand(&project->keyCommands, -13, 0, 0), command("render"));
+    // Escape after a pressed key and some typing goes back to that key.
+    click(d->keyField);
+    sendKeyDown(d, VK_F7);
+    sendKeyDown(d, 'Q');
+    EXPECT_EQ(command("render")->key, 'Q');
+    sendKeyDown(d, VK_ESCAPE);
+    EXPECT_EQ(command("render")->key, -21);
+    EXPECT_STREQ(d->keyField->text.text(), "F7");
+    EXPECT_EQ(settings->read("shortcuts", "render"), "0,-21");
 }
