@@ -92,6 +92,10 @@ CStr productPageItem(int tag) {
     return CStr();
 }
 
+CStr noSequencerText(const char* verb) {
+    return CStr("Can't ") + CStr(verb) + CStr(" without a Sequencer: add one on the Modular page");
+}
+
 CStr linkFailedText(const CStr& address) {
     return CStr("Could not open ") + address + CStr(" in the web browser.");
 }

@@ -14,6 +14,10 @@ CStr savePromptText(const CStr& projectPath);
 // program registers one at start-up).
 extern const char* const exportUnavailableText;
 
+// What a song command (render, MIDI file import or export: the verb) says
+// in a project without a sequencer, such as the "Modular setup" one.
+CStr noSequencerText(const char* verb);
+
 // The folder the open and save file windows list first: the folder chosen
 // last in them (at start the first project library folder), else the
 // current project file's folder, else that of the project opened last, else

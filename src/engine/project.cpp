@@ -46,7 +46,7 @@ float* newScratch(int n) { return n > 0 ? static_cast<float*>(std::calloc(n, siz
 
 CProject::CProject(CComp* owner, bool single)
     : CComp(this), blockSize(1024), sampleRate(44100.0f), inverseSampleRate(1.0f / 44100.0f), position(0),
-      sampleCounter(0), tempo(120.0f), setTempoValue(120.0f), playing(0), recording(0), loopOn(0), loopStart(0),
+      sampleCounter(0), tempo(kDefaultTempo), setTempoValue(kDefaultTempo), playing(0), recording(0), loopOn(0), loopStart(0),
       loopEnd(3840), transportRequest(false), transportPulse(0), externalSync(0), playStartTime(0),
       playStartPosition(0), singleCore(single), multicore(0), pool(nullptr), firstSequencer(nullptr),
       firstAudioOut(nullptr), lastAudioOut(nullptr), scratch{nullptr, nullptr, nullptr, nullptr}, masterVolume(1.0f), midiActivity(0),
@@ -203,6 +203,12 @@ void CProject::clear() {
     firstAudioOut = nullptr;
     lastAudioOut = nullptr;
     setPosition(0);
+    // A new project plays at the root's tempo, without a loop, until its
+    // file or template says otherwise: not as the last song did.
+    tempo = kDefaultTempo;
+    setTempoValue = kDefaultTempo;
+    loopOn = 0;
+    raiseChange(changeTransport);
     clearUndoHistory();
     freePinBuffers();
     // The stream thread walks the children for their streams.
@@ -220,6 +226,8 @@ void CProject::clear() {
     deleteAll<CAudioFile>(audioFiles);
     deleteAll<CBase>(clipboardKept);
     resumeBackgroundThreads();
+    // The audio pool's branch lists the files that just went.
+    raiseChange(changeToProject);
     filesToDelete.deleteFiles();
     createdFiles.clear();
     audioFolderName = CStr();

@@ -43,6 +43,8 @@ class CWorkerPool;
 constexpr int kTicksPerQuarter = 960;
 constexpr float kMinTempo = 10.0f;
 constexpr float kMaxTempo = 250.0f;
+// A new root's tempo, and that of every new project.
+constexpr float kDefaultTempo = 120.0f;
 
 // A render, freeze, flatten or export: run on the GUI thread once the audio
 // thread has stepped aside; it drives the graph itself, block by block.

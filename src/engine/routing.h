@@ -25,3 +25,8 @@ CStr outputSelectorText(CBase* output);
 // left: an Audio Out's device channels, checked where assigned, or the
 // output's connection menu; a choice is an undo step (Windows build only).
 void outputSelectorMenu(CControl* widget, CBase* output, int buttons);
+
+// A name typed for a component: one that is empty or only blanks is
+// refused, since its box on the Modular page and its strip would show no
+// label to find it by.
+bool usableCompName(const CStr& name);

@@ -34,7 +34,7 @@ const CGlobalRow kRows[kGlobalRows] = {
     {"Show hint in toolbar", "showHint", 1, kFromTable, kRowShowHints},
     {"Outline part color", "part-outline", 0, kFromTable, kRowRepaintAll},
     {"Check for updates automatically", "check-updates", 1, kFromTable, kRowStored},
-    {"Always show modular tab", "modular-tab-always-show", 0, kFromTable, kRowStored},
+    {"Always show modular tab", "modular-tab-always-show", 0, kFromTable, kRowPageTabs},
     {"Invert mouse wheel zoom", "invert-mouse-wheel-zoom", 0, kFromTable, kRowStored},
     {"Show Edtor Tabs in main menu", "editor-tabs-menu", 0, kFromTable, kRowAfterRestart},
 };

@@ -30,6 +30,7 @@ enum CGlobalRowEffect {
     kRowShowHints = 1,     // the GUI application's hint flag follows the row
     kRowRepaintAll = 2,    // every window is repainted
     kRowAfterRestart = 3,  // "Changes will take effect after restart"
+    kRowPageTabs = 4,      // the main window shows its page tabs anew
 };
 
 // An option as the program holds it: the table's entry, else the settings

@@ -7,6 +7,7 @@
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
+#include "engine/routing.h"
 #include "engine/undo.h"
 #include "setup/modular_adding.h"
 #include "setup/modular_host.h"
@@ -216,6 +217,7 @@ void renameSelected(CProject* p, CModularHost* host) {
     const uint32_t generation = p->stepGeneration.load();
     // The dialog runs the message loop: what it returns to must still be.
     if (!host->askName(CStr("Rename"), &text) || generation != p->stepGeneration.load()) return;
+    if (!usableCompName(text)) return;  // the names stay
     CUndoAction* step = p->beginUndoStep(CStr("Rename"), p, changeRedraw | changeStructure);
     for (CComp* c : listItems<CComp>(p->children))
         if (c->flags & compSelected) step->setName(c, text);

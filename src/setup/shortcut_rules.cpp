@@ -49,6 +49,25 @@ bool takeShortcutKeyText(CKeyCommand* command, const CStr& text) {
     return true;
 }
 
+bool endShortcutKeyEdit(CKeyCommand* command, const CStr& text, int32_t keyBefore) {
+    if (!command) return false;
+    if (keyNameToCode(text) != 0) {
+        takeShortcutKeyText(command, text);
+        return false;
+    }
+    if (command->key != keyBefore) {
+        command->key = keyBefore;
+        writeShortcut(command);
+    }
+    return true;
+}
+
+CStr pressedShortcutKeyName(int32_t key) {
+    const bool functionKey = key <= keyF1 && key >= keyF12;
+    if (!functionKey && key != keyPageUp && key != keyPageDown && key != keyInsert) return CStr();
+    return keyCodeToName(key);
+}
+
 void toggleShortcutModifier(CKeyCommand* command, int32_t bit) {
     if (!command || (bit & kModifierBits) == 0) return;
     command->modifiers = (command->modifiers & kModifierBits) ^ (bit & kModifierBits);

@@ -27,6 +27,18 @@ void writeShortcut(const CKeyCommand* command);
 // nothing (the field reports on leaving it, changed or not). True when
 // the key changed.
 bool takeShortcutKeyText(CKeyCommand* command, const CStr& text);
+// The end of an edit in the key field (the focus leaves it, the page goes
+// or the dialog closes): a text that names a key is taken as above; one
+// that names none (empty, unknown or incomplete, such as "ZZZ" or "PAGE")
+// is refused, and the command gets back keyBefore, the key it had when
+// the edit began (the line written again when the typing changed it).
+// True when the text was refused: the field is to show the command's key.
+bool endShortcutKeyEdit(CKeyCommand* command, const CStr& text, int32_t keyBefore);
+// The name a key pressed in the key field puts there, as if typed: the
+// function keys, Page Up, Page Down and Insert; "" for the keys that edit
+// the field's text or move the focus (Home, End, Del, Enter, the arrows,
+// Backspace, Tab, Escape) and for character keys, which type themselves.
+CStr pressedShortcutKeyName(int32_t key);
 // Toggles Shift (16), Ctrl (32) or Alt (64) and writes the line; bits
 // other than these three, which a damaged settings line may have left,
 // are dropped.

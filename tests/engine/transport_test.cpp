@@ -33,6 +33,26 @@ TEST(Transport, TempoChangesTakeEffectAtTheNextBlockStart) {
     delete p;
 }
 
+TEST(Transport, ANewProjectPlaysAtTheDefaultTempoWithoutTheLastSongsLoop) {
+    CProject* p = newProject(true, 441);
+    p->setTempo(90);
+    p->setLoop(1);
+    p->prepare(441);
+    p->processBlock(441);
+    ASSERT_EQ(p->tempo, 90.0f);
+    p->clear();
+    EXPECT_EQ(p->setTempoValue, 120.0f);
+    EXPECT_EQ(p->tempo, 120.0f);
+    EXPECT_EQ(p->loopOn, 0);
+    EXPECT_TRUE(p->changeFlags.load() & changeTransport);  // the loop button shows it
+    // Nothing the next block takes over brings the old tempo back.
+    p->prepare(441);
+    p->processBlock(441);
+    EXPECT_EQ(p->tempo, 120.0f);
+    EXPECT_DOUBLE_EQ(p->samplesToTicks(44100), 1920.0);
+    delete p;
+}
+
 TEST(Transport, PositionRules) {
     CProject p(nullptr, true);
     p.sampleCounter = 99;

@@ -36,7 +36,10 @@ CProgramsComp* instrumentFor(edtest::Song& song, CTrack* t, const char* name, in
 TEST(TrackStripPlan, FolderAndLonelyTracksGetNoStrip) {
     edtest::Song song;
     EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackFolder)).shown);
-    EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackInstrument)).shown);  // it plays nothing
+    const CTrackStripPlan lonely = planTrackStrip(song.addTrack(kTrackInstrument));
+    EXPECT_FALSE(lonely.shown);  // it plays nothing
+    EXPECT_TRUE(lonely.noInstrument);
+    EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackFolder)).noInstrument);
     CTrackStripPlan drum = planTrackStrip(song.addTrack(kTrackDrum));
     EXPECT_TRUE(drum.shown);
     EXPECT_EQ(drum.sectionText, CStr("Drum Sampler"));

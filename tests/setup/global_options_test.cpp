@@ -33,7 +33,7 @@ TEST(GlobalOptions, EveryRowWritesItsKeyAtOnceAndKeepsTheTableInStep) {
         {"Show hint in toolbar", "showHint", true, kRowShowHints},
         {"Outline part color", "part-outline", true, kRowRepaintAll},
         {"Check for updates automatically", "check-updates", true, kRowStored},
-        {"Always show modular tab", "modular-tab-always-show", true, kRowStored},
+        {"Always show modular tab", "modular-tab-always-show", true, kRowPageTabs},
         {"Invert mouse wheel zoom", "invert-mouse-wheel-zoom", true, kRowStored},
         {"Show Edtor Tabs in main menu", "editor-tabs-menu", true, kRowAfterRestart},
     };

@@ -63,7 +63,7 @@ public:
     void requestProjectChange(int32_t code, const CStr& path) override { requests.push_back(path.text()); }
     bool askName(const CStr&, CStr* name) override {
         asked = name->text();
-        if (answer.empty()) return false;
+        if (answer.empty() && !confirmEmpty) return false;
         *name = CStr(answer.c_str());
         return true;
     }
@@ -75,6 +75,7 @@ public:
     std::vector<int32_t> dockTags;
     std::vector<std::string> requests;
     std::string answer, asked;
+    bool confirmEmpty = false;  // OK on an empty answer
 };
 
 // A component whose editor opens are counted.

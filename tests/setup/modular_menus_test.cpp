@@ -198,6 +198,22 @@ TEST(ModularMenus, EditDockRenameAndDeleteActOnTheSelection) {
     host.answer.clear();
     runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0));
     EXPECT_EQ(a->getName(), CStr("A"));
+    // OK on an empty or blank name keeps the names: a box without one
+    // could not be told from the others.
+    host.confirmEmpty = true;
+    const int32_t steps = p.root->undoList.count;
+    for (const char* blank : {"", "   ", "\t"}) {
+        host.answer = blank;
+        ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0)));
+        EXPECT_EQ(a->getName(), CStr("A")) << '"' << blank << '"';
+        EXPECT_EQ(c->getName(), CStr("C"));
+    }
+    EXPECT_EQ(p.root->undoList.count, steps);
+    host.answer = " Pad ";
+    ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0)));
+    EXPECT_EQ(b->getName(), CStr(" Pad "));
+    p.root->undo();
+    host.confirmEmpty = false;
     ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Delete"), makePoint(0, 0)));
     EXPECT_EQ(p.root->children.indexOf(b), -1);
     p.root->undo();

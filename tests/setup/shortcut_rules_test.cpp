@@ -45,6 +45,59 @@ TEST(ShortcutRules, TheNameOfTheKeyTheCommandHasWritesNothing) {
     EXPECT_EQ(settings.section("shortcuts"), "");
 }
 
+// Leaving the field with a text that names no key keeps the key the
+// command had before the typing began; a name of a key is taken.
+TEST(ShortcutRules, AnEditEndingOnNoKeyNameGivesBackTheKeyItBeganWith) {
+    CSetupSettings settings;
+    CKeyCommand k(CStr("render"), CStr("Export Project"), -19, 0, 0);
+    struct Case {
+        const char* typed;  // letter by letter
+        bool refused;
+        int key;
+        const char* line;  // "<none>" when nothing is written
+    };
+    const Case cases[] = {
+        {"ZZZ", true, -19, "0,-19"},  // Z was stored on the way
+        {"PAGE", true, -19, "0,-19"},
+        {"", true, -19, "<none>"},  // emptied: nothing to take
+        {"PAGEUP", false, -12, "0,-12"},
+        {"F5", false, -19, "0,-19"},
+        {"X", false, 'X', "0,88"},
+    };
+    for (const Case& c : cases) {
+        k.key = -19;
+        settings.write("");
+        CStr text;
+        for (const char* p = c.typed; *p; ++p) {
+            text = text + CStr(*p);
+            takeShortcutKeyText(&k, text);
+        }
+        EXPECT_EQ(endShortcutKeyEdit(&k, text, -19), c.refused) << c.typed;
+        EXPECT_EQ(k.key, c.key) << c.typed;
+        EXPECT_EQ(settings.read("shortcuts", "render"), c.line) << c.typed;
+    }
+    // A command without a key keeps none.
+    k.key = 0;
+    settings.write("");
+    EXPECT_TRUE(endShortcutKeyEdit(&k, CStr("QQ"), 0));
+    EXPECT_EQ(k.key, 0);
+    EXPECT_EQ(settings.section("shortcuts"), "");
+}
+
+TEST(ShortcutRules, APressedFunctionOrPageKeyGivesItsNameAndEditingKeysNone) {
+    struct Case {
+        int key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {-15, "F1"},  {-19, "F5"},  {-26, "F12"}, {-12, "PAGEUP"}, {-13, "PAGEDOWN"}, {-14, "INSERT"},
+        {-1, ""},     {-6, ""},     {-7, ""},     {-9, ""},        {-8, ""},          {-10, ""},
+        {-11, ""},    {-2, ""},     {-5, ""},     {-27, ""},       {-28, ""},         {'a', ""},
+        {0, ""},      {-29, ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(pressedShortcutKeyName(c.key).text(), c.name) << c.key;
+}
+
 TEST(ShortcutRules, ModifierTicksToggleTheirBit) {
     CSetupSettings settings;
     CKeyCommand k(CStr("render"), CStr("Export Project"), -19, 0, 0);

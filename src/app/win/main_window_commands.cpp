@@ -12,6 +12,7 @@
 
 #include "app/export_job.h"
 #include "sequencer/playback/render_job.h"
+#include "app/main_bar_rules.h"
 #include "app/recent_projects.h"
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
@@ -105,6 +106,10 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
 void CMainWindow::renderCommand() {
     if (project->playing) {
         shellMessageBox(this, CStr("Render"), CStr("Can't render while song is playing"), 1);
+        return;
+    }
+    if (!songOf(project)) {
+        shellMessageBox(this, CStr("Render"), noSequencerText("render"), 1);
         return;
     }
     // Without the export dialog there is no file to render to: no job is

@@ -2,6 +2,7 @@
 
 #include "app/main_bar_rules.h"
 #include "app/main_window.h"
+#include "app/shell_rules.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/safe_save.h"
@@ -10,7 +11,11 @@
 
 void importMidiFileCommand(CMainWindow* w) {
     CSequencer* seq = songOf(w->project);
-    if (!seq || !shellAskOpenPath) return;
+    if (!seq) {
+        shellMessageBox(w, CStr("Import MIDI file"), noSequencerText("import a MIDI file"), 1);
+        return;
+    }
+    if (!shellAskOpenPath) return;
     const CStr path = shellAskOpenPath(w, CStr("Open"), w->fileWindowStart());
     if (path.isEmpty()) return;
     CUndoAction* step = w->project->beginUndoStep(CStr("Import"), seq, 0x10);
@@ -20,7 +25,11 @@ void importMidiFileCommand(CMainWindow* w) {
 
 void exportMidiFileCommand(CMainWindow* w) {
     CSequencer* seq = songOf(w->project);
-    if (!seq || !shellAskSavePath) return;
+    if (!seq) {
+        shellMessageBox(w, CStr("Export to MIDI file"), noSequencerText("export a MIDI file"), 1);
+        return;
+    }
+    if (!shellAskSavePath) return;
     const CStr projectPath = w->project->projectPath;
     const CStr name = projectPath.isEmpty() ? CStr() : pathChangeExt(pathFileName(projectPath), CStr());
     CStr path = shellAskSavePath(w, CStr("Save as"), w->fileWindowStart(), name);

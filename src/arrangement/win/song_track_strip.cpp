@@ -37,7 +37,7 @@ void CSongTrackStrip::rebuild() {
         CProjectReadLock lock(project);
         built.take(project);
         shownKey = songStripKey(seq, bits);
-        if (shownKey.track && shownKey.large) plan = planTrackStrip(shownKey.track);
+        if (shownKey.track) plan = planTrackStrip(shownKey.track);
     }
     deleteStrips();
     const CSongStripKey& k = shownKey;
@@ -52,6 +52,8 @@ void CSongTrackStrip::rebuild() {
         buildSingleHeader(k.comp, kCompactStripWidth);
         stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, kHeaderRowHeight, kCompactStripWidth, rows,
                                       1, k.track);
+    } else if (k.track && plan.noInstrument) {
+        stripBottom = buildNoInstrumentNote(content, plan.trackName, 0, 4, content->width);
     }
     content->layout();
     repaint();

@@ -108,8 +108,19 @@ void CAudioPoolBranch::runCommand(int32_t command, CBase* object) {
             break;
         }
         case kMenuPoolCopy: {
-            CWaitCursor wait;
-            copyPoolFileToAudioFolder(project, f);
+            // The audio folder lies beside the project file: a project
+            // never saved has none to copy to.
+            if (project->projectPath.isEmpty()) {
+                ask(owner, CStr("Copy to Audio Folder"), CStr("Unable to create audio folder, project not saved"), 1);
+                break;
+            }
+            const CStr path = f->path;
+            bool copied = false;
+            {
+                CWaitCursor wait;
+                copied = copyPoolFileToAudioFolder(project, f);
+            }
+            if (!copied) ask(owner, CStr("Copy to Audio Folder"), CStr("Could not copy ") + path, 1);
             break;
         }
         case kMenuPoolCopyAll: {

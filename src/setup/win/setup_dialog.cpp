@@ -9,8 +9,10 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/frame_zones.h"
+#include "framework/gui/key_codes.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/value_box.h"
 #include "setup/setup_host.h"
 #include "setup/setup_pages.h"
 
@@ -50,6 +52,8 @@ CSetupDialog::~CSetupDialog() {
 }
 
 void CSetupDialog::close() {
+    // Closing takes the focus without the field's report.
+    if (keyField && keyField->isFocused()) finishShortcutEdit();
     if (visible) saveAudioSettings();
     CWindow::close();
 }
@@ -125,6 +129,7 @@ void CSetupDialog::clearPageFields() {
 void CSetupDialog::buildPage() {
     rebuildPending = false;
     ++buildCount;
+    if (keyField && keyField->isFocused()) finishShortcutEdit();
     content->deleteChildren();
     clearPageFields();
     const int y = 8;
@@ -167,6 +172,17 @@ void CSetupDialog::timer() {
         tempFolderField->selectAll();
         tempFolderField->repaint();
     }
+}
+
+bool CSetupDialog::wheel(int mx, int my, int modifiers, int delta, int extra) {
+    // A value box takes only Ctrl+wheel and leaves the plain wheel to a
+    // parent that scrolls; the page's own boxes have none.
+    CValueBox* box = dynamic_cast<CValueBox*>(childAt(mx, my));
+    if (box && box->parent == content && box->enabled) {
+        const CPoint o = controlOrigin(box);
+        return box->wheel(mx - o.x, my - o.y, modifiers | modCtrl, delta, extra);
+    }
+    return CWindow::wheel(mx, my, modifiers, delta, extra);
 }
 
 bool CSetupDialog::deviceBusy() const { return project->recording != 0 || project->offlineActive.load() != 0; }

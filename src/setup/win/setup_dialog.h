@@ -38,6 +38,9 @@ public:
     // The rebuild that waited for a quiet moment, and the focus the
     // temporary folder field takes back.
     void timer() override;
+    // The pages do not scroll: the wheel over a value box of the page (the
+    // record latency) steps it as Ctrl+wheel does elsewhere.
+    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
 
     void buildPageBar();
     void setPage(int newPage);
@@ -95,6 +98,11 @@ public:
     void addGroupActions(CTreeNode* group);
     void showShortcut(CControl* tree);
     void onShortcutKey(CControl* field);
+    // A key pressed in the key field: Escape gives the edit up; a function
+    // or page key puts its name there.
+    bool onShortcutFieldKey(CControl* field, int* key, int modifiers);
+    // The edit of the key field ends: a text that names no key is refused.
+    void finishShortcutEdit();
     void onModifier(CListItem* row);
 
     // Looks page.
@@ -135,6 +143,9 @@ public:
     CListBox* folderList = nullptr;
     // The command the key field and the modifier list refer to.
     CKeyCommand* shortcutCommand = nullptr;
+    // Its key when the current edit of the key field began, or the key
+    // last pressed there.
+    int32_t shortcutKeyBefore = 0;
 
     bool audioChanged = false;
     int32_t page = 2;

@@ -59,6 +59,10 @@ void CSetupDialog::saveOptions(CListItem* item) {
         case kRowRepaintAll:
             if (app) app->repaintAll();
             break;
+        case kRowPageTabs:
+            // The main window's idle lays its pages out again.
+            project->raiseChange(changePage);
+            break;
         case kRowAfterRestart:
             // The tick shows its new state behind the message.
             list->repaint();

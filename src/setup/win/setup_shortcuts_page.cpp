@@ -39,6 +39,7 @@ void CSetupDialog::buildShortcutsPage(int y) {
     keyField->upperCase = true;
     keyField->notifyEachChange = true;
     keyField->notifyOnlyIfChanged = false;
+    keyField->onKeyDown = new CKeyDelegate(this, &CSetupDialog::onShortcutFieldKey);
     y += 20;
     addTextLabel(content, 184, y, 160, CStr("Modifiers"));
     y += 20;
@@ -75,6 +76,7 @@ void CSetupDialog::showShortcut(CControl*) {
     // The table lives as long as the project root; checked all the same.
     if (k && project->keyCommands.indexOf(k) < 0) k = nullptr;
     shortcutCommand = k;
+    shortcutKeyBefore = k ? k->key : 0;
     keyField->text = k ? keyCodeToName(k->key) : CStr();
     keyField->undoText = keyField->text;
     keyField->caret = keyField->text.length() - 1;
@@ -87,7 +89,48 @@ void CSetupDialog::showShortcut(CControl*) {
 
 void CSetupDialog::onShortcutKey(CControl*) {
     CHandlerScope scope(this);
-    if (shortcutCommand && keyField) takeShortcutKeyText(shortcutCommand, keyField->text);
+    if (!shortcutCommand || !keyField) return;
+    // Each keystroke is taken as typed; the focus leaving ends the edit.
+    if (keyField->isFocused())
+        takeShortcutKeyText(shortcutCommand, keyField->text);
+    else
+        finishShortcutEdit();
+}
+
+void CSetupDialog::finishShortcutEdit() {
+    if (!shortcutCommand || !keyField) return;
+    if (endShortcutKeyEdit(shortcutCommand, keyField->text, shortcutKeyBefore)) {
+        keyField->text = keyCodeToName(shortcutCommand->key);
+        keyField->undoText = keyField->text;
+        keyField->caret = keyField->text.length() - 1;
+        keyField->selection = 0;
+        keyField->repaint();
+    }
+    shortcutKeyBefore = shortcutCommand->key;
+}
+
+bool CSetupDialog::onShortcutFieldKey(CControl*, int* key, int modifiers) {
+    if (!shortcutCommand || !keyField || !key) return false;
+    if (*key == keyEscape) {
+        // The field puts back the text it had; the command its key.
+        if (shortcutCommand->key != shortcutKeyBefore) {
+            shortcutCommand->key = shortcutKeyBefore;
+            writeShortcut(shortcutCommand);
+        }
+        return false;
+    }
+    const CStr name = pressedShortcutKeyName(*key);
+    if (name.isEmpty() || (modifiers & (modCtrl | modAlt))) return false;
+    CHandlerScope scope(this);
+    keyField->text = name;
+    keyField->selectAll();
+    keyField->repaint();
+    takeShortcutKeyText(shortcutCommand, name);
+    // A pressed key is a whole choice: text typed over it and refused, or
+    // given up with Escape, gives it back.
+    shortcutKeyBefore = shortcutCommand->key;
+    keyField->undoText = name;
+    return true;
 }
 
 void CSetupDialog::onModifier(CListItem* row) {

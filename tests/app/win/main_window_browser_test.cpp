@@ -1,6 +1,7 @@
 // The main window's browser: beside the content area at its width, shown
 // and hidden, found by the find command, re-read when a library category's
-// folders change and its sizes kept in the settings file.
+// folders change or the project is replaced, and its sizes kept in the
+// settings file.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "../../framework/gui/win/gui_test_support.h"
 #include "app/main_window.h"
+#include "engine/audio_file.h"
 #include "engine/project.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/scroll_bar.h"
@@ -81,4 +83,22 @@ TEST_F(MainWindowBrowser, ThePreviewPlayerAndThePoolComeWithTheBrowserAndTheVolu
     player->volume = 0.355f;
     window->saveWindowState();
     EXPECT_EQ(ini->readInt(CStr("browser"), CStr("previewVolume"), -1), 36);
+}
+
+TEST_F(MainWindowBrowser, AnOpenAudioPoolListsTheNewProjectsFilesAfterFileNew) {
+    show();
+    CAudioFile* old = new CAudioFile;
+    old->path = CStr((dir + "old.wav").c_str());
+    project->audioFiles.add(old);
+    CTreeView* tree = window->browser->tabsTree;
+    CTreeNode* pool = findBrowserRoot(tree->root, kNodePool);
+    ASSERT_NE(pool, nullptr);
+    tree->toggleNode(pool);
+    ASSERT_EQ(pool->children->count, 1);
+
+    window->requestProjectChange(3, CStr());
+    runIdle();  // the new project
+    runIdle();  // the browser's turn
+    // The old file's node went with it (an empty branch stays closed).
+    EXPECT_EQ(pool->children->count, 0);
 }

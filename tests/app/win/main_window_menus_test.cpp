@@ -1,10 +1,12 @@
 // The main window's menus as a user meets them: opened by a click on their
 // title, the item under the mouse lit, the keys of the commands beside
-// their items.
+// their items, a command that cannot run saying why.
 #include <string>
 #include <vector>
 
 #include "../../framework/gui/win/gui_test_support.h"
+#include "app/main_bar_rules.h"
+#include "engine/project.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
@@ -94,4 +96,49 @@ TEST_F(MainWindowMenus, MenusShowTheCommandsKeysAndLightTheItemUnderTheMouse) {
     sendMouse(window, WM_LBUTTONDOWN, wat.x + 5, wat.y + 8, MK_LBUTTON);
     sendMouse(window, WM_LBUTTONUP, wat.x + 5, wat.y + 8, 0);
     EXPECT_EQ(mixer, "SHIFT+F9");
+}
+
+// The "Modular setup" project has no sequencer: rendering and the MIDI file
+// commands have no song to work on, and say so rather than doing nothing.
+TEST_F(MainWindowMenus, WithoutASequencerTheSongCommandsSayWhy) {
+    ASSERT_EQ(songOf(project), nullptr);
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->buildMenuBar();
+    pumpPending();
+    CMenuBar* bar = window->mainMenuBar;
+    ASSERT_NE(bar, nullptr);
+    CMenuBarItem* file = menuTitle(bar, "File");
+    ASSERT_NE(file, nullptr);
+    const CPoint at = window->controlOrigin(file);
+    for (const char* text : {"Export Project...", "Import MIDI file...", "Export to MIDI file..."}) {
+        CMenu* m = bar->menu;
+        bool clicked = false;
+        CWhenReady opened(app, [&] { return m->visible && isShown(m); }, [&] {
+            CMenuItem* it = m->itemAt(menuItemIndex(m, text));
+            if (!it) {
+                postKey(m, VK_ESCAPE);
+                return;
+            }
+            const LPARAM where = MAKELPARAM(m->client->x + it->x + 30, m->client->y + it->y + 8);
+            PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, where);
+            PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessageA(m->hwnd, WM_LBUTTONUP, 0, where);
+            clicked = true;
+        });
+        CLoopWatchdog watchdog(app, 8000);
+        sendMouse(window, WM_LBUTTONDOWN, at.x + 5, at.y + 8, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, at.x + 5, at.y + 8, 0);
+        EXPECT_FALSE(watchdog.fired) << text;
+        EXPECT_TRUE(clicked) << text;
+    }
+    EXPECT_TRUE(window->dispatchKeyCommand(-19, 0));  // F5
+    EXPECT_EQ(project->offlineJob, nullptr);
+    std::vector<std::string> said;
+    for (const ShownMessage& m : shownMessages) said.push_back(m.title + "|" + m.text);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Render|Can't render without a Sequencer: add one on the Modular page",
+                        "Import MIDI file|Can't import a MIDI file without a Sequencer: add one on the Modular page",
+                        "Export to MIDI file|Can't export a MIDI file without a Sequencer: add one on the Modular page",
+                        "Render|Can't render without a Sequencer: add one on the Modular page"}));
 }

@@ -20,6 +20,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
 #include "instruments/synth.h"
+#include "sequencer/model/sequencer.h"
 #include "instruments/win/synth_panel.h"
 #include "setup/win/modular_view.h"
 #include "shell_fixture.h"
@@ -236,6 +237,9 @@ TEST_F(MainWindowProject, TheSavesMessagesAreTheExactTexts) {
 
     // Without the export dialog F5 says so and posts no job: the song keeps
     // its position and the audio goes on.
+    CSequencer* song = new CSequencer(project);
+    song->createPorts();
+    project->children.add(song);
     shownMessages.clear();
     EXPECT_TRUE(window->dispatchKeyCommand(-19, 0));
     EXPECT_EQ(project->offlineJob, nullptr);

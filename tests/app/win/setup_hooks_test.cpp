@@ -1,13 +1,16 @@
 // How the shell reaches the setup dialog: the File menu's "Setup" entry and
 // the "setup" key open it on the page it was closed on, the idle's device
-// bit rebuilds its page, and a key given on its Shortcuts page is the
-// command's key again after a restart.
+// bit rebuilds its page, a key given on its Shortcuts page is the
+// command's key again after a restart, and "Always show modular tab"
+// shows or hides the tab at once.
 #include <windows.h>
 
 #include <memory>
 
 #include "../../framework/gui/win/gui_test_support.h"
+#include "framework/gui/list_box.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
 #include "setup/shortcut_rules.h"
 #include "setup/win/setup_dialog.h"
 #include "shell_fixture.h"
@@ -93,6 +96,41 @@ TEST_F(SetupHooks, AKeyGivenOnTheShortcutsPageIsTheKeyAfterARestart) {
     EXPECT_EQ(render->key, -21);
     EXPECT_EQ(render->modifiers, 16);
     EXPECT_EQ(findKeyCommand(&project->keyCommands, -21, 16, 0), render);
+}
+
+TEST_F(SetupHooks, AlwaysShowModularTabShowsOrHidesTheTabAtOnce) {
+    window->show(true);
+    window->requestProjectChange(3, CStr());
+    runIdle();
+    pumpPending();
+    auto tabs = [this] {
+        std::string s;
+        CMenuBar* bar = window->mainMenuBar;
+        for (int i = 0; bar && i < bar->items->count; ++i)
+            if (bar->itemAt(i)->isTab) s += std::string(bar->itemAt(i)->caption.text()) + "/";
+        return s;
+    };
+    ASSERT_EQ(tabs(), "Tracks/Mixer/");
+    std::vector<std::string> seen;
+    whileOpen([&] { openSetupDialog(project, 1); }, [&](CSetupDialog* d) {
+        std::vector<CListBox*> lists;
+        collect(d->content, lists);
+        CListBox* options = nullptr;
+        for (CListBox* l : lists)
+            if (l->name == "options") options = l;
+        ASSERT_NE(options, nullptr);
+        ASSERT_EQ(options->getItem(7)->text, "Always show modular tab");
+        const CPoint at = d->controlOrigin(options);
+        for (int i = 0; i < 2; ++i) {
+            setTestClock(100000 + 1000 * i);  // two clicks, not a double click
+            sendMouse(d, WM_LBUTTONDOWN, at.x + 6, at.y + 1 + 7 * listRowHeight + 8, MK_LBUTTON);
+            sendMouse(d, WM_LBUTTONUP, at.x + 6, at.y + 1 + 7 * listRowHeight + 8);
+            runIdle();  // as the dialog's loop runs it
+            seen.push_back(tabs());
+        }
+    });
+    restoreClock();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Modular/Tracks/Mixer/", "Tracks/Mixer/"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The song window's strip column under Xvfb: the selected track's large
 // strip while "mixer-panel" is set (nothing for a folder, the first target
 // when the chosen one is gone, the target selector), the compact strip
-// otherwise, and rebuilds that follow the selection.
+// otherwise, a note for an instrument track that plays nothing, and
+// rebuilds that follow the selection.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -186,6 +187,32 @@ TEST_F(SongStripTest, TheCompactStripHasAHeaderAndAPluginsOutputSelector) {
     select(lead);
     EXPECT_EQ(named("output"), nullptr);
     EXPECT_NE(dynamic_cast<CStripTitle*>(named("Solo")), nullptr);
+}
+
+// A new instrument track plays nothing until an instrument is added: both
+// views show its name and say so, and the instrument's strip replaces the
+// note once one is cabled.
+TEST_F(SongStripTest, AnInstrumentTrackThatPlaysNothingSaysSoInBothViews) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->setName("Keys");
+    select(keys);
+    namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 0;
+    open();
+    for (int large = 0; large < 2; ++large) {
+        namedValueFor(&song.root->options, CStr("mixer-panel"))->value = large;
+        idle();
+        EXPECT_NE(named("Keys"), nullptr) << large;
+        CLabel* note = dynamic_cast<CLabel*>(named("no instrument"));
+        ASSERT_NE(note, nullptr) << large;
+        EXPECT_STREQ(note->caption.text(), "No instrument");
+        EXPECT_LE(note->x + note->width, view->trackStrip->content->width) << large;
+        for (int i = 0; i < 5; ++i) idle();
+        saveScreenshot(view, large ? "song_window_large_strip_no_instrument" : "song_window_small_strip_no_instrument");
+    }
+    instrument(keys, "Piano");
+    idle();
+    EXPECT_EQ(named("no instrument"), nullptr);
+    EXPECT_NE(named("Piano"), nullptr);
 }
 
 // Another thread makes and removes cables, undoes and redoes them and moves

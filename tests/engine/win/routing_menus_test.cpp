@@ -142,3 +142,27 @@ TEST_F(RoutingMenuTest, RenameAsksForTheNameAndRenamesTheComponentAndItsEditor) 
     EXPECT_EQ(p->changeFlags.load() & 0x11, 0x11);
     p->mainWindow = nullptr;
 }
+
+// A name emptied, or only blanks, is no name: the component keeps its own.
+TEST_F(RoutingMenuTest, RenameToAnEmptyNameKeepsTheName) {
+    CCompPanel* main = keep(new CCompPanel(p, &app, nullptr, windowCaption, "Main", 50, 50, 300, 200));
+    p->mainWindow = main;
+    main->show(true);
+    CGroup* g = addChild(p, new CGroup(p));
+    g->name = "Keys";
+    g->flags |= compSelected;
+    for (const char* typed : {"", "   "}) {
+        bool answered = false;
+        CTimedAction act(&app, 30, [&] {
+            CWindow* d = lastShownWindow(&app);
+            sendKeyDown(d, VK_DELETE);  // the whole name is chosen
+            if (*typed) typeText(d, typed);
+            sendKeyDown(d, VK_RETURN);
+            answered = true;
+        });
+        p->renameComp(nullptr);  // the selected ones, as the key does
+        EXPECT_TRUE(answered) << '"' << typed << '"';
+        EXPECT_EQ(g->name, "Keys") << '"' << typed << '"';
+    }
+    p->mainWindow = nullptr;
+}

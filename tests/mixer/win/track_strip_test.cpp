@@ -1,5 +1,6 @@
 // The song window's large strip, built into a strip row under Xvfb: a drum
-// track's rows, nothing for a folder, and the learn panel's button.
+// track's rows, nothing for a folder, a note for an instrument track that
+// plays nothing, and the learn panel's button.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,6 +70,23 @@ TEST_F(TrackStripTest, ADrumTrackShowsItsRowsAndAFolderNone) {
     EXPECT_GT(destination->y, named("Sends")->y);
     EXPECT_EQ(bottom, destination->y + 18);
     saveScreenshot(window, "track_strip_drum");
+}
+
+// A new instrument track plays nothing yet: its strip shows its name and
+// says so instead of standing empty.
+TEST_F(TrackStripTest, AnInstrumentTrackThatPlaysNothingSaysSo) {
+    open(420, 600);
+    CTrack* keys = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
+    keys->setName("Keys");
+    const int bottom = build(keys);
+    EXPECT_NE(named("Keys"), nullptr);
+    CControl* note = named("no instrument");
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(static_cast<CLabel*>(note)->caption.text(), "No instrument");
+    EXPECT_EQ(bottom, note->y + note->height);
+    EXPECT_EQ(named("section"), nullptr);
+    EXPECT_EQ(named("Output"), nullptr);
+    saveScreenshot(window, "track_strip_no_instrument");
 }
 
 TEST_F(TrackStripTest, TheLearnStripShowsThePanelWhoseButtonStartsAndEndsLearning) {

@@ -1,7 +1,8 @@
 // The browser's previews and its "Audio pool" branch under Xvfb: a press on
 // a sample plays it and the release stops it, the strip shows the player's
 // info and the fader in dB, "Show preview" opens at 56 pixels, and the pool
-// lists its files with their states and runs its commands.
+// lists its files with their states and runs its commands, saying why one
+// cannot run.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,28 @@ TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
     EXPECT_EQ(bvAsked.back().title, "Replace");
     EXPECT_EQ(bvAsked.back().text, "Could not open " + bvReplacePath);
     EXPECT_EQ(project->audioFiles.indexOf(used), 0);
+}
+
+// "Copy to Audio Folder" of a project never saved has no folder to copy to
+// and says so, as the setup dialog's "Create" does; once saved it copies.
+TEST_F(BrowserPreview, CopyToAudioFolderSaysWhyAnUnsavedProjectHasNoFolder) {
+    pooltest::PoolSong& s = *song;
+    CAudioFile* outside = s.file(s.dir + "take.wav");
+    pressRow(browser->tabsTree, "Audio pool", true);
+    ASSERT_TRUE(withMenu("take.wav (unused)", [&](CMenu* m) { postMenuPick(m, "Copy to Audio Folder"); }));
+    ASSERT_EQ(bvAsked.size(), 1u);
+    EXPECT_EQ(bvAsked[0].title, "Copy to Audio Folder");
+    EXPECT_EQ(bvAsked[0].text, "Unable to create audio folder, project not saved");
+    EXPECT_STREQ(outside->path.text(), (s.dir + "take.wav").c_str());
+
+    s.save();
+    bvAsked.clear();
+    poolIdle();
+    ASSERT_TRUE(withMenu("take.wav (unused)", [&](CMenu* m) { postMenuPick(m, "Copy to Audio Folder"); }));
+    EXPECT_TRUE(bvAsked.empty());
+    EXPECT_STREQ(outside->path.text(), s.folderPath("take.wav").c_str());
+    poolIdle();
+    EXPECT_GE(rowOf(browser->tabsTree, "<take.wav (unused)>"), 0);
 }
 
 TEST_F(BrowserPreview, ANodeWhoseFileLeftThePoolReachesNothing) {

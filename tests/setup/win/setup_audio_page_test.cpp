@@ -50,6 +50,33 @@ protected:
         setEngineMessageSink(nullptr);
         SetupDialogTest::TearDown();
     }
+    // The device made anew as the program makes it at start-up: its driver
+    // and MIDI port lists read from what the system has now.
+    void remakeDevice() {
+        delete dialog;
+        dialog = nullptr;
+        project->audioDevice = nullptr;
+        host.device = nullptr;
+        delete device;
+        device = new CAudioDevice(silentBlock, nullptr);
+        project->audioDevice = device;
+        host.device = device;
+    }
+    // The title and text of the message box a step shows, answered with
+    // Return; "" when none came.
+    std::string boxDuring(std::function<void()> step) {
+        std::string text;
+        CWhenReady answer(&app, [&] { return shownAbove(&app, dialog) != nullptr; }, [&] {
+            CWindow* box = shownAbove(&app, dialog);
+            std::vector<CLabel*> labels;
+            collect(box, labels);
+            text = box->name.text();
+            for (CLabel* l : labels) text += "|" + std::string(l->caption.text());
+            postKey(box, VK_RETURN);
+        }, nullptr, 1500);
+        step();
+        return text;
+    }
     CButton* advanced() {
         std::vector<CButton*> v;
         collect(dialog->content, v);
@@ -314,4 +341,79 @@ TEST_F(SetupAudioPage, MidiPortsFollowWhetherTheyOpened) {
     EXPECT_TRUE(d->midiOutList->getItem(3)->ticked);
     EXPECT_EQ(device->isMidiOutOpen(1), 0);
     saveScreenshot(d, "setup_midi_page");
+}
+
+// Without a bridge library no ASIO driver can be listed: choosing ASIO says
+// so, and the device list names what is missing instead of standing empty.
+TEST_F(SetupAudioPage, ChoosingASIOWithoutADriverSaysSo) {
+    setAudioBridgePath(CStr("C:\\no such folder\\kelvad.dll"));
+    remakeDevice();
+    setAudioBridgePath(CStr());
+    device->setDriverType(kDriverTypeDirectSound);
+    device->start(0);
+    CSetupDialog* d = open(2);
+    EXPECT_EQ(boxDuring([&] { choose(pageControl<CComboBox>(d, "driver"), 0); }), "Setup|No ASIO driver is installed");
+    EXPECT_EQ(device->driverType, kDriverTypeBridge);
+    EXPECT_FALSE(device->isRunning());
+    setupDeviceChanged();
+    tick();
+    CComboBox* devices = pageControl<CComboBox>(d, "device");
+    ASSERT_NE(devices, nullptr);
+    EXPECT_EQ(devices->count(), 1);
+    EXPECT_STREQ(devices->selectedText().text(), "<No ASIO driver>");
+    saveScreenshot(d, "setup_audio_page_no_asio");
+    // Back to DS: its devices, and no word about drivers.
+    EXPECT_EQ(boxDuring([&] { choose(pageControl<CComboBox>(d, "driver"), 1); }), "");
+    setupDeviceChanged();
+    tick();
+    EXPECT_STREQ(pageControl<CComboBox>(d, "device")->selectedText().text(), device->deviceName(0).text());
+    EXPECT_STREQ(pageControl<CComboBox>(d, "device")->getItem(0).text(), "<No audio>");
+}
+
+TEST_F(SetupAudioPage, TheMidiPageSaysWhenThereAreNoPorts) {
+    CSetupDialog* d = open(3);
+    EXPECT_EQ(pageControl<CLabel>(d, "midi note"), nullptr);
+    winmm->inDevices = 0;
+    winmm->outDevices = 0;
+    remakeDevice();
+    d = open(3);
+    EXPECT_EQ(d->midiInList->rowCount(), 0);
+    EXPECT_EQ(d->midiOutList->rowCount(), 0);
+    CLabel* note = pageControl<CLabel>(d, "midi note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->caption.text(), "No MIDI ports were found on this computer");
+    EXPECT_GT(note->y, d->midiOutList->y + d->midiOutList->height);
+    saveScreenshot(d, "setup_midi_page_no_ports");
+    winmm->outDevices = 2;
+    remakeDevice();
+    d = open(3);
+    ASSERT_NE(pageControl<CLabel>(d, "midi note"), nullptr);
+    EXPECT_STREQ(pageControl<CLabel>(d, "midi note")->caption.text(), "No MIDI input ports were found");
+}
+
+// The wheel over the latency box steps it, as Ctrl+wheel does; the page
+// has nothing to scroll that the plain wheel could be meant for.
+TEST_F(SetupAudioPage, TheWheelStepsTheLatencyBox) {
+    CSetupDialog* d = open(2);
+    CValueBox* latency = pageControl<CValueBox>(d, "latency");
+    ASSERT_NE(latency, nullptr);
+    latency->setValue(100);
+    const CPoint o = d->controlOrigin(latency);
+    sendMouse(d, WM_MOUSEMOVE, o.x + 20, o.y + 8);
+    std::vector<int> seen;
+    for (int raw : {120, 120, -120}) {
+        sendWheel(d, o.x + 20, o.y + 8, raw);
+        seen.push_back(latency->getValue());
+    }
+    sendWheel(d, o.x + 20, o.y + 8, 120, MK_SHIFT);
+    seen.push_back(latency->getValue());
+    sendWheel(d, o.x + 20, o.y + 8, 120, MK_CONTROL);
+    seen.push_back(latency->getValue());
+    EXPECT_EQ(seen, (std::vector<int>{101, 102, 101, 111, 112}));
+    EXPECT_EQ(project->optionValue("rec-latency", 0), 112);
+    EXPECT_EQ(settings->readInt("options", "rec-latency", -1), 112);
+    // Off the box the wheel goes where it went: the channel lists.
+    const CPoint l = d->controlOrigin(d->outputList);
+    sendWheel(d, l.x + 20, l.y + 8, -120);
+    EXPECT_EQ(latency->getValue(), 112);
 }

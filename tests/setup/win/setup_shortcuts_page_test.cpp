@@ -1,5 +1,6 @@
 // The Shortcuts page driven by real messages: the action tree's groups, a
-// key typed by name and the modifier ticks, working at once.
+// key typed by name or pressed and the modifier ticks, working at once; a
+// name of no key refused.
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "setup_fixture.h"
@@ -139,4 +140,77 @@ TEST_F(SetupShortcutsPage, AStrangeSettingsLineShowsInRange) {
     EXPECT_EQ(settings->section("shortcuts"), "");
     tickRow(d->modifierList, 0);
     EXPECT_EQ(settings->read("shortcuts", "undo"), "48,-4711");
+}
+
+// A name of no key ("ZZZ") is refused when the typing ends, however it
+// ends: the command keeps the key it had, the field shows it again.
+TEST_F(SetupShortcutsPage, ATextNamingNoKeyIsRefusedAndTheOldKeyKept) {
+    CSetupDialog* d = open(6);
+    auto typeZzz = [&] {
+        click(d->keyField);
+        ASSERT_EQ(d->focused, d->keyField);
+        for (int i = 0; i < 3; ++i) sendKeyDown(d, 'Z');
+        EXPECT_STREQ(d->keyField->text.text(), "ZZZ");
+    };
+    selectNode(commandNode("File", "Save"));
+    typeZzz();
+    sendKeyDown(d, VK_TAB);  // leaves the field
+    EXPECT_EQ(command("save")->key, 's');
+    EXPECT_STREQ(d->keyField->text.text(), "S");
+    EXPECT_EQ(settings->read("shortcuts", "save"), "32,115");
+    EXPECT_EQ(findKeyCommand(&project->keyCommands, 'S', 32, -3), command("save"));
+
+    // Left by a click on another command, then by a change of page.
+    typeZzz();
+    selectNode(commandNode("Transporter", "Play"));
+    EXPECT_EQ(command("save")->key, 's');
+    EXPECT_STREQ(d->keyField->text.text(), "ENTER");
+    typeZzz();
+    clickTab(2);
+    EXPECT_EQ(command("play")->key, -9);
+    EXPECT_EQ(settings->read("shortcuts", "play"), "0,-9");
+
+    // Escape gives the typing up.
+    clickTab(6);
+    selectNode(commandNode("Sequencer", "Mute"));
+    click(d->keyField);
+    sendKeyDown(d, 'K');
+    EXPECT_EQ(command("mute")->key, 'K');
+    sendKeyDown(d, VK_ESCAPE);
+    EXPECT_TRUE(d->visible);
+    EXPECT_EQ(command("mute")->key, 'm');
+    EXPECT_STREQ(d->keyField->text.text(), "M");
+    EXPECT_EQ(settings->read("shortcuts", "mute"), "0,109");
+}
+
+// A function or page key pressed in the field is that key, as if its name
+// were typed; the keys that edit the text keep doing so.
+TEST_F(SetupShortcutsPage, AFunctionKeyPressedInTheFieldSetsThatKey) {
+    CSetupDialog* d = open(6);
+    selectNode(commandNode("Common", "Export Project"));
+    click(d->keyField);
+    sendKeyDown(d, VK_F5);
+    EXPECT_STREQ(d->keyField->text.text(), "F5");
+    EXPECT_EQ(command("render")->key, -19);
+    EXPECT_EQ(settings->read("shortcuts", "render"), "0,-19");
+    EXPECT_EQ(d->focused, d->keyField);
+    sendKeyDown(d, VK_NEXT);  // the whole text is chosen: replaced
+    EXPECT_STREQ(d->keyField->text.text(), "PAGEDOWN");
+    EXPECT_EQ(command("render")->key, -13);
+    sendKeyDown(d, VK_HOME);
+    sendKeyDown(d, VK_DELETE);
+    EXPECT_STREQ(d->keyField->text.text(), "AGEDOWN");
+    sendKeyDown(d, VK_TAB);
+    EXPECT_EQ(command("render")->key, -13);
+    EXPECT_STREQ(d->keyField->text.text(), "PAGEDOWN");
+    EXPECT_EQ(findKeyCommand(&project->keyCommands, -13, 0, 0), command("render"));
+    // Escape after a pressed key and some typing goes back to that key.
+    click(d->keyField);
+    sendKeyDown(d, VK_F7);
+    sendKeyDown(d, 'Q');
+    EXPECT_EQ(command("render")->key, 'Q');
+    sendKeyDown(d, VK_ESCAPE);
+    EXPECT_EQ(command("render")->key, -21);
+    EXPECT_STREQ(d->keyField->text.text(), "F7");
+    EXPECT_EQ(settings->read("shortcuts", "render"), "0,-21");
 }
