@@ -10,6 +10,8 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/header_meters.h"
 #include "arrangement/song_commands.h"
+#include "arrangement/song_drops.h"
+#include "arrangement/win/song_lane_drop.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
 #include "editors/win/zoom_control.h"
@@ -291,7 +293,13 @@ public:
     void onTrackListDragOver(CControl* panel, int x, int y, int modifiers);
     void onTrackListDrop(CControl* panel, int x, int y, int modifiers);
     void onTrackRowDrop(CControl* row, int x, int y, int modifiers);
-    void decodeMp3(const CStr& path, int32_t x, int32_t y);
+    // The drop on an existing lane at a song tick: what a drop on the grid
+    // over that lane does (files at the tick, the rest to the instrument
+    // drop on the lane's track). The part editor's lanes hand theirs here.
+    void dropOnLane(CLane* lane, int32_t tick, const std::vector<CDragEntry>& items, int32_t modifiers);
+    // An MP3 file decoded and placed at the grid point, or with a lane at
+    // that lane and tick.
+    void decodeMp3(const CStr& path, int32_t x, int32_t y, CLane* lane = nullptr, int32_t tick = 0);
     void pollMp3Decodes();
     void cancelMp3Decodes();
     class CMp3Decodes* mp3Decodes = nullptr;
