@@ -10,6 +10,7 @@
 #include "arrangement/track_delete.h"
 #include "arrangement/track_menu_rules.h"
 #include "arrangement/track_routing.h"
+#include "arrangement/win/song_lane_drop.h"
 #include "arrangement/win/song_view.h"
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
@@ -261,7 +262,8 @@ void CSongView::pollMp3Decodes() {
         const CStr wav = job->wav;
         const int32_t x = job->x, y = job->y, tick = job->tick;
         const bool onLane = job->onLane;
-        // The lane only while the song still shows it (it is not read before).
+        // The lane only while the song still lists it: an undo may have
+        // taken it away during the decoding (its address is only compared).
         CLane* lane = onLane && sequencer->currentLanes().indexOf(job->lane) >= 0 ? job->lane : nullptr;
         delete job;
         CProject* project = sequencer->project;

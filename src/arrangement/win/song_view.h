@@ -10,8 +10,6 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/header_meters.h"
 #include "arrangement/song_commands.h"
-#include "arrangement/song_drops.h"
-#include "arrangement/win/song_lane_drop.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
 #include "editors/win/zoom_control.h"
@@ -26,6 +24,7 @@ class CComp;
 class CPart;
 class CProgram;
 class CControllerLane;
+struct CDragEntry;
 class CEditState;
 class CGridEdit;
 class CGridInputHooks;

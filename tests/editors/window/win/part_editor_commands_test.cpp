@@ -781,6 +781,19 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnADrumPartGoWhereTheSongViewPutsThem
     EXPECT_EQ(comp()->editedPart, beat);
 }
 
+// With no song window open the lane drop runs the same rules.
+TEST_F(PartEditorCommandsTest, WithoutASongWindowTheLaneDropRunsTheSameRules) {
+    registerPartEditor();
+    ASSERT_EQ(song.seq->editor, nullptr);
+    const std::string mid = writeOneNoteMidi(testTempDir() + "alone.mid");
+    song.seq->grid->snapOn = 0;
+    CMidiPart* later = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, later);
+    editor->setZoom(64.0f, true);
+    dropFiles(editor, {mid}, inLanes(100, 40).x, inLanes(100, 40).y);
+    EXPECT_EQ(laneContent(song.lane(keys)), (std::vector<std::vector<int32_t>>{{0}, {7680}, {9180, 60}}));
+}
+
 // On an audio part audio files become its clips (as before); a MIDI file of
 // the same drop goes on to the song view's lane drop and gets a new
 // instrument track.
