@@ -1,5 +1,7 @@
 #include "arrangement/song_drop_steps.h"
 
+#include <algorithm>
+
 #include "arrangement/rex_drum_drop.h"
 #include "arrangement/track_drop_moves.h"
 
@@ -31,6 +33,7 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
+#include "sequencer/model/time_base.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -184,17 +187,11 @@ void importDroppedMidi(CSequencer* seq, CLane* lane, const CStr& path, CUndoActi
 
 }  // namespace
 
-CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step) {
+CPart* dropSampleOnLane(const CSongDropContext& c, CAudioFile* sample, CLane* lane, int32_t tick, CUndoAction* step,
+                        CPart* into) {
     CSequencer* seq = c.sequencer;
     if (!seq || !sample || !step) return nullptr;
-    const double zoom = c.editState ? c.editState->zoom : 64.0;
-    const int32_t tick = dropTick(x, zoom, snapStepOf(seq), kDropTruncate);
-    CLane* lane = laneAt(c, y);
-    if (lane && lane->track && (lane->track->flags & kTrackRowsOpen) && c.partAt) {
-        CPart* under = c.partAt(x, y);
-        if (under && under->type == kPartAudio && static_cast<CAudioPart*>(under)->multiclip)
-            return seq->insertSampleAt(sample, lane, tick, step, under);
-    }
+    if (into) return seq->insertSampleAt(sample, lane, tick, step, into);
     seq->deselectAllParts();
     if (!lane || !lane->track || lane->track->trackType != kTrackAudio) {
         lane = seq->addTrack(kTrackAudio, seq->currentProgram(), step, -1);
@@ -206,14 +203,39 @@ CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, in
     return seq->insertSampleAt(sample, lane, tick, step, nullptr);
 }
 
-std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::vector<CDragEntry>& items, int32_t x,
-                                        int32_t y) {
+CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step) {
+    CSequencer* seq = c.sequencer;
+    if (!seq || !sample || !step) return nullptr;
+    const double zoom = c.editState ? c.editState->zoom : 64.0;
+    const int32_t tick = dropTick(x, zoom, snapStepOf(seq), kDropTruncate);
+    CLane* lane = laneAt(c, y);
+    CPart* into = nullptr;
+    if (lane && lane->track && (lane->track->flags & kTrackRowsOpen) && c.partAt) {
+        CPart* under = c.partAt(x, y);
+        if (under && under->type == kPartAudio && static_cast<CAudioPart*>(under)->multiclip) into = under;
+    }
+    return dropSampleOnLane(c, sample, lane, tick, step, into);
+}
+
+namespace {
+
+// Where the files of a drop land: the lane (null: none, below the rows),
+// the tick of MIDI, clip and REX files and the tick of samples, and how a
+// sample or an MP3 file is placed there.
+struct CDropSpot {
+    CLane* lane = nullptr;
+    int32_t fileTick = 0;
+    std::function<CPart*(CAudioFile* sample, CUndoAction* step)> placeSample;
+    std::function<void(const CStr& mp3)> decodeMp3;
+};
+
+std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSpot& at,
+                                        const std::vector<CDragEntry>& items) {
     std::vector<CDragEntry> rest;
     CSequencer* seq = c.sequencer;
     if (!seq || !seq->project) return rest;
     CProject* project = seq->project;
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x400010);
-    const double zoom = c.editState ? c.editState->zoom : 64.0;
     int32_t named = 0;
     std::vector<CStr> failed;
     for (const CDragEntry& d : items) {
@@ -223,27 +245,25 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
             // reused; a new one joins the audio pool in the step.
             CAudioFile* f = project->loadAudioFileInStep(d.text, step);
             if (!f) failed.push_back(d.text);
-            if (f && dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(d.text));
+            if (f && at.placeSample(f, step)) addDropName(&step->label, &named, pathFileName(d.text));
         } else if (d.kind == kDragPoolEntry && d.object && project->audioFiles.indexOf(d.object) >= 0) {
             CAudioFile* f = static_cast<CAudioFile*>(d.object);
-            if (dropSampleAt(c, f, x, y, step)) addDropName(&step->label, &named, pathFileName(f->path));
+            if (at.placeSample(f, step)) addDropName(&step->label, &named, pathFileName(f->path));
         } else if (file && hasExt(d, ".MID")) {
-            CLane* lane = laneAt(c, y);
+            CLane* lane = at.lane;
             if (!lane || !lane->track || lane->track->trackType != kTrackInstrument)
                 lane = newTrackLane(seq, kTrackInstrument, step, kNewTrackFlags);
             if (!lane) continue;
             seq->deselectAllParts();
-            importDroppedMidi(seq, lane, d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest), &failed);
+            importDroppedMidi(seq, lane, d.text, step, at.fileTick, &failed);
         } else if (file && hasExt(d, ".QVC")) {
             seq->deselectAllParts();
-            if (!readTrackContent(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest)))
-                failed.push_back(d.text);
+            if (!readTrackContent(seq, at.lane, d.text, step, at.fileTick)) failed.push_back(d.text);
         } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
             seq->deselectAllParts();
-            if (!importRexLoop(seq, laneAt(c, y), d.text, step, dropTick(x, zoom, snapStepOf(seq), kDropNearest)))
-                failed.push_back(d.text);
+            if (!importRexLoop(seq, at.lane, d.text, step, at.fileTick)) failed.push_back(d.text);
         } else if (file && hasExt(d, ".MP3")) {
-            if (c.decodeMp3) c.decodeMp3(d.text, x, y);
+            if (at.decodeMp3) at.decodeMp3(d.text);
         } else {
             rest.push_back(d);
         }
@@ -253,6 +273,35 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
     project->wakeLoader();
     reportUnreadFiles(seq, failed);
     return rest;
+}
+
+}  // namespace
+
+std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::vector<CDragEntry>& items, int32_t x,
+                                        int32_t y) {
+    CDropSpot at;
+    if (c.sequencer) {
+        const double zoom = c.editState ? c.editState->zoom : 64.0;
+        at.lane = laneAt(c, y);
+        at.fileTick = dropTick(x, zoom, snapStepOf(c.sequencer), kDropNearest);
+    }
+    at.placeSample = [&c, x, y](CAudioFile* f, CUndoAction* step) { return dropSampleAt(c, f, x, y, step); };
+    if (c.decodeMp3) at.decodeMp3 = [&c, x, y](const CStr& mp3) { c.decodeMp3(mp3, x, y); };
+    return dropFilesAtSpot(c, at, items);
+}
+
+std::vector<CDragEntry> dropFilesOnLane(const CSongDropContext& c, CLane* lane, int32_t tick,
+                                        const std::vector<CDragEntry>& items) {
+    CDropSpot at;
+    if (c.sequencer) at.fileTick = snapToGrid(snapStepOf(c.sequencer), std::max(0, tick), false);
+    at.lane = lane;
+    const int32_t sampleTick = at.fileTick;
+    at.placeSample = [&c, lane, sampleTick](CAudioFile* f, CUndoAction* step) {
+        return dropSampleOnLane(c, f, lane, sampleTick, step, nullptr);
+    };
+    if (c.decodeMp3OnLane)
+        at.decodeMp3 = [&c, lane, sampleTick](const CStr& mp3) { c.decodeMp3OnLane(mp3, lane, sampleTick); };
+    return dropFilesAtSpot(c, at, items);
 }
 
 void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<CDragEntry>& items,

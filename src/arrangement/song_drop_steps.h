@@ -35,6 +35,8 @@ struct CSongDropContext {
     // An MP3 file to decode and place at the point later (the window
     // decodes off its own thread); without it MP3 files are passed over.
     std::function<void(const CStr& path, int32_t x, int32_t y)> decodeMp3;
+    // The same for a drop on a given lane at a song tick (dropFilesOnLane).
+    std::function<void(const CStr& path, CLane* lane, int32_t tick)> decodeMp3OnLane;
     // Where the pointer is for dragged rows: its content y in the track
     // list (false outside the list), and the controller lane whose row is
     // under it (null for none).
@@ -51,10 +53,21 @@ struct CSongDropContext {
 // instrument drop.
 std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::vector<CDragEntry>& items, int32_t x,
                                         int32_t y);
+// The grid's drop on one lane at a song tick, for a window whose own
+// zoom and scroll gave the tick (the part editor's lanes): the lane stands
+// for the lane under the point, the tick, snapped down to the grid line at
+// or before it, for the point's. Returns what is left for the instrument
+// drop on the lane's track.
+std::vector<CDragEntry> dropFilesOnLane(const CSongDropContext& c, CLane* lane, int32_t tick,
+                                        const std::vector<CDragEntry>& items);
 // A sample at a grid point, into the step: into a multi-clip part under
 // the point on an open track, else as a new part on the lane's audio track
 // or on a new audio track.
 CPart* dropSampleAt(const CSongDropContext& c, CAudioFile* sample, int32_t x, int32_t y, CUndoAction* step);
+// The same at a lane and a tick: into the part "into" when given, else as
+// a new part on the lane (an audio track's) or on a new audio track.
+CPart* dropSampleOnLane(const CSongDropContext& c, CAudioFile* sample, CLane* lane, int32_t tick, CUndoAction* step,
+                        CPart* into);
 
 // The instrument drop on a track (null: new tracks), one step "Drop"
 // (change flags 0x40013). modifiers: Shift (16) or Alt (64) adds a

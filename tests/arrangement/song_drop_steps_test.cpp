@@ -3,6 +3,7 @@
 // track's rows become pads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -174,6 +175,57 @@ TEST(SongDropSteps, GridHandsOnlyTheRestToTheInstrumentDropAndMp3ToTheDecoder) {
     EXPECT_EQ(kDragPlugin, rest[0].kind);
     EXPECT_EQ(1u, mp3s.size());
     EXPECT_EQ(1u, song.tracksOfType(kTrackAudio).size());  // the sample, once
+}
+
+// A drop on a given lane at a song tick (the part editor's lanes): the
+// grid's rules with that lane for the one under the point, whatever lane a
+// y would find, and the tick snapped down to the grid line at or before it.
+TEST(SongDropSteps, DropOnALaneUsesThatLaneAndTheSnappedTick) {
+    DropSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    // The y rule would find no lane at all: the given lane counts.
+    song.ctx.laneAtY = [](int32_t) -> CLane* { return nullptr; };
+    std::vector<std::pair<std::string, int32_t>> mp3s;
+    std::vector<CLane*> mp3Lanes;
+    song.ctx.decodeMp3OnLane = [&](const CStr& path, CLane* lane, int32_t tick) {
+        mp3s.push_back({path.text(), tick});
+        mp3Lanes.push_back(lane);
+    };
+    const CDragEntry mid = dropFile(writeDropMidi("lane.mid")), wav = dropFile(writeDropWave("lane.wav", 441));
+    const CDragEntry plugin{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr};
+    // 240-tick steps: 1439 snaps down to 1200, for files and samples alike.
+    const std::vector<CDragEntry> rest =
+        dropFilesOnLane(song.ctx, song.lane(inst), 1439, {mid, wav, plugin, dropFile(dropDir() + "lane.mp3")});
+    ASSERT_EQ(1u, rest.size());
+    EXPECT_EQ(kDragPlugin, rest[0].kind);
+    ASSERT_EQ(1, song.lane(inst)->parts.count);
+    EXPECT_EQ(1200, static_cast<CPart*>(song.lane(inst)->parts.getAt(0))->start);
+    // The sample: not for an instrument lane, a new audio track at the tick.
+    ASSERT_EQ(4, song.seq->tracks.count);
+    CTrack* made = song.seq->trackAt(3);
+    EXPECT_EQ(kTrackAudio, made->trackType);
+    ASSERT_EQ(1, song.lane(made)->parts.count);
+    EXPECT_EQ(1200, static_cast<CPart*>(song.lane(made)->parts.getAt(0))->start);
+    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{dropDir() + "lane.mp3", 1200}}), mp3s);
+    EXPECT_EQ(std::vector<CLane*>{song.lane(inst)}, mp3Lanes);
+    // On an audio track's lane the sample goes into that lane; a MIDI file
+    // on a drum lane gets a new instrument track.
+    dropFilesOnLane(song.ctx, song.lane(audio), 960, {wav});
+    ASSERT_EQ(1, song.lane(audio)->parts.count);
+    EXPECT_EQ(960, static_cast<CPart*>(song.lane(audio)->parts.getAt(0))->start);
+    dropFilesOnLane(song.ctx, song.lane(drums), 250, {mid});
+    EXPECT_EQ(0, song.lane(drums)->parts.count);
+    ASSERT_EQ(5, song.seq->tracks.count);
+    EXPECT_EQ(kTrackInstrument, song.seq->trackAt(4)->trackType);
+    EXPECT_EQ(240, static_cast<CPart*>(song.lane(song.seq->trackAt(4))->parts.getAt(0))->start);
+    // A tick before the song's start is the start.
+    dropFilesOnLane(song.ctx, song.lane(inst), -500, {mid});
+    std::vector<int32_t> starts;
+    for (CPart* p : listItems<CPart>(song.lane(inst)->parts)) starts.push_back(p->start);
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ((std::vector<int32_t>{0, 1200}), starts);
 }
 
 TEST(SongDropSteps, PluginReplacesTheTrackPluginShiftAddsBeside) {

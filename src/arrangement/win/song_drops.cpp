@@ -10,6 +10,7 @@
 #include "arrangement/track_delete.h"
 #include "arrangement/track_menu_rules.h"
 #include "arrangement/track_routing.h"
+#include "arrangement/win/song_lane_drop.h"
 #include "arrangement/win/song_view.h"
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
@@ -34,11 +35,7 @@
 
 CMp3DecodeFn mp3DecodeHook = nullptr;
 
-namespace {
-
-constexpr int32_t kNewTrackMarkHeight = 40;
-
-std::vector<CDragEntry> runningDrag(CApp* app) {
+std::vector<CDragEntry> runningDragEntries(CApp* app) {
     std::vector<CDragEntry> v;
     CList* items = app ? app->dragItems() : nullptr;
     if (!items) return v;
@@ -48,6 +45,10 @@ std::vector<CDragEntry> runningDrag(CApp* app) {
         v.push_back(CDragEntry{d->kind, d->kind == kDragInternal || d->path.isEmpty() ? d->name : d->path, d->object});
     return v;
 }
+
+namespace {
+
+constexpr int32_t kNewTrackMarkHeight = 40;
 
 // A routing entry of the track menu, for every selected track.
 void routeSelectedTracks(CSongView* view) {
@@ -84,6 +85,11 @@ public:
     }
     CStr mp3, wav;
     int32_t x = 0, y = 0;
+    // A drop on a given lane: the lane (looked up again when placing) and
+    // the tick, in place of the grid point.
+    bool onLane = false;
+    CLane* lane = nullptr;
+    int32_t tick = 0;
     volatile int32_t cancel = 0;
     std::atomic<bool> done{false};
 };
@@ -118,6 +124,9 @@ CSongDropContext dropContext(CSongView* view) {
         return view->partAtGridPoint(x - view->editState->scroll.x, y - view->vScroll->position);
     };
     c.decodeMp3 = [view](const CStr& path, int32_t x, int32_t y) { view->decodeMp3(path, x, y); };
+    c.decodeMp3OnLane = [view](const CStr& path, CLane* lane, int32_t tick) {
+        view->decodeMp3(path, 0, 0, lane, tick);
+    };
     c.pointerInTrackList = [view](int32_t* y) {
         const CPoint p = cursorPosition();
         const CPoint origin = view->getPosition(false);
@@ -140,7 +149,7 @@ CSongDropContext dropContext(CSongView* view) {
 
 void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
     rebuildReleased();  // the rows' lanes first
-    const std::vector<CDragEntry> items = runningDrag(app);
+    const std::vector<CDragEntry> items = runningDragEntries(app);
     if (items.empty()) return;
     x += editState->scroll.x;
     y += vScroll->position;
@@ -155,8 +164,32 @@ void CSongView::dropFiles(CControl*, int x, int y, int modifiers) {
     repaint();
 }
 
+void CSongView::dropOnLane(CLane* lane, int32_t tick, const std::vector<CDragEntry>& items, int32_t modifiers) {
+    rebuildReleased();
+    if (items.empty() || !lane) return;
+    const CSongDropContext c = dropContext(this);
+    const std::vector<CDragEntry> rest = dropFilesOnLane(c, lane, tick, items);
+    if (!rest.empty()) ::dropInstrument(c, lane->track, rest, modifiers);
+    repaint();
+}
+
+void dropOnSongLane(CSequencer* seq, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
+                    int32_t modifiers) {
+    if (!seq || !lane || items.empty()) return;
+    if (CSongView* view = dynamic_cast<CSongView*>(seq->editor)) {
+        view->dropOnLane(lane, tick, items, modifiers);
+        return;
+    }
+    // No song window: the same rules; MP3 files, which it decodes, are
+    // passed over.
+    CSongDropContext c;
+    c.sequencer = seq;
+    const std::vector<CDragEntry> rest = dropFilesOnLane(c, lane, tick, items);
+    if (!rest.empty()) ::dropInstrument(c, lane->track, rest, modifiers);
+}
+
 void CSongView::dropInstrument(CTrack* track, int, int, int modifiers) {
-    const std::vector<CDragEntry> items = runningDrag(app);
+    const std::vector<CDragEntry> items = runningDragEntries(app);
     if (items.empty()) return;
     ::dropInstrument(dropContext(this), track, items, modifiers);
     trackList->repaint();
@@ -184,14 +217,14 @@ void CSongView::paintTrackList(CControl*, CCanvas* canvas, CRect r) {
     canvas->fillRect(lookWinBkgnd.fillColor, r);
     trackList->scrollY = vScroll->position;
     if (inputState.dropTarget != trackList || editState->hoverTrack) return;
-    const std::vector<CDragEntry> items = runningDrag(app);
+    const std::vector<CDragEntry> items = runningDragEntries(app);
     if (!canDropInstrument(items) && !canDropAudio(items)) return;
     // Where a new track would appear below the last row.
     const int32_t top = r.top + trackList->contentHeight - vScroll->position;
     drawRoundFrame(canvas, rgbColor(255, 0, 0), makeRect(r.left, top, r.right, top + kNewTrackMarkHeight));
 }
 
-void CSongView::decodeMp3(const CStr& path, int32_t x, int32_t y) {
+void CSongView::decodeMp3(const CStr& path, int32_t x, int32_t y, CLane* lane, int32_t tick) {
     CProject* project = sequencer->project;
     // A saved project gets its audio folder made; an unsaved one has none.
     CStr folder = project ? project->audioFolder(true) : CStr();
@@ -208,6 +241,9 @@ void CSongView::decodeMp3(const CStr& path, int32_t x, int32_t y) {
     if (FILE* f = fopen(job->wav.text(), "wb")) fclose(f);
     job->x = x;
     job->y = y;
+    job->onLane = lane != nullptr;
+    job->lane = lane;
+    job->tick = tick;
     job->waitOnStop = true;
     mp3Decodes->jobs.push_back(job);
     if (!job->start()) job->done.store(true);
@@ -224,7 +260,11 @@ void CSongView::pollMp3Decodes() {
         }
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         const CStr wav = job->wav;
-        const int32_t x = job->x, y = job->y;
+        const int32_t x = job->x, y = job->y, tick = job->tick;
+        const bool onLane = job->onLane;
+        // The lane only while the song still lists it: an undo may have
+        // taken it away during the decoding (its address is only compared).
+        CLane* lane = onLane && sequencer->currentLanes().indexOf(job->lane) >= 0 ? job->lane : nullptr;
         delete job;
         CProject* project = sequencer->project;
         CUndoAction* step = project ? project->beginUndoStep(CStr("Drop"), sequencer, 0x400010) : nullptr;
@@ -238,7 +278,10 @@ void CSongView::pollMp3Decodes() {
         // Kept: it lies in the saved project's audio folder, and the
         // project's writer never marks files to keep.
         f->keepFile = 1;
-        dropSampleAt(dropContext(this), f, x, y, step);
+        if (onLane)
+            dropSampleOnLane(dropContext(this), f, lane, tick, step, nullptr);
+        else
+            dropSampleAt(dropContext(this), f, x, y, step);
         project->commitUndoStep(step, false);
         project->startBackgroundThreads();
         project->wakeLoader();

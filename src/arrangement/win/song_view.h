@@ -24,6 +24,7 @@ class CComp;
 class CPart;
 class CProgram;
 class CControllerLane;
+struct CDragEntry;
 class CEditState;
 class CGridEdit;
 class CGridInputHooks;
@@ -291,7 +292,13 @@ public:
     void onTrackListDragOver(CControl* panel, int x, int y, int modifiers);
     void onTrackListDrop(CControl* panel, int x, int y, int modifiers);
     void onTrackRowDrop(CControl* row, int x, int y, int modifiers);
-    void decodeMp3(const CStr& path, int32_t x, int32_t y);
+    // The drop on an existing lane at a song tick: what a drop on the grid
+    // over that lane does (files at the tick, the rest to the instrument
+    // drop on the lane's track). The part editor's lanes hand theirs here.
+    void dropOnLane(CLane* lane, int32_t tick, const std::vector<CDragEntry>& items, int32_t modifiers);
+    // An MP3 file decoded and placed at the grid point, or with a lane at
+    // that lane and tick.
+    void decodeMp3(const CStr& path, int32_t x, int32_t y, CLane* lane = nullptr, int32_t tick = 0);
     void pollMp3Decodes();
     void cancelMp3Decodes();
     class CMp3Decodes* mp3Decodes = nullptr;

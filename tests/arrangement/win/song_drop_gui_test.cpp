@@ -5,7 +5,9 @@
 // Delete.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "arrangement/mp3_drop.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_object_bar.h"
+#include "arrangement/song_drops.h"
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/track_strip_panel.h"
 #include "mixer/win/param_slider.h"
@@ -210,6 +213,56 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
     }
     EXPECT_EQ(1, song.lane(song.seq->trackAt(0))->parts.count);
     EXPECT_FALSE(fileExists(CStr((std::string(audioFolder.text()) + "\\tune2.wav").c_str())));
+}
+
+// An MP3 file dropped on a lane (the part editor's lanes hand theirs to the
+// song window so) is placed on that lane at the drop's tick once decoded;
+// when the lane left the song meanwhile, on a new audio track there.
+TEST_F(SongDropGuiTest, Mp3DroppedOnALaneLandsThereOrOnANewTrackWhenTheLaneIsGone) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    open();
+    const std::string mp3 = guiDropDir() + "lane tune.mp3";
+    std::ofstream(mp3) << "ID3";
+    const std::string folder = guiDropDir() + "mp3lane";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    song.root->projectPath = CStr((folder + "\\song.qvp").c_str());
+    static const std::string wave = writeGuiWave("lane source.wav", 4410);
+    static std::atomic<bool> release{true};
+    mp3DecodeHook = [](const CStr&, const CStr& wav, const volatile int32_t*) {
+        for (int i = 0; i < 3000 && !release.load(); ++i) Sleep(1);
+        CopyFileA(wave.c_str(), wav.text(), FALSE);
+    };
+    const std::vector<CDragEntry> items = {CDragEntry{kDragFile, CStr(mp3.c_str()), nullptr}};
+    auto waitFor = [&](std::function<bool()> done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            Sleep(10);
+            idle();
+        }
+    };
+    // 1000 ticks: the 240-tick line before it, 960.
+    view->dropOnLane(song.lane(audio), 1000, items, 0);
+    waitFor([&] { return song.lane(audio)->parts.count == 1; });
+    ASSERT_EQ(1, song.lane(audio)->parts.count);
+    EXPECT_EQ(960, static_cast<CPart*>(song.lane(audio)->parts.getAt(0))->start);
+    EXPECT_EQ(1, song.seq->trackCount());
+    // A second audio track, added as a step; its lane gets the next MP3,
+    // but an undo takes the track away before the decoder is done.
+    CUndoAction* add = song.root->beginUndoStep(CStr("Add Track"), song.seq, 0x11);
+    CLane* later = song.seq->addTrack(kTrackAudio, song.seq->currentProgram(), add, -1);
+    song.root->commitUndoStep(add, false);
+    ASSERT_EQ(2, song.seq->trackCount());
+    release.store(false);
+    view->dropOnLane(later, 2000, items, 0);
+    song.root->undo();
+    ASSERT_EQ(1, song.seq->trackCount());
+    release.store(true);
+    waitFor([&] { return song.seq->trackCount() == 2; });
+    ASSERT_EQ(2, song.seq->trackCount());
+    CTrack* made = song.seq->trackAt(1);
+    EXPECT_EQ(kTrackAudio, made->trackType);
+    ASSERT_EQ(1, song.lane(made)->parts.count);
+    EXPECT_EQ(1920, static_cast<CPart*>(song.lane(made)->parts.getAt(0))->start);
+    EXPECT_EQ(1, song.lane(audio)->parts.count);
 }
 
 TEST_F(SongDropGuiTest, TrackMenuDeleteTakesTheFolderWithItsTracks) {

@@ -6,6 +6,7 @@
 #include "arrangement/paint_record.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
+#include "arrangement/win/song_lane_drop.h"
 #include "editors/lane_edit.h"
 #include "editors/lane_values.h"
 #include "editors/win/canvas_sink.h"
@@ -61,6 +62,10 @@ void fillPartEditorSubMenu(CMenu* menu, int32_t id, CPartEditor* editor);  // pa
 void registerPartEditor() {
     CEditorComp::editorOpener = &openPartEditor;
     CPartEditor::subMenuFiller = &fillPartEditorSubMenu;
+    CPartEditor::laneDrop = [](CPartEditor* editor, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
+                               int32_t modifiers) {
+        dropOnSongLane(editor->comp->sequencer, lane, tick, items, modifiers);
+    };
 }
 
 CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t flags, CStr title, CRect r)

@@ -8,6 +8,7 @@
 // song.
 
 #include <cstdint>
+#include <vector>
 
 #include "editors/selection_summary.h"
 #include "editors/window/lane_area_paint.h"
@@ -18,6 +19,7 @@ class CButton;
 class CCanvas;
 class CComboBox;
 class CControllerLane;
+struct CDragEntry;
 class CEditState;
 class CEditorComp;
 class CEditorZoomControl;
@@ -112,9 +114,12 @@ public:
     void controllerLaneMouseDown(CControl* sender, int x, int y, int flags);
     void controllerLaneMouseMove(CControl* sender, int x, int y, int flags);
     void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
-    // The song view's drop handler for a lane (song ticks), which the song
-    // window registers; files dropped on the lanes go to it.
-    typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, int32_t y);
+    // The song view's drop handler for a lane (the items at a song tick,
+    // the drop's modifier flags), filled in with the window's registration;
+    // what is dropped on the lanes goes to it, except audio files dropped
+    // on an audio part, which become its clips.
+    typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
+                             int32_t modifiers);
     static LaneDrop laneDrop;
     void dropOnLanes(CControl* sender, int x, int y, int flags);
 

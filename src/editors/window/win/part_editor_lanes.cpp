@@ -5,12 +5,14 @@
 
 #include "arrangement/paint_record.h"
 #include "arrangement/song_drops.h"
+#include "arrangement/win/song_lane_drop.h"
 
 #include "editors/lane_edit.h"
 #include "editors/small_glyphs.h"
 #include "editors/win/canvas_sink.h"
 #include "editors/window/keyboard_column_input.h"
 #include "editors/window/lane_area_paint.h"
+#include "engine/audio_file.h"
 #include "engine/audio_file_draw.h"
 #include "instruments/sample_zone.h"
 #include "editors/window/part_edit_actions.h"
@@ -258,34 +260,36 @@ void CPartEditor::laneMouseUp(CControl*, int x, int y, int flags) {
 
 CPartEditor::LaneDrop CPartEditor::laneDrop = nullptr;
 
-// Files dropped on an audio part become clips of it at the tick under the
-// pointer; on other parts they go to the song view's lane drop handler,
-// with the edited part's lane and that tick.
-void CPartEditor::dropOnLanes(CControl*, int x, int y, int) {
+// Audio files and pool samples dropped on an audio part become clips of it
+// at the tick under the pointer; everything else dropped on the lanes (all
+// of it on a MIDI or drum part) goes to the song view's lane drop, with the
+// edited part's lane and that tick.
+void CPartEditor::dropOnLanes(CControl*, int x, int, int modifiers) {
     CPart* part = heldPart();
     CSequencer* seq = comp->sequencer;
-    if (!part || !seq || !comp->editedLane) return;
+    if (!part || !seq || !seq->project || !comp->editedLane) return;
+    // The lane only while the song lists it (the idle lets go of it later).
+    CProgram* program = seq->currentProgram();
+    if (!program || program->lanes.indexOf(comp->editedLane) < 0) return;
+    CLane* lane = comp->editedLane;
     const int32_t tick = part->start + laneTickAt(editState, x + hScroll->position);
-    if (part->type != kPartAudio) {
-        if (laneDrop) laneDrop(this, comp->editedLane, tick, y);
-        return;
-    }
-    CList* dragged = app ? app->dragItems() : nullptr;
-    if (!dragged || !seq->project) return;
-    std::vector<CAudioDrop> items;
-    for (CDropItem* d : listItems<CDropItem>(*dragged)) {
+    std::vector<CDragEntry> rest;
+    std::vector<CAudioDrop> clips;
+    for (const CDragEntry& d : runningDragEntries(app)) {
         CAudioDrop item;
-        if (d->kind == kDragFile) {
-            item.path = d->path;
-        } else if (d->kind == kDragPoolEntry && d->object && seq->project->audioFiles.indexOf(d->object) >= 0) {
-            item.file = static_cast<CAudioFile*>(d->object);
+        if (part->type == kPartAudio && d.kind == kDragFile && isAudioFileName(d.text)) {
+            item.path = d.text;
+        } else if (part->type == kPartAudio && d.kind == kDragPoolEntry && d.object &&
+                   seq->project->audioFiles.indexOf(d.object) >= 0) {
+            item.file = static_cast<CAudioFile*>(d.object);
         } else {
+            rest.push_back(d);
             continue;
         }
-        items.push_back(item);
+        clips.push_back(item);
     }
-    if (items.empty()) return;
-    dropOnPart(seq, part, items, tick);
+    if (!clips.empty()) dropOnPart(seq, part, clips, tick);
+    if (!rest.empty() && laneDrop) laneDrop(this, lane, tick, rest, modifiers);
     comp->raiseChange(changeSeqParts);
     laneArea->repaint();
     eventList->repaint();

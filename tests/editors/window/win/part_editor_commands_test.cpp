@@ -6,6 +6,11 @@
 
 #include "arrangement/lane_add_menu.h"
 #include "arrangement/song_drops.h"
+#include "arrangement/song_look_elements.h"
+#include "mixer/track_strip_plan.h"
+#include "arrangement/win/song_lane_drop.h"
+#include "framework/base/mem_stream.h"
+#include "sequencer/files/clip_file.h"
 
 #include <string>
 
@@ -515,18 +520,22 @@ TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
 TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
     static CLane* droppedLane = nullptr;
     static int32_t droppedTick = -1;
-    CPartEditor::laneDrop = [](CPartEditor*, CLane* lane, int32_t tick, int32_t) {
+    static std::vector<std::string> droppedPaths;
+    const CPartEditor::LaneDrop registered = CPartEditor::laneDrop;
+    CPartEditor::laneDrop = [](CPartEditor*, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items, int32_t) {
         droppedLane = lane;
         droppedTick = tick;
+        for (const CDragEntry& d : items) droppedPaths.push_back(d.text.text());
     };
     CMidiPart* later = song.part<CMidiPart>(keys, 7680, 3840);
     open(keys, later);
     editor->setZoom(64.0f, true);
     const CPoint at = inLanes(128, 40);
     dropFiles(editor, {"C:\\loop.wav"}, at.x, at.y);
-    CPartEditor::laneDrop = nullptr;
+    CPartEditor::laneDrop = registered;
     EXPECT_EQ(droppedLane, song.lane(keys));
     EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
+    EXPECT_EQ(droppedPaths, std::vector<std::string>{"C:\\loop.wav"});
 }
 
 // Files dropped from the shell on an audio part become its clips at the
@@ -603,6 +612,226 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     EXPECT_EQ(part->firstEvent()->next->delta, 4800);
     EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent()->next)->sample, first);
     EXPECT_EQ(song.root->audioFiles.count, files);
+}
+
+// The program's registration of the song window (arrangement/win/
+// song_view.h, whose command names meet the part editor's in this file).
+void registerSongView();
+
+namespace {
+
+// A song window over the fixture's song, opened as the program opens it
+// beside the part editor (floating over a main window here): the lane drop
+// goes through it.
+struct OpenSongView {
+    OpenSongView(CApp* app, edtest::Song* song)
+        : song(song), main(new CWindow(app, nullptr, windowNoFrame, CStr("Main"), 0, 0, 900, 300)) {
+        registerSongLookElements(app->look);
+        registerSongView();
+        song->seq->editorParent = main;
+        song->seq->editorRect = CEditorRect{40, 540, 800, 200, 0, 0, -1, 0, {0, 0, 0}};
+        song->seq->openEditor(1);
+    }
+    ~OpenSongView() {
+        delete song->seq->editor;
+        song->seq->editor = nullptr;
+        song->seq->editorParent = nullptr;
+        delete main;
+    }
+    edtest::Song* song;
+    CWindow* main;
+};
+
+// A format-0 MIDI file with one note (key 60) at tick 0.
+std::string writeOneNoteMidi(const std::string& path) {
+    const audiotest::Bytes bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                    12, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    return audiotest::writeFile(path, bytes) ? path : std::string();
+}
+
+// A clip file of a MIDI part with notes on keys 64 and 67.
+std::string writeTwoNoteClip(const std::string& path) {
+    edtest::Song other;
+    CTrack* t = other.addTrack(kTrackInstrument);
+    CMidiPart* p = other.part<CMidiPart>(t, 0, 3840);
+    other.note(p, 0, 64, 100, 480);
+    other.note(p, 960, 67, 100, 480);
+    CMemStream clip;
+    writeClip(&clip, other.seq, t, p);
+    return clip.saveToFile(CStr(path.c_str())) ? path : std::string();
+}
+
+// Start, then keys of the notes, of every part of a lane in list order.
+std::vector<std::vector<int32_t>> laneContent(CLane* lane) {
+    std::vector<std::vector<int32_t>> v;
+    for (CPart* p : listItems<CPart>(lane->parts)) {
+        std::vector<int32_t> part{p->start};
+        if (p->type == kPartMidi)
+            for (CEventNode* e = p->firstEvent(); e; e = e->next) {
+                const uint32_t m = static_cast<CMidiEvent*>(e)->message;
+                if ((m & 0xF0) == 0x90) part.push_back(static_cast<int32_t>((m >> 8) & 0x7F));
+            }
+        v.push_back(part);
+    }
+    return v;
+}
+
+}  // namespace
+
+// Opened as the program opens it, the editor hands what is dropped on the
+// lanes of a MIDI part to the song view's lane drop: files land where a drop
+// on the song's grid over that lane puts them, at the song grid's line at or
+// before the pointer's tick. A MIDI or clip file joins the lane, an audio
+// file gets a new audio track, a browser device goes to the lane's track.
+TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAMidiPartGoesWhereTheSongViewPutsItOnThatLane) {
+    registerPartEditor();
+    OpenSongView songView(&app, &song);
+    ASSERT_NE(song.seq->editor, nullptr);
+    const std::string dir = testTempDir();
+    const std::string mid = writeOneNoteMidi(dir + "one.mid"), clip = writeTwoNoteClip(dir + "two.qvc");
+    const std::string wav = dir + "hit.wav";
+    ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(1, 44100, audiotest::tone16(60.0, 44100, 2205, 0.5))));
+    ASSERT_FALSE(mid.empty());
+    ASSERT_FALSE(clip.empty());
+    static std::vector<std::string> told;
+    told.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& t) {
+        told.push_back(std::string(caption.text()) + ": " + t.text());
+    };
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(5);  // quarters
+    CMidiPart* later = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, later);
+    editor->setZoom(64.0f, true);
+    // 100 pixels into the part at zoom 64: tick 7680 + 1500, the quarter
+    // line before it 8640.
+    const CPoint at = inLanes(100, 40);
+    const int tracks = song.seq->tracks.count;
+    dropFiles(editor, {mid}, at.x, at.y);
+    EXPECT_EQ(lastStep(), CStr("Drop"));
+    const std::vector<std::vector<int32_t>> afterMidi = {{0}, {7680}, {8640, 60}};
+    EXPECT_EQ(laneContent(song.lane(keys)), afterMidi);
+    dropFiles(editor, {clip}, at.x, at.y);
+    const std::vector<std::vector<int32_t>> afterClip = {{0}, {7680}, {8640, 60}, {8640, 64, 67}};
+    EXPECT_EQ(laneContent(song.lane(keys)), afterClip);
+    EXPECT_EQ(song.seq->tracks.count, tracks);
+    // An audio file: on a new audio track, at the same tick.
+    dropFiles(editor, {wav}, at.x, at.y);
+    EXPECT_EQ(lastStep(), CStr("Drop hit.wav"));
+    ASSERT_EQ(song.seq->tracks.count, tracks + 1);
+    CTrack* made = song.seq->trackAt(tracks);
+    EXPECT_EQ(made->trackType, kTrackAudio);
+    EXPECT_EQ(laneContent(song.lane(made)), (std::vector<std::vector<int32_t>>{{8640}}));
+    EXPECT_EQ(laneContent(song.lane(keys)), afterClip);
+    // The browser's synthesizer, dragged in the program: the lane's track
+    // plays it.
+    const int comps = song.root->children.count;
+    app.beginDrag(editor->laneArea);
+    CDropItem* synth = new CDropItem;
+    synth->kind = kDragInternal;
+    synth->name = CStr("Synthesizer");
+    app.dragItems()->add(synth);
+    editor->dropAt(at.x, at.y, 0);
+    app.endDrag();
+    ASSERT_EQ(song.root->children.count, comps + 1);
+    CComp* added = static_cast<CComp*>(song.root->children.getAt(comps));
+    EXPECT_EQ(added->type, compSynth);
+    std::vector<CComp*> targets;
+    collectTrackTargets(keys, &targets);
+    EXPECT_NE(std::find(targets.begin(), targets.end(), added), targets.end());
+    EXPECT_EQ(song.seq->tracks.count, tracks + 1);
+    CSequencer::messageHook = nullptr;
+    EXPECT_TRUE(told.empty()) << told[0];
+    // The edited part is what it was, and one undo takes the device away.
+    EXPECT_EQ(comp()->editedPart, later);
+    song.root->undo();
+    EXPECT_EQ(song.root->children.count, comps);
+    idle();
+    saveScreenshot(editor, "part_editor_midi_lane_drop");
+}
+
+// On a drum part the same: a MIDI file is not for a drum lane and gets a
+// new instrument track, an audio file a new audio track; the drum lane is
+// left as it was. Before the drop was handed on, both did nothing.
+TEST_F(PartEditorCommandsTest, FilesDroppedOnADrumPartGoWhereTheSongViewPutsThemOnThatLane) {
+    registerPartEditor();
+    OpenSongView songView(&app, &song);
+    ASSERT_NE(song.seq->editor, nullptr);
+    const std::string dir = testTempDir();
+    const std::string mid = writeOneNoteMidi(dir + "beat.mid"), wav = dir + "loop.wav";
+    ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(2, 44100, audiotest::tone16(200.0, 44100, 4410, 0.5))));
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(6);  // bars
+    CDrumPart* beat = song.part<CDrumPart>(drums, 3840, 3840);
+    open(drums, beat);
+    editor->setZoom(64.0f, true);
+    // 300 pixels: tick 3840 + 4500, the bar line before it 7680.
+    const CPoint at = inLanes(300, 10);
+    const int tracks = song.seq->tracks.count;
+    dropFiles(editor, {mid, wav}, at.x, at.y);
+    EXPECT_EQ(lastStep(), CStr("Drop loop.wav"));
+    ASSERT_EQ(song.seq->tracks.count, tracks + 2);
+    std::vector<std::pair<int32_t, std::vector<std::vector<int32_t>>>> made;
+    for (int i = tracks; i < song.seq->tracks.count; ++i)
+        made.push_back({song.seq->trackAt(i)->trackType, laneContent(song.lane(song.seq->trackAt(i)))});
+    const std::vector<std::pair<int32_t, std::vector<std::vector<int32_t>>>> want = {
+        {kTrackInstrument, {{7680, 60}}}, {kTrackAudio, {{7680}}}};
+    EXPECT_EQ(made, want);
+    EXPECT_EQ(laneContent(song.lane(drums)), (std::vector<std::vector<int32_t>>{{3840}}));
+    EXPECT_EQ(comp()->editedPart, beat);
+}
+
+// With no song window open the lane drop runs the same rules.
+TEST_F(PartEditorCommandsTest, WithoutASongWindowTheLaneDropRunsTheSameRules) {
+    registerPartEditor();
+    ASSERT_EQ(song.seq->editor, nullptr);
+    const std::string mid = writeOneNoteMidi(testTempDir() + "alone.mid");
+    song.seq->grid->snapOn = 0;
+    CMidiPart* later = song.part<CMidiPart>(keys, 7680, 3840);
+    open(keys, later);
+    editor->setZoom(64.0f, true);
+    dropFiles(editor, {mid}, inLanes(100, 40).x, inLanes(100, 40).y);
+    EXPECT_EQ(laneContent(song.lane(keys)), (std::vector<std::vector<int32_t>>{{0}, {7680}, {9180, 60}}));
+}
+
+// On an audio part audio files become its clips (as before); a MIDI file of
+// the same drop goes on to the song view's lane drop and gets a new
+// instrument track.
+TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTheLaneDrop) {
+    registerPartEditor();
+    OpenSongView songView(&app, &song);
+    ASSERT_NE(song.seq->editor, nullptr);
+    const std::string dir = testTempDir();
+    const std::string mid = writeOneNoteMidi(dir + "lead.mid"), wav = dir + "take.wav";
+    ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(5);
+    CAudioFile* first = new CAudioFile;
+    first->streamed = 1;
+    ASSERT_TRUE(first->open(CStr(wav.c_str())));
+    song.root->audioFiles.add(first);
+    CAudioPart* part = song.part<CAudioPart>(audio, 0, 7680);
+    CAudioEvent* clip = newAudioEvent(nullptr);
+    clip->sample = first;
+    clip->regionEnd = 4409;
+    part->insertEvent(0, clip);
+    open(audio, part);
+    editor->setZoom(64.0f, true);
+    const int tracks = song.seq->tracks.count;
+    // 100 pixels: tick 1500; the clip goes to the nearest quarter (1920),
+    // the MIDI file to the quarter line before it (960).
+    dropFiles(editor, {wav, mid}, inLanes(100, 30).x, inLanes(100, 30).y);
+    int32_t clipAt = -1, clips = 0;
+    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+        ++clips;
+        if (n != part->firstEvent()) clipAt = n->delta;
+    }
+    EXPECT_EQ(clips, 2);
+    EXPECT_EQ(clipAt, 1920);
+    ASSERT_EQ(song.seq->tracks.count, tracks + 1);
+    CTrack* made = song.seq->trackAt(tracks);
+    EXPECT_EQ(made->trackType, kTrackInstrument);
+    EXPECT_EQ(laneContent(song.lane(made)), (std::vector<std::vector<int32_t>>{{960, 60}}));
 }
 
 // The header's "+" opens the song view's lane menu for the track (the
