@@ -288,7 +288,7 @@ void CEditBar::paint(CCanvas* canvas, CRect r) {
     // Bevelled corners: the fill leaves a pixel out at each.
     canvas->fillRect(bar, makeRect(r.left + 1, r.top, r.right - 1, r.bottom));
     canvas->fillRect(bar, makeRect(r.left, r.top + 1, r.right, r.bottom - 1));
-    canvas->drawText(lookToolBar.textColor, CStr("Editbar"), r, 4);
+    canvas->drawText(readableOn(lookToolBar.textColor, bar), CStr("Editbar"), r, 4);
 }
 
 void CSongView::updateScrollRanges() {

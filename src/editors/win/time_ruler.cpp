@@ -82,13 +82,20 @@ void CTimeRuler::paint(CCanvas* canvas, CRect r) {
     }
     const CRulerMarks marks = layoutRuler(changes, ts->zoom, scrollX, input.originTicks, r.left, r.right);
     const int32_t mid = body.bottom / 2;
-    canvas->setPenColor(text);
-    for (int32_t x : marks.beats) canvas->line(x, mid - 2, x, mid + 3);
+    // Over the locators' range the marks stand on the loop's fill.
+    const int32_t loopLeft = range && b > a ? pxOf(a, ts->zoom) - scrollX + 1 : 0;
+    const int32_t loopRight = range && b > a ? pxOf(b, ts->zoom) - scrollX : 0;
+    const Color loopText = readableOn(text, loop ? loop->fillColor : RGB(70, 90, 130));
+    auto inkAt = [&](int32_t x) { return x >= loopLeft && x < loopRight ? loopText : text; };
+    for (int32_t x : marks.beats) {
+        canvas->setPenColor(inkAt(x));
+        canvas->line(x, mid - 2, x, mid + 3);
+    }
     for (const CRulerLabel& l : marks.labels) {
         char buf[16];
         wsprintfA(buf, "%d", l.bar);
         const int32_t left = l.x < 4 ? 4 : l.x;
-        canvas->drawText(text, CStr(buf), makeRect(left, 0, l.x, body.bottom), textNoClip);
+        canvas->drawText(inkAt(left), CStr(buf), makeRect(left, 0, l.x, body.bottom), textNoClip);
     }
     if (onPaint) onPaint->fire(this, canvas, r);
 }

@@ -57,7 +57,8 @@ CStripTitle::CStripTitle(CWindow* window) : CPanel(window) {}
 
 void CStripTitle::paint(CCanvas* canvas, CRect r) {
     if (colour >= 0) canvas->fillRect(colour, r);
-    const Color text = lookWinBkgnd.textColor;
+    // On the component's own colour (light or dark) the text that reads there.
+    const Color text = colour >= 0 ? readableOn(lookWinBkgnd.textColor, colour) : lookWinBkgnd.textColor;
     if (channelCount < 2) {
         canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 4, r.bottom), textLeft);
         return;
