@@ -17,7 +17,7 @@ const int kScreenMargin = 32;  // kept free around a box as large as the screen 
 }  // namespace
 
 CMessageBox::CMessageBox(CWindow* owner, CStr title, CStr text, int buttons)
-    : CDialog(owner, title, windowCaption | windowCentre) {
+    : CDialog(owner, title, windowCaption | windowCentre), message(text) {
     // A text wider than about five eighths of the screen (a long path)
     // wraps onto more lines, and one taller than the screen ends in "...":
     // the box, its title and its buttons stay on the screen.

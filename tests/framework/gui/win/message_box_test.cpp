@@ -107,6 +107,7 @@ TEST_F(MessageBoxTest, LongTextsWrapAndTheBoxStaysOnTheScreen) {
     path += "song.wav";
     const std::string text = "The file cannot be written:\n" + path;
     CMessageBox box(owner, "Export", text.c_str(), 1);
+    EXPECT_EQ(box.message, CStr(text.c_str()));
     const CPoint size = box.getSize();
     ASSERT_GT(box.canvas->textWidth(path.c_str()), work.right - work.left);
     EXPECT_LE(size.x, work.right - work.left);
