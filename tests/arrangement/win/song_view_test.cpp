@@ -968,7 +968,10 @@ TEST_F(SongViewTest, RulerNumbersReadOnTheRulerAndOverTheLoopRange) {
         Color ground;
     } spans[] = {{64 - 8, 64 + 8, meter.fillColor},      // "2", centred on its bar line
                  {192 - 8, 192 + 8, loop.fillColor},     // "4"
-                 {384 - 8, 384 + 8, meter.fillColor}};   // "7"
+                 {384 - 8, 384 + 8, meter.fillColor},    // "7"
+                 // "6" stands across the range's right edge: each half reads on its ground.
+                 {320 - 6, 320, loop.fillColor},
+                 {320 + 1, 320 + 7, meter.fillColor}};
     for (const Span& sp : spans) {
         double best = 1.0;
         for (int y = r.top + 1; y < r.bottom - 4; ++y)
