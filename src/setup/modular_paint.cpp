@@ -138,7 +138,8 @@ void CModularPage::paint(CPaintSink* s, CRect r) {
     // whole page has it, or not at all.
     const int32_t markRight = viewWidth > 0 ? viewWidth : r.right;
     if (project->modified && r.top < 16) {
-        s->setColor(kDragColour);
+        // A quiet mark, yet one that reads on the page.
+        s->setColor(quietText(lookCompsItems.textColor, lookComps.fillColor));
         s->drawText(0, 0, markRight - 4, 16, CStr("(Modified)"), textRight);
     }
     if (drag.kind == kModularConnect && drag.startPin && drag.targetPin) {
