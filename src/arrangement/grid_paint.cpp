@@ -164,8 +164,11 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
             }
         }
         g.content.replay(s, p.contentFrom, p.contentTo, cx1, cy1, cx2, cy2);
-        drawPartFrame(s, clip, p.x1, p.y1, p.x2 + 1, p.y2, !p.ghost, p.muted,
-                      p.selectedLook ? c.selFrame : c.partFrame, p.name, p.selectedLook ? c.selText : c.partText);
+        // The name on what lies under it: the part's fill (a track's own
+        // colour may be light or dark), or the grid where no fill is drawn.
+        const Color under = p.fits && !p.muted ? fill : c.grid;
+        drawPartFrame(s, clip, p.x1, p.y1, p.x2 + 1, p.y2, !p.ghost, p.muted, p.selectedLook ? c.selFrame : c.partFrame,
+                      p.name, readableOn(p.selectedLook ? c.selText : c.partText, under));
     }
     if (g.rubberBand) {
         s->setColor(c.selectionFrame);

@@ -143,7 +143,8 @@ CStripRowPlan planStripRow(CProject* project, CMixerPage* page) {
 
 int eqSectionHeight(bool unfolded) { return unfolded ? 20 + 63 + 32 + 4 : 20; }
 
-CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits) {
+CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int slotRowHeight,
+                         int faderHeight) {
     CStripLayout l{};
     int y = top;
     l.trim = y;
@@ -151,14 +152,14 @@ CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, in
     l.eq = y;
     y += eqHeight + 4;
     l.inserts = y;
-    y += (sectionBits & sectionInserts) ? 40 * insertRows + 24 : 24;
+    y += (sectionBits & sectionInserts) ? slotRowHeight * insertRows + 24 : 24;
     l.sends = y;
-    y += (sectionBits & sectionSends) ? 40 * sendRows + 24 : 24;
+    y += (sectionBits & sectionSends) ? slotRowHeight * sendRows + 24 : 24;
     l.pan = y;
     y += 24;
     l.buttons = y;
     l.fader = y;
-    y += 163;
+    y += faderHeight + 3;
     l.readout = y;
     y += 22;
     l.destination = y;
@@ -166,4 +167,13 @@ CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, in
     l.name = y;
     l.height = y + 22;
     return l;
+}
+
+CStripFit fitStrips(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int room) {
+    static const CStripFit kFits[] = {{40, 160}, {20, 160}, {20, 120}};
+    if (room <= 0) return kFits[0];
+    for (const CStripFit& f : kFits)
+        if (stripLayout(top, eqHeight, insertRows, sendRows, sectionBits, f.slotRowHeight, f.faderHeight).height <= room)
+            return f;
+    return kFits[2];
 }

@@ -77,7 +77,26 @@ CStripRowPlan planStripRow(CProject* project, CMixerPage* page);
 struct CStripLayout {
     int trim, eq, inserts, sends, pan, buttons, fader, readout, destination, name, height;
 };
-// eqHeight: the EQ section's own height; insertRows n, sendRows m.
-CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits);
+// eqHeight: the EQ section's own height; insertRows n, sendRows m; the
+// slot lists' rows slotRowHeight high (40, or 20 for compact rows) and the
+// fader and meter faderHeight high.
+CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits,
+                         int slotRowHeight = 40, int faderHeight = 160);
+
+// How a row's strips are made to fit its height, so that a window of the
+// main window's default size shows them whole: the first of these whose
+// strips fit the room (the row's height less the horizontal scroll bar):
+// rows of 40 and a fader of 160; compact rows of 20; compact rows and a
+// fader of 120. The last where none fits (the scroll bar reaches the rest);
+// a room of 0 or less (not laid out yet) takes the first.
+struct CStripFit {
+    int slotRowHeight = 40;
+    int faderHeight = 160;
+    bool operator==(const CStripFit& o) const {
+        return slotRowHeight == o.slotRowHeight && faderHeight == o.faderHeight;
+    }
+    bool operator!=(const CStripFit& o) const { return !(*this == o); }
+};
+CStripFit fitStrips(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int room);
 // The compact EQ section's height: 20 folded, 119 unfolded.
 int eqSectionHeight(bool unfolded);

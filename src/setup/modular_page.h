@@ -80,6 +80,10 @@ public:
     CProject* project;
     CModularHost* host;
     int32_t scrollX = 0, scrollY = 0;
+    // The width of the area the page is shown in: "(Modified)" stands at
+    // its top right whatever part of it a paint covers (0: the paint's own
+    // right edge).
+    int32_t viewWidth = 0;
     CPoint lastMouseDown{0, 0};  // page coordinates
     CModularDrag drag;
     CModularPins pins;

@@ -133,9 +133,14 @@ void CModularPage::paint(CPaintSink* s, CRect r) {
     for (CComp* c : listItems<CComp>(project->children))
         paintComp(s, c, int64_t(c->boxX) - scrollX, int64_t(c->boxY) - scrollY, false, r);
     paintCables(s, project, r, 0);
-    if (project->modified) {
-        s->setColor(kDragColour);
-        s->drawText(r.left, r.top, r.right - 4, r.top + 16, CStr("(Modified)"), textRight);
+    // At the view's top right, not the paint's: a paint of part of the
+    // page (a box moved, the window maximised) draws the mark where the
+    // whole page has it, or not at all.
+    const int32_t markRight = viewWidth > 0 ? viewWidth : r.right;
+    if (project->modified && r.top < 16) {
+        // A quiet mark, yet one that reads on the page.
+        s->setColor(quietText(lookCompsItems.textColor, lookComps.fillColor));
+        s->drawText(0, 0, markRight - 4, 16, CStr("(Modified)"), textRight);
     }
     if (drag.kind == kModularConnect && drag.startPin && drag.targetPin) {
         int64_t ax = 0, ay = 0, bx = 0, by = 0;

@@ -61,7 +61,7 @@ TEST(BuiltinLooks, EveryRowNamesARegisteredElementAndReads) {
         }
         for (const char* untouched : kUntouchedByBothLooks) EXPECT_STRNE(rows[i].element, untouched);
     }
-    EXPECT_EQ(light, 89);
+    EXPECT_EQ(light, 90);  // "drumpadselected" too: its copied orange is not read on the pads' light grey
     EXPECT_EQ(dark, 93);
     CLookElement scratch;
     EXPECT_FALSE(applyLookSettings(&scratch, "fill #12345"));
@@ -112,7 +112,7 @@ TEST(BuiltinLooks, ColoursArriveInTheLooksOwnOrder) {
     EXPECT_EQ(f.at("mixvolknob")->effect, 0.24f);
 
     installBuiltinLook(&f.look, builtinLookLight);
-    EXPECT_EQ(colorToStored(f.at("menusel")->fillColor), 0xFE7F00);
+    EXPECT_EQ(colorToStored(f.at("menusel")->fillColor), 0xCC6600);
     const CLookElement* caption = f.at("caption");
     EXPECT_EQ(caption->texture, lookTextureGradient);
     EXPECT_EQ(caption->fillColor, rgbColor(0xF8, 0xF8, 0xF8));
@@ -132,7 +132,7 @@ TEST(BuiltinLooks, ColoursArriveInTheLooksOwnOrder) {
     EXPECT_EQ(f.at("panel")->textColor, rgbColor(0xFF, 0, 0));
     // The palette holds what the look uses.
     bool found = false;
-    for (int i = 0; i < f.look.paletteCount; ++i) found |= f.look.paletteColors[i] == rgbColor(0x00, 0x7F, 0xFE);
+    for (int i = 0; i < f.look.paletteCount; ++i) found |= f.look.paletteColors[i] == rgbColor(0x00, 0x66, 0xCC);
     EXPECT_TRUE(found);
 }
 
@@ -143,7 +143,7 @@ TEST(BuiltinLooks, TheDrumPadFollowsTheDisplayOnlyInTheLightLook) {
     CLookElement* pad = f.at("drumpad");
     EXPECT_TRUE(sameLookSettings(*pad, *display));
     EXPECT_EQ(pad->fillColor, rgbColor(0xD0, 0xD0, 0xD0));
-    EXPECT_EQ(f.at("drumpadselected")->textColor, rgbColor(0xFE, 0x7F, 0x00));
+    EXPECT_EQ(f.at("drumpadselected")->textColor, rgbColor(0x8A, 0x45, 0x00));
 
     installBuiltinLook(&f.look, builtinLookDark);
     EXPECT_EQ(pad->texture, lookTextureGlossy);

@@ -142,7 +142,45 @@ TEST(SongGridPaint, NamesOnlyOnPartsWiderThanSixteenPixels) {
     ASSERT_EQ(1u, g.sink.texts.size());
     EXPECT_EQ("Verse", g.sink.texts[0].text);
     EXPECT_EQ(4, g.sink.texts[0].x0);
-    EXPECT_EQ(kColors.partText, g.sink.texts[0].color);
+    // The test's part colours are near-black on black: the name reads white.
+    EXPECT_EQ(colorWhite, g.sink.texts[0].color);
+}
+
+TEST(SongGridPaint, APartsNameReadsOnWhateverColourItsTrackGivesIt) {
+    // The Light look's parts: dark text on silver, a selected part white on blue.
+    CGridColors light = kColors;
+    light.grid = rgbColor(0x80, 0x80, 0x80);
+    light.partFill = rgbColor(0xC0, 0xC0, 0xC0);
+    light.partText = rgbColor(0x30, 0x30, 0x30);
+    light.selFill = rgbColor(0x00, 0x66, 0xCC);
+    light.selText = colorWhite;
+    struct Case {
+        Color own;  // -1: none
+        bool muted;
+        Color want;
+    } cases[] = {
+        {-1, false, rgbColor(0x30, 0x30, 0x30)},           // the look's own pair
+        {rgbColor(0xF0, 0xE0, 0x80), false, rgbColor(0x30, 0x30, 0x30)},  // a light track colour
+        {rgbColor(0x20, 0x40, 0xC0), false, colorWhite},  // a dark blue one: the dark text would vanish
+        {rgbColor(0x20, 0x40, 0xC0), true, colorBlack},   // muted: on the grid, no fill
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        g.setOutline(0);
+        CTrack* t = g.song.addTrack(kTrackInstrument);
+        CMidiPart* p = g.song.part<CMidiPart>(t, 0, 960);
+        p->setName(CStr("Verse"));
+        if (c.own != -1) p->colour = c.own;
+        if (c.muted) p->flags |= kPartMuted;
+        g.rows.rebuild(g.song.seq);
+        takeGridSnapshot(&g.snap, g.song.seq, g.rows, g.sink.width, g.sink.height, 0, 0);
+        g.sink.clear();
+        paintGridSnapshot(&g.sink, g.snap, light, 0, 0, g.sink.width, g.sink.height);
+        ASSERT_EQ(1u, g.sink.texts.size());
+        EXPECT_EQ(c.want, g.sink.texts[0].color) << std::hex << c.own;
+        const Color under = c.muted ? light.grid : (c.own != -1 ? c.own : light.partFill);
+        EXPECT_GE(contrastRatio(g.sink.texts[0].color, under), 4.5);
+    }
 }
 
 TEST(SongGridPaint, BarLinesEveryFourBarsAtTenPixelsPerBar) {

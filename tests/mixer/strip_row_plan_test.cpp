@@ -137,3 +137,33 @@ TEST(StripRow, StripLayoutLinesUpAcrossKinds) {
     EXPECT_EQ(open.pan - folded.pan, 80);
     EXPECT_EQ(eqSectionHeight(false), 20);
 }
+
+TEST(StripRow, StripsFitTheRoomWithCompactRowsThenAShorterFader) {
+    const int eq = eqSectionHeight(true);
+    const CStripLayout full = stripLayout(22, eq, 2, 2, 7);
+    ASSERT_EQ(full.height, 630);
+    struct Case {
+        int room;
+        int bits;
+        CStripFit want;
+    } cases[] = {
+        {0, 7, {40, 160}},     // not laid out yet
+        {630, 7, {40, 160}},   // room enough
+        {629, 7, {20, 160}},   // rows of 20: 80 pixels less
+        {550, 7, {20, 160}},
+        {549, 7, {20, 120}},   // and a fader of 120: 40 less
+        {513, 7, {20, 120}},   // the main window's default Mixer page
+        {300, 7, {20, 120}},   // nothing fits: the smallest, scrolled
+        {550, 3, {40, 160}},   // sends folded: 80 less at full size
+    };
+    for (const Case& c : cases) {
+        const CStripFit f = fitStrips(22, eq, 2, 2, c.bits, c.room);
+        EXPECT_EQ(f.slotRowHeight, c.want.slotRowHeight) << c.room << " " << c.bits;
+        EXPECT_EQ(f.faderHeight, c.want.faderHeight) << c.room << " " << c.bits;
+    }
+    // The fitted layout: the slot lists and the fader shrink, nothing else.
+    const CStripLayout fitted = stripLayout(22, eq, 2, 2, 7, 20, 120);
+    EXPECT_EQ(fitted.sends - fitted.inserts, 20 * 2 + 24);
+    EXPECT_EQ(fitted.readout - fitted.fader, 123);
+    EXPECT_EQ(fitted.height, 630 - 80 - 40);
+}

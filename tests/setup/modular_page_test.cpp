@@ -113,6 +113,32 @@ TEST(ModularPage, CablesRunBetweenPinCentresInTheirColours) {
     EXPECT_EQ(m->y0, 0);
 }
 
+TEST(ModularPage, AnyPartOfThePagePaintsTheModifiedMarkAtTheViewsTopRightOnly) {
+    PageRig r;
+    r.p.root->modified = true;
+    r.page.viewWidth = 1024;
+    struct Case {
+        CRect paint;
+        bool drawn;
+    } cases[] = {
+        {makeRect(0, 0, 1024, 768), true},
+        {makeRect(300, 0, 500, 300), true},  // a box's area: the mark where the whole page has it
+        {makeRect(0, 0, 200, 10), true},
+        {makeRect(600, 16, 1024, 700), false},  // below the mark's line
+    };
+    for (const Case& c : cases) {
+        r.sink.ops.clear();
+        r.page.paint(&r.sink, c.paint);
+        const Op* m = r.sink.textOp("(Modified)");
+        EXPECT_EQ(m != nullptr, c.drawn) << c.paint.left << "," << c.paint.top;
+        if (!m) continue;
+        EXPECT_EQ(m->x0, 0);
+        EXPECT_EQ(m->x1, 1020);
+        EXPECT_EQ(m->y0, 0);
+        EXPECT_EQ(m->y1, 16);
+    }
+}
+
 TEST(ModularPage, NothingIsPaintedWhileAProjectRequestIsPending) {
     PageRig r;
     r.p.root->requestPending.store(true);

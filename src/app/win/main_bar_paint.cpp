@@ -18,6 +18,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/text_fit.h"
 #include "framework/gui/window.h"
 #include "engine/engine_guard.h"
 #include "engine/worker_pool.h"
@@ -112,6 +113,8 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
             // Clipped to the button (the clip counts in device pixels).
             const CRect old = canvas->intersectClip(makeRect(r.left + canvas->originX, r.top + canvas->originY,
                                                              r.right + canvas->originX, r.bottom + canvas->originY));
+            // A step's name longer than the button ends in "..." (its hint names it whole).
+            shown = fitTextToWidth(shown, r.right - 2 - (r.left + 11), [canvas](const CStr& t) { return canvas->textWidth(t); });
             canvas->drawText(textColour(), shown, makeRect(r.left + 11, r.top, r.right - 2, r.bottom), textLeft);
             canvas->clip = old;
             break;

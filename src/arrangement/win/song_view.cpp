@@ -217,15 +217,23 @@ void CSongView::resize() {
     in.patternMode = sequencer->isPatternMode();
     computeSongLayout(in, &layoutTable);
     const CSongLayout& l = layoutTable;
+    // A panel placed here lays out its children for its new size at once:
+    // the window's layout above saw its old size (the strip column sized
+    // small and back kept the small strip's height).
     auto place = [](CControl* c, const CLayoutBox& b) {
         c->setBounds(b.x, b.y, b.width, b.height);
         c->visible = b.visible;
+        if (c->isContainer()) static_cast<CPanel*>(c)->layout();
     };
     place(stripBar, l.stripBar);
     // The learn strip above, the object-bar in the bar's last 41 pixels.
     objectBar->setBounds(0, stripBar->height > 41 ? stripBar->height - 41 : 0, stripBar->width,
                          stripBar->height < 41 ? stripBar->height : 41);
-    if (learnStrip) learnStrip->setBounds(0, 0, stripBar->width, sequencer->options[kOptObjectBar2] ? 96 : 0);
+    objectBar->layout();
+    if (learnStrip) {
+        learnStrip->setBounds(0, 0, stripBar->width, sequencer->options[kOptObjectBar2] ? 96 : 0);
+        learnStrip->layout();
+    }
     place(markerPanel, l.markerPanel);
     place(timeSigPanel, l.timeSigPanel);
     place(tempoPanel, l.tempoPanel);
@@ -280,7 +288,7 @@ void CEditBar::paint(CCanvas* canvas, CRect r) {
     // Bevelled corners: the fill leaves a pixel out at each.
     canvas->fillRect(bar, makeRect(r.left + 1, r.top, r.right - 1, r.bottom));
     canvas->fillRect(bar, makeRect(r.left, r.top + 1, r.right, r.bottom - 1));
-    canvas->drawText(lookToolBar.textColor, CStr("Editbar"), r, 4);
+    canvas->drawText(readableOn(lookToolBar.textColor, bar), CStr("Editbar"), r, 4);
 }
 
 void CSongView::updateScrollRanges() {

@@ -467,7 +467,7 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
     // What an audio track feeds, unless its lane area overlays the lanes.
     if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
         int32_t y = 18;
-        const Color ink = mixColor(e->fillColor, e->textColor, 0.5f);
+        const Color ink = quietText(e->textColor, e->fillColor);
         for (const CStr& line : trackDestinations(sequencer->project, t)) {
             canvas->drawText(ink, fit(line), makeRect(left, y, right, y + 20), textLeft);
             y += 20;
@@ -488,7 +488,7 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
     const bool hovered = app && app->hovered == c;
     const CStr text = fitTextToWidth(l->text, l->width, [canvas](const CStr& x) { return canvas->textWidth(x); });
-    canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), text,
+    canvas->drawText(hovered ? e->textColor : quietText(e->textColor, e->fillColor), text,
                      makeRect(0, 0, l->width, l->height), textLeft);
 }
 
@@ -574,7 +574,7 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
         const bool selected = b->track && (b->track->flags & 1);
         const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
         const CStr text = fitTextToWidth(b->caption, b->width, [canvas](const CStr& x) { return canvas->textWidth(x); });
-        canvas->drawText(hovered ? e->textColor : mixColor(e->fillColor, e->textColor, 0.5f), text, box, textLeft);
+        canvas->drawText(hovered ? e->textColor : quietText(e->textColor, e->fillColor), text, box, textLeft);
         break;
     }
     default:

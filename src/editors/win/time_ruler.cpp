@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/list_items.h"
@@ -82,13 +83,38 @@ void CTimeRuler::paint(CCanvas* canvas, CRect r) {
     }
     const CRulerMarks marks = layoutRuler(changes, ts->zoom, scrollX, input.originTicks, r.left, r.right);
     const int32_t mid = body.bottom / 2;
-    canvas->setPenColor(text);
-    for (int32_t x : marks.beats) canvas->line(x, mid - 2, x, mid + 3);
-    for (const CRulerLabel& l : marks.labels) {
-        char buf[16];
-        wsprintfA(buf, "%d", l.bar);
-        const int32_t left = l.x < 4 ? 4 : l.x;
-        canvas->drawText(text, CStr(buf), makeRect(left, 0, l.x, body.bottom), textNoClip);
+    // Over the locators' range the marks stand on the loop's fill.
+    const int32_t loopLeft = range && b > a ? pxOf(a, ts->zoom) - scrollX + 1 : 0;
+    const int32_t loopRight = range && b > a ? pxOf(b, ts->zoom) - scrollX : 0;
+    const Color loopText = readableOn(text, loop ? loop->fillColor : RGB(70, 90, 130));
+    auto inkAt = [&](int32_t x) { return x >= loopLeft && x < loopRight ? loopText : text; };
+    for (int32_t x : marks.beats) {
+        canvas->setPenColor(inkAt(x));
+        canvas->line(x, mid - 2, x, mid + 3);
+    }
+    // A number across the range's edge is drawn in each part's ink, each
+    // clipped to its part.
+    const int32_t edges[4] = {r.left, std::max(r.left, std::min(loopLeft, r.right)),
+                              std::max(r.left, std::min(loopRight, r.right)), r.right};
+    for (int part = 0; part < 3; ++part) {
+        if (edges[part + 1] <= edges[part]) continue;
+        // Device coordinates, inside the paint's own clip region when it has one.
+        const CRect paint = canvas->paintRect;
+        const bool clipped = paint.left || paint.top || paint.right || paint.bottom;
+        CRect c = makeRect(edges[part] + canvas->originX, canvas->originY, edges[part + 1] + canvas->originX,
+                           body.bottom + canvas->originY);
+        if (clipped)
+            c = makeRect(std::max(c.left, paint.left), std::max(c.top, paint.top), std::min(c.right, paint.right),
+                         std::min(c.bottom, paint.bottom));
+        if (c.right <= c.left || c.bottom <= c.top) continue;
+        const CRect old = canvas->setClipRect(c.left, c.top, c.right, c.bottom);
+        for (const CRulerLabel& l : marks.labels) {
+            char buf[16];
+            wsprintfA(buf, "%d", l.bar);
+            const int32_t left = l.x < 4 ? 4 : l.x;
+            canvas->drawText(part == 1 ? loopText : text, CStr(buf), makeRect(left, 0, l.x, body.bottom), textNoClip);
+        }
+        canvas->setClipRect(old.left, old.top, old.right, old.bottom);
     }
     if (onPaint) onPaint->fire(this, canvas, r);
 }

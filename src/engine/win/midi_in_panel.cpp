@@ -20,6 +20,7 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/text_fit.h"
 
 namespace {
 
@@ -282,12 +283,20 @@ void CMidiInPanel::build() {
         // A selected track that feeds nothing (a drum or audio track) is
         // named alone.
         CComp* track = midiIn->selectedTrack;
-        title->caption = !track    ? CStr("No track selected")
-                         : target ? track->getName() + CStr(" - ") + target->getName()
-                                  : track->getName();
-        title->setBounds(x, y + 1, 128, 20);
+        const CStr text = !track    ? CStr("No track selected")
+                          : target ? track->getName() + CStr(" - ") + target->getName()
+                                   : track->getName();
+        // As wide as the names need, in the room the buttons after it leave;
+        // names longer than that end in "..." and show whole as its hint.
+        const int after = (target && target->type == compPlugin ? 44 : 0) + (editMode ? 68 : 0);
+        const int room = maxInt(128, client->width - x - after - 4);
+        const auto measure = [this](const CStr& t) { return canvas->textWidth(t); };
+        const int w = clampInt(measure(text) + 8, 128, room);
+        title->caption = fitTextToWidth(text, w - 8, measure);
+        if (title->caption != text) title->hint = text;
+        title->setBounds(x, y + 1, w, 20);
         addChild(title);
-        x += 132;
+        x += w + 4;
         if (target && target->type == compPlugin) {
             button(this, editMode ? "Done" : "Edit", x, y + 1, 40, new CDelegate(this, &CMidiInPanel::onEditToggle));
             x += 44;

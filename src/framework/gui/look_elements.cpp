@@ -254,13 +254,7 @@ CLookElement* CLookElements::findStoredName(const char* stored) const {
 
 namespace {
 
-// About 110 of 255 grey levels apart: black on the default look's grey
-// (80) is not enough.
-bool contrasts(Color text, Color fill) {
-    auto lum = [](Color c) { return (c & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + ((c >> 16) & 0xFF); };
-    const int d = lum(text) - lum(fill);
-    return d > 1100 || d < -1100;
-}
+bool contrasts(Color text, Color fill) { return contrastRatio(text, fill) >= minTextContrast; }
 
 }  // namespace
 
@@ -268,7 +262,8 @@ bool contrasts(Color text, Color fill) {
 // only the look knows: its colours are taken as the look gives them.
 Color readableText(const CLookElement* e, Color fallback) {
     if (e->fill == lookFillNone) return e->textColor;
-    return contrasts(e->textColor, e->fillColor) ? e->textColor : fallback;
+    if (contrasts(e->textColor, e->fillColor)) return e->textColor;
+    return readableOn(fallback, e->fillColor);
 }
 
 Color toolbarText() { return readableText(&lookToolBarControls, rgbColor(224, 224, 224)); }
@@ -276,5 +271,5 @@ Color toolbarText() { return readableText(&lookToolBarControls, rgbColor(224, 22
 Color toolbarSymbol() {
     const CLookElement& e = lookToolBarControls;
     if (e.fill == lookFillNone) return e.symbolColor;
-    return contrasts(e.symbolColor, e.fillColor) ? e.symbolColor : rgbColor(200, 200, 200);
+    return contrasts(e.symbolColor, e.fillColor) ? e.symbolColor : readableOn(rgbColor(200, 200, 200), e.fillColor);
 }

@@ -72,8 +72,10 @@ extern CLookElement lookWinBkgnd, lookWinClose, lookWinCloseMouseOver, lookWinMi
 extern Color lookLineColor;
 extern Color lookBarColor;
 
-// The element's text colour, or the fallback where it would vanish on the
-// element's own fill (the default look draws some texts dark on dark).
+// The element's text colour, or where it stands out less than
+// minTextContrast from the element's own fill (the default look draws some
+// texts dark on dark) the fallback, or black or white where that would not
+// stand out either.
 Color readableText(const CLookElement* e, Color fallback);
 // The toolbars' text and arrows in the "toolbarcontrols" colours, or light
 // where the look would draw them dark on its own dark fill.

@@ -91,6 +91,11 @@ public:
 
     void setSize(int w, int h);
     void setBounds(int x, int y, int w, int h);
+    // A top-level window moved (and, when resizable, shrunk) to lie inside
+    // the work area of the screen it is on: its caption and the buttons
+    // along its edges stay in reach. Child windows and maximised windows
+    // stay as they are. Every first show runs it.
+    void keepInWorkArea();
     void maximize();
     void restore();
     void minimize();
@@ -221,6 +226,9 @@ void repeatPointerMove(CWindow* window);
 int screenWidth();
 int screenHeight();
 CRect getWorkArea();
+// The work area of the screen that holds most of the rectangle (the
+// nearest screen when none does).
+CRect workAreaOf(CRect r);
 // Modifier bits of a mouse message's key flags (Alt read from the keyboard).
 int mouseModifiers(uint32_t messageFlags);
 // A key of the system as the toolkit's key code.

@@ -57,7 +57,8 @@ CStripTitle::CStripTitle(CWindow* window) : CPanel(window) {}
 
 void CStripTitle::paint(CCanvas* canvas, CRect r) {
     if (colour >= 0) canvas->fillRect(colour, r);
-    const Color text = lookWinBkgnd.textColor;
+    // On the component's own colour (light or dark) the text that reads there.
+    const Color text = colour >= 0 ? readableOn(lookWinBkgnd.textColor, colour) : lookWinBkgnd.textColor;
     if (channelCount < 2) {
         canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 4, r.bottom), textLeft);
         return;
@@ -289,6 +290,12 @@ void CMixerStrips::rebuild() {
         CProjectReadLock lock(project);
         plan = planStripRow(project, page);
     }
+    // The row's height chooses the slot rows and the fader, so that the
+    // strips fit it where they can.
+    builtInsertRows = plan.insertRows;
+    builtSendRows = plan.busCount > 2 ? plan.busCount : 2;
+    builtFit = fitForHeight();
+    if (!tallMeter.lit || tallMeter.lit->height != builtFit.faderHeight) tallMeter.create(13, builtFit.faderHeight, 32);
     int bottom = 0;
     {
         const int top = kHeaderRowHeight;
@@ -298,7 +305,8 @@ void CMixerStrips::rebuild() {
         for (const CHeaderPlace& h : plan.headers) addStripTitleTo(headers, h);
         for (const CStripPlace& s : plan.strips) {
             const int b =
-                buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind);
+                buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind,
+                                nullptr, builtFit);
             if (b > bottom) bottom = b;
             shown.push_back(s);
         }
@@ -388,8 +396,15 @@ void CMixerStrips::onHeaderMenu(CControl* item) {
 
 void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
 
+CStripFit CMixerStrips::fitForHeight() const {
+    const int bits = sectionBits ? *sectionBits : 0;
+    return fitStrips(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0), builtInsertRows, builtSendRows, bits,
+                     height);
+}
+
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
-                    int insertRows, int kind, CTrack* songTrack) {
+                    int insertRows, int kind, CTrack* songTrack, CStripFit fit) {
+    const bool compactRows = fit.slotRowHeight < 40;
     CWindow* w = row->window;
     const int bits = row->sectionBits ? *row->sectionBits : 0;
     CTrimBox* trim = new CTrimBox(w);
@@ -414,10 +429,11 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     inserts->name = "Inserts";
     inserts->setBounds(x, y, width, 21);
     inserts->setRows(insertRows);
+    inserts->compact = compactRows;
     row->installSlotHandlers(inserts);
     parent->addChild(inserts);
     inserts->rebuild();
-    y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
+    y += (bits & sectionInserts) ? fit.slotRowHeight * insertRows + 24 : 24;
 
     // Counts and names that steps change, read while none runs: the bus
     // rows, and for a song track's plug-in of several channels the output
@@ -441,12 +457,13 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
         sends->name = "Sends";
         sends->setBounds(x, y, width, 21);
         sends->setRows(busRows);
+        sends->compact = compactRows;
         row->installSlotHandlers(sends);
         parent->addChild(sends);
         sends->rebuild();
     }
     // Kinds without sends keep the space, so the row's faders line up.
-    y += (bits & sectionSends) ? 40 * busRows + 24 : 24;
+    y += (bits & sectionSends) ? fit.slotRowHeight * busRows + 24 : 24;
 
     CPanBox* pan = new CPanBox(w);
     pan->name = "Pan";
@@ -474,7 +491,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     }
     CChannelFader* fader = new CChannelFader(w);
     fader->name = "fader";
-    fader->setBounds(x + 22, y, 24, 160);
+    fader->setBounds(x + 22, y, 24, fit.faderHeight);
     bindFader(fader, channel);
     fader->onChange = new CDelegate(channel, &CChannel::onVolumeWidget);
     parent->addChild(fader);
@@ -482,10 +499,10 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     CStripMeter* meter = new CStripMeter(w, &row->tallMeter);
     meter->name = "meter";
     meter->channel = channel;
-    meter->setBounds(x + 50, y, 13, 160);
+    meter->setBounds(x + 50, y, 13, fit.faderHeight);
     parent->addChild(meter);
     row->addPolled(meter);
-    y += 163;
+    y += fit.faderHeight + 3;
 
     CFaderLabel* readout = new CFaderLabel(w);
     readout->name = "readout";

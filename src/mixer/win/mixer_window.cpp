@@ -1,5 +1,7 @@
 #include "mixer/win/mixer_window.h"
 
+#include <algorithm>
+
 #include "engine/engine_links.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
@@ -101,9 +103,29 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
 
 CMixerWindow::~CMixerWindow() {}
 
+void CMixerWindow::show(bool activate) {
+    if (!visible && strips && rect && !rect->maximised && !getDockWindow(this)) {
+        // The outer size less the strip row's is the frame, the bars and
+        // the scroll bar; the strips need the row's content at full size.
+        const CPoint size = getSize();
+        const int bits = page ? page->sectionBits : 0;
+        const CStripLayout full = stripLayout(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0),
+                                              strips->builtInsertRows, strips->builtSendRows, bits);
+        const int barRight = groupButton ? groupButton->x + groupButton->width + 8 : 0;
+        const int chromeX = size.x - strips->width, chromeY = size.y - strips->height;
+        const int wantW = std::max(barRight + size.x - client->width, chromeX + std::max(strips->contentWidth, 0) + 2);
+        const int wantH = chromeY + full.height;
+        if (rect->width > 0 && rect->width < wantW) rect->width = wantW;
+        if (rect->height > 0 && rect->height < wantH) rect->height = wantH;
+    }
+    CCompPanel::show(activate);
+}
+
 void CMixerWindow::resize() {
     CCompPanel::resize();
     if (!strips) return;
+    // Another height may fit the strips another way: built again at the idle.
+    if (page && strips->fitForHeight() != strips->builtFit) page->raiseChange(changeStructure);
     hScroll->setRange(strips->contentWidth > 0 ? strips->contentWidth : 0, hScroll->width);
     vScroll->setRange(strips->contentHeight > 0 ? strips->contentHeight : 0, vScroll->height);
     strips->content->scrollX = hScroll->position;

@@ -469,7 +469,7 @@ void CBrowser::paintTopBar(CControl* bar, CCanvas* canvas, CRect r) {
     if (searchField->text.isEmpty() && !searchField->isFocused()) {
         // The field paints after the bar: its place from the bar's own.
         const int left = r.left + searchField->x + 4, top = r.top + searchField->y;
-        canvas->drawText(mixColor(lookValue.textColor, lookValue.fillColor, 0.5f), CStr("Search"),
+        canvas->drawText(quietText(lookValue.textColor, lookValue.fillColor), CStr("Search"),
                          makeRect(left, top, left + searchField->width - 4, top + searchField->height), textLeft);
     }
 }

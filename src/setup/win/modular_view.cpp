@@ -38,6 +38,7 @@ void CModularView::paint(CCanvas* canvas, CRect r) {
                                    std::min(r.right, k.right - canvas->originX),
                                    std::min(r.bottom, k.bottom - canvas->originY));
     if (visible.right <= visible.left || visible.bottom <= visible.top) return;
+    page.viewWidth = width;
     page.paint(&sink, visible);
     updateScrollRanges();
 }

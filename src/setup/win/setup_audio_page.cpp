@@ -120,7 +120,11 @@ void CSetupDialog::buildDeviceRows(CAudioDevice* d, bool busy, int column, int s
     devices->name = "device";
     for (int i = 0; i < d->deviceCount(); ++i) devices->addItem(d->deviceName(i));
     devices->enabled = !busy;
-    x += 128 + 8;
+    // As wide as the longest device name needs ("Primary Sound Driver"),
+    // leaving room for the button or the hint beside it.
+    const int besideWidth = busy || !d->hasControlPanel ? 0 : 64 + 8;
+    devices->width = devices->widthForEntries(128, content->width - 8 - x - besideWidth);
+    x += devices->width + 8;
     if (busy) {
         CLabel* hint = addTextLabel(content, x, *y, content->width - x - 8, CStr(kBusyHint));
         hint->name = "busy";
@@ -136,6 +140,7 @@ void CSetupDialog::buildDeviceRows(CAudioDevice* d, bool busy, int column, int s
                                           d->recordingDevice + 1);
         recording->name = "recording";
         for (int i = 0; i < d->inputDevices.count; ++i) recording->addItem(d->inputDeviceName(i));
+        recording->width = recording->widthForEntries(200, content->width - 8 - column);
         recording->enabled = !busy;
     }
 

@@ -9,6 +9,7 @@
 #include "arrangement/win/song_view.h"
 #include "engine/comp_panel.h"
 #include "engine/project.h"
+#include "engine/undo.h"
 #include "framework/base/mem_stream.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
@@ -307,6 +308,15 @@ TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     EXPECT_EQ(window->barText, CStr("Playback [ ENTER ]"));
     EXPECT_EQ(window->hintOf(window->controllerMapButton), CStr("MIDI controller mapping"));
     EXPECT_EQ(window->hintOf(nullptr), CStr());
+    // Undo names its step whole, which its button may show shortened.
+    CButton* undo = barButton(window->mainBar, barUndo);
+    ASSERT_NE(undo, nullptr);
+    const CStr step("Rename My synthesizer with a very long name");
+    CUndoAction* rename = project->beginUndoStep(step, project, 0);
+    rename->setName(project, project->getName());
+    project->commitUndoStep(rename, true);
+    const std::string hint = window->hintOf(undo).text();
+    EXPECT_EQ(hint.rfind("Undo " + std::string(step.text()), 0), 0u) << hint;
 }
 
 // The main window is never made so small that the bar cuts the position

@@ -95,10 +95,10 @@ TEST_F(MixerCommand, AFloatingMixerWindowIsToggled) {
     EXPECT_TRUE(mixerShown());
 }
 
-// The default 960 x 640 window: the docked mixer's strips run below it; a
-// tap on the bar's arrow and the wheel over the strips scroll them down to
-// their name labels.
-TEST_F(MixerCommand, TheDockedMixerScrollsToTheStripsBottomInTheDefaultWindow) {
+// The default 960 x 640 window shows the docked mixer's strips whole, down
+// to their name labels; in a window too low for them a tap on the bar's
+// arrow and the wheel over the strips scroll them down to their names.
+TEST_F(MixerCommand, TheDockedMixerShowsItsStripsWholeInTheDefaultWindowAndScrollsInALowerOne) {
     newProject();
     window->move(0, 0);
     window->setSize(960, 640);
@@ -110,6 +110,12 @@ TEST_F(MixerCommand, TheDockedMixerScrollsToTheStripsBottomInTheDefaultWindow) {
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(mixerShown());
     CScrollBar* bar = m->vScroll;
+    EXPECT_LE(m->strips->contentHeight, m->strips->height);
+    EXPECT_EQ(bar->maximum, 0);
+    window->setSize(960, 480);
+    pumpPending();
+    runIdle();
+    pumpPending();
     ASSERT_GT(m->strips->contentHeight, m->strips->height);
     EXPECT_EQ(bar->maximum, m->strips->contentHeight - bar->height);
     const CPoint o = m->controlOrigin(bar);

@@ -122,6 +122,30 @@ TEST_F(SongStripTest, TheSelectedTracksLargeStripFollowsTheSelection) {
     (void)organ;
 }
 
+TEST_F(SongStripTest, TheCompactStripKeepsItsBottomAfterTheWindowIsSizedSmallAndBack) {
+    CTrack* voice = song.addTrack(kTrackAudio);
+    voice->setName("Voice");
+    select(voice);
+    namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 0;
+    open(900, 640);
+    CControl* destination = named("destination");
+    ASSERT_NE(destination, nullptr);
+    const int bottom = destination->y + destination->height + 22;
+    ASSERT_LT(bottom, view->mixerStrip->height);
+    // Sized small and back in steps, as a frame drag does.
+    for (int h : {400, 200, 160, 420, 640}) {
+        view->setSize(900, h);
+        idle();
+        // The strip fills its column at each size.
+        EXPECT_EQ(view->trackStrip->height, view->mixerStrip->height) << h;
+        EXPECT_EQ(view->trackStrip->content->height, view->mixerStrip->height) << h;
+    }
+    // The output button and the name below it are inside the strip again.
+    destination = named("destination");
+    ASSERT_NE(destination, nullptr);
+    EXPECT_LE(destination->y + destination->height + 22, view->trackStrip->content->height);
+}
+
 TEST_F(SongStripTest, TheSmallViewShowsTheCompactStripAndTheLearnStripThePanel) {
     CTrack* voice = song.addTrack(kTrackAudio);
     voice->setName("Voice");

@@ -939,6 +939,48 @@ TEST_F(SongViewTest, CtrlWheelZoomsOutAroundTheMouseAndTheRulerSetsLocators) {
     saveScreenshot(view, "song_view_ruler");
 }
 
+TEST_F(SongViewTest, RulerNumbersReadOnTheRulerAndOverTheLoopRange) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    // A look whose ruler text is grey on light grey (the Light look had it)
+    // and whose loop range is dark: the numbers read on both.
+    static CLookElement meter, loop;
+    app.look->addElement("meter", &meter, 0x24, 0, 0);
+    meter.setFillColor(rgbColor(0xD0, 0xD0, 0xD0));
+    meter.setTextColor(rgbColor(0x80, 0x80, 0x80));
+    app.look->addElement("loop", &loop, 0x7, 0, 0);
+    loop.setFillColor(rgbColor(0x50, 0x50, 0x50));
+    song.addTrack(kTrackInstrument);
+    open();
+    song.seq->editState->zoom = 16.0f;  // 16 pixels a quarter: a bar every 64
+    view->hScroll->setPosition(0);
+    view->onHScroll(view->hScroll);
+    song.seq->setLocators(3840 * 2, 3840 * 5);  // bars 3 to 5 (x 128 to 320) on the loop's fill
+    idle();
+    view->timeRuler->repaint();
+    saveScreenshot(view, "song_view_ruler_contrast");
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(nullptr, shot);
+    const CRect r = view->timeRuler->getRectInWindow();
+    // Around each bar number: the best ink against the ground it stands on.
+    struct Span {
+        int from, to;
+        Color ground;
+    } spans[] = {{64 - 8, 64 + 8, meter.fillColor},      // "2", centred on its bar line
+                 {192 - 8, 192 + 8, loop.fillColor},     // "4"
+                 {384 - 8, 384 + 8, meter.fillColor},    // "7"
+                 // "6" stands across the range's right edge: each half reads on its ground.
+                 {320 - 6, 320, loop.fillColor},
+                 {320 + 1, 320 + 7, meter.fillColor}};
+    for (const Span& sp : spans) {
+        double best = 1.0;
+        for (int y = r.top + 1; y < r.bottom - 4; ++y)
+            for (int x = r.left + sp.from; x < r.left + sp.to; ++x) best = std::max(best, svContrast(pixelAt(*shot, x, y), sp.ground));
+        EXPECT_GE(best, 4.5) << "the number at " << sp.from;
+    }
+    delete shot;
+}
+
 TEST_F(SongViewTest, ProgramSelectorAddsStepsAndDeletesPrograms) {
     song.addTrack(kTrackInstrument);
     song.seq->currentProgram()->setName(CStr("Mix 1"));

@@ -151,6 +151,34 @@ TEST_F(MidiInPanelTest, ShowsTheSelectedTracksInstrumentWithItsKnobs) {
     delete drums;
 }
 
+TEST_F(MidiInPanelTest, TheTrackAndInstrumentNamesShowWholeOrShortenedWithTheirHint) {
+    track->name = "instrument-1";
+    synth->name = "MIDI Out";
+    CMidiInPanel* e = open();
+    CLabel* title = static_cast<CLabel*>(find(e, "track"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->caption, "instrument-1 - MIDI Out");
+    EXPECT_EQ(cutTexts(e), std::vector<std::string>{});
+    // The Edit button of a plug-in stands clear of it.
+    CControl* edit = find(e, "Edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_GE(edit->x, title->x + title->width);
+    // Names longer than the window has room for end in "...".
+    std::string longName(300, 'x');
+    track->name = longName.c_str();
+    in->rebuildEditor = 1;
+    e->idle();
+    title = static_cast<CLabel*>(find(e, "track"));
+    ASSERT_NE(title, nullptr);
+    const std::string shown = title->caption.text();
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(title->hint, CStr((longName + " - MIDI Out").c_str()));
+    EXPECT_EQ(cutTexts(e), std::vector<std::string>{});
+    edit = find(e, "Edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_LE(edit->x + edit->width, e->client->width);
+}
+
 TEST_F(MidiInPanelTest, KeyboardClicksPlayNotesAndADragScrolls) {
     CMidiInPanel* e = open();
     CKeyboardView* k = e->keyboard;

@@ -186,6 +186,29 @@ TEST(LookElements, ReplaceColorTouchesFillTextAndSymbolOnly) {
     EXPECT_TRUE(black);  // the list box frame is still black and applying put it back
 }
 
+TEST(LookElements, ReadableTextStandsOutFromTheElementsFill) {
+    struct Case {
+        int32_t fill;
+        Color fillColor, text, fallback, want;
+    } cases[] = {
+        {lookFillSolid, rgbColor(0xD0, 0xD0, 0xD0), rgbColor(0x40, 0x40, 0x40), colorWhite, rgbColor(0x40, 0x40, 0x40)},
+        // Grey on light grey (2.6:1): the fallback would not read either.
+        {lookFillSolid, rgbColor(0xD0, 0xD0, 0xD0), rgbColor(0x80, 0x80, 0x80), rgbColor(220, 220, 220), colorBlack},
+        // Dark on dark: a light fallback reads.
+        {lookFillSolid, rgbColor(0x28, 0x28, 0x28), rgbColor(0x50, 0x50, 0x50), rgbColor(224, 224, 224),
+         rgbColor(224, 224, 224)},
+        // No fill of its own: what lies below is not known here.
+        {lookFillNone, rgbColor(0x28, 0x28, 0x28), rgbColor(0x30, 0x30, 0x30), colorWhite, rgbColor(0x30, 0x30, 0x30)},
+    };
+    for (const Case& c : cases) {
+        CLookElement e;
+        e.setFillColor(c.fillColor);
+        e.fill = c.fill;
+        e.setTextColor(c.text);
+        EXPECT_EQ(readableText(&e, c.fallback), c.want) << std::hex << c.text << " on " << c.fillColor;
+    }
+}
+
 TEST(LookElements, PaletteHoldsAtMost128Colours) {
     CLookElements look;
     for (int i = 0; i < 128; i++) EXPECT_EQ(look.addPaletteColor(rgbColor(i, 1, 2)), i + 1);

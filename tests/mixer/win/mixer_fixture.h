@@ -102,6 +102,11 @@ protected:
         page->idle();
         pumpPending();
     }
+    // The window sized as a frame drag sizes it, then the idle.
+    void sizeTo(int width, int height) {
+        window->setSize(width, height);
+        idle();
+    }
     CMixerStrips* strips() { return window->strips; }
     CControl* named(const char* n) { return findNamed(strips()->content, n); }
     std::vector<CControl*> all(const char* n) { return allNamed(strips()->content, n); }

@@ -302,7 +302,10 @@ TEST_F(MixerTest, InsertPowerAndLevelsWriteTheirTargetsAndFollowOutsideChanges) 
 }
 
 TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
+    // Sized smaller than it opens (a floating window opens as large as its
+    // strips need).
     open(300, 400);
+    sizeTo(300, 400);
     EXPECT_GT(window->hScroll->total, 0);
     const int before = window->hScroll->position;
     sendWheel(window, 40, 150, -120 * 3);
@@ -319,6 +322,7 @@ TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
 // name labels, and the dividers reach as far.
 TEST_F(MixerTest, TheWheelScrollsDownWhenTheStripsFitSideways) {
     open(760, 420);
+    sizeTo(760, 420);
     ASSERT_EQ(window->hScroll->maximum, 0);
     ASSERT_GT(window->vScroll->maximum, 0);
     sendWheel(window, 100, 200, -120 * 40);
@@ -521,4 +525,52 @@ TEST_F(MixerTest, ProgramSelectorShowsTheListGlyphInAField) {
     delete shot;
     lookToolBarControls.setFillColor(savedFill);
     lookToolBarControls.setSymbolColor(savedSymbol);
+}
+
+TEST_F(MixerTest, TheStripsFitTheWindowsHeightWhereTheyCan) {
+    // As high as the Mixer page of the main window at its default size
+    // (960 x 640): the strip row some 513 pixels high.
+    open(790, 600);
+    sizeTo(790, 600);
+    ASSERT_LT(strips()->height, 530);
+    const CStripLayout full = stripLayout(kHeaderRowHeight, eqSectionHeight(true), 2, 2, 7);
+    ASSERT_GT(full.height, strips()->height) << "rows of 40 and a fader of 160 would not fit";
+    // Every strip whole down to its name, with no scrolling.
+    EXPECT_LE(strips()->contentHeight, strips()->height);
+    EXPECT_EQ(window->vScroll->maximum, 0);
+    for (CControl* label : all("destination")) EXPECT_LE(label->y + label->height + 22, strips()->height);
+    EXPECT_NE(strips()->builtFit, CStripFit());
+    // The faders and the meters as high as each other, on one line.
+    const std::vector<CControl*> faders = all("fader"), meters = all("meter");
+    ASSERT_EQ(faders.size(), meters.size());
+    for (size_t i = 0; i < faders.size(); ++i) {
+        EXPECT_EQ(faders[i]->height, strips()->builtFit.faderHeight);
+        EXPECT_EQ(meters[i]->height, faders[i]->height);
+        EXPECT_EQ(faders[i]->y, faders[0]->y);
+    }
+    EXPECT_EQ(strips()->tallMeter.lit->height, strips()->builtFit.faderHeight);
+    saveScreenshot(window, "mixer_window_default_height");
+    // A taller window gets the full strips back, a shorter one again the fit.
+    sizeTo(790, 760);
+    EXPECT_EQ(strips()->builtFit, CStripFit());
+    EXPECT_EQ(all("fader")[0]->height, 160);
+    sizeTo(790, 600);
+    EXPECT_LE(strips()->contentHeight, strips()->height);
+}
+
+TEST_F(MixerTest, AFloatingWindowStoredTooSmallOpensAsLargeAsItsBarAndStripsNeed) {
+    // The page's rectangle of a fresh page: 256 x 480.
+    open(256, 480);
+    idle();
+    const CRect work = getWorkArea();
+    const CPoint at = window->getPosition(false), size = window->getSize();
+    // The bar's buttons whole, the window on the screen.
+    CControl* group = window->groupButton;
+    EXPECT_LE(window->controlOrigin(group).x + group->width, window->client->x + window->client->width);
+    EXPECT_GE(at.y, work.top);
+    EXPECT_LE(at.y + size.y, work.bottom);
+    EXPECT_LE(at.x + size.x, work.right);
+    // The strips whole in its height: nothing below the edge.
+    EXPECT_LE(strips()->contentHeight, strips()->height);
+    for (CControl* fader : all("fader")) EXPECT_LE(fader->y + fader->height, strips()->height);
 }

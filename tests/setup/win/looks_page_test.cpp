@@ -434,6 +434,30 @@ TEST_F(LooksPage, TwoPngsDroppedOnTheEditorJoinTheLookAndTheSecondShows) {
     EXPECT_EQ(app.look->images.count, images + 2);
 }
 
+TEST_F(LooksPage, EveryFillKindShowsItsRowsWhole) {
+    CSetupDialog* d = open(5);
+    CLookElement* e = named("caption");
+    struct Case {
+        int32_t fill, texture;
+    } cases[] = {{lookFillSolid, 0}, {lookFillTexture, lookTextureGlossy}, {lookFillTexture, lookTextureGradient},
+                 {lookFillImage, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill * 10 + c.texture);
+        e->fill = c.fill;
+        e->texture = c.texture;
+        show("caption");
+        // "Gradient" in its list, and the list clear of its neighbours.
+        EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
+        std::vector<CControl*> all;
+        collect(editor(), all);
+        for (CControl* a : all)
+            for (CControl* b : all)
+                if (a != b && a->parent == editor() && b->parent == editor() && a->visible && b->visible &&
+                    a->y == b->y && a->x < b->x && !dynamic_cast<CLabel*>(a) && !dynamic_cast<CLabel*>(b))
+                    EXPECT_LE(a->x + a->width, b->x) << a->name.text() << " runs into " << b->name.text();
+    }
+}
+
 class ImageListEditorTest : public LooksPage {
 protected:
     CImageListEditor* make(CLookElement* e) {
@@ -455,9 +479,9 @@ TEST_F(ImageListEditorTest, SixImagesInAThreeHundredPixelAreaAndClicksByRow) {
     CImageListEditor* w = make(named("transporter"));
     EXPECT_EQ(w->name, "Image list");
     EXPECT_EQ(w->flags & 0x64, 0x64);
-    EXPECT_EQ(w->getSize().x, 256);
+    EXPECT_GE(w->getSize().x, 256);
     EXPECT_EQ(w->getSize().y, 512);
-    w->setSize(256, 512 + 300 - w->area->height);
+    w->setSize(w->getSize().x, 512 + 300 - w->area->height);
     pumpPending();
     ASSERT_EQ(w->area->height, 300);
     EXPECT_EQ(w->scroll->total, 576);
@@ -473,14 +497,52 @@ TEST_F(ImageListEditorTest, SixImagesInAThreeHundredPixelAreaAndClicksByRow) {
     EXPECT_EQ(w->scroll->position, 276);
     sendWheel(w, a.x + 20, a.y + 20, 120 * 50);
     EXPECT_EQ(w->scroll->position, 0);
+    // The buttons in a row 8 apart, each at least 40 wide and as wide as its
+    // caption needs, the last inside the window.
+    int x = 8;
     for (const char* b : {"OK", "Cancel", "Add", "Replace", "Delete"}) {
         CButton* button = nullptr;
         for (CButton* c : looksControls<CButton>(w))
             if (c->caption == b) button = c;
         ASSERT_NE(button, nullptr) << b;
-        EXPECT_EQ(button->width, 40);
+        EXPECT_EQ(button->x, x) << b;
+        EXPECT_GE(button->width, 40);
         EXPECT_EQ(button->y + button->height, w->client->height - 8) << b;
+        x += button->width + 8;
     }
+    EXPECT_LE(x, w->client->width);
+    EXPECT_EQ(cutTexts(w), std::vector<std::string>{});
+}
+
+TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItShowsWholeInsideTheWorkArea) {
+    CSetupDialog* d = open(5);
+    show("transporter");
+    named("transporter")->fill = lookFillImage;
+    show("transporter");
+    CButton* dots = pageControl<CButton>(d, "images");
+    ASSERT_NE(dots, nullptr);
+    // The dialog moved down, so that the "..." button is near the screen's
+    // bottom: the editor would open below it, mostly off the screen.
+    const CRect work = getWorkArea();
+    const CPoint dotsAt = d->controlOrigin(dots);
+    d->move(d->getPosition(false).x, work.bottom - dotsAt.y - 60);
+    CPoint at = {0, 0}, size = {0, 0};
+    std::vector<std::string> cut;
+    CWhenReady run(&app, [&] { return dynamic_cast<CImageListEditor*>(editor()->runningChild) != nullptr; }, [&] {
+        CImageListEditor* w = static_cast<CImageListEditor*>(editor()->runningChild);
+        at = w->getPosition(false);
+        size = w->getSize();
+        cut = cutTexts(w);
+        w->onCancel(nullptr);
+    });
+    click(dots);
+    ASSERT_TRUE(run.done);
+    EXPECT_EQ(size.y, 512);
+    EXPECT_GE(at.y, work.top);
+    EXPECT_LE(at.y + size.y, work.bottom);
+    EXPECT_GE(at.x, work.left);
+    EXPECT_LE(at.x + size.x, work.right);
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 TEST_F(ImageListEditorTest, AddThenCancelKeepsTheImageOnTheElement) {

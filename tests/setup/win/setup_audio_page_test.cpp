@@ -118,6 +118,7 @@ TEST_F(SetupAudioPage, ShowsTheOpenDriverWithItsChannels) {
     for (CControl* c : {static_cast<CControl*>(driverList), static_cast<CControl*>(pageControl(d, "device")),
                         static_cast<CControl*>(advanced())})
         EXPECT_LE(c->x + c->width, d->content->width) << c->name.text();
+    EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
     saveScreenshot(d, "setup_audio_page");
 }
 
@@ -179,6 +180,10 @@ TEST_F(SetupAudioPage, DirectSoundTakesItsFirstDeviceAndOffersNoControlPanel) {
     EXPECT_EQ(advanced(), nullptr);
     EXPECT_EQ(d->inputList->rowCount(), 0);
     EXPECT_TRUE(hasText(d, "Audio inputs (Recording not supported)"));
+    // The device's name ("Primary Sound Driver") shows whole.
+    EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
+    CComboBox* deviceList = pageControl<CComboBox>(d, "device");
+    EXPECT_LE(deviceList->x + deviceList->width, d->content->width);
     saveScreenshot(d, "setup_audio_page_ds");
     // "<No audio>": nothing opens, and closing stores that.
     project->changeFlags.store(0);

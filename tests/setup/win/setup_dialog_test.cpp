@@ -51,6 +51,13 @@ TEST_F(SetupFrame, IsA400PixelSquareNamedSetupThatEscapeCloses) {
     EXPECT_EQ(settings->readInt("options", "page", -1), 2);
 }
 
+TEST_F(SetupFrame, EveryPageShowsItsTextsWhole) {
+    for (int page = 0; page < 7; ++page) {
+        CSetupDialog* d = open(page);
+        EXPECT_EQ(cutTexts(d), std::vector<std::string>{}) << "page " << page;
+    }
+}
+
 TEST_F(SetupFrame, AReleaseOnTheTabRowChoosesItsFortyEightPixelTab) {
     CSetupDialog* d = open(2);
     struct Case {

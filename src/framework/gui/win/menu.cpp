@@ -7,6 +7,7 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/mouse_rules.h"
+#include "framework/gui/text_fit.h"
 
 namespace {
 
@@ -48,6 +49,20 @@ CMenuItem::~CMenuItem() {
 void paintMenuBackground(CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookMenu, 0); }
 
 int menuTextWidth(CWindow* menu, const CStr& text) { return menu->canvas ? menu->canvas->textWidth(text) : 0; }
+
+int32_t CMenu::maxItemWidth() {
+    const CRect work = getWorkArea();
+    return maxInt(kMinColumnWidth, (work.right - work.left) / 2);
+}
+
+CStr CMenu::shownText(CMenuItem* item, const CStr& text) {
+    if (!item || !canvas) return text;
+    int room = item->width - kItemPadding;
+    if (item->itemKind == menuItemSubMenu) room -= kSubMenuExtra;
+    if (item->itemKind == menuItemNormal && !item->shortcutText.isEmpty())
+        room -= menuTextWidth(this, item->shortcutText) + kKeyGap - kItemPadding + kTextX + kKeyRight;
+    return fitTextToWidth(text, room, [this](const CStr& t) { return canvas->textWidth(t); });
+}
 
 CMenu::CMenu(CApp* a, CWindow* owner) : CWindow(a, owner, kMenuFlags, "", 0, 0, 100, 100), items(new CList) {
     flags |= windowKeysToOwner;
@@ -101,6 +116,8 @@ void CMenu::clearItems() {
 
 void CMenu::show(bool activate) {
     int total = kMinColumnWidth, columnWidth = kMinColumnWidth, columnX = 0, y = 0, h = rowHeight;
+    // An item with a text too long for this is shown shortened (shownText).
+    const int maxWidth = maxItemWidth();
     int columnStart = 0;
     auto closeColumn = [&](int end) {
         for (int i = columnStart; i < end; ++i) itemAt(i)->width = columnWidth;
@@ -135,6 +152,7 @@ void CMenu::show(bool activate) {
             if (item->itemKind == menuItemNormal && !item->shortcutText.isEmpty())
                 w += menuTextWidth(this, item->shortcutText) + kKeyGap - kItemPadding + kTextX + kKeyRight;
         }
+        w = minInt(w, maxWidth);
         columnWidth = maxInt(columnWidth, w);
         total = maxInt(total, columnX + w);
         h = maxInt(h, y);
@@ -152,9 +170,11 @@ void CMenu::show(bool activate) {
     }
     upArrow = downArrow = nullptr;
     scrollRange = 0;
-    if (workHeight < h) {
-        scrollRange = h - workHeight + kScrollExtra;
-        h = workHeight;
+    // A menu taller than the work area gets its height less the frame, so
+    // that the window with its frame and both arrows lies on the screen.
+    if (workHeight - 2 * fw < h) {
+        scrollRange = h - (workHeight - 2 * fw) + kScrollExtra;
+        h = workHeight - 2 * fw;
         client->setBounds(fw, fw + kArrowHeight + 1, 0, 0);
         client->setAnchors(anchorStretch, fw, fw + kArrowHeight + 1);
         int tags[2] = {::arrowUp, ::arrowDown};
@@ -441,7 +461,8 @@ void CMenu::paintItem(CControl* sender, CCanvas* canvas, CRect r) {
             item->onItemPaint->fire(&p);
             if (!p.proceed && item->itemKind == menuItemNormal) continue;
         }
-        canvas->drawText(e->textColor, p.text, makeRect(lr.left + kTextX, lr.top, lr.right, lr.bottom), textLeft);
+        canvas->drawText(e->textColor, shownText(item, p.text), makeRect(lr.left + kTextX, lr.top, lr.right, lr.bottom),
+                         textLeft);
         if (item->itemKind == menuItemSubMenu)
             drawArrow(canvas, e->symbolColor, makeRect(lr.right - 16, lr.top, lr.right, lr.bottom), arrowRight, 3);
         if (item->checkBox)

@@ -34,6 +34,8 @@ void postText(CWindow* w, const char* text) {
 
 // The text of the first label of a window (a message box's message).
 std::string labelText(CWindow* w) {
+    // A message box's labels show its text wrapped onto lines.
+    if (CMessageBox* box = dynamic_cast<CMessageBox*>(w)) return box->message.text();
     CListNode* cursor = nullptr;
     while (CControl* c = static_cast<CControl*>(w->client->children->next(cursor)))
         if (CLabel* l = dynamic_cast<CLabel*>(c)) return l->caption.text();

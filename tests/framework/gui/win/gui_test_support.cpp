@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/combo_box.h"
 #include "framework/gui/frame_zones.h"
 #include "framework/gui/menu.h"
 
@@ -257,6 +259,48 @@ void postKey(CWindow* w, int vk) {
     LPARAM lp = 1 | (MapVirtualKeyA(vk, 0) << 16);
     PostMessageA(w->hwnd, WM_KEYDOWN, vk, lp);
     PostMessageA(w->hwnd, WM_KEYUP, vk, lp | (1u << 30) | (1u << 31));
+}
+
+namespace {
+
+void collectCutTexts(CWindow* w, CControl* c, std::vector<std::string>* out) {
+    if (!c->visible) return;
+    if (c->isContainer()) {
+        CListNode* node = nullptr;
+        while (CControl* child = static_cast<CControl*>(static_cast<CPanel*>(c)->children->next(node)))
+            collectCutTexts(w, child, out);
+        return;
+    }
+    if (c->onPaint) return;  // painted by its owner
+    CStr text;
+    int room = 0;
+    if (CComboBox* combo = dynamic_cast<CComboBox*>(c)) {
+        text = combo->editable ? combo->text : combo->selectedText();
+        room = combo->textArea(makeRect(0, 0, combo->width, combo->height)).width();
+    } else if (CLabel* label = dynamic_cast<CLabel*>(c)) {
+        text = label->caption;
+        const bool aligned = label->alignment == textLeft || label->alignment == textRight;
+        room = label->width - (aligned ? 4 : 0);
+    } else if (CButton* button = dynamic_cast<CButton*>(c)) {
+        if (dynamic_cast<CCaptionButton*>(c)) return;
+        text = button->caption;
+        room = button->width - 4;  // clear of its frame
+    } else {
+        return;
+    }
+    const int need = w->canvas->textWidth(text);
+    if (!text.isEmpty() && need > room)
+        out->push_back(std::string(text.text()) + ": needs " + std::to_string(need) + ", has " + std::to_string(room));
+}
+
+}  // namespace
+
+std::vector<std::string> cutTexts(CWindow* w) {
+    std::vector<std::string> out;
+    if (!w) return out;
+    CListNode* node = nullptr;
+    while (CControl* child = static_cast<CControl*>(w->children->next(node))) collectCutTexts(w, child, &out);
+    return out;
 }
 
 std::string menuItemTexts(CMenu* menu) {

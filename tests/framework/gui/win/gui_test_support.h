@@ -197,6 +197,11 @@ std::string menuItemTexts(CMenu* menu);
 // taken by the menu's loop; nothing when no item has that text.
 void postMenuPick(CMenu* menu, const char* text);
 
+// The texts that do not fit where the window's shown labels, plain buttons
+// and drop-down lists draw them, each as "text: needs N, has M" (pixels of
+// the window's font); empty when every text fits.
+std::vector<std::string> cutTexts(CWindow* w);
+
 // A test that owns an application and the windows it makes: they are
 // deleted newest first, then the keyboard state and the clock are reset.
 class GuiTest : public ::testing::Test {

@@ -113,9 +113,10 @@ TEST_F(MenuTest, TallMenuScrollsWithArrows) {
     m->show(false);
     CRect work = getWorkArea();
     int workHeight = work.bottom - work.top;
-    EXPECT_EQ(m->scrollRange, 80 * 16 - workHeight + 34);
-    EXPECT_EQ(m->getSize().y, workHeight + 6);
-    EXPECT_EQ(m->getPosition(false).y, work.bottom - workHeight - 6);  // kept on screen
+    // As high as the work area with its frame, and on it whole.
+    EXPECT_EQ(m->scrollRange, 80 * 16 - (workHeight - 6) + 34);
+    EXPECT_EQ(m->getSize().y, workHeight);
+    EXPECT_EQ(m->getPosition(false).y, work.top);
     ASSERT_NE(m->upArrow, nullptr);
     ASSERT_NE(m->downArrow, nullptr);
     EXPECT_EQ(m->client->y, 20);
@@ -510,5 +511,47 @@ TEST_F(MenuTest, AnItemsKeyStandsAtItsRightEndAndTheItemUnderTheMouseIsLit) {
     EXPECT_EQ(count(left + 20 + textWidth + 2, keyLeft - 2, top, top + 16, orange), 0);
     // The other item keeps the menu's ground.
     EXPECT_EQ(pixelAt(shot, left + 6, top + 16 + 8), rgbColor(70, 70, 70));
+    m->close();
+}
+
+TEST_F(MenuTest, LongItemTextsAreShortenedAndTheMenuStaysOnTheScreen) {
+    const CRect work = getWorkArea();
+    CMenu* m = newMenu();
+    std::string name = "Synthesizer";
+    while (static_cast<int>(name.size()) < 400) name += " with a much longer name";
+    CMenuItem* item = add(m, name.c_str());
+    CMenu* sub = m->addSubMenu(name.c_str());
+    CMenuItem* keyed = add(m, name.c_str());
+    setMenuItemKey(keyed, "CTRL+SHIFT+S");
+    add(m, "Close all");
+    m->move(work.right - 50, 100);
+    m->show(false);
+    ASSERT_GT(m->canvas->textWidth(name.c_str()), work.right - work.left);
+    // At most half the screen, so a sub-menu beside it fits too.
+    EXPECT_LE(m->getSize().x, (work.right - work.left) / 2 + 6);
+    const CPoint at = m->getPosition(false);
+    EXPECT_GE(at.x, work.left);
+    EXPECT_LE(at.x + m->getSize().x, work.right);
+    // Each long text shows its start and "...", in the room its item gives it.
+    const int keyWidth = m->canvas->textWidth("CTRL+SHIFT+S");
+    struct Case {
+        CMenuItem* item;
+        int room;
+    } cases[] = {
+        {item, item->width - 44},
+        {m->itemAt(1), m->itemAt(1)->width - 44 - 16},  // the sub-menu's arrow
+        {keyed, keyed->width - 20 - 24 - keyWidth - 8},  // the key
+    };
+    for (const Case& c : cases) {
+        const std::string shown = m->shownText(c.item, c.item->text).text();
+        ASSERT_GT(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+        EXPECT_LE(m->canvas->textWidth(shown.c_str()), c.room) << shown;
+        EXPECT_GT(m->canvas->textWidth(shown.c_str()), c.room - 40) << shown;
+    }
+    // A short text is shown whole.
+    EXPECT_EQ(m->shownText(m->itemAt(3), "Close all"), CStr("Close all"));
+    EXPECT_NE(sub, nullptr);
     m->close();
 }

@@ -99,6 +99,66 @@ TEST_F(MessageBoxTest, WidthFollowsTheTextFrom190Up) {
     EXPECT_EQ(wide.getPosition(false).x, (screenWidth() - textWidth - 30) / 2);
 }
 
+TEST_F(MessageBoxTest, LongTextsWrapAndTheBoxStaysOnTheScreen) {
+    const CRect work = getWorkArea();
+    // An export file name far wider than the screen, in the error's words.
+    std::string path = "C:\\Users\\someone\\Music\\";
+    for (int i = 0; i < 12; ++i) path += "a very long folder name " + std::to_string(i) + "\\";
+    path += "song.wav";
+    const std::string text = "The file cannot be written:\n" + path;
+    CMessageBox box(owner, "Export", text.c_str(), 1);
+    EXPECT_EQ(box.message, CStr(text.c_str()));
+    const CPoint size = box.getSize();
+    ASSERT_GT(box.canvas->textWidth(path.c_str()), work.right - work.left);
+    EXPECT_LE(size.x, work.right - work.left);
+    // Every word is shown, a line each beginning where the last ended; the
+    // first line break is the text's own.
+    std::vector<CButton*> labels, buttons;
+    for (int i = 0; i < box.client->children->count; ++i) {
+        CButton* c = buttonAt(&box, i);
+        (c->tag == 0 ? labels : buttons).push_back(c);
+    }
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels[0]->caption, CStr("The file cannot be written:"));
+    std::string joined;
+    for (size_t i = 1; i < labels.size(); ++i) {
+        CButton* l = labels[i];
+        EXPECT_EQ(l->y, 16 + 16 * static_cast<int>(i));
+        EXPECT_LE(box.canvas->textWidth(l->caption) + 4, l->width) << l->caption.text();
+        const std::string piece = l->caption.text();
+        joined += (joined.empty() || joined.back() == '\\' ? "" : " ") + piece;
+    }
+    EXPECT_EQ(joined, path);
+    // The OK button under the last line, the box as high as its lines.
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->y, labels.back()->y + 32);
+    EXPECT_EQ(size.y, 108 + 16 * (static_cast<int>(labels.size()) - 1));
+    box.show(true);
+    const CPoint at = box.getPosition(false);
+    EXPECT_GE(at.x, work.left);
+    EXPECT_GE(at.y, work.top);
+    EXPECT_LE(at.x + size.x, work.right);
+    EXPECT_LE(at.y + size.y, work.bottom);
+}
+
+TEST_F(MessageBoxTest, ATextTallerThanTheScreenEndsWithDots) {
+    const CRect work = getWorkArea();
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    CMessageBox box(owner, "Report", text.c_str(), 3);
+    EXPECT_LE(box.getSize().y, work.bottom - work.top);
+    CButton* last = nullptr;
+    for (int i = 0; i < box.client->children->count; ++i)
+        if (buttonAt(&box, i)->tag == 0) last = buttonAt(&box, i);
+    ASSERT_NE(last, nullptr);
+    const std::string shown = last->caption.text();
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    // The buttons are inside the box.
+    CButton* cancel = buttonAt(&box, box.client->children->count - 1);
+    EXPECT_EQ(cancel->tag, 2);
+    EXPECT_LE(box.client->y + cancel->y + cancel->height, box.getSize().y);
+}
+
 TEST_F(MessageBoxTest, ReturnGivesOneAndEscapeTwoWhateverButtonsAreShown) {
     struct Case {
         int bits;

@@ -459,6 +459,51 @@ TEST_F(WindowTest, ADockedWindowRestoredPastItsFramesEdgeComesBackWholeInsideIt)
     EXPECT_GE(at.y, 0);
 }
 
+TEST_F(WindowTest, TopLevelWindowsShowInsideTheWorkArea) {
+    const CRect work = getWorkArea();
+    const int ww = work.right - work.left, wh = work.bottom - work.top;
+    struct Case {
+        const char* what;
+        int32_t flags;
+        int x, y, w, h;
+        int wantW, wantH;  // the size it shows at
+    } cases[] = {
+        {"half below the bottom", windowCaption, 100, wh - 200, 256, 512, 256, 512},
+        {"past the right edge", windowCaption, ww - 100, 100, 300, 200, 300, 200},
+        {"above and left of it", windowCaption, -400, -300, 300, 200, 300, 200},
+        {"taller than the area, resizable", windowCaption | windowResizable, 50, 50, 300, wh + 200, 300, wh},
+        {"taller than the area, fixed", windowCaption, 50, 50, 300, wh + 200, 300, wh + 200},
+        {"a popup far off the screen", windowNoFrame | windowNoActivate, ww + 500, wh + 500, 100, 50, 100, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWindow* win = make(c.flags, c.w, c.h, c.x, c.y);
+        const CPoint at = win->getPosition(false), size = win->getSize();
+        EXPECT_EQ(size.x, c.wantW);
+        EXPECT_EQ(size.y, c.wantH);
+        // The caption's top-left and, where the window fits, all of it.
+        EXPECT_GE(at.x, work.left);
+        EXPECT_GE(at.y, work.top);
+        if (size.x <= ww) EXPECT_LE(at.x + size.x, work.right);
+        if (size.y <= wh) EXPECT_LE(at.y + size.y, work.bottom);
+        // Its own idea of its place follows.
+        EXPECT_EQ(win->x, at.x);
+        EXPECT_EQ(win->y, at.y);
+        EXPECT_EQ(win->width, size.x);
+        EXPECT_EQ(win->height, size.y);
+    }
+    // Inside already: nothing moves.
+    CWindow* still = make(windowCaption, 300, 200, work.left + 20, work.top + 30);
+    EXPECT_EQ(still->getPosition(false).x, work.left + 20);
+    EXPECT_EQ(still->getPosition(false).y, work.top + 30);
+    // A child window keeps its place in its owner.
+    CWindow* owner = make(windowNoFrame, 400, 300);
+    CWindow* child = keep(new CWindow(&app, owner, windowChild | windowCaption, "child", 350, 250, 200, 100));
+    child->show(false);
+    EXPECT_EQ(child->getPosition(true).x, 350);
+    EXPECT_EQ(child->getPosition(true).y, 250);
+}
+
 TEST_F(WindowTest, ChildWindowOutlivingItsOwnerIsSafeToDelete) {
     CWindow* owner = new CWindow(&app, nullptr, windowNoFrame, "owner", 0, 0, 200, 200);
     CDockWindow* frame = new CDockWindow(owner, 0, 0, 200, 200);

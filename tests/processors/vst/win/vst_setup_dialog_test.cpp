@@ -16,6 +16,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/list_box.h"
+#include "framework/gui/message_box.h"
 #include "processors/vst/win/vst_editor_window.h"
 #include "processors/vst/win/vst_setup_dialog.h"
 
@@ -24,6 +25,8 @@ using namespace vsttest;
 namespace {
 
 std::string labelText(CWindow* w) {
+    // A message box's labels show its text wrapped onto lines.
+    if (CMessageBox* box = dynamic_cast<CMessageBox*>(w)) return box->message.text();
     CListNode* cursor = nullptr;
     while (CControl* c = static_cast<CControl*>(w->client->children->next(cursor)))
         if (CLabel* l = dynamic_cast<CLabel*>(c)) return l->caption.text();
