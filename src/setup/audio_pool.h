@@ -58,8 +58,10 @@ CPoolMenuPlan poolMenuPlan(CProject* project, CAudioFile* file, int32_t useCount
 bool poolHasUnusedFiles(CProject* project);
 
 // "Replace...": the file chosen (already) replaces the pool file in every
-// audio event that uses it, anywhere the use count looks, with the region
-// 0 to its last frame; one undo step "Replace" restores events and pool. A
+// audio event that uses it, anywhere the use count looks (the song's parts,
+// the sources their ghosts play, the clipboard), with the region 0 to its
+// last frame; one undo step "Replace" restores events and pool, and the
+// clipboard's clips while it holds the same parts (replaceAudioFile). A
 // file that does not open is refused: false, nothing changed.
 bool replacePoolFile(CProject* project, CAudioFile* file, const CStr& newPath);
 // "Remove": an unused file leaves the pool in the undo step "Remove".

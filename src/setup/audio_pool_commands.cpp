@@ -7,10 +7,7 @@
 #include "engine/undo.h"
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
-#include "sequencer/model/lane.h"
-#include "sequencer/model/part.h"
-#include "sequencer/model/program.h"
-#include "sequencer/model/sequencer.h"
+#include "sequencer/edit/file_replace.h"
 #include "setup/audio_pool.h"
 
 namespace {
@@ -31,34 +28,7 @@ bool replacePoolFile(CProject* project, CAudioFile* file, const CStr& newPath) {
     }
     fresh->peaksNeeded.store(1);
     fresh->buildPeaks();
-    const int32_t last = fresh->frameCount - 1;
-    CUndoAction* step = project->beginUndoStep(CStr("Replace"), project, 0x104);
-    step->recordRemove(file, &project->audioFiles);
-    step->recordInsert(fresh, &project->audioFiles, -1);
-    for (CComp* c : listItems<CComp>(project->children)) {
-        CSequencer* seq = c->type == compSequencer ? dynamic_cast<CSequencer*>(c) : nullptr;
-        if (!seq) continue;
-        for (CProgram* program : listItems<CProgram>(seq->programs))
-            for (CLane* lane : listItems<CLane>(program->lanes))
-                for (CPart* part : listItems<CPart>(lane->parts)) {
-                    if (!dynamic_cast<CAudioPart*>(part) || part->isAlias()) continue;
-                    bool uses = false;
-                    for (CEventNode* e = part->mainList().head(); e && !uses; e = e->next)
-                        uses = static_cast<CAudioEvent*>(e)->sample == file;
-                    if (!uses) continue;
-                    // The events change through a copy exchanged by the step.
-                    CPart* copy = part->clone(false);
-                    for (CEventNode* e = copy->mainList().head(); e; e = e->next) {
-                        CAudioEvent* a = static_cast<CAudioEvent*>(e);
-                        if (a->sample != file) continue;
-                        a->sample = fresh;
-                        a->regionStart = 0;
-                        a->regionEnd = last;
-                    }
-                    recordEventSwap(step, part, copy);
-                }
-    }
-    project->commitUndoStep(step, true);
+    replaceAudioFile(project, file, fresh);
     return true;
 }
 

@@ -99,9 +99,11 @@ bool heldByUndoneStep(CProject* root, const void* item) {
 // What a pasted part plays belongs to the song: a ghost's source in the
 // pool, a clip's file in the project's list. One that an undone step took
 // out, or that the root kept for the clipboard after such a step went,
-// comes back with the paste's step (whose undo takes it out again). One
-// that a done step took out is left to that step, which brings it back
-// when it is undone.
+// comes back with the paste's step (whose undo takes it out again). A
+// source that a done step took out is left to that step, which brings it
+// back when it is undone; no clipboard clip plays a file that a done step
+// took out (the pool's Replace, the one step that takes a used file out,
+// replaces it on the clipboard too: file_replace.h).
 class CPasteReferences {
 public:
     CPasteReferences(CSequencer* s, CUndoAction* st) : seq(s), root(s->project), step(st) {}
@@ -150,6 +152,7 @@ void commitPaste(CSequencer* seq, CUndoAction* step) {
 void CSequencer::clearClipboard() {
     for (CPart* p : listItems<CPart>(clipboard)) delete p;
     clipboard.clear();
+    ++clipboardGeneration;
     // What the root kept for these parts alone goes with them.
     if (project) project->releaseClipboardKept();
 }
@@ -185,6 +188,7 @@ void CSequencer::copyToClipboard(CPart* part) {
     }
     clipboardLaneOffset(c) = 0;
     clipboard.add(c);
+    ++clipboardGeneration;
 }
 
 void copyParts(CSequencer* seq) {

@@ -28,6 +28,7 @@
 #include "part_operations.h"
 #include "program.h"
 #include "part_sort.h"
+#include "sequencer/edit/file_replace.h"
 #include "song_consistency.h"
 #include "song_parts.h"
 #include "track.h"
@@ -497,6 +498,11 @@ void CSequencer::stopPlayingFile(CAudioFile* file) {
 
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
+    // A file replaced on the clipboard: nothing of the song changes.
+    if (CClipboardFileSwap* swap = dynamic_cast<CClipboardFileSwap*>(change->partner)) {
+        swap->exchange(this, arg);
+        return;
+    }
     // A part made a ghost of a new pooled source (a ghost copy drag).
     if (change->changeKind == kChangeAliasSource && change->item && change->scratch.count == 1) {
         CPart* source = static_cast<CPart*>(change->scratch.getAt(0));

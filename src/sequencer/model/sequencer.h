@@ -378,6 +378,9 @@ public:
     uint8_t options[32];
     CEditorComp* editorComp;  // owned
     CList clipboard;          // of CPart, owned
+    // Grows whenever the clipboard is emptied or copied to: a step that
+    // changed clips on it finds them again only while it is unchanged.
+    uint32_t clipboardGeneration = 0;
     CGrid* grid;              // owned
     // The song view's edit state (owned), snapping with the song's grid;
     // it holds the audio edit range.

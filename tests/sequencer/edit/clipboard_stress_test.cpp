@@ -1,12 +1,13 @@
 // Random runs of the part clipboard's commands (copy, cut, ghost and plain
 // copies, paste on lanes and into parts, splicing audio, the part editor's
-// copy and paste, undo, redo and edits that drop the redo tail) on MIDI,
-// audio (one clip and several) and drum parts, while a device thread plays
-// the song through the engine's callback. Nothing a dropped step freed may
-// be reached: not by the audio thread, not by the clipboard, not by a part
-// pasted from it (ASan; the Windows build poisons freed blocks). After
-// every command each ghost of the song has its source in the pool and each
-// clip plays a file of the project.
+// copy and paste, undo, redo and edits that drop the redo tail) and of the
+// pool's Replace of a file on MIDI, audio (one clip and several) and drum
+// parts, while a device thread plays the song through the engine's
+// callback. Nothing a dropped step freed may be reached: not by the audio
+// thread, not by the clipboard, not by a part pasted from it (ASan; the
+// Windows build poisons freed blocks). After every command each ghost of
+// the song has its source in the pool, each clip plays a file of the
+// project, and each clip of the clipboard one that a paste lists.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "engine/undo.h"
 #include "freed_memory.h"
 #include "sequencer/edit/clipboard.h"
+#include "sequencer/edit/file_replace.h"
 #include "sequencer/model/drum_kit.h"
 #include "sequencer/model/folders.h"
 #include "edit_fixture.h"
@@ -95,10 +97,23 @@ struct ClipboardStressSong {
     }
 };
 
+// Whether a paste of a clip of the file plays it listed: the project lists
+// it, or a paste brings it back (kept for the clipboard, or out of the song
+// with a step that undo took back). A file that only a done step holds
+// would stay out of the list, and a save would lose the clip's file.
+bool pasteListsFile(CProject* root, CAudioFile* f) {
+    if (root->audioFiles.indexOf(f) >= 0 || root->clipboardKept.indexOf(f) >= 0) return true;
+    for (int i = root->undoIndex + 1; i < root->undoList.count; ++i)
+        for (CUndoChange* c : listItems<CUndoChange>(static_cast<CUndoAction*>(root->undoList.getAt(i))->changes))
+            if (c->ownsHeld && c->holding.indexOf(f) >= 0) return true;
+    return false;
+}
+
 // What every command must leave: each ghost of the song's lanes has its
 // source in the pool, each clip of a lane's part or a pooled source plays a
 // file of the project's list. The clipboard's parts are read through: their
-// sources' events and their clips' files (a freed one is a fault).
+// sources' events and their clips' files (a freed one is a fault), which a
+// paste lists.
 void expectClipboardStressReachable(CSequencer* seq, int round) {
     CProject* root = seq->project;
     auto filesListed = [root, round](CPart* p) {
@@ -119,7 +134,9 @@ void expectClipboardStressReachable(CSequencer* seq, int round) {
     for (CPart* c : listItems<CPart>(seq->clipboard))
         for (CEventNode* n = c->firstEvent(); n; n = n->next) {
             if (c->type == kPartAudio) {
-                ASSERT_GT(static_cast<CAudioEvent*>(n)->sample->frameCount, 0) << "round " << round;
+                CAudioFile* f = static_cast<CAudioEvent*>(n)->sample;
+                ASSERT_GT(f->frameCount, 0) << "round " << round;
+                ASSERT_TRUE(pasteListsFile(root, f)) << "round " << round;
             }
         }
 }
@@ -166,7 +183,7 @@ TEST(ClipboardStress, RandomCopiesPastesSplicesUndoAndRedoWhileTheSongPlays) {
         }
     });
 
-    int revived = 0, splices = 0, ghosts = 0, pastes = 0;
+    int revived = 0, splices = 0, ghosts = 0, pastes = 0, replaced = 0;
     int32_t edited = 0;
     int round = 0;
     for (uint32_t seed : {7u, 19u, 2024u}) {
@@ -220,7 +237,7 @@ TEST(ClipboardStress, RandomCopiesPastesSplicesUndoAndRedoWhileTheSongPlays) {
                     }
             }
             const int32_t tick = pick(kStressSongEnd / 120) * 120;
-            const int op = pick(100);
+            const int op = pick(105);
             if (op < 11) {
                 copyParts(seq);
             } else if (op < 16) {
@@ -275,6 +292,21 @@ TEST(ClipboardStress, RandomCopiesPastesSplicesUndoAndRedoWhileTheSongPlays) {
                 root->undo();
             } else if (op < 99) {
                 seq->clearClipboard();
+            } else if (op < 104) {
+                // The pool's Replace of a listed file by a new one.
+                CAudioFile* old = static_cast<CAudioFile*>(root->audioFiles.getAt(pick(root->audioFiles.count)));
+                const std::string path = s.song.writeWav(
+                    "replace" + std::to_string(replaced) + ".wav",
+                    std::vector<int16_t>(static_cast<size_t>(500 + 100 * pick(6)), static_cast<int16_t>(700 + replaced)));
+                CAudioFile* fresh = new CAudioFile;
+                fresh->streamed = 1;
+                if (!fresh->open(CStr(path.c_str()))) {
+                    delete fresh;
+                    ADD_FAILURE() << "round " << round << ": " << path << " does not open";
+                    continue;
+                }
+                replaceAudioFile(root, old, fresh);
+                ++replaced;
             } else {
                 root->clearUndoHistory();
             }
@@ -297,7 +329,9 @@ TEST(ClipboardStress, RandomCopiesPastesSplicesUndoAndRedoWhileTheSongPlays) {
     EXPECT_GT(splices, 3);
     EXPECT_GT(pastes, 50);
     EXPECT_GT(revived, 3);
+    EXPECT_GT(replaced, 10);
     RecordProperty("revived", revived);
+    RecordProperty("replaced", replaced);
     RecordProperty("ghosts", ghosts);
     RecordProperty("pastes", pastes);
     RecordProperty("splices", splices);
