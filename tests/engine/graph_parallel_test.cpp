@@ -382,6 +382,37 @@ TEST(GraphPass, AStalledWorkerSendsTheNextBlocksSerialThenTheWorkersComeBack) {
     delete p;
 }
 
+// The pool's judgement of a block, from its times, after blocks whose jobs
+// took 300 us each on the audio thread: late only when the wait for the
+// workers outlasts what their jobs take on the audio thread.
+TEST(WorkerPool, ABlockIsLateWhenItsWaitForTheWorkersOutlastsTheirJobs) {
+    struct Case {
+        const char* what;
+        int ran;        // of 6 jobs, on the audio thread
+        double ownUs;   // the audio thread's time for them
+        double waitUs;  // handing out and waiting for the rest
+        bool late;
+    };
+    const Case cases[] = {
+        {"the workers as fast as the audio thread", 2, 600, 40, false},
+        {"the audio thread ran every job: waking the workers bought nothing", 6, 1800, 10, true},
+        {"a worker stalled 40 ms", 3, 900, 40000, true},
+        {"the workers ran every job and one stalled", 0, 0, 40000, true},
+        // Its own time, scaled to all the jobs, made the serial pass look
+        // slower than the stall.
+        {"a worker stalled while the audio thread lost its processor 15 ms", 2, 15600, 25000, true},
+        {"the audio thread lost its processor, the workers on time", 2, 15600, 50, false},
+        {"the workers' jobs a little slower than the audio thread's", 2, 600, 1100, false},
+    };
+    for (const Case& c : cases) {
+        CWorkerPool pool(nullptr);
+        for (int b = 0; b < 8; ++b) ASSERT_FALSE(pool.judgeBlock(6, 2, 600e3, 50e3)) << c.what;
+        EXPECT_EQ(pool.judgeBlock(6, c.ran, c.ownUs * 1e3, c.waitUs * 1e3), c.late) << c.what;
+        EXPECT_EQ(pool.lateBlocks, c.late ? 1 : 0) << c.what;
+        EXPECT_EQ(pool.serialBlocksLeft, c.late ? CWorkerPool::kMinSerialBlocks : 0) << c.what;
+    }
+}
+
 TEST(GraphPass, SourcesBeyondTheJobTableRenderOnTheAudioThread) {
     Graph serial(false, 0, 140, 64);
     Graph parallel(true, 3, 140, 64);
