@@ -1,6 +1,7 @@
 // Audio thread and engine workers: the pool's job hand-out.
 #include "engine/worker_pool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -291,36 +292,51 @@ void CWorkerPool::runJobs(int count, int n) {
         // are not posted, so a worker still spinning after the late block
         // cannot take one either.
         --serialBlocksLeft;
+        ++serialBlocks;
         for (int j = count - 1; j >= 0; --j) project->runCableSource(jobs[j], n);
         return;
     }
     using Clock = std::chrono::steady_clock;
+    const auto ns = [](Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); };
     const Clock::time_point t0 = Clock::now();
     post(count, n);
-    const int ran = takeJobs(0);
     const Clock::time_point t1 = Clock::now();
-    waitForJobs();
+    const int ran = takeJobs(0);
     const Clock::time_point t2 = Clock::now();
-    judgeBlock(count, ran, std::chrono::duration<double, std::nano>(t1 - t0).count(),
-               std::chrono::duration<double, std::nano>(t2 - t0).count());
+    waitForJobs();
+    const Clock::time_point t3 = Clock::now();
+    judgeBlock(count, ran, ns(t2 - t1), ns(t1 - t0) + ns(t3 - t2));
     if (ran > maxAudioJobs)
         maxAudioJobs = ran;
     else if (ran == 0)
         maxAudioJobs = 0;
 }
 
-void CWorkerPool::judgeBlock(int count, int ran, double ownNs, double totalNs) {
-    // The serial pass's time for these jobs, from what this thread's own
-    // jobs took (the last figure when the workers took them all).
-    if (ran > 0) jobNs = ownNs / ran;
-    const double serialNs = jobNs * count;
-    if (!(serialNs > 0.0) || totalNs <= serialNs) {
+bool CWorkerPool::judgeBlock(int count, int ran, double ownNs, double waitNs) {
+    lastWaitNs = waitNs;
+    if (ran > 0) {
+        jobTimes[jobTimeNext] = ownNs / ran;
+        jobTimeNext = (jobTimeNext + 1) % kJobTimes;
+        if (jobTimeCount < kJobTimes) ++jobTimeCount;
+        // The lower median: a block in which this thread lost its processor
+        // in the middle of its jobs gives a time per job far too long,
+        // which, taken for the workers' jobs, excused their stall.
+        double sorted[kJobTimes];
+        std::copy(jobTimes, jobTimes + jobTimeCount, sorted);
+        std::nth_element(sorted, sorted + (jobTimeCount - 1) / 2, sorted + jobTimeCount);
+        jobNs = sorted[(jobTimeCount - 1) / 2];
+    }
+    // What the workers' jobs would have taken on this thread instead. A
+    // block whose workers took none paid for waking them for nothing.
+    const double theirsNs = jobNs * (count - ran);
+    if (!(jobNs > 0.0) || waitNs <= theirsNs) {
         // On time: the next late block starts the fallback small again.
         if (serialBackoff > kMinSerialBlocks) serialBackoff /= 2;
-        return;
+        return false;
     }
     ++lateBlocks;
-    if (!lateFallback) return;
+    if (!lateFallback) return true;
     serialBlocksLeft = serialBackoff;
     if (serialBackoff < kMaxSerialBlocks) serialBackoff *= 2;
+    return true;
 }

@@ -23,10 +23,13 @@
 //
 // A worker that loses its processor in the middle of a job (a busy
 // machine) holds the block up until it runs again, often for milliseconds:
-// a block that waited on the workers longer than the serial pass would
-// have taken makes the following blocks run serially on the audio thread,
-// a few at first and more each time the pool is late again; a block on
-// time after that gives the workers their full share back.
+// a block that waited on the workers longer than their jobs would have
+// taken on the audio thread makes the following blocks run serially on
+// the audio thread, a few at first and more each time the pool is late
+// again; a block on time after that gives the workers their full share
+// back. A job's time there is the median of the audio thread's recent
+// ones: on a busy machine the audio thread loses its processor too, and a
+// block's own figure, scaled to all the jobs, then hid a stalled worker.
 
 #include <atomic>
 #include <cstdint>
@@ -137,11 +140,15 @@ public:
     // counts the blocks that posted), closed (the woken block ended).
     std::atomic<uint32_t> wakeEpoch{0}, postedEpoch{0}, closedEpoch{0};
     int32_t lastJobCount = 0;
-    // Blocks slower than the serial estimate (counted) and the fallback
-    // they set: blocks left to run serially, and how many the next late
-    // block sets. Audio thread only.
+    // Blocks the workers made late (counted) and the fallback they set:
+    // blocks left to run serially, and how many the next late block sets;
+    // the blocks the fallback kept serial. Audio thread only.
     bool lateFallback = true;
     int32_t lateBlocks = 0;
+    int32_t serialBlocks = 0;
+    // The last posted block's time on the workers' account: handing out
+    // the jobs and waiting for theirs once this thread had none left.
+    double lastWaitNs = 0.0;
     // Sleeping workers signalled awake (by the audio thread or a worker).
     std::atomic<int32_t> wakeSignals{0};
     // Waits in which a worker blocked, in all, and the workers blocked in
@@ -153,7 +160,12 @@ public:
     std::atomic<int32_t> spinTimeouts{0};
     int32_t serialBlocksLeft = 0;
     int32_t serialBackoff = kMinSerialBlocks;
-    // The audio thread's last measured time per job, in nanoseconds.
+    // The audio thread's time per job of its own in its last blocks that
+    // ran some, and their median, in nanoseconds.
+    static constexpr int kJobTimes = 8;
+    double jobTimes[kJobTimes] = {};
+    int32_t jobTimeCount = 0;
+    int32_t jobTimeNext = 0;
     double jobNs = 0.0;
     static constexpr int kMinSerialBlocks = 4;
     static constexpr int kMaxSerialBlocks = 256;
@@ -162,13 +174,17 @@ public:
     CAudioCable* jobs[kMaxJobs];
     int32_t jobCount;
 
+    // Audio thread, after a posted block: this thread ran `ran` of the
+    // `count` jobs in `ownNs` and spent `waitNs` handing them out and
+    // waiting for the others. The block was late when that wait is longer
+    // than the others' jobs take on this thread; a late block sets the
+    // fallback. True when late.
+    bool judgeBlock(int count, int ran, double ownNs, double waitNs);
+
 private:
     // Hands out jobs [0, count) in shares and wakes sleeping workers; a
     // single job is left to the audio thread.
     void post(int count, int frames);
-    // After a block's jobs: judges whether the workers made it slower than
-    // the serial pass and sets the fallback.
-    void judgeBlock(int count, int ran, double ownNs, double totalNs);
     // Waits until the other threads' jobs are finished.
     void waitForJobs();
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/eq_band.h"
 #include "engine/engine_os.h"
@@ -300,39 +303,66 @@ TEST(WorkerPool, AWorkerThatWaitedThroughALongBlockSpinsForTheNextInsteadOfSleep
 
 namespace {
 
-// A source that, on a worker in one chosen block, stalls as a worker that
-// lost its processor in the middle of a job would; it notes on which
-// thread it ran in each block.
+class CStallingSource;
+
+// The stall the sources share: the first job a worker runs from block
+// `from` on, while armed, stalls as a worker that lost its processor in
+// the middle of a job would. It stalls once the block's other jobs are
+// done, so the audio thread has nothing left but to wait for it.
+struct CStall {
+    std::thread::id audio;
+    int from = 0;
+    std::vector<CStallingSource*> sources;
+    std::atomic<bool> armed{true};
+    std::atomic<int> block{-1};  // the block it last stalled in
+};
+
+// A source that stalls when the stall picks it, and notes in which blocks
+// it ran on a worker.
 class CStallingSource : public CTestSource {
 public:
-    CStallingSource(CProject* p, double hz, std::thread::id audio, int stallBlock)
-        : CTestSource(p, hz, 0.05f), audio(audio), stallBlock(stallBlock) {}
+    CStallingSource(CProject* p, double hz, CStall* stall, int maxBlocks)
+        : CTestSource(p, hz, 0.05f), stall(stall), onWorkerIn(maxBlocks, 0) {}
     void processBlock(int frames) override {
-        if (!blockDone()) {
-            const bool onWorker = std::this_thread::get_id() != audio;
-            if (block < kBlocks)
-                onWorkerIn[block] = onWorker;
-            else if (onWorker)
-                ++onWorkerLater;
-            if (onWorker && block == stallBlock) std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            ++block;
-            // Work worth sharing: a third of a millisecond per job.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
-            while (std::chrono::steady_clock::now() < until) {
+        if (blockDone()) return;
+        const bool onWorker = std::this_thread::get_id() != stall->audio;
+        if (onWorker) {
+            onWorkerIn.at(block) = 1;
+            if (block >= stall->from && stall->armed.exchange(false)) {
+                stall->block.store(block);
+                waitForTheOthers();
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
             }
         }
+        // Work worth sharing: a third of a millisecond per job.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+        while (std::chrono::steady_clock::now() < until) {
+        }
         CTestSource::processBlock(frames);
+        done.store(++block);
     }
-    static constexpr int kBlocks = 64;
-    std::thread::id audio;
-    int stallBlock;
+    void waitForTheOthers() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (CStallingSource* s : stall->sources)
+            while (s != this && s->done.load() <= block && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+    }
+    CStall* stall;
     int block = 0;
-    bool onWorkerIn[kBlocks] = {};
-    int onWorkerLater = 0;  // jobs on a worker after the first kBlocks blocks
+    std::atomic<int> done{0};  // blocks rendered
+    std::vector<char> onWorkerIn;
 };
 
 }  // namespace
 
+// Which blocks were late and which ran serially is the pool's to say: on a
+// busy machine (sanitizers, a build beside, copies of this test whose
+// audio threads all sit on one processor) any block may be late, and the
+// audio thread may lose its processor for longer than a worker's stall,
+// or run its jobs so slowly that the serial pass would have been slower
+// still. What must hold: a stalled worker is caught (the stall comes back
+// until it is), the blocks after every late block keep their jobs on the
+// audio thread, and then the workers come back.
 TEST(GraphPass, AStalledWorkerSendsTheNextBlocksSerialThenTheWorkersComeBack) {
     CProject* p = newProject(false, 64);
     if (p->pool->workerCount == 0) {
@@ -341,45 +371,97 @@ TEST(GraphPass, AStalledWorkerSendsTheNextBlocksSerialThenTheWorkersComeBack) {
     }
     p->multicore = 1;
     p->pool->start(2);
-    std::vector<CStallingSource*> sources;
+    CWorkerPool* pool = p->pool;
+    const int maxBlocks = 4000;
+    CStall stall;
+    stall.audio = std::this_thread::get_id();
+    stall.from = 10;
     for (int i = 0; i < 6; ++i) {
-        sources.push_back(addChild(p, new CStallingSource(p, 200.0 + 50 * i, std::this_thread::get_id(), 10)));
-        connect(sources.back(), audioOut(p));
+        stall.sources.push_back(addChild(p, new CStallingSource(p, 200.0 + 50 * i, &stall, maxBlocks)));
+        connect(stall.sources.back(), audioOut(p));
     }
     auto workersIn = [&](int b) {
         int n = 0;
-        for (CStallingSource* s : sources) n += s->onWorkerIn[b];
+        for (CStallingSource* s : stall.sources) n += s->onWorkerIn[b];
         return n;
     };
-    auto workersLater = [&] {
-        int n = 0;
-        for (int b = 11 + CWorkerPool::kMinSerialBlocks; b < CStallingSource::kBlocks; ++b) n += workersIn(b);
-        for (CStallingSource* s : sources) n += s->onWorkerLater;
-        return n;
+    // The pool's counts after each block.
+    struct Counts {
+        int late, serial;
     };
+    std::vector<Counts> after;
+    after.reserve(maxBlocks);
+    auto late = [&](int b) { return after[b].late - (b > 0 ? after[b - 1].late : 0); };
+    auto serial = [&](int b) { return after[b].serial - (b > 0 ? after[b - 1].serial : 0); };
+    int stalls = 0;
+    int caught = -1;  // the stalled block the pool counted late
+    bool back = false;
     int blocks = 0;
+    std::string waits;
     {
         CurrentProject cur(p);
         DeviceRun run;
-        for (; blocks < CStallingSource::kBlocks; ++blocks) run.block(64);
-        // On a busy machine (sanitizers, a build beside) more blocks may be
-        // late and the serial stretches grow to their longest: the workers
-        // must still come back, within a few of those stretches.
-        while (workersLater() == 0 && blocks < 2000) {
+        for (; blocks < maxBlocks && !back && stalls < 20; ++blocks) {
             run.block(64);
-            ++blocks;
+            after.push_back({pool->lateBlocks, pool->serialBlocks});
+            if (caught < 0 && stall.block.load() == blocks) {
+                ++stalls;
+                if (late(blocks)) {
+                    caught = blocks;
+                } else {
+                    waits += " " + std::to_string(int(pool->lastWaitNs / 1e6)) + " ms (jobs " +
+                             std::to_string(int(pool->jobNs / 1e3)) + " us)";
+                    stall.armed = true;
+                }
+            }
+            back = caught >= 0 && blocks > caught && workersIn(blocks) > 0;
         }
     }
-    if (workersIn(10) > 0) {
-        // A worker stalled in block 10: that block was late, and the next
-        // ones kept every job on the audio thread.
-        EXPECT_GE(p->pool->lateBlocks, 1);
-        for (int b = 11; b < 11 + CWorkerPool::kMinSerialBlocks; ++b) EXPECT_EQ(workersIn(b), 0) << "block " << b;
+    ASSERT_GE(caught, 0) << stalls << " stalls, none late; waits for them:" << waits;
+    for (int b = 0; b < blocks; ++b) {
+        // A block the pool kept serial ran every job on the audio thread.
+        if (serial(b)) {
+            EXPECT_EQ(workersIn(b), 0) << "block " << b;
+        }
+        if (late(b)) {
+            for (int k = b + 1; k < std::min(blocks, b + 1 + CWorkerPool::kMinSerialBlocks); ++k)
+                EXPECT_EQ(serial(k), 1) << "block " << k << " after the late block " << b;
+        }
     }
-    // Afterwards the workers take jobs again.
-    EXPECT_GT(workersLater(), 0);
-    for (CStallingSource* s : sources) EXPECT_EQ(s->renders.load(), blocks);
+    EXPECT_TRUE(back) << "no job on a worker in the " << blocks - 1 - caught << " blocks after the stall";
+    for (CStallingSource* s : stall.sources) EXPECT_EQ(s->renders.load(), blocks);
     delete p;
+}
+
+// The pool's judgement of a block, from its times, after blocks whose jobs
+// took 300 us each on the audio thread: late only when the wait for the
+// workers outlasts what their jobs take on the audio thread.
+TEST(WorkerPool, ABlockIsLateWhenItsWaitForTheWorkersOutlastsTheirJobs) {
+    struct Case {
+        const char* what;
+        int ran;        // of 6 jobs, on the audio thread
+        double ownUs;   // the audio thread's time for them
+        double waitUs;  // handing out and waiting for the rest
+        bool late;
+    };
+    const Case cases[] = {
+        {"the workers as fast as the audio thread", 2, 600, 40, false},
+        {"the audio thread ran every job: waking the workers bought nothing", 6, 1800, 10, true},
+        {"a worker stalled 40 ms", 3, 900, 40000, true},
+        {"the workers ran every job and one stalled", 0, 0, 40000, true},
+        // Its own time, scaled to all the jobs, made the serial pass look
+        // slower than the stall.
+        {"a worker stalled while the audio thread lost its processor 15 ms", 2, 15600, 25000, true},
+        {"the audio thread lost its processor, the workers on time", 2, 15600, 50, false},
+        {"the workers' jobs a little slower than the audio thread's", 2, 600, 1100, false},
+    };
+    for (const Case& c : cases) {
+        CWorkerPool pool(nullptr);
+        for (int b = 0; b < 8; ++b) ASSERT_FALSE(pool.judgeBlock(6, 2, 600e3, 50e3)) << c.what;
+        EXPECT_EQ(pool.judgeBlock(6, c.ran, c.ownUs * 1e3, c.waitUs * 1e3), c.late) << c.what;
+        EXPECT_EQ(pool.lateBlocks, c.late ? 1 : 0) << c.what;
+        EXPECT_EQ(pool.serialBlocksLeft, c.late ? CWorkerPool::kMinSerialBlocks : 0) << c.what;
+    }
 }
 
 TEST(GraphPass, SourcesBeyondTheJobTableRenderOnTheAudioThread) {
