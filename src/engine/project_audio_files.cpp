@@ -44,7 +44,11 @@ void CProject::pauseBackgroundThreads() {
     while (loaderBusy.load() || streamBusy.load()) sleepMs(1);
 }
 
-void CProject::resumeBackgroundThreads() { threadsPaused.fetch_sub(1); }
+void CProject::resumeBackgroundThreads() {
+    // A file may have joined the list meanwhile (an undo or redo puts one
+    // back) after the loader's last pass found nothing to build.
+    if (threadsPaused.fetch_sub(1) == 1) wakeLoader();
+}
 
 void CProject::addStreamClient(CComp* comp) {
     for (std::atomic<CComp*>& slot : streamClients) {

@@ -7,6 +7,7 @@
 #include "audio_frames.h"
 #include "edit_math.h"
 #include "engine/audio_file.h"
+#include "engine/audio_function_render.h"
 #include "engine/project.h"
 #include "engine/recorder.h"
 #include "engine/undo.h"
@@ -60,6 +61,27 @@ bool spliceAudio(CSequencer* seq, CUndoAction* step, CPart* clip, CPart* target,
     CAudioEvent* ce = firstClip(clip);
     if (!root || !te || !te->sample || !ce || !ce->sample) return false;
     CAudioFile* src = te->sample;
+    // A streamed file is read through a reader of this edit's own: the
+    // playing clips stream from the file's handle and read-ahead.
+    CAudioFile ownSource, ownClip;
+    CAudioFile* srcRead = src;
+    CAudioFile* clipRead = ce->sample;
+    if (src->streamed) {
+        if (!openOwnReader(src, &ownSource)) {
+            seq->showMessage(CStr("Paste"), CStr("Could not read ") + src->path);
+            return false;
+        }
+        srcRead = &ownSource;
+    }
+    if (ce->sample == src) {
+        clipRead = srcRead;
+    } else if (ce->sample->streamed) {
+        if (!openOwnReader(ce->sample, &ownClip)) {
+            seq->showMessage(CStr("Paste"), CStr("Could not read ") + ce->sample->path);
+            return false;
+        }
+        clipRead = &ownClip;
+    }
     CAudioFile* out = seq->writeSampleFile(src);
     if (!out) {
         seq->showMessage(CStr("Paste"), CStr("Could not create file"));
@@ -68,9 +90,9 @@ bool spliceAudio(CSequencer* seq, CUndoAction* step, CPart* clip, CPart* target,
     const int32_t at = audioEventPlaySampleAt(te, tick - target->start, seq->partLength(target), root->tempo);
     const int64_t g = std::min<int64_t>(std::max(at, 0), src->frameCount);
     const int64_t clipFrames = std::max<int64_t>(0, static_cast<int64_t>(ce->regionEnd) - ce->regionStart + 1);
-    bool ok = copyAudioFrames(src, out, 0, g) &&
-              copyAudioFrames(ce->sample, out, ce->regionStart, ce->regionStart + clipFrames) &&
-              copyAudioFrames(src, out, g, src->frameCount);
+    bool ok = copyAudioFrames(srcRead, out, 0, g) &&
+              copyAudioFrames(clipRead, out, ce->regionStart, ce->regionStart + clipFrames) &&
+              copyAudioFrames(srcRead, out, g, src->frameCount);
     out->keepFile = 1;
     ok = out->finishWriting() && ok;
     if (!ok) {

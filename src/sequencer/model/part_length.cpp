@@ -58,13 +58,17 @@ void resizeEvents(CEventMoves* moves, CPart* part, int32_t amount, bool relative
 
 int32_t CSequencer::partLengthNow(CPart* part) {
     if (!part) return 960;
-    int32_t len = part->length;
+    // A single clip's part takes its length from the clip, never from the
+    // field: the window's thread refreshes that field while blocks play.
+    int32_t len = 0;
     if (CAudioEvent* e = normalClip(part)) {
         const int64_t frames = static_cast<int64_t>(e->regionEnd) - e->regionStart + 1;
         const double t = samplesToTicks(part->start, frames > 0 ? static_cast<double>(frames) : 0.0,
                                         static_cast<int32_t>(e->sample->sampleRate));
         const double l = std::floor(t / audioPitchFactor(e));
         len = l >= 0.0 && l < 2.0e9 ? static_cast<int32_t>(l) : 0;
+    } else {
+        len = part->length;
     }
     return len != 0 ? len : 960;
 }
@@ -73,7 +77,7 @@ int32_t CSequencer::partLength(CPart* part) {
     if (!part) return 960;
     if (normalClip(part)) {
         const int32_t len = partLengthNow(part);
-        part->length = len;
+        if (part->length != len) part->length = len;
         return len;
     }
     return part->length != 0 ? part->length : 960;

@@ -130,6 +130,68 @@ TEST(Clipboard, SplicingAClipMakesANewFileOfBothLengths) {
     EXPECT_EQ(static_cast<CAudioEvent*>(target->firstEvent())->sample, fa);
 }
 
+// The splice reads both files while their clips play: a streamed file's
+// handle and read-ahead buffers are the audio thread's, so the splice reads
+// through readers of its own and leaves them as the playing clip left them.
+TEST(Clipboard, ASpliceLeavesThePlayingClipsReadAheadAlone) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    std::vector<int16_t> a(100000), b(50000, -2000);
+    for (size_t i = 0; i < a.size(); i++) a[i] = static_cast<int16_t>(i % 1000);
+    CAudioFile* fa = song.wav("long_a.wav", a);
+    CAudioFile* fb = song.wav("long_b.wav", b);
+    ASSERT_TRUE(fa && fb);
+    ASSERT_TRUE(fa->streamed && fb->streamed);
+    CAudioPart* target = song.audioPart(t, 0, fa);
+    CAudioPart* clip = song.audioPart(t, 200000, fb);
+    // The clips play: each file's read-ahead sits near its end.
+    std::vector<float> l(256), r(256), scratch(CAudioFile::scratchFloats(256, 1.0));
+    struct Held {
+        int32_t state, start, count;
+    };
+    auto play = [&](CAudioFile* f, int at) {
+        CAudioReadRequest q;
+        q.count = 256;
+        q.left = l.data();
+        q.right = r.data();
+        q.scratch = scratch.data();
+        q.position = at;
+        f->read(q);
+        std::vector<Held> held;
+        for (const CAudioStreamBuffer& s : f->streamBuf) held.push_back({s.state.load(), s.start, s.count});
+        return held;
+    };
+    auto same = [](const std::vector<Held>& x, const std::vector<Held>& y) {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].state != y[i].state || x[i].start != y[i].start || x[i].count != y[i].count) return false;
+        return true;
+    };
+    const std::vector<Held> heldA = play(fa, 90500);
+    EXPECT_NEAR(l[0], 500 / 32768.0f, 1e-4);
+    const std::vector<Held> heldB = play(fb, 45000);
+
+    clip->flags |= kPartSelected;
+    copyParts(song.seq);
+    song.seq->grid->snapOn = 0;
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 1200, target, true));
+    std::vector<Held> now;
+    for (const CAudioStreamBuffer& s : fa->streamBuf) now.push_back({s.state.load(), s.start, s.count});
+    EXPECT_TRUE(same(now, heldA)) << "the splice moved the target file's read-ahead";
+    now.clear();
+    for (const CAudioStreamBuffer& s : fb->streamBuf) now.push_back({s.state.load(), s.start, s.count});
+    EXPECT_TRUE(same(now, heldB)) << "the splice moved the clip file's read-ahead";
+
+    // The new file is whole: a up to 1200, b, then the rest of a.
+    CAudioFile* spliced = static_cast<CAudioEvent*>(target->firstEvent())->sample;
+    ASSERT_EQ(spliced->frameCount, 150000);
+    for (int at : {0, 1199, 1200, 51199, 51200, 149999}) {
+        SCOPED_TRACE(at);
+        const float want = at < 1200 ? a[at] / 32768.0f : at < 51200 ? -2000 / 32768.0f : a[at - 50000] / 32768.0f;
+        play(spliced, at);
+        EXPECT_NEAR(l[0], want, 1e-4);
+    }
+}
+
 TEST(Clipboard, DroppingThreeFilesNamesTheStepAfterThem) {
     EditSong song;
     CTrack* t = song.addTrack(kTrackAudio);
