@@ -254,8 +254,9 @@ TEST_F(ExportDialogTest, EveryFormatListShowsItsLongestEntryWhole) {
             for (int i = 0; i < box->count(); i++)
                 EXPECT_LE(d->canvas->textWidth(box->getItem(i)), text.right - text.left)
                     << name << ": \"" << box->getItem(i).text() << "\"";
-            if (previousRight >= 0 && std::string(name) != "rate" && std::string(name) != "bitrate")
+            if (previousRight >= 0 && std::string(name) != "rate" && std::string(name) != "bitrate") {
                 EXPECT_EQ(r.left - previousRight, 8) << name;
+            }
             previousRight = r.right;
         }
     }

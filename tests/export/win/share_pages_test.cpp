@@ -318,7 +318,9 @@ TEST_F(SharePages, ReturnAndSpaceUploadAndASpaceTypedIntoTheNameStaysThere) {
         runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
         EXPECT_FALSE(watchdog.fired);
         EXPECT_TRUE(donePage);
-        if (c.typed) EXPECT_EQ(c.typed, typed);
+        if (c.typed) {
+            EXPECT_EQ(c.typed, typed);
+        }
         EXPECT_NE(std::string::npos, callLog().find(std::string("sendFile ") + c.title + "\n")) << callLog();
         EXPECT_TRUE(seams.messages.empty()) << (seams.messages.empty() ? "" : seams.messages[0].text);
     }

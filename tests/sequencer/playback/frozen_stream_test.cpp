@@ -220,5 +220,7 @@ TEST(FrozenStreams, EveryFrozenLaneOfABigSongIsFedAndLanesLeaveFromAnywhere) {
         song.seq->refillStreams();
     }
     for (int l = 0; l < kLanes; l++)
-        if (playing[l]) EXPECT_EQ(reads(lanes[l]), lanes[l].first) << "the audio thread read lane " << l << "'s file";
+        if (playing[l]) {
+            EXPECT_EQ(reads(lanes[l]), lanes[l].first) << "the audio thread read lane " << l << "'s file";
+        }
 }
