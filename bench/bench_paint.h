@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 
 // The best of reps runs, in milliseconds.
 inline double ms(const std::function<void()>& run, int reps) {

@@ -23,9 +23,9 @@
 #include "framework/gui/edit.h"
 #include "framework/gui/tree_view.h"
 #include "framework/gui/window.h"
-#include "setup/browser_node.h"
-#include "setup/browser_search.h"
-#include "setup/win/browser.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/browser_search.h"
+#include "setup/browser/win/browser.h"
 #include "window_bench_support.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "bench_paint.h"
-#include "editors/audio_event_paint.h"
-#include "editors/event_edit.h"
-#include "editors/event_insert.h"
-#include "editors/lane_edit.h"
-#include "editors/paint_sink.h"
-#include "editors/selection_summary.h"
+#include "editing/audio_event_paint.h"
+#include "editing/event_edit.h"
+#include "editing/event_insert.h"
+#include "editing/lane_edit.h"
+#include "editing/paint_sink.h"
+#include "editing/selection_summary.h"
 #include "engine/audio_file.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"

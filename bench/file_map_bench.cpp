@@ -15,9 +15,9 @@
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/app.h"
-#include "setup/file_map.h"
-#include "setup/file_map_file.h"
-#include "setup/win/file_mapper_window.h"
+#include "setup/file_map/file_map.h"
+#include "setup/file_map/file_map_file.h"
+#include "setup/file_map/win/file_mapper_window.h"
 #include "window_bench_support.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "arrangement/track_rows.h"
 #include "bench_paint.h"
 #include "bench_project.h"
-#include "editors/lane_line_ops.h"
+#include "editing/lane_line_ops.h"
 #include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"

@@ -27,10 +27,10 @@
 #include "framework/gui/look.h"
 #include "framework/gui/png_image.h"
 #include "sequencer/model/sequencer.h"
-#include "setup/builtin_looks.h"
-#include "setup/win/image_list_editor.h"
-#include "setup/win/look_install.h"
-#include "setup/win/look_property_panel.h"
+#include "setup/looks/builtin_looks.h"
+#include "setup/looks/win/image_list_editor.h"
+#include "setup/looks/win/look_install.h"
+#include "setup/looks/win/look_property_panel.h"
 #include "window_bench_support.h"
 
 using namespace benchwin;

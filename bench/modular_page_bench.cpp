@@ -18,8 +18,8 @@
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/window.h"
-#include "setup/modular_host.h"
-#include "setup/win/modular_view.h"
+#include "setup/modular/modular_host.h"
+#include "setup/modular/win/modular_view.h"
 #include "window_bench_support.h"
 
 namespace {

@@ -30,10 +30,10 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-#include "setup/audio_pool.h"
-#include "setup/browser_node.h"
-#include "setup/preview_load.h"
-#include "setup/preview_player.h"
+#include "setup/audio_pool/audio_pool.h"
+#include "setup/browser/browser_node.h"
+#include "setup/preview/preview_load.h"
+#include "setup/preview/preview_player.h"
 #include "window_bench_support.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/app.h"
-#include "setup/folder_rules.h"
-#include "setup/setup_host.h"
-#include "setup/setup_pages.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/folders/folder_rules.h"
+#include "setup/dialog/setup_host.h"
+#include "setup/dialog/setup_pages.h"
+#include "setup/dialog/win/setup_dialog.h"
 #include "window_bench_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/tick_scale.h"
-#include "editors/win/canvas_sink.h"
+#include "editing/win/canvas_sink.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/canvas.h"
 #include "arrangement/win/song_view.h"

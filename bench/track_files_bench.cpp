@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_paint.h"
-#include "editors/part_content_paint.h"
+#include "editing/part_content_paint.h"
 #include "engine/device_components.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"

@@ -21,7 +21,7 @@
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/song_view.h"
 #include "bench_project.h"
-#include "editors/window/win/part_editor.h"
+#include "editors/win/part_editor.h"
 #include "engine/audio_file.h"
 #include "engine/channel.h"
 #include "engine/guard_diagnostics.h"

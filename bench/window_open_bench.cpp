@@ -30,7 +30,7 @@
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
 #include "bench_project.h"
-#include "editors/window/win/part_editor.h"
+#include "editors/win/part_editor.h"
 #include "engine/comp.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -53,7 +53,7 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/win/setup_dialog.h"
 #include "gui_sampler.h"
 #include "window_bench_support.h"
 

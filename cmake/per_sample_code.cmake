@@ -39,7 +39,7 @@ set(TONAVOQ_PER_SAMPLE_CODE
   processors/multieffect/multi_effect_block.cpp
   processors/vst/vst_plugin_block.cpp
   # Setup: the browser's preview mixed into the output.
-  setup/preview_player_render.cpp
+  setup/preview/preview_player_render.cpp
   # The bridge's sample conversions and buffer switch.
   bridge/sample_conversion.cpp
   bridge/win/asio_buffer_switch.cpp

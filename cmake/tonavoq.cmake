@@ -37,8 +37,9 @@ endfunction()
 # theirs, or <winsock2.h> must come before <windows.h> (paths below src/).
 set(TONAVOQ_UNITY_ALONE
   app/project_file_read.cpp app/win/main_bar_paint.cpp app/win/main_window_files.cpp
-  arrangement/win/track_strip_params.cpp editors/window/part_editor_view.cpp export/zip_names.cpp
-  export/win/web_request.cpp mixer/win/mixer_window.cpp setup/global_options.cpp setup/win/setup_dialog.cpp)
+  arrangement/win/track_strip_params.cpp editors/part_editor_view.cpp export/zip_names.cpp
+  export/win/web_request.cpp mixer/win/mixer_window.cpp setup/dialog/global_options.cpp
+  setup/dialog/win/setup_dialog.cpp)
 
 # tonavoq_unity_groups(TARGET BATCH): compiles TARGET's files a group at a
 # time as one file, about BATCH files a group (0: each alone), so that the
@@ -218,7 +219,7 @@ endfunction()
 # The libraries in build order: a library uses only those before it.
 set(TONAVOQ_LIBRARIES
   framework/base framework/gui engine instruments processors sequencer
-  app editors mixer arrangement editors/window setup export)
+  editing mixer arrangement setup export app editors)
 
 # The i686 compiler, for checks that read the 32-bit object code (calling
 # conventions) on machines that build and run the x86-64 stand-in: the

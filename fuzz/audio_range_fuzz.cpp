@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "editors/audio_range.h"
+#include "editing/audio_range.h"
 #include "engine/audio_file.h"
 
 namespace {

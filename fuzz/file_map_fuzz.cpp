@@ -7,7 +7,7 @@
 
 #include "framework/base/mem_stream.h"
 #include "framework/base/str_list.h"
-#include "setup/file_map_file.h"
+#include "setup/file_map/file_map_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;

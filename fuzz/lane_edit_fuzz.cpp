@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editors/event_edit.h"
-#include "editors/event_insert.h"
-#include "editors/lane_edit.h"
-#include "editors/lane_values.h"
-#include "editors/object_bar_edits.h"
-#include "editors/selection_summary.h"
+#include "editing/event_edit.h"
+#include "editing/event_insert.h"
+#include "editing/lane_edit.h"
+#include "editing/lane_values.h"
+#include "editing/object_bar_edits.h"
+#include "editing/selection_summary.h"
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/undo.h"

@@ -18,7 +18,7 @@
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_rows.h"
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 #include "engine/project.h"
 #include "framework/base/mem_stream.h"
 #include "engine/list_items.h"

@@ -3,8 +3,8 @@
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/gui/look.h"
-#include "setup/builtin_looks.h"
-#include "setup/look_files.h"
+#include "setup/looks/builtin_looks.h"
+#include "setup/looks/look_files.h"
 
 CStartupLook installStartupLook(CLook* look, const CStr& settingsFile, const CStr& programFolder) {
     CStartupLook result;

@@ -1,7 +1,7 @@
 #include "arrangement/add_menu_actions.h"
 
 #include "arrangement/track_routing.h"
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/list_items.h"

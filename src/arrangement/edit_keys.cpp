@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "editors/edit_math.h"
-#include "editors/event_edit.h"
-#include "editors/event_insert.h"
-#include "editors/lane_edit.h"
-#include "editors/lane_event_ops.h"
+#include "editing/edit_math.h"
+#include "editing/event_edit.h"
+#include "editing/event_insert.h"
+#include "editing/lane_edit.h"
+#include "editing/lane_event_ops.h"
 #include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"

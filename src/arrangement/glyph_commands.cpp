@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "arrangement/edit_keys.h"
-#include "editors/object_bar_edits.h"
+#include "editing/object_bar_edits.h"
 #include "engine/list_items.h"
 #include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editors/lane_edit.h"
-#include "editors/lane_event_ops.h"
+#include "editing/lane_edit.h"
+#include "editing/lane_event_ops.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"

@@ -5,7 +5,7 @@
 #include "arrangement/part_hit_test.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_rows.h"
-#include "editors/lane_edit.h"
+#include "editing/lane_edit.h"
 #include "engine/list_items.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/edit_state.h"

@@ -4,7 +4,7 @@
 // frame with its name), into a paint sink. The song-position line is drawn
 // by the window itself (in XOR, so that it moves without a repaint).
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 #include "grid_snapshot.h"
 
 struct CGridColors {

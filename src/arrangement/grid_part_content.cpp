@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "editors/lane_rows_paint.h"
-#include "editors/paint_sink.h"
-#include "editors/part_content_paint.h"
+#include "editing/lane_rows_paint.h"
+#include "editing/paint_sink.h"
+#include "editing/part_content_paint.h"
 #include "engine/list_items.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"

@@ -1,6 +1,6 @@
 #include "arrangement/lane_add_menu.h"
 
-#include "editors/lane_captions.h"
+#include "editing/lane_captions.h"
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/list_items.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 
 class CPaintRecord : public CPaintSink {
 public:

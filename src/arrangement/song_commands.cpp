@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "arrangement/tick_scale.h"
-#include "editors/event_insert.h"
+#include "editing/event_insert.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"

@@ -5,7 +5,7 @@
 #include "arrangement/rex_drum_drop.h"
 #include "arrangement/track_drop_moves.h"
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/audio_file.h"
 #include "engine/cable.h"
 #include "engine/list_items.h"

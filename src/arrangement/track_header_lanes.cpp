@@ -1,6 +1,6 @@
 #include "arrangement/track_header_lanes.h"
 
-#include "editors/lane_captions.h"
+#include "editing/lane_captions.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"

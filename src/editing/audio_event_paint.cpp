@@ -1,9 +1,9 @@
-#include "editors/audio_event_paint.h"
+#include "editing/audio_event_paint.h"
 
 #include <cmath>
 
-#include "editors/edit_math.h"
-#include "editors/paint_sink.h"
+#include "editing/edit_math.h"
+#include "editing/paint_sink.h"
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "sequencer/model/sequencer.h"

@@ -1,5 +1,5 @@
 // GUI thread: renders a clip's file with one function over a range.
-#include "editors/audio_range.h"
+#include "editing/audio_range.h"
 
 #include "engine/audio_file.h"
 #include "engine/audio_function_render.h"

@@ -1,6 +1,6 @@
-#include "editors/drum_steps.h"
+#include "editing/drum_steps.h"
 
-#include "editors/edit_math.h"
+#include "editing/edit_math.h"
 
 const CDrumStepParam drumStepParams[kDrumStepParams] = {
     {kDrumParamVol, 0, 1.0f, "Vol"},

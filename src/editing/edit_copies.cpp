@@ -1,4 +1,4 @@
-#include "editors/edit_copies.h"
+#include "editing/edit_copies.h"
 
 #include "engine/comp.h"
 #include "engine/project.h"

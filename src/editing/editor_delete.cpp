@@ -1,11 +1,11 @@
 // GUI thread: the part editor's delete and cut of a range or the selection.
-#include "editors/editor_delete.h"
+#include "editing/editor_delete.h"
 
 #include <algorithm>
 
-#include "editors/audio_range.h"
-#include "editors/edit_copies.h"
-#include "editors/event_edit.h"
+#include "editing/audio_range.h"
+#include "editing/edit_copies.h"
+#include "editing/event_edit.h"
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "engine/recorder.h"

@@ -1,9 +1,9 @@
-#include "editors/event_edit.h"
+#include "editing/event_edit.h"
 
 #include <vector>
 
-#include "editors/edit_math.h"
-#include "editors/main_list_relink.h"
+#include "editing/edit_math.h"
+#include "editing/main_list_relink.h"
 #include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"

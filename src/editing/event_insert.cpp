@@ -1,8 +1,8 @@
-#include "editors/event_insert.h"
+#include "editing/event_insert.h"
 
-#include "editors/edit_copies.h"
-#include "editors/edit_math.h"
-#include "editors/event_edit.h"
+#include "editing/edit_copies.h"
+#include "editing/edit_math.h"
+#include "editing/event_edit.h"
 #include "engine/midi_message.h"
 #include "engine/undo.h"
 #include "sequencer/model/part.h"

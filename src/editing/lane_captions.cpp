@@ -1,4 +1,4 @@
-#include "editors/lane_captions.h"
+#include "editing/lane_captions.h"
 
 #include "engine/channel.h"
 #include "engine/comp.h"

@@ -1,4 +1,4 @@
-#include "editors/lane_edit_steps.h"
+#include "editing/lane_edit_steps.h"
 
 #include "engine/project.h"
 #include "engine/undo.h"

@@ -1,13 +1,13 @@
-#include "editors/lane_event_ops.h"
+#include "editing/lane_event_ops.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "editors/audio_event_geometry.h"
-#include "editors/edit_math.h"
-#include "editors/event_edit.h"
-#include "editors/lane_line_ops.h"
-#include "editors/object_bar_edits.h"
+#include "editing/audio_event_geometry.h"
+#include "editing/edit_math.h"
+#include "editing/event_edit.h"
+#include "editing/lane_line_ops.h"
+#include "editing/object_bar_edits.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"

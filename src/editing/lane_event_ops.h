@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "editors/lane_edit.h"
+#include "editing/lane_edit.h"
 
 class CControllerLane;
 class CEditState;

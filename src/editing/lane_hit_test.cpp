@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "editors/audio_event_geometry.h"
-#include "editors/edit_math.h"
-#include "editors/lane_edit.h"
+#include "editing/audio_event_geometry.h"
+#include "editing/edit_math.h"
+#include "editing/lane_edit.h"
 #include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"

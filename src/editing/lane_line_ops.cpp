@@ -1,10 +1,10 @@
-#include "editors/lane_line_ops.h"
+#include "editing/lane_line_ops.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "editors/edit_math.h"
-#include "editors/event_edit.h"
+#include "editing/edit_math.h"
+#include "editing/event_edit.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"

@@ -1,6 +1,6 @@
-#include "editors/lane_rows_paint.h"
+#include "editing/lane_rows_paint.h"
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 #include "framework/base/geometry.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/drum_rows.h"

@@ -1,11 +1,11 @@
-#include "editors/lane_values.h"
+#include "editing/lane_values.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
-#include "editors/drum_steps.h"
-#include "editors/edit_math.h"
+#include "editing/drum_steps.h"
+#include "editing/edit_math.h"
 #include "engine/midi_message.h"
 #include "engine/undo.h"
 #include "instruments/sound.h"

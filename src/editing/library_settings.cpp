@@ -1,4 +1,4 @@
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 
 #include <string>
 #include <unordered_map>

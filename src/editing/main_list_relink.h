@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "editors/edit_math.h"
+#include "editing/edit_math.h"
 #include "sequencer/model/part.h"
 
 template <typename Place>

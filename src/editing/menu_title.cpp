@@ -1,4 +1,4 @@
-#include "editors/menu_title.h"
+#include "editing/menu_title.h"
 
 CMenuTitle::CMenuTitle(CStr title, CWindow* w, int32_t kind) : items(new CList), owner(w), menuKind(kind) {
     name = title;

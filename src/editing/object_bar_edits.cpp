@@ -1,4 +1,4 @@
-#include "editors/object_bar_edits.h"
+#include "editing/object_bar_edits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "editors/edit_copies.h"
-#include "editors/edit_math.h"
-#include "editors/event_edit.h"
-#include "editors/lane_edit.h"
-#include "editors/selection_summary.h"
+#include "editing/edit_copies.h"
+#include "editing/edit_math.h"
+#include "editing/event_edit.h"
+#include "editing/lane_edit.h"
+#include "editing/selection_summary.h"
 #include "engine/audio_file.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t kBarFlags = 0x1080;
 constexpr int32_t kResizeFlags = 0x90;
 
-std::atomic<CMoveOrEditEvents> moveHook{nullptr};
+std::atomic<CMoveOrEditEvents> moveOrEditHook{nullptr};
 
 // Edits a copy of the part's events and exchanges it in one step.
 CUndoChange* editCopy(CSequencer* seq, CPart* part, const char* label, int32_t flags,
@@ -296,10 +296,10 @@ bool setPartsAudioFadeOut(CSequencer* seq, const std::vector<CPart*>& parts, int
     });
 }
 
-void setMoveOrEditEventsHook(CMoveOrEditEvents hook) { moveHook.store(hook); }
+void setMoveOrEditEventsHook(CMoveOrEditEvents hook) { moveOrEditHook.store(hook); }
 
 bool moveSelectedEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t direction) {
-    CMoveOrEditEvents hook = moveHook.load();
+    CMoveOrEditEvents hook = moveOrEditHook.load();
     if (!hook || !seq || !s || !part || direction == 0) return false;
     computeEditLimits(part, s, kEditMove, seq, nullptr);
     const int32_t step = s->grid->snapStep();
@@ -310,7 +310,7 @@ bool moveSelectedEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t dir
 }
 
 bool transposeSelectedEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t keyChange) {
-    CMoveOrEditEvents hook = moveHook.load();
+    CMoveOrEditEvents hook = moveOrEditHook.load();
     if (!hook || !seq || !s || !part) return false;
     computeEditLimits(part, s, kEditMove, seq, nullptr);
     hook(seq, s, part, kKindNotes, 0, keyChange);

@@ -3,15 +3,15 @@
 // Positions are computed in 64 bits and cut to the rectangle before they
 // reach the sink: large ticks at the largest zoom overflow 32 bits, and a
 // curve is stepped only over the part of it that can be seen.
-#include "editors/part_content_paint.h"
+#include "editing/part_content_paint.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "editors/audio_event_geometry.h"
-#include "editors/audio_event_paint.h"
-#include "editors/drum_steps.h"
-#include "editors/paint_sink.h"
+#include "editing/audio_event_geometry.h"
+#include "editing/audio_event_paint.h"
+#include "editing/drum_steps.h"
+#include "editing/paint_sink.h"
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
 #include "engine/midi_message.h"

@@ -1,8 +1,8 @@
-#include "editors/selection_summary.h"
+#include "editing/selection_summary.h"
 
 #include <cmath>
 
-#include "editors/edit_math.h"
+#include "editing/edit_math.h"
 #include "engine/midi_message.h"
 #include "processors/chords/chord_table.h"
 #include "sequencer/model/events.h"

@@ -1,6 +1,6 @@
-#include "editors/small_glyphs.h"
+#include "editing/small_glyphs.h"
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
 

@@ -1,4 +1,4 @@
-#include "editors/zoom_control_rules.h"
+#include "editing/zoom_control_rules.h"
 
 int32_t zoomControlZone(int32_t y) {
     if (y < 0 || y > 55) return kZoomNone;

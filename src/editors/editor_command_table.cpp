@@ -1,4 +1,4 @@
-#include "editors/window/editor_command_table.h"
+#include "editors/editor_command_table.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "editors/window/editor_commands.h"
+#include "editors/editor_commands.h"
 
 #include <cmath>
 
-#include "editors/event_insert.h"
+#include "editing/event_insert.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "sequencer/model/edit_state.h"

@@ -1,4 +1,4 @@
-#include "editors/window/editor_keys.h"
+#include "editors/editor_keys.h"
 
 #include "framework/gui/key_codes.h"
 #include "sequencer/edit/edit_math.h"

@@ -1,10 +1,10 @@
-#include "editors/window/editor_view_follow.h"
+#include "editors/editor_view_follow.h"
 
 #include <cmath>
 
 #include "arrangement/auto_scroll.h"
 #include "arrangement/tick_scale.h"
-#include "editors/window/part_editor_view.h"
+#include "editors/part_editor_view.h"
 #include "sequencer/edit/edit_math.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/model/drum_rows.h"

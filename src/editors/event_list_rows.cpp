@@ -1,9 +1,9 @@
-#include "editors/window/event_list_rows.h"
+#include "editors/event_list_rows.h"
 
 #include <cstdio>
 
-#include "editors/event_edit.h"
-#include "editors/paint_sink.h"
+#include "editing/event_edit.h"
+#include "editing/paint_sink.h"
 #include "engine/audio_file.h"
 #include "engine/midi_message.h"
 #include "framework/gui/canvas.h"

@@ -1,4 +1,4 @@
-#include "editors/window/keyboard_column_input.h"
+#include "editors/keyboard_column_input.h"
 
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/track.h"

@@ -1,12 +1,12 @@
-#include "editors/window/lane_area_paint.h"
+#include "editors/lane_area_paint.h"
 
 #include <vector>
 
-#include "editors/edit_math.h"
-#include "editors/lane_rows_paint.h"
-#include "editors/paint_sink.h"
-#include "editors/part_content_paint.h"
-#include "editors/window/part_editor_view.h"
+#include "editing/edit_math.h"
+#include "editing/lane_rows_paint.h"
+#include "editing/paint_sink.h"
+#include "editing/part_content_paint.h"
+#include "editors/part_editor_view.h"
 #include "framework/base/geometry.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"

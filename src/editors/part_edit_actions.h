@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editors/lane_event_ops.h"
+#include "editing/lane_event_ops.h"
 
 class CPartEditActions : public CInTrackActions {
 public:

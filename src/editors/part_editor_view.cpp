@@ -1,4 +1,4 @@
-#include "editors/window/part_editor_view.h"
+#include "editors/part_editor_view.h"
 
 #include <cmath>
 

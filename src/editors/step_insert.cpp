@@ -1,8 +1,8 @@
-#include "editors/window/step_insert.h"
+#include "editors/step_insert.h"
 
-#include "editors/edit_copies.h"
-#include "editors/event_edit.h"
-#include "editors/window/editor_commands.h"
+#include "editing/edit_copies.h"
+#include "editing/event_edit.h"
+#include "editors/editor_commands.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "sequencer/model/drum_rows.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/comp.h"

@@ -11,7 +11,7 @@
 #include "app/main_look_elements.h"
 #include "framework/gui/look.h"
 #include "framework/gui/look_elements.h"
-#include "setup/builtin_looks.h"
+#include "setup/looks/builtin_looks.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "framework/base/ini_file.h"
 #include "framework/base/mem_stream.h"
 #include "framework/gui/look.h"
-#include "setup/builtin_looks.h"
-#include "setup/look_files.h"
+#include "setup/looks/builtin_looks.h"
+#include "setup/looks/look_files.h"
 #include "test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "project_fixture.h"
 #include "sequencer/edit/clipboard.h"
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 #include "test_support.h"
 
 using namespace apptest;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/add_menu_actions.h"
 #include "arrangement/controller_lane_target.h"
 #include "engine/cable.h"

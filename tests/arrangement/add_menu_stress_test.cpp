@@ -10,8 +10,8 @@
 
 #include <random>
 
-#include "../editors/editor_song.h"
-#include "../editors/raster_sink.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
 #include "stress_rounds.h"
 #include "arrangement/add_menu_actions.h"
 #include "arrangement/controller_lane_target.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/add_track_choices.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"

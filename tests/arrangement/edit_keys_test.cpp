@@ -3,7 +3,7 @@
 // recording, and the song's end.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/edit_keys.h"
 #include "arrangement/track_rows.h"
 #include "engine/midi_message.h"

@@ -1,7 +1,7 @@
 // The glyph buttons' nudge of the selection.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/glyph_commands.h"
 
 using namespace edtest;

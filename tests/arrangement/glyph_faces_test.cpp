@@ -2,7 +2,7 @@
 // switches and view options read at every paint.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/glyph_faces.h"
 #include "sequencer/model/grid.h"
 

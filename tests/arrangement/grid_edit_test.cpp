@@ -3,7 +3,7 @@
 // button's menu or scroll, Alt+right split), and zooming.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/grid_edit.h"
 #include "arrangement/grid_zoom.h"
 #include "arrangement/song_commands.h"

@@ -2,7 +2,7 @@
 // in an open lane area, over a note's ends; the arrow elsewhere.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/grid_hover.h"
 #include "arrangement/track_rows.h"
 #include "sequencer/model/edit_state.h"

@@ -3,8 +3,8 @@
 // and the hit test that prefers the part on top.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
-#include "../editors/raster_sink.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/song_look_elements.h"

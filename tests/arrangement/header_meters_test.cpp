@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/header_meters.h"
 #include "engine/cable.h"
 #include "engine/channel.h"

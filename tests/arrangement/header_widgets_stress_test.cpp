@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "stress_rounds.h"
 #include "arrangement/add_menu_actions.h"
 #include "arrangement/track_rows.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/grid_edit.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/song_colours.h"

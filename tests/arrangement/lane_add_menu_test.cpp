@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/lane_add_menu.h"
 #include "engine/cable.h"
 #include "engine/channel.h"

@@ -2,12 +2,12 @@
 // gives, the values in common, and what the part and track fields change.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/object_bar_actions.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "arrangement/object_bar_plan.h"
-#include "editors/object_bar_edits.h"
+#include "editing/object_bar_edits.h"
 #include "engine/project.h"
 #include "sequencer/model/time_base.h"
 

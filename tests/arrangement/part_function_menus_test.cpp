@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/part_function_menus.h"
 
 using namespace edtest;

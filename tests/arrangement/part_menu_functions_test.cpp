@@ -2,7 +2,7 @@
 // chord entries' key and tick come from the press.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/part_menu_functions.h"
 #include "arrangement/song_commands.h"
 

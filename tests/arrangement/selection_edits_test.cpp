@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/track_rows.h"
 #include "engine/list_items.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/song_colours.h"
 
 using namespace edtest;

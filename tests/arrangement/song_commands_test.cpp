@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/song_commands.h"
 #include "arrangement/track_menu_rules.h"
 #include "arrangement/track_rows.h"

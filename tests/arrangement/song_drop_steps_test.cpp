@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "drop_test_files.h"
 #include "arrangement/song_drop_steps.h"
 #include "engine/cable.h"

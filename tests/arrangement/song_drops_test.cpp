@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "arrangement/song_drops.h"
-#include "editors/object_bar_edits.h"
+#include "editing/object_bar_edits.h"
 
 namespace {
 std::vector<CDragEntry> dragOf(int32_t kind, const char* text) { return {CDragEntry{kind, CStr(text), nullptr}}; }

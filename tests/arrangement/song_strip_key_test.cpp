@@ -3,7 +3,7 @@
 // replacing an earlier one (tracks, then components, then buses).
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/song_strip_key.h"
 #include "engine/cable.h"
 #include "engine/channel.h"

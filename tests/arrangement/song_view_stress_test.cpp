@@ -17,9 +17,9 @@
 #include <random>
 #include <thread>
 
-#include "../editors/editor_song.h"
-#include "../editors/raster_sink.h"
-#include "../editors/step_applier.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
+#include "../editing/step_applier.h"
 #include "sequencer/model/bar_edits.h"
 #include "arrangement/bar_lines.h"
 #include "arrangement/grid_edit.h"
@@ -27,8 +27,8 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/header_meters.h"
 #include "arrangement/track_rows.h"
-#include "editors/event_insert.h"
-#include "editors/lane_line_ops.h"
+#include "editing/event_insert.h"
+#include "editing/lane_line_ops.h"
 #include "sequencer/model/controller_lane.h"
 #include "engine/midi_message.h"
 #include "sequencer/model/controller_kind.h"

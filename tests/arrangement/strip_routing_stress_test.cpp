@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/object_bar_actions.h"
 #include "arrangement/object_bar_routing.h"
 #include "arrangement/song_strip_key.h"

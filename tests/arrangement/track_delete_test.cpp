@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/track_delete.h"
 #include "engine/cable.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/song_drop_steps.h"
 #include "arrangement/track_drop_moves.h"
 #include "instruments/drum_pad.h"

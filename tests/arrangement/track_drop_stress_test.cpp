@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "../editors/editor_song.h"
-#include "../editors/raster_sink.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
 #include "stress_rounds.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"

@@ -2,7 +2,7 @@
 // one step, and tracks without the needed output are passed over.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/track_routing.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"

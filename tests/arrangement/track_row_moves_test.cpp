@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/program_rename.h"
 #include "arrangement/track_drop_moves.h"
 #include "arrangement/track_header_lanes.h"
-#include "editors/lane_captions.h"
+#include "editing/lane_captions.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/program_selector.h"

@@ -8,8 +8,8 @@
 
 #include <random>
 
-#include "../editors/editor_song.h"
-#include "../editors/raster_sink.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
 #include "stress_rounds.h"
 #include "arrangement/grid_hover.h"
 #include "arrangement/grid_paint.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/track_templates.h"
 #include "engine/cable.h"
 #include "engine/channel.h"

@@ -6,8 +6,8 @@
 // test does not depend on the machine's speed.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
-#include "../editors/raster_sink.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/header_meters.h"

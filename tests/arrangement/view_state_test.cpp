@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "arrangement/bar_lines.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_rows.h"
-#include "editors/lane_edit.h"
+#include "editing/lane_edit.h"
 #include "engine/project_options.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/drum_rows.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_song.h"
-#include "editors/audio_event_geometry.h"
+#include "editing/audio_event_geometry.h"
 
 using namespace edtest;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editor_song.h"
-#include "editors/audio_range.h"
-#include "editors/editor_delete.h"
+#include "editing/audio_range.h"
+#include "editing/editor_delete.h"
 #include "engine/recorder.h"
 #include "framework/base/file_system.h"
 #include "test_support.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "editor_song.h"
-#include "editors/drum_steps.h"
-#include "editors/event_edit.h"
+#include "editing/drum_steps.h"
+#include "editing/event_edit.h"
 
 using namespace edtest;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor_song.h"
-#include "editors/event_edit.h"
-#include "editors/event_insert.h"
+#include "editing/event_edit.h"
+#include "editing/event_insert.h"
 
 using namespace edtest;
 

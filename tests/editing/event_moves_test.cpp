@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "editor_song.h"
-#include "editors/event_edit.h"
-#include "editors/lane_event_ops.h"
-#include "editors/lane_line_ops.h"
+#include "editing/event_edit.h"
+#include "editing/lane_event_ops.h"
+#include "editing/lane_line_ops.h"
 #include "sequencer/edit/part_copy.h"
 #include "sequencer/model/event_moves.h"
 

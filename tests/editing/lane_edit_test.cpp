@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "editor_song.h"
-#include "editors/event_edit.h"
-#include "editors/lane_edit.h"
-#include "editors/lane_edit_steps.h"
+#include "editing/event_edit.h"
+#include "editing/lane_edit.h"
+#include "editing/lane_edit_steps.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "sequencer/model/drum_rows.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "editor_song.h"
-#include "editors/lane_line_ops.h"
+#include "editing/lane_line_ops.h"
 
 using namespace edtest;
 

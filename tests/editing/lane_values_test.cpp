@@ -3,10 +3,10 @@
 #include <string>
 
 #include "editor_song.h"
-#include "editors/drum_steps.h"
-#include "editors/event_edit.h"
-#include "editors/lane_captions.h"
-#include "editors/lane_values.h"
+#include "editing/drum_steps.h"
+#include "editing/event_edit.h"
+#include "editing/lane_captions.h"
+#include "editing/lane_values.h"
 #include "engine/channel.h"
 #include "sequencer/model/drum_rows.h"
 

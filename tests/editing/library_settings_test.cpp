@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "editor_song.h"
-#include "editors/audio_event_paint.h"
-#include "editors/lane_rows_paint.h"
-#include "editors/small_glyphs.h"
+#include "editing/audio_event_paint.h"
+#include "editing/lane_rows_paint.h"
+#include "editing/small_glyphs.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"

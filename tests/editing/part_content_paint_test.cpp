@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "editor_song.h"
-#include "editors/drum_steps.h"
-#include "editors/part_content_paint.h"
+#include "editing/drum_steps.h"
+#include "editing/part_content_paint.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/track.h"
 #include "framework/gui/look.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 
 namespace edtest {
 

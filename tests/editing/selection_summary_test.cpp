@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "editor_song.h"
-#include "editors/event_edit.h"
-#include "editors/object_bar_edits.h"
-#include "editors/selection_summary.h"
+#include "editing/event_edit.h"
+#include "editing/object_bar_edits.h"
+#include "editing/selection_summary.h"
 
 using namespace edtest;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editors/menu_title.h"
-#include "editors/zoom_control_rules.h"
+#include "editing/menu_title.h"
+#include "editing/zoom_control_rules.h"
 
 TEST(ZoomControlRules, ZonesAndReleases) {
     const struct {

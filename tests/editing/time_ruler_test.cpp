@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "editors/time_ruler_layout.h"
+#include "editing/time_ruler_layout.h"
 #include "editor_song.h"
 
 using namespace edtest;

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "../editor_song.h"
-#include "editors/window/editor_command_table.h"
-#include "editors/window/editor_keys.h"
-#include "editors/window/editor_view_follow.h"
-#include "editors/window/keyboard_column_input.h"
-#include "editors/window/part_editor_view.h"
-#include "editors/window/step_insert.h"
+#include "../editing/editor_song.h"
+#include "editors/editor_command_table.h"
+#include "editors/editor_keys.h"
+#include "editors/editor_view_follow.h"
+#include "editors/keyboard_column_input.h"
+#include "editors/part_editor_view.h"
+#include "editors/step_insert.h"
 #include "framework/gui/key_codes.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"

@@ -13,20 +13,20 @@
 #include <random>
 #include <thread>
 
-#include "../editor_song.h"
-#include "../step_applier.h"
-#include "../raster_sink.h"
+#include "../editing/editor_song.h"
+#include "../editing/step_applier.h"
+#include "../editing/raster_sink.h"
 #include "arrangement/paint_record.h"
-#include "editors/editor_delete.h"
-#include "editors/event_insert.h"
-#include "editors/lane_edit.h"
-#include "editors/window/editor_commands.h"
-#include "editors/window/event_list_rows.h"
-#include "editors/window/lane_area_paint.h"
-#include "editors/lane_captions.h"
-#include "editors/window/editor_view_follow.h"
-#include "editors/window/part_edit_actions.h"
-#include "editors/window/step_insert.h"
+#include "editing/editor_delete.h"
+#include "editing/event_insert.h"
+#include "editing/lane_edit.h"
+#include "editors/editor_commands.h"
+#include "editors/event_list_rows.h"
+#include "editors/lane_area_paint.h"
+#include "editing/lane_captions.h"
+#include "editors/editor_view_follow.h"
+#include "editors/part_edit_actions.h"
+#include "editors/step_insert.h"
 
 using namespace edtest;
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "../editor_song.h"
-#include "../raster_sink.h"
-#include "editors/event_edit.h"
-#include "editors/window/editor_commands.h"
-#include "editors/window/event_list_rows.h"
-#include "editors/window/lane_area_paint.h"
-#include "editors/window/part_editor_view.h"
+#include "../editing/editor_song.h"
+#include "../editing/raster_sink.h"
+#include "editing/event_edit.h"
+#include "editors/editor_commands.h"
+#include "editors/event_list_rows.h"
+#include "editors/lane_area_paint.h"
+#include "editors/part_editor_view.h"
 #include "engine/project_options.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"

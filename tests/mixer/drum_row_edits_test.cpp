@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "mixer/drum_row_edits.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../engine/graph_fixture.h"
 #include "../support/test_support.h"
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/cable.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"

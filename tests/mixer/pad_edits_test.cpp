@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "../support/test_support.h"
 #include "engine/channel.h"
 #include "engine/device_components.h"

@@ -2,7 +2,7 @@
 // mode the learn panel switches.
 #include <gtest/gtest.h>
 
-#include "../editors/editor_song.h"
+#include "../editing/editor_song.h"
 #include "../engine/graph_fixture.h"
 #include "engine/channel.h"
 #include "mixer/track_strip_plan.h"

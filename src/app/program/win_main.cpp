@@ -4,7 +4,7 @@
 #include "app/app_startup.h"
 #include "arrangement/mp3_drop.h"
 #include "arrangement/win/song_view.h"
-#include "editors/window/win/part_editor.h"
+#include "editors/win/part_editor.h"
 #include "export/mp3_codec.h"
 #include "export/share_pages.h"
 #include "export/win/export_dialog.h"

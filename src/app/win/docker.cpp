@@ -12,7 +12,7 @@
 #include "app/project_file.h"
 #include "app/page_rules.h"
 #include "app/page_tabs.h"
-#include "setup/win/modular_view.h"
+#include "setup/modular/win/modular_view.h"
 #include "engine/comp.h"
 #include "engine/comp_panel.h"
 #include "engine/list_items.h"

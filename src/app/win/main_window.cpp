@@ -1,7 +1,7 @@
 // The main window: construction, named options, layout, the first show with
 // the start-with choice, the window state written on close, the pages.
 #include "app/main_window.h"
-#include "editors/menu_title.h"
+#include "editing/menu_title.h"
 #include "engine/list_items.h"
 
 #include <windows.h>
@@ -41,11 +41,11 @@
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-#include "setup/create_project_rules.h"
-#include "setup/file_map.h"
-#include "setup/look_files.h"
-#include "setup/win/browser.h"
-#include "setup/win/modular_view.h"
+#include "setup/create_project/create_project_rules.h"
+#include "setup/file_map/file_map.h"
+#include "setup/looks/look_files.h"
+#include "setup/browser/win/browser.h"
+#include "setup/modular/win/modular_view.h"
 
 namespace {
 

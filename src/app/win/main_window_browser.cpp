@@ -10,11 +10,11 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/splitter.h"
 #include "framework/gui/tree_view.h"
-#include "setup/browser_node.h"
-#include "setup/preview_player.h"
-#include "setup/win/audio_pool_branch.h"
-#include "setup/win/preview_strip.h"
-#include "setup/win/browser.h"
+#include "setup/browser/browser_node.h"
+#include "setup/preview/preview_player.h"
+#include "setup/audio_pool/win/audio_pool_branch.h"
+#include "setup/preview/win/preview_strip.h"
+#include "setup/browser/win/browser.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/recent_projects.h"
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
-#include "editors/menu_title.h"
+#include "editing/menu_title.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
@@ -30,9 +30,9 @@
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
-#include "setup/win/modular_view.h"
-#include "setup/win/browser.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/modular/win/modular_view.h"
+#include "setup/browser/win/browser.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 namespace {
 

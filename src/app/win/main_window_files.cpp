@@ -20,8 +20,8 @@
 #include "framework/base/ini_file.h"
 #include "framework/gui/app.h"
 #include "framework/gui/file_window.h"
-#include "setup/look_files.h"
-#include "setup/win/modular_view.h"
+#include "setup/looks/look_files.h"
+#include "setup/modular/win/modular_view.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 namespace {
 

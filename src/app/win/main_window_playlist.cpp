@@ -7,8 +7,8 @@
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
-#include "setup/file_map.h"
-#include "setup/win/file_mapper_window.h"
+#include "setup/file_map/file_map.h"
+#include "setup/file_map/win/file_mapper_window.h"
 
 namespace {
 const CStr kPlaylistSection("file mapper");

@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "engine/audio_device.h"
 #include "engine/project.h"
-#include "setup/setup_host.h"
+#include "setup/dialog/setup_host.h"
 
 namespace {
 

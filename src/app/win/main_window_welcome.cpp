@@ -3,7 +3,7 @@
 #include "app/image_holder.h"
 #include "app/main_window.h"
 #include "framework/gui/app.h"
-#include "setup/win/create_project_dialog.h"
+#include "setup/create_project/win/create_project_dialog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/main_window.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/control.h"
-#include "setup/modular_host.h"
+#include "setup/modular/modular_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "arrangement/glyph_faces.h"
 #include "arrangement/track_targets.h"
 #include "arrangement/win/song_view.h"
-#include "editors/lane_captions.h"
+#include "editing/lane_captions.h"
 #include "engine/comp_panel.h"
 #include "engine/connect_menu.h"
 #include "engine/list_items.h"

@@ -4,7 +4,7 @@
 // mouse move so that the edit follows.
 #include "arrangement/auto_scroll.h"
 #include "arrangement/win/song_view.h"
-#include "editors/win/time_ruler.h"
+#include "editing/win/time_ruler.h"
 #include "framework/gui/app.h"
 #include "framework/gui/scroll_bar.h"
 #include "sequencer/model/controller_kind.h"

@@ -13,7 +13,7 @@
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
-#include "editors/win/time_ruler.h"
+#include "editing/win/time_ruler.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "framework/gui/key_codes.h"

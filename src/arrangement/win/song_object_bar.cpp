@@ -8,7 +8,7 @@
 #include "arrangement/selection_edits.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
-#include "editors/object_bar_edits.h"
+#include "editing/object_bar_edits.h"
 #include "engine/project.h"
 #include "engine/midi_buffer.h"
 #include "engine/connect_menu.h"

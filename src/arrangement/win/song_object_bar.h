@@ -4,7 +4,7 @@
 // time the sequencer raises its selection bit. Windows build only.
 
 #include "arrangement/object_bar_plan.h"
-#include "editors/win/object_bar.h"
+#include "editing/win/object_bar.h"
 #include "engine/release_mark.h"
 
 class CSequencer;

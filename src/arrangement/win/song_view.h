@@ -12,7 +12,7 @@
 #include "arrangement/song_commands.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
-#include "editors/win/zoom_control.h"
+#include "editing/win/zoom_control.h"
 #include "engine/release_mark.h"
 #include "engine/comp_panel.h"
 #include "framework/gui/button.h"

@@ -1,9 +1,9 @@
-#include "editors/win/canvas_painters.h"
+#include "editing/win/canvas_painters.h"
 
-#include "editors/audio_event_paint.h"
-#include "editors/lane_rows_paint.h"
-#include "editors/small_glyphs.h"
-#include "editors/win/canvas_sink.h"
+#include "editing/audio_event_paint.h"
+#include "editing/lane_rows_paint.h"
+#include "editing/small_glyphs.h"
+#include "editing/win/canvas_sink.h"
 #include "framework/gui/button.h"
 #include "framework/gui/control.h"
 

@@ -1,4 +1,4 @@
-#include "editors/win/canvas_sink.h"
+#include "editing/win/canvas_sink.h"
 
 void CCanvasSink::line(int x0, int y0, int x1, int y1) {
     canvas->setPenColor(color);

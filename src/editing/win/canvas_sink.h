@@ -1,7 +1,7 @@
 #pragma once
 // The editors' paint sink over a toolkit canvas.
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 #include "framework/gui/canvas.h"
 
 class CCanvasSink : public CPaintSink {

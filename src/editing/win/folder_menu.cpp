@@ -1,4 +1,4 @@
-#include "editors/win/folder_menu.h"
+#include "editing/win/folder_menu.h"
 
 #include "engine/project_options.h"
 #include "engine/settings_file.h"

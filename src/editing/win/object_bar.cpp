@@ -1,4 +1,4 @@
-#include "editors/win/object_bar.h"
+#include "editing/win/object_bar.h"
 
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"

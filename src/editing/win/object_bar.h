@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "editors/selection_summary.h"
+#include "editing/selection_summary.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/edit.h"

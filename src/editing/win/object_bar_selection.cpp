@@ -2,8 +2,8 @@
 // fields and buttons do (editors/object_bar_edits.h does the edits).
 #include <cmath>
 
-#include "editors/object_bar_edits.h"
-#include "editors/win/object_bar.h"
+#include "editing/object_bar_edits.h"
+#include "editing/win/object_bar.h"
 #include "engine/audio_file.h"
 #include "engine/midi_message.h"
 #include "framework/base/str_list.h"

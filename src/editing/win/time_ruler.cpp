@@ -1,4 +1,4 @@
-#include "editors/win/time_ruler.h"
+#include "editing/win/time_ruler.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editors/time_ruler_layout.h"
+#include "editing/time_ruler_layout.h"
 #include "framework/gui/control.h"
 
 class CComp;

@@ -1,6 +1,6 @@
-#include "editors/win/zoom_control.h"
+#include "editing/win/zoom_control.h"
 
-#include "editors/zoom_control_rules.h"
+#include "editing/zoom_control_rules.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/mouse_rules.h"

@@ -1,7 +1,7 @@
-#include "editors/window/win/event_list_view.h"
+#include "editors/win/event_list_view.h"
 
-#include "editors/win/canvas_sink.h"
-#include "editors/window/event_list_rows.h"
+#include "editing/win/canvas_sink.h"
+#include "editors/event_list_rows.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"

@@ -1,5 +1,5 @@
 // The part editor window: construction, layout, idle, scrolling and zoom.
-#include "editors/window/win/part_editor.h"
+#include "editors/win/part_editor.h"
 
 #include <cmath>
 
@@ -7,15 +7,15 @@
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/song_lane_drop.h"
-#include "editors/lane_edit.h"
-#include "editors/lane_values.h"
-#include "editors/win/canvas_sink.h"
-#include "editors/win/object_bar.h"
-#include "editors/win/time_ruler.h"
-#include "editors/win/zoom_control.h"
-#include "editors/window/editor_view_follow.h"
-#include "editors/window/part_edit_actions.h"
-#include "editors/window/win/event_list_view.h"
+#include "editing/lane_edit.h"
+#include "editing/lane_values.h"
+#include "editing/win/canvas_sink.h"
+#include "editing/win/object_bar.h"
+#include "editing/win/time_ruler.h"
+#include "editing/win/zoom_control.h"
+#include "editors/editor_view_follow.h"
+#include "editors/part_edit_actions.h"
+#include "editors/win/event_list_view.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"

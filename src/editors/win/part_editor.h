@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "editors/selection_summary.h"
-#include "editors/window/lane_area_paint.h"
-#include "editors/window/part_editor_view.h"
+#include "editing/selection_summary.h"
+#include "editors/lane_area_paint.h"
+#include "editors/part_editor_view.h"
 #include "engine/comp_panel.h"
 
 class CButton;

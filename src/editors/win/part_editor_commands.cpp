@@ -1,12 +1,12 @@
 // The part editor's commands, delete and the lane's right-click menu.
 #include <cstring>
 
-#include "editors/editor_delete.h"
-#include "editors/event_edit.h"
-#include "editors/window/editor_commands.h"
-#include "editors/win/object_bar.h"
-#include "editors/window/win/event_list_view.h"
-#include "editors/window/win/part_editor.h"
+#include "editing/editor_delete.h"
+#include "editing/event_edit.h"
+#include "editors/editor_commands.h"
+#include "editing/win/object_bar.h"
+#include "editors/win/event_list_view.h"
+#include "editors/win/part_editor.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/gui/app.h"
@@ -17,7 +17,7 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/time_base.h"
-#include "editors/lane_edit.h"
+#include "editing/lane_edit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "mixer/win/effect_adder.h"
 
-#include "editors/library_settings.h"
-#include "editors/win/folder_menu.h"
+#include "editing/library_settings.h"
+#include "editing/win/folder_menu.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"

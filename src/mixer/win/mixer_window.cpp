@@ -10,7 +10,7 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/frame_zones.h"
 #include "framework/gui/look_elements.h"
-#include "editors/menu_title.h"
+#include "editing/menu_title.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"

@@ -1,5 +1,5 @@
 // GUI thread: the audio pool's use counts, node texts and menu plan.
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 
 #include "engine/audio_file.h"
 #include "engine/engine_guard.h"

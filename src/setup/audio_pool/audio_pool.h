@@ -15,7 +15,7 @@
 #include <unordered_set>
 
 #include "framework/base/str.h"
-#include "setup/pool_menu_plan.h"
+#include "setup/audio_pool/pool_menu_plan.h"
 
 class CAudioFile;
 class CBase;

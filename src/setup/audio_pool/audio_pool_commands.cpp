@@ -8,7 +8,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "sequencer/edit/file_replace.h"
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "setup/browser_drag.h"
+#include "setup/browser/browser_drag.h"
 
 #include "framework/gui/window.h"
-#include "setup/browser_node.h"
+#include "setup/browser/browser_node.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setup/browser_favorites.h"
+#include "setup/browser/browser_favorites.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"
-#include "setup/browser_node.h"
+#include "setup/browser/browser_node.h"
 
 const char* const kFavoritesSection = "favorites";
 

@@ -1,17 +1,17 @@
-#include "setup/browser_fill.h"
+#include "setup/browser/browser_fill.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"
-#include "setup/browser_favorites.h"
-#include "setup/browser_node.h"
+#include "setup/browser/browser_favorites.h"
+#include "setup/browser/browser_node.h"
 
 const char* const kBuiltInDevices[kBuiltInDeviceCount] = {
     "Sequencer", "Synthesizer", "Multi Effect", "Arpeggiator", "Group", "MIDI In", "MIDI Out", "Audio In", "Audio Out",

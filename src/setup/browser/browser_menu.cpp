@@ -1,8 +1,8 @@
-#include "setup/browser_menu.h"
+#include "setup/browser/browser_menu.h"
 
-#include "editors/library_settings.h"
-#include "setup/browser_favorites.h"
-#include "setup/browser_node.h"
+#include "editing/library_settings.h"
+#include "setup/browser/browser_favorites.h"
+#include "setup/browser/browser_node.h"
 
 namespace {
 

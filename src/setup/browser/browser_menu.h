@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "setup/pool_menu_plan.h"
+#include "setup/audio_pool/pool_menu_plan.h"
 
 class CBrowserNode;
 

@@ -1,4 +1,4 @@
-#include "setup/browser_node.h"
+#include "setup/browser/browser_node.h"
 
 #include <algorithm>
 #include <cctype>

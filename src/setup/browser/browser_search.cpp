@@ -1,4 +1,4 @@
-#include "setup/browser_search.h"
+#include "setup/browser/browser_search.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include "framework/base/ini_file.h"
 #include "framework/base/main_loop_wake.h"
 #include "framework/base/str_list.h"
-#include "setup/browser_node.h"
+#include "setup/browser/browser_node.h"
 
 const CSearchCategory kSearchCategories[kSearchCategoryCount] = {
     {"Plugins", "VSTFolders", ".dll", kNodePlugin},

@@ -1,4 +1,4 @@
-#include "setup/create_project_rules.h"
+#include "setup/create_project/create_project_rules.h"
 
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"

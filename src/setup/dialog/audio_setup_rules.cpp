@@ -1,4 +1,4 @@
-#include "setup/audio_setup_rules.h"
+#include "setup/dialog/audio_setup_rules.h"
 
 #include <cmath>
 

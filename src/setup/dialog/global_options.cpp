@@ -1,6 +1,6 @@
-#include "setup/global_options.h"
+#include "setup/dialog/global_options.h"
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/project.h"
 #include "engine/list_items.h"
 #include "engine/project_options.h"

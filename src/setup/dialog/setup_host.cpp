@@ -1,4 +1,4 @@
-#include "setup/setup_host.h"
+#include "setup/dialog/setup_host.h"
 
 namespace {
 

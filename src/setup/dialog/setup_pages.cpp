@@ -1,4 +1,4 @@
-#include "setup/setup_pages.h"
+#include "setup/dialog/setup_pages.h"
 
 namespace {
 

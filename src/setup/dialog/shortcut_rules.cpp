@@ -1,6 +1,6 @@
-#include "setup/shortcut_rules.h"
+#include "setup/dialog/shortcut_rules.h"
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/engine_links.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/key_names.h"

@@ -1,11 +1,11 @@
-#include "setup/file_map.h"
+#include "setup/file_map/file_map.h"
 
 #include "engine/path_checks.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
-#include "setup/file_map_file.h"
+#include "setup/file_map/file_map_file.h"
 
 CStr CFileMap::fileMapsFolder() { return pathAddSeparator(programFolder() + CStr("filemaps")); }
 

@@ -1,4 +1,4 @@
-#include "setup/file_map_file.h"
+#include "setup/file_map/file_map_file.h"
 
 #include <cstdint>
 #include <string>

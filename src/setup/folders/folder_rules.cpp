@@ -1,9 +1,9 @@
-#include "setup/folder_rules.h"
+#include "setup/folders/folder_rules.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/list_items.h"
 #include "engine/path_checks.h"
 #include "engine/project_options.h"

@@ -1,4 +1,4 @@
-#include "setup/builtin_looks.h"
+#include "setup/looks/builtin_looks.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "setup/look_editor_rules.h"
+#include "setup/looks/look_editor_rules.h"
 
 #include "framework/gui/look_element.h"
 

@@ -1,4 +1,4 @@
-#include "setup/look_files.h"
+#include "setup/looks/look_files.h"
 
 #include "framework/base/mem_stream.h"
 #include "framework/base/safe_save.h"

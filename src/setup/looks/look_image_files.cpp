@@ -1,4 +1,4 @@
-#include "setup/look_image_files.h"
+#include "setup/looks/look_image_files.h"
 
 #include <cstring>
 

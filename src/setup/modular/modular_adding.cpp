@@ -1,7 +1,7 @@
-#include "setup/modular_adding.h"
+#include "setup/modular/modular_adding.h"
 
 #include "arrangement/track_templates.h"
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -17,7 +17,7 @@
 #include "processors/multieffect/multi_effect.h"
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/model/sequencer.h"
-#include "setup/modular_host.h"
+#include "setup/modular/modular_host.h"
 
 int countCompsOfType(CComp* comp, int32_t type) {
     if (!comp) return 0;

@@ -1,4 +1,4 @@
-#include "setup/modular_connections.h"
+#include "setup/modular/modular_connections.h"
 
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
@@ -8,7 +8,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "setup/modular_pins.h"
+#include "setup/modular/modular_pins.h"
 
 void connectPins(CProject* project, CBase* a, CBase* b) {
     if (!project || !a || !b) return;

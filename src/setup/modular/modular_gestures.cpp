@@ -8,9 +8,9 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "setup/modular_connections.h"
-#include "setup/modular_host.h"
-#include "setup/modular_page.h"
+#include "setup/modular/modular_connections.h"
+#include "setup/modular/modular_host.h"
+#include "setup/modular/modular_page.h"
 
 void setSelectedRecursive(CComp* comp, bool on) {
     if (!comp) return;

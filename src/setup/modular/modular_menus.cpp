@@ -1,4 +1,4 @@
-#include "setup/modular_menus.h"
+#include "setup/modular/modular_menus.h"
 
 #include "engine/cable.h"
 #include "engine/comp.h"
@@ -9,9 +9,9 @@
 #include "engine/project.h"
 #include "engine/routing.h"
 #include "engine/undo.h"
-#include "setup/modular_adding.h"
-#include "setup/modular_host.h"
-#include "setup/modular_pins.h"
+#include "setup/modular/modular_adding.h"
+#include "setup/modular/modular_host.h"
+#include "setup/modular/modular_pins.h"
 
 namespace {
 

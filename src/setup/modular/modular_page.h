@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "framework/base/geometry.h"
-#include "setup/modular_pins.h"
+#include "setup/modular/modular_pins.h"
 
 class CComp;
 class CModularHost;

@@ -1,10 +1,10 @@
 // The Modular page's painting: the background, the rubber band, every
 // top-level component's box, glyph, name and pins, the cables, the
 // "(Modified)" mark and the cable being dragged.
-#include "setup/modular_paint.h"
+#include "setup/modular/modular_paint.h"
 
-#include "editors/paint_sink.h"
-#include "editors/small_glyphs.h"
+#include "editing/paint_sink.h"
+#include "editing/small_glyphs.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -14,7 +14,7 @@
 #include "engine/project.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/view_look_elements.h"
-#include "setup/modular_page.h"
+#include "setup/modular/modular_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setup/modular_pins.h"
+#include "setup/modular/modular_pins.h"
 
 #include "engine/audio_pin.h"
 #include "engine/channel.h"

@@ -1,4 +1,4 @@
-#include "setup/modular_scroll.h"
+#include "setup/modular/modular_scroll.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include "engine/undo.h"
 #include "sequencer/files/clip_file.h"
 #include "sequencer/model/sequencer.h"
-#include "setup/preview_load.h"
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_load.h"
+#include "setup/preview/preview_rules.h"
 
 namespace {
 

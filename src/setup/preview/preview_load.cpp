@@ -1,5 +1,5 @@
 // The preview loader's thread: audio files and what the two renders make.
-#include "setup/preview_load.h"
+#include "setup/preview/preview_load.h"
 
 #include <cstring>
 #include <new>
@@ -7,7 +7,7 @@
 #include "engine/audio_file.h"
 #include "framework/base/file_system.h"
 #include "sequencer/files/rex_library.h"
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_rules.h"
 
 CAudioFile* newPreviewSound(int32_t rate, int32_t channels, int64_t frames) {
     if (frames < 0) frames = 0;

@@ -1,5 +1,5 @@
 // The preview loader's thread and its hand-off with the GUI thread.
-#include "setup/preview_loader.h"
+#include "setup/preview/preview_loader.h"
 
 #include "engine/audio_file.h"
 #include "engine/settings_file.h"

@@ -14,7 +14,7 @@
 
 #include "framework/base/str.h"
 #include "framework/base/thread.h"
-#include "setup/preview_load.h"
+#include "setup/preview/preview_load.h"
 
 class CAudioFile;
 struct CRexApi;

@@ -1,14 +1,14 @@
 // GUI thread: the preview player's requests, poll and takes.
-#include "setup/preview_player.h"
+#include "setup/preview/preview_player.h"
 
 #include <new>
 
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
-#include "setup/preview_loader.h"
-#include "setup/preview_rules.h"
-#include "setup/preview_take.h"
+#include "setup/preview/preview_loader.h"
+#include "setup/preview/preview_rules.h"
+#include "setup/preview/preview_take.h"
 
 CPreviewPlayer::CPreviewPlayer(CProject* p) : owner(p), loader(new CPreviewLoader) {}
 

@@ -22,7 +22,7 @@
 #include "framework/base/str.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/delegate.h"
-#include "setup/preview_load.h"
+#include "setup/preview/preview_load.h"
 
 class CAudioFile;
 class CPreviewLoader;

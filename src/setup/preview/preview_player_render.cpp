@@ -4,9 +4,9 @@
 
 #include "engine/audio_file.h"
 #include "engine/project.h"
-#include "setup/preview_player.h"
-#include "setup/preview_rules.h"
-#include "setup/preview_take.h"
+#include "setup/preview/preview_player.h"
+#include "setup/preview/preview_rules.h"
+#include "setup/preview/preview_take.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "sequencer/files/rex_import.h"
 #include "sequencer/files/rex_library.h"
 #include "sequencer/files/rex_session.h"
-#include "setup/preview_load.h"
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_load.h"
+#include "setup/preview/preview_rules.h"
 
 CAudioFile* renderRexPreview(const CRexApi& api, const CStr& path, const CPreviewFormat& format) {
     const int32_t rate = format.sampleRate >= 1.0f && format.sampleRate <= 1e6f ? static_cast<int32_t>(format.sampleRate)

@@ -1,4 +1,4 @@
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_rules.h"
 
 #include <cmath>
 #include <cstdio>

@@ -23,7 +23,7 @@
 #include "sequencer/model/sequencer.h"
 #include "mixer/win/controller_map_window.h"
 #include "sequencer/model/tempo_field.h"
-#include "setup/win/browser.h"
+#include "setup/browser/win/browser.h"
 #include "shell_fixture.h"
 
 namespace {

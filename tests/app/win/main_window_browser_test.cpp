@@ -16,9 +16,9 @@
 #include "framework/gui/edit.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/tree_view.h"
-#include "setup/browser_node.h"
-#include "setup/preview_player.h"
-#include "setup/win/browser.h"
+#include "setup/browser/browser_node.h"
+#include "setup/preview/preview_player.h"
+#include "setup/browser/win/browser.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "instruments/synth.h"
 #include "sequencer/model/sequencer.h"
 #include "instruments/win/synth_panel.h"
-#include "setup/win/modular_view.h"
+#include "setup/modular/win/modular_view.h"
 #include "shell_fixture.h"
 
 namespace {

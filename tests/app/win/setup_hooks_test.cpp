@@ -11,8 +11,8 @@
 #include "framework/gui/list_box.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
-#include "setup/shortcut_rules.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/shortcut_rules.h"
+#include "setup/dialog/win/setup_dialog.h"
 #include "shell_fixture.h"
 
 namespace {

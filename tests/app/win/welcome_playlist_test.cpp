@@ -13,9 +13,9 @@
 #include "framework/gui/menu.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-#include "setup/file_map.h"
-#include "setup/win/create_project_dialog.h"
-#include "setup/win/file_mapper_window.h"
+#include "setup/file_map/file_map.h"
+#include "setup/create_project/win/create_project_dialog.h"
+#include "setup/file_map/win/file_mapper_window.h"
 #include "shell_fixture.h"
 
 namespace {

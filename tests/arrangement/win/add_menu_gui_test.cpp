@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/program_tabs.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "arrangement/external_editor.h"
 #include "arrangement/win/external_editor.h"
 #include "engine/settings_file.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
-#include "editors/menu_title.h"
+#include "editing/menu_title.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "framework/gui/app.h"

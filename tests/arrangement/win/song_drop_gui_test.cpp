@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../drop_test_files.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/mp3_drop.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/add_track_choices.h"
 #include "arrangement/selection_edits.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/object_bar_actions.h"
 #include "arrangement/song_look_elements.h"

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "editors/win/time_ruler.h"
+#include "editing/win/time_ruler.h"
 #include "engine/comp_panel.h"
 #include "engine/list_items.h"
 #include "engine/project_options.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
-#include "editors/win/time_ruler.h"
+#include "editing/win/time_ruler.h"
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/scroll_bar.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../../mixer/win/mixer_fixture.h"
 #include "arrangement/object_bar_actions.h"

@@ -4,7 +4,7 @@
 // does not depend on the machine's speed).
 #include <gtest/gtest.h>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/tick_scale.h"
 #include "framework/gui/scroll_bar.h"

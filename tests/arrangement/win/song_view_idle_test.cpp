@@ -4,7 +4,7 @@
 // they need no paint, so a stopped program paints nothing 25 times a second.
 #include <gtest/gtest.h>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../../mixer/win/mixer_fixture.h"
 #include "arrangement/win/song_track_strip.h"

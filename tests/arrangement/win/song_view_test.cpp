@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/program_tabs.h"
-#include "editors/win/time_ruler.h"
+#include "editing/win/time_ruler.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/track_delete.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"

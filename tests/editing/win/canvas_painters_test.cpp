@@ -2,7 +2,7 @@
 
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../editor_song.h"
-#include "editors/win/canvas_painters.h"
+#include "editing/win/canvas_painters.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"

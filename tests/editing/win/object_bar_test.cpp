@@ -5,10 +5,10 @@
 
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../editor_song.h"
-#include "editors/object_bar_edits.h"
-#include "editors/win/canvas_painters.h"
-#include "editors/win/object_bar.h"
-#include "editors/win/zoom_control.h"
+#include "editing/object_bar_edits.h"
+#include "editing/win/canvas_painters.h"
+#include "editing/win/object_bar.h"
+#include "editing/win/zoom_control.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
 

@@ -1,2 +1,2 @@
 // The toolkit tests' window helpers, shared by the part editor window's tests.
-#include "../../../framework/gui/win/gui_test_support.cpp"
+#include "../../framework/gui/win/gui_test_support.cpp"

@@ -4,9 +4,9 @@
 // editor opened on a part under Xvfb, driven by real messages.
 #include <gtest/gtest.h>
 
-#include "../../editor_song.h"
-#include "../../../framework/gui/win/gui_test_support.h"
-#include "editors/window/win/part_editor.h"
+#include "../../editing/editor_song.h"
+#include "../../framework/gui/win/gui_test_support.h"
+#include "editors/win/part_editor.h"
 #include "framework/gui/app.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"

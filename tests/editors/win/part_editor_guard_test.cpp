@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../../engine/audio_test_util.h"
+#include "../../engine/audio_test_util.h"
 #include "part_editor_fixture.h"
 #include "arrangement/paint_record.h"
 #include "engine/guard_diagnostics.h"

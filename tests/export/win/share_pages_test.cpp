@@ -82,6 +82,25 @@ protected:
         sendMouse(d, WM_LBUTTONUP, o.x + c->width / 2, o.y + c->height / 2);
         pumpPending();
     }
+    // Presses "Share" once the dialog shows and closes it; gives the page
+    // it was left on. The web services' seams go back to their defaults.
+    int shareThenClose() {
+        int pageAfter = -1;
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+            [&] {
+                press("Share");
+                pageAfter = CExportDialog::running->page;
+                CExportDialog::running->close();
+            },
+            [] {}, 10000);
+        CLoopWatchdog watchdog(&app, 30000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        setConnectCheckForTests(nullptr);
+        setProductsServiceUrlForTests(CStr());
+        EXPECT_FALSE(watchdog.fired);
+        return pageAfter;
+    }
     void shot(const char* name) {
         CExportDialog::running->repaint();
         pumpPending();
@@ -343,20 +362,7 @@ TEST_F(SharePages, WithoutANetworkOneBoxSaysTheAddonCouldNotBeDownloaded) {
     setConnectCheckForTests(testOnlyLoopback);
     setProductsServiceUrlForTests(
         CStr(("http://127.0.0.1:" + std::to_string(port) + "/services/1.0/products.php").c_str()));
-    int pageAfter = -1;
-    CWhenReady drive(
-        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-        [&] {
-            press("Share");
-            pageAfter = CExportDialog::running->page;
-            CExportDialog::running->close();
-        },
-        [] {}, 10000);
-    CLoopWatchdog watchdog(&app, 30000);
-    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-    setConnectCheckForTests(nullptr);
-    setProductsServiceUrlForTests(CStr());
-    EXPECT_FALSE(watchdog.fired);
+    const int pageAfter = shareThenClose();
     EXPECT_EQ(exportPageSettings, pageAfter);
     ASSERT_EQ(2u, seams.messages.size()) << messageTexts().back();
     EXPECT_EQ("Add-on required", seams.messages[0].title);
@@ -375,7 +381,6 @@ TEST_F(SharePages, EndingTheAddonDownloadTellsNoFailure) {
     CTestHttpServer products({{"", CTestHttpAnswer::silent}}, 20000);
     setConnectCheckForTests(testOnlyLoopback);
     setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
-    int pageAfter = -1;
     bool waitShown = false;
     CWhenReady escape(
         &app, [] { return webWaitWindow() && isShown(webWaitWindow()); },
@@ -384,19 +389,7 @@ TEST_F(SharePages, EndingTheAddonDownloadTellsNoFailure) {
             postKey(webWaitWindow(), VK_ESCAPE);
         },
         [] {}, 15000);
-    CWhenReady drive(
-        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-        [&] {
-            press("Share");
-            pageAfter = CExportDialog::running->page;
-            CExportDialog::running->close();
-        },
-        [] {}, 10000);
-    CLoopWatchdog watchdog(&app, 30000);
-    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-    setConnectCheckForTests(nullptr);
-    setProductsServiceUrlForTests(CStr());
-    EXPECT_FALSE(watchdog.fired);
+    const int pageAfter = shareThenClose();
     EXPECT_TRUE(waitShown);
     EXPECT_EQ(exportPageSettings, pageAfter);
     ASSERT_EQ(1u, seams.messages.size()) << messageTexts().back();

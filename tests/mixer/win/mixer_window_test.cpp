@@ -10,7 +10,7 @@
 #include "engine/routing.h"
 #include "engine/undo.h"
 #include "engine/engine_links.h"
-#include "editors/menu_title.h"
+#include "editing/menu_title.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "mixer/strip_values.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../../editors/editor_song.h"
+#include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../../processors/win/processor_gui.h"
 #include "../../support/test_support.h"

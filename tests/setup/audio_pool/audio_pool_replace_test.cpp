@@ -9,7 +9,7 @@
 
 #include "pool_fixture.h"
 #include "sequencer/edit/clipboard.h"
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 
 using namespace pooltest;
 

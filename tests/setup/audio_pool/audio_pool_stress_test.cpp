@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "../arrangement/stress_rounds.h"
+#include "../../arrangement/stress_rounds.h"
 #include "pool_fixture.h"
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 
 using namespace pooltest;
 

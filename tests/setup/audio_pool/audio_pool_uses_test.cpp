@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pool_fixture.h"
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 
 using namespace pooltest;
 

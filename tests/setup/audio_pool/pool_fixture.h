@@ -8,7 +8,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/file_system.h"
-#include "preview_fixture.h"
+#include "../preview/preview_fixture.h"
 #include "sequencer/model/events.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"

@@ -9,9 +9,9 @@
 
 #include "browser_folder_tree.h"
 #include "framework/base/list.h"
-#include "setup/browser_node.h"
-#include "setup/browser_search.h"
-#include "setup_settings.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/browser_search.h"
+#include "../setup_settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "browser_folder_tree.h"
 #include "framework/base/list.h"
-#include "setup/browser_node.h"
-#include "setup/browser_search.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/browser_search.h"
 
 TEST(BrowserSearchThreads, ReplacedAndCancelledSearchesNeverReachTheTree) {
     CBrowserTestTree disk;
@@ -29,9 +29,10 @@ TEST(BrowserSearchThreads, ReplacedAndCancelledSearchesNeverReachTheTree) {
         if (round % 7 == 3) searches.cancelAll();
         searches.deliver(root);
         // Some rounds read what was delivered, as a paint would.
-        if (round % 3 == 0)
+        if (round % 3 == 0) {
             for (int i = 0; i < root->children->count; ++i)
                 EXPECT_FALSE(static_cast<CTreeNode*>(root->children->getAt(i))->text.isEmpty());
+        }
     }
     searches.discard(root);
     root = new CTreeNode;

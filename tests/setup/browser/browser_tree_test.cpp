@@ -15,12 +15,12 @@
 #include "framework/base/list.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/window.h"
-#include "setup/browser_drag.h"
-#include "setup/browser_favorites.h"
-#include "setup/browser_fill.h"
-#include "setup/browser_menu.h"
-#include "setup/browser_node.h"
-#include "setup_settings.h"
+#include "setup/browser/browser_drag.h"
+#include "setup/browser/browser_favorites.h"
+#include "setup/browser/browser_fill.h"
+#include "setup/browser/browser_menu.h"
+#include "setup/browser/browser_node.h"
+#include "../setup_settings.h"
 
 namespace {
 

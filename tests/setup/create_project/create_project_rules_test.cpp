@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/base/str_list.h"
-#include "setup/create_project_rules.h"
+#include "setup/create_project/create_project_rules.h"
 
 namespace {
 

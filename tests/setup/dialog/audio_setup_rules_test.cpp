@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/audio_setup_rules.h"
+#include "setup/dialog/audio_setup_rules.h"
 
 TEST(AudioApply, BufferSizeIsTakenOnlyFromOneTo16384) {
     struct Case {

@@ -5,8 +5,8 @@
 #include "engine/project.h"
 #include "engine/project_options.h"
 #include "sequencer/files/song_blocks.h"
-#include "setup/global_options.h"
-#include "setup_settings.h"
+#include "setup/dialog/global_options.h"
+#include "../setup_settings.h"
 
 namespace {
 

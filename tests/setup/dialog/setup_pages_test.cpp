@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/setup_pages.h"
+#include "setup/dialog/setup_pages.h"
 
 TEST(SetupPages, ATabIsFortyEightPixelsWideAndTheShownOneIsNoChoice) {
     struct Case {

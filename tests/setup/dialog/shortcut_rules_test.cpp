@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_links.h"
-#include "setup/shortcut_rules.h"
-#include "setup_settings.h"
+#include "setup/dialog/shortcut_rules.h"
+#include "../setup_settings.h"
 
 TEST(ShortcutRules, GroupsHoldTheirContexts) {
     const char* names[] = {"Common", "File", "Edit", "Transporter", "Sequencer"};

@@ -9,9 +9,9 @@
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
 #include "largest_allocation.h"
-#include "setup/file_map.h"
-#include "setup/file_map_file.h"
-#include "setup_settings.h"
+#include "setup/file_map/file_map.h"
+#include "setup/file_map/file_map_file.h"
+#include "../setup_settings.h"
 #include "test_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
-#include "setup/file_map.h"
-#include "setup_settings.h"
+#include "setup/file_map/file_map.h"
+#include "../setup_settings.h"
 #include "test_support.h"
 
 TEST(FileMapThreads, ProgramChangesFromTheAudioThreadOnlyStoreANumber) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "framework/base/str_list.h"
-#include "setup/folder_rules.h"
-#include "setup_settings.h"
+#include "setup/folders/folder_rules.h"
+#include "../setup_settings.h"
 
 namespace {
 

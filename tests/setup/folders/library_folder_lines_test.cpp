@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "browser_folder_tree.h"
-#include "editors/library_settings.h"
+#include "../browser/browser_folder_tree.h"
+#include "editing/library_settings.h"
 #include "engine/project_options.h"
 #include "framework/base/str_list.h"
 #include "processors/vst/plugin_folders.h"
-#include "setup/browser_fill.h"
-#include "setup/browser_node.h"
-#include "setup/browser_search.h"
-#include "setup/folder_rules.h"
-#include "setup_settings.h"
+#include "setup/browser/browser_fill.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/browser_search.h"
+#include "setup/folders/folder_rules.h"
+#include "../setup_settings.h"
 
 namespace {
 

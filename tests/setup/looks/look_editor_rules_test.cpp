@@ -9,8 +9,8 @@
 
 #include "framework/base/mem_stream.h"
 #include "framework/gui/look_elements.h"
-#include "setup/look_editor_rules.h"
-#include "setup/look_image_files.h"
+#include "setup/looks/look_editor_rules.h"
+#include "setup/looks/look_image_files.h"
 #include "test_support.h"
 
 namespace {

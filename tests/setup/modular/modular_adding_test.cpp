@@ -15,7 +15,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
-#include "setup/modular_adding.h"
+#include "setup/modular/modular_adding.h"
 #include "test_support.h"
 
 using namespace modtest;

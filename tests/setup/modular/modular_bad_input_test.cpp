@@ -8,13 +8,13 @@
 #include <climits>
 #include <string>
 
-#include "../editors/raster_sink.h"
+#include "../../editing/raster_sink.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "modular_fixture.h"
-#include "setup/modular_connections.h"
+#include "setup/modular/modular_connections.h"
 
 using namespace modtest;
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "editors/paint_sink.h"
+#include "editing/paint_sink.h"
 #include "engine/comp.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "setup/modular_host.h"
-#include "setup/modular_page.h"
+#include "setup/modular/modular_host.h"
+#include "setup/modular/modular_page.h"
 
 namespace modtest {
 

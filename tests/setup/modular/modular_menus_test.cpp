@@ -11,7 +11,7 @@
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "modular_fixture.h"
-#include "setup/modular_menus.h"
+#include "setup/modular/modular_menus.h"
 
 using namespace modtest;
 

@@ -12,7 +12,7 @@
 #include "engine/midi_buffer.h"
 #include "framework/gui/view_look_elements.h"
 #include "modular_fixture.h"
-#include "setup/modular_paint.h"
+#include "setup/modular/modular_paint.h"
 
 using namespace modtest;
 

@@ -8,8 +8,8 @@
 
 #include <random>
 
-#include "../arrangement/stress_rounds.h"
-#include "../editors/raster_sink.h"
+#include "../../arrangement/stress_rounds.h"
+#include "../../editing/raster_sink.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"

@@ -8,7 +8,7 @@
 #include "engine/settings_file.h"
 #include "framework/base/mem_stream.h"
 #include "preview_clip_fixture.h"
-#include "setup/preview_load.h"
+#include "setup/preview/preview_load.h"
 
 using namespace previewtest;
 

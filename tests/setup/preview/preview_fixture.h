@@ -16,8 +16,8 @@
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "framework/base/str.h"
-#include "setup/preview_loader.h"
-#include "setup/preview_player.h"
+#include "setup/preview/preview_loader.h"
+#include "setup/preview/preview_player.h"
 #include "test_support.h"
 
 namespace previewtest {

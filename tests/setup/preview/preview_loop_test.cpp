@@ -9,7 +9,7 @@
 
 #include "preview_fixture.h"
 #include "rex_test_api.h"
-#include "setup/preview_load.h"
+#include "setup/preview/preview_load.h"
 
 using namespace previewtest;
 

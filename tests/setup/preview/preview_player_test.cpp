@@ -9,7 +9,7 @@
 
 #include "largest_allocation.h"
 #include "preview_fixture.h"
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_rules.h"
 
 using namespace previewtest;
 

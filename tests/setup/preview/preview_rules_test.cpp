@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_rules.h"
 
 TEST(PreviewRules, FormatLineNamesRateBitsAndChannelsWithATrailingBlank) {
     EXPECT_STREQ(previewFormatLine(44100.0f, 24, 1).text(), "44100Hz 24bit Mono ");
@@ -108,7 +108,9 @@ TEST(PreviewRules, TheStripLeavesTheBarTheSplitterAndAUsableTree) {
     for (const auto& c : cases) {
         EXPECT_EQ(previewStripShown(c.wanted, c.browser), c.shown) << c.wanted << " in " << c.browser;
         // What is left above the strip holds the bar, the least tree and the splitter.
-        if (c.browser >= 78) EXPECT_GE(int64_t(c.browser) - c.shown, 78) << c.wanted << " in " << c.browser;
+        if (c.browser >= 78) {
+            EXPECT_GE(int64_t(c.browser) - c.shown, 78) << c.wanted << " in " << c.browser;
+        }
     }
     EXPECT_EQ(previewStripMaximum(600), 522);
 }

@@ -10,7 +10,7 @@
 
 #include "engine/undo.h"
 #include "preview_clip_fixture.h"
-#include "setup/preview_load.h"
+#include "setup/preview/preview_load.h"
 
 using namespace previewtest;
 

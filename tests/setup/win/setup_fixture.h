@@ -20,8 +20,8 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/tree_view.h"
 #include "framework/gui/value_box.h"
-#include "setup/setup_host.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/setup_host.h"
+#include "setup/dialog/win/setup_dialog.h"
 #include "owner_window_fixture.h"
 
 class CTestSetupHost : public CSetupHost {

@@ -1,5 +1,5 @@
 // The "Audio pool" branch of the browser and its commands (GUI thread).
-#include "setup/win/audio_pool_branch.h"
+#include "setup/audio_pool/win/audio_pool_branch.h"
 
 #include <windows.h>
 
@@ -13,8 +13,8 @@
 #include "framework/gui/file_window.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/tree_view.h"
-#include "setup/browser_menu.h"
-#include "setup/browser_node.h"
+#include "setup/browser/browser_menu.h"
+#include "setup/browser/browser_node.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "setup/audio_pool.h"
-#include "setup/win/browser.h"
+#include "setup/audio_pool/audio_pool.h"
+#include "setup/browser/win/browser.h"
 
 class CAudioFile;
 class CProject;

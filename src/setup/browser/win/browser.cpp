@@ -1,10 +1,10 @@
 // The browser panel: its bars and trees, the fill and refresh of the
 // category tree, drags, the context menu and the search's hand-over.
-#include "setup/win/browser.h"
+#include "setup/browser/win/browser.h"
 
 #include <chrono>
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
@@ -24,16 +24,16 @@
 #include "framework/gui/window.h"
 #include "engine/settings_file.h"
 #include "processors/vst/win/vst_setup_dialog.h"
-#include "setup/browser_drag.h"
-#include "setup/browser_favorites.h"
-#include "setup/browser_fill.h"
-#include "setup/browser_menu.h"
-#include "setup/browser_node.h"
-#include "setup/browser_search.h"
-#include "setup/preview_player.h"
-#include "setup/preview_rules.h"
-#include "setup/win/preview_strip.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/browser/browser_drag.h"
+#include "setup/browser/browser_favorites.h"
+#include "setup/browser/browser_fill.h"
+#include "setup/browser/browser_menu.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/browser_search.h"
+#include "setup/preview/preview_player.h"
+#include "setup/preview/preview_rules.h"
+#include "setup/preview/win/preview_strip.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 #include <initializer_list>
 

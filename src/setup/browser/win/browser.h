@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/gui/control.h"
-#include "setup/pool_menu_plan.h"
+#include "setup/audio_pool/pool_menu_plan.h"
 
 class CBrowserSearches;
 class CButton;

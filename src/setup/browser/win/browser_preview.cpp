@@ -7,11 +7,11 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/mouse_rules.h"
 #include "framework/gui/tree_view.h"
-#include "setup/browser_node.h"
-#include "setup/preview_player.h"
-#include "setup/preview_rules.h"
-#include "setup/win/browser.h"
-#include "setup/win/preview_strip.h"
+#include "setup/browser/browser_node.h"
+#include "setup/preview/preview_player.h"
+#include "setup/preview/preview_rules.h"
+#include "setup/browser/win/browser.h"
+#include "setup/preview/win/preview_strip.h"
 
 CPreviewPlayer* CBrowser::previewPlayer() const {
     return project ? dynamic_cast<CPreviewPlayer*>(project->previewPlayer) : nullptr;

@@ -1,4 +1,4 @@
-#include "setup/win/create_project_dialog.h"
+#include "setup/create_project/win/create_project_dialog.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 #include "framework/gui/list_box.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/mouse_rules.h"
-#include "setup/create_project_rules.h"
+#include "setup/create_project/create_project_rules.h"
 
 CCreateProjectDialog* CCreateProjectDialog::running = nullptr;
 

@@ -1,6 +1,6 @@
-#include "setup/win/page_controls.h"
+#include "setup/dialog/win/page_controls.h"
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"

@@ -2,7 +2,7 @@
 // buffer size, sample rate and channels (restarted by Apply through the
 // project's idle), the processing mode, the record format and latency and
 // the temporary audio folder.
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "framework/gui/button.h"
 #include "engine/audio_device.h"
 #include "engine/engine_os.h"
@@ -15,11 +15,11 @@
 #include "framework/gui/list_box.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/value_box.h"
-#include "setup/audio_setup_rules.h"
-#include "setup/folder_rules.h"
-#include "setup/global_options.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/audio_setup_rules.h"
+#include "setup/folders/folder_rules.h"
+#include "setup/dialog/global_options.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The setup dialog's Browser page: the library folders of one category,
 // added with a folder chooser and removed by row.
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "framework/base/str_list.h"
@@ -8,9 +8,9 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/list_box.h"
-#include "setup/folder_rules.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/folders/folder_rules.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 void CSetupDialog::buildBrowserPage(int y) {
     CComboBox* categories = addChoiceList(content, 8, y, 128, 18, {}, browserCategory,

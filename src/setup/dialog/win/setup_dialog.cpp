@@ -1,8 +1,8 @@
 // The setup dialog's frame: the window, the tab row, page building and the
 // rebuild that waits for a quiet moment; openSetupDialog.
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/win/setup_dialog.h"
 
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/audio_device.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
@@ -13,8 +13,8 @@
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/value_box.h"
-#include "setup/setup_host.h"
-#include "setup/setup_pages.h"
+#include "setup/dialog/setup_host.h"
+#include "setup/dialog/setup_pages.h"
 
 CSetupDialog* CSetupDialog::current = nullptr;
 

@@ -1,6 +1,6 @@
 // The setup dialog's Global page: what the program starts with and the
 // ten options of the check-box list.
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "framework/gui/button.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
@@ -8,10 +8,10 @@
 #include "framework/gui/list_box.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
-#include "setup/global_options.h"
-#include "setup/setup_pages.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/global_options.h"
+#include "setup/dialog/setup_pages.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // editor. The choice is recorded in [options] look and theme only once the
 // look was installed, read or written.
 #include "engine/settings_file.h"
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
@@ -11,13 +11,13 @@
 #include "framework/gui/look.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/tree_view.h"
-#include "setup/builtin_looks.h"
-#include "setup/look_editor_rules.h"
-#include "setup/look_files.h"
-#include "setup/win/look_install.h"
-#include "setup/win/look_property_panel.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/looks/builtin_looks.h"
+#include "setup/looks/look_editor_rules.h"
+#include "setup/looks/look_files.h"
+#include "setup/looks/win/look_install.h"
+#include "setup/looks/win/look_property_panel.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 CStr (*looksProgramFolder)() = &programFolder;
 

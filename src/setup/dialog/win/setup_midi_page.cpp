@@ -1,13 +1,13 @@
 // The setup dialog's MIDI page: the system's MIDI ports, opened and
 // closed at once, each open one kept in the settings for the next start.
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "framework/gui/button.h"
 #include "engine/audio_device.h"
 #include "engine/list_items.h"
 #include "framework/gui/list_box.h"
-#include "setup/audio_setup_rules.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/audio_setup_rules.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 void CSetupDialog::buildMidiPage(int y) {
     CAudioDevice* d = device;

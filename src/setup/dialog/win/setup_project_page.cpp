@@ -7,9 +7,9 @@
 #include "framework/gui/edit.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/message_box.h"
-#include "setup/folder_rules.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/folders/folder_rules.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 namespace {
 

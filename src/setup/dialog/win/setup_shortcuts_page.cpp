@@ -11,9 +11,9 @@
 #include "framework/gui/list_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/tree_view.h"
-#include "setup/shortcut_rules.h"
-#include "setup/win/page_controls.h"
-#include "setup/win/setup_dialog.h"
+#include "setup/dialog/shortcut_rules.h"
+#include "setup/dialog/win/page_controls.h"
+#include "setup/dialog/win/setup_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setup/win/file_mapper_window.h"
+#include "setup/file_map/win/file_mapper_window.h"
 
 #include <cstdio>
 
@@ -15,8 +15,8 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/message_box.h"
-#include "setup/file_map.h"
-#include "setup/file_map_file.h"
+#include "setup/file_map/file_map.h"
+#include "setup/file_map/file_map_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "setup/win/image_list_editor.h"
+#include "setup/looks/win/image_list_editor.h"
 
 #include "engine/list_items.h"
 #include "engine/settings_file.h"
@@ -14,7 +14,7 @@
 #include "framework/gui/message_box.h"
 #include "framework/gui/png_image.h"
 #include "framework/gui/scroll_bar.h"
-#include "setup/look_image_files.h"
+#include "setup/looks/look_image_files.h"
 
 namespace {
 

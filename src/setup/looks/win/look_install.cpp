@@ -1,7 +1,7 @@
-#include "setup/win/look_install.h"
+#include "setup/looks/win/look_install.h"
 
 #include "framework/gui/app.h"
-#include "setup/builtin_looks.h"
+#include "setup/looks/builtin_looks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setup/win/look_property_panel.h"
+#include "setup/looks/win/look_property_panel.h"
 
 #include "engine/list_items.h"
 #include "framework/base/str_list.h"
@@ -11,9 +11,9 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/window.h"
-#include "setup/look_editor_rules.h"
-#include "setup/look_image_files.h"
-#include "setup/win/image_list_editor.h"
+#include "setup/looks/look_editor_rules.h"
+#include "setup/looks/look_image_files.h"
+#include "setup/looks/win/image_list_editor.h"
 
 namespace {
 

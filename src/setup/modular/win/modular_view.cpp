@@ -1,12 +1,12 @@
-#include "setup/win/modular_view.h"
+#include "setup/modular/win/modular_view.h"
 
 #include <algorithm>
 
-#include "editors/win/canvas_sink.h"
-#include "editors/win/folder_menu.h"
+#include "editing/win/canvas_sink.h"
+#include "editing/win/folder_menu.h"
 #include "engine/audio_device.h"
 #include "engine/comp.h"
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "framework/base/str_list.h"
@@ -16,9 +16,9 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
-#include "setup/modular_adding.h"
-#include "setup/modular_scroll.h"
-#include "setup/setup_host.h"
+#include "setup/modular/modular_adding.h"
+#include "setup/modular/modular_scroll.h"
+#include "setup/dialog/setup_host.h"
 
 CModularView::CModularView(CWindow* window, CProject* project, CModularShell* shell)
     : CControl(window), page(project, this), shell(shell) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/gui/control.h"
-#include "setup/modular_host.h"
-#include "setup/modular_menus.h"
-#include "setup/modular_page.h"
+#include "setup/modular/modular_host.h"
+#include "setup/modular/modular_menus.h"
+#include "setup/modular/modular_page.h"
 
 class CMenu;
 class CProject;

@@ -1,5 +1,5 @@
 // The browser's preview strip and its volume fader.
-#include "setup/win/preview_strip.h"
+#include "setup/preview/win/preview_strip.h"
 
 #include <cmath>
 
@@ -10,8 +10,8 @@
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/window.h"
-#include "setup/preview_player.h"
-#include "setup/preview_rules.h"
+#include "setup/preview/preview_player.h"
+#include "setup/preview/preview_rules.h"
 
 namespace {
 

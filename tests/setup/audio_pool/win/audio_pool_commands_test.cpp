@@ -7,7 +7,7 @@
 
 #include "../pool_fixture.h"
 #include "framework/base/str_list.h"
-#include "setup/audio_pool.h"
+#include "setup/audio_pool/audio_pool.h"
 
 using namespace pooltest;
 

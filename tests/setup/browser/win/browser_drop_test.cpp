@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "../../arrangement/drop_test_files.h"
-#include "../../arrangement/win/song_window_fixture.h"
+#include "../../../arrangement/drop_test_files.h"
+#include "../../../arrangement/win/song_window_fixture.h"
 #include "../browser_folder_tree.h"
-#include "../setup_settings.h"
+#include "../../setup_settings.h"
 #include "engine/list_items.h"
 #include "framework/gui/app.h"
 #include "framework/gui/tree_view.h"
@@ -19,8 +19,8 @@
 #include "processors/vst/vst_host_ui.h"
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/model/sequencer.h"
-#include "setup/browser_node.h"
-#include "setup/win/browser.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/win/browser.h"
 
 namespace {
 

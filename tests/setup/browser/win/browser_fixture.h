@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "../../framework/gui/win/gui_test_support.h"
+#include "../../../framework/gui/win/gui_test_support.h"
 #include "../browser_folder_tree.h"
-#include "../setup_settings.h"
+#include "../../setup_settings.h"
 #include "framework/gui/app.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/tree_view.h"
 #include "framework/gui/window.h"
-#include "setup/browser_node.h"
-#include "setup/win/browser.h"
+#include "setup/browser/browser_node.h"
+#include "setup/browser/win/browser.h"
 
 class BrowserTest : public GuiTest {
 protected:

@@ -12,9 +12,9 @@
 #include "engine/project.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/splitter.h"
-#include "setup/browser_fill.h"
-#include "setup/browser_search.h"
-#include "setup/win/preview_strip.h"
+#include "setup/browser/browser_fill.h"
+#include "setup/browser/browser_search.h"
+#include "setup/preview/win/preview_strip.h"
 
 namespace {
 

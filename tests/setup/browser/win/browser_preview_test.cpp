@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "../pool_fixture.h"
+#include "../../audio_pool/pool_fixture.h"
 #include "browser_fixture.h"
 #include "engine/project.h"
 #include "framework/gui/look_elements.h"
-#include "setup/preview_loader.h"
-#include "setup/preview_player.h"
-#include "setup/win/audio_pool_branch.h"
-#include "setup/win/preview_strip.h"
+#include "setup/preview/preview_loader.h"
+#include "setup/preview/preview_player.h"
+#include "setup/audio_pool/win/audio_pool_branch.h"
+#include "setup/preview/win/preview_strip.h"
 
 namespace {
 

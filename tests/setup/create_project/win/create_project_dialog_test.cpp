@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "owner_window_fixture.h"
+#include "../../win/owner_window_fixture.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/list_box.h"
-#include "setup/win/create_project_dialog.h"
+#include "setup/create_project/win/create_project_dialog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/engine_messages.h"
 #include "engine/engine_os.h"
 #include "engine/win/fake_winmm.h"
-#include "setup_fixture.h"
+#include "../../win/setup_fixture.h"
 
 namespace {
 

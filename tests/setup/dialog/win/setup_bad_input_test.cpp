@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "setup_fixture.h"
+#include "../../win/setup_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // drop-down or file window of the page runs.
 #include "framework/gui/file_window.h"
 #include "framework/gui/message_box.h"
-#include "setup_fixture.h"
+#include "../../win/setup_fixture.h"
 
 namespace {
 

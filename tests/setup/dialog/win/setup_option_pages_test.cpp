@@ -1,13 +1,13 @@
 // The Project, Global and Browser pages driven by real messages: the audio
 // folder made on request, the start-up choice and the option rows, the
 // library folder lists.
-#include "editors/library_settings.h"
+#include "editing/library_settings.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/input_dialog.h"
-#include "setup/folder_rules.h"
-#include "setup/global_options.h"
-#include "setup_fixture.h"
+#include "setup/folders/folder_rules.h"
+#include "setup/dialog/global_options.h"
+#include "../../win/setup_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // name of no key refused.
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
-#include "setup_fixture.h"
+#include "../../win/setup_fixture.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "owner_window_fixture.h"
+#include "../../win/owner_window_fixture.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/dialog.h"
 #include "framework/gui/list_box.h"
-#include "setup/file_map.h"
-#include "setup/win/file_mapper_window.h"
+#include "setup/file_map/file_map.h"
+#include "setup/file_map/win/file_mapper_window.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/view_look_elements.h"
-#include "setup/builtin_looks.h"
-#include "setup/look_files.h"
-#include "setup/win/image_list_editor.h"
-#include "setup/win/look_install.h"
-#include "setup/win/look_property_panel.h"
-#include "setup_fixture.h"
+#include "setup/looks/builtin_looks.h"
+#include "setup/looks/look_files.h"
+#include "setup/looks/win/image_list_editor.h"
+#include "setup/looks/win/look_install.h"
+#include "setup/looks/win/look_property_panel.h"
+#include "../../win/setup_fixture.h"
 
 namespace {
 
@@ -453,8 +453,9 @@ TEST_F(LooksPage, EveryFillKindShowsItsRowsWhole) {
         for (CControl* a : all)
             for (CControl* b : all)
                 if (a != b && a->parent == editor() && b->parent == editor() && a->visible && b->visible &&
-                    a->y == b->y && a->x < b->x && !dynamic_cast<CLabel*>(a) && !dynamic_cast<CLabel*>(b))
+                    a->y == b->y && a->x < b->x && !dynamic_cast<CLabel*>(a) && !dynamic_cast<CLabel*>(b)) {
                     EXPECT_LE(a->x + a->width, b->x) << a->name.text() << " runs into " << b->name.text();
+                }
     }
 }
 

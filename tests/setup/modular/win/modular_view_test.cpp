@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../framework/gui/win/gui_test_support.h"
-#include "../setup_settings.h"
+#include "../../../framework/gui/win/gui_test_support.h"
+#include "../../setup_settings.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
@@ -23,7 +23,7 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "processors/vst/vst_host_ui.h"
-#include "setup/win/modular_view.h"
+#include "setup/modular/win/modular_view.h"
 
 namespace {
 
