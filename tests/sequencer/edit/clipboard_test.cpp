@@ -142,6 +142,13 @@ TEST(Clipboard, ASpliceLeavesThePlayingClipsReadAheadAlone) {
     CAudioFile* fb = song.wav("long_b.wav", b);
     ASSERT_TRUE(fa && fb);
     ASSERT_TRUE(fa->streamed && fb->streamed);
+    // The stream thread is held off: the buffers change only by the reads
+    // made here, and this thread reads their fields without a hand-over.
+    struct HeldOff {
+        explicit HeldOff(CProject* p) : p(p) { p->pauseBackgroundThreads(); }
+        ~HeldOff() { p->resumeBackgroundThreads(); }
+        CProject* p;
+    } heldOff(song.root);
     CAudioPart* target = song.audioPart(t, 0, fa);
     CAudioPart* clip = song.audioPart(t, 200000, fb);
     // The clips play: each file's read-ahead sits near its end.
