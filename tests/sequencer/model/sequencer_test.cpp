@@ -221,6 +221,38 @@ TEST(Sequencer, SingleSelectedPartNeedsExactlyOne) {
     EXPECT_EQ(song.seq->findTrackOfPart(pb), b);
 }
 
+TEST(Sequencer, SelectPartsMarksPartsOrOnePartsEventsAndRaisesTheSelectionBit) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CMidiPart* a = song.midiPart(keys, 0, 960);
+    CMidiPart* b = song.midiPart(keys, 960, 960);
+    CMidiEvent* na = song.note(a, 0, 60, 100, 240);
+    CMidiEvent* nb = song.note(b, 960, 62, 100, 240);
+    CAudioEvent* clip = song.clip(audio, 0, memoryFile(std::vector<int16_t>(64, 0), 1920));
+    CPart* single = static_cast<CPart*>(song.lane(audio)->parts.getAt(0));
+    ASSERT_NE(single, nullptr);
+    song.seq->changeFlags.store(0);
+    // Without a part: every part of the program, with their events.
+    song.seq->selectParts(nullptr, true, true, b);
+    EXPECT_EQ(a->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(b->flags & kPartSelected, 0);
+    EXPECT_EQ(na->flags & kEventSelected, kEventSelected);
+    EXPECT_EQ(nb->flags & kEventSelected, 0);
+    EXPECT_EQ(single->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(clip->flags & kEventSelected, 0);  // a single clip is never selected this way
+    EXPECT_EQ(song.seq->changeFlags.load() & changeSeqSelection, changeSeqSelection);
+    // With a part: only its events; the part's own flag stays.
+    song.seq->changeFlags.store(0);
+    song.seq->selectParts(b, true, false, nullptr);
+    EXPECT_EQ(nb->flags & kEventSelected, kEventSelected);
+    EXPECT_EQ(b->flags & kPartSelected, 0);
+    song.seq->selectParts(a, false, false, nullptr);
+    EXPECT_EQ(na->flags & kEventSelected, 0);
+    EXPECT_EQ(a->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(song.seq->changeFlags.load() & changeSeqSelection, changeSeqSelection);
+}
+
 TEST(Sequencer, DefaultTracks) {
     Song song;
     CTrack* first = createDefaultTrack(song.seq, nullptr);
