@@ -118,6 +118,30 @@ TEST(Sequencer, ResizeKeepsLengthsOfAtLeastOneTick) {
     EXPECT_EQ(p->length, 3940);
 }
 
+TEST(Sequencer, ResizeTakesThePartsEventsOnlyWhenNoteEventsAreSelected) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 3840);
+    CMidiEvent* n = song.note(p, 0, 60, 100, 240);
+    CMidiEvent* cc = song.message(p, 100, packMidi(0xB0, 7, 100));
+    p->flags |= kPartSelected;
+    cc->flags |= kEventSelected;
+    // A selected controller is no note: the part is resized.
+    song.seq->resizeSelection(p, 960, true);
+    EXPECT_EQ(p->length, 4800);
+    EXPECT_EQ(n->length, 240);
+    song.seq->resizeSelectedEvents(p, 960, true);
+    EXPECT_EQ(n->length, 240);
+    EXPECT_STREQ(song.root->undoName().text(), "Resize");
+    song.root->undo();
+    EXPECT_EQ(p->length, 3840);
+    // With the note selected too, only the note grows.
+    n->flags |= kEventSelected;
+    song.seq->resizeSelection(p, 120, true);
+    EXPECT_EQ(n->length, 360);
+    EXPECT_EQ(p->length, 3840);
+}
+
 TEST(Sequencer, ResizingAClipNeverPassesItsRegionsStart) {
     Song song(256, 1920.0f);
     CTrack* t = song.addTrack(kTrackAudio);
