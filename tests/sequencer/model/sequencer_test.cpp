@@ -9,6 +9,7 @@
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/add_track.h"
 #include "sequencer/model/program_selector.h"
+#include "sequencer/playback/record_thread.h"
 #include "../playback/song_fixture.h"
 
 using namespace seqtest;
@@ -66,6 +67,18 @@ TEST(Sequencer, PlayStartsTheProgramOnceAndStopOnlyWhenPlaying) {
 
 // The engine's views (the MIDI In window) learn the selected track from
 // the sequencer: the first selected track in the current program's order.
+TEST(Sequencer, StopWhileRecordingClearsTheRecordThreadsBusyFlag) {
+    Song song;
+    song.seq->recordThread = new CRecordThread(song.seq);  // never started: no cycle runs
+    song.seq->recordThread->busy.store(1);
+    song.seq->stop();  // not recording: the thread goes on
+    EXPECT_EQ(song.seq->recordThread->busy.load(), 1);
+    song.seq->recordingFlag.store(1);
+    song.seq->stop();
+    EXPECT_EQ(song.seq->recordingFlag.load(), 0);
+    EXPECT_EQ(song.seq->recordThread->busy.load(), 0);
+}
+
 TEST(Sequencer, TellsTheEngineItsSelectedTrack) {
     Song song;
     CTrack* a = song.addTrack(kTrackInstrument);
