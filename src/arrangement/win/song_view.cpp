@@ -47,9 +47,9 @@ namespace {
 enum { changeFull = 0x1, changeToTracks = 0x40000, changeNextPart = 0x1000000,
        changePreviousPart = 0x800000 };
 
+// Made at its first rectangle; its showing moves it to the sequencer's own.
 CCompPanel* makeSongView(CComp* comp, CApp* app, CWindow* parent) {
-    CEditorRect& r = comp->editorRect;
-    CRect rect = makeRect(r.x, r.y, r.x + (r.width > 0 ? r.width : 800), r.y + (r.height > 0 ? r.height : 500));
+    const CRect rect = makeRect(200, 200, 200 + 480, 200 + 480);
     // Resizable, so that it can be maximised to fill its page; restored,
     // its caption's button maximises it again.
     return new CSongView(static_cast<CSequencer*>(comp), app, parent,

@@ -206,6 +206,12 @@ public:
     CPart* singleSelectedPart();
     bool singleSelectedPartAndTrack(CPart** part, CTrack** track);
     CPart* findSelectedPart(int32_t n, CLane** lane);
+    // Without a part: sets or clears the selected flag of every part of the
+    // current program's lanes but the excepted part and, when that is a
+    // ghost, its source's other ghosts (withEvents: their events too).
+    // With a part: only its events (a single clip is never selected so).
+    // Raises the selection bit either way.
+    void selectParts(CPart* part, bool select, bool withEvents, CPart* except);
 
     // Part lengths and resizing.
     int32_t partLength(CPart* part);
