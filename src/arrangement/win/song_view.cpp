@@ -303,6 +303,7 @@ void CSongView::updateScrollRanges() {
 
 void CSongView::show(bool activate) {
     rebuildReleased();
+    refreshGlyphKeys();
     sequencer->raiseChange(changeSeqRedraw);
     CCompPanel::show(activate);
 }

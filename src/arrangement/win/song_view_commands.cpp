@@ -26,6 +26,7 @@
 #include "engine/undo.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
@@ -111,7 +112,7 @@ void CSongView::runAction(int32_t action) {
         repaintRows();
         break;
     case cmdMutePart: mutePartsCommand(); break;
-    case cmdEdit: openEditor(seq->singleSelectedPart()); break;
+    case cmdEdit: editSelectedPart(); break;
     case cmdOpenComp: openComponents(); break;
     case cmdZoomIn: zoomTo(editState->zoom * 1.25f); break;
     case cmdZoomOut: zoomTo(editState->zoom * 0.8f); break;
@@ -313,6 +314,19 @@ void CSongView::stepPartSelection(bool next) {
     scrollToPart(last);
     grid->repaint();
     sequencer->raiseChange(changeSeqSelection);
+}
+
+void CSongView::editSelectedPart() {
+    // The one selected part the view shows, its track's rows open or not,
+    // as a double click on it would.
+    CPart* part = sequencer->findSelectedPart(1, nullptr);
+    if (part && (part->type == kPartMidi || part->type == kPartAudio || part->type == kPartDrum) &&
+        sequencer->editorComp) {
+        openEditor(part);
+        return;
+    }
+    // A key that does nothing tells why.
+    messageBox(this, getName(), CStr(part ? kEditNoEditorText : kEditSelectOneText), 1);
 }
 
 void CSongView::openEditor(CPart* part) {
