@@ -108,6 +108,9 @@ void CSongView::buildToolbar() {
     // Program switching lives in the program selector; the box stays hidden.
     programCombo = new CComboBox(this);
     programCombo->mode = comboSpin;
+    programCombo->useEntries = false;
+    programCombo->virtualCount = sequencer->programs.count;
+    programCombo->selected = sequencer->currentProgramIndex;
     programCombo->setBounds(2, 2, 160, 18);
     programCombo->visible = false;
     bar->addChild(programCombo);
@@ -174,14 +177,8 @@ void CSongView::onToolbarButton(CControl* c) {
     CGlyphButton* b = static_cast<CGlyphButton*>(c);
     CGrid* g = sequencer->grid;
     switch (b->glyph) {
-    case kGlyphMixerStrip:
-        sequencer->options[kOptMixerStrip] = sequencer->options[kOptMixerStrip] == 1 ? 0 : 1;
-        sequencer->raiseChange(changeSeqRedraw);
-        break;
-    case kGlyphObjectBar:
-        sequencer->options[kOptObjectBar] = sequencer->options[kOptObjectBar] == 1 ? 0 : 1;
-        sequencer->raiseChange(0x1);  // full refresh
-        break;
+    case kGlyphMixerStrip: toggleMixerStrip(); break;
+    case kGlyphObjectBar: toggleObjectBar(); break;
     case kGlyphMarkerTrack: runAction(cmdMarkers); break;
     case kGlyphTimeSigTrack: runAction(cmdTimeSig); break;
     case kGlyphTempoTrack: runAction(cmdTempoTrack); break;
@@ -212,4 +209,15 @@ void CSongView::onTimeSigChosen(CControl*) {
     if (n > 0) sequencer->options[kOptNumerator] = static_cast<uint8_t>(n);
     if (d > 0) sequencer->options[kOptDenominator] = static_cast<uint8_t>(d);
     sequencer->raiseChange(changeSeqTransport | changeSeqParts);
+}
+
+void CSongView::toggleMixerStrip() {
+    sequencer->options[kOptMixerStrip] = sequencer->options[kOptMixerStrip] == 1 ? 0 : 1;
+    // The idle rebuilds the rows and lays the window out again.
+    sequencer->raiseChange(changeSeqRedraw);
+}
+
+void CSongView::toggleObjectBar() {
+    sequencer->options[kOptObjectBar] = sequencer->options[kOptObjectBar] == 1 ? 0 : 1;
+    sequencer->raiseChange(0x1);  // full refresh
 }

@@ -397,6 +397,11 @@ public:
     // The track menu as a popup at the pointer (a right click on a row).
     void openTrackMenu();
     void toggleMute(CLane* lane);
+    // The view toggles of the toolbar, the key commands and the Options
+    // menu: the mixer strip (rows rebuilt at the next idle) and the
+    // object-bar (a full refresh).
+    void toggleMixerStrip();
+    void toggleObjectBar();
     void splitAtCursor();
     void quantizeSelection();
     void mutePartsCommand();

@@ -123,7 +123,7 @@ void CSongView::runAction(int32_t action) {
     case cmdRightLocator: gotoLocator(true); break;
     case cmdPlaySelection: selectionLocators(true); break;
     case cmdLoopSelection: selectionLocators(false); break;
-    case cmdChStrip: toggleOptionByte(kOptMixerStrip); break;
+    case cmdChStrip: toggleMixerStrip(); break;
     case cmdZoomSelection: zoomSelection(); break;
     case cmdQuantize: quantizeSelection(); break;
     case cmdPreview: togglePreview(); break;
@@ -148,7 +148,7 @@ void CSongView::runAction(int32_t action) {
         break;
     case cmdOctDown: octave(-1); break;
     case cmdOctUp: octave(1); break;
-    case cmdObjectBar: toggleOptionByte(kOptObjectBar); break;
+    case cmdObjectBar: toggleObjectBar(); break;
     case cmdControlMap: break;  // accepted: the controller map window answers it
     case cmdTimeSig: toggleOptionByte(kOptTimeSigTrack); break;
     case cmdTempoTrack: toggleOptionByte(kOptTempoTrack); break;
@@ -196,7 +196,7 @@ void CSongView::toggleMute(CLane* lane) {
 
 void CSongView::toggleOptionByte(int32_t at) {
     if (at < 0 || at >= 32) return;
-    sequencer->options[at] = sequencer->options[at] ? 0 : 1;
+    sequencer->options[at] = sequencer->options[at] == 1 ? 0 : 1;
     resize();
     repaint();
 }
@@ -243,13 +243,14 @@ void CSongView::selectionLocators(bool play) {
     int32_t b = 0, a = 0;
     CList shown;
     shownLanes(sequencer, &shown);
-    if (!p || !selectionRange(sequencer, &shown, false, &b, &a)) return;
-    sequencer->setLocators(b, a);
-    if (play && sequencer->project) {
-        CProject* root = sequencer->project;
-        root->setLoop(1);
-        root->setPosition(b);
-        if (!sequencer->playingFlag.load()) root->play();
+    if (p && selectionRange(sequencer, &shown, false, &b, &a)) {
+        sequencer->setLocators(b, a);
+        if (play && sequencer->project) {
+            CProject* root = sequencer->project;
+            root->setLoop(1);
+            root->setPosition(b);
+            if (!sequencer->playingFlag.load()) root->play();
+        }
     }
     timeRuler->repaint();
     muteSoloBar->repaint();
@@ -505,7 +506,7 @@ void CSongView::fillMenu(CMenu* menu) {
         addCommandItem(menu, "Split", cmdSplitAtCursor);
         if (selected == 1 && notes == 1) {
             separator(menu);
-            CPart* single = seq->singleSelectedPart();
+            CPart* single = seq->findSelectedPart(1, nullptr);
             addCommandItem(menu, "Step record", cmdStepRec)->checkMark = single && seq->stepCursor.part() == single;
         }
         separator(menu);
@@ -560,6 +561,8 @@ void CSongView::onOptionItem(CControl* item) {
     switch (item->tag) {
     case kOptionPreview: togglePreview(); break;
     case kOptionAutoQuantize: sequencer->autoQuantize = sequencer->autoQuantize == 1 ? 0 : 1; break;
+    case kOptMixerStrip: toggleMixerStrip(); break;
+    case kOptObjectBar: toggleObjectBar(); break;
     case kOptionSmallStrip:
         if (CProject* root = sequencer->project) {
             COption* v = namedValueFor(&root->options, CStr("mixer-panel"));

@@ -13,6 +13,7 @@
 #include "arrangement/song_commands.h"
 #include "arrangement/win/program_tabs.h"
 #include "editing/win/time_ruler.h"
+#include "engine/device_components.h"
 #include "engine/engine_links.h"
 #include "engine/metronome.h"
 #include "framework/gui/bitmap.h"
@@ -253,4 +254,51 @@ TEST_F(SongViewControlsTest, TheTimeSignatureSpinBoxesShowArrowsThatStep) {
     clickArrow(boxes[1], false);
     EXPECT_EQ(2, song.seq->options[kOptDenominator]);
     EXPECT_FALSE(guard.fired);
+}
+
+TEST_F(SongViewControlsTest, ViewTogglesByKeyAskTheIdleForRowsOrAFullRefresh) {
+    song.addTrack(kTrackInstrument);
+    CMidiIn* in = new CMidiIn(song.root);
+    song.root->children.add(in);
+    open();
+    // The mixer strip: the rows are rebuilt and the window laid out at the
+    // next idle (bit 0x10), which also has the MIDI In window rebuilt.
+    song.seq->options[kOptMixerStrip] = 0;
+    song.seq->changeFlags.store(0);
+    in->rebuildEditor = 0;
+    ASSERT_TRUE(run("chstrip"));
+    EXPECT_EQ(1, song.seq->options[kOptMixerStrip]);
+    EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqRedraw);
+    idle();
+    EXPECT_TRUE(view->mixerStrip->visible);
+    EXPECT_EQ(1, in->rebuildEditor);
+    // The object-bar: a full refresh (bit 0x1).
+    song.seq->changeFlags.store(0);
+    const uint8_t bar = song.seq->options[kOptObjectBar];
+    ASSERT_TRUE(run("objectbar"));
+    EXPECT_NE(bar, song.seq->options[kOptObjectBar]);
+    EXPECT_TRUE(song.seq->changeFlags.load() & 0x1);
+    idle();
+    // A byte that is not 1 toggles to 1.
+    song.seq->options[kOptMarkerTrack] = 2;
+    ASSERT_TRUE(run("markers"));
+    EXPECT_EQ(1, song.seq->options[kOptMarkerTrack]);
+    idle();
+    song.root->children.remove(in);
+    delete in;
+}
+
+TEST_F(SongViewControlsTest, AProgramChangeClampsTheIndexAndForgetsTheRulersLine) {
+    song.addTrack(kTrackInstrument);
+    open();
+    song.seq->currentProgram()->setName(CStr("Mix 1"));
+    view->timeRuler->positionX = 40;
+    song.seq->currentProgramIndex = 3;  // past the only program
+    song.seq->raiseChange(changeSeqProgram);
+    idle();
+    EXPECT_EQ(0, song.seq->currentProgramIndex);
+    EXPECT_EQ(-1, view->timeRuler->positionX);
+    EXPECT_EQ(0, view->programCombo->selected);
+    EXPECT_EQ(1, view->programCombo->count());
+    EXPECT_STREQ("Mix 1", view->programTabs->box->selectedText().text());
 }
