@@ -52,6 +52,8 @@ bool selectionRange(CSequencer* seq, CList* lanes, bool allWhenNone, int32_t* be
 // empty range or a grid too narrow.
 bool zoomForRange(int32_t begin, int32_t end, int32_t gridWidth, float* zoom, int32_t* scroll);
 
+constexpr const char* kSetLocatorsText = "Please set left and right locators";
+
 // "Insert bars" or "Remove bars" between the current program's locators;
 // equal locators give the message "Please set left and right locators"
 // with the sequencer's name as caption. False when nothing was done.

@@ -117,8 +117,15 @@ void CSongView::runAction(int32_t action) {
     case cmdZoomIn: zoomTo(editState->zoom * 1.25f); break;
     case cmdZoomOut: zoomTo(editState->zoom * 0.8f); break;
     case cmdSplitAtCursor: splitAtCursor(); break;
-    case cmdInsertBars: barsAtLocators(seq, false); break;
-    case cmdRemoveBars: barsAtLocators(seq, true); break;
+    case cmdInsertBars:
+    case cmdRemoveBars:
+        if (!program) break;
+        // Told in a box of the window's own.
+        if (static_cast<int64_t>(program->loopEnd) - program->loopStart < 1)
+            messageBox(this, getName(), CStr(kSetLocatorsText), 1);
+        else
+            barsAtLocators(seq, action == cmdRemoveBars);
+        break;
     case cmdLeftLocator: gotoLocator(false); break;
     case cmdRightLocator: gotoLocator(true); break;
     case cmdPlaySelection: selectionLocators(true); break;

@@ -302,3 +302,26 @@ TEST_F(SongViewControlsTest, AProgramChangeClampsTheIndexAndForgetsTheRulersLine
     EXPECT_EQ(1, view->programCombo->count());
     EXPECT_STREQ("Mix 1", view->programTabs->box->selectedText().text());
 }
+
+TEST_F(SongViewControlsTest, BarsBetweenEqualLocatorsAskForThemInTheWindowsOwnBox) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
+    open();
+    song.seq->setLocators(3840, 3840);
+    for (const char* command : {"insertbars", "removebars"}) {
+        std::string said;
+        CWhenReady box(&app, [this] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; },
+                       [&] {
+                           CMessageBox* m = static_cast<CMessageBox*>(lastShownWindow(&app));
+                           said = std::string(m->name.text()) + ": " + m->message.text();
+                           sendKeyDown(m, VK_RETURN);
+                       });
+        CLoopWatchdog guard(&app, 8000);
+        ASSERT_TRUE(run(command));
+        pumpPending();
+        ASSERT_TRUE(box.done) << command;
+        EXPECT_EQ("Song: Please set left and right locators", said) << command;
+        EXPECT_EQ(0, part->start);
+        EXPECT_EQ(1, song.lane(t)->parts.count);
+    }
+}
