@@ -379,9 +379,12 @@ void CSongView::idle() {
         rebuildTrackList();
         sequencer->raiseChange(changeSeqSelection);
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqRedraw);
-        // The MIDI In window shows what the selected track plays.
-        if (CMidiIn* in = sequencer->project ? static_cast<CMidiIn*>(sequencer->project->findMidiInComp()) : nullptr)
-            in->rebuildEditor = 1;
+        // The MIDI In window shows what the selected track plays (the
+        // component list walked under the model lock: steps change it).
+        if (CProject* root = sequencer->project) {
+            CProjectReadLock lock(root);
+            if (CMidiIn* in = static_cast<CMidiIn*>(root->findMidiInComp())) in->rebuildEditor = 1;
+        }
     }
     if (fetchBit(sequencer, changeRelayout) && sequencer->project) sequencer->project->raiseChange(changeRelayout);
     if (CPart* asked = sequencer->scrollRequest.exchange(nullptr))
