@@ -191,17 +191,17 @@ TEST(TrackRowMoves, LaneSelectorTextNamesTheShownLanesOnly) {
     EXPECT_STREQ("", laneSelectorText(r.seq, t, -1).text());
 }
 
-TEST(TrackRowMoves, RenamingTheProgramIsOneStepUndoGivesTheOldName) {
+TEST(TrackRowMoves, RenamingTheProgramIsNoUndoStepButMarksTheSongChanged) {
     Song song;
     CProgram* p = song.seq->currentProgram();
-    const std::string old = p->getName().text();
     song.seq->changeFlags.store(0);
+    song.root->modified = false;
+    const int32_t steps = song.root->undoList.count;
     ASSERT_TRUE(renameProgram(song.seq, CStr("Verse")));
     EXPECT_STREQ("Verse", p->getName().text());
     EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqProgram);
-    EXPECT_STREQ("Rename", static_cast<CUndoAction*>(song.root->undoList.getAt(song.root->undoList.count - 1))->label.text());
+    EXPECT_EQ(steps, song.root->undoList.count);
+    EXPECT_TRUE(song.root->modified);
     song.root->undo();
-    EXPECT_EQ(old, p->getName().text());
-    song.root->redo();
     EXPECT_STREQ("Verse", p->getName().text());
 }

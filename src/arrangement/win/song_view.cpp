@@ -10,6 +10,7 @@
 #include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/tick_scale.h"
+#include "engine/device_components.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "editing/lane_edit.h"
@@ -303,6 +304,7 @@ void CSongView::updateScrollRanges() {
 
 void CSongView::show(bool activate) {
     rebuildReleased();
+    refreshGlyphKeys();
     sequencer->raiseChange(changeSeqRedraw);
     CCompPanel::show(activate);
 }
@@ -377,6 +379,12 @@ void CSongView::idle() {
         rebuildTrackList();
         sequencer->raiseChange(changeSeqSelection);
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqRedraw);
+        // The MIDI In window shows what the selected track plays (the
+        // component list walked under the model lock: steps change it).
+        if (CProject* root = sequencer->project) {
+            CProjectReadLock lock(root);
+            if (CMidiIn* in = static_cast<CMidiIn*>(root->findMidiInComp())) in->rebuildEditor = 1;
+        }
     }
     if (fetchBit(sequencer, changeRelayout) && sequencer->project) sequencer->project->raiseChange(changeRelayout);
     if (CPart* asked = sequencer->scrollRequest.exchange(nullptr))
@@ -404,19 +412,26 @@ void CSongView::idle() {
         if (tempoPanel->visible) tempoPanel->repaint();
     }
     followPosition(false);
-    objectBar->refresh();
     if (mixerStrip->visible) trackStrip->update();
     if (fetchBit(sequencer, changeSeqProgram)) {
         if (sequencer->currentProgramIndex >= sequencer->programs.count)
             sequencer->currentProgramIndex = sequencer->programs.count - 1;
+        programCombo->virtualCount = sequencer->programs.count;
+        programCombo->selected = sequencer->currentProgramIndex;
         rebuildTrackList();
+        timeRuler->positionX = -1;
         sequencer->raiseChange(changeSeqSelection);
+        if (programTabs) programTabs->box->refresh();
         repaint();
     }
     // Taken at the first idle after the user lets go of a control.
     if (!pressed && fetchBit(sequencer, changeSeqSelection)) {
         // A field being typed into keeps its text: the bar waits.
         if (!objectBar->fill()) sequencer->raiseChange(changeSeqSelection);
+        // The pointer put where it is: the control under it sets its
+        // cursor for what the selection now holds.
+        const CPoint at = cursorPosition();
+        setCursorPosition(at.x, at.y);
         stripDirty = true;
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
@@ -424,6 +439,7 @@ void CSongView::idle() {
     pollMp3Decodes();
     pollTrackStrip();
     autoScroll();
+    objectBar->refresh();
 }
 
 void CSongView::followPosition(bool) {
