@@ -567,8 +567,11 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     part->insertEvent(0, clip);
     open(audio, part);
     editor->setZoom(64.0f, true);
+    // The editor's own grid snaps the drop; the song view's is not asked.
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);  // quarter notes
     song.seq->grid->snapOn = 1;
-    song.seq->grid->setIndex(5);  // quarter notes
+    song.seq->grid->setIndex(6);  // bars
     const int files = song.root->audioFiles.count;
     const int steps = stepCount();
     // 100 pixels into the part at zoom 64 is tick 1500: the nearest quarter
