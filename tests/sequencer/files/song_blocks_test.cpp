@@ -495,6 +495,29 @@ TEST(SongBlocks, DamagedBlocksAreDroppedOneByOne) {
     EXPECT_EQ(l.seq->editorComp->editedPart, nullptr);
 }
 
+// A pool sample's "smp" block holds its rate truncated to whole Hz.
+TEST(SongBlocks, ASampleBlockTruncatesTheRate) {
+    Song song;
+    std::vector<uint8_t> wav = waveBytes(std::vector<int16_t>(4, 7), 22050);
+    CSampleZone* z = new CSampleZone;
+    z->openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+    z->path = "r.wav";
+    z->sampleRate = 22050.75f;
+    song.seq->samplePool.add(z);
+    CMemStream m;
+    song.seq->save(&m);
+    const std::vector<uint8_t> all = bytesOf(m);
+    int at = -1;
+    for (auto& blk : blocks(m))
+        if (blk.first == "smp") at = blk.second;
+    ASSERT_GE(at, 0);
+    // Name and size, two 0 words, the path, frames, bits, channels: the rate.
+    const size_t rateAt = static_cast<size_t>(at) + 4 + 3 + 4 + 8 + 4 + 5 + 12;
+    int32_t rate = 0;
+    std::memcpy(&rate, &all[rateAt], 4);
+    EXPECT_EQ(rate, 22050);
+}
+
 TEST(SongBlocks, SampleBlocksAreCheckedBeforeAllocationAndKeepTheirNumbers) {
     // "smp" claims a million frames but holds four; the next sample is
     // still number 1, and a pad naming number 5 gets no zone.
