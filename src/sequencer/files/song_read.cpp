@@ -335,7 +335,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "chorded") {
         if (track && track->chord && hasBytes(s, end, 32)) readEditorRect(s, track->chord->editorRect);
     } else if (name == "trackmc") {
-        if (track && (track->trackType == kTrackAudio || track->trackType == kTrackDrum) && word(&v) && v >= 0 &&
+        if (track && word(&v) && v >= 0 &&
             track->midiCables.count < CCompBlockReader::kMaxPinsPerKind && takeReadBudget(kBuildMidiCable)) {
             CMidiCable* c = new CMidiCable;
             c->kind = kindCable;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/device_components.h"
 #include "engine/undo.h"
@@ -383,6 +384,22 @@ TEST(SongBlocks, AnAudioTrackReadBackHasItsMidiPins) {
     ASSERT_NE(audio->firstMidiOutput(), nullptr);
     EXPECT_EQ(l.seq->midiOutputs.count, outputs);
     EXPECT_EQ(l.seq->midiOutputs.indexOf(audio->firstMidiOutput()), audioAt);
+}
+
+// A "trackmc" cable joins the track it follows, whatever its type; the
+// relink takes its source track's MIDI output into the track's input.
+TEST(SongBlocks, AStoredTrackCableFeedsTheTrackThatHoldsIt) {
+    Bytes b;
+    b.track(2, "keys").track(2, "lead").header("trackmc", 4).i32(0).track(5, "drums").header("trackmc", 4).i32(1);
+    Loaded l(b.b);
+    ASSERT_EQ(l.seq->trackCount(), 3);
+    for (int i : {1, 2}) {
+        CTrack* t = l.seq->trackAt(i);
+        ASSERT_EQ(t->midiCables.count, 1) << i;
+        CMidiCable* c = static_cast<CMidiCable*>(t->midiCables.getAt(0));
+        EXPECT_EQ(c->sourcePin, l.seq->trackAt(i - 1)->firstMidiOutput()) << i;
+        EXPECT_EQ(c->targetPin, t->firstMidiInput()) << i;
+    }
 }
 
 // "amarker" brings the stored marker back while the marker track (options
