@@ -91,8 +91,10 @@ void CTrack::createTrackPins() {
         addMidiOutput();
         break;
     case kTrackAudio:
-        // The MIDI input carries the automation of the track's inserts.
+        // The MIDI input carries the automation of the track's inserts; the
+        // output feeds what the track's cables lead to.
         addMidiInput();
+        addMidiOutput();
         addAudioInput();
         addOutputChannel();
         break;
