@@ -118,7 +118,9 @@ CHeaderIndicator* CSongView::addIndicator(CTrackRow* row, int32_t kind, int32_t 
 void CSongView::addTrackIndicator(CTrackRow* row, const CTrackRowInfo& info) {
     CTrack* t = info.track;
     if (info.laneOpen) return;
-    if (t->trackType == kTrackInstrument)
+    // An instrument track's lamp shares the keyboard strip's rule: none
+    // while its lanes are shown stacked.
+    if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay))
         addIndicator(row, CHeaderIndicator::lamp, row->width - kLampSize - kEdge, kEdge, kLampSize, kLampSize);
     else if (t->trackType == kTrackAudio || t->trackType == kTrackDrum)
         addIndicator(row, CHeaderIndicator::trackMeter, row->width - kIndicatorWidth - kEdge, kEdge, kIndicatorWidth,
