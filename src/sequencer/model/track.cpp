@@ -93,6 +93,7 @@ void CTrack::createTrackPins() {
     case kTrackAudio:
         // The MIDI input carries the automation of the track's inserts.
         addMidiInput();
+        addMidiOutput();
         addAudioInput();
         addOutputChannel();
         break;
