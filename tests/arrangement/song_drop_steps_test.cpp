@@ -82,8 +82,14 @@ TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
     for (CTrack* t : audio) {
         CLane* l = song.lane(t);
         ASSERT_EQ(1, l->parts.count);
-        EXPECT_EQ(1440, static_cast<CPart*>(l->parts.getAt(0))->start);
+        CPart* p = static_cast<CPart*>(l->parts.getAt(0));
+        EXPECT_EQ(1440, p->start);
+        // A new part of one bar, selected, named after its file.
+        EXPECT_TRUE(p->flags & kPartSelected);
+        EXPECT_EQ(3840, p->length);
+        EXPECT_EQ(0, static_cast<CAudioPart*>(p)->multiclip);
     }
+    EXPECT_STREQ("a.wav", static_cast<CPart*>(song.lane(audio[0])->parts.getAt(0))->getName().text());
     // The new files join the audio pool in the step: undo takes them out,
     // redo brings them back.
     EXPECT_EQ(files + 3, song.root->audioFiles.count);
