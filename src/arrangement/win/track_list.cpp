@@ -21,6 +21,8 @@
 #include "engine/undo.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_element.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/text_fit.h"
@@ -559,19 +561,25 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     case kGlyphMonitor:
     case kGlyphShowLanes:
     case kGlyphStackLanes: {
-        const CLookElement* e = glyphPushed(b->glyph, s) ? &lookTrackControlsPushed : &lookTrackControls;
-        canvas->fillRect(e->fillColor, box);
-        canvas->frameRect(e->frameColor, box);
+        CLookElement* e = glyphPushed(b->glyph, s) ? &lookTrackControlsPushed : &lookTrackControls;
+        drawSkinItem(canvas, box, e, 0);
+        // Captions and drawings in the symbol colour, which the pushed
+        // element lights.
+        canvas->setPenColor(e->symbolColor);
         if (b->glyph == kGlyphMonitor) {
             drawArrow(canvas, e->symbolColor, box, 8, 3);
-        } else if (b->glyph == kGlyphShowLanes || b->glyph == kGlyphStackLanes) {
-            canvas->setPenColor(e->symbolColor);
-            const bool one = b->glyph == kGlyphStackLanes && b->track && b->track->laneOverlay;
+        } else if (b->glyph == kGlyphShowLanes) {
+            // A list sign: two small frames and a line beside them.
+            canvas->frameRect(e->symbolColor, makeRect(3, 3, 8, 8));
+            canvas->frameRect(e->symbolColor, makeRect(3, 9, 8, 14));
+            canvas->line(10, 5, 13, 5);
+        } else if (b->glyph == kGlyphStackLanes) {
+            const bool one = b->track && b->track->laneOverlay;
             for (int i = 0; i < (one ? 1 : 3); ++i) canvas->line(4, 5 + 3 * i + (one ? 3 : 0), 12, 5 + 3 * i + (one ? 3 : 0));
         } else {
             // The all-tracks buttons carry their letter whatever their caption.
             const CStr text = b->glyph == kGlyphMuteAll ? CStr("M") : (b->glyph == kGlyphSoloAll ? CStr("S") : b->caption);
-            canvas->drawText(e->textColor, text, box, 0);
+            canvas->drawText(e->symbolColor, text, box, 0);
         }
         break;
     }
@@ -594,7 +602,8 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
         break;
     }
     default:
-        canvas->fillRect(lookTrackControls.frameColor, box);
+        // A number without a face: the look's plain line and frame colour.
+        canvas->fillRect(lookLineColor, box);
         break;
     }
 }

@@ -20,9 +20,11 @@
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "instruments/sound.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/model/sequencer.h"
 #include "sequencer/model/drum_rows.h"
 #include "song_window_fixture.h"
 
@@ -63,6 +65,16 @@ protected:
     CPoint centreOf(CControl* c) {
         const CRect r = c->getRectInWindow();
         return makePoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // How many pixels of the control's face have the colour.
+    int countColour(CControl* c, Color colour) {
+        CBitmap* b = captureWindow(view);
+        const CRect r = c->getRectInWindow();
+        int n = 0;
+        for (int y = r.top; b && y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += pixelAt(*b, x, y) == colour ? 1 : 0;
+        delete b;
+        return n;
     }
     Color pixel(CPoint p) {
         CBitmap* b = captureWindow(view);
@@ -227,4 +239,30 @@ TEST_F(TrackHeaderGuiTest, ADoubleClickOnTheNoteHeightHandleTakesTheSongsDefault
     }
     EXPECT_EQ(12, t->noteRowHeight);
     EXPECT_EQ(12, findNamedValue(&song.root->options, CStr("track-noteh"))->value);
+}
+
+TEST_F(TrackHeaderGuiTest, CaptionsAndDrawingsAreInTheSymbolColourAndAnUnknownGlyphInTheLineColour) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    song.seq->options[kOptThruMode] = kModeManual;
+    open();
+    ASSERT_NE(lookTrackControls.symbolColor, lookTrackControls.textColor);
+    saveScreenshot(view, "track_header_captions");
+    for (int32_t number : {kGlyphMute, kGlyphSolo, kGlyphMonitor}) {
+        CGlyphButton* g = glyph(t, number);
+        ASSERT_NE(nullptr, g) << number;
+        EXPECT_GT(countColour(g, lookTrackControls.symbolColor), 0) << number;
+        EXPECT_EQ(0, countColour(g, lookTrackControls.textColor)) << number;
+    }
+    // Muted: the pushed element, its symbol colour lights the letter.
+    song.lane(t)->setFlags(kLaneMuted);
+    view->repaint();
+    pumpPending();
+    EXPECT_GT(countColour(glyph(t, kGlyphMute), lookTrackControlsPushed.symbolColor), 0);
+    CGlyphButton* odd = new CGlyphButton(view, 99);
+    odd->setBounds(2, 2, 16, 16);
+    odd->onPaint = new CPaintDelegate(view, &CSongView::paintGlyph);
+    view->muteSoloBar->addChild(odd);
+    view->repaint();
+    pumpPending();
+    EXPECT_EQ(16 * 16, countColour(odd, lookLineColor));
 }
