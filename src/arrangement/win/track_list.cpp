@@ -119,6 +119,9 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     row->lane = info.lane;
     row->track = t;
     row->setBounds(info.indent, info.top, trackList->width - info.indent, info.height);
+    // The right edge follows the list's width; the widgets anchored to it
+    // follow the row.
+    row->setAnchors(anchorStretchX, 0, 0);
     row->onPaint = new CPaintDelegate(this, &CSongView::paintTrackHeader);
     row->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackRowMouseDown);
     row->onDrop = new CMouseDelegate(this, &CSongView::onTrackRowDrop);
@@ -190,6 +193,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             CControl* keys = new CControl(this);
             keys->name = "keys";
             keys->setBounds(row->width - 22, 20, 20, row->height - 22);
+            keys->setAnchors(anchorRight | anchorStretchY, 2, 2);
             keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
             keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
             keys->onMouseDown = new CMouseDelegate(this, &::onKeyStripPress);
@@ -199,6 +203,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         }
         CTrackZoomControl* zoom = new CTrackZoomControl(this, this, t);
         zoom->setBounds(row->width - 16 - 32, (row->height - 56) / 2, 16, 56);
+        zoom->setAnchors(anchorRight | anchorCentreY, 32, 50);
         row->addChild(zoom);
     }
     if (t->trackType == kTrackDrum && !stacked) {
@@ -245,6 +250,7 @@ void CSongView::restackTrackRows() {
             h = static_cast<CControllerLane*>(row->item)->height;
         }
         row->setBounds(row->x, sum, row->width, h);
+        row->layout();
         // The lane buttons sit at the bottom of an open row.
         for (CControl* k : listItems<CControl>(*row->children)) {
             CGlyphButton* g = dynamic_cast<CGlyphButton*>(k);

@@ -13,6 +13,7 @@
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
+#include "engine/channel.h"
 #include "engine/device_components.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
@@ -20,11 +21,15 @@
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/splitter.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "instruments/sound.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "song_window_fixture.h"
 
@@ -265,4 +270,66 @@ TEST_F(TrackHeaderGuiTest, CaptionsAndDrawingsAreInTheSymbolColourAndAnUnknownGl
     view->repaint();
     pumpPending();
     EXPECT_EQ(16 * 16, countColour(odd, lookLineColor));
+}
+
+TEST_F(TrackHeaderGuiTest, WidgetsAtTheRightEdgeFollowTheListWhenItsSplitterWidensIt) {
+    CTrack* closed = song.addTrack(kTrackInstrument);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags |= kTrackRowsOpen;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 1);
+    setPadFlags(drumPadAt(drums, 0), padFlags(drumPadAt(drums, 0)) | kPadRowExpanded);
+    drums->flags |= kTrackRowsOpen;
+    CTrack* voice = song.addTrack(kTrackAudio);
+    CControllerLane* pan = new CControllerLane;
+    pan->laneKind = kKindParam;
+    pan->number = 1;
+    pan->shown = 1;
+    pan->target = reinterpret_cast<CComp*>(voice->firstOutputChannel());
+    voice->controllerLanes.add(pan);
+    voice->flags |= kTrackRowsOpen;
+    voice->laneStacking = 1;
+    openAt(makeRect(30, 30, 930, 730));
+    const int32_t before = view->trackList->width;
+    const CRect sp = view->trackSplitter->getRectInWindow();
+    const CPoint at = makePoint((sp.left + sp.right) / 2, (sp.top + sp.bottom) / 2);
+    sendMouse(view, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
+    sendMouse(view, WM_MOUSEMOVE, at.x + 30, at.y, MK_LBUTTON);
+    sendMouse(view, WM_MOUSEMOVE, at.x + 60, at.y, MK_LBUTTON);
+    sendMouse(view, WM_LBUTTONUP, at.x + 60, at.y, 0);
+    pumpPending();
+    ASSERT_GT(view->trackList->width, before + 30);
+    // Each row reaches the list's edge, and so do its right-hand widgets.
+    CTrackRow* row = rowOf(closed);
+    EXPECT_EQ(view->trackList->width, row->x + row->width);
+    const std::vector<CHeaderIndicator*> lamp = widgets<CHeaderIndicator>(closed);
+    ASSERT_EQ(1u, lamp.size());
+    EXPECT_EQ(row->width - 13, lamp[0]->x);
+    row = rowOf(keys);
+    CControl* strip = nullptr;
+    for (CControl* k : listItems<CControl>(*row->children))
+        if (k->name == "keys") strip = k;
+    ASSERT_NE(nullptr, strip);
+    EXPECT_EQ(row->width - 22, strip->x);
+    const std::vector<CTrackZoomControl*> zoom = widgets<CTrackZoomControl>(keys);
+    ASSERT_EQ(1u, zoom.size());
+    EXPECT_EQ(row->width - 48, zoom[0]->x);
+    row = rowOf(drums);
+    const std::vector<CComboBox*> spin = widgets<CComboBox>(drums);
+    ASSERT_EQ(1u, spin.size());
+    EXPECT_EQ(row->width - 80, spin[0]->x);
+    CControl* wave = nullptr;
+    for (CControl* k : listItems<CControl>(*row->children))
+        if (k->name == "padwave") wave = k;
+    ASSERT_NE(nullptr, wave);
+    EXPECT_EQ(row->width - 14, wave->x + wave->width);
+    const std::vector<CHeaderIndicator*> padMeter = widgets<CHeaderIndicator>(drums);
+    ASSERT_EQ(1u, padMeter.size());
+    EXPECT_EQ(row->width - 13, padMeter[0]->x);
+    row = rowOf(pan);
+    ASSERT_NE(nullptr, row);
+    const std::vector<CHeaderIndicator*> level = widgets<CHeaderIndicator>(pan);
+    ASSERT_EQ(1u, level.size());
+    EXPECT_EQ(row->width - 13, level[0]->x);
+    saveScreenshot(view, "track_header_wide_list");
 }
