@@ -450,7 +450,8 @@ private:
     void addTrackIndicator(CTrackRow* row, const CTrackRowInfo& info);
     void addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y);
     void addLaneWidgets(CTrackRow* row, CTrack* track, CControllerLane* lane, int32_t y, bool stacked);
-    CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint);
+    CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint,
+                           const char* command = nullptr);
     void restackTrackRows();
     std::vector<const void*> liveRows() const;
     void followPosition(bool asked);

@@ -147,13 +147,16 @@ CPart* CSequencer::insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, C
         freeEventNode(e);
         return nullptr;
     }
+    // One bar, selected; a single clip's part takes its length from the
+    // clip as it plays.
     CAudioPart* p = new CAudioPart;
     p->start = std::max(0, tick);
+    p->flags |= kPartSelected;
     p->multiclip = 0;
     p->channels = file->channels;
     p->setName(pathFileName(file->path));
     p->insertEvent(0, e);
-    p->length = partLength(p);
+    p->length = 3840;
     step->recordInsert(p, &lane->parts, -1);
     return p;
 }

@@ -201,6 +201,18 @@ TEST_F(SongMenuTest, MenusOfferWhatTheSelectionAllows) {
     EXPECT_TRUE(has(track, "Input"));
     EXPECT_TRUE(has(track, "Output"));
     EXPECT_TRUE(has(track, "Save as..."));
+    {
+        // "Output": "Add New", a separator, the MIDI targets (none here), a
+        // separator, then the audio and drum tracks to send into.
+        CMenu menu(&app, view);
+        menu.tag = 5;
+        view->fillMenu(&menu);
+        CMenuItem* output = nullptr;
+        for (int i = 0; menu.itemAt(i); ++i)
+            if (menu.itemAt(i)->text == "Output") output = menu.itemAt(i);
+        ASSERT_TRUE(output && output->subMenu);
+        EXPECT_EQ("Add New|---|---|" + std::string(audio->getName().text()), menuItemTexts(output->subMenu));
+    }
 
     // The titles the main window's bar shows while this page is up.
     CList titles;
