@@ -256,27 +256,33 @@ TEST(Markers, DeletingAMarkerTakesItsPatternsAndUndoBringsThemBack) {
     EXPECT_EQ(none.getName(), CStr("noname"));
 }
 
-TEST(Markers, DeleteMarkerTakesTheOneChosenLast) {
+TEST(Markers, DeleteMarkerTakesTheWantedMarker) {
     Song song;
     CProgram* p = song.program();
     CMarkerPart* a = addMarker(p, 0, 3840, "verse");
     CMarkerPart* b = addMarker(p, 3840, 3840, "chorus");
-    // Outside patterns a chosen marker moves the song position to it.
-    p->jumpToPart(b, true);
-    ASSERT_EQ(static_cast<double>(p->position), 3840.0);
+    // No marker wanted: nothing goes, wherever the position is.
+    song.seq->setPosition(4000);
+    EXPECT_FALSE(deleteCurrentMarker(song.seq));
+    EXPECT_EQ(p->markers.count, 2);
+    // The wanted marker goes, wherever the position is.
+    p->wantedMarker = b;
+    song.seq->setPosition(100);
     ASSERT_TRUE(deleteCurrentMarker(song.seq));
     EXPECT_EQ(starts(p->markers), std::vector<int32_t>{0});
     song.root->undo();
-    song.seq->setPosition(9000);  // under no marker: nothing goes
-    EXPECT_FALSE(deleteCurrentMarker(song.seq));
     EXPECT_EQ(p->markers.count, 2);
-    // In pattern mode the wanted marker goes, wherever the position is.
+    // In pattern mode a chosen marker is the wanted one.
     song.seq->options[kOptMarkerTrack] = song.seq->options[kOptPatternMode] = 1;
     p->jumpToPart(a, true);
     ASSERT_EQ(p->wantedMarker, a);
     song.seq->setPosition(5000);
     ASSERT_TRUE(deleteCurrentMarker(song.seq));
     EXPECT_EQ(starts(p->markers), std::vector<int32_t>{3840});
+    // A wanted marker no longer in the list is not deleted again.
+    p->wantedMarker = a;
+    EXPECT_FALSE(deleteCurrentMarker(song.seq));
+    EXPECT_EQ(p->markers.count, 1);
 }
 
 TEST(Patterns, MoveDuplicateDeleteAndAdd) {
