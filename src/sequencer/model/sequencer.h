@@ -294,7 +294,7 @@ public:
     void bounceToSampler();
     // The first selected track when it is a drum track (a pad's target).
     CTrack* samplerBounceTrack();
-    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick);
+    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick, CAudioFile** writer);
     // A new file name ("render", "freeze") in the audio folder, or in the
     // temporary audio folder for an unsaved project (*temporary = 1).
     CStr renderPath(const char* name, int* temporary);
