@@ -107,7 +107,8 @@ public:
     uint8_t solo;
     uint8_t started;
     std::atomic<uint8_t> stopRequest;
-    uint8_t loopActive;
+    // Computed by every block; the recording idle reads it.
+    std::atomic<uint8_t> loopActive;
     // The markers of the patterns in the order playback reached them (for
     // "Keep remix"): a fixed array, appended on the audio thread.
     static constexpr int32_t kMaxRemix = 1024;
