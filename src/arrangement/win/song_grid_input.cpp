@@ -128,7 +128,8 @@ void CSongView::gridMouseMove(CControl*, int x, int y, int flags) {
 void CSongView::gridMouseUp(CControl*, int x, int y, int flags) {
     gridEdit->mouseUp(x + hScroll->position, y + vScroll->position, flags);
     autoScrollPart = nullptr;
-    hScroll->setAutoRepeat(0);
+    // The lane the edit ran in, its step and the held keys are forgotten.
+    resetView();
     grid->repaint();
 }
 
@@ -145,6 +146,13 @@ bool CSongView::gridWheel(CControl*, int x, int y, int flags, int delta, int ext
     hScroll->setPosition(h - delta);
     vScroll->setPosition(v - extra);
     if (hScroll->position != h) onHScroll(hScroll);
+    if (vScroll->position != v) onScroll(vScroll);
+    return true;
+}
+
+bool CSongView::trackListWheel(CControl*, int, int, int, int delta, int extra) {
+    const int32_t v = vScroll->position;
+    vScroll->setPosition(v - (extra != 0 ? extra : delta));
     if (vScroll->position != v) onScroll(vScroll);
     return true;
 }
@@ -219,8 +227,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
 bool CSongView::modifierDuringMove() {
     // A move of notes in a track's lane area follows Alt (length and
     // velocity) at once, without waiting for the mouse to move.
-    const bool notes = editState->laneKind == kKindNotes || editState->laneKind == kKindDrumSteps;
-    if (!hasKeyboardFocus(this) || editState->dragKind != kEditMove || !notes) return false;
+    if (!hasKeyboardFocus(this) || editState->dragKind != kEditMove || editState->laneKind != kKindNotes) return false;
     repeatPointerMove(this);
     return true;
 }
