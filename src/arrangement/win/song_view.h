@@ -197,6 +197,8 @@ public:
     void paintTrackHeader(CControl* row, CCanvas* canvas, CRect r);
     // The red mark of a drop over the row (drop_indicator.h).
     void paintDropIndicator(CTrackRow* row, CCanvas* canvas);
+    // A controller lane's row marks where a lane dragged in its track goes.
+    void paintLaneDropLine(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
     // A device link's release: left opens the device's window, right its
     // menu ("Edit", "Rename...", "Delete"; device_labels.cpp).

@@ -13,6 +13,7 @@
 #include "engine/channel.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/look_elements.h"
+#include "arrangement/song_look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "song_window_fixture.h"
 
@@ -146,4 +147,39 @@ TEST_F(GridInputTest, AnEventOutOfViewScrollsIntoTheMiddle) {
     const int32_t at = view->hScroll->position;
     view->scrollToEvent(p, distant);
     EXPECT_EQ(view->hScroll->position, at);
+}
+
+TEST_F(GridInputTest, TrackRowsAreTheTrackElementAndLaneRowsItsFill) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags &= ~kTrackSelected;
+    CControllerLane* cc = new CControllerLane;
+    cc->shown = 1;
+    cc->laneKind = kKindControlChange;
+    cc->number = 7;
+    cc->height = 40;
+    keys->controllerLanes.add(cc);
+    keys->laneStacking = 1;
+    keys->laneOverlay = 0;
+    keys->flags |= kTrackRowsOpen;
+    open(900, 500);
+    ASSERT_NE(lookTrack.frameColor, lookTrack.fillColor);
+    std::vector<CTrackRow*> rows;
+    collect(view->trackList, rows);
+    CTrackRow* trackRow = nullptr;
+    CTrackRow* laneRow = nullptr;
+    for (CTrackRow* r : rows) {
+        if (r->item == keys) trackRow = r;
+        if (r->item == cc) laneRow = r;
+    }
+    ASSERT_NE(trackRow, nullptr);
+    ASSERT_NE(laneRow, nullptr);
+    for (int i = 0; i < 3; ++i) idle();
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(shot, nullptr);
+    const CRect t = trackRow->getRectInWindow();
+    EXPECT_EQ(pixelAt(*shot, t.left, t.top + 30), lookTrack.frameColor);  // the element's frame
+    EXPECT_EQ(pixelAt(*shot, t.left + 5, t.top), lookTrack.frameColor);
+    const CRect l = laneRow->getRectInWindow();
+    EXPECT_EQ(pixelAt(*shot, l.left, l.top + 20), lookTrack.fillColor);  // a lane's row: the fill only
+    delete shot;
 }
