@@ -192,8 +192,11 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
     CTrack* track = nullptr;
     sequencer->singleSelectedPartAndTrack(&part, &track);
     if (key == 0) return modifierDuringMove();
+    // The arrows, Escape, comma and period act only while the view (or,
+    // docked, its frame) has the keyboard focus.
+    const bool focused = hasKeyboardFocus(this);
     if (key == keyEscape) {
-        if (!editState->dragKind) return false;
+        if (!focused || !editState->dragKind) return false;
         gridEdit->cancel();
         return true;
     }
@@ -204,7 +207,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
         prog->jumpToPart(marker, true);
         return true;
     }
-    if (modifiers & modAlt) {
+    if (focused && (modifiers & modAlt)) {
         if ((key == ::keyUp || key == ::keyDown) && part) {
             const int32_t amount = (modifiers & modShift) ? 1 : 8;
             sequencer->nudgeEventValues(part, key == ::keyUp ? amount : -amount);
@@ -221,7 +224,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
         return true;
     }
     if (handleEditKey(key, modifiers)) return true;
-    return navigateSongKey(this, key, part, modifiers);
+    return focused && navigateSongKey(this, key, part, modifiers);
 }
 
 bool CSongView::modifierDuringMove() {

@@ -11,6 +11,7 @@
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_view.h"
 #include "engine/channel.h"
+#include "framework/gui/key_codes.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/look_elements.h"
 #include "arrangement/song_look_elements.h"
@@ -182,4 +183,29 @@ TEST_F(GridInputTest, TrackRowsAreTheTrackElementAndLaneRowsItsFill) {
     const CRect l = laneRow->getRectInWindow();
     EXPECT_EQ(pixelAt(*shot, l.left, l.top + 20), lookTrack.fillColor);  // a lane's row: the fill only
     delete shot;
+}
+
+TEST_F(GridInputTest, ArrowsCommaAndPeriodWantTheKeyboardFocus) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 960, 3840);
+    p->flags |= kPartSelected;
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(5);  // 960 ticks
+    open();
+    SetFocus(nullptr);
+    int key = keyRight;
+    EXPECT_FALSE(view->handleKeyDown(view, &key, modCtrl));
+    key = '.';
+    EXPECT_FALSE(view->handleKeyDown(view, &key, 0));
+    EXPECT_EQ(p->start, 960);
+    SetFocus(view->hwnd);
+    key = keyRight;
+    EXPECT_TRUE(view->handleKeyDown(view, &key, modCtrl));
+    EXPECT_EQ(p->start, 1920);
+    // Insert, Home, End and Backspace need no focus.
+    SetFocus(nullptr);
+    key = keyEnd;
+    EXPECT_TRUE(view->handleKeyDown(view, &key, 0));
+    EXPECT_DOUBLE_EQ(static_cast<double>(song.seq->currentProgram()->position), 5760.0);
+    SetFocus(view->hwnd);
 }
