@@ -119,6 +119,11 @@ bool insertStepAtCursor(CSequencer* seq) {
         copy->insertEvent(eventTick(at), d);
         recordEventSwap(step, source, copy);
     }
+    if (track) {
+        // The mark of an entered step; the blocks read the flag word.
+        CProjectLock lock(seq->project);
+        track->flags |= kTrackStepEntered;
+    }
     seq->project->commitUndoStep(step, false);
     seq->raiseChange(changeSeqParts);
     return true;
