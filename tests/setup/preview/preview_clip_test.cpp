@@ -8,6 +8,7 @@
 #include "engine/settings_file.h"
 #include "framework/base/mem_stream.h"
 #include "preview_clip_fixture.h"
+#include "sequencer/model/add_track.h"
 #include "setup/preview/preview_load.h"
 
 using namespace previewtest;
@@ -69,6 +70,12 @@ TEST(PreviewClip, TheClipsRootNeverOpensTheSettingsFileAndLeavesTheCurrentProjec
     EXPECT_EQ(rig.info(), "c.qvc");
     ASSERT_TRUE(rig.player->getSound());
     EXPECT_EQ(rig.root->audioFiles.count, 0);  // the clip's sample went with its own root
+    // The clip's track took no colour of the song's palette.
+    resetTrackColours();
+    const int32_t first = nextTrackColour();
+    resetTrackColours();
+    delete renderClipPreview(CStr(path.c_str()), CPreviewFormat());
+    EXPECT_EQ(nextTrackColour(), first);
     CMemStream after;
     ASSERT_TRUE(after.loadFromFile(CStr(ini.c_str())));
     EXPECT_EQ(after.getSize(), 13);
