@@ -71,11 +71,12 @@ TEST(PreviewClip, TheClipsRootNeverOpensTheSettingsFileAndLeavesTheCurrentProjec
     ASSERT_TRUE(rig.player->getSound());
     EXPECT_EQ(rig.root->audioFiles.count, 0);  // the clip's sample went with its own root
     // The clip's track took no colour of the song's palette.
-    resetTrackColours();
-    const int32_t first = nextTrackColour();
-    resetTrackColours();
+    const int32_t taken = nextTrackColour();
     delete renderClipPreview(CStr(path.c_str()), CPreviewFormat());
-    EXPECT_EQ(nextTrackColour(), first);
+    // Seven more of the palette's eight colours bring it round to the one
+    // taken before, unless the preview took one too.
+    for (int i = 0; i < 7; ++i) nextTrackColour();
+    EXPECT_EQ(nextTrackColour(), taken);
     CMemStream after;
     ASSERT_TRUE(after.loadFromFile(CStr(ini.c_str())));
     EXPECT_EQ(after.getSize(), 13);
