@@ -694,3 +694,24 @@ TEST_F(MixerTest, StripsStayWholeInTheRoomTheUpdateQuestionLeaves) {
     EXPECT_GE(faders[0]->height, kMinFaderHeight);
     saveScreenshot(window, "mixer_window_under_notice");
 }
+
+// A pan box dragged shows the channel's new pan at once (its bar right of
+// the centre), not only after the next refresh.
+TEST_F(MixerTest, ADraggedPanBoxShowsTheNewPanAtOnce) {
+    open();
+    CPanBox* pan = static_cast<CPanBox*>(all("Pan")[4]);
+    ASSERT_EQ(pan->channel, synthChannel(0));
+    const CPoint c = centre(pan);
+    setTestClock(clock += 1000);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, c.x + 60, c.y, MK_LBUTTON);
+    ASSERT_GT(synthChannel(0)->pan, 0.1f);
+    pumpPending();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(pan);
+    const int mid = o.x + pan->width / 2;
+    EXPECT_EQ(pixelAt(*shot, mid + 3, o.y + pan->height / 2), lookValue.textColor);
+    delete shot;
+    sendMouse(window, WM_LBUTTONUP, c.x + 60, c.y);
+}
