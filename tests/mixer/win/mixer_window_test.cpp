@@ -715,3 +715,22 @@ TEST_F(MixerTest, ADraggedPanBoxShowsTheNewPanAtOnce) {
     delete shot;
     sendMouse(window, WM_LBUTTONUP, c.x + 60, c.y);
 }
+
+// The page's editor made on the first call; the show flag toggles it.
+TEST_F(MixerTest, OpenEditorWithTheShowFlagShowsThenHidesTheWindow) {
+    CWindow* owner = keep(new CWindow(&app, nullptr, windowCaption, CStr("owner"), 0, 0, 300, 200));
+    page->editorParent = owner;
+    page->openEditor(0);
+    CMixerWindow* w = mixerWindowOf(page);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isShown());
+    EXPECT_STREQ(w->getTitle().text(), "Mixer");
+    page->openEditor(1);
+    pumpPending();
+    EXPECT_EQ(mixerWindowOf(page), w);
+    EXPECT_TRUE(w->isShown());
+    page->openEditor(1);
+    pumpPending();
+    EXPECT_FALSE(w->isShown());
+    page->editorParent = nullptr;
+}
