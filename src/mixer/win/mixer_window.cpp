@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/comp_toolbar.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
@@ -33,14 +34,7 @@ enum { programAdd = 1, programDuplicate, programDelete, programRename };
 // menu (as the list glyph at its left does).
 class CMixerProgramSelector : public CComboBox {
 public:
-    explicit CMixerProgramSelector(CWindow* window) : CComboBox(window) {
-        setBounds(2, 2, 160, 18);
-        mode = comboSpin;
-        editable = false;
-        useEntries = false;
-        visibleRows = 32;
-        element = &lookToolBarControls;
-    }
+    explicit CMixerProgramSelector(CWindow* window) : CComboBox(window) { setUpProgramChooser(this, 2); }
     void mouseUp(int x, int y, int buttons) override {
         if ((buttons & mouseRight) && onMenuButton) {
             onMenuButton->fire(this);
