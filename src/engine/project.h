@@ -119,6 +119,8 @@ public:
     CComp* findMidiOutComp();
     CComp* findAudioInComp();
     CComp* findAudioOutComp();
+    // "tracks" and "chords" below the first preset folder, made there
+    // when the preset folder exists; "" without a preset folder.
     CStr trackPresetFolder();
     CStr chordPresetFolder();
     // Bus index of a component in the FX bus list, -1 when it is none.
