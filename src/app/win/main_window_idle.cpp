@@ -46,6 +46,7 @@ void CMainWindow::idle() {
         if (kind >= 0 && kind <= 5) {
             clearProject();
             project->createPorts();
+            if (mixerPage) mixerPage->createPorts();
             modularSetup = false;
             CStr defaultProject = programFolder() + CStr("default.qv");
             if (kind == requestDefault && fileExists(defaultProject)) {
@@ -83,6 +84,7 @@ void CMainWindow::idle() {
         } else if (kind == requestModular) {
             clearProject();
             project->createPorts();
+            if (mixerPage) mixerPage->createPorts();
             modularSetup = true;
             if (pageCount() == 0) docker->addModularPage();
             project->raiseChange(0x8000);

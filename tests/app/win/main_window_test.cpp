@@ -11,6 +11,7 @@
 #include "framework/gui/main_loop_rest.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/window.h"
+#include "mixer/mixer_page.h"
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -115,6 +116,26 @@ TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
     runIdle();
     EXPECT_EQ(pagesOf(window), "Modular/Tracks/Mixer");
     EXPECT_EQ(sequencerCount(project), 1);
+}
+
+// A new project starts with one default mixer program, whatever the
+// project before it had.
+TEST_F(MainWindowRequests, ANewProjectStartsWithOneDefaultMixerProgram) {
+    for (int kind : {3, 6, 0}) {
+        CMixerPage* page = window->mixerPage;
+        ASSERT_TRUE(page);
+        page->addProgram()->setName(CStr("Old one"));
+        page->addProgram()->setName(CStr("Old two"));
+        page->currentProgramIndex = 2;
+        window->requestProjectChange(kind, CStr());
+        runIdle();
+        ASSERT_EQ(page->programs.count, 1) << kind;
+        EXPECT_EQ(page->currentProgramIndex, 0) << kind;
+        CMixerProgram* p = page->programAt(-1);
+        ASSERT_TRUE(p) << kind;
+        EXPECT_EQ(p->viewBits, CMixerProgram().viewBits) << kind;
+        EXPECT_STRNE(p->getName().text(), "Old one") << kind;
+    }
 }
 
 TEST_F(MainWindowRequests, DefaultProjectOpensUntitled) {
