@@ -244,6 +244,8 @@ public:
     CComp* lastAudioOut;
     float* scratch[4];  // block-size work buffers: preview/metronome, send path
     float masterVolume; // applied squared by the callback
+    // The monitor volume, 0..1; [options] "monitor-volume" in percent.
+    float monitorVolume = 1.0f;
     // Lit by the audio thread on MIDI in, decayed by the GUI's idle.
     std::atomic<float> midiActivity;
     std::atomic<bool> offlinePosted;

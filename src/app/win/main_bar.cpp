@@ -134,7 +134,6 @@ void CMainWindow::buildMainBar() {
     timeDisplay = new CTimeDisplay(this, project);
     timeDisplay->setBounds(256 - 1 - 80, 1, 80, 23);
     timeDisplay->setAnchors(anchorRight, 1, 0);
-    timeDisplay->mode = project->readOption("time", 1) == 0 ? 0 : 1;
     displayPanel->addChild(timeDisplay);
     progressDisplay = new CProgressDisplay(this);
     progressDisplay->setBounds(1, 1, 254, 23);

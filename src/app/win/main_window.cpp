@@ -7,8 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app_startup.h"
+#include "app/audio_startup.h"
+#include "app/main_bar.h"
 #include "app/docker.h"
 #include "app/key_commands.h"
 #include "app/main_look_elements.h"
@@ -112,6 +115,11 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     recentProjects = new CStrList;
     updateRecentList(CStr());
 
+    project->recordBits = recordBitsSetting(&ini, project->recordBits);
+    // Read as it is: the options the root writes back at its end must not
+    // hold a mode the display has left since.
+    if (timeDisplay) timeDisplay->mode = ini.readInt(CStr("options"), CStr("time"), timeDisplay->mode) == 0 ? 0 : 1;
+
     // [shortcuts] overrides.
     CStrList lines;
     ini.readSection(CStr("shortcuts"), &lines);
@@ -200,6 +208,10 @@ void CMainWindow::registerOptions() {
     project->readOption("invert-mouse-wheel-zoom", 0);
     project->readOption("editor-tabs-menu", 1);
     project->multicore = project->readOption("multicore", 1);
+    const int monitor = CIniFile(settingsFilePath())
+                            .readInt(CStr("options"), CStr("monitor-volume"),
+                                     static_cast<int>(std::floor(project->monitorVolume * 100.0f + 0.5f)));
+    project->monitorVolume = static_cast<float>(monitor) * 0.01f;
 }
 
 void CMainWindow::buildLayout() {
@@ -282,12 +294,14 @@ void CMainWindow::saveWindowState() {
     ini.writeInt(editor, CStr("top"), r.y);
     ini.writeInt(editor, CStr("width"), r.width);
     ini.writeInt(editor, CStr("height"), r.height);
+    saveBrowserState();
     savePlaylistState();
+    ini.writeInt(CStr("options"), CStr("monitor-volume"),
+                 static_cast<int>(std::floor(project->monitorVolume * 100.0f + 0.5f)));
     // The values this session holds: reading the file again would turn an
     // unanswered update question (-1, no key yet) into "never".
     ini.writeInt(CStr("options"), CStr("part-outline"), project->optionValue("part-outline", 0));
     ini.writeInt(CStr("options"), CStr("check-updates"), project->optionValue("check-updates", 0));
-    saveBrowserState();
 }
 
 bool CMainWindow::shouldPromptSave() {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/main_bar.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
@@ -103,7 +104,8 @@ void CMainWindow::saveBrowserState() {
     if (!browser) return;
     CIniFile ini(settingsFilePath());
     ini.writeInt(CStr("options"), CStr("width"), browserWidth);
-    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewHeight);
+    if (timeDisplay) ini.writeInt(CStr("options"), CStr("time"), timeDisplay->mode);
     if (CPreviewPlayer* player = dynamic_cast<CPreviewPlayer*>(project->previewPlayer))
         ini.writeInt(CStr("browser"), CStr("previewVolume"), static_cast<int>(std::floor(player->volume * 100.0f + 0.5f)));
+    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewHeight);
 }

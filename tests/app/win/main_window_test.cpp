@@ -1,6 +1,7 @@
 #include <string>
 
 #include "export/notice_panel.h"
+#include "app/main_bar.h"
 #include "app/project_file.h"
 #include "app/recent_projects.h"
 #include "engine/channel.h"
@@ -364,6 +365,35 @@ TEST_F(AskUpdates, AnUnansweredQuestionIsAskedAgainAfterAClose) {
     CMainWindow* next = makeWindow();
     EXPECT_EQ(next->noticePanel->noticeCount(), 1);
     delete next;
+}
+
+class StoredViewState : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& ini) override {
+        ini.writeInt(CStr("options"), CStr("monitor-volume"), 37);
+        ini.writeInt(CStr("options"), CStr("time"), 0);
+    }
+};
+
+// The monitor volume and the time display's mode come from [options] and
+// go back there at close; the options the root writes later keep them.
+TEST_F(StoredViewState, MonitorVolumeAndTimeModeAreKept) {
+    EXPECT_FLOAT_EQ(project->monitorVolume, 0.37f);
+    ASSERT_TRUE(window->timeDisplay);
+    EXPECT_EQ(window->timeDisplay->mode, 0);
+    project->monitorVolume = 0.42f;
+    window->timeDisplay->mouseDown(5, 5, 1);
+    EXPECT_EQ(window->timeDisplay->mode, 1);
+    window->saveWindowState();
+    project->saveOptions();
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("monitor-volume"), -1), 42);
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("time"), -1), 1);
+}
+
+TEST_F(MainWindowRequests, MonitorVolumeIsFullWithoutASetting) {
+    EXPECT_FLOAT_EQ(project->monitorVolume, 1.0f);
+    window->saveWindowState();
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("monitor-volume"), -1), 100);
 }
 
 class Shortcuts : public ShellFixture {
