@@ -200,6 +200,9 @@ public:
     // A page tab's click switches at the next timer tick: the switch
     // rebuilds the bar, which deletes the tab whose handler runs.
     int32_t pendingPage = -1;
+    // A right click's page menu waits with it, at the click's screen point.
+    bool pendingPageMenu = false;
+    CPoint pendingPageMenuAt = {0, 0};
     void showMetronomeMenu(CControl* sender);
     void onMetronomeItem(CControl* item);
     void duplicateComponents();
@@ -223,7 +226,10 @@ public:
     void deletePage(CDockPage* page);
     void renamePage(CDockPage* page);
     void onPageCommand(CControl* item);
+    // The page tabs' right-click menu ("Add", "Delete", "Rename...") at
+    // the mouse, or at a screen point.
     void showPageMenu(CControl* sender);
+    void showPageMenuAt(CPoint at);
     void priorPageCommand();
     void nextPageCommand();
     void onTabWheel(int delta);
@@ -325,6 +331,9 @@ public:
     int32_t& currentPage;
     CPageTabs* pageTabs = nullptr;
     int32_t editorTabsMenu = 1;
+    // Where the pages start below the bars (the bottom of the spacer under
+    // the tab strip): 4, or 28 with the tab strip.
+    int32_t tabSpacerBottom = 4;
     bool modularSetup = false;
     bool saveBusy = false;
     bool updateCheckStarted = false;

@@ -222,20 +222,26 @@ void CMainWindow::buildLayout() {
     setMenuBar(mainMenuBar);
 
     buildMainBar();
-    int top = editorTabsMenu ? 0 : 4 + 18 + 2 + 4;
+    // Below the bars: the tab strip (4 down, 18 high) when the page tabs
+    // are not in the menu bar, then spacers of 2 and 4 pixels; the browser
+    // and the scroll bar start at top, the pages below the spacers.
+    int top = 0;
     if (!editorTabsMenu) {
+        top = 4;
         // The second strip: "Undo", "Redo" and the page tabs.
         tabStrip = new CPanel(this);
-        tabStrip->setBounds(4, 4, 400, 18);
-        tabStrip->setAnchors(anchorStretchX, 4, 0);
+        tabStrip->setBounds(0, top, 400, 18);
+        tabStrip->setAnchors(anchorStretchX, 0, 0);
         tabStrip->onPaint = new CPaintDelegate(this, &CMainWindow::paintBackground);
         addChild(tabStrip);
         buildTabStrip();
+        top += 18 + 2 + 4;
     }
+    tabSpacerBottom = editorTabsMenu ? 4 : top;
     modularShell = newModularShell(this);
     modularView = new CModularView(this, project, modularShell);
     content = modularView;
-    content->setBounds(0, top, 200, 200);
+    content->setBounds(0, tabSpacerBottom, 200, 200);
     content->setAnchors(anchorStretch, 16, 16);
     addChild(content);
 
@@ -436,6 +442,10 @@ void CMainWindow::timer() {
         pendingPage = -1;
         switchPage(page);
         project->raiseChange(0x8000);
+        if (pendingPageMenu) {
+            pendingPageMenu = false;
+            showPageMenuAt(pendingPageMenuAt);
+        }
     }
     project->idle();
     // A stopped program with nothing to show lets the loop rest; playing,

@@ -145,6 +145,7 @@ void CMainWindow::idle() {
 
 void CMainWindow::resize() {
     int bottom = noticePanel && noticePanel->visible ? 64 : 0;
+    if (tabStrip) tabStrip->x = 0;
     const int left = placeBrowser(bottom);
     if (content) content->x = left;
     if (hScroll) hScroll->x = left;

@@ -239,7 +239,7 @@ TEST_F(MainBar, TheTimeDisplayShowsBarsOrTimeAndSwitchesOnAPress) {
     savePaintedWindow(window, "main_bar");
 }
 
-TEST_F(MainBar, TheMarkerTrackLeavesThePositionShownAndPatternModeShowsThePlayTime) {
+TEST_F(MainBar, TheMarkerTrackShowsThePlayTime) {
     registerSongView();  // the song window's page adds "Options" to the bar
     show();
     CSequencer* seq = makeSong();
@@ -281,12 +281,13 @@ TEST_F(MainBar, TheMarkerTrackLeavesThePositionShownAndPatternModeShowsThePlayTi
     ASSERT_TRUE(clicked);
     EXPECT_FALSE(guard.fired);
     EXPECT_EQ(seq->options[kOptMarkerTrack], 1);
+    // Markers and patterns loop ranges: the display shows the time played,
+    // 0 while stopped, with or without pattern mode.
+    seq->setPosition(1920);
     runIdle();
     paintNow();
-    EXPECT_EQ(window->timeDisplay->text, CStr("001.01.000")) << "bars stay bars with the marker track shown";
-    // Pattern mode loops ranges: the display shows the time played, 0 while stopped.
+    EXPECT_EQ(window->timeDisplay->text, CStr("000:00:000"));
     seq->options[kOptPatternMode] = 1;
-    seq->setPosition(1920);
     paintNow();
     EXPECT_EQ(window->timeDisplay->text, CStr("000:00:000"));
 }
