@@ -246,6 +246,9 @@ public:
     // page control of its own (setup/win/modular_view.h).
     void paintClient(CControl* sender, CCanvas* canvas, CRect r);
     void paintIcon(CControl* window, CCanvas* canvas, CRect r);
+    // The caption bar: the "caption" element only while active and the main
+    // bar has no fill, the icon at the left, then the window's name.
+    void paintCaptionBar(CControl* bar, CCanvas* canvas, CRect r);
     void updateImages();
 
     // The main bar (35 pixels across the top), its second strip when the

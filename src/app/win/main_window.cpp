@@ -97,6 +97,10 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
     delete onCaptionIcon;
     onCaptionIcon = new CPaintDelegate(this, &CMainWindow::paintIcon);
+    if (captionBar) {
+        delete captionBar->onPaint;
+        captionBar->onPaint = new CPaintDelegate(this, &CMainWindow::paintCaptionBar);
+    }
     if (app) {
         delete app->onHover;
         app->onHover = new CDelegate(this, &CMainWindow::hoverHint);
