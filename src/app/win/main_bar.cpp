@@ -309,13 +309,7 @@ CStr CMainWindow::hintOf(CControl* control) {
                            (control->parent == mainBar || control->parent == transportPanel || control->parent == tabStrip);
     const ButtonInfo* info = barButton ? infoOf(control->tag) : nullptr;
     CKeyCommand* k = info && info->command ? findCommandByName(&project->keyCommands, info->command) : nullptr;
-    // Undo and Redo name their step whole: the button may show it shortened.
-    CStr hint = control->hint;
-    if (barButton && (control->tag == barUndo || control->tag == barRedo)) {
-        const CStr step = control->tag == barUndo ? project->undoName() : project->redoName();
-        if (!step.isEmpty()) hint = hint + CStr(" ") + step;
-    }
-    return hintWithKey(hint, k);
+    return hintWithKey(control->hint, k);
 }
 
 void CMainWindow::hoverHint(CControl* control) {
