@@ -313,8 +313,9 @@ public:
     // Places the browser and its splitter; the content's left edge.
     int placeBrowser(int bottom);
     void onBrowserSplitter(CControl* splitter);
-    // The idle's browser steps: the pool's bit and the browser's own idle.
-    void browserIdle();
+    // The idle's browser refresh (change bit 0x400000): the audio pool's
+    // branch is read again.
+    void browserRefresh();
     // Re-reads the tabs of the library categories in the mask (bit = code).
     void browserLibraryChanged(uint32_t categories);
     void saveBrowserState();

@@ -83,14 +83,10 @@ void CMainWindow::onBrowserSplitter(CControl*) {
     repaint();
 }
 
-void CMainWindow::browserIdle() {
+void CMainWindow::browserRefresh() {
     if (!browser) return;
-    if (project->changeFlags.load() & 0x400000) {
-        project->changeFlags.fetch_and(~0x400000);
-        browser->refreshCategory(browser->tabsTree->root, kNodePool);
-        browser->repaint();
-    }
-    if (browserWidth > 0) browser->idle();
+    browser->refreshCategory(browser->tabsTree->root, kNodePool);
+    browser->repaint();
 }
 
 void CMainWindow::browserLibraryChanged(uint32_t categories) {
