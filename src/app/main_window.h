@@ -233,6 +233,8 @@ public:
     void priorPageCommand();
     void nextPageCommand();
     void onTabWheel(int delta);
+    // The wheel anywhere over the tab strip.
+    bool onTabStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);
     void onTabMouseDown(CControl* tabs, int x, int y, int buttons);
     void onTabMouseMove(CControl* tabs, int x, int y, int buttons);
     void onTabMouseUp(CControl* tabs, int x, int y, int buttons);

@@ -237,6 +237,7 @@ void CMainWindow::buildLayout() {
         tabStrip->setBounds(0, top, 400, 18);
         tabStrip->setAnchors(anchorStretchX, 0, 0);
         tabStrip->onPaint = new CPaintDelegate(this, &CMainWindow::paintBackground);
+        tabStrip->onWheel = new CWheelDelegate(this, &CMainWindow::onTabStripWheel);
         addChild(tabStrip);
         buildTabStrip();
         top += 18 + 2 + 4;
@@ -416,6 +417,11 @@ void CMainWindow::showCreateProjectDialog(int flags, CStr title) {
         requestProjectChange(choice, CStr());
     else if (!path.isEmpty())
         requestProjectChange(requestOpenFile, path);
+}
+
+bool CMainWindow::onTabStripWheel(CControl*, int, int, int, int delta, int extra) {
+    onTabWheel(delta != 0 ? delta : extra);
+    return true;
 }
 
 int CMainWindow::addPage(const CStr& pageName) { return docker->appendPage(pageName); }

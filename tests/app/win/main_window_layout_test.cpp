@@ -114,6 +114,19 @@ TEST_F(LayoutWindow, ARightClickOnAMenuBarTabShowsThePageMenuAtTheMouse) {
     EXPECT_EQ(menu.at.y, menu.cursor.y);
 }
 
+// The wheel anywhere over the tab strip steps through the pages, over
+// its Undo button as over the tabs.
+TEST_F(LayoutStrip, TheWheelOverTheStripStepsThroughThePages) {
+    show();
+    for (const char* n : {"A", "B", "C"}) window->addPage(CStr(n));
+    window->currentPage = 2;
+    const CPoint strip = window->controlOrigin(window->tabStrip);
+    sendWheel(window, strip.x + 10, strip.y + 9, -120);  // over "Undo"
+    EXPECT_EQ(window->currentPage, 3);
+    sendWheel(window, strip.x + 10, strip.y + 9, 120);
+    EXPECT_EQ(window->currentPage, 2);
+}
+
 TEST_F(LayoutStrip, ARightClickOnAStripTabShowsThePageMenuAtTheMouse) {
     show();
     const int32_t tracks = window->addPage(CStr("Tracks"));
