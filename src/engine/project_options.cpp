@@ -109,7 +109,7 @@ namespace {
 // folder exists and the sub-folder does not.
 CStr presetSubFolder(const CStr& presets, const char* name) {
     if (presets.isEmpty()) return CStr();
-    const CStr folder = pathAddSeparator(presets) + CStr(name);
+    const CStr folder = pathAddSlash(presets) + CStr(name);
     if (isDirectory(presets) && !fileExists(folder)) makeFolder(folder);
     return folder;
 }

@@ -159,7 +159,7 @@ TEST(ProjectOptions, LibraryChangesKeepEveryCategoryUntilTaken) {
 TEST(ProjectOptions, PresetSubFoldersLieBelowTheFirstPresetFolder) {
     const CStr base = CStr(testTempDir().c_str()) + CStr("presets");
     ASSERT_TRUE(makeFolder(base));
-    const CStr tracks = pathAddSeparator(base) + CStr("tracks"), chords = pathAddSeparator(base) + CStr("chords");
+    const CStr tracks = pathAddSlash(base) + CStr("tracks"), chords = pathAddSlash(base) + CStr("chords");
     const std::string line = std::string("Mine=") + base.text();
     {
         SettingsFile settings({"[PresetFolders]", line.c_str(), "Other=C:\\Elsewhere"});
@@ -177,7 +177,7 @@ TEST(ProjectOptions, PresetSubFoldersLieBelowTheFirstPresetFolder) {
     SettingsFile settings({"[PresetFolders]", goneLine.c_str()});
     CProject q(nullptr, true);
     q.loadOptions();
-    EXPECT_EQ(q.trackPresetFolder(), pathAddSeparator(gone) + CStr("tracks"));
-    EXPECT_EQ(q.chordPresetFolder(), pathAddSeparator(gone) + CStr("chords"));
+    EXPECT_EQ(q.trackPresetFolder(), pathAddSlash(gone) + CStr("tracks"));
+    EXPECT_EQ(q.chordPresetFolder(), pathAddSlash(gone) + CStr("chords"));
     EXPECT_FALSE(fileExists(gone));
 }
