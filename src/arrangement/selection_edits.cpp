@@ -306,8 +306,12 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
     }
     int32_t filter = part->type == kPartMidi ? 0x90 : 0, number = 0;
     laneFilter(seq->findTrackOfPart(part), &filter, &number);
-    CEventNode* e = next ? part->selectNextEvent(keep, filter, number) : part->selectPreviousEvent(keep, filter, number);
-    if (!e) return 0;
+    // Handled also when no further event matches (the selection may have
+    // changed all the same): the views show it.
+    if (next)
+        part->selectNextEvent(keep, filter, number);
+    else
+        part->selectPreviousEvent(keep, filter, number);
     *shown = part;
     return changeSeqParts | changeSeqSelection;
 }

@@ -268,6 +268,13 @@ TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     EXPECT_NE(navigateKey(song.seq, kKeyLeft, a, 16, &shown), 0);
     EXPECT_EQ(n1->flags & 1, 1);
     EXPECT_EQ(n2->flags & 1, 1);
+    // Right past the last note: the key is still handled and its change
+    // bits raised, so the views show the selection as it now stands.
+    n1->flags &= ~1;
+    shown = nullptr;
+    EXPECT_EQ(navigateKey(song.seq, kKeyRight, a, 0, &shown), changeSeqParts | changeSeqSelection);
+    EXPECT_EQ(shown, a);
+    n1->flags |= 1;
     // Without a part: the selected track's parts.
     t->flags |= kTrackSelected;
     a->flags = kPartSelected;
