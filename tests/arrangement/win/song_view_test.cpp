@@ -395,9 +395,12 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     song.seq->editState->reset(kEditMove, 0, 0, kMouseLeft);
     EXPECT_EQ(-960, song.seq->editState->minDeltaTime);
     song.seq->editState->reset(0, 0, 0, 0);
-    // The record-folder message is told once.
+    // The record-folder message is told once, under "Record", while the
+    // window shows; closed, the bit is only cleared.
     struct Told {
-        static void hook(CSequencer*, const CStr&, const CStr& text) { texts().push_back(text.text()); }
+        static void hook(CSequencer*, const CStr& caption, const CStr& text) {
+            texts().push_back(std::string(caption.text()) + "|" + text.text());
+        }
         static std::vector<std::string>& texts() {
             static std::vector<std::string> t;
             return t;
@@ -407,8 +410,12 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     song.seq->raiseChange(0x100);
     idle();
     idle();
+    view->close();
+    song.seq->raiseChange(0x100);
+    idle();
     CSequencer::messageHook = nullptr;
-    EXPECT_EQ(std::vector<std::string>({"Project must be saved before you can record audio"}), Told::texts());
+    EXPECT_EQ(0, song.seq->changeFlags.load() & 0x100);
+    EXPECT_EQ(std::vector<std::string>({"Record|Project must be saved before you can record audio"}), Told::texts());
 }
 
 TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
