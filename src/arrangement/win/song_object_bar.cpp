@@ -36,7 +36,8 @@ int32_t listIndex(CControl* c) { return static_cast<CComboBox*>(c)->selected; }
 
 }  // namespace
 
-CProgramSelector::CProgramSelector(CWindow* w, CComp* c) : CComboBox(w), comp(c), shownProgram(c->currentProgramIndex) {
+CProgramSelector::CProgramSelector(CWindow* w, CComp* c)
+    : CComboBox(w), comp(c), shownChanges(c->programChanges.load()), shownProgram(c->currentProgramIndex) {
     mode = comboSpin;
     useEntries = false;
     visibleRows = 32;
@@ -45,7 +46,12 @@ CProgramSelector::CProgramSelector(CWindow* w, CComp* c) : CComboBox(w), comp(c)
 }
 
 bool CProgramSelector::pollChanged() {
-    if (comp->currentProgramIndex == shownProgram) return false;
+    // Each program change counts, also one back to the same index (a
+    // program loaded or renamed in place); an index set without a change
+    // being raised (an undo) is followed as well.
+    const uint32_t changes = comp->programChanges.load();
+    if (changes == shownChanges && comp->currentProgramIndex == shownProgram) return false;
+    shownChanges = changes;
     shownProgram = comp->currentProgramIndex;
     virtualCount = comp->programCount();
     selected = shownProgram;
@@ -317,18 +323,12 @@ void midiSources(CProject* root, std::vector<CBase*>* pins, std::vector<CStr>* t
 
 void CSongObjectBar::paintInputField(CControl*, CCanvas* canvas, CRect r) {
     canvas->fillRect(lookObjectBarValue.fillColor, r);
-    CTrack* track = trackPlan.last;
-    std::vector<CBase*> pins;
-    std::vector<CStr> texts;
-    midiSources(seq->project, &pins, &texts);
-    CStr shown;
-    for (size_t i = 0; i < pins.size(); ++i)
-        if (sourceConnected(track, pins[i])) shown = shown.isEmpty() ? texts[i] : shown + ", " + texts[i];
+    const CStr shown = inputFieldText(seq, trackPlan.last, true);
     canvas->drawText(lookObjectBarValue.textColor, shown, CRect{r.left + 3, r.top, r.right, r.bottom}, textLeft);
 }
 
-void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
-    if (!window || !window->app) return;
+void CSongObjectBar::showSourceMenu(CControl* field, int, int, int) {
+    if (!window || !window->app || !field) return;
     std::vector<CStr> texts;
     menuSources.clear();
     midiSources(seq->project, &menuSources, &texts);
@@ -339,8 +339,10 @@ void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
         item->tag = static_cast<int32_t>(i);
         item->checkMark = sourceConnected(trackPlan.last, menuSources[i]);
     }
-    const CPoint at = cursorPosition();
-    menu->move(at.x, at.y);
+    // Below the field.
+    const CPoint at = window->getPosition(false);
+    const CPoint origin = window->controlOrigin(field);
+    menu->move(at.x + origin.x, at.y + origin.y + field->height);
     menu->showPopup();
 }
 

@@ -70,13 +70,15 @@ public:
 };
 
 // The program selector of the track bar: the instrument's programs, kept
-// in step with program changes made elsewhere.
+// in step with program changes made elsewhere (the component's count of
+// program changes).
 class CProgramSelector : public CComboBox {
 public:
     CProgramSelector(CWindow* window, CComp* comp);
     bool pollChanged() override;
     CStr getItem(int index) override;
     CComp* comp;
+    uint32_t shownChanges;
     int32_t shownProgram;
 };
 
