@@ -438,6 +438,7 @@ void CSongView::idle() {
     }
     pollMp3Decodes();
     pollTrackStrip();
+    clearStaleDropMarks();
     autoScroll();
     objectBar->refresh();
 }

@@ -110,6 +110,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     row->onPaint = new CPaintDelegate(this, &CSongView::paintTrackHeader);
     row->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackRowMouseDown);
     row->onDrop = new CMouseDelegate(this, &CSongView::onTrackRowDrop);
+    row->onDragOver = new CMouseDelegate(this, &CSongView::onTrackRowDragOver);
     row->onMouseMove = new CMouseDelegate(this, &CSongView::onTrackRowMouseMove);
     row->onMouseUp = new CMouseDelegate(this, &CSongView::onTrackRowMouseUp);
     trackList->addChild(row);
