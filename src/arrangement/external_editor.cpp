@@ -18,14 +18,6 @@ namespace {
 const char kSection[] = "options";
 const char kKey[] = "external audio editor";
 
-bool absolutePath(const CStr& p) {
-    const char* t = p.text();
-    const bool drive = ((t[0] >= 'A' && t[0] <= 'Z') || (t[0] >= 'a' && t[0] <= 'z')) && t[1] == ':' &&
-                       (t[2] == '\\' || t[2] == '/');
-    const bool share = t[0] == '\\' && t[1] == '\\';
-    return drive || share;
-}
-
 }  // namespace
 
 CStr externalAudioEditorPath() {
@@ -34,11 +26,7 @@ CStr externalAudioEditorPath() {
 
 void storeExternalAudioEditorPath(const CStr& path) { writeSetting(CStr(kSection), CStr(kKey), path); }
 
-bool usableEditorPath(const CStr& path) {
-    if (path.isEmpty() || !absolutePath(path)) return false;
-    if (!(pathExt(path).upper() == ".EXE")) return false;
-    return fileExists(path) && !isDirectory(path);
-}
+bool usableEditorPath(const CStr& path) { return !path.isEmpty() && fileExists(path); }
 
 CPart* externallyEditablePart(CSequencer* seq, CLane** laneOut) {
     CLane* lane = nullptr;

@@ -12,8 +12,8 @@ class CSequencer;
 // [options] "external audio editor" of the settings file; "" when absent.
 CStr externalAudioEditorPath();
 void storeExternalAudioEditorPath(const CStr& path);
-// Only a program named by a full path to an existing ".exe" file is
-// started; a missing, relative, folder or other path asks again.
+// Whether the path names an existing file: the stored editor is then
+// offered by name and used without asking.
 bool usableEditorPath(const CStr& path);
 // The one selected part when it is a single-clip audio part whose sample
 // file exists; null otherwise.
