@@ -250,6 +250,8 @@ CStr CSequencer::pinName(CBase* pin) {
             t->audioInputs.indexOf(pin) >= 0 || t->outputChannels.indexOf(pin) >= 0)
             return t->getName();
     }
+    // A track named as the object of a cable.
+    if (pin && tracks.indexOf(pin) >= 0) return static_cast<CTrack*>(pin)->getName();
     return CComp::pinName(pin);
 }
 

@@ -571,6 +571,7 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     click(makePoint(sr.right - 4, sr.top + 8));  // the right arrow: Pan
     EXPECT_EQ(1, padStepParam(drumPadAt(drums, 1)));
     EXPECT_EQ("Pan", std::string(spins[0]->getItem(spins[0]->selected).text()));
+    EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqRedraw);
     // A press on the expanded pad's waveform plays the pad.
     CControl* wave = nullptr;
     for (CControl* k : listItems<CControl>(*drumRow->children))
@@ -584,7 +585,12 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     float gain = 0.0f;
     ASSERT_TRUE(song.seq->previews.pop(&played, &gain));
     EXPECT_EQ(drumPadAt(drums, 1), played);
-    // A pad's meter shows its level as the voices raise it.
+    // A pad's meter shows its level as the voices raise it (the rows were
+    // built again for the step parameter: its redraw flag).
+    idle();
+    inds.clear();
+    collect(rowOf(drums), inds);
+    ASSERT_EQ(3u, inds.size());
     drumPadAt(drums, 1)->meterL.set(1.0f);
     drumPadAt(drums, 1)->meterR.set(1.0f);
     idle();
