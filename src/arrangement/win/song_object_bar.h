@@ -35,6 +35,9 @@ public:
     void onPartFadeIn(CControl* box);
     void onPartFadeOut(CControl* box);
     void onPartLength(CControl* box);
+    // A 16 x 18 glyph button at x on the field row; its face is the song
+    // window's glyph painter.
+    class CGlyphButton* addGlyphButton(int32_t glyph, int32_t x, const char* hint);
     void onPartButton(CControl* button);
     void onSwatch(CControl* swatch, int x, int y, int buttons);
     void onTrackName(CControl* field);
