@@ -415,7 +415,7 @@ void CSongView::onGlyphButton(CControl* c) {
         if (b->track) toggleLaneArea(sequencer, b->track);
         break;
     case kGlyphMonitor:
-        if (b->track) b->track->monitor = b->track->monitor ? 0 : 1;
+        if (b->track) b->track->monitor = b->track->monitor == 1 ? 0 : 1;
         b->repaint();
         break;
     case kGlyphLaneBypass:
