@@ -3,6 +3,7 @@
 #include "arrangement/track_rows.h"
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
+#include "engine/project.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/sequencer.h"
@@ -44,8 +45,12 @@ CRowDragTarget trackRowDragTarget(CSequencer* seq, const std::vector<CDragEntry>
                                   int32_t x, int32_t y, int32_t width, int32_t height) {
     CRowDragTarget d;
     if (!seq || !track || !item || x < 0 || y < 0 || x >= width || y >= height) return d;
-    const CDraggedKinds k = classify(items);
+    // The song walked as it stands: no step changes it meanwhile, and a row
+    // older than the last undo may name a track or lane that went.
+    CProjectReadLock lock(seq->project);
     const bool trackRow = item == track;
+    if (seq->tracks.indexOf(track) < 0 || (!trackRow && track->controllerLanes.indexOf(item) < 0)) return d;
+    const CDraggedKinds k = classify(items);
     if (k.audio && trackRow && track->trackType == kTrackDrum && trackLaneOpen(track)) {
         d.track = track;
         if (y < kRowHeaderHeight) {

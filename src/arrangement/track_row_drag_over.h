@@ -3,7 +3,8 @@
 // drop fields): an audio file over an open drum track's row its pad place,
 // a dragged track over another unselected track, a dragged controller lane
 // over an unselected lane of the same track, a device over any track.
-// Pure; the window paints the marks from the fields.
+// Pure; walks the song under the model lock. The window paints the marks
+// from the fields.
 
 #include <cstdint>
 #include <vector>
