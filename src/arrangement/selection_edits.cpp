@@ -79,12 +79,12 @@ bool deleteSelection(CSequencer* seq, CPart* part) {
         return true;
     }
     const std::vector<LanePart> parts = selectedParts(seq);
-    // Nothing to remove: the caller's fallback makes the step.
-    if (parts.empty()) return false;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, kDeleteFlags);
     for (const LanePart& lp : parts) step->recordRemove(lp.part, &lp.lane->parts)->changeKind = 6;
+    // Empty, it only raises its change bits; the caller then deletes the
+    // selected lanes and tracks in a step of their own.
     seq->project->commitUndoStep(step, false);
-    return true;
+    return !parts.empty();
 }
 
 void deleteCommand(CSequencer* seq) {

@@ -52,12 +52,15 @@ TEST(SelectionDelete, FallsBackFromEventsToPartsToNothing) {
     EXPECT_EQ(song.lane(t)->parts.count, 0);
     undoStep(song.root);
     EXPECT_EQ(song.lane(t)->parts.count, 2);
-    // Nothing selected: nothing removed, the caller deletes lanes and tracks.
+    // Nothing selected: nothing removed, the caller deletes lanes and
+    // tracks; the empty "Delete" step still raises its change bits.
     a->flags = b->flags = 0;
     const int steps = song.root->undoList.count;
+    song.seq->changeFlags.store(0);
     EXPECT_FALSE(deleteSelection(song.seq, nullptr));
     EXPECT_EQ(song.lane(t)->parts.count, 2);
     EXPECT_EQ(song.root->undoList.count, steps);
+    EXPECT_EQ(song.seq->changeFlags.load() & 0x401080, 0x401080);
 }
 
 TEST(SelectionDelete, SelectedAutomationPointsOfAnAliasGoFromItsSource) {
