@@ -64,6 +64,8 @@ bool takeEditedCopy(CSequencer* seq, CPart* part, const CStr& copyPath, int temp
     }
     file->keepFile = 0;
     file->takeFlag = temporary ? 1 : 0;
+    // Its overview before the grid shows it (nothing else holds it yet).
+    file->buildPeaks();
     CProject* root = seq->project;
     CUndoAction* step = root->beginUndoStep(CStr("Process"), seq, changeSeqParts | 0x400000);
     CPart* copy = part->rootPart()->clone(false);
