@@ -31,11 +31,15 @@ bool usableEditorPath(const CStr& path) { return !path.isEmpty() && fileExists(p
 CPart* externallyEditablePart(CSequencer* seq, CLane** laneOut) {
     CLane* lane = nullptr;
     CPart* p = seq ? seq->findSelectedPart(1, &lane) : nullptr;
-    if (!p || p->type != kPartAudio || static_cast<CAudioPart*>(p->rootPart())->multiclip) return nullptr;
-    CAudioEvent* e = static_cast<CAudioEvent*>(p->firstEvent());
-    if (!e || !e->sample || e->sample->path.isEmpty() || !fileExists(e->sample->path)) return nullptr;
+    if (!p || p->type != kPartAudio) return nullptr;
     if (laneOut) *laneOut = lane;
     return p;
+}
+
+bool canEditExternally(CPart* p) {
+    if (!p || p->type != kPartAudio || static_cast<CAudioPart*>(p->rootPart())->multiclip) return false;
+    CAudioEvent* e = static_cast<CAudioEvent*>(p->firstEvent());
+    return e && e->sample && !e->sample->path.isEmpty() && fileExists(e->sample->path);
 }
 
 CStr copySampleForEditing(CSequencer* seq, CPart* part, int* temporary) {

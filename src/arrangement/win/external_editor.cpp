@@ -35,6 +35,7 @@ CStr askForEditor(CWindow* owner) {
 CExternalEditorDialogs externalEditorDialogs = {&askWithFileWindow, &askDone, &tellUser};
 
 void editPartExternally(CSequencer* seq, CPart* part, const CStr& editor, CWindow* owner) {
+    if (!canEditExternally(part)) return;
     int temporary = 0;
     const CStr copy = copySampleForEditing(seq, part, &temporary);
     if (copy.isEmpty()) {

@@ -200,4 +200,14 @@ TEST_F(ExternalEditorTest, TheChosenProgramIsStoredAndAMissingOneAskedFor) {
     editInExternalEditor(song.seq, nullptr);
     EXPECT_EQ(xeAsked, 2);
     EXPECT_EQ(song.root->undoList.count, 0);
+    // A multi-clip part: the program is asked for and stored, but the part
+    // is never handed off.
+    part->multiclip = 1;
+    std::remove(xeLog.c_str());
+    xeChosen = standin();
+    chooseExternalEditor(song.seq, nullptr);
+    EXPECT_EQ(xeAsked, 3);
+    EXPECT_EQ(std::string(externalAudioEditorPath().text()), standin());
+    EXPECT_TRUE(xeRead(xeLog).empty());
+    EXPECT_EQ(song.root->undoList.count, 0);
 }
