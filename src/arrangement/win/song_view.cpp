@@ -439,6 +439,7 @@ void CSongView::idle() {
     }
     pollMp3Decodes();
     pollTrackStrip();
+    clearStaleDropMarks();
     autoScroll();
     objectBar->refresh();
 }
