@@ -15,6 +15,7 @@
 #include "instruments/drum_pad.h"
 #include "instruments/synth_layer.h"
 #include "mixer/pad_edits.h"
+#include "sequencer/model/drum_kit.h"
 
 namespace {
 
@@ -151,6 +152,13 @@ TEST(PadEdits, AudioFilesMakePadsAndOnAPadReplaceItKeepingItsSettings) {
     ASSERT_EQ(kit->sounds.count, 4);
     EXPECT_NE(std::string(kit->soundAt(2)->name.text()).find("snare"), std::string::npos);
     EXPECT_NE(std::string(kit->soundAt(3)->name.text()).find("kick"), std::string::npos);
+    // Pads made here are of the current tuning: a song keeps them as they are.
+    for (int i = 0; i < kit->sounds.count; ++i) EXPECT_EQ(kit->soundAt(i)->spare, 1) << i;
+    // So are the built-in kit's.
+    CTrack* builtIn = song.addTrack(kTrackDrum);
+    buildDefaultDrumKit(song.seq, builtIn, nullptr);
+    ASSERT_EQ(builtIn->drumKitLayer()->sounds.count, kBuiltInSounds);
+    for (int i = 0; i < kBuiltInSounds; ++i) EXPECT_EQ(builtIn->drumKitLayer()->soundAt(i)->spare, 1) << i;
 }
 
 TEST(PadEdits, AnAuditionWhileRecordingRecordsTheHitAtTheSongPosition) {
