@@ -210,7 +210,8 @@ void CTrackWindow::onKitMenu(CControl* item) {
         break;
     }
     case kitSave: {
-        const CStr path = choosePresetFile(this, project, true, ".qvs", kitName(0));
+        CSynthProgram* kit = track->drumKitProgram();
+        const CStr path = choosePresetFile(this, project, true, ".qvs", kit ? kit->getName() : CStr());
         if (path.isEmpty()) break;
         const CSaveResult r = saveDrumKit(path, track);
         reportPresetSave(this, r == saveDone ? 0 : (r == saveNotOverwritten ? 2 : 1), path);
