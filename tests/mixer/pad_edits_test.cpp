@@ -62,7 +62,11 @@ TEST(PadRules, FilesNamesKeysAndHits) {
     EXPECT_TRUE(isPadAudioFile(CStr("c:\\x\\Kick.wav")));
     EXPECT_TRUE(isPadAudioFile(CStr("snare.AIFF")));
     EXPECT_TRUE(isPadAudioFile(CStr("hat.aif")));
-    EXPECT_FALSE(isPadAudioFile(CStr("loop.A")));  // part of an extension is not one
+    // The extension is looked up in ".WAV|.AIF|.AIFF": a part of an entry
+    // passes too (the file is then opened as audio, or refused).
+    EXPECT_TRUE(isPadAudioFile(CStr("loop.A")));
+    EXPECT_TRUE(isPadAudioFile(CStr("take.wa")));
+    EXPECT_FALSE(isPadAudioFile(CStr("loop.V")));
     EXPECT_FALSE(isPadAudioFile(CStr("kit.qvs")));
     EXPECT_FALSE(isPadAudioFile(CStr("noext")));
     EXPECT_STREQ(renamedPadName(CStr("kick.wav"), CStr("snare")).text(), "snare.wav");

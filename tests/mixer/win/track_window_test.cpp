@@ -18,6 +18,7 @@
 #include "framework/gui/value_box.h"
 #include "freed_memory.h"
 #include "framework/gui/view_look_elements.h"
+#include "engine/audio_file.h"
 #include "engine/project.h"
 #include "mixer/drum_row_edits.h"
 #include "mixer/kit_file.h"
@@ -312,6 +313,62 @@ TEST_F(TrackWindowTest, TheKitMenuSavesAndOpensKitsThroughTheFileWindows) {
     EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
     EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Other");
     EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
+}
+
+namespace {
+
+// What the sequencer would have shown the user during a test.
+std::vector<std::string>& trackWindowMessages() {
+    static std::vector<std::string> m;
+    return m;
+}
+
+}  // namespace
+
+// An audio file dragged over the grid's empty space marks the first free
+// cell at once (nothing is hovered, yet the window repaints); an audio pool
+// entry whose file is gone is passed over without a word.
+TEST_F(TrackWindowTest, AFileDraggedOverEmptySpaceMarksTheFirstFreeCell) {
+    const Color oldMark = lookSelection.frameColor;
+    const Color mark = rgbColor(255, 0, 255);
+    lookSelection.frameColor = mark;
+    open();
+    CPadGridPanel* grid = window->strip->grid;
+    ASSERT_NE(grid, nullptr);
+    int h = 0;
+    const std::vector<CPadTilePlace> places = padTileLayout(4, grid->grid->width, &h);
+    const CPoint g = window->controlOrigin(grid->grid);
+    const CPoint cell = makePoint(g.x + places[3].x, g.y + places[3].y);
+    const CPoint o = window->controlOrigin(grid);
+    const CPoint empty = makePoint(o.x + grid->width - 30, o.y + grid->height - 10);
+    // A drag runs while a press holds the mouse.
+    sendMouse(window, WM_LBUTTONDOWN, empty.x, empty.y, MK_LBUTTON);
+    app.beginDrag(grid->grid);
+    CDropItem* item = new CDropItem;
+    item->path = "C:\\samples\\tom.wav";
+    item->name = item->path;
+    app.dragItems()->add(item);
+    sendMouse(window, WM_MOUSEMOVE, empty.x - 4, empty.y - 2, MK_LBUTTON);
+    EXPECT_EQ(grid->hover, nullptr);
+    CBitmap* shot = captureWindow(window);
+    EXPECT_EQ(pixelAt(*shot, cell.x + kPadTileWidth / 2, cell.y - 2), mark);
+    EXPECT_EQ(pixelAt(*shot, cell.x - 2, cell.y + kPadTileHeight / 2), mark);
+    delete shot;
+    saveScreenshot(window, "drum_window_file_drag");
+    // Dropped, a pool entry whose file is gone makes nothing and says nothing.
+    CAudioFile gone;
+    gone.path = "C:\\samples\\gone.wav";
+    item->kind = 10;
+    item->object = &gone;
+    trackWindowMessages().clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        trackWindowMessages().push_back(std::string(caption.text()) + ": " + text.text());
+    };
+    sendMouse(window, WM_LBUTTONUP, empty.x - 4, empty.y - 2, 0);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(kit()->sounds.count, 3);
+    EXPECT_TRUE(trackWindowMessages().empty());
+    lookSelection.frameColor = oldMark;
 }
 
 // A kit file, a loop or a sound file dropped on the grid replaces the kit
