@@ -351,8 +351,8 @@ TEST_F(TrackWindowTest, AFileDraggedOverEmptySpaceMarksTheFirstFreeCell) {
     sendMouse(window, WM_MOUSEMOVE, empty.x - 4, empty.y - 2, MK_LBUTTON);
     EXPECT_EQ(grid->hover, nullptr);
     CBitmap* shot = captureWindow(window);
-    EXPECT_EQ(pixelAt(*shot, cell.x + kPadTileWidth / 2, cell.y - 2), mark);
     EXPECT_EQ(pixelAt(*shot, cell.x - 2, cell.y + kPadTileHeight / 2), mark);
+    EXPECT_EQ(pixelAt(*shot, cell.x + kPadTileWidth + 1, cell.y + kPadTileHeight / 2), mark);
     delete shot;
     saveScreenshot(window, "drum_window_file_drag");
     // Dropped, a pool entry whose file is gone makes nothing and says nothing.
