@@ -140,9 +140,30 @@ TEST_F(TrackWindowTest, MixTwiceKeepsTheWidthAndWaveShowsTheWaveform) {
     clickAt(window, mix.x, mix.y);
     window->idle();
     EXPECT_EQ(window->getSize().x, width);
+    // The view group is painted as "toolbarcontrols"; "wave" is the arrow
+    // glyph, in the pushed element's symbol colour while its view shows.
+    lookToolBarControls.setFillColor(rgbColor(20, 40, 60));
+    lookToolBarControls.setSymbolColor(rgbColor(0, 200, 255));
+    lookToolBarControlsPushed.setSymbolColor(rgbColor(255, 128, 0));
+    window->repaint();
+    const CPoint cell = window->controlOrigin(window->viewButtons[2]);
+    auto glyphAt = [&](int dx, int dy) {
+        CBitmap* shot = captureWindow(window);
+        const Color c = pixelAt(*shot, cell.x + 1 + dx, cell.y + 1 + dy);
+        delete shot;
+        return c;
+    };
+    // The triangle's columns (x+4 from y+4 to y+13 ... x+9 from y+7 to
+    // y+10) and the line after it.
+    for (CPoint p : {makePoint(4, 4), makePoint(4, 13), makePoint(6, 6), makePoint(7, 11), makePoint(9, 7),
+                     makePoint(9, 10), makePoint(10, 8), makePoint(13, 8)})
+        EXPECT_EQ(glyphAt(p.x, p.y), rgbColor(0, 200, 255)) << p.x << "," << p.y;
+    EXPECT_EQ(glyphAt(-2, 0), rgbColor(20, 40, 60));    // between two buttons
     CPoint wave = centreOf(window->viewButtons[2]);
     clickAt(window, wave.x, wave.y);
     window->idle();
+    pumpPending();
+    EXPECT_EQ(glyphAt(4, 8), rgbColor(255, 128, 0));
     EXPECT_EQ(window->strip->view, 2);
     EXPECT_NE(mixtest::findNamed(window->strip, "wave"), nullptr);
     EXPECT_TRUE(tiles().empty());
