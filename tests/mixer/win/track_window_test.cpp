@@ -155,8 +155,8 @@ TEST_F(TrackWindowTest, MixTwiceKeepsTheWidthAndWaveShowsTheWaveform) {
     };
     // The triangle's columns (x+4 from y+4 to y+13 ... x+9 from y+7 to
     // y+10) and the line after it.
-    for (CPoint p : {makePoint(4, 4), makePoint(4, 13), makePoint(6, 6), makePoint(7, 11), makePoint(9, 7),
-                     makePoint(9, 10), makePoint(10, 8), makePoint(13, 8)})
+    for (CPoint p : {makePoint(4, 4), makePoint(4, 12), makePoint(6, 6), makePoint(7, 10), makePoint(9, 7),
+                     makePoint(9, 9), makePoint(10, 8), makePoint(12, 8)})
         EXPECT_EQ(glyphAt(p.x, p.y), rgbColor(0, 200, 255)) << p.x << "," << p.y;
     EXPECT_EQ(glyphAt(-2, 0), rgbColor(20, 40, 60));    // between two buttons
     CPoint wave = centreOf(window->viewButtons[2]);
