@@ -19,6 +19,9 @@
 #include "freed_memory.h"
 #include "framework/gui/view_look_elements.h"
 #include "engine/audio_file.h"
+#include "engine/channel.h"
+#include "engine/eq_band.h"
+#include "instruments/drum_pad.h"
 #include "engine/project.h"
 #include "mixer/drum_row_edits.h"
 #include "mixer/kit_file.h"
@@ -169,6 +172,57 @@ TEST_F(TrackWindowTest, MixTwiceKeepsTheWidthAndWaveShowsTheWaveform) {
     EXPECT_TRUE(tiles().empty());
     pumpPending();
     saveScreenshot(window, "drum_window_wave");
+}
+
+// The side strip's EQ, unfolded: its power button repaints the whole EQ
+// section, so the band chooser lights the band's number at once; the band's
+// controls sit on "FX" inset one pixel each side, and the response curve is
+// drawn as "FX" up to two pixels short of the section's right edge.
+TEST_F(TrackWindowTest, TheSideStripsEqPowerLightsTheChooserAtOnceAndItsBandAndCurveAreFX) {
+    lookListBox.setFillColor(rgbColor(10, 10, 120));
+    open();
+    window->strip->sectionBits |= 1;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CPanel* eq = dynamic_cast<CPanel*>(mixtest::findNamed(window->strip->sideStrip, "EQ section"));
+    ASSERT_NE(eq, nullptr);
+    CControl* chooser = mixtest::findNamed(eq, "bands");
+    CControl* power = mixtest::findNamed(eq, "power");
+    CControl* band = mixtest::findNamed(eq, "band");
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(power, nullptr);
+    ASSERT_NE(band, nullptr);
+    const CPoint e = window->controlOrigin(eq);
+    const CPoint b = window->controlOrigin(band);
+    const Color fx = lookFX.fillColor, fxs = lookFXs.fillColor;
+    CBitmap* shot = captureWindow(window);
+    EXPECT_EQ(pixelAt(*shot, b.x, b.y + 30), fxs);
+    EXPECT_EQ(pixelAt(*shot, b.x + 1, b.y + 30), fx);
+    EXPECT_EQ(pixelAt(*shot, b.x + band->width - 2, b.y + 30), fx);
+    EXPECT_EQ(pixelAt(*shot, b.x + band->width - 1, b.y + 30), fxs);
+    // The curve: from x 1 to 2 pixels short of the right edge, 32 high.
+    const int curveTop = b.y + band->height + 2;
+    EXPECT_EQ(pixelAt(*shot, e.x + 1, curveTop + 1), fx);
+    EXPECT_EQ(pixelAt(*shot, e.x + eq->width - 3, curveTop + 1), fx);
+    EXPECT_EQ(pixelAt(*shot, e.x + eq->width - 2, curveTop + 1), fxs);
+    delete shot;
+    auto litInChooser = [&] {
+        CBitmap* s = captureWindow(window);
+        const CPoint c = window->controlOrigin(chooser);
+        int lit = 0;
+        for (int y = c.y; y < c.y + chooser->height; ++y)
+            for (int x = c.x; x < c.x + chooser->width; ++x) lit += pixelAt(*s, x, y) == lookFXsHighlight.textColor;
+        delete s;
+        return lit;
+    };
+    EXPECT_EQ(litInChooser(), 0);
+    const CPoint p = centreOf(power);
+    clickAt(window, p.x, p.y);
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->channel->eq[3]->power, 1) << "band 1 is the channel's band entry 3";
+    EXPECT_GT(litInChooser(), 0) << "before any idle";
+    saveScreenshot(window, "drum_window_eq");
 }
 
 TEST_F(TrackWindowTest, APadDraggedOntoAnotherMovesWithItsRows) {
