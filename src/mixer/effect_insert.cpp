@@ -122,7 +122,8 @@ bool slotMoveAllowed(CComp* comp, CList* source, CList* target) {
     return !listInside(comp, target, 0);
 }
 
-void dropOnSlotList(CProject* project, CList* target, int index, const std::vector<CSlotDropItem>& items, bool ctrl) {
+void dropOnSlotList(CProject* project, CList* target, int index, const std::vector<CSlotDropItem>& items, bool ctrl,
+                    CSlotDropKind kind) {
     if (!project || !target) return;
     const bool toBuses = target == &project->buses;
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), project, changeStructure);

@@ -11,7 +11,11 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../../processors/win/processor_gui.h"
 #include "../../support/test_support.h"
+#include "engine/settings_file.h"
 #include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/base/str_list.h"
+#include "framework/gui/button.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
@@ -26,7 +30,9 @@
 #include "mixer/drum_row_edits.h"
 #include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
+#include "mixer/effect_insert.h"
 #include "mixer/win/channel_strip_panel.h"
+#include "mixer/win/slot_list.h"
 #include "mixer/win/pad_grid.h"
 #include "mixer/win/track_window.h"
 #include "instruments/synth_program.h"
@@ -224,6 +230,110 @@ TEST_F(TrackWindowTest, TheSideStripsEqPowerLightsTheChooserAtOnceAndItsBandAndC
     EXPECT_GT(litInChooser(), 0) << "before any idle";
     saveScreenshot(window, "drum_window_eq");
 }
+
+namespace {
+
+// Pixels of a colour inside a control, as the window shows it now.
+int trackWindowPixelsOf(CWindow* w, CControl* c, Color colour) {
+    CBitmap* shot = captureWindow(w);
+    const CPoint o = w->controlOrigin(c);
+    int n = 0;
+    for (int y = o.y; y < o.y + c->height; ++y)
+        for (int x = o.x; x < o.x + c->width; ++x) n += pixelAt(*shot, x, y) == colour;
+    delete shot;
+    return n;
+}
+
+}  // namespace
+
+// The side strip's insert list: a row's power button is the power glyph on
+// "FX", lit in the "FXsHighlight" text colour while the insert is on; a click
+// repaints the list, so it goes dark at once. A drag held below the rows
+// draws the red end mark under the last row.
+TEST_F(TrackWindowTest, TheSideStripsInsertPowerAndEndMark) {
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    CComp* fx = newEffectRack(track->project, CStr("Delay"), true);
+    fx->allocPinBuffers(track->project->blockSize);
+    pad->channel->inserts.add(fx);
+    open();
+    window->strip->sectionBits = 7;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CControl* list = nullptr;
+    for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+        if (dynamic_cast<CSlotListPanel*>(c)) list = c;
+    ASSERT_NE(list, nullptr);
+    CControl* wet = mixtest::findNamed(static_cast<CPanel*>(list), "wet");
+    ASSERT_NE(wet, nullptr);
+    CControl* power = nullptr;
+    for (CControl* c : listItems<CControl>(*wet->parent->children))
+        if (dynamic_cast<CButton*>(c)) power = c;
+    ASSERT_NE(power, nullptr);
+    const Color lit = lookFXsHighlight.textColor, plain = lookFX.textColor;
+    EXPECT_GT(trackWindowPixelsOf(window, power, lit), 0);
+    EXPECT_GT(trackWindowPixelsOf(window, power, lookFX.fillColor), 0);
+    const CPoint p = centreOf(power);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(fx->power, 0);
+    EXPECT_EQ(trackWindowPixelsOf(window, power, lit), 0) << "before any idle";
+    EXPECT_GT(trackWindowPixelsOf(window, power, plain), 0);
+    // A plug-in held below the row: the end mark lies under the row, across
+    // the list.
+    CControl* row = power->parent;
+    const CPoint l = window->controlOrigin(list);
+    const CPoint below = makePoint(l.x + 10, l.y + list->height - 3);
+    sendMouse(window, WM_LBUTTONDOWN, below.x, below.y, MK_LBUTTON);
+    app.beginDrag(list);
+    CDropItem* item = new CDropItem;
+    item->kind = 15;
+    item->path = "C:\\plugins\\echo.dll";
+    item->name = item->path;
+    app.dragItems()->add(item);
+    sendMouse(window, WM_MOUSEMOVE, below.x + 2, below.y, MK_LBUTTON);
+    EXPECT_TRUE(static_cast<CSlotListPanel*>(list)->dropOffered);
+    EXPECT_EQ(static_cast<CSlotListPanel*>(list)->dropRow, nullptr);
+    const CPoint r = window->controlOrigin(row);
+    CBitmap* shot = captureWindow(window);
+    EXPECT_EQ(pixelAt(*shot, l.x + 2, r.y + row->height), rgbColor(255, 0, 0));
+    EXPECT_EQ(pixelAt(*shot, l.x + list->width - 2, r.y + row->height), rgbColor(255, 0, 0));
+    EXPECT_NE(pixelAt(*shot, l.x + 2, r.y + row->height - 1), rgbColor(255, 0, 0));
+    delete shot;
+    saveScreenshot(window, "drum_window_insert_drag");
+    app.endDrag();
+    sendMouse(window, WM_LBUTTONUP, below.x + 2, below.y, 0);
+    EXPECT_EQ(pad->channel->inserts.count, 1);
+}
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+// Plug-ins dropped on the side strip's insert list: one step "Drop" (not
+// named after them), and the recent list of effects is left alone.
+TEST_F(TrackWindowTest, PluginsDroppedOnTheSideStripAreOneStepDropAndNotRecent) {
+    const std::string ini = testTempDir() + "track_window_drop.ini";
+    std::remove(ini.c_str());
+    setSettingsFilePath(CStr(ini.c_str()));
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    open();
+    window->strip->sectionBits = 7;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CControl* list = nullptr;
+    for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+        if (dynamic_cast<CSlotListPanel*>(c)) list = c;
+    ASSERT_NE(list, nullptr);
+    const std::string dir = testHostPath(TONAVOQ_TEST_PLUGIN_DIR);
+    const CPoint c = centreOf(list);
+    dropFiles(window, {dir + "\\tonavoq_test_effect.dll", dir + "\\tonavoq_test_effect_plain.dll"}, c.x, c.y);
+    EXPECT_EQ(pad->channel->inserts.count, 2);
+    EXPECT_STREQ(track->project->undoName().text(), "Drop");
+    CIniFile f{CStr(ini.c_str())};
+    CStrList lines;
+    f.readSection(CStr("recent-effects"), &lines);
+    EXPECT_EQ(lines.count(), 0);
+    setSettingsFilePath(CStr());
+}
+#endif
 
 TEST_F(TrackWindowTest, APadDraggedOntoAnotherMovesWithItsRows) {
     CPart* p = song->part<CDrumPart>(track, 0, 3840);
