@@ -29,6 +29,8 @@ public:
     virtual void idle() = 0;
     virtual void storeRect() = 0;
     virtual void requestShow() = 0;
+    // Brings the shown window to the front (GUI thread).
+    virtual void requestFront() {}
     virtual void requestClose() = 0;
     virtual void serviceRequests() = 0;
     virtual void rebuildRows() = 0;
@@ -81,6 +83,7 @@ public:
     // off the GUI thread they only mark the request, and the component's
     // idle starts the timer (serviceRequests).
     void requestShow() override;
+    void requestFront() override { bringToFront(true); }
     void requestClose() override;
     void serviceRequests() override;
     // The top-left corners of the other shown top-level windows (not menus).

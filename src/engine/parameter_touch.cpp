@@ -104,5 +104,10 @@ void CProject::showControllerMap(CWindow* owner) {
         if (controllerMapFactory) mapWindow = controllerMapFactory(owner, this);
         return;
     }
-    panelLink(mapWindow)->requestShow();
+    // Open: to the front; hidden: shown again.
+    CPanelLink* link = panelLink(mapWindow);
+    if (link->isShown())
+        link->requestFront();
+    else
+        link->requestShow();
 }

@@ -7,6 +7,10 @@ CDrumPad::CDrumPad(CComp* owner, int blockSize, float sampleRate)
     : CSampleSound(blockSize, sampleRate), padInts{}, channel(new CChannel(owner)) {
     envelope[0].on = 0;
     envelope[1].on = 0;
+    // A pad made now is of the current tuning: the song reader adds a
+    // semitone to a stored pad whose byte is still 0 (one stored before
+    // pads played an octave up). A pad read from a file takes the file's.
+    spare = 1;
     channel->allocBuffers(blockSize);
 }
 

@@ -14,7 +14,8 @@ class CComp;
 class CDrumPad : public CSampleSound {
 public:
     // The channel is made for the owner (the drum track) with buffers of
-    // the project's block size; envelopes 0 and 1 start switched off.
+    // the project's block size; envelopes 0 and 1 start switched off and
+    // the tuning byte (spare) at 1, the current tuning.
     CDrumPad(CComp* owner, int blockSize, float sampleRate);
     ~CDrumPad() override;  // frees the channel's buffers and the channel
 

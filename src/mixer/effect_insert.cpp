@@ -122,9 +122,11 @@ bool slotMoveAllowed(CComp* comp, CList* source, CList* target) {
     return !listInside(comp, target, 0);
 }
 
-void dropOnSlotList(CProject* project, CList* target, int index, const std::vector<CSlotDropItem>& items, bool ctrl) {
+void dropOnSlotList(CProject* project, CList* target, int index, const std::vector<CSlotDropItem>& items, bool ctrl,
+                    CSlotDropKind kind) {
     if (!project || !target) return;
     const bool toBuses = target == &project->buses;
+    const bool mixer = kind == CSlotDropKind::mixer;
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), project, changeStructure);
     int plugins = 0;
     CStr stepName("Drop");
@@ -132,12 +134,13 @@ void dropOnSlotList(CProject* project, CList* target, int index, const std::vect
         if (item.kind == 15 || (item.kind == 0 && hasExtension(item.path, ".DLL"))) {
             CComp* c = newPluginComp(project, item.path);
             recordEffectInsert(project, step, c, target, index);
+            if (!mixer) continue;
             stepName = stepName + CStr(plugins == 0 ? " " : ", ") + c->getName();
             ++plugins;
             addRecentItem(CStr("recent-effects"), item.path, kRecentEffects);
         } else if (item.kind == 0 && hasExtension(item.path, ".QVE")) {
             CMultiEffect* rack = new CMultiEffect(project);
-            rack->name = pathChangeExt(pathFileName(item.path), CStr());
+            if (mixer) rack->name = pathChangeExt(pathFileName(item.path), CStr());
             rack->createPorts();
             rack->boxX = kNewCompX;
             rack->boxY = kNewCompY;

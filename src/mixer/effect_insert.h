@@ -59,10 +59,16 @@ struct CSlotDropItem {
 // target is not an insert list inside it (its own or one of its inserts').
 bool slotMoveAllowed(CComp* comp, CList* source, CList* target);
 
-// A drop on a slot list as one undo step "Drop" (change flags 1; named
-// "Drop A, B" after the plug-ins): plug-ins (kind 15, or ".dll" files),
-// ".qve" presets, "Multi Effect" from the palette, dragged slots (copied
-// with ctrl, else moved: from another list without their cables). Every
-// item lands at index, so items dropped at a row end up reversed. Items
-// refused or unknown are skipped. The step is committed.
-void dropOnSlotList(CProject* project, CList* target, int index, const std::vector<CSlotDropItem>& items, bool ctrl);
+// Whose slot list takes the drop: the mixer's names the step after the
+// plug-ins, puts them in the recent list and names a preset's rack after
+// its file; the drum window's side strip does none of that.
+enum class CSlotDropKind { mixer, trackWindow };
+
+// A drop on a slot list as one undo step "Drop" (change flags 1; from the
+// mixer named "Drop A, B" after the plug-ins): plug-ins (kind 15, or ".dll"
+// files), ".qve" presets, "Multi Effect" from the palette, dragged slots
+// (copied with ctrl, else moved: from another list without their cables).
+// Every item lands at index, so items dropped at a row end up reversed.
+// Items refused or unknown are skipped. The step is committed.
+void dropOnSlotList(CProject* project, CList* target, int index, const std::vector<CSlotDropItem>& items, bool ctrl,
+                    CSlotDropKind kind = CSlotDropKind::mixer);

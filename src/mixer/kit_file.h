@@ -13,6 +13,7 @@
 
 #include "framework/base/safe_save.h"
 #include "framework/base/str.h"
+#include "sequencer/files/song_blocks.h"
 
 class CDrumPad;
 class CSampleZone;
@@ -22,8 +23,12 @@ class CTrack;
 class CUndoAction;
 struct CRexApi;
 
-// A kit never holds more pads than a song stores for one track.
-constexpr int kKitMaxPads = 128;
+// A kit never holds more pads than a song keeps for one track: the song
+// reader drops pads past that many, so a bigger kit would lose its last
+// pads at the next save and load. It also bounds what a small damaged or
+// crafted loop can build (a slice of no length still makes a pad, with its
+// own channel and buffers).
+constexpr int kKitMaxPads = kSongMaxPads;
 // A replaced kit's track row: 64 pixels and 20 per pad row.
 constexpr int32_t kKitRowsBase = 64;
 

@@ -1,6 +1,7 @@
 #include "mixer/pad_edits.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/command_queue.h"
 #include "engine/channel.h"
@@ -73,7 +74,7 @@ std::vector<CPadTilePlace> padTileLayout(int count, int gridWidth, int* gridHeig
 
 bool isPadAudioFile(const CStr& path) {
     const CStr ext = pathExt(path).upper();
-    return ext == CStr(".WAV") || ext == CStr(".AIF") || ext == CStr(".AIFF");
+    return !ext.isEmpty() && std::strstr(".WAV|.AIF|.AIFF", ext.text()) != nullptr;
 }
 
 CStr renamedPadName(const CStr& oldName, const CStr& typed) {

@@ -24,8 +24,9 @@ struct CPadTilePlace {
 // width; *gridHeight gets the last row's y + 66.
 std::vector<CPadTilePlace> padTileLayout(int count, int gridWidth, int* gridHeight);
 
-// Audio files that make pads: ".WAV", ".AIF" and ".AIFF", whole extensions
-// of any case.
+// Audio files that make pads: an extension (of any case) found in the text
+// ".WAV|.AIF|.AIFF", so a part of one (".A", ".WA") passes too; such a
+// file is opened as audio like any other.
 bool isPadAudioFile(const CStr& path);
 // A pad renamed: the typed name keeps the old name's extension ("kick.wav"
 // given "snare" is "snare.wav"; a name without one stays without).

@@ -128,6 +128,29 @@ TEST_F(EffectInsert, APresetDroppedInLowerCaseIsARackNamedAfterTheFileWithItsLas
     EXPECT_STREQ(project->undoName().text(), "Drop");
 }
 
+// The drum window's side strip takes a preset as a plain rack (its name
+// stays "Multi Effect"), with its last program current, in a step "Drop".
+TEST_F(EffectInsert, APresetDroppedOnTheDrumWindowsStripKeepsTheRacksName) {
+    CMultiEffect* source = static_cast<CMultiEffect*>(newEffectRack(project, CStr("Reverb"), true));
+    source->addChorusProgram();
+    const std::string path = testTempDir() + "Side Room.qve";
+    {
+        CFileStream s(CStr(path.c_str()), 1);
+        ASSERT_TRUE(s.isOpen());
+        source->save(&s);
+    }
+    delete source;
+    dropOnSlotList(project, inserts(synth), -1, {CSlotDropItem{0, CStr(path.c_str()), CStr()}}, false,
+                   CSlotDropKind::trackWindow);
+    ASSERT_EQ(inserts(synth)->count, 1);
+    CComp* r = static_cast<CComp*>(inserts(synth)->getAt(0));
+    EXPECT_STREQ(r->getName().text(), "Multi Effect");
+    ASSERT_GE(r->programs.count, 2);
+    EXPECT_EQ(r->currentProgramIndex, r->programs.count - 1);
+    EXPECT_STREQ(project->undoName().text(), "Drop");
+    EXPECT_EQ(recent(), "");
+}
+
 TEST_F(EffectInsert, DraggedSlotsMoveWithoutTheirCablesCopyWithCtrlAndBecomeBuses) {
     CComp* out = project->findAudioOutComp();
     CComp* a = rack("A");

@@ -393,3 +393,43 @@ TEST(KitFile, AStereoSliceIsInterleavedAndOtherChannelCountsGiveNoPads) {
     EXPECT_EQ(padNames(t), (std::vector<std::string>{"<empty>"}));
     setTestRexInit(rex.api, 1);
 }
+
+namespace {
+
+// The song written and read back into a fresh project; the drum pads of
+// its first track.
+std::vector<float> kitFileCoarseAfterReload(seqtest::Song& song) {
+    CMemStream m;
+    song.seq->save(&m);
+    CProject root(nullptr, true);
+    root.setBlockSize(64);
+    CSequencer* seq = new CSequencer(&root);
+    root.children.add(seq);
+    m.seek(0, 0);
+    seq->load(&m, m.size);
+    seq->relinkAfterLoad();
+    std::vector<float> coarse;
+    CTrack* t = seq->trackAt(0);
+    if (t && t->drumKitLayer())
+        for (CSound* s : listItems<CSound>(t->drumKitLayer()->sounds)) coarse.push_back(s->coarse);
+    root.children.remove(seq);
+    delete seq;
+    return coarse;
+}
+
+}  // namespace
+
+TEST(KitFile, SlicePadsAndEmptyRowPadsKeepTheirTuningThroughASongSaveAndLoad) {
+    KitRex rex;
+    ASSERT_TRUE(rex.ok);
+    OutSong song;
+    CTrack* t = song.addTrack(kTrackDrum);
+    hitRows(song, t, {3});
+    const std::string path = kitLoop("Two.rex", 1, {KitSlice{8, 0.5f}, KitSlice{8, 0.25f}});
+    ASSERT_TRUE(loadDrumPadFile(song.seq, t, CStr(path.c_str()), &rex.api));
+    ASSERT_EQ(padNames(t), (std::vector<std::string>{"slice 1", "slice 2", "<empty>", "<empty>"}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(padAt(t, i)->spare, 1) << i;
+    // A pad made by the program is never taken for one stored before pads
+    // played an octave up: no semitone is added on reading.
+    EXPECT_EQ(kitFileCoarseAfterReload(song), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+}

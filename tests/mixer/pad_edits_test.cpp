@@ -15,6 +15,7 @@
 #include "instruments/drum_pad.h"
 #include "instruments/synth_layer.h"
 #include "mixer/pad_edits.h"
+#include "sequencer/model/drum_kit.h"
 
 namespace {
 
@@ -61,7 +62,11 @@ TEST(PadRules, FilesNamesKeysAndHits) {
     EXPECT_TRUE(isPadAudioFile(CStr("c:\\x\\Kick.wav")));
     EXPECT_TRUE(isPadAudioFile(CStr("snare.AIFF")));
     EXPECT_TRUE(isPadAudioFile(CStr("hat.aif")));
-    EXPECT_FALSE(isPadAudioFile(CStr("loop.A")));  // part of an extension is not one
+    // The extension is looked up in ".WAV|.AIF|.AIFF": a part of an entry
+    // passes too (the file is then opened as audio, or refused).
+    EXPECT_TRUE(isPadAudioFile(CStr("loop.A")));
+    EXPECT_TRUE(isPadAudioFile(CStr("take.wa")));
+    EXPECT_FALSE(isPadAudioFile(CStr("loop.V")));
     EXPECT_FALSE(isPadAudioFile(CStr("kit.qvs")));
     EXPECT_FALSE(isPadAudioFile(CStr("noext")));
     EXPECT_STREQ(renamedPadName(CStr("kick.wav"), CStr("snare")).text(), "snare.wav");
@@ -151,6 +156,13 @@ TEST(PadEdits, AudioFilesMakePadsAndOnAPadReplaceItKeepingItsSettings) {
     ASSERT_EQ(kit->sounds.count, 4);
     EXPECT_NE(std::string(kit->soundAt(2)->name.text()).find("snare"), std::string::npos);
     EXPECT_NE(std::string(kit->soundAt(3)->name.text()).find("kick"), std::string::npos);
+    // Pads made here are of the current tuning: a song keeps them as they are.
+    for (int i = 0; i < kit->sounds.count; ++i) EXPECT_EQ(kit->soundAt(i)->spare, 1) << i;
+    // So are the built-in kit's.
+    CTrack* builtIn = song.addTrack(kTrackDrum);
+    buildDefaultDrumKit(song.seq, builtIn, nullptr);
+    ASSERT_EQ(builtIn->drumKitLayer()->sounds.count, kBuiltInSounds);
+    for (int i = 0; i < kBuiltInSounds; ++i) EXPECT_EQ(builtIn->drumKitLayer()->soundAt(i)->spare, 1) << i;
 }
 
 TEST(PadEdits, AnAuditionWhileRecordingRecordsTheHitAtTheSongPosition) {

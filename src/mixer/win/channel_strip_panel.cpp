@@ -206,7 +206,7 @@ void CChannelStripPanel::dropOnSlotList(CControl* sender, int x, int y, int butt
     const std::vector<CSlotDropItem> items = slotDropItems(window->app);
     CList* target = list->items;
     list->clearDrop();
-    ::dropOnSlotList(project, target, index, items, (buttons & 0x20) != 0);
+    ::dropOnSlotList(project, target, index, items, (buttons & 0x20) != 0, CSlotDropKind::trackWindow);
 }
 
 void CChannelStripPanel::showAddEffectMenu(CControl* sender) {

@@ -331,10 +331,10 @@ void CControllerMapWindow::paintMapSelector(CControl* sender, CCanvas* canvas, C
 }
 
 void CControllerMapWindow::paintLearnButton(CControl*, CCanvas* canvas, CRect r) {
-    CLookElement* e = project->mapLearn ? &lookToolBarControlsPushed : &lookToolBarControls;
-    drawSkinItem(canvas, r, e, 0);
-    // A small keyboard: a frame, two key lines and two black keys.
-    const Color c = e->symbolColor;
+    drawSkinItem(canvas, r, &lookToolBarControls, 0);
+    // A small keyboard: a frame, two key lines and two black keys, in the
+    // pushed element's symbol colour while learning.
+    const Color c = project->mapLearn ? lookToolBarControlsPushed.symbolColor : lookToolBarControls.symbolColor;
     const int x = r.left + (r.width() - 14) / 2, y = r.top + (r.height() - 10) / 2;
     canvas->frameRect(c, CRect{x, y, x + 14, y + 10});
     canvas->setPenColor(c);
@@ -375,8 +375,10 @@ void CControllerMapWindow::showMapMenu(CControl*) {
     add("Rename...", mapMenuRename);
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     add("Delete", mapMenuDelete);
-    const CPoint at = cursorPosition();
-    menu->move(at.x, at.y);
+    // Below the selector.
+    const CPoint at = controlOrigin(selector);
+    const CPoint origin = getPosition(false);
+    menu->move(origin.x + at.x, origin.y + at.y + selector->height);
     menu->showPopup();
 }
 

@@ -37,6 +37,7 @@ CEqCurveView* newEqCurve(CPanel* parent, CChannel* channel) {
     c->editable = 0;
     c->secondFlag = 0;
     c->model->grid = 0;
+    c->model->background = &lookFX;
     return c;
 }
 
@@ -128,9 +129,10 @@ void CEqPanel::rebuild() {
     y += 20;
     buildBandSection(selectedBand(), y);
     y += 62 + 1;
+    // Two pixels short of the panel's right edge.
     CEqCurveView* curve = newEqCurve(this, channel);
-    curve->setBounds(1, y + 1, width - 2, 32);
-    curve->setAnchors(anchorStretchX, 1, 0);
+    curve->setBounds(1, y + 1, width - 3, 32);
+    curve->setAnchors(anchorStretchX, 2, 0);
     if (refreshList) refreshList->add(curve);
     height = y + 32 + 4;
     layout();
@@ -139,7 +141,7 @@ void CEqPanel::rebuild() {
 void CEqPanel::buildBandSection(int bandNumber, int y) {
     const int entry = eqEntryOfBand(bandNumber);
     CEqBand* band = channel->eq[entry];
-    CPanel* section = new CPanel(window);
+    CEqBandSection* section = new CEqBandSection(window, band->type);
     section->name = "band";
     section->setBounds(0, y, width, 62);
     section->setAnchors(anchorStretchX, 0, 0);
@@ -151,7 +153,7 @@ void CEqPanel::buildBandSection(int bandNumber, int y) {
     power->data = entry;
     power->hint = "EQ on/off";
     power->setBounds(4, 1, 18, 18);
-    power->onChange = new CDelegate(channel, &CChannel::toggleEqBand);
+    power->onChange = new CDelegate(this, &CEqPanel::onPower);
     section->addChild(power);
     poll(power);
     if (band->type != CEqBand::LowPass && band->type != CEqBand::HighPass) {
@@ -183,6 +185,20 @@ void CEqPanel::buildBandSection(int bandNumber, int y) {
     q->setAnchors(anchorRight, 4, 0);
     section->addChild(q);
     poll(q);
+}
+
+void CEqPanel::onPower(CControl* sender) {
+    if (!channel) return;
+    channel->toggleEqBand(sender);
+    // The chooser's numbers and the folded caption light with the bands.
+    repaint();
+}
+
+CEqBandSection::CEqBandSection(CWindow* window, int32_t type) : CPanel(window), type(type) {}
+
+void CEqBandSection::paint(CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, makeRect(r.left + 1, r.top, r.right - 1, r.bottom), &lookFX, 0);
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 CEqBandChooser::CEqBandChooser(CWindow* window, CEqPanel* panel, int cellWidth)
@@ -259,12 +275,16 @@ void CEqTenthsBox::focus(bool gained) {
 bool CEqTenthsBox::keyDown(int key, int modifiers) {
     if (key != keyReturn) return CValueBox::keyDown(key, modifiers);
     float v = 0.0f;
-    if (channel && eqTenthsFromText(text.text(), minValue, maxValue, &v)) {
-        const float position = static_cast<float>(roundToInt(v * 10.0) - minValue) / (maxValue - minValue);
+    CEqBand* band = channel ? channel->eq[bandEntry] : nullptr;
+    if (band && eqTenthsFromText(text.text(), minValue, maxValue, &v)) {
+        // Typed values go to the band itself: not reported, the project not
+        // marked. The channel's stamp moves all the same, or the curve would
+        // go on drawing the old value.
         if (isQ)
-            channel->setEqQ(bandEntry, v, position);
+            band->setQ(v);
         else
-            channel->setEqGain(bandEntry, v, position);
+            band->setGain(v);
+        channel->touch();
     }
     // Leaving the box must not read the text again; the next poll shows
     // what the band holds.

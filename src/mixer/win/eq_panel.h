@@ -36,6 +36,8 @@ public:
     void toggleFold(CControl* sender);
     void paintFoldArrow(CControl* sender, CCanvas* canvas, CRect r);
     void paintCaption(CControl* sender, CCanvas* canvas, CRect r);
+    // A band's power button: the band toggled, then the whole panel repainted.
+    void onPower(CControl* sender);
     // Raises the rebuild bit of the owner's project.
     void requestRebuild();
 
@@ -46,6 +48,14 @@ public:
     CList* refreshList;
     bool unfolded = false;
     bool wide = false;
+};
+
+// The controls of one band on the "FX" element, inset a pixel each side.
+class CEqBandSection : public CPanel {
+public:
+    CEqBandSection(CWindow* window, int32_t type);
+    void paint(CCanvas* canvas, CRect r) override;
+    int32_t type;  // the band's filter type when built
 };
 
 class CEqBandChooser : public CControl {
@@ -66,9 +76,10 @@ public:
     int32_t lastState;
 };
 
-// Gain (tenths of a dB) and Q (tenths): typed values are clamped, written
-// through the channel (reported, marking the project modified, stamping
-// the channel) and refused when not finite.
+// Gain (tenths of a dB) and Q (tenths): dragged and stepped values go
+// through the channel (reported, marking the project modified, stamping the
+// channel); typed values are clamped and set on the band itself (the
+// channel stamped), and refused when not finite.
 class CEqTenthsBox : public CValueBox {
 public:
     CEqTenthsBox(CWindow* window, CChannel* channel, int bandEntry, bool isQ);

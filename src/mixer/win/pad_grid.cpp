@@ -4,6 +4,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
+#include "framework/base/file_system.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
@@ -80,9 +81,11 @@ void CPadGrid::paint(CCanvas* canvas, CRect r) {
             if (files) {
                 drawRoundFrame(canvas, mark, makeRect(c.left - 2, c.top - 2, c.right + 2, c.bottom + 2));
             } else if (dragged && panel->hover) {
+                // Where the pad lands: one pixel inside the cell's right edge
+                // (dragged from before) or its left edge.
                 const bool before = panel->layer->sounds.indexOf(dragged) < index;
-                const int lx = before ? c.right - 1 : c.left + 1;
-                canvas->fillRect(mark, makeRect(lx - 1, c.top, lx + 1, c.bottom));
+                const int lx = before ? c.right - 2 : c.left + 1;
+                canvas->fillRect(mark, makeRect(lx, c.top, lx + 1, c.bottom));
             }
         }
     CPanel::paint(canvas, r);
@@ -140,6 +143,9 @@ CSound* CPadGridPanel::draggedPad() const {
 }
 
 void CPadGridPanel::dragOverGrid(CControl*, int x, int y, int) {
+    // The marks follow the drag (a file over empty space marks the first
+    // free cell, with nothing hovered).
+    if (window) window->repaint();
     CPadTile* found = nullptr;
     if (x >= 0 && y >= 0 && x < width && y < height) {
         found = tileAt(x - grid->x, y - grid->y + grid->scrollY);
@@ -162,7 +168,10 @@ void CPadGridPanel::dropOnGrid(CControl* sender, int x, int y, int buttons) {
     CSound* moved = draggedPad();
     for (CDropItem* d : listItems<CDropItem>(*items)) {
         if (d->kind == kDragFile && isPadAudioFile(d->path)) files.push_back(d->path);
-        if (d->kind == kDragAudio && d->object) files.push_back(static_cast<CAudioFile*>(d->object)->path);
+        if (d->kind == kDragAudio && d->object) {
+            const CStr path = static_cast<CAudioFile*>(d->object)->path;
+            if (fileExists(path)) files.push_back(path);
+        }
         if (d->kind == kDragFile && isDrumKitPath(d->path)) kits.push_back(d->path);
     }
     // Sound and kit files and loops replace the kit, each in a step

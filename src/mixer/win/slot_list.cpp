@@ -16,7 +16,6 @@
 #include "mixer/mixer_page.h"
 #include "framework/gui/menu.h"
 #include "mixer/mixer_edits.h"
-#include "processors/win/power_button.h"
 #include "processors/win/processor_menus.h"
 
 namespace {
@@ -38,7 +37,50 @@ public:
     const float* level = nullptr;
 };
 
+// The list's header: its caption, the "+" of the add handler while
+// unfolded, and the fold button as its child.
+class CSlotListHeader : public CPanel {
+public:
+    CSlotListHeader(CWindow* window, CSlotListPanel* list) : CPanel(window), list(list) {
+        CButton* fold = new CButton(window);
+        fold->name = "fold";
+        fold->setBounds(0, 1, 16, 16);
+        fold->onPaint = new CPaintDelegate(list, &CSlotListPanel::paintFoldArrow);
+        fold->onChange = new CDelegate(list, &CSlotListPanel::toggleFold);
+        addChild(fold);
+    }
+    void paint(CCanvas* canvas, CRect r) override {
+        list->paintHeader(this, canvas, r);
+        paintChildren(canvas, r, canvas->originX, canvas->originY);
+    }
+    void mouseUp(int x, int y, int buttons) override { list->headerUp(this, x, y, buttons); }
+    CSlotListPanel* list;
+};
+
 }  // namespace
+
+bool isSlotItemActive(const CBase* object) {
+    if (!object) return false;
+    if (object->kind == kindComp) return static_cast<const CComp*>(object)->power != 0;
+    if (object->kind == kindSend && object->type == sendTypeSend) return static_cast<const CSend*>(object)->level > 0.0f;
+    return false;
+}
+
+CSlotPowerButton::CSlotPowerButton(CWindow* window, CComp* comp) : CButton(window), comp(comp) {
+    name = "slot power";
+    lastPower = comp ? comp->power : 0;
+}
+
+void CSlotPowerButton::paint(CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookFX, 0);
+    drawPowerGlyph(canvas, isSlotItemActive(comp) ? lookFXsHighlight.textColor : lookFX.textColor, r);
+}
+
+bool CSlotPowerButton::pollChanged() {
+    if (!comp || comp->power == lastPower) return false;
+    lastPower = comp->power;
+    return true;
+}
 
 CSlotListPanel::CSlotListPanel(CWindow* window, CProject* project, CChannel* channel, CList* items,
                                int32_t* sectionBits, CList* refreshList)
@@ -76,12 +118,15 @@ void CSlotListPanel::toggleFold(CControl*) {
 
 void CSlotListPanel::paint(CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookFXs, 0);
-    CPanel::paint(canvas, r);
-    if (!dropOffered || dropRow) return;
-    int y = 0;
-    for (CControl* c : listItems<CControl>(*children))
-        if (c->y + c->height > y) y = c->y + c->height;
-    canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left, r.top + y - 1, r.right, r.top + y));
+    // A drop at the end: the red line under the last child (the header
+    // when there are no rows), while this list is the drag's target.
+    CApp* app = window ? window->app : nullptr;
+    if (dropOffered && !dropRow && app && app->dragItems() && inputState.dropTarget == this) {
+        CControl* last = children->count > 0 ? static_cast<CControl*>(children->getAt(children->count - 1)) : nullptr;
+        const int y = last ? last->y + last->height : 0;
+        canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left, r.top + y, r.right, r.top + y + 1));
+    }
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
 }
 
 int CSlotListPanel::dropIndex() const {
@@ -187,8 +232,18 @@ void CSlotListPanel::paintHeader(CControl* sender, CCanvas* canvas, CRect r) {
         const int h = r.bottom - r.top;
         canvas->drawText(lookFXs.symbolColor, CStr("+"), makeRect(r.right - h, r.top, r.right, r.bottom), 0);
     }
-    drawArrow(canvas, lookFXs.symbolColor, makeRect(r.left, r.top + 1, r.left + 16, r.top + 17), folded() ? 8 : 16,
-              3);
+}
+
+void CSlotListPanel::paintFoldArrow(CControl* sender, CCanvas* canvas, CRect r) {
+    drawArrow(canvas, lookFXs.symbolColor, r, folded() ? 8 : 16, 3);
+}
+
+void CSlotListPanel::paintRowLabel(CControl* sender, CCanvas* canvas, CRect r) {
+    CLabel* label = static_cast<CLabel*>(sender);
+    CRect t = r;
+    if (label->alignment == textLeft) t.left += 4;
+    else if (label->alignment == textRight) t.right -= 4;
+    canvas->drawText(lookFX.textColor, label->caption, t, label->alignment);
 }
 
 void CSlotListPanel::headerUp(CControl* sender, int x, int y, int buttons) {
@@ -203,8 +258,6 @@ void CSlotListPanel::paintRow(CControl* sender, CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookFX, 0);
     CSlotRow* row = static_cast<CSlotRow*>(sender);
     if (dropOffered && dropRow == sender) canvas->fillRect(rgbColor(255, 0, 0), makeRect(r.left, r.top, r.right, r.top + 1));
-    canvas->drawText(lookFX.textColor, row->name, makeRect(r.left + (compact && !isSendList() ? 24 : 4), r.top + 1,
-                                                           r.right - 4, r.top + 17), textLeft);
     if (levelLines && row->level) {
         const float v = *row->level;
         canvas->setPenColor(rgbColor(254, 127, 0));
@@ -224,12 +277,10 @@ void CSlotListPanel::rebuild() {
     }
     int y = 0;
     if (showHeader) {
-        CControl* header = new CControl(window);
+        CSlotListHeader* header = new CSlotListHeader(window, this);
         header->name = isSendList() ? "Sends" : "Inserts";
         header->setBounds(0, 1, width, 18);
         header->setAnchors(anchorStretchX, 0, 0);
-        header->onPaint = new CPaintDelegate(this, &CSlotListPanel::paintHeader);
-        header->onMouseUp = new CMouseDelegate(this, &CSlotListPanel::headerUp);
         addChild(header);
         y = 20;
     }
@@ -250,6 +301,17 @@ void CSlotListPanel::rebuild() {
         row->onDragStart = new CDelegate(this, &CSlotListPanel::rowDragStart);
         addChild(row);
         const int rw = width - 2;
+        // The item's name; disabled, so the row takes the clicks.
+        const int x0 = compact && !isSendList() ? 20 : 0;
+        CLabel* label = new CLabel(window);
+        label->name = "slot label";
+        label->caption = row->name;
+        label->hint = row->name;
+        label->alignment = textLeft;
+        label->setBounds(x0, 1, rw - 4, 16);
+        label->setAnchors(anchorStretchX, 1, 0);
+        label->onPaint = new CPaintDelegate(this, &CSlotListPanel::paintRowLabel);
+        row->addChild(label);
         if (isSendList()) {
             CSend* send = i < kSendCount && channel ? channel->sends[i] : nullptr;
             if (send) {
@@ -262,7 +324,7 @@ void CSlotListPanel::rebuild() {
             }
         } else {
             CComp* comp = static_cast<CComp*>(item);
-            CPowerButton* power = new CPowerButton(window, comp);
+            CSlotPowerButton* power = new CSlotPowerButton(window, comp);
             power->hint = "Power";
             power->setBounds(2, c, 16, 16);
             power->onChange = new CDelegate(this, &CSlotListPanel::onSlotPower);
@@ -377,10 +439,10 @@ void CSlotListPanel::onSourceItem(CControl* entry) {
 }
 
 void CSlotListPanel::onSlotPower(CControl* sender) {
-    CPowerButton* b = static_cast<CPowerButton*>(sender);
+    CSlotPowerButton* b = static_cast<CSlotPowerButton*>(sender);
     if (!b->comp) return;
     b->comp->setPower(b->comp->power ? 0 : 1);
-    b->repaint();
+    repaint();
     if (project) project->parameterTouched(b->comp, -1, b->comp->power ? 1.0f : 0.0f);
 }
 
@@ -388,6 +450,7 @@ void CSlotListPanel::onFxLevel(CControl* sender) {
     CWetLevelBox* b = static_cast<CWetLevelBox*>(sender);
     if (!b->comp) return;
     b->comp->wet = b->value * 0.01f;
+    if (parent) parent->repaint();
     if (project) {
         project->modified = true;
         project->parameterTouched(b->comp, -2, b->comp->wet);
@@ -398,6 +461,7 @@ void CSlotListPanel::onSendLevel(CControl* sender) {
     CSendLevelBox* b = static_cast<CSendLevelBox*>(sender);
     if (!b->send) return;
     b->send->level = b->value * 0.01f;
+    if (parent) parent->repaint();
     if (project) {
         project->modified = true;
         project->parameterTouched(b->send, 0, b->value * 0.01f);

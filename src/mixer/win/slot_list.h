@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/release_mark.h"
+#include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/value_box.h"
 
@@ -39,8 +40,12 @@ public:
     bool anyActive() const;
     void toggleFold(CControl* sender);
     void paintHeader(CControl* sender, CCanvas* canvas, CRect r);
+    // The header's fold button: an arrow down while unfolded, else right.
+    void paintFoldArrow(CControl* sender, CCanvas* canvas, CRect r);
     void headerUp(CControl* sender, int x, int y, int buttons);
     void paintRow(CControl* sender, CCanvas* canvas, CRect r);
+    // A row's label: its text in the "FX" text colour, 4 pixels in.
+    void paintRowLabel(CControl* sender, CCanvas* canvas, CRect r);
     void onSlotPower(CControl* sender);
     void onFxLevel(CControl* sender);
     void onSendLevel(CControl* sender);
@@ -81,6 +86,20 @@ public:
     CReleaseMark built;               // nothing the rows hold freed since
     bool dropOffered = false;
     CControl* dropRow = nullptr;  // a row child; null: at the end
+};
+
+// An insert whose power is on, or a send whose level is above 0.
+bool isSlotItemActive(const CBase* object);
+
+// An insert row's power button: the power glyph on "FX", lit in the
+// "FXsHighlight" text colour while the insert is on.
+class CSlotPowerButton : public CButton {
+public:
+    CSlotPowerButton(CWindow* window, CComp* comp);
+    void paint(CCanvas* canvas, CRect r) override;
+    bool pollChanged() override;
+    CComp* comp;
+    int32_t lastPower;
 };
 
 // The running drag's items as a slot list's drop reads them.

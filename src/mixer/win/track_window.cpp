@@ -1,5 +1,6 @@
 #include "mixer/win/track_window.h"
 
+#include "editing/win/canvas_painters.h"
 #include "engine/channel.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -54,6 +55,7 @@ CTrackWindow::CTrackWindow(CTrack* track, CApp* app, CWindow* parent, int32_t fl
     kitSelector = new CComboBox(this);
     kitSelector->name = "kit";
     kitSelector->mode = comboSpin;
+    kitSelector->element = &lookToolBarControls;
     kitSelector->setBounds(meter->x + meter->width + 6, 2, 160, 18);
     kitSelector->onCount = new CDelegate(this, &CTrackWindow::kitCount);
     kitSelector->onItemText = new CItemTextDelegate(this, &CTrackWindow::kitText);
@@ -62,6 +64,7 @@ CTrackWindow::CTrackWindow(CTrack* track, CApp* app, CWindow* parent, int32_t fl
     CPanel* group = new CPanel(this);
     group->name = "views";
     group->setBounds(kitSelector->x + kitSelector->width + 8, 2, 58, 18);
+    group->onPaint = new CPaintDelegate(this, &CTrackWindow::paintViewGroup);
     bar->addChild(group);
     const char* captions[3] = {"mix", "pads", "wave"};
     const int values[3] = {viewMix, viewPads, viewWave};
@@ -146,15 +149,13 @@ void CTrackWindow::paintViewButton(CControl* sender, CCanvas* canvas, CRect r) {
         else
             canvas->frameRect(c, column);
     } else {
-        // A small wave.
-        canvas->setPenColor(c);
-        int lastY = cy;
-        for (int x = -5; x <= 5; ++x) {
-            const int y = cy + ((x + 5) % 4 < 2 ? -3 : 3);
-            canvas->line(cx + x - 1, lastY, cx + x, y);
-            lastY = y;
-        }
+        // The arrow glyph in its 16-pixel cell, centred in the button.
+        drawArrowGlyph(canvas, c, cx - 8, cy - 8);
     }
+}
+
+void CTrackWindow::paintViewGroup(CControl*, CCanvas* canvas, CRect r) {
+    drawSkinItem(canvas, r, &lookToolBarControls, 0);
 }
 
 void CTrackWindow::paintMeter(CControl*, CCanvas* canvas, CRect r) {
@@ -210,7 +211,8 @@ void CTrackWindow::onKitMenu(CControl* item) {
         break;
     }
     case kitSave: {
-        const CStr path = choosePresetFile(this, project, true, ".qvs", kitName(0));
+        CSynthProgram* kit = track->drumKitProgram();
+        const CStr path = choosePresetFile(this, project, true, ".qvs", kit ? kit->getName() : CStr());
         if (path.isEmpty()) break;
         const CSaveResult r = saveDrumKit(path, track);
         reportPresetSave(this, r == saveDone ? 0 : (r == saveNotOverwritten ? 2 : 1), path);

@@ -24,6 +24,7 @@ public:
     bool onKey(CControl* sender, int* key, int modifiers);
     void onViewButton(CControl* sender);
     void paintViewButton(CControl* sender, CCanvas* canvas, CRect r);
+    void paintViewGroup(CControl* sender, CCanvas* canvas, CRect r);
     void paintMeter(CControl* sender, CCanvas* canvas, CRect r);
     void kitText(CControl* sender, CStr* text, int index);
     // The name kit index goes by: its own, else the track's.

@@ -207,6 +207,75 @@ TEST_F(MapWindowTest, MapCommandsAreClampedByTheIdleAndClosingEndsLearn) {
     EXPECT_TRUE(window->visible);
 }
 
+namespace {
+
+// Whether a lies above b in the stacking order of the top-level windows.
+bool mapWindowAbove(CWindow* a, CWindow* b) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h == a->hwnd) return true;
+        if (h == b->hwnd) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Showing the window while it is open brings it to the front.
+TEST_F(MapWindowTest, ShowingTheOpenWindowBringsItToTheFront) {
+    open();
+    CWindow* other = keep(new CWindow(&app, nullptr, windowCaption, CStr("Other"), 30, 30, 300, 200));
+    other->show(true);
+    pumpPending();
+    ASSERT_TRUE(mapWindowAbove(other, window));
+    project->showControllerMap(nullptr);
+    app.tickTimers();
+    pumpPending();
+    EXPECT_TRUE(window->visible);
+    EXPECT_TRUE(mapWindowAbove(window, other));
+}
+
+// The map menu opens below the map selector; the learn button is painted
+// as "toolbarcontrols" whether learning or not (only its glyph changes).
+TEST_F(MapWindowTest, TheMapMenuOpensBelowTheSelectorAndTheLearnButtonKeepsItsElement) {
+    lookToolBarControls.setFillColor(rgbColor(20, 40, 60));
+    lookToolBarControlsPushed.setFillColor(rgbColor(90, 30, 30));
+    lookToolBarControlsPushed.setSymbolColor(rgbColor(255, 128, 0));
+    open();
+    const CPoint o = window->controlOrigin(window->selector);
+    CPoint at = makePoint(-1, -1);
+    CStr first;
+    CWhenReady look(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+            at = menu->getPosition(false);
+            first = menu->itemAt(0)->text;
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    CLoopWatchdog watchdog(&app, 8000);
+    clickAt(window, o.x + 6, o.y + 9);  // the selector's "..." part
+    pumpPending();
+    EXPECT_TRUE(look.done);
+    EXPECT_FALSE(watchdog.fired);
+    const CPoint w = window->getPosition(false);
+    EXPECT_EQ(at.x, w.x + o.x);
+    EXPECT_EQ(at.y, w.y + o.y + window->selector->height);
+    EXPECT_EQ(first, CStr("Add"));
+    project->mapLearn = 1;
+    window->learnButton->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(window);
+    const CPoint b = window->controlOrigin(window->learnButton);
+    EXPECT_EQ(pixelAt(*shot, b.x + 1, b.y + 1), rgbColor(20, 40, 60));
+    int glyph = 0;
+    for (int y = b.y; y < b.y + window->learnButton->height; ++y)
+        for (int x = b.x; x < b.x + window->learnButton->width; ++x) glyph += pixelAt(*shot, x, y) == rgbColor(255, 128, 0);
+    EXPECT_GT(glyph, 0);
+    delete shot;
+    project->mapLearn = 0;
+}
+
 // Controllers arrive on another thread, as blocks run, learning and moving
 // the mappings while this thread adds and undoes mappings and the window
 // rebuilds, polls and paints.

@@ -176,17 +176,30 @@ TEST_F(MixerTest, EqBandsChooserTypedGainAndLowPass) {
     eq = dynamic_cast<CEqPanel*>(all("EQ section")[4]);
     freq = dynamic_cast<CEqFrequencyBox*>(findNamed(eq, "frequency"));
     EXPECT_EQ(freq->value, 10000);
-    // Typed 30 gives +24.0 dB, reported (band 4's gain is parameter 4).
+    // Typed 30 gives +24.0 dB and -30 gives -24.0 dB, set on the band
+    // itself: neither reported nor marking the project; the channel's stamp
+    // moves so that the curve shows it.
     CControl* gain = findNamed(eq, "gain");
     ASSERT_NE(gain, nullptr);
     static int touched;
     touched = -1;
     project->parameterHook = [](CProject*, CBase*, int index, float) { touched = index; };
     project->modified = false;
+    ch->changeTime = 0;
     typeInto(gain, "30");
     EXPECT_FLOAT_EQ(ch->eq[0]->gain, 24.0f);
-    EXPECT_TRUE(project->modified);
-    EXPECT_EQ(touched, 4);
+    EXPECT_FALSE(project->modified);
+    EXPECT_EQ(touched, -1);
+    EXPECT_NE(ch->changeTime, 0u);
+    typeInto(gain, "-30");
+    EXPECT_FLOAT_EQ(ch->eq[0]->gain, -24.0f);
+    CControl* q = findNamed(eq, "Q");
+    ASSERT_NE(q, nullptr);
+    typeInto(q, "20");
+    EXPECT_FLOAT_EQ(ch->eq[0]->q, 12.0f);
+    EXPECT_FALSE(project->modified);
+    EXPECT_EQ(touched, -1);
+    project->parameterHook = nullptr;
     // A low pass has no gain box after the next rebuild.
     ch->eq[0]->setType(CEqBand::LowPass);
     idle();

@@ -11,18 +11,28 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "../../processors/win/processor_gui.h"
 #include "../../support/test_support.h"
+#include "engine/settings_file.h"
 #include "framework/base/file_system.h"
+#include "framework/base/ini_file.h"
+#include "framework/base/str_list.h"
+#include "framework/gui/button.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/value_box.h"
 #include "freed_memory.h"
 #include "framework/gui/view_look_elements.h"
+#include "engine/audio_file.h"
+#include "engine/channel.h"
+#include "engine/eq_band.h"
+#include "instruments/drum_pad.h"
 #include "engine/project.h"
 #include "mixer/drum_row_edits.h"
 #include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
+#include "mixer/effect_insert.h"
 #include "mixer/win/channel_strip_panel.h"
+#include "mixer/win/slot_list.h"
 #include "mixer/win/pad_grid.h"
 #include "mixer/win/track_window.h"
 #include "instruments/synth_program.h"
@@ -139,15 +149,191 @@ TEST_F(TrackWindowTest, MixTwiceKeepsTheWidthAndWaveShowsTheWaveform) {
     clickAt(window, mix.x, mix.y);
     window->idle();
     EXPECT_EQ(window->getSize().x, width);
+    // The view group is painted as "toolbarcontrols"; "wave" is the arrow
+    // glyph, in the pushed element's symbol colour while its view shows.
+    lookToolBarControls.setFillColor(rgbColor(20, 40, 60));
+    lookToolBarControls.setSymbolColor(rgbColor(0, 200, 255));
+    lookToolBarControlsPushed.setSymbolColor(rgbColor(255, 128, 0));
+    window->repaint();
+    const CPoint cell = window->controlOrigin(window->viewButtons[2]);
+    auto glyphAt = [&](int dx, int dy) {
+        CBitmap* shot = captureWindow(window);
+        const Color c = pixelAt(*shot, cell.x + 1 + dx, cell.y + 1 + dy);
+        delete shot;
+        return c;
+    };
+    // The triangle's columns (x+4 from y+4 to y+13 ... x+9 from y+7 to
+    // y+10) and the line after it.
+    for (CPoint p : {makePoint(4, 4), makePoint(4, 12), makePoint(6, 6), makePoint(7, 10), makePoint(9, 7),
+                     makePoint(9, 9), makePoint(10, 8), makePoint(12, 8)})
+        EXPECT_EQ(glyphAt(p.x, p.y), rgbColor(0, 200, 255)) << p.x << "," << p.y;
+    EXPECT_EQ(glyphAt(-2, 0), rgbColor(20, 40, 60));    // between two buttons
     CPoint wave = centreOf(window->viewButtons[2]);
     clickAt(window, wave.x, wave.y);
     window->idle();
+    pumpPending();
+    EXPECT_EQ(glyphAt(4, 8), rgbColor(255, 128, 0));
     EXPECT_EQ(window->strip->view, 2);
     EXPECT_NE(mixtest::findNamed(window->strip, "wave"), nullptr);
     EXPECT_TRUE(tiles().empty());
     pumpPending();
     saveScreenshot(window, "drum_window_wave");
 }
+
+// The side strip's EQ, unfolded: its power button repaints the whole EQ
+// section, so the band chooser lights the band's number at once; the band's
+// controls sit on "FX" inset one pixel each side, and the response curve is
+// drawn as "FX" up to two pixels short of the section's right edge.
+TEST_F(TrackWindowTest, TheSideStripsEqPowerLightsTheChooserAtOnceAndItsBandAndCurveAreFX) {
+    lookListBox.setFillColor(rgbColor(10, 10, 120));
+    open();
+    window->strip->sectionBits |= 1;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CPanel* eq = dynamic_cast<CPanel*>(mixtest::findNamed(window->strip->sideStrip, "EQ section"));
+    ASSERT_NE(eq, nullptr);
+    CControl* chooser = mixtest::findNamed(eq, "bands");
+    CControl* power = mixtest::findNamed(eq, "power");
+    CControl* band = mixtest::findNamed(eq, "band");
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(power, nullptr);
+    ASSERT_NE(band, nullptr);
+    const CPoint e = window->controlOrigin(eq);
+    const CPoint b = window->controlOrigin(band);
+    const Color fx = lookFX.fillColor, fxs = lookFXs.fillColor;
+    CBitmap* shot = captureWindow(window);
+    EXPECT_EQ(pixelAt(*shot, b.x, b.y + 30), fxs);
+    EXPECT_EQ(pixelAt(*shot, b.x + 1, b.y + 30), fx);
+    EXPECT_EQ(pixelAt(*shot, b.x + band->width - 2, b.y + 30), fx);
+    EXPECT_EQ(pixelAt(*shot, b.x + band->width - 1, b.y + 30), fxs);
+    // The curve: from x 1 to 2 pixels short of the right edge, 32 high.
+    const int curveTop = b.y + band->height + 2;
+    EXPECT_EQ(pixelAt(*shot, e.x + 1, curveTop + 1), fx);
+    EXPECT_EQ(pixelAt(*shot, e.x + eq->width - 3, curveTop + 1), fx);
+    EXPECT_EQ(pixelAt(*shot, e.x + eq->width - 2, curveTop + 1), fxs);
+    delete shot;
+    auto litInChooser = [&] {
+        CBitmap* s = captureWindow(window);
+        const CPoint c = window->controlOrigin(chooser);
+        int lit = 0;
+        for (int y = c.y; y < c.y + chooser->height; ++y)
+            for (int x = c.x; x < c.x + chooser->width; ++x) lit += pixelAt(*s, x, y) == lookFXsHighlight.textColor;
+        delete s;
+        return lit;
+    };
+    EXPECT_EQ(litInChooser(), 0);
+    const CPoint p = centreOf(power);
+    clickAt(window, p.x, p.y);
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->channel->eq[3]->power, 1) << "band 1 is the channel's band entry 3";
+    EXPECT_GT(litInChooser(), 0) << "before any idle";
+    saveScreenshot(window, "drum_window_eq");
+}
+
+namespace {
+
+// Pixels of a colour inside a control, as the window shows it now.
+int trackWindowPixelsOf(CWindow* w, CControl* c, Color colour) {
+    CBitmap* shot = captureWindow(w);
+    const CPoint o = w->controlOrigin(c);
+    int n = 0;
+    for (int y = o.y; y < o.y + c->height; ++y)
+        for (int x = o.x; x < o.x + c->width; ++x) n += pixelAt(*shot, x, y) == colour;
+    delete shot;
+    return n;
+}
+
+}  // namespace
+
+// The side strip's insert list: a row's power button is the power glyph on
+// "FX", lit in the "FXsHighlight" text colour while the insert is on; a click
+// repaints the list, so it goes dark at once. A drag held below the rows
+// draws the red end mark under the last row.
+TEST_F(TrackWindowTest, TheSideStripsInsertPowerAndEndMark) {
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    CComp* fx = newEffectRack(track->project, CStr("Delay"), true);
+    fx->allocPinBuffers(track->project->blockSize);
+    pad->channel->inserts.add(fx);
+    open();
+    window->strip->sectionBits = 7;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CControl* list = nullptr;
+    for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+        if (dynamic_cast<CSlotListPanel*>(c)) list = c;
+    ASSERT_NE(list, nullptr);
+    CControl* wet = mixtest::findNamed(static_cast<CPanel*>(list), "wet");
+    ASSERT_NE(wet, nullptr);
+    CControl* power = nullptr;
+    for (CControl* c : listItems<CControl>(*wet->parent->children))
+        if (dynamic_cast<CButton*>(c)) power = c;
+    ASSERT_NE(power, nullptr);
+    const Color lit = lookFXsHighlight.textColor, plain = lookFX.textColor;
+    EXPECT_GT(trackWindowPixelsOf(window, power, lit), 0);
+    EXPECT_GT(trackWindowPixelsOf(window, power, lookFX.fillColor), 0);
+    const CPoint p = centreOf(power);
+    clickAt(window, p.x, p.y);
+    EXPECT_EQ(fx->power, 0);
+    EXPECT_EQ(trackWindowPixelsOf(window, power, lit), 0) << "before any idle";
+    EXPECT_GT(trackWindowPixelsOf(window, power, plain), 0);
+    // A plug-in held below the row: the end mark lies under the row, across
+    // the list.
+    CControl* row = power->parent;
+    const CPoint l = window->controlOrigin(list);
+    const CPoint below = makePoint(l.x + 10, l.y + list->height - 3);
+    sendMouse(window, WM_LBUTTONDOWN, below.x, below.y, MK_LBUTTON);
+    app.beginDrag(list);
+    CDropItem* item = new CDropItem;
+    item->kind = 15;
+    item->path = "C:\\plugins\\echo.dll";
+    item->name = item->path;
+    app.dragItems()->add(item);
+    sendMouse(window, WM_MOUSEMOVE, below.x + 2, below.y, MK_LBUTTON);
+    EXPECT_TRUE(static_cast<CSlotListPanel*>(list)->dropOffered);
+    EXPECT_EQ(static_cast<CSlotListPanel*>(list)->dropRow, nullptr);
+    const CPoint r = window->controlOrigin(row);
+    CBitmap* shot = captureWindow(window);
+    EXPECT_EQ(pixelAt(*shot, l.x + 2, r.y + row->height), rgbColor(255, 0, 0));
+    EXPECT_EQ(pixelAt(*shot, l.x + list->width - 2, r.y + row->height), rgbColor(255, 0, 0));
+    EXPECT_NE(pixelAt(*shot, l.x + 2, r.y + row->height - 1), rgbColor(255, 0, 0));
+    delete shot;
+    saveScreenshot(window, "drum_window_insert_drag");
+    app.endDrag();
+    sendMouse(window, WM_LBUTTONUP, below.x + 2, below.y, 0);
+    EXPECT_EQ(pad->channel->inserts.count, 1);
+}
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+// Plug-ins dropped on the side strip's insert list: one step "Drop" (not
+// named after them), and the recent list of effects is left alone.
+TEST_F(TrackWindowTest, PluginsDroppedOnTheSideStripAreOneStepDropAndNotRecent) {
+    const std::string ini = testTempDir() + "track_window_drop.ini";
+    std::remove(ini.c_str());
+    setSettingsFilePath(CStr(ini.c_str()));
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    open();
+    window->strip->sectionBits = 7;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CControl* list = nullptr;
+    for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+        if (dynamic_cast<CSlotListPanel*>(c)) list = c;
+    ASSERT_NE(list, nullptr);
+    const std::string dir = testHostPath(TONAVOQ_TEST_PLUGIN_DIR);
+    const CPoint c = centreOf(list);
+    dropFiles(window, {dir + "\\tonavoq_test_effect.dll", dir + "\\tonavoq_test_effect_plain.dll"}, c.x, c.y);
+    EXPECT_EQ(pad->channel->inserts.count, 2);
+    EXPECT_STREQ(track->project->undoName().text(), "Drop");
+    CIniFile f{CStr(ini.c_str())};
+    CStrList lines;
+    f.readSection(CStr("recent-effects"), &lines);
+    EXPECT_EQ(lines.count(), 0);
+    setSettingsFilePath(CStr());
+}
+#endif
 
 TEST_F(TrackWindowTest, APadDraggedOntoAnotherMovesWithItsRows) {
     CPart* p = song->part<CDrumPart>(track, 0, 3840);
@@ -312,6 +498,62 @@ TEST_F(TrackWindowTest, TheKitMenuSavesAndOpensKitsThroughTheFileWindows) {
     EXPECT_EQ(padNames(), "changed|snare.wav|hat.wav|");
     EXPECT_STREQ(track->drumKitProgram()->getName().text(), "Other");
     EXPECT_EQ(tiles()[0]->pad, kit()->soundAt(0));
+}
+
+namespace {
+
+// What the sequencer would have shown the user during a test.
+std::vector<std::string>& trackWindowMessages() {
+    static std::vector<std::string> m;
+    return m;
+}
+
+}  // namespace
+
+// An audio file dragged over the grid's empty space marks the first free
+// cell at once (nothing is hovered, yet the window repaints); an audio pool
+// entry whose file is gone is passed over without a word.
+TEST_F(TrackWindowTest, AFileDraggedOverEmptySpaceMarksTheFirstFreeCell) {
+    const Color oldMark = lookSelection.frameColor;
+    const Color mark = rgbColor(255, 0, 255);
+    lookSelection.frameColor = mark;
+    open();
+    CPadGridPanel* grid = window->strip->grid;
+    ASSERT_NE(grid, nullptr);
+    int h = 0;
+    const std::vector<CPadTilePlace> places = padTileLayout(4, grid->grid->width, &h);
+    const CPoint g = window->controlOrigin(grid->grid);
+    const CPoint cell = makePoint(g.x + places[3].x, g.y + places[3].y);
+    const CPoint o = window->controlOrigin(grid);
+    const CPoint empty = makePoint(o.x + grid->width - 30, o.y + grid->height - 10);
+    // A drag runs while a press holds the mouse.
+    sendMouse(window, WM_LBUTTONDOWN, empty.x, empty.y, MK_LBUTTON);
+    app.beginDrag(grid->grid);
+    CDropItem* item = new CDropItem;
+    item->path = "C:\\samples\\tom.wav";
+    item->name = item->path;
+    app.dragItems()->add(item);
+    sendMouse(window, WM_MOUSEMOVE, empty.x - 4, empty.y - 2, MK_LBUTTON);
+    EXPECT_EQ(grid->hover, nullptr);
+    CBitmap* shot = captureWindow(window);
+    EXPECT_EQ(pixelAt(*shot, cell.x - 2, cell.y + kPadTileHeight / 2), mark);
+    EXPECT_EQ(pixelAt(*shot, cell.x + kPadTileWidth + 1, cell.y + kPadTileHeight / 2), mark);
+    delete shot;
+    saveScreenshot(window, "drum_window_file_drag");
+    // Dropped, a pool entry whose file is gone makes nothing and says nothing.
+    CAudioFile gone;
+    gone.path = "C:\\samples\\gone.wav";
+    item->kind = 10;
+    item->object = &gone;
+    trackWindowMessages().clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        trackWindowMessages().push_back(std::string(caption.text()) + ": " + text.text());
+    };
+    sendMouse(window, WM_LBUTTONUP, empty.x - 4, empty.y - 2, 0);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(kit()->sounds.count, 3);
+    EXPECT_TRUE(trackWindowMessages().empty());
+    lookSelection.frameColor = oldMark;
 }
 
 // A kit file, a loop or a sound file dropped on the grid replaces the kit
