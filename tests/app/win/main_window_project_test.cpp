@@ -374,6 +374,11 @@ TEST_F(MainWindowProject, FilesDroppedOnTheWindow) {
     ASSERT_NE(app->look->elements[0]->fillColor, 0x00123456);
     const std::string first = dir + "first.qv", second = dir + "second.QV";
     std::vector<std::string> paths = {dir + "loop.wav", first, second, look};
+    // A drop lands where the pointer is: over the main bar, not over a
+    // page (the Modular page takes its own drops), wherever an earlier
+    // program on this display left it.
+    const CPoint at = window->getPosition(false), bar = window->controlOrigin(window->mainBar);
+    SetCursorPos(at.x + bar.x + 2, at.y + bar.y + 2);
     SendMessageA(window->hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(paths)), 0);
     EXPECT_TRUE(project->requestPending.load());
     EXPECT_EQ(project->requestCode, requestOpenFile);
