@@ -257,7 +257,7 @@ void CMainWindow::buildPageMenu(CControl* sender) {
 }
 
 void CMainWindow::showKey(CMenuItem* item, const char* command) {
-    setMenuItemKey(item, keyCommandName(project->findCommand(CStr(command)), "+"));
+    setMenuItemKey(item, keyCommandName(commandWithKey(&project->keyCommands, CStr(command), context), "+"));
 }
 
 void CMainWindow::fillFileMenu(CMenu* menu) {
