@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/export_job.h"
 #include "sequencer/playback/render_job.h"
@@ -17,6 +18,7 @@
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
 #include "editing/menu_title.h"
+#include "engine/channel.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
@@ -29,6 +31,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
+#include "app/project_file.h"
 #include "sequencer/model/sequencer.h"
 #include "setup/modular/win/modular_view.h"
 #include "setup/browser/win/browser.h"
@@ -49,6 +52,35 @@ CMenuItem* addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) 
     CMenuItem* item = menu->addItem(menuItemNormal, text, action);
     if (item) item->tag = tag;
     return item;
+}
+
+// The Window menu's components in its order: each child that has an editor
+// followed by the inserts with an editor on its output channels, then the
+// FX buses the same way. busesFrom is where the buses begin.
+std::vector<CComp*> windowMenuComponents(CProject* project, size_t* busesFrom) {
+    std::vector<CComp*> out;
+    auto add = [&out](CComp* c) {
+        if (!c->hasEditor) return;
+        out.push_back(c);
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+            for (CComp* insert : listItems<CComp>(ch->inserts))
+                if (insert->hasEditor) out.push_back(insert);
+    };
+    for (CComp* c : listItems<CComp>(project->children)) add(c);
+    if (busesFrom) *busesFrom = out.size();
+    for (CComp* c : listItems<CComp>(project->buses)) add(c);
+    return out;
+}
+
+// Closes a component's window when it is shown and floats.
+void closeFloating(CComp* c) {
+    if (c && c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
+}
+
+void closeFloatingWithInserts(CComp* c) {
+    closeFloating(c);
+    for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+        for (CComp* insert : listItems<CComp>(ch->inserts)) closeFloating(insert);
 }
 
 }  // namespace
@@ -153,17 +185,19 @@ void CMainWindow::close() {
 }
 
 void CMainWindow::closeFloatingWindows() {
-    auto closeFloating = [](CComp* c) {
-        if (c && c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
-    };
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
+    // The mixer's floating window goes also while it is hidden.
+    if (mixerPage && mixerPage->editor && mixerPage->editorRect.page == -1) mixerPage->editor->close();
+    for (CComp* c : listItems<CComp>(project->children)) {
         closeFloating(c);
-        CListNode* m = nullptr;
-        while (CComp* t = static_cast<CComp*>(c->children.next(m))) closeFloating(t);
+        if (c->kind == kindComp && c->type == compSequencer) {
+            CSequencer* seq = static_cast<CSequencer*>(c);
+            closeFloating(seq->editorComp);
+            for (CComp* t : listItems<CComp>(seq->tracks)) closeFloating(t);
+        }
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+            for (CComp* insert : listItems<CComp>(ch->inserts)) closeFloating(insert);
     }
-    n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->buses.next(n))) closeFloating(c);
+    for (CComp* bus : listItems<CComp>(project->buses)) closeFloatingWithInserts(bus);
 }
 
 void CMainWindow::onExit(CControl*) { close(); }
@@ -298,18 +332,16 @@ void CMainWindow::fillWindowMenu(CMenu* menu) {
     showKey(addTagged(menu, CStr("Browser"), -3, choice()), "browser");
     showKey(addTagged(menu, CStr("Mixer"), -2, choice()), "mixer");
     addTagged(menu, CStr("Modular"), -6, choice());
-    bool line = false;
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
-        if (!c->hasEditor) continue;
-        if (!line) menu->addItem(menuItemSeparator, CStr(), nullptr);
-        line = true;
-        CMenuItem* item = menu->addItem(menuItemNormal, c->getName(), choice());
-        if (item) {
-            item->tag = 0;
-            item->data = project->children.indexOf(c);
-        }
+    // Each entry keeps its place in the list: the choice finds the
+    // component again, since steps may delete components meanwhile.
+    size_t busesFrom = 0;
+    const std::vector<CComp*> comps = windowMenuComponents(project, &busesFrom);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        if (i == busesFrom) menu->addItem(menuItemSeparator, CStr(), nullptr);
+        if (CMenuItem* item = addTagged(menu, comps[i]->getName(), 0, choice())) item->data = static_cast<int32_t>(i);
     }
+    if (busesFrom == comps.size()) menu->addItem(menuItemSeparator, CStr(), nullptr);
 }
 
 void CMainWindow::fillHelpMenu(CMenu* menu) {
@@ -344,8 +376,11 @@ void CMainWindow::onMenuCommand(CControl* item) {
 void CMainWindow::onWindowMenuChoice(CControl* item) {
     switch (item->tag) {
         case 0: {
-            CComp* c = static_cast<CComp*>(project->children.getAt(item->data));
-            if (!c) break;
+            const std::vector<CComp*> comps = windowMenuComponents(project, nullptr);
+            const size_t i = static_cast<size_t>(item->data);
+            CComp* c = item->data >= 0 && i < comps.size() ? comps[i] : nullptr;
+            // The list changed since the menu opened: nothing to choose.
+            if (!c || !(c->getName() == static_cast<CMenuItem*>(item)->text)) break;
             if (c->editor && panelLink(c->editor)->isShown())
                 c->editor->bringToFront(true);
             else
@@ -353,14 +388,23 @@ void CMainWindow::onWindowMenuChoice(CControl* item) {
             break;
         }
         case -4: closeFloatingWindows(); break;
+        case -3: toggleBrowser(); break;
         case -2: showMixerWindow(); break;
         case -5: renderCommand(); break;
-        case -6:
-            if (pageCount() > 1 && currentPage == 0)
-                switchPage(1);
-            else
-                switchPage(0);
+        case -6: {
+            // The Modular tab: hidden again only while another page is
+            // left to show.
+            int32_t& shown = fileHost->pageModular;
+            if (shown && pageCount() > 1) {
+                shown = 0;
+                if (currentPage == 0) currentPage = 1;
+            } else if (!shown) {
+                shown = 1;
+                currentPage = 0;
+            }
+            project->raiseChange(0x8000);
             break;
+        }
         default: break;
     }
 }
