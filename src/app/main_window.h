@@ -231,6 +231,10 @@ public:
     void onTabMouseMove(CControl* tabs, int x, int y, int buttons);
     void onTabMouseUp(CControl* tabs, int x, int y, int buttons);
     void updateScrollRanges();
+    // The content area's scroll bars: the Modular page follows them on page
+    // 0; on a docker page its windows move by the bar's change.
+    void onHScroll(CControl* bar);
+    void onVScroll(CControl* bar);
     void paintSpectrumDisplay(CControl* sender, CCanvas* canvas, CRect r);
     // Sets the current page, raising the page bit so the idle shows it.
     void setCurrentPage(int32_t page);

@@ -420,6 +420,36 @@ void CMainWindow::updateScrollRanges() {
     docker->scrollY = vScroll->position;
 }
 
+void CMainWindow::onHScroll(CControl*) {
+    if (!hScroll) return;
+    if (currentPage == 0) {
+        if (modularView) modularView->setScroll(hScroll->position, modularView->page.scrollY);
+        return;
+    }
+    const int32_t dx = hScroll->position - docker->scrollX;
+    docker->scrollX = hScroll->position;
+    if (dx == 0) return;
+    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+        const CPoint p = w->getPosition(true);
+        w->move(p.x - dx, p.y);
+    }
+}
+
+void CMainWindow::onVScroll(CControl*) {
+    if (!vScroll) return;
+    if (currentPage == 0) {
+        if (modularView) modularView->setScroll(modularView->page.scrollX, vScroll->position);
+        return;
+    }
+    const int32_t dy = vScroll->position - docker->scrollY;
+    docker->scrollY = vScroll->position;
+    if (dy == 0) return;
+    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+        const CPoint p = w->getPosition(true);
+        w->move(p.x, p.y - dy);
+    }
+}
+
 void CMainWindow::showPageMenu(CControl* sender) {
     if (!app) return;
     CMenu* menu = new CMenu(app, this);

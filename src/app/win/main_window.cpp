@@ -240,6 +240,10 @@ void CMainWindow::buildLayout() {
     hScroll->setAnchors(anchorStretchX | anchorBottom, 16, 0);
     addChild(hScroll);
     modularView->attachScrollBars(hScroll, vScroll);
+    delete hScroll->onChange;
+    hScroll->onChange = new CDelegate(this, &CMainWindow::onHScroll);
+    delete vScroll->onChange;
+    vScroll->onChange = new CDelegate(this, &CMainWindow::onVScroll);
 
     sizeGrip = new CSizeGrip(this);
     sizeGrip->setBounds(0, 0, 16, 16);

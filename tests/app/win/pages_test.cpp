@@ -17,6 +17,7 @@
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "mixer/mixer_page.h"
 #include "shell_fixture.h"
@@ -182,6 +183,51 @@ TEST_F(Pages, OneResizableWindowOnANewPageIsMaximisedAndThreeCascade) {
     window->switchPage(0);
     for (CWindowedComp* c : three) EXPECT_FALSE(c->editor->visible);
     EXPECT_TRUE(window->content->visible);
+}
+
+// On a page of docked windows the main scroll bars move the windows: a
+// press on the bar's track beyond the thumb moves every window left (or
+// up) by the bar's step, and the docker keeps the new position.
+TEST_F(Pages, TheScrollBarsMoveTheWindowsOfADockerPage) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
+    CWindowedComp* closeBy = addComp("closeBy", 1, false);
+    CWindowedComp* farOff = addComp("farOff", 1, false);
+    farOff->editorRect.x = 1400;
+    farOff->editorRect.y = 900;
+    window->currentPage = 1;
+    window->placeAllEditors();
+    pumpPending();
+    ASSERT_NE(closeBy->editor, nullptr);
+    ASSERT_NE(farOff->editor, nullptr);
+    ASSERT_EQ(closeBy->editor->window, window->docker);
+    window->updateScrollRanges();
+    const CPoint closeByAt = closeBy->editor->getPosition(true), farOffAt = farOff->editor->getPosition(true);
+    CScrollBar* h = window->hScroll;
+    CScrollBar* v = window->vScroll;
+    ASSERT_EQ(h->position, 0);
+    ASSERT_EQ(v->position, 0);
+
+    const CPoint ho = window->controlOrigin(h);
+    sendMouse(window, WM_LBUTTONDOWN, ho.x + h->width - 20, ho.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, ho.x + h->width - 20, ho.y + 8, 0);
+    const int32_t dx = h->position;
+    ASSERT_GT(dx, 0);
+    EXPECT_EQ(window->docker->scrollX, dx);
+    EXPECT_EQ(closeBy->editor->getPosition(true).x, closeByAt.x - dx);
+    EXPECT_EQ(farOff->editor->getPosition(true).x, farOffAt.x - dx);
+    EXPECT_EQ(farOff->editor->getPosition(true).y, farOffAt.y);
+
+    const CPoint vo = window->controlOrigin(v);
+    sendMouse(window, WM_LBUTTONDOWN, vo.x + 8, vo.y + v->height - 20, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, vo.x + 8, vo.y + v->height - 20, 0);
+    const int32_t dy = v->position;
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(window->docker->scrollY, dy);
+    EXPECT_EQ(closeBy->editor->getPosition(true).y, closeByAt.y - dy);
+    EXPECT_EQ(farOff->editor->getPosition(true).x, farOffAt.x - dx);
+    EXPECT_EQ(farOff->editor->getPosition(true).y, farOffAt.y - dy);
 }
 
 TEST_F(Pages, TheWheelMovesOnePageAndStopsAtTheEnds) {
