@@ -15,6 +15,7 @@
 #include "engine/list_items.h"
 #include "engine/metronome.h"
 #include "engine/project.h"
+#include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
@@ -258,8 +259,14 @@ void CMainWindow::projectNameText(CControl* combo, CStr* text, int index) {
 
 void CMainWindow::onProjectListChoose(CControl* combo) {
     CComboBox* box = static_cast<CComboBox*>(combo);
-    if (!recentProjects || box->selected < 0 || box->selected >= recentProjects->count()) return;
-    requestProjectChange(requestOpenFile, recentProjects->getAt(box->selected));
+    const int chosen = box->selected;
+    // The box names the current project, not an entry: the same entry can
+    // be chosen again.
+    box->selected = -1;
+    if (!recentProjects || chosen < 0 || chosen >= recentProjects->count()) return;
+    const CStr path = recentProjects->getAt(chosen);
+    // A file removed since the list was made opens nothing and asks nothing.
+    if (fileExists(path)) requestProjectChange(requestOpenFile, path);
 }
 
 void CMainWindow::clickButtonMouseUp(CControl* button, int, int, int buttons) {

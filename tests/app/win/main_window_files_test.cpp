@@ -17,6 +17,8 @@
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
+#include "framework/gui/combo_box.h"
+#include "../../framework/gui/win/gui_test_support.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -437,6 +439,56 @@ TEST_F(MainWindowFiles, OpenAndSaveAsStartInTheProjectsOrTheLastUsedFolder) {
     window->openCommand();
     EXPECT_EQ(askedFolder, last);
     shellAskOpenPath = openBefore;
+}
+
+// The project name box's list: an entry whose file went meanwhile opens
+// nothing and asks nothing; one that exists is requested after the save
+// question; either way the box shows no selection afterwards, so the same
+// entry can be chosen again.
+TEST_F(MainWindowFiles, TheProjectNameBoxOpensOnlyFilesThatStillExist) {
+    const std::string kept = dir + "kept.qv", gone = dir + "gone.qv";
+    ASSERT_TRUE(window->safeSave(CStr(gone.c_str())));
+    window->updateRecentList(CStr(gone.c_str()));
+    ASSERT_TRUE(window->safeSave(CStr(kept.c_str())));
+    window->updateRecentList(CStr(kept.c_str()));
+    ASSERT_EQ(recentOf(window), (std::vector<std::string>{kept, gone}));
+    ASSERT_TRUE(deleteFile(CStr(gone.c_str())));
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    CComboBox* box = window->projectNameBox;
+    uint64_t now = 10000;
+    // Picks entry `row` of the open list with the keys, as a user does; a
+    // second apart, so that no press is a double click.
+    auto pick = [&](int row) {
+        setTestClock(now += 1000);
+        CWhenReady open(app, [&] { return box->popup && box->popup->visible; }, [&] {
+            for (int i = 0; i <= row; ++i) postKey(box->popup, VK_DOWN);
+            postKey(box->popup, VK_RETURN);
+        });
+        CLoopWatchdog watchdog(app, 8000);
+        const CPoint at = window->controlOrigin(box);
+        sendMouse(window, WM_LBUTTONDOWN, at.x + 20, at.y + 8, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, at.x + 20, at.y + 8, 0);
+        pumpPending();
+        EXPECT_TRUE(open.done);
+        EXPECT_FALSE(watchdog.fired);
+    };
+    project->modified = true;
+    box->selected = -1;
+    pick(1);
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_FALSE(project->requestPending.load());
+    EXPECT_EQ(box->selected, -1);
+
+    nextAnswer = 8;  // No: the changes go
+    pick(0);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Save changes to " + kept + "?");
+    EXPECT_TRUE(project->requestPending.load());
+    EXPECT_EQ(std::string(project->requestPath.text()), kept);
+    EXPECT_EQ(box->selected, -1);
+    restoreClock();
 }
 
 }  // namespace
