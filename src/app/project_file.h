@@ -95,6 +95,11 @@ bool saveProjectFile(CProject* project, CProjectFileHost* host, const CStr& path
 // when it cannot be read or is not a project file.
 bool openProjectFile(CProject* project, CProjectFileHost* host, const CStr& path);
 
+// Whether a project file lies on a removable drive: its audio is then
+// played from copies in the temporary folder, deleted when the project is
+// cleared. The disk's answer by default; tests replace it.
+extern bool (*projectOnRemovableDrive)(const CStr& projectPath);
+
 // After the last block: the sequencer's shared pins against its tracks,
 // Audio Out defaults, pin buffers.
 void rebuildPinsAfterLoad(CProject* project, const std::vector<int32_t>& sequencerPinCounts);

@@ -491,4 +491,50 @@ TEST_F(MainWindowFiles, TheProjectNameBoxOpensOnlyFilesThatStillExist) {
     restoreClock();
 }
 
+namespace {
+bool filesTestRemovable(const CStr&) { return true; }
+}  // namespace
+
+// A project opened from a removable drive plays its audio from a copy in
+// the temporary folder: the drive's file is not held open (it can go), the
+// entry still names it and shows as cached, and clearing the project
+// removes the copy. Elsewhere the file itself is opened.
+TEST_F(MainWindowFiles, AProjectOnARemovableDrivePlaysCopiesOfItsAudio) {
+    const std::string drive = dir + "stick\\";
+    makeFolder(CStr(drive.c_str()));
+    const std::string song = drive + "song.qv", loop = drive + "stickloop.wav";
+    writeWav(loop);
+    ASSERT_NE(project->loadAudioFile(CStr(loop.c_str()), true), nullptr);
+    ASSERT_TRUE(window->safeSave(CStr(song.c_str())));
+    project->clear();
+
+    projectOnRemovableDrive = filesTestRemovable;
+    window->openProject(CStr(song.c_str()), true);
+    projectOnRemovableDrive = isRemovableDrive;
+    ASSERT_EQ(project->audioFiles.count, 1);
+    CAudioFile* f = static_cast<CAudioFile*>(project->audioFiles.getAt(0));
+    EXPECT_EQ(std::string(f->path.text()), loop);
+    EXPECT_EQ(f->cached, 1);
+    EXPECT_EQ(f->frameCount, 400);
+    ASSERT_EQ(project->filesToDelete.count(), 1);
+    const std::string copy = project->filesToDelete.getAt(0).text();
+    EXPECT_EQ(std::string(pathFolder(CStr(copy.c_str())).text()), std::string(pathFolder(tempFolder()).text()));
+    EXPECT_EQ(std::string(pathFileName(CStr(copy.c_str())).text()).rfind("stickloop", 0), 0u) << copy;
+    EXPECT_EQ(readAll(copy), readAll(loop));
+    // The drive's file is free: it can be removed while the project plays.
+    const std::string kept = readAll(loop);
+    EXPECT_TRUE(deleteFile(CStr(loop.c_str())));
+    writeAll(loop, kept);
+    window->clearProject();
+    EXPECT_FALSE(fileExists(CStr(copy.c_str())));
+    EXPECT_TRUE(fileExists(CStr(loop.c_str())));
+
+    window->openProject(CStr(song.c_str()), true);
+    ASSERT_EQ(project->audioFiles.count, 1);
+    f = static_cast<CAudioFile*>(project->audioFiles.getAt(0));
+    EXPECT_EQ(f->cached, 0);
+    EXPECT_EQ(project->filesToDelete.count(), 0);
+    EXPECT_FALSE(deleteFile(CStr(loop.c_str())));  // held by the project that plays it
+}
+
 }  // namespace
