@@ -108,6 +108,15 @@ public:
     virtual bool writeProject(CStream* stream);
     virtual void readProject(CStream* stream);
     void clearProject();
+    // The window's half of clearing a project: no pages, no mixer window,
+    // an empty mixer page, the Modular page at its origin, the caption and
+    // layout renewed.
+    void clearViews();
+    // The main bar's progress display: shown while text is not empty,
+    // painted now or at the next paint.
+    void showProgress(CStr text, bool paintNow, int percent);
+    // The main bar's message text.
+    void setDisplayText(CStr text, bool paintNow);
     // The project root's window record read from a project: position, size
     // and maximised state of this window (the reader asks only when the
     // settings allow it). A record no screen could show is passed over.

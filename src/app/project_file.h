@@ -32,6 +32,8 @@ public:
     virtual void showMessage(const CStr& text, const CStr& caption);
     // The progress display: shown with a text, hidden with "" (percent -1).
     virtual void showProgress(const CStr& text, int percent) {}
+    // The main bar's message text ("" clears it).
+    virtual void setDisplayText(const CStr& text) {}
     // Empties the pages, the mixer page and the Modular scroll position.
     virtual void clear();
     // The mixer page's payload: written after its prepare-save, read back

@@ -209,13 +209,13 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     writeComp(s, placeRoot, project);
     for (CComp* c : listItems<CComp>(project->children)) writeComp(s, placeChild, c);
     for (CComp* c : listItems<CComp>(project->buses)) writeComp(s, placeBus, c);
-    const int mixer = beginBlock(s, CStr("mixer"));
-    host->saveMixer(s);
-    s->endBlock(mixer);
     if (host->mixerPage) {
         host->mixerPage->prepareSave();
         host->mixerRect = host->mixerPage->editorRect;
     }
+    const int mixer = beginBlock(s, CStr("mixer"));
+    host->saveMixer(s);
+    s->endBlock(mixer);
     writeEditorRect(s, "mixed", host->mixerRect);
     writeAudioCables(s, project, trackCables);
     static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
@@ -232,8 +232,10 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     // A stream that could not take every byte (memory, disk) failed.
     if (s->tell() <= before || s->getSize() < s->tell()) {
         host->showMessage(CStr("There was an error saving ") + project->projectPath, CStr("Save"));
+        host->setDisplayText(CStr());
         return false;
     }
     project->modified = false;
+    host->setDisplayText(CStr());
     return true;
 }

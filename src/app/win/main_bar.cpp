@@ -276,7 +276,9 @@ void CMainWindow::clickButtonMouseUp(CControl* button, int, int, int buttons) {
 void CMainWindow::refreshTransportDisplay() {
     // Only what changed is painted again: a tick usually moves the time
     // display alone.
-    if (timeDisplay && timeDisplayText(project, timeDisplay->mode) != timeDisplay->text) timeDisplay->repaint();
+    if (timeDisplay && !(progressDisplay && progressDisplay->visible) &&
+        timeDisplayText(project, timeDisplay->mode) != timeDisplay->text)
+        timeDisplay->repaint();
     if (tempoBox && shownTempo != project->setTempoValue && !tempoBox->isFocused()) {
         shownTempo = project->setTempoValue;
         tempoBox->setValue(shownTempo);

@@ -283,9 +283,10 @@ void CMainWindow::buildMainMenu(CControl* sender) {
 void CMainWindow::buildPageMenu(CControl* sender) {
     CMenu* menu = static_cast<CMenu*>(sender);
     CMenuTitle* title = pageMenuTitles ? static_cast<CMenuTitle*>(pageMenuTitles->getAt(menu->tag - kPageMenuTag)) : nullptr;
-    // The owner may have left the page since the bar was built.
-    CCompPanel* owner = title ? dynamic_cast<CCompPanel*>(title->owner) : nullptr;
-    if (!owner || owner != pageMenuOwner || docker->dockedWindows->indexOf(owner) < 0) return;
+    // The owner may have left the page, or gone, since the bar was built.
+    if (!title || !pageMenuOwner || title->owner != pageMenuOwner) return;
+    CCompPanel* owner = dynamic_cast<CCompPanel*>(title->owner);
+    if (!owner || docker->dockedWindows->indexOf(owner) < 0) return;
     menu->tag = title->menuKind;
     owner->fillMenu(menu);
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/main_bar.h"
 #include "app/project_file.h"
+#include "mixer/mixer_page.h"
 #include "app/project_file_link.h"
 #include "engine/audio_file.h"
 #include "framework/base/file_stream.h"
@@ -535,6 +537,55 @@ TEST_F(MainWindowFiles, AProjectOnARemovableDrivePlaysCopiesOfItsAudio) {
     EXPECT_EQ(f->cached, 0);
     EXPECT_EQ(project->filesToDelete.count(), 0);
     EXPECT_FALSE(deleteFile(CStr(loop.c_str())));  // held by the project that plays it
+}
+
+namespace {
+CMainWindow* progressTestWindow = nullptr;
+std::string progressTestSeen;
+int progressTestMessage(CWindow*, CStr, CStr, int) {
+    CProgressDisplay* p = progressTestWindow->progressDisplay;
+    progressTestSeen = std::string(p->visible ? "shown " : "hidden ") + p->text.text() + " " + std::to_string(p->percent);
+    return 1;
+}
+}  // namespace
+
+// While a project loads, the main bar's progress display shows how far it
+// is ("Loading..." and the share of the file read, three digits); a
+// message of the load finds it up; afterwards it is hidden again.
+TEST_F(MainWindowFiles, LoadingShowsItsProgressInTheMainBar) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    // A "loop" block of 8 bytes whose reader takes 4: one message, at the
+    // block that starts 19 bytes into the 27.
+    const std::string path = dir + "progress.qv";
+    writeAll(path, std::string("\x03\0\0\0QVF\x04\0\0\0loop\x08\0\0\0\x01\0\0\0\0\0\0\0", 27));
+    progressTestWindow = window;
+    shellMessageBox = progressTestMessage;
+    window->openProject(CStr(path.c_str()), true);
+    EXPECT_EQ(progressTestSeen, "shown Loading...070% 70");
+    EXPECT_FALSE(window->progressDisplay->visible);
+    EXPECT_EQ(window->progressDisplay->percent, -1);
+    EXPECT_EQ(project->loopOn, 1);
+}
+
+// Clearing the project empties the window's side too: no pages, no mixer
+// window and no mixer programs, the browser's and the layout's bits raised.
+TEST_F(MainWindowFiles, ClearingTheProjectDeletesTheMixerWindowAndItsPrograms) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    window->mixerPage->editorRect.page = -1;
+    window->showMixerWindow();
+    ASSERT_NE(window->mixerPage->editor, nullptr);
+    window->mixerPage->addProgram();
+    ASSERT_EQ(window->mixerPage->programs.count, 2);
+    project->changeFlags.store(0);
+    window->clearProject();
+    EXPECT_EQ(window->mixerPage->editor, nullptr);
+    EXPECT_EQ(window->mixerPage->programs.count, 0);
+    EXPECT_EQ(window->pageCount(), 0);
+    EXPECT_EQ(project->changeFlags.load() & 0x400001, 0x400001);
 }
 
 }  // namespace
