@@ -335,6 +335,7 @@ void CMainWindow::openProject(CStr path, bool remember) {
     CMemStream s;
     if (s.loadFromFile(path) && isProjectStream(&s)) {
         project->projectPath = path;
+        if (remember) CIniFile(settingsFilePath()).writeString(CStr("last"), CStr("project"), path);
         readProject(&s);
         // A read that failed inside left an empty, untitled project: there
         // is nothing to remember.

@@ -83,8 +83,8 @@ using MainWindowFiles = ShellFixture;
 // A file that is not a project (text, empty, held by another program so it
 // cannot be read) leaves the project, its path, [last] and the recent list
 // as they were, and the next save goes to the project's own file. A
-// project file that fails inside is reset to an empty, untitled project and
-// is not remembered either.
+// project file that fails inside is reset to an empty, untitled project:
+// [last] names it, as the open began, but the recent list does not.
 TEST_F(MainWindowFiles, AFileThatIsNotAProjectTouchesNothing) {
     const std::string mine = dir + "mine.qv";
     project->setTempo(111.0f);
@@ -130,7 +130,7 @@ TEST_F(MainWindowFiles, AFileThatIsNotAProjectTouchesNothing) {
     runIdle();
     EXPECT_EQ(shownMessages.size(), 2u);  // the size error, then the failure
     EXPECT_EQ(std::string(project->projectPath.text()), "");
-    EXPECT_EQ(std::string(ini->readString(CStr("last"), CStr("project"), CStr()).text()), mine);
+    EXPECT_EQ(std::string(ini->readString(CStr("last"), CStr("project"), CStr()).text()), damaged);
     EXPECT_EQ(recentOf(window), std::vector<std::string>{mine});
     nextSavePath.clear();  // Save asks for a name; cancelled
     window->saveCommand();
