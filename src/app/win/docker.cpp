@@ -138,8 +138,11 @@ void CMainWindow::showPage(CDockPage* page) {
         if (ox != oy) return ox > oy;
         return x.collected > y.collected;
     });
-    int32_t shown = 0;
+    // The k-th entry cascades to its own place, also when one before it
+    // made no window.
+    int32_t entry = -1;
     for (const Opening& o : opening) {
+        ++entry;
         CComp* c = o.comp;
         c->editorParent = docker;
         if (!windowOf(c)) c->openEditor(0);
@@ -151,11 +154,10 @@ void CMainWindow::showPage(CDockPage* page) {
         if (c->editorRect.maximised) {
             w->maximize();
         } else if (c->editorRect.spare[kRecordFlags] & recordCascade) {
-            w->move(cascadeOffset(shown), cascadeOffset(shown));
+            w->move(cascadeOffset(entry), cascadeOffset(entry));
             c->editorRect.spare[kRecordFlags] &= ~recordCascade;
         }
         w->bringToFront(false);
-        ++shown;
     }
     docker->suspendChanges = false;
     if (content) content->setVisible(a == 0);

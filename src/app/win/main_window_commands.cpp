@@ -223,11 +223,13 @@ void CMainWindow::buildMenuBar() {
                                     i == currentPage);
         }
         if (currentPage == 0) mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
-        // The shown page's window adds its own titles (the song view's).
+        // A maximised front window of the page adds its own titles (the
+        // song view's); one restored inside the page keeps them.
         if (!pageMenuTitles) pageMenuTitles = new CList;
         for (CMenuTitle* t : listItems<CMenuTitle>(*pageMenuTitles)) delete t;
         pageMenuTitles->clear();
-        pageMenuOwner = docker->activeWindow;
+        CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
+        pageMenuOwner = front && (front->flags & windowMaximized) ? front : nullptr;
         if (CCompPanel* page = dynamic_cast<CCompPanel*>(pageMenuOwner))
             if (page != this) page->addMainMenuTitles(pageMenuTitles);
         for (int k = 0; k < pageMenuTitles->count; ++k)

@@ -230,6 +230,38 @@ TEST_F(Pages, TheScrollBarsMoveTheWindowsOfADockerPage) {
     EXPECT_EQ(farOff->editor->getPosition(true).y, farOffAt.y - dy);
 }
 
+// Windows opened on a page cascade by their place in the opening order; a
+// component that makes no window keeps its place empty.
+TEST_F(Pages, ACascadedWindowKeepsItsPlaceWhenOneBeforeItMakesNone) {
+    show();
+    struct CNoWindowComp : CWindowedComp {
+        CNoWindowComp(CProject* p) : CWindowedComp(p, "none", false) {}
+        void openEditor(int) override {}
+    };
+    std::vector<CWindowedComp*> three;
+    three.push_back(addComp("One", -1, false));
+    CWindowedComp* none = new CNoWindowComp(project);
+    project->children.add(none);
+    three.push_back(none);
+    three.push_back(addComp("Three", -1, false));
+    CMenuItem item(window);
+    item.tag = dockNewPage;
+    for (CWindowedComp* c : three) {
+        c->flags |= compSelected;
+        if (c != none) c->openEditor(0);
+    }
+    // The window-less one joins the page by its record.
+    window->dockSelected(&item);
+    none->editorRect.page = three[0]->editorRect.page;
+    none->editorRect.spare[kRecordFlags] |= recordCascade;
+    window->idle();
+    ASSERT_NE(three[0]->editor, nullptr);
+    ASSERT_NE(three[2]->editor, nullptr);
+    // Opened in the reverse of their collection: Three first, One third.
+    EXPECT_EQ(three[2]->editor->getPosition(true).x, 32);
+    EXPECT_EQ(three[0]->editor->getPosition(true).x, 96);
+}
+
 TEST_F(Pages, TheWheelMovesOnePageAndStopsAtTheEnds) {
     window->clearPages();
     for (const char* n : {"Modular", "A", "B", "C"}) window->addPage(CStr(n));
@@ -341,6 +373,15 @@ TEST_F(Pages, TheShownPagesWindowAddsItsMenusToTheBar) {
     channel->onChange->fire(&menu);
     ASSERT_NE(menu.itemAt(0), nullptr);
     EXPECT_STREQ(menu.itemAt(0)->text.text(), "Add Group");
+
+    // Restored inside the page, the window keeps its menus to itself.
+    page->editor->restore();
+    pumpPending();
+    window->buildMenuBar();
+    titles.clear();
+    for (int i = 0; window->mainMenuBar->itemAt(i); ++i)
+        if (!window->mainMenuBar->itemAt(i)->isTab) titles += std::string(window->mainMenuBar->itemAt(i)->caption.text()) + " ";
+    EXPECT_EQ(titles, "File Window Help ");
 }
 
 // A page tab's click rebuilds the bar that holds the tab: the switch waits
