@@ -209,6 +209,8 @@ public:
     // A page tab's click switches at the next timer tick: the switch
     // rebuilds the bar, which deletes the tab whose handler runs.
     int32_t pendingPage = -1;
+    // A right click inside a page tab: the page menu opens after the switch.
+    bool pendingPageMenu = false;
     void showMetronomeMenu(CControl* sender);
     void onMetronomeItem(CControl* item);
     void duplicateComponents();

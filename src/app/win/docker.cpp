@@ -459,9 +459,17 @@ void CMainWindow::showPageMenu(CControl* sender) {
     for (int i = 0; i < 3; ++i)
         if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(texts[i]), new CDelegate(this, &CMainWindow::onPageCommand)))
             it->tag = -1 - i;
-    const CRect r = sender ? sender->getRectInWindow() : makeRect(0, 0, 0, 0);
-    const CPoint p = getPosition(false);
-    menu->move(p.x + r.left, p.y + r.bottom);
+    if (sender) {
+        const CRect r = sender->getRectInWindow();
+        const CPoint p = getPosition(false);
+        menu->move(p.x + r.left, p.y + r.bottom);
+    } else {
+        // A tab of the menu bar: the tab went with the switch, the mouse is
+        // where it was clicked.
+        POINT at = {0, 0};
+        GetCursorPos(&at);
+        menu->move(at.x, at.y);
+    }
     menu->deleteOnClose = true;
     menu->showPopup();
 }

@@ -426,6 +426,10 @@ void CMainWindow::timer() {
         pendingPage = -1;
         switchPage(page);
         project->raiseChange(0x8000);
+        if (pendingPageMenu) {
+            pendingPageMenu = false;
+            showPageMenu(nullptr);
+        }
     }
     project->idle();
     // A stopped program with nothing to show lets the loop rest; playing,

@@ -427,6 +427,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
     pendingPage = tab->tag;
+    if ((buttons & 2) && x >= 0 && x < tab->width && y >= 0 && y < tab->height) pendingPageMenu = true;
 }
 
 void CMainWindow::showMetronomeMenu(CControl* sender) {
