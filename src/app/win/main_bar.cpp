@@ -305,8 +305,9 @@ void CMainWindow::refreshTransportDisplay() {
         if (mainBar) mainBar->repaint();
         if (tabStrip) tabStrip->repaint();
     }
-    if (controllerMapButton && (project->midiActivity > 0.0f) != shownMidiActivity) {
-        shownMidiActivity = project->midiActivity > 0.0f;
+    const bool midiLit = std::lround(project->midiActivity * 128.0f) != 0;
+    if (controllerMapButton && midiLit != shownMidiActivity) {
+        shownMidiActivity = midiLit;
         controllerMapButton->repaint();
     }
 }
