@@ -220,7 +220,7 @@ void CMainWindow::toggleRecordCommand() { project->toggleRecord(); }
 
 void CMainWindow::toggleMetronome(CControl*) {
     if (project->metronome) project->metronome->enabled = project->metronome->enabled ? 0 : 1;
-    if (mainBar) mainBar->repaint();
+    repaint();
 }
 
 void CMainWindow::toggleBrowser(CControl*) {

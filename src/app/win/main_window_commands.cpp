@@ -96,7 +96,7 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "openlast") openLastCommand();
     else if (c == "undo") project->undo();
     else if (c == "redo") project->redo();
-    else if (c == "record") project->toggleRecord();
+    else if (c == "record") toggleRecordCommand();
     else if (c == "setup") openSetupDialog(project, -1);
     else if (c == "browser") toggleBrowser();
     else if (c == "mixer") showMixerWindow();
@@ -111,10 +111,8 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "render") renderCommand();
     else if (c == "priorpage") priorPageCommand();
     else if (c == "nextpage") nextPageCommand();
-    else if (c == "metronome") {
-        if (project->metronome) project->metronome->enabled = project->metronome->enabled ? 0 : 1;
-        repaint();
-    } else if (hasFocus() && currentPage == 0 && (c == "selectAll" || c == "rename" || c == "delete" ||
+    else if (c == "metronome") toggleMetronome();
+    else if (hasFocus() && currentPage == 0 && (c == "selectAll" || c == "rename" || c == "delete" ||
                                                    c == "edit" || c == "duplicate")) {
         if (c == "selectAll") {
             if (modularView) modularView->page.selectAll(true);
@@ -471,8 +469,10 @@ void CMainWindow::onMetronomeItem(CControl* item) {
     CMetronome* m = project->metronome;
     if (!m) return;
     const int tag = item->tag;
-    if (tag == 1) m->enabled = m->enabled ? 0 : 1;
-    else if (tag >= 11 && tag <= 14) m->mode ^= tag - 10;
+    if (tag == 1) {
+        toggleMetronome();
+        return;
+    } else if (tag >= 11 && tag <= 14) m->mode ^= tag - 10;
     else if (tag == 2) m->waitForNote = m->waitForNote ? 0 : 1;
     else if (tag > 20 && tag <= 28) m->beats = tag - 20;
     else if (tag > 100) m->level = (tag - 100) / 100.0f;
