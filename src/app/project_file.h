@@ -23,6 +23,7 @@
 class CMixerPage;
 class CProject;
 class CStream;
+class CWindow;
 
 class CProjectFileHost {
 public:
@@ -69,6 +70,9 @@ public:
     // The program's Mixer page (not owned): its programs and folds are
     // what the "mixer" block carries.
     CMixerPage* mixerPage = nullptr;
+    // The main window's docker (not owned): the parent of the windows of
+    // components docked on a page; null leaves them floating.
+    CWindow* pageFrame = nullptr;
 
 private:
     std::vector<uint8_t> mixerPayload;

@@ -330,9 +330,12 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "mixed") {
         if (hasBytes(s, end, 32)) {
             readEditorRect(s, host->mixerRect);
-            if (host->mixerPage) host->mixerPage->editorRect = host->mixerRect;
             host->mixerDocked = host->mixerRect.page > 0;
             host->mixerToReopen = host->mixerRect.open != 0;
+            if (CMixerPage* page = host->mixerPage) {
+                page->editorRect = host->mixerRect;
+                page->editorParent = host->mixerDocked ? host->pageFrame : nullptr;
+            }
         }
     } else if (name == "cm") {
         CStr mapName;
@@ -418,6 +421,7 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     CReadBudget budget(total);
     CProjectReader r(project, host);
     r.comps.reopenEditors = false;
+    r.comps.pageFrame = host->pageFrame;
     {
         CIniFile ini(settingsFilePath());
         r.placeMainWindow = ini.readInt(CStr("options"), CStr("savePosAndSize"), 0) == 1 &&
@@ -490,6 +494,8 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
                           CStr("Error"));
     for (CComp* c : listItems<CComp>(project->children))
         if (c->kind == kindComp && c->type == compSequencer) static_cast<CSequencer*>(c)->relinkAfterLoad();
+    // The mixer's window opens with the others when the file had it open.
+    if (!failed && host->mixerToReopen && host->mixerPage) toReopen.push_back(host->mixerPage);
     for (CComp* c : toReopen) host->reopenEditor(c);
     if (host->pages.count() == 0) {
         host->pages.add(CStr("Modular"));

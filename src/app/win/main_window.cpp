@@ -76,6 +76,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     onKeyDown = new CKeyDelegate(this, &CMainWindow::onMainKey);
     docker->onChange = new CDelegate(this, &CMainWindow::onDockerChanged);
     fileHost = newWindowFileHost(this);
+    fileHost->pageFrame = docker;
     registerSetupHost();
     attachFileMap(project, CFileMap::fileMapsFolder());
     registerOptions();

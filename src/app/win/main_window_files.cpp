@@ -90,7 +90,7 @@ public:
     // pad, Multi Effect and plug-in windows open nothing yet.
     void reopenEditor(CComp* c) override {
         CProjectFileHost::reopenEditor(c);
-        if (c->hasEditor) c->openEditor(1);
+        if (c->hasEditor || c == mixerPage) c->openEditor(1);
     }
     CMainWindow* window;
     CStr shownProgress;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/docker.h"
 #include "app/main_bar.h"
 #include "app/project_file.h"
 #include "mixer/mixer_page.h"
@@ -586,6 +587,27 @@ TEST_F(MainWindowFiles, ClearingTheProjectDeletesTheMixerWindowAndItsPrograms) {
     EXPECT_EQ(window->mixerPage->programs.count, 0);
     EXPECT_EQ(window->pageCount(), 0);
     EXPECT_EQ(project->changeFlags.load() & 0x400001, 0x400001);
+}
+
+// A project saved with the mixer's window open opens it again: floating as
+// it was, or in the docker when it was docked on a page.
+TEST_F(MainWindowFiles, AProjectSavedWithTheMixerOpenOpensItAgain) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    CMixerPage* page = window->mixerPage;
+    page->editorRect.page = -1;
+    window->showMixerWindow();
+    ASSERT_NE(page->editor, nullptr);
+    ASSERT_TRUE(page->editor->visible);
+    const std::string path = dir + "mixer open.qv";
+    ASSERT_TRUE(window->safeSave(CStr(path.c_str())));
+    window->clearProject();
+    ASSERT_EQ(page->editor, nullptr);
+    window->openProject(CStr(path.c_str()), true);
+    ASSERT_NE(page->editor, nullptr);
+    EXPECT_TRUE(page->editor->visible);
+    EXPECT_NE(page->editor->window, static_cast<CWindow*>(window->docker));
 }
 
 }  // namespace
