@@ -35,6 +35,8 @@ public:
     virtual void showProgress(const CStr& text, int percent) {}
     // The main bar's message text ("" clears it).
     virtual void setDisplayText(const CStr& text) {}
+    // The busy cursor, while a file is copied.
+    virtual void setBusy(bool busy) {}
     // Empties the pages, the mixer page and the Modular scroll position.
     virtual void clear();
     // The mixer page's payload: written after its prepare-save, read back

@@ -64,7 +64,9 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
         // A take of the unsaved project goes into the audio folder now.
         if (f->takeFlag && !folder.isEmpty() && !f->path.isEmpty()) {
             const CStr former = f->path;
+            host->setBusy(true);
             project->copyToAudioFolder(f);
+            host->setBusy(false);
             if (!(f->path == former) && fileExists(f->path)) {
                 // Only a file this program made may go at exit.
                 project->deleteFileAtExit(former);

@@ -81,6 +81,9 @@ public:
         window->showProgress(text, !text.isEmpty(), percent);
     }
     void setDisplayText(const CStr& text) override { window->setDisplayText(text, false); }
+    void setBusy(bool busy) override {
+        if (window->app) window->app->cursorOverride = busy ? 2 : 0;  // the wait cursor
+    }
     void placeMainWindow(const CEditorRect& r) override {
         CProjectFileHost::placeMainWindow(r);
         window->placeFromProject(r);
