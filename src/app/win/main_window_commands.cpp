@@ -33,6 +33,7 @@
 #include "mixer/mixer_page.h"
 #include "app/project_file.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 #include "setup/modular/win/modular_view.h"
 #include "setup/browser/win/browser.h"
 #include "setup/dialog/win/setup_dialog.h"
@@ -59,6 +60,8 @@ CMenuItem* addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) 
 // FX buses the same way. busesFrom is where the buses begin.
 std::vector<CComp*> windowMenuComponents(CProject* project, size_t* busesFrom) {
     std::vector<CComp*> out;
+    // No step changes the lists while they are walked.
+    CProjectReadLock lock(project);
     auto add = [&out](CComp* c) {
         if (!c->hasEditor) return;
         out.push_back(c);
@@ -72,15 +75,30 @@ std::vector<CComp*> windowMenuComponents(CProject* project, size_t* busesFrom) {
     return out;
 }
 
-// Closes a component's window when it is shown and floats.
-void closeFloating(CComp* c) {
-    if (c && c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
-}
-
-void closeFloatingWithInserts(CComp* c) {
-    closeFloating(c);
-    for (CChannel* ch : listItems<CChannel>(c->outputChannels))
-        for (CComp* insert : listItems<CComp>(ch->inserts)) closeFloating(insert);
+// The components whose windows "Close all" looks at, in its order: each
+// child (a sequencer's part editor and tracks after it) with the inserts
+// of its channels, then each FX bus with its inserts.
+std::vector<CComp*> closeAllComponents(CProject* project) {
+    std::vector<CComp*> out;
+    CProjectReadLock lock(project);
+    auto inserts = [&out](CComp* c) {
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+            for (CComp* insert : listItems<CComp>(ch->inserts)) out.push_back(insert);
+    };
+    for (CComp* c : listItems<CComp>(project->children)) {
+        out.push_back(c);
+        if (c->kind == kindComp && c->type == compSequencer) {
+            CSequencer* seq = static_cast<CSequencer*>(c);
+            if (seq->editorComp) out.push_back(seq->editorComp);
+            for (CTrack* t : listItems<CTrack>(seq->tracks)) out.push_back(t);
+        }
+        inserts(c);
+    }
+    for (CComp* bus : listItems<CComp>(project->buses)) {
+        out.push_back(bus);
+        inserts(bus);
+    }
+    return out;
 }
 
 }  // namespace
@@ -185,17 +203,8 @@ void CMainWindow::close() {
 void CMainWindow::closeFloatingWindows() {
     // The mixer's floating window goes also while it is hidden.
     if (mixerPage && mixerPage->editor && mixerPage->editorRect.page == -1) mixerPage->editor->close();
-    for (CComp* c : listItems<CComp>(project->children)) {
-        closeFloating(c);
-        if (c->kind == kindComp && c->type == compSequencer) {
-            CSequencer* seq = static_cast<CSequencer*>(c);
-            closeFloating(seq->editorComp);
-            for (CComp* t : listItems<CComp>(seq->tracks)) closeFloating(t);
-        }
-        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
-            for (CComp* insert : listItems<CComp>(ch->inserts)) closeFloating(insert);
-    }
-    for (CComp* bus : listItems<CComp>(project->buses)) closeFloatingWithInserts(bus);
+    for (CComp* c : closeAllComponents(project))
+        if (c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
 }
 
 void CMainWindow::onExit(CControl*) { close(); }

@@ -165,6 +165,8 @@ void CMainWindow::clearViews() {
         mixerPage->clear();
     }
     modularSetup = false;
+    // A new project starts with the Modular tab as pages decide it.
+    if (fileHost) fileHost->pageModular = 0;
     if (modularView) modularView->restoreScroll(0, 0);
     updateCaption();
     resize();
