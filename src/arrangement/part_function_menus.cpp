@@ -13,13 +13,22 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 
 CPartSummary summarizeParts(CSequencer* seq) {
     CPartSummary s;
     if (!seq) return s;
+    CEditState* edit = seq->editState;
     for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
-            if (!(p->flags & kPartSelected) || p->type != kPartAudio) continue;
+            if (!(p->flags & kPartSelected)) continue;
+            // The marked range counts while its part is selected in a track
+            // whose lane area is open.
+            if (edit && p == edit->rangePart && l->track && (l->track->flags & kTrackRowsOpen)) {
+                s.rangeStart = edit->rangeStart;
+                s.rangeEnd = edit->rangeEnd;
+            }
+            if (p->type != kPartAudio) continue;
             ++s.audioParts;
             if (static_cast<CAudioPart*>(p->rootPart())->multiclip) ++s.multiclipParts;
             for (CEventNode* e = p->firstEvent(); e; e = e->next) {
@@ -28,10 +37,6 @@ CPartSummary summarizeParts(CSequencer* seq) {
                 else if (f && f->channels > 1) ++s.stereoClips;
             }
         }
-    if (seq->editState) {
-        s.rangeStart = seq->editState->rangeStart;
-        s.rangeEnd = seq->editState->rangeEnd;
-    }
     return s;
 }
 
@@ -111,9 +116,8 @@ std::vector<CStr> chordNames(int32_t key) {
     return {root, root + "m", root + "7", root + "m7"};
 }
 
-int32_t crossfadeTicks(int64_t aStart, int64_t aEnd, int64_t bStart, int64_t bEnd) {
-    (void)aStart;
-    const int64_t overlap = std::min(aEnd, bEnd) - bStart;
+int32_t crossfadeTicks(int64_t aEnd, int64_t bStart) {
+    const int64_t overlap = aEnd - bStart;
     return overlap > 0 ? static_cast<int32_t>(std::min<int64_t>(overlap, INT32_MAX)) : 0;
 }
 
@@ -129,8 +133,7 @@ void crossfadeSelected(CSequencer* seq) {
         CPart* a = found[1]->start < found[0]->start ? found[1] : found[0];
         CPart* b = a == found[0] ? found[1] : found[0];
         const int64_t aEnd = static_cast<int64_t>(a->start) + seq->partLength(a);
-        const int64_t bEnd = static_cast<int64_t>(b->start) + seq->partLength(b);
-        const int32_t overlap = crossfadeTicks(a->start, aEnd, b->start, bEnd);
+        const int32_t overlap = crossfadeTicks(aEnd, b->start);
         CAudioEvent* out = static_cast<CAudioEvent*>(a->firstEvent());
         CAudioEvent* in = static_cast<CAudioEvent*>(b->firstEvent());
         const double rate = seq->project->sampleRate > 0 ? seq->project->sampleRate : 44100.0;

@@ -88,6 +88,16 @@ TEST(ObjectBarPlan, AMidiAndAnAudioPartShowPartMoveAndLengthOnly) {
     midiPart(song, keys, 3840, 960);
     planPartBar(song.seq, &plan);
     EXPECT_EQ(plan.length, 0);
+    // A ghost shows its own length, not its source's.
+    for (CPart* q : listItems<CPart>(song.lane(keys)->parts)) q->flags &= ~kPartSelected;
+    CMidiPart* source = new CMidiPart;
+    source->length = 7680;
+    song.seq->partPool.add(source);
+    CMidiPart* ghost = midiPart(song, keys, 7680, 2880);
+    ghost->aliasSource = source;
+    planPartBar(song.seq, &plan);
+    EXPECT_EQ(plan.length, 2880);
+    ghost->flags &= ~kPartSelected;
     // Typing 0 changes nothing.
     const CStr before = song.root->undoName();
     EXPECT_FALSE(setPartsLength(song.seq, 0));
@@ -233,4 +243,16 @@ TEST(ObjectBarPlan, AudioFieldsChangeEveryClipInOneStepEach) {
         EXPECT_EQ(a0, c.get(a)) << c.name;
         EXPECT_EQ(b0, c.get(b)) << c.name;
     }
+}
+
+TEST(ObjectBarPlan, ResampleCountsEveryFrameOfTheRegion) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    // Frames 0..2308 are 2309 frames: 100.5 ticks at 44.1 kHz and 120 BPM.
+    CAudioEvent* e = audioPart(song, t, 0, 2309);
+    CPartBarPlan plan;
+    planPartBar(song.seq, &plan);
+    ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, kStretchTime, 1));
+    EXPECT_EQ(e->length, 101);
+    EXPECT_EQ(plan.parts[0]->length, 101);
 }

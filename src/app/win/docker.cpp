@@ -452,24 +452,20 @@ void CMainWindow::onVScroll(CControl*) {
     }
 }
 
-void CMainWindow::showPageMenu(CControl* sender) {
+void CMainWindow::showPageMenu(CControl*) { showPageMenuAt(cursorPosition()); }
+
+void CMainWindow::showPageMenuAt(CPoint at) {
     if (!app) return;
     CMenu* menu = new CMenu(app, this);
-    const char* texts[3] = {"Add", "Delete", "Rename..."};
-    for (int i = 0; i < 3; ++i)
-        if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(texts[i]), new CDelegate(this, &CMainWindow::onPageCommand)))
-            it->tag = -1 - i;
-    if (sender) {
-        const CRect r = sender->getRectInWindow();
-        const CPoint p = getPosition(false);
-        menu->move(p.x + r.left, p.y + r.bottom);
-    } else {
-        // A tab of the menu bar: the tab went with the switch, the mouse is
-        // where it was clicked.
-        POINT at = {0, 0};
-        GetCursorPos(&at);
-        menu->move(at.x, at.y);
-    }
+    auto add = [&](const char* text, int32_t tag) {
+        if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CMainWindow::onPageCommand)))
+            it->tag = tag;
+    };
+    add("Add", -1);
+    add("Delete", -2);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add("Rename...", -3);
+    menu->move(at.x, at.y);
     menu->deleteOnClose = true;
     menu->showPopup();
 }

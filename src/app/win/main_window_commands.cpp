@@ -434,7 +434,11 @@ void CMainWindow::onHelpChoice(CControl* item) {
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
     pendingPage = tab->tag;
-    if ((buttons & 2) && x >= 0 && x < tab->width && y >= 0 && y < tab->height) pendingPageMenu = true;
+    // A right click inside the tab: the page menu, after the switch.
+    if ((buttons & 2) && x >= 0 && x < tab->width && y >= 0 && y < tab->height) {
+        pendingPageMenu = true;
+        pendingPageMenuAt = cursorPosition();
+    }
 }
 
 void CMainWindow::showMetronomeMenu(CControl* sender) {

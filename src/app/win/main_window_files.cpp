@@ -1,5 +1,6 @@
 // Saving, opening and recent projects; project requests; dropped files.
 #include "app/main_window.h"
+#include "mixer/mixer_page.h"
 
 #include "app/docker.h"
 
@@ -153,6 +154,8 @@ void CMainWindow::clearViews() {
     clearPages();
     project->changeArg = 0;
     project->changeFlags.fetch_or(0x400001);
+    // The mixer page outlives projects: the old one's window and programs
+    // go with it.
     if (mixerPage) {
         if (CCompPanel* w = mixerPage->editor) {
             docker->dockedWindows->remove(w);
@@ -163,6 +166,7 @@ void CMainWindow::clearViews() {
             delete panelLink(w);
         }
         mixerPage->clear();
+        mixerPage->currentProgramIndex = 0;
     }
     modularSetup = false;
     // A new project starts with the Modular tab as pages decide it.

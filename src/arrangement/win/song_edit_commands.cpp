@@ -4,6 +4,7 @@
 // buttons and menus.
 #include "arrangement/win/song_edit_commands.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "arrangement/add_track_choices.h"
@@ -17,6 +18,7 @@
 #include "arrangement/song_colours.h"
 #include "arrangement/win/external_editor.h"
 #include "arrangement/win/lane_add_popup.h"
+#include "arrangement/win/save_name_window.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_header_lanes.h"
 #include "arrangement/track_rows.h"
@@ -24,6 +26,7 @@
 #include "sequencer/edit/clipboard.h"
 #include "sequencer/edit/track_duplicate.h"
 #include "sequencer/files/clip_file.h"
+#include "sequencer/files/track_preset.h"
 #include "sequencer/model/tempo_changes.h"
 #include "mixer/drum_row_edits.h"
 #include "sequencer/model/drum_rows.h"
@@ -186,6 +189,8 @@ void registerSongEditCommands() {
     h[kMenuDuplicateTracks] = &onDuplicateTracks;
     h[kMenuRenameParts] = &onRenameParts;
     h[kMenuRenameTracks] = &onRenameTracks;
+    // "Save as..." of a part and of a track ask for the file here.
+    saveNameAsker = &askSaveNameInWindow;
 }
 
 bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
@@ -209,12 +214,17 @@ bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
 bool runSongGlyphCommand(CSongView* v, CGlyphButton* b) {
     CSequencer* seq = v->sequencer;
     switch (b->glyph) {
-    case kGlyphMoveLeft: nudgeSelection(seq, -1, 0); return true;
-    case kGlyphMoveRight: nudgeSelection(seq, 1, 0); return true;
+    case kGlyphMoveLeft:
+    case kGlyphMoveRight:
+        nudgeSelection(seq, b->glyph == kGlyphMoveLeft ? -1 : 1, 0);
+        seq->raiseChange(changeSeqParts | changeSeqSelection);
+        return true;
     case kGlyphShorter:
     case kGlyphLonger: {
-        const int32_t step = seq->grid ? seq->grid->snapStep() : 1;
-        if (CPart* p = seq->singleSelectedPart()) seq->resizeSelection(p, b->glyph == kGlyphLonger ? step : -step, true);
+        // The single selected part's events, or without one every selected part.
+        const int32_t step = seq->grid ? std::max(1, seq->grid->snapStep()) : 1;
+        seq->resizeSelection(seq->singleSelectedPart(), b->glyph == kGlyphLonger ? step : -step, true);
+        seq->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     }
     case kGlyphAddLane: showLaneAddMenu(v, b); return true;

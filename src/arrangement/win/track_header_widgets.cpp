@@ -92,7 +92,7 @@ bool CHeaderIndicator::pollChanged() {
         }
         break;
     case laneLevel:
-        if (lane) now[0] = laneLevelY(0, height, lane->lastSent, lane->muted != 0);
+        now[0] = lane ? laneLevelY(0, height, lane->lastSent, lane->muted != 0) : kNoLaneLevel;
         break;
     default:
         break;
@@ -192,6 +192,7 @@ void CSongView::addLaneWidgets(CTrackRow* row, CTrack* t, CControllerLane* l, in
         box->setBounds(2, stacked ? 42 : 20, 80, 16);
         box->onChange = new CDelegate(this, &CSongView::onHeaderSlider);
         box->onFormat = new CFormatDelegate(this, &CSongView::headerSliderText);
+        box->onPaint = new CPaintDelegate(this, &CSongView::paintHeaderValueField);
         row->addChild(box);
         trackList->valueBoxes->add(box);
     }
@@ -242,8 +243,8 @@ void CSongView::paintPadMeter(CControl* c, CCanvas* canvas, CRect) {
 void CSongView::paintLaneLevel(CControl* c, CCanvas* canvas, CRect) {
     CHeaderIndicator* m = static_cast<CHeaderIndicator*>(c);
     drawSkinItem(canvas, makeRect(0, 0, m->width, m->height), &lookTrackVu, 0);
-    m->shown[0] = m->lane ? laneLevelY(0, m->height, m->lane->lastSent, m->lane->muted != 0) : -1;
-    if (m->shown[0] >= 0)
+    m->shown[0] = m->lane ? laneLevelY(0, m->height, m->lane->lastSent, m->lane->muted != 0) : kNoLaneLevel;
+    if (m->shown[0] != kNoLaneLevel)
         canvas->fillRect(lookTrackVu.symbolColor, makeRect(2, m->shown[0], m->width - 2, m->shown[0] + 3));
 }
 
@@ -270,10 +271,11 @@ void CSongView::paintHeaderSpin(CControl* c, CCanvas* canvas, CRect) {
     drawSkinItem(canvas, box, &lookTrackControls, 0);
     canvas->drawText(lookTrackControls.textColor, b->getItem(b->selected), makeRect(4, 0, b->width - 16, b->height),
                      textLeft);
+    // The arrows share the right 16 pixels.
     const int32_t x = b->width - 16;
     if (b->mode == comboSpin) {
-        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x - 16, 0, x, b->height), 2, 3);
-        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x, 0, b->width, b->height), 8, 3);
+        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x, 0, x + 8, b->height), 2, 3);
+        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x + 8, 0, b->width, b->height), 8, 3);
     } else {
         drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x, 0, b->width, b->height), 16, 3);
     }
@@ -285,7 +287,7 @@ void CSongView::onStepParam(CControl* c) {
     CSound* pad = drumPadAt(row->track, c->data);
     if (!pad || b->selected < 0 || b->selected >= kDrumStepParams) return;
     setPadStepParam(pad, drumStepParams[b->selected].id);
-    grid->repaint();
+    sequencer->raiseChange(changeSeqRedraw);
 }
 
 void CSongView::onLaneSelector(CControl* c) {
@@ -321,6 +323,20 @@ void CSongView::onHeaderSlider(CControl* c) {
     if (track && track->armed.load() && program && l->automationList >= 0 && l->automationList < kAutomationLists)
         track->touchedValues.push_back(
             CRecordEntry{static_cast<double>(program->position), 0, kRecordParameter, p, l->automationList, program});
+}
+
+void CSongView::paintHeaderValueField(CControl* c, CCanvas* canvas, CRect r) {
+    CValueBox* b = static_cast<CValueBox*>(c);
+    CLookElement& e = lookTrackControls;
+    if (b->drawElement && b->backgroundMode != -2) drawSkinItem(canvas, r, &e, 0);
+    if (b->showBar && b->maxValue != 0) {
+        const int32_t w = static_cast<int32_t>(static_cast<double>(b->value) / b->maxValue * (b->width - 1));
+        canvas->fillRect(mixColor(e.fillColor, e.textColor, 0.1f),
+                         makeRect(r.left + 1, r.top + 1, r.left + 1 + w, r.bottom - 1));
+    }
+    CStr shown = b->prefix + b->valueText() + b->suffix;
+    if (b->onFormat) b->onFormat->fire(b, &shown, b->value);
+    canvas->drawText(e.textColor, shown, makeRect(r.left + 2, r.top, r.right - 4, r.bottom), b->textAlignment);
 }
 
 void CSongView::headerSliderText(CControl* c, CStr* text, int) {

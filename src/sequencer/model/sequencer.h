@@ -15,6 +15,7 @@
 
 #include "engine/comp.h"
 #include "framework/base/list.h"
+#include "framework/base/shared_value.h"
 #include "instruments/synth_voice.h"
 #include "sequencer/model/step_cursor.h"
 #include "sequencer/playback/preview_queue.h"
@@ -300,15 +301,16 @@ public:
     void bounceToSampler();
     // The first selected track when it is a drum track (a pad's target).
     CTrack* samplerBounceTrack();
-    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick);
+    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick, CAudioFile** writer);
     // A new file name ("render", "freeze") in the audio folder, or in the
     // temporary audio folder for an unsaved project (*temporary = 1).
     CStr renderPath(const char* name, int* temporary);
     // Set while a bounce or a freeze renders.
     uint8_t bounceRender = 0;
     uint8_t freezeRender = 0;  // owned, made by the first pass with audio
-    // Messages of the song's commands (caption, text): the song view shows
-    // them in a message box; without one they go to the engine's messages.
+    // Messages of the song's commands (caption, text): the program shows
+    // them in a message box of that caption (registerSequencerMessageBox);
+    // without a hook they go to the engine's messages.
     typedef void (*MessageHook)(CSequencer* sequencer, const CStr& caption, const CStr& text);
     static MessageHook messageHook;
     void showMessage(const CStr& caption, const CStr& text);
@@ -373,7 +375,9 @@ public:
     uint8_t recordingFinished;
     int32_t previewSwitch;
     int32_t autoQuantize;
-    double runningTime;  // ticks, advanced while playing
+    // Ticks played since the last start: the audio thread advances it, the
+    // main bar reads it.
+    CSharedValue<double> runningTime;
     float* blockL;       // the clip voices' read buffers, a block each
     float* blockR;
     float* readWork;     // the audio file read's work area

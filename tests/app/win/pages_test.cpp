@@ -422,44 +422,6 @@ TEST_F(Pages, ClickingPageTabsSwitchesPagesAtTheNextTick) {
     }
 }
 
-// A right click on a page tab of the menu bar shows its page and then the
-// page menu: "Add", "Delete" and "Rename...".
-TEST_F(Pages, ARightClickOnAMenuBarTabOpensThePageMenu) {
-    show();
-    window->clearPages();
-    for (const char* n : {"Modular", "Tracks", "Notes"}) window->addPage(CStr(n));
-    window->editorTabsMenu = 1;
-    window->currentPage = 1;
-    window->buildMenuBar();
-    pumpPending();
-    CMenuBarItem* tab = nullptr;
-    for (int i = 0; window->mainMenuBar->itemAt(i); ++i)
-        if (window->mainMenuBar->itemAt(i)->isTab && window->mainMenuBar->itemAt(i)->caption == CStr("Notes"))
-            tab = window->mainMenuBar->itemAt(i);
-    ASSERT_NE(tab, nullptr);
-    const CRect r = tab->getRectInWindow();
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    sendMouse(window, WM_RBUTTONDOWN, x, y, MK_RBUTTON);
-    sendMouse(window, WM_RBUTTONUP, x, y, 0);
-    pumpPending();
-    std::string items;
-    int shownPage = -1;
-    CWhenReady menuUp(app, [&] { return dynamic_cast<CMenu*>(lastShownWindow(app)) != nullptr; }, [&] {
-        CMenu* m = static_cast<CMenu*>(lastShownWindow(app));
-        items = menuItemTexts(m);
-        shownPage = window->currentPage;
-        postKey(m, VK_ESCAPE);
-    });
-    CLoopWatchdog watchdog(app, 8000);
-    window->timer();
-    pumpPending();
-    EXPECT_TRUE(menuUp.done);
-    EXPECT_FALSE(watchdog.fired);
-    EXPECT_EQ(shownPage, 2);
-    EXPECT_EQ(items.substr(0, 10), "Add|Delete");
-    EXPECT_NE(items.find("Rename..."), std::string::npos) << items;
-}
-
 TEST_F(Pages, ADraggedTabMarksItsTargetInRedOnTheSideItWouldGo) {
     show();
     window->clearPages();

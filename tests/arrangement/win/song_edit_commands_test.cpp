@@ -179,6 +179,7 @@ TEST_F(SongEditTest, ProcessMenuOfAnAudioRangeAndTheColourMenu) {
     CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
     song.clip(p, 0, memoryWave(88200, 44100), 0, 88199);
     p->flags = kPartSelected;
+    t->flags |= kTrackRowsOpen;  // a range is marked inside the open track
     song.seq->editState->rangeStart = 960;
     song.seq->editState->rangeEnd = 1920;
     song.seq->editState->rangePart = p;
@@ -500,7 +501,7 @@ TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) 
     EXPECT_EQ(Song::ticks(hidden), std::vector<int32_t>{100});
 }
 
-TEST_F(SongEditTest, DeleteMarkerTakesTheMarkerAtThePositionOutsidePatterns) {
+TEST_F(SongEditTest, DeleteMarkerTakesTheWantedMarker) {
     CProgram* p = song.seq->currentProgram();
     for (int32_t start : {0, 3840}) {
         CMarkerPart* m = new CMarkerPart;
@@ -510,7 +511,15 @@ TEST_F(SongEditTest, DeleteMarkerTakesTheMarkerAtThePositionOutsidePatterns) {
     }
     CMarkerPart* second = static_cast<CMarkerPart*>(p->markers.getAt(1));
     open();
+    // Outside patterns, with the marker track shown and the loop off, a
+    // chosen marker only moves the song there: none is wanted, none goes.
+    song.seq->options[kOptMarkerTrack] = 1;
+    p->loopOn = 0;
     p->jumpToPart(second, true);
+    ASSERT_TRUE(run("deletemarker"));
+    ASSERT_EQ(p->markers.count, 2);
+    p->wantedMarker = second;
+    song.seq->setPosition(0);
     ASSERT_TRUE(run("deletemarker"));
     ASSERT_EQ(p->markers.count, 1);
     EXPECT_EQ(static_cast<CPart*>(p->markers.getAt(0))->start, 0);
