@@ -108,6 +108,15 @@ public:
     virtual bool writeProject(CStream* stream);
     virtual void readProject(CStream* stream);
     void clearProject();
+    // The window's half of clearing a project: no pages, no mixer window,
+    // an empty mixer page, the Modular page at its origin, the caption and
+    // layout renewed.
+    void clearViews();
+    // The main bar's progress display: shown while text is not empty,
+    // painted now or at the next paint.
+    void showProgress(CStr text, bool paintNow, int percent);
+    // The main bar's message text.
+    void setDisplayText(CStr text, bool paintNow);
     // The project root's window record read from a project: position, size
     // and maximised state of this window (the reader asks only when the
     // settings allow it). A record no screen could show is passed over.
@@ -239,6 +248,10 @@ public:
     void onTabMouseMove(CControl* tabs, int x, int y, int buttons);
     void onTabMouseUp(CControl* tabs, int x, int y, int buttons);
     void updateScrollRanges();
+    // The content area's scroll bars: the Modular page follows them on page
+    // 0; on a docker page its windows move by the bar's change.
+    void onHScroll(CControl* bar);
+    void onVScroll(CControl* bar);
     void paintSpectrumDisplay(CControl* sender, CCanvas* canvas, CRect r);
     // Sets the current page, raising the page bit so the idle shows it.
     void setCurrentPage(int32_t page);

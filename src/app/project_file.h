@@ -23,6 +23,7 @@
 class CMixerPage;
 class CProject;
 class CStream;
+class CWindow;
 
 class CProjectFileHost {
 public:
@@ -32,6 +33,10 @@ public:
     virtual void showMessage(const CStr& text, const CStr& caption);
     // The progress display: shown with a text, hidden with "" (percent -1).
     virtual void showProgress(const CStr& text, int percent) {}
+    // The main bar's message text ("" clears it).
+    virtual void setDisplayText(const CStr& text) {}
+    // The busy cursor, while a file is copied.
+    virtual void setBusy(bool busy) {}
     // Empties the pages, the mixer page and the Modular scroll position.
     virtual void clear();
     // The mixer page's payload: written after its prepare-save, read back
@@ -67,6 +72,9 @@ public:
     // The program's Mixer page (not owned): its programs and folds are
     // what the "mixer" block carries.
     CMixerPage* mixerPage = nullptr;
+    // The main window's docker (not owned): the parent of the windows of
+    // components docked on a page; null leaves them floating.
+    CWindow* pageFrame = nullptr;
 
 private:
     std::vector<uint8_t> mixerPayload;
@@ -94,6 +102,11 @@ bool saveProjectFile(CProject* project, CProjectFileHost* host, const CStr& path
 // Reads the file into the project (the project's path becomes path); false
 // when it cannot be read or is not a project file.
 bool openProjectFile(CProject* project, CProjectFileHost* host, const CStr& path);
+
+// Whether a project file lies on a removable drive: its audio is then
+// played from copies in the temporary folder, deleted when the project is
+// cleared. The disk's answer by default; tests replace it.
+extern bool (*projectOnRemovableDrive)(const CStr& projectPath);
 
 // After the last block: the sequencer's shared pins against its tracks,
 // Audio Out defaults, pin buffers.

@@ -28,6 +28,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "processors/arpeggiator/arpeggiator.h"
+#include "sequencer/model/file_names.h"
 #include "processors/chords/chord.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -83,7 +84,27 @@ public:
     void readSampleTable(CStream* s, int end, bool newer);
     void readMapping(CStream* s, int end);
     void afterSequencer(CSequencer* seq);
+    CStr removableDriveCopy(const CStr& file);
 };
+
+// The copy of an audio file of a project on a removable drive, made in the
+// system's temporary folder under a free name and listed for deletion when
+// the project is cleared; "" when the project is elsewhere or the copy
+// failed (a partial copy is removed).
+CStr CProjectReader::removableDriveCopy(const CStr& file) {
+    if (!projectOnRemovableDrive || !projectOnRemovableDrive(project->projectPath) || !fileExists(file)) return CStr();
+    const CStr temp = tempFolder();
+    if (temp.isEmpty() || !isDirectory(temp)) return CStr();
+    const CStr name = fileNameOf(file);
+    const CStr copy = uniqueFilePath(pathChangeExt(name, CStr()), pathExt(name), temp, fileExists);
+    if (!copyFile(file, copy)) {
+        if (fileExists(copy)) deleteFile(copy);
+        return CStr();
+    }
+    project->noteCreatedFile(copy);
+    project->deleteFileAtExit(copy);
+    return copy;
+}
 
 // The shared pins of a sequencer come from its tracks: its pin blocks only
 // count, and "aout" makes the matching track channel current for its strip.
@@ -146,7 +167,13 @@ void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
         if (inFolder == 0 && !audioFolderPath.isEmpty() && isPlainFolderName(name))
             open = pathAddSlash(audioFolderPath) + name;
         f->streamed = 1;
-        if (!open.isEmpty() && takeReadBudget(kBuildStreamedFile) && f->open(open)) {
+        // From a removable drive the file plays from a copy in the
+        // temporary folder; the entry keeps naming the file itself.
+        const CStr copy = open.isEmpty() ? CStr() : removableDriveCopy(open);
+        if (!copy.isEmpty() && takeReadBudget(kBuildStreamedFile) && f->open(copy)) {
+            f->path = open;
+            f->cached = 1;
+        } else if (!open.isEmpty() && takeReadBudget(kBuildStreamedFile) && f->open(open)) {
             f->path = open;
         } else {
             f->path = path;
@@ -303,9 +330,12 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "mixed") {
         if (hasBytes(s, end, 32)) {
             readEditorRect(s, host->mixerRect);
-            if (host->mixerPage) host->mixerPage->editorRect = host->mixerRect;
             host->mixerDocked = host->mixerRect.page > 0;
             host->mixerToReopen = host->mixerRect.open != 0;
+            if (CMixerPage* page = host->mixerPage) {
+                page->editorRect = host->mixerRect;
+                page->editorParent = host->mixerDocked ? host->pageFrame : nullptr;
+            }
         }
     } else if (name == "cm") {
         CStr mapName;
@@ -359,6 +389,8 @@ void resetProject(CProject* project, CProjectFileHost* host) {
 
 }  // namespace
 
+bool (*projectOnRemovableDrive)(const CStr& projectPath) = isRemovableDrive;
+
 bool isProjectStream(CStream* s) {
     if (!s) return false;
     s->seek(0, 0);
@@ -389,6 +421,7 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     CReadBudget budget(total);
     CProjectReader r(project, host);
     r.comps.reopenEditors = false;
+    r.comps.pageFrame = host->pageFrame;
     {
         CIniFile ini(settingsFilePath());
         r.placeMainWindow = ini.readInt(CStr("options"), CStr("savePosAndSize"), 0) == 1 &&
@@ -461,6 +494,8 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
                           CStr("Error"));
     for (CComp* c : listItems<CComp>(project->children))
         if (c->kind == kindComp && c->type == compSequencer) static_cast<CSequencer*>(c)->relinkAfterLoad();
+    // The mixer's window opens with the others when the file had it open.
+    if (!failed && host->mixerToReopen && host->mixerPage) toReopen.push_back(host->mixerPage);
     for (CComp* c : toReopen) host->reopenEditor(c);
     if (host->pages.count() == 0) {
         host->pages.add(CStr("Modular"));

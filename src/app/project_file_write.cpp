@@ -64,7 +64,9 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
         // A take of the unsaved project goes into the audio folder now.
         if (f->takeFlag && !folder.isEmpty() && !f->path.isEmpty()) {
             const CStr former = f->path;
+            host->setBusy(true);
             project->copyToAudioFolder(f);
+            host->setBusy(false);
             if (!(f->path == former) && fileExists(f->path)) {
                 // Only a file this program made may go at exit.
                 project->deleteFileAtExit(former);
@@ -209,13 +211,13 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     writeComp(s, placeRoot, project);
     for (CComp* c : listItems<CComp>(project->children)) writeComp(s, placeChild, c);
     for (CComp* c : listItems<CComp>(project->buses)) writeComp(s, placeBus, c);
-    const int mixer = beginBlock(s, CStr("mixer"));
-    host->saveMixer(s);
-    s->endBlock(mixer);
     if (host->mixerPage) {
         host->mixerPage->prepareSave();
         host->mixerRect = host->mixerPage->editorRect;
     }
+    const int mixer = beginBlock(s, CStr("mixer"));
+    host->saveMixer(s);
+    s->endBlock(mixer);
     writeEditorRect(s, "mixed", host->mixerRect);
     writeAudioCables(s, project, trackCables);
     static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
@@ -232,8 +234,10 @@ bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     // A stream that could not take every byte (memory, disk) failed.
     if (s->tell() <= before || s->getSize() < s->tell()) {
         host->showMessage(CStr("There was an error saving ") + project->projectPath, CStr("Save"));
+        host->setDisplayText(CStr());
         return false;
     }
     project->modified = false;
+    host->setDisplayText(CStr());
     return true;
 }

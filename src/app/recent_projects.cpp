@@ -19,10 +19,7 @@ void updateRecentList(CIniFile* ini, CStrList* list, const CStr& path, CPathExis
     const CStr upper = path.upper();
     for (int i = 0; i < kRecentKeysRead; ++i) {
         CStr p = ini->readString(recent, intToStr(i), CStr());
-        if (p.isEmpty() || !exists(p) || p.upper() == upper) continue;
-        bool seen = false;  // an earlier key naming the same file
-        for (int j = 0; j < list->count() && !seen; ++j) seen = list->getAt(j).upper() == p.upper();
-        if (!seen) list->add(p);
+        if (!p.isEmpty() && exists(p) && p.upper() != upper) list->add(p);
     }
     ini->deleteSection(recent);
     for (int i = 0; i < list->count(); ++i) ini->writeString(recent, intToStr(i), list->getAt(i));

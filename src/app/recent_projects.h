@@ -15,6 +15,7 @@ constexpr int kRecentInMenu = 8;
 
 // Empty path: fills the list from [recent] (existing files, key order).
 // Else, when the file exists: [last] "project" = path; the list becomes
-// path followed by the stored entries that exist and name another file
-// (compared without regard to case); [recent] is rewritten from the list.
+// path followed by the stored entries that exist and differ from path
+// (compared without regard to case), in key order; [recent] is rewritten
+// from the list.
 void updateRecentList(CIniFile* ini, CStrList* list, const CStr& path, CPathExistsFn exists);

@@ -240,15 +240,17 @@ void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
     const int targetList = s->readByte();
     const int32_t targetIndex = s->readInt();
     const int targetPin = s->readByte();
-    auto lookup = [this](int list, int32_t index, bool rootWhenNone) -> CComp* {
+    auto lookup = [this](int list, int32_t index) -> CComp* {
         if (list == 0 || list == 1) return itemAt<CComp>(project->children, index);
         if (list == listCodeBuses) return itemAt<CComp>(project->buses, index);
-        return rootWhenNone ? project : nullptr;
+        return project;
     };
-    CComp* source = lookup(sourceList, sourceIndex, midi);
-    // A MIDI cable whose source names nothing comes from the root.
+    // Neither list names the root itself; an index that finds nothing
+    // leaves an audio cable without its source, and a MIDI cable takes the
+    // root's.
+    CComp* source = lookup(sourceList, sourceIndex);
     if (!source && midi) source = project;
-    CComp* target = lookup(targetList, targetIndex, true);
+    CComp* target = lookup(targetList, targetIndex);
     if (!source || !target) return;
     if (midi) {
         CMidiBuffer* from = itemAt<CMidiBuffer>(source->midiOutputs, sourcePin);

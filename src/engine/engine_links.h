@@ -60,3 +60,9 @@ CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context);
 // The command's key with its modifiers as the user reads it, joined by the
 // separator (keyCombinationName); "" for none or a command without a key.
 CStr keyCommandName(const CKeyCommand* command, const char* separator);
+// The entry of the named command whose key runs it in a window of that
+// type (findKeyCommand gives it back for its own key and modifiers); null
+// when none does: no key, a context that is not this window's, or an
+// earlier entry that takes the key (Ctrl+F is "find" before "freeze").
+// Menus and hints show only this entry's key.
+CKeyCommand* commandWithKey(CList* table, const CStr& command, int context);

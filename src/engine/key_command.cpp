@@ -27,3 +27,12 @@ CKeyCommand* findKeyCommand(CList* table, int key, int modifiers, int context) {
 CStr keyCommandName(const CKeyCommand* command, const char* separator) {
     return command ? keyCombinationName(command->key, command->modifiers, separator) : CStr();
 }
+
+CKeyCommand* commandWithKey(CList* table, const CStr& command, int context) {
+    if (!table) return nullptr;
+    CListNode* n = nullptr;
+    while (CKeyCommand* k = static_cast<CKeyCommand*>(table->next(n)))
+        if (k->command == command && k->key != 0 && findKeyCommand(table, k->key, k->modifiers, context) == k)
+            return k;
+    return nullptr;
+}

@@ -230,7 +230,7 @@ TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
     for (int i = 0; i < 20; ++i) f.i32(100 + i);
     FileBytes root;
     root.u8(1).u8(1).u8(0).i32(0).i32(0).str("tonavo").i32(1).i32(0).i32(0).i32(0);
-    f.header("comp2", static_cast<int>(root.b.size())).raw(root.b).header("mout", 0);
+    f.header("comp2", static_cast<int>(root.b.size())).raw(root.b).header("mout", 0).header("aout", 4).i32(2);
     // A MIDI In, a synth-like plain component with a MIDI input, and cables.
     auto comp = [&f](int type, const char* name, std::vector<std::pair<const char*, int>> pins) {
         FileBytes c;
@@ -250,6 +250,7 @@ TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
     f.header("mc", 12).u8(0).i32(0).u8(0).u8(0).i32(1).u8(0);    // MIDI In to Thing
     f.header("ac", 12).u8(0).i32(1).u8(0).u8(0).i32(1).u8(5);    // no input pin 5
     f.header("ac", 12).u8(0).i32(7).u8(0).u8(0).i32(1).u8(0);    // no source 7
+    f.header("ac", 12).u8(0xFF).i32(3).u8(0).u8(0).i32(1).u8(0); // from the root
     fillStream(m, f.b);
     ASSERT_TRUE(readProject(p, &host, &m));
     EXPECT_EQ(host.messages.count(), 0);
@@ -258,7 +259,8 @@ TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
     CComp* thing = static_cast<CComp*>(p->children.getAt(1));
     ASSERT_EQ(thing->midiCables.count, 2);
     EXPECT_EQ(static_cast<CMidiCable*>(thing->midiCables.getAt(0))->sourcePin, p->firstMidiOutput());
-    EXPECT_EQ(thing->audioCables.count, 0);
+    ASSERT_EQ(thing->audioCables.count, 1);
+    EXPECT_EQ(static_cast<CAudioCable*>(thing->audioCables.getAt(0))->sourceChannel, p->firstOutputChannel());
     CChannel* ch = thing->firstOutputChannel();
     for (int k = 0; k < 4; ++k) EXPECT_EQ(ch->stripSlots[k], -1);
     delete p;

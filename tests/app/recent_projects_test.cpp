@@ -36,16 +36,20 @@ TEST_F(RecentProjects, LoadingTakesExistingFilesInKeyOrder) {
     EXPECT_EQ(list.getAt(1), "C:\\b.QV");
 }
 
+// Only entries naming the added file (in any case) are dropped; the others
+// keep their order as stored.
 TEST_F(RecentProjects, AddedPathGoesFirstAndSameFileInOtherCaseIsDropped) {
     CStrList list;
     updateRecentList(&ini, &list, CStr("C:\\B.qv"), fakeExists);
-    ASSERT_EQ(list.count(), 3);
+    ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list.getAt(0), "C:\\B.qv");
     EXPECT_EQ(list.getAt(1), "C:\\a.qv");
-    EXPECT_EQ(list.getAt(2), "C:\\c.qv");  // its other-case twin is dropped too
+    EXPECT_EQ(list.getAt(2), "C:\\c.qv");
+    EXPECT_EQ(list.getAt(3), "c:\\C.QV");
     EXPECT_EQ(ini.readString(CStr("last"), CStr("project"), CStr()), "C:\\B.qv");
     EXPECT_EQ(ini.readString(CStr("recent"), CStr("1"), CStr()), "C:\\a.qv");
-    EXPECT_EQ(ini.readString(CStr("recent"), CStr("3"), CStr()), "");
+    EXPECT_EQ(ini.readString(CStr("recent"), CStr("3"), CStr()), "c:\\C.QV");
+    EXPECT_EQ(ini.readString(CStr("recent"), CStr("4"), CStr()), "");
 }
 
 TEST_F(RecentProjects, MissingFileChangesNothing) {

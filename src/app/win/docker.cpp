@@ -138,8 +138,11 @@ void CMainWindow::showPage(CDockPage* page) {
         if (ox != oy) return ox > oy;
         return x.collected > y.collected;
     });
-    int32_t shown = 0;
+    // The k-th entry cascades to its own place, also when one before it
+    // made no window.
+    int32_t entry = -1;
     for (const Opening& o : opening) {
+        ++entry;
         CComp* c = o.comp;
         c->editorParent = docker;
         if (!windowOf(c)) c->openEditor(0);
@@ -151,11 +154,10 @@ void CMainWindow::showPage(CDockPage* page) {
         if (c->editorRect.maximised) {
             w->maximize();
         } else if (c->editorRect.spare[kRecordFlags] & recordCascade) {
-            w->move(cascadeOffset(shown), cascadeOffset(shown));
+            w->move(cascadeOffset(entry), cascadeOffset(entry));
             c->editorRect.spare[kRecordFlags] &= ~recordCascade;
         }
         w->bringToFront(false);
-        ++shown;
     }
     docker->suspendChanges = false;
     if (content) content->setVisible(a == 0);
@@ -418,6 +420,36 @@ void CMainWindow::updateScrollRanges() {
     vScroll->setPosition(-minY);
     docker->scrollX = hScroll->position;
     docker->scrollY = vScroll->position;
+}
+
+void CMainWindow::onHScroll(CControl*) {
+    if (!hScroll) return;
+    if (currentPage == 0) {
+        if (modularView) modularView->setScroll(hScroll->position, modularView->page.scrollY);
+        return;
+    }
+    const int32_t dx = hScroll->position - docker->scrollX;
+    docker->scrollX = hScroll->position;
+    if (dx == 0) return;
+    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+        const CPoint p = w->getPosition(true);
+        w->move(p.x - dx, p.y);
+    }
+}
+
+void CMainWindow::onVScroll(CControl*) {
+    if (!vScroll) return;
+    if (currentPage == 0) {
+        if (modularView) modularView->setScroll(modularView->page.scrollX, vScroll->position);
+        return;
+    }
+    const int32_t dy = vScroll->position - docker->scrollY;
+    docker->scrollY = vScroll->position;
+    if (dy == 0) return;
+    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+        const CPoint p = w->getPosition(true);
+        w->move(p.x, p.y - dy);
+    }
 }
 
 void CMainWindow::showPageMenu(CControl*) { showPageMenuAt(cursorPosition()); }

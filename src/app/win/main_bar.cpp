@@ -15,6 +15,7 @@
 #include "engine/list_items.h"
 #include "engine/metronome.h"
 #include "engine/project.h"
+#include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
@@ -218,7 +219,7 @@ void CMainWindow::toggleRecordCommand() { project->toggleRecord(); }
 
 void CMainWindow::toggleMetronome(CControl*) {
     if (project->metronome) project->metronome->enabled = project->metronome->enabled ? 0 : 1;
-    if (mainBar) mainBar->repaint();
+    repaint();
 }
 
 void CMainWindow::toggleBrowser(CControl*) {
@@ -257,8 +258,14 @@ void CMainWindow::projectNameText(CControl* combo, CStr* text, int index) {
 
 void CMainWindow::onProjectListChoose(CControl* combo) {
     CComboBox* box = static_cast<CComboBox*>(combo);
-    if (!recentProjects || box->selected < 0 || box->selected >= recentProjects->count()) return;
-    requestProjectChange(requestOpenFile, recentProjects->getAt(box->selected));
+    const int chosen = box->selected;
+    // The box names the current project, not an entry: the same entry can
+    // be chosen again.
+    box->selected = -1;
+    if (!recentProjects || chosen < 0 || chosen >= recentProjects->count()) return;
+    const CStr path = recentProjects->getAt(chosen);
+    // A file removed since the list was made opens nothing and asks nothing.
+    if (fileExists(path)) requestProjectChange(requestOpenFile, path);
 }
 
 void CMainWindow::clickButtonMouseUp(CControl* button, int, int, int buttons) {
@@ -268,7 +275,9 @@ void CMainWindow::clickButtonMouseUp(CControl* button, int, int, int buttons) {
 void CMainWindow::refreshTransportDisplay() {
     // Only what changed is painted again: a tick usually moves the time
     // display alone.
-    if (timeDisplay && timeDisplayText(project, timeDisplay->mode) != timeDisplay->text) timeDisplay->repaint();
+    if (timeDisplay && !(progressDisplay && progressDisplay->visible) &&
+        timeDisplayText(project, timeDisplay->mode) != timeDisplay->text)
+        timeDisplay->repaint();
     if (tempoBox && shownTempo != project->setTempoValue && !tempoBox->isFocused()) {
         shownTempo = project->setTempoValue;
         tempoBox->setValue(shownTempo);
@@ -295,8 +304,9 @@ void CMainWindow::refreshTransportDisplay() {
         if (mainBar) mainBar->repaint();
         if (tabStrip) tabStrip->repaint();
     }
-    if (controllerMapButton && (project->midiActivity > 0.0f) != shownMidiActivity) {
-        shownMidiActivity = project->midiActivity > 0.0f;
+    const bool midiLit = std::lround(project->midiActivity * 128.0f) != 0;
+    if (controllerMapButton && midiLit != shownMidiActivity) {
+        shownMidiActivity = midiLit;
         controllerMapButton->repaint();
     }
 }

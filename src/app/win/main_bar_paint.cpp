@@ -125,8 +125,11 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
 }
 
 void CMainWindow::paintMidiButton(CControl* button, CCanvas* canvas, CRect r) {
-    const bool lit = project->midiActivity != 0.0f;
-    drawSkinItem(canvas, r, &lookSpeedButton, 0);
+    // The activity counts in 128 steps: a level that rounds to none is out.
+    const bool lit = std::lround(project->midiActivity * 128.0f) != 0;
+    const bool held = button && button->window && button->window->pressed == button;
+    canvas->fillRect(lookWinBkgnd.fillColor, r);
+    drawSkinItem(canvas, r, held ? &lookSpeedButtonPushed : lit ? &lookSpeedButtonMouseOver : &lookSpeedButton, 0);
     // A keyboard: white keys with three black ones, lit while MIDI arrives.
     const CRect keys = makeRect(r.left + 3, r.top + 4, r.right - 3, r.bottom - 4);
     canvas->fillRect(lit ? highlightColour() : rgbColor(200, 200, 200), keys);

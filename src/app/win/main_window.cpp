@@ -79,6 +79,7 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     onKeyDown = new CKeyDelegate(this, &CMainWindow::onMainKey);
     docker->onChange = new CDelegate(this, &CMainWindow::onDockerChanged);
     fileHost = newWindowFileHost(this);
+    fileHost->pageFrame = docker;
     registerSetupHost();
     attachFileMap(project, CFileMap::fileMapsFolder());
     registerOptions();
@@ -263,6 +264,10 @@ void CMainWindow::buildLayout() {
     hScroll->setAnchors(anchorStretchX | anchorBottom, 16, 0);
     addChild(hScroll);
     modularView->attachScrollBars(hScroll, vScroll);
+    delete hScroll->onChange;
+    hScroll->onChange = new CDelegate(this, &CMainWindow::onHScroll);
+    delete vScroll->onChange;
+    vScroll->onChange = new CDelegate(this, &CMainWindow::onVScroll);
 
     sizeGrip = new CSizeGrip(this);
     sizeGrip->setBounds(0, 0, 16, 16);

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/export_job.h"
 #include "sequencer/playback/render_job.h"
@@ -17,6 +18,7 @@
 #include "app/win/main_window_midi.h"
 #include "app/shell_rules.h"
 #include "editing/menu_title.h"
+#include "engine/channel.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
@@ -29,7 +31,9 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
+#include "app/project_file.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 #include "setup/modular/win/modular_view.h"
 #include "setup/browser/win/browser.h"
 #include "setup/dialog/win/setup_dialog.h"
@@ -51,6 +55,52 @@ CMenuItem* addTagged(CMenu* menu, const CStr& text, int tag, CDelegate* action) 
     return item;
 }
 
+// The Window menu's components in its order: each child that has an editor
+// followed by the inserts with an editor on its output channels, then the
+// FX buses the same way. busesFrom is where the buses begin.
+std::vector<CComp*> windowMenuComponents(CProject* project, size_t* busesFrom) {
+    std::vector<CComp*> out;
+    // No step changes the lists while they are walked.
+    CProjectReadLock lock(project);
+    auto add = [&out](CComp* c) {
+        if (!c->hasEditor) return;
+        out.push_back(c);
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+            for (CComp* insert : listItems<CComp>(ch->inserts))
+                if (insert->hasEditor) out.push_back(insert);
+    };
+    for (CComp* c : listItems<CComp>(project->children)) add(c);
+    if (busesFrom) *busesFrom = out.size();
+    for (CComp* c : listItems<CComp>(project->buses)) add(c);
+    return out;
+}
+
+// The components whose windows "Close all" looks at, in its order: each
+// child (a sequencer's part editor and tracks after it) with the inserts
+// of its channels, then each FX bus with its inserts.
+std::vector<CComp*> closeAllComponents(CProject* project) {
+    std::vector<CComp*> out;
+    CProjectReadLock lock(project);
+    auto inserts = [&out](CComp* c) {
+        for (CChannel* ch : listItems<CChannel>(c->outputChannels))
+            for (CComp* insert : listItems<CComp>(ch->inserts)) out.push_back(insert);
+    };
+    for (CComp* c : listItems<CComp>(project->children)) {
+        out.push_back(c);
+        if (c->kind == kindComp && c->type == compSequencer) {
+            CSequencer* seq = static_cast<CSequencer*>(c);
+            if (seq->editorComp) out.push_back(seq->editorComp);
+            for (CTrack* t : listItems<CTrack>(seq->tracks)) out.push_back(t);
+        }
+        inserts(c);
+    }
+    for (CComp* bus : listItems<CComp>(project->buses)) {
+        out.push_back(bus);
+        inserts(bus);
+    }
+    return out;
+}
+
 }  // namespace
 
 int (*helpLinkOpener)(const CStr&) = shellOpen;
@@ -64,7 +114,7 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "openlast") openLastCommand();
     else if (c == "undo") project->undo();
     else if (c == "redo") project->redo();
-    else if (c == "record") project->toggleRecord();
+    else if (c == "record") toggleRecordCommand();
     else if (c == "setup") openSetupDialog(project, -1);
     else if (c == "browser") toggleBrowser();
     else if (c == "mixer") showMixerWindow();
@@ -79,10 +129,8 @@ bool CMainWindow::runCommand(CKeyCommand* k) {
     else if (c == "render") renderCommand();
     else if (c == "priorpage") priorPageCommand();
     else if (c == "nextpage") nextPageCommand();
-    else if (c == "metronome") {
-        if (project->metronome) project->metronome->enabled = project->metronome->enabled ? 0 : 1;
-        repaint();
-    } else if (hasFocus() && currentPage == 0 && (c == "selectAll" || c == "rename" || c == "delete" ||
+    else if (c == "metronome") toggleMetronome();
+    else if (hasFocus() && currentPage == 0 && (c == "selectAll" || c == "rename" || c == "delete" ||
                                                    c == "edit" || c == "duplicate")) {
         if (c == "selectAll") {
             if (modularView) modularView->page.selectAll(true);
@@ -153,17 +201,10 @@ void CMainWindow::close() {
 }
 
 void CMainWindow::closeFloatingWindows() {
-    auto closeFloating = [](CComp* c) {
-        if (c && c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
-    };
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
-        closeFloating(c);
-        CListNode* m = nullptr;
-        while (CComp* t = static_cast<CComp*>(c->children.next(m))) closeFloating(t);
-    }
-    n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->buses.next(n))) closeFloating(c);
+    // The mixer's floating window goes also while it is hidden.
+    if (mixerPage && mixerPage->editor && mixerPage->editorRect.page == -1) mixerPage->editor->close();
+    for (CComp* c : closeAllComponents(project))
+        if (c->editor && c->editorRect.page == -1 && panelLink(c->editor)->isShown()) c->editor->close();
 }
 
 void CMainWindow::onExit(CControl*) { close(); }
@@ -189,11 +230,13 @@ void CMainWindow::buildMenuBar() {
                                     i == currentPage);
         }
         if (currentPage == 0) mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
-        // The shown page's window adds its own titles (the song view's).
+        // A maximised front window of the page adds its own titles (the
+        // song view's); one restored inside the page keeps them.
         if (!pageMenuTitles) pageMenuTitles = new CList;
         for (CMenuTitle* t : listItems<CMenuTitle>(*pageMenuTitles)) delete t;
         pageMenuTitles->clear();
-        pageMenuOwner = docker->activeWindow;
+        CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
+        pageMenuOwner = front && (front->flags & windowMaximized) ? front : nullptr;
         if (CCompPanel* page = dynamic_cast<CCompPanel*>(pageMenuOwner))
             if (page != this) page->addMainMenuTitles(pageMenuTitles);
         for (int k = 0; k < pageMenuTitles->count; ++k)
@@ -249,15 +292,16 @@ void CMainWindow::buildMainMenu(CControl* sender) {
 void CMainWindow::buildPageMenu(CControl* sender) {
     CMenu* menu = static_cast<CMenu*>(sender);
     CMenuTitle* title = pageMenuTitles ? static_cast<CMenuTitle*>(pageMenuTitles->getAt(menu->tag - kPageMenuTag)) : nullptr;
-    // The owner may have left the page since the bar was built.
-    CCompPanel* owner = title ? dynamic_cast<CCompPanel*>(title->owner) : nullptr;
-    if (!owner || owner != pageMenuOwner || docker->dockedWindows->indexOf(owner) < 0) return;
+    // The owner may have left the page, or gone, since the bar was built.
+    if (!title || !pageMenuOwner || title->owner != pageMenuOwner) return;
+    CCompPanel* owner = dynamic_cast<CCompPanel*>(title->owner);
+    if (!owner || docker->dockedWindows->indexOf(owner) < 0) return;
     menu->tag = title->menuKind;
     owner->fillMenu(menu);
 }
 
 void CMainWindow::showKey(CMenuItem* item, const char* command) {
-    setMenuItemKey(item, keyCommandName(project->findCommand(CStr(command)), "+"));
+    setMenuItemKey(item, keyCommandName(commandWithKey(&project->keyCommands, CStr(command), context), "+"));
 }
 
 void CMainWindow::fillFileMenu(CMenu* menu) {
@@ -298,18 +342,16 @@ void CMainWindow::fillWindowMenu(CMenu* menu) {
     showKey(addTagged(menu, CStr("Browser"), -3, choice()), "browser");
     showKey(addTagged(menu, CStr("Mixer"), -2, choice()), "mixer");
     addTagged(menu, CStr("Modular"), -6, choice());
-    bool line = false;
-    CListNode* n = nullptr;
-    while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
-        if (!c->hasEditor) continue;
-        if (!line) menu->addItem(menuItemSeparator, CStr(), nullptr);
-        line = true;
-        CMenuItem* item = menu->addItem(menuItemNormal, c->getName(), choice());
-        if (item) {
-            item->tag = 0;
-            item->data = project->children.indexOf(c);
-        }
+    // Each entry keeps its place in the list: the choice finds the
+    // component again, since steps may delete components meanwhile.
+    size_t busesFrom = 0;
+    const std::vector<CComp*> comps = windowMenuComponents(project, &busesFrom);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        if (i == busesFrom) menu->addItem(menuItemSeparator, CStr(), nullptr);
+        if (CMenuItem* item = addTagged(menu, comps[i]->getName(), 0, choice())) item->data = static_cast<int32_t>(i);
     }
+    if (busesFrom == comps.size()) menu->addItem(menuItemSeparator, CStr(), nullptr);
 }
 
 void CMainWindow::fillHelpMenu(CMenu* menu) {
@@ -344,8 +386,11 @@ void CMainWindow::onMenuCommand(CControl* item) {
 void CMainWindow::onWindowMenuChoice(CControl* item) {
     switch (item->tag) {
         case 0: {
-            CComp* c = static_cast<CComp*>(project->children.getAt(item->data));
-            if (!c) break;
+            const std::vector<CComp*> comps = windowMenuComponents(project, nullptr);
+            const size_t i = static_cast<size_t>(item->data);
+            CComp* c = item->data >= 0 && i < comps.size() ? comps[i] : nullptr;
+            // The list changed since the menu opened: nothing to choose.
+            if (!c || !(c->getName() == static_cast<CMenuItem*>(item)->text)) break;
             if (c->editor && panelLink(c->editor)->isShown())
                 c->editor->bringToFront(true);
             else
@@ -353,14 +398,23 @@ void CMainWindow::onWindowMenuChoice(CControl* item) {
             break;
         }
         case -4: closeFloatingWindows(); break;
+        case -3: toggleBrowser(); break;
         case -2: showMixerWindow(); break;
         case -5: renderCommand(); break;
-        case -6:
-            if (pageCount() > 1 && currentPage == 0)
-                switchPage(1);
-            else
-                switchPage(0);
+        case -6: {
+            // The Modular tab: hidden again only while another page is
+            // left to show.
+            int32_t& shown = fileHost->pageModular;
+            if (shown && pageCount() > 1) {
+                shown = 0;
+                if (currentPage == 0) currentPage = 1;
+            } else if (!shown) {
+                shown = 1;
+                currentPage = 0;
+            }
+            project->raiseChange(0x8000);
             break;
+        }
         default: break;
     }
 }
@@ -380,7 +434,8 @@ void CMainWindow::onHelpChoice(CControl* item) {
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
     pendingPage = tab->tag;
-    if (buttons & 2) {
+    // A right click inside the tab: the page menu, after the switch.
+    if ((buttons & 2) && x >= 0 && x < tab->width && y >= 0 && y < tab->height) {
         pendingPageMenu = true;
         pendingPageMenuAt = cursorPosition();
     }
@@ -427,8 +482,10 @@ void CMainWindow::onMetronomeItem(CControl* item) {
     CMetronome* m = project->metronome;
     if (!m) return;
     const int tag = item->tag;
-    if (tag == 1) m->enabled = m->enabled ? 0 : 1;
-    else if (tag >= 11 && tag <= 14) m->mode ^= tag - 10;
+    if (tag == 1) {
+        toggleMetronome();
+        return;
+    } else if (tag >= 11 && tag <= 14) m->mode ^= tag - 10;
     else if (tag == 2) m->waitForNote = m->waitForNote ? 0 : 1;
     else if (tag > 20 && tag <= 28) m->beats = tag - 20;
     else if (tag > 100) m->level = (tag - 100) / 100.0f;

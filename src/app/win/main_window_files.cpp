@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/main_bar.h"
 #include "app/project_file.h"
 #include "app/project_file_link.h"
 #include "app/recent_projects.h"
@@ -13,6 +14,7 @@
 #include "app/shell_rules.h"
 #include "engine/audio_file.h"
 #include "engine/comp_blocks.h"
+#include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_stream.h"
@@ -22,6 +24,7 @@
 #include "framework/gui/app.h"
 #include "framework/gui/file_window.h"
 #include "setup/looks/look_files.h"
+#include "mixer/mixer_page.h"
 #include "setup/modular/win/modular_view.h"
 
 namespace {
@@ -69,7 +72,18 @@ public:
     void clear() override {
         CProjectFileHost::clear();
         window->closeFloatingWindows();
-        window->clearPages();
+        window->clearViews();
+    }
+    void showProgress(const CStr& text, int percent) override {
+        // Painted at once while the load holds the thread; a block that
+        // leaves the text as it was paints nothing.
+        if (text == shownProgress) return;
+        shownProgress = text;
+        window->showProgress(text, !text.isEmpty(), percent);
+    }
+    void setDisplayText(const CStr& text) override { window->setDisplayText(text, false); }
+    void setBusy(bool busy) override {
+        if (window->app) window->app->cursorOverride = busy ? 2 : 0;  // the wait cursor
     }
     void placeMainWindow(const CEditorRect& r) override {
         CProjectFileHost::placeMainWindow(r);
@@ -80,9 +94,10 @@ public:
     // pad, Multi Effect and plug-in windows open nothing yet.
     void reopenEditor(CComp* c) override {
         CProjectFileHost::reopenEditor(c);
-        if (c->hasEditor) c->openEditor(1);
+        if (c->hasEditor || c == mixerPage) c->openEditor(1);
     }
     CMainWindow* window;
+    CStr shownProgress;
 };
 
 CProjectFileHost* newWindowFileHost(CMainWindow* w) { return new CWindowFileHost(w); }
@@ -132,15 +147,55 @@ void CMainWindow::placeFromProject(const CEditorRect& r) {
 void CMainWindow::clearProject() {
     closeFloatingWindows();
     project->clear();
+    clearViews();
+}
+
+void CMainWindow::clearViews() {
     clearPages();
-    // The mixer page outlives projects: the old one's programs go with it.
+    project->changeArg = 0;
+    project->changeFlags.fetch_or(0x400001);
+    // The mixer page outlives projects: the old one's window and programs
+    // go with it.
     if (mixerPage) {
+        if (CCompPanel* w = mixerPage->editor) {
+            docker->dockedWindows->remove(w);
+            if (docker->activeWindow == w) docker->activeWindow = nullptr;
+            // The bar's titles of the window go with it.
+            if (pageMenuOwner == w) pageMenuOwner = nullptr;
+            mixerPage->editor = nullptr;
+            delete panelLink(w);
+        }
         mixerPage->clear();
         mixerPage->currentProgramIndex = 0;
     }
     modularSetup = false;
+    // A new project starts with the Modular tab as pages decide it.
+    if (fileHost) fileHost->pageModular = 0;
     if (modularView) modularView->restoreScroll(0, 0);
+    updateCaption();
+    resize();
     if (content) content->repaint();
+}
+
+void CMainWindow::showProgress(CStr text, bool paintNow, int percent) {
+    if (!progressDisplay) return;
+    progressDisplay->text = text;
+    progressDisplay->percent = percent;
+    progressDisplay->setVisible(!text.isEmpty());
+    CControl* shown = displayPanel ? static_cast<CControl*>(displayPanel) : progressDisplay;
+    if (paintNow && app && hwnd && visible)
+        app->paintControlNow(this, shown);
+    else
+        shown->repaint();
+}
+
+void CMainWindow::setDisplayText(CStr text, bool paintNow) {
+    if (!displayPanel) return;
+    displayPanel->text = text;
+    if (paintNow && app && hwnd && visible)
+        app->paintControlNow(this, displayPanel);
+    else
+        displayPanel->repaint();
 }
 
 bool CMainWindow::safeSave(CStr target) {
@@ -289,6 +344,7 @@ void CMainWindow::openProject(CStr path, bool remember) {
     CMemStream s;
     if (s.loadFromFile(path) && isProjectStream(&s)) {
         project->projectPath = path;
+        if (remember) CIniFile(settingsFilePath()).writeString(CStr("last"), CStr("project"), path);
         readProject(&s);
         // A read that failed inside left an empty, untitled project: there
         // is nothing to remember.

@@ -165,7 +165,7 @@ void CSongView::setGlyphCommand(CGlyphButton* b, const char* command) {
 void CSongView::refreshGlyphKey(CGlyphButton* b) {
     // The plain hint is the button's name; the key follows in brackets.
     CProject* root = sequencer->project;
-    const CStr keys = root && b->command ? keyCommandName(root->findCommand(CStr(b->command)), " + ") : CStr();
+    const CStr keys = root && b->command ? keyCommandName(commandWithKey(&root->keyCommands, CStr(b->command), context), " + ") : CStr();
     b->hint = keys.isEmpty() ? b->name : b->name + CStr(" [ ") + keys + CStr(" ]");
 }
 

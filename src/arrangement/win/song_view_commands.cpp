@@ -71,7 +71,8 @@ CMenuItem* CSongView::addCommandItem(CMenu* menu, const char* text, int32_t acti
                           : action == kMenuRedo     ? "redo"
                                                     : nullptr;
     CProject* root = sequencer ? sequencer->project : nullptr;
-    if (command && root) setMenuItemKey(item, keyCommandName(root->findCommand(CStr(command)), "+"));
+    if (command && root)
+        setMenuItemKey(item, keyCommandName(commandWithKey(&root->keyCommands, CStr(command), context), "+"));
     return item;
 }
 

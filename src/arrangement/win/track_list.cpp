@@ -58,7 +58,7 @@ int32_t linkWidth(CCanvas* canvas, const CStr& text, int32_t rowWidth, int32_t e
 // A header widget's hint, followed by the keys of its command when the
 // project's key command table binds it (looked up when the row is built).
 CStr hintWithCommand(CProject* root, const char* hint, const char* command) {
-    const CStr keys = keyCommandName(root && command ? root->findCommand(CStr(command)) : nullptr, " + ");
+    const CStr keys = keyCommandName(root && command ? commandWithKey(&root->keyCommands, CStr(command), compSequencer) : nullptr, " + ");
     return keys.isEmpty() ? CStr(hint) : CStr(hint) + CStr(" [ ") + keys + CStr(" ]");
 }
 

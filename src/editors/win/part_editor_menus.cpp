@@ -60,7 +60,7 @@ CMenuItem* addEntry(CPartEditor* e, CMenu* menu, const CStr& text, int32_t tag, 
                                                         : nullptr;
         CSequencer* seq = e->comp ? e->comp->sequencer : nullptr;
         if (command && seq && seq->project)
-            setMenuItemKey(item, keyCommandName(seq->project->findCommand(CStr(command)), "+"));
+            setMenuItemKey(item, keyCommandName(commandWithKey(&seq->project->keyCommands, CStr(command), e->context), "+"));
     }
     return item;
 }
@@ -274,7 +274,7 @@ void addToolButtons(CPartEditor* e, CPanel* group, int32_t index, CProject* root
         b->name = d.hint;
         b->hint = d.hint;
         // The hint shows the command's key.
-        if (d.command && root) b->hint = hintWithKey(CStr(d.hint), root->findCommand(CStr(d.command)));
+        if (d.command && root) b->hint = hintWithKey(CStr(d.hint), commandWithKey(&root->keyCommands, CStr(d.command), e->context));
         b->setBounds(d.x, 0, kToolbarButtonSize, kToolbarButtonSize);
         b->onPaint = new CPaintDelegate(e, &CPartEditor::paintToolButton);
         b->onChange = new CDelegate(e, &CPartEditor::toolButtonClick);

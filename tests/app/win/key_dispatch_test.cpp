@@ -88,4 +88,36 @@ TEST_F(KeyDispatch, OnlyTheFirstMatchRuns) {
     EXPECT_EQ(k->command, "find");
 }
 
+// Menus and hints show a command's key only where that key runs it: in the
+// sequencer's windows Ctrl+F is "find", so "freeze" shows none; a command
+// of another window's type shows none; a key given on the Shortcuts page
+// shows once nothing before it takes the key.
+TEST_F(KeyDispatch, AMenuShowsOnlyAKeyThatRunsItsCommand) {
+    struct ShownKey {
+        const char* command;
+        int type;
+        const char* keys;
+    };
+    const ShownKey cases[] = {
+        {"freeze", compSequencer, ""},
+        {"find", compSequencer, "CTRL+F"},
+        {"glue", compSequencer, "CTRL+G"},
+        {"crossfade", compSequencer, ""},     // Shift+X is "snapNext"
+        {"snapNext", compSequencer, "SHIFT+X"},
+        {"solo", compSequencer, "S"},
+        {"solo", compProject, ""},             // a sequencer window's command
+        {"save", compProject, "CTRL+S"},
+        {"mixer", compProject, "F9"},
+        {"tempo-track", compSequencer, ""},  // no key
+        {"nothing", compSequencer, ""},
+    };
+    for (const ShownKey& c : cases)
+        EXPECT_EQ(std::string(keyCommandName(commandWithKey(&project.keyCommands, CStr(c.command), c.type), "+").text()),
+                  c.keys)
+            << c.command << "/" << c.type;
+    project.findCommand(CStr("freeze"))->modifiers = 32 | 16;
+    EXPECT_EQ(std::string(keyCommandName(commandWithKey(&project.keyCommands, CStr("freeze"), compSequencer), "+").text()),
+              "CTRL+SHIFT+F");
+}
+
 }  // namespace

@@ -149,6 +149,28 @@ TEST_F(MainBar, TransportButtonsRunTheirActions) {
     EXPECT_EQ(window->browser->width, 220);
 }
 
+// The keyboard button lights while MIDI activity shows on a scale of 128
+// steps: a level that rounds to none leaves it dark.
+TEST_F(MainBar, TheKeyboardButtonLightsWhileActivityRoundsAboveNone) {
+    show();
+    CButton* keys = window->controllerMapButton;
+    const CPoint o = window->controlOrigin(keys);
+    auto keyColour = [&](float level) {
+        project->midiActivity = level;
+        CBitmap shot(window->width, window->height, 32);
+        CBitmap* saved = app->offscreen;
+        app->offscreen = &shot;
+        window->paintWindow(nullptr, makeRect(0, 0, window->width, window->height));
+        app->offscreen = saved;
+        // A white key's middle, left of the first black key.
+        return pixelAt(shot, o.x + 5, o.y + keys->height - 6);
+    };
+    const Color dark = keyColour(0.0f);
+    EXPECT_EQ(keyColour(0.003f), dark);  // 0.38 of a step
+    EXPECT_NE(keyColour(0.01f), dark);   // 1.28 steps
+    project->midiActivity = 0.0f;
+}
+
 // The MIDI button opens the controller map window, again after it was
 // closed; a project saved with the window open opens it when loaded.
 TEST_F(MainBar, TheMidiButtonOpensTheControllerMapAndALoadReopensIt) {

@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "app/docker.h"
+#include "app/main_bar.h"
 #include "app/project_file.h"
+#include "mixer/mixer_page.h"
 #include "app/project_file_link.h"
 #include "engine/audio_file.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
+#include "framework/gui/combo_box.h"
+#include "../../framework/gui/win/gui_test_support.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -79,8 +84,8 @@ using MainWindowFiles = ShellFixture;
 // A file that is not a project (text, empty, held by another program so it
 // cannot be read) leaves the project, its path, [last] and the recent list
 // as they were, and the next save goes to the project's own file. A
-// project file that fails inside is reset to an empty, untitled project and
-// is not remembered either.
+// project file that fails inside is reset to an empty, untitled project:
+// [last] names it, as the open began, but the recent list does not.
 TEST_F(MainWindowFiles, AFileThatIsNotAProjectTouchesNothing) {
     const std::string mine = dir + "mine.qv";
     project->setTempo(111.0f);
@@ -126,7 +131,7 @@ TEST_F(MainWindowFiles, AFileThatIsNotAProjectTouchesNothing) {
     runIdle();
     EXPECT_EQ(shownMessages.size(), 2u);  // the size error, then the failure
     EXPECT_EQ(std::string(project->projectPath.text()), "");
-    EXPECT_EQ(std::string(ini->readString(CStr("last"), CStr("project"), CStr()).text()), mine);
+    EXPECT_EQ(std::string(ini->readString(CStr("last"), CStr("project"), CStr()).text()), damaged);
     EXPECT_EQ(recentOf(window), std::vector<std::string>{mine});
     nextSavePath.clear();  // Save asks for a name; cancelled
     window->saveCommand();
@@ -437,6 +442,172 @@ TEST_F(MainWindowFiles, OpenAndSaveAsStartInTheProjectsOrTheLastUsedFolder) {
     window->openCommand();
     EXPECT_EQ(askedFolder, last);
     shellAskOpenPath = openBefore;
+}
+
+// The project name box's list: an entry whose file went meanwhile opens
+// nothing and asks nothing; one that exists is requested after the save
+// question; either way the box shows no selection afterwards, so the same
+// entry can be chosen again.
+TEST_F(MainWindowFiles, TheProjectNameBoxOpensOnlyFilesThatStillExist) {
+    const std::string kept = dir + "kept.qv", gone = dir + "gone.qv";
+    ASSERT_TRUE(window->safeSave(CStr(gone.c_str())));
+    window->updateRecentList(CStr(gone.c_str()));
+    ASSERT_TRUE(window->safeSave(CStr(kept.c_str())));
+    window->updateRecentList(CStr(kept.c_str()));
+    ASSERT_EQ(recentOf(window), (std::vector<std::string>{kept, gone}));
+    ASSERT_TRUE(deleteFile(CStr(gone.c_str())));
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    CComboBox* box = window->projectNameBox;
+    uint64_t now = 10000;
+    // Picks entry `row` of the open list with the keys, as a user does; a
+    // second apart, so that no press is a double click.
+    auto pick = [&](int row) {
+        setTestClock(now += 1000);
+        CWhenReady open(app, [&] { return box->popup && box->popup->visible; }, [&] {
+            for (int i = 0; i <= row; ++i) postKey(box->popup, VK_DOWN);
+            postKey(box->popup, VK_RETURN);
+        });
+        CLoopWatchdog watchdog(app, 8000);
+        const CPoint at = window->controlOrigin(box);
+        sendMouse(window, WM_LBUTTONDOWN, at.x + 20, at.y + 8, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, at.x + 20, at.y + 8, 0);
+        pumpPending();
+        EXPECT_TRUE(open.done);
+        EXPECT_FALSE(watchdog.fired);
+    };
+    project->modified = true;
+    box->selected = -1;
+    pick(1);
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_FALSE(project->requestPending.load());
+    EXPECT_EQ(box->selected, -1);
+
+    nextAnswer = 8;  // No: the changes go
+    pick(0);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Save changes to " + kept + "?");
+    EXPECT_TRUE(project->requestPending.load());
+    EXPECT_EQ(std::string(project->requestPath.text()), kept);
+    EXPECT_EQ(box->selected, -1);
+    restoreClock();
+}
+
+namespace {
+bool filesTestRemovable(const CStr&) { return true; }
+}  // namespace
+
+// A project opened from a removable drive plays its audio from a copy in
+// the temporary folder: the drive's file is not held open (it can go), the
+// entry still names it and shows as cached, and clearing the project
+// removes the copy. Elsewhere the file itself is opened.
+TEST_F(MainWindowFiles, AProjectOnARemovableDrivePlaysCopiesOfItsAudio) {
+    const std::string drive = dir + "stick\\";
+    makeFolder(CStr(drive.c_str()));
+    const std::string song = drive + "song.qv", loop = drive + "stickloop.wav";
+    writeWav(loop);
+    ASSERT_NE(project->loadAudioFile(CStr(loop.c_str()), true), nullptr);
+    ASSERT_TRUE(window->safeSave(CStr(song.c_str())));
+    project->clear();
+
+    projectOnRemovableDrive = filesTestRemovable;
+    window->openProject(CStr(song.c_str()), true);
+    projectOnRemovableDrive = isRemovableDrive;
+    ASSERT_EQ(project->audioFiles.count, 1);
+    CAudioFile* f = static_cast<CAudioFile*>(project->audioFiles.getAt(0));
+    EXPECT_EQ(std::string(f->path.text()), loop);
+    EXPECT_EQ(f->cached, 1);
+    EXPECT_EQ(f->frameCount, 400);
+    ASSERT_EQ(project->filesToDelete.count(), 1);
+    const std::string copy = project->filesToDelete.getAt(0).text();
+    EXPECT_EQ(std::string(pathFolder(CStr(copy.c_str())).text()), std::string(pathFolder(tempFolder()).text()));
+    EXPECT_EQ(std::string(pathFileName(CStr(copy.c_str())).text()).rfind("stickloop", 0), 0u) << copy;
+    EXPECT_EQ(readAll(copy), readAll(loop));
+    // The drive's file is free: it can be removed while the project plays.
+    const std::string kept = readAll(loop);
+    EXPECT_TRUE(deleteFile(CStr(loop.c_str())));
+    writeAll(loop, kept);
+    window->clearProject();
+    EXPECT_FALSE(fileExists(CStr(copy.c_str())));
+    EXPECT_TRUE(fileExists(CStr(loop.c_str())));
+
+    window->openProject(CStr(song.c_str()), true);
+    ASSERT_EQ(project->audioFiles.count, 1);
+    f = static_cast<CAudioFile*>(project->audioFiles.getAt(0));
+    EXPECT_EQ(f->cached, 0);
+    EXPECT_EQ(project->filesToDelete.count(), 0);
+    EXPECT_FALSE(deleteFile(CStr(loop.c_str())));  // held by the project that plays it
+}
+
+namespace {
+CMainWindow* progressTestWindow = nullptr;
+std::string progressTestSeen;
+int progressTestMessage(CWindow*, CStr, CStr, int) {
+    CProgressDisplay* p = progressTestWindow->progressDisplay;
+    progressTestSeen = std::string(p->visible ? "shown " : "hidden ") + p->text.text() + " " + std::to_string(p->percent);
+    return 1;
+}
+}  // namespace
+
+// While a project loads, the main bar's progress display shows how far it
+// is ("Loading..." and the share of the file read, three digits); a
+// message of the load finds it up; afterwards it is hidden again.
+TEST_F(MainWindowFiles, LoadingShowsItsProgressInTheMainBar) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    // A "loop" block of 8 bytes whose reader takes 4: one message, at the
+    // block that starts 19 bytes into the 27.
+    const std::string path = dir + "progress.qv";
+    writeAll(path, std::string("\x03\0\0\0QVF\x04\0\0\0loop\x08\0\0\0\x01\0\0\0\0\0\0\0", 27));
+    progressTestWindow = window;
+    shellMessageBox = progressTestMessage;
+    window->openProject(CStr(path.c_str()), true);
+    EXPECT_EQ(progressTestSeen, "shown Loading...070% 70");
+    EXPECT_FALSE(window->progressDisplay->visible);
+    EXPECT_EQ(window->progressDisplay->percent, -1);
+    EXPECT_EQ(project->loopOn, 1);
+}
+
+// Clearing the project empties the window's side too: no pages, no mixer
+// window and no mixer programs, the browser's and the layout's bits raised.
+TEST_F(MainWindowFiles, ClearingTheProjectDeletesTheMixerWindowAndItsPrograms) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    window->mixerPage->editorRect.page = -1;
+    window->showMixerWindow();
+    ASSERT_NE(window->mixerPage->editor, nullptr);
+    window->mixerPage->addProgram();
+    ASSERT_EQ(window->mixerPage->programs.count, 2);
+    project->changeFlags.store(0);
+    window->clearProject();
+    EXPECT_EQ(window->mixerPage->editor, nullptr);
+    EXPECT_EQ(window->mixerPage->programs.count, 0);
+    EXPECT_EQ(window->pageCount(), 0);
+    EXPECT_EQ(project->changeFlags.load() & 0x400001, 0x400001);
+}
+
+// A project saved with the mixer's window open opens it again: floating as
+// it was, or in the docker when it was docked on a page.
+TEST_F(MainWindowFiles, AProjectSavedWithTheMixerOpenOpensItAgain) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    pumpPending();
+    CMixerPage* page = window->mixerPage;
+    page->editorRect.page = -1;
+    window->showMixerWindow();
+    ASSERT_NE(page->editor, nullptr);
+    ASSERT_TRUE(page->editor->visible);
+    const std::string path = dir + "mixer open.qv";
+    ASSERT_TRUE(window->safeSave(CStr(path.c_str())));
+    window->clearProject();
+    ASSERT_EQ(page->editor, nullptr);
+    window->openProject(CStr(path.c_str()), true);
+    ASSERT_NE(page->editor, nullptr);
+    EXPECT_TRUE(page->editor->visible);
+    EXPECT_NE(page->editor->window, static_cast<CWindow*>(window->docker));
 }
 
 }  // namespace

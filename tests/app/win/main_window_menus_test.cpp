@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "../../framework/gui/win/gui_test_support.h"
+#include "app/docker.h"
 #include "app/main_bar_rules.h"
+#include "engine/channel.h"
+#include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "mixer/mixer_page.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -141,4 +145,139 @@ TEST_F(MainWindowMenus, WithoutASequencerTheSongCommandsSayWhy) {
                         "Import MIDI file|Can't import a MIDI file without a Sequencer: add one on the Modular page",
                         "Export to MIDI file|Can't export a MIDI file without a Sequencer: add one on the Modular page",
                         "Render|Can't render without a Sequencer: add one on the Modular page"}));
+}
+
+namespace {
+
+// A component with a floating window of its own, shown at once.
+class CMenuWindowedComp : public CComp {
+public:
+    CMenuWindowedComp(CProject* p, const char* title) : CComp(p) {
+        kind = kindComp;
+        type = compGroup;
+        hasEditor = true;
+        setName(title);
+        editorRect.page = -1;
+    }
+    void openEditor(int show) override {
+        if (!editor) {
+            CWindow* parent = editorParent ? editorParent : project->mainWindow;
+            editor = new CCompPanel(this, parent->app, parent, windowCaption, getName(), 40, 40, 160, 100);
+            if (show) editor->show(true);
+            return;
+        }
+        if (!show) return;
+        if (editor->visible)
+            editor->close();
+        else
+            editor->show(true);
+    }
+};
+
+// Opens a title of the main window's bar with a click and clicks its entry
+// of that text; false when the entry is not there.
+bool chooseFromMainMenu(CApp* app, CMainWindow* window, const char* title, const char* text) {
+    CMenuBar* bar = window->mainMenuBar;
+    CMenuBarItem* t = menuTitle(bar, title);
+    if (!t) return false;
+    CMenu* m = bar->menu;
+    bool clicked = false;
+    CWhenReady opened(app, [&] { return m->visible && isShown(m); }, [&] {
+        CMenuItem* it = m->itemAt(menuItemIndex(m, text));
+        if (!it) {
+            postKey(m, VK_ESCAPE);
+            return;
+        }
+        const LPARAM where = MAKELPARAM(m->client->x + it->x + 30, m->client->y + it->y + 8);
+        // The shared menu takes no move to where the mouse last was: come
+        // from beside it, as a hand does.
+        SendMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(m->client->x + it->x + 31, m->client->y + it->y + 9));
+        SendMessageA(m->hwnd, WM_MOUSEMOVE, 0, where);
+        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, where);
+        clicked = true;
+    });
+    CLoopWatchdog watchdog(app, 8000);
+    const CPoint at = window->controlOrigin(t);
+    sendMouse(window, WM_LBUTTONDOWN, at.x + 5, at.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, at.x + 5, at.y + 8, 0);
+    pumpPending();
+    return clicked && !watchdog.fired;
+}
+
+}  // namespace
+
+// The Window menu lists every component window with the inserts of its
+// channels, then the FX buses; its Browser entry shows and hides the
+// browser, Modular shows and hides the Modular tab, and Close all closes
+// every floating window, the mixer's and the inserts' too.
+TEST_F(MainWindowMenus, TheWindowMenuListsInsertsAndBusesAndItsEntriesAct) {
+    CMenuWindowedComp* synth = new CMenuWindowedComp(project, "Synth");
+    project->children.add(synth);
+    CMenuWindowedComp* fx = new CMenuWindowedComp(project, "Synth FX");
+    CChannel* ch = synth->addOutputChannel();
+    ch->inserts.add(fx);
+    fx->hostChannel = ch;
+    CMenuWindowedComp* bus = new CMenuWindowedComp(project, "Bus");
+    project->buses.add(bus);
+    CMenuWindowedComp* busFx = new CMenuWindowedComp(project, "Bus FX");
+    CChannel* busCh = bus->addOutputChannel();
+    busCh->inserts.add(busFx);
+    busFx->hostChannel = busCh;
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->clearPages();
+    for (const char* n : {"Modular", "Tracks"}) window->addPage(CStr(n));
+    window->buildMenuBar();
+    pumpPending();
+
+    CMenu listed(app, window);
+    listed.tag = 3;
+    window->buildMainMenu(&listed);
+    std::string texts;
+    for (int i = 0; listed.itemAt(i); ++i)
+        texts += std::string(i ? "|" : "") +
+                 (listed.itemAt(i)->itemKind == menuItemSeparator ? "---" : listed.itemAt(i)->text.text());
+    const std::string head = "Close all|---|Browser|Mixer|Modular|---|";
+    ASSERT_EQ(texts.substr(0, head.size()), head);
+    const std::string tail = "Synth|Synth FX|---|Bus|Bus FX";
+    ASSERT_GE(texts.size(), tail.size());
+    EXPECT_EQ(texts.substr(texts.size() - tail.size()), tail) << texts;
+
+    // An insert's entry opens the insert's window.
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Bus FX"));
+    ASSERT_NE(busFx->editor, nullptr);
+    EXPECT_TRUE(busFx->editor->visible);
+
+    const int32_t browserBefore = window->browserWidth;
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Browser"));
+    EXPECT_NE(window->browserWidth > 0, browserBefore > 0);
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Browser"));
+    EXPECT_EQ(window->browserWidth > 0, browserBefore > 0);
+
+    // Two pages, the Modular tab hidden: Modular shows it and its page.
+    window->currentPage = 1;
+    ASSERT_FALSE(window->docker->isModularTabShown());
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Modular"));
+    EXPECT_TRUE(window->docker->isModularTabShown());
+    EXPECT_EQ(window->currentPage, 0);
+    window->idle();
+    EXPECT_NE(menuTitle(window->mainMenuBar, "Modular"), nullptr);  // its tab
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Modular"));
+    EXPECT_FALSE(window->docker->isModularTabShown());
+    EXPECT_EQ(window->currentPage, 1);
+    window->idle();
+    EXPECT_EQ(menuTitle(window->mainMenuBar, "Modular"), nullptr);
+
+    // Close all: every shown floating window goes, the mixer's with them.
+    for (CComp* c : {static_cast<CComp*>(synth), static_cast<CComp*>(fx), static_cast<CComp*>(bus)}) c->openEditor(1);
+    window->mixerPage->editorRect.page = -1;
+    window->showMixerWindow();
+    ASSERT_NE(window->mixerPage->editor, nullptr);
+    ASSERT_TRUE(window->mixerPage->editor->visible);
+    pumpPending();
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Close all"));
+    for (CComp* c : {static_cast<CComp*>(synth), static_cast<CComp*>(fx), static_cast<CComp*>(bus),
+                     static_cast<CComp*>(busFx), static_cast<CComp*>(window->mixerPage)})
+        EXPECT_FALSE(c->editor && c->editor->visible) << c->getName().text();
 }

@@ -17,6 +17,7 @@
 #include "framework/base/mem_stream.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "mixer/mixer_page.h"
 #include "shell_fixture.h"
@@ -184,6 +185,83 @@ TEST_F(Pages, OneResizableWindowOnANewPageIsMaximisedAndThreeCascade) {
     EXPECT_TRUE(window->content->visible);
 }
 
+// On a page of docked windows the main scroll bars move the windows: a
+// press on the bar's track beyond the thumb moves every window left (or
+// up) by the bar's step, and the docker keeps the new position.
+TEST_F(Pages, TheScrollBarsMoveTheWindowsOfADockerPage) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
+    CWindowedComp* closeBy = addComp("closeBy", 1, false);
+    CWindowedComp* farOff = addComp("farOff", 1, false);
+    farOff->editorRect.x = 1400;
+    farOff->editorRect.y = 900;
+    window->currentPage = 1;
+    window->placeAllEditors();
+    pumpPending();
+    ASSERT_NE(closeBy->editor, nullptr);
+    ASSERT_NE(farOff->editor, nullptr);
+    ASSERT_EQ(closeBy->editor->window, window->docker);
+    window->updateScrollRanges();
+    const CPoint closeByAt = closeBy->editor->getPosition(true), farOffAt = farOff->editor->getPosition(true);
+    CScrollBar* h = window->hScroll;
+    CScrollBar* v = window->vScroll;
+    ASSERT_EQ(h->position, 0);
+    ASSERT_EQ(v->position, 0);
+
+    const CPoint ho = window->controlOrigin(h);
+    sendMouse(window, WM_LBUTTONDOWN, ho.x + h->width - 20, ho.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, ho.x + h->width - 20, ho.y + 8, 0);
+    const int32_t dx = h->position;
+    ASSERT_GT(dx, 0);
+    EXPECT_EQ(window->docker->scrollX, dx);
+    EXPECT_EQ(closeBy->editor->getPosition(true).x, closeByAt.x - dx);
+    EXPECT_EQ(farOff->editor->getPosition(true).x, farOffAt.x - dx);
+    EXPECT_EQ(farOff->editor->getPosition(true).y, farOffAt.y);
+
+    const CPoint vo = window->controlOrigin(v);
+    sendMouse(window, WM_LBUTTONDOWN, vo.x + 8, vo.y + v->height - 20, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, vo.x + 8, vo.y + v->height - 20, 0);
+    const int32_t dy = v->position;
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(window->docker->scrollY, dy);
+    EXPECT_EQ(closeBy->editor->getPosition(true).y, closeByAt.y - dy);
+    EXPECT_EQ(farOff->editor->getPosition(true).x, farOffAt.x - dx);
+    EXPECT_EQ(farOff->editor->getPosition(true).y, farOffAt.y - dy);
+}
+
+// Windows opened on a page cascade by their place in the opening order; a
+// component that makes no window keeps its place empty.
+TEST_F(Pages, ACascadedWindowKeepsItsPlaceWhenOneBeforeItMakesNone) {
+    show();
+    struct CNoWindowComp : CWindowedComp {
+        CNoWindowComp(CProject* p) : CWindowedComp(p, "none", false) {}
+        void openEditor(int) override {}
+    };
+    std::vector<CWindowedComp*> three;
+    three.push_back(addComp("One", -1, false));
+    CWindowedComp* none = new CNoWindowComp(project);
+    project->children.add(none);
+    three.push_back(none);
+    three.push_back(addComp("Three", -1, false));
+    CMenuItem item(window);
+    item.tag = dockNewPage;
+    for (CWindowedComp* c : three) {
+        c->flags |= compSelected;
+        if (c != none) c->openEditor(0);
+    }
+    // The window-less one joins the page by its record.
+    window->dockSelected(&item);
+    none->editorRect.page = three[0]->editorRect.page;
+    none->editorRect.spare[kRecordFlags] |= recordCascade;
+    window->idle();
+    ASSERT_NE(three[0]->editor, nullptr);
+    ASSERT_NE(three[2]->editor, nullptr);
+    // Opened in the reverse of their collection: Three first, One third.
+    EXPECT_EQ(three[2]->editor->getPosition(true).x, 32);
+    EXPECT_EQ(three[0]->editor->getPosition(true).x, 96);
+}
+
 TEST_F(Pages, TheWheelMovesOnePageAndStopsAtTheEnds) {
     window->clearPages();
     for (const char* n : {"Modular", "A", "B", "C"}) window->addPage(CStr(n));
@@ -295,6 +373,15 @@ TEST_F(Pages, TheShownPagesWindowAddsItsMenusToTheBar) {
     channel->onChange->fire(&menu);
     ASSERT_NE(menu.itemAt(0), nullptr);
     EXPECT_STREQ(menu.itemAt(0)->text.text(), "Add Group");
+
+    // Restored inside the page, the window keeps its menus to itself.
+    page->editor->restore();
+    pumpPending();
+    window->buildMenuBar();
+    titles.clear();
+    for (int i = 0; window->mainMenuBar->itemAt(i); ++i)
+        if (!window->mainMenuBar->itemAt(i)->isTab) titles += std::string(window->mainMenuBar->itemAt(i)->caption.text()) + " ";
+    EXPECT_EQ(titles, "File Window Help ");
 }
 
 // A page tab's click rebuilds the bar that holds the tab: the switch waits

@@ -236,6 +236,32 @@ TEST_F(SongMenuTest, MenusOfferWhatTheSelectionAllows) {
     delete menu;
 }
 
+// The track menu's "Freeze" shows no key while Ctrl+F runs "find", which
+// comes first in the table; once freeze has a key of its own it shows it.
+TEST_F(SongMenuTest, MenuEntriesShowOnlyTheKeysThatRunThem) {
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    song.root->keyCommands.add(new CKeyCommand(CStr("find"), CStr("Find"), 'f', 32, 0));
+    song.root->keyCommands.add(new CKeyCommand(CStr("editinplace"), CStr("Edit in-place"), 'e', 0, 0));
+    CKeyCommand* freeze = new CKeyCommand(CStr("freeze"), CStr("Freeze"), 'f', 32, 4);
+    song.root->keyCommands.add(freeze);
+    open();
+    inst->flags |= kTrackSelected;
+    view->rebuildTrackList();
+    auto keys = [this] {
+        CMenu menu(&app, view);
+        menu.tag = 5;
+        view->fillMenu(&menu);
+        std::string v;
+        for (int i = 0; menu.itemAt(i); ++i)
+            if (menu.itemAt(i)->text == "Freeze" || menu.itemAt(i)->text == "Edit")
+                v += std::string(menu.itemAt(i)->text.text()) + "=" + menu.itemAt(i)->shortcutText.text() + " ";
+        return v;
+    };
+    EXPECT_EQ(keys(), "Freeze= Edit=E ");
+    freeze->modifiers = 48;
+    EXPECT_EQ(keys(), "Freeze=CTRL+SHIFT+F Edit=E ");
+}
+
 TEST_F(SongMenuTest, NewFolderFromTheTrackMenuIsOneStep) {
     std::vector<CTrack*> t;
     for (int k = 0; k < 6; ++k) t.push_back(song.addTrack(kTrackInstrument));
