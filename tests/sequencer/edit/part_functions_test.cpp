@@ -56,10 +56,26 @@ TEST_F(Functions, SliceCutsANoteIntoStepsAndStaysBoundedWithoutSnap) {
     song.seq->applyMidiFunction(2);
     EXPECT_EQ(ticks(), (std::vector<int32_t>{100, 340, 580}));
     EXPECT_EQ(lengths(), (std::vector<int32_t>{240, 240, 120}));
-    // Snapping off: the grid's step still, not a note per tick.
+    // Snapping off: slices of one tick.
     song.seq->grid->snapOn = 0;
+    song.root->undo();
     song.seq->applyMidiFunction(2);
-    EXPECT_EQ(ticks().size(), 3u);
+    std::vector<int32_t> t = ticks(), l = lengths();
+    ASSERT_EQ(t.size(), 600u);
+    for (size_t i = 0; i < t.size(); i++) {
+        EXPECT_EQ(t[i], 100 + static_cast<int32_t>(i));
+        EXPECT_EQ(l[i], 1);
+    }
+    // A note far longer than the slices it may give is cut into at most
+    // 65536 of equal steps, the last one the rest.
+    song.root->undo();
+    song.note(part, 3000, 62, 100, 200000);
+    song.seq->applyMidiFunction(2);
+    t = ticks();
+    l = lengths();
+    EXPECT_LE(t.size(), 65536u + 1u);
+    EXPECT_EQ(t.back(), 3000 + 200000 - 4);
+    EXPECT_EQ(l.back(), 4);
 }
 
 TEST_F(Functions, LegatoFixedLengthAndTempoFunctions) {
