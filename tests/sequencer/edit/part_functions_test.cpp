@@ -270,6 +270,53 @@ TEST_F(AudioFunctions, CutLeavesTheRestAndPutsThePieceOnTheClipboard) {
     EXPECT_GE(song.seq->editState->rangeStart, song.seq->editState->rangeEnd);  // the range is gone
 }
 
+TEST_F(AudioFunctions, CutOfAStretchedClipScalesItsLengthAndThePartsByWhatIsLeft) {
+    CAudioPart* p = clipPart(std::vector<int16_t>(3000, 100));
+    CAudioEvent* clip = static_cast<CAudioEvent*>(p->firstEvent());
+    clip->stretchMode = kStretchTime;
+    clip->length = 2000;
+    p->length = 4000;
+    song.seq->editState->rangePart = p;
+    song.seq->editState->rangeStart = 1000;
+    song.seq->editState->rangeEnd = 2000;
+    song.seq->applyAudioFunction(8);
+    EXPECT_EQ(static_cast<CAudioEvent*>(p->firstEvent())->length, 2000 * 2000 / 3000);
+    EXPECT_EQ(p->length, 4000 * 2000 / 3000);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    CPart* piece = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+    EXPECT_EQ(piece->length, 2000 * 1000 / 3000);
+    song.root->undo();
+    EXPECT_EQ(p->length, 4000);
+    EXPECT_EQ(static_cast<CAudioEvent*>(p->firstEvent())->length, 2000);
+}
+
+TEST_F(AudioFunctions, CutThroughAGhostPutsAPieceOfItsOwnOnTheClipboard) {
+    CAudioPart* source = clipPart(std::vector<int16_t>(3000, 100));
+    source->flags &= ~kPartSelected;
+    CAudioPart* ghost = new CAudioPart;
+    ghost->aliasSource = source;
+    ghost->start = 9000;
+    ghost->length = source->length;
+    ghost->flags |= kPartSelected;
+    song.lane(track)->parts.add(ghost);
+    song.seq->editState->rangePart = ghost;
+    song.seq->editState->rangeStart = 1000;
+    song.seq->editState->rangeEnd = 2000;
+    song.seq->applyAudioFunction(8);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    CPart* piece = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+    EXPECT_EQ(piece->aliasSource, nullptr);
+    EXPECT_EQ(piece->start, 9000);
+    const CAudioEvent* pe = static_cast<CAudioEvent*>(piece->firstEvent());
+    EXPECT_EQ(pe->regionStart, 1000);
+    EXPECT_EQ(pe->regionEnd, 1999);
+    // Undo gives the source its clip as it was.
+    song.root->undo();
+    const CAudioEvent* e = static_cast<CAudioEvent*>(source->firstEvent());
+    EXPECT_EQ(e->regionStart, 0);
+    EXPECT_EQ(e->regionEnd, 2999);
+}
+
 TEST(Flatten, AMultiClipPartBecomesOneRenderedFile) {
     seqtest::SongMessages caught;
     seqtest::RenderSong render(1.0f);
