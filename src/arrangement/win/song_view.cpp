@@ -19,6 +19,7 @@
 #include "editing/win/time_ruler.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/grid_paint.h"
+#include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
@@ -421,6 +422,7 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
+    if (sequencer->stepCursor.part()) followStepPosition();
     pollMp3Decodes();
     pollTrackStrip();
     autoScroll();
@@ -440,6 +442,24 @@ void CSongView::followPosition(bool) {
     timeRuler->repaint();
     repaintSideRows();
     hScroll->repaint();
+}
+
+void CSongView::followStepPosition() {
+    CStepFollow f;
+    if (!followStepRecording(sequencer, hScroll->position, gridWidth(), editState->zoom, &f)) return;
+    if (f.noteScrolled) {
+        trackList->repaint();
+        grid->repaint();
+    }
+    if (f.scrollX != hScroll->position) {
+        hScroll->setPosition(f.scrollX);
+        editState->scroll.x = hScroll->position;
+        timeRuler->repaint();
+        repaintSideRows();
+        hScroll->repaint();
+        grid->repaint();
+    }
+    if (f.selectionChanged) grid->repaint();
 }
 
 void CSongView::onHScroll(CControl*) {

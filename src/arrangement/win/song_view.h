@@ -436,6 +436,9 @@ private:
     void restackTrackRows();
     std::vector<const void*> liveRows() const;
     void followPosition(bool asked);
+    // While a part is step recorded: its step note and step in view, the
+    // events under the step selected.
+    void followStepPosition();
     void updateScrollRanges();
 };
 

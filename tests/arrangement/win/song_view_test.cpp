@@ -187,6 +187,42 @@ TEST_F(SongViewTest, GridShowsPartsBarLinesAndThePositionLine) {
     saveScreenshot(view, "song_view_position_line");
 }
 
+TEST_F(SongViewTest, StepRecordingKeepsTheStepInViewAndSelectsTheNotesUnderIt) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;  // the in-track note view
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 30720);
+    CMidiEvent* under = song.note(p, 14320, 40, 100, 200);
+    CMidiEvent* after = song.note(p, 15360, 40, 100, 100);
+    CMidiEvent* other = song.note(p, 14400, 41, 100, 100, true);
+    open();
+    song.seq->grid->setIndex(5);  // quarter notes
+    p->flags |= kPartSelected;
+    song.seq->toggleStepRecording();
+    ASSERT_EQ(song.seq->stepCursor.part(), p);
+    song.seq->stepCursor.setNote(40);
+    song.seq->stepCursor.setPosition(14400);
+    ASSERT_EQ(view->hScroll->position, 0);
+    idle();
+    // The step (at 960 pixels, 64 to a quarter) is centred in the grid.
+    ASSERT_LT(view->grid->width, 960);
+    EXPECT_EQ(view->hScroll->position, 960 - view->grid->width / 2);
+    EXPECT_EQ(song.seq->editState->scroll.x, view->hScroll->position);
+    // Key 40's row is inside the in-track note view.
+    const int32_t h = t->noteRowHeight;
+    EXPECT_GE(87 * h, t->noteViewScroll);
+    EXPECT_LE(88 * h, t->noteViewScroll + t->noteViewHeight - 20);
+    EXPECT_TRUE(under->flags & kEventSelected);
+    EXPECT_FALSE(after->flags & kEventSelected);
+    EXPECT_FALSE(other->flags & kEventSelected);
+    // Inside the view a step moves nothing.
+    const int32_t scroll = view->hScroll->position;
+    song.seq->stepCursor.setPosition(15360);
+    idle();
+    EXPECT_EQ(view->hScroll->position, scroll);
+    EXPECT_TRUE(after->flags & kEventSelected);
+    EXPECT_FALSE(under->flags & kEventSelected);
+}
+
 TEST_F(SongViewTest, APartialRepaintLeavesOneWholePositionLine) {
     registerViewLookElements(app.look);
     registerSongLookElements(app.look);

@@ -75,6 +75,26 @@ TEST(SongCommands, StepRecordingFollowsItsNotes) {
     EXPECT_EQ(stepFollowScrollY(120, 8, 500, 200), 64 - 90);
 }
 
+TEST(SongCommands, StepFollowUpLeavesAPartThatLeftTheSong) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 3840);
+    CMidiEvent* n = song.note(p, 0, 60, 100, 240);
+    song.seq->stepCursor.set(p, 60, 0);
+    CStepFollow f;
+    ASSERT_TRUE(followStepRecording(song.seq, 0, 400, 96.0, &f));
+    EXPECT_TRUE(f.selectionChanged);
+    EXPECT_TRUE(n->flags & kEventSelected);
+    ASSERT_TRUE(followStepRecording(song.seq, 0, 400, 96.0, &f));
+    EXPECT_FALSE(f.selectionChanged);
+    n->flags &= ~kEventSelected;
+    song.lane(t)->parts.removeAt(song.lane(t)->parts.indexOf(p));
+    EXPECT_FALSE(followStepRecording(song.seq, 0, 400, 96.0, &f));
+    EXPECT_FALSE(n->flags & kEventSelected);
+    song.seq->stepCursor.clear();
+    delete p;
+}
+
 TEST(SongCommands, MinimizeSwitchesSelectedTracksBetweenTwoHeights) {
     EditSong song;
     CTrack* a = song.addTrack(kTrackInstrument);
