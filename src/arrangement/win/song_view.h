@@ -391,6 +391,8 @@ public:
     void quantizeSelection();
     void mutePartsCommand();
     void togglePreview();
+    // The grid's step one down or up ("snapPrior", "snapNext"), shown at once.
+    void cycleGrid(int32_t direction);
     void toggleOptionByte(int32_t at);
     // Scrolls so that a part outside the view lands in its middle.
     void scrollToPart(CPart* part);
