@@ -38,6 +38,8 @@
 #include "sequencer/model/marker_panel.h"
 #include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/song_parts.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -292,11 +294,21 @@ void CEditBar::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(readableOn(lookToolBar.textColor, bar), CStr("Editbar"), r, 4);
 }
 
+int32_t CSongView::songExtent() {
+    CProgram* program = sequencer->currentProgram();
+    if (!program) return hScroll->total;
+    int64_t end = 0;
+    {
+        CProjectReadLock lock(sequencer->project);
+        for (CLane* l : listItems<CLane>(program->lanes))
+            for (CPart* part : listItems<CPart>(l->parts))
+                end = std::max(end, static_cast<int64_t>(part->start) + sequencer->partLength(part));
+    }
+    return clampCoord(std::max<int64_t>(tickToPixel(static_cast<double>(end), editState->zoom), gridWidth()));
+}
+
 void CSongView::updateScrollRanges() {
-    // The song's length and a screen more.
-    const int64_t len = tickToPixel(sequencer->getLength(), editState->zoom);
-    const int32_t total = clampCoord(len + gridWidth());
-    hScroll->setRange(total > hScroll->width ? total : hScroll->width, gridWidth() > 0 ? gridWidth() : 1);
+    hScroll->setRange(songExtent(), gridWidth() > 0 ? gridWidth() : 1);
     editState->scroll.x = hScroll->position;
     vScroll->setRange(trackList->contentHeight + 64, vScroll->height > 0 ? vScroll->height : 1);
     editState->scroll.y = vScroll->position;

@@ -441,6 +441,9 @@ private:
     // While a part is step recorded: its step note and step in view, the
     // events under the step selected.
     void followStepPosition();
+    // Pixels to the end of the current program's last part at the zoom, at
+    // least the grid's width: the horizontal scroll bar's range.
+    int32_t songExtent();
     void updateScrollRanges();
 };
 

@@ -223,6 +223,20 @@ TEST_F(SongViewTest, StepRecordingKeepsTheStepInViewAndSelectsTheNotesUnderIt) {
     EXPECT_FALSE(under->flags & kEventSelected);
 }
 
+TEST_F(SongViewTest, TheScrollRangeEndsWithTheLastPart) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    song.part<CMidiPart>(t, 0, 7680);
+    open();
+    // 512 pixels at 64 to a quarter: the song fits the grid.
+    ASSERT_GT(view->grid->width, 512);
+    EXPECT_EQ(view->hScroll->maximum, 0);
+    song.part<CMidiPart>(t, 26880, 3840);  // ends at 2048 pixels
+    view->resize();
+    EXPECT_EQ(view->hScroll->maximum, 2048 - view->grid->width);
+    view->hScroll->setPosition(5000);
+    EXPECT_EQ(view->hScroll->position, 2048 - view->grid->width);
+}
+
 TEST_F(SongViewTest, APartialRepaintLeavesOneWholePositionLine) {
     registerViewLookElements(app.look);
     registerSongLookElements(app.look);
