@@ -155,13 +155,10 @@ void CProgram::insertTimeSignature(CTimeSigPart* change) {
 
 void CSequencer::remix(CProgram* source) {
     if (!source || !project) return;
-    // The audio thread remembered the markers as it played; an undo step
-    // may have taken one out since: only markers still in the list count.
+    // The ranges as they were played, whatever became of their markers.
     const int32_t count = source->remixCount < CProgram::kMaxRemix ? source->remixCount : CProgram::kMaxRemix;
-    std::vector<CMarkerPart*> played;
-    for (int32_t i = 0; i < count; i++)
-        if (source->remix[i] && source->markers.indexOf(source->remix[i]) >= 0) played.push_back(source->remix[i]);
-    if (played.empty()) return;
+    if (count <= 0) return;
+    const std::vector<CProgram::CPlayedPattern> played(source->remix, source->remix + count);
     CUndoAction* step = project->beginUndoStep(CStr("Remix"), this, 0x802);
     CProgram* program = newProgram();
     remixCounter++;
@@ -169,9 +166,9 @@ void CSequencer::remix(CProgram* source) {
     step->setIntValue(&currentProgramIndex, programs.count);
     step->recordInsert(program, &programs, -1);
     int64_t sum = 0;
-    for (CMarkerPart* m : played) {
-        const int64_t b = m->start;
-        const int64_t n = m->length;
+    for (const CProgram::CPlayedPattern& m : played) {
+        const int64_t b = m.start;
+        const int64_t n = m.length;
         for (int li = 0; li < source->lanes.count && li < program->lanes.count; li++) {
             CLane* from = static_cast<CLane*>(source->lanes.getAt(li));
             CLane* to = static_cast<CLane*>(program->lanes.getAt(li));

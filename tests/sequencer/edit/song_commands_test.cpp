@@ -127,13 +127,13 @@ TEST(SongCommands, RemixLaysThePlayedPatternsEndToEnd) {
     song.midiPart(t, 0, 960);
     CMarkerPart* first = marker(src, 0, 3840);
     CMarkerPart* second = marker(src, 7680, 3840);
-    CMarkerPart* gone = marker(src, 3840, 3840);
     src->addPlayedPattern(first);
-    src->addPlayedPattern(gone);
+    src->addPlayedPattern(nullptr);  // ignored
     src->addPlayedPattern(second);
-    // An undo step took this marker out after it was played.
-    src->markers.remove(gone);
-    delete gone;
+    // Moved after it was played: the remix takes the range that played.
+    second->start = 5760;
+    src->markers.remove(first);  // and one taken out by an undo step
+    delete first;
     song.seq->remix(src);
     ASSERT_EQ(song.seq->programs.count, 2);
     CProgram* mix = song.seq->currentProgram();
