@@ -19,6 +19,7 @@
 #include "engine/midi_buffer.h"
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
@@ -235,6 +236,31 @@ TEST_F(SongViewTest, TheScrollRangeEndsWithTheLastPart) {
     EXPECT_EQ(view->hScroll->maximum, 2048 - view->grid->width);
     view->hScroll->setPosition(5000);
     EXPECT_EQ(view->hScroll->position, 2048 - view->grid->width);
+}
+
+TEST_F(SongViewTest, FlattenWhileTheSongPlaysSaysSoInABoxTitledFlatten) {
+    open();
+    const CSequencer::EditorOpener opener = CSequencer::editorOpener;
+    registerSongView();  // as the program does: the song's messages come in boxes
+    std::string title, text;
+    CWhenReady box(
+        &app, [this] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; },
+        [&] {
+            CMessageBox* b = static_cast<CMessageBox*>(lastShownWindow(&app));
+            title = b->name.text();
+            text = b->message.text();
+            sendKeyDown(b, VK_RETURN);
+        });
+    CLoopWatchdog guard(&app, 8000);
+    song.root->play();
+    EXPECT_FALSE(song.seq->flattenCommand());
+    song.root->stop();
+    CSequencer::messageHook = nullptr;
+    CSequencer::editorOpener = opener;
+    EXPECT_TRUE(box.done);
+    EXPECT_FALSE(guard.fired);
+    EXPECT_EQ(title, "Flatten");
+    EXPECT_EQ(text, "Can't render while song is playing");
 }
 
 TEST_F(SongViewTest, APartialRepaintLeavesOneWholePositionLine) {
