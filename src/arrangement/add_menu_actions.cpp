@@ -39,14 +39,17 @@ CMenuPlace placeAfterSelection(CSequencer* seq) {
     return p;
 }
 
-CTrack* newTrackAt(CSequencer* seq, int32_t type, CUndoAction* step, const CMenuPlace& place) {
+// inFolder: the new track joins the first selected track's folder and is
+// scrolled into view (the add-track entries); the instrument entries only
+// place it.
+CTrack* newTrackAt(CSequencer* seq, int32_t type, CUndoAction* step, const CMenuPlace& place, bool inFolder) {
     CLane* lane = seq->addTrack(type, seq->currentProgram(), step, place.index);
     CTrack* t = lane ? lane->track : nullptr;
     if (!t) return nullptr;
-    t->folder = place.folder;
+    if (inFolder) t->folder = place.folder;
     CProjectLock lock(seq->project);
     seq->clearTrackSelection();
-    t->flags |= kTrackSelected | kScrollIntoView;
+    t->flags |= kTrackSelected | (inFolder ? kScrollIntoView : 0);
     return t;
 }
 
@@ -68,7 +71,7 @@ CComp* addInstrumentFromMenu(CSequencer* seq, const CStr& name, int32_t program,
         players = selectedLaneTracks(seq);
     }
     CUndoAction* step = project->beginUndoStep(CStr("Add"), seq, 0x11);
-    CTrack* track = toSelected ? nullptr : newTrackAt(seq, kTrackInstrument, step, placeAfterSelection(seq));
+    CTrack* track = toSelected ? nullptr : newTrackAt(seq, kTrackInstrument, step, placeAfterSelection(seq), false);
     CComp* device = nullptr;
     if (name == "Synthesizer") {
         CSynth* synth = new CSynth(project);
@@ -102,7 +105,7 @@ CTrack* addTrackFromMenu(CSequencer* seq, int32_t kind, bool withKit) {
                          : (kind == kAddMenuAudio || kind == kAddMenuGuitar) ? kTrackAudio
                                                                              : kTrackInstrument;
     CUndoAction* step = project->beginUndoStep(CStr("Add Track"), seq, 0x30);
-    CTrack* t = newTrackAt(seq, type, step, placeAfterSelection(seq));
+    CTrack* t = newTrackAt(seq, type, step, placeAfterSelection(seq), true);
     if (t && type == kTrackDrum && withKit) {
         buildDefaultDrumKit(seq, t, step);
         t->flags |= kTrackRowsOpen;

@@ -31,8 +31,9 @@ enum CAddMenuKind : int32_t {
 // put first in the recent instruments. The device stands at (200, 200) on
 // the routing page, cabled to the first Audio Out. Without toSelected it
 // plays a new instrument track placed after the first selected track (in
-// its folder), which alone is selected; with toSelected every selected
-// instrument track of the current lanes plays it. Returns the device.
+// the track list, in no folder), which alone is selected; with toSelected
+// every selected instrument track of the current lanes plays it. Returns
+// the device.
 CComp* addInstrumentFromMenu(CSequencer* sequencer, const CStr& name, int32_t program, bool toSelected);
 
 // "Add Track" (change flags 0x30): a track of the kind after the first

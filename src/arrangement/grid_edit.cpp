@@ -169,7 +169,7 @@ void CGridEdit::pressInTrack(CLane* lane, const CTrackRowInfo* row, CPart* part,
     }
     for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, true, part);
     if (((flags & kMouseLeft) && !(flags & kMouseCtrl)) || ((flags & kMouseRight) && !(part->flags & kPartSelected))) {
-        for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, false, nullptr);
+        seq->selectParts(nullptr, false, false, nullptr);
         part->flags |= kPartSelected;
     }
     s->controllerLane = controller;

@@ -61,7 +61,7 @@ void setTracksShuffle(CSequencer* seq, const std::vector<CTrack*>& tracks, int32
 }
 
 void setTracksShuffleQuantization(CSequencer* seq, const std::vector<CTrack*>& tracks, int32_t entry) {
-    for (CTrack* t : tracks) t->groove.stepLength = entry == 1 ? 240 : 480;
+    for (CTrack* t : tracks) t->groove.stepLength = entry != 0 ? 240 : 480;
     touched(seq, 0);
 }
 

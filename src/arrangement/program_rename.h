@@ -1,7 +1,7 @@
 #pragma once
-// "Rename..." of the program tabs: the current program takes the name in
-// one undo step "Rename" (undo gives the old name back), and the
-// sequencer's program bit tells the selectors. GUI thread.
+// "Rename..." of the program tabs: the current program takes the name at
+// once (no undo step), and the sequencer's program bit tells the
+// selectors. GUI thread.
 
 #include "framework/base/str.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/list_items.h"
 #include "engine/project.h"
+#include "engine/routing.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -21,9 +22,10 @@ CRenameTargets renameTargets(CSequencer* seq, const std::vector<CLane*>& lanes, 
     CRenameTargets t;
     if (!seq) return t;
     if (kind == kRenameTracks) {
+        // The track menu's prompt opens even without a selected track.
+        t.tracks = t.allTracks = true;
         for (CTrack* track : listItems<CTrack>(seq->tracks))
             if (track->flags & kTrackSelected) {
-                t.tracks = t.allTracks = true;
                 t.text = track->getName();
                 break;
             }
@@ -46,7 +48,9 @@ CRenameTargets renameTargets(CSequencer* seq, const std::vector<CLane*>& lanes, 
 }
 
 void applyRename(CSequencer* seq, const std::vector<CLane*>& lanes, const CRenameTargets& t, const CStr& name) {
-    if (!seq || (!t.parts && !t.tracks)) return;
+    // A name of nothing but blanks would leave a track or part nameless,
+    // and the song would be saved that way.
+    if (!seq || (!t.parts && !t.tracks) || !usableCompName(name)) return;
     if (t.parts) {
         for (CLane* l : lanes)
             for (CPart* p : listItems<CPart>(l->parts))

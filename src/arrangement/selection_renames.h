@@ -25,9 +25,11 @@ struct CRenameTargets {
 
 // Over the shown lanes in display order. Parts: the first selected part of
 // the last lane that has one gives the text (a ghost's source's name).
-// Nothing to rename leaves both flags false.
+// Nothing to rename leaves both flags false, but for kRenameTracks, whose
+// prompt opens (empty) also without a selected track.
 CRenameTargets renameTargets(CSequencer* sequencer, const std::vector<CLane*>& shownLanes, CRenameKind kind);
-// Gives the name: a ghost renames its source, so all its ghosts follow.
+// Gives the name: a ghost renames its source, so all its ghosts follow. A
+// name of nothing but blanks is refused: nothing changes.
 // The sequencer's redraw bit (0x10); for tracks also the project's bit 1.
 void applyRename(CSequencer* sequencer, const std::vector<CLane*>& shownLanes, const CRenameTargets& targets,
                  const CStr& name);

@@ -85,7 +85,7 @@ bool barsAtLocators(CSequencer* seq, bool remove) {
     if (!p) return false;
     const int64_t n = static_cast<int64_t>(p->loopEnd) - p->loopStart;
     if (n < 1) {
-        seq->showMessage(seq->getName(), CStr("Please set left and right locators"));
+        seq->showMessage(seq->getName(), CStr(kSetLocatorsText));
         return false;
     }
     const int32_t count = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);

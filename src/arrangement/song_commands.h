@@ -29,6 +29,11 @@ enum CSongMenuAction : int32_t {
     kMenuDuplicateTracks, kMenuConnect, kMenuLaneKind, kSongActionCount
 };
 
+// What the "edit" key command says when it opens no editor: no single
+// part selected, or a part of a kind the editor does not take.
+constexpr const char* kEditSelectOneText = "Select one part to open it in the editor";
+constexpr const char* kEditNoEditorText = "Only MIDI, audio and drum parts open in the editor";
+
 // The command's index in the table, -1 for a name it does not hold.
 int32_t songCommandIndex(const char* name);
 const char* songCommandName(int32_t index);
@@ -46,6 +51,8 @@ bool selectionRange(CSequencer* seq, CList* lanes, bool allWhenNone, int32_t* be
 // on either side, and the scroll that puts begin there. False for an
 // empty range or a grid too narrow.
 bool zoomForRange(int32_t begin, int32_t end, int32_t gridWidth, float* zoom, int32_t* scroll);
+
+constexpr const char* kSetLocatorsText = "Please set left and right locators";
 
 // "Insert bars" or "Remove bars" between the current program's locators;
 // equal locators give the message "Please set left and right locators"

@@ -80,8 +80,12 @@ void recordDevice(CProject* project, CUndoAction* step, CComp* device, bool audi
 }
 
 // The track an instrument goes to: the given instrument track, whose
-// plug-ins leave unless Shift or Alt is held, else a new one.
-CTrack* receivingTrack(CSequencer* seq, CTrack* track, int32_t modifiers, CUndoAction* step, bool* isNew) {
+// plug-ins leave unless Shift or Alt is held, else a new one. removed
+// holds the plug-ins this drop already took off: each leaves once, and
+// the instruments the drop adds are not among the track's targets before
+// the step is applied.
+CTrack* receivingTrack(CSequencer* seq, CTrack* track, int32_t modifiers, CUndoAction* step, bool* isNew,
+                       std::vector<CComp*>* removed) {
     *isNew = false;
     if (track && track->trackType == kTrackInstrument) {
         if (!(modifiers & kShiftOrAlt)) {
@@ -89,8 +93,10 @@ CTrack* receivingTrack(CSequencer* seq, CTrack* track, int32_t modifiers, CUndoA
             collectTrackTargets(track, &targets);
             for (CComp* t : targets) {
                 if (t->type != compPlugin || seq->project->children.indexOf(t) < 0) continue;
+                if (std::find(removed->begin(), removed->end(), t) != removed->end()) continue;
                 seq->project->recordCableRemovals(t, step);
                 step->recordRemove(t, &seq->project->children);
+                removed->push_back(t);
             }
         }
         return track;
@@ -118,17 +124,21 @@ CSynth* newSynth(CSequencer* seq, CUndoAction* step, CTrack* track, bool factory
     return synth;
 }
 
-// Audio files dropped on a drum track become pads, where the pad rows'
-// drag-over put them.
-CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUndoAction* step, int32_t* placed) {
+// An audio file dropped on a drum track becomes a pad, where the pad rows'
+// drag-over put it; without a drum track it gets a drum track of its own.
+// placed counts the files this drop made into pads on the given track.
+CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUndoAction* step, int32_t* placed,
+                bool* made) {
     CSequencer* seq = c.sequencer;
+    *made = false;
     bool isNew = false;
+    int32_t fresh = 0;
     if (!track || track->trackType != kTrackDrum) {
         track = newTrack(seq, kTrackDrum, step, kNewTrackFlags);
         if (!track) return nullptr;
         seq->deselectAllParts();
         isNew = true;
-        *placed = 0;
+        placed = &fresh;
     }
     CSynthLayer* layer = track->drumKitLayer();
     if (!layer) return track;
@@ -143,6 +153,7 @@ CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUnd
     CDrumPad* pad = recordPadFromFile(seq, track, path, step, at, replaced);
     if (!pad) return track;  // a file that does not open makes no pad
     ++*placed;
+    *made = true;
     if (plan.grows) {
         step->recordIntValue(&track->noteViewHeight);
         if (isNew) {
@@ -311,7 +322,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     CProject* project = seq->project;
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x40013);
     int32_t n = 0, pads = 0;
-    CTrack* padTrack = nullptr;
+    std::vector<CComp*> removed;
     CTrackRowDrop rowDrop(seq);
     std::vector<CStr> failed;
     std::vector<CDragEntry> clips;
@@ -319,11 +330,8 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
         const bool file = d.kind == kDragFile;
         bool isNew = false;
         if (d.kind == kDragPlugin || hasExt(d, ".DLL")) {
-            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew, &removed);
             if (!t) continue;
-            // The track's plug-ins are recorded as removed once: later
-            // instruments of the drop go beside the first.
-            if (!isNew) modifiers |= kShiftOrAlt;
             // Loaded with the questions allowed: a library outside the
             // plug-in folders loads only when the user says so.
             CComp* plugin = newPluginComp(project, d.text);
@@ -335,17 +343,13 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             recordTrackCable(step, t, plugin);
             selectOnly(seq, t);
             addRecentItem(CStr("recent-instruments"), d.text);
-            // The next plug-in of the same drop gets a track of its own
-            // unless it is added beside.
-            if (isNew) track = nullptr;
         } else if (file && isAudioFileName(pathFileName(d.text))) {
-            // Later files of the drop go to the same (maybe new) drum track.
-            const int32_t before = pads;
-            if (CTrack* t = dropPad(c, padTrack ? padTrack : track, d.text, step, &pads)) padTrack = t;
-            if (pads == before) failed.push_back(d.text);
+            bool made = false;
+            dropPad(c, track, d.text, step, &pads, &made);
+            if (!made) failed.push_back(d.text);
         } else if (file && (hasExt(d, ".QVS") || hasExt(d, ".QVD"))) {
             if (readFileType(d.text) == kSynthFileType) {
-                CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+                CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew, &removed);
                 if (!t) continue;
                 if (isNew) t->setName(fileTitle(d.text));
                 CSynth* synth = newSynth(seq, step, t, false);
@@ -366,14 +370,14 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
                 if (readDrumPadBlocks(seq, t, d.text, step) <= 0) failed.push_back(d.text);
             }
         } else if (d.kind == kDragInternal && d.text == "Synthesizer") {
-            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew, &removed);
             if (!t) continue;
             if (isNew) t->setName(d.text);
             CSynth* synth = newSynth(seq, step, t, true);
             step->label = CStr("Add ") + synth->getName();
             selectOnly(seq, t);
         } else if (d.kind == kDragInternal && d.text == "Arpeggiator") {
-            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew, &removed);
             if (!t) continue;
             if (isNew) t->setName(d.text);
             CArpeggiator* arp = new CArpeggiator(project);
@@ -385,11 +389,14 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             step->label = CStr("Add ") + arp->getName();
             selectOnly(seq, t);
         } else if (file && hasExt(d, ".SF2")) {
-            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew);
+            CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew, &removed);
             if (!t) continue;
             CSynth* synth = newSynth(seq, step, t, false);
             step->label = CStr("Add ") + synth->getName();
+            // A bank takes a while to read: the busy pointer meanwhile.
+            if (c.setCursor) c.setCursor(2);
             const CSoundFontImport bank = synth->importSoundFont(d.text, nullptr);
+            if (c.setCursor) c.setCursor(1);
             if (!bank.error.isEmpty()) failed.push_back(d.text + CStr(" (") + bank.error + CStr(")"));
             selectOnly(seq, t);
         } else if (d.kind == kDragInternal && d.text == "Track") {

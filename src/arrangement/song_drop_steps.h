@@ -43,6 +43,8 @@ struct CSongDropContext {
     std::function<bool(int32_t* y)> pointerInTrackList;
     std::function<CControllerLane*()> controllerLaneAtPointer;
     const CRexApi* rex = nullptr;  // null: the program's loop library
+    // The window's pointer while a drop reads for long (2 busy, 1 arrow).
+    std::function<void(int32_t cursor)> setCursor;
 };
 
 // The grid's drop (x, y content pixels): one step "Drop" (change flags
@@ -71,8 +73,10 @@ CPart* dropSampleOnLane(const CSongDropContext& c, CAudioFile* sample, CLane* la
 
 // The instrument drop on a track (null: new tracks), one step "Drop"
 // (change flags 0x40013). modifiers: Shift (16) or Alt (64) adds a
-// plug-in beside the one the track plays instead of replacing it. Dragged
-// track and controller-lane rows move where the pointer is; REX loops
-// become drum tracks. The edit state's drop fields are cleared afterwards.
+// plug-in beside the one the track plays instead of replacing it. Each
+// item without an instrument track (or, for audio files, a drum track) to
+// go to gets a new track of its own. Dragged track and controller-lane
+// rows move where the pointer is; REX loops become drum tracks. The edit
+// state's drop fields are cleared afterwards.
 void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<CDragEntry>& items,
                     int32_t modifiers);

@@ -25,15 +25,19 @@ void toggleShowAllLanes(CSequencer* seq, CTrack* track) {
 
 namespace {
 
+bool anyLaneSelected(CTrack* t) {
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
+        if (l->flags & 1) return true;
+    return false;
+}
+
 void flipLaneArea(CTrack* t) {
     t->flags ^= kTrackRowsOpen;
     if (t->flags & kTrackRowsOpen) return;
-    // Its lanes' rows go: what was selected there stays selected as the track.
-    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
-        if (l->flags & 1) {
-            l->flags &= ~1;
-            t->flags |= kTrackSelected;
-        }
+    // The lanes' rows go: a selection held only by a lane moves to the track.
+    if ((t->flags & kTrackSelected) || !anyLaneSelected(t)) return;
+    t->flags |= kTrackSelected;
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->flags &= ~1;
 }
 
 }  // namespace
@@ -45,7 +49,8 @@ void toggleLaneArea(CSequencer* seq, CTrack* track) {
     } else {
         for (CLane* l : shownLanes(seq))
             if (CTrack* t = l->track)
-                if (t->flags & kTrackSelected) flipLaneArea(t);
+                if ((t->flags & kTrackSelected) || countShownControllerLanes(&t->controllerLanes) > 0)
+                    flipLaneArea(t);
     }
     seq->raiseChange(changeSeqRedraw);
 }

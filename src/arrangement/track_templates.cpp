@@ -192,8 +192,6 @@ CComp* setupGuitarTemplate(CSequencer* seq) {
 
 CComp* setupTrackTemplate(CSequencer* seq, int kind) {
     if (!seq) return nullptr;
-    // A new project's tracks take the palette from its first colour.
-    resetTrackColours();
     switch (kind) {
     case 1: setupDefaultTemplate(seq); break;
     case 2: setupDrumAndBassTemplate(seq); break;
@@ -207,16 +205,10 @@ CComp* setupTrackTemplate(CSequencer* seq, int kind) {
 
 void addInstrumentTracks(CSequencer* seq) {
     if (!seq) return;
-    CLane* a = seq->linkTrack(kTrackInstrument, nullptr, -1);
-    if (a && a->track) {
-        dropDefaultCables(seq, a->track);
-        a->track->setName("Instrument1");
-        a->track->flags |= kOpenSelected;
-        templatePart(seq, a->track, 0);
+    if (CTrack* a = templateTrack(seq, kTrackInstrument, CStr("Instrument1"))) {
+        dropDefaultCables(seq, a);
+        a->flags |= kOpenSelected;
+        templatePart(seq, a, 0);
     }
-    CLane* b = seq->linkTrack(kTrackAudio, nullptr, -1);
-    if (b && b->track) {
-        dropDefaultCables(seq, b->track);
-        b->track->setName("Audio recording1");
-    }
+    if (CTrack* b = templateTrack(seq, kTrackAudio, CStr("Audio recording1"))) dropDefaultCables(seq, b);
 }

@@ -30,6 +30,28 @@ public:
             frameRect(x0, y0, x1, y1);
         }
     }
+    // A filled rectangle with its four corner pixels cut, and a one-pixel
+    // outline with cut corners (on a canvas the toolkit's fillRoundRect and
+    // drawRoundFrame).
+    virtual void fillRoundRect(int x0, int y0, int x1, int y1) {
+        if (x1 - x0 < 3 || y1 - y0 < 3) {
+            fillRect(x0, y0, x1, y1);
+            return;
+        }
+        fillRect(x0 + 1, y0, x1 - 1, y0 + 1);
+        fillRect(x0, y0 + 1, x1, y1 - 1);
+        fillRect(x0 + 1, y1 - 1, x1 - 1, y1);
+    }
+    virtual void roundFrame(int x0, int y0, int x1, int y1) {
+        if (x1 - x0 < 3 || y1 - y0 < 3) {
+            frameRect(x0, y0, x1, y1);
+            return;
+        }
+        line(x0 + 1, y0, x1 - 1, y0);
+        line(x0 + 1, y1 - 1, x1 - 1, y1 - 1);
+        line(x0, y0 + 1, x0, y1 - 1);
+        line(x1 - 1, y0 + 1, x1 - 1, y1 - 1);
+    }
     // The left edge of what can be seen (lines need not start further left).
     virtual int clipLeft() const { return INT_MIN; }
     void text(int x0, int y0, int x1, int y1, const char* t) override { drawText(x0, y0, x1, y1, CStr(t), 2); }

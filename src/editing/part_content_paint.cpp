@@ -16,6 +16,7 @@
 #include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "framework/base/file_system.h"
+#include "framework/gui/canvas.h"
 #include "framework/gui/color.h"
 #include "framework/gui/view_look_elements.h"
 #include "instruments/curve_value.h"
@@ -35,6 +36,7 @@ constexpr int kMinWidth = 16;
 constexpr int kBarWidth = 6;
 constexpr int kCurveStep = 2;
 constexpr int kHandleSpan = 17;  // a segment this wide gets a curve handle
+constexpr int32_t kDrumHitMaxHeight = 19;
 
 
 struct CPainter {
@@ -227,6 +229,8 @@ void CPainter::automation(int32_t list) {
 
 void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
     const bool moving = dragging({kEditMove, kEditCopy, kEditResizeEnd, kEditResizeStart}, {kKindNotes});
+    // A drag that can change velocities writes them in place of the names.
+    const bool velocityDrag = dragging({kEditMove, kEditCopy, kEditResizeStart}, {kKindNotes});
     const int32_t h = bottom - top;
     const bool names = noteRows && track && track->sequencer && track->sequencer->options[kOptNoteNames];
     inTwoPasses([&](CEventNode* n, int64_t tick, bool sel) {
@@ -269,7 +273,15 @@ void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
             sink->setColor(c);
             sink->frameRect(cx0, cy0, cx1, cy1);
         }
-        if (names && rowHeight >= 8) sink->drawText(cut(x0) + 1, cy0, cut(x1), cy1, noteName(note, true), 0);
+        if (names && rowHeight >= 8) {
+            int v = vel;
+            if (velocityDrag && sel) {
+                v += edit->velocityOffset();
+                v = v < 1 ? 1 : v > 127 ? 127 : v;
+            }
+            const CStr label = velocityDrag ? intToStr(v) : noteName(note, true);
+            sink->drawText(cut(x0) + 1, cy0, cut(x1), cy1, label, textLeft);
+        }
         return true;
     });
 }
@@ -302,10 +314,10 @@ void CPainter::audioClips(bool noteRows) {
             // The clip's header in its event colour, its file name on it in
             // the background's.
             sink->setColor((n->flags & kEventSelected) && focused ? selected() : ink());
-            sink->fillRect(cx0, top, cx1, top + 16);
-            sink->frameRect(cx0, top, cx1, bottom);
+            sink->fillRoundRect(cx0, top, cx1, top + 16);
+            sink->roundFrame(cx0, top, cx1, bottom);
             sink->setColor(back());
-            if (e->sample) sink->drawText(cx0 + 4, top, cx1, top + 16, pathFileName(e->sample->path), 0);
+            if (e->sample) sink->drawText(cx0 + 4, top, cx1, top + 16, pathFileName(e->sample->path), textLeft);
             clipTop = top + 16;
         }
         if (!audio->multiclip || noteRows)
@@ -342,17 +354,20 @@ void CPainter::drumHits(bool noteRows, int32_t scroll) {
         const bool expanded = noteRows && padExpanded(pad);
         int64_t y0, y1;
         if (noteRows) {
+            // Inset by 2 pixels, at most 19 high.
             y0 = rowTop + 2;
-            y1 = y0 + (kDrumRowHeight - 4);
+            y1 = y0 + std::min(rowHeight - 4, kDrumHitMaxHeight);
             rowTop += rowHeight;
         } else {
             y0 = top + int64_t(row) * h / pads;
             y1 = top + int64_t(row + 1) * h / pads;
         }
-        // The parameter area below an expanded row's header.
-        const int64_t areaBottom = y0 - 2 + kDrumRowExpandedHeight;
+        // The parameter area, the last 44 pixels of an expanded row: its
+        // bar shows when more than 20 pixels of the row lie below the hit.
+        const int64_t areaBottom = y0 - 2 + rowHeight;
+        const bool bars = expanded && areaBottom - y1 > kDrumRowHeight;
         if (y0 >= bottom) break;
-        if ((expanded ? areaBottom : y1) <= top || y1 <= y0) continue;
+        if ((bars ? areaBottom : y1) <= top || y1 <= y0) continue;
         const int32_t param = padStepParam(pad);
         int64_t tick = base;
         for (CEventNode* n = part->firstEvent(); n; n = n->next) {
@@ -375,9 +390,10 @@ void CPainter::drumHits(bool noteRows, int32_t scroll) {
                 sink->fillRect(cx0, static_cast<int>(std::max<int64_t>(y0, top)), cx1,
                                static_cast<int>(std::min<int64_t>(y1, bottom)));
             }
-            if (!expanded) continue;
-            // The step's parameter as a bar standing on the row's bottom:
-            // full height is 1 (Pan from -1 at the bottom to 1 at the top).
+            if (!bars) continue;
+            // The step's parameter as a bar standing on the row's bottom,
+            // its top (1 - value) x 44 below the area's top (Pan from -1 at
+            // the bottom to 1 at the top).
             float v = getDrumEventParam(param, e);
             if (param == 1) v = (v + 1.0f) * 0.5f;
             v = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/comp.h"
+#include "engine/project.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/program.h"
@@ -123,11 +124,11 @@ int32_t rulerHitLocator(int32_t x, int32_t left, int32_t right, double zoom, int
 CTimeRulerInput::CTimeRulerInput(CEditState* ts, CComp* src, CSequencer* seq)
     : timeScale(ts), timeSource(src), sequencer(seq) {}
 
-int32_t CTimeRulerInput::beatAt(int32_t x) const {
+int32_t CTimeRulerInput::beatAt(int32_t x, bool fromOrigin) const {
     CProgram* prog = sequencer ? sequencer->currentProgram() : nullptr;
     int n = 4, d = 4;
     if (timeSource) timeSource->timeSignature(&n, &d);
-    const int64_t t = static_cast<int64_t>(ticksAt(x, timeScale->zoom)) + originTicks;
+    const int64_t t = static_cast<int64_t>(ticksAt(x, timeScale->zoom)) + (fromOrigin ? originTicks : 0);
     const int32_t tick = static_cast<int32_t>(t > 2000000000 ? 2000000000 : (t < -2000000000 ? -2000000000 : t));
     const int32_t b = prog ? prog->snapToBeat(tick, n, d) : tick;
     return b > 0 ? b : 0;
@@ -161,10 +162,14 @@ bool CTimeRulerInput::mouseMove(int32_t x, int32_t y, int32_t buttons) {
             const CPoint press = timeScale->pressPoint;
             const int32_t hit = rulerHitLocator(press.x, left, right, timeScale->zoom, originTicks);
             const int32_t flags = timeScale->dragFlags;
+            // From a locator edge the other locator stays fixed. The moving
+            // end is the mouse at once: a release before any further move
+            // keeps the distance already dragged.
+            auto at = [&](int32_t tick) { return clampPx(pxWide(static_cast<double>(tick) - originTicks, timeScale->zoom)); };
             if (hit == -1) {
-                timeScale->reset(kEditLocators, clampPx(pxWide(static_cast<double>(right) - originTicks, timeScale->zoom)), y, flags);
+                timeScale->reset(kEditLocators, at(right), y, flags);
             } else if (hit == 1) {
-                timeScale->reset(kEditLocators, clampPx(pxWide(static_cast<double>(left) - originTicks, timeScale->zoom)), y, flags);
+                timeScale->reset(kEditLocators, at(left), y, flags);
             } else {
                 timeScale->reset(kEditLocators, press.x, press.y, flags);
             }
@@ -177,7 +182,8 @@ bool CTimeRulerInput::mouseMove(int32_t x, int32_t y, int32_t buttons) {
 bool CTimeRulerInput::dragRange(int32_t* a, int32_t* b) const {
     if (!pressed || !timeScale || timeScale->dragKind != kEditLocators || !sequencer || !sequencer->currentProgram())
         return false;
-    int32_t p = beatAt(timeScale->pressPoint.x), q = beatAt(timeScale->currentPoint.x);
+    // Ticks of the surface (the origin not added), as the paint places them.
+    int32_t p = beatAt(timeScale->pressPoint.x, false), q = beatAt(timeScale->currentPoint.x, false);
     if (p > q) std::swap(p, q);
     *a = p;
     *b = q;
@@ -197,9 +203,18 @@ void CTimeRulerInput::mouseUp(int32_t x, int32_t y, int32_t flags) {
             const int32_t step = sequencer->grid ? sequencer->grid->stepTicks() : 960;
             const int64_t t = static_cast<int64_t>(ticksAt(x, timeScale->zoom)) + originTicks;
             const int32_t at = prog->snapToGrid(static_cast<int32_t>(t < 0 ? 0 : (t > 2000000000 ? 2000000000 : t)), step);
-            timeSource->setPosition(at < 0 ? 0 : at);
+            // The whole project moves (the metronome and every component
+            // with it), not only the song.
+            if (CProject* root = timeSource->project) root->setPosition(at < 0 ? 0 : at);
         }
     }
-    if (pressed) timeScale->clearKind();
+    timeScale->clearKind();
     pressed = false;
+}
+
+int32_t CTimeRulerInput::hoverCursor(int32_t x) const {
+    if (!timeSource || !timeScale) return kRulerCursorArrow;
+    int left = 0, right = 0;
+    timeSource->getLocators(&left, &right);
+    return rulerHitLocator(x, left, right, timeScale->zoom, originTicks) ? kRulerCursorWestEast : kRulerCursorArrow;
 }

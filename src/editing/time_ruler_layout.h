@@ -20,6 +20,8 @@ class CSequencer;
 constexpr int32_t kRulerLabelSpacing = 24;
 // Beat marks only when a quarter note is wider than this.
 constexpr int32_t kRulerBeatMarkMinQuarter = 7;
+// Cursors of the shared table: the arrow, the west-east sizing arrows.
+constexpr int32_t kRulerCursorArrow = 1, kRulerCursorWestEast = 5;
 
 struct CRulerSignature {
     int32_t start;  // ticks
@@ -57,8 +59,11 @@ public:
     // True when the ruler should repaint.
     bool mouseMove(int32_t x, int32_t y, int32_t buttons);
     void mouseUp(int32_t x, int32_t y, int32_t flags);
-    // The range a locator drag shows now, ticks; false when none runs.
+    // The range a locator drag shows now, in ticks of the surface (the
+    // origin not added); false when none runs.
     bool dragRange(int32_t* a, int32_t* b) const;
+    // The cursor with no button held: west-east over a locator edge.
+    int32_t hoverCursor(int32_t x) const;
 
     CEditState* timeScale;
     CComp* timeSource;
@@ -67,5 +72,6 @@ public:
     bool pressed = false;  // this ruler holds the running edit
 
 private:
-    int32_t beatAt(int32_t x) const;
+    // The beat at x, max 0; the origin added unless fromOrigin is false.
+    int32_t beatAt(int32_t x, bool fromOrigin = true) const;
 };

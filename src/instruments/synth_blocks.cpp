@@ -287,7 +287,9 @@ void writeSampleBlock(CStream* s, CSampleZone* z) {
     s->writeInt(frames);
     s->writeInt(z->bits);
     s->writeInt(z->channels);
-    s->writeInt(static_cast<int>(std::lround(z->sampleRate)));
+    // Whole Hz, truncated (a rate no file has writes 0).
+    const float rate = z->sampleRate;
+    s->writeInt(rate > 0.0f && rate < 2.0e9f ? static_cast<int>(rate) : 0);
     s->writeInt(z->startFrame);
     s->writeInt(z->endFrame);
     writeZeroInts(s, 6);

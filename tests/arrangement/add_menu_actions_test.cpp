@@ -64,7 +64,7 @@ struct MenuSong : Song {
 
 }  // namespace
 
-TEST(AddMenuActions, SynthesizerGoesOnANewTrackAfterTheFirstSelectedOneInItsFolder) {
+TEST(AddMenuActions, SynthesizerGoesOnANewTrackAfterTheFirstSelectedOneInNoFolder) {
     MenuSong song;
     CTrack* folder = song.addTrack(kTrackFolder);
     CTrack* a = song.addTrack(kTrackInstrument);
@@ -84,7 +84,8 @@ TEST(AddMenuActions, SynthesizerGoesOnANewTrackAfterTheFirstSelectedOneInItsFold
     ASSERT_EQ(4, song.seq->tracks.count);
     CTrack* added = song.seq->trackAt(2);
     EXPECT_EQ(kTrackInstrument, added->trackType);
-    EXPECT_EQ(folder, added->folder);
+    EXPECT_EQ(nullptr, added->folder);
+    EXPECT_FALSE(added->flags & 0x400);
     EXPECT_EQ(1, song.selectedCount());
     EXPECT_TRUE(added->flags & kTrackSelected);
     EXPECT_EQ(compSynth, synth->type);

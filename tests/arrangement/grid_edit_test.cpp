@@ -322,6 +322,24 @@ TEST(GridEdit, FarPressesAndDragsAtTheLeastZoomStayInRange) {
     EXPECT_LE(static_cast<int64_t>(p->start) + p->length, INT32_MAX);
 }
 
+TEST(GridEdit, AnInTrackPressThatTakesTheSelectionRaisesTheSelectionBit) {
+    EditGrid g;
+    g.a->flags |= kTrackRowsOpen;
+    g.a->noteViewHeight = 200;
+    g.rows.rebuild(g.song.seq);
+    CMidiPart* p = g.song.part<CMidiPart>(g.a, 0, 3840);
+    CMidiPart* other = g.song.part<CMidiPart>(g.b, 0, 3840);
+    other->flags |= kPartSelected;
+    const int32_t top = g.rows.trackRowOf(g.song.lane(g.a))->top;
+    g.song.seq->changeFlags.store(0);
+    g.edit->mouseDown(10, top + 100, kMouseLeft);
+    EXPECT_EQ(g.song.seq->editState->inTrack, 1);
+    EXPECT_EQ(p->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(other->flags & kPartSelected, 0);
+    EXPECT_EQ(g.song.seq->changeFlags.load() & changeSeqSelection, changeSeqSelection);
+    g.edit->mouseUp(10, top + 100, kMouseLeft);
+}
+
 TEST(GridEdit, RubberBandInANoteLaneTakesOnlyOverlappingNoteOnsInItsKeys) {
     EditGrid g;
     g.a->flags |= kTrackRowsOpen;

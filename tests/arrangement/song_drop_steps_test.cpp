@@ -82,8 +82,14 @@ TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
     for (CTrack* t : audio) {
         CLane* l = song.lane(t);
         ASSERT_EQ(1, l->parts.count);
-        EXPECT_EQ(1440, static_cast<CPart*>(l->parts.getAt(0))->start);
+        CPart* p = static_cast<CPart*>(l->parts.getAt(0));
+        EXPECT_EQ(1440, p->start);
+        // A new part of one bar, selected, named after its file.
+        EXPECT_TRUE(p->flags & kPartSelected);
+        EXPECT_EQ(3840, p->length);
+        EXPECT_EQ(0, static_cast<CAudioPart*>(p)->multiclip);
     }
+    EXPECT_STREQ("a.wav", static_cast<CPart*>(song.lane(audio[0])->parts.getAt(0))->getName().text());
     // The new files join the audio pool in the step: undo takes them out,
     // redo brings them back.
     EXPECT_EQ(files + 3, song.root->audioFiles.count);
@@ -327,12 +333,81 @@ TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
     CSequencer::messageHook = nullptr;
     EXPECT_EQ((std::vector<std::string>{"Drop|Could not read " + dropDir() + "missing.wav"}), padMessages);
     EXPECT_EQ(3, kit->sounds.count);
+    // Each file gets a drum track of its own; the missing one makes no pad.
     const std::vector<CTrack*> drumTracks = song.tracksOfType(kTrackDrum);
-    ASSERT_EQ(2u, drumTracks.size());
+    ASSERT_EQ(3u, drumTracks.size());
     CSynthLayer* made = drumTracks[1]->drumKitLayer();
-    ASSERT_EQ(1, made->sounds.count);  // the missing file makes no pad
+    ASSERT_EQ(1, made->sounds.count);
     EXPECT_TRUE(made->soundAt(0)->flags & 2);
     EXPECT_EQ(0x3, drumTracks[1]->flags & 0x3);
+    EXPECT_EQ(0, drumTracks[2]->drumKitLayer()->sounds.count);
+}
+
+TEST(SongDropSteps, AudioFilesWithoutADrumTrackGetADrumTrackEach) {
+    DropSong song;
+    const std::string a = writeDropWave("pad_a.wav", 441), b = writeDropWave("pad_b.wav", 441);
+    dropInstrument(song.ctx, nullptr, {dropFile(a), dropFile(b)}, 0);
+    const std::vector<CTrack*> drums = song.tracksOfType(kTrackDrum);
+    ASSERT_EQ(2u, drums.size());
+    const char* names[] = {"pad_a", "pad_b"};
+    for (int i = 0; i < 2; ++i) {
+        CSynthLayer* kit = drums[static_cast<size_t>(i)]->drumKitLayer();
+        ASSERT_EQ(1, kit->sounds.count) << i;
+        EXPECT_STREQ(names[i], kit->soundAt(0)->getName().text());
+        EXPECT_TRUE(kit->soundAt(0)->flags & 2) << "a new track's pad shows expanded";
+    }
+    // Both tracks and pads in one step.
+    song.root->undo();
+    EXPECT_EQ(0, song.seq->tracks.count);
+    // On a drum track's row both become pads of that track.
+    song.root->redo();
+    dropInstrument(song.ctx, drums[0], {dropFile(a), dropFile(b)}, 0);
+    EXPECT_EQ(2u, song.tracksOfType(kTrackDrum).size());
+    EXPECT_EQ(3, drums[0]->drumKitLayer()->sounds.count);
+}
+
+TEST(SongDropSteps, ThePluginATrackPlaysLeavesOnceWhateverInstrumentsReplaceIt) {
+    DropSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CVstPlugin* old = new CVstPlugin(song.root);
+    old->createPorts();
+    song.root->children.add(old);
+    old->midiCables.add(old->newMidiCable(old, inst->firstMidiOutput(), old->firstMidiInput()));
+    const int comps = song.root->children.count;
+    const CDragEntry plugin{kDragPlugin, CStr("C:\\nowhere\\new.dll"), nullptr};
+    const CDragEntry synth{kDragInternal, CStr("Synthesizer"), nullptr};
+    const CDragEntry arp{kDragInternal, CStr("Arpeggiator"), nullptr};
+    dropInstrument(song.ctx, inst, {synth, plugin, arp}, 0);
+    EXPECT_EQ(-1, song.root->children.indexOf(old));
+    // Recorded as removed once: two records would both own it.
+    int removals = 0;
+    for (CUndoChange* ch : listItems<CUndoChange>(song.lastStep()->changes))
+        removals += ch->item == old && ch->applyFrom == &song.root->children ? 1 : 0;
+    EXPECT_EQ(1, removals);
+    EXPECT_EQ(comps - 1 + 3, song.root->children.count);
+    EXPECT_EQ(1, song.seq->tracks.count) << "all three play the track";
+    song.root->undo();
+    EXPECT_EQ(comps, song.root->children.count);
+    int found = 0;
+    for (CComp* c : listItems<CComp>(song.root->children)) found += c == old ? 1 : 0;
+    EXPECT_EQ(1, found) << "undo puts the plug-in back once";
+    EXPECT_EQ(1, old->midiCables.count);
+}
+
+TEST(SongDropSteps, ASoundFontReadsUnderTheBusyPointer) {
+    DropSong song;
+    static std::vector<int32_t> cursors;
+    cursors.clear();
+    song.ctx.setCursor = [](int32_t c) { cursors.push_back(c); };
+    dropInstrument(song.ctx, nullptr, {CDragEntry{kDragInternal, CStr("Synthesizer"), nullptr}}, 0);
+    EXPECT_TRUE(cursors.empty());
+    static std::vector<std::string> sfMessages;
+    CSequencer::messageHook = [](CSequencer*, const CStr&, const CStr& text) { sfMessages.push_back(text.text()); };
+    dropInstrument(song.ctx, nullptr, {dropFile(dropDir() + "missing.sf2")}, 0);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ((std::vector<int32_t>{2, 1}), cursors);
+    EXPECT_EQ(2, song.seq->tracks.count);
+    EXPECT_EQ(1u, sfMessages.size());
 }
 
 TEST(SongDropSteps, SynthesizerAndArpeggiatorItemsMakeDevicesOnNewTracks) {

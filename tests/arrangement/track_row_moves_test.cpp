@@ -137,6 +137,44 @@ TEST(TrackRowMoves, ShowAllLanesFlipsTheButtonsTrackOrTheSelectedTracks) {
     EXPECT_NE(before[2], r.t[2]->laneStacking);
 }
 
+TEST(TrackRowMoves, LaneAreaFlipsSelectedTracksAndTracksWithASelectedShownLane) {
+    Rows r({kTrackInstrument, kTrackInstrument, kTrackInstrument, kTrackInstrument});
+    auto lane = [](CTrack* t, int32_t shown, bool selected) {
+        CControllerLane* l = new CControllerLane;
+        l->laneKind = kKindVelocity;
+        l->shown = shown;
+        l->flags = selected ? 1 : 0;
+        t->controllerLanes.add(l);
+        return l;
+    };
+    CTrack *closedSelected = r.t[0], *byLane = r.t[1], *hiddenLane = r.t[2], *both = r.t[3];
+    closedSelected->flags = kTrackSelected;
+    byLane->flags = kTrackRowsOpen;
+    CControllerLane* shown = lane(byLane, 1, true);
+    CControllerLane* other = lane(byLane, 1, false);
+    hiddenLane->flags = kTrackRowsOpen;
+    lane(hiddenLane, 0, true);
+    both->flags = kTrackSelected | kTrackRowsOpen;
+    CControllerLane* kept = lane(both, 1, true);
+    r.seq->changeFlags.store(0);
+    toggleLaneArea(r.seq, nullptr);
+    EXPECT_EQ(kTrackSelected | kTrackRowsOpen, closedSelected->flags);
+    // Closed without being selected: the selection moves from the lanes to the track.
+    EXPECT_EQ(kTrackSelected, byLane->flags);
+    EXPECT_EQ(0, shown->flags & 1);
+    EXPECT_EQ(0, other->flags & 1);
+    // A selected lane that is not shown does not count.
+    EXPECT_EQ(kTrackRowsOpen, hiddenLane->flags);
+    // A selected track keeps its lane's selection.
+    EXPECT_EQ(kTrackSelected, both->flags);
+    EXPECT_EQ(1, kept->flags & 1);
+    EXPECT_TRUE(r.seq->changeFlags.load() & changeSeqRedraw);
+    // With a track given only that one flips.
+    toggleLaneArea(r.seq, hiddenLane);
+    EXPECT_EQ(0, hiddenLane->flags & kTrackRowsOpen);
+    EXPECT_EQ(kTrackSelected | kTrackRowsOpen, closedSelected->flags);
+}
+
 TEST(TrackRowMoves, LaneSelectorTextNamesTheShownLanesOnly) {
     Rows r({kTrackInstrument});
     CTrack* t = r.t[0];
@@ -153,17 +191,17 @@ TEST(TrackRowMoves, LaneSelectorTextNamesTheShownLanesOnly) {
     EXPECT_STREQ("", laneSelectorText(r.seq, t, -1).text());
 }
 
-TEST(TrackRowMoves, RenamingTheProgramIsOneStepUndoGivesTheOldName) {
+TEST(TrackRowMoves, RenamingTheProgramIsNoUndoStepButMarksTheSongChanged) {
     Song song;
     CProgram* p = song.seq->currentProgram();
-    const std::string old = p->getName().text();
     song.seq->changeFlags.store(0);
+    song.root->modified = false;
+    const int32_t steps = song.root->undoList.count;
     ASSERT_TRUE(renameProgram(song.seq, CStr("Verse")));
     EXPECT_STREQ("Verse", p->getName().text());
     EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqProgram);
-    EXPECT_STREQ("Rename", static_cast<CUndoAction*>(song.root->undoList.getAt(song.root->undoList.count - 1))->label.text());
+    EXPECT_EQ(steps, song.root->undoList.count);
+    EXPECT_TRUE(song.root->modified);
     song.root->undo();
-    EXPECT_EQ(old, p->getName().text());
-    song.root->redo();
     EXPECT_STREQ("Verse", p->getName().text());
 }

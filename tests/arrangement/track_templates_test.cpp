@@ -10,7 +10,12 @@
 #include "engine/channel.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
+#include "engine/audio_pin.h"
+#include "engine/midi_buffer.h"
 #include "instruments/synth.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_rows.h"
 
 using namespace edtest;
 
@@ -47,6 +52,49 @@ struct TemplateSong : Song {
     CAudioOut* audioOut = nullptr;
 };
 
+const int32_t kTplPalette[8] = {0x00A36443, 0x000000C2, 0x00D1B709, 0x007DA110,
+                                0x00B3ABAB, 0x006D908E, 0x009A9143, 0x0026A486};
+
+int tplPaletteIndex(int32_t colour) {
+    for (int i = 0; i < 8; ++i)
+        if (kTplPalette[i] == colour) return i;
+    return -1;
+}
+
+// What every template track has by its type, as a new track of the
+// add-track command has it (but for names and cables); "" when it has.
+std::string tplTrackShortfall(CSequencer* seq, CTrack* t) {
+    const int type = t->trackType;
+    const bool instrument = type == kTrackInstrument, audio = type == kTrackAudio, drum = type == kTrackDrum;
+    std::string out;
+    auto need = [&](bool ok, const char* what) {
+        if (!ok) out += std::string(what) + " ";
+    };
+    need(t->midiInputs.count == 1, "midi-in");
+    need(t->midiOutputs.count == ((instrument || audio) ? 1 : 0), "midi-out");
+    need(t->audioInputs.count == (audio ? 1 : 0), "audio-in");
+    need(t->outputChannels.count == ((audio || drum) ? 1 : 0), "channel");
+    // The sequencer processes the pins: they are in its lists too.
+    need(!t->firstMidiInput() || seq->midiInputs.indexOf(t->firstMidiInput()) >= 0, "seq-midi-in");
+    need(!t->firstMidiOutput() || seq->midiOutputs.indexOf(t->firstMidiOutput()) >= 0, "seq-midi-out");
+    need(!t->firstOutputChannel() || seq->outputChannels.indexOf(t->firstOutputChannel()) >= 0, "seq-channel");
+    need(!t->firstOutputChannel() || t->firstOutputChannel()->bufferL, "channel-buffers");
+    need(!t->firstAudioInput() || t->firstAudioInput()->bufferL, "audio-in-buffers");
+    need(tplPaletteIndex(t->colour) >= 0, "colour");
+    CControllerLane* lane = t->controllerLanes.count == 1 ? static_cast<CControllerLane*>(t->controllerLanes.getAt(0))
+                                                          : nullptr;
+    if (instrument) need(lane && lane->laneKind == kKindVelocity && lane->getName() == "Velocity", "velocity-lane");
+    if (audio)
+        need(lane && lane->laneKind == kKindParam && lane->target == reinterpret_cast<CComp*>(t->firstOutputChannel()) &&
+                 lane->outputKind == kLaneOutputParam && lane->number == 0 && lane->automationList == 0,
+             "param-lane");
+    // The kit's pad rows add 20 pixels each to the open height of 64.
+    if (drum)
+        need(t->controllerLanes.count == 0 && t->noteViewHeight == 64 + 20 * drumPadCount(t) && t->noteViewScroll == 0,
+             "drum-view");
+    return out;
+}
+
 CPart* tplOnlyPart(Song& s, CTrack* t) {
     CLane* l = s.lane(t);
     return l && l->parts.count == 1 ? static_cast<CPart*>(l->parts.getAt(0)) : nullptr;
@@ -59,11 +107,12 @@ TEST(TrackTemplates, MidiSequencerAndRecorderNamesCablesAndColours) {
     EXPECT_EQ(setupTrackTemplate(song.seq, 3), nullptr);
     ASSERT_EQ(song.names(), std::vector<std::string>({"Instrument1", "Instrument2", "Instrument3", "Instrument4",
                                                       "Instrument5", "Instrument6", "Instrument7", "Instrument8"}));
-    const int32_t palette[8] = {0x00A36443, 0x000000C2, 0x00D1B709, 0x007DA110,
-                                0x00B3ABAB, 0x006D908E, 0x009A9143, 0x0026A486};
+    // The palette goes on from wherever earlier tracks of the run left it.
+    const int first = tplPaletteIndex(song.seq->trackAt(0)->colour);
+    ASSERT_GE(first, 0);
     for (int i = 0; i < 8; ++i) {
         CTrack* t = song.seq->trackAt(i);
-        EXPECT_EQ(t->colour, palette[i]) << i;
+        EXPECT_EQ(t->colour, kTplPalette[(first + i) % 8]) << i;
         EXPECT_EQ(t->midiCables.count, 1) << i;
         EXPECT_EQ(t->flags & 3, i == 0 ? 3 : 0);
         EXPECT_EQ(song.lane(t)->parts.count, i == 0 ? 1 : 0);
@@ -79,7 +128,7 @@ TEST(TrackTemplates, MidiSequencerAndRecorderNamesCablesAndColours) {
     ASSERT_EQ(rec.seq->trackCount(), 8);
     EXPECT_EQ(rec.names()[0], "Audio 1");
     EXPECT_EQ(rec.names()[7], "Audio 8");
-    EXPECT_EQ(rec.seq->trackAt(0)->colour, 0x00A36443);
+    EXPECT_EQ(rec.seq->trackAt(0)->colour, kTplPalette[(first + 8) % 8]);
     for (CTrack* t : listItems<CTrack>(rec.seq->tracks)) {
         EXPECT_EQ(t->audioCables.count, 1);
         ASSERT_EQ(t->controllerLanes.count, 1);
@@ -152,4 +201,32 @@ TEST(TrackTemplates, DrumAndBassAndModularPageTracks) {
     EXPECT_EQ(mod.seq->trackAt(0)->midiCables.count, 0);
     EXPECT_EQ(mod.seq->trackAt(1)->audioCables.count, 0);
     EXPECT_EQ(mod.audioOut->audioCables.count, 0);
+}
+
+TEST(TrackTemplates, EveryTrackHasThePinsLanesBuffersAndColourOfItsType) {
+    // Templates 1 to 5, then the modular page's two tracks (6).
+    for (int kind = 1; kind <= 6; ++kind) {
+        for (bool devices : {true, false}) {
+            TemplateSong song(devices);
+            if (kind == 6)
+                addInstrumentTracks(song.seq);
+            else
+                setupTrackTemplate(song.seq, kind);
+            ASSERT_GT(song.seq->trackCount(), 0) << kind;
+            for (CTrack* t : listItems<CTrack>(song.seq->tracks))
+                EXPECT_EQ("", tplTrackShortfall(song.seq, t)) << "template " << kind << " " << t->getName().text();
+        }
+    }
+}
+
+TEST(TrackTemplates, ThePaletteRunsOnFromOneNewProjectToTheNext) {
+    TemplateSong one(true);
+    setupTrackTemplate(one.seq, 1);
+    const int first = tplPaletteIndex(one.seq->trackAt(0)->colour);
+    ASSERT_GE(first, 0);
+    TemplateSong two(true);
+    setupTrackTemplate(two.seq, 2);
+    ASSERT_EQ(2, two.seq->trackCount());
+    EXPECT_EQ(kTplPalette[(first + 1) % 8], two.seq->trackAt(0)->colour);
+    EXPECT_EQ(kTplPalette[(first + 2) % 8], two.seq->trackAt(1)->colour);
 }

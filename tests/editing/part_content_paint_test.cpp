@@ -10,6 +10,7 @@
 #include "editing/part_content_paint.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/track.h"
+#include "framework/gui/canvas.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
 #include "raster_sink.h"
@@ -263,7 +264,11 @@ TEST(PartContentPaint, DrumHitsGoToTheirPadsRow) {
     setPadFlags(drumPadAt(track, 1), padFlags(drumPadAt(track, 1)) | kPadRowExpanded);
     setDrumEventParam(snare, 0, 0.5f);
     paint(0);
-    EXPECT_TRUE(sink.painted(100, 25));
+    // In the taller row the hit is inset by 2 and 19 pixels high.
+    EXPECT_FALSE(sink.painted(100, 21));
+    EXPECT_TRUE(sink.painted(100, 22));
+    EXPECT_TRUE(sink.painted(100, 40));
+    EXPECT_FALSE(sink.painted(100, 41));
     EXPECT_FALSE(sink.painted(100, 40 + 21));
     EXPECT_EQ(sink.at(100, 84 - 22), lookEventSel.fillColor);
     EXPECT_EQ(sink.at(100, 83), lookEventSel.fillColor);
@@ -273,14 +278,14 @@ TEST(PartContentPaint, DrumHitsGoToTheirPadsRow) {
     EXPECT_EQ(track->drumRowAtY(84 + 2), 2);
     // Pan shows from the bottom (-1) to the top (1): 0 is half way.
     setPadStepParam(drumPadAt(track, 1), 1);
-    setDrumEventParam(snare, 1, 1.0f);
+    setDrumEventParam(snare, 1, 0.0f);
     paint(0);
-    EXPECT_EQ(sink.at(100, 40), lookEventSel.fillColor);
-    EXPECT_FALSE(sink.painted(100, 39));
+    EXPECT_EQ(sink.at(100, 84 - 22), lookEventSel.fillColor);
+    EXPECT_FALSE(sink.painted(100, 84 - 23));
     // Scrolled by 20 pixels, everything moves up by 20.
     paint(20);
     EXPECT_EQ(sink.at(5, 84 + 2 - 20), lookEvent.fillColor);
-    EXPECT_EQ(sink.at(100, 40 - 20), lookEventSel.fillColor);
+    EXPECT_EQ(sink.at(100, 84 - 22 - 20), lookEventSel.fillColor);
     // Dragged a row down and a quarter later, the snare shows in row 2.
     setDrumEventParam(snare, 0, 1.0f);
     edit.laneKind = kKindDrumSteps;
@@ -363,4 +368,69 @@ TEST(PartContentPaint, AVelocityDragShowsTheSelectedNotesAtTheirDraggedValue) {
     f.edit.dragKind = kEditNone;
     f.paint(&f.lane);
     EXPECT_EQ(f.topAt(98), 128 - static_cast<int>(std::floor(128.0 * 100 / 127)));
+}
+
+// With note names on, each note in rows carries its name at its left; while
+// a velocity drag runs it carries its velocity instead, the dragged one for
+// the selected notes.
+TEST(PartContentPaint, NotesInRowsSayTheirNameOrTheirDraggedVelocity) {
+    Fixture f;
+    f.song.seq->options[kOptNoteNames] = 1;
+    f.song.note(f.part, 0, 127, 100, 960);
+    f.song.note(f.part, 960, 120, 120, 960, true);
+    f.paint(nullptr, 0, 400, 0, true);
+    ASSERT_EQ(f.sink.texts.size(), 2u);
+    EXPECT_EQ(f.sink.texts[0].text, "G8");
+    EXPECT_EQ(f.sink.texts[0].flags, textLeft);
+    EXPECT_EQ(f.sink.texts[0].x0, 1);
+    EXPECT_EQ(f.sink.texts[1].text, "C8");
+    f.edit.laneKind = kKindNotes;
+    f.edit.reset(kEditMove, 0, 0, kMouseLeft | kMouseAlt);
+    f.edit.deltaValue = 30;  // Alt: velocities, 150 held to 127
+    f.paint(nullptr, 0, 400, 0, true);
+    ASSERT_EQ(f.sink.texts.size(), 2u);
+    EXPECT_EQ(f.sink.texts[0].text, "100");
+    EXPECT_EQ(f.sink.texts[1].text, "127");
+    EXPECT_EQ(f.sink.texts[1].flags, textLeft);
+    f.edit.reset(0, 0, 0, 0);
+    // Without rows no names.
+    f.paint(nullptr);
+    EXPECT_TRUE(f.sink.texts.empty());
+}
+
+// A clip of a multi-clip part in rows has a header with cut corners and its
+// file name 4 pixels in from its left.
+TEST(PartContentPaint, AClipHeaderHasCutCornersAndItsFileNameAtItsLeft) {
+    Look look;
+    Song song;
+    CTrack* track = song.addTrack(kTrackAudio);
+    CAudioPart* part = song.part<CAudioPart>(track, 0, 3840);
+    part->multiclip = 1;
+    CAudioFile* missing = new CAudioFile;  // the song keeps it
+    missing->path = "C:\\gone\\drums.wav";
+    missing->frameCount = 44100;
+    CAudioEvent* e = song.clip(part, 960, missing, 0, 44099);
+    e->length = 960;
+    CEditState edit;
+    edit.zoom = 96.0f;
+    RasterSink sink(400, 64);
+    paintPartContent(&sink, 0, 0, 400, 64, track, part, 0, false, true, nullptr, &edit, 0, 8);
+    // The header from x 96, rows 0..15: its corners are left out.
+    int right = 96;
+    while (sink.painted(right, 1)) ++right;
+    ASSERT_GT(right, 150);
+    EXPECT_FALSE(sink.painted(96, 0));
+    EXPECT_FALSE(sink.painted(right - 1, 0));
+    EXPECT_EQ(sink.at(97, 0), lookEvent.fillColor);
+    EXPECT_EQ(sink.at(right - 2, 0), lookEvent.fillColor);
+    EXPECT_EQ(sink.at(96, 1), lookEvent.fillColor);
+    EXPECT_EQ(sink.at(150, 8), lookEvent.fillColor);
+    bool named = false;
+    for (const RasterSink::Text& t : sink.texts)
+        if (t.text == "drums.wav") {
+            named = true;
+            EXPECT_EQ(t.x0, 96 + 4);
+            EXPECT_EQ(t.flags, textLeft);
+        }
+    EXPECT_TRUE(named);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/time_ruler_layout.h"
+#include "engine/metronome.h"
 #include "editor_song.h"
 
 using namespace edtest;
@@ -124,12 +125,18 @@ TEST(TimeRuler, ShortPressIsAClickToTheGridEvenWithSnapOff) {
     s.seq->grid->snapOn = 0;
     s.seq->grid->setIndex(5);  // 960
     s.seq->setLocators(0, 3840);
+    s.root->setPosition(480);
     CTimeRulerInput ruler(es, s.seq, s.seq);
     ruler.mouseDown(100, 5, kMouseLeft);
     // 480 ticks are 32 px: a move of 32 stays a click.
     ruler.mouseMove(132, 5, kMouseLeft);
     ruler.mouseUp(132, 5, kMouseLeft);
     EXPECT_DOUBLE_EQ(s.seq->positionTicks(), 1920.0);  // 1980 to the grid
+    // The project moves, not only the song: its own position and the
+    // metronome follow (the click half a beat on lands on its beat).
+    EXPECT_DOUBLE_EQ(s.root->position, 1920.0);
+    ASSERT_NE(s.root->metronome, nullptr);
+    EXPECT_DOUBLE_EQ(s.root->metronome->position, 0.0);
     int l = 0, r = 0;
     s.seq->getLocators(&l, &r);
     EXPECT_EQ(r, 3840);
@@ -160,4 +167,55 @@ TEST(TimeRuler, DragFromTheLeftLocatorKeepsTheRightFixed) {
     s.seq->getLocators(&l, &r);
     EXPECT_EQ(l, 3840);
     EXPECT_EQ(r, 5760);
+}
+
+TEST(TimeRuler, ADraggedRangeIsInTicksOfTheSurfaceFromAnOrigin) {
+    // A part editor's ruler shows the part from tick 1000 at x 0: the range
+    // dragged is painted where the mouse went, the locators set at the
+    // song's beats.
+    Song s;
+    CEditState* es = s.seq->editState;
+    es->zoom = 64.0f;
+    s.seq->setLocators(0, 0);
+    CTimeRulerInput ruler(es, s.seq, s.seq);
+    ruler.originTicks = 1000;
+    ruler.mouseDown(64, 5, kMouseLeft);  // 960 on the surface
+    ruler.mouseMove(256, 5, kMouseLeft);  // 3840
+    int32_t a = 0, b = 0;
+    ASSERT_TRUE(ruler.dragRange(&a, &b));
+    EXPECT_EQ(a, 960);
+    EXPECT_EQ(b, 3840);
+    ruler.mouseUp(256, 5, kMouseLeft);
+    int l = 0, r = 0;
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(l, 1920);  // 1960 to the beat
+    EXPECT_EQ(r, 4800);  // 4840
+}
+
+TEST(TimeRuler, ALocatorEdgeShowsTheSizingCursorAndGrabbedKeepsTheOtherFixed) {
+    Song s;
+    CEditState* es = s.seq->editState;
+    es->zoom = 64.0f;
+    s.seq->setLocators(960, 3840);  // x 64 and 256
+    CTimeRulerInput ruler(es, s.seq, s.seq);
+    EXPECT_EQ(ruler.hoverCursor(66), kRulerCursorWestEast);
+    EXPECT_EQ(ruler.hoverCursor(254), kRulerCursorWestEast);
+    EXPECT_EQ(ruler.hoverCursor(150), kRulerCursorArrow);
+    // Grabbed at the right edge and dragged past the slack: the left
+    // locator is the fixed end, the mouse the moving one.
+    ruler.mouseDown(255, 5, kMouseLeft);
+    ruler.mouseMove(300, 5, kMouseLeft);
+    EXPECT_EQ(es->dragKind, kEditLocators);
+    EXPECT_EQ(es->pressPoint.x, 64);
+    EXPECT_EQ(es->currentPoint.x, 300);
+    int32_t a = 0, b = 0;
+    ASSERT_TRUE(ruler.dragRange(&a, &b));
+    EXPECT_EQ(a, 960);
+    EXPECT_EQ(b, 4800);
+    ruler.mouseMove(320, 5, kMouseLeft);
+    ruler.mouseUp(320, 5, kMouseLeft);
+    int l = 0, r = 0;
+    s.seq->getLocators(&l, &r);
+    EXPECT_EQ(l, 960);
+    EXPECT_EQ(r, 4800);
 }

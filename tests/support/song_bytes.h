@@ -7,12 +7,13 @@
 
 template <typename Self>
 struct SongBlockBytes : ExpectedBytes<Self> {
-    // A "track" block: type, name, channel byte, recording channels, row height.
+    // A "track" block: type, name, channel byte, recording channels, row
+    // height, parent folder and the first of the two trailing words.
     Self& track(int type, const char* name, int channel = 0, int rec = 2, int rowH = 8, int parent = -1,
-                int stripTarget = 0) {
+                int spare = 0) {
         this->header("track", 44 + static_cast<int>(std::strlen(name)));
         this->i32(type).i32(0).str(name).i32(40).i32(256).i32(-1).i32(parent);
-        return this->u8(0).u8(channel).u8(0).u8(rec).i32(rowH).i32(stripTarget).i32(0);
+        return this->u8(0).u8(channel).u8(0).u8(rec).i32(rowH).i32(spare).i32(0);
     }
     // A "prog" block with its song position in ticks.
     Self& prog(const char* name, float position = 0.0f) {

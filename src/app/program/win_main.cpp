@@ -9,6 +9,7 @@
 #include "export/share_pages.h"
 #include "export/win/export_dialog.h"
 #include "mixer/win/controller_map_window.h"
+#include "sequencer/model/sequencer_message_box.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     appInstance = instance;
@@ -18,6 +19,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     registerControllerMapWindow();
     registerExportDialog();
     registerSharePages();
+    // The song's messages under their own captions.
+    registerSequencerMessageBox();
     mp3DecodeHook = [](const CStr& mp3, const CStr& wav, const volatile int32_t* cancel) {
         CMp3Codec codec;
         codec.cancel = cancel;

@@ -57,6 +57,7 @@ void CSongView::bindAddMenus() {
     b->onPaint = new CPaintDelegate(this, &CSongView::paintGlyph);
     b->onChange = new CDelegate(this, &CSongView::onAddTrackButton);
     muteSoloBar->addChild(b);
+    setGlyphCommand(b, "addtrack");
     addTrackButton = b;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/mouse_rules.h"
+#include "framework/gui/window.h"
 #include "processors/win/processor_menus.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/program_selector.h"
@@ -90,10 +91,8 @@ void CProgramTabs::showMenu(int, int) {
     add("Delete", menuDelete);
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     add("Rename...", menuRename);
-    // Directly below the box, wherever it was clicked.
-    const CRect at = box->getRectInWindow();
-    const CPoint p = view->getPosition(false);
-    menu->move(p.x + at.left, p.y + at.bottom);
+    const CPoint p = cursorPosition();
+    menu->move(p.x, p.y);
     menu->showPopup();
 }
 

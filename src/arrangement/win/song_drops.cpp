@@ -118,6 +118,7 @@ CSongDropContext dropContext(CSongView* view) {
     CSongDropContext c;
     c.sequencer = view->sequencer;
     c.editState = view->editState;
+    c.setCursor = [view](int32_t cursor) { view->setCursor(cursor); };
     c.laneAtY = [view](int32_t y) { return view->laneAtY(y); };
     c.partAt = [view](int32_t x, int32_t y) {
         // The snapshot's hit test takes points of the visible grid.
@@ -192,7 +193,8 @@ void CSongView::dropInstrument(CTrack* track, int, int, int modifiers) {
     const std::vector<CDragEntry> items = runningDragEntries(app);
     if (items.empty()) return;
     ::dropInstrument(dropContext(this), track, items, modifiers);
-    trackList->repaint();
+    // The drop marks of the rows and of the list go (also after an empty step).
+    repaint();
 }
 
 void CSongView::onTrackListDrop(CControl*, int x, int y, int modifiers) {

@@ -6,6 +6,8 @@
 #include "arrangement/snap_zoom_bars.h"
 #include "arrangement/song_commands.h"
 #include "arrangement/win/song_view.h"
+#include "engine/engine_links.h"
+#include "engine/project.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
@@ -58,6 +60,7 @@ public:
 struct CToolButton {
     int32_t x, glyph;
     const char* hint;
+    const char* command;  // the key command whose key the hint shows
 };
 
 }  // namespace
@@ -105,32 +108,34 @@ void CSongView::buildToolbar() {
     // Program switching lives in the program selector; the box stays hidden.
     programCombo = new CComboBox(this);
     programCombo->mode = comboSpin;
+    programCombo->useEntries = false;
+    programCombo->virtualCount = sequencer->programs.count;
+    programCombo->selected = sequencer->currentProgramIndex;
     programCombo->setBounds(2, 2, 160, 18);
     programCombo->visible = false;
     bar->addChild(programCombo);
 
-    static const CToolButton views[] = {{2, kGlyphMixerStrip, "Show mixer strip"},
-                                        {20, kGlyphObjectBar, "Show object-bar"},
-                                        {46, kGlyphMarkerTrack, "Show Marker Track"},
-                                        {64, kGlyphTimeSigTrack, "Show Time Signature Track"},
-                                        {82, kGlyphTempoTrack, "Show Tempo Track"}};
+    static const CToolButton views[] = {{2, kGlyphMixerStrip, "Show mixer strip", "chstrip"},
+                                        {20, kGlyphObjectBar, "Show object-bar", "objectbar"},
+                                        {46, kGlyphMarkerTrack, "Show Marker Track", "markers"},
+                                        {64, kGlyphTimeSigTrack, "Show Time Signature Track", "timesig"},
+                                        {82, kGlyphTempoTrack, "Show Tempo Track", "tempo-track"}};
     CPanel* group = addToolbarPanel(bar, 2, 102);
-    for (const CToolButton& d : views) addToolbarGlyph(group, new CGlyphButton(this, d.glyph), d.x, d.hint);
+    for (const CToolButton& d : views)
+        setGlyphCommand(addToolbarGlyph(group, new CGlyphButton(this, d.glyph), d.x, d.hint), d.command);
 
     timeSigBoxes = new CTimeSigSelector(bar, 40, 18, sequencer->options[kOptNumerator], sequencer->options[kOptDenominator]);
     timeSigBoxes->setBounds(group->width + 10, 2, 40, 18);
-    // Twenty pixels leave no room for arrows: the fields show their numbers.
-    timeSigBoxes->numeratorField->mode = comboNoArrow;
-    timeSigBoxes->denominatorField->mode = comboNoArrow;
     timeSigBoxes->numeratorField->onChange = new CDelegate(this, &CSongView::onTimeSigChosen);
     timeSigBoxes->denominatorField->onChange = new CDelegate(this, &CSongView::onTimeSigChosen);
 
-    static const CToolButton snaps[] = {{0, kGlyphSnap, "Snap to grid on/off"},
-                                        {20, kGlyphTriplet, "Triplet on/off"},
-                                        {38, kGlyphDotted, "Dotted on/off"},
-                                        {56, kGlyphRelativeSnap, "Absolute/relative snap"}};
+    static const CToolButton snaps[] = {{0, kGlyphSnap, "Snap to grid on/off", "snap"},
+                                        {20, kGlyphTriplet, "Triplet on/off", nullptr},
+                                        {38, kGlyphDotted, "Dotted on/off", nullptr},
+                                        {56, kGlyphRelativeSnap, "Absolute/relative snap", nullptr}};
     snapBar = addToolbarPanel(bar, group->width + 58, 120);
-    for (const CToolButton& d : snaps) addToolbarGlyph(snapBar, new CGlyphButton(this, d.glyph), d.x, d.hint);
+    for (const CToolButton& d : snaps)
+        setGlyphCommand(addToolbarGlyph(snapBar, new CGlyphButton(this, d.glyph), d.x, d.hint), d.command);
     quantizationBox = new CQuantizationBox(this, sequencer->grid);
     quantizationBox->setBounds(74, 0, snapBar->width - 74, 18);
     quantizationBox->hint = "Quantization";
@@ -142,25 +147,38 @@ void CSongView::buildToolbar() {
     snapBar->addChild(quantizationBox);
 
     zoomBar = addToolbarPanel(bar, group->width + snapBar->width + 66, 78);
-    addToolbarGlyph(zoomBar, new CGlyphButton(this, kGlyphZoomOut), 0, "Zoom Out");
+    setGlyphCommand(addToolbarGlyph(zoomBar, new CGlyphButton(this, kGlyphZoomOut), 0, "Zoom Out"), "zoomout");
     addToolbarGlyph(zoomBar, new CZoomDragButton(this, this), 20, "Zoom", false);
-    addToolbarGlyph(zoomBar, new CGlyphButton(this, kGlyphZoomIn), 40, "Zoom In");
-    addToolbarGlyph(zoomBar, new CGlyphButton(this, kGlyphZoomSelection), 58, "Zoom selection");
+    setGlyphCommand(addToolbarGlyph(zoomBar, new CGlyphButton(this, kGlyphZoomIn), 40, "Zoom In"), "zoomin");
+    setGlyphCommand(addToolbarGlyph(zoomBar, new CGlyphButton(this, kGlyphZoomSelection), 58, "Zoom selection"),
+                    "zoomselection");
     setToolbar(bar);
+}
+
+void CSongView::setGlyphCommand(CGlyphButton* b, const char* command) {
+    if (!b || !command) return;
+    b->command = command;
+    keyedGlyphs.push_back(b);
+    refreshGlyphKey(b);
+}
+
+void CSongView::refreshGlyphKey(CGlyphButton* b) {
+    // The plain hint is the button's name; the key follows in brackets.
+    CProject* root = sequencer->project;
+    const CStr keys = root && b->command ? keyCommandName(root->findCommand(CStr(b->command)), " + ") : CStr();
+    b->hint = keys.isEmpty() ? b->name : b->name + CStr(" [ ") + keys + CStr(" ]");
+}
+
+void CSongView::refreshGlyphKeys() {
+    for (CGlyphButton* b : keyedGlyphs) refreshGlyphKey(b);
 }
 
 void CSongView::onToolbarButton(CControl* c) {
     CGlyphButton* b = static_cast<CGlyphButton*>(c);
     CGrid* g = sequencer->grid;
     switch (b->glyph) {
-    case kGlyphMixerStrip:
-        sequencer->options[kOptMixerStrip] = sequencer->options[kOptMixerStrip] == 1 ? 0 : 1;
-        sequencer->raiseChange(changeSeqRedraw);
-        break;
-    case kGlyphObjectBar:
-        sequencer->options[kOptObjectBar] = sequencer->options[kOptObjectBar] == 1 ? 0 : 1;
-        sequencer->raiseChange(0x1);  // full refresh
-        break;
+    case kGlyphMixerStrip: toggleMixerStrip(); break;
+    case kGlyphObjectBar: toggleObjectBar(); break;
     case kGlyphMarkerTrack: runAction(cmdMarkers); break;
     case kGlyphTimeSigTrack: runAction(cmdTimeSig); break;
     case kGlyphTempoTrack: runAction(cmdTempoTrack); break;
@@ -191,4 +209,15 @@ void CSongView::onTimeSigChosen(CControl*) {
     if (n > 0) sequencer->options[kOptNumerator] = static_cast<uint8_t>(n);
     if (d > 0) sequencer->options[kOptDenominator] = static_cast<uint8_t>(d);
     sequencer->raiseChange(changeSeqTransport | changeSeqParts);
+}
+
+void CSongView::toggleMixerStrip() {
+    sequencer->options[kOptMixerStrip] = sequencer->options[kOptMixerStrip] == 1 ? 0 : 1;
+    // The idle rebuilds the rows and lays the window out again.
+    sequencer->raiseChange(changeSeqRedraw);
+}
+
+void CSongView::toggleObjectBar() {
+    sequencer->options[kOptObjectBar] = sequencer->options[kOptObjectBar] == 1 ? 0 : 1;
+    sequencer->raiseChange(0x1);  // full refresh
 }

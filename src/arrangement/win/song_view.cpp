@@ -10,6 +10,7 @@
 #include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/tick_scale.h"
+#include "engine/device_components.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "editing/lane_edit.h"
@@ -52,9 +53,9 @@ namespace {
 enum { changeFull = 0x1, changeToTracks = 0x40000, changeNextPart = 0x1000000,
        changePreviousPart = 0x800000 };
 
+// Made at its first rectangle; its showing moves it to the sequencer's own.
 CCompPanel* makeSongView(CComp* comp, CApp* app, CWindow* parent) {
-    CEditorRect& r = comp->editorRect;
-    CRect rect = makeRect(r.x, r.y, r.x + (r.width > 0 ? r.width : 800), r.y + (r.height > 0 ? r.height : 500));
+    const CRect rect = makeRect(200, 200, 200 + 480, 200 + 480);
     // Resizable, so that it can be maximised to fill its page; restored,
     // its caption's button maximises it again.
     return new CSongView(static_cast<CSequencer*>(comp), app, parent,
@@ -328,6 +329,7 @@ void CSongView::updateScrollRanges() {
 
 void CSongView::show(bool activate) {
     rebuildReleased();
+    refreshGlyphKeys();
     sequencer->raiseChange(changeSeqRedraw);
     CCompPanel::show(activate);
 }
@@ -402,6 +404,12 @@ void CSongView::idle() {
         rebuildTrackList();
         sequencer->raiseChange(changeSeqSelection);
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqRedraw);
+        // The MIDI In window shows what the selected track plays (the
+        // component list walked under the model lock: steps change it).
+        if (CProject* root = sequencer->project) {
+            CProjectReadLock lock(root);
+            if (CMidiIn* in = static_cast<CMidiIn*>(root->findMidiInComp())) in->rebuildEditor = 1;
+        }
     }
     if (fetchBit(sequencer, changeRelayout) && sequencer->project) sequencer->project->raiseChange(changeRelayout);
     if (CPart* asked = sequencer->scrollRequest.exchange(nullptr))
@@ -429,19 +437,26 @@ void CSongView::idle() {
         if (tempoPanel->visible) tempoPanel->repaint();
     }
     followPosition(false);
-    objectBar->refresh();
     if (mixerStrip->visible) trackStrip->update();
     if (fetchBit(sequencer, changeSeqProgram)) {
         if (sequencer->currentProgramIndex >= sequencer->programs.count)
             sequencer->currentProgramIndex = sequencer->programs.count - 1;
+        programCombo->virtualCount = sequencer->programs.count;
+        programCombo->selected = sequencer->currentProgramIndex;
         rebuildTrackList();
+        timeRuler->positionX = -1;
         sequencer->raiseChange(changeSeqSelection);
+        if (programTabs) programTabs->box->refresh();
         repaint();
     }
     // Taken at the first idle after the user lets go of a control.
     if (!pressed && fetchBit(sequencer, changeSeqSelection)) {
         // A field being typed into keeps its text: the bar waits.
         if (!objectBar->fill()) sequencer->raiseChange(changeSeqSelection);
+        // The pointer put where it is: the control under it sets its
+        // cursor for what the selection now holds.
+        const CPoint at = cursorPosition();
+        setCursorPosition(at.x, at.y);
         stripDirty = true;
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
@@ -450,6 +465,7 @@ void CSongView::idle() {
     pollMp3Decodes();
     pollTrackStrip();
     autoScroll();
+    objectBar->refresh();
 }
 
 void CSongView::followPosition(bool) {

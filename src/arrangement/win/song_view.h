@@ -60,6 +60,9 @@ public:
     CTrack* track = nullptr;
     CControllerLane* controllerLane = nullptr;
     void* user2 = nullptr;  // a drum pad or a track
+    // The key command of the project's table whose key the hint shows
+    // (found by name whenever the hint is made, so edited keys show).
+    const char* command = nullptr;
 };
 
 // A text link to a component the track plays.
@@ -269,6 +272,13 @@ public:
     void paintToolbarSwitch(CControl* button, CCanvas* canvas, CRect r);
     CPanel* addToolbarPanel(CPanel* bar, int32_t x, int32_t width);
     CGlyphButton* addToolbarGlyph(CPanel* panel, CGlyphButton* button, int32_t x, const char* hint, bool clicks = true);
+    // A button's key command: its hint becomes the plain hint (its name)
+    // + " [ " + the key + " ]" while the project's table gives it a key.
+    void setGlyphCommand(CGlyphButton* button, const char* command);
+    void refreshGlyphKey(CGlyphButton* button);
+    // Again from the table (its keys may have been edited).
+    void refreshGlyphKeys();
+    std::vector<CGlyphButton*> keyedGlyphs;  // owned by the window
     CComboBox* programCombo = nullptr;
     CTimeSigSelector* timeSigBoxes = nullptr;
     CPanel* snapBar = nullptr;
@@ -387,6 +397,11 @@ public:
     // The track menu as a popup at the pointer (a right click on a row).
     void openTrackMenu();
     void toggleMute(CLane* lane);
+    // The view toggles of the toolbar, the key commands and the Options
+    // menu: the mixer strip (rows rebuilt at the next idle) and the
+    // object-bar (a full refresh).
+    void toggleMixerStrip();
+    void toggleObjectBar();
     void splitAtCursor();
     void quantizeSelection();
     void mutePartsCommand();
@@ -401,6 +416,9 @@ public:
     void stepPartSelection(bool next);
     // Opens the part editor on a MIDI, audio or drum part.
     void openEditor(CPart* part);
+    // The "edit" key command: the editor on the one selected part, else a
+    // message saying what to select.
+    void editSelectedPart();
     // The editors of the selected tracks' instruments (drum tracks: their own).
     void openComponents();
     // Actions other pieces of the window fill in (selection, clipboard,
@@ -434,7 +452,8 @@ private:
     void addTrackIndicator(CTrackRow* row, const CTrackRowInfo& info);
     void addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y);
     void addLaneWidgets(CTrackRow* row, CTrack* track, CControllerLane* lane, int32_t y, bool stacked);
-    CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint);
+    CGlyphButton* addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint,
+                           const char* command = nullptr);
     void restackTrackRows();
     std::vector<const void*> liveRows() const;
     void followPosition(bool asked);

@@ -27,6 +27,7 @@
 #include "engine/undo.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
@@ -112,18 +113,25 @@ void CSongView::runAction(int32_t action) {
         repaintRows();
         break;
     case cmdMutePart: mutePartsCommand(); break;
-    case cmdEdit: openEditor(seq->singleSelectedPart()); break;
+    case cmdEdit: editSelectedPart(); break;
     case cmdOpenComp: openComponents(); break;
     case cmdZoomIn: zoomTo(editState->zoom * 1.25f); break;
     case cmdZoomOut: zoomTo(editState->zoom * 0.8f); break;
     case cmdSplitAtCursor: splitAtCursor(); break;
-    case cmdInsertBars: barsAtLocators(seq, false); break;
-    case cmdRemoveBars: barsAtLocators(seq, true); break;
+    case cmdInsertBars:
+    case cmdRemoveBars:
+        if (!program) break;
+        // Told in a box of the window's own.
+        if (static_cast<int64_t>(program->loopEnd) - program->loopStart < 1)
+            messageBox(this, getName(), CStr(kSetLocatorsText), 1);
+        else
+            barsAtLocators(seq, action == cmdRemoveBars);
+        break;
     case cmdLeftLocator: gotoLocator(false); break;
     case cmdRightLocator: gotoLocator(true); break;
     case cmdPlaySelection: selectionLocators(true); break;
     case cmdLoopSelection: selectionLocators(false); break;
-    case cmdChStrip: toggleOptionByte(kOptMixerStrip); break;
+    case cmdChStrip: toggleMixerStrip(); break;
     case cmdZoomSelection: zoomSelection(); break;
     case cmdQuantize: quantizeSelection(); break;
     case cmdPreview: togglePreview(); break;
@@ -148,7 +156,7 @@ void CSongView::runAction(int32_t action) {
         break;
     case cmdOctDown: octave(-1); break;
     case cmdOctUp: octave(1); break;
-    case cmdObjectBar: toggleOptionByte(kOptObjectBar); break;
+    case cmdObjectBar: toggleObjectBar(); break;
     case cmdControlMap: break;  // accepted: the controller map window answers it
     case cmdTimeSig: toggleOptionByte(kOptTimeSigTrack); break;
     case cmdTempoTrack: toggleOptionByte(kOptTempoTrack); break;
@@ -202,7 +210,7 @@ void CSongView::cycleGrid(int32_t direction) {
 
 void CSongView::toggleOptionByte(int32_t at) {
     if (at < 0 || at >= 32) return;
-    sequencer->options[at] = sequencer->options[at] ? 0 : 1;
+    sequencer->options[at] = sequencer->options[at] == 1 ? 0 : 1;
     resize();
     repaint();
 }
@@ -249,13 +257,14 @@ void CSongView::selectionLocators(bool play) {
     int32_t b = 0, a = 0;
     CList shown;
     shownLanes(sequencer, &shown);
-    if (!p || !selectionRange(sequencer, &shown, false, &b, &a)) return;
-    sequencer->setLocators(b, a);
-    if (play && sequencer->project) {
-        CProject* root = sequencer->project;
-        root->setLoop(1);
-        root->setPosition(b);
-        if (!sequencer->playingFlag.load()) root->play();
+    if (p && selectionRange(sequencer, &shown, false, &b, &a)) {
+        sequencer->setLocators(b, a);
+        if (play && sequencer->project) {
+            CProject* root = sequencer->project;
+            root->setLoop(1);
+            root->setPosition(b);
+            if (!sequencer->playingFlag.load()) root->play();
+        }
     }
     timeRuler->repaint();
     muteSoloBar->repaint();
@@ -320,6 +329,19 @@ void CSongView::stepPartSelection(bool next) {
     scrollToPart(last);
     grid->repaint();
     sequencer->raiseChange(changeSeqSelection);
+}
+
+void CSongView::editSelectedPart() {
+    // The one selected part the view shows, its track's rows open or not,
+    // as a double click on it would.
+    CPart* part = sequencer->findSelectedPart(1, nullptr);
+    if (part && (part->type == kPartMidi || part->type == kPartAudio || part->type == kPartDrum) &&
+        sequencer->editorComp) {
+        openEditor(part);
+        return;
+    }
+    // A key that does nothing tells why.
+    messageBox(this, getName(), CStr(part ? kEditNoEditorText : kEditSelectOneText), 1);
 }
 
 void CSongView::openEditor(CPart* part) {
@@ -498,7 +520,7 @@ void CSongView::fillMenu(CMenu* menu) {
         addCommandItem(menu, "Split", cmdSplitAtCursor);
         if (selected == 1 && notes == 1) {
             separator(menu);
-            CPart* single = seq->singleSelectedPart();
+            CPart* single = seq->findSelectedPart(1, nullptr);
             addCommandItem(menu, "Step record", cmdStepRec)->checkMark = single && seq->stepCursor.part() == single;
         }
         separator(menu);
@@ -553,6 +575,8 @@ void CSongView::onOptionItem(CControl* item) {
     switch (item->tag) {
     case kOptionPreview: togglePreview(); break;
     case kOptionAutoQuantize: sequencer->autoQuantize = sequencer->autoQuantize == 1 ? 0 : 1; break;
+    case kOptMixerStrip: toggleMixerStrip(); break;
+    case kOptObjectBar: toggleObjectBar(); break;
     case kOptionSmallStrip:
         if (CProject* root = sequencer->project) {
             COption* v = namedValueFor(&root->options, CStr("mixer-panel"));

@@ -118,22 +118,28 @@ CHeaderIndicator* CSongView::addIndicator(CTrackRow* row, int32_t kind, int32_t 
 void CSongView::addTrackIndicator(CTrackRow* row, const CTrackRowInfo& info) {
     CTrack* t = info.track;
     if (info.laneOpen) return;
-    if (t->trackType == kTrackInstrument)
-        addIndicator(row, CHeaderIndicator::lamp, row->width - kLampSize - kEdge, kEdge, kLampSize, kLampSize);
+    // An instrument track's lamp shares the keyboard strip's rule: none
+    // while its lanes are shown stacked.
+    if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay))
+        addIndicator(row, CHeaderIndicator::lamp, row->width - kLampSize - kEdge, kEdge, kLampSize, kLampSize)
+            ->setAnchors(anchorRight, kEdge, 0);
     else if (t->trackType == kTrackAudio || t->trackType == kTrackDrum)
         addIndicator(row, CHeaderIndicator::trackMeter, row->width - kIndicatorWidth - kEdge, kEdge, kIndicatorWidth,
-                     row->height - 2 * kEdge);
+                     row->height - 2 * kEdge)
+            ->setAnchors(anchorRight | anchorStretchY, kEdge, kEdge);
 }
 
 void CSongView::addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y) {
     const bool expanded = padExpanded(pad);
     CHeaderIndicator* m = addIndicator(row, CHeaderIndicator::padMeter, row->width - kIndicatorWidth - kEdge, y + 1,
                                        kIndicatorWidth, expanded ? 62 : 18);
+    m->setAnchors(anchorRight, kEdge, 0);
     m->pad = pad;
     if (!expanded) return;
     CControl* wave = new CControl(this);
     wave->name = "padwave";
     wave->setBounds(18, y + 20, std::max(0, row->width - 14 - 18), 42);
+    wave->setAnchors(anchorStretchX, 14, 0);
     wave->onPaint = new CPaintDelegate(this, &CSongView::paintPadWave);
     wave->onMouseDown = new CMouseDelegate(this, &CSongView::onPadWavePress);
     wave->onMouseUp = new CMouseDelegate(this, &::onPadWaveRelease);
@@ -147,6 +153,7 @@ void CSongView::addDrumRowWidgets(CTrackRow* row, CSound* pad, int32_t y) {
     const int32_t at = findDrumParamIndex(padStepParam(pad));
     spin->selected = at >= 0 ? at : 0;
     spin->setBounds(std::max(0, row->width - 64 - 16), y + 48, 64, 16);
+    spin->setAnchors(anchorRight, 16, 0);
     spin->data = wave->data;
     spin->onPaint = new CPaintDelegate(this, &CSongView::paintHeaderSpin);
     spin->onChange = new CDelegate(this, &CSongView::onStepParam);
@@ -167,6 +174,7 @@ void CSongView::addLaneWidgets(CTrackRow* row, CTrack* t, CControllerLane* l, in
         }
         sel->selected = index;
         sel->setBounds(22, 22, std::max(0, row->width - 22 - 18), 16);
+        sel->setAnchors(anchorStretchX, 18, 0);
         sel->onPaint = new CPaintDelegate(this, &CSongView::paintHeaderSpin);
         sel->onChange = new CDelegate(this, &CSongView::onLaneSelector);
         row->addChild(sel);
@@ -190,6 +198,7 @@ void CSongView::addLaneWidgets(CTrackRow* row, CTrack* t, CControllerLane* l, in
     if (!stacked) {
         CHeaderIndicator* level = addIndicator(row, CHeaderIndicator::laneLevel, row->width - kIndicatorWidth - kEdge,
                                                kEdge, kIndicatorWidth, std::max(0, row->height - 2 * kEdge));
+        level->setAnchors(anchorRight | anchorStretchY, kEdge, kEdge);
         level->lane = l;
     }
     (void)y;

@@ -15,11 +15,14 @@
 #include "editing/small_glyphs.h"
 #include "editing/win/canvas_sink.h"
 #include "engine/cable.h"
+#include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_element.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/text_fit.h"
@@ -42,11 +45,19 @@ constexpr int32_t kDragStart = 9;
 // The lamp or level bar at a row's right edge with its margins.
 constexpr int32_t kIndicatorSpace = 2 + 11 + 2;
 
-// A device link as wide as its text, ending before the row's indicator.
-int32_t linkWidth(const CStr& text, int32_t rowWidth) {
-    const int32_t w = 8 + 7 * static_cast<int32_t>(text.length());
+// A device link as wide as its text (measured with the window's font),
+// ending before the row's indicator.
+int32_t linkWidth(CCanvas* canvas, const CStr& text, int32_t rowWidth, int32_t extra = 0) {
+    const int32_t w = (canvas ? canvas->textWidth(text) : 7 * static_cast<int32_t>(text.length())) + extra;
     const int32_t room = rowWidth - 20 - kIndicatorSpace;
     return w < room ? w : (room > 16 ? room : 16);
+}
+
+// A header widget's hint, followed by the keys of its command when the
+// project's key command table binds it (looked up when the row is built).
+CStr hintWithCommand(CProject* root, const char* hint, const char* command) {
+    const CStr keys = keyCommandName(root && command ? root->findCommand(CStr(command)) : nullptr, " + ");
+    return keys.isEmpty() ? CStr(hint) : CStr(hint) + CStr(" [ ") + keys + CStr(" ]");
 }
 
 // What the resize zone needs to know of a row widget.
@@ -63,11 +74,12 @@ CTrackRowInfo rowInfoOf(const CTrackRow* row) {
 
 CGlyphButton::CGlyphButton(CWindow* w, int32_t g) : CButton(w), glyph(g) {}
 
-CGlyphButton* CSongView::addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint) {
+CGlyphButton* CSongView::addGlyph(CTrackRow* row, int32_t glyph, int x, int y, const char* caption, const char* hint,
+                                  const char* command) {
     CGlyphButton* b = new CGlyphButton(this, glyph);
     b->setBounds(x, y, kButton, kButton);
     b->caption = caption;
-    b->hint = hint;
+    b->hint = hintWithCommand(sequencer->project, hint, command);
     b->name = hint;
     b->onPaint = new CPaintDelegate(this, &CSongView::paintGlyph);
     b->onChange = new CDelegate(this, &CSongView::onGlyphButton);
@@ -107,6 +119,9 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     row->lane = info.lane;
     row->track = t;
     row->setBounds(info.indent, info.top, trackList->width - info.indent, info.height);
+    // The right edge follows the list's width; the widgets anchored to it
+    // follow the row.
+    row->setAnchors(anchorStretchX, 0, 0);
     row->onPaint = new CPaintDelegate(this, &CSongView::paintTrackHeader);
     row->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackRowMouseDown);
     row->onDrop = new CMouseDelegate(this, &CSongView::onTrackRowDrop);
@@ -127,28 +142,31 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         addLaneWidgets(row, t, cl, 0, false);
         return;
     }
-    addGlyph(row, kGlyphMute, 20, 2, "M", "Mute")->lane = info.lane;
-    addGlyph(row, kGlyphSolo, 38, 2, "S", "Solo")->lane = info.lane;
+    addGlyph(row, kGlyphMute, 20, 2, "M", "Mute", "mute")->lane = info.lane;
+    addGlyph(row, kGlyphSolo, 38, 2, "S", "Solo", "solo")->lane = info.lane;
     const bool open = info.laneOpen;
+    // Both flags: the stacked lane area, whose selector takes the links' place.
+    const bool stacked = t->laneStacking && t->laneOverlay;
     CGlyphButton* toggle = addGlyph(row, open ? kGlyphCloseLanes : kGlyphOpenLanes, 2, 2, "",
-                                    open ? "Close in-track editor" : "Open in-track editor");
+                                    open ? "Close in-track editor" : "Open in-track editor", "editinplace");
     toggle->user2 = t;
     toggle->track = t;
+    toggle->hoverAware = true;
     const int32_t audioMode = sequencer->options[kOptMonitorMode], midiMode = sequencer->options[kOptThruMode];
     if ((t->trackType == kTrackAudio && audioMode == kModeManual) ||
         ((t->trackType == kTrackInstrument || t->trackType == kTrackDrum) && midiMode == kModeManual))
         addGlyph(row, kGlyphMonitor, 58, 2, "", "Monitor")->track = t;
     std::vector<CComp*> targets;
     collectTrackTargets(sequencer->project, t, &targets);
-    if (t->trackType == kTrackInstrument) {
+    if (t->trackType == kTrackInstrument && !(open && stacked)) {
         int i = 0;
         for (CComp* c : targets) {
             CDeviceLabel* l = new CDeviceLabel(this);
             l->track = t;
             l->target = c;
             l->text = deviceLinkText(c->getName(), c->type, t->midiChannel);
-            l->hint = CStr("Edit ") + l->text;
-            l->setBounds(20, 20 + 20 * i++, linkWidth(l->text, row->width), 16);
+            l->hint = hintWithCommand(sequencer->project, (CStr("Edit ") + l->text).text(), "opencomp");
+            l->setBounds(20, 20 + 20 * i++, linkWidth(canvas, l->text, row->width), 16);
             l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
             l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
             l->hoverAware = true;
@@ -159,8 +177,8 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         CDeviceLabel* l = new CDeviceLabel(this);
         l->track = t;
         l->text = "Drum Sampler";
-        l->hint = "Edit Drum Sampler";
-        l->setBounds(20, 20, linkWidth(l->text, row->width), 16);
+        l->hint = hintWithCommand(sequencer->project, "Edit Drum Sampler", "opencomp");
+        l->setBounds(20, 20, linkWidth(canvas, l->text, row->width), 16);
         l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
         l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
         l->hoverAware = true;
@@ -168,33 +186,40 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     }
     addTrackIndicator(row, info);
     if (!open) return;
-    if (t->trackType == kTrackInstrument && !(t->laneStacking && t->laneOverlay)) {
-        // The keyboard strip at the right edge and the note height left of it.
-        CControl* keys = new CControl(this);
-        keys->name = "keys";
-        keys->setBounds(row->width - 22, 20, 20, row->height - 22);
-        keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
-        keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
-        keys->onMouseDown = new CMouseDelegate(this, &::onKeyStripPress);
-        keys->onMouseUp = new CMouseDelegate(this, &::onKeyStripRelease);
-        keys->data = 0;
-        row->addChild(keys);
+    if (t->trackType == kTrackInstrument) {
+        // The keyboard strip at the right edge (not under stacked lanes)
+        // and the note height left of it.
+        if (!stacked) {
+            CControl* keys = new CControl(this);
+            keys->name = "keys";
+            keys->setBounds(row->width - 22, 20, 20, row->height - 22);
+            keys->setAnchors(anchorRight | anchorStretchY, 2, 2);
+            keys->onPaint = new CPaintDelegate(this, &CSongView::paintKeyStrip);
+            keys->onWheel = new CWheelDelegate(this, &CSongView::onKeyStripWheel);
+            keys->onMouseDown = new CMouseDelegate(this, &::onKeyStripPress);
+            keys->onMouseUp = new CMouseDelegate(this, &::onKeyStripRelease);
+            keys->data = 0;
+            row->addChild(keys);
+        }
         CTrackZoomControl* zoom = new CTrackZoomControl(this, this, t);
         zoom->setBounds(row->width - 16 - 32, (row->height - 56) / 2, 16, 56);
+        zoom->setAnchors(anchorRight | anchorCentreY, 32, 50);
         row->addChild(zoom);
     }
-    if (t->trackType == kTrackDrum && !(t->laneStacking && t->laneOverlay)) {
+    if (t->trackType == kTrackDrum && !stacked) {
         const std::vector<int32_t> tops = drumRowTops(t);
         for (size_t i = 0; i < tops.size(); ++i) {
             CSound* pad = drumPadAt(t, static_cast<int32_t>(i));
             CGlyphButton* arrow = addGlyph(row, kGlyphPadRow, 2, tops[i], "", "Show/hide drum");
             arrow->user2 = pad;
             arrow->track = t;
+            arrow->hoverAware = true;
             CGlyphButton* n = addGlyph(row, kGlyphPadName, 22, tops[i], "", "Open drum sampler");
             n->user2 = pad;
             n->track = t;
+            n->hoverAware = true;
             n->caption = padDisplayName(pad ? pad->getName() : CStr());
-            n->width = linkWidth(n->caption, row->width - 2);
+            n->width = linkWidth(canvas, n->caption, row->width - 2, 4);
             if (pad) addDrumRowWidgets(row, pad, tops[i]);
         }
     }
@@ -203,10 +228,10 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     bool anyShown = false;
     for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) anyShown |= l->shown != 0;
     if (anyShown) {
-        addGlyph(row, kGlyphShowLanes, 22, plusY, "", "Show/hide all controllers")->track = t;
+        addGlyph(row, kGlyphShowLanes, 22, plusY, "", "Show/hide all controllers", "showparams")->track = t;
         if (t->laneStacking) addGlyph(row, kGlyphStackLanes, 40, plusY, "", "Stack/overlay controllers")->track = t;
     }
-    if (t->laneStacking && t->laneOverlay)
+    if (stacked)
         if (CControllerLane* c = currentShownLane(t)) {
             if (c->laneKind == -102 && c->outputKind == kLaneOutputParam)
                 addGlyph(row, kGlyphLaneBypass, 2, 22, "M", "Bypass")->controllerLane = c;
@@ -225,6 +250,7 @@ void CSongView::restackTrackRows() {
             h = static_cast<CControllerLane*>(row->item)->height;
         }
         row->setBounds(row->x, sum, row->width, h);
+        row->layout();
         // The lane buttons sit at the bottom of an open row.
         for (CControl* k : listItems<CControl>(*row->children)) {
             CGlyphButton* g = dynamic_cast<CGlyphButton*>(k);
@@ -399,6 +425,8 @@ void CSongView::onGlyphButton(CControl* c) {
         else if (b->lane) toggleSoloMarks(b->lane->program, b->lane);
         trackList->repaint();
         grid->repaint();
+        // The all-tracks buttons show whether any lane is marked.
+        muteSoloBar->repaint();
         break;
     case kGlyphMuteAll:
     case kGlyphSoloAll:
@@ -502,11 +530,7 @@ void CTrackZoomControl::step(int32_t delta) {
     view->repaint();
 }
 
-void CTrackZoomControl::doubleClick() {
-    CProject* root = view->sequencer->project;
-    track->setNoteRowHeight(root ? root->readOption("track-noteh", 8) : 8);
-    view->repaint();
-}
+void CTrackZoomControl::doubleClick() { useDefault(); }
 
 void CSongView::paintKeyStrip(CControl* c, CCanvas* canvas, CRect) {
     CTrackRow* row = static_cast<CTrackRow*>(c->parent);
@@ -543,19 +567,25 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     case kGlyphMonitor:
     case kGlyphShowLanes:
     case kGlyphStackLanes: {
-        const CLookElement* e = glyphPushed(b->glyph, s) ? &lookTrackControlsPushed : &lookTrackControls;
-        canvas->fillRect(e->fillColor, box);
-        canvas->frameRect(e->frameColor, box);
+        CLookElement* e = glyphPushed(b->glyph, s) ? &lookTrackControlsPushed : &lookTrackControls;
+        drawSkinItem(canvas, box, e, 0);
+        // Captions and drawings in the symbol colour, which the pushed
+        // element lights.
+        canvas->setPenColor(e->symbolColor);
         if (b->glyph == kGlyphMonitor) {
             drawArrow(canvas, e->symbolColor, box, 8, 3);
-        } else if (b->glyph == kGlyphShowLanes || b->glyph == kGlyphStackLanes) {
-            canvas->setPenColor(e->symbolColor);
-            const bool one = b->glyph == kGlyphStackLanes && b->track && b->track->laneOverlay;
+        } else if (b->glyph == kGlyphShowLanes) {
+            // A list sign: two small frames and a line beside them.
+            canvas->frameRect(e->symbolColor, makeRect(3, 3, 8, 8));
+            canvas->frameRect(e->symbolColor, makeRect(3, 9, 8, 14));
+            canvas->line(10, 5, 13, 5);
+        } else if (b->glyph == kGlyphStackLanes) {
+            const bool one = b->track && b->track->laneOverlay;
             for (int i = 0; i < (one ? 1 : 3); ++i) canvas->line(4, 5 + 3 * i + (one ? 3 : 0), 12, 5 + 3 * i + (one ? 3 : 0));
         } else {
             // The all-tracks buttons carry their letter whatever their caption.
             const CStr text = b->glyph == kGlyphMuteAll ? CStr("M") : (b->glyph == kGlyphSoloAll ? CStr("S") : b->caption);
-            canvas->drawText(e->textColor, text, box, 0);
+            canvas->drawText(e->symbolColor, text, box, 0);
         }
         break;
     }
@@ -578,7 +608,8 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
         break;
     }
     default:
-        canvas->fillRect(lookTrackControls.frameColor, box);
+        // A number without a face: the look's plain line and frame colour.
+        canvas->fillRect(lookLineColor, box);
         break;
     }
 }

@@ -117,15 +117,13 @@ void CSongView::fillTrackMenu(CMenu* menu) {
         fillAddNewMenu(output->addSubMenu(CStr("Add New")));
         separator(output);
         CMidiBuffer* out = sel.firstInstrument ? sel.firstInstrument->firstMidiOutput() : nullptr;
-        int32_t targets = 0;
         for (CComp* c : listItems<CComp>(root->children)) {
             if (c == sequencer || !out) continue;
-            for (CMidiBuffer* pin : listItems<CMidiBuffer>(c->midiInputs)) {
+            for (CMidiBuffer* pin : listItems<CMidiBuffer>(c->midiInputs))
                 hookItem(output, sourceText(c, pin), kRouteMidiTo, pin, c->findMidiCable(out, pin) != nullptr);
-                ++targets;
-            }
         }
-        if (targets > 0) separator(output);
+        // "Add New" is always there, so the tracks are always set apart.
+        separator(output);
         for (CTrack* t : listItems<CTrack>(sequencer->tracks))
             if (t->trackType == kTrackAudio || t->trackType == kTrackDrum)
                 hookItem(output, t->getName(), kRouteMidiIntoTrack, t,

@@ -17,4 +17,10 @@ void CCanvasSink::drawElement(CLookElement* e, int x0, int y0, int x1, int y1) {
     if (e) drawSkinItem(canvas, makeRect(x0, y0, x1, y1), e, 0);
 }
 
+void CCanvasSink::fillRoundRect(int x0, int y0, int x1, int y1) {
+    ::fillRoundRect(canvas, color, makeRect(x0, y0, x1, y1));
+}
+
+void CCanvasSink::roundFrame(int x0, int y0, int x1, int y1) { drawRoundFrame(canvas, color, makeRect(x0, y0, x1, y1)); }
+
 int CCanvasSink::clipLeft() const { return canvas->clip.left - canvas->originX; }

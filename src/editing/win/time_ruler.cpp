@@ -125,6 +125,7 @@ void CTimeRuler::mouseDown(int x, int y, int buttons) {
 }
 
 void CTimeRuler::mouseMove(int x, int y, int buttons) {
+    if (!(buttons & (kMouseLeft | kMouseRight | kMouseMiddle))) cursor = input.hoverCursor(absoluteX(x));
     if (input.mouseMove(absoluteX(x), y, buttons)) repaint();
 }
 

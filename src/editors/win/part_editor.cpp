@@ -39,14 +39,13 @@ namespace {
 constexpr int32_t kTop = 3, kBarHeight = 41, kRulerRow = 23, kSplit = 4, kScroll = 16, kHeader = 22;
 constexpr int32_t kNoteControlHeight = 56;
 
+// Made at its first rectangle; its showing moves it to the component's own.
 CCompPanel* makePartEditor(CComp* comp, CApp* app, CWindow* parent) {
-    CEditorRect& r = comp->editorRect;
-    const int32_t w = r.width > 0 ? r.width : 640, h = r.height > 0 ? r.height : 480;
     // Keys the editor does not use (Undo, Redo, Space ...) go on to the
     // main window, as they do from the pages docked in it.
     return new CPartEditor(static_cast<CEditorComp*>(comp), app, parent,
                            windowCaption | windowResizable | windowKeysToOwner, comp->getName(),
-                           makeRect(r.x, r.y, r.x + w, r.y + h));
+                           makeRect(200, 200, 200 + 256, 200 + 400));
 }
 
 void openPartEditor(CEditorComp* comp, int how) { toggleComponentWindow(comp, how, makePartEditor); }

@@ -288,7 +288,7 @@ void CPartEditor::dropOnLanes(CControl*, int x, int, int modifiers) {
         }
         clips.push_back(item);
     }
-    if (!clips.empty()) dropOnPart(seq, part, clips, tick);
+    if (!clips.empty()) dropOnPart(seq, part, clips, tick, editState->grid->snapStep());
     if (!rest.empty() && laneDrop) laneDrop(this, lane, tick, rest, modifiers);
     comp->raiseChange(changeSeqParts);
     laneArea->repaint();

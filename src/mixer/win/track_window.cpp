@@ -29,10 +29,9 @@ constexpr int kSideStep = 86;
 enum { viewPads = 0, viewMix = 1, viewWave = 2 };
 enum { kitOpen = 1, kitSave, kitRename };
 
+// Made at its first rectangle; its showing moves it to the track's own.
 CCompPanel* makeTrackWindow(CComp* comp, CApp* app, CWindow* parent) {
-    CEditorRect& r = comp->editorRect;
-    return new CTrackWindow(static_cast<CTrack*>(comp), app, parent, 0x200164, comp->getName(), r.x, r.y,
-                            r.width > 0 ? r.width : 244, r.height > 0 ? r.height : 384);
+    return new CTrackWindow(static_cast<CTrack*>(comp), app, parent, 0x200164, comp->getName(), 200, 200, 244, 384);
 }
 
 void openTrackWindow(CTrack* track, int how) { toggleComponentWindow(track, how, makeTrackWindow); }

@@ -147,13 +147,16 @@ CPart* CSequencer::insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, C
         freeEventNode(e);
         return nullptr;
     }
+    // One bar, selected; a single clip's part takes its length from the
+    // clip as it plays.
     CAudioPart* p = new CAudioPart;
     p->start = std::max(0, tick);
+    p->flags |= kPartSelected;
     p->multiclip = 0;
     p->channels = file->channels;
     p->setName(pathFileName(file->path));
     p->insertEvent(0, e);
-    p->length = partLength(p);
+    p->length = 3840;
     step->recordInsert(p, &lane->parts, -1);
     return p;
 }
@@ -164,11 +167,11 @@ CStr dropStepName(const std::vector<CStr>& names) {
     return s;
 }
 
-bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick) {
+bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick, int32_t snapStep) {
     if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
     CProject* root = seq->project;
     CLane* lane = seq->findLaneOfPart(part);
-    const int32_t at = snapToGrid(seq->grid->snapStep(), std::max(0, tick), true);
+    const int32_t at = snapToGrid(snapStep > 0 ? snapStep : 1, std::max(0, tick), true);
     CUndoAction* step = root->beginUndoStep(CStr("Drop"), seq, 0x90);
     std::vector<CStr> names, unread;
     bool opened = false;

@@ -28,18 +28,31 @@ int32_t& clipboardLaneOffset(CPart* part) {
 namespace {
 
 // A part of the source's kind holding copies of the selected events, the
-// first at tick 0 and the others at their distance to it.
+// first at tick 0 and the others at their distance to it. MIDI and drum
+// copies keep the source's attributes but its offset (which would move the
+// copies away from tick 0, or before the part's start where nothing
+// sounds). Copied clips go into a new audio part of the source's name,
+// single-clip until it holds two, that grows from a new part's length to
+// cover each clip's end.
 CPart* copyOfSelectedEvents(CSequencer* seq, CPart* part) {
-    CPart* c = part->rootPart()->clone(true);
-    c->aliasSource = nullptr;
+    CPart* copy = part->rootPart()->clone(true);
+    std::vector<CTimedEvent> events = detachEvents(copy);
+    const bool audio = copy->type == kPartAudio;
+    CPart* c = copy;
+    if (audio) {
+        CAudioPart* a = new CAudioPart;
+        a->channels = static_cast<CAudioPart*>(copy)->channels;  // as the clips' files have them
+        delete copy;
+        c = a;
+    } else {
+        c->aliasSource = nullptr;
+        c->length = part->length;
+        c->offset = 0;
+        c->flags = part->flags;
+    }
     c->start = part->start;
-    c->length = part->length;
-    c->offset = 0;
-    c->flags = part->flags;
     c->setName(part->getName());
-    std::vector<CTimedEvent> events = detachEvents(c);
     int64_t first = -1;
-    const bool audio = c->type == kPartAudio;
     int32_t kept = 0;
     for (const CTimedEvent& e : events) {
         if (!(e.node->flags & kEventSelected)) {
@@ -50,18 +63,14 @@ CPart* copyOfSelectedEvents(CSequencer* seq, CPart* part) {
         const int32_t t = eventTick(e.tick - first);
         if (audio) {
             e.node->flags &= ~kEventSelected;
-            // The part grows to cover each clip, to whole quarter notes.
+            // The part grows to cover each clip, to the nearest quarter note.
             const int64_t end = static_cast<int64_t>(t) +
                                 audioEventLengthTicks(seq->project, static_cast<CAudioEvent*>(e.node));
             c->length = std::max(c->length, snapToGrid(960, clampInt64(end, 0, INT32_MAX), true));
         }
         c->insertEvent(t, e.node);
         kept++;
-    }
-    if (audio) {
-        CAudioPart* a = static_cast<CAudioPart*>(c);
-        a->multiclip = kept > 1 ? 1 : 0;
-        if (kept <= 1) c->length = 0;  // a single clip's length follows its region
+        if (audio && kept > 1) static_cast<CAudioPart*>(c)->multiclip = 1;
     }
     return c;
 }
@@ -69,22 +78,43 @@ CPart* copyOfSelectedEvents(CSequencer* seq, CPart* part) {
 bool isMultiClip(CPart* p) { return p->type == kPartAudio && static_cast<CAudioPart*>(p)->multiclip != 0; }
 bool isSingleClip(CPart* p) { return p->type == kPartAudio && static_cast<CAudioPart*>(p)->multiclip == 0; }
 
-// The song view's delete of what a copy took: the single part's selected
-// events, else the selected parts.
+bool anySelected(CEventNode* e) {
+    for (; e; e = e->next)
+        if (e->flags & kEventSelected) return true;
+    return false;
+}
+
+// The song view's delete after a cut's copy: a range marked in the single
+// selected part's clip goes through the audio function "Delete"; else that
+// part's selected events (main and automation lists); else every selected
+// part. Each is one "Delete" step.
 void deleteCopied(CSequencer* seq) {
     CProject* root = seq->project;
-    CUndoAction* step = root->beginUndoStep(CStr("Cut"), seq, 0x1080);
     CPart* single = seq->singleSelectedPart();
-    if (single && !isSingleClip(single) && single->rootPart()->countSelectedEvents() > 0) {
+    int32_t from = 0, to = 0;
+    if (single && seq->editRangeInPart(single, &from, &to)) {
+        seq->applyAudioFunction(1);
+        return;
+    }
+    const int32_t flags = changeSeqParts | changeSeqSelection | 0x400000;
+    bool events = single && anySelected(single->firstEvent());
+    for (int32_t l = 0; single && !events && l < kAutomationLists; ++l) events = anySelected(single->firstLaneEvent(l));
+    if (events) {
+        CUndoAction* step = root->beginUndoStep(CStr("Delete"), seq, flags);
         CPart* copy = editableCopy(single);
         copy->deleteSelectedEvents();
-        recordEventSwap(step, single->rootPart(), copy);
-    } else {
-        for (CLane* l : shownLanes(seq))
-            for (CPart* p : listItems<CPart>(l->parts))
-                if (p->flags & kPartSelected) step->recordRemove(p, &l->parts);
+        recordEventSwap(step, single->rootPart(), copy)->changeKind = 6;
+        root->commitUndoStep(step, false);
+        return;
     }
-    root->commitUndoStep(step, false);
+    CUndoAction* step = nullptr;
+    for (CLane* l : shownLanes(seq))
+        for (CPart* p : listItems<CPart>(l->parts)) {
+            if (!(p->flags & kPartSelected)) continue;
+            if (!step) step = root->beginUndoStep(CStr("Delete"), seq, flags);
+            step->recordRemove(p, &l->parts)->changeKind = 6;
+        }
+    if (step) root->commitUndoStep(step, false);
 }
 
 // Whether a step that undo took back holds the item out of the song: the
@@ -220,7 +250,7 @@ void copyParts(CSequencer* seq) {
 void cutParts(CSequencer* seq) {
     if (!seq || !seq->project) return;
     copyParts(seq);
-    if (seq->clipboard.count) deleteCopied(seq);
+    deleteCopied(seq);
 }
 
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {

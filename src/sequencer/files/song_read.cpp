@@ -127,10 +127,6 @@ void CSongReader::readTrack(int end) {
     t->recordChannels = rc == 1 || rc == 2 ? rc : 2;
     const int32_t rowH = s->readInt();
     t->noteRowHeight = rowH <= 0 ? 8 : rowH;
-    // The strip's target; one past the targets falls back when the strip
-    // is built (the targets are known only then).
-    const int32_t target = s->readInt();
-    t->stripTarget = target < 0 ? 0 : target;
     t->createTrackPins();
     seq->tracks.add(t);
     seq->adoptPins(t);
@@ -339,7 +335,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "chorded") {
         if (track && track->chord && hasBytes(s, end, 32)) readEditorRect(s, track->chord->editorRect);
     } else if (name == "trackmc") {
-        if (track && (track->trackType == kTrackAudio || track->trackType == kTrackDrum) && word(&v) && v >= 0 &&
+        if (track && word(&v) && v >= 0 &&
             track->midiCables.count < CCompBlockReader::kMaxPinsPerKind && takeReadBudget(kBuildMidiCable)) {
             CMidiCable* c = new CMidiCable;
             c->kind = kindCable;
@@ -426,7 +422,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         m->length = s->readInt();
         program->markers.add(m);
     } else if (name == "amarker") {
-        if (program && word(&v) && v >= 0 && v < program->markers.count && seq->options[kOptPatternMode])
+        if (program && word(&v) && v >= 0 && v < program->markers.count && seq->options[kOptMarkerTrack])
             program->jumpToPart(static_cast<CMarkerPart*>(program->markers.getAt(v)), true);
     } else if (name == "timesig") {
         CStr tn;
@@ -435,8 +431,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         const int32_t len = s->readInt();
         const int32_t num = s->readInt();
         const int32_t den = s->readInt();
-        s->readFloat();
-        const int32_t last = s->readInt();
+        // The float and the entry's last field are not restored.
         // A bar needs a numerator of 1..255 and a denominator that is a
         // power of two 1..32; any other change is dropped.
         if (num < 1 || num > 255 || !isValidDenominator(den)) return true;
@@ -446,7 +441,6 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         t->length = len;
         t->numerator = num;
         t->denominator = den;
-        t->spareInt = last;
         int at = 0;
         while (at < program->timeSigs.count && static_cast<CPart*>(program->timeSigs.getAt(at))->start < st) ++at;
         program->timeSigs.insert(at, t);

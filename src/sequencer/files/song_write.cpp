@@ -189,9 +189,7 @@ void writeTrack(CStream* s, CSequencer* seq, CTrack* t, const CZoneIndex& pool) 
     s->writeByte(t->monitor);
     s->writeByte(t->recordChannels);
     s->writeInt(t->noteRowHeight);
-    // The first spare word keeps the target whose strip the song window
-    // shows; 0 (the first target) leaves the block as older files have it.
-    s->writeInt(t->stripTarget);
+    s->writeInt(0);
     s->writeInt(0);
     writeIntBlock(s, "trackCol", t->colour);
     writeIntBlock(s, "trackOutCh", t->outputChannel());

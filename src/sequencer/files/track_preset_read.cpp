@@ -26,6 +26,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/multieffect/multi_effect.h"
 #include "processors/vst/vst_plugin.h"
+#include "sequencer/files/busy_cursor.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/files/song_pieces.h"
 #include "sequencer/files/track_preset.h"
@@ -92,7 +93,9 @@ void CPresetReader::readTrack(int end) {
     if (!readStringIn(s, end, &name)) return;
     if (type != kTrackFolder && type != kTrackInstrument && type != kTrackAudio && type != kTrackDrum) return;
     seq->clearTrackSelection();
-    CLane* lane = seq->linkTrack(type, step, -1);
+    // As the add-track command makes it (pins, lanes, cables); without a
+    // step, a plain track linked at once.
+    CLane* lane = step ? seq->addTrack(type, seq->currentProgram(), step, -1) : seq->linkTrack(type, nullptr, -1);
     if (!lane || !lane->track) return;
     track = lane->track;
     track->flags |= 0x401;
@@ -294,7 +297,12 @@ CTrack* readTrackPreset(CSequencer* seq, CStream* s, CUndoAction* step, CPluginP
 }
 
 CTrack* loadTrackPreset(CSequencer* seq, const CStr& path, CUndoAction* step, CPluginPolicy plugins) {
-    CFileStream f(path, 0);
-    if (!f.isOpen()) return nullptr;
-    return readTrackPreset(seq, &f, step, plugins);
+    showSongBusyCursor(seq, true);
+    CTrack* t = nullptr;
+    {
+        CFileStream f(path, 0);
+        if (f.isOpen()) t = readTrackPreset(seq, &f, step, plugins);
+    }
+    showSongBusyCursor(seq, false);
+    return t;
 }

@@ -132,10 +132,12 @@ void writeInstrumentTrack(CStream* s, CSequencer* seq, CTrack* t) {
     s->endBlock(start);
 }
 
-// The name a save proposes: the track's, or for an instrument track the
-// current program of the first component it feeds.
+// The name a save proposes: a drum or audio track's own, an instrument
+// track's the current program of the first component it feeds; none for
+// any other track.
 CStr proposedName(CSequencer* seq, CTrack* t) {
-    if (t->trackType != kTrackInstrument) return t->getName();
+    if (t->trackType == kTrackDrum || t->trackType == kTrackAudio) return t->getName();
+    if (t->trackType != kTrackInstrument) return CStr();
     CList targets;
     if (seq->project) seq->project->collectMidiTargets(t, &targets);
     CComp* first = firstItem<CComp>(targets);

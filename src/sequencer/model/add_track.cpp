@@ -96,8 +96,6 @@ int32_t paletteIndex = 0;
 void buildTrackParts(CSequencer* seq, CTrack* t) {
     t->createTrackPins();
     if (t->trackType == kTrackAudio) {
-        // The MIDI output of an audio track (automation of what it feeds).
-        if (!t->firstMidiOutput()) t->addMidiOutput();
         t->allocPinBuffers(seq->project ? seq->project->blockSize : 1024);
         CControllerLane* lane = new CControllerLane;
         lane->laneKind = kKindParam;
@@ -128,8 +126,6 @@ int32_t nextTrackColour() {
     paletteIndex = (paletteIndex + 1) % 8;
     return c;
 }
-
-void resetTrackColours() { paletteIndex = 0; }
 
 CLane* CSequencer::addTrack(int32_t trackType, CProgram* program, CUndoAction* step, int32_t position) {
     // Nothing is built without a step to own it until it is applied.

@@ -23,8 +23,6 @@ CTrack* createDefaultTrack(CSequencer* sequencer, const CTrackRequest* request);
 // The next of the eight palette colours new tracks take (0x00BBGGRR),
 // wrapping after the eighth; one sequence for the whole run.
 int32_t nextTrackColour();
-// The next colour becomes the palette's first again (a new project).
-void resetTrackColours();
 // "instrument", "audio", "folder", "drum" or "track", with "-" and a counter
 // while a track of the sequencer has that name.
 CStr uniqueTrackName(CSequencer* sequencer, int32_t trackType);

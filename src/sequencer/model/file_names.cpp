@@ -18,7 +18,8 @@ int32_t readFileType(const CStr& path) {
     if (!f.isOpen()) return -1;
     CBlockReader r(&f);
     while (r.next()) {
-        if (r.name == "filetype" && r.size >= 4) return f.readInt();
+        // The first one answers; one without a whole number in it is damaged.
+        if (r.name == "filetype") return r.payloadEnd() - r.payloadStart >= 4 ? f.readInt() : -1;
         r.skip();
     }
     return -1;

@@ -196,11 +196,12 @@ void moveSelectedToFolder(CSequencer* seq, CTrack* target, bool newFolder) {
         if (target == t) continue;  // a folder never goes into itself
         if (target && folderContains(seq, t, target)) {
             // The folder just below t on target's way up moves to t's own
-            // folder, inside the step, so that undo puts it back too.
+            // folder at once, outside the step: an undo leaves it there.
             CTrack* below = target;
             int32_t steps = seq->trackCount();
             while (below->folder != t && below->folder && steps-- >= 0) below = below->folder;
-            setFolder(step, below, t->folder);
+            CProjectLock lock(root);
+            below->folder = t->folder;
         }
         setFolder(step, t, target);
     }

@@ -1,7 +1,6 @@
 #include "marker_edits.h"
 
 #include <climits>
-#include <cmath>
 
 #include "engine/list_items.h"
 #include "engine/project.h"
@@ -72,16 +71,8 @@ void deleteMarker(CSequencer* seq, CProgram* program, CMarkerPart* marker) {
 
 bool deleteCurrentMarker(CSequencer* seq) {
     CProgram* p = seq ? seq->currentProgram() : nullptr;
-    if (!p) return false;
-    CMarkerPart* m = nullptr;
-    if ((seq->isPatternPlaying() || seq->isPatternMode()) && p->markers.indexOf(p->wantedMarker) >= 0)
-        m = p->wantedMarker;
-    else {
-        const double at = std::floor(static_cast<double>(p->position));
-        m = at >= 0.0 && at <= INT32_MAX ? p->markerAt(static_cast<int32_t>(at)) : nullptr;
-    }
-    if (!m) return false;
-    deleteMarker(seq, p, m);
+    if (!p || p->markers.indexOf(p->wantedMarker) < 0) return false;
+    deleteMarker(seq, p, p->wantedMarker);
     return true;
 }
 

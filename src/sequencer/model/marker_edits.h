@@ -18,10 +18,8 @@ bool addMarkerAtSelection(CSequencer* seq);
 // Removes the marker and every pattern of the program that plays it.
 void deleteMarker(CSequencer* seq, CProgram* program, CMarkerPart* marker);
 void deleteAllMarkers(CSequencer* seq, CProgram* program);
-// "Delete marker": the marker the user chose last. Around patterns (pattern
-// mode, or the loop on with the marker track shown) choosing a marker makes
-// it the wanted one; elsewhere it moves the song position to it, so the
-// marker under the position goes. False when there is none.
+// "Delete marker": the program's wanted marker (the one chosen last) while
+// it is in the marker list. False when there is none.
 bool deleteCurrentMarker(CSequencer* seq);
 // Not an undo step: the name and the panel's change bit.
 void renameMarker(CSequencer* seq, CMarkerPart* marker, const CStr& name);

@@ -28,6 +28,17 @@ CAudioEvent* singleClip(CPart* part) {
     return static_cast<CAudioEvent*>(part->firstEvent());
 }
 
+// The part's selected note events: of a MIDI part its selected note
+// messages, of a drum or audio part every selected hit or clip.
+int32_t selectedNoteEvents(CPart* part) {
+    int32_t n = 0;
+    for (CEventNode* e = part->firstEvent(); e; e = e->next)
+        if ((e->flags & kEventSelected) &&
+            (part->type != kPartMidi || (static_cast<CMidiEvent*>(e)->message & 0xF0) == 0x90))
+            ++n;
+    return n;
+}
+
 // Edit kind 7 (length) of the selected note events of a part, recorded as
 // the nodes it changes with their new lengths.
 void resizeEvents(CEventMoves* moves, CPart* part, int32_t amount, bool relative) {
@@ -84,7 +95,7 @@ int32_t CSequencer::partLength(CPart* part) {
 }
 
 void CSequencer::resizeSelectedEvents(CPart* part, int32_t amount, bool relative) {
-    if (!part || !project || part->countSelectedEvents() == 0) return;
+    if (!part || !project || selectedNoteEvents(part) == 0) return;
     CUndoAction* step = project->beginUndoStep(CStr("Resize"), this, 0x90);
     CPart* source = part->rootPart();
     CEventMoves* moves = new CEventMoves(source);
@@ -95,7 +106,7 @@ void CSequencer::resizeSelectedEvents(CPart* part, int32_t amount, bool relative
 
 void CSequencer::resizeSelection(CPart* part, int32_t amount, bool relative) {
     if (!project) return;
-    if (part && part->countSelectedEvents() > 0) {
+    if (part && selectedNoteEvents(part) > 0) {
         resizeSelectedEvents(part, amount, relative);
         return;
     }

@@ -1,6 +1,10 @@
 // Moving the event selection of a part forward and back (the part editor's
-// Left and Right keys).
+// Left and Right keys), and marking the parts of the current program.
 #include "part.h"
+
+#include "engine/list_items.h"
+#include "lane.h"
+#include "sequencer.h"
 
 namespace {
 
@@ -71,4 +75,12 @@ CEventNode* CPart::selectPreviousEvent(bool keep, int32_t filter, int32_t number
         for (CEventNode* e = found; e; e = e->next) setSelected(e, false);
     }
     return before;
+}
+
+void CSequencer::selectParts(CPart* part, bool select, bool withEvents, CPart* except) {
+    if (part)
+        part->markEvents(select);
+    else
+        for (CLane* l : listItems<CLane>(currentLanes())) selectPartsOf(&l->parts, select, withEvents, except);
+    raiseChange(changeSeqSelection);
 }

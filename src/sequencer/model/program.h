@@ -107,7 +107,8 @@ public:
     uint8_t solo;
     uint8_t started;
     std::atomic<uint8_t> stopRequest;
-    uint8_t loopActive;
+    // Computed by every block; the recording idle reads it.
+    std::atomic<uint8_t> loopActive;
     // The ranges of the patterns in the order playback reached them, as
     // they were when played (for "Remix"): a fixed array, appended on the
     // audio thread.

@@ -11,7 +11,7 @@
 
 void addProgram(CSequencer* seq) {
     if (!seq || !seq->project) return;
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Add program"), seq, 0x802);
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Add"), seq, 0x802);
     CProgram* p = seq->newProgram();
     step->recordInsert(p, &seq->programs, -1);
     // Written with the insertion: a block never finds the index past the
@@ -25,7 +25,7 @@ void deleteProgram(CSequencer* seq) {
     if (!seq || !seq->project) return;
     CProgram* cur = seq->currentProgram();
     if (!cur) return;
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Delete program"), seq, 0x800);
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, 0x800);
     const int32_t index = seq->currentProgramIndex;
     const int32_t count = seq->programs.count;
     CStepWrites writes;

@@ -8,9 +8,9 @@
 
 class CSequencer;
 
-// One undo step "Add program": a new program appended and made current.
+// One undo step "Add": a new program appended and made current.
 void addProgram(CSequencer* sequencer);
-// One undo step "Delete program": the current program goes; the only
+// One undo step "Delete": the current program goes; the only
 // program is replaced by a fresh one.
 void deleteProgram(CSequencer* sequencer);
 // Makes program i current; while the song plays, the new program takes

@@ -413,7 +413,11 @@ void CSequencer::stop() {
         }
         playingFlag.store(0);
     }
-    if (recordingFlag.load()) recordingFlag.store(0);
+    if (recordingFlag.load()) {
+        recordingFlag.store(0);
+        // The record thread's cycles end; finishing the pass writes the rest.
+        if (recordThread) recordThread->busy.store(0);
+    }
     raiseChange(changeSeqTransport);
 }
 

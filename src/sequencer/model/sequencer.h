@@ -206,6 +206,12 @@ public:
     CPart* singleSelectedPart();
     bool singleSelectedPartAndTrack(CPart** part, CTrack** track);
     CPart* findSelectedPart(int32_t n, CLane** lane);
+    // Without a part: sets or clears the selected flag of every part of the
+    // current program's lanes but the excepted part and, when that is a
+    // ghost, its source's other ghosts (withEvents: their events too).
+    // With a part: only its events (a single clip is never selected so).
+    // Raises the selection bit either way.
+    void selectParts(CPart* part, bool select, bool withEvents, CPart* except);
 
     // Part lengths and resizing.
     int32_t partLength(CPart* part);
@@ -294,15 +300,16 @@ public:
     void bounceToSampler();
     // The first selected track when it is a drum track (a pad's target).
     CTrack* samplerBounceTrack();
-    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick);
+    CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick, CAudioFile** writer);
     // A new file name ("render", "freeze") in the audio folder, or in the
     // temporary audio folder for an unsaved project (*temporary = 1).
     CStr renderPath(const char* name, int* temporary);
     // Set while a bounce or a freeze renders.
     uint8_t bounceRender = 0;
     uint8_t freezeRender = 0;  // owned, made by the first pass with audio
-    // Messages of the song's commands (caption, text): the song view shows
-    // them in a message box; without one they go to the engine's messages.
+    // Messages of the song's commands (caption, text): the program shows
+    // them in a message box of that caption (registerSequencerMessageBox);
+    // without a hook they go to the engine's messages.
     typedef void (*MessageHook)(CSequencer* sequencer, const CStr& caption, const CStr& text);
     static MessageHook messageHook;
     void showMessage(const CStr& caption, const CStr& text);

@@ -140,20 +140,38 @@ void CChangeDrag::press(CSequencer* s, CPart* c, int32_t tick) {
     originalStart = currentStart = c ? c->start : 0;
 }
 
-void CChangeDrag::move(int32_t mouseTick) {
+CList* CChangeDrag::listOfChange() const {
     CProgram* program = seq ? seq->currentProgram() : nullptr;
-    if (!change || !program) return;
+    if (!change || !program) return nullptr;
+    CList* list = change->type == kPartTimeSig ? &program->timeSigs : &program->tempos;
+    return list->indexOf(change) >= 0 ? list : nullptr;
+}
+
+void CChangeDrag::place(int32_t start) {
+    CProgram* program = seq ? seq->currentProgram() : nullptr;
+    if (!change || !program || !seq->project) return;
+    {
+        // The blocks read the tempo map: it changes between two of them.
+        CProjectLock lock(seq->project);
+        change->start = start;
+        if (change->type == kPartTempo) program->tempoListChanged();
+    }
+    currentStart = start;
+    seq->raiseChange(kChangeFlags);
+}
+
+void CChangeDrag::move(int32_t mouseTick) {
+    CList* listPtr = listOfChange();
+    if (!listPtr) return;
     const bool timeSig = change->type == kPartTimeSig;
-    CList& list = timeSig ? program->timeSigs : program->tempos;
     CPart* previous = nullptr;
     CPart* next = nullptr;
     bool seen = false;
-    for (CPart* p : listItems<CPart>(list)) {
+    for (CPart* p : listItems<CPart>(*listPtr)) {
         if (p == change) seen = true;
         else if (!seen) previous = p;
         else if (!next) next = p;
     }
-    if (!seen) return;
     const int64_t wanted = static_cast<int64_t>(originalStart) + mouseTick - pressTick;
     int64_t at;
     if (timeSig && previous) {
@@ -169,15 +187,26 @@ void CChangeDrag::move(int32_t mouseTick) {
     // Strictly between the neighbours, never before 0: the list keeps its
     // order and no two changes share a tick.
     if (at < 0 || (previous && at <= previous->start) || (next && at >= next->start)) return;
-    currentStart = static_cast<int32_t>(at);
+    // Stored at once: the grid, the tempo map and playback follow the drag.
+    if (at != currentStart) place(static_cast<int32_t>(at));
+}
+
+void CChangeDrag::cancel() {
+    if (change && currentStart != originalStart && listOfChange()) place(originalStart);
+    change = nullptr;
 }
 
 bool CChangeDrag::release() {
     CPart* c = change;
+    const bool inSong = listOfChange() != nullptr;
     change = nullptr;
-    if (!c || !seq || !seq->project || currentStart == originalStart) return false;
+    if (!c || !inSong || !seq || !seq->project || currentStart == originalStart) return false;
+    // The start from before the drag is what undo gives back.
     CUndoAction* step = seq->project->beginUndoStep(CStr("Move"), seq, kChangeFlags);
-    c->start = originalStart;
+    {
+        CProjectLock lock(seq->project);
+        c->start = originalStart;
+    }
     step->setIntValue(&c->start, currentStart);
     if (c->type == kPartTempo) markTempo(step);
     seq->project->commitUndoStep(step, true);

@@ -5,9 +5,9 @@
 // them); a change is never stored with a meter no bar can have
 // (numerator 1..255, denominator 1, 2, 4 ... 32) or a tempo outside 10..250.
 //
-// A drag never writes the list while it runs: the strip shows the dragged
-// position, and the release makes the one "Move" step, bounded between the
-// neighbours so that the list stays in start order.
+// A drag stores each new start in the change at once (between two blocks),
+// bounded between the neighbours so that the list stays in start order; the
+// release makes the one "Move" step from the start before the drag.
 
 #include <cstdint>
 
@@ -46,17 +46,23 @@ public:
     // Starts with the change (a CTimeSigPart or CTempoPart of the current
     // program) pressed at the tick.
     void press(CSequencer* seq, CPart* change, int32_t pressTick);
-    // The mouse at the tick: the start the change would take, kept where it
-    // was when the place is not allowed.
+    // The mouse at the tick: the change takes the start there, and stays
+    // where it was when the place is not allowed.
     void move(int32_t mouseTick);
     // The "Move" step when the start changed; true when one was made.
     bool release();
-    void cancel() { change = nullptr; }
+    // Ends the drag with the change back at its start.
+    void cancel();
     bool active() const { return change != nullptr; }
 
     CSequencer* seq = nullptr;
     CPart* change = nullptr;
     int32_t pressTick = 0;
     int32_t originalStart = 0;
-    int32_t currentStart = 0;  // what the strip draws while dragging
+    int32_t currentStart = 0;
+
+private:
+    // The program's list holding the change, null once it left the song.
+    CList* listOfChange() const;
+    void place(int32_t start);
 };

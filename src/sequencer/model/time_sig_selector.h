@@ -1,14 +1,19 @@
 #pragma once
-// The song view's time-signature selector: two drop-down fields side by
-// side, the numerator ("1".."16") and the denominator ("1".."32" in powers
-// of two), with a slash drawn between them. The owner attaches the change
-// handlers that write the song's time signature.
+// The song view's time-signature selector: two spin boxes side by side,
+// the numerator ("1".."16") and the denominator ("1".."32" in powers of
+// two), with a slash drawn between them. Each box's arrows stand stacked in
+// a column at its right (up the next entry, down the previous); a press on
+// its number opens the list. The owner attaches the change handlers that
+// write the song's time signature.
 
 #include <cstdint>
 
 #include "framework/gui/control.h"
 
 class CComboBox;
+
+// Pixels of the arrow column at a box's right.
+constexpr int32_t kTimeSigArrowColumn = 7;
 
 class CTimeSigSelector : public CPanel {
 public:

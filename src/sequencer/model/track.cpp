@@ -91,8 +91,10 @@ void CTrack::createTrackPins() {
         addMidiOutput();
         break;
     case kTrackAudio:
-        // The MIDI input carries the automation of the track's inserts.
+        // The MIDI input carries the automation of the track's inserts; the
+        // output feeds what the track's cables lead to.
         addMidiInput();
+        addMidiOutput();
         addAudioInput();
         addOutputChannel();
         break;
@@ -112,6 +114,12 @@ void CTrack::openEditor(int how) {
 
 void CTrack::idle() {
     idleRecording();
+    // The inserts on a drum track's pad channels (their windows refresh).
+    if (trackType == kTrackDrum && padStrip)
+        for (CChannel* c : listItems<CChannel>(padStrip->outputChannels)) c->idleInserts();
+    // The arpeggiator's and the chord pads' windows, and the pads' lights.
+    if (arpeggiator) arpeggiator->idle();
+    if (chord) chord->idle();
     CComp::idle();
 }
 

@@ -69,7 +69,10 @@ public:
     bool isActiveTarget(CComp* channel) override; // 51
     void refreshEditors() override;               // 65
 
-    // The pins of the track's type (none for a folder); created once.
+    // The pins of the track's type (none for a folder), created once: an
+    // instrument track a MIDI input and output; an audio track those, an
+    // audio input and an output channel; a drum track a MIDI input and an
+    // output channel.
     void createTrackPins();
 
     // Audio thread, once per block. Before the lanes: what the MIDI and

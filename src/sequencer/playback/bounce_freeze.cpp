@@ -73,6 +73,22 @@ void clearRenderFiles(CRenderJob* job) {
     for (CChannel* ch : listItems<CChannel>(job->channels)) ch->renderFile = nullptr;
 }
 
+// The reader of a rendered file takes the overview its writer made, so that
+// the peak loader has nothing to build.
+void takePeaks(CAudioFile* reader, CAudioFile* writer) {
+    if (!writer->collectPeaks || writer->peakFrames != writer->frameCount || writer->channels != reader->channels) return;
+    reader->peaks.setSize(0);
+    reader->peaks.seek(0, 0);
+    if (writer->peaks.getSize() > 0 && reader->peaks.write(writer->peaks.buffer, writer->peaks.getSize()) != writer->peaks.getSize())
+        return;
+    reader->peakFrames = writer->peakFrames;
+    for (int c = 0; c < 2; ++c) {
+        reader->peakMin[c] = writer->peakMin[c];
+        reader->peakMax[c] = writer->peakMax[c];
+    }
+    reader->peaksNeeded = 0;
+}
+
 }  // namespace
 
 bool CSequencer::requestRender(int kind) {
@@ -108,8 +124,9 @@ CStr CSequencer::renderPath(const char* name, int* temporary) {
 // Steps 1 to 5 of both bounces: the step, the render file, the job and
 // the dialog. "" when the file could not be made or the user cancelled
 // (the step is then committed empty); else the path of the rendered file,
-// kept and finished, which the caller turns into a track or a pad.
-CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* startTick) {
+// kept and finished, which the caller turns into a track or a pad, and its
+// writer (the caller's to delete).
+CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* startTick, CAudioFile** writerOut) {
     CProject* root = project;
     CUndoAction* step = root->beginUndoStep(CStr(kBounceCaption), this, 0x400010);
     *stepOut = step;
@@ -147,7 +164,7 @@ CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* st
     // The file just rendered stays when its writer goes.
     writer->keepFile = 1;
     writer->finishWriting();
-    delete writer;
+    *writerOut = writer;
     return path;
 }
 
@@ -157,12 +174,16 @@ void CSequencer::renderToTrack() {
     CUndoAction* step = nullptr;
     int temporary = 0;
     int32_t startTick = 0;
-    const CStr path = renderBounce(&step, &temporary, &startTick);
+    CAudioFile* writer = nullptr;
+    const CStr path = renderBounce(&step, &temporary, &startTick, &writer);
     if (path.isEmpty()) return;
     CAudioFile* file = new CAudioFile;
     file->streamed = 1;
     file->takeFlag = temporary ? 1 : 0;
-    if (!file->open(path)) {
+    const bool opened = file->open(path);
+    if (opened) takePeaks(file, writer);
+    delete writer;
+    if (!opened) {
         delete file;
         showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
         root->commitUndoStep(step, false);
@@ -207,8 +228,10 @@ void CSequencer::bounceToSampler() {
     CUndoAction* step = nullptr;
     int temporary = 0;
     int32_t startTick = 0;
-    const CStr path = renderBounce(&step, &temporary, &startTick);
+    CAudioFile* writer = nullptr;
+    const CStr path = renderBounce(&step, &temporary, &startTick, &writer);
     if (path.isEmpty()) return;
+    delete writer;
     // The pad holds the sound in memory and the song saves it: the file
     // has done its work.
     CSampleZone* zone = new CSampleZone;

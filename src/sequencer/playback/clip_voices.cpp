@@ -240,11 +240,12 @@ void CLane::renderVoice(CClipVoice* v, int frames, int offset) {
         if (v->release > 0) {
             int n = frames - i < v->release ? frames - i : v->release;
             float l = v->lastL, r = v->lastR;
+            // Each sample adds the last value, which then decays.
             for (int k = 0; k < n; k++) {
-                l *= kTailFactor;
-                r *= kTailFactor;
                 L[i + k] += l;
                 Rb[i + k] += r;
+                l *= kTailFactor;
+                r *= kTailFactor;
             }
             v->lastL = flushTiny(l);
             v->lastR = flushTiny(r);

@@ -344,9 +344,7 @@ void CLane::scheduleAutomation(CPart* part, CPartCursor* c, int32_t partEnd, int
             c->nextValue = nx ? nx->value : e->value;
             std::memcpy(&c->nextShape, nx ? &nx->shape : &e->shape, sizeof c->nextShape);
             c->segmentLength = nx ? nx->delta : 0.0;
-            // Measured from the point to the slice's end, so the next slice
-            // continues the curve from where it really is.
-            c->segmentPosition = sliceEnd - t;
+            c->segmentPosition = 0.0;
             c->state = 0;
             c->time = static_cast<int32_t>(t);
             c->current = nx;

@@ -152,9 +152,9 @@ void CProgram::liveInput(CLane* lane, int frames, int offset) {
                 CSound* pad = layer ? layer->soundAt(midiData1(e->message) - 36) : nullptr;
                 if (!pad || noteTrigger) continue;
                 const uint32_t m = t->scaleVelocity(e->message);
-                // The hit sounds at its own sample of the block.
-                lane->startPadHit(nullptr, nullptr, pad, -((e->time - offset) * tps), midiData2(m) * (1.0f / 127.0f),
-                                  0.0f, 1.0f);
+                // As the play-item slot sounds a pad: at once, from the
+                // block's start.
+                lane->startPadHit(nullptr, nullptr, pad, 0.0, midiData2(m) * (1.0f / 127.0f), 0.0f, 1.0f);
                 emitEvent(t, tick, m, this, recording, true);
             } else if (isNoteOff(e->message) && sequencer->stepCursor.active(nullptr)) {
                 emitEvent(t, tick, e->message, this, recording, true);

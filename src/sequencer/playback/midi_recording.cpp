@@ -37,7 +37,9 @@ int32_t clampTick(double t) {
     return static_cast<int32_t>(std::floor(t));
 }
 
-bool loopActive(const CProgram* p) { return p->loopOn && p->loopEnd > p->loopStart; }
+// As the program's last block found it: a loop the song has run past, or
+// one an offline job does not keep, is not active.
+bool loopActive(const CProgram* p) { return p->loopActive != 0 && p->loopEnd > p->loopStart; }
 
 // A node the playback cursors of the part have just passed keeps them
 // where they are: the running time takes in its delta, so the part goes on

@@ -19,8 +19,9 @@
 
 void CSequencer::deselectAllParts() {
     CProjectLock lock(project);
-    for (CProgram* p : listItems<CProgram>(programs))
-        for (CLane* l : listItems<CLane>(p->lanes)) selectPartsOf(&l->parts, false, false, nullptr);
+    CProgram* p = currentProgram();
+    if (!p) return;
+    for (CLane* l : listItems<CLane>(p->lanes)) selectPartsOf(&l->parts, false, false, nullptr);
 }
 
 void CSequencer::startRecording(int arg) {

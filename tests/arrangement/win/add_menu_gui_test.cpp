@@ -313,14 +313,14 @@ TEST_F(AddMenuGuiTest, TheTrackMenusLaneKindsSetTheSelectedLane) {
     EXPECT_EQ(kKindVelocity, lane->laneKind);
 }
 
-TEST_F(AddMenuGuiTest, TheProgramBoxMenuOpensBelowTheBoxAndAddsAProgram) {
+TEST_F(AddMenuGuiTest, TheProgramBoxMenuOpensAtTheMouseAndAddsAProgram) {
     song.addTrack(kTrackInstrument);
     open();
     CProgramBox* box = view->programTabs->box;
     const CRect r = box->getRectInWindow();
     const int programs = song.seq->programs.count;
     std::string texts;
-    CPoint at = {0, 0};
+    CPoint at = {0, 0}, mouse = {-1, -1};
     ASSERT_TRUE(withPopup(
         [&] {
             sendMouse(view, WM_RBUTTONDOWN, r.left + 30, r.top + 5, MK_RBUTTON);
@@ -329,12 +329,12 @@ TEST_F(AddMenuGuiTest, TheProgramBoxMenuOpensBelowTheBoxAndAddsAProgram) {
         [&](CMenu* m) {
             texts = menuItemTexts(m);
             at = m->getPosition(false);
+            mouse = cursorPosition();
             postPick(m, menuItem(m, "Add"));
         }));
     EXPECT_EQ("Add|Delete|---|Rename...", texts);
-    const CPoint w = view->getPosition(false);
-    EXPECT_EQ(w.x + r.left, at.x);
-    EXPECT_EQ(w.y + r.bottom, at.y);
+    EXPECT_EQ(mouse.x, at.x);
+    EXPECT_EQ(mouse.y, at.y);
     EXPECT_EQ(programs + 1, song.seq->programs.count);
     EXPECT_EQ(programs, song.seq->currentProgramIndex);  // the new one is current
 }

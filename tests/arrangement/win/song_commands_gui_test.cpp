@@ -18,6 +18,7 @@
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "song_window_fixture.h"
@@ -111,12 +112,23 @@ TEST_F(SongMenuTest, KeysReachTheCommandsThroughTheProjectsTable) {
     song.root->keyCommands.add(new CKeyCommand(CStr("nextbeat"), CStr("Next beat"), 'B', 0, 4));
     song.root->keyCommands.add(new CKeyCommand(CStr("priorbeat"), CStr("Prior beat"), 'V', 0, 4));
     open();
-    // Equal locators: the message, no step.
+    // Equal locators: the message in the window's box, no step.
     song.seq->setLocators(3840, 3840);
+    std::string said;
+    CWhenReady box(&app, [this] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; },
+                   [&] {
+                       CMessageBox* m = static_cast<CMessageBox*>(lastShownWindow(&app));
+                       said = m->message.text();
+                       sendKeyDown(m, VK_RETURN);
+                   });
+    CLoopWatchdog guard(&app, 8000);
     holdKeys({VK_CONTROL});
     sendKeyDown(view, 'I');
     holdKeys({});
-    EXPECT_EQ(hookLog(), std::vector<int32_t>{-1});
+    pumpPending();
+    EXPECT_TRUE(box.done);
+    EXPECT_EQ("Please set left and right locators", said);
+    EXPECT_TRUE(hookLog().empty());
     EXPECT_EQ(song.root->undoList.count, 0);
     song.seq->setLocators(3840, 7680);
     holdKeys({VK_CONTROL});
@@ -190,6 +202,18 @@ TEST_F(SongMenuTest, MenusOfferWhatTheSelectionAllows) {
     EXPECT_TRUE(has(track, "Input"));
     EXPECT_TRUE(has(track, "Output"));
     EXPECT_TRUE(has(track, "Save as..."));
+    {
+        // "Output": "Add New", a separator, the MIDI targets (none here), a
+        // separator, then the audio and drum tracks to send into.
+        CMenu menu(&app, view);
+        menu.tag = 5;
+        view->fillMenu(&menu);
+        CMenuItem* output = nullptr;
+        for (int i = 0; menu.itemAt(i); ++i)
+            if (menu.itemAt(i)->text == "Output") output = menu.itemAt(i);
+        ASSERT_TRUE(output && output->subMenu);
+        EXPECT_EQ("Add New|---|---|" + std::string(audio->getName().text()), menuItemTexts(output->subMenu));
+    }
 
     // The titles the main window's bar shows while this page is up.
     CList titles;

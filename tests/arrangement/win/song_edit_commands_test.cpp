@@ -500,7 +500,7 @@ TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) 
     EXPECT_EQ(Song::ticks(hidden), std::vector<int32_t>{100});
 }
 
-TEST_F(SongEditTest, DeleteMarkerTakesTheMarkerAtThePositionOutsidePatterns) {
+TEST_F(SongEditTest, DeleteMarkerTakesTheWantedMarker) {
     CProgram* p = song.seq->currentProgram();
     for (int32_t start : {0, 3840}) {
         CMarkerPart* m = new CMarkerPart;
@@ -510,7 +510,13 @@ TEST_F(SongEditTest, DeleteMarkerTakesTheMarkerAtThePositionOutsidePatterns) {
     }
     CMarkerPart* second = static_cast<CMarkerPart*>(p->markers.getAt(1));
     open();
+    // Outside patterns a chosen marker only moves the song there: none is
+    // wanted, none goes.
     p->jumpToPart(second, true);
+    ASSERT_TRUE(run("deletemarker"));
+    ASSERT_EQ(p->markers.count, 2);
+    p->wantedMarker = second;
+    song.seq->setPosition(0);
     ASSERT_TRUE(run("deletemarker"));
     ASSERT_EQ(p->markers.count, 1);
     EXPECT_EQ(static_cast<CPart*>(p->markers.getAt(0))->start, 0);

@@ -195,6 +195,43 @@ TEST_F(SongMenusTest, TheGridsPartMenuOffersThePartCommandsAndItsRenameNamesAGho
     EXPECT_EQ("Undo Duplicate|Redo |---|Split", texts);
 }
 
+TEST_F(SongMenusTest, ARenameAnsweredWithOnlyBlanksLeavesTracksAndPartsNamed) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    a->setName("a");
+    CMidiPart* p = song.part<CMidiPart>(a, 0, 1920);
+    p->setName("riff");
+    open();
+    std::string shown;
+    {
+        auto prompt = answerRename(" ", &shown);
+        ASSERT_TRUE(withPopup([&] { rightClick(rowPoint(a, 90, 10)); },
+                              [&](CMenu* m) { smPick(m, smItem(m, "Rename...")); }));
+        EXPECT_TRUE(prompt->done);
+    }
+    EXPECT_EQ("Rename:a", shown);
+    EXPECT_STREQ("a", a->getName().text());
+    p->flags |= kPartSelected;
+    idle();
+    {
+        auto prompt = answerRename(" ", &shown);
+        ASSERT_TRUE(withPopup([&] { rightClick(gridPoint(480, view->rows.trackRowOf(song.lane(a))->top + 10)); },
+                              [&](CMenu* m) { smPick(m, smItem(m, "Rename...")); }));
+        EXPECT_TRUE(prompt->done);
+    }
+    EXPECT_EQ("Rename:riff", shown);
+    EXPECT_STREQ("riff", p->getName().text());
+    // Without a selected track the track menu's prompt still opens, empty.
+    song.seq->clearTrackSelection();
+    {
+        auto prompt = answerRename("b", &shown);
+        CLoopWatchdog guard(&app, 8000);
+        view->runAction(kMenuRenameTracks);
+        EXPECT_TRUE(prompt->done);
+    }
+    EXPECT_EQ("Rename:", shown);
+    EXPECT_STREQ("a", a->getName().text());
+}
+
 TEST_F(SongMenusTest, SplitCutsEveryPartUnderThePositionWithoutASelectionAndAPartSelectedInItsOpenTrack) {
     CTrack* a = song.addTrack(kTrackInstrument);
     CTrack* b = song.addTrack(kTrackInstrument);

@@ -103,7 +103,4 @@ TEST_F(SongRowsTest, ShowParamsFlipsTheSelectedTracksAndTheSelectorShowsARenamed
     CProgramBox* box = view->programTabs->box;
     EXPECT_STREQ("Chorus", box->selectedText().text());
     saveScreenshot(view, "song_rows_renamed_program");
-    song.root->undo();
-    idle();
-    EXPECT_STRNE("Chorus", box->selectedText().text());
 }

@@ -567,8 +567,11 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     part->insertEvent(0, clip);
     open(audio, part);
     editor->setZoom(64.0f, true);
+    // The editor's own grid snaps the drop; the song view's is not asked.
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);  // quarter notes
     song.seq->grid->snapOn = 1;
-    song.seq->grid->setIndex(5);  // quarter notes
+    song.seq->grid->setIndex(6);  // bars
     const int files = song.root->audioFiles.count;
     const int steps = stepCount();
     // 100 pixels into the part at zoom 64 is tick 1500: the nearest quarter
@@ -817,9 +820,12 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTh
     part->insertEvent(0, clip);
     open(audio, part);
     editor->setZoom(64.0f, true);
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);
     const int tracks = song.seq->tracks.count;
-    // 100 pixels: tick 1500; the clip goes to the nearest quarter (1920),
-    // the MIDI file to the quarter line before it (960).
+    // 100 pixels: tick 1500; the clip goes to the nearest quarter of the
+    // editor's grid (1920), the MIDI file to the song grid's quarter line
+    // before it (960).
     dropFiles(editor, {wav, mid}, inLanes(100, 30).x, inLanes(100, 30).y);
     int32_t clipAt = -1, clips = 0;
     for (CEventNode* n = part->firstEvent(); n; n = n->next) {

@@ -77,6 +77,24 @@ TEST(Clipboard, PartsKeepTheirLaneDistanceAndTheEarliestLandsOnTheTick) {
     EXPECT_FALSE(pasteAtMouse(song.seq, a, 0));
 }
 
+// A paste deselects the parts of the program it pastes into; another
+// arrangement program keeps its selection.
+TEST(Clipboard, APasteLeavesTheSelectionOfOtherProgramsAlone) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* here = song.midiPart(t, 0, 960);
+    CProgram* other = song.seq->newProgram();
+    song.seq->programs.add(other);
+    CMidiPart* there = new CMidiPart;
+    there->flags |= kPartSelected;
+    other->laneOf(t)->parts.add(there);
+    here->flags |= kPartSelected;
+    copyParts(song.seq);
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 3840, nullptr, false));
+    EXPECT_FALSE(here->flags & kPartSelected);
+    EXPECT_TRUE(there->flags & kPartSelected);
+}
+
 TEST(Clipboard, CutTakesTheSelectedPartsAndUndoBringsThemBack) {
     EditSong song;
     CTrack* t = song.addTrack(kTrackInstrument);
@@ -87,8 +105,102 @@ TEST(Clipboard, CutTakesTheSelectedPartsAndUndoBringsThemBack) {
     cutParts(song.seq);
     EXPECT_EQ(song.lane(t)->parts.count, 0);
     EXPECT_EQ(song.seq->clipboard.count, 2);
+    // The song view's delete did it.
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
     song.root->undo();
     EXPECT_EQ(song.lane(t)->parts.count, 2);
+}
+
+// Cut of a range marked in a clip takes the range's audio to the clipboard
+// and runs the song view's delete on it, the audio function "Delete" (the
+// range silenced in a new file); the part stays.
+TEST(Clipboard, CutOfAMarkedRangeKeepsThePartAndDeletesTheRange) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    t->flags |= kTrackRowsOpen;  // a range is marked in the in-track editor
+    CAudioFile* original = song.wav("clip.wav", std::vector<int16_t>(3000, 100));
+    CAudioPart* p = song.audioPart(t, 0, original);
+    p->flags |= kPartSelected;
+    song.seq->editState->rangePart = p;
+    song.seq->editState->rangeStart = 1000;  // a tick is a frame here
+    song.seq->editState->rangeEnd = 2000;
+    cutParts(song.seq);
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    CAudioEvent* e = static_cast<CAudioEvent*>(p->firstEvent());
+    ASSERT_NE(e->sample, original);
+    ASSERT_EQ(e->sample->frameCount, 3000);
+    float l[3000], r[3000];
+    std::vector<float> scratch(CAudioFile::scratchFloats(3000, 1.0));
+    CAudioReadRequest q;
+    q.count = 3000;
+    q.left = l;
+    q.right = r;
+    q.scratch = scratch.data();
+    e->sample->read(q);
+    EXPECT_NEAR(l[999], 100.0f / 32768, 1e-4);
+    EXPECT_EQ(l[1500], 0.0f);
+    EXPECT_NEAR(l[2000], 100.0f / 32768, 1e-4);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    const CAudioEvent* piece = static_cast<CAudioEvent*>(static_cast<CPart*>(song.seq->clipboard.getAt(0))->firstEvent());
+    EXPECT_EQ(piece->regionStart, 1000);
+    EXPECT_EQ(piece->regionEnd, 2000);
+}
+
+// Selected clips of a long multi-clip part copy into a new audio part
+// named like it: a new part's length, grown to each clip's end rounded to
+// the nearest quarter note, never the source's length or colour.
+TEST(Clipboard, SelectedClipsCopyIntoANewPartAsLongAsTheyNeed) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    t->flags |= kTrackRowsOpen;
+    CAudioFile* f = song.wav("clip.wav", std::vector<int16_t>(480, 100));  // 480 ticks
+    struct Case {
+        std::vector<int32_t> selectedAt;
+        int32_t length;
+        int32_t multiclip;
+    } cases[] = {
+        {{0, 960}, 3840, 1},     // 1440 rounds to 1920, inside a new part's 3840
+        {{960, 6000}, 5760, 1},  // 5040 + 480 = 5520 rounds to 5760
+        {{3000}, 3840, 0},       // one clip: a single-clip part
+    };
+    for (const Case& c : cases) {
+        CAudioPart* p = new CAudioPart;
+        p->start = 7680;
+        p->length = 8 * 3840;
+        p->multiclip = 1;
+        p->colour = 0x123456;
+        p->setName("Loops");
+        for (int32_t at : {0, 960, 3000, 6000}) {
+            CAudioEvent* e = newAudioEvent(nullptr);
+            e->sample = f;
+            e->regionEnd = f->frameCount - 1;
+            for (int32_t s : c.selectedAt)
+                if (s == at) e->flags |= kEventSelected;
+            p->insertEvent(at, e);
+        }
+        p->flags |= kPartSelected;
+        song.lane(t)->parts.add(p);
+        copyParts(song.seq);
+        ASSERT_EQ(song.seq->clipboard.count, 1);
+        CAudioPart* copy = static_cast<CAudioPart*>(song.seq->clipboard.getAt(0));
+        EXPECT_EQ(copy->length, c.length) << c.selectedAt.size();
+        EXPECT_EQ(copy->multiclip, c.multiclip);
+        EXPECT_EQ(copy->colour, -1);
+        EXPECT_STREQ(copy->getName().text(), "Loops");
+        std::vector<int32_t> ticks;
+        int32_t tick = 0;
+        for (CEventNode* n = copy->firstEvent(); n; n = n->next) {
+            tick += n->delta;
+            ticks.push_back(tick);
+            EXPECT_FALSE(n->flags & kEventSelected);
+        }
+        std::vector<int32_t> want;
+        for (int32_t s : c.selectedAt) want.push_back(s - c.selectedAt[0]);
+        EXPECT_EQ(ticks, want);
+        song.lane(t)->parts.remove(p);
+        delete p;
+    }
 }
 
 TEST(Clipboard, SplicingAClipMakesANewFileOfBothLengths) {
@@ -212,7 +324,7 @@ TEST(Clipboard, DroppingThreeFilesNamesTheStepAfterThem) {
     for (const char* n : {"kick.wav", "snare.wav", "hat.wav"}) song.wav(n, std::vector<int16_t>(480, 20));
     const int before = song.root->audioFiles.count;
     song.seq->grid->snapOn = 0;
-    ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800));
+    ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800, song.seq->grid->snapStep()));
     EXPECT_STREQ(song.root->undoName().text(), "Drop kick.wav, snare.wav, hat.wav");
     EXPECT_EQ(static_cast<CAudioPart*>(p)->multiclip, 1);
     int clips = 0;
@@ -237,7 +349,7 @@ TEST(Clipboard, NewFilesDroppedOnAPartJoinTheProjectWithTheStepWhileTheLoaderWal
         const std::string path = song.writeWav("new" + std::to_string(i) + ".wav", std::vector<int16_t>(2400, 30));
         items[0].path = CStr(path.c_str());
         const int before = song.root->audioFiles.count;
-        ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800 + 20 * i));
+        ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800 + 20 * i, song.seq->grid->snapStep()));
         ASSERT_EQ(song.root->audioFiles.count, before + 1) << i;
         CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.last());
         EXPECT_EQ(std::string(f->path.text()), path);
@@ -277,7 +389,7 @@ TEST(Clipboard, AFileWhoseDropWasUndoneGoesWithItsStepOnlyOnceTheLoaderLetsGo) {
         const std::string path = song.writeWav("long" + std::to_string(round) + ".wav",
                                                std::vector<int16_t>(1024 * 1024, static_cast<int16_t>(100 + round)));
         items[0].path = CStr(path.c_str());
-        ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800));
+        ASSERT_TRUE(dropOnPart(song.seq, p, items, 4800, song.seq->grid->snapStep()));
         CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.last());
         ASSERT_NE(song.root->loaderThread, nullptr);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

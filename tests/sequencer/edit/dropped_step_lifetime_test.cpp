@@ -188,7 +188,7 @@ TEST(DroppedStepLifetime, AClipVoiceEndsBeforeTheFileItSoundsIsFreed) {
         song.seq->grid->snapOn = 0;
         std::vector<CAudioDrop> items(1);
         items[0].path = CStr(song.writeWav("loud.wav", std::vector<int16_t>(4000, 8000)).c_str());
-        ASSERT_TRUE(dropOnPart(song.seq, p, items, 0));
+        ASSERT_TRUE(dropOnPart(song.seq, p, items, 0, song.seq->grid->snapStep()));
         CAudioFile* dropped = static_cast<CAudioFile*>(song.root->audioFiles.last());
         if (onClipboard) {
             p->flags |= kPartSelected;

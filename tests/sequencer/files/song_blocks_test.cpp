@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/device_components.h"
+#include "engine/undo.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
@@ -182,27 +184,24 @@ TEST(SongBlocks, TheReaderCorrectsOptionsAndTrackValues) {
     }
 }
 
-// The strip's target rides in the track block's first spare word: written
-// and read back, a negative one read as 0, and 0 writes the old bytes.
-TEST(SongBlocks, TheStripTargetRoundTripsAndADamagedOneFallsBack) {
+// The track block ends in two words written 0 and dropped on reading: a
+// strip target the song window shows is not kept with the song.
+TEST(SongBlocks, TheTrackBlocksTrailingWordsAreZeroAndDropped) {
     Bytes b;
-    b.track(2, "two", 0, 2, 8, -1, 2).track(2, "bad", 0, 2, 8, -1, -7).track(2, "first");
+    b.track(2, "two", 0, 2, 8, -1, 2).track(2, "first");
     Loaded l(b.b);
-    ASSERT_EQ(l.seq->trackCount(), 3);
-    EXPECT_EQ(l.seq->trackAt(0)->stripTarget, 2);
-    EXPECT_EQ(l.seq->trackAt(1)->stripTarget, 0);
-    EXPECT_EQ(l.seq->trackAt(2)->stripTarget, 0);
+    ASSERT_EQ(l.seq->trackCount(), 2);
+    EXPECT_EQ(l.seq->trackAt(0)->stripTarget, 0);
+    l.seq->trackAt(1)->stripTarget = 3;
     CMemStream out;
     l.seq->save(&out);
-    Loaded again(bytesOf(out));
-    ASSERT_EQ(again.seq->trackCount(), 3);
-    EXPECT_EQ(again.seq->trackAt(0)->stripTarget, 2);
-    EXPECT_EQ(again.seq->trackAt(1)->stripTarget, 0);
-    // The "track" block of the first target is the one older files hold.
-    Bytes plain;
-    plain.track(2, "first");
     const std::vector<uint8_t> saved = bytesOf(out);
-    EXPECT_NE(std::search(saved.begin(), saved.end(), plain.b.begin(), plain.b.end()), saved.end());
+    Bytes plainSecond;
+    plainSecond.track(2, "first");
+    EXPECT_NE(std::search(saved.begin(), saved.end(), plainSecond.b.begin(), plainSecond.b.end()), saved.end());
+    Bytes plainFirst;
+    plainFirst.track(2, "two");
+    EXPECT_NE(std::search(saved.begin(), saved.end(), plainFirst.b.begin(), plainFirst.b.end()), saved.end());
 }
 
 TEST(SongBlocks, MidiEventsCarryALengthOnlyForSoundingNoteOns) {
@@ -344,22 +343,98 @@ TEST(SongBlocks, PartsAndAliasesOfAnotherKindThanTheirLaneAreDropped) {
 TEST(SongBlocks, TimeSignaturesOfOneStartGoInReverseAndBadDenominatorsAreDropped) {
     Bytes b;
     b.prog("Mix 1");
-    auto sig = [&b](const char* name, int start, int num, int den) {
+    auto sig = [&b](const char* name, int start, int num, int den, int last = 0) {
         b.header("timesig", 36 + static_cast<int>(std::strlen(name))).str(name).i32(start).i32(0).i32(num).i32(den)
-            .f32(-1).i32(0).i32(0).i32(0);
+            .f32(-1).i32(last).i32(0).i32(0);
     };
     sig("a", 960, 3, 4);
     sig("b", 960, 5, 8);
     sig("c", 0, 7, 3);   // not a power of two
     sig("d", 0, 6, 64);  // beyond 32
     sig("e", 0, 0, 4);   // no beats
-    sig("f", 0, 2, 2);
+    sig("f", 0, 2, 2, 5);  // its last field is not restored
     Loaded l(b.b);
     CList& sigs = l.program()->timeSigs;
     ASSERT_EQ(sigs.count, 3);
     EXPECT_EQ(std::string(static_cast<CPart*>(sigs.getAt(0))->getName().text()), "f");
+    EXPECT_EQ(static_cast<CTimeSigPart*>(sigs.getAt(0))->spareInt, 0);
     EXPECT_EQ(std::string(static_cast<CPart*>(sigs.getAt(1))->getName().text()), "b");
     EXPECT_EQ(std::string(static_cast<CPart*>(sigs.getAt(2))->getName().text()), "a");
+}
+
+// An audio track read from a song has the MIDI input and output pins a new
+// one gets: the sequencer's pins count the same after a save and a load,
+// so a cable stored by pin index finds the pin it left.
+TEST(SongBlocks, AnAudioTrackReadBackHasItsMidiPins) {
+    Song song;
+    CUndoAction* step = song.root->beginUndoStep(CStr("Add"), song.seq, 0);
+    song.seq->addTrack(kTrackAudio, song.program(), step, -1);
+    song.seq->addTrack(kTrackInstrument, song.program(), step, -1);
+    song.root->commitUndoStep(step, false);
+    CMidiBuffer* audioOut = song.seq->trackAt(0)->firstMidiOutput();
+    ASSERT_NE(audioOut, nullptr);
+    const int outputs = song.seq->midiOutputs.count;
+    const int audioAt = song.seq->midiOutputs.indexOf(audioOut);
+    CMemStream m;
+    song.seq->save(&m);
+    Loaded l(bytesOf(m));
+    ASSERT_EQ(l.seq->trackCount(), 2);
+    CTrack* audio = l.seq->trackAt(0);
+    ASSERT_NE(audio->firstMidiInput(), nullptr);
+    ASSERT_NE(audio->firstMidiOutput(), nullptr);
+    EXPECT_EQ(l.seq->midiOutputs.count, outputs);
+    EXPECT_EQ(l.seq->midiOutputs.indexOf(audio->firstMidiOutput()), audioAt);
+}
+
+// A "trackmc" cable joins the track it follows, whatever its type; the
+// relink takes its source track's MIDI output into the track's input.
+TEST(SongBlocks, AStoredTrackCableFeedsTheTrackThatHoldsIt) {
+    Bytes b;
+    b.track(2, "keys").track(2, "lead").header("trackmc", 4).i32(0).track(5, "drums").header("trackmc", 4).i32(1);
+    Loaded l(b.b);
+    ASSERT_EQ(l.seq->trackCount(), 3);
+    for (int i : {1, 2}) {
+        CTrack* t = l.seq->trackAt(i);
+        ASSERT_EQ(t->midiCables.count, 1) << i;
+        CMidiCable* c = static_cast<CMidiCable*>(t->midiCables.getAt(0));
+        EXPECT_EQ(c->sourcePin, l.seq->trackAt(i - 1)->firstMidiOutput()) << i;
+        EXPECT_EQ(c->targetPin, t->firstMidiInput()) << i;
+    }
+}
+
+// "amarker" brings the stored marker back while the marker track (options
+// byte 26) is shown; the pattern-mode byte alone leaves the song's stored
+// position where it was.
+TEST(SongBlocks, TheCurrentMarkerComesBackWithTheMarkerTrack) {
+    struct Case {
+        int byte;
+        double position;
+        int active;  // index of the active marker, -1 none
+        int32_t loopStart;
+    } cases[] = {
+        {kOptPatternMode, 960.0, -1, 0},
+        {kOptMarkerTrack, 11520.0, 1, 11520},  // pattern playing: the marker's range loops
+    };
+    for (const Case& c : cases) {
+        Bytes b;
+        std::vector<uint8_t> options(32, 0);
+        options[kOptNumerator] = options[kOptDenominator] = 4;
+        options[c.byte] = 1;
+        b.header("options", 32).raw(options);
+        b.header("progi", 4).i32(0).prog("Mix 1", 960.0f);
+        for (int i = 0; i < 2; ++i)
+            b.header("marker", 36 + 1).str(i ? "B" : "A").u8(0).u8(0).u8(0).u8(0).i32(7680 + 3840 * i).i32(3840)
+                .u8(4).u8(0).u8(4).u8(0).f32(120.0f).i32(0).i32(0).i32(0);
+        b.header("amarker", 4).i32(1);
+        Loaded l(b.b);
+        CProgram* p = l.program();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->position, c.position) << c.byte;
+        EXPECT_EQ(p->activeMarker, c.active < 0 ? nullptr : p->markers.getAt(c.active)) << c.byte;
+        if (c.active >= 0) {
+            EXPECT_EQ(p->loopStart, c.loopStart);
+        }
+    }
 }
 
 TEST(SongBlocks, ANestedArpeggiatorPayloadLeavesTheReaderAtItsEnd) {
@@ -435,6 +510,29 @@ TEST(SongBlocks, DamagedBlocksAreDroppedOneByOne) {
     ASSERT_EQ(l.program()->patterns.count, 1);
     EXPECT_EQ(static_cast<CPattern*>(l.program()->patterns.getAt(0))->marker, nullptr);
     EXPECT_EQ(l.seq->editorComp->editedPart, nullptr);
+}
+
+// A pool sample's "smp" block holds its rate truncated to whole Hz.
+TEST(SongBlocks, ASampleBlockTruncatesTheRate) {
+    Song song;
+    std::vector<uint8_t> wav = waveBytes(std::vector<int16_t>(4, 7), 22050);
+    CSampleZone* z = new CSampleZone;
+    z->openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+    z->path = "r.wav";
+    z->sampleRate = 22050.75f;
+    song.seq->samplePool.add(z);
+    CMemStream m;
+    song.seq->save(&m);
+    const std::vector<uint8_t> all = bytesOf(m);
+    int at = -1;
+    for (auto& blk : blocks(m))
+        if (blk.first == "smp") at = blk.second;
+    ASSERT_GE(at, 0);
+    // Name and size, two 0 words, the path, frames, bits, channels: the rate.
+    const size_t rateAt = static_cast<size_t>(at) + 4 + 3 + 4 + 8 + 4 + 5 + 12;
+    int32_t rate = 0;
+    std::memcpy(&rate, &all[rateAt], 4);
+    EXPECT_EQ(rate, 22050);
 }
 
 TEST(SongBlocks, SampleBlocksAreCheckedBeforeAllocationAndKeepTheirNumbers) {

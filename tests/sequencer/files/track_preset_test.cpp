@@ -199,6 +199,33 @@ TEST(TrackPreset, InstrumentTrackFeedingTwoSynthesizersComesBackWithTwo) {
     EXPECT_EQ(intoOut, 2);
 }
 
+// A preset loaded in a step makes its track as the add-track command does:
+// the same pins and controller lanes, selected and named from the file.
+TEST(TrackPreset, APresetsTrackIsMadeAsAddTrackMakesIt) {
+    for (int32_t type : {kTrackAudio, kTrackInstrument}) {
+        OutSong song;
+        CUndoAction* add = song.root->beginUndoStep(CStr("Add"), song.seq, 0);
+        CTrack* made = song.seq->addTrack(type, song.program(), add, -1)->track;
+        song.root->commitUndoStep(add, false);
+        CMemStream m;
+        CStr name("Preset");
+        m.writeBlockHeader(CStr("track"), 8 + name.length());
+        m.writeInt(type);
+        m.writeString(name);
+        m.seek(0, 0);
+        CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0);
+        CTrack* t = readTrackPreset(song.seq, &m, step, kPluginsNever);
+        song.root->commitUndoStep(step, false);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getName(), name);
+        EXPECT_EQ(t->flags & 0x401, 0x401);
+        EXPECT_EQ(t->midiInputs.count, made->midiInputs.count) << type;
+        EXPECT_EQ(t->midiOutputs.count, made->midiOutputs.count) << type;
+        EXPECT_EQ(t->controllerLanes.count, made->controllerLanes.count) << type;
+        EXPECT_GE(t->controllerLanes.count, 1) << type;
+    }
+}
+
 TEST(TrackPreset, AudioTrackChannelBlocksGoByIndexAndOneBeyondIsSkipped) {
     OutSong song;
     CMemStream m;
@@ -506,6 +533,19 @@ TEST(TrackPreset, SaveAsksForANameInTheTracksFolderAndCancelWritesNothing) {
     EXPECT_EQ(a.folder, "");
     CFileStream f(CStr(a.answer.c_str()), 0);
     EXPECT_TRUE(f.isOpen());
+    // Drum and audio tracks propose their own names; a folder track none.
+    a.answer.clear();
+    struct {
+        int32_t type;
+        const char* name;
+        const char* proposed;
+    } named[] = {{kTrackDrum, "Beats", "Beats"}, {kTrackAudio, "Vox", "Vox"}, {kTrackFolder, "Group", ""}};
+    for (const auto& n : named) {
+        CTrack* t = song.addTrack(n.type);
+        t->setName(n.name);
+        saveTrackPreset(song.seq, t);
+        EXPECT_EQ(a.proposed, n.proposed) << n.name;
+    }
     saveNameAsker = nullptr;
     asked = nullptr;
 }

@@ -62,6 +62,24 @@ TEST(FileNames, ReadFileTypeFindsTheFirstTopLevelBlock) {
         f.writeInt(1);
     }
     EXPECT_EQ(readFileType(CStr((dir + "cut.qvs").c_str())), -1);
+    // Only the first "filetype" block counts: one too short for its number
+    // gives -1, never a later block's.
+    {
+        CFileStream f(CStr((dir + "short.qvs").c_str()), 1);
+        f.writeBlockHeader("filetype", 2);
+        f.writeByte(1);
+        f.writeByte(0);
+        f.writeBlockHeader("filetype", 4);
+        f.writeInt(7);
+    }
+    EXPECT_EQ(readFileType(CStr((dir + "short.qvs").c_str())), -1);
+    // A number cut off by the file's end is no number either.
+    {
+        CFileStream f(CStr((dir + "cutnumber.qvs").c_str()), 1);
+        f.writeBlockHeader("filetype", 4);
+        f.writeByte(9);
+    }
+    EXPECT_EQ(readFileType(CStr((dir + "cutnumber.qvs").c_str())), -1);
 }
 
 TEST(ControllerKind, MatchesAndNames) {

@@ -9,6 +9,7 @@
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/add_track.h"
 #include "sequencer/model/program_selector.h"
+#include "sequencer/playback/record_thread.h"
 #include "../playback/song_fixture.h"
 
 using namespace seqtest;
@@ -66,6 +67,18 @@ TEST(Sequencer, PlayStartsTheProgramOnceAndStopOnlyWhenPlaying) {
 
 // The engine's views (the MIDI In window) learn the selected track from
 // the sequencer: the first selected track in the current program's order.
+TEST(Sequencer, StopWhileRecordingClearsTheRecordThreadsBusyFlag) {
+    Song song;
+    song.seq->recordThread = new CRecordThread(song.seq);  // never started: no cycle runs
+    song.seq->recordThread->busy.store(1);
+    song.seq->stop();  // not recording: the thread goes on
+    EXPECT_EQ(song.seq->recordThread->busy.load(), 1);
+    song.seq->recordingFlag.store(1);
+    song.seq->stop();
+    EXPECT_EQ(song.seq->recordingFlag.load(), 0);
+    EXPECT_EQ(song.seq->recordThread->busy.load(), 0);
+}
+
 TEST(Sequencer, TellsTheEngineItsSelectedTrack) {
     Song song;
     CTrack* a = song.addTrack(kTrackInstrument);
@@ -116,6 +129,30 @@ TEST(Sequencer, ResizeKeepsLengthsOfAtLeastOneTick) {
     EXPECT_EQ(p->length, 480);
     song.root->undo();
     EXPECT_EQ(p->length, 3940);
+}
+
+TEST(Sequencer, ResizeTakesThePartsEventsOnlyWhenNoteEventsAreSelected) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 3840);
+    CMidiEvent* n = song.note(p, 0, 60, 100, 240);
+    CMidiEvent* cc = song.message(p, 100, packMidi(0xB0, 7, 100));
+    p->flags |= kPartSelected;
+    cc->flags |= kEventSelected;
+    // A selected controller is no note: the part is resized.
+    song.seq->resizeSelection(p, 960, true);
+    EXPECT_EQ(p->length, 4800);
+    EXPECT_EQ(n->length, 240);
+    song.seq->resizeSelectedEvents(p, 960, true);
+    EXPECT_EQ(n->length, 240);
+    EXPECT_STREQ(song.root->undoName().text(), "Resize");
+    song.root->undo();
+    EXPECT_EQ(p->length, 3840);
+    // With the note selected too, only the note grows.
+    n->flags |= kEventSelected;
+    song.seq->resizeSelection(p, 120, true);
+    EXPECT_EQ(n->length, 360);
+    EXPECT_EQ(p->length, 3840);
 }
 
 TEST(Sequencer, ResizingAClipNeverPassesItsRegionsStart) {
@@ -219,6 +256,38 @@ TEST(Sequencer, SingleSelectedPartNeedsExactlyOne) {
     EXPECT_EQ(song.seq->singleSelectedPart(), nullptr);
     EXPECT_EQ(song.seq->findSelectedPart(-1, nullptr), pb);
     EXPECT_EQ(song.seq->findTrackOfPart(pb), b);
+}
+
+TEST(Sequencer, SelectPartsMarksPartsOrOnePartsEventsAndRaisesTheSelectionBit) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CMidiPart* a = song.midiPart(keys, 0, 960);
+    CMidiPart* b = song.midiPart(keys, 960, 960);
+    CMidiEvent* na = song.note(a, 0, 60, 100, 240);
+    CMidiEvent* nb = song.note(b, 960, 62, 100, 240);
+    CAudioEvent* clip = song.clip(audio, 0, memoryFile(std::vector<int16_t>(64, 0), 1920));
+    CPart* single = static_cast<CPart*>(song.lane(audio)->parts.getAt(0));
+    ASSERT_NE(single, nullptr);
+    song.seq->changeFlags.store(0);
+    // Without a part: every part of the program, with their events.
+    song.seq->selectParts(nullptr, true, true, b);
+    EXPECT_EQ(a->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(b->flags & kPartSelected, 0);
+    EXPECT_EQ(na->flags & kEventSelected, kEventSelected);
+    EXPECT_EQ(nb->flags & kEventSelected, 0);
+    EXPECT_EQ(single->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(clip->flags & kEventSelected, 0);  // a single clip is never selected this way
+    EXPECT_EQ(song.seq->changeFlags.load() & changeSeqSelection, changeSeqSelection);
+    // With a part: only its events; the part's own flag stays.
+    song.seq->changeFlags.store(0);
+    song.seq->selectParts(b, true, false, nullptr);
+    EXPECT_EQ(nb->flags & kEventSelected, kEventSelected);
+    EXPECT_EQ(b->flags & kPartSelected, 0);
+    song.seq->selectParts(a, false, false, nullptr);
+    EXPECT_EQ(na->flags & kEventSelected, 0);
+    EXPECT_EQ(a->flags & kPartSelected, kPartSelected);
+    EXPECT_EQ(song.seq->changeFlags.load() & changeSeqSelection, changeSeqSelection);
 }
 
 TEST(Sequencer, DefaultTracks) {

@@ -256,27 +256,33 @@ TEST(Markers, DeletingAMarkerTakesItsPatternsAndUndoBringsThemBack) {
     EXPECT_EQ(none.getName(), CStr("noname"));
 }
 
-TEST(Markers, DeleteMarkerTakesTheOneChosenLast) {
+TEST(Markers, DeleteMarkerTakesTheWantedMarker) {
     Song song;
     CProgram* p = song.program();
     CMarkerPart* a = addMarker(p, 0, 3840, "verse");
     CMarkerPart* b = addMarker(p, 3840, 3840, "chorus");
-    // Outside patterns a chosen marker moves the song position to it.
-    p->jumpToPart(b, true);
-    ASSERT_EQ(static_cast<double>(p->position), 3840.0);
+    // No marker wanted: nothing goes, wherever the position is.
+    song.seq->setPosition(4000);
+    EXPECT_FALSE(deleteCurrentMarker(song.seq));
+    EXPECT_EQ(p->markers.count, 2);
+    // The wanted marker goes, wherever the position is.
+    p->wantedMarker = b;
+    song.seq->setPosition(100);
     ASSERT_TRUE(deleteCurrentMarker(song.seq));
     EXPECT_EQ(starts(p->markers), std::vector<int32_t>{0});
     song.root->undo();
-    song.seq->setPosition(9000);  // under no marker: nothing goes
-    EXPECT_FALSE(deleteCurrentMarker(song.seq));
     EXPECT_EQ(p->markers.count, 2);
-    // In pattern mode the wanted marker goes, wherever the position is.
+    // In pattern mode a chosen marker is the wanted one.
     song.seq->options[kOptMarkerTrack] = song.seq->options[kOptPatternMode] = 1;
     p->jumpToPart(a, true);
     ASSERT_EQ(p->wantedMarker, a);
     song.seq->setPosition(5000);
     ASSERT_TRUE(deleteCurrentMarker(song.seq));
     EXPECT_EQ(starts(p->markers), std::vector<int32_t>{3840});
+    // A wanted marker no longer in the list is not deleted again.
+    p->wantedMarker = a;
+    EXPECT_FALSE(deleteCurrentMarker(song.seq));
+    EXPECT_EQ(p->markers.count, 1);
 }
 
 TEST(Patterns, MoveDuplicateDeleteAndAdd) {
@@ -417,7 +423,7 @@ TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
     EXPECT_EQ(drag.currentStart, 3840);
     drag.move(3840 - 1000);  // beats of the previous meter (960), nearest
     EXPECT_EQ(drag.currentStart, 2880);
-    EXPECT_EQ(middle->start, 3840);  // the list is not touched while dragging
+    EXPECT_EQ(middle->start, 2880);  // stored at once: the grid follows the drag
     drag.move(8000);  // past the next one: stays where it was
     EXPECT_EQ(drag.currentStart, 2880);
     ASSERT_TRUE(drag.release());
@@ -433,6 +439,8 @@ TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
     EXPECT_EQ(drag.currentStart, 4800);
     drag.move(4800 + 4000);  // quarters: 8640
     EXPECT_EQ(drag.currentStart, 8640);
+    // The tempo map follows the drag at once.
+    EXPECT_EQ(song.seq->tempoPartAt(8000), p->tempos.getAt(0));
     drag.move(4800 + 5000);  // past the third
     EXPECT_EQ(drag.currentStart, 8640);
     ASSERT_TRUE(drag.release());
@@ -445,4 +453,13 @@ TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
     EXPECT_NEAR(song.seq->ticksToSamples(0, 10000, 44100), walkTicksToSamples(list, 0, 10000, 44100.0, 120.0), 1e-6);
     drag.press(song.seq, tempo, 4800);
     EXPECT_FALSE(drag.release());  // no move, no step
+    // A drag given up puts the change back where it was.
+    const int steps = song.root->undoList.count;
+    drag.press(song.seq, tempo, 4800);
+    drag.move(4800 + 960);
+    EXPECT_EQ(tempo->start, 5760);
+    drag.cancel();
+    EXPECT_EQ(tempo->start, 4800);
+    EXPECT_EQ(song.seq->tempoPartAt(5000), tempo);
+    EXPECT_EQ(song.root->undoList.count, steps);
 }

@@ -126,7 +126,7 @@ TEST(SongWindowOps, CopyGivesEveryTrackItsPinsAndChannelSettings) {
     ASSERT_EQ(4, copy->trackCount());
     EXPECT_STREQ("Keys", copy->trackAt(0)->getName().text());
     struct { int i, midiIn, midiOut, audioIn, channels; } pins[] = {
-        {0, 1, 1, 0, 0}, {1, 1, 0, 1, 1}, {2, 1, 0, 0, 1}, {3, 0, 0, 0, 0}};
+        {0, 1, 1, 0, 0}, {1, 1, 1, 1, 1}, {2, 1, 0, 0, 1}, {3, 0, 0, 0, 0}};
     for (auto p : pins) {
         CTrack* t = copy->trackAt(p.i);
         EXPECT_EQ(p.midiIn, t->midiInputs.count) << p.i;

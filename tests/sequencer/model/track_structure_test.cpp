@@ -296,7 +296,7 @@ TEST(Folders, NewFolderTakesTheFirstSelectedTracksPlaceInOneStep) {
     EXPECT_EQ(t[5]->folder, nullptr);
 }
 
-TEST(Folders, MovingAFolderIntoOneInsideItMovesTheInnerOneUp) {
+TEST(Folders, MovingAFolderIntoOneInsideItMovesTheInnerOneUpForGood) {
     Song song;
     CTrack* outer = song.addTrack(kTrackFolder);
     CTrack* inner = song.addTrack(kTrackFolder);
@@ -306,9 +306,12 @@ TEST(Folders, MovingAFolderIntoOneInsideItMovesTheInnerOneUp) {
     EXPECT_EQ(outer->folder, inner);
     EXPECT_EQ(inner->folder, nullptr);
     EXPECT_FALSE(folderContains(song.seq, outer, outer));
+    // The inner folder was moved up outside the step: it stays there.
     song.root->undo();
     EXPECT_EQ(outer->folder, nullptr);
-    EXPECT_EQ(inner->folder, outer);
+    EXPECT_EQ(inner->folder, nullptr);
+    EXPECT_FALSE(folderContains(song.seq, outer, outer));
+    EXPECT_FALSE(folderContains(song.seq, inner, inner));
 }
 
 TEST(Aliases, CountedOverEveryProgram) {

@@ -85,6 +85,9 @@ TEST_F(Bounce, BouncingAnUnsavedSongMakesRenderWavThenRender1OnANewAudioTrack) {
     const int tracks = seq->trackCount();
     for (const char* name : {"render.wav", "render1.wav"}) {
         ASSERT_TRUE(seq->requestRender(CSequencer::kRenderBounce));
+        // The peak loader held off: the new file's overview is the one its
+        // render made.
+        root->pauseBackgroundThreads();
         runPosted();
         ASSERT_TRUE(messages.empty()) << messages[0].text;
         CLane* lane = lastLane();
@@ -105,6 +108,10 @@ TEST_F(Bounce, BouncingAnUnsavedSongMakesRenderWavThenRender1OnANewAudioTrack) {
         EXPECT_EQ(e->regionEnd, e->sample->frameCount - 1);
         EXPECT_GE(root->audioFiles.indexOf(e->sample), 0);
         EXPECT_EQ(root->undoName(), CStr("Bounce to new track"));
+        EXPECT_EQ(e->sample->peaksNeeded.load(), 0);
+        EXPECT_GT(e->sample->peaks.getSize(), 0);
+        EXPECT_EQ(e->sample->peakFrames, e->sample->frameCount);
+        root->resumeBackgroundThreads();
     }
     EXPECT_EQ(seq->trackCount(), tracks + 2);
     root->undo();

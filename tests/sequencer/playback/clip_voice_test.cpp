@@ -78,11 +78,12 @@ TEST_F(ClipVoices, AudioPlaysIdenticalToItsFileThenFadesThroughTheTail) {
         ASSERT_EQ(left[100 + i], want) << i;
         ASSERT_EQ(right[100 + i], want) << i;
     }
-    // The tail: the last value, 0.999 smaller at every sample, for 4096 samples.
+    // The tail: the last value, then 0.999 smaller at every sample, for
+    // 4096 samples.
     float tail = samples[219] / 32768.0f;
     for (int k = 0; k < 4096; k++) {
-        tail *= 0.999f;
         ASSERT_FLOAT_EQ(left[300 + k], tail) << k;
+        tail *= 0.999f;
     }
     EXPECT_EQ(left[300 + 4096], 0.0f);
     EXPECT_EQ(lane()->playingVoices(), 0);

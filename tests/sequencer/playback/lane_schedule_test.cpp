@@ -260,8 +260,11 @@ TEST_F(LaneSchedule, AutomationFollowsItsPointsEvery32Samples) {
     song.blocks(16);
     std::vector<Ev> want;
     int last = -1;
+    // A point restarts its segment's curve at the next slice: the curve's
+    // value at s - 32 goes out at s.
     for (int s = 0; s < 640; s += 32) {
-        const int v = static_cast<int>(127.0 * s / 640.0 + 0.5);
+        const int at = s == 0 ? 0 : s - 32;
+        const int v = static_cast<int>(127.0 * at / 640.0 + 0.5);
         if (v != last) want.push_back({static_cast<double>(s), packMidi(0xB0, 74, v)});
         last = v;
     }
@@ -282,7 +285,8 @@ TEST_F(LaneSchedule, MutedControllerLaneSendsNothingButKeepsItsPlace) {
     cc->muted = 0;
     song.block();
     ASSERT_FALSE(out->empty());
-    EXPECT_EQ((*out)[0], (Ev{128, packMidi(0xB0, 1, 64)}));
+    // The curve from the point at 0 has moved on by three slices: 96 / 256.
+    EXPECT_EQ((*out)[0], (Ev{128, packMidi(0xB0, 1, 48)}));
 }
 
 TEST_F(LaneSchedule, AValueSetByHandGoesOutOnceAtTheBlocksStart) {

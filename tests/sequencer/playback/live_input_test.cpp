@@ -263,7 +263,9 @@ int firstSound(const float* b, int n) {
 
 }  // namespace
 
-TEST_F(LiveInput, DrumTracksSoundTheirPadsOnTheSampleOfTheNote) {
+// A pad played live sounds as the play-item slot sounds it: from the
+// block's start, whichever sample the note came on.
+TEST_F(LiveInput, DrumTracksSoundTheirPadsFromTheBlocksStart) {
     std::vector<std::unique_ptr<CSampleZone>> zones;
     CTrack* t = song.addTrack(kTrackDrum);
     t->flags |= kTrackSelected;
@@ -279,7 +281,7 @@ TEST_F(LiveInput, DrumTracksSoundTheirPadsOnTheSampleOfTheNote) {
     song.root->recording = 0;
     t->processChannels(song.frames);
     // The pad's gain rises from 0 on the voice's first sample.
-    EXPECT_EQ(firstSound(t->firstOutputChannel()->bufferL, song.frames), 11);
+    EXPECT_EQ(firstSound(t->firstOutputChannel()->bufferL, song.frames), 1);
     EXPECT_EQ(song.lane(t)->playingVoices(), 1);
     const std::vector<CRecordEntry> r = recorded(t);
     ASSERT_EQ(r.size(), 1u);

@@ -15,6 +15,11 @@
 #include "engine/channel.h"
 #include "engine/engine_messages.h"
 #include "instruments/synth.h"
+#include "instruments/synth_layer.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/chords/chord.h"
+#include "processors/chords/chord_pad.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/record_ring.h"
@@ -107,6 +112,24 @@ TEST_F(Recording, WithTheLoopOffThePartStartsOnTheQuarterBeforeAndGrowsByQuarter
         song.root->idle();
         EXPECT_EQ(p->length, c.length) << c.tick;
     }
+    finish();
+}
+
+// A pass that begins past the loop's end plays on (the loop is not
+// active): its part starts at the pass, not over the loop.
+TEST_F(Recording, APassPastTheLoopsEndStartsItsPartThere) {
+    track = addSelected(kTrackInstrument);
+    CProgram* prog = song.program();
+    song.root->loopOn = 1;
+    prog->loopStart = 0;
+    prog->loopEnd = 1920;
+    startAt(3000);
+    ASSERT_EQ(prog->loopOn, 1);
+    song.root->idle();
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->start, 2880);
+    EXPECT_EQ(p->length, 1920);
     finish();
 }
 
@@ -463,4 +486,52 @@ TEST(RecordingThreads, EveryEventFromAMidiThreadIsRecordedOnceInOrder) {
         last = static_cast<int32_t>(tick);
     }
     EXPECT_EQ(i, kEvents);
+}
+
+namespace {
+
+class CTrackIdleCounter : public CComp {
+public:
+    explicit CTrackIdleCounter(CProject* p) : CComp(p) {}
+    void idle() override { ++idles; }
+    int idles = 0;
+};
+
+// An insert counting its idles on a new channel of the component.
+CTrackIdleCounter* countIdlesOf(CComp* comp, CProject* root) {
+    CChannel* ch = new CChannel(comp);
+    comp->outputChannels.add(ch);
+    CTrackIdleCounter* c = new CTrackIdleCounter(root);
+    ch->inserts.add(c);
+    return c;
+}
+
+}  // namespace
+
+// The track's idle lets its arpeggiator and chord pads idle (a played pad's
+// light fades, their windows refresh) and the inserts of a drum track's pad
+// channels.
+TEST(TrackIdle, TheArpeggiatorChordPadsAndPadInsertsIdleWithTheTrack) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    ASSERT_TRUE(t->arpeggiator && t->chord);
+    CTrackIdleCounter* arp = countIdlesOf(t->arpeggiator, song.root);
+    CChordProgram* chords = t->chord->currentChordProgram();
+    ASSERT_NE(chords, nullptr);
+    CChordPad* pad = new CChordPad;
+    chords->chords.add(pad);
+    pad->level.store(1.0f);
+    song.seq->idle();
+    EXPECT_EQ(arp->idles, 1);
+    EXPECT_FLOAT_EQ(pad->level.load(), 0.85f);
+
+    CTrack* drums = song.addTrack(kTrackDrum);
+    buildDefaultDrumKit(song.seq, drums);
+    ASSERT_TRUE(drums->drumLayer && drums->drumLayer->sounds.count > 0);
+    CChannel* padChannel = padChannelOf(static_cast<CSound*>(drums->drumLayer->sounds.getAt(0)));
+    ASSERT_NE(padChannel, nullptr);
+    CTrackIdleCounter* onPad = new CTrackIdleCounter(song.root);
+    padChannel->inserts.add(onPad);
+    drums->idle();
+    EXPECT_EQ(onPad->idles, 1);
 }

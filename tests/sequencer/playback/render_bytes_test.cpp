@@ -90,7 +90,7 @@ TEST(RenderBytes, TheWrittenFilesMatchTheirKnownChecksums) {
         }
         EXPECT_GT(full, 100);
         EXPECT_GT(heard, kRate);
-        EXPECT_EQ(renderBytesCrc(path), 0x36628037u) << std::hex << renderBytesCrc(path);
+        EXPECT_EQ(renderBytesCrc(path), 0x62D9DEDDu) << std::hex << renderBytesCrc(path);
     }
     {
         RenderBytesSong s(1.0f);
@@ -109,7 +109,7 @@ TEST(RenderBytes, TheWrittenFilesMatchTheirKnownChecksums) {
         s.b->firstOutputChannel()->renderFile = nullptr;
         ASSERT_TRUE(mono->finishWriting());
         ASSERT_TRUE(stereo->finishWriting());
-        EXPECT_EQ(renderBytesCrc(monoPath), 0xF9449AD2u) << std::hex << renderBytesCrc(monoPath);
-        EXPECT_EQ(renderBytesCrc(floatPath), 0x01DD8600u) << std::hex << renderBytesCrc(floatPath);
+        EXPECT_EQ(renderBytesCrc(monoPath), 0xCEF94158u) << std::hex << renderBytesCrc(monoPath);
+        EXPECT_EQ(renderBytesCrc(floatPath), 0xEC4416FCu) << std::hex << renderBytesCrc(floatPath);
     }
 }

@@ -58,21 +58,16 @@ void CChangeStrip::paint(CCanvas* canvas, CRect r) {
     CProgram* p = seq ? seq->currentProgram() : nullptr;
     if (!p) return;
     const Color text = lookListBox.textColor, mark = lookListBox.textColor;
-    // The song's base meter, unless a change at the song start stands there.
-    CPart* first = static_cast<CPart*>((timeSignatures ? p->timeSigs : p->tempos).getAt(0));
-    if (!(first && first->start == 0)) {
-        // The song's base tempo likewise: the strip never stands empty.
-        char bpm[32] = "";
-        if (!timeSignatures && seq->project)
-            std::snprintf(bpm, sizeof bpm, "%0.2f", static_cast<double>(static_cast<float>(seq->project->setTempoValue)));
-        const CStr base = timeSignatures ? timeSigLabel(seq->options[kOptNumerator], seq->options[kOptDenominator], CStr())
-                                         : CStr(bpm);
+    // First the song's base meter, unless a change at the song start
+    // stands there (the two labels would cover each other).
+    CPart* first = static_cast<CPart*>(p->timeSigs.getAt(0));
+    if (timeSignatures && !(first && first->start == 0)) {
+        const CStr base = timeSigLabel(seq->options[kOptNumerator], seq->options[kOptDenominator], CStr());
         canvas->drawText(text, base, makeRect(r.left + kLabelInset, r.top, r.right, r.bottom), textLeft);
     }
     CList& list = timeSignatures ? p->timeSigs : p->tempos;
     for (CPart* c : listItems<CPart>(list)) {
-        const int32_t start = drag.active() && drag.change == c ? drag.currentStart : c->start;
-        const int32_t cx = r.left + xOf(start);
+        const int32_t cx = r.left + xOf(c->start);
         if (cx >= r.right) continue;
         canvas->setPenColor(mark);
         canvas->line(cx, r.top + 2, cx, r.bottom - 2);

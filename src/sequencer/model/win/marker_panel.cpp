@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t kRow = 32, kButton = 18, kListX = 156, kListWidth = 256, kListHeight = 24;
+constexpr int32_t kRow = 32, kButton = 18, kFieldWidth = 80, kListX = 156, kListWidth = 256, kListHeight = 24;
 enum { itemDuplicate = 1, itemDelete, itemDeleteAll, itemRename, itemKeepRemix, itemNoteTrigger };
 
 CProgram* programOf(CSequencer* seq) { return seq ? seq->currentProgram() : nullptr; }
@@ -271,7 +271,7 @@ CMarkerPanel::CMarkerPanel(CWindow* w, CSequencer* s, CTimeScale* scale) : CPane
     menuButton->onPaint = new CPaintDelegate(this, &CMarkerPanel::paintMenuButton);
     menuButton->onChange = new CDelegate(this, &CMarkerPanel::onMenuButton);
     markerField = new CComboBox(w);
-    markerField->setBounds(48, (kRow - 20) / 2, 80, 20);
+    markerField->setBounds(48, (kRow - 20) / 2, kFieldWidth, 20);
     markerField->visibleRows = 16;
     markerField->onChange = new CDelegate(this, &CMarkerPanel::onChooseMarker);
     addChild(markerField);
@@ -307,8 +307,8 @@ void CMarkerPanel::place(int32_t listX, int32_t listWidth, int32_t rowHeight, bo
     patternModeButton->setBounds(2, by, kButton, kButton);
     addPatternButton->setBounds(22, by, kButton, kButton);
     menuButton->setBounds(22, by, kButton, kButton);
-    // The chooser takes what the column leaves beside the buttons.
-    const int32_t fieldX = 42, fieldWidth = std::max(24, listX - fieldX - kButton - 6);
+    // The chooser is 80 wide, narrower only where the column leaves less.
+    const int32_t fieldX = 42, fieldWidth = std::min(kFieldWidth, std::max(24, listX - fieldX - kButton - 6));
     markerField->setBounds(fieldX, (rowHeight - kButton) / 2, fieldWidth, kButton);
     addMarkerButton->setBounds(fieldX + fieldWidth + 2, by, kButton, kButton);
     for (CControl* c : {static_cast<CControl*>(patternList), static_cast<CControl*>(markerStrip)}) c->setAnchors(0, 0, 0);
@@ -360,8 +360,10 @@ void CMarkerPanel::onMenuButton(CControl* sender) {
 
 void CMarkerPanel::onMenuItem(CControl* item) {
     if (!seq || !item) return;
-    // "Keep remix" needs the sequencer's remix edit, which this build has not.
-    if (item->tag == itemNoteTrigger) seq->options[kOptNoteTrigger] = seq->options[kOptNoteTrigger] ? 0 : 1;
+    if (item->tag == itemKeepRemix)
+        seq->remix(programOf(seq));
+    else if (item->tag == itemNoteTrigger)
+        seq->options[kOptNoteTrigger] = seq->options[kOptNoteTrigger] ? 0 : 1;
 }
 
 void CMarkerPanel::paintToggle(CControl* sender, CCanvas* canvas, CRect r) {

@@ -9,6 +9,7 @@
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/look.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/marker_edits.h"
 #include "sequencer/model/marker_panel.h"
@@ -108,8 +109,19 @@ TEST_F(SongPanels, TheTempoStripDragsAChangeBetweenItsNeighboursInOneStep) {
     const int y = o.y + 12;
     const int steps = song.root->undoList.count;
     // The change at 3840 (x 128) dragged 64 pixels right: 1920 ticks later.
-    dragFrom(o.x + 130, y, o.x + 194, y);
+    // While the button is down the change already lies there: the tempo
+    // map and the views follow the drag.
     CPart* middle = static_cast<CPart*>(p->tempos.getAt(1));
+    song.seq->changeFlags.store(0);
+    sendMouse(window, WM_LBUTTONDOWN, o.x + 130, y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, o.x + 162, y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, o.x + 194, y, MK_LBUTTON);
+    EXPECT_EQ(middle->start, 5760);
+    EXPECT_EQ(song.seq->changeFlags.load() & 0x20080, 0x20080);
+    EXPECT_EQ(song.seq->tempoPartAt(4000), p->tempos.getAt(0));
+    EXPECT_EQ(song.seq->tempoPartAt(5760), middle);
+    EXPECT_EQ(song.root->undoList.count, steps);
+    sendMouse(window, WM_LBUTTONUP, o.x + 194, y, 0);
     EXPECT_EQ(middle->start, 5760);
     EXPECT_EQ(song.root->undoList.count, steps + 1);
     // Past the next change (at 7680) the change stays where it is: no step.
@@ -122,6 +134,34 @@ TEST_F(SongPanels, TheTempoStripDragsAChangeBetweenItsNeighboursInOneStep) {
     EXPECT_EQ(song.seq->tempoPartAt(4000), middle);
     EXPECT_EQ(song.seq->tempoPartAt(3839), p->tempos.getAt(0));
     saveScreenshot(window, "tempo_strip");
+}
+
+// The time-signature strip begins with the song's meter; the tempo strip
+// shows its changes only (the song's tempo is the main bar's).
+TEST_F(SongPanels, OnlyTheTimeSignatureStripShowsTheSongsOwnValue) {
+    CTimeSigPanel* sigs = new CTimeSigPanel(window);
+    sigs->setBounds(0, 40, 400, 32);
+    window->addChild(sigs);
+    sigs->build(song.seq, &scale);
+    CTempoPanel* tempos = new CTempoPanel(window);
+    tempos->setBounds(0, 100, 400, 32);
+    window->addChild(tempos);
+    tempos->build(song.seq, &scale);
+    window->layout();
+    paintNow();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    auto inked = [&](CControl* strip) {
+        const CPoint o = window->controlOrigin(strip);
+        int n = 0;
+        for (int y = o.y + 2; y < o.y + strip->height - 2; ++y)
+            for (int x = o.x + 2; x < o.x + 80; ++x)
+                if (pixelAt(*shot, x, y) == lookListBox.textColor) ++n;
+        return n;
+    };
+    EXPECT_GT(inked(sigs->strip), 0);
+    EXPECT_EQ(inked(tempos->strip), 0);
+    delete shot;
 }
 
 TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDoubleClick) {
@@ -282,6 +322,55 @@ TEST_F(SongPanels, ThePatternListMovesByDragAndTheMarkerStripJumps) {
     EXPECT_FALSE(panel->addPatternButton->visible);
 }
 
+// Outside pattern mode the menu button's "Keep remix" makes a program of
+// the patterns as they were played, the marker ranges end to end.
+TEST_F(SongPanels, KeepRemixMakesAProgramOfThePlayedPatterns) {
+    CProgram* p = song.program();
+    CMarkerPart* markers[2];
+    for (int i = 0; i < 2; ++i) {
+        markers[i] = new CMarkerPart;
+        markers[i]->start = 7680 * i;
+        markers[i]->length = 3840;
+        p->markers.add(markers[i]);
+    }
+    CTrack* t = song.addTrack(kTrackInstrument);
+    song.midiPart(t, 6720, 1920);
+    // Played: the second marker, then the first.
+    p->addPlayedPattern(markers[1]);
+    p->addPlayedPattern(markers[0]);
+    song.seq->options[kOptMarkerTrack] = 1;
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    panel->rebuild();
+    window->layout();
+    paintNow();
+    ASSERT_TRUE(panel->menuButton->visible);
+    std::string texts;
+    CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+        CMenu* m = static_cast<CMenu*>(shownPopup(&app));
+        texts = menuItemTexts(m);
+        postMenuPick(m, "Keep remix");
+    });
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint b = window->controlOrigin(panel->menuButton);
+    clickAt(window, b.x + 5, b.y + 5);
+    EXPECT_TRUE(pick.done);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(texts, "Keep remix|Note trigger");
+    ASSERT_EQ(song.seq->programs.count, 2);
+    CProgram* mix = song.seq->currentProgram();
+    ASSERT_NE(mix, p);
+    EXPECT_EQ(mix->getName(), CStr("Remix1"));
+    CLane* lane = static_cast<CLane*>(mix->lanes.getAt(0));
+    ASSERT_EQ(lane->parts.count, 1);
+    // The part under the second marker starts the remix, cut to its range.
+    CPart* copy = static_cast<CPart*>(lane->parts.getAt(0));
+    EXPECT_EQ(copy->start, 0);
+    EXPECT_EQ(copy->offset, -960);
+    EXPECT_EQ(copy->length, 960);
+}
+
 TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
     CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
     panel->setBounds(0, 40, 500, 64);
@@ -293,6 +382,12 @@ TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
     ASSERT_NE(shot, nullptr);
     delete shot;
     EXPECT_EQ(panel->markerField->count(), 0);
+    // In the song view's rows the marker chooser keeps its 80 pixels, the
+    // "Add marker" button beside it.
+    panel->place(220, 256, 24, false);
+    EXPECT_EQ(panel->markerField->width, 80);
+    EXPECT_EQ(panel->addMarkerButton->x, panel->markerField->x + 80 + 2);
+    EXPECT_EQ(panel->addMarkerButton->hint, "Add marker");
 }
 
 }  // namespace
