@@ -68,8 +68,8 @@ bool nudgeSelection(CSequencer* seq, CList* lanes, int32_t dx, int32_t dy) {
         // Keys rise upward, drum rows count downward; automation moves in time only.
         const int32_t v = automation ? 0 : holdTo(part->type == kPartDrum ? -dy : dy, s->minDeltaValue, s->maxDeltaValue);
         if (t || v) {
-            moveOrEditLaneEvents(seq, nullptr, part, s->laneKind, s->laneIndex, t, v, 0, 0,
-                                 automation ? s->controllerLane : nullptr);
+            // The selected points of every list go along.
+            moveOrEditEvents(seq, nullptr, part, t, v, 0, 0);
             moved = true;
         }
     } else if (lanes) {
@@ -118,6 +118,11 @@ bool insertStepAtCursor(CSequencer* seq) {
         d->flags = kEventSelected;
         copy->insertEvent(eventTick(at), d);
         recordEventSwap(step, source, copy);
+    }
+    if (track) {
+        // The mark of an entered step; the blocks read the flag word.
+        CProjectLock lock(seq->project);
+        track->flags |= kTrackStepEntered;
     }
     seq->project->commitUndoStep(step, false);
     seq->raiseChange(changeSeqParts);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editing/edit_math.h"
 #include "editing/lane_edit.h"
 #include "editing/lane_event_ops.h"
 #include "engine/list_items.h"
@@ -249,6 +250,12 @@ void CGridEdit::mouseMove(int32_t x, int32_t y, int32_t flags, int32_t screenX, 
     if (!s || !s->dragKind) return;
     const int32_t kind = s->dragKind;
     if (kind != kEditScroll) s->currentPoint = CPoint{x, y};
+    // With Shift a band in an automation lane runs from the lane's top to
+    // its bottom (laneOriginY is the negated top).
+    if (kind == kEditRubberBand && s->laneKind == kKindParam && (flags & kMouseShift)) {
+        s->pressPoint.y = clampInt64(-static_cast<int64_t>(s->laneOriginY), INT32_MIN, INT32_MAX);
+        s->currentPoint.y = clampInt64(-static_cast<int64_t>(s->laneOriginY) + s->laneHeight, INT32_MIN, INT32_MAX);
+    }
     if (s->inTrack && inTrackPart) {
         if (!inTrackLive()) {
             // A step took the part away meanwhile.
@@ -257,20 +264,22 @@ void CGridEdit::mouseMove(int32_t x, int32_t y, int32_t flags, int32_t screenX, 
         }
         if (flags & kMouseLeft) {
             forgetUndonePendingStep(s, seq->project);
-            if (updateLaneEdit(s, x, y, flags, seq, s->editTrack ? s->editTrack->noteRowHeight : 8, inTrackPart))
+            if (kind == kEditRubberBand || kind == kEditLine)
+                hooks->repaint();
+            else if (updateLaneEdit(s, x, y, flags, seq, s->editTrack ? s->editTrack->noteRowHeight : 8, inTrackPart))
                 hooks->repaint();
             return;
         }
     }
     if (flags & kMouseLeft) {
-        if (kind == kEditRubberBand) {
+        if (kind == kEditRubberBand || kind == kEditLine) {
             hooks->repaint();
             return;
         }
         if (kind != kEditMove && kind != kEditCopy && kind != kEditResizeEnd && kind != kEditResizeStart) return;
         const int32_t step = snapStep();
         const int32_t reference = s->grid && s->grid->relativeSnap ? 0 : (kind == kEditResizeEnd ? s->snapEndRef : s->snapStartRef);
-        int32_t dt = snappedOffset(x - s->pressPoint.x, s->zoom, reference, step);
+        int32_t dt = snappedOffset(x - s->pressPoint.x, s->zoom, reference, step, true);
         if (dt < s->minDeltaTime) dt = s->minDeltaTime;
         if (kind == kEditResizeStart && dt > s->maxDeltaTime) dt = s->deltaTime;
         bool changed = dt != s->deltaTime;
@@ -298,7 +307,16 @@ void CGridEdit::mouseMove(int32_t x, int32_t y, int32_t flags, int32_t screenX, 
             const int32_t dx = screenX - screenStartX, dy = screenY - screenStartY;
             screenStartX = screenX;
             screenStartY = screenY;
-            if (dx || dy) hooks->scrollBy(-dx, -dy);
+            // Inside an instrument track's notes the vertical movement
+            // scrolls the track's own note view, not the song's rows.
+            CTrack* notes = s->inTrack && inTrackPart && s->laneKind == kKindNotes ? s->editTrack : nullptr;
+            if (notes && notes->trackType == kTrackInstrument) {
+                const int32_t before = notes->noteScroll();
+                if (dy) notes->setNoteScroll(clampInt64(static_cast<int64_t>(before) - dy, INT32_MIN, INT32_MAX));
+                if (dx || notes->noteScroll() != before) hooks->scrollBy(-dx, 0);
+            } else if (dx || dy) {
+                hooks->scrollBy(-dx, -dy);
+            }
         }
     }
 }

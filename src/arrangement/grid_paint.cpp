@@ -94,6 +94,7 @@ CGridColors gridColorsFromLook() {
     c.selText = lookPartSel.textColor;
     c.selection = lookSelection.fillColor;
     c.selectionFrame = lookSelection.frameColor;
+    c.line = lookEventSel.fillColor;
     return c;
 }
 
@@ -173,5 +174,11 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
     if (g.rubberBand) {
         s->setColor(c.selectionFrame);
         clippedFrame(s, clip, g.band.x1, g.band.y1, int64_t(g.band.x2) + 1, int64_t(g.band.y2) + 1);
+    }
+    // The line tool's line runs between two pointer positions, near the
+    // view: the sink clips it.
+    if (g.line) {
+        s->setColor(c.line);
+        s->line(g.lineEnds.x1, g.lineEnds.y1, g.lineEnds.x2, g.lineEnds.y2);
     }
 }

@@ -12,6 +12,7 @@ struct CGridColors {
     Color partFill, partFrame, partText;
     Color selFill, selFrame, selText;
     Color selection, selectionFrame;
+    Color line = 0;  // the line tool
 };
 
 // The colours of the current look's elements.

@@ -12,13 +12,16 @@
 #include "engine/project_options.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/controller_kind.h"
+#include "sequencer/edit/edit_math.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/folders.h"
 #include "sequencer/model/song_parts.h"
+#include "sequencer/model/time_base.h"
 #include "sequencer/model/track.h"
 #include "grid_part_content.h"
 #include "tick_scale.h"
@@ -154,6 +157,53 @@ struct Builder {
     }
 };
 
+// The part an in-track edit runs in, while the program holds it.
+CPart* liveEditPart(CEditState* edit, CProgram* program) {
+    if (!edit->inTrack || !edit->editPart || !program) return nullptr;
+    for (CLane* l : listItems<CLane>(program->lanes))
+        if (l->parts.indexOf(edit->editPart) >= 0) return edit->editPart;
+    return nullptr;
+}
+
+// The rubber band (kind 1) or the line tool (kind 9) of the running edit,
+// in screen pixels. Inside a track a band spans the whole height of the
+// lane it edits when that is a controller lane or the clip of a
+// single-clip audio part, whose band also snaps its edges as the range it
+// marks does.
+void takeBandOrLine(CGridSnapshot* out, CEditState* edit, CProgram* program) {
+    const int64_t sx = out->scrollX, sy = out->scrollY;
+    int64_t ax = edit->pressPoint.x, ay = static_cast<int64_t>(edit->pressPoint.y) + edit->noteOffsetY;
+    int64_t bx = edit->currentPoint.x, by = edit->currentPoint.y;
+    if (edit->dragKind == kEditLine) {
+        out->line = true;
+        out->lineEnds = CFrameBox{clampCoord(ax - sx), clampCoord(ay - sy), clampCoord(bx - sx), clampCoord(by - sy)};
+        return;
+    }
+    CPart* part = liveEditPart(edit, program);
+    const bool singleClip = part && part->type == kPartAudio && !static_cast<CAudioPart*>(part->rootPart())->multiclip;
+    if (edit->inTrack && (edit->controllerLane || singleClip)) {
+        // laneOriginY is the negated top of the lane.
+        ay = -static_cast<int64_t>(edit->laneOriginY);
+        by = ay + edit->laneHeight;
+    }
+    if (singleClip && out->zoom > 0.0f) {
+        const int32_t step = edit->grid && edit->grid->snapOn ? std::max(1, edit->grid->stepTicks()) : 1;
+        auto snapped = [&](int64_t x) {
+            const int32_t tick = snapToGrid(step, pixelsToTicks(x - edit->partOriginX, out->zoom), true);
+            return edit->partOriginX + tickToPixel(tick, out->zoom);
+        };
+        ax = snapped(ax);
+        bx = snapped(bx);
+    }
+    ax = clampCoord(ax - sx);
+    bx = clampCoord(bx - sx);
+    ay = clampCoord(ay - sy);
+    by = clampCoord(by - sy);
+    out->rubberBand = true;
+    out->band = CFrameBox{static_cast<int32_t>(std::min(ax, bx)), static_cast<int32_t>(std::min(ay, by)),
+                          static_cast<int32_t>(std::max(ax, bx)), static_cast<int32_t>(std::max(ay, by))};
+}
+
 }  // namespace
 
 void takeGridSnapshot(CGridSnapshot* out, CSequencer* seq, const CTrackRows& rows, int32_t width, int32_t height,
@@ -168,6 +218,7 @@ void takeGridSnapshot(CGridSnapshot* out, CSequencer* seq, const CTrackRows& row
     out->scrollY = scrollY;
     out->hasProgram = false;
     out->rubberBand = false;
+    out->line = false;
     if (!seq) return;
     CEditState* edit = seq->editState;
     out->zoom = clampZoom(edit ? edit->zoom : kDefaultZoom, kDefaultZoom);
@@ -176,16 +227,11 @@ void takeGridSnapshot(CGridSnapshot* out, CSequencer* seq, const CTrackRows& row
     out->partOutline = outline ? outline->value : 1;
     out->numerator = seq->options[kOptNumerator];
     out->denominator = seq->options[kOptDenominator];
-    if (edit && edit->dragKind == kEditRubberBand) {
-        const int32_t ax = edit->pressPoint.x - scrollX, ay = edit->pressPoint.y + edit->noteOffsetY - scrollY;
-        const int32_t bx = edit->currentPoint.x - scrollX, by = edit->currentPoint.y - scrollY;
-        out->rubberBand = true;
-        out->band = CFrameBox{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
-    }
     // Steps wait while the song is walked; blocks go on (they change only
     // single values, such as the position).
     CProjectReadLock lock(project);
     CProgram* program = seq->currentProgram();
+    if (edit && (edit->dragKind == kEditRubberBand || edit->dragKind == kEditLine)) takeBandOrLine(out, edit, program);
     if (!program) return;
     out->hasProgram = true;
     out->position = program->position;

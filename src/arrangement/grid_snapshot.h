@@ -46,6 +46,8 @@ struct CGridSnapshot {
     double position = 0.0;        // ticks
     bool rubberBand = false;
     CFrameBox band{0, 0, 0, 0};   // normalised, screen pixels
+    bool line = false;               // the line tool's, from (x1, y1) to (x2, y2)
+    CFrameBox lineEnds{0, 0, 0, 0};
     int32_t partOutline = 0;
     // The parts' content as drawn while the snapshot was taken.
     CPaintRecord content;

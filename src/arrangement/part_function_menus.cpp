@@ -13,13 +13,22 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 
 CPartSummary summarizeParts(CSequencer* seq) {
     CPartSummary s;
     if (!seq) return s;
+    CEditState* edit = seq->editState;
     for (CLane* l : shownLanes(seq))
         for (CPart* p : listItems<CPart>(l->parts)) {
-            if (!(p->flags & kPartSelected) || p->type != kPartAudio) continue;
+            if (!(p->flags & kPartSelected)) continue;
+            // The marked range counts while its part is selected in a track
+            // whose lane area is open.
+            if (edit && p == edit->rangePart && l->track && (l->track->flags & kTrackRowsOpen)) {
+                s.rangeStart = edit->rangeStart;
+                s.rangeEnd = edit->rangeEnd;
+            }
+            if (p->type != kPartAudio) continue;
             ++s.audioParts;
             if (static_cast<CAudioPart*>(p->rootPart())->multiclip) ++s.multiclipParts;
             for (CEventNode* e = p->firstEvent(); e; e = e->next) {
@@ -28,10 +37,6 @@ CPartSummary summarizeParts(CSequencer* seq) {
                 else if (f && f->channels > 1) ++s.stereoClips;
             }
         }
-    if (seq->editState) {
-        s.rangeStart = seq->editState->rangeStart;
-        s.rangeEnd = seq->editState->rangeEnd;
-    }
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "arrangement/drop_indicator.h"
 #include "engine/audio_file.h"
 #include "sequencer/model/time_base.h"
 
@@ -25,6 +26,13 @@ bool canDropAudio(const std::vector<CDragEntry>& items) {
         if (d.kind == kDragFile && (isAudioFileName(pathFileName(d.text)) || dragExtension(d.text) == ".RX2"))
             return true;
     return false;
+}
+
+int32_t dragOverKind(const std::vector<CDragEntry>& items) {
+    if (canDropInstrument(items)) return kDragInstrument;
+    for (const CDragEntry& d : items)
+        if (d.kind == kDragInternal && d.text == "Track") return kDragTrack;
+    return kDragOther;
 }
 
 int32_t dropTick(int32_t x, double zoom, int32_t snapStep, CDropRounding rounding) {

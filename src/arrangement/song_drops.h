@@ -28,6 +28,9 @@ CStr dragExtension(const CStr& text);
 bool canDropInstrument(const std::vector<CDragEntry>& items);
 // An audio file (".WAV", ".AIF", ".AIFF") or a REX2 loop file.
 bool canDropAudio(const std::vector<CDragEntry>& items);
+// What a track row marks for the drag (CDragOver of drop_indicator.h): an
+// instrument (canDropInstrument), else a dragged track row, else other.
+int32_t dragOverKind(const std::vector<CDragEntry>& items);
 
 // The tick of a drop at content x: x x 960 / zoom made whole (nearest for
 // MIDI, clip and REX files; toward zero for samples), then snapped down to

@@ -27,8 +27,9 @@ int32_t laneYOf(const CEditState* s, int32_t y) { return addClamped(addClamped(y
 // A drag's snapped offset from the press: the distance in ticks plus the
 // reference snapped to the nearest step, less the reference; with a step
 // above 1 an offset against the mouse's direction is pulled back a step.
-int32_t snappedOffset(int32_t dx, double zoom, int32_t reference, int32_t step) {
-    const int64_t t = static_cast<int64_t>(pixelsToTicks(dx, zoom)) + reference;
+int32_t snappedOffset(int32_t dx, double zoom, int32_t reference, int32_t step, bool round) {
+    const int32_t ticks = !round ? pixelsToTicks(dx, zoom) : zoom > 0.0 ? floorClamped(dx * 960.0 / zoom + 0.5) : 0;
+    const int64_t t = static_cast<int64_t>(ticks) + reference;
     int64_t offset = static_cast<int64_t>(snapToGrid(step, clampInt64(t, INT32_MIN, INT32_MAX), true)) - reference;
     if (step > 1) {
         if (dx > 0 && offset < 0) offset += step;

@@ -100,7 +100,8 @@ int32_t endLaneEdit(CEditState* editState, int32_t x, int32_t y, int32_t flags, 
 // drum row), and the content tick of a pixel x of the edit state.
 int32_t laneRowAt(CEditState* editState, CTrack* track, CPart* part, int32_t laneY, int32_t rowHeight);
 int32_t laneTickAt(const CEditState* editState, int32_t x);
-// A drag's time offset: dx pixels in ticks plus the snap reference, snapped
-// to the nearest step, less the reference; with a step above 1 an offset
-// against the mouse's direction is pulled back a step.
-int32_t snappedOffset(int32_t dx, double zoom, int32_t reference, int32_t step);
+// A drag's time offset: dx pixels in ticks (rounded on the song grid's
+// part drags, truncated in lanes) plus the snap reference, snapped to the
+// nearest step, less the reference; with a step above 1 an offset against
+// the mouse's direction is pulled back a step.
+int32_t snappedOffset(int32_t dx, double zoom, int32_t reference, int32_t step, bool round = false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "editing/audio_event_geometry.h"
 #include "editing/edit_math.h"
@@ -56,8 +57,9 @@ void forgetUndonePendingStep(CEditState* s, CProject* project) {
     s->pendingCommitted = 0;
 }
 
-void selectEventsInRect(CEditState* s, CTrack* track, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                        int32_t laneKind, int32_t number, int32_t rowHeight, CControllerLane* lane) {
+void selectEventsInRect(CSequencer* seq, CEditState* s, CTrack* track, CPart* part, int32_t x1, int32_t y1,
+                        int32_t x2, int32_t y2, int32_t laneKind, int32_t number, int32_t rowHeight,
+                        CControllerLane* lane) {
     if (!s || !part) return;
     x1 -= s->partOriginX;
     x2 -= s->partOriginX;
@@ -95,8 +97,11 @@ void selectEventsInRect(CEditState* s, CTrack* track, CPart* part, int32_t x1, i
                 setSelected(n, key >= keyLow && key <= keyHigh);
             }
         } else if (part->type == kPartAudio && laneKind == kKindNotes) {
+            // How long the clip sounds from where it lies in the song.
             const CAudioEvent* e = static_cast<CAudioEvent*>(n);
-            setSelected(n, m + audioEventLengthTicks(nullptr, e) >= t1 && m < t2);
+            const int32_t at = clampInt64(static_cast<int64_t>(part->start) + m, INT32_MIN, INT32_MAX);
+            const int64_t length = seq ? audioEventLengthAt(seq, e, at) : audioEventLengthTicks(nullptr, e);
+            setSelected(n, m + length >= t1 && m < t2);
         } else if (part->type == kPartMidi && laneKind >= -6 && laneKind <= -1) {
             const CMidiEvent* e = static_cast<CMidiEvent*>(n);
             if (t1 <= m + sixPixels && m <= t2) setSelected(n, matchesControllerKind(e->message, laneKind, number));
@@ -148,10 +153,75 @@ void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t l
     commit(seq, s, step);
 }
 
+void moveOrEditEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t timeOffset, int32_t valueOffset,
+                      int32_t lengthChange, int32_t velocityChange) {
+    if (!seq || !seq->project || !part) return;
+    CPart* root = part->rootPart();
+    const int32_t kind = root->type == kPartDrum ? kKindDrumSteps : kKindNotes;
+    bool points = false, events = false;
+    for (int32_t list = 0; list < kAutomationLists && !points; ++list)
+        points = countSelectedEvents(root, kKindParam, list) > 0;
+    for (CEventNode* n = root->firstEvent(); n && !events; n = n->next) events = (n->flags & kEventSelected) != 0;
+    CUndoAction* step = stepFor(seq, s, lengthChange != 0 || velocityChange != 0 ? "Edit" : "Move");
+    if (timeOffset || valueOffset || lengthChange || velocityChange) {
+        // Without points only the changed events are recorded.
+        CEventMoves* moves = nullptr;
+        if (!points && events)
+            moves = planEventEdits(part, kind, true, timeOffset, valueOffset, velocityChange, lengthChange, 0,
+                                   valueOffset, 1);
+        if (moves) {
+            if (CUndoChange* c = recordEventMoves(step, moves)) {
+                c->changeKind = kChangeResized;
+                c->changeValue = timeOffset;
+            }
+        } else if (points || events) {
+            CPart* copy = editableCopy(part);
+            // A point's value change is the velocity argument over the value
+            // offset, as in a lane (so none for a move by keys or buttons).
+            for (int32_t list = 0; list < kAutomationLists; ++list)
+                if (countSelectedEvents(copy, kKindParam, list) > 0)
+                    editEvents(copy, kKindParam, true, timeOffset, 0, valueOffset, 0, list, velocityChange, 1);
+            if (events)
+                editEvents(copy, kind, true, timeOffset, valueOffset, velocityChange, lengthChange, 0, valueOffset, 1);
+            if (CUndoChange* c = recordEventSwap(step, root, copy)) {
+                c->changeKind = kChangeResized;
+                c->changeValue = timeOffset;
+            }
+        }
+    }
+    commit(seq, s, step);
+}
+
 void copyLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t timeOffset,
                     int32_t valueOffset) {
     if (!seq || !seq->project || !part) return;
     CUndoAction* step = stepFor(seq, s, "Copy");
+    CControllerLane* lane = s ? s->controllerLane : nullptr;
+    if (laneKind == kKindParam) {
+        // The lane's points: each selected one deselected and a selected
+        // copy put at its time plus the offset, its value raised by the
+        // pixels over the lane's height.
+        const int32_t list = lane ? lane->automationList : -1;
+        if ((timeOffset || valueOffset) && list >= 0 && list < kAutomationLists) {
+            CPart* copy = editableCopy(part);
+            const float change = s->laneHeight > 0 ? static_cast<float>(valueOffset) / s->laneHeight : 0.0f;
+            std::vector<std::pair<int64_t, CLaneEvent*>> added;
+            int64_t m = 0;
+            for (CLaneEvent* e = copy->firstLaneEvent(list); e; e = nextEvent(e)) {
+                m += e->delta;
+                if (!(e->flags & kEventSelected)) continue;
+                e->flags &= static_cast<uint8_t>(~kEventSelected);
+                CLaneEvent* c = newLaneEvent(e, e->value);
+                c->value = clampReal(e->value + change, 0.0f, 1.0f);
+                c->flags = kEventSelected;
+                added.push_back({m + timeOffset, c});
+            }
+            for (auto& a : added) copy->insertLaneEvent(eventTick(std::max<int64_t>(0, a.first)), a.second, list);
+            recordEventSwap(step, part->rootPart(), copy);
+        }
+        commit(seq, s, step);
+        return;
+    }
     if (timeOffset || valueOffset) {
         CPart* copy = editableCopy(part);
         std::vector<std::pair<int64_t, CEventNode*>> added;
@@ -180,12 +250,12 @@ void copyLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKin
         for (auto& a : added) copy->insertEvent(eventTick(std::max<int64_t>(0, a.first)), a.second);
         recordEventSwap(step, part->rootPart(), copy);
     }
-    (void)laneKind;
     commit(seq, s, step);
 }
 
 void CInTrackActions::selectInRect(CEditState* s, CPart* part, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    selectEventsInRect(s, track, part, x1, y1, x2, y2, s->laneKind, s->laneIndex, rowHeight, s->controllerLane);
+    selectEventsInRect(sequencer, s, track, part, x1, y1, x2, y2, s->laneKind, s->laneIndex, rowHeight,
+                       s->controllerLane);
     if (sequencer) sequencer->raiseChange(0x80);
 }
 
@@ -216,8 +286,9 @@ void CInTrackActions::resizeStarts(CPart* part, int32_t amount) { resizeEventSta
 
 namespace {
 
-void moveHook(CSequencer* seq, CEditState* s, CPart* part, int32_t laneKind, int32_t timeOffset, int32_t keyChange) {
-    moveOrEditLaneEvents(seq, s, part, laneKind, 0, timeOffset, keyChange, 0, 0, nullptr);
+// The Move and Transpose buttons move the selection of every list.
+void moveHook(CSequencer* seq, CEditState* s, CPart* part, int32_t, int32_t timeOffset, int32_t keyChange) {
+    moveOrEditEvents(seq, s, part, timeOffset, keyChange, 0, 0);
 }
 
 }  // namespace

@@ -21,10 +21,12 @@ class CTrack;
 // lane's second corner less noteOffsetY). Notes: note-ons overlapping the
 // ticks become selected exactly when their key lies in the band's key
 // range, other events keep their state. Automation: points in the ticks.
-// Multi-clip audio: clips overlapping the ticks. Controller kinds: events
-// of the kind and number in the ticks.
-void selectEventsInRect(CEditState* editState, CTrack* track, CPart* part, int32_t x1, int32_t y1, int32_t x2,
-                        int32_t y2, int32_t laneKind, int32_t number, int32_t rowHeight, CControllerLane* lane);
+// Multi-clip audio: clips sounding in the ticks (their length through the
+// sequencer's tempo map). Controller kinds: events of the kind and number
+// in the ticks.
+void selectEventsInRect(CSequencer* sequencer, CEditState* editState, CTrack* track, CPart* part, int32_t x1,
+                        int32_t y1, int32_t x2, int32_t y2, int32_t laneKind, int32_t number, int32_t rowHeight,
+                        CControllerLane* lane);
 // "Move" (time and key offsets only) or "Edit" (length or velocity), or the
 // label given: the selected events of the main list of the lane kind, or
 // of the controller lane's automation list. The edit state's pending step
@@ -33,9 +35,18 @@ void selectEventsInRect(CEditState* editState, CTrack* track, CPart* part, int32
 void moveOrEditLaneEvents(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t laneKind,
                           int32_t number, int32_t timeOffset, int32_t valueOffset, int32_t lengthChange,
                           int32_t velocityChange, CControllerLane* lane, const char* label = nullptr);
+// The same for every list of the part: the selected points of each of its
+// 64 automation lists moved by the time offset (their values change by
+// the velocity change over the value offset, as in a lane), and the
+// selected events of its main list moved and edited as notes (drum steps
+// in a drum part). The keys' and buttons' moves of the selection.
+void moveOrEditEvents(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t timeOffset,
+                      int32_t valueOffset, int32_t lengthChange, int32_t velocityChange);
 // "Copy": every selected event deselected and a selected copy inserted
 // time offset later (a note's key, a drum step's row moved by the value
-// offset). Both offsets 0: no step.
+// offset); in an automation lane (-102, the edit state's controller lane)
+// its selected points, their values raised by the value offset over the
+// lane's height. Both offsets 0: no step.
 void copyLaneEvents(CSequencer* sequencer, CEditState* editState, CPart* part, int32_t laneKind, int32_t timeOffset,
                     int32_t valueOffset);
 

@@ -118,8 +118,12 @@ void resizeEventStarts(CSequencer* seq, CPart* part, int32_t amount) {
     for (CEventNode* n = root->mainList().head(); n; n = n->next) {
         tick += n->delta;
         if (!(n->flags & kEventSelected)) continue;
-        if (type == kPartMidi && !isNoteOn(static_cast<CMidiEvent*>(n)->message)) continue;
         CEventNode* changed = copyEventNode(type, n);
+        if (type == kPartMidi && !isNoteOn(static_cast<CMidiEvent*>(n)->message)) {
+            // A controller event has no length to give: it only moves.
+            moves->add(n, tick, eventTick(std::max<int64_t>(amount, -tick) + tick), changed);
+            continue;
+        }
         int32_t* length = type == kPartDrum ? &static_cast<CDrumEvent*>(changed)->length
                                             : &static_cast<CMidiEvent*>(changed)->length;
         // The end stays: at most length - 1 later, never before the content start.

@@ -28,5 +28,6 @@ void editCurve(CSequencer* sequencer, CPart* part, int32_t list, float value, bo
 
 // "Resize": the selected notes (MIDI parts) or drum steps moved amount
 // ticks later and made as much shorter, so their ends stay; held to a
-// length of 1 and to the part's content start. Other parts: an empty step.
+// length of 1 and to the part's content start. Other selected MIDI events
+// move by the amount. Other parts: an empty step.
 void resizeEventStarts(CSequencer* sequencer, CPart* part, int32_t amount);

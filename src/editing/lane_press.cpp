@@ -249,7 +249,8 @@ void beginLaneEdit(int32_t x, int32_t y, int32_t flags, CEditState* s, CPart* pa
         }
     } else if (right && !hit) {
         s->reset(kEditMenu, x, y, flags);
-    } else if (right && (flags & kMouseAlt) && !controller && !automation && splittable(part, hit)) {
+    } else if (right && (flags & kMouseAlt) && !automation && splittable(part, hit)) {
+        // Also in the velocity lane, whose hits are the notes themselves.
         s->reset(kEditNone, x, y, flags);
         splitAtPress(s, part, seq, hit, tick);
     } else if (right) {

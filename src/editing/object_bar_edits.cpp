@@ -250,8 +250,9 @@ bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_
     CProject* project = seq->project;
     const bool changed = editClips(seq, parts, "Resample", [&](CUndoAction* step, CPart* source, CAudioEvent* e) {
         if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
+            // The region's frames, both ends counted.
             setInt(step, &e->length,
-                   stretchLengthTicks(static_cast<int64_t>(e->regionEnd) - e->regionStart, project->tempo,
+                   stretchLengthTicks(static_cast<int64_t>(e->regionEnd) - e->regionStart + 1, project->tempo,
                                       e->sample->sampleRate, snapStep));
             if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
         }

@@ -83,8 +83,10 @@ TEST(EditKeys, InsertHomeAndEndWhileStepRecording) {
     EXPECT_FALSE(insertStepAtCursor(k.song.seq));  // not step recording
     EXPECT_FALSE(moveStepCursorToEdge(k.song.seq, true));
     k.song.seq->stepCursor.set(p, 64, 480);
+    k.a->flags &= ~kTrackStepEntered;
     ASSERT_TRUE(insertStepAtCursor(k.song.seq));
     EXPECT_STREQ(k.song.root->undoName().text(), "Insert");
+    EXPECT_TRUE(k.a->flags & kTrackStepEntered);  // the mark of an entered step
     CMidiEvent* e = static_cast<CMidiEvent*>(p->firstEvent());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(firstTick(p), 480);

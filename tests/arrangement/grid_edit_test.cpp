@@ -117,6 +117,25 @@ TEST(GridEdit, MoveDragAcrossLanesIsOneMoveStep) {
     EXPECT_EQ(p->start, 0);
 }
 
+TEST(GridEdit, APartDragRoundsThePixelsToTicks) {
+    EditGrid g;
+    g.song.seq->editState->zoom = 100.0f;  // 9.6 ticks a pixel
+    g.song.seq->grid->snapOn = 0;
+    g.song.part<CMidiPart>(g.a, 960, 3840);
+    g.edit->mouseDown(120, g.yOf(g.a), kMouseLeft);
+    ASSERT_EQ(g.song.seq->editState->dragKind, kEditMove);
+    struct Case {
+        int32_t dx, ticks;
+    } cases[] = {{1, 10}, {3, 29}, {-1, -10}, {-3, -29}, {0, 0}};
+    for (const Case& c : cases) {
+        g.edit->mouseMove(120 + c.dx, g.yOf(g.a), kMouseLeft, 0, 0);
+        EXPECT_EQ(g.song.seq->editState->deltaTime, c.ticks) << c.dx;
+    }
+    g.edit->mouseMove(123, g.yOf(g.a), kMouseLeft, 0, 0);
+    g.edit->mouseUp(123, g.yOf(g.a), kMouseLeft);
+    EXPECT_EQ(g.parts(g.a)[0]->start, 989);
+}
+
 TEST(GridEdit, InsertAndDragIsOneStepThatOneUndoRemoves) {
     EditGrid g;
     // Alt+press on empty space at 100 px (1500 ticks, floored to 960).
@@ -480,4 +499,43 @@ TEST(GridEdit, StackedLanesEditTheCurrentLaneOverTheNotes) {
     g.edit->mouseDown(10, g.top + 100, kMouseLeft);
     EXPECT_EQ(s->dragKind, kEditNone);
     EXPECT_EQ(s->inTrack, 0);
+}
+
+TEST(GridEdit, AnInTrackRubberBandRepaintsAndWithShiftSpansItsAutomationLane) {
+    LaneGrid g;
+    CEditState* s = g.song.seq->editState;
+    g.edit->mouseDown(0, g.top + 290, kMouseLeft);
+    ASSERT_EQ(s->dragKind, kEditRubberBand);
+    ASSERT_EQ(s->laneKind, kKindParam);
+    const int repaints = g.hooks.repaints;
+    g.edit->mouseMove(40, g.top + 280, kMouseLeft, 0, 0);
+    EXPECT_GT(g.hooks.repaints, repaints);
+    EXPECT_EQ(s->pressPoint.y, g.top + 290);
+    // With Shift the band runs from the lane's top to its bottom.
+    g.edit->mouseMove(50, g.top + 280, kMouseLeft | kMouseShift, 0, 0);
+    EXPECT_EQ(s->pressPoint.y, g.top + 260);
+    EXPECT_EQ(s->currentPoint.y, g.top + 310);
+    EXPECT_EQ(s->currentPoint.x, 50);
+    g.edit->mouseUp(50, g.top + 310, kMouseLeft | kMouseShift);
+}
+
+TEST(GridEdit, ARightDragInAnOpenTracksNotesScrollsItsNotes) {
+    EditGrid g;
+    g.a->flags |= kTrackRowsOpen;
+    g.a->noteViewHeight = 200;
+    g.a->setNoteRowHeight(8);
+    g.rows.rebuild(g.song.seq);
+    g.a->setNoteScroll(400);
+    g.song.part<CMidiPart>(g.a, 0, 3840);
+    const int32_t top = g.rows.trackRowOf(g.song.lane(g.a))->top;
+    g.edit->mouseDown(30, top + 100, kMouseRight);
+    ASSERT_EQ(g.song.seq->editState->inTrack, 1);
+    g.edit->mouseMove(30, top + 110, kMouseRight, 300, 200);
+    ASSERT_EQ(g.song.seq->editState->dragKind, kEditScroll);
+    g.edit->mouseMove(20, top + 140, kMouseRight, 290, 230);
+    EXPECT_EQ(g.a->noteScroll(), 370);  // the notes follow the pointer down
+    EXPECT_EQ(g.hooks.scrolledY, 0);    // the song's rows stay
+    EXPECT_EQ(g.hooks.scrolledX, 10);
+    EXPECT_EQ(g.edit->mouseUp(20, top + 140, kMouseRight), kEditScroll);
+    EXPECT_EQ(g.hooks.menus, 0);
 }

@@ -22,7 +22,7 @@ namespace {
 
 const CGridColors kColors{rgbColor(1, 1, 1),    rgbColor(2, 2, 2),    rgbColor(10, 10, 10), rgbColor(11, 11, 11),
                           rgbColor(12, 12, 12), rgbColor(20, 20, 20), rgbColor(21, 21, 21), rgbColor(22, 22, 22),
-                          rgbColor(30, 30, 30), rgbColor(31, 31, 31)};
+                          rgbColor(30, 30, 30), rgbColor(31, 31, 31), rgbColor(40, 40, 40)};
 constexpr Color kOwn = rgbColor(200, 0, 0);
 
 struct Grid {
@@ -462,4 +462,83 @@ TEST(SongGridPaint, APaintOfPartOfTheGridDrawsTheSamePixelsThere) {
                                                              << "," << r.top;
         }
     }
+}
+
+TEST(SongGridPaint, TheLineToolIsDrawnAndAnInTrackBandSpansItsLane) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    t->noteViewHeight = 100;
+    t->laneStacking = 1;
+    t->laneOverlay = 0;
+    CControllerLane* cc = new CControllerLane;
+    cc->shown = 1;
+    cc->laneKind = kKindControlChange;
+    cc->number = 7;
+    cc->height = 60;
+    t->controllerLanes.add(cc);
+    CMidiPart* p = g.song.part<CMidiPart>(t, 0, 7680);
+    p->flags |= kPartSelected;
+    g.paint();
+    const int32_t top = g.rows.trackRowOf(g.song.lane(t))->top;
+    CEditState* s = g.song.seq->editState;
+    s->inTrack = 1;
+    s->editPart = p;
+    s->controllerLane = cc;
+    s->laneOriginY = -(top + 100);
+    s->laneHeight = 60;
+    // The line tool from (310, top + 150) to (370, top + 130), in the
+    // selected event colour.
+    s->reset(kEditLine, 310, top + 150, kMouseLeft | kMouseCtrl);
+    s->currentPoint = makePoint(370, top + 130);
+    g.paint();
+    EXPECT_TRUE(g.snap.line);
+    EXPECT_EQ(kColors.line, g.sink.at(340, top + 140));
+    EXPECT_EQ(kColors.line, g.sink.at(310, top + 150));
+    // A rubber band in the lane spans its height whatever the pointer's y.
+    s->reset(kEditRubberBand, 330, top + 120, kMouseLeft);
+    s->currentPoint = makePoint(380, top + 125);
+    g.paint();
+    ASSERT_TRUE(g.snap.rubberBand);
+    EXPECT_FALSE(g.snap.line);
+    EXPECT_EQ(g.snap.band.y1, top + 100);
+    EXPECT_EQ(g.snap.band.y2, top + 160);
+    EXPECT_EQ(kColors.selectionFrame, g.sink.at(350, top + 100));
+    s->reset(0, 0, 0, 0);
+    s->inTrack = 0;
+    s->controllerLane = nullptr;
+}
+
+TEST(SongGridPaint, AnInTrackBandOverASingleClipSnapsItsEdgesAndSpansTheLane) {
+    Grid g;
+    CTrack* t = g.song.addTrack(kTrackAudio);
+    t->flags |= kTrackRowsOpen;
+    t->noteViewHeight = 100;
+    CAudioPart* p = g.song.part<CAudioPart>(t, 960, 7680);  // x 64 at zoom 64
+    g.song.clip(p, 0, memoryWave(44100, 44100), 0, 44099);
+    p->flags |= kPartSelected;
+    g.song.seq->grid->snapOn = 1;
+    g.song.seq->grid->setIndex(5);  // 960 ticks, 64 pixels
+    g.paint();
+    const int32_t top = g.rows.trackRowOf(g.song.lane(t))->top;
+    CEditState* s = g.song.seq->editState;
+    s->inTrack = 1;
+    s->editPart = p;
+    s->controllerLane = nullptr;
+    s->partOriginX = 64;
+    s->laneOriginY = -(top + 20);
+    s->laneHeight = 80;
+    // 70 and 150 pixels into the part: 1050 and 2250 ticks, nearest 960
+    // and 1920.
+    s->reset(kEditRubberBand, 64 + 70, top + 50, kMouseLeft);
+    s->currentPoint = makePoint(64 + 150, top + 60);
+    g.paint();
+    ASSERT_TRUE(g.snap.rubberBand);
+    EXPECT_EQ(g.snap.band.x1, 128);
+    EXPECT_EQ(g.snap.band.x2, 192);
+    EXPECT_EQ(g.snap.band.y1, top + 20);
+    EXPECT_EQ(g.snap.band.y2, top + 100);
+    s->reset(0, 0, 0, 0);
+    s->inTrack = 0;
+    s->editPart = nullptr;
 }

@@ -234,3 +234,15 @@ TEST(ObjectBarPlan, AudioFieldsChangeEveryClipInOneStepEach) {
         EXPECT_EQ(b0, c.get(b)) << c.name;
     }
 }
+
+TEST(ObjectBarPlan, ResampleCountsEveryFrameOfTheRegion) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    // Frames 0..2308 are 2309 frames: 100.5 ticks at 44.1 kHz and 120 BPM.
+    CAudioEvent* e = audioPart(song, t, 0, 2309);
+    CPartBarPlan plan;
+    planPartBar(song.seq, &plan);
+    ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, kStretchTime, 1));
+    EXPECT_EQ(e->length, 101);
+    EXPECT_EQ(plan.parts[0]->length, 101);
+}

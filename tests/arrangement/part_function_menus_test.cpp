@@ -97,3 +97,26 @@ TEST(PartCrossfade, OverlapAtTempoGivesTheFadesAndTouchingPartsNothing) {
     EXPECT_FLOAT_EQ(ea->fadeOut, 0.0f);
     EXPECT_FLOAT_EQ(eb->fadeIn, 0.0f);
 }
+
+TEST(PartFunctionMenus, TheSummaryTakesTheRangeOnlyOfASelectedPartInAnOpenTrack) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
+    song.clip(p, 0, memoryWave(44100, 44100), 0, 44099);
+    CEditState* s = song.seq->editState;
+    s->rangePart = p;
+    s->rangeStart = 480;
+    s->rangeEnd = 960;
+    struct Case {
+        bool selected, open;
+        int32_t start, end;
+    } cases[] = {{true, true, 480, 960}, {false, true, 0, 0}, {true, false, 0, 0}};
+    for (const Case& c : cases) {
+        p->flags = c.selected ? kPartSelected : 0;
+        t->flags = c.open ? (t->flags | kTrackRowsOpen) : (t->flags & ~kTrackRowsOpen);
+        const CPartSummary sum = summarizeParts(song.seq);
+        EXPECT_EQ(sum.rangeStart, c.start) << c.selected << c.open;
+        EXPECT_EQ(sum.rangeEnd, c.end) << c.selected << c.open;
+    }
+    s->rangePart = nullptr;
+}

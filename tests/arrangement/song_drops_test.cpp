@@ -1,6 +1,7 @@
 // The window-free rules of drops on the song window.
 #include <gtest/gtest.h>
 
+#include "arrangement/drop_indicator.h"
 #include "arrangement/song_drops.h"
 #include "editing/object_bar_edits.h"
 
@@ -41,6 +42,16 @@ TEST(SongDrops, InstrumentAndAudioDragTestsByKindAndExtension) {
     std::vector<CDragEntry> mixed = {{kDragInternal, CStr("Arpeggiator"), nullptr}, {kDragFile, CStr("b.wav"), nullptr}};
     EXPECT_FALSE(canDropInstrument(mixed));
     EXPECT_TRUE(canDropAudio(mixed));
+}
+
+TEST(SongDrops, ATrackRowMarksPluginFilesAndPresetsAsInstruments) {
+    EXPECT_EQ(dragOverKind(dragOf(kDragFile, "C:\\vst\\x.dll")), kDragInstrument);
+    EXPECT_EQ(dragOverKind(dragOf(kDragFile, "C:\\presets\\bass.qvt")), kDragInstrument);
+    EXPECT_EQ(dragOverKind(dragOf(kDragPlugin, "synth")), kDragInstrument);
+    EXPECT_EQ(dragOverKind(dragOf(kDragInternal, "Synthesizer")), kDragInstrument);
+    EXPECT_EQ(dragOverKind(dragOf(kDragInternal, "Track")), kDragTrack);
+    EXPECT_EQ(dragOverKind(dragOf(kDragFile, "C:\\a\\kick.wav")), kDragOther);
+    EXPECT_EQ(dragOverKind({}), kDragOther);
 }
 
 TEST(SongDrops, DropTicksSnapDownOrRoundByFileKind) {

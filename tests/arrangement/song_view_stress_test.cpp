@@ -94,6 +94,10 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     song.seq->options[kOptPartContent] = 1;
     CProgram* program = song.seq->currentProgram();
     CProject* root = song.root;
+    // Parts an in-track band may name while the other thread takes them.
+    std::vector<CPart*> bandParts;
+    for (CLane* l : listItems<CLane>(program->lanes))
+        for (CPart* p : listItems<CPart>(l->parts)) bandParts.push_back(p);
     // What the view reads of the options is there before the threads start.
     root->readOption("part-outline", 0);
     program->loopOn = 1;
@@ -216,9 +220,19 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
         edit->zoom = zoom;
         if (frames % 3 == 0) {
             edit->laneKind = kKindParts;
+            edit->inTrack = 0;
             edit->reset(static_cast<int32_t>(rng() % 4), static_cast<int32_t>(rng() % 600), 10, kMouseLeft);
             edit->deltaTime = static_cast<int32_t>(rng() % 2000) - 1000;
             edit->deltaValue = static_cast<int32_t>(rng() % 5) - 2;
+        } else if (frames % 3 == 1) {
+            // A band or a line inside a track's part, which may be gone.
+            edit->inTrack = 1;
+            edit->editPart = bandParts[static_cast<size_t>(rng() % bandParts.size())];
+            edit->laneOriginY = -static_cast<int32_t>(rng() % 400);
+            edit->laneHeight = 40 + static_cast<int32_t>(rng() % 100);
+            edit->partOriginX = static_cast<int32_t>(rng() % 600);
+            edit->reset(rng() % 2 ? kEditRubberBand : kEditLine, static_cast<int32_t>(rng() % 600), 10, kMouseLeft);
+            edit->currentPoint = makePoint(static_cast<int32_t>(rng() % 600), static_cast<int32_t>(rng() % 300));
         }
         // Many snapshots to one paint: the walk of the song is what races.
         for (int k = 0; k < 8; ++k)
@@ -239,6 +253,8 @@ TEST(SongViewStress, LayoutPaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     editor.join();
     blocks.stop();
     edit->reset(0, 0, 0, 0);
+    edit->inTrack = 0;
+    edit->editPart = nullptr;
     EXPECT_GT(blocks.blocks(), 0);
     RecordProperty("frames", frames);
     RecordProperty("steps", steps.load());

@@ -68,3 +68,27 @@ TEST(AudioEventSampleAt, ByStretchMode) {
     EXPECT_EQ(audioEventSampleAt(&e, 480, 1920, 120.0), -1);
     delete f;
 }
+
+TEST(AudioEventPlaySampleAt, TransposedInNormalModeFlooredAndMirroredWhenReversed) {
+    CAudioFile* f = memoryWave(100000, 44100);
+    CAudioEvent e{};
+    e.sample = f;
+    e.regionStart = 1000;
+    e.regionEnd = 5000;
+    // Normal: 2^(12/12) x 44100 x 100 / 1920 = 4593.75 frames.
+    e.semitones = 12;
+    EXPECT_EQ(audioEventPlaySampleAt(&e, 100, 960, 120.0), 1000 + 4593);
+    e.semitones = 0;
+    EXPECT_EQ(audioEventPlaySampleAt(&e, 100, 960, 120.0), 1000 + 2296);
+    // Re-pitch and stretch: 100 x 4001 / 960 = 416.8 frames.
+    for (int32_t mode : {kStretchRepitch, kStretchTime}) {
+        e.stretchMode = mode;
+        EXPECT_EQ(audioEventPlaySampleAt(&e, 100, 960, 120.0), 1000 + 416) << mode;
+        e.direction = 1;
+        EXPECT_EQ(audioEventPlaySampleAt(&e, 100, 960, 120.0), 5000 - 416) << mode;
+        e.direction = 0;
+    }
+    e.stretchMode = 3;
+    EXPECT_EQ(audioEventPlaySampleAt(&e, 100, 960, 120.0), -1);
+    delete f;
+}

@@ -327,6 +327,26 @@ TEST(LanePress, DrumInsertRubberBandMenuDeleteAndSplit) {
     EXPECT_EQ(static_cast<CUndoChange*>(split->changes.getAt(0))->changeValue, 120 - 240);
 }
 
+TEST(LanePress, AltRightOnANoteInTheVelocityLaneSplitsIt) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    CMidiEvent* n = song.note(p, 480, 60, 100, 480);
+    CControllerLane lane;
+    lane.laneKind = kKindVelocity;
+    CEditState s;
+    s.laneKind = kKindVelocity;
+    s.controllerLane = &lane;
+    s.laneHeight = 100;
+    s.grid->setIndex(2);  // 120 ticks
+    // 40 pixels at 64 per quarter: 600 ticks, on the note's bar.
+    beginLaneEdit(40, 50, kMouseRight | kMouseAlt, &s, p, song.seq, 8, t);
+    EXPECT_EQ(s.dragKind, kEditNone);
+    EXPECT_EQ(song.root->undoName(), "Split");
+    EXPECT_EQ(Song::ticks(p), (std::vector<int32_t>{480, 600}));
+    (void)n;
+}
+
 TEST(LanePress, DrumParamAreaDrawsTheRowsParameter) {
     Song song;
     CTrack* t = song.addTrack(kTrackDrum);

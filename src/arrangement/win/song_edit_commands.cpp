@@ -17,6 +17,7 @@
 #include "arrangement/song_colours.h"
 #include "arrangement/win/external_editor.h"
 #include "arrangement/win/lane_add_popup.h"
+#include "arrangement/win/save_name_window.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_header_lanes.h"
 #include "arrangement/track_rows.h"
@@ -24,6 +25,7 @@
 #include "sequencer/edit/clipboard.h"
 #include "sequencer/edit/track_duplicate.h"
 #include "sequencer/files/clip_file.h"
+#include "sequencer/files/track_preset.h"
 #include "sequencer/model/tempo_changes.h"
 #include "mixer/drum_row_edits.h"
 #include "sequencer/model/drum_rows.h"
@@ -186,6 +188,8 @@ void registerSongEditCommands() {
     h[kMenuDuplicateTracks] = &onDuplicateTracks;
     h[kMenuRenameParts] = &onRenameParts;
     h[kMenuRenameTracks] = &onRenameTracks;
+    // "Save as..." of a part and of a track ask for the file here.
+    saveNameAsker = &askSaveNameInWindow;
 }
 
 bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {

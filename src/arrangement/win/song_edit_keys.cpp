@@ -10,7 +10,11 @@
 
 bool CSongView::handleEditKey(int key, int modifiers) {
     const bool ctrl = (modifiers & modCtrl) != 0, alt = (modifiers & modAlt) != 0;
-    if (ctrl && !alt && (key == keyLeft || key == keyRight || key == ::keyUp || key == ::keyDown)) {
+    // The arrows, comma and period want the keyboard focus.
+    const bool focused = hasKeyboardFocus(this);
+    const bool arrow = key == keyLeft || key == keyRight || key == ::keyUp || key == ::keyDown;
+    if (!focused && (arrow || key == ',' || key == '.')) return false;
+    if (ctrl && !alt && arrow) {
         const int32_t keys = (modifiers & modShift) ? 12 : 1;
         const int32_t dx = key == keyLeft ? -1 : key == keyRight ? 1 : 0;
         const int32_t dy = key == ::keyUp ? keys : key == ::keyDown ? -keys : 0;
@@ -38,7 +42,7 @@ bool CSongView::handleEditKey(int key, int modifiers) {
 bool CSongView::handleKeyUp(CControl*, int* keyArg, int) {
     const int key = keyArg ? *keyArg : 0;
     if (key == 0) return modifierDuringMove();
-    if (key != ',' && key != '.') return false;
+    if ((key != ',' && key != '.') || !hasKeyboardFocus(this)) return false;
     hScroll->setAutoRepeat(scrollNone);
     return true;
 }

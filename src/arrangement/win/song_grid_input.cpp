@@ -128,7 +128,8 @@ void CSongView::gridMouseMove(CControl*, int x, int y, int flags) {
 void CSongView::gridMouseUp(CControl*, int x, int y, int flags) {
     gridEdit->mouseUp(x + hScroll->position, y + vScroll->position, flags);
     autoScrollPart = nullptr;
-    hScroll->setAutoRepeat(0);
+    // The lane the edit ran in, its step and the held keys are forgotten.
+    resetView();
     grid->repaint();
 }
 
@@ -145,6 +146,13 @@ bool CSongView::gridWheel(CControl*, int x, int y, int flags, int delta, int ext
     hScroll->setPosition(h - delta);
     vScroll->setPosition(v - extra);
     if (hScroll->position != h) onHScroll(hScroll);
+    if (vScroll->position != v) onScroll(vScroll);
+    return true;
+}
+
+bool CSongView::trackListWheel(CControl*, int, int, int, int delta, int extra) {
+    const int32_t v = vScroll->position;
+    vScroll->setPosition(v - (extra != 0 ? extra : delta));
     if (vScroll->position != v) onScroll(vScroll);
     return true;
 }
@@ -184,8 +192,11 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
     CTrack* track = nullptr;
     sequencer->singleSelectedPartAndTrack(&part, &track);
     if (key == 0) return modifierDuringMove();
+    // The arrows, Escape, comma and period act only while the view (or,
+    // docked, its frame) has the keyboard focus.
+    const bool focused = hasKeyboardFocus(this);
     if (key == keyEscape) {
-        if (!editState->dragKind) return false;
+        if (!focused || !editState->dragKind) return false;
         gridEdit->cancel();
         return true;
     }
@@ -196,7 +207,7 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
         prog->jumpToPart(marker, true);
         return true;
     }
-    if (modifiers & modAlt) {
+    if (focused && (modifiers & modAlt)) {
         if ((key == ::keyUp || key == ::keyDown) && part) {
             const int32_t amount = (modifiers & modShift) ? 1 : 8;
             sequencer->nudgeEventValues(part, key == ::keyUp ? amount : -amount);
@@ -213,14 +224,13 @@ bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
         return true;
     }
     if (handleEditKey(key, modifiers)) return true;
-    return navigateSongKey(this, key, part, modifiers);
+    return focused && navigateSongKey(this, key, part, modifiers);
 }
 
 bool CSongView::modifierDuringMove() {
     // A move of notes in a track's lane area follows Alt (length and
     // velocity) at once, without waiting for the mouse to move.
-    const bool notes = editState->laneKind == kKindNotes || editState->laneKind == kKindDrumSteps;
-    if (!hasKeyboardFocus(this) || editState->dragKind != kEditMove || !notes) return false;
+    if (!hasKeyboardFocus(this) || editState->dragKind != kEditMove || editState->laneKind != kKindNotes) return false;
     repeatPointerMove(this);
     return true;
 }

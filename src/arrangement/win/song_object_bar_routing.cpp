@@ -58,11 +58,9 @@ void CSongObjectBar::addChordArpSections() {
 }
 
 void CSongObjectBar::onChordPower(CControl* button) {
-    CTrack* last = trackPlan.last;
-    if (!last || !last->chord) return;
-    const int on = last->chord->power ? 0 : 1;
+    // Each track's chords turn the other way, whatever the others do.
     for (CTrack* t : trackPlan.tracks)
-        if (t->chord) t->chord->setPower(on);
+        if (t->chord) t->chord->setPower(t->chord->power ? 0 : 1);
     if (button) button->repaint();
 }
 

@@ -156,6 +156,7 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     // Rows scrolled above the list would otherwise paint over the ruler and toolbar.
     trackList->clip = true;
     trackList->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackListMouseDown);
+    trackList->onWheel = new CWheelDelegate(this, &CSongView::trackListWheel);
     addChild(trackList);
     trackSplitter = new CSplitter(this);
     trackSplitter->target = trackList;
@@ -577,6 +578,9 @@ void CSongView::drawPositionLine(CCanvas* canvas, double tick) {
 }
 
 void CSongView::onEditBegin(CTimeScale*) {
+    // A move, a copy or an end resize shows what it drags from its start.
+    const int32_t kind = editState->dragKind;
+    if (kind == kEditMove || kind == kEditCopy || kind == kEditResizeEnd) objectBar->fill();
     // Only the shown lanes the song still holds (a step since the last
     // rebuild may have taken one).
     CList live;

@@ -25,6 +25,7 @@ class CPart;
 class CProgram;
 class CControllerLane;
 struct CDragEntry;
+struct CEventNode;
 class CEditState;
 class CGridEdit;
 class CGridInputHooks;
@@ -199,6 +200,8 @@ public:
     void paintTrackHeader(CControl* row, CCanvas* canvas, CRect r);
     // The red mark of a drop over the row (drop_indicator.h).
     void paintDropIndicator(CTrackRow* row, CCanvas* canvas);
+    // A controller lane's row marks where a lane dragged in its track goes.
+    void paintLaneDropLine(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
     // A device link's release: left opens the device's window, right its
     // menu ("Edit", "Rename...", "Delete"; device_labels.cpp).
@@ -223,6 +226,8 @@ public:
     void onLaneSelector(CControl* combo);
     void onHeaderSlider(CControl* box);
     void headerSliderText(CControl* box, CStr* text, int value);
+    // A header value field in the track controls' colours.
+    void paintHeaderValueField(CControl* box, CCanvas* canvas, CRect r);
     // Repaints the indicators whose face changed and, unless recording,
     // moves the value boxes to their parameters' values (automation).
     void refreshHeaderWidgets();
@@ -253,6 +258,8 @@ public:
     void gridMouseMove(CControl* sender, int x, int y, int flags);
     void gridMouseUp(CControl* sender, int x, int y, int flags);
     bool gridWheel(CControl* sender, int x, int y, int flags, int delta, int extra);
+    // The wheel over the track list scrolls it (and the grid) vertically.
+    bool trackListWheel(CControl* sender, int x, int y, int flags, int delta, int extra);
     // The song view's key handler (its onKeyDown delegate).
     bool handleKeyDown(CControl* sender, int* key, int modifiers);
     // Ctrl+arrows, Insert, Home, End, comma and period (song_edit_keys.cpp);
@@ -411,6 +418,8 @@ public:
     void toggleOptionByte(int32_t at);
     // Scrolls so that a part outside the view lands in its middle.
     void scrollToPart(CPart* part);
+    // The same for an event of a part at its song time.
+    void scrollToEvent(CPart* part, CEventNode* event);
     // Every shown lane with a selected part selects its next (or previous)
     // part; the view follows the last one.
     void stepPartSelection(bool next);

@@ -288,7 +288,7 @@ void CSongView::octave(int32_t direction) {
 void CSongView::stepMarker(bool next) {
     CProgram* p = sequencer->currentProgram();
     if (!p || p->markers.count == 0) return;
-    CMarkerPart* current = p->activeMarker;
+    CMarkerPart* current = p->wantedMarker;  // the marker chosen last
     const int32_t i = current ? p->markers.indexOf(current) : -1;
     CMarkerPart* to = nullptr;
     if (i < 0) to = static_cast<CMarkerPart*>(p->markers.getAt(0));
@@ -308,6 +308,30 @@ void CSongView::scrollToPart(CPart* part) {
     const int32_t s = hScroll->position;
     if (x >= s && x <= s + w && x + width <= s + w) return;
     // The part may have made the song longer than the bar's range.
+    updateScrollRanges();
+    hScroll->setPosition(x - w + w / 2);
+    hScroll->repaint();
+    editState->scroll.x = hScroll->position;
+    grid->repaint();
+    timeRuler->repaint();
+    repaintSideRows();
+}
+
+void CSongView::scrollToEvent(CPart* part, CEventNode* event) {
+    if (!part || !event) return;
+    // The event's song time: the part's start and offset and the deltas up
+    // to it (an alias's events are its source's).
+    int64_t t = static_cast<int64_t>(part->start) + part->offset;
+    CEventNode* e = part->rootPart()->firstEvent();
+    for (; e; e = e->next) {
+        t += e->delta;
+        if (e == event) break;
+    }
+    if (!e) return;
+    const int32_t w = gridWidth();
+    const int32_t x = clampCoord(tickToPixel(static_cast<double>(t), editState->zoom));
+    const int32_t s = hScroll->position;
+    if (x >= s && x <= s + w) return;
     updateScrollRanges();
     hScroll->setPosition(x - w + w / 2);
     hScroll->repaint();

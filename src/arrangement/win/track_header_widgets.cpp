@@ -192,6 +192,7 @@ void CSongView::addLaneWidgets(CTrackRow* row, CTrack* t, CControllerLane* l, in
         box->setBounds(2, stacked ? 42 : 20, 80, 16);
         box->onChange = new CDelegate(this, &CSongView::onHeaderSlider);
         box->onFormat = new CFormatDelegate(this, &CSongView::headerSliderText);
+        box->onPaint = new CPaintDelegate(this, &CSongView::paintHeaderValueField);
         row->addChild(box);
         trackList->valueBoxes->add(box);
     }
@@ -321,6 +322,20 @@ void CSongView::onHeaderSlider(CControl* c) {
     if (track && track->armed.load() && program && l->automationList >= 0 && l->automationList < kAutomationLists)
         track->touchedValues.push_back(
             CRecordEntry{static_cast<double>(program->position), 0, kRecordParameter, p, l->automationList, program});
+}
+
+void CSongView::paintHeaderValueField(CControl* c, CCanvas* canvas, CRect r) {
+    CValueBox* b = static_cast<CValueBox*>(c);
+    CLookElement& e = lookTrackControls;
+    if (b->drawElement && b->backgroundMode != -2) drawSkinItem(canvas, r, &e, 0);
+    if (b->showBar && b->maxValue != 0) {
+        const int32_t w = static_cast<int32_t>(static_cast<double>(b->value) / b->maxValue * (b->width - 1));
+        canvas->fillRect(mixColor(e.fillColor, e.textColor, 0.1f),
+                         makeRect(r.left + 1, r.top + 1, r.left + 1 + w, r.bottom - 1));
+    }
+    CStr shown = b->prefix + b->valueText() + b->suffix;
+    if (b->onFormat) b->onFormat->fire(b, &shown, b->value);
+    canvas->drawText(e.textColor, shown, makeRect(r.left + 2, r.top, r.right - 4, r.bottom), b->textAlignment);
 }
 
 void CSongView::headerSliderText(CControl* c, CStr* text, int) {

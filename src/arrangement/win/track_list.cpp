@@ -6,10 +6,12 @@
 
 #include "arrangement/drop_indicator.h"
 #include "arrangement/glyph_faces.h"
+#include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/track_header_lanes.h"
 #include "arrangement/track_targets.h"
 #include "arrangement/win/song_edit_commands.h"
+#include "arrangement/win/song_lane_drop.h"
 #include "arrangement/win/song_view.h"
 #include "editing/lane_captions.h"
 #include "editing/small_glyphs.h"
@@ -470,12 +472,16 @@ void CSongView::onGlyphButton(CControl* c) {
 void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
     CTrackRow* row = static_cast<CTrackRow*>(c);
     const bool selected = (row->item->flags & 1) != 0;
-    const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
+    CLookElement* e = selected ? &lookTrackSel : &lookTrack;
     const CRect box = makeRect(0, 0, row->width, row->height);
-    canvas->fillRect(e->fillColor, box);
-    canvas->setPenColor(e->frameColor);
-    canvas->line(0, row->height - 1, row->width, row->height - 1);
-    if (row->item != row->track) return;
+    if (row->item != row->track) {
+        // A controller lane's row: its own fill unless selected.
+        if (selected) drawSkinItem(canvas, box, e, 0);
+        else canvas->fillRect(lookTrack.fillColor, box);
+        paintLaneDropLine(row, canvas);
+        return;
+    }
+    drawSkinItem(canvas, box, e, 0);
     CTrack* t = row->track;
     if (t->colour != -1) canvas->fillRect(t->colour, makeRect(2, 2, 4, row->height - 3));
     const bool frozen = row->lane && row->lane->freezeEntries.count > 0;
@@ -614,17 +620,26 @@ void CSongView::paintGlyph(CControl* c, CCanvas* canvas, CRect) {
     }
 }
 
+void CSongView::paintLaneDropLine(CTrackRow* row, CCanvas* canvas) {
+    // A lane dragged within its track: a red line where it would go, at
+    // the top of a lane after it, at the bottom of one before it.
+    CControllerLane* dragged = dynamic_cast<CControllerLane*>(editState->dragTrack);
+    CControllerLane* lane = dynamic_cast<CControllerLane*>(row->item);
+    CTrack* t = row->track;
+    if (!t || editState->hoverTrack != t || !dragged || !lane || dragged == lane) return;
+    const int a = t->controllerLanes.indexOf(dragged), b = t->controllerLanes.indexOf(lane);
+    if (a < 0 || b < 0) return;
+    const int32_t y = a > b ? 0 : row->height - 1;
+    canvas->setPenColor(rgbColor(255, 0, 0));
+    canvas->line(0, y, row->width, y);
+}
+
 void CSongView::paintDropIndicator(CTrackRow* row, CCanvas* canvas) {
     CTrack* t = row->track;
     if (editState->hoverTrack != t) return;
     CDropIndicatorInput in;
-    CList* items = app ? app->dragItems() : nullptr;  // none while nothing is dragged
-    if (items)
-        for (CDropItem* d : listItems<CDropItem>(*items)) {
-            if (d->kind == 18 && d->name == "Track") in.drag = kDragTrack;
-            // Plug-ins of the browser and the built-in instrument.
-            else if (d->kind == 15 || (d->kind == 18 && d->name == "Synthesizer")) in.drag = kDragInstrument;
-        }
+    // Plug-ins (also as files), track presets and the built-in instrument.
+    in.drag = dragOverKind(runningDragEntries(app));
     in.instrumentTrack = t->trackType == kTrackInstrument;
     in.folder = t->trackType == kTrackFolder;
     in.rowWidth = row->width;

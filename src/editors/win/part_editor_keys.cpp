@@ -96,7 +96,7 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
             editState->laneKind = laneKind;
             computeEditLimits(part, editState, kEditMove, seq, nullptr);
             const int32_t offset = std::max(k.amount * snap, editState->minDeltaTime);
-            moveOrEditLaneEvents(seq, nullptr, part, laneKind, 0, offset, 0, 0, 0, nullptr);
+            moveOrEditEvents(seq, nullptr, part, offset, 0, 0, 0);
         }
         if (stepPart) {
             seq->stepCursor.setPosition(seq->stepCursor.position() + k.amount * snap);
@@ -110,7 +110,7 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
             computeEditLimits(part, editState, kEditMove, seq, nullptr);
             const int32_t change =
                 st.drum ? std::min(editState->maxDeltaValue, std::max(editState->minDeltaValue, -d)) : d;
-            moveOrEditLaneEvents(seq, nullptr, part, laneKind, 0, 0, change, 0, 0, nullptr);
+            moveOrEditEvents(seq, nullptr, part, 0, change, 0, 0);
         }
         if (stepPart) {
             seq->stepCursor.setNote(stepNoteAfterOctave(seq->stepCursor.note(), st.drum ? -d : d));
@@ -174,9 +174,12 @@ void CPartEditor::scrollToEvent(CEventNode* event) {
     for (CEventNode* e = part->rootPart()->firstEvent(); e; e = e->next) {
         t += e->delta;
         if (e != event) continue;
-        const int32_t x = tickX(static_cast<double>(t - part->offset), editState->zoom);
-        if (x < hScroll->position || x >= hScroll->position + laneArea->width) {
-            hScroll->setPosition(x - laneArea->width / 4);
+        // Where the lanes draw it: its position in the part.
+        const int32_t x = tickX(static_cast<double>(t + part->offset), editState->zoom);
+        const int32_t w = laneArea->width;
+        if (x < hScroll->position || x > hScroll->position + w) {
+            updateScrollRanges();  // for the zoom of the moment
+            hScroll->setPosition(x - w + w / 2);  // x in the middle
             editState->scroll.x = hScroll->position;
         }
         if (part->type == kPartMidi) {

@@ -54,8 +54,24 @@ int32_t audioEventSampleAt(const CAudioEvent* e, int32_t ticks, int32_t lengthTi
 }
 
 int32_t audioEventPlaySampleAt(const CAudioEvent* e, int32_t ticks, int32_t lengthTicks, double tempo) {
-    const int32_t at = audioEventSampleAt(e, ticks, lengthTicks, tempo);
-    if (!e || at < 0 || !e->direction) return at;
-    return clampInt64(static_cast<int64_t>(e->regionEnd) - (static_cast<int64_t>(at) - e->regionStart), INT32_MIN,
-                      INT32_MAX);
+    if (!e) return -1;
+    // Frames played, floored: in Normal mode at the tempo and transposed as
+    // the clip sounds; stretched in proportion to the region.
+    double d = 0.0;
+    switch (e->stretchMode) {
+    case kStretchNormal: {
+        const double rate = e->sample ? e->sample->sampleRate : 0.0;
+        if (tempo > 0.0 && rate > 0.0) d = audioPitchFactor(e) * rate * ticks / (tempo * 16.0);
+        break;
+    }
+    case kStretchRepitch:
+    case kStretchTime:
+        if (lengthTicks != 0)
+            d = static_cast<double>(ticks) * (static_cast<double>(e->regionEnd) - e->regionStart + 1.0) / lengthTicks;
+        break;
+    default:
+        return -1;
+    }
+    const int64_t frames = floorClamped(d);
+    return clampInt64(e->direction ? e->regionEnd - frames : e->regionStart + frames, INT32_MIN, INT32_MAX);
 }

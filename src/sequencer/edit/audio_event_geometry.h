@@ -21,6 +21,9 @@ int32_t audioEventLengthAt(CSequencer* sequencer, const CAudioEvent* event, int3
 // proportion to the region over lengthTicks; -1 for other modes. A tempo,
 // rate or length of 0 gives the region's first frame.
 int32_t audioEventSampleAt(const CAudioEvent* event, int32_t ticks, int32_t lengthTicks, double tempo);
-// The frame that sounds ticks after the event's start: audioEventSampleAt,
-// counted back from the region's end when the event plays reversed.
+// The frame that sounds ticks after the event's start: in Normal mode the
+// ticks at the tempo times the pitch factor in frames, in the stretching
+// modes in proportion to the region over lengthTicks, floored; counted
+// back from the region's end when the event plays reversed. -1 for other
+// modes; a tempo, rate or length of 0 gives the frame it starts with.
 int32_t audioEventPlaySampleAt(const CAudioEvent* event, int32_t ticks, int32_t lengthTicks, double tempo);

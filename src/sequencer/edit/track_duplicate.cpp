@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
@@ -17,6 +18,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/files/song_pieces.h"
 #include "sequencer/files/track_preset.h"
+#include "sequencer/model/add_track.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -45,9 +47,55 @@ CSampleZone* copyZone(const CSampleZone* from) {
     z->loaded = 1;
     z->startFrame = 0;
     z->endFrame = from->frameCount - 1;
-    z->rootKey = from->rootKey;
     z->buildPeaks();
     return z;
+}
+
+// Enters a pin or channel of the copy into one of the sequencer's lists
+// through the step; the track owns it, not the record.
+void recordMirror(CUndoAction* step, CBase* item, CList* list) {
+    if (item) step->recordInsert(item, list, -1)->ownsHeld = 0;
+}
+
+// The copy of a track of T's type: its name, pins and channel, one empty
+// lane at the index in every program, its default cables; all but the
+// pins and channel through the step. An audio track's MIDI input and
+// output stay the track's own: they enter none of the sequencer's lists.
+CLane* newCopyTrack(CSequencer* seq, CTrack* from, CUndoAction* step, int32_t index) {
+    CProject* root = seq->project;
+    CTrack* t = new CTrack(root, seq);
+    t->trackType = from->trackType;
+    t->setName(uniqueTrackName(seq, from->trackType));
+    t->colour = from->colour;
+    t->createTrackPins();
+    if (t->trackType == kTrackAudio && !t->firstMidiOutput()) t->addMidiOutput();
+    step->recordInsert(t, &seq->tracks, index);
+    CLane* current = nullptr;
+    for (CProgram* p : listItems<CProgram>(seq->programs)) {
+        CLane* l = new CLane(p, t);
+        step->recordInsert(l, &p->lanes, index);
+        if (p == seq->currentProgram()) current = l;
+    }
+    CComp* out = root->findAudioOutComp();
+    if (t->trackType == kTrackDrum || t->trackType == kTrackAudio) {
+        recordMirror(step, t->firstOutputChannel(), &seq->outputChannels);
+        if (out && out->firstAudioInput() && t->firstOutputChannel())
+            step->recordInsert(out->newAudioCable(t->firstOutputChannel(), out->firstAudioInput()), &out->audioCables,
+                               -1);
+    }
+    if (t->trackType == kTrackAudio) {
+        recordMirror(step, t->firstAudioInput(), &seq->audioInputs);
+        CComp* in = root->findAudioInComp();
+        if (in && in->firstOutputChannel() && t->firstAudioInput())
+            step->recordInsert(t->newAudioCable(in->firstOutputChannel(), t->firstAudioInput()), &t->audioCables, -1);
+    } else {
+        recordMirror(step, t->firstMidiInput(), &seq->midiInputs);
+        if (t->trackType == kTrackInstrument) recordMirror(step, t->firstMidiOutput(), &seq->midiOutputs);
+        CComp* midiIn = root->findMidiInComp();
+        if (midiIn && midiIn->firstMidiOutput() && t->firstMidiInput())
+            step->recordInsert(t->newMidiCable(t, midiIn->firstMidiOutput(), t->firstMidiInput()), &t->midiCables, -1);
+    }
+    return current;
 }
 
 // The copies' samples join the song with the step that inserts the copy.
@@ -128,10 +176,9 @@ void duplicateTracks(CSequencer* seq) {
         ++k;
         // The recorded insertions apply in order: each copy lands right
         // after its source.
-        CLane* lane = seq->linkTrack(t->trackType, step, seq->tracks.indexOf(t) + k);
+        CLane* lane = newCopyTrack(seq, t, step, seq->tracks.indexOf(t) + k);
         CTrack* n = lane ? lane->track : nullptr;
         if (!n) break;
-        n->colour = t->colour;
         n->allocPinBuffers(project->blockSize);
         if (n->firstOutputChannel() && t->firstOutputChannel())
             n->firstOutputChannel()->copyParams(t->firstOutputChannel());

@@ -85,7 +85,9 @@ struct CClipReader {
 
 CLane* CClipReader::newTrack(int32_t type, bool select) {
     if (select) seq->clearTrackSelection();
-    CLane* l = seq->linkTrack(type, step, -1);
+    // A track as the add-track command makes it; without a step (a song
+    // being built) it is linked at once.
+    CLane* l = step ? seq->addTrack(type, seq->currentProgram(), step, -1) : seq->linkTrack(type, step, -1);
     if (l && l->track) l->track->flags |= select ? 0x401 : 0x400;
     if (l) lane = l;
     return l;

@@ -25,13 +25,6 @@ extern const char* const midiBadDivisionText;  // SMPTE or zero division
 bool importMidiBytes(CSequencer* seq, CLane* lane, const uint8_t* data, size_t size, CUndoAction* step,
                      int32_t startTick, CStr* message);
 
-// Beats per minute of a tempo event's microseconds per quarter note, not
-// rounded (483,870 gives 124.000248); 0 for 0. And back: the microseconds
-// nearest to 60,000,000 / bpm, so that every tempo a file can hold within
-// 10..250 bpm comes back as the same microseconds.
-float midiTempoBpm(uint32_t microseconds);
-uint32_t midiTempoMicroseconds(double bpm);
-
 // The bytes of the format 1 file of the current program (tempo track,
 // time-signature track, one track per exported lane).
 std::vector<uint8_t> midiFileBytes(CSequencer* seq);

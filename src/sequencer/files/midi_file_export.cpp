@@ -18,7 +18,8 @@
 
 namespace {
 
-float bpmOf(float bpm) { return std::min(250.0f, std::max(10.0f, bpm)); }
+// Whole beats per minute, within the range a song plays.
+int32_t bpmOf(float bpm) { return static_cast<int32_t>(std::min(250.0f, std::max(10.0f, bpm))); }
 
 void writeTempoTrack(CMidiFileWriter& w, CSequencer* seq, CProgram* program) {
     w.beginTrack();
@@ -57,8 +58,9 @@ struct Range {
 
 // Queues one note's on and off (velocity 0) inside the part and the range.
 void addNote(CMidiFileWriter& w, uint32_t message, int64_t tick, int64_t length, int64_t partEnd, const Range& r) {
-    // A note without a length (left open) ends with its part.
-    int64_t off = length >= 0 ? tick + length : partEnd;
+    // A note left open (length -1) plays a tick, as the song plays it: its
+    // off never goes before its on.
+    int64_t off = tick + (length < 0 ? 1 : length);
     off = std::min(off, std::min(partEnd, r.end));
     w.addEvent(static_cast<int32_t>(tick - r.begin), message);
     w.addEvent(static_cast<int32_t>(off - r.begin), message & 0xFFFF);

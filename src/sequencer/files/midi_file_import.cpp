@@ -2,14 +2,14 @@
 // tempo and time-signature changes of the current program, all inserted
 // through one undo step.
 //
-// The file is read from memory and every read is bounded by its chunk:
-// a variable-length number has at most four bytes, a meta event's data is
-// read by its own length, times are scaled in 64 bits and kept below
-// kMaxImportTick, so a damaged file ends the track, never the program.
+// The file is read from memory and no read passes its end: a damaged file
+// ends the track, never the program. Times are scaled in 64 bits and kept
+// below kMaxImportTick.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/engine_messages.h"
 #include "engine/midi_message.h"
 #include "engine/undo.h"
 #include "framework/base/list.h"
@@ -33,38 +33,48 @@ namespace {
 // could overflow.
 constexpr int64_t kMaxImportTick = 1 << 30;
 constexpr int32_t kDefaultPartLength = 3840;
+constexpr size_t kHeaderBytes = 14;
 
-class CChunkReader {
+// The file from a position to its end. Events are not bounded by their
+// chunk's length: a track runs to its end-of-track event.
+class CFileReader {
 public:
-    CChunkReader(const uint8_t* d, size_t begin, size_t end) : data(d), at(begin), stop(end) {}
-    bool more() const { return at < stop; }
+    CFileReader(const uint8_t* d, size_t size) : data(d), stop(size) {}
+    size_t at = 0;
     bool byte(uint8_t* b) {
         if (at >= stop) return false;
         *b = data[at++];
         return true;
     }
-    // At most four bytes, as the format allows.
+    // 7 value bits a byte, most significant first, while the top bit is
+    // set; as many bytes as the file has (the value keeps its low 32 bits).
     bool varLen(uint32_t* v) {
         *v = 0;
-        for (int i = 0; i < 4; i++) {
+        for (;;) {
             uint8_t b;
             if (!byte(&b)) return false;
             *v = (*v << 7) | (b & 0x7F);
             if (!(b & 0x80)) return true;
         }
-        return false;
     }
-    // The next n bytes of the chunk, or false (nothing read) when it has fewer.
-    bool bytes(uint32_t n, const uint8_t** p) {
-        if (n > stop - at) return false;
+    // The next n bytes, or as many as the file still has.
+    size_t take(uint32_t n, const uint8_t** p) {
+        const size_t k = std::min<size_t>(n, stop - at);
+        *p = data + at;
+        at += k;
+        return k;
+    }
+    // Exactly n bytes, or false at the end of the file.
+    bool fixed(size_t n, const uint8_t** p) {
+        if (stop - at < n) return false;
         *p = data + at;
         at += n;
         return true;
     }
+    size_t left() const { return stop - at; }
 
 private:
     const uint8_t* data;
-    size_t at;
     size_t stop;
 };
 
@@ -92,11 +102,12 @@ public:
     bool run(const uint8_t* data, size_t size, CStr* message);
 
 private:
-    bool readTrack(CChunkReader& r, int32_t division, CStr* message);
+    enum TrackEnd { trackEnded, fileEnded, importStopped };
+    TrackEnd readTrack(CFileReader& r, int32_t division, CStr* message);
     void ensureLane();
     void ensurePart();
     void channelEvent(uint32_t message, int64_t time);
-    void endPart();
+    void forgetPart();
     void addTempo(int64_t time, uint32_t microseconds);
     void addTimeSig(int64_t time, int32_t numerator, int32_t power);
     void recordChanges();
@@ -114,14 +125,12 @@ private:
     std::vector<CLane*> madePartLanes;
     std::vector<NewTempo> tempos;
     std::vector<NewTimeSig> timeSigs;
-    // The open notes of the current part by channel and key, oldest first:
-    // a note-off closes the first open note of its key in list order.
-    struct OpenNote {
-        CMidiEvent* event;
-        int64_t time;
-    };
+    // The open notes (length -1) of the current part by channel and key,
+    // in list order: a note-off closes the first of its key. Notes are
+    // made in time order, so this is the order of the part's list.
     struct OpenKey {
-        std::vector<OpenNote> notes;
+        std::vector<CMidiEvent*> notes;
+        std::vector<int64_t> times;
         size_t first = 0;  // notes before it are closed
     };
     OpenKey open[16][128];
@@ -129,8 +138,8 @@ private:
 };
 
 void CMidiImport::ensureLane() {
-    if (lane) return;
-    lane = seq->linkTrack(kTrackInstrument, step, -1);
+    if (lane || !program) return;
+    lane = seq->addTrack(kTrackInstrument, program, step, -1);
     if (lane) filledLanes.push_back(lane);
 }
 
@@ -161,12 +170,14 @@ void CMidiImport::channelEvent(uint32_t message, int64_t time) {
         part->insertEvent(tick, e);
         OpenKey& k = open[ch][key];
         if (k.notes.empty()) openKeys.push_back(std::make_pair(ch, key));
-        k.notes.push_back(OpenNote{e, time});
+        k.notes.push_back(e);
+        k.times.push_back(time);
     } else if (status == 0x90 || status == 0x80) {
+        // closeOpenNote: a note-off without an open note changes nothing.
         OpenKey& k = open[ch][key];
         if (k.first < k.notes.size()) {
-            const OpenNote& n = k.notes[k.first++];
-            n.event->length = static_cast<int32_t>(time - n.time);
+            k.notes[k.first]->length = static_cast<int32_t>(time - k.times[k.first]);
+            k.first++;
         }
     } else {
         CMidiEvent* e = newMidiEvent(nullptr);
@@ -179,23 +190,21 @@ void CMidiImport::channelEvent(uint32_t message, int64_t time) {
     part->length = static_cast<int32_t>((len + 959) / 960 * 960);
 }
 
-// Notes still open when their track ends last to the end of the part (an
-// open length would be written as a note-off before its note-on).
-void CMidiImport::endPart() {
-    for (const std::pair<int, int>& k : openKeys) {
-        OpenKey& o = open[k.first][k.second];
-        for (size_t i = o.first; i < o.notes.size(); i++)
-            o.notes[i].event->length = static_cast<int32_t>(std::max<int64_t>(part->length - o.notes[i].time, 1));
-        o.notes.clear();
-        o.first = 0;
-    }
+// The next track starts a part of its own; a note left open keeps its
+// length of -1.
+void CMidiImport::forgetPart() {
+    for (const std::pair<int, int>& k : openKeys) open[k.first][k.second] = OpenKey();
     openKeys.clear();
+    part = nullptr;
+    lane = nullptr;
 }
 
 void CMidiImport::addTempo(int64_t time, uint32_t microseconds) {
     if (!program || microseconds == 0) return;
-    // Tempos are kept within 10..250 beats per minute.
-    const float bpm = std::min(250.0f, std::max(10.0f, midiTempoBpm(microseconds)));
+    // Whole beats per minute (483,870 microseconds give 124), within the
+    // 10..250 a song plays.
+    const int32_t whole = static_cast<int32_t>(60000000u / microseconds);
+    const float bpm = static_cast<float>(std::min(250, std::max(10, whole)));
     const int32_t start = static_cast<int32_t>(time);
     if (!tempos.empty()) {
         if (tempos.back().start == start && tempos.back().bpm == bpm) return;
@@ -220,8 +229,10 @@ void CMidiImport::addTimeSig(int64_t time, int32_t numerator, int32_t power) {
     timeSigs.push_back(NewTimeSig{start, numerator, denominator});
 }
 
-// Both lists stay in start order: each new change goes before the first
-// entry that starts later, counting the insertions recorded before it.
+// Both lists stay in start order (a later track's changes, or a song's own
+// later ones, would else stand before earlier ones): each new change goes
+// before the first entry that starts later, counting the insertions
+// recorded before it. Changes in file order go to the end, one by one.
 template <typename T, typename Make>
 void recordSorted(CUndoAction* step, CList* list, std::vector<T>& changes, Make make) {
     std::stable_sort(changes.begin(), changes.end(), [](const T& a, const T& b) { return a.start < b.start; });
@@ -271,43 +282,55 @@ void CMidiImport::channelPass() {
     }
 }
 
-bool CMidiImport::readTrack(CChunkReader& r, int32_t division, CStr* message) {
-    // The file's own time is summed and scaled as a whole: deltas scaled
-    // one by one would each lose their remainder (at 384 per quarter a
-    // track ends early by the sum of them).
-    int64_t fileTime = 0;
+CMidiImport::TrackEnd CMidiImport::readTrack(CFileReader& r, int32_t division, CStr* message) {
     int64_t time = 0;
-    while (r.more()) {
+    for (;;) {
         uint32_t delta = 0;
-        if (!r.varLen(&delta)) break;
-        fileTime = std::min(fileTime + delta, kMaxImportTick * division);
-        time = std::min(fileTime * 960 / division, kMaxImportTick);
+        if (!r.varLen(&delta)) return fileEnded;
+        // Each delta is scaled on its own, truncated.
+        int64_t ticks = delta;
+        if (division != 960) ticks = ticks * 960 / division;
+        time = std::min(time + ticks, kMaxImportTick);
         uint8_t b = 0;
-        if (!r.byte(&b)) break;
+        if (!r.byte(&b)) return fileEnded;
         if (b == 0xFF) {
             uint8_t type = 0;
-            uint32_t len = 0;
+            if (!r.byte(&type)) return fileEnded;
             const uint8_t* p = nullptr;
-            if (!r.byte(&type) || !r.varLen(&len) || !r.bytes(len, &p)) break;
-            if (type == 0x2F) {
-                if (part && part->mainList().head()) {
-                    endPart();
-                    part = nullptr;
-                    lane = nullptr;
-                }
-                return true;
+            uint32_t len = 0;
+            switch (type) {
+            case 0x2F:
+                if (!r.varLen(&len)) return fileEnded;
+                if (part && part->mainList().head()) forgetPart();
+                return trackEnded;
+            case 0x03: {
+                if (!r.varLen(&len)) return fileEnded;
+                const size_t n = r.take(len, &p);
+                ensureLane();
+                if (lane && lane->track)
+                    lane->track->setName(CStr(std::string(reinterpret_cast<const char*>(p), n).c_str()));
+                break;
             }
-            if (type == 0x03) {
+            case 0x51:
+                // The length byte and three data bytes as one number.
+                if (!r.fixed(4, &p)) return fileEnded;
+                addTempo(time, be32(p) & 0xFFFFFF);
+                break;
+            case 0x58:
+                // Length, numerator, power of two, clocks, 32nds.
+                if (!r.fixed(5, &p)) return fileEnded;
+                addTimeSig(time, p[1], p[2]);
+                break;
+            case 0x20:
                 ensureLane();
-                if (lane && lane->track) lane->track->setName(CStr(std::string(reinterpret_cast<const char*>(p), len).c_str()));
-            } else if (type == 0x51) {
-                if (len >= 3) addTempo(time, static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
-            } else if (type == 0x58) {
-                if (len >= 2) addTimeSig(time, p[0], p[1]);
-            } else if (type == 0x20) {
-                ensureLane();
+                if (!r.fixed(2, &p)) return fileEnded;
                 // Channels are 0..15: any other prefix is ignored.
-                if (len >= 1 && p[0] < 16 && lane && lane->track) lane->track->midiChannel = p[0];
+                if (p[1] < 16 && lane && lane->track) lane->track->midiChannel = p[1];
+                break;
+            default:
+                if (!r.varLen(&len)) return fileEnded;
+                r.take(len, &p);
+                break;
             }
             continue;
         }
@@ -318,31 +341,25 @@ bool CMidiImport::readTrack(CChunkReader& r, int32_t division, CStr* message) {
             if (b >= 0xF0) {
                 uint32_t len = 0;
                 const uint8_t* p = nullptr;
-                if (!r.varLen(&len) || !r.bytes(len, &p)) break;
+                if (!r.varLen(&len)) return fileEnded;
+                r.take(len, &p);
                 continue;
             }
             lastStatus = status;
-            if (!r.byte(&data1)) break;
+            if (!r.byte(&data1)) return fileEnded;
         } else {
             if (lastStatus < 0) {
                 *message = midiInvalidFormatText;
-                return false;
+                return importStopped;
             }
             status = lastStatus;
             data1 = b;
         }
         uint8_t data2 = 0;
         const int kind = status & 0xF0;
-        if (kind != 0xC0 && kind != 0xD0 && !r.byte(&data2)) break;
+        if (kind != 0xC0 && kind != 0xD0 && !r.byte(&data2)) return fileEnded;
         channelEvent(packMidi(status, data1 & 0x7F, data2 & 0x7F), time);
     }
-    // The chunk (or the file) ended without an end-of-track.
-    if (part && part->mainList().head()) {
-        endPart();
-        part = nullptr;
-        lane = nullptr;
-    }
-    return true;
 }
 
 bool CMidiImport::run(const uint8_t* data, size_t size, CStr* message) {
@@ -351,33 +368,33 @@ bool CMidiImport::run(const uint8_t* data, size_t size, CStr* message) {
         *message = CStr(midiNotAFileText) + CStr(head.c_str());
         return false;
     }
-    if (size < 14) {
+    if (size < kHeaderBytes) {
         *message = midiInvalidFormatText;
         return false;
     }
-    const uint32_t headerLength = be32(data + 4);
+    // The header's length is not read: the chunks follow its six bytes.
     const int32_t division = static_cast<int16_t>(data[12] << 8 | data[13]);
     if (division <= 0) {
         *message = midiBadDivisionText;
         return false;
     }
-    // The chunks follow the header by its declared length (at least 6).
-    size_t at = 8 + std::max<size_t>(6, std::min<size_t>(headerLength, size - 8));
-    bool ok = true;
-    while (ok && size - at >= 8) {
-        const uint32_t tag = be32(data + at);
-        const size_t length = std::min<size_t>(be32(data + at + 4), size - at - 8);
-        at += 8;
-        if (tag == 0x4D54726B) {  // "MTrk"
-            CChunkReader r(data, at, at + length);
-            ok = readTrack(r, division, message);
+    CFileReader r(data, size);
+    r.at = kHeaderBytes;
+    TrackEnd end = trackEnded;
+    while (end == trackEnded && r.left() >= 8) {
+        const uint8_t* head = nullptr;
+        r.fixed(8, &head);
+        if (be32(head) == 0x4D54726B) {  // "MTrk"
+            end = readTrack(r, division, message);
+        } else {
+            const uint8_t* skipped = nullptr;
+            r.take(be32(head + 4), &skipped);
         }
-        at += length;
     }
-    if (part) endPart();
     recordChanges();
+    if (end == importStopped) return false;
     channelPass();
-    return ok;
+    return true;
 }
 
 }  // namespace
@@ -390,13 +407,14 @@ bool importMidiBytes(CSequencer* seq, CLane* lane, const uint8_t* data, size_t s
 }
 
 bool CSequencer::importMidiFile(CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick) {
+    // The import's messages stand alone: no caption, no owner.
     CMemStream file;
     if (!file.loadFromFile(path)) {
-        showMessage(CStr(""), CStr(midiNotAFileText));
+        engineMessage(CStr(midiNotAFileText));
         return false;
     }
     CStr message;
     const bool ok = importMidiBytes(this, lane, file.buffer, static_cast<size_t>(file.size), step, startTick, &message);
-    if (!message.isEmpty()) showMessage(CStr(""), message);
+    if (!message.isEmpty()) engineMessage(message);
     return ok;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "midi_file.h"
-
 void CMidiFileWriter::put32(uint32_t v, size_t at) {
     for (int i = 0; i < 4; i++) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
@@ -33,6 +31,7 @@ void CMidiFileWriter::beginTrack() {
     runningStatus = 0;
     lastTick = 0;
     pending.clear();
+    cursor = 0;
 }
 
 void CMidiFileWriter::endTrack() {
@@ -44,9 +43,9 @@ void CMidiFileWriter::endTrack() {
     trackCount++;
 }
 
-void CMidiFileWriter::writeTempo(int32_t delta, float bpm) {
+void CMidiFileWriter::writeTempo(int32_t delta, int32_t bpm) {
     writeVarLen(static_cast<uint32_t>(delta < 0 ? 0 : delta));
-    const uint32_t us = midiTempoMicroseconds(bpm);
+    const uint32_t us = 60000000u / static_cast<uint32_t>(bpm > 0 ? bpm : 1);
     const uint8_t b[] = {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8),
                          static_cast<uint8_t>(us)};
     bytes.insert(bytes.end(), b, b + sizeof b);
@@ -74,12 +73,28 @@ void CMidiFileWriter::writeChannelPrefix(int32_t channel) {
     bytes.insert(bytes.end(), b, b + sizeof b);
 }
 
-void CMidiFileWriter::addEvent(int32_t tick, uint32_t message) { pending.push_back(Pending{tick, message}); }
+void CMidiFileWriter::addEvent(int32_t tick, uint32_t message) {
+    // The list walk of a linked list, by binary search: the place after
+    // the last message of an earlier tick, unless the walk starts on a
+    // message of this tick (the last one queued, or the first of all).
+    size_t at = 0;
+    if (!pending.empty() && tick >= pending[0].tick) {
+        const size_t from = pending[cursor].tick <= tick ? cursor : 0;
+        if (pending[from].tick == tick) {
+            at = from + 1;
+        } else {
+            at = static_cast<size_t>(
+                std::lower_bound(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(), tick,
+                                 [](const Pending& p, int32_t t) { return p.tick < t; }) -
+                pending.begin());
+        }
+    }
+    pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(at), Pending{tick, message});
+    cursor = at;
+}
 
 void CMidiFileWriter::writePendingEvents() {
-    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.tick < b.tick; });
     for (const Pending& p : pending) writeEvent(p.message, p.tick);
-    pending.clear();
 }
 
 void CMidiFileWriter::writeEvent(uint32_t message, int32_t tick) {

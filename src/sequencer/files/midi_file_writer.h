@@ -17,16 +17,19 @@ public:
     void beginTrack();
     // End-of-track, then the track's length field and count.
     void endTrack();
-    // The microseconds nearest to the tempo (midiTempoMicroseconds).
-    void writeTempo(int32_t delta, float bpm);
+    // 60,000,000 / bpm microseconds a quarter (whole bpm, integer division).
+    void writeTempo(int32_t delta, int32_t bpm);
     void writeTimeSignature(int32_t delta, int32_t numerator, int32_t denominator);
     void writeTrackName(const CStr& name);
     void writeChannelPrefix(int32_t channel);
-    // Queues a channel message at a tick of the current track.
+    // Queues a channel message at a tick of the current track, in tick
+    // order before the queued messages of the same tick, except right
+    // after the last one queued when that has the same tick (a note-off
+    // queued right after its note-on of the same tick follows it). So a
+    // note-off of a part listed later still goes before a note-on of the
+    // same tick and key queued earlier.
     void addEvent(int32_t tick, uint32_t message);
-    // Writes the queued messages in tick order; of equal ticks, the one
-    // queued first goes first (a note-off queued right after its note-on
-    // of the same tick follows it).
+    // Writes the queued messages in their order.
     void writePendingEvents();
     void writeEvent(uint32_t message, int32_t tick);
     void writeVarLen(uint32_t value);
@@ -46,5 +49,6 @@ private:
     size_t trackLengthPosition = 0;
     uint32_t runningStatus = 0;
     int32_t lastTick = 0;
-    std::vector<Pending> pending;
+    std::vector<Pending> pending;  // in tick order
+    size_t cursor = 0;             // the one queued last
 };

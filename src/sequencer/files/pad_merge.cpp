@@ -32,9 +32,10 @@ std::vector<int> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads
     int count = before;  // the layer's pads once the step is applied
     for (size_t i = 0; i < pads.size(); ++i) {
         CDrumPad* pad = pads[i];
-        if (matches)
-            for (int k = 0; k < before && rows[i] < 0; ++k)
-                if (sameSampleZone(firstZoneOf(pad), firstZoneOf(layer->soundAt(k)))) rows[i] = k;
+        // The kit matched pad for pad: each pad's place is its own row. The
+        // first identical pad would give a second pad on the same sample
+        // (tuned, levelled or panned otherwise) the first one's sound.
+        if (matches) rows[i] = static_cast<int>(i);
         if (rows[i] >= 0 || count >= kSongMaxPads) {
             delete pad;
             continue;

@@ -80,7 +80,9 @@ CAudioPart* build(CRexSession& rex, CSequencer* seq, CLane* lane, const CStr& pa
     }
     CProject* project = seq->project;
     if (!lane || !lane->track || lane->track->trackType != kTrackAudio) {
-        lane = seq->linkTrack(kTrackAudio, step, -1);
+        // A track as the add-track command makes it; without a step (a
+        // song being built) it is linked at once.
+        lane = step ? seq->addTrack(kTrackAudio, seq->currentProgram(), step, -1) : seq->linkTrack(kTrackAudio, step, -1);
         if (!lane || !lane->track) return nullptr;
         seq->clearTrackSelection();
         lane->track->flags |= 0x401;

@@ -63,8 +63,8 @@ bool writeDeviceBlock(CStream* s, CComp* device);
 
 // Merges pads read from a preset or clip into the track's drum layer: when
 // the kit matches (as many pads, first zones identical position by
-// position) a pad identical to one already in the layer is replaced by it
-// (and deleted), every other one appended. Returns, for each pad, the row
+// position) each pad is replaced by the layer's pad in its place (and
+// deleted); otherwise every one is appended. Returns, for each pad, the row
 // in the layer that plays it (-1: dropped, the kit is full). The editor
 // height follows the pad count. With a step the pads and their channels
 // join the kit and the pad strip when it is applied, between blocks, and

@@ -132,13 +132,18 @@ void CProgram::jumpToPart(CMarkerPart* marker, bool select) {
     // between these writes (on the audio thread, live pattern keys, the
     // block holds it already).
     CProjectLock lock(root);
-    const bool patterns = sequencer->isPatternPlaying() || sequencer->isPatternMode();
-    if (!patterns || marker == wantedMarker) {
-        if (root) root->setPosition(marker->start);
-        else sequencer->setPosition(marker->start);
+    const bool patternMode = sequencer->isPatternMode();
+    // The wanted marker is the current one (the last chosen); the active
+    // one is the marker the loop plays.
+    if (marker == wantedMarker || (!patternMode && !loopOn)) {
+        // Only a song shown by its markers, outside a loop, goes there.
+        if (sequencer->options[kOptMarkerTrack] && !loopOn && !sequencer->options[kOptPatternMode]) {
+            if (root) root->setPosition(marker->start);
+            else sequencer->setPosition(marker->start);
+        }
         return;
     }
-    wantedMarker = marker;
+    // While a marker loops in playback the jump waits for its end.
     if (!started || !activeMarker) {
         activeMarker = marker;
         loopStart = marker->start;
@@ -146,7 +151,9 @@ void CProgram::jumpToPart(CMarkerPart* marker, bool select) {
         if (root) root->setPosition(marker->start);
         else sequencer->setPosition(marker->start);
     }
-    if (select && sequencer->isPatternMode()) {
+    wantedMarker = marker;
+    CPattern* current = static_cast<CPattern*>(patterns.getAt(currentPattern));
+    if (select && patternMode && (!current || current->marker != marker)) {
         int32_t i = 0;
         for (CPattern* p : listItems<CPattern>(this->patterns)) {
             if (p->marker == marker) {

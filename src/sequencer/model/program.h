@@ -70,9 +70,13 @@ public:
     void process(int frames, int offset);
     void routeLiveEvent(CMidiBuffer* out, CTrack* track, CMidiBufferEvent* event, bool thru);
     void emitEvent(CTrack* track, double tick, uint32_t message, CProgram* program, bool record, bool thru);
-    // Jumps to a marker (the arrangement's jump, the least playback needs):
-    // outside patterns the song position moves to its start; with patterns
-    // the marker becomes wanted and, when it is not playing, active.
+    // Jumps to a marker. Outside pattern mode with the loop off the song
+    // position moves to its start, and only while the marker track shows
+    // (its pattern row not); so does the wanted marker chosen again.
+    // Otherwise the marker becomes wanted and, unless a marker loops in
+    // playback, active, with the loop over its range and the position at
+    // its start; with select in pattern mode a pattern that plays it
+    // becomes current.
     void jumpToPart(CMarkerPart* marker, bool select);
     // GUI thread: the wanted pattern plays now instead of after the one
     // playing, from its start (the pattern list's double click).

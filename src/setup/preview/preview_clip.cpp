@@ -26,6 +26,9 @@ CAudioFile* renderClipPreview(const CStr& path, const CPreviewFormat& format) {
     const float rate = format.sampleRate >= 1.0f && format.sampleRate <= 1e6f ? format.sampleRate : 44100.0f;
     std::unique_ptr<CProject> root(new CProject(nullptr, true));
     root->readsSettings = false;
+    // Its tracks draw no colour from the palette: that is the window
+    // thread's, and the song's next track keeps the colour it would have.
+    root->setOption("rndTrackCol", 0);
     root->setSampleRate(rate);
     root->setBlockSize(kClipBlock);
     root->setTempo(format.tempo);

@@ -179,6 +179,7 @@ TEST_F(SongEditTest, ProcessMenuOfAnAudioRangeAndTheColourMenu) {
     CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
     song.clip(p, 0, memoryWave(88200, 44100), 0, 88199);
     p->flags = kPartSelected;
+    t->flags |= kTrackRowsOpen;  // a range is marked inside the open track
     song.seq->editState->rangeStart = 960;
     song.seq->editState->rangeEnd = 1920;
     song.seq->editState->rangePart = p;

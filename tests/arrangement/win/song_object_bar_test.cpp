@@ -273,6 +273,35 @@ TEST_F(SongBarTest, AnInstrumentTrackShowsChordsArpeggiatorAndItsMidiOutput) {
     EXPECT_EQ(voiceIn->owner->findMidiCable(keys->firstMidiOutput(), voiceIn), nullptr);
 }
 
+TEST_F(SongBarTest, TheChordsButtonTogglesEverySelectedTracksChordsOnItsOwn) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    a->flags |= kTrackSelected;
+    b->flags &= ~kTrackSelected;
+    open();
+    ASSERT_NE(a->chord, nullptr);
+    ASSERT_NE(b->chord, nullptr);
+    a->chord->setPower(1);
+    b->chord->setPower(0);
+    CControl* chords = byHint("Chords on/off");
+    ASSERT_NE(chords, nullptr);
+    const CRect r = chords->getRectInWindow();
+    clickAt(view, r.left + 6, r.top + 6);
+    EXPECT_EQ(a->chord->power, 0);
+    // With both tracks selected (the bar then shows no chord section) the
+    // button's action turns each track's chords the other way.
+    b->flags |= kTrackSelected;
+    b->chord->setPower(1);
+    song.seq->raiseChange(changeSeqSelection);
+    idle();
+    view->objectBar->onChordPower(nullptr);
+    EXPECT_EQ(a->chord->power, 1);
+    EXPECT_EQ(b->chord->power, 0);
+    view->objectBar->onChordPower(nullptr);
+    EXPECT_EQ(a->chord->power, 0);
+    EXPECT_EQ(b->chord->power, 1);
+}
+
 // An audio track: the audio input field's menu lists the components'
 // channels and toggles the cable into the track; the output field's menu
 // toggles the track's channel into a component's input; one step each.

@@ -1206,3 +1206,33 @@ TEST_F(PartEditorCommandsTest, AltDuringANoteDragTakesEffectWithoutAMouseMove) {
     EXPECT_EQ(static_cast<CMidiEvent*>(midi->firstEvent())->length, 480);
     EXPECT_EQ(lastStep(), CStr("Edit"));
 }
+
+TEST_F(PartEditorCommandsTest, CtrlArrowsMoveTheSelectedAutomationPointsWithTheNotes) {
+    song.note(midi, 960, 60, 100, 240, true);
+    song.point(midi, 4, 480, 0.5f, true);
+    song.point(midi, 4, 3840, 0.5f);
+    open(keys, midi);
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);  // 240
+    key(VK_RIGHT, {VK_CONTROL});
+    EXPECT_EQ(Song::ticks(midi)[0], 1200);
+    int64_t t = 0;
+    std::vector<int32_t> points;
+    for (CLaneEvent* e = midi->firstLaneEvent(4); e; e = nextEvent(e))
+        points.push_back(static_cast<int32_t>(t += e->delta));
+    EXPECT_EQ(points, (std::vector<int32_t>{720, 3840}));
+    EXPECT_EQ(lastStep(), CStr("Move"));
+}
+
+TEST_F(PartEditorCommandsTest, SteppingToAnEventOutOfViewCentresIt) {
+    song.note(midi, 0, 60, 100, 240, true);
+    song.note(midi, 6000, 60, 100, 240);
+    open(keys, midi);
+    editor->setZoom(256.0f, true);
+    idle();
+    ASSERT_EQ(editor->hScroll->position, 0);
+    key(VK_RIGHT);  // selects the note at 6000: 1600 pixels in
+    const int32_t w = editor->laneArea->width;
+    ASSERT_LT(w, 1600);
+    EXPECT_EQ(editor->hScroll->position, 1600 - w + w / 2);
+}

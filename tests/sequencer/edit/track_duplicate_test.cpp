@@ -6,6 +6,7 @@
 
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/device_components.h"
 #include "engine/midi_buffer.h"
 #include "instruments/synth.h"
 #include "sequencer/edit/track_duplicate.h"
@@ -76,6 +77,66 @@ TEST(TrackDuplicate, EachCopyLandsAfterItsSourceSelectedWithALaneInEveryProgram)
     EXPECT_EQ(b->flags & kTrackSelected, kTrackSelected);
 }
 
+TEST(TrackDuplicate, EachCopysPinsAndCablesAreThoseOfItsKind) {
+    OutSong song;
+    CAudioIn* in = new CAudioIn(song.root);
+    in->createPorts();
+    song.root->children.add(in);
+    CMidiIn* midiIn = new CMidiIn(song.root);
+    midiIn->createPorts();
+    song.root->children.add(midiIn);
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CTrack* drum = song.addTrack(kTrackDrum);
+    song.seq->clearTrackSelection();
+    for (CTrack* t : {inst, audio, drum}) t->flags |= kTrackSelected;
+    const int midiInputs = song.seq->midiInputs.count, channels = song.seq->outputChannels.count;
+    duplicateTracks(song.seq);
+    ASSERT_EQ(song.seq->trackCount(), 6);
+    CTrack* inst2 = song.seq->trackAt(1);
+    CTrack* audio2 = song.seq->trackAt(3);
+    CTrack* drum2 = song.seq->trackAt(5);
+    CSequencer* seq = song.seq;
+    auto fedBy = [](CComp* c, CChannel* ch) {
+        for (CAudioCable* a : listItems<CAudioCable>(c->audioCables))
+            if (a->sourceChannel == ch) return true;
+        return false;
+    };
+    auto fromMidiIn = [midiIn](CTrack* t) {
+        for (CMidiCable* m : listItems<CMidiCable>(t->midiCables))
+            if (m->sourcePin == midiIn->firstMidiOutput() && m->targetPin == t->firstMidiInput()) return true;
+        return false;
+    };
+    // An instrument copy: its MIDI input and output in the sequencer's
+    // lists, played from the MIDI In.
+    ASSERT_NE(inst2->firstMidiOutput(), nullptr);
+    EXPECT_GE(seq->midiInputs.indexOf(inst2->firstMidiInput()), 0);
+    EXPECT_GE(seq->midiOutputs.indexOf(inst2->firstMidiOutput()), 0);
+    EXPECT_TRUE(fromMidiIn(inst2));
+    // An audio copy: its channel to Audio Out and its input from Audio In
+    // in the lists; a MIDI input and output of its own that enter neither.
+    ASSERT_NE(audio2->firstMidiInput(), nullptr);
+    ASSERT_NE(audio2->firstMidiOutput(), nullptr);
+    EXPECT_EQ(seq->midiInputs.indexOf(audio2->firstMidiInput()), -1);
+    EXPECT_EQ(seq->midiOutputs.indexOf(audio2->firstMidiOutput()), -1);
+    EXPECT_FALSE(fromMidiIn(audio2));
+    EXPECT_GE(seq->audioInputs.indexOf(audio2->firstAudioInput()), 0);
+    EXPECT_GE(seq->outputChannels.indexOf(audio2->firstOutputChannel()), 0);
+    EXPECT_TRUE(fedBy(song.out, audio2->firstOutputChannel()));
+    ASSERT_EQ(audio2->audioCables.count, 1);
+    EXPECT_EQ(static_cast<CAudioCable*>(audio2->audioCables.getAt(0))->sourceChannel, in->firstOutputChannel());
+    // A drum copy: its channel to Audio Out, its MIDI input from MIDI In.
+    EXPECT_GE(seq->midiInputs.indexOf(drum2->firstMidiInput()), 0);
+    EXPECT_TRUE(fromMidiIn(drum2));
+    EXPECT_GE(seq->outputChannels.indexOf(drum2->firstOutputChannel()), 0);
+    EXPECT_TRUE(fedBy(song.out, drum2->firstOutputChannel()));
+    // Undone, the copies leave every list; the pins were the tracks'.
+    song.root->undo();
+    EXPECT_EQ(seq->trackCount(), 3);
+    EXPECT_EQ(seq->midiInputs.count, midiInputs);
+    EXPECT_EQ(seq->outputChannels.count, channels);
+}
+
 TEST(TrackDuplicate, ASynthesizerFedByThreeTracksIsCopiedOnceForTheThird) {
     OutSong song;
     CTrack* t1 = song.addTrack(kTrackInstrument);
@@ -109,6 +170,7 @@ TEST(TrackDuplicate, APadOf1000FramesLoopsFrom0To999OnItsOwnCopy) {
     CSampleZone* z = zoneOf(1000, 77);
     z->startFrame = 100;
     z->endFrame = 500;
+    z->rootKey = 48;
     song.seq->samplePool.add(z);
     CDrumPad* pad = padOn(drum, z);
     pad->channel->volume = 0.25f;
@@ -125,6 +187,9 @@ TEST(TrackDuplicate, APadOf1000FramesLoopsFrom0To999OnItsOwnCopy) {
     EXPECT_EQ(cz->endFrame, 999);
     EXPECT_EQ(cz->frameCount, 1000);
     EXPECT_EQ(std::memcmp(cz->data, z->data, 2000), 0);
+    // Only the sample is carried over: the zone keys as a new one does.
+    EXPECT_EQ(p->rootKey(0), 60);
+    EXPECT_EQ(p->channel->volume, 0.25f);
     EXPECT_GE(song.seq->samplePool.indexOf(cz), 0);
     // The copy's sample comes and goes with the step.
     song.root->undo();

@@ -161,3 +161,44 @@ TEST(ClipDrop, DrumClipsDropAndUndoWhileADeviceThreadPlaysTheKit) {
     EXPECT_GT(undone, 0);
     root->clearUndoHistory();
 }
+
+// A clip dropped where no lane takes it gets a track as the add-track
+// command makes one: an audio track with its MIDI output (what it feeds is
+// automated through it), an instrument track with its velocity lane.
+TEST(ClipDrop, ANewTrackForTheClipIsMadeAsTheAddTrackCommandMakesIt) {
+    presettest::OutSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CAudioFile* file = seqtest::memoryFile(std::vector<int16_t>(100, 7), 44100);
+    song.root->audioFiles.add(file);
+    CAudioPart* a = new CAudioPart;
+    CAudioEvent* e = newAudioEvent(nullptr);
+    e->sample = file;
+    e->regionEnd = 99;
+    a->insertEvent(0, e);
+    song.lane(audio)->parts.add(a);
+    CMidiPart* m = song.midiPart(inst, 0, 960);
+    song.note(m, 0, 60, 100, 240);
+    struct Case {
+        const char* what;
+        CPart* part;
+        CTrack* onto;
+        int32_t made;
+    };
+    for (const Case& c : {Case{"audio clip on an instrument track", a, inst, kTrackAudio},
+                          Case{"MIDI clip on an audio track", m, audio, kTrackInstrument}}) {
+        CMemStream clip;
+        writeClip(&clip, song.seq, c.part == a ? audio : inst, c.part);
+        const int tracks = song.seq->trackCount();
+        CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+        clip.seek(0, 0);
+        ASSERT_NE(readClip(song.seq, song.lane(c.onto), &clip, step, 0, kPluginsNever), nullptr) << c.what;
+        song.root->commitUndoStep(step, false);
+        ASSERT_EQ(song.seq->trackCount(), tracks + 1) << c.what;
+        CTrack* t = song.seq->trackAt(tracks);
+        EXPECT_EQ(t->trackType, c.made) << c.what;
+        EXPECT_EQ(t->flags & 0x401, 0x401) << c.what;
+        EXPECT_NE(t->firstMidiOutput(), nullptr) << c.what;
+        EXPECT_EQ(t->controllerLanes.count, 1) << c.what;
+    }
+}

@@ -91,6 +91,26 @@ TEST(ClipFile, AnAudioClipStartsAtZeroAndDropsWithItsOffsetAndLength) {
     EXPECT_EQ(song.root->audioFiles.count, files);
 }
 
+TEST(ClipFile, TheExportedPartIsTheLastLanesFirstSelectedOneAlsoInAClosedFolder) {
+    OutSong song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    folder->flags &= ~kTrackRowsOpen;  // closed: b's row is not shown
+    b->folder = folder;
+    CMidiPart* first = song.midiPart(a, 0, 960);
+    CMidiPart* second = song.midiPart(a, 960, 960);
+    CMidiPart* hidden = song.midiPart(b, 0, 960);
+    second->flags = 1;
+    first->flags = 0;
+    CTrack* which = nullptr;
+    EXPECT_EQ(clipExportPart(song.seq, &which), second);
+    EXPECT_EQ(which, a);
+    hidden->flags = 1;
+    EXPECT_EQ(clipExportPart(song.seq, &which), hidden);
+    EXPECT_EQ(which, b);
+}
+
 TEST(ClipFile, SampleEntriesAreBoundedAndKeepOnlyAFileName) {
     OutSong song;
     struct Entry {
@@ -143,7 +163,7 @@ TEST(ClipFile, ADrumClipOnItsOwnKitAddsNoPadAndOnAnotherAppendsAll) {
     song.seq->samplePool.add(b);
     padOn(drum, a);
     padOn(drum, b);
-    padOn(drum, a);  // shares a's sample
+    padOn(drum, a)->coarse = 7.0f;  // shares a's sample, tuned otherwise
     CDrumPart* p = new CDrumPart;
     p->length = 1920;
     p->flags = 1;
@@ -160,7 +180,9 @@ TEST(ClipFile, ADrumClipOnItsOwnKitAddsNoPadAndOnAnotherAppendsAll) {
     CPart* same = dropClip(song, m, laneOfTrack(song, drum), 960);
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(drum->drumLayer->sounds.count, 3);
-    EXPECT_EQ(drumRows(same), (std::vector<int>{0, 0}));  // pad 2 plays as the first identical pad
+    // Each event keeps its pad: pad 2's hit is not played by pad 0, whose
+    // sample is the same but whose tuning is not.
+    EXPECT_EQ(drumRows(same), (std::vector<int>{2, 0}));
 
     // Onto a drum track of another kit: every clip pad is appended.
     CTrack* other = song.addTrack(kTrackDrum);

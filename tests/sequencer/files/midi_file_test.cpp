@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_messages.h"
 #include "engine/undo.h"
 #include "sequencer/files/midi_file.h"
+#include "sequencer/files/midi_file_writer.h"
 #include "sequencer/model/song_parts.h"
 #include "test_support.h"
 #include "../playback/song_fixture.h"
@@ -40,8 +42,8 @@ Bytes smf(int format, int division, std::initializer_list<Bytes> tracks) {
     return r;
 }
 const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
-// The tempo of 483,870 microseconds a quarter, as imported.
-const float kTempo483870 = static_cast<float>(60000000.0 / 483870);
+// The tempo of 483,870 microseconds a quarter, as imported: whole bpm.
+const float kTempo483870 = 124.0f;
 
 struct Imported {
     bool ok;
@@ -160,7 +162,7 @@ TEST_F(MidoFiles, FormatOneWithAConductorTrackAt480) {
                                                                {1920, 0x642699, 480}}));
     EXPECT_EQ(firstPart(song, 0)->length, 3840);
     EXPECT_TRUE(firstPart(song, 0)->flags & kPartSelected);
-    // 483870 microseconds are 124.000248 bpm.
+    // 483870 microseconds are 124 bpm (60,000,000 / 483,870, whole).
     EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, kTempo483870}, {3840, 100.0f}}));
     EXPECT_EQ(meters(song), (std::vector<std::vector<int32_t>>{{0, 6, 8}, {4800, 4, 4}}));
     // Two filled tracks: each takes the one channel its events use.
@@ -238,83 +240,43 @@ TEST(MidiImport, EqualTemposOnceAndTemposKeptInRange) {
     const Bytes tempo0{0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00};        // would divide by zero
     const Bytes tempoSlow{0x87, 0x40, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF};  // 3.6 bpm
     const Bytes tempoFast{0x87, 0x40, 0xFF, 0x51, 0x03, 0x00, 0x10, 0x00};  // 14648 bpm
-    const Bytes tempoShort{0x00, 0xFF, 0x51, 0x01, 0x07};                   // read by its length
-    ASSERT_TRUE(import(song, smf(0, 960, {cat({tempo483870, tempo483870, tempo0, tempoShort, tempoSlow, tempoFast, kEnd})})).ok);
+    ASSERT_TRUE(import(song, smf(0, 960, {cat({tempo483870, tempo483870, tempo0, tempoSlow, tempoFast, kEnd})})).ok);
     EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, kTempo483870}, {960, 10.0f}, {1920, 250.0f}}));
     EXPECT_EQ(song.seq->trackCount(), 0);  // no channel event, no track
 }
 
-TEST(MidiTempo, EveryTempoAFileHoldsWithinTheSongsRangeComesBackAsTheSameMicroseconds) {
-    // 250 bpm is 240,000 microseconds, 10 bpm 6,000,000.
-    int wrong = 0;
-    for (uint32_t us = 240000; us <= 6000000; us++)
-        if (midiTempoMicroseconds(midiTempoBpm(us)) != us && ++wrong < 5) ADD_FAILURE() << us;
-    EXPECT_EQ(wrong, 0);
-    // Whole tempos are exact; the nearest microsecond, not the one below.
-    EXPECT_EQ(midiTempoMicroseconds(120.0), 500000u);
-    EXPECT_EQ(midiTempoMicroseconds(90.0), 666667u);
-    EXPECT_EQ(midiTempoMicroseconds(123.0), 487805u);
-    EXPECT_EQ(midiTempoBpm(0), 0.0f);
-}
-
-TEST(MidiImport, TemposKeepTheirFractionAndTheExportWritesTheSameMicrosecondsBack) {
-    // 90 and 123 bpm as files store them (rounded microseconds), and one
-    // a little above 124; a bar apart, then a note 30 quarters in.
-    struct Case {
-        uint32_t us;
-        double bpm;
-    };
-    const std::vector<Case> cases = {{666667, 89.99995}, {487805, 122.99998}, {483870, 124.000248}};
+TEST(MidiImport, WholeTemposAndEachDeltaScaledOnItsOwn) {
+    // 90 and 123 bpm as files store them (666,667 and 487,805 microseconds)
+    // come in as 89 and 122: 60,000,000 / microseconds, whole.
     Bytes tempoEvents;
-    for (size_t i = 0; i < cases.size(); i++) {
-        const uint32_t us = cases[i].us;
+    const uint32_t us[] = {666667, 487805, 483870};
+    for (size_t i = 0; i < 3; i++)
         tempoEvents = cat({tempoEvents, i ? Bytes{0x9E, 0x00} : Bytes{0x00},
-                           Bytes{0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8),
-                                 static_cast<uint8_t>(us)}});
-    }
+                           Bytes{0xFF, 0x51, 0x03, static_cast<uint8_t>(us[i] >> 16), static_cast<uint8_t>(us[i] >> 8),
+                                 static_cast<uint8_t>(us[i])}});
     Song song;
-    ASSERT_TRUE(import(song, smf(1, 960, {cat({tempoEvents, kEnd}),
-                                          cat({Bytes{0x81, 0xE1, 0x00, 0x90, 60, 100, 0x60, 60, 0}, kEnd})}))
-                    .ok);
-    const std::vector<std::pair<int32_t, float>> got = tempos(song);
-    ASSERT_EQ(got.size(), cases.size());
-    for (size_t i = 0; i < cases.size(); i++) {
-        EXPECT_EQ(got[i].first, static_cast<int32_t>(3840 * i));
-        EXPECT_NEAR(got[i].second, cases[i].bpm, 1e-4) << cases[i].us;
-    }
-    // Where the note plays: a bar at each tempo, then 22 quarters at the
-    // last, as the file's microseconds give it (whole bpm put it 46 ms late).
-    const double fileSeconds = (4.0 * 666667 + 4.0 * 487805 + 22.0 * 483870) / 1e6;
-    EXPECT_EQ(eventsOf(firstPart(song, 0)).at(0).tick, 28800);
-    EXPECT_NEAR(song.seq->ticksToSamples(0, 28800, 48000) / 48000.0, fileSeconds, 1e-5);
-
-    // Exported, the tempo track holds the same microseconds; read again,
-    // the same tempos.
-    const Bytes file = midiFileBytes(song.seq);
-    const std::vector<Bytes> tracks = trackChunks(file);
+    ASSERT_TRUE(import(song, smf(1, 960, {cat({tempoEvents, kEnd})})).ok);
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 89.0f}, {3840, 122.0f}, {7680, 124.0f}}));
+    // Exported, each is 60,000,000 / bpm microseconds again, whole.
+    const std::vector<Bytes> tracks = trackChunks(midiFileBytes(song.seq));
     ASSERT_GE(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0], cat({tempoEvents, kEnd}));
-    Song again;
-    ASSERT_TRUE(import(again, file).ok);
-    EXPECT_EQ(tempos(again), got);
-}
+    EXPECT_EQ(tracks[0], cat({Bytes{0x00, 0xFF, 0x51, 0x03, 0x0A, 0x49, 0x6D},        // 674,157 (89 bpm)
+                              Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0x81, 0x1B},  // 491,803 (122 bpm)
+                              Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0x62, 0x1E},  // 483,870 (124 bpm)
+                              kEnd}));
 
-TEST(MidiImport, TheFilesTimeIsScaledNotEachDelta) {
-    // At 384 a quarter a delta of 77 is 192.5 ticks: 100 notes in a row,
-    // each 77 long, end at 7700 x 2.5 = 19250, not 100 x 192 = 19200.
+    // At 384 a quarter a delta of 77 is 192.5 ticks, truncated to 192 on
+    // its own: 100 notes in a row, each 77 long, end at 100 x 2 x 192.
     Bytes events;
     for (int i = 0; i < 100; i++) events = cat({events, Bytes{0x00, 0x90, 60, 100, 0x4D, 0x80, 60, 0}});
-    Song song;
-    ASSERT_TRUE(import(song, smf(0, 384, {cat({events, kEnd})})).ok);
-    const std::vector<FileNote> ev = eventsOf(firstPart(song, 0));
+    Song notes;
+    ASSERT_TRUE(import(notes, smf(0, 384, {cat({events, kEnd})})).ok);
+    const std::vector<FileNote> ev = eventsOf(firstPart(notes, 0));
     ASSERT_EQ(ev.size(), 100u);
     for (int i = 0; i < 100; i++) {
-        // Each time truncated on its own: the error stays below a tick.
-        const int32_t on = 77 * i * 960 / 384, off = 77 * (i + 1) * 960 / 384;
-        ASSERT_EQ(ev[static_cast<size_t>(i)].tick, on) << i;
-        ASSERT_EQ(ev[static_cast<size_t>(i)].length, off - on) << i;
+        ASSERT_EQ(ev[static_cast<size_t>(i)].tick, 192 * i) << i;
+        ASSERT_EQ(ev[static_cast<size_t>(i)].length, 192) << i;
     }
-    EXPECT_EQ(ev.back().tick + ev.back().length, 19250);
 }
 
 TEST(MidiImport, MetersANoBarCanHaveAreDropped) {
@@ -322,9 +284,8 @@ TEST(MidiImport, MetersANoBarCanHaveAreDropped) {
     ASSERT_TRUE(import(song, smf(0, 960, {cat({Bytes{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08},
                                                  Bytes{0x00, 0xFF, 0x58, 0x04, 0x00, 0x02, 0x18, 0x08},   // numerator 0
                                                  Bytes{0x00, 0xFF, 0x58, 0x04, 0x04, 0xFF, 0x18, 0x08},   // power 255
-                                                 Bytes{0x00, 0xFF, 0x58, 0x01, 0x04},                     // too short
                                                  Bytes{0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08},   // same again
-                                                 Bytes{0x87, 0x40, 0xFF, 0x58, 0x02, 0x02, 0x01}, kEnd})}))
+                                                 Bytes{0x87, 0x40, 0xFF, 0x58, 0x04, 0x02, 0x01, 0x18, 0x08}, kEnd})}))
                     .ok);
     EXPECT_EQ(meters(song), (std::vector<std::vector<int32_t>>{{0, 6, 8}, {960, 2, 2}}));
 }
@@ -362,29 +323,33 @@ TEST(MidiImport, RefusedFilesAndStoppedImports) {
         bool ok;
         const char* message;
         int tracks;
+        size_t events;  // in the first track's part
     };
     const Bytes note{0x00, 0x90, 60, 100, 0x60, 60, 0};
+    Bytes longHeader = smf(0, 960, {cat({note, kEnd})});
+    longHeader[7] = 100;  // the header's length is not read
     const std::vector<Case> cases = {
-        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false, "Not a MIDI file RIFF", 0},
-        {"short", Bytes{'M', 'T'}, false, "Not a MIDI file MT", 0},
-        {"SMPTE division", smf(0, 0xE728, {cat({note, kEnd})}), false, midiBadDivisionText, 0},
-        {"division 0", smf(0, 0, {cat({note, kEnd})}), false, midiBadDivisionText, 0},
+        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false, "Not a MIDI file RIFF", 0, 0},
+        {"short", Bytes{'M', 'T'}, false, "Not a MIDI file MT", 0, 0},
+        {"SMPTE division", smf(0, 0xE728, {cat({note, kEnd})}), false, midiBadDivisionText, 0, 0},
+        {"division 0", smf(0, 0, {cat({note, kEnd})}), false, midiBadDivisionText, 0, 0},
+        {"header length ignored", longHeader, true, "", 1, 1},
         // A data byte with no status before it stops the import; what came
         // before stays.
         {"data without status", smf(1, 960, {cat({Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}), Bytes{0x00, 0x40, 0x40}}),
-         false, midiInvalidFormatText, 0},
+         false, midiInvalidFormatText, 0, 0},
         // A truncated track keeps the events it completed.
-        {"truncated", smf(0, 960, {cat({note, Bytes{0x00, 0x90, 62}})}), true, "", 1},
+        {"truncated", smf(0, 960, {cat({note, Bytes{0x00, 0x90, 62}})}), true, "", 1, 1},
         // A length field beyond the file: the track ends with the file.
-        {"chunk past the end", cat({smf(0, 960, {}), Bytes{'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}, note}), true, "", 1},
-        // Events are read inside their chunk only: the second note lies
-        // outside the declared length and becomes a chunk tag.
-        {"events bounded by the chunk",
-         cat({smf(0, 960, {}), Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 7}, note, Bytes{0x00, 0x90, 61, 100}}), true, "", 1},
-        // Variable-length numbers end after four bytes.
-        {"endless delta", smf(0, 960, {cat({note, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 61, 100}})}), true, "", 1},
-        // A name longer than its chunk is not read.
-        {"long name", smf(0, 960, {Bytes{0x00, 0xFF, 0x03, 0x8F, 0xFF, 0xFF, 0x7F, 'x'}}), true, "", 0},
+        {"chunk past the end", cat({smf(0, 960, {}), Bytes{'M', 'T', 'r', 'k', 0x7F, 0xFF, 0xFF, 0xFF}, note}), true, "", 1, 1},
+        // Events run to the end-of-track, past their chunk's length.
+        {"events past the chunk's length",
+         cat({smf(0, 960, {}), Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 7}, note, Bytes{0x00, 0x90, 61, 100}, kEnd}), true, "", 1, 2},
+        // A variable-length number takes as many bytes as say so; the time
+        // stays within range.
+        {"endless delta", smf(0, 960, {cat({note, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 61, 100}})}), true, "", 1, 2},
+        // A name longer than the file: the bytes the file has.
+        {"long name", smf(0, 960, {Bytes{0x00, 0xFF, 0x03, 0x8F, 0xFF, 0xFF, 0x7F, 'x'}}), true, "", 1, 0},
     };
     for (const Case& c : cases) {
         Song song;
@@ -395,17 +360,40 @@ TEST(MidiImport, RefusedFilesAndStoppedImports) {
         if (std::string(c.what) == "data without status") {
             EXPECT_EQ(tempos(song).size(), 1u);
         }
-        if (c.tracks) {
+        if (std::string(c.what) == "long name") {
+            EXPECT_STREQ(song.seq->trackAt(0)->getName().text(), "x");
+        }
+        if (c.events) {
             std::vector<FileNote> ev = eventsOf(firstPart(song, 0));
-            ASSERT_FALSE(ev.empty()) << c.what;
+            ASSERT_EQ(ev.size(), c.events) << c.what;
             EXPECT_EQ(ev[0], (FileNote{0, 0x643C90, 96})) << c.what;
         }
     }
 }
 
-TEST(MidiImport, OpenNotesEndWithTheirPartAndHugeDeltasStayInRange) {
+std::vector<std::string> midiToldTexts;
+
+TEST(MidiImport, AFileThatIsNoMidiFileIsToldAloneWithItsFirstFourBytes) {
     Song song;
-    // A note that is never closed lasts to the end of its part; a delta of
+    const std::string path = testTempDir() + "sound.wav";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "RIFF" << std::string(40, '\0');
+    }
+    midiToldTexts.clear();
+    setEngineMessageSink([](const CStr& text) { midiToldTexts.push_back(text.text()); });
+    CUndoAction* step = song.root->beginUndoStep(CStr("Import"), song.seq, 0x10);
+    EXPECT_FALSE(song.seq->importMidiFile(nullptr, CStr(path.c_str()), step, 0));
+    song.root->commitUndoStep(step, true);
+    setEngineMessageSink(nullptr);
+    // A message box of its own: no caption before the text.
+    EXPECT_EQ(midiToldTexts, (std::vector<std::string>{"Not a MIDI file RIFF"}));
+    EXPECT_EQ(song.seq->trackCount(), 0);
+}
+
+TEST(MidiImport, OpenNotesKeepLengthMinusOneAndHugeDeltasStayInRange) {
+    Song song;
+    // A note-on without a matching note-off keeps length -1; a delta of
     // 2^28 - 1 at division 1 would overflow 32 bits when scaled.
     ASSERT_TRUE(import(song, smf(0, 1, {cat({Bytes{0x00, 0x90, 60, 100}, Bytes{0x00, 0x90, 62, 100, 0x00, 62, 0},
                                                Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xB0, 7, 100}, kEnd})}))
@@ -413,7 +401,7 @@ TEST(MidiImport, OpenNotesEndWithTheirPartAndHugeDeltasStayInRange) {
     CPart* p = firstPart(song, 0);
     const std::vector<FileNote> ev = eventsOf(p);
     ASSERT_EQ(ev.size(), 3u);
-    EXPECT_EQ(ev[0].length, p->length);
+    EXPECT_EQ(ev[0].length, -1);
     EXPECT_EQ(ev[1].length, 0);
     EXPECT_GT(ev[2].tick, 0);
     EXPECT_EQ(p->length % 960, 0);
@@ -456,7 +444,7 @@ TEST(MidiExport, HeaderMetersAndTheSoloedTrackOnly) {
                                 0x00, 0xFF, 0x2F, 0x00}));
 }
 
-TEST(MidiExport, LoopRangeCutsNotesAndOpenNotesEndWithThePart) {
+TEST(MidiExport, LoopRangeCutsNotesAndAnOpenNotePlaysATick) {
     Song song;
     CTrack* a = song.addTrack(kTrackInstrument);
     a->midiChannel = -1;
@@ -465,7 +453,7 @@ TEST(MidiExport, LoopRangeCutsNotesAndOpenNotesEndWithThePart) {
     song.note(p, 11000, 62, 100, 2000);   // runs past the loop end: cut at 7680
     song.note(p, 1000, 64, 100, 100);     // before the loop
     CMidiPart* q = song.midiPart(a, 15360, 1920);
-    song.note(q, 15360, 65, 100, -1);     // open: ends with its part
+    song.note(q, 15360, 65, 100, -1);     // open: a tick, as the song plays it
     song.program()->loopOn = 1;
     song.program()->loopStart = 3840;
     song.program()->loopEnd = 11520;
@@ -483,10 +471,59 @@ TEST(MidiExport, LoopRangeCutsNotesAndOpenNotesEndWithThePart) {
     tracks = trackChunks(midiFileBytes(song.seq));
     ASSERT_EQ(tracks.size(), 3u);
     const Bytes& all = tracks[2];
-    // The open note's off lies at the part's end, 1920 after its on.
-    const Bytes tail{0x8F, 0x00, 65, 0, 0x00, 0xFF, 0x2F, 0x00};
+    // The open note's off follows its on by a tick, never before it.
+    const Bytes tail{65, 100, 0x01, 65, 0, 0x00, 0xFF, 0x2F, 0x00};
     ASSERT_GE(all.size(), tail.size());
     EXPECT_EQ(Bytes(all.end() - tail.size(), all.end()), tail);
+}
+
+TEST(MidiExport, PendingEventsGoBeforeTheirTickUnlessRightAfterTheOneQueuedLast) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, uint32_t>> added;  // tick, message (data1 names it)
+        std::vector<int> order;                           // data1 as written
+    };
+    auto on = [](int n) { return packMidi(0x90, n, 100); };
+    const std::vector<Case> cases = {
+        {"in order", {{0, on(1)}, {10, on(2)}, {20, on(3)}}, {1, 2, 3}},
+        {"below the head", {{10, on(1)}, {0, on(2)}}, {2, 1}},
+        // An equal tick goes before the ones already there...
+        {"equal, later", {{0, on(1)}, {10, on(2)}, {20, on(3)}, {10, on(4)}}, {1, 4, 2, 3}},
+        // ...but right after the one queued last when that has its tick.
+        {"after the last queued", {{10, on(1)}, {10, on(2)}, {10, on(3)}}, {1, 2, 3}},
+        // The walk from the head stops on a head of the same tick.
+        {"head of the same tick", {{0, on(1)}, {20, on(2)}, {0, on(3)}}, {1, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        CMidiFileWriter w;
+        w.beginTrack();
+        for (const std::pair<int32_t, uint32_t>& a : c.added) w.addEvent(a.first, a.second);
+        const size_t before = w.bytes.size();
+        w.writePendingEvents();
+        std::vector<int> order;
+        const Bytes written(w.bytes.begin() + static_cast<std::ptrdiff_t>(before), w.bytes.end());
+        for (size_t i = 0; i < written.size(); i++)
+            if (written[i] == 100 && i > 0) order.push_back(written[i - 1]);
+        EXPECT_EQ(order, c.order) << c.what;
+    }
+}
+
+TEST(MidiExport, ANoteOffGoesBeforeANoteOnOfItsTickWhateverThePartOrder) {
+    // The lane lists the later part first: its note-on at 3840 is queued
+    // before the earlier part's note-off at 3840, of the same key. Written
+    // the other way round, a device with one voice a key would silence the
+    // new note at once.
+    Song song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    a->midiChannel = -1;
+    song.note(song.midiPart(a, 3840, 3840), 3840, 60, 100, 480);
+    song.note(song.midiPart(a, 0, 3840), 0, 60, 90, 3840);
+    song.program()->loopOn = 0;
+    const std::vector<Bytes> tracks = trackChunks(midiFileBytes(song.seq));
+    ASSERT_EQ(tracks.size(), 3u);
+    const Bytes name{0x00, 0xFF, 0x03, 0x0A, 'i', 'n', 's', 't', 'r', 'u', 'm', 'e', 'n', 't'};
+    EXPECT_EQ(Bytes(tracks[2].begin() + static_cast<std::ptrdiff_t>(name.size()), tracks[2].end()),
+              (Bytes{0x00, 0x90, 60, 90, 0x9E, 0x00, 60, 0, 0x00, 60, 100, 0x83, 0x60, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
 }
 
 TEST(MidiExport, ExportIsASafeSave) {

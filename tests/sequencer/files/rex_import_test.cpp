@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/project.h"
+#include "engine/undo.h"
 #include "sequencer/files/rex_import.h"
 #include "sequencer/model/event_list.h"
 #include "sequencer/model/lane.h"
@@ -128,6 +129,28 @@ TEST(RexImport, EighthSlicesBecomeEventsOnConsecutiveRegionsOfOneFile) {
     EXPECT_EQ(static_cast<CAudioEvent*>(again->mainList().head())->sample, file);
     EXPECT_EQ(song.root->audioFiles.count, files);
     EXPECT_EQ(song.seq->trackCount(), tracks + 1);  // dropped on the audio track: that one
+}
+
+TEST(RexImport, ADroppedLoopsNewAudioTrackIsMadeAsTheAddTrackCommandMakesIt) {
+    Rex rex;
+    ASSERT_TRUE(rex.ok);
+    OutSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    inst->flags |= 1;  // selected: the new track alone is afterwards
+    const std::string path = loopFile("Drop.rx2", 2, {Slice{0, 50, 0.25f, 0.0f}, Slice{15360, 50, 0.25f, 0.0f}});
+    CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+    CAudioPart* part = importRexLoopWith(rex.api, song.seq, song.lane(inst), CStr(path.c_str()), step, 0);
+    song.root->commitUndoStep(step, false);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(song.seq->trackCount(), 2);
+    CTrack* made = song.seq->trackAt(1);
+    EXPECT_EQ(made->trackType, kTrackAudio);
+    EXPECT_EQ(made->flags & 0x401, 0x401);
+    EXPECT_EQ(inst->flags & 1, 0);
+    // Its MIDI output automates what the track feeds, as on any audio track.
+    EXPECT_NE(made->firstMidiOutput(), nullptr);
+    EXPECT_EQ(made->controllerLanes.count, 1);
+    EXPECT_EQ(song.lane(made)->parts.indexOf(part), 0);
 }
 
 TEST(RexImport, PositionsTruncateAndTheLengthGrowsByQuarters) {

@@ -463,3 +463,67 @@ TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
     EXPECT_EQ(song.seq->tempoPartAt(5000), tempo);
     EXPECT_EQ(song.root->undoList.count, steps);
 }
+
+TEST(Markers, AJumpFollowsTheMarkerTrackTheLoopAndPatternMode) {
+    Song song;
+    CProgram* p = song.program();
+    CMarkerPart* a = addMarker(p, 0, 3840, "verse");
+    CMarkerPart* b = addMarker(p, 3840, 3840, "chorus");
+    CMarkerPart* c = addMarker(p, 7680, 1920, "bridge");
+    p->loopOn = 0;
+    p->loopStart = 100;
+    p->loopEnd = 200;
+    song.seq->setPosition(960);
+    // The marker track hidden and the loop off: nothing at all.
+    p->jumpToPart(b, true);
+    EXPECT_EQ(static_cast<double>(p->position), 960.0);
+    EXPECT_EQ(p->wantedMarker, nullptr);
+    // Shown (the pattern row not): the position goes to the marker; the
+    // loop and the markers stay.
+    song.seq->options[kOptMarkerTrack] = 1;
+    p->jumpToPart(b, true);
+    EXPECT_EQ(static_cast<double>(p->position), 3840.0);
+    EXPECT_EQ(p->wantedMarker, nullptr);
+    EXPECT_EQ(p->loopStart, 100);
+    // The loop on, the marker track hidden again: the loop takes the
+    // marker's range, the position its start; it is chosen and looped.
+    song.seq->options[kOptMarkerTrack] = 0;
+    p->loopOn = 1;
+    p->jumpToPart(c, true);
+    EXPECT_EQ(p->loopStart, 7680);
+    EXPECT_EQ(p->loopEnd, 9600);
+    EXPECT_EQ(static_cast<double>(p->position), 7680.0);
+    EXPECT_EQ(p->wantedMarker, c);
+    EXPECT_EQ(p->activeMarker, c);
+    // The chosen marker again: nothing (the loop is on).
+    p->loopStart = 0;
+    p->jumpToPart(c, true);
+    EXPECT_EQ(p->loopStart, 0);
+    // Playing with a marker looping: the jump is queued, the loop stays.
+    p->loopStart = 7680;
+    p->started = 1;
+    p->jumpToPart(a, true);
+    EXPECT_EQ(p->wantedMarker, a);
+    EXPECT_EQ(p->activeMarker, c);
+    EXPECT_EQ(p->loopStart, 7680);
+    p->started = 0;
+}
+
+TEST(Markers, AJumpInPatternModeKeepsACurrentPatternOfThatMarker) {
+    Song song;
+    CProgram* p = song.program();
+    CMarkerPart* a = addMarker(p, 0, 3840, "verse");
+    CMarkerPart* b = addMarker(p, 3840, 3840, "chorus");
+    for (CMarkerPart* m : {a, b, a}) p->patterns.add(new CPattern(m));
+    song.seq->options[kOptMarkerTrack] = song.seq->options[kOptPatternMode] = 1;
+    p->loopOn = 0;
+    p->currentPattern = 2;
+    p->jumpToPart(a, true);
+    EXPECT_EQ(p->currentPattern, 2);  // pattern 2 plays the verse already
+    EXPECT_EQ(p->wantedMarker, a);
+    p->jumpToPart(b, true);
+    EXPECT_EQ(p->currentPattern, 1);
+    p->jumpToPart(a, false);
+    EXPECT_EQ(p->currentPattern, 1);
+    EXPECT_EQ(p->wantedMarker, a);
+}

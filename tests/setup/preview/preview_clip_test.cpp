@@ -8,6 +8,7 @@
 #include "engine/settings_file.h"
 #include "framework/base/mem_stream.h"
 #include "preview_clip_fixture.h"
+#include "sequencer/model/add_track.h"
 #include "setup/preview/preview_load.h"
 
 using namespace previewtest;
@@ -69,6 +70,13 @@ TEST(PreviewClip, TheClipsRootNeverOpensTheSettingsFileAndLeavesTheCurrentProjec
     EXPECT_EQ(rig.info(), "c.qvc");
     ASSERT_TRUE(rig.player->getSound());
     EXPECT_EQ(rig.root->audioFiles.count, 0);  // the clip's sample went with its own root
+    // The clip's track took no colour of the song's palette.
+    const int32_t taken = nextTrackColour();
+    delete renderClipPreview(CStr(path.c_str()), CPreviewFormat());
+    // Seven more of the palette's eight colours bring it round to the one
+    // taken before, unless the preview took one too.
+    for (int i = 0; i < 7; ++i) nextTrackColour();
+    EXPECT_EQ(nextTrackColour(), taken);
     CMemStream after;
     ASSERT_TRUE(after.loadFromFile(CStr(ini.c_str())));
     EXPECT_EQ(after.getSize(), 13);

@@ -82,7 +82,8 @@ TEST(PreviewThreads, ClipsRenderOnTheLoaderWhileTheGuiEditsTheRealProject) {
     });
     for (int i = 0; i < 60 || rendered.load() < 3; ++i) {
         CUndoAction* step = root.beginUndoStep(CStr("Add Track"), seq, 0x10);
-        seq->linkTrack(i % 2 ? kTrackAudio : kTrackInstrument, step, -1);
+        // As the add-track command does: each track takes the palette's next colour.
+        seq->addTrack(i % 2 ? kTrackAudio : kTrackInstrument, seq->currentProgram(), step, -1);
         root.commitUndoStep(step, false);
         if (i % 3 == 2) root.undo();
         if (i > 2000) break;
