@@ -54,7 +54,7 @@ CAudioStartup configureAudioDevice(CIniFile* ini, CStartupDevice* device, void (
     return result;
 }
 
-int32_t recordBitsSetting(CIniFile* ini) {
-    const int bits = ini->readInt(CStr("audio"), CStr("recbits"), 16);
+int32_t recordBitsSetting(CIniFile* ini, int32_t current) {
+    const int bits = ini->readInt(CStr("audio"), CStr("recbits"), current);
     return bits == 24 || bits == 32 ? bits : 16;
 }

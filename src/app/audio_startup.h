@@ -45,6 +45,6 @@ struct CAudioStartup {
 CAudioStartup configureAudioDevice(CIniFile* ini, CStartupDevice* device, void (*noDriverMessage)(void*),
                                    void* context);
 
-// [audio] "recbits": the bit depth of recorded takes, 16 when the key holds
-// anything but 16, 24 or 32.
-int32_t recordBitsSetting(CIniFile* ini);
+// [audio] "recbits": the bit depth of recorded takes; current when the key
+// is missing, 16 when it holds anything but 16, 24 or 32.
+int32_t recordBitsSetting(CIniFile* ini, int32_t current);

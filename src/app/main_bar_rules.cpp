@@ -75,10 +75,9 @@ CStr timeDisplayText(CProject* p, int32_t mode) {
     CSequencer* seq = songOf(p);
     CProgram* program = seq ? seq->currentProgram() : nullptr;
     const double rate = p->sampleRate > 0.0f ? p->sampleRate : 44100.0;
-    if (seq && seq->isPatternMode()) {
-        // Patterns loop and switch ranges, so the position says little: the
-        // time since playback started instead, 0 while stopped. The marker
-        // track alone leaves the song's position shown.
+    if (seq && seq->options[kOptMarkerTrack]) {
+        // Markers and patterns loop and switch ranges, so the position says
+        // little: the time since playback started instead, 0 while stopped.
         const double elapsed = seq->playingFlag.load() ? seq->runningTime : 0.0;
         return clockText(p->ticksToSamples(elapsed) / rate);
     }

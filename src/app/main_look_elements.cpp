@@ -99,6 +99,8 @@ bool registered(CLookElements* look, const CLookElement* e) {
     return false;
 }
 
+void setButtonShape(CLookElement* e);
+
 void setDefaults(CLookElement* e) {
     const Color text = colorWhite, frame = rgbColor(0x80, 0x80, 0x80), symbol = rgbColor(0xFE, 0x7F, 0x00);
     if (e == &lookMainBar) {
@@ -178,13 +180,39 @@ void setDefaults(CLookElement* e) {
         e->setFillColor(rgbColor(48, 48, 48));
         e->setFrame(1, frame);
     }
-    // The button-like elements have rounded corners.
-    const CLookElement* rounded[] = {&lookTrackControlsPushed, &lookTrackMute, &lookTrackMutePushed, &lookTrackSolo,
-                                     &lookTrackSoloPushed, &lookCompsItems, &lookCompsItemsSelected, &lookMixMute,
-                                     &lookMixMutePushed, &lookMixSolo, &lookMixSoloPushed, &lookDisplay,
-                                     &lookSamplerWave, &lookSamplerFader};
+    setButtonShape(e);
+}
+
+// The button-like elements have rounded corners.
+void setButtonShape(CLookElement* e) {
+    const CLookElement* rounded[] = {&lookTrackControls, &lookTrackControlsPushed, &lookTrackMute, &lookTrackMutePushed,
+                                     &lookCompsItems,    &lookCompsItemsSelected,  &lookMixMute,   &lookMixMutePushed,
+                                     &lookFXs,           &lookDisplay,             &lookSamplerWave, &lookSamplerFader};
     for (const CLookElement* r : rounded)
         if (r == e) e->setShape(1);
+}
+
+// The views register their own elements with the defaults they are drawn
+// with; of the program's defaults these take the shape and the selection's
+// fill and frame.
+void setViewDefaults(CLookElement* e) {
+    setButtonShape(e);
+    if (e == &lookSelection) {
+        e->setFillColor(rgbColor(0xFE, 0x7F, 0x00));
+        e->setFrame(1, e->frameColor);
+    }
+}
+
+// The look's table lists the program's elements in the order above, even
+// those the views registered first: their places are dealt out again.
+void putInTableOrder(CLookElements* look) {
+    int places[kMainLookElements];
+    int found = 0;
+    for (int i = 0; i < look->elementCount && found < kMainLookElements; ++i)
+        for (const Entry& t : kTable)
+            if (look->elements[i] == t.element) places[found++] = i;
+    if (found != kMainLookElements) return;
+    for (int k = 0; k < kMainLookElements; ++k) look->elements[places[k]] = kTable[k].element;
 }
 
 }  // namespace
@@ -193,13 +221,19 @@ const char* mainLookElementName(int i) { return i >= 0 && i < kMainLookElements 
 
 bool registerMainLookElements(CLookElements* look) {
     if (!look) return false;
+    bool fresh[kMainLookElements];
+    for (int i = 0; i < kMainLookElements; ++i) fresh[i] = !registered(look, kTable[i].element);
     // The views' own elements keep the defaults they are drawn with; the
     // song window's come back with every reset here too.
     registerViewLookElements(look);
     registerSongLookElements(look);
     bool all = true;
-    for (const Entry& t : kTable) {
-        if (registered(look, t.element)) continue;
+    for (int i = 0; i < kMainLookElements; ++i) {
+        const Entry& t = kTable[i];
+        if (registered(look, t.element)) {
+            if (fresh[i]) setViewDefaults(t.element);
+            continue;
+        }
         if (!look->addElement(CStr(t.name), t.element, t.flags, t.cacheWidth, t.cacheHeight)) {
             all = false;
             continue;
@@ -207,5 +241,6 @@ bool registerMainLookElements(CLookElements* look) {
         t.element->copyFrom = t.copies;
         setDefaults(t.element);
     }
+    putInTableOrder(look);
     return all;
 }

@@ -200,6 +200,9 @@ public:
     // A page tab's click switches at the next timer tick: the switch
     // rebuilds the bar, which deletes the tab whose handler runs.
     int32_t pendingPage = -1;
+    // A right click's page menu waits with it, at the click's screen point.
+    bool pendingPageMenu = false;
+    CPoint pendingPageMenuAt = {0, 0};
     void showMetronomeMenu(CControl* sender);
     void onMetronomeItem(CControl* item);
     void duplicateComponents();
@@ -223,10 +226,15 @@ public:
     void deletePage(CDockPage* page);
     void renamePage(CDockPage* page);
     void onPageCommand(CControl* item);
+    // The page tabs' right-click menu ("Add", "Delete", "Rename...") at
+    // the mouse, or at a screen point.
     void showPageMenu(CControl* sender);
+    void showPageMenuAt(CPoint at);
     void priorPageCommand();
     void nextPageCommand();
     void onTabWheel(int delta);
+    // The wheel anywhere over the tab strip.
+    bool onTabStripWheel(CControl* strip, int x, int y, int modifiers, int delta, int extra);
     void onTabMouseDown(CControl* tabs, int x, int y, int buttons);
     void onTabMouseMove(CControl* tabs, int x, int y, int buttons);
     void onTabMouseUp(CControl* tabs, int x, int y, int buttons);
@@ -240,6 +248,9 @@ public:
     // page control of its own (setup/win/modular_view.h).
     void paintClient(CControl* sender, CCanvas* canvas, CRect r);
     void paintIcon(CControl* window, CCanvas* canvas, CRect r);
+    // The caption bar: the "caption" element only while active and the main
+    // bar has no fill, the icon at the left, then the window's name.
+    void paintCaptionBar(CControl* bar, CCanvas* canvas, CRect r);
     void updateImages();
 
     // The main bar (35 pixels across the top), its second strip when the
@@ -304,8 +315,9 @@ public:
     // Places the browser and its splitter; the content's left edge.
     int placeBrowser(int bottom);
     void onBrowserSplitter(CControl* splitter);
-    // The idle's browser steps: the pool's bit and the browser's own idle.
-    void browserIdle();
+    // The idle's browser refresh (change bit 0x400000): the audio pool's
+    // branch is read again.
+    void browserRefresh();
     // Re-reads the tabs of the library categories in the mask (bit = code).
     void browserLibraryChanged(uint32_t categories);
     void saveBrowserState();
@@ -325,6 +337,9 @@ public:
     int32_t& currentPage;
     CPageTabs* pageTabs = nullptr;
     int32_t editorTabsMenu = 1;
+    // Where the pages start below the bars (the bottom of the spacer under
+    // the tab strip): 4, or 28 with the tab strip.
+    int32_t tabSpacerBottom = 4;
     bool modularSetup = false;
     bool saveBusy = false;
     bool updateCheckStarted = false;

@@ -17,10 +17,11 @@
 
 namespace {
 
-int32_t storedChoice(CProject* project, const char* name, int32_t def, int32_t hi) {
+// Kept as stored: a value out of range selects no row and makes an
+// instrument track at the top (addTrackType, addTrackPlace).
+int32_t storedChoice(CProject* project, const char* name, int32_t def) {
     COption* o = project ? findNamedValue(&project->options, CStr(name)) : nullptr;
-    const int32_t v = o ? o->value : def;
-    return std::min(hi, std::max(0, v));
+    return o ? o->value : def;
 }
 
 constexpr int32_t kTrackScrollIntoView = 0x400;
@@ -45,8 +46,8 @@ void nameApart(CSequencer* seq, CTrack* t, const std::vector<CTrack*>& earlier) 
 
 CAddTrackChoices readAddTrackChoices(CProject* project) {
     CAddTrackChoices c;
-    c.kind = storedChoice(project, "add-track-type", kAddDrum, kAddMidi);
-    c.position = storedChoice(project, "add-track-pos", kPlaceBelowSelected, kPlaceBottom);
+    c.kind = storedChoice(project, "add-track-type", kAddDrum);
+    c.position = storedChoice(project, "add-track-pos", kPlaceBelowSelected);
     return c;
 }
 

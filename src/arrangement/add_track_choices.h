@@ -16,14 +16,15 @@ struct CAddTrackChoices {
     int32_t position = kPlaceBelowSelected;  // "add-track-pos"
 };
 
-// The remembered kind and position (defaults when missing; a stored value
-// out of range is clamped into it), count 1.
+// The remembered kind and position (defaults when missing, a stored value
+// out of range kept as it is), count 1.
 CAddTrackChoices readAddTrackChoices(CProject* project);
 // Stores kind and position (kind 2 named values), before any track is added.
 void storeAddTrackChoices(CProject* project, const CAddTrackChoices& choices);
 // The track type of a kind: 5 drum, 3 audio, else 2 instrument.
 int32_t addTrackType(int32_t kind);
-// Where the tracks go: index (-1 appends), step between them and folder.
+// Where the tracks go: index (-1 appends), step between them and folder;
+// a position out of range puts every track at the top (index 0, step 0).
 struct CAddTrackPlace {
     int32_t index;
     int32_t step;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "arrangement/track_row_moves.h"
+#include "arrangement/track_rows.h"
 #include "editing/edit_math.h"
 #include "editing/event_edit.h"
 #include "editing/event_insert.h"
@@ -48,11 +50,20 @@ CTrack* selectEditLane(CSequencer* seq, CEditState* s, CPart* part) {
     return track;
 }
 
-bool nudgeSelection(CSequencer* seq, CList* lanes, int32_t dx, int32_t dy) {
+bool nudgeSelection(CSequencer* seq, const CTrackRows* rows, int32_t dx, int32_t dy) {
     CEditState* s = seq ? seq->editState : nullptr;
     if (!s || !seq->project || (!dx && !dy)) return false;
     const int32_t step = s->grid ? std::max(1, s->grid->snapStep()) : 1;
     const int64_t dt = static_cast<int64_t>(dx) * step;
+    CPart* part = seq->singleSelectedPart();
+    const bool events = part && countSelectedEvents(part, 0, 0) > 0;
+    // Rows move without selected events (dx comes first).
+    if (!dx && !events) {
+        if (!rows) return false;
+        moveSelectedRows(seq, *rows, dy > 0 ? -1 : 1);
+        return true;
+    }
+    CList* lanes = rows ? const_cast<CList*>(&rows->laneList) : nullptr;
     // The drag limits are computed into the edit state; a running drag's
     // own values stay as they were.
     const int32_t kind = s->laneKind, minT = s->minDeltaTime, maxT = s->maxDeltaTime;
@@ -60,24 +71,34 @@ bool nudgeSelection(CSequencer* seq, CList* lanes, int32_t dx, int32_t dy) {
     CTrack* editTrack = s->editTrack;
     CControllerLane* lane = s->controllerLane;
     bool moved = false;
-    CPart* part = seq->singleSelectedPart();
-    if (part && selectEditLane(seq, s, part) && countSelectedEvents(part, 0, 0) > 0) {
+    if (events && selectEditLane(seq, s, part)) {
         const bool automation = s->laneKind == kKindParam;
+        const bool drum = part->type == kPartDrum;
         computeEditLimits(part, s, kEditMove, seq, nullptr);
-        const int32_t t = holdTo(dt, s->minDeltaTime, s->maxDeltaTime);
-        // Keys rise upward, drum rows count downward; automation moves in time only.
-        const int32_t v = automation ? 0 : holdTo(part->type == kPartDrum ? -dy : dy, s->minDeltaValue, s->maxDeltaValue);
+        // Time first; a key or row only without a time step. Keys rise
+        // upward, drum rows count downward; automation moves in time only.
+        const int32_t t = dx ? holdTo(dt, s->minDeltaTime, s->maxDeltaTime) : 0;
+        const int32_t v = dx || automation ? 0 : holdTo(drum ? -dy : dy, s->minDeltaValue, s->maxDeltaValue);
         if (t || v) {
             // The selected points of every list go along.
             moveOrEditEvents(seq, nullptr, part, t, v, 0, 0);
             moved = true;
         }
+        // The step-record cursor goes along.
+        if (seq->stepCursor.part() == part) {
+            if (dx)
+                seq->stepCursor.setPosition(clampInt64(static_cast<int64_t>(seq->stepCursor.position()) + dt,
+                                                       INT32_MIN, INT32_MAX));
+            else
+                seq->stepCursor.setNote(clampInt64(static_cast<int64_t>(seq->stepCursor.note()) + (drum ? -dy : dy), 0,
+                                                   127));
+            moved = true;
+        }
     } else if (lanes) {
         computeEditLimits(nullptr, s, kEditMove, seq, lanes);
         const int32_t t = holdTo(dt, s->minDeltaTime, INT32_MAX);
-        const int32_t v = holdTo(-static_cast<int64_t>(dy), s->minDeltaValue, s->maxDeltaValue);
-        if (t || v) {
-            seq->moveSelectedParts(t, v, true, lanes, nullptr);
+        if (t) {
+            seq->moveSelectedParts(t, 0, true, lanes, nullptr);
             moved = true;
         }
     }

@@ -12,6 +12,7 @@ class CList;
 class CPart;
 class CSequencer;
 class CTrack;
+class CTrackRows;
 
 // The part's track and the edit state's lane for a keyboard edit: a track
 // that is not selected edits its first selected controller lane (not a
@@ -20,11 +21,14 @@ class CTrack;
 CTrack* selectEditLane(CSequencer* sequencer, CEditState* editState, CPart* part);
 
 // Ctrl+Left / Ctrl+Right (dx -1 / +1 snap steps) and Ctrl+Up / Ctrl+Down
-// (dy +1 / -1 keys, Shift 12; drum rows and lanes count downward): the
-// selected events of the single selected part when it has any, else the
-// selected parts of the lanes, moved within the drag limits as one "Move".
-// False when there was nothing to move.
-bool nudgeSelection(CSequencer* sequencer, CList* lanes, int32_t dx, int32_t dy);
+// (dy +1 / -1 keys, Shift 12; drum rows count downward). With selected
+// events in the single selected part they move within the drag limits as
+// one "Move", and a step-recorded part's cursor follows (dx: its tick, dy:
+// its key, the other way in a drum part). Without them dx moves the
+// selected parts of the rows' lanes (never before the song's start) and dy
+// the selected rows of the track list up (dy > 0) or down. False when
+// there was nothing to move.
+bool nudgeSelection(CSequencer* sequencer, const CTrackRows* rows, int32_t dx, int32_t dy);
 
 // Insert: with a step-recorded part that is the single selected part and
 // has no selected event, one step at the cursor as "Insert" (a note of the

@@ -18,14 +18,6 @@ namespace {
 const char kSection[] = "options";
 const char kKey[] = "external audio editor";
 
-bool absolutePath(const CStr& p) {
-    const char* t = p.text();
-    const bool drive = ((t[0] >= 'A' && t[0] <= 'Z') || (t[0] >= 'a' && t[0] <= 'z')) && t[1] == ':' &&
-                       (t[2] == '\\' || t[2] == '/');
-    const bool share = t[0] == '\\' && t[1] == '\\';
-    return drive || share;
-}
-
 }  // namespace
 
 CStr externalAudioEditorPath() {
@@ -34,20 +26,20 @@ CStr externalAudioEditorPath() {
 
 void storeExternalAudioEditorPath(const CStr& path) { writeSetting(CStr(kSection), CStr(kKey), path); }
 
-bool usableEditorPath(const CStr& path) {
-    if (path.isEmpty() || !absolutePath(path)) return false;
-    if (!(pathExt(path).upper() == ".EXE")) return false;
-    return fileExists(path) && !isDirectory(path);
-}
+bool usableEditorPath(const CStr& path) { return !path.isEmpty() && fileExists(path); }
 
 CPart* externallyEditablePart(CSequencer* seq, CLane** laneOut) {
     CLane* lane = nullptr;
     CPart* p = seq ? seq->findSelectedPart(1, &lane) : nullptr;
-    if (!p || p->type != kPartAudio || static_cast<CAudioPart*>(p->rootPart())->multiclip) return nullptr;
-    CAudioEvent* e = static_cast<CAudioEvent*>(p->firstEvent());
-    if (!e || !e->sample || e->sample->path.isEmpty() || !fileExists(e->sample->path)) return nullptr;
+    if (!p || p->type != kPartAudio) return nullptr;
     if (laneOut) *laneOut = lane;
     return p;
+}
+
+bool canEditExternally(CPart* p) {
+    if (!p || p->type != kPartAudio || static_cast<CAudioPart*>(p->rootPart())->multiclip) return false;
+    CAudioEvent* e = static_cast<CAudioEvent*>(p->firstEvent());
+    return e && e->sample && !e->sample->path.isEmpty() && fileExists(e->sample->path);
 }
 
 CStr copySampleForEditing(CSequencer* seq, CPart* part, int* temporary) {
@@ -76,6 +68,8 @@ bool takeEditedCopy(CSequencer* seq, CPart* part, const CStr& copyPath, int temp
     }
     file->keepFile = 0;
     file->takeFlag = temporary ? 1 : 0;
+    // Its overview before the grid shows it (nothing else holds it yet).
+    file->buildPeaks();
     CProject* root = seq->project;
     CUndoAction* step = root->beginUndoStep(CStr("Process"), seq, changeSeqParts | 0x400000);
     CPart* copy = part->rootPart()->clone(false);

@@ -12,12 +12,15 @@ class CSequencer;
 // [options] "external audio editor" of the settings file; "" when absent.
 CStr externalAudioEditorPath();
 void storeExternalAudioEditorPath(const CStr& path);
-// Only a program named by a full path to an existing ".exe" file is
-// started; a missing, relative, folder or other path asks again.
+// Whether the path names an existing file: the stored editor is then
+// offered by name and used without asking.
 bool usableEditorPath(const CStr& path);
-// The one selected part when it is a single-clip audio part whose sample
-// file exists; null otherwise.
+// The one selected part when it is an audio part; null otherwise (nothing
+// is asked then).
 CPart* externallyEditablePart(CSequencer* sequencer, CLane** lane);
+// Whether the part can be handed off: a single-clip part whose first event
+// has a sample whose file exists.
+bool canEditExternally(CPart* part);
 // A byte copy of the part's sample in the recording folder (*temporary:
 // the project's temporary folder). "" when it could not be written whole;
 // a partial copy is deleted.

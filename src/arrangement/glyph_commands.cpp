@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arrangement/edit_keys.h"
+#include "arrangement/track_rows.h"
 #include "editing/object_bar_edits.h"
 #include "engine/list_items.h"
 #include "sequencer/model/folders.h"
@@ -15,7 +16,7 @@ bool nudgeSelection(CSequencer* seq, int32_t dx, int32_t dy) {
     // The keys' nudge, over the lanes the track list shows, in its order
     // (a lane step moves to the row above or below).
     if (!seq) return false;
-    CList lanes;
-    shownLanes(seq, &lanes);
-    return nudgeSelection(seq, &lanes, dx, dy);
+    CTrackRows rows;
+    shownLanes(seq, &rows.laneList);
+    return nudgeSelection(seq, &rows, dx, dy);
 }

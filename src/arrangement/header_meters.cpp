@@ -79,7 +79,7 @@ int32_t meterBarHeight(float peak, int32_t height) {
 }
 
 int32_t laneLevelY(int32_t top, int32_t height, float value, bool bypassed) {
-    if (bypassed || !(value > -1.0f) || height <= 0) return -1;
+    if (bypassed || !(value > -1.0f) || height <= 0) return kNoLaneLevel;
     const float v = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     return top + static_cast<int32_t>(std::floor(static_cast<float>(height) * (1.0f - v))) - 1;
 }

@@ -6,6 +6,7 @@
 // value a header box shows of a component parameter that automation
 // moves. Only read from values the audio thread writes.
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +32,10 @@ bool activityLit(float level);
 // A level bar from the bottom of an indicator height pixels high: the peak
 // (0..1) of height - 2, to the nearest pixel.
 int32_t meterBarHeight(float peak, int32_t height);
-// The y of a controller lane's level mark (a 3-pixel bar), -1 when the lane
-// shows none (no value sent, or bypassed).
+// The y of a controller lane's level mark (a 3-pixel bar; at full value
+// its top row lies one above top), kNoLaneLevel when the lane shows none
+// (no value sent, or bypassed).
+constexpr int32_t kNoLaneLevel = INT32_MIN;
 int32_t laneLevelY(int32_t top, int32_t height, float value, bool bypassed);
 
 // The object a parameter lane drives and how its value is read: a

@@ -84,7 +84,8 @@ void planPartBar(CSequencer* seq, CPartBarPlan* plan) {
                     fold(&plan->fadeOut, static_cast<int32_t>(e->fadeOut));
                 }
             } else if (trackType == kTrackInstrument || trackType == kTrackDrum || multiclip) {
-                fold(&plan->length, root->length);
+                // A ghost's own length, not its source's.
+                fold(&plan->length, p->length);
             }
         }
     }

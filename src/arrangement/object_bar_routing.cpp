@@ -2,6 +2,7 @@
 
 #include "arrangement/object_bar_actions.h"
 #include "engine/audio_pin.h"
+#include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/connect_menu.h"
 #include "engine/midi_buffer.h"
@@ -32,18 +33,34 @@ CBase* routingPin(CTrack* t, int kind) {
     }
 }
 
-CStr routingFieldText(CSequencer* seq, CTrack* track, int kind) {
+CStr inputFieldText(CSequencer* seq, CTrack* track, bool midi) {
     CStr shown;
     if (!track || !seq || !seq->project) return shown;
     CProjectReadLock lock(seq->project);
-    if (kind == kRoutingAudioInput) {
-        std::vector<CBase*> pins;
-        std::vector<CStr> texts;
-        audioSources(seq->project, &pins, &texts);
-        for (size_t i = 0; i < pins.size(); ++i)
-            if (sourceConnected(track, pins[i])) shown = shown.isEmpty() ? texts[i] : shown + ", " + texts[i];
-        return shown;
+    auto add = [&](CComp* source, CBase* pin) {
+        // A cable between the song's tracks names no outside source.
+        const CStr name = (source ? source : seq)->pinName(pin);
+        shown = shown.isEmpty() ? name : shown + ", " + name;
+    };
+    if (midi) {
+        CMidiBuffer* in = track->firstMidiInput();
+        if (in && in->owner)
+            for (CMidiCable* c : listItems<CMidiCable>(in->owner->midiCables))
+                if (c->targetPin == in) add(c->source, c->sourcePin);
+    } else {
+        CAudioInPin* in = track->firstAudioInput();
+        if (in && in->owner)
+            for (CAudioCable* c : listItems<CAudioCable>(in->owner->audioCables))
+                if (c->targetPin == in) add(c->source, c->sourceChannel);
     }
+    return shown;
+}
+
+CStr routingFieldText(CSequencer* seq, CTrack* track, int kind) {
+    if (kind == kRoutingAudioInput) return inputFieldText(seq, track, false);
+    CStr shown;
+    if (!track || !seq || !seq->project) return shown;
+    CProjectReadLock lock(seq->project);
     CList items;
     if (collectConnectItems(routingPin(track, kind), &items))
         for (CConnectItem* e : listItems<CConnectItem>(items)) {

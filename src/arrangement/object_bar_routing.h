@@ -24,3 +24,7 @@ CBase* routingPin(CTrack* track, int kind);
 // The field's text: the connected sources joined by ", ", or the
 // destinations joined by " + " (for a MIDI output the components it feeds).
 CStr routingFieldText(CSequencer* seq, CTrack* track, int kind);
+// An input field's text: the source pin's name of every cable into the
+// track's first MIDI input (midi) or first audio input, in the order of the
+// cables, joined by ", ".
+CStr inputFieldText(CSequencer* seq, CTrack* track, bool midi);

@@ -116,9 +116,8 @@ std::vector<CStr> chordNames(int32_t key) {
     return {root, root + "m", root + "7", root + "m7"};
 }
 
-int32_t crossfadeTicks(int64_t aStart, int64_t aEnd, int64_t bStart, int64_t bEnd) {
-    (void)aStart;
-    const int64_t overlap = std::min(aEnd, bEnd) - bStart;
+int32_t crossfadeTicks(int64_t aEnd, int64_t bStart) {
+    const int64_t overlap = aEnd - bStart;
     return overlap > 0 ? static_cast<int32_t>(std::min<int64_t>(overlap, INT32_MAX)) : 0;
 }
 
@@ -134,8 +133,7 @@ void crossfadeSelected(CSequencer* seq) {
         CPart* a = found[1]->start < found[0]->start ? found[1] : found[0];
         CPart* b = a == found[0] ? found[1] : found[0];
         const int64_t aEnd = static_cast<int64_t>(a->start) + seq->partLength(a);
-        const int64_t bEnd = static_cast<int64_t>(b->start) + seq->partLength(b);
-        const int32_t overlap = crossfadeTicks(a->start, aEnd, b->start, bEnd);
+        const int32_t overlap = crossfadeTicks(aEnd, b->start);
         CAudioEvent* out = static_cast<CAudioEvent*>(a->firstEvent());
         CAudioEvent* in = static_cast<CAudioEvent*>(b->firstEvent());
         const double rate = seq->project->sampleRate > 0 ? seq->project->sampleRate : 44100.0;

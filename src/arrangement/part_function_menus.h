@@ -53,11 +53,9 @@ std::vector<CPartFunctionEntry> audioFunctionEntries(const CPartSummary& summary
 // kept within 0..127).
 std::vector<CStr> chordNames(int32_t key);
 
-// The crossfade length in ms of two parts [aStart, aEnd) and [bStart,
-// bEnd), a starting first: the overlap runs to the earlier of the two ends
-// (a part inside another fades over its own length); 0 when they only
-// touch or lie apart.
-int32_t crossfadeTicks(int64_t aStart, int64_t aEnd, int64_t bStart, int64_t bEnd);
+// The crossfade length in ticks of two parts, a starting first: a's end
+// less b's start; 0 when they only touch or lie apart.
+int32_t crossfadeTicks(int64_t aEnd, int64_t bStart);
 // "Crossfade": the first two selected audio parts fade into each other over
 // their overlap; one undo step, empty when there is nothing to fade.
 void crossfadeSelected(CSequencer* sequencer);

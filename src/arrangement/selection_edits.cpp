@@ -79,12 +79,12 @@ bool deleteSelection(CSequencer* seq, CPart* part) {
         return true;
     }
     const std::vector<LanePart> parts = selectedParts(seq);
-    // Nothing to remove: the caller's fallback makes the step.
-    if (parts.empty()) return false;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, kDeleteFlags);
     for (const LanePart& lp : parts) step->recordRemove(lp.part, &lp.lane->parts)->changeKind = 6;
+    // Empty, it only raises its change bits; the caller then deletes the
+    // selected lanes and tracks in a step of their own.
     seq->project->commitUndoStep(step, false);
-    return true;
+    return !parts.empty();
 }
 
 void deleteCommand(CSequencer* seq) {
@@ -306,8 +306,12 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
     }
     int32_t filter = part->type == kPartMidi ? 0x90 : 0, number = 0;
     laneFilter(seq->findTrackOfPart(part), &filter, &number);
-    CEventNode* e = next ? part->selectNextEvent(keep, filter, number) : part->selectPreviousEvent(keep, filter, number);
-    if (!e) return 0;
+    // Handled also when no further event matches (the selection may have
+    // changed all the same): the views show it.
+    if (next)
+        part->selectNextEvent(keep, filter, number);
+    else
+        part->selectPreviousEvent(keep, filter, number);
     *shown = part;
     return changeSeqParts | changeSeqSelection;
 }

@@ -5,6 +5,7 @@
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
+#include "sequencer/model/controller_lane.h"
 #include "mixer/track_strip_plan.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/sequencer.h"
@@ -61,12 +62,11 @@ CCompactStripTarget compactStripTarget(CSequencer* seq, CTrack* track) {
 }
 
 CTrack* songStripTrack(CSequencer* seq) {
-    CTrack* last = nullptr;
     if (!seq) return nullptr;
     CProjectReadLock lock(seq->project);
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
-        if (l->track && (l->track->flags & kTrackSelected)) last = l->track;
-    return last;
+    for (CTrack* t : listItems<CTrack>(seq->tracks))
+        if ((t->flags & kTrackSelected) || countShownControllerLanes(&t->controllerLanes) > 0) return t;
+    return nullptr;
 }
 
 CSongStripKey songStripKey(CSequencer* seq, int32_t bits) {

@@ -33,7 +33,8 @@ struct CCompactStripTarget {
 };
 CCompactStripTarget compactStripTarget(CSequencer* seq, CTrack* track);
 
-// The last selected track of the current lanes, or null.
+// The current track: the first of the song's tracks that is selected or has
+// a selected shown controller lane, or null.
 CTrack* songStripTrack(CSequencer* seq);
 // The key of the strip the column would build now; bits are the column's
 // section bits.

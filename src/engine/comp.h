@@ -305,6 +305,7 @@ public:
     bool loadStateFile(const CStr& path);
     // ORs bits into the change word and clears the argument (any thread).
     void raiseChange(int32_t bits) {
+        if (bits & changeProgram) programChanges.fetch_add(1, std::memory_order_relaxed);
         changeFlags.fetch_or(bits);
         changeArg = 0;
     }
@@ -315,6 +316,9 @@ public:
     int32_t place;          // placeChild, placeBus or placeInsert
     CList children;         // of CComp, owned
     int32_t currentProgramIndex;
+    // Counts the program changes raised (changeProgram), so that a view
+    // showing the program sees each one, also one to the same index.
+    std::atomic<uint32_t> programChanges{0};
     CList programs;  // of CBase, owned
     int32_t power;
     int32_t suspended;

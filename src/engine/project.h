@@ -119,6 +119,8 @@ public:
     CComp* findMidiOutComp();
     CComp* findAudioInComp();
     CComp* findAudioOutComp();
+    // "tracks" and "chords" below the first preset folder, made there
+    // when the preset folder exists; "" without a preset folder.
     CStr trackPresetFolder();
     CStr chordPresetFolder();
     // Bus index of a component in the FX bus list, -1 when it is none.
@@ -242,6 +244,8 @@ public:
     CComp* lastAudioOut;
     float* scratch[4];  // block-size work buffers: preview/metronome, send path
     float masterVolume; // applied squared by the callback
+    // The monitor volume, 0..1; [options] "monitor-volume" in percent.
+    float monitorVolume = 1.0f;
     // Lit by the audio thread on MIDI in, decayed by the GUI's idle.
     std::atomic<float> midiActivity;
     std::atomic<bool> offlinePosted;

@@ -7,6 +7,7 @@
 #include "engine/metronome.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
+#include "framework/base/file_system.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/str_list.h"
 
@@ -102,8 +103,20 @@ void CProject::saveOptions() {
 
 void CProject::runMidiRemote() { handleMidiRemote(); }
 
-// Track presets live in "tracks" below the first preset folder.
-CStr CProject::trackPresetFolder() { return presetsFolder.isEmpty() ? CStr() : pathAddSlash(presetsFolder) + CStr("tracks"); }
+namespace {
 
-CStr CProject::chordPresetFolder() { return CStr(); }
+// A folder below the first preset folder, made there when the preset
+// folder exists and the sub-folder does not.
+CStr presetSubFolder(const CStr& presets, const char* name) {
+    if (presets.isEmpty()) return CStr();
+    const CStr folder = pathAddSlash(presets) + CStr(name);
+    if (isDirectory(presets) && !fileExists(folder)) makeFolder(folder);
+    return folder;
+}
+
+}  // namespace
+
+CStr CProject::trackPresetFolder() { return presetSubFolder(presetsFolder, "tracks"); }
+
+CStr CProject::chordPresetFolder() { return presetSubFolder(presetsFolder, "chords"); }
 

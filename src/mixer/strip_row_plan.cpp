@@ -81,6 +81,7 @@ CStripRowPlan planStripRow(CProject* project, CMixerPage* page) {
     if (!project || !page) return plan;
     const int most = std::max(maxInsertCount(project->children), maxInsertCount(project->buses));
     plan.insertRows = std::max(2, most);
+    plan.mostInserts = most;
     plan.busCount = project->buses.count;
     const int view = page->currentOrNewProgram()->viewBits;
     int x = 0, b = 0;
@@ -143,8 +144,8 @@ CStripRowPlan planStripRow(CProject* project, CMixerPage* page) {
 
 int eqSectionHeight(bool unfolded) { return unfolded ? 20 + 63 + 32 + 4 : 20; }
 
-CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int slotRowHeight,
-                         int faderHeight) {
+CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int faderHeight) {
+    const int rowHeight = 40;
     CStripLayout l{};
     int y = top;
     l.trim = y;
@@ -152,9 +153,9 @@ CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, in
     l.eq = y;
     y += eqHeight + 4;
     l.inserts = y;
-    y += (sectionBits & sectionInserts) ? slotRowHeight * insertRows + 24 : 24;
+    y += (sectionBits & sectionInserts) ? rowHeight * insertRows + 24 : 24;
     l.sends = y;
-    y += (sectionBits & sectionSends) ? slotRowHeight * sendRows + 24 : 24;
+    y += (sectionBits & sectionSends) ? rowHeight * sendRows + 24 : 24;
     l.pan = y;
     y += 24;
     l.buttons = y;
@@ -169,11 +170,21 @@ CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, in
     return l;
 }
 
-CStripFit fitStrips(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int room) {
-    static const CStripFit kFits[] = {{40, 160}, {20, 160}, {20, 120}};
-    if (room <= 0) return kFits[0];
-    for (const CStripFit& f : kFits)
-        if (stripLayout(top, eqHeight, insertRows, sendRows, sectionBits, f.slotRowHeight, f.faderHeight).height <= room)
-            return f;
-    return kFits[2];
+int slotRowsFor(int count, bool spareRows) { return spareRows ? std::max(2, count) : std::max(0, count); }
+
+CStripFit fitStrips(int top, int eqHeight, int mostInserts, int buses, int sectionBits, int room) {
+    const CStripFit full;
+    if (room <= 0) return full;
+    auto height = [&](bool spare, int fader) {
+        return stripLayout(top, eqHeight, slotRowsFor(mostInserts, spare), slotRowsFor(buses, spare), sectionBits,
+                           fader)
+            .height;
+    };
+    if (height(true, full.faderHeight) <= room) return full;
+    CStripFit used;
+    used.spareRows = false;
+    const int over = height(false, full.faderHeight) - room;
+    if (over <= 0) return used;
+    used.faderHeight = full.faderHeight - over;
+    return used.faderHeight >= kMinFaderHeight ? used : full;
 }

@@ -188,10 +188,11 @@ TEST(AudioStartup, TheRecordBitDepthComesBackFromTheSettings) {
         const char* ini;
         int bits;
     } cases[] = {{"[audio]\nrecbits=24", 24}, {"[audio]\nrecbits=32", 32}, {"[audio]\nrecbits=16", 16},
-                 {"[audio]\nrecbits=20", 16}, {"[audio]\nrecbits=abc", 16}, {"", 16}};
+                 {"[audio]\nrecbits=20", 16}, {"[audio]\nrecbits=abc", 24}, {"", 24}};
     for (const Case& c : cases) {
         Startup s(c.ini);
         CIniFile ini(s.path);
-        EXPECT_EQ(recordBitsSetting(&ini), c.bits) << c.ini;
+        // Without a usable key the depth stays as it was.
+        EXPECT_EQ(recordBitsSetting(&ini, 24), c.bits) << c.ini;
     }
 }

@@ -120,6 +120,22 @@ TEST(LookImages, TheProgramsElementsAreRegisteredOnceAfterTheToolkits) {
     EXPECT_EQ(look.findStoredName("trackvu"), &lookTrackVu);
     EXPECT_EQ(std::string(mainLookElementName(0)), "logo");
     EXPECT_EQ(std::string(mainLookElementName(62)), "step-rec");
+    // In the table's order after the toolkit's, those the views register
+    // themselves included.
+    for (int i = 0; i < kMainLookElements; ++i)  // long names are stored cut to 16 characters
+        EXPECT_EQ(std::string(look.elements[before + i]->name).substr(0, 16),
+                  std::string(mainLookElementName(i)).substr(0, 16));
+    // The button-like elements are rounded, the others not.
+    EXPECT_EQ(look.findStoredName("trackcontrols")->shape, 1);
+    EXPECT_EQ(look.findStoredName("trackmutepushed")->shape, 1);
+    EXPECT_EQ(lookCompsItemsSelected.shape, 1);
+    EXPECT_EQ(look.findStoredName("FXs")->shape, 1);
+    EXPECT_EQ(look.findStoredName("tracksolo")->shape, 0);
+    EXPECT_EQ(lookMixSoloPushed.shape, 0);
+    EXPECT_EQ(look.findStoredName("part")->shape, 0);
+    // The selection: filled in the symbol colour, framed.
+    EXPECT_EQ(lookSelection.fillColor, rgbColor(0xFE, 0x7F, 0x00));
+    EXPECT_EQ(lookSelection.frame, 1);
 }
 
 }  // namespace

@@ -120,4 +120,30 @@ TEST(TimeDisplay, APlayingSongsNotesAndDisplayFollowTheTempoMap) {
     EXPECT_EQ(timeDisplayText(song.root, 1), CStr("003.01.000"));
 }
 
+// With the marker and pattern track shown (patterns or not) the display
+// shows the time played since the transport started, 0 while stopped.
+TEST(TimeDisplay, TheMarkerTrackShowsTheTimeSincePlaybackStarted) {
+    Song song(64, 44100.0f);
+    song.seq->options[kOptMarkerTrack] = 1;
+    song.seq->options[kOptPatternMode] = 0;
+    song.root->setPosition(3840.0);
+    EXPECT_EQ(timeDisplayText(song.root, 1), CStr("000:00:000"));
+    EXPECT_EQ(timeDisplayText(song.root, 0), CStr("000:00:000"));
+    for (int run = 0; run < 2; ++run) {
+        song.play();
+        const int64_t from = song.done;
+        song.blocks(700);  // about a second
+        const double shown = secondsOf(timeDisplayText(song.root, 1));
+        EXPECT_NEAR(shown, (song.done - from) / 44100.0, 0.002) << run;
+        EXPECT_EQ(timeDisplayText(song.root, 0), timeDisplayText(song.root, 1)) << run;
+        song.root->stop();
+        song.block();
+        EXPECT_EQ(timeDisplayText(song.root, 1), CStr("000:00:000")) << run;
+    }
+    // Hidden, the position shows again.
+    song.seq->options[kOptMarkerTrack] = 0;
+    song.root->setPosition(3840.0);
+    EXPECT_EQ(timeDisplayText(song.root, 1), CStr("002.01.000"));
+}
+
 }  // namespace

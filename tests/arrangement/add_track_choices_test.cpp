@@ -23,7 +23,7 @@ std::vector<std::string> atNames(CSequencer* seq) {
 
 }  // namespace
 
-TEST(AddTrackChoices, DefaultsStoredValuesAndClamping) {
+TEST(AddTrackChoices, DefaultsStoredValuesAndValuesOutOfRange) {
     Song song;
     CAddTrackChoices c = readAddTrackChoices(song.root);
     EXPECT_EQ(c.kind, kAddDrum);
@@ -38,11 +38,22 @@ TEST(AddTrackChoices, DefaultsStoredValuesAndClamping) {
     EXPECT_EQ(back.position, kPlaceBottom);
     EXPECT_EQ(back.count, 1);
     EXPECT_EQ(findNamedValue(&song.root->options, CStr("add-track-type"))->kind, 2);
-    // A damaged song's values stay inside the lists.
-    findNamedValue(&song.root->options, CStr("add-track-type"))->value = 99;
-    findNamedValue(&song.root->options, CStr("add-track-pos"))->value = -7;
-    EXPECT_EQ(readAddTrackChoices(song.root).kind, kAddMidi);
-    EXPECT_EQ(readAddTrackChoices(song.root).position, kPlaceTop);
+    // Values out of range are kept: an instrument track, every one at the
+    // top (index 0, step 0), so the second lands before the first.
+    findNamedValue(&song.root->options, CStr("add-track-type"))->value = -1;
+    findNamedValue(&song.root->options, CStr("add-track-pos"))->value = 7;
+    CAddTrackChoices odd = readAddTrackChoices(song.root);
+    EXPECT_EQ(odd.kind, -1);
+    EXPECT_EQ(odd.position, 7);
+    EXPECT_EQ(addTrackType(-1), kTrackInstrument);
+    EXPECT_EQ(addTrackType(99), kTrackInstrument);
+    const CAddTrackPlace top = addTrackPlace(song.seq, 7);
+    EXPECT_EQ(top.index, 0);
+    EXPECT_EQ(top.step, 0);
+    song.addTrack(kTrackAudio)->setName("A");
+    odd.count = 2;
+    addTracksFromChoices(song.seq, odd);
+    EXPECT_EQ(atNames(song.seq), std::vector<std::string>({"instrument-1", "instrument", "A"}));
     EXPECT_EQ(addTrackType(kAddDrum), kTrackDrum);
     EXPECT_EQ(addTrackType(kAddInstrument), kTrackInstrument);
     EXPECT_EQ(addTrackType(kAddAudio), kTrackAudio);

@@ -37,38 +37,39 @@ TEST(EditKeys, CtrlArrowsNudgeSelectedNotesWithinTheirLimits) {
     // The single selected part is one in an open lane area.
     k.a->flags |= kTrackSelected | kTrackRowsOpen;
     CMidiEvent* n = k.song.note(p, 960, 126, 100, 240, true);
-    ASSERT_TRUE(nudgeSelection(k.song.seq, &k.rows.laneList, 1, 0));
+    ASSERT_TRUE(nudgeSelection(k.song.seq, &k.rows, 1, 0));
     EXPECT_EQ(firstTick(p), 1920);
     EXPECT_STREQ(k.song.root->undoName().text(), "Move");
     // Left twice: the second stops at the part's start.
-    nudgeSelection(k.song.seq, &k.rows.laneList, -1, 0);
-    nudgeSelection(k.song.seq, &k.rows.laneList, -1, 0);
+    nudgeSelection(k.song.seq, &k.rows, -1, 0);
+    nudgeSelection(k.song.seq, &k.rows, -1, 0);
     const int steps = k.song.root->undoList.count;
-    EXPECT_FALSE(nudgeSelection(k.song.seq, &k.rows.laneList, -1, 0));
+    EXPECT_FALSE(nudgeSelection(k.song.seq, &k.rows, -1, 0));
     EXPECT_EQ(k.song.root->undoList.count, steps);
     EXPECT_EQ(firstTick(p), 0);
     // Up by 12 from key 126 stops at 127.
-    nudgeSelection(k.song.seq, &k.rows.laneList, 0, 12);
+    nudgeSelection(k.song.seq, &k.rows, 0, 12);
     n = static_cast<CMidiEvent*>(p->firstEvent());
     EXPECT_EQ(midiData1(n->message), 127);
-    nudgeSelection(k.song.seq, &k.rows.laneList, 0, -1);
+    nudgeSelection(k.song.seq, &k.rows, 0, -1);
     EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(p->firstEvent())->message), 126);
 }
 
-TEST(EditKeys, CtrlArrowsMoveSelectedPartsAcrossLanesAndInTime) {
+TEST(EditKeys, CtrlArrowsMoveSelectedPartsInTimeAndRowsUpAndDown) {
     KeySong k;
     CMidiPart* p = k.song.part<CMidiPart>(k.a, 960, 3840);
     p->flags |= kPartSelected;
-    // Down one lane, then right one step; up past the first lane stops.
-    ASSERT_TRUE(nudgeSelection(k.song.seq, &k.rows.laneList, 0, -1));
-    EXPECT_EQ(k.song.lane(k.b)->parts.indexOf(p), 0);
-    nudgeSelection(k.song.seq, &k.rows.laneList, 1, 0);
-    EXPECT_EQ(p->start, 1920);
-    nudgeSelection(k.song.seq, &k.rows.laneList, 0, 12);
+    // Down moves the selected track row, not the part.
+    k.a->flags |= kTrackSelected;
+    ASSERT_TRUE(nudgeSelection(k.song.seq, &k.rows, 0, -1));
+    EXPECT_EQ(k.song.seq->tracks.indexOf(k.a), 1);
     EXPECT_EQ(k.song.lane(k.a)->parts.indexOf(p), 0);
-    nudgeSelection(k.song.seq, &k.rows.laneList, -1, 0);
-    nudgeSelection(k.song.seq, &k.rows.laneList, -1, 0);
-    EXPECT_FALSE(nudgeSelection(k.song.seq, &k.rows.laneList, -1, 0));
+    k.rows.rebuild(k.song.seq);
+    nudgeSelection(k.song.seq, &k.rows, 1, 0);
+    EXPECT_EQ(p->start, 1920);
+    nudgeSelection(k.song.seq, &k.rows, -1, 0);
+    nudgeSelection(k.song.seq, &k.rows, -1, 0);
+    EXPECT_FALSE(nudgeSelection(k.song.seq, &k.rows, -1, 0));
     EXPECT_EQ(p->start, 0);
     k.song.root->undo();
     EXPECT_EQ(p->start, 960);

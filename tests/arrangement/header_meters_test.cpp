@@ -43,8 +43,10 @@ TEST(SongHeaderMeters, BarsAndLaneMarks) {
     EXPECT_EQ(0, meterBarHeight(std::nanf(""), 40));
     EXPECT_EQ(10 + 36 - 1, laneLevelY(10, 36, 0.0f, false));
     EXPECT_EQ(10 + 18 - 1, laneLevelY(10, 36, 0.5f, false));
-    EXPECT_EQ(-1, laneLevelY(10, 36, -1.0f, false));  // nothing sent yet
-    EXPECT_EQ(-1, laneLevelY(10, 36, 0.5f, true));    // bypassed
+    EXPECT_EQ(10 - 1, laneLevelY(10, 36, 1.0f, false));  // full: the bar's top row above the top
+    EXPECT_EQ(-1, laneLevelY(0, 36, 1.0f, false));
+    EXPECT_EQ(kNoLaneLevel, laneLevelY(10, 36, -1.0f, false));  // nothing sent yet
+    EXPECT_EQ(kNoLaneLevel, laneLevelY(10, 36, 0.5f, true));    // bypassed
 }
 
 TEST(SongHeaderMeters, ValueBoxesFollowComponentsChannelsAndSends) {

@@ -88,6 +88,16 @@ TEST(ObjectBarPlan, AMidiAndAnAudioPartShowPartMoveAndLengthOnly) {
     midiPart(song, keys, 3840, 960);
     planPartBar(song.seq, &plan);
     EXPECT_EQ(plan.length, 0);
+    // A ghost shows its own length, not its source's.
+    for (CPart* q : listItems<CPart>(song.lane(keys)->parts)) q->flags &= ~kPartSelected;
+    CMidiPart* source = new CMidiPart;
+    source->length = 7680;
+    song.seq->partPool.add(source);
+    CMidiPart* ghost = midiPart(song, keys, 7680, 2880);
+    ghost->aliasSource = source;
+    planPartBar(song.seq, &plan);
+    EXPECT_EQ(plan.length, 2880);
+    ghost->flags &= ~kPartSelected;
     // Typing 0 changes nothing.
     const CStr before = song.root->undoName();
     EXPECT_FALSE(setPartsLength(song.seq, 0));

@@ -67,11 +67,11 @@ TEST(PartFunctionMenus, ChordNamesClampTheKey) {
 
 TEST(PartCrossfade, OverlapAtTempoGivesTheFadesAndTouchingPartsNothing) {
     struct Case {
-        int64_t a0, a1, b0, b1;
+        int64_t aEnd, bStart;
         int32_t ticks;
-    } cases[] = {{0, 3840, 2880, 7680, 960}, {0, 3840, 3840, 7680, 0}, {0, 960, 1920, 3840, 0},
-                 {0, 7680, 960, 1920, 960}};  // inside: its own length, not to the outer end
-    for (const Case& c : cases) EXPECT_EQ(crossfadeTicks(c.a0, c.a1, c.b0, c.b1), c.ticks);
+    } cases[] = {{3840, 2880, 960}, {3840, 3840, 0}, {960, 1920, 0},
+                 {7680, 960, 6720}};  // a part inside another: to the outer part's end
+    for (const Case& c : cases) EXPECT_EQ(crossfadeTicks(c.aEnd, c.bStart), c.ticks);
 
     Song song;
     CTrack* t = song.addTrack(kTrackAudio);
@@ -96,6 +96,15 @@ TEST(PartCrossfade, OverlapAtTempoGivesTheFadesAndTouchingPartsNothing) {
     crossfadeSelected(song.seq);
     EXPECT_FLOAT_EQ(ea->fadeOut, 0.0f);
     EXPECT_FLOAT_EQ(eb->fadeIn, 0.0f);
+    // Lying inside the other: both fade over the rest of the earlier part
+    // (2880 ticks at 120 BPM), past the end of the later one.
+    b->start = 960;
+    b->length = 960;
+    eb->regionEnd = 22049;
+    ASSERT_EQ(song.seq->partLength(b), 960);
+    crossfadeSelected(song.seq);
+    EXPECT_FLOAT_EQ(ea->fadeOut, 1500.0f);
+    EXPECT_FLOAT_EQ(eb->fadeIn, 1500.0f);
 }
 
 TEST(PartFunctionMenus, TheSummaryTakesTheRangeOnlyOfASelectedPartInAnOpenTrack) {

@@ -52,12 +52,15 @@ TEST(SelectionDelete, FallsBackFromEventsToPartsToNothing) {
     EXPECT_EQ(song.lane(t)->parts.count, 0);
     undoStep(song.root);
     EXPECT_EQ(song.lane(t)->parts.count, 2);
-    // Nothing selected: nothing removed, the caller deletes lanes and tracks.
+    // Nothing selected: nothing removed, the caller deletes lanes and
+    // tracks; the empty "Delete" step still raises its change bits.
     a->flags = b->flags = 0;
     const int steps = song.root->undoList.count;
+    song.seq->changeFlags.store(0);
     EXPECT_FALSE(deleteSelection(song.seq, nullptr));
     EXPECT_EQ(song.lane(t)->parts.count, 2);
     EXPECT_EQ(song.root->undoList.count, steps);
+    EXPECT_EQ(song.seq->changeFlags.load() & 0x401080, 0x401080);
 }
 
 TEST(SelectionDelete, SelectedAutomationPointsOfAnAliasGoFromItsSource) {
@@ -268,6 +271,13 @@ TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     EXPECT_NE(navigateKey(song.seq, kKeyLeft, a, 16, &shown), 0);
     EXPECT_EQ(n1->flags & 1, 1);
     EXPECT_EQ(n2->flags & 1, 1);
+    // Right past the last note: the key is still handled and its change
+    // bits raised, so the views show the selection as it now stands.
+    n1->flags &= ~1;
+    shown = nullptr;
+    EXPECT_EQ(navigateKey(song.seq, kKeyRight, a, 0, &shown), changeSeqParts | changeSeqSelection);
+    EXPECT_EQ(shown, a);
+    n1->flags |= 1;
     // Without a part: the selected track's parts.
     t->flags |= kTrackSelected;
     a->flags = kPartSelected;

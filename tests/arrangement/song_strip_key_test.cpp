@@ -8,6 +8,8 @@
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
 
 using namespace edtest;
 
@@ -73,4 +75,25 @@ TEST(CompactStripTarget, AnInstrumentTracksLastFindWins) {
     EXPECT_EQ(s.channel, bus->firstOutputChannel());
     song.root->buses.remove(bus);
     delete bus;
+}
+
+TEST(SongStripTrack, TheFirstTrackSelectedOrWithASelectedShownLaneIsShown) {
+    Song song;
+    CTrack* a = song.addTrack(kTrackAudio);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CTrack* c = song.addTrack(kTrackDrum);
+    EXPECT_EQ(songStripTrack(song.seq), nullptr);
+    b->flags |= kTrackSelected;
+    c->flags |= kTrackSelected;
+    EXPECT_EQ(songStripTrack(song.seq), b);
+    EXPECT_EQ(songStripKey(song.seq, 0).track, b);
+    // A selected lane counts only while it is shown.
+    CControllerLane* lane = new CControllerLane;
+    lane->laneKind = kKindControlChange;
+    lane->flags |= 1;
+    lane->shown = 0;
+    a->controllerLanes.add(lane);
+    EXPECT_EQ(songStripTrack(song.seq), b);
+    lane->shown = 1;
+    EXPECT_EQ(songStripTrack(song.seq), a);
 }

@@ -152,3 +152,32 @@ TEST(ProjectOptions, LibraryChangesKeepEveryCategoryUntilTaken) {
     EXPECT_EQ(p.takeLibraryChanges(), (1u << 13) | (1u << 21));
     EXPECT_EQ(p.takeLibraryChanges(), 0u);
 }
+
+// The track and chord folders lie below the first preset folder and are
+// made there on first use; below a preset folder that does not exist
+// nothing is made.
+TEST(ProjectOptions, PresetSubFoldersLieBelowTheFirstPresetFolder) {
+    const CStr base = CStr(testTempDir().c_str()) + CStr("presets");
+    ASSERT_TRUE(makeFolder(base));
+    const CStr tracks = pathAddSlash(base) + CStr("tracks"), chords = pathAddSlash(base) + CStr("chords");
+    const std::string line = std::string("Mine=") + base.text();
+    {
+        SettingsFile settings({"[PresetFolders]", line.c_str(), "Other=C:\\Elsewhere"});
+        CProject p(nullptr, true);
+        p.loadOptions();
+        EXPECT_FALSE(fileExists(tracks));
+        EXPECT_EQ(p.trackPresetFolder(), tracks);
+        EXPECT_TRUE(isDirectory(tracks));
+        EXPECT_EQ(p.chordPresetFolder(), chords);
+        EXPECT_TRUE(isDirectory(chords));
+        EXPECT_EQ(p.chordPresetFolder(), chords);  // found the second time
+    }
+    const CStr gone = CStr(testTempDir().c_str()) + CStr("missing");
+    const std::string goneLine = std::string("Gone=") + gone.text();
+    SettingsFile settings({"[PresetFolders]", goneLine.c_str()});
+    CProject q(nullptr, true);
+    q.loadOptions();
+    EXPECT_EQ(q.trackPresetFolder(), pathAddSlash(gone) + CStr("tracks"));
+    EXPECT_EQ(q.chordPresetFolder(), pathAddSlash(gone) + CStr("chords"));
+    EXPECT_FALSE(fileExists(gone));
+}

@@ -138,32 +138,46 @@ TEST(StripRow, StripLayoutLinesUpAcrossKinds) {
     EXPECT_EQ(eqSectionHeight(false), 20);
 }
 
-TEST(StripRow, StripsFitTheRoomWithCompactRowsThenAShorterFader) {
+TEST(StripRow, StripsFitTheRoomWithoutSpareRowsThenWithAShorterFader) {
     const int eq = eqSectionHeight(true);
+    // One insert somewhere, no FX bus: the spare rows are 1 insert row and
+    // 2 send rows (120 pixels).
     const CStripLayout full = stripLayout(22, eq, 2, 2, 7);
     ASSERT_EQ(full.height, 630);
     struct Case {
         int room;
         int bits;
-        CStripFit want;
+        bool spare;
+        int fader;
     } cases[] = {
-        {0, 7, {40, 160}},     // not laid out yet
-        {630, 7, {40, 160}},   // room enough
-        {629, 7, {20, 160}},   // rows of 20: 80 pixels less
-        {550, 7, {20, 160}},
-        {549, 7, {20, 120}},   // and a fader of 120: 40 less
-        {513, 7, {20, 120}},   // the main window's default Mixer page
-        {300, 7, {20, 120}},   // nothing fits: the smallest, scrolled
-        {550, 3, {40, 160}},   // sends folded: 80 less at full size
+        {0, 7, true, 160},     // not laid out yet
+        {630, 7, true, 160},   // room enough
+        {629, 7, false, 160},  // the rows the items take
+        {510, 7, false, 160},
+        {509, 7, false, 159},  // and a shorter fader
+        {450, 7, false, 100},  // the default Mixer page under the update question
+        {398, 7, false, kMinFaderHeight},
+        {397, 7, true, 160},   // nothing fits: the full strips, scrolled
+        {550, 3, true, 160},   // sends folded: 80 less at full size
     };
     for (const Case& c : cases) {
-        const CStripFit f = fitStrips(22, eq, 2, 2, c.bits, c.room);
-        EXPECT_EQ(f.slotRowHeight, c.want.slotRowHeight) << c.room << " " << c.bits;
-        EXPECT_EQ(f.faderHeight, c.want.faderHeight) << c.room << " " << c.bits;
+        const CStripFit f = fitStrips(22, eq, 1, 0, c.bits, c.room);
+        EXPECT_EQ(f.spareRows, c.spare) << c.room << " " << c.bits;
+        EXPECT_EQ(f.faderHeight, c.fader) << c.room << " " << c.bits;
     }
+    // The rows of a list: two at least with spare rows, else its items.
+    EXPECT_EQ(slotRowsFor(0, true), 2);
+    EXPECT_EQ(slotRowsFor(3, true), 3);
+    EXPECT_EQ(slotRowsFor(0, false), 0);
+    EXPECT_EQ(slotRowsFor(3, false), 3);
+    // Lists as full as their spare rows: only the fader gives.
+    const CStripFit busy = fitStrips(22, eq, 3, 3, 7, 630);
+    EXPECT_FALSE(busy.spareRows);
+    EXPECT_EQ(busy.faderHeight, 160 - 80);
     // The fitted layout: the slot lists and the fader shrink, nothing else.
-    const CStripLayout fitted = stripLayout(22, eq, 2, 2, 7, 20, 120);
-    EXPECT_EQ(fitted.sends - fitted.inserts, 20 * 2 + 24);
-    EXPECT_EQ(fitted.readout - fitted.fader, 123);
-    EXPECT_EQ(fitted.height, 630 - 80 - 40);
+    const CStripLayout fitted = stripLayout(22, eq, 1, 0, 7, 100);
+    EXPECT_EQ(fitted.sends - fitted.inserts, 40 + 24);
+    EXPECT_EQ(fitted.pan - fitted.sends, 24);
+    EXPECT_EQ(fitted.readout - fitted.fader, 103);
+    EXPECT_EQ(fitted.height, 450);
 }

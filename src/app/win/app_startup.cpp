@@ -113,7 +113,6 @@ void appStartup() {
     CDeviceSteps steps(device);
     configureAudioDevice(&ini, &steps, noDriverMessage, main);
     project->applyDeviceFormat();
-    project->recordBits = recordBitsSetting(&ini);
 
     app->startTimer(main, 40, true);
     project->createPorts();

@@ -420,16 +420,20 @@ void CMainWindow::updateScrollRanges() {
     docker->scrollY = vScroll->position;
 }
 
-void CMainWindow::showPageMenu(CControl* sender) {
+void CMainWindow::showPageMenu(CControl*) { showPageMenuAt(cursorPosition()); }
+
+void CMainWindow::showPageMenuAt(CPoint at) {
     if (!app) return;
     CMenu* menu = new CMenu(app, this);
-    const char* texts[3] = {"Add", "Delete", "Rename..."};
-    for (int i = 0; i < 3; ++i)
-        if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(texts[i]), new CDelegate(this, &CMainWindow::onPageCommand)))
-            it->tag = -1 - i;
-    const CRect r = sender ? sender->getRectInWindow() : makeRect(0, 0, 0, 0);
-    const CPoint p = getPosition(false);
-    menu->move(p.x + r.left, p.y + r.bottom);
+    auto add = [&](const char* text, int32_t tag) {
+        if (CMenuItem* it = menu->addItem(menuItemNormal, CStr(text), new CDelegate(this, &CMainWindow::onPageCommand)))
+            it->tag = tag;
+    };
+    add("Add", -1);
+    add("Delete", -2);
+    menu->addItem(menuItemSeparator, CStr(), nullptr);
+    add("Rename...", -3);
+    menu->move(at.x, at.y);
     menu->deleteOnClose = true;
     menu->showPopup();
 }

@@ -134,7 +134,6 @@ void CMainWindow::buildMainBar() {
     timeDisplay = new CTimeDisplay(this, project);
     timeDisplay->setBounds(256 - 1 - 80, 1, 80, 23);
     timeDisplay->setAnchors(anchorRight, 1, 0);
-    timeDisplay->mode = project->readOption("time", 1) == 0 ? 0 : 1;
     displayPanel->addChild(timeDisplay);
     progressDisplay = new CProgressDisplay(this);
     progressDisplay->setBounds(1, 1, 254, 23);
@@ -310,13 +309,7 @@ CStr CMainWindow::hintOf(CControl* control) {
                            (control->parent == mainBar || control->parent == transportPanel || control->parent == tabStrip);
     const ButtonInfo* info = barButton ? infoOf(control->tag) : nullptr;
     CKeyCommand* k = info && info->command ? findCommandByName(&project->keyCommands, info->command) : nullptr;
-    // Undo and Redo name their step whole: the button may show it shortened.
-    CStr hint = control->hint;
-    if (barButton && (control->tag == barUndo || control->tag == barRedo)) {
-        const CStr step = control->tag == barUndo ? project->undoName() : project->redoName();
-        if (!step.isEmpty()) hint = hint + CStr(" ") + step;
-    }
-    return hintWithKey(hint, k);
+    return hintWithKey(control->hint, k);
 }
 
 void CMainWindow::hoverHint(CControl* control) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/image_holder.h"
+#include "app/look_images.h"
 #include "app/main_bar.h"
 #include "app/main_bar_rules.h"
 #include "app/main_look_elements.h"
@@ -184,7 +185,21 @@ void CTimeDisplay::mouseDown(int, int, int) {
 CProgressDisplay::~CProgressDisplay() { delete icon; }
 
 void CProgressDisplay::paint(CCanvas* canvas, CRect r) {
-    canvas->fillRect(lookMainDisplay.fillColor, r);
+    const Color back = lookMainDisplay.fillColor;
+    canvas->fillRect(back, r);
+    // The status icon over the display's background, made again when a
+    // look changes that.
+    if (!icon || iconBackground != back) {
+        delete icon;
+        icon = new CBitmap(20, 20, 32);
+        icon->canvas->fillRect(back, makeRect(0, 0, 20, 20));
+        GdiFlush();
+        CPaletteRunImage image;
+        makeBuiltinIcon(&image);
+        blendPaletteImage(image, icon->pixels, icon->canvas->dibStride, 20, 20);
+        iconBackground = back;
+    }
+    canvas->blit(icon, r.left + 4, r.top + (r.bottom - r.top - 20) / 2, 0, 0, 20, 20);
     canvas->drawText(lookMainDisplay.textColor, text, makeRect(r.left + 4 + 20 + 4, r.top, r.right - 8, r.bottom),
                      textLeft);
 }

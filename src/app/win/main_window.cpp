@@ -7,8 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app_startup.h"
+#include "app/audio_startup.h"
+#include "app/main_bar.h"
 #include "app/docker.h"
 #include "app/key_commands.h"
 #include "app/main_look_elements.h"
@@ -94,6 +97,10 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     onPaint = new CPaintDelegate(this, &CMainWindow::paintClient);
     delete onCaptionIcon;
     onCaptionIcon = new CPaintDelegate(this, &CMainWindow::paintIcon);
+    if (captionBar) {
+        delete captionBar->onPaint;
+        captionBar->onPaint = new CPaintDelegate(this, &CMainWindow::paintCaptionBar);
+    }
     if (app) {
         delete app->onHover;
         app->onHover = new CDelegate(this, &CMainWindow::hoverHint);
@@ -111,6 +118,11 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
 
     recentProjects = new CStrList;
     updateRecentList(CStr());
+
+    project->recordBits = recordBitsSetting(&ini, project->recordBits);
+    // Read as it is: the options the root writes back at its end must not
+    // hold a mode the display has left since.
+    if (timeDisplay) timeDisplay->mode = ini.readInt(CStr("options"), CStr("time"), timeDisplay->mode) == 0 ? 0 : 1;
 
     // [shortcuts] overrides.
     CStrList lines;
@@ -200,6 +212,10 @@ void CMainWindow::registerOptions() {
     project->readOption("invert-mouse-wheel-zoom", 0);
     project->readOption("editor-tabs-menu", 1);
     project->multicore = project->readOption("multicore", 1);
+    const int monitor = CIniFile(settingsFilePath())
+                            .readInt(CStr("options"), CStr("monitor-volume"),
+                                     static_cast<int>(std::floor(project->monitorVolume * 100.0f + 0.5f)));
+    project->monitorVolume = static_cast<float>(monitor) * 0.01f;
 }
 
 void CMainWindow::buildLayout() {
@@ -210,20 +226,27 @@ void CMainWindow::buildLayout() {
     setMenuBar(mainMenuBar);
 
     buildMainBar();
-    int top = editorTabsMenu ? 0 : 4 + 18 + 2 + 4;
+    // Below the bars: the tab strip (4 down, 18 high) when the page tabs
+    // are not in the menu bar, then spacers of 2 and 4 pixels; the browser
+    // and the scroll bar start at top, the pages below the spacers.
+    int top = 0;
     if (!editorTabsMenu) {
+        top = 4;
         // The second strip: "Undo", "Redo" and the page tabs.
         tabStrip = new CPanel(this);
-        tabStrip->setBounds(4, 4, 400, 18);
-        tabStrip->setAnchors(anchorStretchX, 4, 0);
+        tabStrip->setBounds(0, top, 400, 18);
+        tabStrip->setAnchors(anchorStretchX, 0, 0);
         tabStrip->onPaint = new CPaintDelegate(this, &CMainWindow::paintBackground);
+        tabStrip->onWheel = new CWheelDelegate(this, &CMainWindow::onTabStripWheel);
         addChild(tabStrip);
         buildTabStrip();
+        top += 18 + 2 + 4;
     }
+    tabSpacerBottom = editorTabsMenu ? 4 : top;
     modularShell = newModularShell(this);
     modularView = new CModularView(this, project, modularShell);
     content = modularView;
-    content->setBounds(0, top, 200, 200);
+    content->setBounds(0, tabSpacerBottom, 200, 200);
     content->setAnchors(anchorStretch, 16, 16);
     addChild(content);
 
@@ -282,12 +305,14 @@ void CMainWindow::saveWindowState() {
     ini.writeInt(editor, CStr("top"), r.y);
     ini.writeInt(editor, CStr("width"), r.width);
     ini.writeInt(editor, CStr("height"), r.height);
+    saveBrowserState();
     savePlaylistState();
+    ini.writeInt(CStr("options"), CStr("monitor-volume"),
+                 static_cast<int>(std::floor(project->monitorVolume * 100.0f + 0.5f)));
     // The values this session holds: reading the file again would turn an
     // unanswered update question (-1, no key yet) into "never".
     ini.writeInt(CStr("options"), CStr("part-outline"), project->optionValue("part-outline", 0));
     ini.writeInt(CStr("options"), CStr("check-updates"), project->optionValue("check-updates", 0));
-    saveBrowserState();
 }
 
 bool CMainWindow::shouldPromptSave() {
@@ -394,6 +419,11 @@ void CMainWindow::showCreateProjectDialog(int flags, CStr title) {
         requestProjectChange(requestOpenFile, path);
 }
 
+bool CMainWindow::onTabStripWheel(CControl*, int, int, int, int delta, int extra) {
+    onTabWheel(delta != 0 ? delta : extra);
+    return true;
+}
+
 int CMainWindow::addPage(const CStr& pageName) { return docker->appendPage(pageName); }
 
 int CMainWindow::pageCount() const { return docker->pageCount(); }
@@ -422,6 +452,10 @@ void CMainWindow::timer() {
         pendingPage = -1;
         switchPage(page);
         project->raiseChange(0x8000);
+        if (pendingPageMenu) {
+            pendingPageMenu = false;
+            showPageMenuAt(pendingPageMenuAt);
+        }
     }
     project->idle();
     // A stopped program with nothing to show lets the loop rest; playing,

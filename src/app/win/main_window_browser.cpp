@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/main_bar.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
@@ -82,14 +83,10 @@ void CMainWindow::onBrowserSplitter(CControl*) {
     repaint();
 }
 
-void CMainWindow::browserIdle() {
+void CMainWindow::browserRefresh() {
     if (!browser) return;
-    if (project->changeFlags.load() & 0x400000) {
-        project->changeFlags.fetch_and(~0x400000);
-        browser->refreshCategory(browser->tabsTree->root, kNodePool);
-        browser->repaint();
-    }
-    if (browserWidth > 0) browser->idle();
+    browser->refreshCategory(browser->tabsTree->root, kNodePool);
+    browser->repaint();
 }
 
 void CMainWindow::browserLibraryChanged(uint32_t categories) {
@@ -103,7 +100,8 @@ void CMainWindow::saveBrowserState() {
     if (!browser) return;
     CIniFile ini(settingsFilePath());
     ini.writeInt(CStr("options"), CStr("width"), browserWidth);
-    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewHeight);
+    if (timeDisplay) ini.writeInt(CStr("options"), CStr("time"), timeDisplay->mode);
     if (CPreviewPlayer* player = dynamic_cast<CPreviewPlayer*>(project->previewPlayer))
         ini.writeInt(CStr("browser"), CStr("previewVolume"), static_cast<int>(std::floor(player->volume * 100.0f + 0.5f)));
+    ini.writeInt(CStr("browser"), CStr("previewHeight"), browser->previewHeight);
 }

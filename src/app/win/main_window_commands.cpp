@@ -380,6 +380,10 @@ void CMainWindow::onHelpChoice(CControl* item) {
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {
     pendingPage = tab->tag;
+    if (buttons & 2) {
+        pendingPageMenu = true;
+        pendingPageMenuAt = cursorPosition();
+    }
 }
 
 void CMainWindow::showMetronomeMenu(CControl* sender) {

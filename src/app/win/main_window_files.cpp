@@ -1,5 +1,6 @@
 // Saving, opening and recent projects; project requests; dropped files.
 #include "app/main_window.h"
+#include "mixer/mixer_page.h"
 
 #include "app/docker.h"
 
@@ -132,6 +133,11 @@ void CMainWindow::clearProject() {
     closeFloatingWindows();
     project->clear();
     clearPages();
+    // The mixer page outlives projects: the old one's programs go with it.
+    if (mixerPage) {
+        mixerPage->clear();
+        mixerPage->currentProgramIndex = 0;
+    }
     modularSetup = false;
     if (modularView) modularView->restoreScroll(0, 0);
     if (content) content->repaint();

@@ -17,6 +17,7 @@
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
+#include "setup/browser/win/browser.h"
 #include "setup/dialog/win/setup_dialog.h"
 
 namespace {
@@ -37,7 +38,6 @@ bool takeBit(CProject* p, int32_t bit) {
 }  // namespace
 
 void CMainWindow::idle() {
-    playlistIdle();
     if (project->requestPending.load() && !pressed) {
         // Blocks are silent from the request on; the one running when it
         // came ends before the graph goes.
@@ -46,6 +46,7 @@ void CMainWindow::idle() {
         if (kind >= 0 && kind <= 5) {
             clearProject();
             project->createPorts();
+            if (mixerPage) mixerPage->createPorts();
             modularSetup = false;
             CStr defaultProject = programFolder() + CStr("default.qv");
             if (kind == requestDefault && fileExists(defaultProject)) {
@@ -83,6 +84,7 @@ void CMainWindow::idle() {
         } else if (kind == requestModular) {
             clearProject();
             project->createPorts();
+            if (mixerPage) mixerPage->createPorts();
             modularSetup = true;
             if (pageCount() == 0) docker->addModularPage();
             project->raiseChange(0x8000);
@@ -100,18 +102,27 @@ void CMainWindow::idle() {
         return;
     }
 
-    if (mixerPage) mixerPage->raiseChange(project->changeFlags.load() & (changeStructure | changeRelayout));
     if (takeBit(project, 0x1)) {
+        if (mixerPage) mixerPage->raiseChange(changeStructure);
         if (content) content->repaint();
         resize();
         if (hScroll) hScroll->repaint();
         if (vScroll) vScroll->repaint();
         raiseOnSequencers(project, 0x41001);
     }
-    browserIdle();
-    if (takeBit(project, 0x10000) && mainMenuBar) mainMenuBar->repaint();
+    if (takeBit(project, 0x400000)) browserRefresh();
+    if (takeBit(project, 0x10000)) {
+        if (editorTabsMenu) {
+            if (mainMenuBar) mainMenuBar->repaint();
+        } else if (tabStrip) {
+            tabStrip->repaint();
+        }
+    }
     if (takeBit(project, 0x80) && content) content->repaint();
-    if (takeBit(project, 0x200) && content) content->repaint();
+    if (takeBit(project, 0x200)) {
+        if (content) content->repaint();
+        if (mixerPage) mixerPage->raiseChange(changeRelayout);
+    }
     if (takeBit(project, 0x4)) raiseOnSequencers(project, 0x80);
     if (takeBit(project, 0x2000)) raiseOnSequencers(project, 0x90);
     if (takeBit(project, changeDeviceFormat)) setupDeviceChanged();
@@ -121,14 +132,17 @@ void CMainWindow::idle() {
     }
     if (takeBit(project, changeLibraryFolders)) browserLibraryChanged(project->takeLibraryChanges());
     if (takeBit(project, 0x400)) repaint();
-    if (mixerPage) mixerPage->idle();
 
     if (captionDirty) {
         captionDirty = false;
         updateCaption();
         repaint();
     }
+    if (browser && browserWidth > 0) browser->idle();
     refreshTransportDisplay();
+    if (mixerPage) mixerPage->idle();
+    // What the Playlist chose becomes a request, which the next idle performs.
+    playlistIdle();
 
     if (!updateCheckStarted && noticePanel && noticePanel->noticeCount() == 0 &&
         project->readOption("check-updates", 1) == 1) {
@@ -143,6 +157,7 @@ void CMainWindow::idle() {
 
 void CMainWindow::resize() {
     int bottom = noticePanel && noticePanel->visible ? 64 : 0;
+    if (tabStrip) tabStrip->x = 0;
     const int left = placeBrowser(bottom);
     if (content) content->x = left;
     if (hScroll) hScroll->x = left;
@@ -151,6 +166,7 @@ void CMainWindow::resize() {
     if (hScroll) hScroll->setAnchors(anchorStretchX | anchorBottom, 16, bottom);
     if (sizeGrip) sizeGrip->setAnchors(anchorRight | anchorBottom, 0, bottom);
     CCompPanel::resize();
+    updateScrollRanges();
     // The docker covers the content area on the editor pages.
     if (docker && content) {
         const CPoint at = controlOrigin(content);

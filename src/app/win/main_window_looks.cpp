@@ -18,6 +18,7 @@
 #include "framework/gui/divider.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/look.h"
+#include "framework/gui/window_skin.h"
 
 namespace {
 
@@ -46,6 +47,18 @@ void CMainWindow::paintClient(CControl*, CCanvas* canvas, CRect r) {
     canvas->fillRect(back, makeRect(f, f, w - f, 147));
     // The caption, menu bar and main bar on one surface.
     if (hasFill(lookMainBar)) drawSkinItem(canvas, makeRect(f, f, w - f, 81), &lookMainBar, 0);
+}
+
+void CMainWindow::paintCaptionBar(CControl*, CCanvas* canvas, CRect r) {
+    bool active = hasFocus();
+    if (CDockWindow* frame = getDockWindow(this))
+        active = frame->activeWindow == this && frame->window && frame->window->hasFocus();
+    // With a main-bar fill the caption stays on that one surface.
+    if (active && !hasFill(lookMainBar)) drawSkinItem(canvas, r, &lookCaption, 0);
+    const Color text = active ? lookCaption.textColor : windowTextColor();
+    const int icon = r.bottom - r.top;
+    paintIcon(this, canvas, makeRect(r.left, r.top, r.left + icon, r.bottom));
+    canvas->drawText(text, name, makeRect(r.left + icon, r.top, r.right, r.bottom), textLeft);
 }
 
 void CMainWindow::paintIcon(CControl*, CCanvas* canvas, CRect r) {
@@ -97,7 +110,8 @@ void showAboutBox(CWindow* owner) {
     divider(108);
     label(CStr("Copyright QV Software"), 124, width - 16);
     label(CStr("All rights reserved"), 144, width - 16);
-    addDialogButton(d, textOk, resultOk, (width - 80) / 2, 176);
+    if (CControl* ok = addDialogButton(d, textOk, resultOk, 104 + (width - 288) / 2, 176))
+        ok->setBounds(ok->x, ok->y, 64, 24);
     d->runModal();
     delete d;
 }

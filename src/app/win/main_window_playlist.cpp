@@ -23,7 +23,7 @@ void CMainWindow::togglePlaylistWindow() {
     CFileMap* map = projectFileMap(project);
     if (!map) return;
     if (!playlistWindow) {
-        CFileMapperWindow* w = new CFileMapperWindow(CStr("File mapper"), map, this, project);
+        CFileMapperWindow* w = new CFileMapperWindow(CStr("Playlist"), map, this, project);
         CIniFile ini(settingsFilePath());
         const int left = ini.readInt(kPlaylistSection, CStr("left"), 100);
         const int top = ini.readInt(kPlaylistSection, CStr("top"), 100);

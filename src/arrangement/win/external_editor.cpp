@@ -23,16 +23,11 @@ bool askDone(CWindow* owner) {
 
 void tellUser(CWindow* owner, const CStr& caption, const CStr& text) { messageBox(owner, caption, text, 1); }
 
-// Asks until the answer names a program that may be started, or is cancelled.
+// The chosen program is stored and used; "" when cancelled.
 CStr askForEditor(CWindow* owner) {
-    for (;;) {
-        const CStr path = externalEditorDialogs.askProgram(owner);
-        if (path.isEmpty()) return path;
-        if (usableEditorPath(path)) {
-            storeExternalAudioEditorPath(path);
-            return path;
-        }
-    }
+    const CStr path = externalEditorDialogs.askProgram(owner);
+    if (!path.isEmpty()) storeExternalAudioEditorPath(path);
+    return path;
 }
 
 }  // namespace
@@ -40,6 +35,7 @@ CStr askForEditor(CWindow* owner) {
 CExternalEditorDialogs externalEditorDialogs = {&askWithFileWindow, &askDone, &tellUser};
 
 void editPartExternally(CSequencer* seq, CPart* part, const CStr& editor, CWindow* owner) {
+    if (!canEditExternally(part)) return;
     int temporary = 0;
     const CStr copy = copySampleForEditing(seq, part, &temporary);
     if (copy.isEmpty()) {
@@ -47,14 +43,12 @@ void editPartExternally(CSequencer* seq, CPart* part, const CStr& editor, CWindo
         return;
     }
     // The copy is the one argument, quoted by the command-line rules; no
-    // shell sees it, so blanks, "&" and "%" arrive as they are.
+    // shell sees it, so blanks, "&" and "%" arrive as they are. A program
+    // that does not start says nothing: the box below still asks, and OK
+    // takes the copy as it is.
     CStrList args;
     args.add(copy);
-    if (!runProcess(editor, args)) {
-        deleteFile(copy);
-        externalEditorDialogs.tell(owner, CStr("Error"), CStr("Could not start ") + editor);
-        return;
-    }
+    runProcess(editor, args);
     if (!externalEditorDialogs.confirmDone(owner)) {
         deleteFile(copy);
         return;

@@ -4,6 +4,7 @@
 // buttons and menus.
 #include "arrangement/win/song_edit_commands.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "arrangement/add_track_choices.h"
@@ -213,12 +214,17 @@ bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
 bool runSongGlyphCommand(CSongView* v, CGlyphButton* b) {
     CSequencer* seq = v->sequencer;
     switch (b->glyph) {
-    case kGlyphMoveLeft: nudgeSelection(seq, -1, 0); return true;
-    case kGlyphMoveRight: nudgeSelection(seq, 1, 0); return true;
+    case kGlyphMoveLeft:
+    case kGlyphMoveRight:
+        nudgeSelection(seq, b->glyph == kGlyphMoveLeft ? -1 : 1, 0);
+        seq->raiseChange(changeSeqParts | changeSeqSelection);
+        return true;
     case kGlyphShorter:
     case kGlyphLonger: {
-        const int32_t step = seq->grid ? seq->grid->snapStep() : 1;
-        if (CPart* p = seq->singleSelectedPart()) seq->resizeSelection(p, b->glyph == kGlyphLonger ? step : -step, true);
+        // The single selected part's events, or without one every selected part.
+        const int32_t step = seq->grid ? std::max(1, seq->grid->snapStep()) : 1;
+        seq->resizeSelection(seq->singleSelectedPart(), b->glyph == kGlyphLonger ? step : -step, true);
+        seq->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     }
     case kGlyphAddLane: showLaneAddMenu(v, b); return true;

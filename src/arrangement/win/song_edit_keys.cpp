@@ -18,7 +18,7 @@ bool CSongView::handleEditKey(int key, int modifiers) {
         const int32_t keys = (modifiers & modShift) ? 12 : 1;
         const int32_t dx = key == keyLeft ? -1 : key == keyRight ? 1 : 0;
         const int32_t dy = key == ::keyUp ? keys : key == ::keyDown ? -keys : 0;
-        if (nudgeSelection(sequencer, &rows.laneList, dx, dy)) sequencer->raiseChange(changeSeqParts | changeSeqSelection);
+        if (nudgeSelection(sequencer, &rows, dx, dy)) sequencer->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     }
     if (ctrl || alt) return false;

@@ -5,6 +5,7 @@
 #include "arrangement/object_bar_actions.h"
 #include "arrangement/object_bar_routing.h"
 #include "arrangement/glyph_commands.h"
+#include "arrangement/glyph_faces.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
@@ -36,7 +37,8 @@ int32_t listIndex(CControl* c) { return static_cast<CComboBox*>(c)->selected; }
 
 }  // namespace
 
-CProgramSelector::CProgramSelector(CWindow* w, CComp* c) : CComboBox(w), comp(c), shownProgram(c->currentProgramIndex) {
+CProgramSelector::CProgramSelector(CWindow* w, CComp* c)
+    : CComboBox(w), comp(c), shownChanges(c->programChanges.load()), shownProgram(c->currentProgramIndex) {
     mode = comboSpin;
     useEntries = false;
     visibleRows = 32;
@@ -45,7 +47,12 @@ CProgramSelector::CProgramSelector(CWindow* w, CComp* c) : CComboBox(w), comp(c)
 }
 
 bool CProgramSelector::pollChanged() {
-    if (comp->currentProgramIndex == shownProgram) return false;
+    // Each program change counts, also one back to the same index (a
+    // program loaded or renamed in place); an index set without a change
+    // being raised (an undo) is followed as well.
+    const uint32_t changes = comp->programChanges.load();
+    if (changes == shownChanges && comp->currentProgramIndex == shownProgram) return false;
+    shownChanges = changes;
     shownProgram = comp->currentProgramIndex;
     virtualCount = comp->programCount();
     selected = shownProgram;
@@ -98,15 +105,14 @@ void CSongObjectBar::buildPartBar() {
     nameField->onChange = new CDelegate(this, &CSongObjectBar::onPartName);
     addSeparator();
     addLabel("Move");
-    addIconButton(13, nextX, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton))->hint = "Move Left";
-    addIconButton(14, nextX + 18, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton))->hint = "Move Right";
+    addGlyphButton(13, nextX, "Move Left");
+    addGlyphButton(14, nextX + 18, "Move Right");
     nextX += 36;
     addSeparator();
     if (p.showTranspose()) {
         addLabel("Transpose");
         const char* hints[4] = {"Transpose Up", "Transpose Down", "Transpose Up octave", "Transpose Down octave"};
-        for (int i = 0; i < 4; ++i)
-            addIconButton(41 + i, nextX + 18 * i, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton))->hint = hints[i];
+        for (int i = 0; i < 4; ++i) addGlyphButton(41 + i, nextX + 18 * i, hints[i]);
         nextX += 72;
         addSeparator();
     }
@@ -154,8 +160,8 @@ void CSongObjectBar::buildPartBar() {
         len->textAlignment = textLeft;
         len->hint = "Length";
         nextX += 52;
-        addIconButton(11, nextX, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton));
-        addIconButton(12, nextX + 18, top + 16, new CDelegate(this, &CSongObjectBar::onPartButton));
+        addGlyphButton(11, nextX, nullptr);
+        addGlyphButton(12, nextX + 18, nullptr);
         nextX += 36;
         addSeparator();
     }
@@ -317,18 +323,12 @@ void midiSources(CProject* root, std::vector<CBase*>* pins, std::vector<CStr>* t
 
 void CSongObjectBar::paintInputField(CControl*, CCanvas* canvas, CRect r) {
     canvas->fillRect(lookObjectBarValue.fillColor, r);
-    CTrack* track = trackPlan.last;
-    std::vector<CBase*> pins;
-    std::vector<CStr> texts;
-    midiSources(seq->project, &pins, &texts);
-    CStr shown;
-    for (size_t i = 0; i < pins.size(); ++i)
-        if (sourceConnected(track, pins[i])) shown = shown.isEmpty() ? texts[i] : shown + ", " + texts[i];
+    const CStr shown = inputFieldText(seq, trackPlan.last, true);
     canvas->drawText(lookObjectBarValue.textColor, shown, CRect{r.left + 3, r.top, r.right, r.bottom}, textLeft);
 }
 
-void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
-    if (!window || !window->app) return;
+void CSongObjectBar::showSourceMenu(CControl* field, int, int, int) {
+    if (!window || !window->app || !field) return;
     std::vector<CStr> texts;
     menuSources.clear();
     midiSources(seq->project, &menuSources, &texts);
@@ -339,8 +339,10 @@ void CSongObjectBar::showSourceMenu(CControl*, int, int, int) {
         item->tag = static_cast<int32_t>(i);
         item->checkMark = sourceConnected(trackPlan.last, menuSources[i]);
     }
-    const CPoint at = cursorPosition();
-    menu->move(at.x, at.y);
+    // Below the field.
+    const CPoint at = window->getPosition(false);
+    const CPoint origin = window->controlOrigin(field);
+    menu->move(at.x + origin.x, at.y + origin.y + field->height);
     menu->showPopup();
 }
 
@@ -357,18 +359,30 @@ void CSongObjectBar::onSourceMenu(CControl* item) {
     toggleSourceCables(seq, trackPlan.tracks, pin);
 }
 
-// Move, length and transpose buttons of the part bar (their glyph is the tag).
+CGlyphButton* CSongObjectBar::addGlyphButton(int32_t glyph, int32_t x, const char* hint) {
+    CSongView* view = dynamic_cast<CSongView*>(window);
+    CGlyphButton* b = new CGlyphButton(window, glyph);
+    b->setBounds(x, top + 16, 16, 18);
+    b->hoverAware = true;
+    b->tag = glyph;
+    if (hint) {
+        b->hint = hint;
+        b->name = hint;
+    }
+    // Move and Length run the window's glyph commands, Transpose the bar's.
+    if (view) b->onPaint = new CPaintDelegate(view, &CSongView::paintGlyph);
+    if (view && glyph < kGlyphTransposeUp)
+        b->onChange = new CDelegate(view, &CSongView::onGlyphButton);
+    else
+        b->onChange = new CDelegate(this, &CSongObjectBar::onPartButton);
+    addChild(b);
+    return b;
+}
+
+// The transpose buttons of the part bar (their glyph is the tag).
 void CSongObjectBar::onPartButton(CControl* button) {
     if (!button) return;
     switch (button->tag) {
-    case 13: nudgeSelection(seq, -1, 0); break;
-    case 14: nudgeSelection(seq, 1, 0); break;
-    case 11:
-    case 12: {
-        const int32_t step = seq->grid ? std::max(1, seq->grid->snapStep()) : 1;
-        seq->resizeSelection(nullptr, button->tag == 12 ? step : -step, true);
-        break;
-    }
     case 41: transposeSelection(seq, 1); break;
     case 42: transposeSelection(seq, -1); break;
     case 43: transposeSelection(seq, 12); break;

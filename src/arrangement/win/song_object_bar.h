@@ -35,6 +35,9 @@ public:
     void onPartFadeIn(CControl* box);
     void onPartFadeOut(CControl* box);
     void onPartLength(CControl* box);
+    // A 16 x 18 glyph button at x on the field row; its face is the song
+    // window's glyph painter.
+    class CGlyphButton* addGlyphButton(int32_t glyph, int32_t x, const char* hint);
     void onPartButton(CControl* button);
     void onSwatch(CControl* swatch, int x, int y, int buttons);
     void onTrackName(CControl* field);
@@ -70,13 +73,15 @@ public:
 };
 
 // The program selector of the track bar: the instrument's programs, kept
-// in step with program changes made elsewhere.
+// in step with program changes made elsewhere (the component's count of
+// program changes).
 class CProgramSelector : public CComboBox {
 public:
     CProgramSelector(CWindow* window, CComp* comp);
     bool pollChanged() override;
     CStr getItem(int index) override;
     CComp* comp;
+    uint32_t shownChanges;
     int32_t shownProgram;
 };
 

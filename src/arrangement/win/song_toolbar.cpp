@@ -183,8 +183,15 @@ void CSongView::onToolbarButton(CControl* c) {
     case kGlyphTimeSigTrack: runAction(cmdTimeSig); break;
     case kGlyphTempoTrack: runAction(cmdTempoTrack); break;
     case kGlyphSnap: toggleSnap(g); break;
-    case kGlyphTriplet: toggleTriplet(g); break;
-    case kGlyphDotted: toggleDotted(g); break;
+    // The grid's step changes: the grid, the ruler and the editor follow.
+    case kGlyphTriplet:
+        toggleTriplet(g);
+        sequencer->raiseChange(changeSeqParts);
+        break;
+    case kGlyphDotted:
+        toggleDotted(g);
+        sequencer->raiseChange(changeSeqParts);
+        break;
     case kGlyphRelativeSnap: toggleRelativeSnap(g); break;
     case kGlyphZoomOut: zoomTo(editState->zoom * kZoomOutFactor); break;
     case kGlyphZoomIn: zoomTo(editState->zoom * kZoomInFactor); break;

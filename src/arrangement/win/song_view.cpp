@@ -465,6 +465,7 @@ void CSongView::idle() {
     if (sequencer->stepCursor.part()) followStepPosition();
     pollMp3Decodes();
     pollTrackStrip();
+    clearStaleDropMarks();
     autoScroll();
     objectBar->refresh();
 }

@@ -309,6 +309,10 @@ public:
     void onTrackListDragOver(CControl* panel, int x, int y, int modifiers);
     void onTrackListDrop(CControl* panel, int x, int y, int modifiers);
     void onTrackRowDrop(CControl* row, int x, int y, int modifiers);
+    // What is dragged over a row marks its drop target in the edit state
+    // (track_row_drag_over.h); the rows repaint when the mark moved.
+    void onTrackRowDragOver(CControl* row, int x, int y, int modifiers);
+    void clearStaleDropMarks();
     // The drop on an existing lane at a song tick: what a drop on the grid
     // over that lane does (files at the tick, the rest to the instrument
     // drop on the lane's track). The part editor's lanes hand theirs here.

@@ -92,7 +92,7 @@ bool CHeaderIndicator::pollChanged() {
         }
         break;
     case laneLevel:
-        if (lane) now[0] = laneLevelY(0, height, lane->lastSent, lane->muted != 0);
+        now[0] = lane ? laneLevelY(0, height, lane->lastSent, lane->muted != 0) : kNoLaneLevel;
         break;
     default:
         break;
@@ -243,8 +243,8 @@ void CSongView::paintPadMeter(CControl* c, CCanvas* canvas, CRect) {
 void CSongView::paintLaneLevel(CControl* c, CCanvas* canvas, CRect) {
     CHeaderIndicator* m = static_cast<CHeaderIndicator*>(c);
     drawSkinItem(canvas, makeRect(0, 0, m->width, m->height), &lookTrackVu, 0);
-    m->shown[0] = m->lane ? laneLevelY(0, m->height, m->lane->lastSent, m->lane->muted != 0) : -1;
-    if (m->shown[0] >= 0)
+    m->shown[0] = m->lane ? laneLevelY(0, m->height, m->lane->lastSent, m->lane->muted != 0) : kNoLaneLevel;
+    if (m->shown[0] != kNoLaneLevel)
         canvas->fillRect(lookTrackVu.symbolColor, makeRect(2, m->shown[0], m->width - 2, m->shown[0] + 3));
 }
 
@@ -271,10 +271,11 @@ void CSongView::paintHeaderSpin(CControl* c, CCanvas* canvas, CRect) {
     drawSkinItem(canvas, box, &lookTrackControls, 0);
     canvas->drawText(lookTrackControls.textColor, b->getItem(b->selected), makeRect(4, 0, b->width - 16, b->height),
                      textLeft);
+    // The arrows share the right 16 pixels.
     const int32_t x = b->width - 16;
     if (b->mode == comboSpin) {
-        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x - 16, 0, x, b->height), 2, 3);
-        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x, 0, b->width, b->height), 8, 3);
+        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x, 0, x + 8, b->height), 2, 3);
+        drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x + 8, 0, b->width, b->height), 8, 3);
     } else {
         drawArrow(canvas, lookTrackControls.symbolColor, makeRect(x, 0, b->width, b->height), 16, 3);
     }
@@ -286,7 +287,7 @@ void CSongView::onStepParam(CControl* c) {
     CSound* pad = drumPadAt(row->track, c->data);
     if (!pad || b->selected < 0 || b->selected >= kDrumStepParams) return;
     setPadStepParam(pad, drumStepParams[b->selected].id);
-    grid->repaint();
+    sequencer->raiseChange(changeSeqRedraw);
 }
 
 void CSongView::onLaneSelector(CControl* c) {

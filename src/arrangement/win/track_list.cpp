@@ -127,6 +127,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     row->onPaint = new CPaintDelegate(this, &CSongView::paintTrackHeader);
     row->onMouseDown = new CMouseDelegate(this, &CSongView::onTrackRowMouseDown);
     row->onDrop = new CMouseDelegate(this, &CSongView::onTrackRowDrop);
+    row->onDragOver = new CMouseDelegate(this, &CSongView::onTrackRowDragOver);
     row->onMouseMove = new CMouseDelegate(this, &CSongView::onTrackRowMouseMove);
     row->onMouseUp = new CMouseDelegate(this, &CSongView::onTrackRowMouseUp);
     trackList->addChild(row);
@@ -444,7 +445,7 @@ void CSongView::onGlyphButton(CControl* c) {
         if (b->track) toggleLaneArea(sequencer, b->track);
         break;
     case kGlyphMonitor:
-        if (b->track) b->track->monitor = b->track->monitor ? 0 : 1;
+        if (b->track) b->track->monitor = b->track->monitor == 1 ? 0 : 1;
         b->repaint();
         break;
     case kGlyphLaneBypass:

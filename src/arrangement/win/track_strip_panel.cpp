@@ -233,7 +233,7 @@ void CSongView::updateTrackStrip() {
         }
     learnStrip = new CTrackStripPanel(this, &sequencer->currentLanes(), current, stripPolled);
     learnStrip->setBounds(0, 0, stripBar->width, 96);
-    learnStrip->setAnchors(anchorStretchX, 0, 0);
+    learnStrip->setAnchors(anchorStretchX, 0, 8);
     stripBar->addChild(learnStrip);
     resize();
     stripBar->repaint();

@@ -4,8 +4,9 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/value_box.h"
 
-CComboBox* newProgramChooser(CWindow* window, int x) {
-    CComboBox* c = new CComboBox(window);
+CComboBox* newProgramChooser(CWindow* window, int x) { return setUpProgramChooser(new CComboBox(window), x); }
+
+CComboBox* setUpProgramChooser(CComboBox* c, int x) {
     c->setBounds(x, 2, 160, 18);
     c->mode = comboSpin;
     c->editable = false;

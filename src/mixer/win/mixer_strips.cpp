@@ -56,9 +56,9 @@ public:
 CStripTitle::CStripTitle(CWindow* window) : CPanel(window) {}
 
 void CStripTitle::paint(CCanvas* canvas, CRect r) {
-    if (colour >= 0) canvas->fillRect(colour, r);
-    // On the component's own colour (light or dark) the text that reads there.
-    const Color text = colour >= 0 ? readableOn(lookWinBkgnd.textColor, colour) : lookWinBkgnd.textColor;
+    // The name on the header row's ground; the type's colour is the
+    // builder's record, not painted here.
+    const Color text = lookWinBkgnd.textColor;
     if (channelCount < 2) {
         canvas->drawText(text, getName(), makeRect(r.left + 4, r.top, r.right - 4, r.bottom), textLeft);
         return;
@@ -292,9 +292,10 @@ void CMixerStrips::rebuild() {
     }
     // The row's height chooses the slot rows and the fader, so that the
     // strips fit it where they can.
-    builtInsertRows = plan.insertRows;
-    builtSendRows = plan.busCount > 2 ? plan.busCount : 2;
+    builtMostInserts = plan.mostInserts;
+    builtBuses = plan.busCount;
     builtFit = fitForHeight();
+    const int insertRows = slotRowsFor(plan.mostInserts, builtFit.spareRows);
     if (!tallMeter.lit || tallMeter.lit->height != builtFit.faderHeight) tallMeter.create(13, builtFit.faderHeight, 32);
     int bottom = 0;
     {
@@ -305,8 +306,8 @@ void CMixerStrips::rebuild() {
         for (const CHeaderPlace& h : plan.headers) addStripTitleTo(headers, h);
         for (const CStripPlace& s : plan.strips) {
             const int b =
-                buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows, s.kind,
-                                nullptr, builtFit);
+                buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, insertRows, s.kind, nullptr,
+                                builtFit);
             if (b > bottom) bottom = b;
             shown.push_back(s);
         }
@@ -398,13 +399,12 @@ void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->f
 
 CStripFit CMixerStrips::fitForHeight() const {
     const int bits = sectionBits ? *sectionBits : 0;
-    return fitStrips(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0), builtInsertRows, builtSendRows, bits,
+    return fitStrips(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0), builtMostInserts, builtBuses, bits,
                      height);
 }
 
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
                     int insertRows, int kind, CTrack* songTrack, CStripFit fit) {
-    const bool compactRows = fit.slotRowHeight < 40;
     CWindow* w = row->window;
     const int bits = row->sectionBits ? *row->sectionBits : 0;
     CTrimBox* trim = new CTrimBox(w);
@@ -429,11 +429,10 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     inserts->name = "Inserts";
     inserts->setBounds(x, y, width, 21);
     inserts->setRows(insertRows);
-    inserts->compact = compactRows;
     row->installSlotHandlers(inserts);
     parent->addChild(inserts);
     inserts->rebuild();
-    y += (bits & sectionInserts) ? fit.slotRowHeight * insertRows + 24 : 24;
+    y += (bits & sectionInserts) ? 40 * insertRows + 24 : 24;
 
     // Counts and names that steps change, read while none runs: the bus
     // rows, and for a song track's plug-in of several channels the output
@@ -444,7 +443,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     int outputShown = -1;
     {
         CProjectReadLock lock(row->project);
-        if (row->project && row->project->buses.count > 2) busRows = row->project->buses.count;
+        if (row->project) busRows = slotRowsFor(row->project->buses.count, fit.spareRows);
         outputSelector = songTrack && comp->type == compPlugin && comp->outputChannels.count > 1;
         if (outputSelector) {
             outputs = outputChannelNames(comp);
@@ -457,13 +456,12 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
         sends->name = "Sends";
         sends->setBounds(x, y, width, 21);
         sends->setRows(busRows);
-        sends->compact = compactRows;
         row->installSlotHandlers(sends);
         parent->addChild(sends);
         sends->rebuild();
     }
     // Kinds without sends keep the space, so the row's faders line up.
-    y += (bits & sectionSends) ? fit.slotRowHeight * busRows + 24 : 24;
+    y += (bits & sectionSends) ? 40 * busRows + 24 : 24;
 
     CPanBox* pan = new CPanBox(w);
     pan->name = "Pan";

@@ -130,11 +130,11 @@ public:
     CComp* headerMenuComp = nullptr;
     CEffectAdder* adder;  // owned
     int32_t rebuilds = 0;
-    // How the mixer's strips were made to fit the row's height, and what
-    // that took: the window builds them again when its height asks for
-    // another fit.
+    // How the mixer's strips were made to fit the row's height, and the
+    // counts it was chosen for: the window builds them again when its
+    // height asks for another fit.
     CStripFit builtFit;
-    int32_t builtInsertRows = 2, builtSendRows = 2;
+    int32_t builtMostInserts = 0, builtBuses = 0;
     CStripFit fitForHeight() const;
     // What the strips show, for the liveness check.
     std::vector<CStripPlace> shown;
@@ -143,6 +143,7 @@ public:
 // Builds one strip at (x, y) into the parent panel; returns its bottom.
 // The song window's strip passes its track: a plug-in of several outputs
 // then gets an output selector for the track in place of its name.
-// fit: the height of the slot lists' rows and of the fader and meter.
+// fit: whether the send list keeps spare rows, and the fader's and
+// meter's height.
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
                     int insertRows, int kind, CTrack* songTrack = nullptr, CStripFit fit = CStripFit());

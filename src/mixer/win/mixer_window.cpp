@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/comp_toolbar.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
 #include "framework/gui/app.h"
@@ -13,6 +14,7 @@
 #include "editing/menu_title.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/mouse_rules.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "framework/gui/toolbar.h"
@@ -28,6 +30,20 @@ enum { barPlus = 1, barGroup = 2 };
 enum { kProgramMenuTag = 4, kEmptyMenuTag = 8, kChannelMenuTag = 9 };
 enum { programAdd = 1, programDuplicate, programDelete, programRename };
 
+// The program selector: a spin chooser whose right click opens the program
+// menu (as the list glyph at its left does).
+class CMixerProgramSelector : public CComboBox {
+public:
+    explicit CMixerProgramSelector(CWindow* window) : CComboBox(window) { setUpProgramChooser(this, 2); }
+    void mouseUp(int x, int y, int buttons) override {
+        if ((buttons & mouseRight) && onMenuButton) {
+            onMenuButton->fire(this);
+            return;
+        }
+        CComboBox::mouseUp(x, y, buttons);
+    }
+};
+
 }  // namespace
 
 CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t flags, CStr title, int x, int y,
@@ -40,7 +56,7 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
     setMenuBar(menuBar);
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, toolbarHeight);
-    selector = newSpinChooser(this, 2, 160);
+    selector = new CMixerProgramSelector(this);
     selector->name = "Program";
     selector->onCount = new CDelegate(this, &CMixerWindow::programCount);
     selector->onItemText = new CItemTextDelegate(this, &CMixerWindow::programText);
@@ -109,8 +125,9 @@ void CMixerWindow::show(bool activate) {
         // the scroll bar; the strips need the row's content at full size.
         const CPoint size = getSize();
         const int bits = page ? page->sectionBits : 0;
-        const CStripLayout full = stripLayout(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0),
-                                              strips->builtInsertRows, strips->builtSendRows, bits);
+        const CStripLayout full =
+            stripLayout(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0),
+                        slotRowsFor(strips->builtMostInserts, true), slotRowsFor(strips->builtBuses, true), bits);
         const int barRight = groupButton ? groupButton->x + groupButton->width + 8 : 0;
         const int chromeX = size.x - strips->width, chromeY = size.y - strips->height;
         const int wantW = std::max(barRight + size.x - client->width, chromeX + std::max(strips->contentWidth, 0) + 2);

@@ -6,7 +6,9 @@
 #include "engine/comp.h"
 #include "engine/level_meter.h"
 #include "engine/project.h"
+#include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/look_image.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/view_look_elements.h"
@@ -69,14 +71,18 @@ void CChannelFader::paint(CCanvas* canvas, CRect r) {
     canvas->fillRect(rgbColor(40, 40, 40), makeRect(centre - 1, r.top, centre + 1, r.bottom));
     CRect thumb = r;
     if (minimum != maximum) {
-        const int range = height - thumbLength;
-        const int p = maximum > minimum ? (position - minimum) * range / (maximum - minimum) : 0;
-        const int t = reversed ? r.bottom - p - thumbLength : r.top + p;
+        const int t = reversed ? r.bottom - thumbPos - thumbLength : r.top + thumbPos;
         thumb = makeRect(r.left + 3, t, r.right - 3, t + thumbLength);
-        drawSkinItem(canvas, thumb, &lookMixVolKnob, 0);
-        for (int dy : {5, 12, 19}) {
+        CBitmap* image = lookMixVolKnob.fill == lookFillImage && lookMixVolKnob.fillImage ? lookCache(&lookMixVolKnob)
+                                                                                          : nullptr;
+        if (image) {
+            // A look's own knob picture stands for the whole thumb, at its size.
+            canvas->blit(image, thumb.left, thumb.top, 0, 0, minInt(image->width, lookMixVolKnob.fillImage->width),
+                         minInt(image->height, lookMixVolKnob.fillImage->height));
+        } else {
+            drawSkinItem(canvas, thumb, &lookMixVolKnob, 0);
             canvas->setPenColor(lookMixVolKnob.symbolColor);
-            canvas->line(thumb.left + 4, thumb.top + dy, thumb.right - 4, thumb.top + dy);
+            for (int dy : {5, 12, 19}) canvas->line(thumb.left + 4, thumb.top + dy, thumb.right - 4, thumb.top + dy);
         }
     }
     if (!channel) canvas->drawText(colorWhite, intToStr(position), thumb, 0);
@@ -102,7 +108,7 @@ void CPanBox::paint(CCanvas* canvas, CRect r) {
     }
     drawSkinItem(canvas, r, &lookValue, 0);
     if (!channel) return;
-    const float p = lastPan;
+    const float p = channel->pan;
     const CStr text = panBoxText(p, maxValue, textOnly);
     if (textOnly)
         canvas->drawText(lookValue.textColor, text, r, 0);

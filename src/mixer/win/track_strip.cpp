@@ -129,37 +129,43 @@ void CStripSection::onMenu(CControl* item) {
 }
 
 CStripProgramBox::CStripProgramBox(CWindow* w, CComp* inst)
-    : CComboBox(w), instrument(inst), lastProgram(inst->currentProgramIndex) {
+    : CComboBox(w), instrument(inst), lastChanges(inst->programChanges.load()) {
     mode = comboSpin;
     useEntries = false;
     virtualCount = inst->programCount();
-    selected = lastProgram;
+    selected = inst->currentProgramIndex;
     CComboBox::onChange = new CDelegate(this, &CStripProgramBox::onChange);
+    onPaint = new CPaintDelegate(this, &CStripProgramBox::paintBox);
 }
 
 bool CStripProgramBox::pollChanged() {
-    if (instrument->currentProgramIndex == lastProgram) return false;
-    lastProgram = instrument->currentProgramIndex;
+    // Every program change counts, also one back to the program shown.
+    const uint32_t changes = instrument->programChanges.load();
+    if (changes == lastChanges) return false;
+    lastChanges = changes;
     virtualCount = instrument->programCount();
-    selected = lastProgram;
+    selected = instrument->currentProgramIndex;
     return true;
 }
+
+void CStripProgramBox::paintBox(CControl*, CCanvas* canvas, CRect r) { paintSelector(this, canvas, r); }
 
 CStr CStripProgramBox::getItem(int index) { return instrument->programName(index); }
 
 void CStripProgramBox::onChange(CControl*) { instrument->setProgram(selected); }
 
-CProgramList::CProgramList(CWindow* w, CComp* inst) : CListBox(w), instrument(inst), lastProgram(-1) {
+CProgramList::CProgramList(CWindow* w, CComp* inst)
+    : CListBox(w), instrument(inst), lastChanges(inst->programChanges.load()) {
     for (int i = 0; i < inst->programCount(); ++i) addItem(inst->programName(i));
     selected = inst->currentProgramIndex;
-    lastProgram = selected;
     onChange = new CDelegate(this, &CProgramList::onClick);
 }
 
 bool CProgramList::pollChanged() {
-    if (instrument->currentProgramIndex != lastProgram) {
-        lastProgram = instrument->currentProgramIndex;
-        selected = lastProgram;
+    const uint32_t changes = instrument->programChanges.load();
+    if (changes != lastChanges) {
+        lastChanges = changes;
+        selected = instrument->currentProgramIndex;
         repaint();
     }
     return false;  // it repaints itself

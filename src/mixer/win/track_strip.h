@@ -43,15 +43,17 @@ public:
     CReleaseMark built;  // nothing the section holds freed since
 };
 
-// The instrument's programs as a spin list, following program changes.
+// The instrument's programs as a spin list painted as the strip's chooser,
+// following the instrument's count of program changes.
 class CStripProgramBox : public CComboBox {
 public:
     CStripProgramBox(CWindow* window, CComp* instrument);
     bool pollChanged() override;
     CStr getItem(int index) override;
     void onChange(CControl* sender);
+    void paintBox(CControl* sender, CCanvas* canvas, CRect r);
     CComp* instrument;
-    int32_t lastProgram;
+    uint32_t lastChanges;
 };
 
 // The instrument's programs as a list (section bit 8).
@@ -61,7 +63,7 @@ public:
     bool pollChanged() override;
     void onClick(CControl* sender);
     CComp* instrument;
-    int32_t lastProgram;
+    uint32_t lastChanges;
 };
 
 // "MIDI CC to param setup": the 16 controller bindings of the project's

@@ -195,9 +195,10 @@ void CSequencer::idle() {
     // The song window's idle (through the component's), then the part editor's.
     CComp::idle();
     if (editorComp) editorComp->idle();
-    // Told once, in the song window when it is open; without it the engine's
-    // messages tell it, so that a recording that could not start is never silent.
-    if (changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder)
+    // Told once, over the song window; while it is closed the bit is only
+    // cleared.
+    if ((changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder) && editor &&
+        panelLink(editor)->isShown())
         showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
 
@@ -249,6 +250,8 @@ CStr CSequencer::pinName(CBase* pin) {
             t->audioInputs.indexOf(pin) >= 0 || t->outputChannels.indexOf(pin) >= 0)
             return t->getName();
     }
+    // A track named as the object of a cable.
+    if (pin && tracks.indexOf(pin) >= 0) return static_cast<CTrack*>(pin)->getName();
     return CComp::pinName(pin);
 }
 
@@ -396,6 +399,9 @@ void CSequencer::timeSignature(int* num, int* den) {
 void CSequencer::play() {
     CProjectLock lock(project);
     if (playingFlag.load()) return;
+    // The time played since this start (the main bar shows it while the
+    // marker track is shown).
+    runningTime = 0.0;
     playingFlag.store(1);
     if (CProgram* p = currentProgram()) p->start();
     raiseChange(changeSeqTransport);

@@ -15,6 +15,7 @@
 
 #include "engine/comp.h"
 #include "framework/base/list.h"
+#include "framework/base/shared_value.h"
 #include "instruments/synth_voice.h"
 #include "sequencer/model/step_cursor.h"
 #include "sequencer/playback/preview_queue.h"
@@ -376,7 +377,9 @@ public:
     uint8_t recordingFinished;
     int32_t previewSwitch;
     int32_t autoQuantize;
-    double runningTime;  // ticks, advanced while playing
+    // Ticks played since the last start: the audio thread advances it, the
+    // main bar reads it.
+    CSharedValue<double> runningTime;
     float* blockL;       // the clip voices' read buffers, a block each
     float* blockR;
     float* readWork;     // the audio file read's work area

@@ -6,6 +6,7 @@
 #include "../../framework/gui/win/gui_test_support.h"
 #include "app/main_bar.h"
 #include "app/main_bar_rules.h"
+#include "app/main_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "engine/comp_panel.h"
 #include "engine/project.h"
@@ -239,7 +240,7 @@ TEST_F(MainBar, TheTimeDisplayShowsBarsOrTimeAndSwitchesOnAPress) {
     savePaintedWindow(window, "main_bar");
 }
 
-TEST_F(MainBar, TheMarkerTrackLeavesThePositionShownAndPatternModeShowsThePlayTime) {
+TEST_F(MainBar, TheMarkerTrackShowsThePlayTime) {
     registerSongView();  // the song window's page adds "Options" to the bar
     show();
     CSequencer* seq = makeSong();
@@ -281,12 +282,13 @@ TEST_F(MainBar, TheMarkerTrackLeavesThePositionShownAndPatternModeShowsThePlayTi
     ASSERT_TRUE(clicked);
     EXPECT_FALSE(guard.fired);
     EXPECT_EQ(seq->options[kOptMarkerTrack], 1);
+    // Markers and patterns loop ranges: the display shows the time played,
+    // 0 while stopped, with or without pattern mode.
+    seq->setPosition(1920);
     runIdle();
     paintNow();
-    EXPECT_EQ(window->timeDisplay->text, CStr("001.01.000")) << "bars stay bars with the marker track shown";
-    // Pattern mode loops ranges: the display shows the time played, 0 while stopped.
+    EXPECT_EQ(window->timeDisplay->text, CStr("000:00:000"));
     seq->options[kOptPatternMode] = 1;
-    seq->setPosition(1920);
     paintNow();
     EXPECT_EQ(window->timeDisplay->text, CStr("000:00:000"));
 }
@@ -300,6 +302,31 @@ TEST_F(MainBar, TheProjectNameBoxShowsTheFileNameWithoutItsExtension) {
     EXPECT_EQ(text, CStr("demo"));
 }
 
+// The progress display: the status icon 4 pixels in, vertically centred
+// over the display's background, then the text.
+TEST_F(MainBar, TheProgressDisplayShowsTheStatusIconBeforeItsText) {
+    CProgressDisplay* d = window->progressDisplay;
+    ASSERT_NE(d, nullptr);
+    d->text = "Saving";
+    CBitmap b(254, 23, 32);
+    b.canvas->fillRect(rgbColor(1, 2, 3), makeRect(0, 0, 254, 23));
+    d->paint(b.canvas, makeRect(0, 0, 254, 23));
+    GdiFlush();
+    EXPECT_EQ(pixelAt(b, 2, 11), lookMainDisplay.fillColor);
+    EXPECT_EQ(pixelAt(b, 14, 11) & 0xFF, 255);  // the icon's orange middle
+    EXPECT_NE(pixelAt(b, 14, 11), lookMainDisplay.fillColor);
+    EXPECT_EQ(pixelAt(b, 14, 0), lookMainDisplay.fillColor);  // centred: one row above it
+    // Built once for a background; a new background builds it again.
+    ASSERT_NE(d->icon, nullptr);
+    const Color before = lookMainDisplay.fillColor;
+    lookMainDisplay.fillColor = rgbColor(0, 0, 200);
+    d->paint(b.canvas, makeRect(0, 0, 254, 23));
+    GdiFlush();
+    EXPECT_EQ(d->iconBackground, rgbColor(0, 0, 200));
+    EXPECT_EQ(pixelAt(b, 4, 1), pixelAt(*d->icon, 0, 0));
+    lookMainDisplay.fillColor = before;
+}
+
 TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     app->showHints = true;
     CButton* play = barButton(window->transportPanel, barPlay);
@@ -308,15 +335,15 @@ TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     EXPECT_EQ(window->barText, CStr("Playback [ ENTER ]"));
     EXPECT_EQ(window->hintOf(window->controllerMapButton), CStr("MIDI controller mapping"));
     EXPECT_EQ(window->hintOf(nullptr), CStr());
-    // Undo names its step whole, which its button may show shortened.
+    // Undo's hint is its own with its key; the step's name is on the button.
     CButton* undo = barButton(window->mainBar, barUndo);
     ASSERT_NE(undo, nullptr);
     const CStr step("Rename My synthesizer with a very long name");
     CUndoAction* rename = project->beginUndoStep(step, project, 0);
     rename->setName(project, project->getName());
     project->commitUndoStep(rename, true);
-    const std::string hint = window->hintOf(undo).text();
-    EXPECT_EQ(hint.rfind("Undo " + std::string(step.text()), 0), 0u) << hint;
+    EXPECT_EQ(window->hintOf(undo), hintWithKey(CStr("Undo"), findCommandByName(&project->keyCommands, "undo")));
+    EXPECT_EQ(std::string(window->hintOf(undo).text()).find("Rename"), std::string::npos);
 }
 
 // The main window is never made so small that the bar cuts the position

@@ -95,6 +95,34 @@ TEST_F(MainWindowLooks, TheCaptionCarriesTheIconAndTheBarOneSurface) {
     EXPECT_EQ(window->iconInactive, nullptr);
 }
 
+// The main bar's fill runs under the caption of the active window: the
+// caption element is drawn only for a main bar without a fill.
+TEST_F(MainWindowLooks, TheActiveCaptionShowsTheMainBarsFill) {
+    const CLookSettings mainBar = lookMainBar, caption = lookCaption;
+    lookMainBar.setFillColor(rgbColor(10, 200, 30));
+    lookCaption.setFillColor(rgbColor(200, 20, 20));
+    window->show(true);
+    window->setSize(700, 300);
+    window->focus(true);
+    pumpPending();
+    ASSERT_TRUE(window->hasFocus());
+    struct Case {
+        bool fill;
+        Color want;
+    } cases[] = {{true, rgbColor(10, 200, 30)}, {false, rgbColor(200, 20, 20)}};
+    for (const Case& c : cases) {
+        if (!c.fill) lookMainBar.setFillColor(-2);
+        window->repaint();
+        pumpPending();
+        CBitmap* shot = captureWindow(window);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(pixelAt(*shot, 400, 3 + 10), c.want) << c.fill;
+        delete shot;
+    }
+    static_cast<CLookSettings&>(lookMainBar) = mainBar;
+    static_cast<CLookSettings&>(lookCaption) = caption;
+}
+
 TEST_F(MainWindowLooks, TheAboutBoxShowsItsLinesAndClosesWithOk) {
     window->show(true);
     pumpPending();
@@ -124,8 +152,10 @@ TEST_F(MainWindowLooks, TheAboutBoxShowsItsLinesAndClosesWithOk) {
             for (CButton* b : buttons)
                 if (!dynamic_cast<CLabel*>(b) && !dynamic_cast<CCaptionButton*>(b)) ok = b;
             ASSERT_NE(ok, nullptr);
-            EXPECT_EQ(ok->x, (d->getSize().x - 80) / 2);
+            EXPECT_EQ(ok->x, 104 + (d->getSize().x - 288) / 2);
             EXPECT_EQ(ok->y, 176);
+            EXPECT_EQ(ok->width, 64);
+            EXPECT_EQ(ok->height, 24);
             const CPoint at = d->controlOrigin(ok);
             postClick(d, at.x + 10, at.y + 10);
             seen = true;

@@ -77,8 +77,11 @@ protected:
         project->children.add(seq);
         songDir = dir + "songs\\";
         CreateDirectoryA(songDir.c_str(), nullptr);
-        // The project's folder: the file windows open there.
+        // The project's folder: the file windows open there, no folder
+        // having been chosen in them before (the settings' first project
+        // folder may lie anywhere).
         project->projectPath = CStr((songDir + "song.qv").c_str());
+        window->projectFolder = CStr();
         midiCmdWrite(songDir + "song.qv", "the project");
         midiCmdWrite(songDir + "tune.mid", "");
         window->show(true);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "export/notice_panel.h"
+#include "app/main_bar.h"
 #include "app/project_file.h"
 #include "app/recent_projects.h"
 #include "engine/channel.h"
@@ -11,6 +12,7 @@
 #include "framework/gui/main_loop_rest.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/window.h"
+#include "mixer/mixer_page.h"
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -115,6 +117,26 @@ TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
     runIdle();
     EXPECT_EQ(pagesOf(window), "Modular/Tracks/Mixer");
     EXPECT_EQ(sequencerCount(project), 1);
+}
+
+// A new project starts with one default mixer program, whatever the
+// project before it had.
+TEST_F(MainWindowRequests, ANewProjectStartsWithOneDefaultMixerProgram) {
+    for (int kind : {3, 6, 0}) {
+        CMixerPage* page = window->mixerPage;
+        ASSERT_TRUE(page);
+        page->addProgram()->setName(CStr("Old one"));
+        page->addProgram()->setName(CStr("Old two"));
+        page->currentProgramIndex = 2;
+        window->requestProjectChange(kind, CStr());
+        runIdle();
+        ASSERT_EQ(page->programs.count, 1) << kind;
+        EXPECT_EQ(page->currentProgramIndex, 0) << kind;
+        CMixerProgram* p = page->programAt(-1);
+        ASSERT_TRUE(p) << kind;
+        EXPECT_EQ(p->viewBits, CMixerProgram().viewBits) << kind;
+        EXPECT_STRNE(p->getName().text(), "Old one") << kind;
+    }
 }
 
 TEST_F(MainWindowRequests, DefaultProjectOpensUntitled) {
@@ -343,6 +365,35 @@ TEST_F(AskUpdates, AnUnansweredQuestionIsAskedAgainAfterAClose) {
     CMainWindow* next = makeWindow();
     EXPECT_EQ(next->noticePanel->noticeCount(), 1);
     delete next;
+}
+
+class StoredViewState : public ShellFixture {
+protected:
+    void writeSettings(CIniFile& ini) override {
+        ini.writeInt(CStr("options"), CStr("monitor-volume"), 37);
+        ini.writeInt(CStr("options"), CStr("time"), 0);
+    }
+};
+
+// The monitor volume and the time display's mode come from [options] and
+// go back there at close; the options the root writes later keep them.
+TEST_F(StoredViewState, MonitorVolumeAndTimeModeAreKept) {
+    EXPECT_FLOAT_EQ(project->monitorVolume, 0.37f);
+    ASSERT_TRUE(window->timeDisplay);
+    EXPECT_EQ(window->timeDisplay->mode, 0);
+    project->monitorVolume = 0.42f;
+    window->timeDisplay->mouseDown(5, 5, 1);
+    EXPECT_EQ(window->timeDisplay->mode, 1);
+    window->saveWindowState();
+    project->saveOptions();
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("monitor-volume"), -1), 42);
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("time"), -1), 1);
+}
+
+TEST_F(MainWindowRequests, MonitorVolumeIsFullWithoutASetting) {
+    EXPECT_FLOAT_EQ(project->monitorVolume, 1.0f);
+    window->saveWindowState();
+    EXPECT_EQ(ini->readInt(CStr("options"), CStr("monitor-volume"), -1), 100);
 }
 
 class Shortcuts : public ShellFixture {

@@ -154,6 +154,9 @@ TEST_F(PlaylistAtStart, TheWindowComesBackAndAProgramChangeOpensItsProject) {
     project->fileMapProgramHook(project, 2);
     runIdle();
     EXPECT_EQ(map->selectedProject, 2);
+    EXPECT_TRUE(project->requestPending.load());  // posted; the next idle opens it
+    EXPECT_EQ(project->projectPath, CStr());
+    runIdle();
     EXPECT_EQ(std::string(project->projectPath.text()), song);
     EXPECT_FALSE(project->requestPending.load());
 }

@@ -49,6 +49,13 @@ void xeTell(CWindow*, const CStr& caption, const CStr& text) {
     xeTold.push_back(std::string(caption.text()) + "|" + text.text());
 }
 CStr xeNoProgram(CWindow*) { return CStr(); }
+// The file window's answer of the next question, and how often it was asked.
+std::string xeChosen;
+int xeAsked = 0;
+CStr xeChosenProgram(CWindow*) {
+    ++xeAsked;
+    return CStr(xeChosen.c_str());
+}
 
 class ExternalEditorTest : public ::testing::Test {
 protected:
@@ -99,14 +106,13 @@ protected:
 
 }  // namespace
 
-TEST_F(ExternalEditorTest, OnlyAFullPathToAnExistingExeIsStarted) {
+TEST_F(ExternalEditorTest, TheStoredEditorCountsWhenItsFileExists) {
     const std::string notExe = dir + "notes.txt";
     std::ofstream(notExe) << "x";
     struct Case {
         std::string path;
         bool usable;
-    } cases[] = {{standin(), true}, {"", false}, {"editor.exe", false}, {dir, false}, {notExe, false},
-                 {dir + "missing.exe", false}};
+    } cases[] = {{standin(), true}, {"", false}, {notExe, true}, {dir + "missing.exe", false}};
     for (const Case& c : cases) EXPECT_EQ(usableEditorPath(CStr(c.path.c_str())), c.usable) << c.path;
     storeExternalAudioEditorPath(CStr(standin().c_str()));
     EXPECT_EQ(std::string(externalAudioEditorPath().text()), standin());
@@ -131,6 +137,7 @@ TEST_F(ExternalEditorTest, TheStandInGetsTheCopyAsOneArgumentAndOkTakesTheCopy) 
     ASSERT_NE(now->sample, nullptr);
     EXPECT_EQ(std::string(now->sample->path.text()), arg);
     EXPECT_EQ(now->sample->keepFile, 0);
+    EXPECT_GT(now->sample->peaks.size, 0);
     // The region stays within the copy's frames.
     EXPECT_EQ(now->regionEnd, 4409);
     EXPECT_TRUE(fileExists(CStr(sample.c_str())));
@@ -138,7 +145,7 @@ TEST_F(ExternalEditorTest, TheStandInGetsTheCopyAsOneArgumentAndOkTakesTheCopy) 
     EXPECT_EQ(std::string(static_cast<CAudioEvent*>(part->firstEvent())->sample->path.text()), sample);
 }
 
-TEST_F(ExternalEditorTest, CancelAndAFailedStartDeleteTheCopy) {
+TEST_F(ExternalEditorTest, CancelDeletesTheCopyAndAFailedStartStillAsks) {
     storeExternalAudioEditorPath(CStr(standin().c_str()));
     xeAnswer = false;
     editInExternalEditor(song.seq, nullptr);
@@ -150,16 +157,57 @@ TEST_F(ExternalEditorTest, CancelAndAFailedStartDeleteTheCopy) {
     EXPECT_FALSE(fileExists(CStr(arg.c_str())));
     EXPECT_EQ(song.root->undoList.count, 0);
     EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent())->sample, clip->sample);
-    // An ".exe" that is no program: the start fails, says so, no copy stays.
+    // A program that does not start says nothing; the "Process" box still
+    // asks, and OK takes the copy unchanged in a "Process" step.
     const std::string fake = dir + "fake editor.exe";
     std::ofstream(fake) << "not a program";
+    xeAnswer = true;
     editPartExternally(song.seq, part, CStr(fake.c_str()), nullptr);
-    ASSERT_EQ(xeTold.size(), 1u);
-    EXPECT_EQ(xeTold[0].rfind("Error|Could not start", 0), 0u);
-    EXPECT_EQ(song.root->undoList.count, 0);
+    EXPECT_TRUE(xeTold.empty());
+    EXPECT_STREQ(song.root->undoName().text(), "Process");
+    CAudioFile* copy = static_cast<CAudioEvent*>(part->firstEvent())->sample;
+    ASSERT_NE(copy, clip->sample);
+    EXPECT_EQ(copy->frameCount, 4410);
+    song.root->undo();
+    xeAnswer = false;
     // No editor stored and the question cancelled: no copy is made.
     storeExternalAudioEditorPath(CStr(""));
     std::remove(xeLog.c_str());
     editInExternalEditor(song.seq, nullptr);
     EXPECT_TRUE(xeRead(xeLog).empty());
+}
+
+TEST_F(ExternalEditorTest, TheChosenProgramIsStoredAndAMissingOneAskedFor) {
+    // "Open with...": asked every time; the answer is stored and used.
+    externalEditorDialogs.askProgram = &xeChosenProgram;
+    xeChosen = standin();
+    xeAsked = 0;
+    storeExternalAudioEditorPath(CStr(standin().c_str()));
+    xeAnswer = false;
+    chooseExternalEditor(song.seq, nullptr);
+    EXPECT_EQ(xeAsked, 1);
+    EXPECT_FALSE(xeRead(xeLog).empty());
+    // The stored program gone: "editexternal" asks, and stores what was
+    // chosen whatever its kind.
+    storeExternalAudioEditorPath(CStr((dir + "gone.exe").c_str()));
+    const std::string other = dir + "my editor.bin";
+    std::ofstream(other) << "no program";
+    xeChosen = other;
+    editInExternalEditor(song.seq, nullptr);
+    EXPECT_EQ(xeAsked, 2);
+    EXPECT_EQ(std::string(externalAudioEditorPath().text()), other);
+    // It exists now: no question.
+    editInExternalEditor(song.seq, nullptr);
+    EXPECT_EQ(xeAsked, 2);
+    EXPECT_EQ(song.root->undoList.count, 0);
+    // A multi-clip part: the program is asked for and stored, but the part
+    // is never handed off.
+    part->multiclip = 1;
+    std::remove(xeLog.c_str());
+    xeChosen = standin();
+    chooseExternalEditor(song.seq, nullptr);
+    EXPECT_EQ(xeAsked, 3);
+    EXPECT_EQ(std::string(externalAudioEditorPath().text()), standin());
+    EXPECT_TRUE(xeRead(xeLog).empty());
+    EXPECT_EQ(song.root->undoList.count, 0);
 }

@@ -511,8 +511,10 @@ TEST_F(SongEditTest, DeleteMarkerTakesTheWantedMarker) {
     }
     CMarkerPart* second = static_cast<CMarkerPart*>(p->markers.getAt(1));
     open();
-    // Outside patterns a chosen marker only moves the song there: none is
-    // wanted, none goes.
+    // Outside patterns, with the marker track shown and the loop off, a
+    // chosen marker only moves the song there: none is wanted, none goes.
+    song.seq->options[kOptMarkerTrack] = 1;
+    p->loopOn = 0;
     p->jumpToPart(second, true);
     ASSERT_TRUE(run("deletemarker"));
     ASSERT_EQ(p->markers.count, 2);

@@ -9,6 +9,7 @@
 #include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/object_bar_actions.h"
+#include "arrangement/object_bar_routing.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_view.h"
@@ -215,6 +216,45 @@ TEST_F(SongBarTest, TheSourceMenuTicksConnectedSourcesAndTogglesTheirCables) {
     EXPECT_STREQ(song.root->undoName().text(), "MIDI Cable");
     EXPECT_TRUE(choose());  // ticked now: the cable goes
     EXPECT_FALSE(sourceConnected(keys, pin));
+    // A real release on the field opens the menu below the field.
+    CPoint menuAt = makePoint(-1, -1);
+    CWhenReady where(
+        &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+        [&] {
+            CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+            menuAt = menu->getPosition(false);
+            menu->close();
+        },
+        [&] {
+            if (CWindow* w = shownPopup(&app)) w->close();
+        });
+    const CRect r = field->getRectInWindow();
+    const CPoint origin = view->getPosition(false);
+    clickAt(view, r.left + 40, r.top + 6);
+    pumpPending();
+    EXPECT_TRUE(where.done);
+    EXPECT_EQ(menuAt.x, origin.x + r.left);
+    EXPECT_EQ(menuAt.y, origin.y + r.bottom);
+}
+
+// The input field names the source pin of every cable into the track's
+// MIDI input, in the cables' order: a device by its pin, another track by
+// its name.
+TEST_F(SongBarTest, TheMidiInputFieldNamesTheSourcePinsOfItsCables) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* other = song.addTrack(kTrackInstrument);
+    other->setName("Lead");
+    keys->flags |= kTrackSelected;
+    CComp* in = new CComp(song.root);
+    in->name = "Keyboard";
+    in->addMidiOutput();
+    CMidiBuffer* second = in->addMidiOutput();
+    song.root->children.add(in);
+    CMidiBuffer* target = keys->firstMidiInput();
+    target->owner->midiCables.add(in->newMidiCable(target->owner, second, target));
+    target->owner->midiCables.add(song.seq->newMidiCable(target->owner, other->firstMidiOutput(), target));
+    EXPECT_STREQ(inputFieldText(song.seq, keys, true).text(), "Keyboard, Lead");
+    EXPECT_STREQ(inputFieldText(song.seq, other, true).text(), "");
 }
 
 // One instrument track: the chord and arpeggiator sections switch the
@@ -385,6 +425,12 @@ TEST_F(SongBarTest, PartButtonsMoveResizeAndTransposeTheSelectedParts) {
     song.root->undo();
     EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(b->firstEvent())->message), 121);
     idle();
+    // Move and Length are 16 x 18 glyph buttons of the window.
+    CGlyphButton* longer = dynamic_cast<CGlyphButton*>(byTag(12));
+    ASSERT_NE(longer, nullptr);
+    EXPECT_EQ(16, longer->width);
+    EXPECT_EQ(18, longer->height);
+    EXPECT_TRUE(longer->hoverAware);
     click(byTag(12));  // longer
     EXPECT_EQ(a->length, 3840 + step);
     EXPECT_EQ(b->length, 3840 + step);
@@ -431,5 +477,11 @@ TEST_F(SongBarTest, TheProgramFieldChoosesAndFollowsTheInstrumentsProgram) {
     synth->setProgram(5);
     idle();
     EXPECT_EQ(5, field->selected);
+    EXPECT_FALSE(field->pollChanged());
+    // A change of the program at the same index (renamed in place) counts.
+    synth->setProgramName(5, CStr("Renamed"));
+    synth->raiseChange(changeProgram);
+    EXPECT_TRUE(field->pollChanged());
+    EXPECT_FALSE(field->pollChanged());
     shot("song_object_bar_program");
 }

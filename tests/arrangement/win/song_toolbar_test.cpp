@@ -114,11 +114,18 @@ TEST_F(SongToolbarTest, SnapSwitchesTripletAndDottedExcludeEachOther) {
     EXPECT_GT(differing, 4);
     delete before;
     delete after;
+    // The grid's step changes: the song-changed bit repaints what shows it,
+    // the part editor too (the window's idle passes the bit on).
+    CComp* editor = song.seq->editorComp;
+    editor->changeFlags.fetch_and(~changeSeqParts);
     click("Dotted on/off");
     EXPECT_EQ(g->dotted, 1);
+    EXPECT_TRUE(editor->changeFlags.load() & changeSeqParts);
+    editor->changeFlags.fetch_and(~changeSeqParts);
     click("Triplet on/off");
     EXPECT_EQ(g->triplet, 1);
     EXPECT_EQ(g->dotted, 0);
+    EXPECT_TRUE(editor->changeFlags.load() & changeSeqParts);
     click("Triplet on/off");
     EXPECT_EQ(g->triplet, 0);
     EXPECT_EQ(g->dotted, 0);

@@ -471,9 +471,12 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     song.seq->editState->reset(kEditMove, 0, 0, kMouseLeft);
     EXPECT_EQ(-960, song.seq->editState->minDeltaTime);
     song.seq->editState->reset(0, 0, 0, 0);
-    // The record-folder message is told once.
+    // The record-folder message is told once, under "Record", while the
+    // window shows; closed, the bit is only cleared.
     struct Told {
-        static void hook(CSequencer*, const CStr&, const CStr& text) { texts().push_back(text.text()); }
+        static void hook(CSequencer*, const CStr& caption, const CStr& text) {
+            texts().push_back(std::string(caption.text()) + "|" + text.text());
+        }
         static std::vector<std::string>& texts() {
             static std::vector<std::string> t;
             return t;
@@ -483,8 +486,12 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     song.seq->raiseChange(0x100);
     idle();
     idle();
+    view->close();
+    song.seq->raiseChange(0x100);
+    idle();
     CSequencer::messageHook = nullptr;
-    EXPECT_EQ(std::vector<std::string>({"Project must be saved before you can record audio"}), Told::texts());
+    EXPECT_EQ(0, song.seq->changeFlags.load() & 0x100);
+    EXPECT_EQ(std::vector<std::string>({"Record|Project must be saved before you can record audio"}), Told::texts());
 }
 
 TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
@@ -640,6 +647,7 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     click(makePoint(sr.right - 4, sr.top + 8));  // the right arrow: Pan
     EXPECT_EQ(1, padStepParam(drumPadAt(drums, 1)));
     EXPECT_EQ("Pan", std::string(spins[0]->getItem(spins[0]->selected).text()));
+    EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqRedraw);
     // A press on the expanded pad's waveform plays the pad.
     CControl* wave = nullptr;
     for (CControl* k : listItems<CControl>(*drumRow->children))
@@ -653,7 +661,12 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     float gain = 0.0f;
     ASSERT_TRUE(song.seq->previews.pop(&played, &gain));
     EXPECT_EQ(drumPadAt(drums, 1), played);
-    // A pad's meter shows its level as the voices raise it.
+    // A pad's meter shows its level as the voices raise it (the rows were
+    // built again for the step parameter: its redraw flag).
+    idle();
+    inds.clear();
+    collect(rowOf(drums), inds);
+    ASSERT_EQ(3u, inds.size());
     drumPadAt(drums, 1)->meterL.set(1.0f);
     drumPadAt(drums, 1)->meterR.set(1.0f);
     idle();

@@ -12,12 +12,16 @@
 #include "engine/engine_links.h"
 #include "editing/menu_title.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/look_image.h"
+#include "framework/gui/picture.h"
 #include "framework/gui/menu.h"
+#include "mixer/strip_row_plan.h"
 #include "mixer/strip_values.h"
 #include "mixer/win/eq_panel.h"
 #include "mixer/win/slot_list.h"
 #include "mixer/win/strip_controls.h"
 #include "mixer_fixture.h"
+#include "test_support.h"
 
 using namespace mixtest;
 
@@ -573,4 +577,160 @@ TEST_F(MixerTest, AFloatingWindowStoredTooSmallOpensAsLargeAsItsBarAndStripsNeed
     // The strips whole in its height: nothing below the edge.
     EXPECT_LE(strips()->contentHeight, strips()->height);
     for (CControl* fader : all("fader")) EXPECT_LE(fader->y + fader->height, strips()->height);
+}
+
+// A look whose "mixvolknob" is a picture: the thumb is that picture at its
+// own size, without the grip lines the painted knob gets.
+TEST_F(MixerTest, AnImageFilledFaderKnobIsThePictureAtItsOwnSize) {
+    CLookImage* image = new CLookImage;
+    ASSERT_TRUE(image->loadFile(testDataPath("png/rgb8.png").c_str()));
+    CPicture* pic = image->picture();
+    ASSERT_TRUE(pic && pic->ok);
+    ASSERT_EQ(pic->width, 21);
+    ASSERT_EQ(pic->height, 17);
+    lookMixVolKnob.setFillImage(image);
+    open();
+    CChannelFader* fader = static_cast<CChannelFader*>(all("fader")[4]);
+    ASSERT_EQ(fader->position, 100);  // the thumb at the top
+    window->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(fader);
+    const int left = o.x + 3, top = o.y;
+    auto picture = [&](int x, int y) {
+        const uint32_t w = pic->pixelWord(x, y);
+        return rgbColor(w & 0xff, (w >> 8) & 0xff, (w >> 16) & 0xff);
+    };
+    // On the grip lines' rows the picture, and right of the thumb's own
+    // width (18) the picture's last columns.
+    for (int dy : {5, 12})
+        for (int dx : {5, 8, 19}) EXPECT_EQ(pixelAt(*shot, left + dx, top + dy), picture(dx, dy)) << dx << "," << dy;
+    // Below the picture (17 rows) the fader's ground, not the picture again.
+    EXPECT_EQ(pixelAt(*shot, left + 5, top + 19), lookWinBkgnd.fillColor);
+    delete shot;
+    lookMixVolKnob.setFillImage(nullptr);
+    mixerLookColours();
+    delete image;
+}
+
+// A header names its component on the window's ground: its type's colour
+// is not painted by the header itself.
+TEST_F(MixerTest, AHeaderPaintsItsNameOnTheWindowsGround) {
+    open();
+    CStripTitle* title = dynamic_cast<CStripTitle*>(named("Synth"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->colour, componentTypeColour(synth));
+    window->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(title);
+    // Between the name and the fold arrow, and at the header's left edge.
+    EXPECT_EQ(pixelAt(*shot, o.x + title->width - 22, o.y + 2), lookWinBkgnd.fillColor);
+    EXPECT_EQ(pixelAt(*shot, o.x + 1, o.y + 1), lookWinBkgnd.fillColor);
+    delete shot;
+}
+
+// The program selector's right click opens the program menu.
+TEST_F(MixerTest, ARightClickOnTheProgramSelectorOpensTheProgramMenu) {
+    open();
+    const int before = page->programs.count;
+    std::string texts;
+    CWhenReady pick(
+        &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+        [&] {
+            CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+            texts = menuItemTexts(menu);
+            CMenuItem* add = menu->itemAt(0);
+            if (add && add->text == CStr("Add"))
+                menu->activate(add, true);
+            else
+                menu->close();
+        },
+        [&] {
+            if (CWindow* w = shownPopup(&app)) w->close();
+        });
+    const CPoint o = window->controlOrigin(window->selector);
+    const int x = o.x + 60, y = o.y + 8;
+    sendMouse(window, WM_RBUTTONDOWN, x, y, MK_RBUTTON);
+    sendMouse(window, WM_RBUTTONUP, x, y, 0);
+    pumpPending();
+    EXPECT_TRUE(pick.done);
+    EXPECT_EQ(texts, "Add|Duplicate|Delete|---|Rename...");
+    EXPECT_EQ(page->programs.count, before + 1);
+    EXPECT_STREQ(project->undoName().text(), "Show/hide");
+}
+
+// As high as the Mixer page of the default main window at 1024 x 768 while
+// the update question shows at its foot (the strip row 450 high), with the
+// EQ sections open and an insert: every strip whole, its insert's name on a
+// line of its own.
+TEST_F(MixerTest, StripsStayWholeInTheRoomTheUpdateQuestionLeaves) {
+    CComp* fx = new CComp(project);
+    fx->name = "Delay";
+    synthChannel(0)->inserts.add(fx);
+    open(790, 600);
+    sizeTo(790, window->getSize().y - (strips()->height - 450));
+    ASSERT_EQ(strips()->height, 450);
+    ASSERT_EQ(page->sectionBits, 7);
+    EXPECT_LE(strips()->contentHeight, strips()->height);
+    EXPECT_EQ(window->vScroll->maximum, 0);
+    for (CControl* c : all("destination")) EXPECT_LE(c->y + c->height + 22, strips()->height);
+    // Rows of 40: the name on the first line, power and level on the second.
+    CControl* wet = named("wet");
+    ASSERT_NE(wet, nullptr);
+    CControl* row = wet->parent;
+    EXPECT_EQ(row->height, 40);
+    EXPECT_EQ(wet->y, 20);
+    EXPECT_LE(window->canvas->textWidth(CStr("Delay")) + 4, row->width - 4);
+    // The faders and meters as high as each other, on one line.
+    const std::vector<CControl*> faders = all("fader"), meters = all("meter");
+    ASSERT_EQ(faders.size(), meters.size());
+    for (size_t i = 0; i < faders.size(); ++i) {
+        EXPECT_EQ(meters[i]->height, faders[i]->height);
+        EXPECT_EQ(faders[i]->y, faders[0]->y);
+    }
+    EXPECT_GE(faders[0]->height, kMinFaderHeight);
+    saveScreenshot(window, "mixer_window_under_notice");
+}
+
+// A pan box dragged shows the channel's new pan at once (its bar right of
+// the centre), not only after the next refresh.
+TEST_F(MixerTest, ADraggedPanBoxShowsTheNewPanAtOnce) {
+    open();
+    CPanBox* pan = static_cast<CPanBox*>(all("Pan")[4]);
+    ASSERT_EQ(pan->channel, synthChannel(0));
+    const CPoint c = centre(pan);
+    setTestClock(clock += 1000);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, c.x + 60, c.y, MK_LBUTTON);
+    ASSERT_GT(synthChannel(0)->pan, 0.1f);
+    pumpPending();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(pan);
+    const int mid = o.x + pan->width / 2;
+    EXPECT_EQ(pixelAt(*shot, mid + 3, o.y + pan->height / 2), lookValue.textColor);
+    delete shot;
+    sendMouse(window, WM_LBUTTONUP, c.x + 60, c.y);
+}
+
+// The page's editor made on the first call; the show flag toggles it.
+TEST_F(MixerTest, OpenEditorWithTheShowFlagShowsThenHidesTheWindow) {
+    CWindow* owner = keep(new CWindow(&app, nullptr, windowCaption, CStr("owner"), 0, 0, 300, 200));
+    page->editorParent = owner;
+    page->openEditor(0);
+    CMixerWindow* w = mixerWindowOf(page);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isShown());
+    EXPECT_STREQ(w->getTitle().text(), "Mixer");
+    page->openEditor(1);
+    pumpPending();
+    EXPECT_EQ(mixerWindowOf(page), w);
+    EXPECT_TRUE(w->isShown());
+    page->openEditor(1);
+    pumpPending();
+    EXPECT_FALSE(w->isShown());
+    page->editorParent = nullptr;
 }

@@ -177,3 +177,56 @@ TEST_F(TrackStripTest, TheLargeStripsSlotListsTakeEffectsFromTheirMenus) {
     ASSERT_EQ(ch->inserts.count, 2);
     EXPECT_STREQ(static_cast<CComp*>(ch->inserts.getAt(1))->getName().text(), "Reverb");
 }
+
+namespace {
+
+class CTrackStripPrograms : public CComp {
+public:
+    explicit CTrackStripPrograms(CProject* p) : CComp(p) { addMidiInput(); }
+    int programCount() override { return 3; }
+    CStr programName(int i) override { return CStr("prog ") + intToStr(i); }
+};
+
+}  // namespace
+
+// An instrument of several programs: the program box is the strip's
+// chooser (the "FXs" field and two arrows in its symbol colour), and it
+// follows every program change raised, also one to the program it shows.
+TEST_F(TrackStripTest, TheProgramBoxIsAChooserThatFollowsEveryProgramChange) {
+    const Color savedSymbol = lookFXs.symbolColor, savedDrop = lookDropDown.fillColor;
+    lookFXs.setSymbolColor(rgbColor(250, 250, 120));
+    lookDropDown.setFillColor(rgbColor(10, 120, 10));
+    open(420, 600);
+    CTrack* keys = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
+    CTrackStripPrograms* inst = new CTrackStripPrograms(project);
+    inst->name = "Keys";
+    inst->addOutputChannel();
+    inst->allocPinBuffers(project->blockSize);
+    project->children.add(inst);
+    enginetest::connectMidi(keys, inst);
+    build(keys);
+    CStripProgramBox* box = dynamic_cast<CStripProgramBox*>(named("Program"));
+    ASSERT_NE(box, nullptr);
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(box);
+    const int h = box->height;
+    EXPECT_EQ(pixelAt(*shot, o.x + box->width / 2, o.y + 1), lookFXs.fillColor);
+    int arrows = 0;
+    for (int y = o.y; y < o.y + h; ++y)
+        for (int x = o.x + box->width - 2 * h; x < o.x + box->width; ++x)
+            if (pixelAt(*shot, x, y) == lookFXs.symbolColor) ++arrows;
+    delete shot;
+    EXPECT_GT(arrows, 0);
+    EXPECT_FALSE(box->pollChanged());
+    inst->setProgram(2);
+    EXPECT_TRUE(box->pollChanged());
+    EXPECT_EQ(box->selected, 2);
+    EXPECT_FALSE(box->pollChanged());
+    inst->raiseChange(changeProgram);  // the same program again (a reload)
+    EXPECT_TRUE(box->pollChanged());
+    project->children.remove(inst);
+    delete inst;
+    lookFXs.setSymbolColor(savedSymbol);
+    lookDropDown.setFillColor(savedDrop);
+}

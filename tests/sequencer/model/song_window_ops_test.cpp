@@ -145,13 +145,12 @@ TEST(SongWindowOps, CopyGivesEveryTrackItsPinsAndChannelSettings) {
     copy.reset();
 }
 
-TEST(SongWindowOps, RecordFolderBitWithoutTheWindowIsToldOnceAndCleared) {
+TEST(SongWindowOps, RecordFolderBitWithoutTheWindowIsClearedUntold) {
     Song song;
     SongMessages messages;
     song.seq->raiseChange(changeSeqTakeFolder);
     song.seq->idle();
     song.seq->idle();
     EXPECT_EQ(0, song.seq->changeFlags.load() & changeSeqTakeFolder);
-    ASSERT_EQ(1u, messages.messages.size());
-    EXPECT_EQ("Project must be saved before you can record audio", messages.messages[0].text);
+    EXPECT_TRUE(messages.messages.empty());
 }

@@ -217,6 +217,11 @@ TEST(AddTrack, PinsOfATrackAddedBetweenOthersTakeItsPlace) {
     EXPECT_EQ(song.seq->midiOutputs.getAt(1), mid->firstMidiOutput());
     EXPECT_EQ(song.seq->midiOutputs.getAt(2), b->firstMidiOutput());
     EXPECT_EQ(song.seq->pinName(mid->firstMidiInput()), mid->getName());
+    // A track itself is named too; something else keeps its base name.
+    mid->setName(CStr("lead"));
+    EXPECT_EQ(song.seq->pinName(mid), CStr("lead"));
+    EXPECT_EQ(song.seq->pinName(mid->firstMidiInput()), CStr("lead"));
+    EXPECT_EQ(song.seq->pinName(song.seq), song.seq->getName());
     // Undo and redo keep the order too.
     song.root->undo();
     EXPECT_EQ(song.seq->midiOutputs.getAt(1), b->firstMidiOutput());

@@ -214,14 +214,13 @@ TEST_F(Takes, ATakeOfAPassThatNeverStartedLeavesNoFile) {
     EXPECT_FALSE(t->armed.load());
 }
 
-TEST_F(Takes, WithoutATakeFolderTheSongAsksForASave) {
+// The song window asks for a save (its tests); without it the project's
+// idle only clears the bit.
+TEST_F(Takes, WithoutATakeFolderOrASongWindowTheBitIsCleared) {
     song.seq->raiseChange(changeSeqTakeFolder);
     song.root->idle();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "Record");
-    EXPECT_EQ(messages[0].text, "Project must be saved before you can record audio");
-    song.root->idle();
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(song.seq->changeFlags.load() & changeSeqTakeFolder, 0);
+    EXPECT_TRUE(messages.empty());
 }
 
 // A device thread runs the blocks, the record thread writes, the GUI
