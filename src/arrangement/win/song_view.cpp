@@ -26,8 +26,6 @@
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look.h"
-#include "framework/gui/message_box.h"
-#include "engine/engine_messages.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/scroll_bar.h"
@@ -66,20 +64,10 @@ void openSongView(CSequencer* seq, int how) { toggleComponentWindow(seq, how, ma
 
 bool fetchBit(CComp* comp, int32_t bit) { return (comp->changeFlags.fetch_and(~bit) & bit) != 0; }
 
-// The song's commands tell the user in a message box with their caption,
-// over the main window (the song window without one).
-void showSongMessage(CSequencer* seq, const CStr& caption, const CStr& text) {
-    CWindow* owner = seq && seq->project && seq->project->mainWindow ? seq->project->mainWindow : nullptr;
-    if (!owner && seq) owner = seq->editor;
-    if (owner) messageBox(owner, caption, text, 1);
-    else engineMessage(caption + CStr(": ") + text);
-}
-
 }  // namespace
 
 void registerSongView() {
     CSequencer::editorOpener = &openSongView;
-    CSequencer::messageHook = &showSongMessage;
     registerLaneEventMoves();
     registerSongEditCommands();
 }

@@ -484,6 +484,5 @@ struct CGlyphState;
 // for the glyphs of the track headers.
 bool paintToolbarGlyph(CGlyphButton* button, CCanvas* canvas, const CGlyphState& state, bool hovered, bool pressed);
 
-// Registers the song window as the sequencer's editor, and the message
-// box in which the song's commands tell the user (CSequencer::messageHook).
+// Registers the song window as the sequencer's editor.
 void registerSongView();

@@ -23,6 +23,7 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/model/sequencer_message_box.h"
 #include "engine/project_options.h"
 #include "engine/channel.h"
 #include "framework/gui/combo_box.h"
@@ -240,8 +241,7 @@ TEST_F(SongViewTest, TheScrollRangeEndsWithTheLastPart) {
 
 TEST_F(SongViewTest, FlattenWhileTheSongPlaysSaysSoInABoxTitledFlatten) {
     open();
-    const CSequencer::EditorOpener opener = CSequencer::editorOpener;
-    registerSongView();  // as the program does: the song's messages come in boxes
+    registerSequencerMessageBox();  // as the program does: the song's messages come in boxes
     std::string title, text;
     CWhenReady box(
         &app, [this] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; },
@@ -256,7 +256,6 @@ TEST_F(SongViewTest, FlattenWhileTheSongPlaysSaysSoInABoxTitledFlatten) {
     EXPECT_FALSE(song.seq->flattenCommand());
     song.root->stop();
     CSequencer::messageHook = nullptr;
-    CSequencer::editorOpener = opener;
     EXPECT_TRUE(box.done);
     EXPECT_FALSE(guard.fired);
     EXPECT_EQ(title, "Flatten");
