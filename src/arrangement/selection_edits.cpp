@@ -317,8 +317,11 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
 }
 
 int moveRowSelection(CSequencer* seq, const CTrackRows& rows, int direction, bool exclusive, bool tracksOnly) {
+    if (!seq) return -1;
+    // Whatever moved, the selection's views refresh.
+    seq->raiseChange(changeSeqSelection);
     const int n = static_cast<int>(rows.rows.size());
-    if (!seq || n == 0) return -1;
+    if (n == 0) return -1;
     auto selected = [&](int i) { return (rows.rows[static_cast<size_t>(i)].item->flags & 1) != 0; };
     auto fits = [&](int i) { return !tracksOnly || !rows.rows[static_cast<size_t>(i)].subRow; };
     auto clearParts = [&] {
@@ -330,30 +333,29 @@ int moveRowSelection(CSequencer* seq, const CTrackRows& rows, int direction, boo
             source = i;
             if (direction < 0) break;
         }
-    int target = -1;
     if (source < 0) {
         if (!exclusive) return -1;
         seq->clearTrackSelection();
         clearParts();
+        // The first row (up) or the last (down), where the list stands.
         for (int i = direction < 0 ? 0 : n - 1; i >= 0 && i < n; i += direction < 0 ? 1 : -1)
             if (fits(i)) {
-                target = i;
+                rows.rows[static_cast<size_t>(i)].item->flags |= 1;
                 break;
             }
-    } else {
-        for (int i = source + (direction < 0 ? -1 : 1); i >= 0 && i < n; i += direction < 0 ? -1 : 1)
-            if (fits(i)) {
-                target = i;
-                break;
-            }
-        if (target < 0 || selected(target)) return -1;
-        if (exclusive) {
-            seq->clearTrackSelection();
-            if (rows.rows[static_cast<size_t>(target)].lane != rows.rows[static_cast<size_t>(source)].lane) clearParts();
-        }
+        return -1;
     }
-    if (target < 0) return -1;
+    int target = -1;
+    for (int i = source + (direction < 0 ? -1 : 1); i >= 0 && i < n; i += direction < 0 ? -1 : 1)
+        if (fits(i)) {
+            target = i;
+            break;
+        }
+    if (target < 0 || selected(target)) return -1;
+    if (exclusive) {
+        seq->clearTrackSelection();
+        if (rows.rows[static_cast<size_t>(target)].lane != rows.rows[static_cast<size_t>(source)].lane) clearParts();
+    }
     rows.rows[static_cast<size_t>(target)].item->flags |= 1;
-    seq->raiseChange(changeSeqSelection);
     return target;
 }

@@ -64,6 +64,8 @@ int32_t navigateKey(CSequencer* sequencer, int32_t key, CPart* part, int32_t mod
 // list (tracks and their controller-lane rows) up (direction < 0) or down,
 // from the first (up) or last (down) selected row. Exclusive clears the
 // other selected tracks (and the parts, when the row belongs to another
-// lane); tracksOnly skips controller-lane rows. Returns the row index
-// selected, -1 when nothing moved.
+// lane); tracksOnly skips controller-lane rows. With no row selected,
+// exclusive clears both selections and selects the first (up) or last
+// (down) row. Raises the selection bit (0x1000) in every case. Returns the
+// row the list scrolls to (the one selected beside the source), else -1.
 int moveRowSelection(CSequencer* sequencer, const CTrackRows& rows, int direction, bool exclusive, bool tracksOnly);

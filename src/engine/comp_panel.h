@@ -38,6 +38,8 @@ public:
     virtual void switchPage(int page) = 0;
     // The window's title after a rename (repainted when shown).
     virtual void retitle(CStr title) {}
+    // The wait cursor while a long function of the song runs, the arrow after.
+    virtual void showWaitCursor(bool wait) {}
 };
 
 class CCompPanel : public CWindow, public CPanelLink {
@@ -77,6 +79,7 @@ public:
     int shownPage() override { return 0; }
     void switchPage(int page) override {}
     void retitle(CStr title) override;
+    void showWaitCursor(bool wait) override;
 
     // Deferred show and close: performed at the application's next timer
     // pass. Callable from any thread (undo steps run on the audio thread):

@@ -315,10 +315,15 @@ TEST(SelectionRowMoves, UpAndDownStepThroughTheTrackListRows) {
     CTrackRows rows;
     rows.rebuild(song.seq);
     ASSERT_EQ(rows.rows.size(), 3u);
-    // Nothing selected: the last row (down) or the first (up).
-    EXPECT_EQ(moveRowSelection(song.seq, rows, 1, true, false), 2);
+    // Nothing selected: the last row (down) or the first (up), where the
+    // list stands (no scroll).
+    EXPECT_EQ(moveRowSelection(song.seq, rows, 1, true, false), -1);
     EXPECT_TRUE(c->flags & kTrackSelected);
-    EXPECT_EQ(moveRowSelection(song.seq, rows, 1, true, false), -1);  // at the bottom
+    // At the bottom nothing moves, but the selection's views still refresh.
+    song.seq->changeFlags = 0;
+    EXPECT_EQ(moveRowSelection(song.seq, rows, 1, true, false), -1);
+    EXPECT_TRUE(song.seq->changeFlags.load() & 0x1000);
+    EXPECT_TRUE(c->flags & kTrackSelected);
     EXPECT_EQ(moveRowSelection(song.seq, rows, -1, true, false), 1);
     EXPECT_TRUE(b->flags & kTrackSelected);
     EXPECT_FALSE(c->flags & kTrackSelected);

@@ -4,7 +4,8 @@
 // song plays: the row table's rebuild, the grid snapshot, its painting, the
 // hit tests and the edit state's clean-up run meanwhile; notes inserted by exchanging a
 // part's events while its content is painted; and grid drags (press,
-// moves, release) between the other thread's steps, among them lines drawn
+// moves, release) and step recording's follow-up between the other
+// thread's steps, among them lines drawn
 // in controller lanes, curves bent and event starts moved while the other
 // thread exchanges, removes and gives back the same parts' events. Native
 // build, under
@@ -28,6 +29,7 @@
 #include "arrangement/header_meters.h"
 #include "arrangement/track_rows.h"
 #include "editing/event_insert.h"
+#include "sequencer/edit/song_commands.h"
 #include "editing/lane_line_ops.h"
 #include "sequencer/model/controller_lane.h"
 #include "engine/midi_message.h"
@@ -335,11 +337,29 @@ TEST(SongViewStress, GridDragsBetweenStepsOfAnotherThread) {
             CProjectLock lock(root);
             edit.mouseUp(x, y, flags);
         }
+        // Step recording's follow-up (it selects the notes under the step)
+        // on a part that the other thread's steps may have taken out of the
+        // song, or freed with a dropped redo tail, since it was chosen.
+        if (drags % 2 == 0) {
+            CProjectLock lock(root);
+            CLane* l = program->lanes.count
+                           ? static_cast<CLane*>(program->lanes.getAt(static_cast<int>(rng() % program->lanes.count)))
+                           : nullptr;
+            CPart* stepPart =
+                l && l->parts.count ? static_cast<CPart*>(l->parts.getAt(static_cast<int>(rng() % l->parts.count))) : nullptr;
+            song.seq->stepCursor.set(stepPart, 58 + static_cast<int32_t>(rng() % 12), static_cast<int32_t>(rng() % 1200));
+        }
+        {
+            CProjectLock lock(root);
+            CStepFollow follow;
+            followStepRecording(song.seq, static_cast<int32_t>(rng() % 3000), 320, 32.0, &follow);
+        }
         ++drags;
         // The lock is not fair: a pause lets the stepping thread in on a busy machine.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     endDragStress(root, edit, stop, editor, drags, steps.load());
+    song.seq->stepCursor.clear();
 }
 
 TEST(SongViewStress, LaneLinesCurvesAndStartResizesBetweenStepsOfAnotherThread) {

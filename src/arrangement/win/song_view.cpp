@@ -20,6 +20,7 @@
 #include "editing/win/time_ruler.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/grid_paint.h"
+#include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
@@ -38,6 +39,8 @@
 #include "sequencer/model/marker_panel.h"
 #include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/song_parts.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -293,11 +296,21 @@ void CEditBar::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(readableOn(lookToolBar.textColor, bar), CStr("Editbar"), r, 4);
 }
 
+int32_t CSongView::songExtent() {
+    CProgram* program = sequencer->currentProgram();
+    if (!program) return hScroll->total;
+    int64_t end = 0;
+    {
+        CProjectReadLock lock(sequencer->project);
+        for (CLane* l : listItems<CLane>(program->lanes))
+            for (CPart* part : listItems<CPart>(l->parts))
+                end = std::max(end, static_cast<int64_t>(part->start) + sequencer->partLength(part));
+    }
+    return clampCoord(std::max<int64_t>(tickToPixel(static_cast<double>(end), editState->zoom), gridWidth()));
+}
+
 void CSongView::updateScrollRanges() {
-    // The song's length and a screen more.
-    const int64_t len = tickToPixel(sequencer->getLength(), editState->zoom);
-    const int32_t total = clampCoord(len + gridWidth());
-    hScroll->setRange(total > hScroll->width ? total : hScroll->width, gridWidth() > 0 ? gridWidth() : 1);
+    hScroll->setRange(songExtent(), gridWidth() > 0 ? gridWidth() : 1);
     editState->scroll.x = hScroll->position;
     vScroll->setRange(trackList->contentHeight + 64, vScroll->height > 0 ? vScroll->height : 1);
     editState->scroll.y = vScroll->position;
@@ -437,6 +450,7 @@ void CSongView::idle() {
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqSelection);
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
+    if (sequencer->stepCursor.part()) followStepPosition();
     pollMp3Decodes();
     pollTrackStrip();
     clearStaleDropMarks();
@@ -458,6 +472,24 @@ void CSongView::followPosition(bool) {
     timeRuler->repaint();
     repaintSideRows();
     hScroll->repaint();
+}
+
+void CSongView::followStepPosition() {
+    CStepFollow f;
+    if (!followStepRecording(sequencer, hScroll->position, gridWidth(), editState->zoom, &f)) return;
+    if (f.noteScrolled) {
+        trackList->repaint();
+        grid->repaint();
+    }
+    if (f.scrollX != hScroll->position) {
+        hScroll->setPosition(f.scrollX);
+        editState->scroll.x = hScroll->position;
+        timeRuler->repaint();
+        repaintSideRows();
+        hScroll->repaint();
+        grid->repaint();
+    }
+    if (f.selectionChanged) grid->repaint();
 }
 
 void CSongView::onHScroll(CControl*) {

@@ -417,6 +417,8 @@ public:
     void quantizeSelection();
     void mutePartsCommand();
     void togglePreview();
+    // The grid's step one down or up ("snapPrior", "snapNext"), shown at once.
+    void cycleGrid(int32_t direction);
     void toggleOptionByte(int32_t at);
     // Scrolls so that a part outside the view lands in its middle.
     void scrollToPart(CPart* part);
@@ -468,6 +470,12 @@ private:
     void restackTrackRows();
     std::vector<const void*> liveRows() const;
     void followPosition(bool asked);
+    // While a part is step recorded: its step note and step in view, the
+    // events under the step selected.
+    void followStepPosition();
+    // Pixels to the end of the current program's last part at the zoom, at
+    // least the grid's width: the horizontal scroll bar's range.
+    int32_t songExtent();
     void updateScrollRanges();
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "arrangement/song_commands.h"
+#include "framework/gui/combo_box.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_header_lanes.h"
@@ -146,8 +147,8 @@ void CSongView::runAction(int32_t action) {
         seq->grid->snapOn = seq->grid->snapOn ? 0 : 1;
         repaint();
         break;
-    case cmdSnapPrior: cycleGrid(seq->grid, -1); break;
-    case cmdSnapNext: cycleGrid(seq->grid, 1); break;
+    case cmdSnapPrior: cycleGrid(-1); break;
+    case cmdSnapNext: cycleGrid(1); break;
     case cmdAutoscroll: toggleOptionByte(kOptAutoscroll); break;
     case cmdNextBeat:
     case cmdPriorBeat:
@@ -200,6 +201,12 @@ void CSongView::repaintRows() {
 void CSongView::toggleMute(CLane* lane) {
     toggleMuteMarks(sequencer->currentProgram(), lane);
     repaintRows();
+}
+
+void CSongView::cycleGrid(int32_t direction) {
+    const int32_t index = ::cycleGrid(sequencer->grid, direction);
+    if (quantizationBox) quantizationBox->selected = index;
+    repaint();
 }
 
 void CSongView::toggleOptionByte(int32_t at) {

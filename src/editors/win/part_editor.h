@@ -81,6 +81,11 @@ public:
     void toggleSnap();
     void onGridChange(CControl* list);
     void cycleGrid(int32_t direction);
+    // The clipboard commands on the edited part's selection; paste lands
+    // where the pointer is over the lanes.
+    void cutSelection();
+    void copySelection();
+    void pasteAtMouse();
     void togglePreviewNote();
     void selectAll();
 

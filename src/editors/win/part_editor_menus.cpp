@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/main_bar_rules.h"
+#include "arrangement/tick_scale.h"
 #include "editing/menu_title.h"
 #include "editing/library_settings.h"
 #include "editors/editor_command_table.h"
@@ -104,18 +105,10 @@ bool CPartEditor::runEditorCommand(const char* c) {
     case edCmdObjectBar: toggleObjectBar(); return true;
     case edCmdOctDown: octaveDown(); return true;
     case edCmdOctUp: octaveUp(); return true;
-    case edCmdCut:
-        if (part) cutSelection(seq, part);
-        comp->raiseChange(changeSeqParts | changeSeqSelection);
-        return true;
-    case edCmdCopy:
-        if (part) copySelection(seq, part);
-        return true;
+    case edCmdCut: cutSelection(); return true;
+    case edCmdCopy: copySelection(); return true;
     case edCmdPaste:
-        if (part) {
-            const int32_t x = lastMouse.x + hScroll->position;
-            pasteAtMouse(seq, part, laneTickAt(editState, x));
-        }
+        pasteAtMouse();
         comp->raiseChange(changeSeqParts | changeSeqSelection);
         return true;
     case edCmdPlaySelection:
@@ -158,6 +151,32 @@ void CPartEditor::selectAll() {
 void CPartEditor::toggleSnap() {
     editState->grid->snapOn = editState->grid->snapOn ? 0 : 1;
     if (snapGroup) snapGroup->repaint();
+}
+
+void CPartEditor::cutSelection() {
+    CSequencer* seq = comp->sequencer;
+    if (!seq) return;
+    seq->clearClipboard();
+    CPart* part = heldPart();
+    if (part) seq->copyToClipboard(part);
+    // The editor's delete as Cut: an audio edit range leaves the clip.
+    deleteSelection(part);
+}
+
+void CPartEditor::copySelection() {
+    if (comp->sequencer) ::copySelection(comp->sequencer, heldPart());
+}
+
+void CPartEditor::pasteAtMouse() {
+    CSequencer* seq = comp->sequencer;
+    CPart* part = heldPart();
+    if (!seq || !part || seq->clipboard.count != 1) return;
+    const CPoint screen = cursorPosition(), origin = getPosition(false);
+    const CRect r = laneArea->getRectInWindow();
+    const int32_t x = screen.x - origin.x - r.left, y = screen.y - origin.y - r.top;
+    if (x < 0 || x >= laneArea->width || y < 0) return;
+    const int32_t tick = pixelToTick(static_cast<int64_t>(x) + hScroll->position, editState->zoom, true);
+    ::pasteAtMouse(seq, part, tick, editState->grid);
 }
 
 void CPartEditor::cycleGrid(int32_t direction) {

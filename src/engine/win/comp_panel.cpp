@@ -154,3 +154,9 @@ bool CCompPanel::isShown() { return visible; }
 CPoint CCompPanel::windowPosition() { return getPosition(false); }
 
 CPoint CCompPanel::windowSize() { return getSize(); }
+
+void CCompPanel::showWaitCursor(bool wait) {
+    // Held while the function runs: nothing the mouse passes over sets its own.
+    if (app) app->cursorOverride = wait ? 2 : 0;
+    setCursor(wait ? 2 : 1);
+}

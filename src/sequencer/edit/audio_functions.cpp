@@ -7,8 +7,10 @@
 
 #include "audio_event_geometry.h"
 #include "audio_frames.h"
+#include "clipboard.h"
 #include "edit_math.h"
 #include "engine/audio_file.h"
+#include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "engine/recorder.h"
 #include "engine/undo.h"
@@ -163,6 +165,9 @@ void CSequencer::applyAudioFunction(int function) {
         CPart* part = lp.part;
         CAudioEvent* clip = singleClipOf(part);
         if (!clip->sample) continue;
+        showWaitCursor(true);
+        CPart* source = part->rootPart();
+        CPart* copy = editableCopy(part);
         int32_t from = 0, to = 0;
         const bool ranged = editRangeInPart(part, &from, &to);
         if (!ranged) {
@@ -176,29 +181,35 @@ void CSequencer::applyAudioFunction(int function) {
         CRecorder recorder(project);
         CAudioFile* out = recorder.processSample(f, clip->sample, from, to);
         if (!out) {
+            delete copy;
+            showWaitCursor(false);
             failedLane = lp.lane;
             continue;
         }
         out->keepFile = 1;
-        CPart* source = part->rootPart();
-        CPart* copy = editableCopy(part);
         CAudioEvent* e = static_cast<CAudioEvent*>(copy->firstEvent());
         e->sample = out;
         e->regionEnd = std::min(e->regionEnd, out->frameCount - 1);
-        if (function == audioRemoveRange && ranged) {
+        if (function == audioRemoveRange) {
             const int64_t regionFrames = static_cast<int64_t>(clip->regionEnd) - clip->regionStart + 1;
             const int64_t cutFrames = static_cast<int64_t>(to) - from;
             step->setIntValue(&editState->rangeStart, 0);
             step->setIntValue(&editState->rangeEnd, 0);
             const bool stretched = clip->stretchMode == kStretchRepitch || clip->stretchMode == kStretchTime;
+            // A clip cut away whole keeps a tick: a part is never empty.
             if (stretched && regionFrames > 0) {
                 e->length = clampInt64(static_cast<int64_t>(clip->length) * (regionFrames - cutFrames) / regionFrames, 1,
                                        INT32_MAX);
-                step->setIntValue(&source->length, e->length);
+                step->setIntValue(&source->length,
+                                  clampInt64(static_cast<int64_t>(source->length) * (regionFrames - cutFrames) / regionFrames,
+                                             1, INT32_MAX));
             }
-            // The clipboard takes the piece that was cut.
+            // The clipboard takes the piece that was cut: the part as it was
+            // (a ghost's through its source), playing only the range.
             clearClipboard();
-            CPart* piece = part->clone(false);
+            CPart* piece = source->clone(false);
+            piece->start = part->start;
+            clipboardLaneOffset(piece) = 0;
             if (CAudioEvent* pe = singleClipOf(piece)) {
                 pe->regionStart = from;
                 pe->regionEnd = std::max(from, to - 1);
@@ -208,11 +219,17 @@ void CSequencer::applyAudioFunction(int function) {
                 }
             }
             clipboard.add(piece);
+            ++clipboardGeneration;
         }
         step->recordInsert(out, &project->audioFiles, -1);
         recordEventSwap(step, source, copy);
+        showWaitCursor(false);
     }
     project->commitUndoStep(step, false);
+}
+
+void CSequencer::showWaitCursor(bool wait) {
+    if (project && project->mainWindow) panelLink(project->mainWindow)->showWaitCursor(wait);
 }
 
 void CSequencer::beatslice() {

@@ -319,28 +319,15 @@ bool CSequencer::pasteIntoPart(CUndoAction* step, CTrack* track, CPart* clip, CP
     return false;
 }
 
-void cutSelection(CSequencer* seq, CPart* edited) {
-    if (!seq) return;
-    seq->clearClipboard();
-    if (!edited) return;
-    seq->copyToClipboard(edited);
-    if (!seq->project || edited->rootPart()->countSelectedEvents() == 0) return;
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, 0x1080);
-    CPart* copy = editableCopy(edited);
-    copy->deleteSelectedEvents();
-    recordEventSwap(step, edited->rootPart(), copy);
-    seq->project->commitUndoStep(step, false);
-}
-
 void copySelection(CSequencer* seq, CPart* edited) {
     if (!seq) return;
     seq->clearClipboard();
     if (edited) seq->copyToClipboard(edited);
 }
 
-bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick) {
+bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick, CGrid* grid) {
     if (!seq || !seq->project || !edited || seq->clipboard.count != 1) return false;
-    const int32_t tick = snapToGrid(seq->grid->snapStep(), std::max(0, mouseTick), true);
+    const int32_t tick = snapToGrid((grid ? grid : seq->grid)->snapStep(), std::max(0, mouseTick), true);
     CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
     const bool done = seq->pasteIntoPart(step, nullptr, static_cast<CPart*>(seq->clipboard.getAt(0)), edited,
                                          clampInt64(static_cast<int64_t>(tick) + edited->start, 0, INT32_MAX));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CGrid;
 class CLane;
 class CPart;
 class CSequencer;
@@ -20,8 +21,9 @@ void cutParts(CSequencer* seq);
 // its tick (snapped here), the part under it and whether the lane's track
 // shows its in-track editor. False when nothing was pasted.
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor);
-// The part editor's commands on its edited part.
-void cutSelection(CSequencer* seq, CPart* edited);
+// The part editor's copy of its edited part's selection (the clipboard
+// emptied first; nothing copied without a part).
 void copySelection(CSequencer* seq, CPart* edited);
-// Paste at a content tick of the edited part (the mouse's, snapped here).
-bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick);
+// Paste at a content tick of the edited part (the mouse's, snapped here to
+// the grid's step, the sequencer's without one).
+bool pasteAtMouse(CSequencer* seq, CPart* edited, int32_t mouseTick, CGrid* grid = nullptr);

@@ -98,6 +98,7 @@ bool CSequencer::flattenCommand() {
 void CSequencer::flatten() {
     CProgram* program = currentProgram();
     if (!project || !program) return;
+    showWaitCursor(true);
     // Everything is silent but the part being rendered.
     std::vector<int32_t> laneFlags;
     std::vector<std::vector<int32_t>> partFlags;
@@ -151,5 +152,6 @@ void CSequencer::flatten() {
         li++;
     }
     project->commitUndoStep(step, false);
+    showWaitCursor(false);
     if (failed) showMessage(CStr("Flatten"), CStr("Could not write the flattened file"));
 }

@@ -159,10 +159,7 @@ void CSequencer::applyMidiFunction(int index) {
         if (source->type != kPartMidi && source->type != kPartDrum) continue;
         CPart* copy = editableCopy(source);
         const bool onlySelected = copy->countSelectedEvents() > 0;
-        // With snapping off a slice would be a tick long: slices keep the
-        // grid's step then.
-        const int32_t s = index == 2 && gridStep <= 1 ? grid->stepTicks() : gridStep;
-        CMidiFunction f(index, s, partLength(source), source->type);
+        CMidiFunction f(index, gridStep, partLength(source), source->type);
         std::vector<CTimedEvent> events = detachEvents(copy);
         f.run(copy, events, onlySelected);
         recordEventSwap(step, source, copy);

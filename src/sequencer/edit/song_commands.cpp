@@ -43,30 +43,62 @@ int32_t stepFollowScrollY(int32_t note, int32_t rowHeight, int32_t scrollY, int3
     return clampInt64(bottom - (viewHeight - 20) / 2, INT32_MIN, INT32_MAX);
 }
 
-void selectStepNotes(CSequencer* seq, int32_t stepTicks) {
+bool selectStepNotes(CSequencer* seq, int32_t stepTicks) {
     CPart* part = seq ? seq->stepCursor.part() : nullptr;
-    if (!part) return;
+    if (!part) return false;
     const int32_t note = seq->stepCursor.note();
     const int64_t from = seq->stepCursor.position();
     const int64_t to = from + (stepTicks > 0 ? stepTicks : 1);
-    part->markEvents(false);
+    bool changed = false;
+    // Every other event is deselected, the automation lists' too.
+    CPart* root = part->rootPart();
+    for (int32_t i = 0; i < kAutomationLists; i++)
+        for (CEventNode* n = root->laneList(i).head(); n; n = n->next)
+            if (n->flags & kEventSelected) {
+                n->flags &= static_cast<uint8_t>(~kEventSelected);
+                changed = true;
+            }
     int64_t t = 0;
     for (CEventNode* n = part->firstEvent(); n; n = n->next) {
         t += n->delta;
-        int64_t length = 0;
+        int64_t length = -1;
         if (part->type == kPartMidi) {
             const CMidiEvent* m = static_cast<CMidiEvent*>(n);
-            if (!isNoteOn(m->message) || midiData1(m->message) != note) continue;
-            length = m->length;
+            if (isNoteOn(m->message) && midiData1(m->message) == note) length = m->length;
         } else if (part->type == kPartDrum) {
             const CDrumEvent* d = static_cast<CDrumEvent*>(n);
-            if ((d->row & 0xFF) != note) continue;
-            length = d->length;
-        } else {
-            continue;
+            if ((d->row & 0xFF) == note) length = d->length;
         }
-        if (t < to && t + (length > 0 ? length : 1) > from) n->flags |= kEventSelected;
+        const bool on = length >= 0 && t < to && t + (length > 0 ? length : 1) > from;
+        if (on != ((n->flags & kEventSelected) != 0)) changed = true;
+        if (on) n->flags |= kEventSelected;
+        else n->flags &= static_cast<uint8_t>(~kEventSelected);
     }
+    return changed;
+}
+
+bool followStepRecording(CSequencer* seq, int32_t scrollX, int32_t visibleWidth, double zoom, CStepFollow* out) {
+    if (!seq || !out) return false;
+    CProjectReadLock lock(seq->project);
+    // The part may have left the song since step recording began.
+    CPart* part = seq->stepCursor.part();
+    if (!part || !seq->holdsPart(part)) return false;
+    CTrack* track = seq->findTrackOfPart(part);
+    if (!track) return false;
+    out->noteScrolled = false;
+    if (part->type == kPartMidi) {
+        const int32_t y =
+            stepFollowScrollY(seq->stepCursor.note(), track->noteRowHeight, track->noteViewScroll, track->noteViewHeight);
+        if (y != track->noteViewScroll) {
+            track->setNoteScroll(y);
+            out->noteScrolled = true;
+        }
+    }
+    const int32_t step = seq->grid->stepTicks();
+    const int64_t position = static_cast<int64_t>(part->start) + part->offset + seq->stepCursor.position();
+    out->scrollX = stepFollowScrollX(clampInt64(position, 0, INT32_MAX), step, scrollX, visibleWidth, zoom);
+    out->selectionChanged = selectStepNotes(seq, step);
+    return true;
 }
 
 void minimizeTracks(CSequencer* seq) {
@@ -123,13 +155,10 @@ void CProgram::insertTimeSignature(CTimeSigPart* change) {
 
 void CSequencer::remix(CProgram* source) {
     if (!source || !project) return;
-    // The audio thread remembered the markers as it played; an undo step
-    // may have taken one out since: only markers still in the list count.
+    // The ranges as they were played, whatever became of their markers.
     const int32_t count = source->remixCount < CProgram::kMaxRemix ? source->remixCount : CProgram::kMaxRemix;
-    std::vector<CMarkerPart*> played;
-    for (int32_t i = 0; i < count; i++)
-        if (source->remix[i] && source->markers.indexOf(source->remix[i]) >= 0) played.push_back(source->remix[i]);
-    if (played.empty()) return;
+    if (count <= 0) return;
+    const std::vector<CProgram::CPlayedPattern> played(source->remix, source->remix + count);
     CUndoAction* step = project->beginUndoStep(CStr("Remix"), this, 0x802);
     CProgram* program = newProgram();
     remixCounter++;
@@ -137,9 +166,9 @@ void CSequencer::remix(CProgram* source) {
     step->setIntValue(&currentProgramIndex, programs.count);
     step->recordInsert(program, &programs, -1);
     int64_t sum = 0;
-    for (CMarkerPart* m : played) {
-        const int64_t b = m->start;
-        const int64_t n = m->length;
+    for (const CProgram::CPlayedPattern& m : played) {
+        const int64_t b = m.start;
+        const int64_t n = m.length;
         for (int li = 0; li < source->lanes.count && li < program->lanes.count; li++) {
             CLane* from = static_cast<CLane*>(source->lanes.getAt(li));
             CLane* to = static_cast<CLane*>(program->lanes.getAt(li));

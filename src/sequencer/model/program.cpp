@@ -89,10 +89,6 @@ void CProgram::tempoListChanged() {
 void CProgram::dropStaleMarkers() {
     if (wantedMarker && markers.indexOf(wantedMarker) < 0) wantedMarker = nullptr;
     if (activeMarker && markers.indexOf(activeMarker) < 0) activeMarker = nullptr;
-    int32_t kept = 0;
-    for (int32_t i = 0; i < remixCount; ++i)
-        if (markers.indexOf(remix[i]) >= 0) remix[kept++] = remix[i];
-    remixCount = kept;
     for (CPattern* p : listItems<CPattern>(patterns))
         if (p->marker && markers.indexOf(p->marker) < 0) p->marker = nullptr;
 }
@@ -109,7 +105,7 @@ void CProgram::clearPlayedPatterns() { remixCount = 0; }
 void CProgram::addPlayedPattern(CMarkerPart* marker) {
     // Nothing is allocated on the audio thread: a song left looping for
     // days keeps its first 1024 pattern changes.
-    if (marker && remixCount < kMaxRemix) remix[remixCount++] = marker;
+    if (marker && remixCount < kMaxRemix) remix[remixCount++] = CPlayedPattern{marker->start, marker->length};
 }
 
 void CProgram::playWantedPatternNow() {

@@ -56,8 +56,8 @@ public:
     // of the list or of a change's start or bpm, holding the engine guard
     // or while the program does not play.
     void tempoListChanged();
-    // Forgets markers that left the marker list (the wanted, active and
-    // remix references) and patterns that point at them.
+    // Forgets markers that left the marker list (the wanted and active
+    // references) and patterns that point at them.
     void dropStaleMarkers();
     void updateSoloState();
     void clearPlayedPatterns();
@@ -113,10 +113,15 @@ public:
     std::atomic<uint8_t> stopRequest;
     // Computed by every block; the recording idle reads it.
     std::atomic<uint8_t> loopActive;
-    // The markers of the patterns in the order playback reached them (for
-    // "Keep remix"): a fixed array, appended on the audio thread.
+    // The ranges of the patterns in the order playback reached them, as
+    // they were when played (for "Remix"): a fixed array, appended on the
+    // audio thread.
+    struct CPlayedPattern {
+        int32_t start;
+        int32_t length;
+    };
     static constexpr int32_t kMaxRemix = 1024;
-    CMarkerPart* remix[kMaxRemix];
+    CPlayedPattern remix[kMaxRemix];
     int32_t remixCount;
     CMarkerPart* wantedMarker;
     CMarkerPart* activeMarker;

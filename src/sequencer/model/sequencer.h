@@ -366,6 +366,8 @@ public:
     void autoslice();
     bool flattenCommand();
     void flatten();
+    // The main window's wait cursor around the sample functions and Flatten.
+    void showWaitCursor(bool wait);
 
     uint8_t externalSyncMode;
     int32_t mixerView = 4;  // stored as "mxv", no behaviour here

@@ -4,6 +4,7 @@
 // with their exact texts, and their entries run the commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -322,7 +323,9 @@ TEST_F(SongMenuTest, APartThatAsksToBeShownIsScrolledToByTheIdle) {
     EXPECT_FALSE(distant->flags & kPartScrollIntoView);
     idle();
     const int32_t w = view->gridWidth();
-    EXPECT_EQ(view->hScroll->position, 6400 - w + w / 2);
+    // Centred, as far as the scroll range (to the song's end at 6464
+    // pixels) lets it.
+    EXPECT_EQ(view->hScroll->position, std::min(6400 - w + w / 2, 6464 - w));
     EXPECT_EQ(view->editState->scroll.x, view->hScroll->position);
     saveScreenshot(view, "song_commands_scrolled_to_part");
 }

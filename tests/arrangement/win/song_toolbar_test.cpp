@@ -12,6 +12,7 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "editing/win/time_ruler.h"
+#include "engine/engine_links.h"
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/scroll_bar.h"
@@ -157,6 +158,21 @@ TEST_F(SongToolbarTest, QuantizationAndTimeSignatureFollowTheWheel) {
     EXPECT_EQ(song.seq->options[kOptDenominator], 32);
     wheel(view->timeSigBoxes->denominatorField, -120);
     EXPECT_EQ(song.seq->options[kOptDenominator], 32);
+}
+
+TEST_F(SongToolbarTest, SnapPriorAndNextWrapTheGridAndTheBoxShowsItAtOnce) {
+    CGrid* g = song.seq->grid;
+    g->setIndex(0);
+    idle();
+    CComboBox* q = view->quantizationBox;
+    ASSERT_EQ(q->selected, 0);
+    CKeyCommand prior(CStr("snapPrior"), CStr(), 0, 0, 4), next(CStr("snapNext"), CStr(), 0, 0, 4);
+    ASSERT_TRUE(view->runCommand(&prior));
+    EXPECT_EQ(g->index(), 6);
+    EXPECT_EQ(q->selected, 6);
+    ASSERT_TRUE(view->runCommand(&next));
+    EXPECT_EQ(g->index(), 0);
+    EXPECT_EQ(q->selected, 0);
 }
 
 TEST_F(SongToolbarTest, ViewTogglesLayTheWindowOut) {

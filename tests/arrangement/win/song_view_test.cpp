@@ -19,9 +19,11 @@
 #include "engine/midi_buffer.h"
 #include "framework/gui/app.h"
 #include "framework/gui/look.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/model/sequencer_message_box.h"
 #include "engine/project_options.h"
 #include "engine/channel.h"
 #include "framework/gui/combo_box.h"
@@ -185,6 +187,79 @@ TEST_F(SongViewTest, GridShowsPartsBarLinesAndThePositionLine) {
     EXPECT_EQ(under, pixel(inGrid(128, 20)));
     EXPECT_EQ(256, view->lineX);
     saveScreenshot(view, "song_view_position_line");
+}
+
+TEST_F(SongViewTest, StepRecordingKeepsTheStepInViewAndSelectsTheNotesUnderIt) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;  // the in-track note view
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 30720);
+    CMidiEvent* under = song.note(p, 14320, 40, 100, 200);
+    CMidiEvent* after = song.note(p, 15360, 40, 100, 100);
+    CMidiEvent* other = song.note(p, 14400, 41, 100, 100, true);
+    open();
+    song.seq->grid->setIndex(5);  // quarter notes
+    p->flags |= kPartSelected;
+    song.seq->toggleStepRecording();
+    ASSERT_EQ(song.seq->stepCursor.part(), p);
+    song.seq->stepCursor.setNote(40);
+    song.seq->stepCursor.setPosition(14400);
+    ASSERT_EQ(view->hScroll->position, 0);
+    idle();
+    // The step (at 960 pixels, 64 to a quarter) is centred in the grid.
+    ASSERT_LT(view->grid->width, 960);
+    EXPECT_EQ(view->hScroll->position, 960 - view->grid->width / 2);
+    EXPECT_EQ(song.seq->editState->scroll.x, view->hScroll->position);
+    // Key 40's row is inside the in-track note view.
+    const int32_t h = t->noteRowHeight;
+    EXPECT_GE(87 * h, t->noteViewScroll);
+    EXPECT_LE(88 * h, t->noteViewScroll + t->noteViewHeight - 20);
+    EXPECT_TRUE(under->flags & kEventSelected);
+    EXPECT_FALSE(after->flags & kEventSelected);
+    EXPECT_FALSE(other->flags & kEventSelected);
+    // Inside the view a step moves nothing.
+    const int32_t scroll = view->hScroll->position;
+    song.seq->stepCursor.setPosition(15360);
+    idle();
+    EXPECT_EQ(view->hScroll->position, scroll);
+    EXPECT_TRUE(after->flags & kEventSelected);
+    EXPECT_FALSE(under->flags & kEventSelected);
+}
+
+TEST_F(SongViewTest, TheScrollRangeEndsWithTheLastPart) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    song.part<CMidiPart>(t, 0, 7680);
+    open();
+    // 512 pixels at 64 to a quarter: the song fits the grid.
+    ASSERT_GT(view->grid->width, 512);
+    EXPECT_EQ(view->hScroll->maximum, 0);
+    song.part<CMidiPart>(t, 26880, 3840);  // ends at 2048 pixels
+    view->resize();
+    EXPECT_EQ(view->hScroll->maximum, 2048 - view->grid->width);
+    view->hScroll->setPosition(5000);
+    EXPECT_EQ(view->hScroll->position, 2048 - view->grid->width);
+}
+
+TEST_F(SongViewTest, FlattenWhileTheSongPlaysSaysSoInABoxTitledFlatten) {
+    open();
+    registerSequencerMessageBox();  // as the program does: the song's messages come in boxes
+    std::string title, text;
+    CWhenReady box(
+        &app, [this] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; },
+        [&] {
+            CMessageBox* b = static_cast<CMessageBox*>(lastShownWindow(&app));
+            title = b->name.text();
+            text = b->message.text();
+            sendKeyDown(b, VK_RETURN);
+        });
+    CLoopWatchdog guard(&app, 8000);
+    song.root->play();
+    EXPECT_FALSE(song.seq->flattenCommand());
+    song.root->stop();
+    CSequencer::messageHook = nullptr;
+    EXPECT_TRUE(box.done);
+    EXPECT_FALSE(guard.fired);
+    EXPECT_EQ(title, "Flatten");
+    EXPECT_EQ(text, "Can't render while song is playing");
 }
 
 TEST_F(SongViewTest, APartialRepaintLeavesOneWholePositionLine) {

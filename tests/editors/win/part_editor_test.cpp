@@ -398,6 +398,64 @@ TEST_F(PartEditorTest, ARangeMarkedWithTheMouseIsSilencedIntoANewFile) {
     EXPECT_EQ(static_cast<CAudioEvent*>(clip->firstEvent())->sample, file);
 }
 
+TEST_F(PartEditorTest, CutOfAnAudioRangeLeavesTheRangeOutAndKeepsThePieceOnTheClipboard) {
+    const std::string dir = testTempDir();
+    song.root->tempAudioFolderSetting = CStr(dir.c_str());
+    const std::string path = dir + "cutclip.wav";
+    ASSERT_TRUE(audiotest::writeFile(path, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 88200, 0.5))));
+    CAudioFile* file = new CAudioFile;
+    file->streamed = 1;
+    ASSERT_TRUE(file->open(CStr(path.c_str())));
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
+    clip->flags |= kPartSelected;
+    song.clip(clip, 0, file, 0, 88199);
+    open(audio, clip);
+    // A quarter note in from the start, two long: frames 22050 to 66150.
+    song.seq->editState->rangePart = clip;
+    song.seq->editState->rangeStart = 960;
+    song.seq->editState->rangeEnd = 2880;
+    const int before = stepCount();
+    editor->runEditorCommand("cut");
+    EXPECT_EQ(stepCount(), before + 1);
+    EXPECT_EQ(lastStep(), CStr("Delete"));
+    CAudioEvent* e = static_cast<CAudioEvent*>(clip->firstEvent());
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->sample, file);
+    EXPECT_EQ(e->sample->frameCount, 88200 - 44100);
+    EXPECT_GE(song.seq->editState->rangeStart, song.seq->editState->rangeEnd);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    const CAudioEvent* piece =
+        static_cast<CAudioEvent*>(static_cast<CPart*>(song.seq->clipboard.getAt(0))->firstEvent());
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->sample, file);
+    EXPECT_EQ(piece->regionStart, 22050);
+    EXPECT_EQ(piece->regionEnd, 66150);
+    song.root->undo();
+    EXPECT_EQ(static_cast<CAudioEvent*>(clip->firstEvent())->sample, file);
+}
+
+TEST_F(PartEditorTest, PasteLandsAtTheRoundedTickUnderThePointerAndOnlyOverTheLanes) {
+    song.note(midi, 0, 60, 100, 100, true);
+    open(keys, midi);
+    editor->setZoom(100.0f, true);  // 9.6 ticks a pixel
+    editor->editState->grid->snapOn = 0;
+    editor->runEditorCommand("copy");
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    const int before = stepCount();
+    // Over the lanes once, then over the key column: nothing is pasted.
+    move(inLanes(1, keyY(60)), 0);
+    const CRect lanes = editor->laneArea->getRectInWindow();
+    move(makePoint(lanes.left - 4, lanes.top + keyY(60)), 0);
+    editor->runEditorCommand("paste");
+    EXPECT_EQ(stepCount(), before);
+    // One pixel in: 9.6 ticks, pasted at 10.
+    move(inLanes(1, keyY(60)), 0);
+    editor->runEditorCommand("paste");
+    EXPECT_EQ(stepCount(), before + 1);
+    EXPECT_EQ(lastStep(), CStr("Paste"));
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0, 10}));
+}
+
 TEST_F(PartEditorTest, PartsWithNothingInThemPaintAndEditSafely) {
     CDrumPart* noPads = song.part<CDrumPart>(song.addTrack(kTrackDrum), 0, 3840);
     CMidiPart* empty = song.part<CMidiPart>(keys, 7680, 3840);

@@ -56,10 +56,26 @@ TEST_F(Functions, SliceCutsANoteIntoStepsAndStaysBoundedWithoutSnap) {
     song.seq->applyMidiFunction(2);
     EXPECT_EQ(ticks(), (std::vector<int32_t>{100, 340, 580}));
     EXPECT_EQ(lengths(), (std::vector<int32_t>{240, 240, 120}));
-    // Snapping off: the grid's step still, not a note per tick.
+    // Snapping off: slices of one tick.
     song.seq->grid->snapOn = 0;
+    song.root->undo();
     song.seq->applyMidiFunction(2);
-    EXPECT_EQ(ticks().size(), 3u);
+    std::vector<int32_t> t = ticks(), l = lengths();
+    ASSERT_EQ(t.size(), 600u);
+    for (size_t i = 0; i < t.size(); i++) {
+        EXPECT_EQ(t[i], 100 + static_cast<int32_t>(i));
+        EXPECT_EQ(l[i], 1);
+    }
+    // A note far longer than the slices it may give is cut into at most
+    // 65536 of equal steps, the last one the rest.
+    song.root->undo();
+    song.note(part, 3000, 62, 100, 200000);
+    song.seq->applyMidiFunction(2);
+    t = ticks();
+    l = lengths();
+    EXPECT_LE(t.size(), 65536u + 1u);
+    EXPECT_EQ(t.back(), 3000 + 200000 - 4);
+    EXPECT_EQ(l.back(), 4);
 }
 
 TEST_F(Functions, LegatoFixedLengthAndTempoFunctions) {
@@ -252,6 +268,53 @@ TEST_F(AudioFunctions, CutLeavesTheRestAndPutsThePieceOnTheClipboard) {
     EXPECT_EQ(piece->regionStart, 1000);
     EXPECT_EQ(piece->regionEnd, 1999);
     EXPECT_GE(song.seq->editState->rangeStart, song.seq->editState->rangeEnd);  // the range is gone
+}
+
+TEST_F(AudioFunctions, CutOfAStretchedClipScalesItsLengthAndThePartsByWhatIsLeft) {
+    CAudioPart* p = clipPart(std::vector<int16_t>(3000, 100));
+    CAudioEvent* clip = static_cast<CAudioEvent*>(p->firstEvent());
+    clip->stretchMode = kStretchTime;
+    clip->length = 2000;
+    p->length = 4000;
+    song.seq->editState->rangePart = p;
+    song.seq->editState->rangeStart = 1000;
+    song.seq->editState->rangeEnd = 2000;
+    song.seq->applyAudioFunction(8);
+    EXPECT_EQ(static_cast<CAudioEvent*>(p->firstEvent())->length, 2000 * 2000 / 3000);
+    EXPECT_EQ(p->length, 4000 * 2000 / 3000);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    CPart* piece = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+    EXPECT_EQ(piece->length, 2000 * 1000 / 3000);
+    song.root->undo();
+    EXPECT_EQ(p->length, 4000);
+    EXPECT_EQ(static_cast<CAudioEvent*>(p->firstEvent())->length, 2000);
+}
+
+TEST_F(AudioFunctions, CutThroughAGhostPutsAPieceOfItsOwnOnTheClipboard) {
+    CAudioPart* source = clipPart(std::vector<int16_t>(3000, 100));
+    source->flags &= ~kPartSelected;
+    CAudioPart* ghost = new CAudioPart;
+    ghost->aliasSource = source;
+    ghost->start = 9000;
+    ghost->length = source->length;
+    ghost->flags |= kPartSelected;
+    song.lane(track)->parts.add(ghost);
+    song.seq->editState->rangePart = ghost;
+    song.seq->editState->rangeStart = 1000;
+    song.seq->editState->rangeEnd = 2000;
+    song.seq->applyAudioFunction(8);
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    CPart* piece = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+    EXPECT_EQ(piece->aliasSource, nullptr);
+    EXPECT_EQ(piece->start, 9000);
+    const CAudioEvent* pe = static_cast<CAudioEvent*>(piece->firstEvent());
+    EXPECT_EQ(pe->regionStart, 1000);
+    EXPECT_EQ(pe->regionEnd, 1999);
+    // Undo gives the source its clip as it was.
+    song.root->undo();
+    const CAudioEvent* e = static_cast<CAudioEvent*>(source->firstEvent());
+    EXPECT_EQ(e->regionStart, 0);
+    EXPECT_EQ(e->regionEnd, 2999);
 }
 
 TEST(Flatten, AMultiClipPartBecomesOneRenderedFile) {

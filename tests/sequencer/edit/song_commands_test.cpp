@@ -75,6 +75,26 @@ TEST(SongCommands, StepRecordingFollowsItsNotes) {
     EXPECT_EQ(stepFollowScrollY(120, 8, 500, 200), 64 - 90);
 }
 
+TEST(SongCommands, StepFollowUpLeavesAPartThatLeftTheSong) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 3840);
+    CMidiEvent* n = song.note(p, 0, 60, 100, 240);
+    song.seq->stepCursor.set(p, 60, 0);
+    CStepFollow f;
+    ASSERT_TRUE(followStepRecording(song.seq, 0, 400, 96.0, &f));
+    EXPECT_TRUE(f.selectionChanged);
+    EXPECT_TRUE(n->flags & kEventSelected);
+    ASSERT_TRUE(followStepRecording(song.seq, 0, 400, 96.0, &f));
+    EXPECT_FALSE(f.selectionChanged);
+    n->flags &= ~kEventSelected;
+    song.lane(t)->parts.removeAt(song.lane(t)->parts.indexOf(p));
+    EXPECT_FALSE(followStepRecording(song.seq, 0, 400, 96.0, &f));
+    EXPECT_FALSE(n->flags & kEventSelected);
+    song.seq->stepCursor.clear();
+    delete p;
+}
+
 TEST(SongCommands, MinimizeSwitchesSelectedTracksBetweenTwoHeights) {
     EditSong song;
     CTrack* a = song.addTrack(kTrackInstrument);
@@ -107,13 +127,13 @@ TEST(SongCommands, RemixLaysThePlayedPatternsEndToEnd) {
     song.midiPart(t, 0, 960);
     CMarkerPart* first = marker(src, 0, 3840);
     CMarkerPart* second = marker(src, 7680, 3840);
-    CMarkerPart* gone = marker(src, 3840, 3840);
     src->addPlayedPattern(first);
-    src->addPlayedPattern(gone);
+    src->addPlayedPattern(nullptr);  // ignored
     src->addPlayedPattern(second);
-    // An undo step took this marker out after it was played.
-    src->markers.remove(gone);
-    delete gone;
+    // Moved after it was played: the remix takes the range that played.
+    second->start = 5760;
+    src->markers.remove(first);  // and one taken out by an undo step
+    delete first;
     song.seq->remix(src);
     ASSERT_EQ(song.seq->programs.count, 2);
     CProgram* mix = song.seq->currentProgram();

@@ -195,8 +195,11 @@ TEST_F(LaneSchedule, PatternModeStopsAndRewindsAfterTheLastPattern) {
     EXPECT_EQ(p->position, 0.0);
     // The patterns in the order they played, for "Keep remix".
     ASSERT_EQ(p->remixCount, 2);
-    EXPECT_EQ(p->remix[0], p->markers.getAt(0));
-    EXPECT_EQ(p->remix[1], p->markers.getAt(1));
+    for (int i = 0; i < 2; i++) {
+        const CMarkerPart* m = static_cast<CMarkerPart*>(p->markers.getAt(i));
+        EXPECT_EQ(p->remix[i].start, m->start);
+        EXPECT_EQ(p->remix[i].length, m->length);
+    }
     const std::vector<Ev> want = {{10, on(60, 100)}, {14, off(60, 100)}, {110, on(62, 100)}, {114, off(62, 100)}};
     EXPECT_EQ(song.notesOf(*out), want);
 }
