@@ -50,7 +50,9 @@ CStr defaultChooseSavePath(CWindow* owner, const CStr& folder, const CStr& name,
     CSaveFileWindow w(owner, CStr("Save as"));
     w.iniPath = settingsFilePath();
     w.saveMode = 1;
-    w.setFilter(ext.upper());
+    // As files carry it: a typed name gets it appended, and the replace
+    // question names the file that is on the disk.
+    w.setFilter(ext);
     if (!folder.isEmpty() && isDirectory(folder)) w.fillList(folder, true);
     w.setPath(name + ext, false);
     if (!w.runModal()) return CStr();

@@ -180,8 +180,10 @@ TEST_F(AddonTamper, ALibraryReachedThroughALinkIsNotLoaded) {
     ASSERT_EQ(bytes, readFileText(folder + "scloud.qad"));
     EXPECT_EQ(0, loaded());
     EXPECT_EQ(nullptr, binding->module);
-    // The same files reached without the link load.
-    useProgramFolder(links + "real\\");
+    // The same files reached without any link load. They are copied to the
+    // temporary folder: the build folder itself may lie below a mount point
+    // that shows as a link (a folder shared into a virtual machine does).
+    useProgramFolder(testTempDir());
     makeFolder(CStr((folder.substr(0, folder.size() - 1)).c_str()));
     ASSERT_TRUE(CopyFileA((links + "real\\scloud.qad").c_str(), (folder + "scloud.qad").c_str(), FALSE));
     ASSERT_TRUE(CopyFileA((links + "real\\scloud.qad.sig").c_str(), (folder + "scloud.qad.sig").c_str(), FALSE));

@@ -12,6 +12,8 @@
 
 #include "export/mp3_codec.h"
 #include "framework/base/file_stream.h"
+#include "framework/gui/file_window.h"
+#include "framework/gui/message_box.h"
 
 using namespace exportgui;
 
@@ -365,6 +367,32 @@ TEST_F(ExportDialogTest, AFileOfTheChosenNameStaysUntilTheWholeRenderReplacesIt)
     EXPECT_NE(seams.messages[0].text.find(dir + "mix-render.wav"), std::string::npos) << seams.messages[0].text;
     EXPECT_EQ(exportFileText(mp3), "the user's old mp3");
     EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix-render.wav", "mix.mp3", "mix.wav"}));
+}
+
+namespace {
+// The program's own save window, taken before the fixture puts its seam there.
+CStr (*const exportRealChooseSavePath)(CWindow*, const CStr&, const CStr&, const CStr&) = exportChooseSavePath;
+}  // namespace
+
+// A name typed without an extension gets the format's extension as files
+// carry it: the replace question names the file that is on the disk.
+TEST_F(ExportDialogTest, TheReplaceQuestionNamesTheExistingFileAsItIsWritten) {
+    writeExportFile(dir + "song.wav", "the user's old wav");
+    std::string question;
+    CWhenReady type(&app, [&] { return dynamic_cast<CSaveFileWindow*>(lastShownWindow(&app)) != nullptr; }, [&] {
+        CSaveFileWindow* w = static_cast<CSaveFileWindow*>(lastShownWindow(&app));
+        w->nameField->text = "";
+        for (const char* c = "song"; *c; ++c) postKey(w, VkKeyScanA(*c) & 0xff);
+        postKey(w, VK_RETURN);
+    });
+    CWhenReady answer(&app, [&] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; }, [&] {
+        CMessageBox* box = static_cast<CMessageBox*>(lastShownWindow(&app));
+        question = box->message.text();
+        postKey(box, VK_RETURN);
+    });
+    const CStr path = exportRealChooseSavePath(owner, CStr(dir.c_str()), CStr("song"), CStr(".wav"));
+    EXPECT_EQ(question, "'" + dir + "song.wav' already exists. Do you want to replace it?");
+    EXPECT_EQ(std::string(path.text()), dir + "song.wav");
 }
 
 #ifdef TONAVOQ_MP3_STAND_IN
