@@ -209,7 +209,9 @@ TEST_F(LooksPage, TheTreeHoldsEveryEditableElementOnceAndGroupsEmptyTheEditor) {
 TEST_F(LooksPage, LightAndDarkInstallRecordAndRebuildThePageAfterTheirHandler) {
     settings->write("[options]\ntheme=c:\\looks\\blue.qvl\n");
     CSetupDialog* d = open(5);
-    CLookPropertyPanel* first = editor();
+    // Marked, not compared by address: a new editor may take the freed
+    // one's memory.
+    editor()->name = "the editor before the rebuild";
     const int builds = d->buildCount;
     click(pageControl<CButton>(d, "Light"));
     EXPECT_EQ(settings->readInt("options", "look", -9), 0);
@@ -217,7 +219,7 @@ TEST_F(LooksPage, LightAndDarkInstallRecordAndRebuildThePageAfterTheirHandler) {
     EXPECT_EQ(named("winbkgnd")->fillColor, rgbColor(0xD0, 0xD0, 0xD0));
     for (int i = 0; i < 20 && d->buildCount == builds; ++i) tick();
     EXPECT_EQ(d->buildCount, builds + 1);
-    EXPECT_NE(editor(), first);
+    EXPECT_NE(std::string(editor()->name.text()), "the editor before the rebuild");
     EXPECT_EQ(editor()->element, nullptr);
     click(pageControl<CButton>(d, "Dark"));
     for (int i = 0; i < 20 && d->buildCount == builds + 1; ++i) tick();
