@@ -18,6 +18,7 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_consistency.h"
 #include "sequencer/model/track.h"
 
 namespace {
@@ -85,15 +86,18 @@ bool loadDrumPadFile(CSequencer* seq, CTrack* track, const CStr& path, const CRe
         readLoop(rex, path, track, &kit);
     }
     int32_t count = static_cast<int32_t>(kit.pads.size());
-    while (count < rowsUsed && count < kKitMaxPads) {
-        CDrumPad* pad = newKitPad(track);
-        pad->setName("<empty>");
-        kit.pads.push_back(pad);
-        ++count;
-    }
     // In the step: undo brings the old kit back with its name.
     if (kit.named && track->drumKitProgram()) step->setName(track->drumKitProgram(), kit.name);
     appendKit(seq, track, &kit, step);
+    // Every row the song uses keeps a pad; each of these becomes the
+    // current one as it joins.
+    while (count < rowsUsed && count < kKitMaxPads) {
+        CDrumPad* pad = newKitPad(track);
+        pad->setName("<empty>");
+        step->recordInsert(pad, &layer->sounds, -1)->changeKind = kChangePadBecomesCurrent;
+        if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
+        ++count;
+    }
     track->noteViewHeight = (count > rowsUsed ? count : rowsUsed) * kDrumRowHeight + kKitRowsBase;
     project->commitUndoStep(step, false);
     return true;

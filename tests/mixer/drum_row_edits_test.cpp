@@ -34,8 +34,11 @@ TEST(DrumRowEdits, DeletingAPadTakesItsRowAndLowersTheRowsAbove) {
     song.step(p, 960, 1, 120);
     song.step(p, 1200, 3, 120);
     CSound* second = t->drumKitLayer()->soundAt(1);
+    t->drumKitLayer()->currentSound = second;
     ASSERT_TRUE(deleteDrumSound(song.seq, second));
     EXPECT_EQ(t->drumKitLayer()->sounds.count, 3);
+    // The deleted pad was the current one: the first pad takes its place.
+    EXPECT_EQ(t->drumKitLayer()->currentSound, t->drumKitLayer()->soundAt(0));
     EXPECT_EQ(t->drumKitLayer()->sounds.indexOf(second), -1);
     EXPECT_EQ(rows(p), "0:0 480:1 1200:2 ");
     EXPECT_STREQ(song.root->undoName().text(), "Delete");

@@ -183,7 +183,8 @@ TEST(KitFile, ReplacingKeepsAPadForEveryRowTheSongUsesInOneUndoStep) {
     EXPECT_EQ(padNames(t), (std::vector<std::string>{"p0", "p1", "p2", "<empty>", "<empty>", "<empty>"}));
     EXPECT_EQ(t->noteViewHeight, 6 * 20 + 64);
     EXPECT_EQ(t->padStrip->outputChannels.count, 6);
-    EXPECT_GE(t->drumKitLayer()->sounds.indexOf(t->drumKitLayer()->currentSound), 0);
+    // Each "<empty>" pad becomes the current one as it joins: the last.
+    EXPECT_EQ(t->drumKitLayer()->currentSound, padAt(t, 5));
     EXPECT_STREQ(song.root->undoName().text(), "Replace");
     EXPECT_STREQ(t->drumKitProgram()->getName().text(), "Three");
     song.root->undo();
@@ -198,6 +199,19 @@ TEST(KitFile, ReplacingKeepsAPadForEveryRowTheSongUsesInOneUndoStep) {
     EXPECT_STREQ(t->drumKitProgram()->getName().text(), "Three");
 }
 
+TEST(KitFile, AKitThatCoversTheUsedRowsStartsAtItsFirstPad) {
+    OutSong song;
+    CTrack* from = drumTrackWith(song, {"a", "b", "c"});
+    const std::string path = kitPath("abc.qvd");
+    ASSERT_EQ(saveDrumKit(CStr(path.c_str()), from), saveDone);
+    CTrack* t = drumTrackWith(song, {"kick", "snare"});
+    t->drumKitLayer()->currentSound = padAt(t, 1);
+    hitRows(song, t, {1});
+    ASSERT_TRUE(loadDrumPadFile(song.seq, t, CStr(path.c_str())));
+    EXPECT_EQ(padNames(t), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(t->drumKitLayer()->currentSound, padAt(t, 0));
+}
+
 TEST(KitFile, WithoutDrumEventsTheKitIsExactlyTheFilesAndAnEmptyFileEmptiesIt) {
     OutSong song;
     CTrack* t = drumTrackWith(song, {"a"});
@@ -210,6 +224,7 @@ TEST(KitFile, WithoutDrumEventsTheKitIsExactlyTheFilesAndAnEmptyFileEmptiesIt) {
     hitRows(song, t, {1});
     ASSERT_TRUE(loadDrumPadFile(song.seq, t, CStr(kitPath("missing.qvs").c_str())));
     EXPECT_EQ(padNames(t), (std::vector<std::string>{"<empty>", "<empty>"}));
+    EXPECT_EQ(t->drumKitLayer()->currentSound, padAt(t, 1));
     // Other extensions open nothing.
     EXPECT_FALSE(openDrumPadFile(song.seq, t, CStr(kitPath("kit.wav").c_str())));
 }

@@ -524,12 +524,15 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         for (CProgram* p : listItems<CProgram>(programs)) p->tempoListChanged();
     if (dynamic_cast<CMarkerPart*>(change->item))
         for (CProgram* p : listItems<CProgram>(programs)) p->dropStaleMarkers();
-    // A kit whose current pad left takes its last pad (a kit replaced
-    // from a file, and its undo).
+    // A pad that joins as the current one becomes it; a kit whose current
+    // pad left takes its first pad (a pad deleted, a kit replaced, undone).
     if (CSound* sound = dynamic_cast<CSound*>(change->item))
-        if (CSynthLayer* kit = sound->layer)
-            if (kit->sounds.indexOf(kit->currentSound) < 0)
-                kit->currentSound = kit->sounds.count > 0 ? kit->soundAt(kit->sounds.count - 1) : nullptr;
+        if (CSynthLayer* kit = sound->layer) {
+            if (change->changeKind == kChangePadBecomesCurrent && arg != 2 && kit->sounds.indexOf(sound) >= 0)
+                kit->currentSound = sound;
+            else if (kit->sounds.indexOf(kit->currentSound) < 0)
+                kit->currentSound = kit->sounds.count > 0 ? kit->soundAt(0) : nullptr;
+        }
     // Recorded on the GUI thread, made here between blocks: a lane never
     // walks one part's lists while they are exchanged.
     if (arg == 1 && change->swapPending) {

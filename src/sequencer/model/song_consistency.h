@@ -10,6 +10,9 @@ class CUndoChange;
 // A change whose events were exchanged for a copy with the selected notes
 // moved by changeValue ticks (set by the edit that records it).
 enum { kChangeEventsMoved = 8 };
+// A drum pad inserted into its kit that becomes the kit's current pad
+// when the change is made (a kit replaced from a file: its "<empty>" pads).
+enum { kChangePadBecomesCurrent = 22 };
 
 // An event exchange of a part (or a record of its changed nodes, which
 // are then the notes meant): the pending note-offs of its selected notes
