@@ -424,6 +424,8 @@ public:
     void scrollToPart(CPart* part);
     // The same for an event of a part at its song time.
     void scrollToEvent(CPart* part, CEventNode* event);
+    // Scrolls the grid so that pixel x of the song stands in its middle.
+    void centreGridOn(int32_t x);
     // Every shown lane with a selected part selects its next (or previous)
     // part; the view follows the last one.
     void stepPartSelection(bool next);

@@ -308,14 +308,7 @@ void CSongView::scrollToPart(CPart* part) {
     const int32_t width = clampCoord(tickToPixel(sequencer->partLength(part), editState->zoom));
     const int32_t s = hScroll->position;
     if (x >= s && x <= s + w && x + width <= s + w) return;
-    // The part may have made the song longer than the bar's range.
-    updateScrollRanges();
-    hScroll->setPosition(x - w + w / 2);
-    hScroll->repaint();
-    editState->scroll.x = hScroll->position;
-    grid->repaint();
-    timeRuler->repaint();
-    repaintSideRows();
+    centreGridOn(x);
 }
 
 void CSongView::scrollToEvent(CPart* part, CEventNode* event) {
@@ -333,6 +326,12 @@ void CSongView::scrollToEvent(CPart* part, CEventNode* event) {
     const int32_t x = clampCoord(tickToPixel(static_cast<double>(t), editState->zoom));
     const int32_t s = hScroll->position;
     if (x >= s && x <= s + w) return;
+    centreGridOn(x);
+}
+
+void CSongView::centreGridOn(int32_t x) {
+    const int32_t w = gridWidth();
+    // What is scrolled to may have made the song longer than the bar's range.
     updateScrollRanges();
     hScroll->setPosition(x - w + w / 2);
     hScroll->repaint();
