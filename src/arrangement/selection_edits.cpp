@@ -19,6 +19,7 @@
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/part_operations.h"
+#include "sequencer/model/part_steps.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -106,6 +107,8 @@ void selectAll(CSequencer* seq) {
         single->markEvents(true);
     } else {
         for (CLane* l : shownLanes(seq)) selectPartsOf(&l->parts, true, false, nullptr);
+        // The parts' selection changed: the object-bar shows them.
+        seq->raiseChange(changeSeqSelection);
     }
     seq->raiseChange(changeSeqParts);
 }
@@ -232,27 +235,14 @@ void keyStripRelease(uint8_t* previewKeys, const uint8_t* soundingKeys) {
 namespace {
 
 // Left or Right without a part: the first current lane whose track is
-// selected or shows controller lanes steps its part selection.
+// selected or shows controller lanes steps its part selection as the lane's
+// own steps do (at the lane's end the selection is let go).
 int32_t stepLanePart(CSequencer* seq, bool next, bool keep, CPart** shown) {
     for (CLane* l : shownLanes(seq)) {
         CTrack* t = l->track;
         if (!t || !((t->flags & kTrackSelected) || (t->flags & kTrackRowsOpen))) continue;
-        std::vector<CPart*> parts;
-        for (CPart* p : listItems<CPart>(l->parts)) parts.push_back(p);
-        if (parts.empty()) return 0;
-        int32_t first = -1;
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i]->flags & kPartSelected) {
-                if (first < 0 || next) first = static_cast<int32_t>(i);
-                if (!next) break;
-            }
-        int32_t at = first < 0 ? (next ? 0 : static_cast<int32_t>(parts.size()) - 1)
-                               : first + (next ? 1 : -1);
-        if (at < 0 || at >= static_cast<int32_t>(parts.size())) return 0;
-        if (!keep)
-            for (CPart* p : parts) p->flags &= ~kPartSelected;
-        parts[at]->flags |= kPartSelected;
-        *shown = parts[at];
+        if (l->parts.count == 0) return 0;
+        *shown = next ? selectNextPart(l, keep) : selectPreviousPart(l, keep);
         return changeSeqParts | changeSeqSelection | changeSeqTransport;
     }
     return 0;
@@ -279,10 +269,14 @@ bool laneFilter(CTrack* t, int32_t* filter, int32_t* number) {
 
 }  // namespace
 
-int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers, CPart** shown) {
+int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers, CPart** shown,
+                    CEventNode** event) {
     CPart* dummy = nullptr;
+    CEventNode* noEvent = nullptr;
     if (!shown) shown = &dummy;
+    if (!event) event = &noEvent;
     *shown = nullptr;
+    *event = nullptr;
     if (!seq || key > kKeyLeft || key < kKeyDown || (modifiers & ~16)) return 0;
     const bool keep = (modifiers & 16) != 0;
     const bool stepping = part && seq->stepCursor.part() == part;
@@ -308,10 +302,7 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
     laneFilter(seq->findTrackOfPart(part), &filter, &number);
     // Handled also when no further event matches (the selection may have
     // changed all the same): the views show it.
-    if (next)
-        part->selectNextEvent(keep, filter, number);
-    else
-        part->selectPreviousEvent(keep, filter, number);
+    *event = next ? part->selectNextEvent(keep, filter, number) : part->selectPreviousEvent(keep, filter, number);
     *shown = part;
     return changeSeqParts | changeSeqSelection;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct CEventNode;
 class CPart;
 class CSequencer;
 class CTrackRows;
@@ -56,9 +57,11 @@ void keyStripRelease(uint8_t* previewKeys, const uint8_t* soundingKeys);
 // Arrow keys (Left -2, Up -3, Right -4, Down -5; modifier 16 Shift). The
 // answer: 0 not handled; else the sequencer change bits to raise (Up/Down
 // in step input return 0x80 for a repaint). *shown receives the part or
-// event owner that should be scrolled into view, when any.
+// event owner that should be scrolled into view, when any, and *event the
+// event newly selected in it.
 enum { kKeyLeft = -2, kKeyUp = -3, kKeyRight = -4, kKeyDown = -5 };
-int32_t navigateKey(CSequencer* sequencer, int32_t key, CPart* part, int32_t modifiers, CPart** shown);
+int32_t navigateKey(CSequencer* sequencer, int32_t key, CPart* part, int32_t modifiers, CPart** shown,
+                    CEventNode** event = nullptr);
 
 // Up and Down outside step input: the selection moves one row of the track
 // list (tracks and their controller-lane rows) up (direction < 0) or down,

@@ -29,11 +29,6 @@ enum CSongMenuAction : int32_t {
     kMenuDuplicateTracks, kMenuConnect, kMenuLaneKind, kSongActionCount
 };
 
-// What the "edit" key command says when it opens no editor: no single
-// part selected, or a part of a kind the editor does not take.
-constexpr const char* kEditSelectOneText = "Select one part to open it in the editor";
-constexpr const char* kEditNoEditorText = "Only MIDI, audio and drum parts open in the editor";
-
 // The command's index in the table, -1 for a name it does not hold.
 int32_t songCommandIndex(const char* name);
 const char* songCommandName(int32_t index);

@@ -191,8 +191,11 @@ TEST(SelectionSelectAll, SinglePartTakesEventsElseEveryPartFlips) {
     EXPECT_FALSE(a->flags & kPartSelected);
     EXPECT_FALSE(b->flags & kPartSelected);
     invertSelection(song.seq);
+    // Parts selected: the object-bar is rebuilt for them as well.
+    song.seq->changeFlags = 0;
     selectAll(song.seq);
     EXPECT_TRUE((a->flags & b->flags) & kPartSelected);
+    EXPECT_EQ(song.seq->changeFlags.load() & (changeSeqParts | changeSeqSelection), changeSeqParts | changeSeqSelection);
 }
 
 TEST(SelectionTranspose, ClampsKeysLeavesDrumPartsAndIsOneStep) {
@@ -263,9 +266,12 @@ TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     // Ctrl or Alt, or another key: not handled.
     EXPECT_EQ(navigateKey(song.seq, kKeyRight, a, 32, &shown), 0);
     EXPECT_EQ(navigateKey(song.seq, 65, a, 0, &shown), 0);
-    // Right in a MIDI part walks note-ons.
-    EXPECT_NE(navigateKey(song.seq, kKeyRight, a, 0, &shown), 0);
+    // Right in a MIDI part walks note-ons; the note it selects is the one
+    // to bring into view.
+    CEventNode* event = nullptr;
+    EXPECT_NE(navigateKey(song.seq, kKeyRight, a, 0, &shown, &event), 0);
     EXPECT_EQ(shown, a);
+    EXPECT_EQ(event, static_cast<CEventNode*>(n2));
     EXPECT_EQ(n1->flags & 1, 0);
     EXPECT_EQ(n2->flags & 1, 1);
     EXPECT_NE(navigateKey(song.seq, kKeyLeft, a, 16, &shown), 0);
@@ -285,7 +291,19 @@ TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     EXPECT_EQ(shown, b);
     EXPECT_FALSE(a->flags & kPartSelected);
     EXPECT_TRUE(b->flags & kPartSelected);
-    EXPECT_EQ(navigateKey(song.seq, kKeyRight, nullptr, 0, &shown), 0);
+    // From the run that starts at the first selected part: with both
+    // selected Left finds nothing before a, and the run is let go.
+    a->flags = kPartSelected;
+    EXPECT_EQ(navigateKey(song.seq, kKeyLeft, nullptr, 0, &shown), changeSeqParts | changeSeqSelection | 0x20000);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE((a->flags | b->flags) & kPartSelected);
+    // Right at the lane's end clears the selection too; with Shift it stays.
+    b->flags = kPartSelected;
+    EXPECT_NE(navigateKey(song.seq, kKeyRight, nullptr, 16, &shown), 0);
+    EXPECT_TRUE(b->flags & kPartSelected);
+    EXPECT_NE(navigateKey(song.seq, kKeyRight, nullptr, 0, &shown), 0);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE(b->flags & kPartSelected);
     // Step input: Up raises the key, Shift by an octave, a drum part the other way, within 0..127.
     song.seq->stepCursor.set(a, 120, 0);
     EXPECT_NE(navigateKey(song.seq, kKeyUp, a, 0, &shown), 0);

@@ -195,7 +195,8 @@ void registerSongEditCommands() {
 
 bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
     CPart* shown = nullptr;
-    const int32_t bits = navigateKey(v->sequencer, key, part, modifiers, &shown);
+    CEventNode* event = nullptr;
+    const int32_t bits = navigateKey(v->sequencer, key, part, modifiers, &shown, &event);
     const bool rowKey = (key == kKeyUp || key == kKeyDown) && !(modifiers & ~modShift);
     if (!bits && rowKey) {
         const int row = moveRowSelection(v->sequencer, v->rows, key == kKeyUp ? -1 : 1, !(modifiers & modShift), false);
@@ -206,7 +207,8 @@ bool navigateSongKey(CSongView* v, int key, CPart* part, int modifiers) {
     }
     if (!bits) return false;
     v->sequencer->raiseChange(bits);
-    if (shown && shown != part) v->scrollToPart(shown);
+    if (event) v->scrollToEvent(shown, event);
+    else if (shown && shown != part) v->scrollToPart(shown);
     v->repaint();
     return true;
 }

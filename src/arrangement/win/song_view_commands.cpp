@@ -343,29 +343,25 @@ void CSongView::centreGridOn(int32_t x) {
 
 void CSongView::stepPartSelection(bool next) {
     CPart* last = nullptr;
+    bool stepped = false;
     for (CLane* l : rows.currentLanes) {
         bool any = false;
         for (CPart* p : listItems<CPart>(l->parts)) any = any || (p->flags & kPartSelected);
         if (!any) continue;
+        stepped = true;
+        // At the lane's end the step lets the selection go.
         if (CPart* p = next ? selectNextPart(l, false) : selectPreviousPart(l, false)) last = p;
     }
-    if (!last) return;
-    scrollToPart(last);
+    if (!stepped) return;
+    if (last) scrollToPart(last);
     grid->repaint();
     sequencer->raiseChange(changeSeqSelection);
 }
 
 void CSongView::editSelectedPart() {
     // The one selected part the view shows, its track's rows open or not,
-    // as a double click on it would.
-    CPart* part = sequencer->findSelectedPart(1, nullptr);
-    if (part && (part->type == kPartMidi || part->type == kPartAudio || part->type == kPartDrum) &&
-        sequencer->editorComp) {
-        openEditor(part);
-        return;
-    }
-    // A key that does nothing tells why.
-    messageBox(this, getName(), CStr(part ? kEditNoEditorText : kEditSelectOneText), 1);
+    // as a double click on it would; without one nothing opens.
+    openEditor(sequencer->findSelectedPart(1, nullptr));
 }
 
 void CSongView::openEditor(CPart* part) {

@@ -27,9 +27,9 @@ CPart* selectPreviousPart(CLane* lane, bool extend) {
         last->flags |= kPartSelected;
         return last;
     }
-    if (found == 0) return nullptr;
     if (!extend)
         for (int i = found; i < lane->parts.count; ++i) partAt(lane, i)->flags &= ~kPartSelected;
+    if (found == 0) return nullptr;
     CPart* before = partAt(lane, found - 1);
     before->flags |= kPartSelected;
     return before;
@@ -43,11 +43,11 @@ CPart* selectNextPart(CLane* lane, bool extend) {
         first->flags |= kPartSelected;
         return first;
     }
+    // Past the run that starts at the first selected part.
     int end = found;
-    while (end < lane->parts.count && (partAt(lane, end)->flags & kPartSelected)) ++end;
+    for (; end < lane->parts.count && (partAt(lane, end)->flags & kPartSelected); ++end)
+        if (!extend) partAt(lane, end)->flags &= ~kPartSelected;
     if (end >= lane->parts.count) return nullptr;
-    if (!extend)
-        for (int i = found; i < end; ++i) partAt(lane, i)->flags &= ~kPartSelected;
     CPart* next = partAt(lane, end);
     next->flags |= kPartSelected;
     return next;

@@ -3,8 +3,8 @@
 // the ruler moves the whole project, its locator edges show the sizing
 // cursor; the selector's steps are named "Add" and "Delete" and its menu
 // opens at the mouse; the toolbar's buttons name their keys; Ctrl+E opens
-// the editor on the selected part of a closed track and says why when it
-// opens nothing.
+// the editor on the selected part of a closed track and does nothing
+// without one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -184,7 +184,7 @@ TEST_F(SongViewControlsTest, ToolbarButtonsNameTheirKeysInTheirHints) {
     EXPECT_EQ("Show Tempo Track [ " + svcKeyOf("tempo-track") + " ]", tempo->hint.text());
 }
 
-TEST_F(SongViewControlsTest, CtrlEOpensTheSelectedPartOfAClosedTrackAndSaysWhyWhenItCannot) {
+TEST_F(SongViewControlsTest, CtrlEOpensTheSelectedPartOfAClosedTrackAndDoesNothingWithoutOne) {
     CTrack* t = song.addTrack(kTrackInstrument);
     CMidiPart* part = song.part<CMidiPart>(t, 0, 3840);
     t->flags &= ~kTrackRowsOpen;
@@ -195,7 +195,7 @@ TEST_F(SongViewControlsTest, CtrlEOpensTheSelectedPartOfAClosedTrackAndSaysWhyWh
         sendKeyUp(view, 'E');
         holdKeys({});
     };
-    // Nothing selected: a message tells what to select.
+    // Nothing selected: the key does nothing, no message either.
     std::string said;
     CWhenReady box(&app, [this] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; },
                    [&] {
@@ -206,9 +206,17 @@ TEST_F(SongViewControlsTest, CtrlEOpensTheSelectedPartOfAClosedTrackAndSaysWhyWh
     CLoopWatchdog guard(&app, 8000);
     pressCtrlE();
     pumpPending();
-    ASSERT_TRUE(box.done);
-    EXPECT_EQ(std::string("Song: ") + kEditSelectOneText, said);
+    EXPECT_FALSE(box.done) << said;
     EXPECT_EQ(nullptr, song.seq->editorComp->editedPart);
+    // Two parts selected: none of them is opened, silently as well.
+    CMidiPart* other = song.part<CMidiPart>(t, 3840, 3840);
+    part->flags |= kPartSelected;
+    other->flags |= kPartSelected;
+    pressCtrlE();
+    pumpPending();
+    EXPECT_FALSE(box.done) << said;
+    EXPECT_EQ(nullptr, song.seq->editorComp->editedPart);
+    other->flags &= ~kPartSelected;
     // The part selected on its closed track: the editor takes it, as a
     // double click on it would.
     part->flags |= kPartSelected;

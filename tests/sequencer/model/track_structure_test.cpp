@@ -438,13 +438,20 @@ TEST(PartSteps, SelectionMovesAlongTheLane) {
     EXPECT_EQ(selectionMarks(lane), ".x..");
     EXPECT_EQ(selectPreviousPart(lane, true), parts[0]);
     EXPECT_EQ(selectionMarks(lane), "xx..");
-    EXPECT_EQ(selectPreviousPart(lane, false), nullptr);  // already at the first
+    EXPECT_EQ(selectPreviousPart(lane, true), nullptr);  // already at the first: kept when extending
     EXPECT_EQ(selectionMarks(lane), "xx..");
-    parts[3]->flags |= kPartSelected;
-    parts[0]->flags = parts[1]->flags = 0;
-    EXPECT_EQ(selectNextPart(lane, false), nullptr);  // the run reaches the end
+    EXPECT_EQ(selectPreviousPart(lane, false), nullptr);  // else the selection is let go
+    EXPECT_EQ(selectionMarks(lane), "....");
+    // The step starts past the run that begins at the first selected part,
+    // not past the last selected part.
+    parts[0]->flags = parts[2]->flags = parts[3]->flags = kPartSelected;
+    EXPECT_EQ(selectNextPart(lane, false), parts[1]);
+    EXPECT_EQ(selectionMarks(lane), ".xxx");
+    parts[0]->flags = parts[1]->flags = parts[2]->flags = 0;
+    EXPECT_EQ(selectNextPart(lane, true), nullptr);  // the run reaches the end
     EXPECT_EQ(selectionMarks(lane), "...x");
-    parts[3]->flags = 0;
+    EXPECT_EQ(selectNextPart(lane, false), nullptr);  // and is let go
+    EXPECT_EQ(selectionMarks(lane), "....");
     EXPECT_EQ(selectPreviousPart(lane, false), parts[3]);  // none selected: the last
 }
 
