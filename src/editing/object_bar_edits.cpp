@@ -84,12 +84,29 @@ bool editClips(CSequencer* seq, const std::vector<CPart*>& parts, const char* la
     return changed;
 }
 
-// A fade never lasts longer than its clip plays.
-float boundedFade(const CAudioEvent* e, int32_t ms) {
-    const double rate = e->sample && e->sample->sampleRate > 0.0f ? e->sample->sampleRate : 0.0;
-    if (rate <= 0.0) return static_cast<float>(ms);
-    const double most = (static_cast<double>(e->regionEnd) - e->regionStart + 1) * 1000.0 / rate;
-    return static_cast<float>(ms < most ? ms : (most > 0.0 ? most : 0.0));
+// The same clips written at once, without an undo step: the song is marked
+// changed and the views repaint. Each value crosses to the audio thread
+// as one aligned word.
+bool writeClips(CSequencer* seq, const std::vector<CPart*>& parts, float CAudioEvent::*field, float value) {
+    if (!seq) return false;
+    bool any = false;
+    std::vector<CPart*> done;
+    for (CPart* part : parts) {
+        if (!part || part->type != kPartAudio) continue;
+        CPart* source = part->rootPart();
+        if (std::find(done.begin(), done.end(), source) != done.end()) continue;
+        done.push_back(source);
+        const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
+        for (CEventNode* n = source->firstEvent(); n; n = n->next) {
+            if (multi && !(n->flags & kEventSelected)) continue;
+            __atomic_store(&(static_cast<CAudioEvent*>(n)->*field), &value, __ATOMIC_RELAXED);
+            any = true;
+        }
+    }
+    if (!any) return false;
+    if (seq->project) seq->project->modified = true;
+    seq->raiseChange(changeSeqParts);
+    return true;
 }
 
 void setFloat(CUndoAction* step, float* field, float value) {
@@ -215,17 +232,9 @@ bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) { return setP
 bool setSelectedAudioGain(CSequencer* seq, CPart* part, int32_t percent) {
     return setPartsAudioGain(seq, {part}, percent);
 }
-bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) {
-    if (ms < 0) return false;
-    return editClips(seq, {part}, "Fade In", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
-        setFloat(step, &e->fadeIn, static_cast<float>(ms));
-    });
-}
+bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) { return setPartsAudioFadeIn(seq, {part}, ms); }
 bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
-    if (ms < 0) return false;
-    return editClips(seq, {part}, "Fade Out", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
-        setFloat(step, &e->fadeOut, static_cast<float>(ms));
-    });
+    return setPartsAudioFadeOut(seq, {part}, ms);
 }
 
 bool setPartsAudioDirection(CSequencer* seq, const std::vector<CPart*>& parts, int32_t reverse) {
@@ -278,23 +287,17 @@ bool setPartsAudioFine(CSequencer* seq, const std::vector<CPart*>& parts, int32_
 
 bool setPartsAudioGain(CSequencer* seq, const std::vector<CPart*>& parts, int32_t percent) {
     if (percent < 0 || percent > 100) return false;
-    const float gain = percent * 0.01f;
-    return editClips(seq, parts, "Volume",
-                     [gain](CUndoAction* step, CPart*, CAudioEvent* e) { setFloat(step, &e->gain, gain); });
+    return writeClips(seq, parts, &CAudioEvent::gain, percent * 0.01f);
 }
 
 bool setPartsAudioFadeIn(CSequencer* seq, const std::vector<CPart*>& parts, int32_t ms) {
     if (ms < 0) return false;
-    return editClips(seq, parts, "Fade In", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
-        setFloat(step, &e->fadeIn, boundedFade(e, ms));
-    });
+    return writeClips(seq, parts, &CAudioEvent::fadeIn, static_cast<float>(ms));
 }
 
 bool setPartsAudioFadeOut(CSequencer* seq, const std::vector<CPart*>& parts, int32_t ms) {
     if (ms < 0) return false;
-    return editClips(seq, parts, "Fade Out", [ms](CUndoAction* step, CPart*, CAudioEvent* e) {
-        setFloat(step, &e->fadeOut, boundedFade(e, ms));
-    });
+    return writeClips(seq, parts, &CAudioEvent::fadeOut, static_cast<float>(ms));
 }
 
 void setMoveOrEditEventsHook(CMoveOrEditEvents hook) { moveOrEditHook.store(hook); }

@@ -42,6 +42,8 @@ bool setSelectedChord(CSequencer* sequencer, CPart* part, const CStr& chordText)
 // stretch mode (a clip leaving Normal mode gets its length in ticks,
 // snapped to the grid's step); "Coarse" -48..48 semitones; "Fine" -100..100
 // hundredths; "Volume" 0..100 percent; "Fade In" and "Fade Out" in ms.
+// Volume and the fades are no undo steps: they write the clips at once and
+// mark the song changed; a fade keeps the value typed, however long.
 bool setSelectedAudioDirection(CSequencer* sequencer, CPart* part, int32_t reverse);
 bool setSelectedAudioMode(CSequencer* sequencer, CPart* part, int32_t mode, int32_t snapStep);
 bool setSelectedAudioCoarse(CSequencer* sequencer, CPart* part, int32_t semitones);
@@ -50,7 +52,8 @@ bool setSelectedAudioGain(CSequencer* sequencer, CPart* part, int32_t percent);
 bool setSelectedAudioFadeIn(CSequencer* sequencer, CPart* part, int32_t ms);
 bool setSelectedAudioFadeOut(CSequencer* sequencer, CPart* part, int32_t ms);
 
-// The same over several parts in one step (the song window's part bar).
+// The same over several parts (the song window's part bar), one step each
+// where the single part's is one.
 bool setPartsAudioDirection(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t reverse);
 bool setPartsAudioMode(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep);
 // The length in ticks a clip of that many frames takes when it leaves
@@ -60,8 +63,6 @@ int32_t stretchLengthTicks(int64_t frames, double tempo, double rate, int32_t sn
 bool setPartsAudioCoarse(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t semitones);
 bool setPartsAudioFine(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t hundredths);
 bool setPartsAudioGain(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t percent);
-// Here fades are bounded by how long each clip plays (the part bar's boxes
-// take up to 2^31 - 1 ms).
 bool setPartsAudioFadeIn(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t ms);
 bool setPartsAudioFadeOut(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t ms);
 // The Move and Transpose buttons run the song view's move of the selected

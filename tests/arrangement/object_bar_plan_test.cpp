@@ -165,10 +165,13 @@ TEST(ObjectBarPlan, ResampleSetsEveryClipsLengthFromTheTempoInOneStep) {
     song.root->undo();
     EXPECT_EQ(a->stretchMode, 0);
     EXPECT_EQ(b->stretchMode, 0);
-    // Fades never outlast the clip: 22051 frames at 44.1 kHz are 500 ms.
+    // A fade keeps the value typed, also one longer than its clip (22051
+    // frames at 44.1 kHz are 500 ms): the clip plays it as far as it lasts.
     ASSERT_TRUE(setPartsAudioFadeIn(song.seq, plan.parts, 2147483647));
-    EXPECT_NEAR(b->fadeIn, 500.0f, 0.1f);
-    EXPECT_NEAR(a->fadeIn, 1000.0f, 0.1f);
+    EXPECT_FLOAT_EQ(b->fadeIn, 2147483647.0f);
+    EXPECT_FLOAT_EQ(a->fadeIn, 2147483647.0f);
+    ASSERT_TRUE(setPartsAudioFadeOut(song.seq, plan.parts, 750));
+    EXPECT_FLOAT_EQ(b->fadeOut, 750.0f);
 }
 
 TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneStepEach) {
@@ -203,26 +206,29 @@ TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneSte
     EXPECT_TRUE(sourceConnected(audio, ch));
 }
 
-// Each audio field of the part bar changes every selected clip in one
-// undo step named after the field, which one undo takes back whole.
-TEST(ObjectBarPlan, AudioFieldsChangeEveryClipInOneStepEach) {
+// Direction and Resample change every selected clip in one undo step
+// named after the field, which one undo takes back whole; Volume and the
+// fades write the clips at once, no undo step, the song marked changed.
+TEST(ObjectBarPlan, AudioFieldsChangeEveryClipDirectionAndResampleAsOneStepEach) {
     using Set = bool (*)(CSequencer*, const std::vector<CPart*>&);
     using Get = float (*)(const CAudioEvent*);
     struct Case {
         const char* name;
+        bool step;
         Set set;
         Get get;
+        float want;  // the value every clip then holds (steps: not checked)
     } cases[] = {
-        {"Direction", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioDirection(s, p, 1); },
-         [](const CAudioEvent* e) { return static_cast<float>(e->direction); }},
-        {"Resample", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioMode(s, p, 1, 240); },
-         [](const CAudioEvent* e) { return static_cast<float>(e->stretchMode * 100000 + e->length); }},
-        {"Volume", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioGain(s, p, 50); },
-         [](const CAudioEvent* e) { return e->gain; }},
-        {"Fade In", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeIn(s, p, 100); },
-         [](const CAudioEvent* e) { return e->fadeIn; }},
-        {"Fade Out", [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeOut(s, p, 100); },
-         [](const CAudioEvent* e) { return e->fadeOut; }},
+        {"Direction", true, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioDirection(s, p, 1); },
+         [](const CAudioEvent* e) { return static_cast<float>(e->direction); }, 1.0f},
+        {"Resample", true, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioMode(s, p, 1, 240); },
+         [](const CAudioEvent* e) { return static_cast<float>(e->stretchMode * 100000 + e->length); }, -1.0f},
+        {"Volume", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioGain(s, p, 50); },
+         [](const CAudioEvent* e) { return e->gain; }, 0.5f},
+        {"Fade In", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeIn(s, p, 100); },
+         [](const CAudioEvent* e) { return e->fadeIn; }, 100.0f},
+        {"Fade Out", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeOut(s, p, 100); },
+         [](const CAudioEvent* e) { return e->fadeOut; }, 100.0f},
     };
     for (const Case& c : cases) {
         Song song;
@@ -234,14 +240,24 @@ TEST(ObjectBarPlan, AudioFieldsChangeEveryClipInOneStepEach) {
         planPartBar(song.seq, &plan);
         ASSERT_EQ(2u, plan.parts.size());
         const int steps = song.root->undoList.count;
+        song.root->modified = false;
+        song.seq->changeFlags = 0;
         ASSERT_TRUE(c.set(song.seq, plan.parts)) << c.name;
-        EXPECT_EQ(steps + 1, song.root->undoList.count) << c.name;
-        EXPECT_STREQ(c.name, song.root->undoName().text());
         EXPECT_NE(a0, c.get(a)) << c.name;
         EXPECT_NE(b0, c.get(b)) << c.name;
-        song.root->undo();
-        EXPECT_EQ(a0, c.get(a)) << c.name;
-        EXPECT_EQ(b0, c.get(b)) << c.name;
+        EXPECT_TRUE(song.seq->changeFlags.load() & changeSeqParts) << c.name;
+        if (c.step) {
+            EXPECT_EQ(steps + 1, song.root->undoList.count) << c.name;
+            EXPECT_STREQ(c.name, song.root->undoName().text());
+            song.root->undo();
+            EXPECT_EQ(a0, c.get(a)) << c.name;
+            EXPECT_EQ(b0, c.get(b)) << c.name;
+        } else {
+            EXPECT_EQ(steps, song.root->undoList.count) << c.name;
+            EXPECT_TRUE(song.root->modified) << c.name;
+            EXPECT_FLOAT_EQ(c.want, c.get(a)) << c.name;
+            EXPECT_FLOAT_EQ(c.want, c.get(b)) << c.name;
+        }
     }
 }
 

@@ -195,38 +195,43 @@ TEST(ObjectBarEdits, LengthOfTheSelectionOrOfEverything) {
     EXPECT_FALSE(setSelectedLength(bar.song.seq, bar.part, 0, false));
 }
 
-TEST(ObjectBarEdits, AudioValuesAreOneUndoStepEach) {
+TEST(ObjectBarEdits, AudioValuesAreOneUndoStepEachButVolumeAndFades) {
     Song song;
     CTrack* t = song.addTrack(kTrackAudio);
     CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
     // Not selected in the arrangement: the bar's part is what changes.
     CAudioEvent* e = song.clip(p, 0, memoryWave(1000, 44100), 0, 999);
     CSequencer* seq = song.seq;
+    song.root->modified = false;
+    // Volume and the fades write the clip at once: no undo step, the song
+    // marked changed; a fade longer than the clip keeps the typed value.
     EXPECT_TRUE(setSelectedAudioGain(seq, p, 25));
     EXPECT_TRUE(setSelectedAudioFadeIn(seq, p, 12));
-    EXPECT_TRUE(setSelectedAudioFadeOut(seq, p, 34));
+    EXPECT_TRUE(setSelectedAudioFadeOut(seq, p, 34000));
+    EXPECT_FLOAT_EQ(e->gain, 0.25f);
+    EXPECT_FLOAT_EQ(e->fadeIn, 12.0f);
+    EXPECT_FLOAT_EQ(e->fadeOut, 34000.0f);
+    EXPECT_EQ(song.root->undoList.count, 0);
+    EXPECT_TRUE(song.root->modified);
     EXPECT_TRUE(setSelectedAudioCoarse(seq, p, -5));
     EXPECT_TRUE(setSelectedAudioFine(seq, p, 50));
     EXPECT_TRUE(setSelectedAudioDirection(seq, p, 1));
-    EXPECT_FLOAT_EQ(e->gain, 0.25f);
-    EXPECT_FLOAT_EQ(e->fadeIn, 12.0f);
-    EXPECT_FLOAT_EQ(e->fadeOut, 34.0f);
     EXPECT_EQ(e->semitones, -5);
     EXPECT_FLOAT_EQ(e->fine, 0.5f);
     EXPECT_EQ(e->direction, 1);
-    EXPECT_EQ(song.root->undoList.count, 6);
-    EXPECT_TRUE(song.root->modified);
-    const char* names[] = {"Direction", "Fine", "Coarse", "Fade Out", "Fade In", "Volume"};
+    EXPECT_EQ(song.root->undoList.count, 3);
+    const char* names[] = {"Direction", "Fine", "Coarse"};
     for (const char* n : names) {
         EXPECT_EQ(song.root->undoName(), n);
         undoStep(song.root);
     }
-    EXPECT_FLOAT_EQ(e->gain, 1.0f);
-    EXPECT_FLOAT_EQ(e->fadeIn, 0.0f);
     EXPECT_EQ(e->semitones, 0);
     EXPECT_EQ(e->direction, 0);
+    EXPECT_FLOAT_EQ(e->gain, 0.25f);  // no step took it
     EXPECT_FALSE(setSelectedAudioCoarse(seq, p, 49));
     EXPECT_FALSE(setSelectedAudioGain(seq, nullptr, 10));
+    EXPECT_FALSE(setSelectedAudioGain(seq, p, 101));
+    EXPECT_FALSE(setSelectedAudioFadeIn(seq, p, -1));
 }
 
 TEST(ObjectBarEdits, ResampleMeasuresLongRegionsWithoutOverflow) {
