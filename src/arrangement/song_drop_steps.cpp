@@ -8,9 +8,11 @@
 #include "editing/library_settings.h"
 #include "engine/audio_file.h"
 #include "engine/cable.h"
+#include "engine/engine_messages.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/mem_stream.h"
 #include "instruments/drum_pad.h"
 #include "instruments/synth.h"
 #include "instruments/synth_blocks.h"
@@ -22,7 +24,6 @@
 #include "mixer/track_strip_plan.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/files/clip_file.h"
-#include "framework/base/mem_stream.h"
 #include "sequencer/files/midi_file.h"
 #include "sequencer/files/rex_import.h"
 #include "sequencer/files/track_preset.h"
@@ -180,8 +181,9 @@ void reportUnreadFiles(CSequencer* seq, const std::vector<CStr>& files) {
     seq->showMessage(CStr("Drop"), text);
 }
 
-// A MIDI file into the lane; a file that does not open or read is named
-// with the reader's reason among the drop's unread files.
+// A MIDI file into the lane. One that cannot be read at all is named among
+// the drop's unread files; what the reader finds wrong with one it reads
+// it tells itself, in its own words and a box of its own.
 void importDroppedMidi(CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step, int32_t tick,
                        std::vector<CStr>* failed) {
     CMemStream file;
@@ -189,11 +191,9 @@ void importDroppedMidi(CSequencer* seq, CLane* lane, const CStr& path, CUndoActi
         failed->push_back(path);
         return;
     }
-    CStr reason;
-    if (!importMidiBytes(seq, lane, file.buffer, static_cast<size_t>(file.size), step, tick, &reason))
-        failed->push_back(reason.isEmpty() ? path : path + CStr(" (") + reason + CStr(")"));
-    else if (!reason.isEmpty())
-        seq->showMessage(CStr(""), reason);
+    CStr told;
+    importMidiBytes(seq, lane, file.buffer, static_cast<size_t>(file.size), step, tick, &told);
+    if (!told.isEmpty()) engineMessage(told);
 }
 
 }  // namespace
@@ -203,7 +203,8 @@ CPart* dropSampleOnLane(const CSongDropContext& c, CAudioFile* sample, CLane* la
     CSequencer* seq = c.sequencer;
     if (!seq || !sample || !step) return nullptr;
     if (into) return seq->insertSampleAt(sample, lane, tick, step, into);
-    seq->deselectAllParts();
+    // The new part comes alone: every part and its events are let go.
+    seq->selectParts(nullptr, false, true, nullptr);
     if (!lane || !lane->track || lane->track->trackType != kTrackAudio) {
         lane = seq->addTrack(kTrackAudio, seq->currentProgram(), step, -1);
         if (!lane) return nullptr;

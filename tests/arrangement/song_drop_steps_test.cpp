@@ -13,6 +13,7 @@
 #include "drop_test_files.h"
 #include "arrangement/song_drop_steps.h"
 #include "engine/cable.h"
+#include "engine/engine_messages.h"
 #include "instruments/synth.h"
 #include "mixer/track_strip_plan.h"
 #include "processors/vst/vst_plugin.h"
@@ -160,6 +161,47 @@ TEST(SongDropSteps, MidiFilesGoToInstrumentLanesAtTheRoundedTick) {
     dropFilesOnGrid(song.ctx, {dropFile(writeDropWave("s.wav", 441))}, 101, 5);
     ASSERT_EQ(1, song.lane(audio)->parts.count);
     EXPECT_EQ(969, static_cast<CPart*>(song.lane(audio)->parts.getAt(0))->start);
+}
+
+TEST(SongDropSteps, ASampleDroppedOnTheGridDeselectsEveryPartAndItsEvents) {
+    DropSong song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CMidiPart* held = song.part<CMidiPart>(keys, 0, 3840);
+    held->flags |= kPartSelected;
+    CMidiEvent* note = song.note(held, 0, 60, 100, 240, true);
+    song.point(held, 3, 480, 0.5f, true);
+    dropFilesOnGrid(song.ctx, {dropFile(writeDropWave("plain.wav", 441))}, 10, 45);  // the audio lane
+    ASSERT_EQ(1, song.lane(audio)->parts.count);
+    EXPECT_FALSE(held->flags & kPartSelected);
+    EXPECT_FALSE(note->flags & kEventSelected);
+    EXPECT_FALSE(held->firstLaneEvent(3)->flags & kEventSelected);
+    EXPECT_TRUE(static_cast<CPart*>(song.lane(audio)->parts.getAt(0))->flags & kPartSelected);
+}
+
+// A file named .mid that is no MIDI file: the reader's own words in a box
+// of their own (no caption), not the drop's "Could not read".
+TEST(SongDropSteps, ANonMidiFileDroppedAsMidiGivesTheReadersOwnMessage) {
+    DropSong song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    const std::string path = dropDir() + "riff.mid";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "RIFF" << std::string(40, '\0');
+    }
+    static std::vector<std::string> dropTexts, engineTexts;
+    dropTexts.clear();
+    engineTexts.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        dropTexts.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    setEngineMessageSink([](const CStr& text) { engineTexts.push_back(text.text()); });
+    dropFilesOnGrid(song.ctx, {dropFile(path)}, 10, 5);
+    setEngineMessageSink(nullptr);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(std::vector<std::string>{"Not a MIDI file RIFF"}, engineTexts);
+    EXPECT_TRUE(dropTexts.empty()) << dropTexts[0];
+    EXPECT_EQ(0, song.lane(keys)->parts.count);
 }
 
 TEST(SongDropSteps, GridHandsOnlyTheRestToTheInstrumentDropAndMp3ToTheDecoder) {
@@ -434,37 +476,49 @@ TEST(SongDropSteps, SynthesizerAndArpeggiatorItemsMakeDevicesOnNewTracks) {
 // Damaged files of every kind the drops read, and paths the file system
 // cannot reach: each drop tells the user once, naming the file.
 TEST(SongDropSteps, DamagedAndUnreachableFilesGiveOneMessageNamingThem) {
-    static std::vector<std::string> messages;
+    static std::vector<std::string> messages, told;
     CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
         messages.push_back(std::string(caption.text()) + "|" + text.text());
     };
+    setEngineMessageSink([](const CStr& text) { told.push_back(text.text()); });
     static const char kJunk[] = "RIFF\x10\0\0\0garbage bytes of no format at all";
     const std::string junk(kJunk, sizeof kJunk - 1);
     struct Case {
         const char* name;
         bool onGrid;  // else the instrument drop on the track list
         bool exists;
-    } cases[] = {{"bad.mid", true, true},  {"bad.qvc", true, true},   {"bad.rx2", true, true},
-                 {"gone.mid", true, false}, {"gone.qvc", true, false}, {"\xE6\x97\xA5\xE6\x9C\xAC.mid", true, false},
-                 {"bad.qvs", false, true}, {"bad.qvd", false, true},  {"bad.sf2", false, true},
-                 {"bad.wav", false, true}, {"bad.rx2", false, true},  {"gone.qvs", false, false},
-                 {"gone.sf2", false, false}, {"bad.qvt", false, true},  {"gone.qvt", false, false}};
+        const char* readerSays;  // a MIDI file read but no MIDI file: the reader's own words instead
+    } cases[] = {{"bad.mid", true, true, "Not a MIDI file RIFF"}, {"bad.qvc", true, true, nullptr},
+                 {"bad.rx2", true, true, nullptr},  {"gone.mid", true, false, nullptr},
+                 {"gone.qvc", true, false, nullptr}, {"\xE6\x97\xA5\xE6\x9C\xAC.mid", true, false, nullptr},
+                 {"bad.qvs", false, true, nullptr}, {"bad.qvd", false, true, nullptr},
+                 {"bad.sf2", false, true, nullptr}, {"bad.wav", false, true, nullptr},
+                 {"bad.rx2", false, true, nullptr}, {"gone.qvs", false, false, nullptr},
+                 {"gone.sf2", false, false, nullptr}, {"bad.qvt", false, true, nullptr},
+                 {"gone.qvt", false, false, nullptr}};
     for (const Case& c : cases) {
         DropSong song;
         const std::string path = dropDir() + c.name;
         if (c.exists) std::ofstream(path, std::ios::binary) << junk;
         messages.clear();
+        told.clear();
         const int tracks = song.seq->tracks.count, steps = song.root->undoList.count;
         if (c.onGrid)
             dropFilesOnGrid(song.ctx, {dropFile(path)}, 100, 500);
         else
             dropInstrument(song.ctx, nullptr, {dropFile(path)}, 0);
-        EXPECT_EQ(1u, messages.size()) << c.name << (messages.empty() ? "" : ": " + messages[0]);
-        if (!messages.empty()) { EXPECT_NE(std::string::npos, messages[0].find(c.name)) << messages[0]; }
+        if (c.readerSays) {
+            EXPECT_TRUE(messages.empty()) << c.name << ": " << messages[0];
+            EXPECT_EQ(std::vector<std::string>{c.readerSays}, told) << c.name;
+        } else {
+            EXPECT_EQ(1u, messages.size()) << c.name << (messages.empty() ? "" : ": " + messages[0]);
+            if (!messages.empty()) { EXPECT_NE(std::string::npos, messages[0].find(c.name)) << messages[0]; }
+        }
         // What the drop made (a track for the file, as the drop makes it
         // first) goes with one undo.
         if (song.root->undoList.count > steps) song.root->undo();
         EXPECT_EQ(tracks, song.seq->tracks.count) << c.name;
     }
+    setEngineMessageSink(nullptr);
     CSequencer::messageHook = nullptr;
 }

@@ -240,6 +240,23 @@ TEST_F(AddMenuGuiTest, TheAddButtonListsThePluginFoldersFromTheDiskAndAPickedPlu
     EXPECT_EQ(-1, song.root->children.indexOf(plugin));
 }
 
+// The plug-in folders come in the order the settings list them (the order
+// they were added), not sorted.
+TEST_F(AddMenuGuiTest, ThePluginFoldersAreListedInTheOrderTheyWereAdded) {
+    const std::string zeta = addMenuDir() + "zeta plugins", alpha = addMenuDir() + "alpha plugins";
+    for (const std::string& folder : {zeta, alpha}) CreateDirectoryA(folder.c_str(), nullptr);
+    for (const std::string& file : {zeta + "\\zed.dll", alpha + "\\able.dll"})
+        if (FILE* f = std::fopen(file.c_str(), "wb")) std::fclose(f);
+    setting("VSTFolders", zeta, "Zeta");
+    setting("VSTFolders", alpha, "Alpha");
+    open();
+    CMenu* menu = new CMenu(&app, view);
+    view->fillAddMenu(menu, false, 1);
+    const std::string texts = menuItemTexts(menu);
+    EXPECT_NE(std::string::npos, texts.find("zed|able")) << texts;
+    delete menu;
+}
+
 TEST_F(AddMenuGuiTest, TheTrackMenusAddNewPlaysTheChoiceFromTheSelectedTracks) {
     setting("VSTFolders", makePluginFolder(), "Test");
     CTrack* a = song.addTrack(kTrackInstrument);
