@@ -127,6 +127,8 @@ void CSongView::gridMouseMove(CControl*, int x, int y, int flags) {
 
 void CSongView::gridMouseUp(CControl*, int x, int y, int flags) {
     gridEdit->mouseUp(x + hScroll->position, y + vScroll->position, flags);
+    // A mouse edit plays its notes itself: what it left is not played again.
+    previewQuiet = true;
     autoScrollPart = nullptr;
     // The lane the edit ran in, its step and the held keys are forgotten.
     resetView();

@@ -88,6 +88,16 @@ void CTrackListPanel::deleteChildren() {
 
 void CSongGrid::paint(CCanvas* canvas, CRect r) { view->paintGrid(canvas, r); }
 
+void CStripBar::paint(CCanvas* canvas, CRect r) {
+    const CRect all = makeRect(0, 0, width, height);
+    canvas->fillRect(lookWinBkgnd.fillColor, all);
+    drawSkinItem(canvas, all, &lookObjectBar, 0);
+    if (objectBar && objectBar->visible && firstRow && firstRow->visible)
+        canvas->fillRect(lookWinBkgnd.fillColor, makeRect(0, firstRow->y + firstRow->height, width,
+                                                          firstRow->y + firstRow->height + 1));
+    paintChildren(canvas, r, canvas->originX, canvas->originY);
+}
+
 CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags, CStr title, CRect r)
     : CCompPanel(seq, app, parent, flags, title, r.left, r.top, r.right - r.left, r.bottom - r.top),
       sequencer(seq), editState(seq->editState) {
@@ -103,11 +113,13 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     trackStrip->setBounds(0, 0, 1, 1);
     trackStrip->setAnchors(anchorStretchX | anchorStretchY, 0, 0);
     mixerStrip->addChild(trackStrip);
-    stripBar = addPlainPanel(0);
+    stripBar = new CStripBar(this);
+    addChild(stripBar);
     objectBar = new CSongObjectBar(this, seq, editState);
     objectBar->setBounds(0, 0, 256, 41);
     objectBar->setAnchors(anchorStretchX, 0, 0);
     stripBar->addChild(objectBar);
+    stripBar->objectBar = objectBar;
     timeSigPanel = new CTimeSigPanel(this);
     timeSigPanel->build(seq, seq->editState);
     markerPanel = new CMarkerPanel(this, seq, seq->editState);
@@ -318,6 +330,8 @@ void CSongView::updateScrollRanges() {
 
 void CSongView::show(bool activate) {
     rebuildReleased();
+    // What the song holds when it shows is not played.
+    notePreview.update(sequencer, true);
     refreshGlyphKeys();
     sequencer->raiseChange(changeSeqRedraw);
     CCompPanel::show(activate);
@@ -338,6 +352,7 @@ void CSongView::rebuildReleased() {
 
 void CSongView::close() {
     CCompPanel::close();
+    notePreview.release(sequencer);
     // A pending step is committed, never dropped with the window.
     cancelGridEdit();
     resetView();
@@ -404,6 +419,8 @@ void CSongView::idle() {
     if (CPart* asked = sequencer->scrollRequest.exchange(nullptr))
         if (sequencer->holdsPart(asked)) scrollToPart(asked);
     if (fetchBit(sequencer, changeSeqParts)) {
+        notePreview.update(sequencer, previewQuiet);
+        previewQuiet = false;
         grid->repaint();
         timeRuler->repaint();
         if (sequencer->editorComp) sequencer->editorComp->raiseChange(changeSeqParts);
@@ -451,6 +468,7 @@ void CSongView::idle() {
         if (sequencer->stepCursor.part() && !sequencer->singleSelectedPart()) sequencer->stepCursor.clear();
     }
     if (sequencer->stepCursor.part()) followStepPosition();
+    notePreview.tick(sequencer);
     pollMp3Decodes();
     pollTrackStrip();
     clearStaleDropMarks();

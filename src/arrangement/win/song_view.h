@@ -9,6 +9,7 @@
 
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/header_meters.h"
+#include "arrangement/note_preview.h"
 #include "arrangement/song_commands.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/track_rows.h"
@@ -155,6 +156,17 @@ public:
 };
 
 // The grid of parts.
+// The bar under the toolbar: the learn strip's rows above the attached
+// object-bar. It paints itself with the "objectbar" element and, with the
+// object-bar shown, a line of the background just below its first row.
+class CStripBar : public CPanel {
+public:
+    explicit CStripBar(CWindow* window) : CPanel(window) {}
+    void paint(CCanvas* canvas, CRect r) override;
+    CControl* objectBar = nullptr;  // a child, shown or not
+    CControl* firstRow = nullptr;   // the learn strip while it stands
+};
+
 class CSongGrid : public CControl {
 public:
     CSongGrid(CWindow* window, CSongView* view) : CControl(window), view(view) {}
@@ -355,6 +367,10 @@ public:
     class CTrackStripPanel* learnStrip = nullptr;
     CList* stripPolled = nullptr;  // its meters and knobs, not owned
     bool stripDirty = false;
+    // The selected track's preview note (note_preview.h), run on change
+    // bit 0x80; a mouse release on the grid makes the next one quiet.
+    CNotePreview notePreview;
+    bool previewQuiet = false;
     CGridEdit* gridEdit = nullptr;
     CGridInputHooks* gridHooks = nullptr;
     CProgramTabs* programTabs = nullptr;  // program_tabs.cpp
@@ -370,7 +386,7 @@ public:
     CSplitter* trackSplitter = nullptr;
     CPanel* mixerStrip = nullptr;
     CSongTrackStrip* trackStrip = nullptr;  // the selected track's strip, in mixerStrip
-    CPanel* stripBar = nullptr;
+    CStripBar* stripBar = nullptr;
     CSongObjectBar* objectBar = nullptr;  // a child of the strip bar
     CMarkerPanel* markerPanel = nullptr;
     CTimeSigPanel* timeSigPanel = nullptr;

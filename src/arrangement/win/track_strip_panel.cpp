@@ -221,6 +221,7 @@ void CSongView::updateTrackStrip() {
         // Kept while one of its buttons' handlers runs (its menu).
         retireControl(learnStrip);
         learnStrip = nullptr;
+        stripBar->firstRow = nullptr;
     }
     if (!sequencer->options[kOptObjectBar2]) return;
     // The current track: the first that is selected or has a selected
@@ -235,6 +236,7 @@ void CSongView::updateTrackStrip() {
     learnStrip->setBounds(0, 0, stripBar->width, 96);
     learnStrip->setAnchors(anchorStretchX, 0, 8);
     stripBar->addChild(learnStrip);
+    stripBar->firstRow = learnStrip;
     resize();
     stripBar->repaint();
 }

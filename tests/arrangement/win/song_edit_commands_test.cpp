@@ -19,6 +19,7 @@
 #include "app/key_commands.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
+#include "engine/midi_message.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
@@ -26,6 +27,7 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
 #include "framework/gui/value_box.h"
 #include "framework/gui/view_look_elements.h"
 #include "song_view_fixture.h"
@@ -132,6 +134,75 @@ TEST_F(SongEditTest, ArrowKeysWalkThePartsOfTheSelectedTrack) {
     holdKeys({});
     EXPECT_TRUE(a->flags & kPartSelected);
     EXPECT_TRUE(b->flags & kPartSelected);
+}
+
+TEST_F(SongEditTest, RightArrowBringsTheNextNoteOfTheOpenPartIntoView) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 38400);
+    CMidiEvent* first = song.note(p, 0, 60, 100, 240, true);
+    CMidiEvent* distant = song.note(p, 19200, 62, 100, 240);
+    t->flags |= kTrackSelected | kTrackRowsOpen;
+    p->flags = kPartSelected;
+    open();
+    view->setZoom(64.0, true);
+    ASSERT_EQ(view->hScroll->position, 0);
+    // Tick 19200 is 1280 pixels at 64: out of view, it comes to the middle.
+    sendKeyDown(view, VK_RIGHT);
+    pumpPending();
+    EXPECT_FALSE(first->flags & kEventSelected);
+    EXPECT_TRUE(distant->flags & kEventSelected);
+    const int32_t w = view->grid->width;
+    ASSERT_LT(w, 1280);
+    EXPECT_EQ(view->hScroll->position, 1280 - w + w / 2);
+    EXPECT_EQ(song.seq->editState->scroll.x, view->hScroll->position);
+}
+
+// Notes changed by keys or by undo sound for a moment on their track (the
+// preview moves with them), while the preview switch is on; a song opened
+// with a selected note is silent, and so is a mouse release.
+TEST_F(SongEditTest, NotesMovedByKeysOrUndoPlayTheirPreview) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    song.note(p, 0, 60, 90, 240, true);
+    t->flags |= kTrackSelected | kTrackRowsOpen;
+    p->flags = kPartSelected;
+    song.seq->previewSwitch = 1;
+    auto keysOf = [](CPart* part) {
+        std::vector<int> k;
+        for (CEventNode* e = part->firstEvent(); e; e = e->next) k.push_back(midiData1(static_cast<CMidiEvent*>(e)->message));
+        return k;
+    };
+    open();
+    idle();
+    EXPECT_EQ(t->keyboardNotes[60], 0);
+    auto ctrlKey = [this](int vk) {
+        holdKeys({VK_CONTROL});
+        sendKeyDown(view, vk);
+        sendKeyUp(view, vk);
+        holdKeys({});
+        pumpPending();
+        idle();
+    };
+    ctrlKey(VK_UP);
+    ASSERT_EQ(keysOf(p), std::vector<int>({61}));
+    EXPECT_EQ(t->keyboardNotes[61], 90);
+    // Moved again: the preview moves with it.
+    ctrlKey(VK_UP);
+    EXPECT_EQ(t->keyboardNotes[61], 0);
+    EXPECT_EQ(t->keyboardNotes[62], 90);
+    // It is let go after a moment.
+    for (int i = 0; i < 8; ++i) idle();
+    EXPECT_EQ(t->keyboardNotes[62], 0);
+    // Undo plays the note where it is back.
+    song.root->undo();
+    idle();
+    EXPECT_EQ(t->keyboardNotes[61], 90);
+    for (int i = 0; i < 8; ++i) idle();
+    // Nothing while the preview is off.
+    song.seq->previewSwitch = 0;
+    ctrlKey(VK_DOWN);
+    ASSERT_EQ(keysOf(p), std::vector<int>({60}));
+    for (int k = 0; k < 128; ++k) EXPECT_EQ(t->keyboardNotes[k], 0) << k;
 }
 
 TEST_F(SongEditTest, PlusButtonOpensTheLaneMenuAndControlChangeSevenTogglesItsLane) {

@@ -13,6 +13,7 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/program_tabs.h"
+#include "arrangement/win/song_object_bar.h"
 #include "editing/win/time_ruler.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
@@ -1147,4 +1148,30 @@ TEST_F(SongViewTest, RowsAndPartsScrolledAboveTheListStayInsideIt) {
     idle();
     saveScreenshot(view, "song_view_scrolled_rows");
     EXPECT_TRUE(before == band());
+}
+
+// The bar under the toolbar that holds the learn strip and the object-bar
+// paints itself with the "objectbar" element, seen where its rows leave
+// it bare.
+TEST_F(SongViewTest, TheStripBarPaintsItselfWithTheObjectBarElement) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    const CLookElement saved = lookObjectBar;
+    lookObjectBar.fill = lookFillSolid;
+    lookObjectBar.shape = 0;
+    lookObjectBar.frame = 0;
+    lookObjectBar.fillColor = rgbColor(10, 200, 30);
+    song.addTrack(kTrackInstrument);
+    song.seq->options[kOptObjectBar] = 1;
+    open();
+    idle();
+    // The object-bar stands aside: what shows is the bar's own face.
+    view->objectBar->visible = false;
+    view->stripBar->repaint();
+    idle();
+    const CRect r = view->stripBar->getRectInWindow();
+    ASSERT_GT(r.bottom - r.top, 10);
+    const Color mid = pixel(makePoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    lookObjectBar = saved;
+    EXPECT_EQ(rgbColor(10, 200, 30), mid);
 }
