@@ -83,6 +83,8 @@ bool splitEventAt(CSequencer* seq, CPart* part, CPart* copy, CEventNode* event, 
 CUndoChange* splitEventsAt(CSequencer* seq, CPart* part, int32_t position, CUndoAction* step) {
     if (!part || !step) return nullptr;
     CPart* source = part->rootPart();
+    // An audio part's clips become a multi-clip list, split or not.
+    if (source->type == kPartAudio) step->setIntValue(&static_cast<CAudioPart*>(source)->multiclip, 1);
     CPart* copy = copyForStep(source);
     const bool onlySelected = copy->countSelectedEvents() > 0;
     bool split = false;
@@ -102,7 +104,6 @@ CUndoChange* splitEventsAt(CSequencer* seq, CPart* part, int32_t position, CUndo
         delete copy;
         return nullptr;
     }
-    if (source->type == kPartAudio) step->setIntValue(&static_cast<CAudioPart*>(source)->multiclip, 1);
     CUndoChange* c = recordEventSwap(step, source, copy);
     if (c) {
         c->changeKind = kChangeResized;

@@ -92,9 +92,11 @@ public:
 // of a single-clip audio part sets the sequencer's edit range; resize ends
 // through the sequencer; drawing commits its step; the rest through the
 // actions), then stops the previews and forgets the track. Returns the
-// kind that ran.
+// kind that ran. A release in the part editor's controller lane only
+// selects with a rubber band and, but for a move, leaves the remembered
+// note length and velocity alone.
 int32_t endLaneEdit(CEditState* editState, int32_t x, int32_t y, int32_t flags, CSequencer* sequencer, CPart* part,
-                    CLaneEditActions* actions);
+                    CLaneEditActions* actions, bool controllerLane = false);
 
 // The note key or drum row under a lane y (127 - y / rowHeight, or the
 // drum row), and the content tick of a pixel x of the edit state.

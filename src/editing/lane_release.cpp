@@ -37,7 +37,7 @@ void markRange(CEditState* s, CSequencer* seq, CPart* part) {
 }  // namespace
 
 int32_t endLaneEdit(CEditState* s, int32_t x, int32_t y, int32_t flags, CSequencer* seq, CPart* part,
-                    CLaneEditActions* actions) {
+                    CLaneEditActions* actions, bool controllerLane) {
     if (!s) return kEditNone;
     const int32_t kind = s->dragKind;
     s->clearKind();
@@ -48,11 +48,11 @@ int32_t endLaneEdit(CEditState* s, int32_t x, int32_t y, int32_t flags, CSequenc
         const int32_t list = s->controllerLane ? s->controllerLane->automationList : s->laneIndex;
         switch (kind) {
         case kEditRubberBand:
-            if (singleClip(part) && !automation) {
+            if (singleClip(part) && !automation && !controllerLane) {
                 markRange(s, seq, part);
             } else {
                 actions->selectInRect(s, part, s->pressPoint.x, s->pressPoint.y, s->currentPoint.x, s->currentPoint.y);
-                measureSelectedNotes(part, s);
+                if (!controllerLane) measureSelectedNotes(part, s);
             }
             seq->raiseChange(0x1080);
             break;
@@ -77,7 +77,7 @@ int32_t endLaneEdit(CEditState* s, int32_t x, int32_t y, int32_t flags, CSequenc
             break;
         case kEditResizeEnd:
             if (s->deltaTime != 0) seq->resizeSelectedEvents(part, s->deltaTime, true);
-            measureSelectedNotes(part, s);
+            if (!controllerLane) measureSelectedNotes(part, s);
             break;
         case kEditDraw:
         case kEditDrumParam:
@@ -95,7 +95,7 @@ int32_t endLaneEdit(CEditState* s, int32_t x, int32_t y, int32_t flags, CSequenc
             break;
         case kEditResizeStart:
             actions->resizeStarts(part, s->deltaTime);
-            measureSelectedNotes(part, s);
+            if (!controllerLane) measureSelectedNotes(part, s);
             break;
         default:
             break;

@@ -13,7 +13,6 @@
 void invertEventSelection(CSequencer* seq, CPart* part) {
     if (!seq || !part || !seq->holdsPart(part)) return;
     CPart* source = part->rootPart();
-    if (source->type == kPartAudio && !static_cast<CAudioPart*>(source)->multiclip) return;
     for (CEventNode* e = source->firstEvent(); e; e = e->next) e->flags ^= kEventSelected;
 }
 

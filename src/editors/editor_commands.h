@@ -16,9 +16,8 @@ class CPart;
 class CSequencer;
 
 // Inverts the selected bit of every event of the part's main list (its
-// source's for an alias); automation lists stay. The clip of a
-// single-clip audio part is never selected (a delete would leave the part
-// without one).
+// source's for an alias), the clip of a single-clip audio part too;
+// automation lists stay.
 void invertEventSelection(CSequencer* sequencer, CPart* part);
 
 // "Quantize": the part's selected events (all when none) to the edit

@@ -16,18 +16,15 @@ int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 
 }  // namespace
 
-CPartEditorSettings readEditorSettings(const uint8_t* options, int32_t windowWidth, int32_t windowHeight) {
+CPartEditorSettings readEditorSettings(const uint8_t* options) {
     CPartEditorSettings s;
     if (!options) return s;
     s.zoom = clampZoom(optionFloat(options, kEdOptZoom), kDefaultZoom);
-    // The lanes keep some room beside the list and above the controllers.
-    const int32_t maxWidth = windowWidth > 200 ? windowWidth - 100 : 100;
-    const int32_t maxHeight = windowHeight > 200 ? windowHeight - 100 : 100;
-    s.listWidth = clampInt(optionInt(options, kEdOptListWidth), 0, maxWidth);
-    s.controllerHeight = clampInt(optionInt(options, kEdOptControllerHeight), 0, maxHeight);
+    s.listWidth = clampInt(optionInt(options, kEdOptListWidth), 0, kMaxStoredPanelSize);
+    s.controllerHeight = clampInt(optionInt(options, kEdOptControllerHeight), 0, kMaxStoredPanelSize);
     s.objectBar = options[kEdOptObjectBar] ? 1 : 0;
     const int32_t nh = options[kEdOptNoteHeight];
-    s.noteHeight = nh < 1 ? kDefaultNoteHeight : (nh > kMaxNoteHeight ? kMaxNoteHeight : nh);
+    s.noteHeight = nh < 1 ? kDefaultNoteHeight : nh;
     return s;
 }
 
@@ -37,7 +34,7 @@ void writeEditorSettings(const CPartEditorSettings& s, uint8_t* options) {
     setOptionInt(options, kEdOptListWidth, s.listWidth);
     setOptionInt(options, kEdOptControllerHeight, s.controllerHeight);
     options[kEdOptObjectBar] = s.objectBar ? 1 : 0;
-    options[kEdOptNoteHeight] = static_cast<uint8_t>(clampInt(s.noteHeight, 1, kMaxNoteHeight));
+    options[kEdOptNoteHeight] = static_cast<uint8_t>(clampInt(s.noteHeight, 1, 255));
 }
 
 int32_t noteHeightOption(CProject* project) {

@@ -19,7 +19,11 @@ enum CEditorOptionByte { kEdOptZoom = 0, kEdOptListWidth = 4, kEdOptControllerHe
 constexpr int32_t kKeyColumnWidth = 24;
 constexpr int32_t kDrumKeyColumnWidth = 96;
 constexpr int32_t kDefaultNoteHeight = 8;
-constexpr int32_t kMaxNoteHeight = 64;
+// Held only so that 128 rows stay far inside a coordinate; the byte the
+// component keeps holds up to 255 (a taller row is kept by "editor-noteh").
+constexpr int32_t kMaxNoteHeight = 65535;
+// A stored width or height beyond any screen is a damaged value.
+constexpr int32_t kMaxStoredPanelSize = 32767;
 constexpr int32_t kMinEventListWidth = 40;
 constexpr int32_t kDefaultEventListWidth = 128;
 constexpr int32_t kMinControllerHeight = 10;
@@ -34,9 +38,9 @@ struct CPartEditorSettings {
 
 // The settings stored in the component's bytes, held to ranges: a zoom
 // that is no positive finite number is 64, else 0.001..65565; widths and
-// heights 0..the window's size less room for the lanes; a note height of
-// 0 is the default, at most kMaxNoteHeight.
-CPartEditorSettings readEditorSettings(const uint8_t* options, int32_t windowWidth, int32_t windowHeight);
+// heights as stored (0..kMaxStoredPanelSize), whatever size the window is
+// made at; a note height of 0 is the default.
+CPartEditorSettings readEditorSettings(const uint8_t* options);
 void writeEditorSettings(const CPartEditorSettings& s, uint8_t* options);
 
 // The project's "editor-noteh": 8 when absent or below 1.

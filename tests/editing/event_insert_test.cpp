@@ -141,6 +141,15 @@ TEST(SplitEventsAt, SingleClipBecomesMultiClipUndoably) {
     undoStep(song.root);
     EXPECT_EQ(p->multiclip, 0);
     EXPECT_EQ(Song::count(p->firstEvent()), 1);
+    // Also where no clip spans the point: the part's list becomes a
+    // multi-clip list in the step all the same, and undo takes it back.
+    CUndoAction* past = song.root->beginUndoStep(CStr("Split"), song.seq, 0x1080);
+    EXPECT_EQ(splitEventsAt(song.seq, p, 3000, past), nullptr);
+    commitAndApply(song.root, past);
+    EXPECT_EQ(p->multiclip, 1);
+    EXPECT_EQ(Song::count(p->firstEvent()), 1);
+    undoStep(song.root);
+    EXPECT_EQ(p->multiclip, 0);
 }
 
 TEST(QuantizeEvents, NearestGridLineOrderKept) {

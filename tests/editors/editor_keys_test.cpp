@@ -150,8 +150,11 @@ TEST(EditorViewFollow, NoteHeightKeepsTheMiddleRow) {
     EXPECT_EQ(boundedNoteHeight(1), 2);
     EXPECT_EQ(boundedNoteHeight(0), 2);
     EXPECT_EQ(boundedNoteHeight(-40), 2);
-    EXPECT_EQ(boundedNoteHeight(300), kMaxNoteHeight);
-    EXPECT_LE(kMaxNoteHeight, 255);  // stored in a byte
+    // No cap a user meets: tall rows stay as asked.
+    EXPECT_EQ(boundedNoteHeight(100), 100);
+    EXPECT_EQ(boundedNoteHeight(300), 300);
+    EXPECT_EQ(boundedNoteHeight(INT32_MAX), kMaxNoteHeight);
+    EXPECT_LT(int64_t{128} * kMaxNoteHeight, int64_t{1} << 24);  // rows far inside a coordinate
     // Lane 400 high at scroll 300, height 8: row (300 + 200) / 8 = 62 mid.
     const int32_t s = scrollKeepingMiddleRow(300, 400, 8, 2);
     EXPECT_EQ(s, 62 * 2 - 200);

@@ -31,7 +31,10 @@ TEST(PartEditorSettings, StoredValuesAreHeldToRanges) {
     } cases[] = {
         {96.0f, 0, 64, 8, 96.0f, 0, 64, 8},
         {std::nanf(""), -5, -1, 0, 64.0f, 0, 0, 8},
-        {inf, 5000, 5000, 200, 64.0f, 700, 500, kMaxNoteHeight},
+        // Widths come back whole, whatever the window's first size; only a
+        // damaged value beyond any screen is held.
+        {inf, 5000, 5000, 200, 64.0f, 5000, 5000, 200},
+        {96.0f, INT32_MAX, INT32_MAX, 255, 96.0f, kMaxStoredPanelSize, kMaxStoredPanelSize, 255},
         {0.0f, 100, 10, 12, 64.0f, 100, 10, 12},
         {-3.0f, 0, 0, 1, 64.0f, 0, 0, 1},
         {1e9f, 0, 0, 8, 65565.0f, 0, 0, 8},
@@ -43,14 +46,14 @@ TEST(PartEditorSettings, StoredValuesAreHeldToRanges) {
         setOptionInt(o, kEdOptListWidth, c.list);
         setOptionInt(o, kEdOptControllerHeight, c.controller);
         o[kEdOptNoteHeight] = c.noteHeight;
-        const CPartEditorSettings s = readEditorSettings(o, 800, 600);
+        const CPartEditorSettings s = readEditorSettings(o);
         EXPECT_FLOAT_EQ(s.zoom, c.wantZoom) << c.zoom;
         EXPECT_EQ(s.listWidth, c.wantList) << c.list;
         EXPECT_EQ(s.controllerHeight, c.wantController) << c.controller;
         EXPECT_EQ(s.noteHeight, c.wantNoteHeight) << int(c.noteHeight);
         uint8_t back[32] = {};
         writeEditorSettings(s, back);
-        EXPECT_EQ(readEditorSettings(back, 800, 600).noteHeight, s.noteHeight);
+        EXPECT_EQ(readEditorSettings(back).noteHeight, s.noteHeight);
     }
 }
 
@@ -61,10 +64,11 @@ TEST(PartEditorSettings, NoteHeightOption) {
     EXPECT_EQ(noteHeightOption(song.root), 8);
     namedValueFor(&song.root->options, CStr("editor-noteh"))->value = 12;
     EXPECT_EQ(noteHeightOption(song.root), 12);
-    // A damaged or hand-edited setting: held to 2..kMaxNoteHeight, 0 and below the default.
-    const int32_t stored[] = {-5, 1, 1000000, INT32_MIN};
-    const int32_t want[] = {8, 2, kMaxNoteHeight, 8};
-    for (int i = 0; i < 4; ++i) {
+    // A damaged or hand-edited setting: at least 2 (0 and below the default);
+    // only a height beyond any screen is held.
+    const int32_t stored[] = {-5, 1, 100, 1000000, INT32_MIN};
+    const int32_t want[] = {8, 2, 100, kMaxNoteHeight, 8};
+    for (int i = 0; i < 5; ++i) {
         namedValueFor(&song.root->options, CStr("editor-noteh"))->value = stored[i];
         EXPECT_EQ(noteHeightOption(song.root), want[i]) << stored[i];
     }
@@ -204,8 +208,8 @@ TEST(EditorCommands, InvertStepRecordOctaveAndListToggle) {
     EXPECT_TRUE(point->flags & kEventSelected);  // automation stays
     CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
     song.clip(clip, 0, memoryWave(100, 44100), 0, 99);
-    invertEventSelection(song.seq, clip);
-    EXPECT_FALSE(clip->firstEvent()->flags & kEventSelected);
+    invertEventSelection(song.seq, clip);  // a single clip as well
+    EXPECT_TRUE(clip->firstEvent()->flags & kEventSelected);
 
     EXPECT_FALSE(toggleStepRecording(song.seq, clip));
     EXPECT_EQ(song.seq->stepCursor.part(), nullptr);

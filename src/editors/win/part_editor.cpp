@@ -72,7 +72,7 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     if (app && app->look) registerViewLookElements(app->look);
     CSequencer* seq = comp->sequencer;
     noteHeight = noteHeightOption(seq ? seq->project : nullptr);
-    const CPartEditorSettings stored = readEditorSettings(comp->editorOptions, width, height);
+    const CPartEditorSettings stored = readEditorSettings(comp->editorOptions);
     paintRecord = new CPaintRecord();
     editState = new CEditState();
     editState->zoom = stored.zoom;
@@ -368,7 +368,8 @@ void CPartEditor::idle() {
         updateScrollRanges();
         vScroll->repaint();
     }
-    if (fetchBit(comp, changeSeqRedraw) && editedPart()) controllerHeader->repaint();
+    // The lanes changed: the header's list is built again from them.
+    if (fetchBit(comp, changeSeqRedraw) && editedPart()) buildControllerLaneHeader();
     if (fetchBit(comp, changeSeqEditedPart)) {
         finishRunningEdit();
         CPart* part = editedPart();

@@ -288,7 +288,7 @@ void CPartEditor::controllerLaneMouseUp(CControl*, int x, int y, int flags) {
     CSequencer* seq = comp->sequencer;
     lastMouse = makePoint(x, y);
     if (part && seq && seq->holdsPart(part) && editedTrack()) {
-        endLaneEdit(editState, x + hScroll->position, y, flags, seq, part, actions());
+        endLaneEdit(editState, x + hScroll->position, y, flags, seq, part, actions(), true);
     } else {
         editState->clearKind();
     }

@@ -140,10 +140,7 @@ void CPartEditor::togglePreviewNote() {
 void CPartEditor::selectAll() {
     CPart* part = heldPart();
     if (!part) return;
-    CPart* source = part->rootPart();
-    // A single clip is never selected: a delete would leave the part without one.
-    if (!(source->type == kPartAudio && !static_cast<CAudioPart*>(source)->multiclip))
-        for (CEventNode* e = source->firstEvent(); e; e = e->next) e->flags |= kEventSelected;
+    for (CEventNode* e = part->rootPart()->firstEvent(); e; e = e->next) e->flags |= kEventSelected;
     comp->raiseChange(0x1000);
     repaint();
 }

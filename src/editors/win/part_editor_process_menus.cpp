@@ -1,5 +1,5 @@
 // The part editor's "Process" and "Add chord" sub-menus: the part
-// functions that fit the edited part (the song window's lists,
+// functions of the edited part's kind (the song window's lists,
 // part_function_menus.h) and the chords on the pressed key.
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "editors/editor_commands.h"
 #include "editors/win/part_editor.h"
 #include "framework/gui/menu.h"
+#include "sequencer/model/edit_state.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
 
@@ -38,7 +39,15 @@ void fillPartEditorSubMenu(CMenu* menu, int32_t id, CPartEditor* editor) {
         return;
     }
     std::vector<CPartFunctionEntry> entries;
-    const CPartSummary summary = summarizeParts(seq);
+    // The editor's own record, not the song window's selection: one audio
+    // part, no multi-clip part, no clips counted, and the sequencer's edit
+    // range for the audio functions.
+    CPartSummary summary;
+    summary.audioParts = 1;
+    if (id == kMenuProcessAudio && seq->editState) {
+        summary.rangeStart = seq->editState->rangeStart;
+        summary.rangeEnd = seq->editState->rangeEnd;
+    }
     if (id == kMenuProcessMidi) entries = part->type == kPartDrum ? drumFunctionEntries() : midiFunctionEntries(summary);
     if (id == kMenuProcessAudio) {
         const CStr editorPath = externalAudioEditorPath();

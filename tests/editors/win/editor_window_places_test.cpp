@@ -5,7 +5,11 @@
 
 #include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
+#include "editors/part_editor_view.h"
+#include "editors/win/event_list_view.h"
 #include "editors/win/part_editor.h"
+#include "engine/project_options.h"
+#include "sequencer/model/sequencer.h"
 #include "mixer/win/track_window.h"
 
 // The song window's opener (its header clashes with the part editor's).
@@ -65,6 +69,34 @@ TEST_F(EditorWindowPlacesTest, FirstOpeningMakesEachWindowAtItsOwnRectangle) {
         EXPECT_EQ(c.comp->editorRect.width, size.x) << c.comp->getName().text();
         EXPECT_EQ(c.comp->editorRect.height, size.y) << c.comp->getName().text();
     }
+    delete song;
+    delete owner;
+}
+
+// The event list's width and the controller area's height stored with the
+// song come back whole when the editor is made at its small first size.
+TEST_F(EditorWindowPlacesTest, StoredListWidthAndControllerHeightComeBackWhole) {
+    edtest::Song* song = new edtest::Song;
+    CTrack* keys = song->addTrack(kTrackInstrument);
+    CMidiPart* part = song->part<CMidiPart>(keys, 0, 3840);
+    CWindow* owner = new CWindow(&app, nullptr, windowCaption, CStr("owner"), 0, 0, 900, 700);
+    registerPartEditor();
+    CEditorComp* comp = song->seq->editorComp;
+    comp->editorParent = owner;
+    comp->editorRect = CEditorRect{20, 20, 860, 640, 0, 0, -1, -1, {0, 0, 0}};
+    setOptionInt(comp->editorOptions, kEdOptListWidth, 300);
+    setOptionInt(comp->editorOptions, kEdOptControllerHeight, 250);
+    comp->setPart(song->lane(keys), part);
+    comp->openEditor(1);
+    pumpPending();
+    CPartEditor* editor = static_cast<CPartEditor*>(comp->editor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->eventList->visible);
+    EXPECT_EQ(editor->eventList->width, 300);
+    EXPECT_EQ(editor->controllerArea->height, 250);
+    editor->storeRect();
+    EXPECT_EQ(optionInt(comp->editorOptions, kEdOptListWidth), 300);
+    EXPECT_EQ(optionInt(comp->editorOptions, kEdOptControllerHeight), 250);
     delete song;
     delete owner;
 }

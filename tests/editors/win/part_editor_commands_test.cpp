@@ -172,6 +172,55 @@ TEST_F(PartEditorCommandsTest, EveryContextFourCommandOfTheEditorRunsFromItsKey)
     EXPECT_TRUE(editor->runEditorCommand("leftlocator") == false);
 }
 
+// "Select All" and "Invert selection" take the clip of a single-clip audio
+// part like any event.
+TEST_F(PartEditorCommandsTest, SelectAllAndInvertTakeTheClipOfASingleClipPart) {
+    CAudioPart* take = song.part<CAudioPart>(audio, 0, 3840);
+    CAudioEvent* clip = song.clip(take, 0, memoryWave(100, 44100), 0, 99);
+    open(audio, take);
+    ASSERT_TRUE(editor->runEditorCommand("selectAll"));
+    EXPECT_TRUE(clip->flags & kEventSelected);
+    ASSERT_TRUE(editor->runEditorCommand("selectInvert"));
+    EXPECT_FALSE(clip->flags & kEventSelected);
+    ASSERT_TRUE(editor->runEditorCommand("selectInvert"));
+    EXPECT_TRUE(clip->flags & kEventSelected);
+}
+
+// A lane changed in place (the count the same) shows under its new name
+// once the component's bit 0x10 says the lanes changed.
+TEST_F(PartEditorCommandsTest, ChangeBit0x10RebuildsTheControllerHeader) {
+    CControllerLane* cc = addLane(kKindControlChange, 74);
+    openWithControllerLane();
+    ASSERT_NE(editor->laneChooser, nullptr);
+    EXPECT_EQ(editor->laneChooser->getItem(0), CStr("CC74"));
+    cc->number = 7;
+    comp()->raiseChange(0x10);
+    idle();
+    ASSERT_NE(editor->laneChooser, nullptr);
+    EXPECT_EQ(editor->laneChooser->getItem(0), CStr("CC7"));
+}
+
+// A rubber band in the controller lane selects the events under it and
+// leaves the remembered note length and velocity as they were.
+TEST_F(PartEditorCommandsTest, ARubberBandInTheControllerLaneOnlySelects) {
+    addLane(kKindVelocity, 0);
+    CMidiEvent* a = song.note(midi, 0, 60, 100, 480);
+    CMidiEvent* b = song.note(midi, 960, 64, 60, 1440);
+    openWithControllerLane();
+    editor->editState->noteLength = 123;
+    editor->editState->velocity = 45;
+    holdKeys({VK_SHIFT});
+    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
+    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    release(inControllers(200, 88));
+    holdKeys({});
+    EXPECT_TRUE(a->flags & kEventSelected);
+    EXPECT_TRUE(b->flags & kEventSelected);
+    EXPECT_EQ(editor->editState->noteLength, 123);
+    EXPECT_EQ(editor->editState->velocity, 45);
+}
+
 TEST_F(PartEditorCommandsTest, MenusByPartTypeAndInTheMainWindowsBar) {
     CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
     open(keys, midi);
@@ -402,8 +451,11 @@ TEST_F(PartEditorCommandsTest, NoteHeightHeldAndStored) {
     open(keys, midi);
     editor->setNoteHeight(1);
     EXPECT_EQ(editor->noteHeight, 2);
-    editor->setNoteHeight(100000);
-    EXPECT_EQ(editor->noteHeight, kMaxNoteHeight);
+    // Tall rows as asked: no cap at 64.
+    editor->setNoteHeight(100);
+    EXPECT_EQ(editor->noteHeight, 100);
+    EXPECT_EQ(namedValueFor(&song.root->options, CStr("editor-noteh"))->value, 100);
+    EXPECT_EQ(editor->vScroll->total, 128 * 100);
     editor->setNoteHeight(12);
     EXPECT_EQ(namedValueFor(&song.root->options, CStr("editor-noteh"))->value, 12);
     // Ctrl and the wheel over the keys: never below 2.

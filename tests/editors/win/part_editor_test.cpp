@@ -4,6 +4,7 @@
 // commands and the part leaving the song while the window is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -557,6 +558,44 @@ TEST_F(PartEditorTest, ProcessAndChordSubMenusOfAMidiPart) {
     EXPECT_EQ(texts(kMenuAddChord), (std::vector<std::string>{"D", "Dm", "D7", "Dm7"}));
     song.seq->pendingChordKey = 500;  // kept within the keys
     EXPECT_EQ(texts(kMenuAddChord).size(), 4u);
+}
+
+// The sub-menus hold what the editor's part takes, whatever the song
+// window has selected: all nine MIDI functions beside a selected
+// multi-clip part; for a single clip the audio functions of one mono-less,
+// stereo-less part with the sequencer's edit range, never a crossfade.
+TEST_F(PartEditorTest, ProcessSubMenusFollowTheEditorsPartNotTheSongSelection) {
+    auto texts = [&](int32_t id) {
+        CMenu menu(&app, editor);
+        fillPartEditorSubMenu(&menu, id, editor);
+        std::string t;
+        for (int i = 0; menu.itemAt(i); ++i) t += std::string(menu.itemAt(i)->text.text()) + "|";
+        return t;
+    };
+    CAudioPart* multi = song.part<CAudioPart>(audio, 0, 3840);
+    multi->multiclip = 1;
+    song.clip(multi, 0, memoryWave(100, 44100, 2), 0, 99);
+    CAudioPart* a = song.part<CAudioPart>(audio, 3840, 3840);
+    song.clip(a, 0, memoryWave(100, 44100, 2), 0, 99);
+    CAudioPart* b = song.part<CAudioPart>(audio, 7680, 3840);
+    song.clip(b, 0, memoryWave(100, 44100, 2), 0, 99);
+    multi->flags |= kPartSelected;
+    open(keys, midi);
+    const std::string midiTexts = texts(kMenuProcessMidi);
+    EXPECT_EQ(std::count(midiTexts.begin(), midiTexts.end(), '|'), 9) << midiTexts;
+    multi->flags &= ~kPartSelected;
+    a->flags |= kPartSelected;
+    b->flags |= kPartSelected;
+    song.seq->editState->rangePart = a;
+    song.seq->editState->rangeStart = 0;
+    song.seq->editState->rangeEnd = 960;
+    comp()->setPart(song.lane(audio), a);
+    idle();
+    const std::string audioTexts = texts(kMenuProcessAudio);
+    EXPECT_EQ(std::string::npos, audioTexts.find("Crossfade")) << audioTexts;
+    EXPECT_EQ(std::string::npos, audioTexts.find("Convert to mono")) << audioTexts;
+    EXPECT_NE(std::string::npos, audioTexts.find("Normalize||Delete|Cut|Trim|")) << audioTexts;
+    EXPECT_EQ(std::string::npos, audioTexts.find("Beatslice")) << audioTexts;
 }
 
 // The drum lane paints its hits in the rows its hit test and the keyboard
