@@ -8,11 +8,9 @@
 #include "editing/library_settings.h"
 #include "engine/audio_file.h"
 #include "engine/cable.h"
-#include "engine/engine_messages.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "framework/base/mem_stream.h"
 #include "instruments/drum_pad.h"
 #include "instruments/synth.h"
 #include "instruments/synth_blocks.h"
@@ -24,7 +22,6 @@
 #include "mixer/track_strip_plan.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/files/clip_file.h"
-#include "sequencer/files/midi_file.h"
 #include "sequencer/files/rex_import.h"
 #include "sequencer/files/track_preset.h"
 #include "sequencer/model/controller_lane.h"
@@ -181,21 +178,6 @@ void reportUnreadFiles(CSequencer* seq, const std::vector<CStr>& files) {
     seq->showMessage(CStr("Drop"), text);
 }
 
-// A MIDI file into the lane. One that cannot be read at all is named among
-// the drop's unread files; what the reader finds wrong with one it reads
-// it tells itself, in its own words and a box of its own.
-void importDroppedMidi(CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step, int32_t tick,
-                       std::vector<CStr>* failed) {
-    CMemStream file;
-    if (!file.loadFromFile(path)) {
-        failed->push_back(path);
-        return;
-    }
-    CStr told;
-    importMidiBytes(seq, lane, file.buffer, static_cast<size_t>(file.size), step, tick, &told);
-    if (!told.isEmpty()) engineMessage(told);
-}
-
 }  // namespace
 
 CPart* dropSampleOnLane(const CSongDropContext& c, CAudioFile* sample, CLane* lane, int32_t tick, CUndoAction* step,
@@ -267,7 +249,9 @@ std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSp
                 lane = newTrackLane(seq, kTrackInstrument, step, kNewTrackFlags);
             if (!lane) continue;
             seq->deselectAllParts();
-            importDroppedMidi(seq, lane, d.text, step, at.fileTick, &failed);
+            // The reader tells what it finds wrong itself, in its own words
+            // and a box of its own.
+            seq->importMidiFile(lane, d.text, step, at.fileTick);
         } else if (file && hasExt(d, ".QVC")) {
             seq->deselectAllParts();
             if (!readTrackContent(seq, at.lane, d.text, step, at.fileTick)) failed.push_back(d.text);

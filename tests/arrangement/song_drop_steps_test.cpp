@@ -475,7 +475,9 @@ TEST(SongDropSteps, SynthesizerAndArpeggiatorItemsMakeDevicesOnNewTracks) {
 
 // Damaged files of every kind the drops read, and paths the file system
 // cannot reach: each drop tells the user once, naming the file.
-TEST(SongDropSteps, DamagedAndUnreachableFilesGiveOneMessageNamingThem) {
+// One message each: the drop names what it could not read; a MIDI file is
+// told of by its reader alone.
+TEST(SongDropSteps, DamagedAndUnreachableFilesAreToldOfOnce) {
     static std::vector<std::string> messages, told;
     CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
         messages.push_back(std::string(caption.text()) + "|" + text.text());
@@ -487,10 +489,10 @@ TEST(SongDropSteps, DamagedAndUnreachableFilesGiveOneMessageNamingThem) {
         const char* name;
         bool onGrid;  // else the instrument drop on the track list
         bool exists;
-        const char* readerSays;  // a MIDI file read but no MIDI file: the reader's own words instead
+        const char* readerSays;  // a MIDI file: the reader's own words instead
     } cases[] = {{"bad.mid", true, true, "Not a MIDI file RIFF"}, {"bad.qvc", true, true, nullptr},
-                 {"bad.rx2", true, true, nullptr},  {"gone.mid", true, false, nullptr},
-                 {"gone.qvc", true, false, nullptr}, {"\xE6\x97\xA5\xE6\x9C\xAC.mid", true, false, nullptr},
+                 {"bad.rx2", true, true, nullptr},  {"gone.mid", true, false, "Not a MIDI file "},
+                 {"gone.qvc", true, false, nullptr}, {"\xE6\x97\xA5\xE6\x9C\xAC.mid", true, false, "Not a MIDI file "},
                  {"bad.qvs", false, true, nullptr}, {"bad.qvd", false, true, nullptr},
                  {"bad.sf2", false, true, nullptr}, {"bad.wav", false, true, nullptr},
                  {"bad.rx2", false, true, nullptr}, {"gone.qvs", false, false, nullptr},
