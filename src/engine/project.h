@@ -473,6 +473,10 @@ public:
     // false, the entry kept as it was, when the disk file could not be
     // deleted (another program holds it open) or it is no such file.
     bool deleteAudioFile(CAudioFile* file);
+    // A listed file leaves the pool and is freed without an undo step; the
+    // caller makes sure nothing (no event, no undo step) refers to it. The
+    // disk file stays.
+    bool dropAudioFile(CAudioFile* file);
     void gatherSamples();
     // The audio folder name as a project file gives it: one plain folder
     // name, else the default (project file name + "_audio", or "").

@@ -142,6 +142,22 @@ bool CProject::deleteAudioFile(CAudioFile* file) {
     return true;
 }
 
+bool CProject::dropAudioFile(CAudioFile* file) {
+    if (!file || audioFiles.indexOf(file) < 0) return false;
+    pauseBackgroundThreads();
+    audioFiles.remove(file);
+    resumeBackgroundThreads();
+    file->stopPeaks.store(1);
+    while (loaderThread && loaderThread->building.load() == file) sleepMs(1);
+    {
+        // A voice may still sound it through its tail; stopped between blocks.
+        CEngineLock lock(engine);
+        for (CComp* comp : listItems<CComp>(children)) comp->stopPlayingFile(file);
+    }
+    delete file;
+    return true;
+}
+
 void CProject::noteCreatedFile(const CStr& path) {
     if (!path.isEmpty()) createdFiles.add(path);
 }

@@ -7,7 +7,8 @@
 CStr exportFileStem(const char* prefix, int number, const CStr& name) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d_", number);
-    return sanitizeFileName(CStr(prefix) + CStr(digits) + name);
+    // Only what Windows refuses in a name goes: "Rock'n'Roll" stays.
+    return sanitizeFileName(CStr(prefix) + CStr(digits) + name, "");
 }
 
 CStr uniqueExportPath(const CStr& stem, const CStr& ext, const CStr& alsoExt, const CStr& folder,

@@ -58,6 +58,9 @@ TEST(ExportNames, TrackNamesBecomeSafeNamesInsideTheFolder) {
         {"track_", 3, "Drums/Perc", "track_03_Drums_Perc"},
         {"track_", 4, "..\\..\\evil", "track_04_.._.._evil"},
         {"track_", 5, "a:b*c?", "track_05_a_b_c_"},
+        {"track_", 6, "Rock'n'Roll", "track_06_Rock'n'Roll"},
+        {"fx_", 7, "Verb [L+R]; a=b", "fx_07_Verb [L+R]; a=b"},
+        {"track_", 8, "<in|out>\"\t", "track_08__in_out___"},
         {"track_", 100, "", "track_100_"},
     };
     for (const Case& c : cases) EXPECT_STREQ(exportFileStem(c.prefix, c.number, CStr(c.name)).text(), c.want);

@@ -110,10 +110,10 @@ void onUpload(CExportDialog* d, CControl*) {
     d->runExport();
 }
 
-// Return or space on the share page: "Upload", where the page offers it.
+// Return or space on the share page, either variant: "Upload" (the run
+// connects first, asking for the access code when it must).
 void onShareKey(CExportDialog* d) {
-    CScloudAddon* b = binding(d);
-    if (d->page == exportPageShare && b && b->connected && !b->userName().isEmpty()) onUpload(d, nullptr);
+    if (d->page == exportPageShare && binding(d)) onUpload(d, nullptr);
 }
 
 void onDoneClose(CExportDialog* d, CControl*) {
@@ -179,8 +179,10 @@ void buildSharePage(CExportDialog* d) {
         else
             buildConnectPage(d);
     } else if (d->page == exportPageUploading) {
-        d->progressLabel = putLabel(d, CStr("Processing..."), 4, 16, 64);
-        d->progressLabel->setAnchors(anchorStretchX, 8, 0);
+        d->progressLabel = putLabel(d, CStr("Processing..."), 4, 16, 256);
+        // As on the processing page: it stops the render after its block.
+        CButton* cancel = putButton(d, "Cancel", 4, 80, [](CExportDialog* dialog, CControl* b) { dialog->onCancel(b); });
+        cancel->setAnchors(anchorRight | anchorBottom, 8, 8);
         CControl* bar = put(d, new CControl(d), 4, 44, 64, 16);
         bar->name = "progress";
         bar->setAnchors(anchorStretchX, 8, 0);
@@ -202,39 +204,31 @@ void buildSharePage(CExportDialog* d) {
 }
 
 // The installation's reports (boxes with only OK; its questions have
-// Cancel too), counted while it runs. After the user ended its download
-// it reports nothing: the user knows.
-int installReports = 0;
+// Cancel too) after the user ended its download: the user knows.
 int cancelsBeforeInstall = 0;
 int (*passInstallMessage)(CWindow*, CStr, CStr, int) = nullptr;
 
-int countInstallMessage(CWindow* owner, CStr title, CStr text, int buttons) {
-    if (buttons != 1) return passInstallMessage(owner, title, text, buttons);
-    ++installReports;
-    return webWaitsCancelled() != cancelsBeforeInstall ? 1 : passInstallMessage(owner, title, text, buttons);
+int quietAfterCancel(CWindow* owner, CStr title, CStr text, int buttons) {
+    if (buttons == 1 && webWaitsCancelled() != cancelsBeforeInstall) return 1;
+    return passInstallMessage(owner, title, text, buttons);
 }
 
 void onShare(CExportDialog* d) {
     if (!d->job) return;
     CScloudJobAddon* holder = jobAddon(d, true);
-    bool told = false;
     if (!holder->binding) {
-        installReports = 0;
         cancelsBeforeInstall = webWaitsCancelled();
         passInstallMessage = webMessageBox;
-        webMessageBox = &countInstallMessage;
+        webMessageBox = &quietAfterCancel;
         const bool goOn = ensureScloudAddon(d, &holder->binding);
         webMessageBox = passInstallMessage;
         if (!goOn) return;
-        // An installation that said why it failed ("Could not download
-        // add-on"), or whose download the user ended, needs no box after it.
-        told = installReports > 0 || webWaitsCancelled() != cancelsBeforeInstall;
         if (!holder->binding) holder->binding = loadScloudAddon();
     }
     if (holder->binding->valid) {
         d->page = exportPageShare;
         d->buildLayout();
-    } else if (!told) {
+    } else {
         webMessageBox(d, CStr("Render"), CStr("Addon not loaded"), 1);
     }
 }

@@ -83,10 +83,12 @@ void CRecordThread::run() {
     }
 }
 
-CStr sanitizeFileName(const CStr& text) {
+CStr sanitizeFileName(const CStr& text, const char* alsoReplaced) {
     std::string s(text.text());
     for (char& c : s)
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("\"'*+/:;<=>?[\\]|", c)) c = '_';
+        if (static_cast<unsigned char>(c) < 32 || std::strchr("\"*/:<>?\\|", c) ||
+            (alsoReplaced && std::strchr(alsoReplaced, c)))
+            c = '_';
     // Device names stay devices with any extension ("NUL.wav" too).
     std::string stem = s.substr(0, s.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();

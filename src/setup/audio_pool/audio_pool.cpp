@@ -71,6 +71,25 @@ void CPoolUseCounts::walkPart(CPart* part) {
         if (const CAudioFile* f = static_cast<CAudioEvent*>(e)->sample) ++counts[f];
 }
 
+namespace {
+
+bool stepNames(CUndoAction* step, const CAudioFile* file) {
+    for (CUndoChange* c : listItems<CUndoChange>(step->changes))
+        if (c->item == file || c->partner == file || c->holding.indexOf(file) >= 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool poolFileInHistory(CProject* project, const CAudioFile* file) {
+    if (!project || !file) return false;
+    for (CUndoAction* step : listItems<CUndoAction>(project->undoList))
+        if (stepNames(step, file)) return true;
+    for (CUndoAction* step : listItems<CUndoAction>(project->droppedSteps))
+        if (stepNames(step, file)) return true;
+    return false;
+}
+
 bool poolFileInAudioFolder(CProject* project, CAudioFile* file) {
     if (!project || !file || file->path.isEmpty() || project->projectPath.isEmpty()) return false;
     const CStr folder = project->audioFolder(false);
@@ -113,9 +132,11 @@ CPoolMenuPlan poolMenuPlan(CProject* project, CAudioFile* file, int32_t useCount
     plan.copyToFolder = onDisk && !inFolder;
     plan.copyAll = countCopyablePoolFiles(project) > 0;
     // Only a streamed file of the folder is deleted from disk; any other
-    // unused file just leaves the pool.
-    plan.erase = useCount == 0 && inFolder;
-    plan.remove = useCount == 0 && !inFolder;
+    // unused file just leaves the pool, and so does one a step names (its
+    // undo may list it again).
+    const bool held = useCount == 0 && inFolder && poolFileInHistory(project, file);
+    plan.erase = useCount == 0 && inFolder && !held;
+    plan.remove = useCount == 0 && (!inFolder || held);
     plan.showInFolder = onDisk;
     return plan;
 }

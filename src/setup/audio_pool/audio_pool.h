@@ -41,6 +41,12 @@ private:
     std::unordered_set<const void*> seen;  // each part and lane once
 };
 
+// Whether an undo or redo step names the file itself (one that put it into
+// the pool or took it out, and can do so again): such a file is never
+// freed or deleted from disk while the step lives, only taken out through
+// a step.
+bool poolFileInHistory(CProject* project, const CAudioFile* file);
+
 // Whether the file's path lies in the project's audio folder (by name: a
 // file there may be held in memory or missing).
 bool poolFileInAudioFolder(CProject* project, CAudioFile* file);
@@ -64,16 +70,18 @@ bool poolHasUnusedFiles(CProject* project);
 // clipboard's clips while it holds the same parts (replaceAudioFile). A
 // file that does not open is refused: false, nothing changed.
 bool replacePoolFile(CProject* project, CAudioFile* file, const CStr& newPath);
-// "Remove": an unused file leaves the pool in the undo step "Remove".
+// "Remove": an unused file leaves the pool in the undo step "Copy".
 bool removePoolFile(CProject* project, CAudioFile* file);
 // "Delete": an unused file of the audio folder leaves the pool and the
-// disk (no undo). False, the entry kept, when it is used or outside the
-// folder, or when the disk file could not be deleted (open elsewhere).
+// disk (no undo). False, the entry kept, when it is used, outside the
+// folder or named by a step, or when the disk file could not be deleted
+// (open elsewhere).
 bool deletePoolFile(CProject* project, CAudioFile* file);
 // "Remove unused": the unused files of the audio folder are deleted from
-// disk, the other unused files leave the pool in the undo step "Remove".
-// The paths that could not be deleted are added to `failed` (kept).
-// Returns the number of files that left the pool.
+// disk and the other unused files dropped from the pool, neither undoably;
+// only those a step names leave the pool in the undo step "Remove" (and
+// stay on the disk). The paths that could not be deleted are added to
+// `failed` (kept). Returns the number of files that left the pool.
 int32_t removeUnusedPoolFiles(CProject* project, CStrList* failed);
 // "Copy to Audio Folder": copies the file there (made when missing) and
 // points it at the copy; false when the folder cannot be made.

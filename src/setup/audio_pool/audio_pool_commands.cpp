@@ -1,5 +1,5 @@
-// GUI thread: the audio pool's commands. Every change of the song or the
-// pool goes through an undo step, except what deletes a file from disk.
+// GUI thread: the audio pool's commands. Changes of the song go through
+// undo steps; "Delete" and "Remove unused" change the pool without one.
 #include <vector>
 
 #include "engine/audio_file.h"
@@ -35,7 +35,7 @@ bool replacePoolFile(CProject* project, CAudioFile* file, const CStr& newPath) {
 bool removePoolFile(CProject* project, CAudioFile* file) {
     if (!project || !file || project->audioFiles.indexOf(file) < 0) return false;
     if (CPoolUseCounts(project).count(file) != 0) return false;
-    CUndoAction* step = project->beginUndoStep(CStr("Remove"), project, kPoolChanged);
+    CUndoAction* step = project->beginUndoStep(CStr("Copy"), project, kPoolChanged);
     step->recordRemove(file, &project->audioFiles);
     project->commitUndoStep(step, true);
     return true;
@@ -43,7 +43,7 @@ bool removePoolFile(CProject* project, CAudioFile* file) {
 
 bool deletePoolFile(CProject* project, CAudioFile* file) {
     if (!project || !file || !project->isInAudioFolder(file)) return false;
-    if (CPoolUseCounts(project).count(file) != 0) return false;
+    if (CPoolUseCounts(project).count(file) != 0 || poolFileInHistory(project, file)) return false;
     const bool deleted = project->deleteAudioFile(file);
     project->raiseChange(kPoolChanged);
     return deleted;
@@ -60,15 +60,18 @@ int32_t removeUnusedPoolFiles(CProject* project, CStrList* failed) {
     int32_t gone = 0;
     CUndoAction* step = project->beginUndoStep(CStr("Remove"), project, kPoolChanged);
     for (CAudioFile* f : unused) {
-        if (project->isInAudioFolder(f)) {
+        if (poolFileInHistory(project, f)) {
+            // Freeing or deleting it would leave the step naming a file
+            // that is gone: it leaves through this step instead.
+            step->recordRemove(f, &project->audioFiles);
+            ++gone;
+        } else if (project->isInAudioFolder(f)) {
             const CStr path = f->path;
             if (project->deleteAudioFile(f))
                 ++gone;
             else if (failed)
                 failed->add(path);
-        } else {
-            // Recorded, so the object is kept (and freed) by the history.
-            step->recordRemove(f, &project->audioFiles);
+        } else if (project->dropAudioFile(f)) {
             ++gone;
         }
     }

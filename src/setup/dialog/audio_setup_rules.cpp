@@ -41,22 +41,6 @@ CStr channelSettingKey(int channel) { return CStr("channel") + intToStr(channel)
 
 CStr portSettingKey(int port) { return CStr("device") + intToStr(port); }
 
-CStr noDeviceEntry(const CStr& driverName, int32_t deviceCount) {
-    if (deviceCount > 0) return CStr("<No audio>");
-    return CStr("<No ") + driverName + CStr(" driver>");
-}
-
 int32_t shownDeviceEntry(int32_t device, int32_t deviceCount) {
     return device >= 0 && device < deviceCount ? device + 1 : 0;
-}
-
-CStr noDriverText(const CStr& driverName, int32_t deviceCount) {
-    if (deviceCount > 0) return CStr();
-    return CStr("No ") + driverName + CStr(" driver is installed");
-}
-
-CStr midiPortsNote(int32_t inputs, int32_t outputs) {
-    if (inputs > 0 && outputs > 0) return CStr();
-    if (inputs <= 0 && outputs <= 0) return CStr("No MIDI ports were found on this computer");
-    return CStr(inputs <= 0 ? "No MIDI input ports were found" : "No MIDI output ports were found");
 }

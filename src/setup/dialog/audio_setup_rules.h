@@ -33,18 +33,9 @@ CStr cpuChoiceName(int position, int processors);
 CStr channelSettingKey(int channel);
 CStr portSettingKey(int port);
 
-// The device list's first entry, which opens no device: "<No audio>", or,
-// when the driver type lists no device at all, what is missing ("<No ASIO
-// driver>"). The entry shown for the device index (-1 none): the first one
-// as well when the index names no listed device.
-CStr noDeviceEntry(const CStr& driverName, int32_t deviceCount);
+// The device list's entry shown for the device index (-1 none): the first
+// one ("<No audio>") also when the index names no listed device.
 int32_t shownDeviceEntry(int32_t device, int32_t deviceCount);
-// What choosing a driver type that lists no device says ("" when it lists
-// some).
-CStr noDriverText(const CStr& driverName, int32_t deviceCount);
-// The MIDI page's note under its lists when the system has no MIDI input
-// or output ports ("" when it has both).
-CStr midiPortsNote(int32_t inputs, int32_t outputs);
 
 // The record latency box's range, in samples.
 constexpr int kMaxRecordLatency = 8192;

@@ -36,10 +36,6 @@ CLookImage* loadLookImageFile(const CStr& path, CStr* error) {
         message = CStr("Could not read the image ") + path;
         return nullptr;
     }
-    if (w > kMaxLookImageSide || h > kMaxLookImageSide) {
-        message = CStr("The image is larger than 4096 x 4096 pixels: ") + path;
-        return nullptr;
-    }
     CLookImage* image = new CLookImage;
     if (!image->loadFile(path)) {
         delete image;

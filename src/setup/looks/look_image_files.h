@@ -1,7 +1,7 @@
 #pragma once
 // The images of a look as the looks editors change them: PNG files taken
-// in (too large ones refused before any decoding), and images replaced or
-// deleted with every element that shows them pointed elsewhere first.
+// in, and images replaced or deleted with every element that shows them
+// pointed elsewhere first.
 
 #include <cstdint>
 
@@ -10,16 +10,14 @@
 class CLookElements;
 class CLookImage;
 
-// Larger sides are refused: the picture and its thumbnail are decoded whole.
-constexpr int kMaxLookImageSide = 4096;
-
 // The width and height a PNG's header gives; false when the bytes do not
 // begin as a PNG.
 bool pngHeaderSize(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
 
 // A new look image of the PNG file (named after its lower-cased file name);
-// none, with the message in *error, when it is no ".png", cannot be read
-// or is too large.
+// none, with the message in *error, when it is no ".png" or cannot be read.
+// Any size joins: the decoder's pixel bound decides what is drawn (a
+// picture it refuses shows nothing).
 CLookImage* loadLookImageFile(const CStr& path, CStr* error);
 
 // Every element of the look whose fill image is `from` gets `to` (none

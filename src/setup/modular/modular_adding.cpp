@@ -118,7 +118,12 @@ CComp* addComp(CProject* p, int32_t type, int32_t x, int32_t y) {
     return c;
 }
 
-CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
+namespace {
+
+// The plug-in for the library at the page point with its cables, recorded
+// at the front of the root's children; one that did not open only when
+// keepClosed.
+CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step, bool keepClosed) {
     if (!p || !step) return nullptr;
     CVstPlugin* plugin = new CVstPlugin(p);
     plugin->createPorts();
@@ -126,9 +131,9 @@ CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoA
     plugin->boxY = y < 0 ? 0 : y;
     plugin->pluginPath = path;
     // The loader asks before it runs a library from outside the plug-in
-    // folders; one that does not open would only stand there silent.
+    // folders.
     plugin->loadPlugin(true, true);
-    if (!plugin->isOpen) {
+    if (!plugin->isOpen && !keepClosed) {
         delete plugin;
         return nullptr;
     }
@@ -139,10 +144,19 @@ CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoA
     return plugin;
 }
 
+}  // namespace
+
+CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
+    // Added whatever the load gives: a closed plug-in keeps its library's
+    // name and is saved with the project like one whose file went missing.
+    return placePlugin(p, path, x, y, step, true);
+}
+
 CComp* addPluginFromMenu(CProject* p, const CStr& path, int32_t x, int32_t y) {
     if (!p) return nullptr;
     CUndoAction* step = p->beginUndoStep(CStr("Add"), p, 3);
-    CComp* c = addPluginComp(p, path, x, y, step);
+    // A pick from the menu that does not open would only stand there silent.
+    CComp* c = placePlugin(p, path, x, y, step, false);
     p->commitUndoStep(step, false);
     if (c) addRecentItem(CStr("recent-plugins"), path);
     return c;

@@ -30,7 +30,8 @@ CComp* addComp(CProject* project, int32_t type, int32_t x, int32_t y);
 // A plug-in component for the library at the page point, recorded at the
 // front of the root's children with its cables. Outside the plug-in
 // folders the library loads only when the loader's question is answered
-// yes; a plug-in that does not open is not added (null).
+// yes; the plug-in is added whatever the load gives (closed when it did
+// not open).
 CComp* addPluginComp(CProject* project, const CStr& path, int32_t x, int32_t y, CUndoAction* step);
 
 // The plug-in menu's pick: "Add", the plug-in at the page point cabled

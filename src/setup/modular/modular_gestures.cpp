@@ -173,8 +173,9 @@ void CModularPage::copySelected(CUndoAction* step, int32_t dx, int32_t dy) {
         c->copyCables(source, step);
         c->boxX = movedCoord(source->boxX, dx);
         c->boxY = movedCoord(source->boxY, dy);
+        // Nothing stays selected: the sources lose it, the copies never have it.
         source->flags &= ~compSelected;
-        c->flags |= compSelected;
+        c->flags &= ~compSelected;
         step->recordInsert(c, &project->children, -1);
     }
 }

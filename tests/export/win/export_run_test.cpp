@@ -123,6 +123,8 @@ TEST_F(ExportDialogTest, OneFilePerTrackAndBusNumberedAndTheFolderOpened) {
     CTrack* b = audioTrack("Drums/Perc");
     clipPart(b, 3840);
     audioTrack("Empty");
+    // Characters Windows allows in a name stay in it.
+    clipPart(audioTrack("Rock'n'Roll [L+R];a=b"), 0);
     CRenderJob* j = exportJob();
     j->multitrack = 1;
     seams.folder = dir;
@@ -135,7 +137,9 @@ TEST_F(ExportDialogTest, OneFilePerTrackAndBusNumberedAndTheFolderOpened) {
     EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
     releaseWriters();
     EXPECT_EQ(exportFolderFiles(dir),
-              (std::vector<std::string>{"track_01_Bass.wav", "track_01_Bass1.wav", "track_02_Drums_Perc.wav"}));
+              (std::vector<std::string>{"track_01_Bass.wav", "track_01_Bass1.wav", "track_02_Drums_Perc.wav",
+                                        "track_03_Rock'n'Roll [L+R];a=b.wav"}));
+    EXPECT_EQ(exportedLeft(dir + "track_03_Rock'n'Roll [L+R];a=b.wav").size(), static_cast<size_t>(4 * kGuiRate));
     const std::vector<float> bass = exportedLeft(dir + "track_01_Bass1.wav");
     ASSERT_EQ(bass.size(), static_cast<size_t>(4 * kGuiRate));
     EXPECT_GT(exportPeak(bass, 0, 2 * kGuiRate), 0.4f);

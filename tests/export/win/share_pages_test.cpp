@@ -247,6 +247,86 @@ TEST_F(SharePages, ARefusedUploadSaysSoOnTheUploadingPageAndCloses) {
     EXPECT_NE(std::string::npos, callLog().find("sendFile My Song\n"));
 }
 
+namespace {
+CExportDialog* cancelDuring = nullptr;
+std::string uploadingPage;
+CAudioFile* writerThenCancel(const CStr& path) {
+    // The render's first block is made before the pump takes the click.
+    CExportDialog* d = CExportDialog::running;
+    CLabel* label = d ? d->progressLabel : nullptr;
+    CButton* cancel = d ? dialogControl<CButton>(d, "Cancel") : nullptr;
+    if (label && cancel) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %d,%d %dx%d|Cancel %d,%d %dx%d", label->caption.text(), label->x, label->y,
+                      label->width, label->height, d->client->width - cancel->x - cancel->width,
+                      d->client->height - cancel->y - cancel->height, cancel->width, cancel->height);
+        uploadingPage = text;
+        const CPoint o = d->controlOrigin(cancel);
+        postClick(d, o.x + cancel->width / 2, o.y + cancel->height / 2);
+    }
+    return createAudioFileForWriting(path);
+}
+}  // namespace
+
+// The uploading page: "Processing..." at (4, 16), 256 x 18, and "Cancel" at
+// the bottom right, which stops the render: nothing is uploaded and the
+// dialog closes.
+TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    settings->write("[scloud]\nconnected=1\n");
+    uploadingPage.clear();
+    exportCreateWriter = writerThenCancel;
+    bool donePage = false;
+    CWhenReady drive(
+        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+        [&] {
+            press("Share");
+            press("Upload");
+        },
+        [] {}, 10000);
+    CWhenReady done(&app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+                    [&] { donePage = true; }, [] {}, 20000);
+    CLoopWatchdog watchdog(&app, 30000);
+    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ("Processing... 4,16 256x18|Cancel 8,8 48x24", uploadingPage);
+    EXPECT_TRUE(job->cancelled);
+    EXPECT_FALSE(donePage);
+    EXPECT_EQ(std::string::npos, callLog().find("sendFile")) << callLog();
+    EXPECT_TRUE(seams.messages.empty()) << (seams.messages.empty() ? "" : seams.messages[0].text);
+}
+
+// Return on the page for connecting starts "Upload" as on the connected
+// page: the run connects on its own and uploads.
+TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    bool connectShown = false, donePage = false;
+    CWhenReady drive(
+        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+        [&] {
+            CExportDialog* d = CExportDialog::running;
+            press("Share");
+            connectShown = dialogControl(d, "Connect") != nullptr;
+            postKey(d, VK_RETURN);
+        },
+        [] {}, 10000);
+    CWhenReady done(
+        &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+        [&] {
+            donePage = true;
+            press("Close");
+        },
+        [] {}, 20000);
+    CLoopWatchdog watchdog(&app, 30000);
+    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_TRUE(connectShown);
+    EXPECT_TRUE(donePage);
+    EXPECT_NE(std::string::npos, callLog().find("sendFile untitled\n")) << callLog();
+}
+
 #ifdef TONAVOQ_MP3_STAND_IN
 // The format MP3: the add-on gets the encoder's MP3, whatever it answers,
 // and no render or MP3 is left in the temporary folder afterwards.
@@ -345,9 +425,9 @@ TEST_F(SharePages, ReturnAndSpaceUploadAndASpaceTypedIntoTheNameStaysThere) {
     }
 }
 
-// No network and no add-on: the user agrees to the download and is told
-// once that it failed, not a second time that no add-on is loaded.
-TEST_F(SharePages, WithoutANetworkOneBoxSaysTheAddonCouldNotBeDownloaded) {
+// No network and no add-on: the user agrees to the download, is told that
+// it failed, and then that no add-on is loaded.
+TEST_F(SharePages, WithoutANetworkTheFailedDownloadIsFollowedByAddonNotLoaded) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
     FreeLibrary(control);
@@ -364,14 +444,15 @@ TEST_F(SharePages, WithoutANetworkOneBoxSaysTheAddonCouldNotBeDownloaded) {
         CStr(("http://127.0.0.1:" + std::to_string(port) + "/services/1.0/products.php").c_str()));
     const int pageAfter = shareThenClose();
     EXPECT_EQ(exportPageSettings, pageAfter);
-    ASSERT_EQ(2u, seams.messages.size()) << messageTexts().back();
+    ASSERT_EQ(3u, seams.messages.size()) << messageTexts().back();
     EXPECT_EQ("Add-on required", seams.messages[0].title);
     EXPECT_EQ("Error: Could not download add-on", messageTexts()[1]);
+    EXPECT_EQ("Render: Addon not loaded", messageTexts()[2]);
 }
 
-// The user ends the add-on's download in its progress window: no failure
-// is reported for it.
-TEST_F(SharePages, EndingTheAddonDownloadTellsNoFailure) {
+// The user ends the add-on's download in its progress window: the download
+// reports nothing, and the share page then says no add-on is loaded.
+TEST_F(SharePages, EndingTheAddonDownloadLeavesOnlyAddonNotLoaded) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
     FreeLibrary(control);
@@ -392,6 +473,7 @@ TEST_F(SharePages, EndingTheAddonDownloadTellsNoFailure) {
     const int pageAfter = shareThenClose();
     EXPECT_TRUE(waitShown);
     EXPECT_EQ(exportPageSettings, pageAfter);
-    ASSERT_EQ(1u, seams.messages.size()) << messageTexts().back();
+    ASSERT_EQ(2u, seams.messages.size()) << messageTexts().back();
     EXPECT_EQ("Add-on required", seams.messages[0].title);
+    EXPECT_EQ("Render: Addon not loaded", messageTexts()[1]);
 }

@@ -46,22 +46,12 @@ TEST(AudioApply, CpuEntriesAndSettingsKeys) {
     EXPECT_STREQ(portSettingKey(15).text(), "device15");
 }
 
-// A driver type without devices, or a system without MIDI ports, says so
-// where the lists would be empty.
-TEST(AudioApply, MissingDriversAndPortsAreNamed) {
-    EXPECT_STREQ(noDeviceEntry(CStr("ASIO"), 0).text(), "<No ASIO driver>");
-    EXPECT_STREQ(noDeviceEntry(CStr("DS"), 0).text(), "<No DS driver>");
-    EXPECT_STREQ(noDeviceEntry(CStr("ASIO"), 2).text(), "<No audio>");
-    EXPECT_STREQ(noDriverText(CStr("ASIO"), 0).text(), "No ASIO driver is installed");
-    EXPECT_STREQ(noDriverText(CStr("ASIO"), 1).text(), "");
+// The device list's entry for the device index: "<No audio>" (0) also
+// when a driver type chosen anew selects a device 0 it does not list.
+TEST(AudioApply, TheShownDeviceEntry) {
     struct Case {
         int device, count, shown;
     };
-    // A driver type chosen anew selects device 0, listed or not.
     for (const Case& c : {Case{0, 0, 0}, Case{-1, 0, 0}, Case{0, 2, 1}, Case{1, 2, 2}, Case{-1, 2, 0}, Case{2, 2, 0}})
         EXPECT_EQ(shownDeviceEntry(c.device, c.count), c.shown) << c.device << " of " << c.count;
-    EXPECT_STREQ(midiPortsNote(0, 0).text(), "No MIDI ports were found on this computer");
-    EXPECT_STREQ(midiPortsNote(0, 3).text(), "No MIDI input ports were found");
-    EXPECT_STREQ(midiPortsNote(2, 0).text(), "No MIDI output ports were found");
-    EXPECT_STREQ(midiPortsNote(1, 1).text(), "");
 }

@@ -9,6 +9,7 @@
 
 #include "framework/base/mem_stream.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/picture.h"
 #include "setup/looks/look_editor_rules.h"
 #include "setup/looks/look_image_files.h"
 #include "test_support.h"
@@ -104,19 +105,39 @@ std::string lookRulesFakePng(const std::string& dir, uint32_t w, uint32_t h) {
     return path;
 }
 
-TEST(LookEditorRules, PngFilesJoinALookOnlyWhenReadableAndNotTooLarge) {
+// Any PNG joins, whatever its sides (a knob filmstrip is 8192 high): the
+// decoder's pixel bound guards what a picture may cost. A file that does
+// not begin as a PNG, or cannot be read, does not join.
+TEST(LookEditorRules, PngFilesJoinALookWhateverTheirSides) {
     const std::string dir = testTempDir();
     CStr error;
-    CLookImage* image = loadLookImageFile(CStr(testDataPath("looks/wide_100x40.png").c_str()), &error);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, 100);
-    EXPECT_EQ(image->height, 40);
-    EXPECT_EQ(image->kind, 1);
-    EXPECT_STREQ(image->getName().text(), "wide_100x40");
-    delete image;
+    struct Case {
+        const char* file;
+        int width, height;
+    } cases[] = {{"looks/wide_100x40.png", 100, 40}, {"looks/knob_64x8192.png", 64, 8192}};
+    for (const Case& c : cases) {
+        CLookImage* image = loadLookImageFile(CStr(testDataPath(c.file).c_str()), &error);
+        ASSERT_NE(image, nullptr) << c.file << ": " << error.text();
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        EXPECT_EQ(image->kind, 1);
+        ASSERT_NE(image->picture(), nullptr);
+        EXPECT_TRUE(image->picture()->ok) << c.file;
+        delete image;
+    }
+    CLookImage* named = loadLookImageFile(CStr(testDataPath("looks/wide_100x40.png").c_str()), &error);
+    ASSERT_NE(named, nullptr);
+    EXPECT_STREQ(named->getName().text(), "wide_100x40");
+    delete named;
+    // A header that claims more pixels than the decoder takes: it joins
+    // and shows nothing.
+    CLookImage* huge = loadLookImageFile(CStr(lookRulesFakePng(dir, 50000, 50000).c_str()), &error);
+    ASSERT_NE(huge, nullptr);
+    ASSERT_NE(huge->picture(), nullptr);
+    EXPECT_EQ(huge->picture()->width, 0);
+    EXPECT_EQ(huge->picture()->height, 0);
+    delete huge;
 
-    EXPECT_EQ(loadLookImageFile(CStr(lookRulesFakePng(dir, 5000, 10).c_str()), &error), nullptr);
-    EXPECT_NE(error.find("4096"), -1);
     EXPECT_EQ(loadLookImageFile(CStr((dir + "missing.png").c_str()), &error), nullptr);
     EXPECT_EQ(loadLookImageFile(CStr(testDataPath("looks/README").c_str()), &error), nullptr);
     int32_t w = 0, h = 0;

@@ -13,6 +13,7 @@
 #include "engine/midi_buffer.h"
 #include "modular_fixture.h"
 #include "processors/arpeggiator/arpeggiator.h"
+#include "processors/vst/vst_plugin.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "setup/modular/modular_adding.h"
@@ -101,13 +102,33 @@ TEST(ModularAdding, ProjectFilesAskForTheProjectAndOtherFilesAreIgnored) {
     EXPECT_EQ(p.root->undoList.count, 0);
 }
 
-TEST(ModularAdding, APluginThatDoesNotLoadIsNotAdded) {
+// A plug-in is added whatever its load gives: two libraries that do not
+// open still land at the drop point and 24 pixels on, at the front of the
+// list, cabled from the MIDI In, in one step named after the second.
+TEST(ModularAdding, APluginThatDoesNotLoadIsAddedAllTheSame) {
     ModularProject p;
     RecordingHost host;
     const int before = p.root->children.count;
-    modularDrop(p.root, &host, {{0, CStr(), CStr((testTempDir() + "/missing_plugin.dll").c_str())}}, 100, 100, 0, 50);
+    modularDrop(p.root, &host,
+                {{0, CStr(), CStr((testTempDir() + "/missing_plugin.dll").c_str())},
+                 {15, CStr(), CStr((testTempDir() + "/missing_other.dll").c_str())}},
+                100, 100, 0, 50);
+    ASSERT_EQ(p.root->children.count, before + 2);
+    CComp* second = static_cast<CComp*>(p.root->children.getAt(0));
+    CComp* first = static_cast<CComp*>(p.root->children.getAt(1));
+    for (CComp* c : {first, second}) {
+        EXPECT_EQ(c->type, compPlugin);
+        EXPECT_FALSE(static_cast<CVstPlugin*>(c)->isOpen);
+        EXPECT_NE(c->findMidiCable(p.midiIn->firstMidiOutput(), c->firstMidiInput()), nullptr);
+    }
+    EXPECT_EQ(first->boxX, 100);
+    EXPECT_EQ(first->boxY, 150);
+    EXPECT_EQ(second->boxX, 124);
+    EXPECT_EQ(second->boxY, 174);
+    EXPECT_EQ(p.root->undoList.count, 1);
+    EXPECT_EQ(p.root->undoName(), CStr("Drop ") + second->getName());
+    p.root->undo();
     EXPECT_EQ(p.root->children.count, before);
-    EXPECT_EQ(p.root->undoList.count, 0);
 }
 
 TEST(ModularAdding, ADroppedArpeggiatorPresetIsTheNewArpeggiatorsProgram) {

@@ -224,9 +224,8 @@ TEST(ModularPage, ACtrlDragCopiesBeyondEightPixels) {
     EXPECT_EQ(cb->boxX, 0);
     EXPECT_NE(ca->firstOutputChannel(), nullptr);
     EXPECT_NE(ca->firstAudioInput()->bufferL, nullptr);
-    EXPECT_FALSE(a->flags & compSelected);
-    EXPECT_FALSE(b->flags & compSelected);
-    EXPECT_TRUE(ca->flags & compSelected);
+    // Nothing stays selected: neither the sources nor their copies.
+    EXPECT_EQ(r.p.selected(), std::vector<CComp*>{});
     // The copy is wired like its source.
     EXPECT_NE(r.p.audioOut->findAudioCable(ca->firstOutputChannel(), r.p.audioOut->firstAudioInput()), nullptr);
     r.p.root->undo();

@@ -15,6 +15,8 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kMargin = 8;
 constexpr int kListTop = 32;
+constexpr int kListBottom = 40;
+constexpr int kCloseX = 140;
 
 CButton* addButton(CDialog* d, const char* caption, int x, int y, int w, int h, int anchors, int marginX, int marginY) {
     CButton* b = new CButton(d);
@@ -50,10 +52,14 @@ CVstSetupDialog::CVstSetupDialog(CWindow* owner) : CDialog(owner, "VST plugin se
     del->onChange = new CDelegate(this, &CVstSetupDialog::removeFolder);
     list = new CListBox(this);
     list->name = "folders";
-    list->setBounds(kMargin, kListTop, w - 2 * kMargin, h - kListTop - 40);
-    list->setAnchors(anchorStretch, kMargin, 40);
+    // Long paths scroll sideways.
+    list->showHorizontal = true;
+    // Its bottom stays above "Close" (8 + 24 + 8), which would otherwise
+    // cover the list's last row and its scroll bar.
+    list->setBounds(kMargin, kListTop, w - 2 * kMargin, h - kListTop - kListBottom);
+    list->setAnchors(anchorStretch, kMargin, kListBottom);
     addChild(list);
-    CButton* closeButton = addButton(this, "Close", w - kMargin - 40, h - 32, 40, 24, anchorRight | anchorBottom, kMargin, 8);
+    CButton* closeButton = addButton(this, "Close", kCloseX, h - 32, 40, 24, anchorBottom, 0, 8);
     closeButton->tag = resultOk;
     closeButton->onChange = new CDelegate(static_cast<CDialog*>(this), &CDialog::onButton);
     fillList();

@@ -45,8 +45,9 @@ CStartupCheckBox::CStartupCheckBox(CWindow* w) : CControl(w) {}
 
 void CStartupCheckBox::paint(CCanvas* canvas, CRect r) {
     const Color text = lookWinBkgnd.textColor;
+    // A 16 x 16 frame at (4, 4), one pixel in.
     const CRect box = makeRect(r.left + 5, r.top + 5, r.left + 19, r.top + 19);
-    fillRoundRect(canvas, lookPanel.fillColor, box);
+    drawRoundFrame(canvas, lookPanel.fillColor, box);
     if (ticked) drawCheckMark(canvas, text, box);
     canvas->drawText(text, CStr("Show at Startup"), makeRect(r.left + 28, r.top, r.right, r.bottom), textLeft);
 }
@@ -126,9 +127,10 @@ void CCreateProjectDialog::build() {
     delete fittedLogo;
     fittedLogo = nullptr;
     if (logo) {
-        // The logo keeps left of the template list and above the recent
-        // panel and the check box, whatever size a look gives it.
-        const int maxWidth = (templates ? W - kListWidth - kListMargin - kLogoGap : W - 2 * kLogoX) - kLogoX;
+        // The logo at its own size; only one too tall to leave the recent
+        // panel above the check box, or wider than the dialog, is made
+        // smaller (the recent list would otherwise lie under the box).
+        const int maxWidth = W - 2 * kLogoX;
         const int maxHeight = H - kCheckHeight - kCheckBottom - kLogoGap - kRecentHeight - 16 - 24;
         fittedLogo = fitLogoBitmap(logo, maxWidth, maxHeight);
         const CBitmap* shown = fittedLogo ? fittedLogo : logo;

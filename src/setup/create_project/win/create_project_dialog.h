@@ -26,7 +26,8 @@ public:
 class CCreateProjectDialog : public CDialog {
 public:
     // logo: the look's start-up logo (not owned, null for none), shown at
-    // most as large as leaves the lists and the check box their room.
+    // its own size unless it would push the recent panel under the check
+    // box or run past the dialog.
     CCreateProjectDialog(CWindow* owner, CProject* project, CStr title, CBitmap* logo);
     ~CCreateProjectDialog() override;
 

@@ -13,7 +13,6 @@
 #include "framework/gui/edit.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/list_box.h"
-#include "framework/gui/message_box.h"
 #include "framework/gui/value_box.h"
 #include "setup/dialog/audio_setup_rules.h"
 #include "setup/folders/folder_rules.h"
@@ -29,9 +28,8 @@ const CStr kInputs("Audio inputs"), kOutputs("Audio outputs");
 // What the page says where the device cannot change now.
 const char* const kBusyHint = "Not while recording or rendering";
 
-CComboBox* deviceList(CPanel* content, int x, int y, int width, CDelegate* onChange, int selected,
-                      const CStr& none = CStr("<No audio>")) {
-    CComboBox* list = addChoiceList(content, x, y, width, 18, {none.text()}, selected, onChange);
+CComboBox* deviceList(CPanel* content, int x, int y, int width, CDelegate* onChange, int selected) {
+    CComboBox* list = addChoiceList(content, x, y, width, 18, {"<No audio>"}, selected, onChange);
     list->listWidth = 192;  // device names are long
     return list;
 }
@@ -113,10 +111,8 @@ void CSetupDialog::buildDeviceRows(CAudioDevice* d, bool busy, int column, int s
     driver->addItem(CAudioDevice::driverTypeName(kDriverTypeDirectSound));
     driver->enabled = !busy;
     int x = 144 + shift;
-    // A driver type without devices says so in the list's first entry.
     CComboBox* devices = deviceList(content, x, *y, 128, new CDelegate(this, &CSetupDialog::onDeviceChoice),
-                                    shownDeviceEntry(d->currentDevice, d->deviceCount()),
-                                    noDeviceEntry(CAudioDevice::driverTypeName(d->driverType), d->deviceCount()));
+                                    shownDeviceEntry(d->currentDevice, d->deviceCount()));
     devices->name = "device";
     for (int i = 0; i < d->deviceCount(); ++i) devices->addItem(d->deviceName(i));
     devices->enabled = !busy;
@@ -195,8 +191,6 @@ void CSetupDialog::onDriverTypeChoice(CControl* list) {
     device->setDriverType(type);
     device->start(device->currentDevice);
     project->raiseChange(changeDeviceFormat);
-    const CStr missing = noDriverText(CAudioDevice::driverTypeName(type), device->deviceCount());
-    if (!missing.isEmpty()) messageBox(this, CStr("Setup"), missing, resultOk);
 }
 
 void CSetupDialog::onDeviceChoice(CControl* list) {

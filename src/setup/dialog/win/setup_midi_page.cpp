@@ -20,10 +20,6 @@ void CSetupDialog::buildMidiPage(int y) {
     y += 20;
     midiOutList = addCheckList(content, 8, y, 256, 64, new CListItemDelegate(this, &CSetupDialog::onMidiOutputs));
     midiOutList->name = "midi outputs";
-    y += 64 + 8;
-    // Empty lists alone would not tell a system without ports from a fault.
-    const CStr note = midiPortsNote(d ? d->midiInCount : 0, d ? d->midiOutCount : 0);
-    if (!note.isEmpty()) addTextLabel(content, 8, y, content->width - 16, note)->name = "midi note";
     if (!d) return;
     for (int i = 0; i < d->midiInCount; ++i) midiInList->addItem(d->midiInName(i))->ticked = d->isMidiInOpen(i) != 0;
     for (int i = 0; i < d->midiOutCount; ++i) midiOutList->addItem(d->midiOutName(i))->ticked = d->isMidiOutOpen(i) != 0;

@@ -160,6 +160,32 @@ TEST_F(VstSetupDialog, AFolderWhosePathHoldsEqualsSignsIsListedAndRemovedWhole) 
     EXPECT_EQ(shown.list->rowCount(), 0);
 }
 
+// A folder path wider than the list scrolls sideways; "Close" sits at x 140,
+// 8 pixels above the bottom edge, below the list.
+TEST_F(VstSetupDialog, TheFolderListScrollsSidewaysAboveTheCloseButton) {
+    rig->setFolders({});
+    const std::string deep = "C:\\" + std::string(12, 'a') + "\\Program Files\\Steinberg\\VstPlugins\\Instruments\\"
+                                    "Synthesizers\\Analog modelled\\Polyphonic";
+    addLibraryFolder(CStr("VSTFolders"), CStr(deep.c_str()), CStr("Polyphonic"));
+    CVstSetupDialog* d = keep(new CVstSetupDialog(owner));
+    d->show(true);
+    d->repaint();
+    pumpPending();
+    saveScreenshot(d, "vst_setup_dialog_long_folder");
+    CListBox* list = d->list;
+    EXPECT_TRUE(list->hbar->visible);
+    EXPECT_GT(list->hbar->total, list->rowPanel->width);
+    EXPECT_EQ(list->x, 8);
+    EXPECT_EQ(list->x + list->width, d->client->width - 8);
+    CControl* close = button(d, "Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->x, 140);
+    EXPECT_EQ(close->width, 40);
+    EXPECT_EQ(close->height, 24);
+    EXPECT_EQ(close->y + close->height, d->client->height - 8);
+    EXPECT_LE(list->y + list->height, close->y);
+}
+
 // The question comes back as long as the user answers OK and the library
 // is still in no folder; Cancel ends it, and nothing is loaded.
 TEST_F(VstSetupDialog, AMissingLibraryAsksForTheFoldersUntilCancelled) {

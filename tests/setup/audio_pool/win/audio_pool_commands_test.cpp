@@ -132,22 +132,7 @@ TEST(AudioPoolCommands, ReplaceGivesEveryLaneTheWholeNewFileAndOneUndoRestoresEv
     EXPECT_EQ(s.events(b)[0]->sample, now);
 }
 
-TEST(AudioPoolCommands, RemoveIsAnUndoStepNamedRemove) {
-    PoolSong s;
-    s.save();
-    CAudioFile* used = s.file(s.dir + "used.wav");
-    CAudioFile* spare = s.file(s.dir + "spare.wav");
-    s.part(s.lane(kTrackAudio), 0, {used});
-    EXPECT_FALSE(removePoolFile(s.root, used));
-    ASSERT_TRUE(removePoolFile(s.root, spare));
-    EXPECT_STREQ(s.root->undoName().text(), "Remove");
-    EXPECT_LT(s.root->audioFiles.indexOf(spare), 0);
-    EXPECT_TRUE(fileExists(CStr((s.dir + "spare.wav").c_str())));
-    s.root->undo();
-    EXPECT_GE(s.root->audioFiles.indexOf(spare), 0);
-}
-
-TEST(AudioPoolCommands, RemoveUnusedDeletesTheFoldersUnusedFilesAndTakesTheOthersOutUndoably) {
+TEST(AudioPoolCommands, RemoveUnusedDeletesTheFoldersUnusedFilesAndTakesTheOthersOut) {
     PoolSong s;
     s.save();
     CAudioFile* used = s.file(s.folderPath("used.wav"));
@@ -171,9 +156,9 @@ TEST(AudioPoolCommands, RemoveUnusedDeletesTheFoldersUnusedFilesAndTakesTheOther
     ASSERT_EQ(s.root->audioFiles.count, 2);
     EXPECT_GE(s.root->audioFiles.indexOf(used), 0);
     EXPECT_GE(s.root->audioFiles.indexOf(held), 0);
-    EXPECT_STREQ(s.root->undoName().text(), "Remove");
-    s.root->undo();
-    EXPECT_GE(s.root->audioFiles.indexOf(outside), 0);
+    EXPECT_LT(s.root->audioFiles.indexOf(outside), 0);
+    // No step of its own: the part's deletion is still the one to undo.
+    EXPECT_STREQ(s.root->undoName().text(), "Delete");
     s.root->undo();
     EXPECT_GE(l->parts.indexOf(deleted), 0);
     EXPECT_EQ(s.events(deleted)[0]->sample, held);

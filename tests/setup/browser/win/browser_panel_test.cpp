@@ -244,6 +244,19 @@ TEST_F(BrowserPanel, ReturnSearchesAndSelectsTheTextAndEscapeClosesTheResults) {
     EXPECT_TRUE(browser->buttonStartsSearch);
 }
 
+// An empty search box matches nothing: Return (or the button) shows the
+// single line "<no items found>".
+TEST_F(BrowserPanel, AnEmptySearchFindsNothing) {
+    disk.file("s/Bass.wav");
+    settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
+    window->setFocusedChild(browser->searchField);
+    ASSERT_STREQ(browser->searchField->text.text(), "");
+    sendKeyDown(window, VK_RETURN);
+    idleUntil([this] { return browser->searches->running() == 0 && browser->resultsTree->root->children->count > 0; });
+    EXPECT_TRUE(browser->resultsTree->visible);
+    EXPECT_EQ(bpRows(browser->resultsTree), "<no items found>");
+}
+
 TEST_F(BrowserPanel, ADragCarriesCopiesOfTheSelectedAndMarkedFiles) {
     disk.file("s/one.wav");
     disk.file("s/two.wav");

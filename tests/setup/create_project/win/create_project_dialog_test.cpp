@@ -15,6 +15,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/list_box.h"
+#include "framework/gui/look_elements.h"
 #include "setup/create_project/win/create_project_dialog.h"
 
 namespace {
@@ -156,10 +157,11 @@ TEST_F(CreateProjectDialogTest, AModeWithoutTemplatesHasNoListAndOkChoosesNothin
     EXPECT_EQ(settings->readInt("last", "template", -9), 4);
 }
 
-// Without a logo the recent panel stands at y 72; a logo of the built-in
-// size or far larger than the dialog keeps left of the templates and above
-// the recent panel, which keeps above the check box.
-TEST_F(CreateProjectDialogTest, TheLogoNeverCoversTheListsOrTheCheckBox) {
+// Without a logo the recent panel stands at y 72; the built-in logo's
+// 269 x 58 shows at its own size at (16, 8) and the panel at y 98. Only a
+// logo too tall to leave the recent panel above the check box (or wider
+// than the dialog) is made smaller, keeping its proportions.
+TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
     struct Shot {
         int width, height;
         const char* name;
@@ -182,10 +184,27 @@ TEST_F(CreateProjectDialogTest, TheLogoNeverCoversTheListsOrTheCheckBox) {
             } else {
                 ASSERT_NE(d->logoControl, nullptr);
                 CControl* l = d->logoControl;
-                EXPECT_LE(l->x + l->width, d->templateList->x) << s.name;
+                EXPECT_EQ(l->x, 16);
+                EXPECT_EQ(l->y, 8);
                 EXPECT_EQ(panel->y, l->y + l->height + 16 + 16) << s.name;
-                EXPECT_LE(l->height * s.width, (l->width + 1) * s.height + s.width) << "proportions of " << s.name;
+                if (s.width == 269) {
+                    EXPECT_EQ(l->width, 269);
+                    EXPECT_EQ(l->height, 58);
+                    EXPECT_EQ(panel->y, 98);
+                    // The template list lies over the logo's right part and
+                    // takes the clicks there.
+                    CListBox* list = d->templateList;
+                    ASSERT_LT(list->x + 10, l->x + l->width);
+                    click(list, 10, listRowHeight + 8);
+                    EXPECT_EQ(list->selected, 1);
+                } else {
+                    EXPECT_LE(l->x + l->width, d->content->width) << s.name;
+                    EXPECT_LE(l->height * s.width, (l->width + 1) * s.height + s.width) << "proportions of " << s.name;
+                }
             }
+            EXPECT_EQ(panel->x, 16);
+            EXPECT_EQ(panel->width, 152);
+            EXPECT_EQ(panel->height, 34);
             EXPECT_LE(panel->y + panel->height, box->y) << s.name;
             EXPECT_LE(box->y + box->height, d->content->height) << s.name;
             EXPECT_EQ(box->y, d->content->height - 34);
@@ -193,6 +212,33 @@ TEST_F(CreateProjectDialogTest, TheLogoNeverCoversTheListsOrTheCheckBox) {
             click(button(d, "Cancel"));
         }, logo.get());
     }
+}
+
+// "Show at Startup" paints a frame with curved corners, one pixel in from
+// (4, 4) 16 x 16, in the panel's fill colour: the box's inside stays the
+// dialog's ground until the check mark is drawn in it.
+TEST_F(CreateProjectDialogTest, ShowAtStartupIsAFramedBox) {
+    // A panel colour apart from the dialog's ground, as the built-in looks have.
+    const Color panelFill = lookPanel.fillColor;
+    lookPanel.setFillColor(rgbColor(200, 40, 40));
+    run(1, [&](CCreateProjectDialog* d) {
+        CStartupCheckBox* box = d->startupBox;
+        box->ticked = false;
+        d->repaint();
+        pumpPending();
+        CBitmap* shot = captureWindow(d);
+        ASSERT_NE(shot, nullptr);
+        const CPoint o = d->controlOrigin(box);
+        EXPECT_EQ(pixelAt(*shot, o.x + 12, o.y + 5), lookPanel.fillColor);   // top edge
+        EXPECT_EQ(pixelAt(*shot, o.x + 5, o.y + 12), lookPanel.fillColor);   // left edge
+        EXPECT_EQ(pixelAt(*shot, o.x + 18, o.y + 12), lookPanel.fillColor);  // right edge
+        EXPECT_EQ(pixelAt(*shot, o.x + 12, o.y + 12), pixelAt(*shot, o.x + 2, o.y + 2));  // inside: the ground
+        EXPECT_NE(pixelAt(*shot, o.x + 12, o.y + 12), lookPanel.fillColor);
+        delete shot;
+        savePaintedWindow(d, "create_project_startup_box");
+        click(button(d, "Cancel"));
+    });
+    lookPanel.setFillColor(panelFill);
 }
 
 }  // namespace

@@ -348,16 +348,17 @@ TEST_F(SetupAudioPage, MidiPortsFollowWhetherTheyOpened) {
     saveScreenshot(d, "setup_midi_page");
 }
 
-// Without a bridge library no ASIO driver can be listed: choosing ASIO says
-// so, and the device list names what is missing instead of standing empty.
-TEST_F(SetupAudioPage, ChoosingASIOWithoutADriverSaysSo) {
+// Without a bridge library no ASIO driver can be listed: choosing ASIO
+// stops the device and says nothing; the device list holds "<No audio>"
+// alone, and the page shows no channels.
+TEST_F(SetupAudioPage, ChoosingASIOWithoutADriverReportsNothing) {
     setAudioBridgePath(CStr("C:\\no such folder\\kelvad.dll"));
     remakeDevice();
     setAudioBridgePath(CStr());
     device->setDriverType(kDriverTypeDirectSound);
     device->start(0);
     CSetupDialog* d = open(2);
-    EXPECT_EQ(boxDuring([&] { choose(pageControl<CComboBox>(d, "driver"), 0); }), "Setup|No ASIO driver is installed");
+    EXPECT_EQ(boxDuring([&] { choose(pageControl<CComboBox>(d, "driver"), 0); }), "");
     EXPECT_EQ(device->driverType, kDriverTypeBridge);
     EXPECT_FALSE(device->isRunning());
     setupDeviceChanged();
@@ -365,9 +366,11 @@ TEST_F(SetupAudioPage, ChoosingASIOWithoutADriverSaysSo) {
     CComboBox* devices = pageControl<CComboBox>(d, "device");
     ASSERT_NE(devices, nullptr);
     EXPECT_EQ(devices->count(), 1);
-    EXPECT_STREQ(devices->selectedText().text(), "<No ASIO driver>");
+    EXPECT_STREQ(devices->selectedText().text(), "<No audio>");
+    EXPECT_TRUE(hasText(d, "Audio inputs (Recording not supported)"));
+    EXPECT_EQ(d->outputList->rowCount(), 0);
     saveScreenshot(d, "setup_audio_page_no_asio");
-    // Back to DS: its devices, and no word about drivers.
+    // Back to DS: its devices after "<No audio>".
     EXPECT_EQ(boxDuring([&] { choose(pageControl<CComboBox>(d, "driver"), 1); }), "");
     setupDeviceChanged();
     tick();
@@ -375,25 +378,23 @@ TEST_F(SetupAudioPage, ChoosingASIOWithoutADriverSaysSo) {
     EXPECT_STREQ(pageControl<CComboBox>(d, "device")->getItem(0).text(), "<No audio>");
 }
 
-TEST_F(SetupAudioPage, TheMidiPageSaysWhenThereAreNoPorts) {
-    CSetupDialog* d = open(3);
-    EXPECT_EQ(pageControl<CLabel>(d, "midi note"), nullptr);
-    winmm->inDevices = 0;
-    winmm->outDevices = 0;
-    remakeDevice();
-    d = open(3);
-    EXPECT_EQ(d->midiInList->rowCount(), 0);
-    EXPECT_EQ(d->midiOutList->rowCount(), 0);
-    CLabel* note = pageControl<CLabel>(d, "midi note");
-    ASSERT_NE(note, nullptr);
-    EXPECT_STREQ(note->caption.text(), "No MIDI ports were found on this computer");
-    EXPECT_GT(note->y, d->midiOutList->y + d->midiOutList->height);
-    saveScreenshot(d, "setup_midi_page_no_ports");
-    winmm->outDevices = 2;
-    remakeDevice();
-    d = open(3);
-    ASSERT_NE(pageControl<CLabel>(d, "midi note"), nullptr);
-    EXPECT_STREQ(pageControl<CLabel>(d, "midi note")->caption.text(), "No MIDI input ports were found");
+// The MIDI page is its two labels and two lists, with ports or without.
+TEST_F(SetupAudioPage, TheMidiPageHoldsItsListsAloneWithOrWithoutPorts) {
+    for (int ports : {2, 0}) {
+        SCOPED_TRACE(ports);
+        winmm->inDevices = ports;
+        winmm->outDevices = ports;
+        remakeDevice();
+        CSetupDialog* d = open(3);
+        EXPECT_EQ(d->midiInList->rowCount(), ports);
+        EXPECT_EQ(d->midiOutList->rowCount(), ports);
+        std::vector<CLabel*> labels;
+        collect(d->content, labels);
+        std::vector<std::string> texts;
+        for (CLabel* l : labels) texts.push_back(l->caption.text());
+        EXPECT_EQ(texts, (std::vector<std::string>{"MIDI inputs", "MIDI outputs"}));
+        if (ports == 0) saveScreenshot(d, "setup_midi_page_no_ports");
+    }
 }
 
 // The wheel over the latency box steps it, as Ctrl+wheel does; the page

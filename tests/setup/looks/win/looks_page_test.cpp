@@ -579,6 +579,38 @@ TEST_F(ImageListEditorTest, AddThenCancelKeepsTheImageOnTheElement) {
     EXPECT_EQ(editor()->runningChild, nullptr);
 }
 
+// A knob filmstrip 8192 pixels high dropped on the editor joins the look's
+// images like any other PNG, and shows its first frame's rows.
+TEST_F(ImageListEditorTest, ATallFilmstripDroppedOnTheEditorJoinsTheList) {
+    CImageListEditor* w = make(named("transporter"));
+    const int before = app.look->images.count;
+    const CPoint a = w->controlOrigin(w->area);
+    bool refused = false;
+    CWhenReady box(&app, [&] { return shownAbove(&app, w) != nullptr; }, [&] {
+        refused = true;
+        postKey(shownAbove(&app, w), VK_RETURN);
+    }, nullptr, 3000);
+    dropFiles(w, {testDataPath("looks/knob_64x8192.png")}, a.x + 20, a.y + 20);
+    pumpPending();
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(app.look->images.count, before + 1);
+    CLookImage* knob = static_cast<CLookImage*>(app.look->images.getAt(before));
+    EXPECT_EQ(knob->width, 64);
+    EXPECT_EQ(knob->height, 8192);
+    EXPECT_EQ(w->scroll->total, (before + 1) * 96);
+    w->repaint();
+    pumpPending();
+    for (int i = 0; i < 50 && w->missingThumbnails() > 0; ++i) tick();
+    CBitmap* thumb = nullptr;
+    ASSERT_TRUE(w->madeThumbnail(knob, &thumb));
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->width, 64);
+    EXPECT_EQ(pixelAt(*thumb, 10, 0), rgbColor(255, 165, 0));  // the strip's top
+    w->repaint();
+    pumpPending();
+    saveScreenshot(w, "image_list_tall_filmstrip");
+}
+
 TEST_F(ImageListEditorTest, DeletingAnImageUsedByTwoElementsClearsBoth) {
     CLookImage* a = addImage("looks/wide_100x40.png");
     CLookImage* b = addImage("looks/transport_130x25.png");

@@ -23,6 +23,7 @@
 #include "framework/gui/menu.h"
 #include "framework/gui/view_look_elements.h"
 #include "processors/vst/vst_host_ui.h"
+#include "processors/vst/vst_plugin.h"
 #include "setup/modular/win/modular_view.h"
 
 namespace {
@@ -228,7 +229,9 @@ TEST_F(ModularViewTest, TwoPluginsDroppedLandDiagonallyAtTheFrontInOneStep) {
     EXPECT_EQ(project->children.count, 2);
 }
 
-TEST_F(ModularViewTest, APluginFromOutsideTheFoldersIsAddedOnlyWithConsent) {
+// Refused, a library from outside the plug-in folders is not run; its
+// component is added all the same, closed, where it was dropped.
+TEST_F(ModularViewTest, APluginFromOutsideTheFoldersRunsOnlyWithConsent) {
     const std::string dir = testHostPath(TONAVOQ_TEST_PLUGIN_DIR);
     CVstHostUi ui;
     ui.askLoadOutside = refuseOutside;
@@ -237,7 +240,13 @@ TEST_F(ModularViewTest, APluginFromOutsideTheFoldersIsAddedOnlyWithConsent) {
     dropFiles(window, {dir + "\\tonavoq_test_synth.dll"}, 100, 100);
     pumpPending();
     setVstHostUi(CVstHostUi());
-    EXPECT_EQ(project->children.count, 2);
-    EXPECT_EQ(project->undoList.count, 0);
+    ASSERT_EQ(project->children.count, 3);
+    CComp* c = static_cast<CComp*>(project->children.getAt(0));
+    ASSERT_EQ(c->type, compPlugin);
+    EXPECT_FALSE(static_cast<CVstPlugin*>(c)->isOpen);
+    EXPECT_EQ(c->boxX, 100);
+    EXPECT_EQ(c->boxY, 100);
+    EXPECT_EQ(project->undoList.count, 1);
+    EXPECT_EQ(project->undoName(), CStr("Drop ") + c->getName());
 }
 #endif
