@@ -281,6 +281,49 @@ TEST(ProjectFile, AnAudioOutWithoutPinsGetsAChannelAndAMidiInput) {
     delete p;
 }
 
+// A MIDI Chs comes back as itself with the one pair of pins it was saved
+// with, however often it is saved and read, and still re-channels.
+TEST(ProjectFile, AMidiChsKeepsItsOnePairOfPinsThroughSavesAndReads) {
+    CProject* p = newProject();
+    p->createPorts();
+    CMidiChannels* chs = new CMidiChannels(p);
+    chs->allocPinBuffers(p->blockSize);
+    p->children.add(chs);
+    CComp* in = p->findMidiInComp();
+    ASSERT_NE(in, nullptr);
+    chs->midiCables.add(chs->newMidiCable(in, in->firstMidiOutput(), chs->firstMidiInput()));
+    std::vector<uint8_t> first;
+    for (int round = 0; round < 3; ++round) {
+        CProjectFileHost host;
+        CMemStream m;
+        ASSERT_TRUE(writeProject(p, &host, &m));
+        if (round == 0) first = bytesOf(m);
+        EXPECT_TRUE(bytesOf(m) == first) << "round " << round;
+        delete p;
+        p = newProject();
+        m.seek(0, 0);
+        ASSERT_TRUE(readProject(p, &host, &m));
+        EXPECT_EQ(host.messages.count(), 0);
+        CMidiChannels* back = nullptr;
+        for (CComp* c : listItems<CComp>(p->children))
+            if (c->type == compMidiChannels) back = dynamic_cast<CMidiChannels*>(c);
+        ASSERT_NE(back, nullptr) << "round " << round;
+        EXPECT_EQ(back->midiInputs.count, 1) << "round " << round;
+        EXPECT_EQ(back->midiOutputs.count, 1) << "round " << round;
+        ASSERT_EQ(back->midiCables.count, 1) << "round " << round;
+        EXPECT_EQ(static_cast<CMidiCable*>(back->midiCables.getAt(0))->source, p->findMidiInComp());
+        // A note on channel 3 passes, mapped to channel 10.
+        back->channelMap[2] = 9;
+        p->prepare(64);
+        back->firstMidiInput()->addMessage(0.0, 0x92u | (60 << 8) | (100 << 16));
+        back->processBlock(64);
+        ASSERT_EQ(back->firstMidiOutput()->count, 1);
+        EXPECT_EQ(back->firstMidiOutput()->at(0)->message, 0x99u | (60 << 8) | (100 << 16));
+        back->channelMap[2] = 2;
+    }
+    delete p;
+}
+
 TEST(ProjectFile, ASongSavedWithOtherPinCountsGetsTheAutoModesAndLosesItsInputCables) {
     Built built = buildProject();
     CProjectFileHost host;
@@ -350,7 +393,7 @@ TEST(ProjectFile, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
 
 TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {
     CProject* p = newProject();
-    for (int type : {0, 1, 5, 6, 8, 14, 16, 17, 255}) {
+    for (int type : {0, 1, 5, 8, 14, 16, 17, 255}) {
         CComp* c = createAppComponent(p, 1, type);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(typeid(*c) == typeid(CComp)) << type;
@@ -359,11 +402,14 @@ TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {
     const std::pair<int, const std::type_info*> known[] = {
         {2, &typeid(CVstPlugin)},  {3, &typeid(CSynth)},      {4, &typeid(CSequencer)}, {7, &typeid(CMultiEffect)}, {9, &typeid(CGroup)},
         {10, &typeid(CMidiIn)},    {11, &typeid(CMidiOut)},  {12, &typeid(CAudioIn)},    {13, &typeid(CAudioOut)},
-        {15, &typeid(CArpeggiator)}};
+        {15, &typeid(CArpeggiator)}, {6, &typeid(CMidiChannels)}};
     for (const auto& k : known) {
         CComp* c = createAppComponent(p, 1, k.first);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(typeid(*c) == *k.second) << k.first;
+        // Without pins: the blocks that follow the component give them.
+        EXPECT_EQ(c->midiInputs.count + c->midiOutputs.count + c->audioInputs.count + c->outputChannels.count, 0)
+            << k.first;
         delete c;
     }
     delete p;
