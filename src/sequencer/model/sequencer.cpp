@@ -599,10 +599,11 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     // block, and stops what it plays first.
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
     // An instrument lane's note-offs of the changed notes (or of a part that
-    // went or moved) fall due or move with them; its other notes sound on.
+    // went or moved) fall due or move with them; its other notes sound on,
+    // also those of a part copied (a duplicate makes it a ghost).
     if (part && change->partner && (change->partner->kind == kindPart || moves))
         shiftChangedNotes(this, change, arg);
-    else if (part)
+    else if (part && partChangeEndsNotes(change, arg))
         releasePartNotes(this, part);
     // A part moved between lane lists that is no ghost and has none needs
     // no search: the lists it left and entered are the lanes it touched.
