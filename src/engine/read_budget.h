@@ -3,9 +3,10 @@
 // kilobytes could name thousands of lanes, tracks, pins, components or
 // enabled effects, each costing tens of kilobytes to megabytes to build.
 // The readers charge what each such object costs against one budget per
-// read (see setReadBudgetRule) and build nothing more once it is spent. The first budget opened on a thread belongs to the read;
-// readers nested in it (a component's payload inside a project, a song's
-// pad inserts) charge that same budget.
+// read (see setReadBudgetRule) and build nothing more once it is spent.
+// The first budget opened on a thread belongs to the read; readers nested
+// in it (a component's payload inside a project, a song's pad inserts)
+// charge that same budget.
 //
 // GUI thread (and any thread that reads a file): the open budget is the
 // thread's own.
