@@ -22,6 +22,8 @@ CComp* createAppComponent(CProject* project, int, int type) {
     case compAudioIn: return new (std::nothrow) CAudioIn(project);
     case compAudioOut: return new (std::nothrow) CAudioOut(project);
     case compArpeggiator: return new (std::nothrow) CArpeggiator(project);
+    // Its own class: a plain component in its place would pass no MIDI.
+    case compMidiChannels: return new (std::nothrow) CMidiChannels(project, false);
     default: return new (std::nothrow) CComp(project);
     }
 }

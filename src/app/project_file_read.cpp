@@ -77,6 +77,10 @@ public:
     // entries an older block gave before it are replaced.
     bool newerSamples = false;
     int32_t olderSampleEntries = 0;
+    // Set when the block ended before the fields it names (a count or a
+    // length beyond it): the user is told, as for any block that is not
+    // read to its end.
+    bool shortFields = false;
 
     void block(CStream* s, const CStr& name, int end);
     bool sequencerPin(CStream* s, const CStr& name, int end);
@@ -144,6 +148,7 @@ void CProjectReader::afterSequencer(CSequencer* seq) {
 void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
     CStr path;
     if (!readStringIn(s, end, &path) || !hasBytes(s, end, 8)) {
+        shortFields = true;
         s->seek(end, 0);
         return;
     }
@@ -189,6 +194,7 @@ void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
         const int64_t bytes = static_cast<int64_t>(frames) * f->frameBytes;
         // The frames are checked against the bytes the block holds before
         // anything is allocated.
+        if (bytes > end - s->tell()) shortFields = true;
         if (frames > 0 && bytes <= end - s->tell()) {
             f->data = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
             if (f->data && s->read(f->data, static_cast<int>(bytes)) == bytes) {
@@ -208,7 +214,10 @@ void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
 }
 
 void CProjectReader::readSampleTable(CStream* s, int end, bool newer) {
-    if (!newer && newerSamples) return;
+    if (!newer && newerSamples) {
+        s->seek(end, 0);  // the newer table was read
+        return;
+    }
     if (newer && !newerSamples) {
         // Song blocks look their files up by table index, so one table only.
         for (; olderSampleEntries > 0; --olderSampleEntries) {
@@ -224,19 +233,21 @@ void CProjectReader::readSampleTable(CStream* s, int end, bool newer) {
     if (!hasBytes(s, end, 4)) return;
     const int32_t n = s->readInt();
     // An entry takes at least 12 bytes: the count cannot outrun the block.
-    for (int i = 0; i < n && hasBytes(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i) {
+    int i = 0;
+    for (; i < n && hasBytes(s, end, 12) && project->audioFiles.count < kMaxAudioFiles; ++i) {
         readAudioFile(s, end, newer);
         if (!newer) ++olderSampleEntries;
     }
+    if (i < n && !hasBytes(s, end, 12)) shortFields = true;
 }
 
 void CProjectReader::readMapping(CStream* s, int end) {
-    // A mapping without a map before it has nothing to join: dropped.
+    if (!hasBytes(s, end, 48)) return;
+    // A mapping without a map before it has nothing to join: read and dropped.
     if (!currentMap || currentMap->mappings.count >= kMaxMappings) {
-        s->seek(end, 0);
+        s->seek(48, 1);
         return;
     }
-    if (!hasBytes(s, end, 48)) return;
     int32_t w[12];
     for (int32_t& v : w) v = s->readInt();
     CControllerMapping* m = new CControllerMapping;
@@ -317,7 +328,14 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         readSampleTable(s, end, name == "samples2");
     } else if (name == "page") {
         CStr page;
-        if (host->pages.count() < kMaxPages && readStringIn(s, end, &page)) host->pages.add(page);
+        if (readStringIn(s, end, &page)) {
+            if (host->pages.count() < kMaxPages) host->pages.add(page);
+            // Four words kept for the page.
+            if (hasBytes(s, end, 16))
+                s->seek(16, 1);
+            else
+                shortFields = true;
+        }
     } else if (name == "pagei") {
         if (word(&v)) {
             host->currentPage = v;
@@ -340,11 +358,19 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "cm") {
         CStr mapName;
         currentMap = nullptr;
-        if (project->controllerMaps.count < kMaxControllerMaps && readStringIn(s, end, &mapName) && hasBytes(s, end, 1)) {
-            currentMap = new CControllerMap;
-            currentMap->setName(mapName);
-            currentMap->flag = s->readByte();
-            project->controllerMaps.add(currentMap);
+        if (readStringIn(s, end, &mapName) && hasBytes(s, end, 1)) {
+            const int32_t flag = s->readByte();
+            if (project->controllerMaps.count < kMaxControllerMaps) {
+                currentMap = new CControllerMap;
+                currentMap->setName(mapName);
+                currentMap->flag = flag;
+                project->controllerMaps.add(currentMap);
+            }
+            // Six spare fields.
+            if (hasBytes(s, end, 15))
+                s->seek(15, 1);
+            else
+                shortFields = true;
         }
     } else if (name == "cmap") {
         readMapping(s, end);
@@ -357,8 +383,15 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         }
     } else if (name == "automap") {
         if (word(&v))
-            // Sixteen bindings; further values are read over.
-            for (int i = 0; i < v && i < 16 && hasBytes(s, end, 4); ++i) project->remote[i].controller = s->readInt();
+            // Sixteen bindings; further values are read and dropped.
+            for (int i = 0; i < v; ++i) {
+                if (!hasBytes(s, end, 4)) {
+                    shortFields = true;
+                    break;
+                }
+                const int32_t controller = s->readInt();
+                if (i < 16) project->remote[i].controller = controller;
+            }
     } else if (name == "modsb") {
         if (hasBytes(s, end, 8)) {
             host->modularScroll[0] = s->readInt();
@@ -374,10 +407,8 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         s->seek(end, 0);  // a block of a newer writer
         return;
     }
-    // Blocks that carry more than their fields: the rest is read over.
-    if (name == "automap" || name == "samples2" || name == "samples" || name == "cm" || name == "page" ||
-        name == "mixer")
-        s->seek(end, 0);
+    // The mixer page's payload is its own reader's.
+    if (name == "mixer") s->seek(end, 0);
 }
 
 void resetProject(CProject* project, CProjectFileHost* host) {
@@ -417,7 +448,7 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     project->audioFolderName = CStr();
 
     // Everything the file's blocks build, nested payloads included, is
-    // charged to one budget of the file's size.
+    // charged to one budget.
     CReadBudget budget(total);
     CProjectReader r(project, host);
     r.comps.reopenEditors = false;
@@ -458,8 +489,10 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
         }
         const int64_t declaredEnd = static_cast<int64_t>(p) + size;
         const int end = declaredEnd > total ? total : static_cast<int>(declaredEnd);
+        r.comps.sizeMismatch = false;
+        r.shortFields = false;
         r.block(s, name, end);
-        if (s->tell() != declaredEnd) {
+        if (s->tell() != declaredEnd || r.comps.sizeMismatch || r.shortFields) {
             host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(size) +
                                   CStr("). Trying to read rest of file..."),
                               CStr("Error"));
@@ -489,8 +522,8 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
         r.comps.finish();
     }
     if (budget.refused() > 0)
-        host->showMessage(CStr("The project names more than a file of its size can hold: it is damaged, and part "
-                               "of it was not loaded."),
+        host->showMessage(CStr("The project names more than the program can hold: it is damaged, and part of it "
+                               "was not loaded."),
                           CStr("Error"));
     for (CComp* c : listItems<CComp>(project->children))
         if (c->kind == kindComp && c->type == compSequencer) static_cast<CSequencer*>(c)->relinkAfterLoad();

@@ -123,13 +123,13 @@ public:
         const int64_t buffered = frameBytes > 0 ? (streamBuf[0].fill + streamBuf[1].fill) / frameBytes : 0;
         return static_cast<int64_t>(frameCount) + buffered;
     }
-    // Set for a take fed by the audio thread: a buffered write that finds
-    // both buffers full drops its frames (counted here) instead of writing.
+    // Set for a take fed by the audio thread, whose full buffers the record
+    // thread empties; the writer writes one itself only when the record
+    // thread has not yet emptied the other.
     uint8_t realTimeWrites = 0;
     // Cleared for a file nothing will show (an export): its writes make no
     // waveform overview, which costs as much as encoding them.
     uint8_t collectPeaks = 1;
-    std::atomic<uint32_t> droppedFrames{0};
     bool isWritable() const { return writable; }
 
     float sampleRate;

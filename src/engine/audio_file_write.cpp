@@ -142,10 +142,11 @@ bool CAudioFile::putFrames(int n, const float* left, const float* right, const u
     } else if (w->fill + bytes >= kStreamBufferBytes) {
         CAudioStreamBuffer* next = &streamBuf[writeIndex.load() ^ 1];
         if (next->state.load(std::memory_order_acquire) == kStreamFull) {
-            // The disk is more than a buffer behind. The audio thread never
-            // waits for it: these frames are lost, and counted.
-            droppedFrames.fetch_add(n, std::memory_order_relaxed);
-            return false;
+            // The record thread is more than a buffer behind: the older
+            // buffer goes to disk here, under the lock, so no frame is lost.
+            // The only disk access of the audio thread.
+            std::lock_guard<std::mutex> guard(lock);
+            if (next->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*next);
         }
         w->sequence = ++fullCount;
         w->state.store(kStreamFull, std::memory_order_release);

@@ -357,7 +357,7 @@ CComp* createComponent(CProject* project, int type) {
     if (CreateComponentHook hook = createHook.load())
         if (CComp* c = hook(project, type)) return c;
     switch (type) {
-    case compMidiChannels: return new CMidiChannels(project);
+    case compMidiChannels: return new CMidiChannels(project, false);
     case compGroup: return new CGroup(project);
     case compMidiIn: return new CMidiIn(project);
     case compMidiOut: return new CMidiOut(project);

@@ -96,6 +96,10 @@ public:
     CList editorsToOpen;  // of CComp
     int32_t components = 0;
     int32_t cables = 0;
+    // Set by readBlock when the block's size is not that of its fields
+    // (its fields were read as far as they go): the project reader tells
+    // the user.
+    bool sizeMismatch = false;
 
 private:
     void readComponent(CStream* s, int end, bool insert, bool withSpares);

@@ -33,12 +33,37 @@ T* itemAt(CList& list, int32_t index) {
     return index >= 0 && index < list.count ? static_cast<T*>(list.getAt(index)) : nullptr;
 }
 
+// The size of a block's fields as the writer writes them; -1 for the
+// component blocks, whose payload the component reads to its end.
+int64_t fieldBytes(const CStr& name, CStream* s, int end) {
+    static const struct {
+        const char* name;
+        int bytes;
+    } fixed[] = {{"comped", 32}, {"compedi", 32}, {"hideChs", 4}, {"wet", 4},   {"ac", 12},   {"mc", 12},
+                 {"min", 0},     {"mini", 0},     {"mout", 0},    {"mouti", 0}, {"ain", 4},   {"aini", 4},
+                 {"aout", 4},    {"aouti", 4},    {"strip2", 52}, {"strip", 18}, {"eq2", 72}};
+    for (const auto& f : fixed)
+        if (name == f.name) return f.bytes;
+    if (name == "sends") {
+        // A count, then that many levels.
+        if (!hasBytes(s, end, 4)) return 4;
+        const int at = s->tell();
+        const int32_t n = s->readInt();
+        s->seek(at, 0);
+        return 4 + 4 * static_cast<int64_t>(n);
+    }
+    return -1;
+}
+
 }  // namespace
 
 CCompBlockReader::CCompBlockReader(CProject* p) : project(p) {}
 
 bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
     if (!s || !project) return false;
+    sizeMismatch = false;
+    const int start = s->tell();
+    const int64_t fields = fieldBytes(name, s, end);
     const char* n = name.text();
     static const char* const pins[4][2] = {{"min", "mini"}, {"mout", "mouti"}, {"ain", "aini"}, {"aout", "aouti"}};
     bool known = true;
@@ -80,8 +105,10 @@ bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
                     break;
                 }
     }
-    if (known) s->seek(end, 0);
-    return known;
+    if (!known) return false;
+    sizeMismatch = fields >= 0 && fields != static_cast<int64_t>(end) - start;
+    s->seek(end, 0);
+    return true;
 }
 
 void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool withSpares) {

@@ -107,7 +107,9 @@ public:
 
 class CMidiChannels : public CComp {
 public:
-    explicit CMidiChannels(CProject* project);
+    // A component read from a file is made without pins: its pin blocks
+    // give them.
+    explicit CMidiChannels(CProject* project, bool withPins = true);
     void processBlock(int frames) override;
     CComp* copy() override;
 

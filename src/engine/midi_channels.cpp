@@ -1,10 +1,11 @@
 #include "engine/device_components.h"
 #include "engine/midi_buffer.h"
 
-CMidiChannels::CMidiChannels(CProject* p) : CComp(p) {
+CMidiChannels::CMidiChannels(CProject* p, bool withPins) : CComp(p) {
     name = "MIDI Chs";
     type = compMidiChannels;
     for (int c = 0; c < 16; ++c) channelMap[c] = c;
+    if (!withPins) return;
     addMidiInput();
     addMidiOutput();
 }

@@ -3,10 +3,10 @@
 // kilobytes could name thousands of lanes, tracks, pins, components or
 // enabled effects, each costing tens of kilobytes to megabytes to build.
 // The readers charge what each such object costs against one budget per
-// read, tied to the size of what is read, and build nothing more once it
-// is spent. The first budget opened on a thread belongs to the read;
-// readers nested in it (a component's payload inside a project, a song's
-// pad inserts) charge that same budget.
+// read (see setReadBudgetRule) and build nothing more once it is spent.
+// The first budget opened on a thread belongs to the read; readers nested
+// in it (a component's payload inside a project, a song's pad inserts)
+// charge that same budget.
 //
 // GUI thread (and any thread that reads a file): the open budget is the
 // thread's own.
@@ -35,13 +35,17 @@ private:
 bool takeReadBudget(int64_t bytes);
 
 // What a read of n payload bytes may build: base + perByte x n. The
-// program's rule lets every real project load (a synthesizer alone costs
-// 4 MB, a track a quarter of one) while a file of a few kilobytes cannot
-// reach hundreds of megabytes. A fuzzer sets a tighter one to keep each
-// input cheap.
+// program's rule is one ceiling, whatever the size: a file the program
+// wrote holds what the program held when it saved it, which may cost far
+// more per byte than any rule tied to the size allows (an enabled Delay's
+// lines are 4 MB in under a hundred bytes, a synthesizer's 4 MB in a few
+// kilobytes). So only what a 32-bit program could not hold beside its own
+// work is refused: a crafted file cannot take the machine, and a project
+// the program could hold loads whole. A fuzzer sets a rule tied to the
+// size to keep each input cheap.
 void setReadBudgetRule(int64_t baseBytes, int64_t perPayloadByte);
-constexpr int64_t kReadBudgetBase = 64LL << 20;
-constexpr int64_t kReadBudgetPerByte = 256;
+constexpr int64_t kReadBudgetBase = 1LL << 30;
+constexpr int64_t kReadBudgetPerByte = 0;
 
 // What building one object of a kind costs, roughly, as measured on the
 // x86-64 build at a block size of 1024 (the latency rings of channels and

@@ -164,7 +164,8 @@ TEST(ProjectFileOlderForms, SamplesTableAndItsNewerForm) {
 }
 
 // Counts beyond the file and frames beyond the block: what is there is
-// read, nothing is allocated beyond the file, at most one message.
+// read, nothing is allocated beyond the file, and the block that names more
+// than it holds gives one message.
 TEST(ProjectFileOlderForms, DamagedSampleTablesAllocateNoMoreThanTheFile) {
     struct Case {
         const char* what;
@@ -179,9 +180,9 @@ TEST(ProjectFileOlderForms, DamagedSampleTablesAllocateNoMoreThanTheFile) {
     Bytes negativeFrames;
     negativeFrames.i32(1).str("z.wav").f32(44100.0f).u8(16).u8(1).u8(0).u8(0).i32(-100);
     const Case cases[] = {
-        {"frames beyond the block", Bytes().str("QVF").header("samples", static_cast<int>(hugeFrames.b.size())).raw(hugeFrames.b).b, 1, 0},
-        {"frames beyond the block (newer)", Bytes().str("QVF").header("samples2", static_cast<int>(hugeFrames.b.size())).raw(hugeFrames.b).b, 1, 0},
-        {"count beyond the file", Bytes().str("QVF").header("samples", static_cast<int>(hugeCount.b.size())).raw(hugeCount.b).b, 1, 0},
+        {"frames beyond the block", Bytes().str("QVF").header("samples", static_cast<int>(hugeFrames.b.size())).raw(hugeFrames.b).b, 1, 1},
+        {"frames beyond the block (newer)", Bytes().str("QVF").header("samples2", static_cast<int>(hugeFrames.b.size())).raw(hugeFrames.b).b, 1, 1},
+        {"count beyond the file", Bytes().str("QVF").header("samples", static_cast<int>(hugeCount.b.size())).raw(hugeCount.b).b, 1, 1},
         {"negative frames", Bytes().str("QVF").header("samples", static_cast<int>(negativeFrames.b.size())).raw(negativeFrames.b).b, 1, 0},
         {"block size beyond the file", Bytes().str("QVF").header("samples", 0x7FFFFF00).raw(hugeFrames.b).b, 1, 1},
         {"negative block size", Bytes().str("QVF").header("samples", -8).raw(hugeFrames.b).b, 0, 2},

@@ -79,7 +79,15 @@ int lanesOf(CSequencer* seq) {
 }
 
 const char* const kBudgetMessage =
-    "The project names more than a file of its size can hold: it is damaged, and part of it was not loaded.";
+    "The project names more than the program can hold: it is damaged, and part of it was not loaded.";
+
+// A read budget rule for one test (the program's own again after it).
+struct BudgetRule {
+    BudgetRule(int64_t base, int64_t perByte) : base(base), perByte(perByte) { setReadBudgetRule(base, perByte); }
+    ~BudgetRule() { setReadBudgetRule(kReadBudgetBase, kReadBudgetPerByte); }
+    int64_t of(size_t bytes) const { return base + perByte * static_cast<int64_t>(bytes); }
+    int64_t base, perByte;
+};
 
 }  // namespace
 
@@ -138,10 +146,13 @@ std::vector<uint8_t> lanesFile(int tracks, int programs) {
 }  // namespace
 
 // 256 programs of 24 lanes in 100 KB: each 15-byte lane block would build
-// 60 KB (over 370 MB in all). The budget of the file's size stops it, and
-// the user is told once.
-TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheFilesBudget) {
+// 60 KB (over 370 MB in all). A budget smaller than that stops it, and the
+// user is told once. (A tighter rule than the program's keeps the test
+// small: the program's own lets such a song load, as the program could
+// have written it.)
+TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheBudget) {
     writeSeed("lanes_beyond_the_budget", lanesFile(24, 12));
+    BudgetRule rule(64LL << 20, 256);
     const std::vector<uint8_t> bytes = lanesFile(24, 256);
     Read r(bytes);
     ASSERT_TRUE(r.ok);
@@ -149,7 +160,7 @@ TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheFilesBudget) {
     ASSERT_NE(seq, nullptr);
     EXPECT_EQ(seq->tracks.count, 24);
     const int lanes = lanesOf(seq);
-    const int64_t budget = kReadBudgetBase + kReadBudgetPerByte * static_cast<int64_t>(bytes.size());
+    const int64_t budget = rule.of(bytes.size());
     EXPECT_GT(lanes, 100);
     EXPECT_LT(lanes, budget / (48 << 10));
     EXPECT_LT(lanes, 256 * 24);
@@ -160,18 +171,6 @@ TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheFilesBudget) {
     }
     playBlocks(r.p);
 }
-
-namespace {
-
-// A read budget rule for one test (the program's own again after it).
-struct BudgetRule {
-    BudgetRule(int64_t base, int64_t perByte) : base(base), perByte(perByte) { setReadBudgetRule(base, perByte); }
-    ~BudgetRule() { setReadBudgetRule(kReadBudgetBase, kReadBudgetPerByte); }
-    int64_t of(size_t bytes) const { return base + perByte * static_cast<int64_t>(bytes); }
-    int64_t base, perByte;
-};
-
-}  // namespace
 
 // 64 components of 128 output channels each (8,192 channels) in 134 KB:
 // the channels the budget allows are made, the rest are not. (A tighter

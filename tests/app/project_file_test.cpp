@@ -11,6 +11,9 @@
 #include "project_fixture.h"
 #include "expected_bytes.h"
 #include "play_blocks.h"
+#include "engine/dsp.h"
+#include "processors/multieffect/fx_commands.h"
+#include "processors/multieffect/fx_program.h"
 #include "processors/vst/vst_plugin.h"
 #include "test_support.h"
 
@@ -205,6 +208,52 @@ TEST(ProjectFile, AShortBlockGivesOneMessageAndTheNextBlockIsRead) {
     delete p;
 }
 
+// A block longer or shorter than its fields gives the one message, and the
+// next block is read from where this one's size says it ends. Blocks of
+// the right size give none, also those that find nothing to apply to.
+TEST(ProjectFile, ABlockLongerOrShorterThanItsFieldsGivesTheMessage) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> fields;  // what the writer writes
+        int extra;                    // bytes added (or taken off) the payload
+    };
+    const std::vector<uint8_t> page = FileBytes().str("Mixer").i32(0).i32(0).i32(0).i32(0).b;
+    const std::vector<uint8_t> map = FileBytes().str("program").u8(1).u8(0).u8(0).u8(0).i32(0).i32(0).i32(0).b;
+    const std::vector<uint8_t> automap = FileBytes().i32(2).i32(70).i32(71).b;
+    const std::vector<uint8_t> hide = FileBytes().i32(1).b;
+    const std::vector<uint8_t> editor = FileBytes().i32(1).i32(2).i32(3).i32(4).i32(0).i32(0).i32(-1).i32(0).b;
+    const std::vector<uint8_t> cable = FileBytes().u8(0).i32(0).u8(0).u8(0).i32(1).u8(0).b;
+    const Case cases[] = {
+        {"page", page, 0},       {"page", page, 4},       {"page", page, -4},       {"cm", map, 0},
+        {"cm", map, 4},          {"cm", map, -4},         {"automap", automap, 0},  {"automap", automap, 4},
+        {"automap", automap, -4}, {"hideChs", hide, 0},   {"hideChs", hide, 4},     {"hideChs", hide, -4},
+        {"comped", editor, 0},   {"comped", editor, 4},   {"comped", editor, -4},   {"ac", cable, 0},
+        {"ac", cable, 4},        {"ac", cable, -4},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> payload = c.fields;
+        if (c.extra > 0) payload.insert(payload.end(), static_cast<size_t>(c.extra), 0x5A);
+        if (c.extra < 0) payload.resize(payload.size() - static_cast<size_t>(-c.extra));
+        const int size = static_cast<int>(payload.size());
+        CProject* p = newProject();
+        CProjectFileHost host;
+        CMemStream m;
+        fillStream(m, FileBytes().str("QVF").header(c.name, size).raw(payload).header("bpm", 4).f32(93.0f).b);
+        ASSERT_TRUE(readProject(p, &host, &m));
+        EXPECT_EQ(p->tempo, 93.0f) << c.name << " " << c.extra;
+        if (c.extra == 0) {
+            EXPECT_EQ(host.messages.count(), 0) << c.name;
+        } else {
+            EXPECT_EQ(host.messages.count(), 1) << c.name << " " << c.extra;
+            if (host.messages.count() == 1)
+                EXPECT_EQ(std::string(host.messages.getAt(0).text()),
+                          std::string("Error reading block: '") + c.name + "' (" + std::to_string(size) +
+                              "). Trying to read rest of file...");
+        }
+        delete p;
+    }
+}
+
 TEST(ProjectFile, ANegativeSizeResetsToAnEmptyProjectWithItsDevices) {
     CProject* p = newProject();
     p->projectPath = "x.qv";
@@ -281,6 +330,97 @@ TEST(ProjectFile, AnAudioOutWithoutPinsGetsAChannelAndAMidiInput) {
     delete p;
 }
 
+// A project the program makes and saves always comes back whole: sixteen
+// synthesizers (each with its factory bank), each with a Multi Effect
+// insert holding an enabled Delay, saved to disk and opened again.
+TEST(ProjectFile, SixteenSynthesizersWithADelayEachComeBackWhole) {
+    CProject* p = newProject();
+    p->createPorts();
+    for (int i = 0; i < 16; ++i) {
+        CSynth* synth = new CSynth(p);
+        synth->createPorts();
+        synth->setName(CStr("Synth ") + intToStr(i + 1));
+        synth->allocPinBuffers(p->blockSize);
+        p->children.add(synth);
+        CChannel* ch = synth->firstOutputChannel();
+        CMultiEffect* rack = new CMultiEffect(p);
+        rack->createPorts();
+        rack->place = placeInsert;
+        rack->hostChannel = ch;
+        ch->inserts.add(rack);
+        ASSERT_TRUE(addEffect(rack, kFxDelay));
+        CDsp* delay = static_cast<CDsp*>(rack->currentFxProgram()->effects.getAt(0));
+        delay->setEnabled(1);
+    }
+    const std::string path = testTempDir() + "sixteen.qv";
+    CProjectFileHost host;
+    ASSERT_TRUE(saveProjectFile(p, &host, CStr(path.c_str())));
+    delete p;
+
+    CProject* back = newProject();
+    CProjectFileHost host2;
+    ASSERT_TRUE(openProjectFile(back, &host2, CStr(path.c_str())));
+    EXPECT_EQ(host2.messages.count(), 0) << host2.messages.getAt(0).text();
+    int synths = 0, delays = 0;
+    for (CComp* c : listItems<CComp>(back->children)) {
+        if (c->type != compSynth) continue;
+        ++synths;
+        CChannel* ch = c->firstOutputChannel();
+        ASSERT_NE(ch, nullptr);
+        ASSERT_EQ(ch->inserts.count, 1);
+        CMultiEffect* rack = static_cast<CMultiEffect*>(ch->inserts.getAt(0));
+        ASSERT_NE(rack->currentFxProgram(), nullptr);
+        for (CDsp* fx : listItems<CDsp>(rack->currentFxProgram()->effects))
+            if (fx->type == kFxDelay && fx->enabled) ++delays;
+    }
+    EXPECT_EQ(synths, 16);
+    EXPECT_EQ(delays, 16);
+    delete back;
+}
+
+// A MIDI Chs comes back as itself with the one pair of pins it was saved
+// with, however often it is saved and read, and still re-channels.
+TEST(ProjectFile, AMidiChsKeepsItsOnePairOfPinsThroughSavesAndReads) {
+    CProject* p = newProject();
+    p->createPorts();
+    CMidiChannels* chs = new CMidiChannels(p);
+    chs->allocPinBuffers(p->blockSize);
+    p->children.add(chs);
+    CComp* in = p->findMidiInComp();
+    ASSERT_NE(in, nullptr);
+    chs->midiCables.add(chs->newMidiCable(in, in->firstMidiOutput(), chs->firstMidiInput()));
+    std::vector<uint8_t> first;
+    for (int round = 0; round < 3; ++round) {
+        CProjectFileHost host;
+        CMemStream m;
+        ASSERT_TRUE(writeProject(p, &host, &m));
+        if (round == 0) first = bytesOf(m);
+        EXPECT_TRUE(bytesOf(m) == first) << "round " << round;
+        delete p;
+        p = newProject();
+        m.seek(0, 0);
+        ASSERT_TRUE(readProject(p, &host, &m));
+        EXPECT_EQ(host.messages.count(), 0);
+        CMidiChannels* back = nullptr;
+        for (CComp* c : listItems<CComp>(p->children))
+            if (c->type == compMidiChannels) back = dynamic_cast<CMidiChannels*>(c);
+        ASSERT_NE(back, nullptr) << "round " << round;
+        EXPECT_EQ(back->midiInputs.count, 1) << "round " << round;
+        EXPECT_EQ(back->midiOutputs.count, 1) << "round " << round;
+        ASSERT_EQ(back->midiCables.count, 1) << "round " << round;
+        EXPECT_EQ(static_cast<CMidiCable*>(back->midiCables.getAt(0))->source, p->findMidiInComp());
+        // A note on channel 3 passes, mapped to channel 10.
+        back->channelMap[2] = 9;
+        p->prepare(64);
+        back->firstMidiInput()->addMessage(0.0, 0x92u | (60 << 8) | (100 << 16));
+        back->processBlock(64);
+        ASSERT_EQ(back->firstMidiOutput()->count, 1);
+        EXPECT_EQ(back->firstMidiOutput()->at(0)->message, 0x99u | (60 << 8) | (100 << 16));
+        back->channelMap[2] = 2;
+    }
+    delete p;
+}
+
 TEST(ProjectFile, ASongSavedWithOtherPinCountsGetsTheAutoModesAndLosesItsInputCables) {
     Built built = buildProject();
     CProjectFileHost host;
@@ -350,7 +490,7 @@ TEST(ProjectFile, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
 
 TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {
     CProject* p = newProject();
-    for (int type : {0, 1, 5, 6, 8, 14, 16, 17, 255}) {
+    for (int type : {0, 1, 5, 8, 14, 16, 17, 255}) {
         CComp* c = createAppComponent(p, 1, type);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(typeid(*c) == typeid(CComp)) << type;
@@ -359,11 +499,14 @@ TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {
     const std::pair<int, const std::type_info*> known[] = {
         {2, &typeid(CVstPlugin)},  {3, &typeid(CSynth)},      {4, &typeid(CSequencer)}, {7, &typeid(CMultiEffect)}, {9, &typeid(CGroup)},
         {10, &typeid(CMidiIn)},    {11, &typeid(CMidiOut)},  {12, &typeid(CAudioIn)},    {13, &typeid(CAudioOut)},
-        {15, &typeid(CArpeggiator)}};
+        {15, &typeid(CArpeggiator)}, {6, &typeid(CMidiChannels)}};
     for (const auto& k : known) {
         CComp* c = createAppComponent(p, 1, k.first);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(typeid(*c) == *k.second) << k.first;
+        // Without pins: the blocks that follow the component give them.
+        EXPECT_EQ(c->midiInputs.count + c->midiOutputs.count + c->audioInputs.count + c->outputChannels.count, 0)
+            << k.first;
         delete c;
     }
     delete p;

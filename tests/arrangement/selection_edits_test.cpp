@@ -9,6 +9,7 @@
 #include "arrangement/selection_edits.h"
 #include "arrangement/track_rows.h"
 #include "engine/list_items.h"
+#include "engine/midi_buffer.h"
 
 using namespace edtest;
 
@@ -140,6 +141,50 @@ TEST(SelectionDuplicate, GhostsLandAfterTheSelectionAndShareEvents) {
     undoStep(song.root);
     EXPECT_EQ(selStarts(song.lane(t), false), std::vector<int32_t>({0}));
     EXPECT_EQ(a->aliasSource, nullptr);
+}
+
+// Duplicate and its undo while the song plays insert and take out parts:
+// the notes already sounding in the duplicated part sound on to their own
+// ends; deleting the part ends them at once.
+TEST(SelectionDuplicate, WhileTheSongPlaysTheSoundingNotesSoundOn) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 3840);
+    song.note(a, 0, 60, 100, 1920);
+    a->flags = kPartSelected;
+    // Blocks of 256 samples: 11.1 ticks each at 120 BPM and 44.1 kHz.
+    int noteOffsAt = -1;
+    int block = 0;
+    auto run = [&](int blocks) {
+        for (int i = 0; i < blocks; i++, block++) {
+            song.root->tempo = song.root->setTempoValue;
+            song.seq->prepare(256);
+            song.seq->processBlock(256);
+            for (CMidiBufferEvent* e = t->firstMidiOutput()->first(); e; e = e->next) {
+                if (isNoteOff(e->message) && midiData1(e->message) == 60 && noteOffsAt < 0) noteOffsAt = block;
+            }
+        }
+    };
+    song.root->play();
+    run(40);
+    ASSERT_EQ(song.lane(t)->pending->count, 1);  // the note sounds
+    ASSERT_TRUE(duplicateSelection(song.seq));
+    run(10);
+    EXPECT_EQ(noteOffsAt, -1) << "duplicate ended the note";
+    undoStep(song.root);
+    run(10);
+    EXPECT_EQ(noteOffsAt, -1) << "the duplicate's undo ended the note";
+    redoStep(song.root);
+    run(10);
+    EXPECT_EQ(noteOffsAt, -1) << "the duplicate's redo ended the note";
+    EXPECT_EQ(song.lane(t)->pending->count, 1);
+    // Taken out: its note ends in the next block.
+    a->flags = kPartSelected;
+    ASSERT_TRUE(deleteSelection(song.seq, nullptr));
+    const int deletedAt = block;
+    run(2);
+    EXPECT_EQ(noteOffsAt, deletedAt);
+    song.root->stop();
 }
 
 TEST(SelectionAppend, OnePartHoldsItsEventsTwiceAndOneUndoRestoresIt) {

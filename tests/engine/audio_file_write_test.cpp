@@ -259,6 +259,43 @@ TEST(AudioFileWrite, BufferedWritesSwitchBuffersAfterFifteenBlocks) {
     for (int i = 0; i < 16 * 1024; ++i) ASSERT_NEAR(got[2 * i], i / 65536.0f, 1.0 / 32767) << i;
 }
 
+// When the record thread has not yet emptied the other buffer, the writer
+// puts that older buffer on disk itself, under the lock: no frame is lost
+// and the frames keep their order.
+TEST(AudioFileWrite, AFullOtherBufferIsWrittenAtOnceAndNothingIsLost) {
+    std::string path = testTempDir() + "behind.wav";
+    std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+    ASSERT_TRUE(f);
+    f->setFormat(44100, 16, 2);
+    f->realTimeWrites = 1;
+    // Neighbouring frames differ by at least 1/1024: any frame out of order shows.
+    auto sample = [](int k) { return ((k * 37) % 1024) / 1024.0f - 0.5f; };
+    std::vector<float> l(1024), r(1024);
+    auto block = [&](int b) {
+        for (int i = 0; i < 1024; ++i) l[i] = r[i] = sample(b * 1024 + i);
+        return f->writeFrames(1024, l.data(), r.data(), true);
+    };
+    // 15 blocks fill buffer 0, the next 15 go to buffer 1.
+    for (int b = 0; b < 30; ++b) ASSERT_TRUE(block(b)) << b;
+    EXPECT_EQ(f->frameCount, 0);
+    EXPECT_EQ(f->streamBuf[0].state.load(), kStreamFull);
+    EXPECT_EQ(f->streamBuf[1].fill, 15 * 4096);
+    // The 31st would fill buffer 1, while buffer 0 still waits: buffer 0
+    // goes to disk now and takes the new block.
+    ASSERT_TRUE(block(30));
+    EXPECT_EQ(f->frameCount, 15 * 1024);
+    EXPECT_EQ(f->writeIndex.load(), 0);
+    EXPECT_EQ(f->streamBuf[1].state.load(), kStreamFull);
+    EXPECT_EQ(f->streamBuf[0].fill, 4096);
+    EXPECT_TRUE(f->finishTake());
+    EXPECT_EQ(f->frameCount, 31 * 1024);
+    CAudioFile back;
+    ASSERT_TRUE(back.open(CStr(path.c_str())));
+    ASSERT_EQ(back.frameCount, 31 * 1024);
+    std::vector<float> got = readAllFrames(back, 1000);
+    for (int i = 0; i < 31 * 1024; ++i) ASSERT_NEAR(got[2 * i], sample(i), 1.0 / 16000) << i;
+}
+
 // Neighbouring frames differ by at least 1/1024: any frame out of order shows.
 namespace {
 float offlineWriterSample(int k) { return ((k * 37) % 1024) / 1024.0f - 0.5f; }
@@ -290,15 +327,14 @@ TEST(AudioFileWrite, AnOfflineWriterWritesEachFullBufferItself) {
 }
 
 // The audio thread writes while a record thread flushes: no frame is
-// doubled or reordered; none is lost while the record thread keeps up, and
-// when it falls more than a buffer behind the writer drops (and counts)
-// frames rather than write to disk itself. What the record thread does is
-// told by counts, not by how the threads happen to be scheduled.
+// doubled, reordered or lost, whether the record thread keeps up or falls
+// more than a buffer behind (the writer then writes the older buffer
+// itself). What the record thread does is told by counts, not by how the
+// threads happen to be scheduled.
 TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
     const int blocks = 600, n = 256;
     // The lazy record thread flushes twice in all, at the writer's request:
-    // each flush takes at most the two buffers, finishing two more, so
-    // fewer frames than were written can reach the disk.
+    // the writer must write most full buffers itself.
     const int flushRequests = 2;
     const int bufferFrames = kStreamBufferBytes / 3;
     ASSERT_LT((flushRequests + 1) * 2 * bufferFrames, blocks * n);
@@ -337,25 +373,12 @@ TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
         done = true;
         recorder.join();
         ASSERT_TRUE(f->finishWriting());
-        const uint32_t dropped = f->droppedFrames.load();
-        ASSERT_EQ(f->frameCount + static_cast<int32_t>(dropped), blocks * n);
-        if (!lazy) {
-            EXPECT_EQ(dropped, 0u);
-        } else {
-            EXPECT_GT(dropped, 0u);
-        }
+        ASSERT_EQ(f->frameCount, blocks * n) << (lazy ? "lazy" : "keeping up");
         CAudioFile back;
         ASSERT_TRUE(back.open(CStr(path.c_str())));
         std::vector<float> got = readAllFrames(back, 4096);
-        long previous = -1;
-        for (int i = 0; i < f->frameCount; ++i) {
-            const long index = std::lround(got[i] * 8388607.0);
-            ASSERT_GT(index, previous) << "frame " << i << (lazy ? " (lazy)" : "");
-            if (!lazy) {
-                ASSERT_EQ(index, i);
-            }
-            previous = index;
-        }
+        for (int i = 0; i < f->frameCount; ++i)
+            ASSERT_EQ(std::lround(got[i] * 8388607.0), i) << "frame " << i << (lazy ? " (lazy)" : "");
     }
 }
 

@@ -67,6 +67,12 @@ TEST(MidiChannels, RechannelsOrDrops) {
     CComp* copy = chs->copy();
     EXPECT_EQ(copy->type, compMidiChannels);
     delete copy;
+    // Made for a reader: no pins, the pin blocks give them.
+    CComp* read = createComponent(p, compMidiChannels);
+    EXPECT_EQ(read->type, compMidiChannels);
+    EXPECT_EQ(read->midiInputs.count, 0);
+    EXPECT_EQ(read->midiOutputs.count, 0);
+    delete read;
     delete p;
 }
 

@@ -201,9 +201,9 @@ void CMidiImport::forgetPart() {
 
 void CMidiImport::addTempo(int64_t time, uint32_t microseconds) {
     if (!program || microseconds == 0) return;
-    // Whole beats per minute (483,870 microseconds give 124), within the
-    // 10..250 a song plays.
-    const int32_t whole = static_cast<int32_t>(60000000u / microseconds);
+    // The nearest whole beats per minute (483,870 microseconds give 124,
+    // 666,667 give 90), within the 10..250 a song plays.
+    const int32_t whole = static_cast<int32_t>((60000000u + microseconds / 2) / microseconds);
     const float bpm = static_cast<float>(std::min(250, std::max(10, whole)));
     const int32_t start = static_cast<int32_t>(time);
     if (!tempos.empty()) {

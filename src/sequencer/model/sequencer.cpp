@@ -12,6 +12,7 @@
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/sequencer_link.h"
+#include "engine/stretch_kit.h"
 #include "engine/undo.h"
 #include "freeze_entry.h"
 #include "drum_kit.h"
@@ -221,9 +222,13 @@ void CSequencer::setBlockSize(int frames) {
     blockFrames = frames > 0 ? frames : 0;
     blockL = new float[blockFrames + 1]();
     blockR = new float[blockFrames + 1]();
-    // The audio file read's work area for a chunk of up to a block at up
-    // to 16 source frames per output frame (faster voices read in pieces).
-    readWorkFloats = CAudioFile::scratchFloats(blockFrames > 0 ? blockFrames : 1, 16.0);
+    // The audio file read's work area: a chunk of up to a block at up to 16
+    // source frames per output frame (faster voices read in pieces), or the
+    // whole input of a stretch wrapper made for this block size.
+    const int n = blockFrames > 0 ? blockFrames : 1;
+    const int interpolated = CAudioFile::scratchFloats(n, 16.0);
+    const int stretched = CAudioFile::scratchFloats(stretchInputCapacity(n), 1.0);
+    readWorkFloats = interpolated > stretched ? interpolated : stretched;
     readWork = new float[readWorkFloats]();
     CComp::setBlockSize(frames);
 }
@@ -594,10 +599,11 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     // block, and stops what it plays first.
     CPart* part = change->item && change->item->kind == kindPart ? static_cast<CPart*>(change->item) : nullptr;
     // An instrument lane's note-offs of the changed notes (or of a part that
-    // went or moved) fall due or move with them; its other notes sound on.
+    // went or moved) fall due or move with them; its other notes sound on,
+    // also those of a part copied (a duplicate makes it a ghost).
     if (part && change->partner && (change->partner->kind == kindPart || moves))
         shiftChangedNotes(this, change, arg);
-    else if (part)
+    else if (part && partChangeEndsNotes(change, arg))
         releasePartNotes(this, part);
     // A part moved between lane lists that is no ghost and has none needs
     // no search: the lists it left and entered are the lanes it touched.

@@ -118,6 +118,21 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
         }
 }
 
+bool partChangeEndsNotes(const CUndoChange* change, int call) {
+    int32_t k = change->changeKind;
+    if (k == 0) {
+        // Recorded without a kind: what the record does with the part.
+        if (change->applyTo == &change->holding)
+            k = 6;  // removed
+        else if (change->applyFrom == &change->holding)
+            k = 3;  // inserted
+        else
+            k = 2;  // moved between lists, or its start or length changed
+    }
+    const bool forward = call == 1 || call == 4;
+    return (k == 6 && forward) || k == 2 || (k == 3 && call == 2);
+}
+
 void releasePartNotes(CSequencer* seq, CPart* part) {
     for (CProgram* p : listItems<CProgram>(seq->programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {

@@ -22,6 +22,10 @@ enum { kChangePadBecomesCurrent = 22 };
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call);
 // Every pending note-off that a part (or a ghost of it) started falls due at once.
 void releasePartNotes(CSequencer* seq, CPart* part);
+// Whether a change of a part itself (no event exchange) ends the notes it
+// sounds: it went (removed, or its insertion undone) or moved or changed in
+// place; an insertion or a change of another kind leaves them sounding.
+bool partChangeEndsNotes(const CUndoChange* change, int call);
 // Moves item to position `at` of the list by adjacent exchanges, the
 // others shifting by one; frontOnly never moves it towards the back.
 void moveListItem(CList& list, void* item, int at, bool frontOnly);

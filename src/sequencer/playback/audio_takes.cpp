@@ -3,8 +3,6 @@
 // at the first idle of the pass and follows what the record thread has
 // written; when the pass finishes the part's region skips the recording
 // latency and the track gets a fresh take object.
-#include <cstdio>
-
 #include "engine/audio_file.h"
 #include "engine/engine_messages.h"
 #include "engine/project.h"
@@ -102,11 +100,6 @@ void CTrack::finishTake() {
     if (!take->finishTake() && !takeStopTold) {
         takeStopTold = 1;
         sequencer->showMessage(CStr("Record"), CStr("Recording stopped: could not write to ") + take->path);
-    }
-    if (take->droppedFrames.load() > 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%u frames were lost while the disk was busy: ", take->droppedFrames.load());
-        sequencer->showMessage(CStr("Record"), CStr(text) + take->path);
     }
     CPart* part = recordingPart;
     CAudioEvent* e = part && part->type == kPartAudio ? static_cast<CAudioEvent*>(part->firstEvent()) : nullptr;

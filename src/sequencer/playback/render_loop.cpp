@@ -44,11 +44,10 @@ void CRenderJob::checkFormat() {
 
 namespace {
 
-// A captured channel and the gain it is heard at.
+// A captured channel and the file it goes to.
 struct CCapture {
     CChannel* channel;
     CAudioFile* writer;
-    float gain;
 };
 
 // Both WAV and AIFF count their data in 32 bits; a little room for the header.
@@ -72,7 +71,7 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
     job->failure = renderNoFailure;
     job->failedPath = CStr();
     const int block = root->blockSize;
-    const float masterGain = root->masterVolume * root->masterVolume;
+    // The master volume is the device's: files get the channels as they are.
     // Each channel once, even when two tracks feed its component; each
     // writer once in `writers`, however many channels share it.
     std::vector<CCapture> captures;
@@ -82,8 +81,7 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
         bool seen = false;
         for (const CCapture& c : captures) seen = seen || c.channel == ch;
         if (seen) continue;
-        const float g = ch->owner && ch->owner->type == compAudioOut ? masterGain : 1.0f;
-        captures.push_back({ch, ch->renderFile, g});
+        captures.push_back({ch, ch->renderFile});
         if (std::find(writers.begin(), writers.end(), ch->renderFile) == writers.end())
             writers.push_back(ch->renderFile);
     }
@@ -103,7 +101,12 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
     const int32_t oldPosition = static_cast<int32_t>(seq->positionTicks());
     root->setSampleRate(rate);
     const bool mix = job->mixDown();
-    std::vector<float> left(block), right(block), sumL(block), sumR(block);
+    std::vector<float> left(block), right(block);
+    // The holds show what this render reaches.
+    for (const CCapture& c : captures) {
+        c.channel->holdL.set(0.0f);
+        c.channel->holdR.set(0.0f);
+    }
     root->setPosition(startTick);
     root->play();
     job->progressValue = 0.0f;
@@ -126,26 +129,41 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
         const int to = static_cast<int>(std::min<int64_t>(block, length - done));
         const int n = to - from;
         if (n > 0) {
-            if (mix) {
-                // Summed first and clipped once: the mix does not depend on
-                // the order of the Audio Outs.
-                std::fill(sumL.begin(), sumL.begin() + n, 0.0f);
-                std::fill(sumR.begin(), sumR.begin() + n, 0.0f);
-                for (const CCapture& c : captures) {
-                    const CChannel* ch = c.channel;
-                    if (!ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
+            // Each channel by its file's channel count, clipped after it is
+            // added (mix-down) or on its own, then written: each channel's
+            // own file at once, a mix-down's once all channels are in.
+            std::fill(left.begin(), left.begin() + n, 0.0f);
+            std::fill(right.begin(), right.begin() + n, 0.0f);
+            for (const CCapture& c : captures) {
+                const CChannel* ch = c.channel;
+                if (!ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
+                const float* l = ch->bufferL + from;
+                const float* r = ch->bufferR + from;
+                if (!mix) {
+                    std::fill(left.begin(), left.begin() + n, 0.0f);
+                    std::fill(right.begin(), right.begin() + n, 0.0f);
+                }
+                if (c.writer->channels == 1) {
+                    // Both sides hold the mean: a mono file's encoder writes (L + R) / 2.
+                    for (int i = 0; i < n; i++) left[i] = right[i] = clipUnit(left[i] + (l[i] + r[i]) * 0.5f);
+                } else {
                     for (int i = 0; i < n; i++) {
-                        sumL[i] += c.gain * ch->bufferL[from + i];
-                        sumR[i] += c.gain * ch->bufferR[from + i];
+                        left[i] = clipUnit(left[i] + l[i]);
+                        right[i] = clipUnit(right[i] + r[i]);
                     }
                 }
-                for (int i = 0; i < n; i++) {
-                    left[i] = clipUnit(sumL[i]);
-                    right[i] = clipUnit(sumR[i]);
+                if (mix) continue;
+                markHeard(job, c.writer, left.data(), right.data(), n);
+                if (!c.writer->writeFrames(n, left.data(), right.data(), true)) {
+                    job->failure = renderWriteFailed;
+                    job->failedPath = c.writer->path;
+                    ok = false;
+                    break;
                 }
+            }
+            if (mix)
                 for (CAudioFile* f : writers) {
                     markHeard(job, f, left.data(), right.data(), n);
-                    // A mono file's encoder writes (L + R) / 2.
                     if (!f->writeFrames(n, left.data(), right.data(), true)) {
                         job->failure = renderWriteFailed;
                         job->failedPath = f->path;
@@ -153,23 +171,6 @@ bool renderOffline(CRenderJob* job, int32_t startTick, int32_t endTick) {
                         break;
                     }
                 }
-            } else {
-                for (const CCapture& c : captures) {
-                    const CChannel* ch = c.channel;
-                    if (!ch->bufferL || !ch->bufferR || ch->bufferFrames < block) continue;
-                    for (int i = 0; i < n; i++) {
-                        left[i] = clipUnit(c.gain * ch->bufferL[from + i]);
-                        right[i] = clipUnit(c.gain * ch->bufferR[from + i]);
-                    }
-                    markHeard(job, c.writer, left.data(), right.data(), n);
-                    if (!c.writer->writeFrames(n, left.data(), right.data(), true)) {
-                        job->failure = renderWriteFailed;
-                        job->failedPath = c.writer->path;
-                        ok = false;
-                        break;
-                    }
-                }
-            }
         }
         done += block;
         if (done - told >= 32768 || done >= length) {

@@ -246,23 +246,25 @@ TEST(MidiImport, EqualTemposOnceAndTemposKeptInRange) {
 }
 
 TEST(MidiImport, WholeTemposAndEachDeltaScaledOnItsOwn) {
-    // 90 and 123 bpm as files store them (666,667 and 487,805 microseconds)
-    // come in as 89 and 122: 60,000,000 / microseconds, whole.
+    // 90, 123 and 120 bpm as files store them (666,667, 487,805 and 500,001
+    // microseconds) come in as 90, 123 and 120: the nearest whole bpm, not
+    // the floor, which would make the song drift from the file.
     Bytes tempoEvents;
-    const uint32_t us[] = {666667, 487805, 483870};
-    for (size_t i = 0; i < 3; i++)
+    const uint32_t us[] = {666667, 487805, 483870, 500001};
+    for (size_t i = 0; i < 4; i++)
         tempoEvents = cat({tempoEvents, i ? Bytes{0x9E, 0x00} : Bytes{0x00},
                            Bytes{0xFF, 0x51, 0x03, static_cast<uint8_t>(us[i] >> 16), static_cast<uint8_t>(us[i] >> 8),
                                  static_cast<uint8_t>(us[i])}});
     Song song;
     ASSERT_TRUE(import(song, smf(1, 960, {cat({tempoEvents, kEnd})})).ok);
-    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 89.0f}, {3840, 122.0f}, {7680, 124.0f}}));
+    EXPECT_EQ(tempos(song), (std::vector<std::pair<int32_t, float>>{{0, 90.0f}, {3840, 123.0f}, {7680, 124.0f}, {11520, 120.0f}}));
     // Exported, each is 60,000,000 / bpm microseconds again, whole.
     const std::vector<Bytes> tracks = trackChunks(midiFileBytes(song.seq));
     ASSERT_GE(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0], cat({Bytes{0x00, 0xFF, 0x51, 0x03, 0x0A, 0x49, 0x6D},        // 674,157 (89 bpm)
-                              Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0x81, 0x1B},  // 491,803 (122 bpm)
+    EXPECT_EQ(tracks[0], cat({Bytes{0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2A},        // 666,666 (90 bpm)
+                              Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0x71, 0x7C},  // 487,804 (123 bpm)
                               Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0x62, 0x1E},  // 483,870 (124 bpm)
+                              Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // 500,000 (120 bpm)
                               kEnd}));
 
     // At 384 a quarter a delta of 77 is 192.5 ticks, truncated to 192 on

@@ -200,3 +200,34 @@ TEST_F(ClipVoices, CuttingEndsAVoiceThatManySamplesFromNow) {
     lane()->advanceVoices(20, false);
     EXPECT_EQ(w->state, kClipFree);
 }
+
+// A time-stretched clip sounds at every block size: the read's work area
+// holds the stretch wrapper's whole input, not only 16 frames per output
+// frame of the block.
+TEST(StretchedClipVoices, SoundAtEveryBlockSize) {
+    for (int block : {64, 256, 512, 1024, 2048}) {
+        Song song{block, 44100.0f};
+        song.root->loopOn = 0;
+        CTrack* track = song.addTrack(kTrackAudio);
+        CChannel* ch = track->firstOutputChannel();
+        // One second of a 441 Hz sine at half scale, stretched over 2400
+        // ticks (1.25 s at 120 BPM).
+        std::vector<int16_t> sine(44100);
+        for (size_t i = 0; i < sine.size(); i++)
+            sine[i] = static_cast<int16_t>(16384 * std::sin(2 * 3.14159265358979 * 441 * i / 44100.0));
+        CAudioEvent* e = song.clip(track, 0, memoryFile(sine, 44100), 2400);
+        e->stretchMode = kStretchTime;
+        song.play();
+        double sum = 0;
+        int counted = 0;
+        for (int done = 0; done < 44100; done += block) {
+            song.block();
+            if (done < 11025) continue;  // the kit's latency
+            for (int i = 0; i < block; i++, counted++) sum += ch->bufferL[i] * ch->bufferL[i];
+        }
+        const double rms = std::sqrt(sum / counted);
+        // Half scale sine: 0.354 RMS.
+        EXPECT_GT(rms, 0.25) << "block " << block;
+        EXPECT_LT(rms, 0.45) << "block " << block;
+    }
+}

@@ -72,7 +72,10 @@ std::unique_ptr<CAudioFile> renderBytesWriter(const std::string& path, int bits,
 
 TEST(RenderBytes, TheWrittenFilesMatchTheirKnownChecksums) {
     {
-        RenderBytesSong s(1.3f);  // gain 1.69: the saw's peaks clip
+        // The master volume stays out of the file; the Audio Out's trim
+        // (x 2) makes the saw's peaks clip.
+        RenderBytesSong s(1.3f);
+        s.out->firstOutputChannel()->inputGain = 0.5f;
         const std::string path = testTempDir() + "bytes-mix.wav";
         std::unique_ptr<CAudioFile> w = renderBytesWriter(path, 16, 2);
         CRenderJob job(s.song.root, s.song.seq);
@@ -90,7 +93,7 @@ TEST(RenderBytes, TheWrittenFilesMatchTheirKnownChecksums) {
         }
         EXPECT_GT(full, 100);
         EXPECT_GT(heard, kRate);
-        EXPECT_EQ(renderBytesCrc(path), 0x62D9DEDDu) << std::hex << renderBytesCrc(path);
+        EXPECT_EQ(renderBytesCrc(path), 0xE47A0027u) << std::hex << renderBytesCrc(path);
     }
     {
         RenderBytesSong s(1.0f);

@@ -1,5 +1,6 @@
 // The render loop's mix-down and its settings on known sources: Audio Outs
-// sharing one writer hold their sum once, clipped once; without mix-down
+// sharing one writer hold their sum, clipped after each channel's addition
+// in the job's order, and the peak holds start over; without mix-down
 // each writer holds its channel; the job's rate is played and the
 // project's rate and position come back; the tempo map gives the length;
 // a write that fails stops the loop, and a file too large for its header
@@ -94,23 +95,26 @@ void clearWriters(CRenderJob* job) {
 
 }  // namespace
 
-TEST(RenderMix, AudioOutsSharingOneWriterHoldTheirSumOnceClippedAfterSumming) {
+TEST(RenderMix, AudioOutsSharingOneWriterHoldTheirSumClippedAfterEachAddition) {
     struct Case {
         std::vector<std::pair<float, float>> levels;
+        int channels;
         float wantL, wantR;
     };
-    // +0.9 +0.9 -0.9 clipped after each addition would give 0.1; summed
-    // first it is 0.9 in any order.
+    // +0.9 +0.9 -0.9: 0.9, then 1.8 clipped to 1, then 0.1. A mono writer
+    // adds (L + R) / 2 of each channel and clips that.
     const Case cases[] = {
-        {{{0.25f, 0.125f}, {0.25f, 0.5f}}, 0.5f, 0.625f},
-        {{{0.9f, 0.9f}, {0.9f, 0.9f}, {-0.9f, -0.9f}}, 0.9f, 0.9f},
-        {{{-0.9f, 0.9f}, {0.9f, -0.9f}, {0.9f, -0.9f}}, 0.9f, -0.9f},
-        {{{0.75f, -0.75f}, {0.75f, -0.75f}}, 1.0f, -1.0f},
+        {{{0.25f, 0.125f}, {0.25f, 0.5f}}, 2, 0.5f, 0.625f},
+        {{{0.9f, 0.9f}, {0.9f, 0.9f}, {-0.9f, -0.9f}}, 2, 1.0f - 0.9f, 1.0f - 0.9f},
+        {{{-0.9f, 0.9f}, {0.9f, -0.9f}, {0.9f, -0.9f}}, 2, 0.9f, -0.9f},
+        {{{0.75f, -0.75f}, {0.75f, -0.75f}}, 2, 1.0f, -1.0f},
+        {{{1.0f, 0.0f}, {1.0f, 0.0f}}, 1, 1.0f, 1.0f},
+        {{{1.0f, 0.0f}, {1.0f, 0.0f}, {-0.5f, -0.5f}}, 1, 0.5f, 0.5f},
     };
     for (const Case& c : cases) {
         DcSong s(c.levels);
         std::string path;
-        std::unique_ptr<CAudioFile> w = dcWriter("dc-sum.wav", 2, &path);
+        std::unique_ptr<CAudioFile> w = dcWriter("dc-sum.wav", c.channels, &path);
         CRenderJob job(s.song.root, s.song.seq);
         for (CAudioOut* o : s.outs) {
             job.channels.add(o->firstOutputChannel());
@@ -122,6 +126,11 @@ TEST(RenderMix, AudioOutsSharingOneWriterHoldTheirSumOnceClippedAfterSumming) {
         clearWriters(&job);
         ASSERT_TRUE(w->finishWriting());
         const std::vector<float> got = fileFrames(path);
+        if (c.channels == 1) {
+            ASSERT_EQ(got.size(), 22050u);
+            for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], c.wantL) << "frame " << i;
+            continue;
+        }
         ASSERT_EQ(got.size(), 2u * 22050);
         for (size_t i = 0; i < got.size(); i += 2) {
             ASSERT_EQ(got[i], c.wantL) << "frame " << i / 2;
@@ -130,8 +139,28 @@ TEST(RenderMix, AudioOutsSharingOneWriterHoldTheirSumOnceClippedAfterSumming) {
     }
 }
 
-TEST(RenderMix, WithoutMixDownEachWriterHoldsOnlyItsChannel) {
-    DcSong s({{0.5f, 0.25f}, {-0.25f, 0.125f}, {0.0625f, -0.5f}});
+// The peak holds of the captured channels start over with the render: after
+// it they hold what the render reached, not what played before.
+TEST(RenderMix, ThePeakHoldsOfTheCapturedChannelsStartOver) {
+    DcSong s({{0.25f, -0.125f}});
+    CChannel* ch = s.outs[0]->firstOutputChannel();
+    ch->holdL.set(0.9f);
+    ch->holdR.set(1.5f);
+    std::string path;
+    std::unique_ptr<CAudioFile> w = dcWriter("dc-hold.wav", 2, &path);
+    CRenderJob job(s.song.root, s.song.seq);
+    job.channels.add(ch);
+    ch->renderFile = w.get();
+    ASSERT_TRUE(renderOffline(&job, 0, 480));
+    clearWriters(&job);
+    ASSERT_TRUE(w->finishWriting());
+    EXPECT_EQ(static_cast<float>(ch->holdL), 0.25f);
+    EXPECT_EQ(static_cast<float>(ch->holdR), 0.125f);
+}
+
+TEST(RenderMix, WithoutMixDownEachWriterHoldsOnlyItsChannelClipped) {
+    // The third is mono: (1.5 + 0.25) / 2; the fourth clips on both sides.
+    DcSong s({{0.5f, 0.25f}, {-0.25f, 0.125f}, {1.5f, 0.25f}, {1.5f, -2.0f}});
     CRenderJob job(s.song.root, s.song.seq);
     job.mode[1] = 0;
     std::vector<std::unique_ptr<CAudioFile>> writers;
@@ -148,15 +177,16 @@ TEST(RenderMix, WithoutMixDownEachWriterHoldsOnlyItsChannel) {
         ASSERT_TRUE(writers[i]->finishWriting());
         const std::vector<float> got = fileFrames(paths[i]);
         const CRenderDcSource* src = s.sources[i];
+        auto clip = [](float v) { return v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v; };
         if (i == 2) {
-            // Mono: (L + R) / 2.
+            // Mono: (L + R) / 2, clipped.
             ASSERT_EQ(got.size(), 11025u);
-            for (float v : got) ASSERT_EQ(v, (src->l + src->r) * 0.5f);
+            for (float v : got) ASSERT_EQ(v, 0.875f);
         } else {
             ASSERT_EQ(got.size(), 2u * 11025);
             for (size_t k = 0; k < got.size(); k += 2) {
-                ASSERT_EQ(got[k], src->l);
-                ASSERT_EQ(got[k + 1], src->r);
+                ASSERT_EQ(got[k], clip(src->l));
+                ASSERT_EQ(got[k + 1], clip(src->r));
             }
         }
     }

@@ -1,8 +1,9 @@
 // The offline render loop: a rendered range is the real-time output of that
-// range sample for sample (same block size); the latency pre-roll is
-// rendered but not written; mono files get (L + R) / 2 of the clipped
-// channels; cancelling stops the loop; settings outside a file's range
-// fall back to the defaults.
+// range sample for sample (same block size) at full master volume, since
+// the master volume is the device's and not the file's; the latency pre-roll
+// is rendered but not written; mono files get (L + R) / 2 of the channel;
+// cancelling stops the loop; settings outside a file's range fall back to
+// the defaults.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,10 +24,11 @@ TEST(RenderLoop, ARenderedRangeIsTheRealTimeOutputSampleForSample) {
     const int frames = 88200;
     std::vector<float> wantL, wantR;
     {
-        RenderSong live(0.9f);
+        RenderSong live(1.0f);
         live.realTime(from, frames / kBlock + 1, &wantL, &wantR);
     }
-    RenderSong offline(0.9f);
+    // Master at 0.5 (a quarter in gain): the file is as loud as at 1.0.
+    RenderSong offline(0.5f);
     const std::string path = testTempDir() + "range.wav";
     std::unique_ptr<CAudioFile> file = renderFile(path, 2);
     CRenderJob job(offline.song.root, offline.song.seq);
@@ -63,17 +65,19 @@ TEST(RenderLoop, ARenderedRangeIsTheRealTimeOutputSampleForSample) {
     EXPECT_GT(peak, 0.1f);  // something was heard
 }
 
-TEST(RenderLoop, ThePreRollIsRenderedButNotWrittenAndMonoIsTheMeanOfTheClippedSides) {
+TEST(RenderLoop, ThePreRollIsRenderedButNotWrittenAndMonoIsTheMeanOfTheSides) {
     const int32_t from = 0, to = 1920;  // a second
     const int frames = 44100;
     const int preroll = 300;
     std::vector<float> wantL, wantR;
     {
-        RenderSong live(2.0f);  // gain 4: the loud parts clip
+        RenderSong live(1.0f);
+        live.mixChannel()->volume = 0.5f;  // below full scale: the device does not clip
         live.song.root->trackLatencyMax = preroll;
         live.realTime(from, frames / kBlock + 3, &wantL, &wantR);
     }
-    RenderSong offline(2.0f);
+    RenderSong offline(2.0f);  // the master volume stays out of the file
+    offline.mixChannel()->volume = 0.5f;
     offline.song.root->trackLatencyMax = preroll;
     const std::string path = testTempDir() + "mono.wav";
     std::unique_ptr<CAudioFile> file = renderFile(path, 1);
@@ -84,13 +88,14 @@ TEST(RenderLoop, ThePreRollIsRenderedButNotWrittenAndMonoIsTheMeanOfTheClippedSi
     ASSERT_TRUE(file->finishWriting());
     const std::vector<float> got = fileFrames(path);
     ASSERT_EQ(got.size(), static_cast<size_t>(frames));
-    int clipped = 0;
+    float peak = 0.0f;
     for (int i = 0; i < frames; i++) {
         const float l = wantL[preroll + i], r = wantR[preroll + i];
-        clipped += std::fabs(l) == 1.0f;
+        peak = std::max(peak, std::fabs(l));
         ASSERT_EQ(got[i], (l + r) * 0.5f) << "frame " << i;
     }
-    EXPECT_GT(clipped, 0);
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 1.0f);  // the live output did not clip
 }
 
 TEST(RenderLoop, CancellingStopsTheLoopAndTheDefaultRunRendersTheWholeSong) {
