@@ -44,7 +44,7 @@ class AddonTamper : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.reset(new CSetupSettings);
-        setConnectCheckForTests(testOnlyLoopback);
+        setConnectRouteForTests(testOnlyLoopback);
         savedMessageBox = webMessageBox;
         webMessageBox = answerTamperMessage;
         tamperMessages.clear();
@@ -54,7 +54,7 @@ protected:
     void TearDown() override {
         drop();
         setAddonCheckedHookForTests(nullptr);
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         setProductsServiceUrlForTests(CStr());
         setAddonProgramFolderForTests(CStr());
         webMessageBox = savedMessageBox;
@@ -93,7 +93,7 @@ protected:
             testZipBytes({{"scloud.qad", bytes}, {"scloud.qad.sig", tamperSigText(bytes, libraryDate)}});
         CTestHttpServer packages({{testHttpOk(package)}});
         CTestHttpServer products({{testHttpOk(testProductsXml(
-            "addon:scloud", listedDate, "http://127.0.0.1:" + std::to_string(packages.port) + "/scloud.zip",
+            "addon:scloud", listedDate, "http://" + testServerHost(packages.port) + "/scloud.zip",
             testPackageSignature(package, "addon:scloud", listedDate)))}});
         setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
         drop();
