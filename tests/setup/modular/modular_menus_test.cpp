@@ -85,7 +85,8 @@ TEST(ModularMenus, DeviceChannelsAreTaggedByTheirPositionAmongTheEnabledOnes) {
     EXPECT_EQ(p.audioOut->channelEnabled[3], 0);
     EXPECT_EQ(p.root->undoName(), p.audioOut->getName() + CStr(" device"));
     // Ticked by the position too.
-    const CModularMenuEntry* again = modSub(modularComponentMenu(p.root, p.audioOut, device, &host), "Output");
+    const std::vector<CModularMenuEntry> againMenu = modularComponentMenu(p.root, p.audioOut, device, &host);
+    const CModularMenuEntry* again = modSub(againMenu, "Output");
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->entries[2].ticked);
     p.root->undo();
