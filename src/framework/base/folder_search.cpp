@@ -10,7 +10,8 @@ namespace {
 
 struct CSubFolder {
     CStr name;
-    CFolderEntry entry;  // its name not kept
+    bool isLink;
+    uint64_t fileId;
 };
 
 void searchForFiles(const CStr& folder, uint64_t volume, const char* upperFilter, bool* found, int depth,
@@ -24,13 +25,13 @@ void searchForFiles(const CStr& folder, uint64_t volume, const char* upperFilter
             if (nameMatchesUpperFilter(e.name, e.length, upperFilter)) *found = true;
             return !*found;
         }
-        if (depth < kMaxFolderWalkDepth) folders.push_back({CStr(e.name), e});
+        if (depth < kMaxFolderWalkDepth) folders.push_back({CStr(e.name), e.isLink, e.fileId});
         return true;
     });
     for (size_t i = 0; i < folders.size() && !*found; ++i) {
         const CStr sub = dir + folders[i].name;
         uint64_t subVolume = volume;
-        if (visits->enter(sub, folders[i].entry, &subVolume))
+        if (visits->enter(sub, folders[i].isLink, folders[i].fileId, &subVolume))
             searchForFiles(sub, subVolume, upperFilter, found, depth + 1, visits);
     }
 }
@@ -40,20 +41,19 @@ void searchForFiles(const CStr& folder, uint64_t volume, const char* upperFilter
 uint64_t CFolderVisits::start(const CStr& folder) {
     CFileIdentity id;
     // An index of 0 is no identity: some file systems give it to every file.
-    if (!fileIdentityOf(folder, &id) || id.index == 0) return 0;
+    if (!fileIdentityOf(folder, &id) || id.index == 0) return kUnknownVolume;
     seen.insert(std::make_pair(id.volume, id.index));
     return id.volume;
 }
 
-bool CFolderVisits::enter(const CStr& path, const CFolderEntry& entry, uint64_t* volume) {
+bool CFolderVisits::enter(const CStr& path, bool isLink, uint64_t fileId, uint64_t* volume) {
     // A plain sub-folder lies on its parent's volume; a link's id is the
     // link's own, so its target is asked for its identity.
-    if (!entry.isLink && entry.fileId != 0 && *volume != 0)
-        return seen.insert(std::make_pair(*volume, entry.fileId)).second;
+    if (!isLink && fileId != 0 && *volume != kUnknownVolume) return seen.insert(std::make_pair(*volume, fileId)).second;
     CFileIdentity id;
     if (!fileIdentityOf(path, &id) || id.index == 0) {
-        *volume = 0;
-        return !entry.isLink;
+        *volume = kUnknownVolume;
+        return !isLink;
     }
     *volume = id.volume;
     return seen.insert(std::make_pair(id.volume, id.index)).second;

@@ -13,19 +13,19 @@
 
 #include "framework/base/str.h"
 
-struct CFolderEntry;
-
 class CFolderVisits {
 public:
+    // A volume not known (no volume has this number).
+    static constexpr uint64_t kUnknownVolume = ~uint64_t(0);
     // The walk's top folder, entered. Returns its volume for the folders
-    // below (0: not known).
+    // below.
     uint64_t start(const CStr& folder);
-    // A sub-folder at path, listed by its parent as entry, in a folder of
-    // *volume: true the first time it is met. *volume becomes the volume
-    // of the sub-folder (a link may lead to another). A folder whose
-    // identity cannot be read is entered only when it is no link: without
-    // its identity nothing tells where a link leads.
-    bool enter(const CStr& path, const CFolderEntry& entry, uint64_t* volume);
+    // A sub-folder at path, listed by its parent (on *volume) with that
+    // link flag and file id (CFolderEntry): true the first time it is met.
+    // *volume becomes the volume of the sub-folder (a link may lead to
+    // another). A folder whose identity cannot be read is entered only when
+    // it is no link: without its identity nothing tells where a link leads.
+    bool enter(const CStr& path, bool isLink, uint64_t fileId, uint64_t* volume);
 
 private:
     std::set<std::pair<uint64_t, uint64_t>> seen;

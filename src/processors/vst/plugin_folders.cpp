@@ -30,9 +30,8 @@ void searchFolderTree(CStr& name, CStr folder, bool& found, int depth, CFolderVi
     for (int i = 0; i < subFolders.count() && !found; ++i) {
         const CStr sub = folder + subFolders.getAt(i);
         // The listing gives names only: each folder is asked for its identity.
-        const CFolderEntry entry = {sub.text(), sub.length(), true, isLinkedPath(sub), 0};
-        uint64_t volume = 0;
-        if (visits->enter(sub, entry, &volume)) searchFolderTree(name, sub, found, depth + 1, visits);
+        uint64_t volume = CFolderVisits::kUnknownVolume;
+        if (visits->enter(sub, isLinkedPath(sub), 0, &volume)) searchFolderTree(name, sub, found, depth + 1, visits);
     }
 }
 

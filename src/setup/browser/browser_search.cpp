@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <utility>
 
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
@@ -56,7 +55,12 @@ bool searchBelow(const CStr& folder, uint64_t volume, const char* upperFilter, c
     if (walk.seam) walk.seam(walk.seamContext, walk.number);
     if (walk.isCancelled()) return false;
     const CStr dir = pathAddSeparator(folder);
-    std::vector<std::pair<CStr, CFolderEntry>> folders;  // the entry's name not kept
+    struct CSubFolder {
+        CStr name;
+        bool isLink;
+        uint64_t fileId;
+    };
+    std::vector<CSubFolder> folders;
     // The folder's own matches follow those of its sub-folders.
     std::vector<CSearchMatch> own;
     int entries = 0;
@@ -67,7 +71,7 @@ bool searchBelow(const CStr& folder, uint64_t volume, const char* upperFilter, c
             return false;
         }
         if (e.isFolder) {
-            if (depth < kMaxFolderWalkDepth) folders.emplace_back(CStr(e.name), e);
+            if (depth < kMaxFolderWalkDepth) folders.push_back({CStr(e.name), e.isLink, e.fileId});
             return true;
         }
         if (upperText.isEmpty() || !nameMatchesUpperFilter(e.name, e.length, upperFilter) ||
@@ -83,9 +87,9 @@ bool searchBelow(const CStr& folder, uint64_t volume, const char* upperFilter, c
     // Junctions and links are followed; a folder already searched (one a
     // link leads back up to) is not searched again.
     for (const auto& sub : folders) {
-        const CStr path = dir + sub.first;
+        const CStr path = dir + sub.name;
         uint64_t subVolume = volume;
-        if (visits->enter(path, sub.second, &subVolume) &&
+        if (visits->enter(path, sub.isLink, sub.fileId, &subVolume) &&
             !searchBelow(path, subVolume, upperFilter, upperText, kind, walk, out, depth + 1, visits))
             return false;
     }

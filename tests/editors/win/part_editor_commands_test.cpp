@@ -1091,7 +1091,8 @@ TEST_F(PartEditorCommandsTest, ObjectBarShowsANewSelectionWhileOneOfItsFieldsHas
     open(keys, midi);
     auto velocities = [&] {
         std::vector<int> v;
-        for (CEventNode* e = midi->firstEvent(); e; e = e->next) v.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
+        for (CEventNode* e = midi->firstEvent(); e; e = e->next)
+            v.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
         return v;
     };
     auto boxes = [&] {

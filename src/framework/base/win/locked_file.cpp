@@ -83,7 +83,8 @@ CStr CLockedFile::finalPath() const {
         DWORD n = GetFinalPathNameByHandleW(handleOf(handle), nullptr, 0, FILE_NAME_NORMALIZED | volumeName);
         if (n == 0) continue;
         std::vector<wchar_t> wide(n + 1, L'\0');
-        n = GetFinalPathNameByHandleW(handleOf(handle), wide.data(), DWORD(wide.size()), FILE_NAME_NORMALIZED | volumeName);
+        n = GetFinalPathNameByHandleW(handleOf(handle), wide.data(), DWORD(wide.size()),
+                                      FILE_NAME_NORMALIZED | volumeName);
         if (n == 0 || n >= wide.size()) continue;
         path.assign(wide.data(), n);
         break;
