@@ -65,8 +65,8 @@ public:
     int blockSize() override { return blockFrames; }
     float sampleRate() override { return sampleRateHz; }
     bool isRunning() override { return running; }
-    int deviceOutputCount() override { return outputCount; }
-    CStr deviceOutputName(int channel) override;
+    int deviceOutputCount() override;
+    CStr deviceOutputName(int position) override;
     void setWindow(void* w) { window = w; }
     // Invoked with the device after every successful start; owned.
     void setFormatListener(FormatListener* listener);

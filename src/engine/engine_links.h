@@ -21,9 +21,11 @@ public:
     virtual bool isRunning() = 0;
     // Restarts the device when the driver asked for it (GUI idle).
     virtual void poll() = 0;
-    // The output channels the device offers (names for the routing menus).
+    // The output channels the device offers the routing menus: its enabled
+    // outputs in device order, numbered by their position among them (the
+    // index of their buffers in the engine callback), named by the device.
     virtual int deviceOutputCount() { return 0; }
-    virtual CStr deviceOutputName(int channel) { return CStr(); }
+    virtual CStr deviceOutputName(int position) { return CStr(); }
 };
 
 // The browser's preview player (one per program, attached to the root;

@@ -258,8 +258,11 @@ void addDeviceComps(CProject* p, bool inputs, int boxY) {
     int n = enabledChannels(p->audioDevice, inputs, list);
     for (int k = 0; k < n; k += 2) {
         T* c = new T(p);
-        c->channelEnabled[list[k]] = 1;
-        if (k + 1 < n) c->channelEnabled[list[k + 1]] = 1;
+        // The engine gets the enabled channels' buffers only, in order: a
+        // component uses a channel's position among them. Its name gives
+        // the device's own numbers.
+        c->channelEnabled[k] = 1;
+        if (k + 1 < n) c->channelEnabled[k + 1] = 1;
         if (n > 2) {
             CStr prefix = CStr("[") + intToStr(list[k] + 1);
             if (k + 1 < n) prefix = prefix + CStr("+") + intToStr(list[k + 1] + 1);

@@ -37,26 +37,12 @@ CStr httpRequestText(const CStr& host, const CStr& url) {
     return CStr("GET ") + url + CStr(" HTTP/1.0\r\nHost: ") + host + CStr("\r\nConnection: close\r\n\r\n");
 }
 
-bool splitHostPort(const CStr& host, CStr* name, int* port) {
+bool httpHostName(const CStr& host, CStr* name) {
     const char* t = host.text();
-    const char* colon = std::strrchr(t, ':');
-    if (!colon) {
-        *name = host;
-        *port = 80;
-        return !host.isEmpty();
-    }
-    int value = 0;
-    const char* p = colon + 1;
-    if (!*p) return false;
-    for (; *p; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        value = value * 10 + (*p - '0');
-        if (value > 65535) return false;
-    }
-    if (value < 1 || colon == t) return false;
-    *name = host.mid(0, int(colon - t));
-    *port = value;
-    return true;
+    const char* colon = std::strchr(t, ':');
+    if (colon && std::strcmp(colon, ":80") != 0) return false;
+    *name = colon ? host.mid(0, int(colon - t)) : host;
+    return !name->isEmpty();
 }
 
 CStr productsQueryUrl(const CStr& serviceUrl, const CStr& productType, const CStr& versionNumber) {

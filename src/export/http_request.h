@@ -6,8 +6,8 @@
 #include "framework/base/str.h"
 
 // The host of an "http://" URL: the text after the scheme up to the first
-// "/" (port included, "127.0.0.1:8080"); "" for any other URL, and for one
-// whose host part is empty. Only plain http:// is ever fetched.
+// "/" (a port included, "127.0.0.1:8080"); "" for any other URL, and for
+// one whose host part is empty. Only plain http:// is ever fetched.
 CStr hostFromUrl(const CStr& url);
 // hostFromUrl(url) is not empty.
 bool hasHttpHost(const CStr& url);
@@ -15,10 +15,12 @@ bool hasHttpHost(const CStr& url);
 // "Connection: close" CRLF CRLF. HTTP/1.0, so that no server answers in
 // chunks, which the reply reader refuses.
 CStr httpRequestText(const CStr& host, const CStr& url);
-// Splits "name" or "name:port" into its parts; the port is 80 when none is
-// given. False for a port that is not a number from 1 to 65535 or an empty
-// name.
-bool splitHostPort(const CStr& host, CStr* name, int* port);
+// Every exchange goes to port 80, whatever a URL says: the package
+// addresses come in a products list sent in the clear, and another port
+// could reach any service of the machine or its network. The name of the
+// host text "name" or "name:80"; false for any other port and for an
+// empty name.
+bool httpHostName(const CStr& host, CStr* name);
 // The products query: the service URL, then "?productType=" and, with it,
 // "&versionNumber=" when those are given.
 CStr productsQueryUrl(const CStr& serviceUrl, const CStr& productType, const CStr& versionNumber);

@@ -4,9 +4,10 @@
 // account is connected. The library is loaded only when its signature file
 // ("scloud.qad.sig") holds the release key's signature over it, read
 // through a hold that keeps the file from being changed, renamed or
-// deleted until it is loaded; only when no part of its path is a link; and
-// it is kept only when the module loaded is that very file. Its imports
-// come from the system folder alone, never from beside it.
+// deleted until it is loaded; it is loaded by the held file's own path
+// with every link on the way resolved, and kept only when the module
+// loaded is that very file. Its imports come from the system folder
+// alone, never from beside it.
 
 #include "export/scloud_api.h"
 #include "framework/base/str.h"

@@ -2,8 +2,8 @@
 // One request to the maker's web services: a products query (mode 1), whose
 // reply is parsed into entries newest first, or a package download (mode
 // 2), whose body is streamed into the target file. Plain GET (HTTP/1.0, so
-// that no reply comes in chunks), one per connection, port 80 unless the
-// URL names another.
+// that no reply comes in chunks), one per connection, always to port 80: a
+// URL that names another port is not fetched.
 //
 // Every exchange is bounded: a time-out for the name lookup and the
 // connect, a time-out for each wait for data and a deadline for the whole
@@ -38,7 +38,7 @@ public:
     CHttpConnection(const CHttpConnection&) = delete;
     CHttpConnection& operator=(const CHttpConnection&) = delete;
 
-    // One exchange with the host ("name" or "name:port") for the URL. The
+    // One exchange with the host ("name", or "name:80") for the URL. The
     // body goes to sink when one is set, else to body. True when a whole
     // reply with status 200 was taken.
     bool get(const CStr& host, const CStr& url);
@@ -75,10 +75,11 @@ private:
     bool cancelled() const { return cancel && cancel->load(); }
 };
 
-// Tests only: called with the host name and port before every connect; a
-// false answer refuses the connection ("connect failed").
-using CConnectCheck = bool (*)(const char* host, int port);
-void setConnectCheckForTests(CConnectCheck check);
+// Tests only: called before every connect with the host name, and the
+// name to look up and the port (80) to change, so that a test reaches its
+// own server; a false answer refuses the connection ("connect failed").
+using CConnectRoute = bool (*)(const char* host, CStr* name, int* port);
+void setConnectRouteForTests(CConnectRoute route);
 // Tests only: every name lookup first sleeps this long, as a lookup that
 // waits on a name server that does not answer.
 void setLookupDelayForTests(int ms);

@@ -208,6 +208,29 @@ TEST(ProjectPorts, CreatePortsMakesTheDeviceComponents) {
     ASSERT_NE(out->firstOutputChannel(), nullptr);
     EXPECT_EQ(out->firstOutputChannel()->bufferFrames, 64);
     EXPECT_EQ(p->controllerMaps.count, 1);
+    // The components name the device's channels but use their positions
+    // among the enabled ones, as the engine hands them over: output 6 is
+    // the third buffer.
+    std::vector<std::vector<int>> used;
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(p->children.next(n))) {
+        if (c->type != compAudioIn && c->type != compAudioOut) continue;
+        std::vector<int> on;
+        for (int i = 0; i < 32; ++i)
+            if (static_cast<CAudioIn*>(c)->channelEnabled[i]) on.push_back(i);
+        used.push_back(on);
+    }
+    EXPECT_EQ(used, (std::vector<std::vector<int>>{{0, 1}, {2, 3}, {0, 1}, {2}}));
+    CAudioOut* six = static_cast<CAudioOut*>(p->children.last());
+    connect(addChild(p, new CConstSource(p, 0.5f, 0.25f)), six);
+    {
+        CurrentProject cur(p);
+        float a[64] = {}, b[64] = {}, c[64] = {};
+        float* outs[3] = {a, b, c};
+        audioProcessCallback(nullptr, outs, 0, 3, 64, nullptr, 0);
+        EXPECT_FLOAT_EQ(c[10], 0.375f);  // mono: (L + R) / 2
+        EXPECT_FLOAT_EQ(a[10], 0.0f);
+    }
     p->clear();
     EXPECT_EQ(p->children.count, 0);
     EXPECT_EQ(p->controllerMaps.count, 0);

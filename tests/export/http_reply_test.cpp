@@ -69,17 +69,15 @@ TEST(HttpRequest, HostFromUrlTable) {
     }
 }
 
-TEST(HttpRequest, HostAndPortSplit) {
+// Port 80 only: a host text naming any other port gives no name.
+TEST(HttpRequest, OnlyPort80HasAHostName) {
     CStr name;
-    int port = 0;
-    EXPECT_TRUE(splitHostPort(CStr("h.example"), &name, &port));
+    EXPECT_TRUE(httpHostName(CStr("h.example"), &name));
     EXPECT_STREQ("h.example", name.text());
-    EXPECT_EQ(80, port);
-    EXPECT_TRUE(splitHostPort(CStr("127.0.0.1:8080"), &name, &port));
+    EXPECT_TRUE(httpHostName(CStr("127.0.0.1:80"), &name));
     EXPECT_STREQ("127.0.0.1", name.text());
-    EXPECT_EQ(8080, port);
-    for (const char* bad : {"", "h:", ":80", "h:0", "h:65536", "h:8x"})
-        EXPECT_FALSE(splitHostPort(CStr(bad), &name, &port)) << bad;
+    for (const char* bad : {"", "h:", ":80", "h:0", "h:8080", "h:443", "h:080", "h:80:80", "h:8x"})
+        EXPECT_FALSE(httpHostName(CStr(bad), &name)) << bad;
 }
 
 TEST(HttpRequest, ProductsQueryKeys) {

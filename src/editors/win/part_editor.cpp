@@ -300,11 +300,12 @@ void CPartEditor::raiseChanges(int32_t bits) {
 }
 
 // The bar shows the selection anew, unless one of its controls holds the
-// mouse or the keys (rebuilding would delete it under its handler).
+// mouse (its release still has to reach it). A field that holds the keys
+// goes with the rest, without running its handler: its value was for the
+// events shown before, and leaving it later would write that value onto
+// the events selected now.
 void CPartEditor::refreshObjectBar() {
-    if (!objectBar->visible || (pressed && pressed->parent == objectBar) ||
-        (focused && focused->parent == objectBar))
-        return;
+    if (!objectBar->visible || (pressed && pressed->parent == objectBar)) return;
     CPart* part = editedPart();
     CSequencer* seq = comp->sequencer;
     objectBar->deleteChildren();

@@ -18,7 +18,18 @@ void CCompPanel::retitle(CStr title) {
     if (visible) repaint();
 }
 
-CStr CAudioDevice::deviceOutputName(int channel) { return channel >= 0 && channel < outputCount ? outputName(channel) : CStr(); }
+int CAudioDevice::deviceOutputCount() {
+    int n = 0;
+    for (int i = 0; i < outputCount && i < kDeviceChannels; ++i)
+        if (isOutputEnabled(i)) ++n;
+    return n;
+}
+
+CStr CAudioDevice::deviceOutputName(int position) {
+    for (int i = 0; i < outputCount && i < kDeviceChannels && position >= 0; ++i)
+        if (isOutputEnabled(i) && position-- == 0) return outputName(i);
+    return CStr();
+}
 
 void CProject::renameComp(CConnectItem* entry) {
     CComp* comp = entry ? (entry->target ? entry->target

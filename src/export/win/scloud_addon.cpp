@@ -40,31 +40,6 @@ void writeConnected(bool connected) {
     ini.writeInt(CStr("scloud"), CStr("connected"), connected ? 1 : 0);
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// True when the file or a folder on its way is a junction or symbolic link:
-// one whose target someone changes between the check and the load would
-// lead the loader elsewhere. Checked while the file is held, when no folder
-// on the way can be renamed (NTFS keeps a folder that holds an open file).
-bool pathHasLink(const CStr& path) {
-    CStr full = canonicalPath(path);
-    const char* t = full.text();
-    // Past the drive ("C:\") or the share ("\\host\share\").
-    int at = 0;
-    if (isSeparator(t[0]) && isSeparator(t[1])) {
-        at = 2;
-        for (int parts = 0; t[at] && parts < 2; ++at)
-            if (isSeparator(t[at])) ++parts;
-    } else if (t[0] && t[1] == ':') {
-        at = isSeparator(t[2]) ? 3 : 2;
-    }
-    for (int i = at; i <= full.length(); ++i) {
-        if (i < full.length() && !isSeparator(t[i])) continue;
-        if (i > at && isLinkedPath(full.mid(0, i))) return true;
-    }
-    return false;
-}
-
 // True when the module was mapped from the file of that identity.
 bool moduleIsFile(HMODULE m, const CFileIdentity& file) {
     char name[MAX_PATH * 4];
@@ -115,15 +90,19 @@ CScloudAddon* loadScloudAddon() {
     // Checked right before loading: code that runs in the program must be
     // the maker's, whatever lies in the folder. The bytes checked are read
     // through a handle that lets no one write, rename or delete the file
-    // until it is loaded, on a path without links, so the loader's own
-    // look-up by name finds that file; the module is kept only when it is.
+    // until it is loaded. The loader is given the path the held file has
+    // now with every link on the way resolved (links in the program
+    // folder's path, a synced or linked folder, are fine: whatever they
+    // lead to later, that path leads to the held file), and the module is
+    // kept only when it was mapped from that file.
     CLockedFile held(a->libraryPath);
     if (!held.isOpen()) return a;
     CFileIdentity checked;
-    if (pathHasLink(a->libraryPath) || !held.identity(&checked)) return a;
+    if (!held.identity(&checked)) return a;
     if (checkSignedStream(&held, a->libraryPath, CStr(addonProductId), CStr(addonDateFloor)) != kPackageOk) return a;
     if (addonCheckedHook) addonCheckedHook(a->libraryPath);
-    std::vector<wchar_t> wide = widePath(a->libraryPath);
+    const CStr loadPath = held.finalPath();
+    std::vector<wchar_t> wide = loadPath.isEmpty() ? std::vector<wchar_t>() : widePath(loadPath);
     HMODULE m = wide.empty() ? nullptr : loadFromSystemFolderOnly(wide.data());
     // The loader found the file by its name again: what it mapped must be
     // the file checked, else none of it is used.

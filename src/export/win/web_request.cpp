@@ -19,7 +19,7 @@
 
 namespace {
 
-std::atomic<CConnectCheck> connectCheck{nullptr};
+std::atomic<CConnectRoute> connectRoute{nullptr};
 std::atomic<int> lookupDelayMs{0};
 CStr* serviceUrlOverride = nullptr;
 
@@ -133,7 +133,7 @@ int lookUpHost(const CStr& name, int ms, const std::atomic<bool>* cancel, in_add
 
 }  // namespace
 
-void setConnectCheckForTests(CConnectCheck check) { connectCheck = check; }
+void setConnectRouteForTests(CConnectRoute route) { connectRoute = route; }
 
 void setLookupDelayForTests(int ms) { lookupDelayMs = ms; }
 
@@ -163,7 +163,8 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
     bodyTaken = 0;
     bodyExpected = -1;
     CStr name;
-    if (!splitHostPort(hostText, &name, &port)) {
+    port = 80;
+    if (!httpHostName(hostText, &name)) {
         error = CStr("hostname failed");
         return false;
     }
@@ -181,8 +182,9 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
             error = CStr("socket init failed");
             break;
         }
-        CConnectCheck check = connectCheck.load();
-        if (check && !check(name.text(), port)) {
+        CConnectRoute route = connectRoute.load();
+        const CStr asked = name;
+        if (route && !route(asked.text(), &name, &port)) {
             error = CStr("connect failed");
             break;
         }

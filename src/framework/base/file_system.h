@@ -3,6 +3,8 @@
 // fileMatchesFilter are portable; the rest is the Win32 layer
 // (win/file_system.cpp).
 
+#include <cstdint>
+
 #include "str.h"
 #include "str_list.h"
 
@@ -25,7 +27,7 @@ bool isDirectory(const CStr& path);
 bool isRemovableDrive(const CStr& path);
 // True for a path that leads elsewhere: a junction or symbolic link (a
 // reparse point; natively a symbolic link). A walk that follows one may
-// come back to a folder it is still inside.
+// come back to a folder it is still inside (see CFolderVisits).
 bool isLinkedPath(const CStr& path);
 // One entry of a folder as the listing meets it. The name (zero-terminated
 // at length, in the ANSI file functions' code page) is valid during the
@@ -35,6 +37,9 @@ struct CFolderEntry {
     int length;
     bool isFolder;
     bool isLink;  // a junction or symbolic link (see isLinkedPath)
+    // The file system's id of the entry itself on its folder's volume (a
+    // link's own, not its target's); 0 when the listing gives none.
+    uint64_t fileId;
 };
 typedef bool (*CFolderVisitor)(void* context, const CFolderEntry& entry);
 // Visits the folder's entries (folder ends with "\") in the file system's
@@ -61,9 +66,9 @@ CStr pathAddSeparator(const CStr& folder);
 // ends here, whatever links it meets.
 constexpr int kMaxFolderWalkDepth = 64;
 // Sets *found when the folder or any folder below it holds a matching file;
-// does nothing when *found is already set. Links are not entered and the
-// walk ends kMaxFolderWalkDepth folders down, so a link back up the tree cannot
-// make it endless.
+// does nothing when *found is already set. Links are followed, each folder
+// is entered once (CFolderVisits) and the walk ends kMaxFolderWalkDepth
+// folders down, so a link back up the tree cannot make it endless.
 void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found);
 // True for a folder without visible files (sub-folders do not count) and
 // for a path that is not a folder.

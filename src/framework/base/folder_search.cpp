@@ -1,14 +1,23 @@
 // Folder paths, the listing of one folder and the walk down a folder tree
-// (pure: walkFolder is the platform's).
+// (pure: walkFolder and the identities are the platform's).
 #include <vector>
 
 #include "framework/base/file_system.h"
+#include "framework/base/folder_visits.h"
+#include "framework/base/locked_file.h"
 
 namespace {
 
-void searchForFiles(const CStr& folder, const char* upperFilter, bool* found, int depth) {
+struct CSubFolder {
+    CStr name;
+    bool isLink;
+    uint64_t fileId;
+};
+
+void searchForFiles(const CStr& folder, uint64_t volume, const char* upperFilter, bool* found, int depth,
+                    CFolderVisits* visits) {
     const CStr dir = pathAddSeparator(folder);
-    std::vector<CStr> folders;
+    std::vector<CSubFolder> folders;
     // The first matching file ends the walk; sub-folders are entered after
     // it, so only one folder is open at a time.
     walkFolder(dir, [&](const CFolderEntry& e) {
@@ -16,13 +25,39 @@ void searchForFiles(const CStr& folder, const char* upperFilter, bool* found, in
             if (nameMatchesUpperFilter(e.name, e.length, upperFilter)) *found = true;
             return !*found;
         }
-        if (!e.isLink && depth < kMaxFolderWalkDepth) folders.emplace_back(e.name);
+        if (depth < kMaxFolderWalkDepth) folders.push_back({CStr(e.name), e.isLink, e.fileId});
         return true;
     });
-    for (size_t i = 0; i < folders.size() && !*found; ++i) searchForFiles(dir + folders[i], upperFilter, found, depth + 1);
+    for (size_t i = 0; i < folders.size() && !*found; ++i) {
+        const CStr sub = dir + folders[i].name;
+        uint64_t subVolume = volume;
+        if (visits->enter(sub, folders[i].isLink, folders[i].fileId, &subVolume))
+            searchForFiles(sub, subVolume, upperFilter, found, depth + 1, visits);
+    }
 }
 
 }  // namespace
+
+uint64_t CFolderVisits::start(const CStr& folder) {
+    CFileIdentity id;
+    // An index of 0 is no identity: some file systems give it to every file.
+    if (!fileIdentityOf(folder, &id) || id.index == 0) return kUnknownVolume;
+    seen.insert(std::make_pair(id.volume, id.index));
+    return id.volume;
+}
+
+bool CFolderVisits::enter(const CStr& path, bool isLink, uint64_t fileId, uint64_t* volume) {
+    // A plain sub-folder lies on its parent's volume; a link's id is the
+    // link's own, so its target is asked for its identity.
+    if (!isLink && fileId != 0 && *volume != kUnknownVolume) return seen.insert(std::make_pair(*volume, fileId)).second;
+    CFileIdentity id;
+    if (!fileIdentityOf(path, &id) || id.index == 0) {
+        *volume = kUnknownVolume;
+        return !isLink;
+    }
+    *volume = id.volume;
+    return seen.insert(std::make_pair(id.volume, id.index)).second;
+}
 
 CStr pathAddSeparator(const CStr& folder) {
     const int n = folder.length();
@@ -34,7 +69,10 @@ CStr pathAddSeparator(const CStr& folder) {
 }
 
 void folderContainsFiles(const CStr& folder, const CStr& filter, bool* found) {
-    if (!*found) searchForFiles(folder, filter.upper().text(), found, 0);
+    if (*found) return;
+    CFolderVisits visits;
+    const uint64_t volume = visits.start(folder);
+    searchForFiles(folder, volume, filter.upper().text(), found, 0, &visits);
 }
 
 void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrList* files,
@@ -52,8 +90,8 @@ void listFolder(const CStr& folder, const CStr& filter, CStrList* folders, CStrL
     });
     for (const CStr& name : folderNames) {
         if (onlyFoldersWithFiles) {
-            // Stops at the first match, enters no link below and ends at a
-            // fixed depth.
+            // Stops at the first match, enters each folder below once and
+            // ends at a fixed depth.
             bool found = false;
             folderContainsFiles(folder + name, upperFilter, &found);
             if (!found) continue;

@@ -37,6 +37,13 @@ public:
     bool moveTo(const CStr& target);
     // The identity of the file held.
     bool identity(CFileIdentity* id) const;
+    // The path that leads to the held file now with every junction,
+    // symbolic link and mount point on its way resolved: while the file is
+    // held, no folder on that path can be renamed or made a link (NTFS
+    // keeps a folder that holds an open file, and only an empty one can
+    // become a link), so a look-up by that path finds this very file. ""
+    // when it cannot be told.
+    CStr finalPath() const;
 
     int read(void* dst, int n) override;
     int seek(int offset, int whence) override;

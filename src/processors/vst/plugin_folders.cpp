@@ -5,13 +5,14 @@
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
+#include "framework/base/folder_visits.h"
 #include "framework/base/ini_file.h"
 
 const char* const pluginFolderSection = "VSTFolders";
 
 namespace {
 
-void searchFolderTree(CStr& name, CStr folder, bool& found, int depth) {
+void searchFolderTree(CStr& name, CStr folder, bool& found, int depth, CFolderVisits* visits) {
     if (found) return;
     folder = pathAddSeparator(folder);
     CStrList subFolders, files;
@@ -24,11 +25,13 @@ void searchFolderTree(CStr& name, CStr folder, bool& found, int depth) {
         return;
     }
     if (depth >= kMaxFolderWalkDepth) return;
-    // Junctions and symbolic links are not followed: one that leads back
-    // up the tree would make the search endless.
+    // Junctions and symbolic links are followed; a folder already searched
+    // (one a link leads back up to) is not searched again.
     for (int i = 0; i < subFolders.count() && !found; ++i) {
         const CStr sub = folder + subFolders.getAt(i);
-        if (!isLinkedPath(sub)) searchFolderTree(name, sub, found, depth + 1);
+        // The listing gives names only: each folder is asked for its identity.
+        uint64_t volume = CFolderVisits::kUnknownVolume;
+        if (visits->enter(sub, isLinkedPath(sub), 0, &volume)) searchFolderTree(name, sub, found, depth + 1, visits);
     }
 }
 
@@ -45,7 +48,11 @@ void readPluginFolders(CStrList* folders) {
     }
 }
 
-void findFileInFolderTree(CStr& name, CStr folder, bool& found) { searchFolderTree(name, folder, found, 0); }
+void findFileInFolderTree(CStr& name, CStr folder, bool& found) {
+    CFolderVisits visits;
+    visits.start(folder);
+    searchFolderTree(name, folder, found, 0, &visits);
+}
 
 CStr findInPluginFolders(const CStr& fileName, const CStrList& folders) {
     if (fileName.isEmpty()) return CStr();

@@ -15,8 +15,9 @@ void readPluginFolders(CStrList* folders);
 // first (compared upper-cased), then its sub-folders depth first in
 // listing order. On a hit name becomes the folder's path and the name (in
 // the name's own letter case) and found is set; nothing happens when found
-// is already set. Sub-folders that are junctions or symbolic links are not
-// entered (one may lead back up the tree), nor folders 64 levels down.
+// is already set. Junctions and symbolic links are followed, each folder
+// searched once (one may lead back up the tree); folders 64 levels down are
+// not entered.
 void findFileInFolderTree(CStr& name, CStr folder, bool& found);
 
 // The file name searched in each folder in list order: the first hit, or "".

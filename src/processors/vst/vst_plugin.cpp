@@ -227,14 +227,10 @@ void CVstPlugin::createPorts() { createPins(); }
 
 void CVstPlugin::createPins() { addMidiInput(); }
 
-// The copy opens the same library through its own load of the payload; a
-// plug-in that stayed closed (missing, or refused by the user) gives a
-// closed copy without asking again.
-CComp* CVstPlugin::copy() {
-    CVstPlugin* fresh = new CVstPlugin(project);
-    if (!isOpen) fresh->loadPolicy = kPluginsNever;
-    return copyThroughPayload(fresh);
-}
+// The copy opens the same library through its own load of the payload,
+// asking as a project's load does: a library that was missing may be back,
+// or the user may now agree to one outside the plug-in folders.
+CComp* CVstPlugin::copy() { return copyThroughPayload(new CVstPlugin(project)); }
 
 bool CVstPlugin::isActiveTarget(CComp*) { return isFrozen(); }
 

@@ -73,10 +73,12 @@ public:
     void setProgramName(int index, CStr name) override;  // 54
     int latency() override;                              // 55
 
-    // Loading (vst_plugin_load.cpp). Finds the library named by pluginPath
-    // (in the plug-in folders when it lies elsewhere or is gone), loads and
-    // opens it; createPins rebuilds the audio pins from the plug-in's
-    // counts, ask allows the questions to the user. Success shows in isOpen.
+    // Loading (vst_plugin_load.cpp). Loads and opens the library named by
+    // pluginPath (one outside the plug-in folders only when the user
+    // agrees), or, when that path is gone, the file of its name found in
+    // the folders; createPins rebuilds the audio pins from the plug-in's
+    // counts, ask allows the questions to the user (without it a library
+    // outside the folders stays closed). Success shows in isOpen.
     void loadPlugin(bool createPins, bool ask);
     // The opening sequence on a plug-in's AEffect; false (and nothing sent)
     // when it is null or its magic is wrong.

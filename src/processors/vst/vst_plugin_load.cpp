@@ -2,9 +2,11 @@
 //
 // A library runs its code in the program as soon as it is loaded, and the
 // path comes from a file (a project, a track preset, a clip): a stored path
-// is loaded only when it lies inside one of the user's plug-in folders.
-// Otherwise its file name is looked up in those folders; when it is in none
-// of them the user is asked before anything is loaded.
+// that exists is the library meant, and it is loaded at once when it lies
+// inside one of the user's plug-in folders; outside them the user is asked
+// first (never without asking), and it is never swapped for a file of the
+// same name. Only a path that no longer exists is looked for by its file
+// name in the folders.
 #include "engine/project.h"
 #include "framework/base/file_system.h"
 #include "processors/vst/host_callback.h"
@@ -32,23 +34,23 @@ void CVstPlugin::loadPlugin(bool createPins, bool ask) {
     if (pluginPath.isEmpty() || CPluginLoadBlock::active()) return;
 
     CStr working = pluginPath;
-    for (;;) {
+    if (fileExists(working)) {
         CStrList folders;
         readPluginFolders(&folders);
-        if (fileExists(working) && liesInPluginFolder(working, folders)) break;
-        const CStr found = findInPluginFolders(pathFileName(working), folders);
-        if (!found.isEmpty()) {
-            working = found;
-            break;
+        if (!liesInPluginFolder(working, folders) && (!ask || !askLoadOutside(this, working))) return;
+    } else {
+        for (;;) {
+            CStrList folders;
+            readPluginFolders(&folders);
+            const CStr found = findInPluginFolders(pathFileName(working), folders);
+            if (!found.isEmpty()) {
+                working = found;
+                break;
+            }
+            // Asked again for as long as the user sets folders up and the
+            // file is still in none of them.
+            if (!ask || !askFolderSetup(this)) return;
         }
-        if (!ask) return;
-        if (fileExists(working)) {
-            if (askLoadOutside(this, working)) break;
-            return;
-        }
-        // Asked again for as long as the user sets folders up and the file
-        // is still in none of them.
-        if (!askFolderSetup(this)) return;
     }
 
     pluginPath = working;

@@ -32,8 +32,9 @@ void exportClip(CSequencer* sequencer);
 // Places the clip's part at startTick: on the lane when it takes the part,
 // else on a new track. Tracks, components, cables and the part go through
 // the step (owned and committed by the caller). Returns the part placed,
-// or null.
+// or null. A clip's plug-ins load without a question: one whose library is
+// missing or lies outside the plug-in folders stays closed.
 CPart* readTrackContent(CSequencer* sequencer, CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick,
-                        CPluginPolicy plugins = kPluginsAsk);
+                        CPluginPolicy plugins = kPluginsInFolders);
 CPart* readClip(CSequencer* sequencer, CLane* lane, CStream* s, CUndoAction* step, int32_t startTick,
                 CPluginPolicy plugins);

@@ -7,6 +7,7 @@
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
+#include "framework/base/folder_visits.h"
 #include "framework/base/ini_file.h"
 #include "framework/base/main_loop_wake.h"
 #include "framework/base/str_list.h"
@@ -49,12 +50,17 @@ bool nameHoldsUpper(const char* name, int length, const char* upperText) {
 // 100,000 files still stops within a few milliseconds.
 constexpr int kEntriesPerCancelCheck = 256;
 
-bool searchBelow(const CStr& folder, const char* upperFilter, const CStr& upperText, int32_t kind,
-                 const CSearchWalk& walk, std::vector<CSearchMatch>* out, int depth) {
+bool searchBelow(const CStr& folder, uint64_t volume, const char* upperFilter, const CStr& upperText, int32_t kind,
+                 const CSearchWalk& walk, std::vector<CSearchMatch>* out, int depth, CFolderVisits* visits) {
     if (walk.seam) walk.seam(walk.seamContext, walk.number);
     if (walk.isCancelled()) return false;
     const CStr dir = pathAddSeparator(folder);
-    std::vector<CStr> folders;
+    struct CSubFolder {
+        CStr name;
+        bool isLink;
+        uint64_t fileId;
+    };
+    std::vector<CSubFolder> folders;
     // The folder's own matches follow those of its sub-folders.
     std::vector<CSearchMatch> own;
     int entries = 0;
@@ -65,8 +71,7 @@ bool searchBelow(const CStr& folder, const char* upperFilter, const CStr& upperT
             return false;
         }
         if (e.isFolder) {
-            // A junction or link may lead back up the tree.
-            if (!e.isLink && depth < kMaxFolderWalkDepth) folders.emplace_back(e.name);
+            if (depth < kMaxFolderWalkDepth) folders.push_back({CStr(e.name), e.isLink, e.fileId});
             return true;
         }
         if (upperText.isEmpty() || !nameMatchesUpperFilter(e.name, e.length, upperFilter) ||
@@ -79,8 +84,15 @@ bool searchBelow(const CStr& folder, const char* upperFilter, const CStr& upperT
         return true;
     });
     if (cancelled) return false;
-    for (const CStr& name : folders)
-        if (!searchBelow(dir + name, upperFilter, upperText, kind, walk, out, depth + 1)) return false;
+    // Junctions and links are followed; a folder already searched (one a
+    // link leads back up to) is not searched again.
+    for (const auto& sub : folders) {
+        const CStr path = dir + sub.name;
+        uint64_t subVolume = volume;
+        if (visits->enter(path, sub.isLink, sub.fileId, &subVolume) &&
+            !searchBelow(path, subVolume, upperFilter, upperText, kind, walk, out, depth + 1, visits))
+            return false;
+    }
     for (CSearchMatch& m : own) out->push_back(m);
     return true;
 }
@@ -90,7 +102,9 @@ bool searchBelow(const CStr& folder, const char* upperFilter, const CStr& upperT
 bool searchFolderTree(const CStr& folder, const CStr& filter, const CStr& upperText, int32_t kind,
                       const CSearchWalk& walk, std::vector<CSearchMatch>* out) {
     if (folder.isEmpty()) return !walk.isCancelled();
-    return searchBelow(folder, filter.upper().text(), upperText, kind, walk, out, 0);
+    CFolderVisits visits;
+    const uint64_t volume = visits.start(folder);
+    return searchBelow(folder, volume, filter.upper().text(), upperText, kind, walk, out, 0, &visits);
 }
 
 CBrowserNode* makeSearchGroup(const char* name, int32_t kind, std::vector<CSearchMatch>* matches) {

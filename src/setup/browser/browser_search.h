@@ -58,8 +58,9 @@ struct CSearchWalk {
 
 // Adds every file below the folder (sub-folders first, then the folder's
 // own files) whose upper-cased name, extension included, contains the
-// upper-cased text and passes the filter. Links are not entered and the
-// walk ends kMaxFolderWalkDepth folders down. False when cancelled.
+// upper-cased text and passes the filter. Links are followed, each folder
+// searched once, and the walk ends kMaxFolderWalkDepth folders down. False
+// when cancelled.
 bool searchFolderTree(const CStr& folder, const CStr& filter, const CStr& upperText, int32_t kind,
                       const CSearchWalk& walk, std::vector<CSearchMatch>* out);
 // A group node (kind 0, expanded) named "name (n)" holding the matches in

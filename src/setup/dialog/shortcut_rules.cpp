@@ -42,24 +42,11 @@ bool takeShortcutKeyText(CKeyCommand* command, const CStr& text) {
     if (!command || text.isEmpty()) return false;
     const int32_t key = keyNameToCode(text);
     // Letters are stored in either case and "*" names the pad's key: the
-    // name decides whether this is the key the command has.
-    if (key == command->key || (key != 0 && keyCodeToName(key) == keyCodeToName(command->key))) return false;
-    command->key = key;
+    // name of the key the command has keeps the key as it is held.
+    const bool same = key == command->key || (key != 0 && keyCodeToName(key) == keyCodeToName(command->key));
+    if (!same) command->key = key;
     writeShortcut(command);
-    return true;
-}
-
-bool endShortcutKeyEdit(CKeyCommand* command, const CStr& text, int32_t keyBefore) {
-    if (!command) return false;
-    if (keyNameToCode(text) != 0) {
-        takeShortcutKeyText(command, text);
-        return false;
-    }
-    if (command->key != keyBefore) {
-        command->key = keyBefore;
-        writeShortcut(command);
-    }
-    return true;
+    return !same;
 }
 
 CStr pressedShortcutKeyName(int32_t key) {

@@ -21,19 +21,14 @@ int shortcutGroupOf(int32_t context);
 CStr shortcutValue(const CKeyCommand* command);
 void writeShortcut(const CKeyCommand* command);
 
-// The key field's text given to the command: the key it names (0 for a
-// name of no key) becomes the command's key and the line is written; an
-// empty text, or the name of the key the command has already, changes
-// nothing (the field reports on leaving it, changed or not). True when
-// the key changed.
+// The key field's text given to the command, at every keystroke and when
+// the focus leaves the field: the key it names (0 for a name of no key,
+// which takes the key away) becomes the command's key and the line is
+// written, also when the key stays as it was. The name of the key the
+// command has already keeps it as held (a letter in either case, the
+// character "*"); an empty text changes and writes nothing. True when the
+// key changed.
 bool takeShortcutKeyText(CKeyCommand* command, const CStr& text);
-// The end of an edit in the key field (the focus leaves it, the page goes
-// or the dialog closes): a text that names a key is taken as above; one
-// that names none (empty, unknown or incomplete, such as "ZZZ" or "PAGE")
-// is refused, and the command gets back keyBefore, the key it had when
-// the edit began (the line written again when the typing changed it).
-// True when the text was refused: the field is to show the command's key.
-bool endShortcutKeyEdit(CKeyCommand* command, const CStr& text, int32_t keyBefore);
 // The name a key pressed in the key field puts there, as if typed: the
 // function keys, Page Up, Page Down and Insert; "" for the keys that edit
 // the field's text or move the focus (Home, End, Del, Enter, the arrows,

@@ -43,16 +43,18 @@ CModularMenuEntry emptyEntry() {
     return e;
 }
 
-// One radio item per channel of the device, tagged with its device channel.
+// One radio item per existing channel of the device, tagged with its
+// position among them: the engine hands over only those channels' buffers,
+// in order, and the component's channel flags count them so.
 CModularMenuEntry channelMenu(const char* title, const std::vector<CModularDeviceChannel>& channels, CComp* c,
                               int32_t action) {
     CModularMenuEntry m = subMenu(CStr(title));
     const CAudioIn* device = static_cast<const CAudioIn*>(c);
-    for (const CModularDeviceChannel& ch : channels) {
-        if (ch.index < 0 || ch.index >= 32) continue;
-        CModularMenuEntry e = item(ch.name, action, ch.index, c);
+    const int32_t count = static_cast<int32_t>(channels.size() < 32 ? channels.size() : 32);
+    for (int32_t position = 0; position < count; ++position) {
+        CModularMenuEntry e = item(channels[static_cast<size_t>(position)].name, action, position, c);
         e.radio = true;
-        e.ticked = device->channelEnabled[ch.index] != 0;
+        e.ticked = device->channelEnabled[position] != 0;
         m.entries.push_back(e);
     }
     if (m.entries.empty()) m.entries.push_back(emptyEntry());

@@ -56,8 +56,9 @@ struct CModularMenuEntry {
 };
 
 // What the device offers the device menus: its existing (enabled)
-// channels with their device channel numbers and names, and its open MIDI
-// input ports.
+// channels in device order with their device channel numbers and names
+// (the menus number them by their position in the list), and its open
+// MIDI input ports.
 struct CModularDeviceChannel {
     int32_t index = 0;
     CStr name;

@@ -1133,6 +1133,56 @@ TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHolds
     EXPECT_EQ(editor->objectBar->children->count, 0);
 }
 
+// A field of the bar keeps the keys while the selection changes: the bar
+// shows the new selection at once, so the old value never lands on the
+// events selected now when that field lets the focus go.
+TEST_F(PartEditorCommandsTest, ObjectBarShowsANewSelectionWhileOneOfItsFieldsHasTheFocus) {
+    song.note(midi, 0, 60, 100, 240, true);
+    song.note(midi, 480, 64, 90, 240);
+    comp()->editorOptions[kEdOptObjectBar] = 1;
+    open(keys, midi);
+    auto velocities = [&] {
+        std::vector<int> v;
+        for (CEventNode* e = midi->firstEvent(); e; e = e->next)
+            v.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
+        return v;
+    };
+    auto boxes = [&] {
+        std::vector<CObjectBarValueBox*> found;
+        for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+            if (CObjectBarValueBox* b = dynamic_cast<CObjectBarValueBox*>(c)) found.push_back(b);
+        return found;
+    };
+    auto doubleClick = [&](CControl* c) {
+        const CRect r = c->getRectInWindow();
+        const CPoint p = makePoint(r.left + 8, r.top + 8);
+        press(p);
+        release(p);
+        setTestClock(clock += 50);
+        sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        release(p);
+    };
+    // The velocity box (the bar's first box) takes the keys; then the
+    // selection changes elsewhere (the song view, another window) while it
+    // keeps them.
+    ASSERT_GE(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0]->value, 100);
+    doubleClick(boxes()[0]);
+    ASSERT_EQ(editor->focused, boxes()[0]);
+    const int steps = stepCount();
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) e->flags ^= 1;
+    comp()->raiseChange(changeSeqSelection);
+    idle();
+    // The bar shows the second note; the focus going to its length box
+    // writes nothing on either note.
+    ASSERT_GE(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0]->value, 90);
+    doubleClick(boxes()[1]);
+    EXPECT_EQ(editor->focused, boxes()[1]);
+    EXPECT_EQ(velocities(), (std::vector<int>{100, 90}));
+    EXPECT_EQ(stepCount(), steps);
+}
+
 // Between an undo that took the edited part out and the idle that lets go
 // of it, no command may act on the part: its own step would drop the redo
 // tail that holds the part and then apply to freed memory.

@@ -133,6 +133,20 @@ TEST_F(DeviceThroughBridge, TheEnginesSineComesOutInEveryFormatAndTheInputsComeI
     EXPECT_EQ(driver->runSwitches(1, 1000), -1);  // the driver is gone
 }
 
+// The engine gets the enabled outputs only, in order: the routing menus
+// offer those, numbered by their position and named by the driver.
+TEST_F(DeviceThroughBridge, TheRoutingMenusOfferTheEnabledOutputsByPosition) {
+    driver->config().outputs = 4;
+    for (int ch : {0, 1, 3}) device->enableOutput(ch, true);
+    device->start(index);
+    ASSERT_TRUE(device->running);
+    EXPECT_EQ(device->deviceOutputCount(), 3);
+    EXPECT_STREQ(device->deviceOutputName(0).text(), "Test Out 1");
+    EXPECT_STREQ(device->deviceOutputName(2).text(), "Test Out 4");
+    EXPECT_STREQ(device->deviceOutputName(3).text(), "");
+    device->stop();
+}
+
 TEST_F(DeviceThroughBridge, PollRestartsOnADriverResetWithThePreferredSize) {
     device->enableOutput(0, true);
     device->blockFrames = 256;

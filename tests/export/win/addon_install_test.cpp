@@ -41,7 +41,7 @@ class ScloudAddon : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.reset(new CSetupSettings);
-        setConnectCheckForTests(testOnlyLoopback);
+        setConnectRouteForTests(testOnlyLoopback);
         savedMessageBox = webMessageBox;
         webMessageBox = answerAddonMessage;
         addonMessages.clear();
@@ -56,7 +56,7 @@ protected:
             delete binding;
         }
         if (control) FreeLibrary(control);
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         setProductsServiceUrlForTests(CStr());
         setAddonProgramFolderForTests(CStr());
         webMessageBox = savedMessageBox;
@@ -291,7 +291,7 @@ protected:
         if (signature == "-") signature = testPackageSignature(package, "addon:scloud", date);
         CTestHttpServer packages({{testHttpOk(package)}});
         CTestHttpServer products({{testHttpOk(testProductsXml(
-            "addon:scloud", date, "http://127.0.0.1:" + std::to_string(packages.port) + "/scloud.zip", signature))}});
+            "addon:scloud", date, "http://" + testServerHost(packages.port) + "/scloud.zip", signature))}});
         setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
         return ensureScloudAddon(nullptr, &binding);
     }
@@ -406,7 +406,7 @@ TEST_F(AddonInstall, NoConnectionSaysSo) {
         CTestHttpServer gone({}, 0);
         port = gone.port;
     }
-    setProductsServiceUrlForTests(CStr(("http://127.0.0.1:" + std::to_string(port) + "/services/1.0/products.php").c_str()));
+    setProductsServiceUrlForTests(CStr(("http://" + testServerHost(port) + "/services/1.0/products.php").c_str()));
     addonAnswers = {1};
     EXPECT_TRUE(ensureScloudAddon(nullptr, &binding));
     EXPECT_EQ((std::vector<std::string>{kAddonRequiredText, "Error: Could not download add-on"}), addonMessages);

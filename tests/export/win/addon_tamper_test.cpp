@@ -16,6 +16,7 @@
 #include "export/web_messages.h"
 #include "export/web_request.h"
 #include "framework/base/file_system.h"
+#include "framework/base/locked_file.h"
 #include "test_packages.h"
 
 namespace {
@@ -44,7 +45,7 @@ class AddonTamper : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.reset(new CSetupSettings);
-        setConnectCheckForTests(testOnlyLoopback);
+        setConnectRouteForTests(testOnlyLoopback);
         savedMessageBox = webMessageBox;
         webMessageBox = answerTamperMessage;
         tamperMessages.clear();
@@ -54,7 +55,7 @@ protected:
     void TearDown() override {
         drop();
         setAddonCheckedHookForTests(nullptr);
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         setProductsServiceUrlForTests(CStr());
         setAddonProgramFolderForTests(CStr());
         webMessageBox = savedMessageBox;
@@ -93,7 +94,7 @@ protected:
             testZipBytes({{"scloud.qad", bytes}, {"scloud.qad.sig", tamperSigText(bytes, libraryDate)}});
         CTestHttpServer packages({{testHttpOk(package)}});
         CTestHttpServer products({{testHttpOk(testProductsXml(
-            "addon:scloud", listedDate, "http://127.0.0.1:" + std::to_string(packages.port) + "/scloud.zip",
+            "addon:scloud", listedDate, "http://" + testServerHost(packages.port) + "/scloud.zip",
             testPackageSignature(package, "addon:scloud", listedDate)))}});
         setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
         drop();
@@ -167,27 +168,19 @@ TEST_F(AddonTamper, ALibraryThatCannotBeReplacedKeepsItsSignatureBesideIt) {
     EXPECT_EQ((std::vector<std::string>{"scloud.qad", "scloud.qad.sig"}), tamperFolderFiles(folder));
 }
 
-// The add-ons folder reached through a symbolic link: a link can be
-// pointed elsewhere between the check and the load. (Wine shows a link to
-// a folder as a link and one to a file as the file itself; Windows marks
-// both, and the library's own path is checked the same way.)
-TEST_F(AddonTamper, ALibraryReachedThroughALinkIsNotLoaded) {
+// The add-ons folder reached through a symbolic link (a program folder in
+// a synced or linked folder): the add-on loads, and what loads is the file
+// whose bytes were checked, wherever the link leads at the time.
+TEST_F(AddonTamper, ALibraryReachedThroughALinkLoadsTheFileChecked) {
     std::string links = testHostPath(TONAVOQ_ADDON_LINKS) + "\\";
     std::string bytes = tamperDllBytes(TONAVOQ_SCLOUD_STAND_IN);
     ASSERT_TRUE(testZipWrite(links + "real\\scloud.qad", bytes));
     ASSERT_TRUE(testZipWrite(links + "real\\scloud.qad.sig", tamperSigText(bytes, "20160510")));
     useProgramFolder(links + "linked\\");
     ASSERT_EQ(bytes, readFileText(folder + "scloud.qad"));
-    EXPECT_EQ(0, loaded());
-    EXPECT_EQ(nullptr, binding->module);
-    // The same files reached without any link load. They are copied to the
-    // temporary folder: the build folder itself may lie below a mount point
-    // that shows as a link (a folder shared into a virtual machine does).
-    useProgramFolder(testTempDir());
-    makeFolder(CStr((folder.substr(0, folder.size() - 1)).c_str()));
-    ASSERT_TRUE(CopyFileA((links + "real\\scloud.qad").c_str(), (folder + "scloud.qad").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA((links + "real\\scloud.qad.sig").c_str(), (folder + "scloud.qad.sig").c_str(), FALSE));
     EXPECT_EQ(9, loaded());
+    EXPECT_NE(nullptr, binding->module);
+    drop();
 }
 
 namespace {
@@ -206,6 +199,17 @@ void swapTheAddonsFolder(const CStr& libraryPath) {
     if (CopyFileA(tamperUnsignedSource.c_str(), lib.c_str(), FALSE)) tamperFolderSwap = "swapped";
 }
 
+// The same for the folder a link to the add-ons folder leads to.
+std::string tamperLinkTarget;
+
+void swapTheLinksTarget(const CStr&) {
+    tamperFolderSwap.clear();
+    if (!MoveFileExA(tamperLinkTarget.c_str(), (tamperLinkTarget + "-checked").c_str(), 0)) return;
+    CreateDirectoryA(tamperLinkTarget.c_str(), nullptr);
+    if (CopyFileA(tamperUnsignedSource.c_str(), (tamperLinkTarget + "\\scloud.qad").c_str(), FALSE))
+        tamperFolderSwap = "swapped";
+}
+
 }  // namespace
 
 TEST_F(AddonTamper, TheModuleLoadedMustBeTheFileChecked) {
@@ -220,6 +224,48 @@ TEST_F(AddonTamper, TheModuleLoadedMustBeTheFileChecked) {
     EXPECT_EQ(nullptr, binding->module);
     // Nothing of the unsigned library stays loaded.
     EXPECT_EQ(nullptr, GetModuleHandleA((folder + "scloud.qad").c_str()));
+}
+
+// Between the check and the load the folder a link leads to is renamed
+// away, the checked library in it, and a folder with an unsigned library
+// takes its name: what stays loaded is the file checked, or nothing.
+TEST_F(AddonTamper, ALinksTargetSwappedAfterTheCheckLeavesOnlyTheFileChecked) {
+    std::string links = testHostPath(TONAVOQ_ADDON_LINKS) + "\\";
+    std::string bytes = tamperDllBytes(TONAVOQ_SCLOUD_STAND_IN);
+    ASSERT_TRUE(testZipWrite(links + "real\\scloud.qad", bytes));
+    ASSERT_TRUE(testZipWrite(links + "real\\scloud.qad.sig", tamperSigText(bytes, "20160510")));
+    useProgramFolder(links + "linked\\");
+    tamperUnsignedSource = testTempDir() + "unsigned-target.dll";
+    ASSERT_TRUE(testZipWrite(tamperUnsignedSource, tamperDllBytes(TONAVOQ_SCLOUD_STAND_IN7)));
+    tamperLinkTarget = links + "real";
+    setAddonCheckedHookForTests(swapTheLinksTarget);
+    const int kind = loaded();
+    setAddonCheckedHookForTests(nullptr);
+    const bool swapped = !tamperFolderSwap.empty();
+    const void* module = binding->module;
+    bool checkedFile = false;
+    if (binding->module) {
+        char name[MAX_PATH * 4];
+        DWORD n = GetModuleFileNameA(static_cast<HMODULE>(binding->module), name, sizeof name);
+        CFileIdentity mapped, checked;
+        checkedFile = n > 0 && fileIdentityOf(CStr(name), &mapped) &&
+                      fileIdentityOf(CStr((tamperLinkTarget + "-checked\\scloud.qad").c_str()), &checked) &&
+                      mapped == checked;
+    }
+    drop();
+    if (swapped) {
+        // The folders as they were, for the next run.
+        DeleteFileA((tamperLinkTarget + "\\scloud.qad").c_str());
+        RemoveDirectoryA(tamperLinkTarget.c_str());
+        MoveFileExA((tamperLinkTarget + "-checked").c_str(), tamperLinkTarget.c_str(), 0);
+    }
+    if (!swapped) GTEST_SKIP() << "this file system keeps a folder with an open file in place";
+    if (kind == 0) {
+        EXPECT_EQ(nullptr, module);
+    } else {
+        EXPECT_EQ(9, kind);
+        EXPECT_TRUE(checkedFile);
+    }
 }
 
 // A signed add-on whose one import lies beside it in the add-ons folder:

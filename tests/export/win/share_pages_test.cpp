@@ -96,7 +96,7 @@ protected:
             [] {}, 10000);
         CLoopWatchdog watchdog(&app, 30000);
         runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         setProductsServiceUrlForTests(CStr());
         EXPECT_FALSE(watchdog.fired);
         return pageAfter;
@@ -439,9 +439,9 @@ TEST_F(SharePages, WithoutANetworkTheFailedDownloadIsFollowedByAddonNotLoaded) {
         CTestHttpServer gone({}, 0);
         port = gone.port;
     }
-    setConnectCheckForTests(testOnlyLoopback);
+    setConnectRouteForTests(testOnlyLoopback);
     setProductsServiceUrlForTests(
-        CStr(("http://127.0.0.1:" + std::to_string(port) + "/services/1.0/products.php").c_str()));
+        CStr(("http://" + testServerHost(port) + "/services/1.0/products.php").c_str()));
     const int pageAfter = shareThenClose();
     EXPECT_EQ(exportPageSettings, pageAfter);
     ASSERT_EQ(3u, seams.messages.size()) << messageTexts().back();
@@ -460,7 +460,7 @@ TEST_F(SharePages, EndingTheAddonDownloadLeavesOnlyAddonNotLoaded) {
     deleteFile(CStr((program + "addons\\scloud.qad").c_str()));
     deleteFile(CStr((program + "addons\\scloud.qad.sig").c_str()));
     CTestHttpServer products({{"", CTestHttpAnswer::silent}}, 20000);
-    setConnectCheckForTests(testOnlyLoopback);
+    setConnectRouteForTests(testOnlyLoopback);
     setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
     bool waitShown = false;
     CWhenReady escape(

@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "framework/base/str.h"
+
+// The name by which the tests reach a server of theirs at that port.
+inline std::string testServerHost(int port) { return "port" + std::to_string(port) + ".test"; }
+
 struct CTestHttpAnswer {
     enum Kind { plain, silent, endless, trickle, slowBody };
     // plain and trickle: what is sent (trickle a byte a second); slowBody:
@@ -46,7 +51,10 @@ public:
         closesocket(listener);
         WSACleanup();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    // Every exchange goes to port 80: the server is reached by a name of
+    // its own that the tests' route leads to its port (testOnlyLoopback).
+    std::string host() const { return testServerHost(port); }
+    std::string url(const std::string& path) const { return "http://" + host() + path; }
     std::vector<std::string> received() {
         std::lock_guard<std::mutex> l(lock);
         return requests;
@@ -141,12 +149,25 @@ private:
     std::thread worker;
 };
 
-// The connect seam of the tests: anything but the loopback address fails
-// the test.
-inline bool testOnlyLoopback(const char* host, int port) {
-    bool loopback = std::string(host) == "127.0.0.1";
-    if (!loopback) ADD_FAILURE() << "a test connected to " << host << ":" << port;
-    return loopback;
+// The connect seam of the tests: the name "port<N>.test" leads to the
+// loopback address at port N; anything else, and any port but 80 asked
+// for, fails the test.
+inline bool testOnlyLoopback(const char* host, CStr* name, int* port) {
+    const std::string h(host), prefix("port"), suffix(".test");
+    int to = 0;
+    bool ours = *port == 80 && h.size() > prefix.size() + suffix.size() && h.compare(0, prefix.size(), prefix) == 0 &&
+                h.compare(h.size() - suffix.size(), suffix.size(), suffix) == 0;
+    for (size_t i = prefix.size(); ours && i < h.size() - suffix.size(); ++i) {
+        ours = h[i] >= '0' && h[i] <= '9' && to < 65536;
+        to = to * 10 + (h[i] - '0');
+    }
+    if (!ours || to < 1 || to > 65535) {
+        ADD_FAILURE() << "a test connected to " << host << ":" << *port;
+        return false;
+    }
+    *name = CStr("127.0.0.1");
+    *port = to;
+    return true;
 }
 
 inline std::string testHttpOk(const std::string& body) {

@@ -35,7 +35,7 @@ bool recordUpdateStart(const CStr& path) {
 class UpdateRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        setConnectCheckForTests(testOnlyLoopback);
+        setConnectRouteForTests(testOnlyLoopback);
         savedMessageBox = webMessageBox;
         webMessageBox = recordUpdateMessage;
         updateMessages.clear();
@@ -47,7 +47,7 @@ protected:
         leftoversBefore = testTempLeftovers("razidazo");
     }
     void TearDown() override {
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         setProductsServiceUrlForTests(CStr());
         webMessageBox = savedMessageBox;
         updateSeams() = CUpdateSeams();
@@ -69,7 +69,7 @@ std::string updatePackage(bool inFolder, const char* updater = "razidazo.exe") {
 
 // The products list's package address with the server's port.
 std::string updateProducts(const char* product, const char* date, int port, const std::string& signature) {
-    return testProductsXml(product, date, "http://127.0.0.1:" + std::to_string(port) + "/p.zip", signature);
+    return testProductsXml(product, date, "http://" + testServerHost(port) + "/p.zip", signature);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ TEST_F(UpdateRunServed, NoConnectionReportsBothMessages) {
         CTestHttpServer gone({}, 0);
         port = gone.port;
     }
-    setProductsServiceUrlForTests(CStr(("http://127.0.0.1:" + std::to_string(port) + "/services/1.0/products.php").c_str()));
+    setProductsServiceUrlForTests(CStr(("http://" + testServerHost(port) + "/services/1.0/products.php").c_str()));
     runUpdate(nullptr, nullptr);
     EXPECT_EQ((std::vector<std::string>{"Error: Could not download product info...", "Error: Could not check for update..."}),
               updateMessages);

@@ -17,9 +17,9 @@
 namespace {
 
 struct WebRequest : ::testing::Test {
-    void SetUp() override { setConnectCheckForTests(testOnlyLoopback); }
+    void SetUp() override { setConnectRouteForTests(testOnlyLoopback); }
     void TearDown() override {
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         setLookupDelayForTests(0);
         setProductsServiceUrlForTests(CStr());
     }
@@ -53,7 +53,7 @@ TEST_F(WebRequest, SendsTheExactRequestAndReadsProducts) {
     EXPECT_TRUE(r.execute());
     EXPECT_EQ(2, r.state.load());
     ASSERT_EQ(1u, server.received().size());
-    std::string host = "127.0.0.1:" + std::to_string(server.port);
+    std::string host = server.host();
     EXPECT_EQ("GET " + server.url("/services/1.0/products.php") + " HTTP/1.0\r\nHost: " + host +
                   "\r\nConnection: close\r\n\r\n",
               server.received()[0]);
@@ -137,6 +137,33 @@ TEST_F(WebRequest, SilentEndlessAndSlowServersAreCutOff) {
     }
 }
 
+// Every exchange goes to port 80: a URL that names another port (one a
+// products list sent in the clear may carry) reaches no server; ":80" is
+// port 80.
+TEST_F(WebRequest, AUrlNamingAnotherPortIsNeverFetched) {
+    CTestHttpServer server({{testHttpOk("x")}}, 3000);
+    const std::string target = testTempDir() + "port.zip";
+    for (const std::string& port : {":" + std::to_string(server.port), std::string(":8080"), std::string(":")}) {
+        CWebRequest r;
+        ASSERT_TRUE(r.start());
+        r.url = CStr(("http://" + server.host() + port + "/p.zip").c_str());
+        r.mode = 2;
+        r.targetFile = CStr(target.c_str());
+        EXPECT_FALSE(r.execute()) << port;
+        EXPECT_STREQ("hostname failed", r.connection->error.text()) << port;
+        EXPECT_FALSE(fileExists(r.targetFile)) << port;
+    }
+    EXPECT_TRUE(server.received().empty());
+    CWebRequest r;
+    ASSERT_TRUE(r.start());
+    r.url = CStr(("http://" + server.host() + ":80/p.zip").c_str());
+    r.mode = 2;
+    r.targetFile = CStr(target.c_str());
+    EXPECT_TRUE(r.execute());
+    EXPECT_EQ(1u, server.received().size());
+    deleteFile(r.targetFile);
+}
+
 TEST_F(WebRequest, NoServerGivesNothing) {
     int port;
     {
@@ -145,7 +172,7 @@ TEST_F(WebRequest, NoServerGivesNothing) {
     }
     CWebRequest r;
     ASSERT_TRUE(r.start());
-    r.url = CStr(("http://127.0.0.1:" + std::to_string(port) + "/x").c_str());
+    r.url = CStr(("http://" + testServerHost(port) + "/x").c_str());
     r.productId = CStr("razidazo");
     r.date = CStr("20090101");
     EXPECT_FALSE(r.execute());
@@ -201,7 +228,7 @@ TEST_F(WebRequest, ALookupThatNeverAnswersTimesOut) {
     setLookupDelayForTests(60000);
     CWebRequest r;
     ASSERT_TRUE(r.start());
-    r.url = CStr("http://127.0.0.1:1/services/1.0/products.php");
+    r.url = CStr(("http://" + testServerHost(1) + "/services/1.0/products.php").c_str());
     r.connection->connectTimeoutMs = 500;
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(r.execute());
@@ -216,12 +243,12 @@ namespace {
 // and clicks.
 struct WebWait : GuiTest {
     void SetUp() override {
-        setConnectCheckForTests(testOnlyLoopback);
+        setConnectRouteForTests(testOnlyLoopback);
         owner = keep(new CWindow(&app, nullptr, windowCaption, "Owner", 0, 0, 640, 480));
         owner->show(true);
     }
     void TearDown() override {
-        setConnectCheckForTests(nullptr);
+        setConnectRouteForTests(nullptr);
         GuiTest::TearDown();
     }
     CWindow* owner = nullptr;

@@ -1,6 +1,6 @@
 // The walk down a folder tree that tells whether it holds matching files:
-// links are not entered (two leading back up made it endless) and it ends
-// 64 folders down.
+// links are followed, each folder entered once (two links leading back up
+// would make it endless), and it ends 64 folders down.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,22 +20,26 @@ bool treeHoldsFiles(const std::string& folder, const char* filter) {
 
 }  // namespace
 
-TEST(FolderSearch, EntersNoLinkSoALoopingTreeEnds) {
+// Links are followed (a library folder kept behind a junction or in a
+// synced folder counts), and a folder already entered is not entered again.
+TEST(FolderSearch, FollowsLinksAndEntersEachFolderOnce) {
     const std::string root = testLoopingFolder("search_loop");
     const std::string tree = root + testFolderSep() + "tree";
     ASSERT_TRUE(isLinkedPath(CStr((tree + testFolderSep() + "a" + testFolderSep() + "up").c_str())));
-    // Followed, the two links back to the tree alone would make 2^64 folders.
+    // Entered each time, the two links back to the tree would make 2^64
+    // folders.
     EXPECT_FALSE(treeHoldsFiles(tree, ".WAV"));
     EXPECT_TRUE(treeHoldsFiles(tree, ".DLL"));
-    // Files only a link leads to do not count.
-    EXPECT_FALSE(treeHoldsFiles(tree + testFolderSep() + "a", ".DLL"));
-    EXPECT_TRUE(treeHoldsFiles(root + testFolderSep() + "beside", ".DLL"));
+    // Files only a link leads to count.
+    EXPECT_TRUE(treeHoldsFiles(tree + testFolderSep() + "a", ".DLL"));
+    EXPECT_TRUE(treeHoldsFiles(tree + testFolderSep() + "a" + testFolderSep() + "out", ".DLL"));
     // The listing of folders with files asks the same walk.
     CStrList folders, files;
     folders.sorted = true;
     listFolder(CStr((tree + testFolderSep()).c_str()), CStr(".DLL"), &folders, &files, true);
-    ASSERT_EQ(folders.count(), 1);
-    EXPECT_STREQ(folders.getAt(0).text(), "b");
+    ASSERT_EQ(folders.count(), 2);
+    EXPECT_STREQ(folders.getAt(0).text(), "a");
+    EXPECT_STREQ(folders.getAt(1).text(), "b");
 }
 
 TEST(FolderSearch, EndsSixtyFourFoldersDown) {

@@ -1,6 +1,6 @@
 // The search of the plug-in folder trees: junctions and symbolic links are
-// not entered (one that leads back up the tree made the search endless),
-// and it ends 64 folders down.
+// followed, each folder entered once (one that leads back up the tree would
+// make the search endless), and it ends 64 folders down.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,17 +23,18 @@ std::string searched(const std::string& folder, const char* name) {
 
 }  // namespace
 
-TEST(PluginFolders, TheSearchEntersNoLinkSoALoopingTreeEnds) {
+TEST(PluginFolders, TheSearchFollowsLinksAndEntersEachFolderOnce) {
     const std::string root = testLoopingFolder("looping_folder");
     const std::string tree = root + testFolderSep() + "tree";
-    ASSERT_TRUE(isLinkedPath(CStr((tree + testFolderSep() + "a" + testFolderSep() + "up").c_str())));
-    ASSERT_FALSE(isLinkedPath(CStr((tree + testFolderSep() + "a").c_str())));
-    // Followed, the two links back to the tree alone would make 2^64 folders.
+    const std::string a = tree + testFolderSep() + "a";
+    ASSERT_TRUE(isLinkedPath(CStr((a + testFolderSep() + "up").c_str())));
+    ASSERT_FALSE(isLinkedPath(CStr(a.c_str())));
+    // Entered each time, the two links back to the tree would make 2^64
+    // folders.
     EXPECT_EQ(searched(tree, "Missing.dll"), "");
     EXPECT_EQ(searched(tree, "found.DLL"), tree + testFolderSep() + "b" + testFolderSep() + "found.DLL");
-    // A file only a link leads to is not found through it.
-    EXPECT_EQ(searched(tree, "Beyond.dll"), "");
-    EXPECT_EQ(searched(root, "Beyond.dll"), root + testFolderSep() + "beside" + testFolderSep() + "Beyond.dll");
+    // A library behind a link is found through it.
+    EXPECT_EQ(searched(tree, "Beyond.dll"), a + testFolderSep() + "out" + testFolderSep() + "Beyond.dll");
 }
 
 TEST(PluginFolders, TheSearchEndsSixtyFourFoldersDown) {

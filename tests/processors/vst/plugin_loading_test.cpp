@@ -203,15 +203,29 @@ TEST_F(PluginLoading, ALibraryOutsideThePluginFoldersIsLoadedOnlyWhenTheUserAgre
     delete p;
 }
 
-TEST_F(PluginLoading, AStoredPathOutsideTheFoldersLoadsTheFoldersCopy) {
-    const std::string inside = install(plugins, kindSynth, "Synth.dll");
+// A stored path that exists is the library meant, even when a folder holds
+// a file of the same name: it is never swapped for that file, and the
+// stored path stays as it was when the library is not loaded.
+TEST_F(PluginLoading, AStoredPathThatExistsIsNeverSwappedForTheFoldersCopy) {
+    install(plugins, kindSynth, "Synth.dll");
     const std::string elsewhere = install(rig.folder("elsewhere") + sep(), kindSynth, "Synth.dll");
-    CVstPlugin* p = makePlugin(project.get(), elsewhere);
-    EXPECT_TRUE(p->isOpen);
-    EXPECT_EQ(p->pluginPath, CStr(inside.c_str()));
-    EXPECT_EQ(rig.loader.loads, std::vector<std::string>{inside});
-    EXPECT_TRUE(rig.outsideQuestions.empty());
-    delete p;
+    struct Case {
+        bool ask, agree, open;
+        size_t questions;
+    } cases[] = {{true, true, true, 1}, {true, false, false, 1}, {false, true, false, 0}};
+    for (const Case& c : cases) {
+        rig.loadOutside = c.agree;
+        rig.outsideQuestions.clear();
+        rig.loader.loads.clear();
+        CVstPlugin* p = makePlugin(project.get(), elsewhere, true, c.ask);
+        EXPECT_EQ(p->isOpen, c.open) << c.ask << c.agree;
+        EXPECT_EQ(rig.outsideQuestions.size(), c.questions) << c.ask << c.agree;
+        EXPECT_EQ(p->pluginPath, CStr(elsewhere.c_str())) << c.ask << c.agree;
+        EXPECT_EQ(rig.loader.loads, c.open ? std::vector<std::string>{elsewhere} : std::vector<std::string>())
+            << c.ask << c.agree;
+        delete p;
+    }
+    EXPECT_EQ(rig.setupQuestions, 0);
 }
 
 TEST_F(PluginLoading, APathThatClimbsOutOfAFolderIsNotInside) {
@@ -244,9 +258,9 @@ TEST_F(PluginLoading, APreviewNeverLoadsALibrary) {
     delete p;
 }
 
-// A payload's "filename" opens the library as its reader's policy allows,
-// asking at most once; a copy of a plug-in that stayed closed (the user
-// said no) stays closed without asking again.
+// A payload's "filename" opens the library as its reader's policy allows;
+// a copy opens it again through its own load, which asks, also when the
+// plug-in it copies stayed closed.
 TEST_F(PluginLoading, APayloadOpensItsLibraryAsTheReadersPolicyAllows) {
     const std::string inside = install(plugins, kindEffect, "Fx.dll");
     const std::string elsewhere = install(rig.folder("downloads") + sep(), kindEffect, "Fx.dll");
@@ -257,8 +271,9 @@ TEST_F(PluginLoading, APayloadOpensItsLibraryAsTheReadersPolicyAllows) {
         size_t questions;
     } cases[] = {{kPluginsNever, inside, false, 0},
                  {kPluginsInFolders, inside, true, 0},
-                 {kPluginsInFolders, elsewhere, true, 0},  // the folders' copy
-                 {kPluginsAsk, elsewhere, true, 0}};
+                 {kPluginsInFolders, elsewhere, false, 0},  // never the folders' copy
+                 {kPluginsAsk, inside, true, 0},
+                 {kPluginsAsk, elsewhere, false, 1}};  // asked; the user says no
     for (const Case& c : cases) {
         CMemStream payload;
         {
@@ -274,39 +289,34 @@ TEST_F(PluginLoading, APayloadOpensItsLibraryAsTheReadersPolicyAllows) {
         p->load(&payload, payload.getSize());
         EXPECT_EQ(p->isOpen, c.open) << c.policy << " " << c.path;
         EXPECT_EQ(rig.outsideQuestions.size(), c.questions) << c.policy << " " << c.path;
+        EXPECT_EQ(p->pluginPath, CStr(c.path.c_str())) << c.policy << " " << c.path;
         if (!c.open) { EXPECT_TRUE(rig.loader.loads.empty()) << c.policy; }
-        CComp* copy = p->copy();
-        EXPECT_EQ(static_cast<CVstPlugin*>(copy)->isOpen, c.open) << c.policy << " " << c.path;
+        CVstPlugin* copy = static_cast<CVstPlugin*>(p->copy());
+        // The copy asks about a library outside the folders, once more.
+        EXPECT_EQ(copy->isOpen, c.path == inside) << c.policy << " " << c.path;
+        EXPECT_EQ(rig.outsideQuestions.size(), c.questions + (c.path == elsewhere ? 1 : 0)) << c.policy;
+        EXPECT_EQ(copy->pluginPath, CStr(c.path.c_str()));
         delete copy;
         delete p;
     }
-    // Only outside the folders: asked once; the copy of the refused plug-in
-    // is not asked about again.
+    // A library that was missing and has come back: the copy finds it.
     deleteFile(CStr(inside.c_str()));
     CMemStream payload;
     {
         CVstPlugin stored(project.get());
-        stored.pluginPath = CStr(elsewhere.c_str());
+        stored.pluginPath = CStr(inside.c_str());
         stored.saveState(&payload);
     }
-    rig.outsideQuestions.clear();
-    rig.loader.loads.clear();
-    for (CPluginPolicy policy : {kPluginsNever, kPluginsInFolders, kPluginsAsk}) {
-        CVstPlugin* p = new CVstPlugin(project.get());
-        p->loadPolicy = policy;
-        payload.seek(0, 0);
-        p->load(&payload, payload.getSize());
-        EXPECT_FALSE(p->isOpen);
-        EXPECT_EQ(rig.outsideQuestions.size(), policy == kPluginsAsk ? 1u : 0u) << policy;
-        CComp* copy = p->copy();
-        EXPECT_FALSE(static_cast<CVstPlugin*>(copy)->isOpen);
-        EXPECT_EQ(static_cast<CVstPlugin*>(copy)->pluginPath, CStr(elsewhere.c_str()));
-        EXPECT_EQ(rig.outsideQuestions.size(), policy == kPluginsAsk ? 1u : 0u) << policy;
-        delete copy;
-        delete p;
-    }
-    EXPECT_EQ(rig.setupQuestions, 0);
-    EXPECT_TRUE(rig.loader.loads.empty());
+    CVstPlugin* p = new CVstPlugin(project.get());
+    payload.seek(0, 0);
+    p->load(&payload, payload.getSize());
+    EXPECT_FALSE(p->isOpen);
+    EXPECT_EQ(rig.setupQuestions, 1);
+    install(plugins, kindEffect, "Fx.dll");
+    CVstPlugin* copy = static_cast<CVstPlugin*>(p->copy());
+    EXPECT_TRUE(copy->isOpen);
+    delete copy;
+    delete p;
 }
 
 TEST_F(PluginLoading, ALibraryThatDoesNotOpenIsReportedAndReleased) {

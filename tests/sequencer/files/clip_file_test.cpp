@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/cable.h"
+#include <cstdio>
+
 #include "engine/project.h"
+#include "engine/settings_file.h"
+#include "framework/base/file_stream.h"
+#include "processors/vst/vst_host_ui.h"
+#include "processors/vst/vst_plugin.h"
 #include "instruments/synth.h"
 #include "sequencer/files/clip_file.h"
 #include "sequencer/model/event_list.h"
@@ -316,4 +322,55 @@ TEST(ClipFile, APreviewNeverLoadsAPluginButStillPlacesThePart) {
     ASSERT_EQ(song.seq->trackCount(), tracks + 1);
     // A plug-in's new track is not selected.
     EXPECT_EQ(song.seq->trackAt(tracks)->flags & 0x401, 0x400);
+}
+
+namespace {
+
+int clipPluginQuestions = 0;
+
+}  // namespace
+
+// A clip dropped on the song opens its plug-ins without a question: a
+// library that is missing leaves the plug-in closed.
+TEST(ClipFile, AClipsPluginsLoadWithoutAsking) {
+    const std::string ini = testTempDir() + "clip_plugins.ini";
+    std::remove(ini.c_str());
+    setSettingsFilePath(CStr(ini.c_str()));
+    clipPluginQuestions = 0;
+    CVstHostUi ui;
+    ui.askLoadOutside = [](CVstPlugin*, const CStr&) {
+        ++clipPluginQuestions;
+        return false;
+    };
+    ui.askFolderSetup = [](CVstPlugin*) {
+        ++clipPluginQuestions;
+        return false;
+    };
+    ui.message = [](const CStr&, const CStr&) {};
+    setVstHostUi(ui);
+    OutSong song;
+    CMidiPart part;
+    part.length = 960;
+    CMemStream m;
+    song.seq->writePart(&m, &part, 1, -1, nullptr);
+    const std::string lib = testTempDir() + "gone" + testPathSep() + "synth.dll";
+    CStr path(lib.c_str());
+    m.writeBlockHeader(CStr("device"), 5 + path.length());
+    m.writeByte(2);
+    m.writeString(path);
+    rawBlock(&m, "data", ints({0x43636e4b}));
+    const std::string clip = testTempDir() + "plugin.qvc";
+    {
+        CFileStream f(CStr(clip.c_str()), 1);
+        f.write(m.buffer, m.getSize());
+    }
+    const int tracks = song.seq->trackCount();
+    CPart* got = readTrackContent(song.seq, nullptr, CStr(clip.c_str()), nullptr, 0);
+    EXPECT_NE(got, nullptr);
+    EXPECT_EQ(clipPluginQuestions, 0);
+    EXPECT_EQ(song.seq->trackCount(), tracks + 1);
+    setVstHostUi(CVstHostUi());
+    setSettingsFilePath(CStr());
+    std::remove(clip.c_str());
+    std::remove(ini.c_str());
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "browser_folder_tree.h"
+#include "looping_folder.h"
 #include "framework/base/list.h"
 #include "setup/browser/browser_node.h"
 #include "setup/browser/browser_search.h"
@@ -156,4 +157,24 @@ TEST_F(BrowserSearch, CancelledSearchesDeliverNothingAndTheOwnerJoinsThem) {
         searches.start(CStr("wav"), brsFolders(disk));
     }
     EXPECT_EQ(brsTree(&root), "");
+}
+
+// A folder behind a junction or link is searched too; a folder already
+// searched (a link back up the tree) is not searched again.
+TEST(BrowserSearchLinks, FollowsLinksAndSearchesEachFolderOnce) {
+    const std::string root = testLoopingFolder("browser_search_loop");
+    const std::string tree = root + testFolderSep() + "tree";
+    const std::string sep = testFolderSep();
+    CSearchWalk walk;
+    std::vector<CSearchMatch> found;
+    EXPECT_TRUE(searchFolderTree(CStr(tree.c_str()), CStr(".DLL"), CStr("BEYOND"), 15, walk, &found));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(std::string(found[0].path.text()), tree + sep + "a" + sep + "out" + sep + "Beyond.dll");
+    found.clear();
+    EXPECT_TRUE(searchFolderTree(CStr(tree.c_str()), CStr(".DLL"), CStr("D"), 15, walk, &found));
+    EXPECT_EQ(found.size(), 2u);  // Found.dll and Beyond.dll, once each
+    // A folder and a link to it beside it: searched once, whichever comes first.
+    found.clear();
+    EXPECT_TRUE(searchFolderTree(CStr((root + sep + "twice").c_str()), CStr(".DLL"), CStr("TWICE"), 15, walk, &found));
+    EXPECT_EQ(found.size(), 1u);
 }

@@ -32,9 +32,10 @@ TEST(ShortcutRules, TypingFThenFiveStoresTheLetterThenF5) {
     EXPECT_EQ(k.key, 0);
 }
 
-// The field reports when the focus leaves it, changed or not: the key it
-// shows is no change, in whichever case the command holds its letter.
-TEST(ShortcutRules, TheNameOfTheKeyTheCommandHasWritesNothing) {
+// The field reports when the focus leaves it, changed or not, and the line
+// is written each time. The name of the key the command has keeps the key
+// as it is held (a letter in either case, the character "*").
+TEST(ShortcutRules, TheNameOfTheKeyTheCommandHasKeepsItAndWritesItsLine) {
     CSetupSettings settings;
     CKeyCommand save(CStr("save"), CStr("Save"), 's', 32, -3);
     CKeyCommand pad(CStr("mul"), CStr("Pad"), '*', 0, 0);
@@ -42,27 +43,28 @@ TEST(ShortcutRules, TheNameOfTheKeyTheCommandHasWritesNothing) {
     EXPECT_FALSE(takeShortcutKeyText(&pad, CStr("*")));
     EXPECT_EQ(save.key, 's');
     EXPECT_EQ(pad.key, '*');
-    EXPECT_EQ(settings.section("shortcuts"), "");
+    EXPECT_EQ(settings.read("shortcuts", "save"), "32,115");
+    EXPECT_EQ(settings.read("shortcuts", "mul"), "0,42");
 }
 
-// Leaving the field with a text that names no key keeps the key the
-// command had before the typing began; a name of a key is taken.
-TEST(ShortcutRules, AnEditEndingOnNoKeyNameGivesBackTheKeyItBeganWith) {
+// Typed letter by letter, the text left in the field is the key: one that
+// names no key leaves the command without a key, which is how a key is
+// taken away; an emptied field changes nothing.
+TEST(ShortcutRules, TheTextLeftInTheFieldIsTheKeyAndNoKeyNameRemovesIt) {
     CSetupSettings settings;
     CKeyCommand k(CStr("render"), CStr("Export Project"), -19, 0, 0);
     struct Case {
         const char* typed;  // letter by letter
-        bool refused;
         int key;
         const char* line;  // "<none>" when nothing is written
     };
     const Case cases[] = {
-        {"ZZZ", true, -19, "0,-19"},  // Z was stored on the way
-        {"PAGE", true, -19, "0,-19"},
-        {"", true, -19, "<none>"},  // emptied: nothing to take
-        {"PAGEUP", false, -12, "0,-12"},
-        {"F5", false, -19, "0,-19"},
-        {"X", false, 'X', "0,88"},
+        {"ZZZ", 0, "0,0"},
+        {"PAGE", 0, "0,0"},
+        {"", -19, "<none>"},
+        {"PAGEUP", -12, "0,-12"},
+        {"F5", -19, "0,-19"},
+        {"X", 'X', "0,88"},
     };
     for (const Case& c : cases) {
         k.key = -19;
@@ -72,16 +74,10 @@ TEST(ShortcutRules, AnEditEndingOnNoKeyNameGivesBackTheKeyItBeganWith) {
             text = text + CStr(*p);
             takeShortcutKeyText(&k, text);
         }
-        EXPECT_EQ(endShortcutKeyEdit(&k, text, -19), c.refused) << c.typed;
+        takeShortcutKeyText(&k, text);  // the focus leaves
         EXPECT_EQ(k.key, c.key) << c.typed;
         EXPECT_EQ(settings.read("shortcuts", "render"), c.line) << c.typed;
     }
-    // A command without a key keeps none.
-    k.key = 0;
-    settings.write("");
-    EXPECT_TRUE(endShortcutKeyEdit(&k, CStr("QQ"), 0));
-    EXPECT_EQ(k.key, 0);
-    EXPECT_EQ(settings.section("shortcuts"), "");
 }
 
 TEST(ShortcutRules, APressedFunctionOrPageKeyGivesItsNameAndEditingKeysNone) {

@@ -60,37 +60,48 @@ TEST(ModularMenus, TheAddMenuShowsPluginsOnlyWithAPluginFolder) {
     EXPECT_EQ(modularAddMenu(p.root, false)[1].text, CStr("Redo Add Group"));
 }
 
-TEST(ModularMenus, DeviceChannelsCarryTheirDeviceChannelNumbers) {
+// The engine hands the device's enabled channels over in order: a
+// channel's number in a component is its position among them.
+TEST(ModularMenus, DeviceChannelsAreTaggedByTheirPositionAmongTheEnabledOnes) {
     ModularProject p;
     RecordingHost host;
     // Outputs 0, 1 and 3 exist (2 is not enabled on the device).
     CModularDeviceInfo device;
     device.outputs = {{0, CStr("Out 1")}, {1, CStr("Out 2")}, {3, CStr("Out 4")}};
     device.inputs = {{0, CStr("In 1")}, {5, CStr("In 6")}};
-    p.audioOut->channelEnabled[3] = 0;
+    for (int32_t& e : p.audioOut->channelEnabled) e = 0;
     p.audioOut->channelEnabled[0] = 1;
     const std::vector<CModularMenuEntry> m = modularComponentMenu(p.root, p.audioOut, device, &host);
     const CModularMenuEntry* out = modSub(m, "Output");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->entries.size(), 3u);
-    EXPECT_EQ(out->entries[0].tag, 0);
-    EXPECT_EQ(out->entries[1].tag, 1);
-    EXPECT_EQ(out->entries[2].tag, 3);
+    EXPECT_EQ(out->entries[2].text, CStr("Out 4"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(out->entries[i].tag, i);
     EXPECT_TRUE(out->entries[0].ticked);
+    EXPECT_FALSE(out->entries[2].ticked);
     EXPECT_TRUE(out->entries[2].radio);
     ASSERT_TRUE(runModularMenuEntry(p.root, &host, out->entries[2], makePoint(0, 0)));
-    EXPECT_EQ(p.audioOut->channelEnabled[3], 1);
-    EXPECT_EQ(p.audioOut->channelEnabled[2], 0);
-    EXPECT_EQ(p.root->undoName(), p.audioOut->getName() + CStr(" device"));
-    p.root->undo();
+    EXPECT_EQ(p.audioOut->channelEnabled[2], 1);
     EXPECT_EQ(p.audioOut->channelEnabled[3], 0);
+    EXPECT_EQ(p.root->undoName(), p.audioOut->getName() + CStr(" device"));
+    // Ticked by the position too.
+    const std::vector<CModularMenuEntry> againMenu = modularComponentMenu(p.root, p.audioOut, device, &host);
+    const CModularMenuEntry* again = modSub(againMenu, "Output");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->entries[2].ticked);
+    p.root->undo();
+    EXPECT_EQ(p.audioOut->channelEnabled[2], 0);
     // An Audio In's "Input" the same; without channels "Empty".
     CAudioIn* in = p.add<CAudioIn>(40, 200);
+    in->channelEnabled[1] = 1;
     const std::vector<CModularMenuEntry> inMenu = modularComponentMenu(p.root, in, device, &host);
     const CModularMenuEntry* input = modSub(inMenu, "Input");
     ASSERT_NE(input, nullptr);
     ASSERT_EQ(input->entries.size(), 2u);
-    EXPECT_EQ(input->entries[1].tag, 5);
+    EXPECT_EQ(input->entries[1].text, CStr("In 6"));
+    EXPECT_EQ(input->entries[1].tag, 1);
+    EXPECT_TRUE(input->entries[1].ticked);
+    EXPECT_FALSE(input->entries[0].ticked);
     const std::vector<CModularMenuEntry> emptyMenu = modularComponentMenu(p.root, in, CModularDeviceInfo(), &host);
     const CModularMenuEntry* empty = modSub(emptyMenu, "Input");
     ASSERT_EQ(empty->entries.size(), 1u);

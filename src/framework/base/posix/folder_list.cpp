@@ -15,8 +15,9 @@ bool walkFolder(const CStr& folder, CFolderVisitor visit, void* context) {
     while (dirent* e = readdir(d)) {
         // Names starting with a dot are the hidden ones here (and "." "..").
         if (e->d_name[0] == '.') continue;
+        // No file id: what readdir gives need not be what stat gives.
         CFolderEntry entry = {e->d_name, static_cast<int>(strlen(e->d_name)), e->d_type == DT_DIR,
-                              e->d_type == DT_LNK};
+                              e->d_type == DT_LNK, 0};
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             // A link counts as what it leads to, as stat sees it.
             const CStr path = folder + CStr(e->d_name);

@@ -50,6 +50,16 @@ bool CLockedFile::moveTo(const CStr& target) {
     return std::rename(now, target.text()) == 0;
 }
 
+CStr CLockedFile::finalPath() const {
+    if (!handle) return CStr();
+    char link[64], now[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fdOf(handle));
+    ssize_t n = readlink(link, now, sizeof now - 1);
+    if (n <= 0) return CStr();
+    now[n] = 0;
+    return CStr(now);
+}
+
 bool CLockedFile::identity(CFileIdentity* id) const {
     struct stat st;
     if (!handle || fstat(fdOf(handle), &st) != 0) return false;

@@ -35,7 +35,8 @@ UINT fileNameCodePage() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
 
 // Hands one entry to the visitor unless it is hidden, "." or "..". False
 // when the visitor wants no more.
-bool visitEntry(const wchar_t* wide, int wideLength, DWORD attributes, CFolderVisitor visit, void* context) {
+bool visitEntry(const wchar_t* wide, int wideLength, DWORD attributes, uint64_t fileId, CFolderVisitor visit,
+                void* context) {
     if (attributes & FILE_ATTRIBUTE_HIDDEN) return true;
     if (wide[0] == L'.' && (wideLength == 1 || (wideLength == 2 && wide[1] == L'.'))) return true;
     // A name of 255 characters fits in three bytes a character.
@@ -44,15 +45,16 @@ bool visitEntry(const wchar_t* wide, int wideLength, DWORD attributes, CFolderVi
     if (n <= 0) return true;
     name[n] = 0;
     const CFolderEntry entry = {name, n, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+                                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, fileId};
     return visit(context, entry);
 }
 
 enum WalkResult { kWalkDone, kWalkFailed, kWalkUnsupported };
 
-// The directory read in batches of full entries: no short names are made
-// and nothing is converted twice, the fastest documented way found
-// (Windows Vista and later).
+// The directory read in batches of full entries with their file ids (the
+// walks that follow links tell folders apart by them): nothing is
+// converted twice, the fastest documented way found (Windows Vista and
+// later).
 WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context) {
     HANDLE h = CreateFileA(folder.isEmpty() ? "." : folder.text(), FILE_LIST_DIRECTORY,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -67,7 +69,7 @@ WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context)
     unsigned char raw[kBatchBytes + 8];
     void* const batch = raw + ((8 - reinterpret_cast<uintptr_t>(raw) % 8) % 8);
     WalkResult result = kWalkDone;
-    FILE_INFO_BY_HANDLE_CLASS infoClass = FileFullDirectoryRestartInfo;
+    FILE_INFO_BY_HANDLE_CLASS infoClass = FileIdBothDirectoryRestartInfo;
     bool first = true;
     while (result == kWalkDone) {
         if (!GetFileInformationByHandleEx(h, infoClass, batch, kBatchBytes)) {
@@ -77,12 +79,12 @@ WalkResult walkByHandle(const CStr& folder, CFolderVisitor visit, void* context)
             break;
         }
         first = false;
-        infoClass = FileFullDirectoryInfo;
+        infoClass = FileIdBothDirectoryInfo;
         const char* at = reinterpret_cast<const char*>(batch);
         for (;;) {
-            const FILE_FULL_DIR_INFO* e = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+            const FILE_ID_BOTH_DIR_INFO* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             if (!visitEntry(e->FileName, static_cast<int>(e->FileNameLength / sizeof(wchar_t)), e->FileAttributes,
-                            visit, context)) {
+                            static_cast<uint64_t>(e->FileId.QuadPart), visit, context)) {
                 CloseHandle(h);
                 return kWalkDone;
             }
@@ -107,7 +109,7 @@ bool walkByFind(const CStr& folder, CFolderVisitor visit, void* context) {
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER) h = FindFirstFileW(pattern, &fd);
     if (h == INVALID_HANDLE_VALUE) return false;
     do {
-        if (!visitEntry(fd.cFileName, static_cast<int>(wcslen(fd.cFileName)), fd.dwFileAttributes, visit, context))
+        if (!visitEntry(fd.cFileName, static_cast<int>(wcslen(fd.cFileName)), fd.dwFileAttributes, 0, visit, context))
             break;
     } while (FindNextFileW(h, &fd));
     FindClose(h);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +73,36 @@ bool CLockedFile::moveTo(const CStr& target) {
 }
 
 bool CLockedFile::identity(CFileIdentity* id) const { return handle && identityOfHandle(handleOf(handle), id); }
+
+CStr CLockedFile::finalPath() const {
+    if (!handle) return CStr();
+    // By its drive or share; a volume mounted in a folder only has its
+    // volume name ("\\?\Volume{...}\...").
+    std::wstring path;
+    for (DWORD volumeName : {DWORD(VOLUME_NAME_DOS), DWORD(VOLUME_NAME_GUID)}) {
+        DWORD n = GetFinalPathNameByHandleW(handleOf(handle), nullptr, 0, FILE_NAME_NORMALIZED | volumeName);
+        if (n == 0) continue;
+        std::vector<wchar_t> wide(n + 1, L'\0');
+        n = GetFinalPathNameByHandleW(handleOf(handle), wide.data(), DWORD(wide.size()),
+                                      FILE_NAME_NORMALIZED | volumeName);
+        if (n == 0 || n >= wide.size()) continue;
+        path.assign(wide.data(), n);
+        break;
+    }
+    if (path.empty()) return CStr();
+    // "\\?\C:\..." and "\\?\UNC\host\share\..." in their plain forms.
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        path = L"\\\\" + path.substr(8);
+    else if (path.compare(0, 4, L"\\\\?\\") == 0 && path.size() > 6 && path[5] == L':')
+        path = path.substr(4);
+    // Only a name the ANSI file functions give back whole.
+    BOOL lost = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, nullptr, 0, nullptr, &lost);
+    if (bytes <= 0 || lost) return CStr();
+    std::vector<char> text(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, text.data(), bytes, nullptr, &lost);
+    return lost ? CStr() : CStr(text.data());
+}
 
 int CLockedFile::read(void* dst, int n) {
     if (!handle || n <= 0) return 0;

@@ -101,7 +101,8 @@ public:
     // A key pressed in the key field: Escape gives the edit up; a function
     // or page key puts its name there.
     bool onShortcutFieldKey(CControl* field, int* key, int modifiers);
-    // The edit of the key field ends: a text that names no key is refused.
+    // The edit of the key field ends: the text left there is the key (a
+    // text that names no key, none), and its line is written.
     void finishShortcutEdit();
     void onModifier(CListItem* row);
 
@@ -144,7 +145,7 @@ public:
     // The command the key field and the modifier list refer to.
     CKeyCommand* shortcutCommand = nullptr;
     // Its key when the current edit of the key field began, or the key
-    // last pressed there.
+    // last pressed there (what Escape gives back).
     int32_t shortcutKeyBefore = 0;
 
     bool audioChanged = false;

@@ -99,13 +99,8 @@ void CSetupDialog::onShortcutKey(CControl*) {
 
 void CSetupDialog::finishShortcutEdit() {
     if (!shortcutCommand || !keyField) return;
-    if (endShortcutKeyEdit(shortcutCommand, keyField->text, shortcutKeyBefore)) {
-        keyField->text = keyCodeToName(shortcutCommand->key);
-        keyField->undoText = keyField->text;
-        keyField->caret = keyField->text.length() - 1;
-        keyField->selection = 0;
-        keyField->repaint();
-    }
+    // Left with a name of no key, the command has none.
+    takeShortcutKeyText(shortcutCommand, keyField->text);
     shortcutKeyBefore = shortcutCommand->key;
 }
 

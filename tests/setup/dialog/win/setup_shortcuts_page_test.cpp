@@ -1,6 +1,6 @@
 // The Shortcuts page driven by real messages: the action tree's groups, a
 // key typed by name or pressed and the modifier ticks, working at once; a
-// name of no key refused.
+// name of no key takes the key away.
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "../../win/setup_fixture.h"
@@ -117,16 +117,16 @@ TEST_F(SetupShortcutsPage, ATypedKeyWorksAtOnceAndIsKeptForTheNextStart) {
     EXPECT_EQ(listRows(d->modifierList), (std::vector<std::string>{"[ ] Shift", "[ ] Ctrl", "[ ] Alt"}));
 }
 
-// The field reports when the focus leaves it, changed or not; a command's
-// key in either case is no change.
-TEST_F(SetupShortcutsPage, LeavingTheFieldUnchangedWritesNothing) {
+// The field reports when the focus leaves it, changed or not: the command
+// keeps its key, and its line is written.
+TEST_F(SetupShortcutsPage, LeavingTheFieldUnchangedWritesTheCommandsLine) {
     CSetupDialog* d = open(6);
     selectNode(commandNode("File", "Save"));
     click(d->keyField);
     sendKeyDown(d, VK_TAB);
     selectNode(commandNode("Sequencer", "Mute"));
     EXPECT_EQ(command("save")->key, 's');
-    EXPECT_EQ(settings->section("shortcuts"), "");
+    EXPECT_EQ(settings->section("shortcuts"), "save=32,115|");
 }
 
 TEST_F(SetupShortcutsPage, AStrangeSettingsLineShowsInRange) {
@@ -142,9 +142,9 @@ TEST_F(SetupShortcutsPage, AStrangeSettingsLineShowsInRange) {
     EXPECT_EQ(settings->read("shortcuts", "undo"), "48,-4711");
 }
 
-// A name of no key ("ZZZ") is refused when the typing ends, however it
-// ends: the command keeps the key it had, the field shows it again.
-TEST_F(SetupShortcutsPage, ATextNamingNoKeyIsRefusedAndTheOldKeyKept) {
+// A name of no key ("ZZZ") left in the field, however the typing ends,
+// leaves the command without a key: that is how a key is taken away.
+TEST_F(SetupShortcutsPage, ATextNamingNoKeyTakesTheKeyAway) {
     CSetupDialog* d = open(6);
     auto typeZzz = [&] {
         click(d->keyField);
@@ -155,32 +155,37 @@ TEST_F(SetupShortcutsPage, ATextNamingNoKeyIsRefusedAndTheOldKeyKept) {
     selectNode(commandNode("File", "Save"));
     typeZzz();
     sendKeyDown(d, VK_TAB);  // leaves the field
-    EXPECT_EQ(command("save")->key, 's');
-    EXPECT_STREQ(d->keyField->text.text(), "S");
-    EXPECT_EQ(settings->read("shortcuts", "save"), "32,115");
-    EXPECT_EQ(findKeyCommand(&project->keyCommands, 'S', 32, -3), command("save"));
+    EXPECT_EQ(command("save")->key, 0);
+    EXPECT_EQ(settings->read("shortcuts", "save"), "32,0");
+    EXPECT_EQ(findKeyCommand(&project->keyCommands, 'S', 32, -3), nullptr);
+    // Chosen again, it shows no key.
+    selectNode(commandNode("Sequencer", "Mute"));
+    selectNode(commandNode("File", "Save"));
+    EXPECT_STREQ(d->keyField->text.text(), "");
 
     // Left by a click on another command, then by a change of page.
-    typeZzz();
     selectNode(commandNode("Transporter", "Play"));
-    EXPECT_EQ(command("save")->key, 's');
-    EXPECT_STREQ(d->keyField->text.text(), "ENTER");
+    typeZzz();
+    selectNode(commandNode("Sequencer", "Mute"));
+    EXPECT_EQ(command("play")->key, 0);
+    EXPECT_EQ(settings->read("shortcuts", "play"), "0,0");
+    EXPECT_STREQ(d->keyField->text.text(), "M");
     typeZzz();
     clickTab(2);
-    EXPECT_EQ(command("play")->key, -9);
-    EXPECT_EQ(settings->read("shortcuts", "play"), "0,-9");
+    EXPECT_EQ(command("mute")->key, 0);
+    EXPECT_EQ(settings->read("shortcuts", "mute"), "0,0");
 
     // Escape gives the typing up.
     clickTab(6);
-    selectNode(commandNode("Sequencer", "Mute"));
+    selectNode(commandNode("Edit", "Undo"));
     click(d->keyField);
     sendKeyDown(d, 'K');
-    EXPECT_EQ(command("mute")->key, 'K');
+    EXPECT_EQ(command("undo")->key, 'K');
     sendKeyDown(d, VK_ESCAPE);
     EXPECT_TRUE(d->visible);
-    EXPECT_EQ(command("mute")->key, 'm');
-    EXPECT_STREQ(d->keyField->text.text(), "M");
-    EXPECT_EQ(settings->read("shortcuts", "mute"), "0,109");
+    EXPECT_EQ(command("undo")->key, 'z');
+    EXPECT_STREQ(d->keyField->text.text(), "Z");
+    EXPECT_EQ(settings->read("shortcuts", "undo"), "32,122");
 }
 
 // A function or page key pressed in the field is that key, as if its name
@@ -197,13 +202,13 @@ TEST_F(SetupShortcutsPage, AFunctionKeyPressedInTheFieldSetsThatKey) {
     sendKeyDown(d, VK_NEXT);  // the whole text is chosen: replaced
     EXPECT_STREQ(d->keyField->text.text(), "PAGEDOWN");
     EXPECT_EQ(command("render")->key, -13);
+    EXPECT_EQ(findKeyCommand(&project->keyCommands, -13, 0, 0), command("render"));
     sendKeyDown(d, VK_HOME);
     sendKeyDown(d, VK_DELETE);
     EXPECT_STREQ(d->keyField->text.text(), "AGEDOWN");
-    sendKeyDown(d, VK_TAB);
-    EXPECT_EQ(command("render")->key, -13);
-    EXPECT_STREQ(d->keyField->text.text(), "PAGEDOWN");
-    EXPECT_EQ(findKeyCommand(&project->keyCommands, -13, 0, 0), command("render"));
+    sendKeyDown(d, VK_TAB);  // left with a name of no key: none
+    EXPECT_EQ(command("render")->key, 0);
+    EXPECT_EQ(settings->read("shortcuts", "render"), "0,0");
     // Escape after a pressed key and some typing goes back to that key.
     click(d->keyField);
     sendKeyDown(d, VK_F7);
