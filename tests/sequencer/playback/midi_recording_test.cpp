@@ -168,6 +168,39 @@ TEST_F(Recording, TwoNoteOnsOfOnePitchCloseInOrderAndAStrayNoteOffIsDropped) {
     EXPECT_EQ(notesIn(p), (std::vector<Note>{{100, on(60, 10), 200}, {200, on(60, 20), 250}}));
 }
 
+// A recorded note scrolls the track's in-track note view into sight only
+// while that view is open; a closed one keeps its scroll.
+TEST_F(Recording, ARecordedNoteScrollsTheNoteViewOnlyWhileItIsOpen) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    track->noteRowHeight = 8;
+    track->noteViewHeight = 200;
+    struct Case {
+        bool open;
+        int note;
+        int32_t scroll, expect;
+    } cases[] = {
+        {true, 100, 600, 216},   // row 27 above the view: its top
+        {true, 20, 0, 685},      // row 107 below: (row + 1) x 8 - 200 + 21
+        {true, 60, 500, 500},    // row 67 inside: no scroll
+        {false, 100, 600, 600},  // closed: left alone
+        {false, 20, 0, 0},
+    };
+    startAt(0);
+    int32_t tick = 0;
+    for (const Case& c : cases) {
+        if (c.open) track->flags |= kTrackRowsOpen;
+        else track->flags &= ~kTrackRowsOpen;
+        track->noteViewScroll = c.scroll;
+        played(track, tick, on(c.note, 90));
+        played(track, tick + 100, off(c.note, 0));
+        tick += 200;
+        song.root->idle();
+        EXPECT_EQ(track->noteViewScroll, c.expect) << c.open << " " << c.note;
+    }
+    finish();
+}
+
 TEST_F(Recording, AutoQuantizeMovesNotesToTheGridAndEntriesBeforeThePartClampToItsStart) {
     track = addSelected(kTrackInstrument);
     song.program()->loopOn = 0;
