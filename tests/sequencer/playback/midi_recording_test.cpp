@@ -117,6 +117,31 @@ TEST_F(Recording, WithTheLoopOffThePartStartsOnTheQuarterBeforeAndGrowsByQuarter
 
 // A pass that begins past the loop's end plays on (the loop is not
 // active): its part starts at the pass, not over the loop.
+// The record button from a stop moves the song back to its beat first:
+// the pass records into the part under that beat, not under the place the
+// song stood.
+TEST_F(Recording, TheRecordButtonArmsWithThePartUnderTheBeatThePassStartsOn) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    CMidiPart* before = song.midiPart(track, 0, 1000);
+    CMidiPart* under = song.midiPart(track, 1000, 1000);
+    song.root->firstSequencer = song.seq;
+    song.seq->setPosition(1500);
+    song.root->toggleRecord();
+    EXPECT_EQ(static_cast<double>(song.program()->position), 960.0);
+    EXPECT_EQ(track->recordingPart, before);
+    EXPECT_TRUE(before->flags & kPartSelected);
+    EXPECT_FALSE(under->flags & kPartSelected);
+    song.block();
+    played(track, 970, on(60, 90));
+    played(track, 990, off(60, 0));
+    song.root->idle();
+    finish();
+    song.root->stop();
+    EXPECT_EQ(notesIn(before), (std::vector<Note>{{970, on(60, 90), 20}}));
+    EXPECT_TRUE(notesIn(under).empty());
+}
+
 TEST_F(Recording, APassPastTheLoopsEndStartsItsPartThere) {
     track = addSelected(kTrackInstrument);
     CProgram* prog = song.program();
