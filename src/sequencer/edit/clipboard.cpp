@@ -256,7 +256,8 @@ void cutParts(CSequencer* seq) {
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {
     if (!seq || !seq->project || seq->clipboard.count == 0) return false;
     const std::vector<CLane*> lanes = shownLanes(seq);
-    const int32_t tick = snapToGrid(seq->grid->snapStep(), std::max(0, mouseTick), true);
+    // The grid step whether snapping is on or not.
+    const int32_t tick = snapToGrid(seq->grid->stepTicks(), std::max(0, mouseTick), true);
     int b = 0;
     for (size_t i = 0; lane && i < lanes.size(); ++i)
         if (lanes[i] == lane) b = static_cast<int>(i);

@@ -615,6 +615,22 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     EXPECT_EQ(part->firstEvent()->next->delta, 4800);
     EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent()->next)->sample, first);
     EXPECT_EQ(song.root->audioFiles.count, files);
+
+    // With snapping off a drop still goes to the nearest grid step: 100
+    // pixels, tick 1500, the quarter at 1920.
+    song.root->undo();
+    ASSERT_EQ(part->firstEvent()->next, nullptr);
+    editor->editState->grid->snapOn = 0;
+    app.beginDrag(editor->laneArea);
+    CDropItem* again = new CDropItem;
+    again->kind = kDragPoolEntry;
+    again->object = first;
+    again->name = CStr("base.wav");
+    app.dragItems()->add(again);
+    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
+    app.endDrag();
+    ASSERT_NE(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(part->firstEvent()->next->delta, 1920);
 }
 
 // The program's registration of the song window (arrangement/win/
