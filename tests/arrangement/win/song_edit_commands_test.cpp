@@ -378,6 +378,34 @@ TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedLanesWithTheirCurveAndThe
     EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
 }
 
+// Ctrl+X, the "cut" key: with a part selected the part goes to the
+// clipboard and out of the song; with none the clipboard is emptied and the
+// selected tracks go, as "delete" takes them.
+TEST_F(SongEditTest, CutWithoutPartsTakesTheSelectedTracksAsDeleteDoes) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CTrack* gone = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("cut"), CStr("Cut"), 'x', 32, -2));
+    open();
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'X');
+    holdKeys({});
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_EQ(song.seq->clipboard.count, 1);
+    EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
+    gone->flags |= kTrackSelected;
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'X');
+    holdKeys({});
+    EXPECT_EQ(song.seq->clipboard.count, 0);
+    EXPECT_EQ(song.seq->tracks.indexOf(gone), -1);
+    EXPECT_GE(song.seq->tracks.indexOf(t), 0);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    song.root->undo();
+    EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
+}
+
 // Backspace deletes the selection of the single selected part: its
 // selected notes, then (none selected) the part.
 TEST_F(SongEditTest, BackspaceDeletesTheSelectionOfTheSelectedPart) {
