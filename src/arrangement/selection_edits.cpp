@@ -318,5 +318,7 @@ int moveRowSelection(CSequencer* seq, const CTrackRows& rows, int direction, boo
         if (rows.rows[static_cast<size_t>(target)].lane != rows.rows[static_cast<size_t>(source)].lane) clearParts();
     }
     rows.rows[static_cast<size_t>(target)].item->flags |= 1;
+    // A single part still selected shows its events selected.
+    if (CPart* single = seq->singleSelectedPart()) seq->selectParts(single, true, false, nullptr);
     return target;
 }

@@ -351,6 +351,25 @@ TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
     saveScreenshot(view, "song_edit_rows_selected");
 }
 
+// A row moved to with a single part selected selects that part's events.
+TEST_F(SongEditTest, MovingTheRowSelectionSelectsTheSinglePartsEvents) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(a, 0, 3840);
+    song.note(p, 0, 60, 100, 240);
+    song.note(p, 960, 62, 100, 240);
+    a->flags |= kTrackSelected | kTrackRowsOpen;  // a single part is one of an open track
+    p->flags = kPartSelected;
+    open();
+    holdKeys({VK_SHIFT});
+    sendKeyDown(view, VK_DOWN);
+    holdKeys({});
+    pumpPending();
+    EXPECT_TRUE(b->flags & kTrackSelected);
+    EXPECT_TRUE(p->flags & kPartSelected);
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) EXPECT_TRUE(e->flags & kEventSelected);
+}
+
 TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedLanesWithTheirCurveAndTheTracksInOneStep) {
     CTrack* t = song.addTrack(kTrackInstrument);
     CTrack* gone = song.addTrack(kTrackInstrument);
