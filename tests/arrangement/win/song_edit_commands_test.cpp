@@ -397,6 +397,32 @@ TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedLanesWithTheirCurveAndThe
     EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
 }
 
+// Ctrl+C and Ctrl+V reach the song window that has the focus: the copy
+// lands on the lane and the grid step under the pointer.
+TEST_F(SongEditTest, CtrlCAndCtrlVPasteThePartAtThePointer) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
+    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+    open();
+    song.seq->grid->setIndex(5);  // quarters
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'C');
+    holdKeys({});
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    // Over the track's row, 250 pixels in: tick 3750, the quarter at 3840.
+    const CRect g = view->grid->getRectInWindow();
+    ASSERT_GT(view->grid->width, 250);
+    sendMouse(view, WM_MOUSEMOVE, g.left + 250, g.top + 10, 0);
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'V');
+    holdKeys({});
+    EXPECT_STREQ(song.root->undoName().text(), "Paste");
+    ASSERT_EQ(song.lane(t)->parts.count, 2);
+    EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(1))->start, 3840);
+}
+
 // Ctrl+X, the "cut" key: with a part selected the part goes to the
 // clipboard and out of the song; with none the clipboard is emptied and the
 // selected tracks go, as "delete" takes them.

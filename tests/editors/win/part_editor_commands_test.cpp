@@ -1097,6 +1097,30 @@ TEST_F(PartEditorCommandsTest, ObjectBarFollowsTheSelectionUnlessItsControlHolds
     EXPECT_EQ(editor->objectBar->children->count, 0);
 }
 
+// Ctrl+C, Ctrl+V and Ctrl+X reach the part editor that has the focus and
+// act there: a paste lands at the grid step under the pointer (one away
+// from its source, so it shows), the cut takes the selected note.
+TEST_F(PartEditorCommandsTest, CtrlCVXCopyPasteAndCutTheSelectedNotes) {
+    song.note(midi, 0, 60, 100, 100, true);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);  // 15 ticks a pixel
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);  // 240 ticks
+    pressCommand("copy");
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    // 64 pixels in: tick 960.
+    move(inLanes(64, keyY(60)), 0);
+    pressCommand("paste");
+    EXPECT_EQ(lastStep(), CStr("Paste"));
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0, 960}));
+    // The pasted note is the selected one: the cut takes it alone.
+    pressCommand("cut");
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0}));
+    move(inLanes(128, keyY(60)), 0);
+    pressCommand("paste");
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0, 1920}));
+}
+
 // Between an undo that took the edited part out and the idle that lets go
 // of it, no command may act on the part: its own step would drop the redo
 // tail that holds the part and then apply to freed memory.
