@@ -9,6 +9,7 @@
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "sequencer/edit/clipboard.h"
 #include "sequencer/edit/track_duplicate.h"
 #include "sequencer/files/song_pieces.h"
 #include "sequencer/model/controller_kind.h"
@@ -25,21 +26,7 @@
 
 namespace {
 
-constexpr int32_t kDeleteFlags = changeSeqParts | changeSeqSelection | 0x400000;
 constexpr int32_t kRepeatFlags = changeSeqParts | changeSeqRedraw;
-
-bool anySelected(CEventNode* e) {
-    for (; e; e = e->next)
-        if (e->flags & kEventSelected) return true;
-    return false;
-}
-
-bool hasSelectedEvents(CPart* part) {
-    if (anySelected(part->firstEvent())) return true;
-    for (int32_t l = 0; l < kAutomationLists; ++l)
-        if (anySelected(part->firstLaneEvent(l))) return true;
-    return false;
-}
 
 struct LanePart {
     CLane* lane;
@@ -58,38 +45,12 @@ int64_t partEnd(CSequencer* seq, CPart* p) { return static_cast<int64_t>(p->star
 
 }  // namespace
 
-void deleteSelectedEvents(CSequencer* seq, CUndoAction* step, CPart* part) {
-    if (!seq || !step || !part) return;
-    CPart* root = part->rootPart();
-    CPart* copy = root->clone(false);
-    copy->deleteSelectedEvents();
-    recordEventSwap(step, root, copy)->changeKind = 6;
-}
-
-bool deleteSelection(CSequencer* seq, CPart* part) {
-    if (!seq || !seq->project) return false;
-    int32_t from = 0, to = 0;
-    if (part && seq->editRangeInPart(part, &from, &to)) {
-        seq->applyAudioFunction(1);
-        return true;
-    }
-    if (part && hasSelectedEvents(part)) {
-        CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, kDeleteFlags);
-        deleteSelectedEvents(seq, step, part);
-        seq->project->commitUndoStep(step, false);
-        return true;
-    }
-    const std::vector<LanePart> parts = selectedParts(seq);
-    CUndoAction* step = seq->project->beginUndoStep(CStr("Delete"), seq, kDeleteFlags);
-    for (const LanePart& lp : parts) step->recordRemove(lp.part, &lp.lane->parts)->changeKind = 6;
-    // Empty, it only raises its change bits; the caller then deletes the
-    // selected lanes and tracks in a step of their own.
-    seq->project->commitUndoStep(step, false);
-    return !parts.empty();
-}
-
 void deleteCommand(CSequencer* seq) {
     if (seq && !deleteSelection(seq, seq->singleSelectedPart())) deleteSelectedTracks(seq);
+}
+
+void cutCommand(CSequencer* seq) {
+    if (seq && !cutParts(seq)) deleteSelectedTracks(seq);
 }
 
 void selectNotesWithKey(CPart* part, int32_t key) {
@@ -348,5 +309,7 @@ int moveRowSelection(CSequencer* seq, const CTrackRows& rows, int direction, boo
         if (rows.rows[static_cast<size_t>(target)].lane != rows.rows[static_cast<size_t>(source)].lane) clearParts();
     }
     rows.rows[static_cast<size_t>(target)].item->flags |= 1;
+    // A single part still selected shows its events selected.
+    if (CPart* single = seq->singleSelectedPart()) seq->selectParts(single, true, false, nullptr);
     return target;
 }

@@ -6,26 +6,21 @@
 
 #include <cstdint>
 
+#include "sequencer/edit/selection_delete.h"
+
 struct CEventNode;
 class CPart;
 class CSequencer;
 class CTrackRows;
 class CUndoAction;
 
-// Records into the step the removal of the part's selected events (an
-// alias: of its source's), main list and the 64 automation lists.
-void deleteSelectedEvents(CSequencer* sequencer, CUndoAction* step, CPart* part);
-
-// "Delete": over an audio range of the part it cuts the range; else the
-// part's selected events; else every selected part of the current lanes.
-// False when nothing was removed (the caller then deletes the selected
-// controller lanes and tracks).
-bool deleteSelection(CSequencer* sequencer, CPart* part);
-
 // The "delete" command: deleteSelection with the single selected part, else
 // the selected controller lanes with their automation and the selected
 // tracks, in one step (deleteSelectedTracks).
 void deleteCommand(CSequencer* sequencer);
+// The "cut" command: the selection copied, then deleted as "delete" does,
+// the selected lanes and tracks too when no part or event was selected.
+void cutCommand(CSequencer* sequencer);
 
 // Selects exactly the note-ons of the key in a MIDI part.
 void selectNotesWithKey(CPart* part, int32_t key);

@@ -16,9 +16,10 @@ CLatencyDelay::~CLatencyDelay() {
 namespace {
 
 int32_t ringSamples(int32_t samples) {
-    // The ring holds at most its size less one block of history.
+    // Each sample is written before the one at its own index is read, so a
+    // ring of N serves any delay up to N - 1, whatever the block length.
     if (samples < 0) return 0;
-    return samples > kDelayRingSize / 2 ? kDelayRingSize / 2 : samples;
+    return samples > kDelayRingSize - 1 ? kDelayRingSize - 1 : samples;
 }
 
 }  // namespace

@@ -74,6 +74,14 @@ void CProject::toggleRecord() {
         // never the files the record thread is still writing.
         if (recordStep || recordPassOpen) endRecordingPass();
         recordPassOpen = true;
+        // From a stop the pass starts on the beat: the song goes there
+        // before the tracks arm, which take the parts under where it starts.
+        if (!playing && firstSequencer) {
+            CEngineLock lock(engine);
+            int32_t t = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
+            setPosition(static_cast<double>((t / kTicksPerQuarter) * kTicksPerQuarter));
+            if (metronome) metronome->setPosition(t);
+        }
         CListNode* n = nullptr;
         while (CComp* c = static_cast<CComp*>(children.next(n))) c->startRecording(kRecordArm);
     }
@@ -86,11 +94,6 @@ void CProject::toggleRecord() {
     if (recording) {
         raiseChange(changeTransport);
         return;
-    }
-    if (firstSequencer) {
-        int32_t t = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
-        setPosition(static_cast<double>((t / kTicksPerQuarter) * kTicksPerQuarter));
-        if (metronome) metronome->setPosition(t);
     }
     if (metronome) metronome->prepareCountIn();
     if (metronome && metronome->enabled && (metronome->countIn > 0 || metronome->waitForNote)) {

@@ -8,7 +8,7 @@ namespace {
 
 // Where the impulse of a source arrives at the device output when its cable
 // into the Audio Out delays by `delay` samples (block 256).
-int arrival(int delay, int at) {
+int arrival(int delay, int at, int blocks = 8) {
     CProject* p = newProject(true, 256);
     CImpulseSource* s = addChild(p, new CImpulseSource(p, at));
     CAudioCable* cable = connect(s, audioOut(p));
@@ -16,7 +16,7 @@ int arrival(int delay, int at) {
     DeviceRun run;
     {
         CurrentProject cur(p);
-        for (int b = 0; b < 8; ++b) run.block(256);
+        for (int b = 0; b < blocks; ++b) run.block(256);
     }
     delete p;
     int found = -1, hits = 0;
@@ -37,6 +37,18 @@ TEST(CableDelay, ImpulseArrivesDelaySamplesLaterAcrossBlocks) {
         int delay, at;
     } cases[] = {{0, 10}, {100, 10}, {100, 200}, {256, 10}, {256, 255}, {700, 3}, {700, 250}};
     for (const Case& c : cases) EXPECT_EQ(arrival(c.delay, c.at), c.at + c.delay) << "delay " << c.delay << " at " << c.at;
+}
+
+// The 32768-sample ring serves every delay below its size: paths whose
+// latencies differ by more than half of it still line up.
+TEST(CableDelay, DelaysUpTo32767SamplesArriveOnTime) {
+    struct Case {
+        int delay, at;
+    } cases[] = {{16384, 10}, {16385, 0}, {20000, 100}, {32767, 0}, {32767, 255}};
+    for (const Case& c : cases)
+        EXPECT_EQ(arrival(c.delay, c.at, 130), c.at + c.delay) << "delay " << c.delay << " at " << c.at;
+    // Beyond the ring the longest delay it holds is used.
+    EXPECT_EQ(arrival(40000, 5, 130), 5 + 32767);
 }
 
 TEST(CableDelay, DelayChangeClearsTheRingsAndPeaksFollowTheSum) {

@@ -58,7 +58,7 @@ void onAddTrack(CSongView* v) { runAddTrackDialog(v); }
 void onEditExternal(CSongView* v) { editInExternalEditor(v->sequencer, v); }
 void onGlue(CSongView* v) { v->sequencer->glue(); }
 void onUnghost(CSongView* v) { v->sequencer->unghost(); }
-void onCut(CSongView* v) { cutParts(v->sequencer); }
+void onCut(CSongView* v) { cutCommand(v->sequencer); }
 void onCopy(CSongView* v) { copyParts(v->sequencer); }
 void onSaveClip(CSongView* v) { exportClip(v->sequencer); }
 void onSaveTrackPreset(CSongView* v) { saveSelectedTrackPreset(v->sequencer); }

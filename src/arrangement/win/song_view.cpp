@@ -175,6 +175,10 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     addChild(selectorSplitter);
     hScroll = new CScrollBar(this);
     hScroll->vertical = false;
+    // The range grows with the position: the song extent ends with the
+    // last part, and the empty song to its right, the song position
+    // followed in playback and a drag held past the grid's edge go on.
+    hScroll->autoExtend = true;
     hScroll->setRange(400, 400);
     hScroll->setPosition(viewScrollFromOptions(seq->options, kOptScroll));
     hScroll->onChange = new CDelegate(this, &CSongView::onHScroll);

@@ -288,7 +288,8 @@ void CPartEditor::dropOnLanes(CControl*, int x, int, int modifiers) {
         }
         clips.push_back(item);
     }
-    if (!clips.empty()) dropOnPart(seq, part, clips, tick, editState->grid->snapStep());
+    // Clips go to the nearest grid step whether snapping is on or not.
+    if (!clips.empty()) dropOnPart(seq, part, clips, tick, editState->grid->stepTicks());
     if (!rest.empty() && laneDrop) laneDrop(this, lane, tick, rest, modifiers);
     comp->raiseChange(changeSeqParts);
     laneArea->repaint();

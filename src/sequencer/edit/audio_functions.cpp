@@ -52,10 +52,10 @@ std::vector<CLanePart> selectedClips(CSequencer* seq) {
     return r;
 }
 
-// A slice of the part: a copy starting at start whose clip plays the
-// frames [first, last], without fades.
+// A slice of the part: a copy without its automation lists starting at
+// start, whose clip plays the frames [first, last], without fades.
 CPart* sliceOf(CPart* part, int32_t start, int64_t first, int64_t last) {
-    CPart* c = part->rootPart()->clone(false);
+    CPart* c = part->rootPart()->clone(true);
     c->aliasSource = nullptr;
     c->start = start;
     c->offset = 0;

@@ -167,11 +167,11 @@ CStr dropStepName(const std::vector<CStr>& names) {
     return s;
 }
 
-bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick, int32_t snapStep) {
+bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick, int32_t gridStep) {
     if (!seq || !seq->project || !part || part->type != kPartAudio) return false;
     CProject* root = seq->project;
     CLane* lane = seq->findLaneOfPart(part);
-    const int32_t at = snapToGrid(snapStep > 0 ? snapStep : 1, std::max(0, tick), true);
+    const int32_t at = snapToGrid(gridStep > 0 ? gridStep : 1, std::max(0, tick), true);
     CUndoAction* step = root->beginUndoStep(CStr("Drop"), seq, 0x90);
     std::vector<CStr> names, unread;
     bool opened = false;

@@ -24,9 +24,9 @@ struct CAudioDrop {
     CAudioFile* file = nullptr;
 };
 // The part editor's drop on its audio part at a song tick, snapped here to
-// the nearest multiple of snapStep (the part editor's own grid): each audio
+// the nearest multiple of gridStep (the part editor's own grid step): each audio
 // file one after the other at that tick, in one "Drop" step named after
 // the files. False when nothing was dropped.
-bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick, int32_t snapStep);
+bool dropOnPart(CSequencer* seq, CPart* part, const std::vector<CAudioDrop>& items, int32_t tick, int32_t gridStep);
 // The name of a drop's step: "Drop " and the file names, comma-separated.
 CStr dropStepName(const std::vector<CStr>& names);

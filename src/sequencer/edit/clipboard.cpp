@@ -12,6 +12,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "part_copy.h"
+#include "selection_delete.h"
 #include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
@@ -77,45 +78,6 @@ CPart* copyOfSelectedEvents(CSequencer* seq, CPart* part) {
 
 bool isMultiClip(CPart* p) { return p->type == kPartAudio && static_cast<CAudioPart*>(p)->multiclip != 0; }
 bool isSingleClip(CPart* p) { return p->type == kPartAudio && static_cast<CAudioPart*>(p)->multiclip == 0; }
-
-bool anySelected(CEventNode* e) {
-    for (; e; e = e->next)
-        if (e->flags & kEventSelected) return true;
-    return false;
-}
-
-// The song view's delete after a cut's copy: a range marked in the single
-// selected part's clip goes through the audio function "Delete"; else that
-// part's selected events (main and automation lists); else every selected
-// part. Each is one "Delete" step.
-void deleteCopied(CSequencer* seq) {
-    CProject* root = seq->project;
-    CPart* single = seq->singleSelectedPart();
-    int32_t from = 0, to = 0;
-    if (single && seq->editRangeInPart(single, &from, &to)) {
-        seq->applyAudioFunction(1);
-        return;
-    }
-    const int32_t flags = changeSeqParts | changeSeqSelection | 0x400000;
-    bool events = single && anySelected(single->firstEvent());
-    for (int32_t l = 0; single && !events && l < kAutomationLists; ++l) events = anySelected(single->firstLaneEvent(l));
-    if (events) {
-        CUndoAction* step = root->beginUndoStep(CStr("Delete"), seq, flags);
-        CPart* copy = editableCopy(single);
-        copy->deleteSelectedEvents();
-        recordEventSwap(step, single->rootPart(), copy)->changeKind = 6;
-        root->commitUndoStep(step, false);
-        return;
-    }
-    CUndoAction* step = nullptr;
-    for (CLane* l : shownLanes(seq))
-        for (CPart* p : listItems<CPart>(l->parts)) {
-            if (!(p->flags & kPartSelected)) continue;
-            if (!step) step = root->beginUndoStep(CStr("Delete"), seq, flags);
-            step->recordRemove(p, &l->parts)->changeKind = 6;
-        }
-    if (step) root->commitUndoStep(step, false);
-}
 
 // Whether a step that undo took back holds the item out of the song: the
 // commit of the step being built drops it.
@@ -247,16 +209,17 @@ void copyParts(CSequencer* seq) {
     for (CPart* p : listItems<CPart>(seq->clipboard)) p->start -= earliest;
 }
 
-void cutParts(CSequencer* seq) {
-    if (!seq || !seq->project) return;
+bool cutParts(CSequencer* seq) {
+    if (!seq || !seq->project) return false;
     copyParts(seq);
-    deleteCopied(seq);
+    return deleteSelection(seq, seq->singleSelectedPart());
 }
 
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {
     if (!seq || !seq->project || seq->clipboard.count == 0) return false;
     const std::vector<CLane*> lanes = shownLanes(seq);
-    const int32_t tick = snapToGrid(seq->grid->snapStep(), std::max(0, mouseTick), true);
+    // The grid step whether snapping is on or not.
+    const int32_t tick = snapToGrid(seq->grid->stepTicks(), std::max(0, mouseTick), true);
     int b = 0;
     for (size_t i = 0; lane && i < lanes.size(); ++i)
         if (lanes[i] == lane) b = static_cast<int>(i);

@@ -14,9 +14,11 @@ int32_t& clipboardLaneOffset(CPart* part);
 
 // The song view's "copy" and "cut": the single selected part (or its
 // selected events), else every selected part with its lane offset; starts
-// relative to the earliest. Cut then deletes what was copied.
+// relative to the earliest. Cut then runs the song view's delete on the
+// single selected part or on all (deleteSelection); false when that found
+// nothing to remove (the view then deletes the selected lanes and tracks).
 void copyParts(CSequencer* seq);
-void cutParts(CSequencer* seq);
+bool cutParts(CSequencer* seq);
 // The song view's "paste" at the mouse: lane under it (null: the first),
 // its tick (snapped here), the part under it and whether the lane's track
 // shows its in-track editor. False when nothing was pasted.

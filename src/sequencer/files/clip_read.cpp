@@ -201,7 +201,7 @@ void CClipReader::handle(const CStr& name, int start, int end) {
     } else if (name == "device") {
         readDevice(end);
     } else if (name == "data") {
-        if (device) readInstrumentData(s, start, end, device, false);
+        if (device) readInstrumentData(s, start, end, device);
     }
     (void)v;
 }

@@ -52,10 +52,10 @@ void readInsertBlock(CStream* s, int end, CChannel* channel, CPluginPolicy plugi
 // type, or a plug-in that does not load.
 CComp* addInstrumentFor(CSequencer* sequencer, CTrack* track, int kind, const CStr& pluginPath, CUndoAction* step,
                         CPluginPolicy plugins);
-// An instrument's "data" payload (start..end): a synthesizer's programs
-// (the last one read becomes current; replacePrograms: they replace the
-// synthesizer's own), a plug-in's FXP program image.
-void readInstrumentData(CStream* s, int start, int end, CComp* device, bool replacePrograms);
+// An instrument's "data" payload (start..end): a synthesizer's programs,
+// which replace the ones it holds (the last one read becomes current); a
+// plug-in's FXP program image.
+void readInstrumentData(CStream* s, int start, int end, CComp* device);
 void writeInstrumentData(CStream* s, CComp* device);
 // An instrument's "device" block (kind 3 synthesizer, kind 2 plug-in with
 // its path); false, and nothing written, for another component.

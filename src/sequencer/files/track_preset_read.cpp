@@ -148,7 +148,7 @@ void CPresetReader::handle(const CStr& name, int start, int end) {
     } else if (name == "device") {
         readDevice(end);
     } else if (name == "data") {
-        if (device && device != track) readInstrumentData(s, start, end, device, true);
+        if (device && device != track) readInstrumentData(s, start, end, device);
     } else if (name == "prog") {
         if (device && device != track && hasBytes(s, end, 4)) {
             v = s->readInt();
@@ -183,8 +183,12 @@ CComp* addInstrumentFor(CSequencer* seq, CTrack* track, int kind, const CStr& pl
     CComp* c = nullptr;
     if (kind == 3) {
         if (!takeReadBudget(componentBuildCost(compSynth))) return nullptr;
-        c = new CSynth(project);
-        c->createPorts();
+        // Pins, not the factory programs: the file's "data" brings what it
+        // plays. Until then (a file without it) one plain program plays.
+        CSynth* synth = new CSynth(project);
+        synth->createPins();
+        synth->addProgram(synth->createDefaultProgram());
+        c = synth;
     } else if (kind == 2) {
         if (!takeReadBudget(componentBuildCost(compPlugin))) return nullptr;
         CVstPlugin* p = newPlugin(project, pluginPath, plugins);
@@ -216,17 +220,15 @@ CComp* addInstrumentFor(CSequencer* seq, CTrack* track, int kind, const CStr& pl
     return c;
 }
 
-void readInstrumentData(CStream* s, int start, int end, CComp* device, bool replacePrograms) {
+void readInstrumentData(CStream* s, int start, int end, CComp* device) {
     CMemStream m;
     if (!device || !copyPayload(s, start, end, &m)) return;
     if (device->type == compSynth) {
         CSynth* synth = static_cast<CSynth*>(device);
-        // A preset's stored program index counts its own programs: the new
-        // synthesizer's factory programs would shift it.
-        if (replacePrograms) {
-            clearProgramList(synth);
-            synth->currentProgramIndex = 0;
-        }
+        // The file's programs replace the plain one the new synthesizer
+        // holds (a preset's stored program index counts its own programs).
+        clearProgramList(synth);
+        synth->currentProgramIndex = 0;
         if (synth->readProgram(&m) > 0) synth->setProgram(synth->programs.count - 1);
         if (synth->programs.count == 0) synth->addProgram(synth->createDefaultProgram());
     } else if (device->type == compPlugin) {

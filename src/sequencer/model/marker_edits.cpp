@@ -4,6 +4,7 @@
 
 #include "engine/list_items.h"
 #include "engine/project.h"
+#include "engine/routing.h"
 #include "engine/undo.h"
 #include "folders.h"
 #include "lane.h"
@@ -87,7 +88,9 @@ void deleteAllMarkers(CSequencer* seq, CProgram* program) {
 }
 
 void renameMarker(CSequencer* seq, CMarkerPart* marker, const CStr& name) {
-    if (!seq || !marker) return;
+    // As for tracks and parts: a name of nothing but blanks leaves the
+    // marker's box and its patterns' cells without a label.
+    if (!seq || !marker || !usableCompName(name)) return;
     marker->setName(name);
     seq->raiseChange(kMarkerDeleteFlags);
 }

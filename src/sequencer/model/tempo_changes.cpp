@@ -184,9 +184,17 @@ void CChangeDrag::move(int32_t mouseTick) {
         const int64_t clamped = wanted < 0 ? 0 : wanted > INT32_MAX ? INT32_MAX : wanted;
         at = snapToGrid(kTicksPerQuarter, static_cast<int32_t>(clamped), true);
     }
-    // Strictly between the neighbours, never before 0: the list keeps its
-    // order and no two changes share a tick.
-    if (at < 0 || (previous && at <= previous->start) || (next && at >= next->start)) return;
+    if (at < 0) return;
+    if (timeSig) {
+        // Strictly between the neighbours: the meter before it decides its
+        // beat, and no two changes share a tick.
+        if ((previous && at <= previous->start) || (next && at >= next->start)) return;
+    } else {
+        // A tempo change passes its neighbours (the list is put in order
+        // again as it moves) but never lands on one.
+        for (CPart* p : listItems<CPart>(*listPtr))
+            if (p != change && p->start == at) return;
+    }
     // Stored at once: the grid, the tempo map and playback follow the drag.
     if (at != currentStart) place(static_cast<int32_t>(at));
 }

@@ -190,7 +190,7 @@ void CSequencer::renderToTrack() {
         return;
     }
     step->recordInsert(file, &root->audioFiles, -1);
-    CLane* lane = linkTrack(kTrackAudio, step, -1);
+    CLane* lane = addTrack(kTrackAudio, currentProgram(), step, -1);
     if (lane) {
         CAudioPart* part = new CAudioPart;
         part->flags |= kPartSelected;

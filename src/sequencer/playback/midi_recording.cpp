@@ -237,7 +237,7 @@ void CTrack::recordMessage(CProgram* program, int32_t o, uint32_t message) {
 }
 
 void CTrack::scrollToNote(int32_t note) {
-    if (noteViewScroll < 0 || noteRowHeight <= 0) return;  // the in-track note view is closed
+    if (!(flags & kTrackRowsOpen) || noteRowHeight <= 0) return;  // the in-track note view is closed
     const int32_t row = 127 - note;
     const int32_t top = row * noteRowHeight;
     if (top < noteViewScroll)

@@ -323,9 +323,9 @@ TEST_F(SongMenuTest, APartThatAsksToBeShownIsScrolledToByTheIdle) {
     EXPECT_FALSE(distant->flags & kPartScrollIntoView);
     idle();
     const int32_t w = view->gridWidth();
-    // Centred, as far as the scroll range (to the song's end at 6464
-    // pixels) lets it.
-    EXPECT_EQ(view->hScroll->position, std::min(6400 - w + w / 2, 6464 - w));
+    // Centred: the scroll range grows past the song's end (6464 pixels)
+    // when it must.
+    EXPECT_EQ(view->hScroll->position, 6400 - w + w / 2);
     EXPECT_EQ(view->editState->scroll.x, view->hScroll->position);
     saveScreenshot(view, "song_commands_scrolled_to_part");
 }

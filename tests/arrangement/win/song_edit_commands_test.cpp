@@ -422,6 +422,25 @@ TEST_F(SongEditTest, UpAndDownMoveTheTrackSelection) {
     saveScreenshot(view, "song_edit_rows_selected");
 }
 
+// A row moved to with a single part selected selects that part's events.
+TEST_F(SongEditTest, MovingTheRowSelectionSelectsTheSinglePartsEvents) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(a, 0, 3840);
+    song.note(p, 0, 60, 100, 240);
+    song.note(p, 960, 62, 100, 240);
+    a->flags |= kTrackSelected | kTrackRowsOpen;  // a single part is one of an open track
+    p->flags = kPartSelected;
+    open();
+    holdKeys({VK_SHIFT});
+    sendKeyDown(view, VK_DOWN);
+    holdKeys({});
+    pumpPending();
+    EXPECT_TRUE(b->flags & kTrackSelected);
+    EXPECT_TRUE(p->flags & kPartSelected);
+    for (CEventNode* e = p->firstEvent(); e; e = e->next) EXPECT_TRUE(e->flags & kEventSelected);
+}
+
 TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedLanesWithTheirCurveAndTheTracksInOneStep) {
     CTrack* t = song.addTrack(kTrackInstrument);
     CTrack* gone = song.addTrack(kTrackInstrument);
@@ -446,6 +465,60 @@ TEST_F(SongEditTest, DeleteWithoutPartsTakesTheSelectedLanesWithTheirCurveAndThe
     song.root->undo();
     EXPECT_EQ(t->controllerLanes.count, 1);
     ASSERT_NE(p->firstLaneEvent(0), nullptr);
+    EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
+}
+
+// Ctrl+C and Ctrl+V reach the song window that has the focus: the copy
+// lands on the lane and the grid step under the pointer.
+TEST_F(SongEditTest, CtrlCAndCtrlVPasteThePartAtThePointer) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
+    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+    open();
+    song.seq->grid->setIndex(5);  // quarters
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'C');
+    holdKeys({});
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    // Over the track's row, 250 pixels in: tick 3750, the quarter at 3840.
+    const CRect g = view->grid->getRectInWindow();
+    ASSERT_GT(view->grid->width, 250);
+    sendMouse(view, WM_MOUSEMOVE, g.left + 250, g.top + 10, 0);
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'V');
+    holdKeys({});
+    EXPECT_STREQ(song.root->undoName().text(), "Paste");
+    ASSERT_EQ(song.lane(t)->parts.count, 2);
+    EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(1))->start, 3840);
+}
+
+// Ctrl+X, the "cut" key: with a part selected the part goes to the
+// clipboard and out of the song; with none the clipboard is emptied and the
+// selected tracks go, as "delete" takes them.
+TEST_F(SongEditTest, CutWithoutPartsTakesTheSelectedTracksAsDeleteDoes) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CTrack* gone = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("cut"), CStr("Cut"), 'x', 32, -2));
+    open();
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'X');
+    holdKeys({});
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_EQ(song.seq->clipboard.count, 1);
+    EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
+    gone->flags |= kTrackSelected;
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'X');
+    holdKeys({});
+    EXPECT_EQ(song.seq->clipboard.count, 0);
+    EXPECT_EQ(song.seq->tracks.indexOf(gone), -1);
+    EXPECT_GE(song.seq->tracks.indexOf(t), 0);
+    EXPECT_STREQ(song.root->undoName().text(), "Delete");
+    song.root->undo();
     EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
 }
 

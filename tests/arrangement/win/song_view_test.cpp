@@ -11,6 +11,7 @@
 #include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/tick_scale.h"
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_object_bar.h"
@@ -226,18 +227,51 @@ TEST_F(SongViewTest, StepRecordingKeepsTheStepInViewAndSelectsTheNotesUnderIt) {
     EXPECT_FALSE(under->flags & kEventSelected);
 }
 
-TEST_F(SongViewTest, TheScrollRangeEndsWithTheLastPart) {
+// The range set from the song ends with the last part (the scroll bar
+// keeps 64 pixels of it when the song fits the grid); a position past it
+// grows the range.
+TEST_F(SongViewTest, TheScrollRangeEndsWithTheLastPartAndGrowsWithThePosition) {
     CTrack* t = song.addTrack(kTrackInstrument);
     song.part<CMidiPart>(t, 0, 7680);
     open();
     // 512 pixels at 64 to a quarter: the song fits the grid.
     ASSERT_GT(view->grid->width, 512);
-    EXPECT_EQ(view->hScroll->maximum, 0);
+    EXPECT_EQ(view->hScroll->maximum, 64);
     song.part<CMidiPart>(t, 26880, 3840);  // ends at 2048 pixels
     view->resize();
+    EXPECT_EQ(view->hScroll->baseMaximum, 2048 - view->grid->width);
     EXPECT_EQ(view->hScroll->maximum, 2048 - view->grid->width);
     view->hScroll->setPosition(5000);
-    EXPECT_EQ(view->hScroll->position, 2048 - view->grid->width);
+    EXPECT_EQ(view->hScroll->position, 5000);
+    EXPECT_EQ(view->hScroll->maximum, 5000);
+    // A layout keeps the position.
+    view->resize();
+    EXPECT_EQ(view->hScroll->position, 5000);
+}
+
+// A new song (no parts) still scrolls to the right, where parts are yet
+// to be drawn, and the view follows a song position right of the window:
+// the scroll range grows with the position past the song's end.
+TEST_F(SongViewTest, AnEmptySongScrollsRightAndFollowsThePlayPosition) {
+    song.addTrack(kTrackInstrument);
+    open();
+    idle();
+    CScrollBar* bar = view->hScroll;
+    ASSERT_GT(bar->maximum, bar->minimum);  // a thumb to move
+    const CRect r = bar->getRectInWindow();
+    for (int i = 0; i < 40; ++i) clickAt(view, r.right - 4, (r.top + r.bottom) / 2);
+    EXPECT_GT(bar->position, 64);
+    EXPECT_EQ(view->editState->scroll.x, bar->position);
+    saveScreenshot(view, "song_view_empty_scrolled");
+    bar->setPosition(0);
+    view->onHScroll(bar);
+    // 96000 ticks are 6400 pixels at 64 to a quarter.
+    song.seq->setPosition(96000);
+    song.seq->raiseChange(changeSeqPositionStopped);
+    idle();
+    EXPECT_EQ(bar->position, followScrollX(0, view->gridWidth(), 96000.0, 64.0f));
+    EXPECT_GT(bar->position, 6000);
+    EXPECT_EQ(view->editState->scroll.x, bar->position);
 }
 
 TEST_F(SongViewTest, FlattenWhileTheSongPlaysSaysSoInABoxTitledFlatten) {

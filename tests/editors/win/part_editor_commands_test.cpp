@@ -667,6 +667,22 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     EXPECT_EQ(part->firstEvent()->next->delta, 4800);
     EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent()->next)->sample, first);
     EXPECT_EQ(song.root->audioFiles.count, files);
+
+    // With snapping off a drop still goes to the nearest grid step: 100
+    // pixels, tick 1500, the quarter at 1920.
+    song.root->undo();
+    ASSERT_EQ(part->firstEvent()->next, nullptr);
+    editor->editState->grid->snapOn = 0;
+    app.beginDrag(editor->laneArea);
+    CDropItem* again = new CDropItem;
+    again->kind = kDragPoolEntry;
+    again->object = first;
+    again->name = CStr("base.wav");
+    app.dragItems()->add(again);
+    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
+    app.endDrag();
+    ASSERT_NE(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(part->firstEvent()->next->delta, 1920);
 }
 
 // The program's registration of the song window (arrangement/win/
@@ -1181,6 +1197,30 @@ TEST_F(PartEditorCommandsTest, ObjectBarShowsANewSelectionWhileOneOfItsFieldsHas
     EXPECT_EQ(editor->focused, boxes()[1]);
     EXPECT_EQ(velocities(), (std::vector<int>{100, 90}));
     EXPECT_EQ(stepCount(), steps);
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+X reach the part editor that has the focus and
+// act there: a paste lands at the grid step under the pointer (one away
+// from its source, so it shows), the cut takes the selected note.
+TEST_F(PartEditorCommandsTest, CtrlCVXCopyPasteAndCutTheSelectedNotes) {
+    song.note(midi, 0, 60, 100, 100, true);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);  // 15 ticks a pixel
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);  // 240 ticks
+    pressCommand("copy");
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    // 64 pixels in: tick 960.
+    move(inLanes(64, keyY(60)), 0);
+    pressCommand("paste");
+    EXPECT_EQ(lastStep(), CStr("Paste"));
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0, 960}));
+    // The pasted note is the selected one: the cut takes it alone.
+    pressCommand("cut");
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0}));
+    move(inLanes(128, keyY(60)), 0);
+    pressCommand("paste");
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{0, 1920}));
 }
 
 // Between an undo that took the edited part out and the idle that lets go

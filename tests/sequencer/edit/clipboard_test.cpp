@@ -77,6 +77,27 @@ TEST(Clipboard, PartsKeepTheirLaneDistanceAndTheEarliestLandsOnTheTick) {
     EXPECT_FALSE(pasteAtMouse(song.seq, a, 0));
 }
 
+// A paste at the mouse goes to the nearest grid step whether snapping is
+// on or off.
+TEST(Clipboard, APasteAtTheMouseSnapsToTheGridStepAlsoWithSnappingOff) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.midiPart(t, 0, 960);
+    a->flags |= kPartSelected;
+    copyParts(song.seq);
+    song.seq->grid->setIndex(5);  // 960
+    for (int on : {1, 0}) {
+        song.seq->grid->snapOn = on;
+        ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 4000, nullptr, false)) << on;
+        CPart* pasted = nullptr;
+        for (CPart* p : partsOf(song.lane(t)))
+            if (p->flags & kPartSelected) pasted = p;
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->start, 3840) << "snap " << on;
+        song.root->undo();
+    }
+}
+
 // A paste deselects the parts of the program it pastes into; another
 // arrangement program keeps its selection.
 TEST(Clipboard, APasteLeavesTheSelectionOfOtherProgramsAlone) {

@@ -147,8 +147,8 @@ TEST(ClipboardLifetime, ASplicedPartPastedAfterTheSpliceWasUndonePlaysTheSpliced
         int32_t edited = 0;
         if (editFirst) lifetimeUnrelatedEdit(song, &edited);
 
-        ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 40000, nullptr, false));
-        CPart* pasted = lifetimePartAt(song.lane(t), 40000);
+        ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 40320, nullptr, false));
+        CPart* pasted = lifetimePartAt(song.lane(t), 40320);
         ASSERT_NE(pasted, nullptr);
         CAudioEvent* e = static_cast<CAudioEvent*>(pasted->firstEvent());
         ASSERT_NE(e, nullptr);

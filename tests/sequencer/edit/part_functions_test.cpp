@@ -196,8 +196,11 @@ TEST_F(AudioFunctions, NamesByNumber) {
     EXPECT_EQ(audioFunctionName(11), CStr(""));
 }
 
+// Slices are copies of the part without its automation lists; undo brings
+// the part back with them.
 TEST_F(AudioFunctions, BeatsliceCutsAtGridStepsAndUndoRestoresThePart) {
     CAudioPart* p = clipPart(std::vector<int16_t>(1000, 100));  // 1000 ticks at 1920 Hz
+    p->insertLaneEvent(100, newLaneEvent(nullptr, 0.5f), 0);
     song.seq->grid->setIndex(3);
     song.seq->grid->snapOn = 0;  // the step counts regardless
     song.seq->applyAudioFunction(3);
@@ -208,20 +211,24 @@ TEST_F(AudioFunctions, BeatsliceCutsAtGridStepsAndUndoRestoresThePart) {
         EXPECT_EQ(parts[i]->length, 240);
         const CAudioEvent* e = static_cast<CAudioEvent*>(parts[i]->firstEvent());
         EXPECT_EQ(e->regionStart, std::min(240 * i, 999));
+        EXPECT_EQ(parts[i]->firstLaneEvent(0), nullptr) << i;
     }
     song.root->undo();
     parts = partsOf(song.lane(track));
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0], p);
+    EXPECT_NE(p->firstLaneEvent(0), nullptr);
 }
 
 TEST_F(AudioFunctions, AutosliceFindsAttacksApartAndNoneInSilence) {
-    // Silence: one slice over the whole region.
+    // Silence: one slice over the whole region, without the part's automation.
     CAudioPart* silent = clipPart(std::vector<int16_t>(20000, 0));
+    silent->insertLaneEvent(100, newLaneEvent(nullptr, 0.5f), 3);
     song.seq->applyAudioFunction(4);
     std::vector<CPart*> parts = partsOf(song.lane(track));
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_NE(parts[0], silent);
+    EXPECT_EQ(parts[0]->firstLaneEvent(3), nullptr);
     EXPECT_EQ(static_cast<CAudioEvent*>(parts[0]->firstEvent())->regionEnd, 19999);
 
     // Attacks at 6000 and 8000 (closer than 4096) and at 16000.

@@ -297,10 +297,32 @@ TEST(ClipFile, AMidiClipFindsItsInstrumentTrackByTheTargetTable) {
             EXPECT_EQ(song.seq->trackAt(tracks)->flags & 1, c.selected ? 1 : 0) << c.what;
         }
         if (c.newComps) {
+            // The new synthesizer holds the clip's program alone.
             CSynth* s = static_cast<CSynth*>(song.root->children.getAt(comps));
-            EXPECT_EQ(s->currentProgramIndex, s->programs.count - 1) << c.what;
+            ASSERT_EQ(s->programs.count, 1) << c.what;
+            EXPECT_EQ(s->currentProgramIndex, 0) << c.what;
+            EXPECT_EQ(s->programName(0), synth->programName(synth->currentProgramIndex)) << c.what;
         }
     }
+}
+
+// A damaged clip whose synthesizer has no "data" block still gets a
+// synthesizer that plays: one plain program.
+TEST(ClipFile, ASynthesizerWithoutItsDataHoldsOnePlainProgram) {
+    OutSong song;
+    CMidiPart part;
+    part.length = 960;
+    CMemStream m;
+    song.seq->writePart(&m, &part, 1, -1, nullptr);
+    m.writeBlockHeader(CStr("device"), 1);
+    m.writeByte(3);
+    const int comps = song.root->children.count;
+    ASSERT_NE(dropClip(song, m, nullptr, 0), nullptr);
+    ASSERT_EQ(song.root->children.count, comps + 1);
+    CSynth* s = dynamic_cast<CSynth*>(static_cast<CComp*>(song.root->children.getAt(comps)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->programs.count, 1);
+    EXPECT_NE(s->currentSynthProgram(), nullptr);
 }
 
 TEST(ClipFile, APreviewNeverLoadsAPluginButStillPlacesThePart) {

@@ -256,6 +256,22 @@ TEST(Markers, DeletingAMarkerTakesItsPatternsAndUndoBringsThemBack) {
     EXPECT_EQ(none.getName(), CStr("noname"));
 }
 
+// "Rename" refuses a name of nothing but blanks, as the track and part
+// renames do: the marker keeps its name and nothing is redrawn.
+TEST(Markers, RenameRefusesAnEmptyOrBlankName) {
+    Song song;
+    CMarkerPart* m = addMarker(song.program(), 0, 3840, "verse");
+    for (const char* blank : {"", " ", "  \t "}) {
+        song.seq->changeFlags.store(0);
+        renameMarker(song.seq, m, CStr(blank));
+        EXPECT_EQ(m->getName(), CStr("verse")) << "'" << blank << "'";
+        EXPECT_EQ(song.seq->changeFlags.load(), 0u);
+    }
+    renameMarker(song.seq, m, CStr(" chorus"));
+    EXPECT_EQ(m->getName(), CStr(" chorus"));
+    EXPECT_EQ(song.seq->changeFlags.load() & 0x2020000u, 0x2020000u);
+}
+
 TEST(Markers, DeleteMarkerTakesTheWantedMarker) {
     Song song;
     CProgram* p = song.program();
@@ -406,7 +422,9 @@ TEST(TempoChanges, TimeSignaturesNoBarCanHaveAreRefused) {
     EXPECT_EQ(t->denominator, 8);
 }
 
-TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
+// A time-signature change stays between its neighbours; a tempo change
+// passes them (the list is kept in order) but never shares a tick.
+TEST(TempoChanges, DragsKeepTheirOrderRulesAndMoveByOneUndoableStep) {
     Song song;
     CProgram* p = song.program();
     for (int32_t s : {0, 3840, 7680}) {
@@ -441,8 +459,16 @@ TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
     EXPECT_EQ(drag.currentStart, 8640);
     // The tempo map follows the drag at once.
     EXPECT_EQ(song.seq->tempoPartAt(8000), p->tempos.getAt(0));
-    drag.move(4800 + 5000);  // past the third
+    drag.move(4800 + 5000);  // onto the third: refused
     EXPECT_EQ(drag.currentStart, 8640);
+    drag.move(4800 + 6000);  // past it: 10560, the list in order again
+    EXPECT_EQ(drag.currentStart, 10560);
+    EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{960, 9600, 10560}));
+    EXPECT_EQ(song.seq->tempoPartAt(10000), p->tempos.getAt(1));
+    drag.move(-20000);  // before the first, not before 0
+    EXPECT_EQ(drag.currentStart, 0);
+    EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{0, 960, 9600}));
+    drag.move(4800 + 4000);
     ASSERT_TRUE(drag.release());
     EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{960, 8640, 9600}));
     list[1].start = 8640;
@@ -451,6 +477,16 @@ TEST(TempoChanges, DragsStayBetweenTheNeighboursAndMoveByOneUndoableStep) {
     EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{960, 4800, 9600}));
     list[1].start = 4800;
     EXPECT_NEAR(song.seq->ticksToSamples(0, 10000, 44100), walkTicksToSamples(list, 0, 10000, 44100.0, 120.0), 1e-6);
+    drag.press(song.seq, tempo, 4800);
+    drag.move(4800 + 6000);
+    ASSERT_TRUE(drag.release());
+    EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{960, 9600, 10560}));
+    song.root->undo();
+    EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{960, 4800, 9600}));
+    EXPECT_EQ(song.seq->tempoPartAt(5000), tempo);
+    song.root->redo();
+    EXPECT_EQ(starts(p->tempos), (std::vector<int32_t>{960, 9600, 10560}));
+    song.root->undo();
     drag.press(song.seq, tempo, 4800);
     EXPECT_FALSE(drag.release());  // no move, no step
     // A drag given up puts the change back where it was.

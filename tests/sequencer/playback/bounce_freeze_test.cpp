@@ -92,6 +92,11 @@ TEST_F(Bounce, BouncingAnUnsavedSongMakesRenderWavThenRender1OnANewAudioTrack) {
         ASSERT_TRUE(messages.empty()) << messages[0].text;
         CLane* lane = lastLane();
         ASSERT_EQ(lane->track->trackType, kTrackAudio);
+        // A track as the add-track command makes it: its volume lane and a
+        // colour of the palette.
+        ASSERT_EQ(lane->track->controllerLanes.count, 1);
+        EXPECT_EQ(static_cast<CControllerLane*>(lane->track->controllerLanes.getAt(0))->laneKind, kKindParam);
+        EXPECT_NE(lane->track->colour, -1);
         ASSERT_EQ(lane->parts.count, 1);
         CPart* part = static_cast<CPart*>(lane->parts.getAt(0));
         EXPECT_STREQ(part->getName().text(), name);

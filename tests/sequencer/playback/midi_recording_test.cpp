@@ -117,6 +117,31 @@ TEST_F(Recording, WithTheLoopOffThePartStartsOnTheQuarterBeforeAndGrowsByQuarter
 
 // A pass that begins past the loop's end plays on (the loop is not
 // active): its part starts at the pass, not over the loop.
+// The record button from a stop moves the song back to its beat first:
+// the pass records into the part under that beat, not under the place the
+// song stood.
+TEST_F(Recording, TheRecordButtonArmsWithThePartUnderTheBeatThePassStartsOn) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    CMidiPart* before = song.midiPart(track, 0, 1000);
+    CMidiPart* under = song.midiPart(track, 1000, 1000);
+    song.root->firstSequencer = song.seq;
+    song.seq->setPosition(1500);
+    song.root->toggleRecord();
+    EXPECT_EQ(static_cast<double>(song.program()->position), 960.0);
+    EXPECT_EQ(track->recordingPart, before);
+    EXPECT_TRUE(before->flags & kPartSelected);
+    EXPECT_FALSE(under->flags & kPartSelected);
+    song.block();
+    played(track, 970, on(60, 90));
+    played(track, 990, off(60, 0));
+    song.root->idle();
+    finish();
+    song.root->stop();
+    EXPECT_EQ(notesIn(before), (std::vector<Note>{{970, on(60, 90), 20}}));
+    EXPECT_TRUE(notesIn(under).empty());
+}
+
 TEST_F(Recording, APassPastTheLoopsEndStartsItsPartThere) {
     track = addSelected(kTrackInstrument);
     CProgram* prog = song.program();
@@ -166,6 +191,39 @@ TEST_F(Recording, TwoNoteOnsOfOnePitchCloseInOrderAndAStrayNoteOffIsDropped) {
     CPart* p = onlyPart(track);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(notesIn(p), (std::vector<Note>{{100, on(60, 10), 200}, {200, on(60, 20), 250}}));
+}
+
+// A recorded note scrolls the track's in-track note view into sight only
+// while that view is open; a closed one keeps its scroll.
+TEST_F(Recording, ARecordedNoteScrollsTheNoteViewOnlyWhileItIsOpen) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    track->noteRowHeight = 8;
+    track->noteViewHeight = 200;
+    struct Case {
+        bool open;
+        int note;
+        int32_t scroll, expect;
+    } cases[] = {
+        {true, 100, 600, 216},   // row 27 above the view: its top
+        {true, 20, 0, 685},      // row 107 below: (row + 1) x 8 - 200 + 21
+        {true, 60, 500, 500},    // row 67 inside: no scroll
+        {false, 100, 600, 600},  // closed: left alone
+        {false, 20, 0, 0},
+    };
+    startAt(0);
+    int32_t tick = 0;
+    for (const Case& c : cases) {
+        if (c.open) track->flags |= kTrackRowsOpen;
+        else track->flags &= ~kTrackRowsOpen;
+        track->noteViewScroll = c.scroll;
+        played(track, tick, on(c.note, 90));
+        played(track, tick + 100, off(c.note, 0));
+        tick += 200;
+        song.root->idle();
+        EXPECT_EQ(track->noteViewScroll, c.expect) << c.open << " " << c.note;
+    }
+    finish();
 }
 
 TEST_F(Recording, AutoQuantizeMovesNotesToTheGridAndEntriesBeforeThePartClampToItsStart) {

@@ -90,7 +90,7 @@ TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsOnlyNumbers) {
     EXPECT_EQ(f->value, 10.0f);
 }
 
-TEST_F(SongPanels, TheTempoStripDragsAChangeBetweenItsNeighboursInOneStep) {
+TEST_F(SongPanels, TheTempoStripDragsAChangePastItsNeighboursInOneStep) {
     CProgram* p = song.program();
     for (int32_t s : {960, 3840, 7680}) {
         CTempoPart* t = new CTempoPart;
@@ -124,10 +124,20 @@ TEST_F(SongPanels, TheTempoStripDragsAChangeBetweenItsNeighboursInOneStep) {
     sendMouse(window, WM_LBUTTONUP, o.x + 194, y, 0);
     EXPECT_EQ(middle->start, 5760);
     EXPECT_EQ(song.root->undoList.count, steps + 1);
-    // Past the next change (at 7680) the change stays where it is: no step.
-    dragFrom(o.x + 194, y, o.x + 400, y);
+    // Onto the next change (at 7680) the change stays where it is: no step.
+    dragFrom(o.x + 194, y, o.x + 258, y, false);
     EXPECT_EQ(middle->start, 5760);
     EXPECT_EQ(song.root->undoList.count, steps + 1);
+    // Past it the change goes on, the list in order again, in one step.
+    setTestClock(60000);  // a press of its own, not a double click
+    dragFrom(o.x + 194, y, o.x + 290, y);
+    EXPECT_EQ(middle->start, 8640);
+    EXPECT_EQ(p->tempos.getAt(2), middle);
+    EXPECT_EQ(song.seq->tempoPartAt(8000), p->tempos.getAt(1));
+    EXPECT_EQ(song.root->undoList.count, steps + 2);
+    song.root->undo();
+    EXPECT_EQ(middle->start, 5760);
+    EXPECT_EQ(p->tempos.getAt(1), middle);
     song.root->undo();
     EXPECT_EQ(middle->start, 3840);
     // The tick map follows the moves.
