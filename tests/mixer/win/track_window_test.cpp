@@ -305,6 +305,38 @@ TEST_F(TrackWindowTest, TheSideStripsInsertPowerAndEndMark) {
     EXPECT_EQ(pad->channel->inserts.count, 1);
 }
 
+// The "+" of the selected pad's "Inserts" in the side strip offers the
+// add-effect menu; the effect chosen joins the pad's own channel.
+TEST_F(TrackWindowTest, TheSideStripsPlusAddsTheChosenEffectToThePadsInserts) {
+    const std::string ini = testTempDir() + "track_window_plus.ini";
+    std::remove(ini.c_str());
+    setSettingsFilePath(CStr(ini.c_str()));
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    open();
+    window->strip->sectionBits = 7;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CSlotListPanel* list = nullptr;
+    for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+        if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c)) list = l;
+    ASSERT_NE(list, nullptr);
+    CControl* header = static_cast<CControl*>(list->children->getAt(0));
+    ASSERT_NE(header, nullptr);
+    bool picked = false;
+    auto pick = proctest::pickWhenShown(&app, "Delay", &picked);
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint o = window->controlOrigin(header);
+    clickAt(window, o.x + header->width - header->height / 2, o.y + header->height / 2);
+    pumpPending();
+    EXPECT_TRUE(picked);
+    EXPECT_FALSE(watchdog.fired);
+    ASSERT_EQ(pad->channel->inserts.count, 1);
+    EXPECT_STREQ(static_cast<CComp*>(pad->channel->inserts.getAt(0))->getName().text(), "Delay");
+    EXPECT_STREQ(track->project->undoName().text(), "Add");
+    setSettingsFilePath(CStr());
+}
+
 #ifdef TONAVOQ_TEST_PLUGIN_DIR
 // Plug-ins dropped on the side strip's insert list: one step "Drop" (not
 // named after them), and the recent list of effects is left alone.
