@@ -459,19 +459,21 @@ TEST_F(TrackWindowTest, PadBoxesWriteVolumeAndPan) {
     EXPECT_STREQ(pan->valueText().text(), "C");
 }
 
-// A new drum track's kit has no name of its own: the selector shows the
-// track's name, then the name "Rename..." gives the kit.
-TEST_F(TrackWindowTest, TheKitSelectorShowsTheKitsNameOrTheTracksWhileTheKitHasNone) {
+// A new drum track's kit is named "program", as every new program: the
+// selector shows the kit's name, then the name "Rename..." gives it.
+TEST_F(TrackWindowTest, TheKitSelectorShowsTheKitsName) {
+    CTrack* fresh = song->addTrack(kTrackDrum);
+    EXPECT_STREQ(fresh->drumKitProgram()->getName().text(), "program");
     track->setName("Beats");
     open();
-    EXPECT_STREQ(window->kitSelector->selectedText().text(), "Beats");
+    EXPECT_STREQ(window->kitSelector->selectedText().text(), "program");
     bool picked = false, typed = false;
     auto pick = proctest::pickWhenShown(&app, "Rename...", &picked);
     CWhenReady type(
         &app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
         [&] {
             CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
-            EXPECT_STREQ(d->edit->text.text(), "");
+            EXPECT_STREQ(d->edit->text.text(), "program");
             d->edit->text = "Rock kit";
             d->closeWithResult(1);
             typed = true;
