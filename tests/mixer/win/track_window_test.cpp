@@ -416,6 +416,34 @@ TEST_F(TrackWindowTest, AudioFilesDroppedOnATileReplaceItAndOnEmptySpaceAppend) 
     saveScreenshot(window, "drum_window_dropped");
 }
 
+// A pad made from a dropped audio file belongs to the kit like the others:
+// a press on its tile selects it and the tile shows it selected.
+TEST_F(TrackWindowTest, APadMadeFromADroppedFileShowsItselfSelected) {
+    const std::string dir = testTempDir();
+    {
+        std::vector<int> samples(300, 2000);
+        const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
+        std::ofstream(dir + "clap.wav", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    open();
+    CPadGridPanel* grid = window->strip->grid;
+    const CPoint empty = window->controlOrigin(grid);
+    dropFiles(window, {dir + "clap.wav"}, empty.x + grid->width - 30, empty.y + grid->height - 10);
+    ASSERT_EQ(kit()->sounds.count, 4);
+    CSound* clap = kit()->soundAt(3);
+    EXPECT_EQ(clap->layer, kit());
+    window->idle();
+    pumpPending();
+    CPadTile* tile = tiles().at(3);
+    ASSERT_EQ(tile->pad, clap);
+    const CPoint c = centreOf(tile);
+    clickAt(window, c.x, c.y);
+    EXPECT_EQ(kit()->currentSound, clap);
+    window->repaint();
+    pumpPending();
+    EXPECT_GT(trackWindowPixelsOf(window, tile, lookDrumPadSelected.textColor), 0);
+}
+
 // The volume box's value sits right of its bar glyph, not over it.
 TEST_F(TrackWindowTest, APadsVolumeTextClearsItsGlyph) {
     const Color oldText = lookValue.textColor;
