@@ -444,6 +444,42 @@ TEST_F(TrackWindowTest, APadMadeFromADroppedFileShowsItselfSelected) {
     EXPECT_GT(trackWindowPixelsOf(window, tile, lookDrumPadSelected.textColor), 0);
 }
 
+// A tile scrolled up under the toolbar keeps lighting its lamp on every
+// refresh: only inside the grid, never over the toolbar above it.
+TEST_F(TrackWindowTest, ALampScrolledUnderTheToolbarPaintsNothingOverIt) {
+    song->addPads(track, 9);  // four rows of tiles
+    open(430, 300);
+    CPadGridPanel* grid = window->strip->grid;
+    CPadTile* first = tiles().at(0);
+    CControl* lamp = nullptr;
+    for (CControl* c : listItems<CControl>(*first->children))
+        if (dynamic_cast<CPadLed*>(c)) lamp = c;
+    ASSERT_NE(lamp, nullptr);
+    // Scrolled so that the first tile's lamp starts 4 pixels above the grid.
+    grid->scroll->setPosition(first->y + lamp->y + 4);
+    grid->grid->scrollY = grid->scroll->position;
+    window->repaint();
+    pumpPending();
+    const CPoint top = window->controlOrigin(grid->grid), at = window->controlOrigin(lamp);
+    ASSERT_LT(at.y, top.y);
+    CBitmap* before = captureWindow(window);
+    kit()->soundAt(0)->meterL.set(1.0f);
+    kit()->soundAt(0)->meterR.set(1.0f);
+    window->idle();
+    CBitmap* after = captureWindow(window);
+    int changed = 0, lit = 0;
+    for (int y = at.y; y < at.y + lamp->height; ++y)
+        for (int x = at.x; x < at.x + lamp->width; ++x) {
+            const bool differs = pixelAt(*after, x, y) != pixelAt(*before, x, y);
+            if (y < top.y) changed += differs;
+            else lit += differs;
+        }
+    EXPECT_EQ(changed, 0);
+    EXPECT_GT(lit, 0) << "the lamp's part inside the grid lights";
+    delete before;
+    delete after;
+}
+
 // The volume box's value sits right of its bar glyph, not over it.
 TEST_F(TrackWindowTest, APadsVolumeTextClearsItsGlyph) {
     const Color oldText = lookValue.textColor;
