@@ -480,6 +480,30 @@ TEST_F(TrackWindowTest, ALampScrolledUnderTheToolbarPaintsNothingOverIt) {
     delete after;
 }
 
+// The pad sound panel's Coarse and Fine are value boxes: Ctrl and the wheel
+// step them (with Shift by 10); the wheel alone goes on to the window, as
+// for every value box.
+TEST_F(TrackWindowTest, CoarseAndFineStepWithCtrlAndTheWheel) {
+    open();
+    CSound* pad = kit()->soundAt(0);
+    CValueBox* coarse = dynamic_cast<CValueBox*>(mixtest::findNamed(window->strip, "Coarse box"));
+    CValueBox* fine = dynamic_cast<CValueBox*>(mixtest::findNamed(window->strip, "Fine box"));
+    ASSERT_NE(coarse, nullptr);
+    ASSERT_NE(fine, nullptr);
+    const CPoint c = centreOf(coarse), f = centreOf(fine);
+    holdKeys({VK_CONTROL});
+    sendWheel(window, c.x, c.y, 120, MK_CONTROL);
+    EXPECT_EQ(coarse->value, 1);
+    EXPECT_FLOAT_EQ(pad->coarse, 1.0f);
+    holdKeys({VK_CONTROL, VK_SHIFT});
+    sendWheel(window, f.x, f.y, -120, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(fine->value, -10);
+    EXPECT_FLOAT_EQ(pad->fine, -0.1f);
+    holdKeys({});
+    sendWheel(window, c.x, c.y, 120);
+    EXPECT_EQ(coarse->value, 1);
+}
+
 // The volume box's value sits right of its bar glyph, not over it.
 TEST_F(TrackWindowTest, APadsVolumeTextClearsItsGlyph) {
     const Color oldText = lookValue.textColor;
