@@ -7,6 +7,7 @@
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/engine_links.h"
+#include "engine/engine_os.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
 #include "engine/project.h"
@@ -78,8 +79,10 @@ CStr timeDisplayText(CProject* p, int32_t mode) {
     if (seq && seq->options[kOptMarkerTrack]) {
         // Markers and patterns loop and switch ranges, so the position says
         // little: the time since playback started instead, 0 while stopped.
-        const double elapsed = seq->playingFlag.load() ? seq->runningTime : 0.0;
-        return clockText(p->ticksToSamples(elapsed) / rate);
+        // By the clock: ticks played are no time once the tempo changes.
+        if (!p->playing) return clockText(0.0);
+        const uint32_t elapsed = engineClockMs() - static_cast<uint32_t>(p->playStartTime);
+        return clockText(elapsed / 1000.0);
     }
     // One reading of the position; bars and clock both come from it.
     const double ticks = program ? static_cast<double>(program->position) : 0.0;

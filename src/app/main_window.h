@@ -353,7 +353,6 @@ public:
     // Where the pages start below the bars (the bottom of the spacer under
     // the tab strip): 4, or 28 with the tab strip.
     int32_t tabSpacerBottom = 4;
-    bool modularSetup = false;
     bool saveBusy = false;
     bool updateCheckStarted = false;
     bool updateAvailable = false;

@@ -40,7 +40,6 @@ void readEditorRect(CStream* s, CEditorRect& r) {
     r.maximised = w[5];
     r.page = w[6];
     r.pageAux = w[7];
-    r.spare[kRecordFlags] &= ~recordUnplaced;
 }
 
 void writeEditorRect(CStream* s, const char* name, const CEditorRect& r) {

@@ -311,16 +311,3 @@ void CChannel::collectSends(CSendsRecord* r) {
         r->aux[k] = sends[k]->sendAux;
     }
 }
-
-void CChannel::swapSends(CSendsRecord* r) {
-    for (int k = 0; k < kSendCount; ++k) {
-        float l = sends[k]->level;
-        int32_t o = sends[k]->off, a = sends[k]->sendAux;
-        sends[k]->level = r->level[k];
-        sends[k]->off = r->off[k];
-        sends[k]->sendAux = r->aux[k];
-        r->level[k] = l;
-        r->off[k] = o;
-        r->aux[k] = a;
-    }
-}

@@ -56,6 +56,10 @@ struct CSendsRecord {
     float level[kSendCount];
     int32_t off[kSendCount];
     int32_t aux[kSendCount];
+    // The last slot's send, pushed off the end while a bus step has moved
+    // the slots up.
+    float tailLevel = 0.0f;
+    int32_t tailOff = 0, tailAux = -1;
 };
 
 class CChannel : public CBase {
@@ -108,8 +112,6 @@ public:
     void copyParams(CChannel* other);
     void copySettings(CChannel* other);
     void collectSends(CSendsRecord* record);
-    // Exchanges the 32 send states with the record's.
-    void swapSends(CSendsRecord* record);
 
     void allocBuffers(int frames);
     void freeBuffers();

@@ -20,7 +20,7 @@
 CComp::CComp(CProject* p)
     : project(p), editorParent(nullptr), hostChannel(nullptr), place(0), currentProgramIndex(0), power(1),
       suspended(0), boxX(32), boxY(32), changeFlags(0), changeArg(0), hasEditor(false), hideChannels(0),
-      feedingSequencer(nullptr), editor(nullptr), editorRect{200, 200, 300, 300, 0, 0, -1, -1, {recordUnplaced, 0, 0}},
+      feedingSequencer(nullptr), editor(nullptr), editorRect{200, 200, 300, 300, 0, 0, -1, -1, {0, 0, 0}},
       mapRect{200, 200, 384, 236, 0, 0, -1, -1, {0, 0, 0}}, wet(1.0f), currentControllerMap(0),
       allNotesOffPending(false), mapWindow(nullptr), graphStamp(0) {
     name = "comp";

@@ -136,12 +136,8 @@ struct CEditorRect {
 };
 
 // Flags of a window record (CEditorRect::spare[kRecordFlags]):
-// recordCascade: cascade the docked window at its next showing;
-// recordUnplaced: the window has no place of its own yet (a new or copied
-// component): its first showing as a floating window cascades it off the
-// windows already open. A record read from a file or stored from its
-// window has a place.
-enum { recordCascade = 1, recordUnplaced = 2 };
+// recordCascade: cascade the docked window at its next showing.
+enum { recordCascade = 1 };
 constexpr int kRecordFlags = 0;
 
 enum { kRecordArm = 1 };

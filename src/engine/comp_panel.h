@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "framework/gui/window.h"
 
@@ -89,8 +88,6 @@ public:
     void requestFront() override { bringToFront(true); }
     void requestClose() override;
     void serviceRequests() override;
-    // The top-left corners of the other shown top-level windows (not menus).
-    std::vector<CPoint> openWindowPlaces();
     // Runs the first key command of the project's table that matches the
     // key (upper-cased), the modifiers and this panel's context.
     bool dispatchKeyCommand(int key, int modifiers);

@@ -37,8 +37,6 @@ void CComp::copyBase(CComp* to, CComp* from) {
     to->hasEditor = from->hasEditor;
     to->editorRect = from->editorRect;
     to->editorRect.open = 0;
-    // The copy's window opens beside the original's, not over it.
-    to->editorRect.spare[kRecordFlags] |= recordUnplaced;
     for (int i = 0; i < 8; ++i) to->macros[i] = from->macros[i];
 }
 

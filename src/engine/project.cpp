@@ -253,7 +253,7 @@ int enabledChannels(CAudioDeviceLink* device, bool inputs, int* list) {
 }
 
 template <typename T>
-void addDeviceComps(CProject* p, bool inputs, int boxY) {
+void addDeviceComps(CProject* p, bool inputs) {
     int list[32];
     int n = enabledChannels(p->audioDevice, inputs, list);
     for (int k = 0; k < n; k += 2) {
@@ -268,8 +268,6 @@ void addDeviceComps(CProject* p, bool inputs, int boxY) {
             if (k + 1 < n) prefix = prefix + CStr("+") + intToStr(list[k + 1] + 1);
             c->name = prefix + CStr("] ") + c->name;
         }
-        c->boxX = 32 + 64 * (k / 2);
-        c->boxY = boxY;
         c->createPorts();
         c->allocPinBuffers(p->blockSize);
         p->children.add(c);
@@ -295,8 +293,8 @@ void CProject::createPorts() {
     out->boxY += 256;
     out->createPorts();
     children.add(out);
-    addDeviceComps<CAudioIn>(this, true, 128);
-    addDeviceComps<CAudioOut>(this, false, 384);
+    addDeviceComps<CAudioIn>(this, true);
+    addDeviceComps<CAudioOut>(this, false);
     controllerMaps.add(new CControllerMap);
     startBackgroundThreads();
 }

@@ -533,7 +533,11 @@ private:
     void runSequencers(int frames);
     void advanceTransport(int frames);
     void applyMove(CUndoChange* change);
-    void remapSends(CUndoChange* change);
+    // The change's bus went from index `from` of the bus list to `to` (-1:
+    // not in it): every recorded channel's sends follow their buses. A bus
+    // that leaves keeps its sends in the change, a bus that comes back gets
+    // them again (a new one, fresh, none).
+    void remapSends(CUndoChange* change, int from, int to, bool fresh);
     void suspendHook(CUndoChange* change);
     void resumeHook(CUndoChange* change);
     void releaseMappings(CUndoChange* change);

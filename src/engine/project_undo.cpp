@@ -46,12 +46,6 @@ void exchangeValue(CUndoValue& v) {
     v.value = live;
 }
 
-void swapSendRecords(CUndoChange* c) {
-    CListNode* n = nullptr;
-    while (CSendsRecord* r = static_cast<CSendsRecord*>(c->sends.next(n)))
-        if (r->channel) r->channel->swapSends(r);
-}
-
 void forEachSequencer(CProject* p, int bits, bool handle) {
     CListNode* n = nullptr;
     while (CComp* c = static_cast<CComp*>(p->children.next(n))) {
@@ -296,34 +290,37 @@ void CProject::queueCommand(CCommand* command, void* arg) {
     if (!queue.isRunning()) applyRoutingChange();
 }
 
-void CProject::remapSends(CUndoChange* c) {
-    if (c->sends.count == 0) {
-        CListNode* n = nullptr;
-        while (CComp* child = static_cast<CComp*>(children.next(n))) child->collectSends(&c->sends);
-    }
-    const int b = buses.indexOf(c->item);
-    int target = c->index < 0 ? buses.count : c->index;
-    const bool within = c->applyFrom == &buses && c->applyTo == &buses;
-    const bool added = c->applyTo == &buses && c->applyFrom != &buses;
-    const bool removed = c->applyFrom == &buses && c->applyTo != &buses;
-    if (within && b < target) --target;
-    if (target > kSendCount - 1) target = kSendCount - 1;
+void CProject::remapSends(CUndoChange* c, int from, int to, bool fresh) {
+    if (from == to) return;
+    // Bus indexes past the last send slot have no sends.
+    const int f = from < kSendCount ? from : -1, t = to < kSendCount ? to : -1;
+    const bool left = from >= 0 && to < 0, came = from < 0 && to >= 0;
     const SendTriple empty = {0.0f, 0, -1};
     CListNode* n = nullptr;
     while (CSendsRecord* r = static_cast<CSendsRecord*>(c->sends.next(n))) {
         CChannel* ch = r->channel;
         if (!ch) continue;
-        if (within && b >= 0 && b < kSendCount) {
-            SendTriple kept = getSend(ch, b);
-            for (int k = b; k < kSendCount - 1; ++k) putSend(ch, k, getSend(ch, k + 1));
-            for (int k = kSendCount - 1; k > target; --k) putSend(ch, k, getSend(ch, k - 1));
-            putSend(ch, target, kept);
-        } else if (added && target >= 0) {
-            for (int k = kSendCount - 1; k > target; --k) putSend(ch, k, getSend(ch, k - 1));
-            putSend(ch, target, empty);
-        } else if (removed && b >= 0 && b < kSendCount) {
-            for (int k = b; k < kSendCount - 1; ++k) putSend(ch, k, getSend(ch, k + 1));
-            putSend(ch, kSendCount - 1, empty);
+        // Only the slots the bus takes or gives up move: a send set since
+        // (no undo step) keeps its value wherever its bus goes.
+        SendTriple kept = empty;
+        if (f >= 0) {
+            kept = getSend(ch, f);
+            if (left) {
+                r->level[f] = kept.level;
+                r->off[f] = kept.off;
+                r->aux[f] = kept.aux;
+            }
+            for (int k = f; k < kSendCount - 1; ++k) putSend(ch, k, getSend(ch, k + 1));
+            putSend(ch, kSendCount - 1, {r->tailLevel, r->tailOff, r->tailAux});
+        }
+        if (t >= 0) {
+            const SendTriple tail = getSend(ch, kSendCount - 1);
+            r->tailLevel = tail.level;
+            r->tailOff = tail.off;
+            r->tailAux = tail.aux;
+            for (int k = kSendCount - 1; k > t; --k) putSend(ch, k, getSend(ch, k - 1));
+            if (came) kept = fresh ? empty : SendTriple{r->level[t], r->off[t], r->aux[t]};
+            putSend(ch, t, kept);
         }
     }
 }
@@ -467,7 +464,13 @@ void CProject::applyUndoStep(void* arg) {
     CListNode* n = nullptr;
     while (CUndoChange* c = static_cast<CUndoChange*>(step->changes.next(n))) {
         if (k++ < step->applied) continue;
-        if (c->applyFrom == &buses || c->applyTo == &buses) remapSends(c);
+        // FX bus sends follow their bus (collected from every child first).
+        const bool busMoves = c->applyFrom == &buses || c->applyTo == &buses;
+        if (busMoves && c->sends.count == 0) {
+            CListNode* ch = nullptr;
+            while (CComp* child = static_cast<CComp*>(children.next(ch))) child->collectSends(&c->sends);
+        }
+        const int busBefore = busMoves ? buses.indexOf(c->item) : -1;
         if (c->applyFrom && c->applyTo) {
             if (c->applyTo == &c->holding)
                 suspendHook(c);
@@ -479,6 +482,7 @@ void CProject::applyUndoStep(void* arg) {
         if (files) pauseBackgroundThreads();
         applyMove(c);
         if (files) resumeBackgroundThreads();
+        if (busMoves) remapSends(c, busBefore, buses.indexOf(c->item), true);
         dispatchChange(step->target, c, 1);
     }
     step->applied = k;
@@ -503,6 +507,7 @@ void CProject::undoCommand(void* arg) {
         // the audio file list unlocked.
         const bool files = c->forwardFrom == &audioFiles || c->forwardTo == &audioFiles;
         if (files) pauseBackgroundThreads();
+        const int busBefore = c->sends.count ? buses.indexOf(c->item) : -1;
         if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
             c->applyFrom->replace(c->partner, c->item);
         } else if (c->forwardTo && c->forwardFrom) {
@@ -518,7 +523,7 @@ void CProject::undoCommand(void* arg) {
             if (moveHeld(&c->holding, c->forwardFrom, c->item, c->index) >= 0) resumeHook(c);
         }
         if (files) resumeBackgroundThreads();
-        swapSendRecords(c);
+        if (c->sends.count) remapSends(c, busBefore, buses.indexOf(c->item), false);
         dispatchChange(step->target, c, 2);
     }
     applyStepFlags(step, 2);
@@ -536,6 +541,7 @@ void CProject::redoCommand(void* arg) {
         if (c->partner && (c->partner->kind & kindPart)) swapPartEvents(c->item, c->partner);
         const bool files = c->forwardFrom == &audioFiles || c->forwardTo == &audioFiles;
         if (files) pauseBackgroundThreads();
+        const int busBefore = c->sends.count ? buses.indexOf(c->item) : -1;
         if (c->applyFrom && c->applyFrom == c->applyTo && c->item && c->partner) {
             c->applyFrom->replace(c->item, c->partner);
         } else if (c->forwardTo && c->forwardFrom) {
@@ -551,7 +557,7 @@ void CProject::redoCommand(void* arg) {
             }
         }
         if (files) resumeBackgroundThreads();
-        swapSendRecords(c);
+        if (c->sends.count) remapSends(c, busBefore, buses.indexOf(c->item), false);
         dispatchChange(step->target, c, 4);
     }
     applyStepFlags(step, 4);

@@ -9,8 +9,12 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "instruments/drum_pad.h"
+#include "instruments/synth_layer.h"
 #include "processors/multieffect/multi_effect.h"
 #include "processors/vst/vst_plugin.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 
 const char* const kBuiltinEffects[8] = {"Reverb", "Delay",  "Guitar Amp", "Chorus",
                                         "Phaser", "Bit Crusher", "Filter", "Compressor"};
@@ -44,13 +48,37 @@ bool hasExtension(const CStr& path, const char* upperExt) {
     return pathExt(path).upper() == CStr(upperExt);
 }
 
+bool listInside(CComp* comp, CList* list, int depth);
+
+// Whether list is the channel's insert list, or one of its inserts'.
+bool channelHolds(CChannel* ch, CList* list, int depth) {
+    if (!ch) return false;
+    if (&ch->inserts == list) return true;
+    for (CComp* ins : listItems<CComp>(ch->inserts))
+        if (listInside(ins, list, depth + 1)) return true;
+    return false;
+}
+
 // Whether list is an insert list of comp's channels, or of theirs.
 bool listInside(CComp* comp, CList* list, int depth) {
     if (!comp || depth > 8) return false;
-    for (CChannel* ch : listItems<CChannel>(comp->outputChannels)) {
-        if (&ch->inserts == list) return true;
-        for (CComp* ins : listItems<CComp>(ch->inserts))
-            if (listInside(ins, list, depth + 1)) return true;
+    for (CChannel* ch : listItems<CChannel>(comp->outputChannels))
+        if (channelHolds(ch, list, depth)) return true;
+    return false;
+}
+
+// Whether list is an insert list of a drum pad's own channel (the drum
+// window's side strip): the pads' channels are no component's.
+bool padListInside(CComp* comp, CList* list) {
+    if (!comp || comp->type != compSequencer) return false;
+    CSequencer* seq = static_cast<CSequencer*>(comp);
+    for (int t = 0; t < seq->trackCount(); ++t) {
+        CSynthLayer* kit = seq->trackAt(t)->trackType == kTrackDrum ? seq->trackAt(t)->drumKitLayer() : nullptr;
+        if (!kit) continue;
+        for (CSound* s : listItems<CSound>(kit->sounds)) {
+            CDrumPad* pad = dynamic_cast<CDrumPad*>(s);
+            if (pad && channelHolds(pad->channel, list, 0)) return true;
+        }
     }
     return false;
 }
@@ -63,7 +91,7 @@ bool isSlotListOf(CProject* project, CList* list) {
     if (!project || !list) return false;
     if (list == &project->buses) return true;
     for (CComp* c : listItems<CComp>(project->children))
-        if (listInside(c, list, 0)) return true;
+        if (listInside(c, list, 0) || padListInside(c, list)) return true;
     for (CComp* c : listItems<CComp>(project->buses))
         if (listInside(c, list, 0)) return true;
     return false;

@@ -12,6 +12,7 @@
 #include "instruments/sample_zone.h"
 #include "instruments/synth_blocks.h"
 #include "instruments/synth_layer.h"
+#include "instruments/synth_program.h"
 #include "instruments/zone_index.h"
 #include "mixer/kit_file.h"
 #include "mixer/kit_steps.h"
@@ -158,6 +159,13 @@ int readDrumPadBlocks(CSequencer* seq, CTrack* track, const CStr& path, CUndoAct
         step->setIntValue(&track->noteViewHeight, height);
     else
         track->noteViewHeight = height;
+    // The file's kit name ("progid") names the track's kit.
+    if (kit.named && track->drumKitProgram()) {
+        if (step)
+            step->setName(track->drumKitProgram(), kit.name);
+        else
+            track->drumKitProgram()->setName(kit.name);
+    }
     appendKit(seq, track, &kit, step);
     return added;
 }

@@ -15,9 +15,6 @@ CMixerPage::CMixerPage(CProject* project) : CComp(project), sectionBits(sectionE
     name = "Mixer";
     editorRect.width = 256;
     editorRect.height = 480;
-    // Docked on its page it fills the page; a 256 x 480 window left in a
-    // corner of it looks like a stray floating window.
-    editorRect.maximised = 1;
 }
 
 void CMixerPage::idle() {

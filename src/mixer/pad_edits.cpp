@@ -11,6 +11,7 @@
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
 #include "mixer/drum_row_edits.h"
+#include "mixer/kit_steps.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/record_ring.h"
 #include "sequencer/model/sequencer.h"
@@ -120,7 +121,8 @@ CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& pa
     }
     zone->buildPeaks();
     step->recordInsert(zone, &sequencer->samplePool, -1);
-    CDrumPad* pad = new CDrumPad(track, project->blockSize, project->sampleRate);
+    // A pad of the kit as every kit pad maker makes it (it knows its kit).
+    CDrumPad* pad = newKitPad(track);
     pad->addZone(zone);
     // The track's pad strip runs every pad's channel: it changes with
     // the kit in the same step.

@@ -81,8 +81,6 @@ CStripRowPlan planStripRow(CProject* project, CMixerPage* page) {
     if (!project || !page) return plan;
     const int most = std::max(maxInsertCount(project->children), maxInsertCount(project->buses));
     plan.insertRows = std::max(2, most);
-    plan.mostInserts = most;
-    plan.busCount = project->buses.count;
     const int view = page->currentOrNewProgram()->viewBits;
     int x = 0, b = 0;
     auto strip = [&](CComp* c, CChannel* ch, int kind) {
@@ -144,7 +142,7 @@ CStripRowPlan planStripRow(CProject* project, CMixerPage* page) {
 
 int eqSectionHeight(bool unfolded) { return unfolded ? 20 + 63 + 32 + 4 : 20; }
 
-CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int faderHeight) {
+CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits) {
     const int rowHeight = 40;
     CStripLayout l{};
     int y = top;
@@ -160,7 +158,7 @@ CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, in
     y += 24;
     l.buttons = y;
     l.fader = y;
-    y += faderHeight + 3;
+    y += kFaderHeight + 3;
     l.readout = y;
     y += 22;
     l.destination = y;
@@ -168,23 +166,4 @@ CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, in
     l.name = y;
     l.height = y + 22;
     return l;
-}
-
-int slotRowsFor(int count, bool spareRows) { return spareRows ? std::max(2, count) : std::max(0, count); }
-
-CStripFit fitStrips(int top, int eqHeight, int mostInserts, int buses, int sectionBits, int room) {
-    const CStripFit full;
-    if (room <= 0) return full;
-    auto height = [&](bool spare, int fader) {
-        return stripLayout(top, eqHeight, slotRowsFor(mostInserts, spare), slotRowsFor(buses, spare), sectionBits,
-                           fader)
-            .height;
-    };
-    if (height(true, full.faderHeight) <= room) return full;
-    CStripFit used;
-    used.spareRows = false;
-    const int over = height(false, full.faderHeight) - room;
-    if (over <= 0) return used;
-    used.faderHeight = full.faderHeight - over;
-    return used.faderHeight >= kMinFaderHeight ? used : full;
 }

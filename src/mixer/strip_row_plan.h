@@ -46,8 +46,6 @@ struct CStripRowPlan {
     std::vector<CHeaderPlace> headers;
     std::vector<int> headerDividers;
     int insertRows = 2;     // the same for every strip of the row
-    int mostInserts = 0;    // the most inserts of any channel
-    int busCount = 0;       // rows of every send list: max(2, this)
     int contentWidth = -2;  // x after the last strip minus 2
     int headerWidth = -4;
 };
@@ -79,29 +77,9 @@ struct CStripLayout {
     int trim, eq, inserts, sends, pan, buttons, fader, readout, destination, name, height;
 };
 // eqHeight: the EQ section's own height; insertRows n and sendRows m of 40
-// pixels each; the fader and meter faderHeight high.
-CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits, int faderHeight = 160);
+// pixels each; the fader and meter 160 high.
+constexpr int kFaderHeight = 160;
+CStripLayout stripLayout(int top, int eqHeight, int insertRows, int sendRows, int sectionBits);
 
-// How a row's strips are made to fit its height where they can, so that
-// the Mixer page of the main window's default size shows them whole, also
-// with the update question at its foot: the first of these whose strips
-// fit the room (the row's height less the horizontal scroll bar): every
-// list with its spare rows (two at least) and a fader of 160; the lists
-// with only the rows their items take; those rows and a fader as tall as
-// the room leaves, down to kMinFaderHeight. Where none fits, or the row is
-// not laid out yet, the full strips (the scroll bar reaches the rest).
-// Rows stay 40 high: an insert's name keeps a line of its own.
-constexpr int kMinFaderHeight = 48;  // twice the thumb
-struct CStripFit {
-    bool spareRows = true;
-    int faderHeight = 160;
-    bool operator==(const CStripFit& o) const { return spareRows == o.spareRows && faderHeight == o.faderHeight; }
-    bool operator!=(const CStripFit& o) const { return !(*this == o); }
-};
-// The rows of a list of count items: max(2, count) with spare rows, else count.
-int slotRowsFor(int count, bool spareRows);
-// mostInserts: the most inserts of any channel of the row; buses: the FX
-// bus count (the rows of every send list).
-CStripFit fitStrips(int top, int eqHeight, int mostInserts, int buses, int sectionBits, int room);
 // The compact EQ section's height: 20 folded, 119 unfolded.
 int eqSectionHeight(bool unfolded);

@@ -53,10 +53,7 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
     }
     std::vector<CComp*> targets;
     collectTrackTargets(track, &targets);
-    if (targets.empty()) {
-        plan.noInstrument = true;
-        return plan;
-    }
+    if (targets.empty()) return plan;
     if (track->stripTarget < 0 || track->stripTarget >= static_cast<int32_t>(targets.size())) track->stripTarget = 0;
     plan.targetIndex = track->stripTarget;
     CComp* inst = targets[static_cast<size_t>(plan.targetIndex)];

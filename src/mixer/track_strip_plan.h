@@ -21,9 +21,6 @@ CComp* currentTrackTarget(CTrack* track);
 
 struct CTrackStripPlan {
     bool shown = false;  // folder tracks and tracks without a component get none
-    // An instrument track that plays nothing gets no strip but its name and
-    // a note saying so, so that the strip area does not stand empty.
-    bool noInstrument = false;
     CComp* comp = nullptr;
     CStr trackName;
     CStr sectionText;

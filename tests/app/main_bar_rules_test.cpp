@@ -8,6 +8,7 @@
 #include "app/key_commands.h"
 #include "app/main_bar_rules.h"
 #include "engine/engine_links.h"
+#include "engine/engine_os.h"
 #ifndef TONAVOQ_DRUM_KIT_DIR
 #define TONAVOQ_DRUM_KIT_DIR ""  // the song fixture's kit is not played here
 #endif
@@ -121,7 +122,9 @@ TEST(TimeDisplay, APlayingSongsNotesAndDisplayFollowTheTempoMap) {
 }
 
 // With the marker and pattern track shown (patterns or not) the display
-// shows the time played since the transport started, 0 while stopped.
+// shows the time elapsed since playback started, 0 while stopped: the
+// clock's, whatever the tempo did meanwhile (one second at 120 bpm and one
+// at 60 are two seconds).
 TEST(TimeDisplay, TheMarkerTrackShowsTheTimeSincePlaybackStarted) {
     Song song(64, 44100.0f);
     song.seq->options[kOptMarkerTrack] = 1;
@@ -130,12 +133,16 @@ TEST(TimeDisplay, TheMarkerTrackShowsTheTimeSincePlaybackStarted) {
     EXPECT_EQ(timeDisplayText(song.root, 1), CStr("000:00:000"));
     EXPECT_EQ(timeDisplayText(song.root, 0), CStr("000:00:000"));
     for (int run = 0; run < 2; ++run) {
+        song.root->setTempo(120.0f);
         song.play();
-        const int64_t from = song.done;
-        song.blocks(700);  // about a second
+        song.blocks(690);  // a second at 120 bpm
+        song.root->setTempo(60.0f);
+        song.blocks(690);  // and one at 60
+        // Started two seconds ago by the clock.
+        song.root->playStartTime = static_cast<uint32_t>(engineClockMs() - 2000u);
         const double shown = secondsOf(timeDisplayText(song.root, 1));
-        EXPECT_NEAR(shown, (song.done - from) / 44100.0, 0.002) << run;
-        EXPECT_EQ(timeDisplayText(song.root, 0), timeDisplayText(song.root, 1)) << run;
+        EXPECT_NEAR(shown, 2.0, 0.25) << run;
+        EXPECT_EQ(secondsOf(timeDisplayText(song.root, 0)) >= 2.0, true) << run;
         song.root->stop();
         song.block();
         EXPECT_EQ(timeDisplayText(song.root, 1), CStr("000:00:000")) << run;

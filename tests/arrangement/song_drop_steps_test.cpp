@@ -340,6 +340,7 @@ TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
     dropInstrument(song.ctx, drums, {dropFile(kick)}, 0);
     ASSERT_EQ(4, kit->sounds.count);
     EXPECT_EQ(pad1, kit->soundAt(2));
+    EXPECT_EQ(kit, kit->soundAt(1)->layer) << "the new pad knows its kit";
     std::vector<int32_t> rows;
     for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
     EXPECT_EQ((std::vector<int32_t>{0, 2, 3}), rows);
@@ -380,6 +381,7 @@ TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
     ASSERT_EQ(3u, drumTracks.size());
     CSynthLayer* made = drumTracks[1]->drumKitLayer();
     ASSERT_EQ(1, made->sounds.count);
+    EXPECT_EQ(made, made->soundAt(0)->layer);
     EXPECT_TRUE(made->soundAt(0)->flags & 2);
     EXPECT_EQ(0x3, drumTracks[1]->flags & 0x3);
     EXPECT_EQ(0, drumTracks[2]->drumKitLayer()->sounds.count);

@@ -259,9 +259,6 @@ TEST(CompBlocks, AProjectReadsBackToTheSameBytes) {
     EXPECT_EQ(keys->power, 0);
     EXPECT_EQ(keys->boxY, -7);
     EXPECT_EQ(keys->editorRect.page, 2);
-    // A record read from the file is the window's place: no cascade.
-    EXPECT_TRUE(CComp(q).editorRect.spare[kRecordFlags] & recordUnplaced);
-    EXPECT_FALSE(keys->editorRect.spare[kRecordFlags] & recordUnplaced);
     CChannel* ch = keys->firstOutputChannel();
     ASSERT_NE(ch, nullptr);
     ASSERT_NE(ch->bufferL, nullptr);  // buffers at the block size

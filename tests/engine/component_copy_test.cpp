@@ -57,12 +57,9 @@ TEST(ComponentCopy, ACopiedGroupKeepsItsStripPinsAndPayload) {
     CGroup* insert = group(p, "Ins");
     insert->wet = 0.25f;
     ch->inserts.add(insert);
-    g->editorRect.spare[kRecordFlags] &= ~recordUnplaced;  // its window has been shown
     CComp* c = g->copy();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->name, "Bass");
-    // The copy's window opens off the original's (cascaded), not over it.
-    EXPECT_TRUE(c->editorRect.spare[kRecordFlags] & recordUnplaced);
     EXPECT_EQ(c->boxX, 70);
     EXPECT_EQ(c->boxY, 90);
     EXPECT_EQ(c->midiInputs.count, 1);

@@ -204,6 +204,13 @@ TEST(ProjectPorts, CreatePortsMakesTheDeviceComponents) {
     while (CComp* c = static_cast<CComp*>(p->children.next(n))) names.push_back(c->name.text());
     EXPECT_EQ(names, (std::vector<std::string>{"MIDI In", "MIDI Out", "[1+2] Audio In", "[3+4] Audio In",
                                                "[1+2] Audio Out", "[6] Audio Out"}));
+    // MIDI In 64 pixels right of a new component's box, MIDI Out also 256
+    // down; the audio boxes stay where a new component's box is.
+    const CComp fresh(p);
+    std::vector<std::pair<int, int>> boxes;
+    n = nullptr;
+    while (CComp* c = static_cast<CComp*>(p->children.next(n))) boxes.push_back({c->boxX - fresh.boxX, c->boxY - fresh.boxY});
+    EXPECT_EQ(boxes, (std::vector<std::pair<int, int>>{{64, 0}, {64, 256}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
     CAudioOut* out = static_cast<CAudioOut*>(p->findAudioOutComp());
     ASSERT_NE(out->firstOutputChannel(), nullptr);
     EXPECT_EQ(out->firstOutputChannel()->bufferFrames, 64);

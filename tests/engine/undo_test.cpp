@@ -185,6 +185,78 @@ TEST(Undo, AddingABusShiftsTheSendsUpAndUndoRestoresThem) {
     for (int k = 0; k < 32; ++k) EXPECT_FLOAT_EQ(ch->sends[k]->level, 0.01f * k) << k;
 }
 
+// An undo gives back what its own step changed and nothing more: sends set
+// after a bus went (or came, or moved) keep their values through the undo
+// and the redo of that step, moved back to their buses' places.
+TEST(Undo, SendsSetAfterABusStepKeepTheirValuesThroughItsUndoAndRedo) {
+    UndoProject u;
+    CProject* p = u.p;
+    CGroup* reverb = addBus(p);
+    CGroup* delay = addBus(p);
+    CComp* track = addChild(p, new CComp(p));
+    CChannel* ch = track->addOutputChannel();
+    ch->sends[0]->level = 0.5f;  // to the Reverb
+    ch->sends[1]->level = 0.3f;  // to the Delay
+    // "Delete Reverb", then the Delay send set to 14.
+    CUndoAction* del = p->beginUndoStep("Delete Reverb", p, 0);
+    del->recordRemove(reverb, &p->buses);
+    p->commitUndoStep(del, false);
+    u.block();
+    ASSERT_EQ(p->buses.indexOf(delay), 0);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.3f);
+    ch->sends[0]->level = 0.14f;
+    p->undo();
+    u.block();
+    EXPECT_EQ(p->buses.indexOf(reverb), 0);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.5f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.14f);
+    ch->sends[0]->level = 0.6f;  // the Reverb send moved while it is back
+    p->redo();
+    u.block();
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.14f);
+    p->undo();
+    u.block();
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.6f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.14f);
+
+    // A bus added in front: the new bus's send, set afterwards, comes back
+    // with its redo; the others keep what was set meanwhile.
+    CGroup* chorus = new CGroup(p);
+    CUndoAction* add = p->beginUndoStep("Add", p, 0);
+    add->recordInsert(chorus, &p->buses, 0);
+    p->commitUndoStep(add, false);
+    u.block();
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.0f);
+    ch->sends[0]->level = 0.7f;   // to the Chorus
+    ch->sends[2]->level = 0.25f;  // to the Delay
+    p->undo();
+    u.block();
+    EXPECT_LT(p->buses.indexOf(chorus), 0);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.6f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.25f);
+    p->redo();
+    u.block();
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.7f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.6f);
+    EXPECT_FLOAT_EQ(ch->sends[2]->level, 0.25f);
+
+    // A bus moved to the end and back: a send set in between stays with
+    // its bus.
+    CUndoAction* move = p->beginUndoStep("Move", p, 0);
+    move->recordMove(chorus, &p->buses, &p->buses, 3);
+    p->commitUndoStep(move, false);
+    u.block();
+    ASSERT_EQ(p->buses.indexOf(chorus), 2);
+    EXPECT_FLOAT_EQ(ch->sends[2]->level, 0.7f);
+    ch->sends[0]->level = 0.9f;  // to the Reverb
+    p->undo();
+    u.block();
+    EXPECT_EQ(p->buses.indexOf(chorus), 0);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.7f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.9f);
+    EXPECT_FLOAT_EQ(ch->sends[2]->level, 0.25f);
+}
+
 TEST(Undo, NothingWhileRecording) {
     UndoProject u;
     CProject* p = u.p;

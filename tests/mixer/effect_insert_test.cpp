@@ -179,6 +179,36 @@ TEST_F(EffectInsert, DraggedSlotsMoveWithoutTheirCablesCopyWithCtrlAndBecomeBuse
     EXPECT_EQ(cablesInto(out, a), 0);
 }
 
+// A bus's row dragged into an insert list moves the bus there as the drop
+// rules say: its cables go and every channel's send to it with the bus, in
+// one step whose undo gives them all back (a send set meanwhile to another
+// bus keeps its value).
+TEST_F(EffectInsert, ABusDraggedIntoInsertsBecomesAnInsertAndOneUndoGivesItsSendsBack) {
+    CComp* out = project->findAudioOutComp();
+    CComp* reverb = rack("Reverb");
+    CComp* delay = rack("Delay");
+    for (CComp* b : {reverb, delay}) {
+        project->buses.add(b);
+        enginetest::connect(b, out);
+    }
+    CChannel* ch = synth->firstOutputChannel();
+    ch->sends[0]->level = 0.5f;
+    ch->sends[1]->level = 0.3f;
+    dropOnSlotList(project, inserts(other), -1, {CSlotDropItem{18, CStr(), CStr(), reverb, &project->buses}}, false);
+    EXPECT_EQ(names(inserts(other)), "Reverb|");
+    EXPECT_EQ(names(&project->buses), "Delay|");
+    EXPECT_EQ(cablesInto(out, reverb), 0);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.3f);  // the Delay's send, one place down
+    EXPECT_STREQ(project->undoName().text(), "Drop");
+    ch->sends[0]->level = 0.14f;
+    project->undo();
+    EXPECT_EQ(names(&project->buses), "Reverb|Delay|");
+    EXPECT_EQ(inserts(other)->count, 0);
+    EXPECT_EQ(cablesInto(out, reverb), 1);
+    EXPECT_FLOAT_EQ(ch->sends[0]->level, 0.5f);
+    EXPECT_FLOAT_EQ(ch->sends[1]->level, 0.14f);
+}
+
 TEST_F(EffectInsert, ItemsAtADropRowLandReversedAndAtTheEndInOrder) {
     CComp* a = rack("A");
     CComp* b = rack("B");

@@ -158,6 +158,17 @@ TEST(KitFile, ASavedKitReadsBackWithItsPadsSamplesAndSettings) {
     ASSERT_NE(to->padStrip, nullptr);
     EXPECT_EQ(to->padStrip->outputChannels.count, 3);
     EXPECT_EQ(to->padStrip->outputChannels.getAt(1), padAt(to, 1)->channel);
+    // The file's kit name comes with it ("progid"), at once without a step
+    // and with the step (undone with it) when there is one.
+    EXPECT_STREQ(to->drumKitProgram()->getName().text(), "Tight");
+    CTrack* stepped = emptyDrumTrack(song);
+    stepped->drumKitProgram()->setName("Before");
+    CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0);
+    EXPECT_EQ(readDrumPadBlocks(song.seq, stepped, CStr(path.c_str()), step), 3);
+    song.root->commitUndoStep(step, false);
+    EXPECT_STREQ(stepped->drumKitProgram()->getName().text(), "Tight");
+    song.root->undo();
+    EXPECT_STREQ(stepped->drumKitProgram()->getName().text(), "Before");
 }
 
 TEST(KitFile, ReplacingKeepsAPadForEveryRowTheSongUsesInOneUndoStep) {

@@ -42,7 +42,7 @@ TEST(MixerPage, Defaults) {
     EXPECT_EQ(p.page->sectionBits, 7);
     EXPECT_EQ(p.page->editorRect.width, 256);
     EXPECT_EQ(p.page->editorRect.height, 480);
-    EXPECT_EQ(p.page->editorRect.maximised, 1);  // fills its page
+    EXPECT_EQ(p.page->editorRect.maximised, 0);
     ASSERT_EQ(p.page->programs.count, 1);
     EXPECT_STREQ(p.at(0)->getName().text(), "program");
     EXPECT_EQ(p.at(0)->viewBits, 31);

@@ -38,8 +38,6 @@ TEST(TrackStripPlan, FolderAndLonelyTracksGetNoStrip) {
     EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackFolder)).shown);
     const CTrackStripPlan lonely = planTrackStrip(song.addTrack(kTrackInstrument));
     EXPECT_FALSE(lonely.shown);  // it plays nothing
-    EXPECT_TRUE(lonely.noInstrument);
-    EXPECT_FALSE(planTrackStrip(song.addTrack(kTrackFolder)).noInstrument);
     CTrackStripPlan drum = planTrackStrip(song.addTrack(kTrackDrum));
     EXPECT_TRUE(drum.shown);
     EXPECT_EQ(drum.sectionText, CStr("Drum Sampler"));

@@ -168,9 +168,6 @@ void CMainWindow::clearViews() {
         mixerPage->clear();
         mixerPage->currentProgramIndex = 0;
     }
-    modularSetup = false;
-    // A new project starts with the Modular tab as pages decide it.
-    if (fileHost) fileHost->pageModular = 0;
     if (modularView) modularView->restoreScroll(0, 0);
     updateCaption();
     resize();

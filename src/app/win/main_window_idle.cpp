@@ -6,6 +6,7 @@
 
 #include "app/docker.h"
 #include "export/notice_panel.h"
+#include "app/project_file.h"
 #include "app/project_templates.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
@@ -47,7 +48,7 @@ void CMainWindow::idle() {
             clearProject();
             project->createPorts();
             if (mixerPage) mixerPage->createPorts();
-            modularSetup = false;
+            if (fileHost) fileHost->pageModular = 0;
             CStr defaultProject = programFolder() + CStr("default.qv");
             if (kind == requestDefault && fileExists(defaultProject)) {
                 openProject(defaultProject, false);
@@ -85,7 +86,9 @@ void CMainWindow::idle() {
             clearProject();
             project->createPorts();
             if (mixerPage) mixerPage->createPorts();
-            modularSetup = true;
+            // Saved with the project ("pageModular"): the Modular tab stays
+            // when pages come.
+            if (fileHost) fileHost->pageModular = 1;
             if (pageCount() == 0) docker->addModularPage();
             project->raiseChange(0x8000);
             repaint();

@@ -52,8 +52,6 @@ void CSongTrackStrip::rebuild() {
         buildSingleHeader(k.comp, kCompactStripWidth);
         stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, kHeaderRowHeight, kCompactStripWidth, rows,
                                       1, k.track);
-    } else if (k.track && plan.noInstrument) {
-        stripBottom = buildNoInstrumentNote(content, plan.trackName, 0, 4, content->width);
     }
     content->layout();
     repaint();

@@ -8,7 +8,6 @@
 #include "framework/base/main_loop_wake.h"
 #include "framework/gui/app.h"
 #include "framework/gui/dock_window.h"
-#include "framework/gui/window_cascade.h"
 
 namespace {
 
@@ -84,12 +83,6 @@ void CCompPanel::show(bool activate) {
         int ny = rect->y < work.top ? work.top : rect->y;
         rect->y = ny;
         if (rect->width > 0 && rect->height > 0) setSize(rect->width, rect->height);
-        if ((rect->spare[kRecordFlags] & recordUnplaced) && !(flags & windowChild) && window) {
-            const CPoint p = cascadePosition(makePoint(rect->x, rect->y), getSize(), work, openWindowPlaces());
-            rect->x = p.x;
-            rect->y = p.y;
-        }
-        rect->spare[kRecordFlags] &= ~recordUnplaced;
         move(rect->x, rect->y);
     }
     // A floating window maximised before it shows is drawn once, at its
@@ -99,15 +92,6 @@ void CCompPanel::show(bool activate) {
     if (maximised && floating) maximize();
     CWindow::show(activate);
     if (maximised && !floating) maximize();
-}
-
-std::vector<CPoint> CCompPanel::openWindowPlaces() {
-    std::vector<CPoint> places;
-    if (!app) return places;
-    CListNode* n = nullptr;
-    while (CWindow* w = static_cast<CWindow*>(app->visibleWindows.next(n)))
-        if (w != this && !(w->flags & (windowChild | windowNoActivate))) places.push_back(w->getPosition(false));
-    return places;
 }
 
 void CCompPanel::bringToFront(bool activate) {

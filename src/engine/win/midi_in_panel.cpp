@@ -135,7 +135,8 @@ void CKeyboardView::paint(CCanvas* canvas, CRect r) {
 }
 
 void CKeyboardView::mouseDown(int x, int y, int buttons) {
-    if (!(buttons & 1) || !comp) return;
+    // Any button plays the key under it.
+    if (!(buttons & 7) || !comp) return;
     pressed = true;
     pressX = x;
     pressScroll = scroll;
@@ -144,7 +145,7 @@ void CKeyboardView::mouseDown(int x, int y, int buttons) {
 }
 
 void CKeyboardView::mouseMove(int x, int y, int buttons) {
-    if (!pressed || !(buttons & 1)) return;
+    if (!pressed || !(buttons & 7)) return;
     setScroll(pressScroll - (x - pressX));
     repaint();
 }

@@ -279,7 +279,9 @@ void CControllerMapWindow::close() {
 }
 
 void CControllerMapWindow::idle() {
-    mapCount(selector);
+    // The count only: the selector's index is compared below, so that a map
+    // chosen by a command ("priorprog", "nextprog") rebuilds the rows.
+    selector->virtualCount = project->controllerMaps.count;
     clampControllerMap(project);
     if (selector->selected != project->currentControllerMap) {
         selector->selected = project->currentControllerMap;

@@ -65,8 +65,16 @@ void CEffectAdder::fillFolderMenu(CWindow* submenu) {
 }
 
 void CEffectAdder::run(CControl* item) {
-    // The list may have gone with its channel while the menu was open.
-    if (!item || !project || !isSlotListOf(project, target)) return;
+    // The list may have gone with its channel while the menu was open: a
+    // walk of the components and the drum kits, which no step changes
+    // meanwhile.
+    if (!item || !project) return;
+    bool listed;
+    {
+        CProjectReadLock lock(project);
+        listed = isSlotListOf(project, target);
+    }
+    if (!listed) return;
     addEffectToList(project, target, item->name, mixerMenu ? CStr() : recentKey, !mixerMenu);
 }
 

@@ -290,13 +290,6 @@ void CMixerStrips::rebuild() {
         CProjectReadLock lock(project);
         plan = planStripRow(project, page);
     }
-    // The row's height chooses the slot rows and the fader, so that the
-    // strips fit it where they can.
-    builtMostInserts = plan.mostInserts;
-    builtBuses = plan.busCount;
-    builtFit = fitForHeight();
-    const int insertRows = slotRowsFor(plan.mostInserts, builtFit.spareRows);
-    if (!tallMeter.lit || tallMeter.lit->height != builtFit.faderHeight) tallMeter.create(13, builtFit.faderHeight, 32);
     int bottom = 0;
     {
         const int top = kHeaderRowHeight;
@@ -305,9 +298,8 @@ void CMixerStrips::rebuild() {
         content->addChild(headers);
         for (const CHeaderPlace& h : plan.headers) addStripTitleTo(headers, h);
         for (const CStripPlace& s : plan.strips) {
-            const int b =
-                buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, insertRows, s.kind, nullptr,
-                                builtFit);
+            const int b = buildMixerStrip(this, content, s.comp, s.channel, s.x, top, kStripWidth, plan.insertRows,
+                                          s.kind);
             if (b > bottom) bottom = b;
             shown.push_back(s);
         }
@@ -397,14 +389,8 @@ void CMixerStrips::onHeaderMenu(CControl* item) {
 
 void CMixerStrips::paintDivider(CControl*, CCanvas* canvas, CRect r) { canvas->fillRect(colorBlack, r); }
 
-CStripFit CMixerStrips::fitForHeight() const {
-    const int bits = sectionBits ? *sectionBits : 0;
-    return fitStrips(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0), builtMostInserts, builtBuses, bits,
-                     height);
-}
-
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
-                    int insertRows, int kind, CTrack* songTrack, CStripFit fit) {
+                    int insertRows, int kind, CTrack* songTrack) {
     CWindow* w = row->window;
     const int bits = row->sectionBits ? *row->sectionBits : 0;
     CTrimBox* trim = new CTrimBox(w);
@@ -443,7 +429,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     int outputShown = -1;
     {
         CProjectReadLock lock(row->project);
-        if (row->project) busRows = slotRowsFor(row->project->buses.count, fit.spareRows);
+        if (row->project) busRows = std::max(2, row->project->buses.count);
         outputSelector = songTrack && comp->type == compPlugin && comp->outputChannels.count > 1;
         if (outputSelector) {
             outputs = outputChannelNames(comp);
@@ -489,7 +475,7 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     }
     CChannelFader* fader = new CChannelFader(w);
     fader->name = "fader";
-    fader->setBounds(x + 22, y, 24, fit.faderHeight);
+    fader->setBounds(x + 22, y, 24, kFaderHeight);
     bindFader(fader, channel);
     fader->onChange = new CDelegate(channel, &CChannel::onVolumeWidget);
     parent->addChild(fader);
@@ -497,10 +483,10 @@ int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* ch
     CStripMeter* meter = new CStripMeter(w, &row->tallMeter);
     meter->name = "meter";
     meter->channel = channel;
-    meter->setBounds(x + 50, y, 13, fit.faderHeight);
+    meter->setBounds(x + 50, y, 13, kFaderHeight);
     parent->addChild(meter);
     row->addPolled(meter);
-    y += fit.faderHeight + 3;
+    y += kFaderHeight + 3;
 
     CFaderLabel* readout = new CFaderLabel(w);
     readout->name = "readout";

@@ -130,12 +130,6 @@ public:
     CComp* headerMenuComp = nullptr;
     CEffectAdder* adder;  // owned
     int32_t rebuilds = 0;
-    // How the mixer's strips were made to fit the row's height, and the
-    // counts it was chosen for: the window builds them again when its
-    // height asks for another fit.
-    CStripFit builtFit;
-    int32_t builtMostInserts = 0, builtBuses = 0;
-    CStripFit fitForHeight() const;
     // What the strips show, for the liveness check.
     std::vector<CStripPlace> shown;
 };
@@ -143,7 +137,5 @@ public:
 // Builds one strip at (x, y) into the parent panel; returns its bottom.
 // The song window's strip passes its track: a plug-in of several outputs
 // then gets an output selector for the track in place of its name.
-// fit: whether the send list keeps spare rows, and the fader's and
-// meter's height.
 int buildMixerStrip(CMixerStrips* row, CPanel* parent, CComp* comp, CChannel* channel, int x, int y, int width,
-                    int insertRows, int kind, CTrack* songTrack = nullptr, CStripFit fit = CStripFit());
+                    int insertRows, int kind, CTrack* songTrack = nullptr);

@@ -1,6 +1,5 @@
 #include "mixer/win/mixer_window.h"
 
-#include <algorithm>
 
 #include "engine/comp_toolbar.h"
 #include "engine/engine_links.h"
@@ -9,7 +8,6 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/frame_zones.h"
 #include "framework/gui/look_elements.h"
 #include "editing/menu_title.h"
 #include "framework/gui/menu.h"
@@ -119,30 +117,9 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
 
 CMixerWindow::~CMixerWindow() {}
 
-void CMixerWindow::show(bool activate) {
-    if (!visible && strips && rect && !rect->maximised && !getDockWindow(this)) {
-        // The outer size less the strip row's is the frame, the bars and
-        // the scroll bar; the strips need the row's content at full size.
-        const CPoint size = getSize();
-        const int bits = page ? page->sectionBits : 0;
-        const CStripLayout full =
-            stripLayout(kHeaderRowHeight, eqSectionHeight((bits & sectionEq) != 0),
-                        slotRowsFor(strips->builtMostInserts, true), slotRowsFor(strips->builtBuses, true), bits);
-        const int barRight = groupButton ? groupButton->x + groupButton->width + 8 : 0;
-        const int chromeX = size.x - strips->width, chromeY = size.y - strips->height;
-        const int wantW = std::max(barRight + size.x - client->width, chromeX + std::max(strips->contentWidth, 0) + 2);
-        const int wantH = chromeY + full.height;
-        if (rect->width > 0 && rect->width < wantW) rect->width = wantW;
-        if (rect->height > 0 && rect->height < wantH) rect->height = wantH;
-    }
-    CCompPanel::show(activate);
-}
-
 void CMixerWindow::resize() {
     CCompPanel::resize();
     if (!strips) return;
-    // Another height may fit the strips another way: built again at the idle.
-    if (page && strips->fitForHeight() != strips->builtFit) page->raiseChange(changeStructure);
     hScroll->setRange(strips->contentWidth > 0 ? strips->contentWidth : 0, hScroll->width);
     vScroll->setRange(strips->contentHeight > 0 ? strips->contentHeight : 0, vScroll->height);
     strips->content->scrollX = hScroll->position;
@@ -325,9 +302,6 @@ bool CMixerWindow::onWheel(CControl*, int x, int y, int modifiers, int delta, in
     // from: where the pointer is in the window decides.
     const int pointerX = cursorPosition().x - getPosition(false).x;
     CScrollBar* bar = pointerX > width - 64 ? vScroll : hScroll;
-    // A row that cannot move that way (all strips fit side by side) moves
-    // the other way: the wheel over the strips then reaches their bottom.
-    if (bar->maximum <= bar->minimum) bar = bar == vScroll ? hScroll : vScroll;
     bar->setPosition(bar->position - delta);
     strips->content->scrollX = hScroll->position;
     strips->content->scrollY = vScroll->position;

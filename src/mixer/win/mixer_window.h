@@ -22,9 +22,6 @@ public:
     ~CMixerWindow() override;
 
     void resize() override;
-    // A floating window opens at least as large as its bar and its strips
-    // need (within the screen's work area, where the strips then fit).
-    void show(bool activate) override;
     void idle() override;
     bool runCommand(CKeyCommand* command) override;
     void addMainMenuTitles(CList* titles) override;

@@ -16,7 +16,6 @@
 #include "mixer/mixer_page.h"
 #include "framework/gui/menu.h"
 #include "mixer/mixer_edits.h"
-#include "processors/win/processor_menus.h"
 
 namespace {
 
@@ -401,16 +400,10 @@ void CSlotListPanel::onRowMenu(CControl* entry) {
         break;
     }
     case rowRename: {
-        CStr name;
-        // The same after the dialog's loop.
-        if (askProgramName(window, item->getName(), &name) && built.current()) {
-            bool still;
-            {
-                CProjectReadLock lock(project);
-                still = items->indexOf(item) >= 0;
-            }
-            if (still) item->rename(name);
-        }
+        // The project's rename: its strips and rows show the new name.
+        CConnectItem e;
+        e.target = item;
+        if (project) project->renameComp(&e);
         break;
     }
     case rowDelete: deleteSlotItem(project, item, items); break;

@@ -213,16 +213,6 @@ void CCcLearnPanel::onButton(CControl*) {
     repaint();
 }
 
-int buildNoInstrumentNote(CPanel* parent, const CStr& trackName, int x, int y, int width) {
-    CWindow* w = parent->window;
-    parent->addChild(stripLabel(w, trackName, x, y, width, 16));
-    CLabel* note = stripLabel(w, CStr("No instrument"), x, y + 20, width, 16);
-    note->name = "no instrument";
-    note->hint = CStr("The track plays no instrument: add one in the track menu, Output > Add New");
-    parent->addChild(note);
-    return y + 36;
-}
-
 int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int y, int width) {
     CTrackStripPlan plan;
     {
@@ -247,7 +237,6 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, const CTra
         row->addPolled(learn);
         return y + 256;
     }
-    if (!plan.shown && plan.noInstrument) return buildNoInstrumentNote(parent, plan.trackName, x, y, full);
     if (!plan.shown) return y;
     parent->addChild(stripLabel(w, plan.trackName, x, y, 128, 16));
     y += 20;

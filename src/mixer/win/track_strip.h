@@ -84,13 +84,9 @@ public:
 void paintStripGlyph(CCanvas* canvas, int x, int y, int type, Color colour);
 
 // Builds the strip of the track into the parent from y + 4 (nothing for a
-// folder track, the note below for an instrument track that plays
-// nothing); returns the bottom. The
-// plan is taken under the model lock; the build reads only the plan and
-// lets each slot list copy its items.
-// An instrument track that plays nothing: its name and "No instrument"
-// (its hint says where to add one), from y; returns the bottom.
-int buildNoInstrumentNote(CPanel* parent, const CStr& trackName, int x, int y, int width);
+// folder track or an instrument track that plays nothing); returns the
+// bottom. The plan is taken under the model lock; the build reads only the
+// plan and lets each slot list copy its items.
 int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, int x, int y, int width);
 int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, const CTrackStripPlan& plan, int x, int y,
                     int width);

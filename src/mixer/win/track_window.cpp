@@ -176,10 +176,9 @@ void CTrackWindow::kitText(CControl*, CStr* text, int index) {
 }
 
 CStr CTrackWindow::kitName(int index) {
-    // The kit is the track's program; one nobody named goes by the track's name.
+    // The kit is the track's program; without one, the track's name.
     CBase* kit = index >= 0 && index < track->programCount() ? track->programAt(index) : nullptr;
-    const CStr name = kit ? kit->getName() : CStr();
-    return name.isEmpty() ? track->getName() : name;
+    return kit ? kit->getName() : track->getName();
 }
 
 void CTrackWindow::showKitMenu(CControl* sender) {

@@ -404,8 +404,6 @@ void CSequencer::timeSignature(int* num, int* den) {
 void CSequencer::play() {
     CProjectLock lock(project);
     if (playingFlag.load()) return;
-    // The time played since this start (the main bar shows it while the
-    // marker track is shown).
     runningTime = 0.0;
     playingFlag.store(1);
     if (CProgram* p = currentProgram()) p->start();

@@ -377,8 +377,7 @@ public:
     uint8_t recordingFinished;
     int32_t previewSwitch;
     int32_t autoQuantize;
-    // Ticks played since the last start: the audio thread advances it, the
-    // main bar reads it.
+    // Ticks played since the last start, advanced by the audio thread.
     CSharedValue<double> runningTime;
     float* blockL;       // the clip voices' read buffers, a block each
     float* blockR;

@@ -55,9 +55,6 @@ CTrack::CTrack(CProject* project, CSequencer* seq)
     const int block = project ? project->blockSize : 1024;
     const float rate = project ? project->sampleRate : 44100.0f;
     drumKit = new CSynthProgram(this, block, rate);
-    // A kit is named by its file or by the user; until then the kit selector
-    // shows the track's name, not a synthesizer program's default.
-    drumKit->setName(CStr());
     drumLayer = new CSynthLayer;
     drumKit->addLayer(drumLayer);
     programs.add(drumKit);

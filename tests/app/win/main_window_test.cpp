@@ -110,13 +110,19 @@ TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {
     runIdle();
     EXPECT_EQ(pagesOf(window), "Modular");
     EXPECT_EQ(sequencerCount(project), 0);
-    EXPECT_TRUE(window->modularSetup);
     EXPECT_GT(project->children.count, 0);  // the device components
+    // A Modular setup keeps its Modular tab: the value is saved with the
+    // project and holds when a second page comes.
+    EXPECT_EQ(window->fileHost->pageModular, 1);
+    window->addPage(CStr("Synths"));
+    EXPECT_TRUE(window->docker->isModularTabShown());
 
     window->requestProjectChange(0, CStr());
     runIdle();
     EXPECT_EQ(pagesOf(window), "Modular/Tracks/Mixer");
     EXPECT_EQ(sequencerCount(project), 1);
+    EXPECT_EQ(window->fileHost->pageModular, 0);
+    EXPECT_FALSE(window->docker->isModularTabShown());
 }
 
 // A new project starts with one default mixer program, whatever the

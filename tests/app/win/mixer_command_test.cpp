@@ -95,10 +95,10 @@ TEST_F(MixerCommand, AFloatingMixerWindowIsToggled) {
     EXPECT_TRUE(mixerShown());
 }
 
-// The default 960 x 640 window shows the docked mixer's strips whole, down
-// to their name labels; in a window too low for them a tap on the bar's
-// arrow and the wheel over the strips scroll them down to their names.
-TEST_F(MixerCommand, TheDockedMixerShowsItsStripsWholeInTheDefaultWindowAndScrollsInALowerOne) {
+// The docked mixer opens at its record's size and its strips keep theirs:
+// a tap on the bar's arrow and the wheel near its right edge scroll them
+// down to their names.
+TEST_F(MixerCommand, TheDockedMixerKeepsItsStripsSizesAndScrolls) {
     newProject();
     window->move(0, 0);
     window->setSize(960, 640);
@@ -109,13 +109,9 @@ TEST_F(MixerCommand, TheDockedMixerShowsItsStripsWholeInTheDefaultWindowAndScrol
     CMixerWindow* m = dynamic_cast<CMixerWindow*>(window->mixerPage->editor);
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(mixerShown());
+    EXPECT_EQ(m->getSize().x, 256);
+    EXPECT_EQ(m->getSize().y, 480);
     CScrollBar* bar = m->vScroll;
-    EXPECT_LE(m->strips->contentHeight, m->strips->height);
-    EXPECT_EQ(bar->maximum, 0);
-    window->setSize(960, 480);
-    pumpPending();
-    runIdle();
-    pumpPending();
     ASSERT_GT(m->strips->contentHeight, m->strips->height);
     EXPECT_EQ(bar->maximum, m->strips->contentHeight - bar->height);
     const CPoint o = m->controlOrigin(bar);
@@ -124,7 +120,7 @@ TEST_F(MixerCommand, TheDockedMixerShowsItsStripsWholeInTheDefaultWindowAndScrol
     sendMouse(m, WM_LBUTTONUP, ax, ay, 0);
     EXPECT_EQ(bar->position, 2);
     EXPECT_EQ(m->strips->content->scrollY, 2);
-    sendWheel(m, m->width / 3, m->height / 2, -120 * 40);
+    sendWheel(m, m->width - 30, m->height / 2, -120 * 40);
     EXPECT_EQ(bar->position, bar->maximum);
     EXPECT_EQ(m->strips->content->scrollY, bar->maximum);
 }

@@ -1,5 +1,5 @@
 // A new project's song window fills the Tracks page and follows the main
-// window's size; the Mixer page's window does the same; a project saved
+// window's size; the Mixer page's window opens at its own size; a project saved
 // with the song window restored opens with it restored where it was.
 #include <windows.h>
 
@@ -78,12 +78,17 @@ TEST_F(PageFill, ANewProjectsSongWindowFillsTheTracksPageAndFollowsTheMainWindow
     resizeTo(700, 450);
     expectFills(seq->editor, "main window shrunk");
 
-    // The Mixer page's window fills its page the same way.
+    // The Mixer page's window opens as its record says: 256 x 480, not
+    // maximised.
     window->switchPage(2);
     runIdle();
     ASSERT_TRUE(window->mixerPage && window->mixerPage->editor);
-    EXPECT_TRUE(window->mixerPage->editor->visible);
-    expectFills(window->mixerPage->editor, "mixer page");
+    CWindow* mixer = window->mixerPage->editor;
+    EXPECT_TRUE(mixer->visible);
+    EXPECT_FALSE(mixer->flags & windowMaximized);
+    EXPECT_EQ(window->mixerPage->editorRect.maximised, 0);
+    EXPECT_EQ(mixer->getSize().x, 256);
+    EXPECT_EQ(mixer->getSize().y, 480);
 }
 
 TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {

@@ -327,9 +327,12 @@ TEST_F(Pages, TheMixerPageIsMadeOnceAndShowsItsWindowOnItsPage) {
     window->idle();
     pumpPending();
     savePaintedWindow(page->editor, "main_window_mixer_page");
-    // It fills its page, and its value boxes are readable without a look
-    // file (the mixer's elements have defaults of their own).
-    EXPECT_TRUE(page->editor->isFlagSet(windowMaximized));
+    // It opens at its record's size, not maximised, and its value boxes are
+    // readable without a look file (the mixer's elements have defaults of
+    // their own).
+    EXPECT_FALSE(page->editor->isFlagSet(windowMaximized));
+    EXPECT_EQ(page->editor->getSize().x, 256);
+    EXPECT_EQ(page->editor->getSize().y, 480);
     EXPECT_NE(lookFX.textColor, lookFX.fillColor);
     EXPECT_NE(lookFXs.textColor, lookFXs.fillColor);
     // Its programs travel in the project file's "mixer" block.
@@ -353,10 +356,11 @@ TEST_F(Pages, TheShownPagesWindowAddsItsMenusToTheBar) {
     ASSERT_NE(page, nullptr);
     const int32_t tab = window->addPage(CStr("Mixer"));
     page->editorRect.page = tab;
+    page->editorRect.maximised = 1;  // maximised on its page
     window->showPage(window->docker->page(tab));
     pumpPending();
     window->buildMenuBar();
-    // The mixer window's "Channel" between the bar's own titles.
+    // The maximised mixer window's "Channel" between the bar's own titles.
     std::string titles;
     CMenuBarItem* channel = nullptr;
     for (int i = 0; window->mainMenuBar->itemAt(i); ++i) {

@@ -214,9 +214,9 @@ TEST_F(SongStripTest, TheCompactStripHasAHeaderAndAPluginsOutputSelector) {
 }
 
 // A new instrument track plays nothing until an instrument is added: both
-// views show its name and say so, and the instrument's strip replaces the
-// note once one is cabled.
-TEST_F(SongStripTest, AnInstrumentTrackThatPlaysNothingSaysSoInBothViews) {
+// views leave the strip area empty, and the instrument's strip comes once
+// one is cabled.
+TEST_F(SongStripTest, AnInstrumentTrackThatPlaysNothingGetsNoStripInEitherView) {
     CTrack* keys = song.addTrack(kTrackInstrument);
     keys->setName("Keys");
     select(keys);
@@ -225,17 +225,11 @@ TEST_F(SongStripTest, AnInstrumentTrackThatPlaysNothingSaysSoInBothViews) {
     for (int large = 0; large < 2; ++large) {
         namedValueFor(&song.root->options, CStr("mixer-panel"))->value = large;
         idle();
-        EXPECT_NE(named("Keys"), nullptr) << large;
-        CLabel* note = dynamic_cast<CLabel*>(named("no instrument"));
-        ASSERT_NE(note, nullptr) << large;
-        EXPECT_STREQ(note->caption.text(), "No instrument");
-        EXPECT_LE(note->x + note->width, view->trackStrip->content->width) << large;
-        for (int i = 0; i < 5; ++i) idle();
-        saveScreenshot(view, large ? "song_window_large_strip_no_instrument" : "song_window_small_strip_no_instrument");
+        EXPECT_EQ(view->trackStrip->content->children->count, 0) << large;
+        EXPECT_EQ(named("Keys"), nullptr) << large;
     }
     instrument(keys, "Piano");
     idle();
-    EXPECT_EQ(named("no instrument"), nullptr);
     EXPECT_NE(named("Piano"), nullptr);
 }
 

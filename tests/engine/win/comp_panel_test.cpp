@@ -7,7 +7,6 @@
 #include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/undo.h"
-#include "framework/gui/window_cascade.h"
 
 using namespace enginetest;
 
@@ -200,7 +199,9 @@ TEST_F(CompPanelTest, TheCaptionsCloseButtonStoresWhereTheEditorWas) {
     EXPECT_EQ(p->getPosition(false).x, 720);
 }
 
-TEST_F(CompPanelTest, NewToolWindowsCascadeOffTheOpenOnesAndKeepTheirPlaceAfterwards) {
+// A component's window opens at the place its record holds, also a new or
+// copied component's and also where another window stands.
+TEST_F(CompPanelTest, NewWindowsOpenAtTheirRecordsPlaceWhateverStandsThere) {
     CWindow* owner = new CWindow(&app, nullptr, windowApp | windowNoFrame, "Main", 0, 0, 120, 90);
     owner->show(true);
     // Three components made anew: their records stand at the same default.
@@ -208,20 +209,30 @@ TEST_F(CompPanelTest, NewToolWindowsCascadeOffTheOpenOnesAndKeepTheirPlaceAfterw
     CCompPanel* panels[3];
     for (int i = 0; i < 3; ++i) {
         made[i] = addChild(project, new CComp(project));
-        EXPECT_TRUE(made[i]->editorRect.spare[kRecordFlags] & recordUnplaced);
         const CEditorRect& r = made[i]->editorRect;
         panels[i] = new CCompPanel(made[i], &app, owner, windowCaption, "Tool", r.x, r.y, r.width, r.height);
         made[i]->editor = panels[i];
     }
     const CPoint base = makePoint(made[0]->editorRect.x, made[0]->editorRect.y);
-    panels[0]->show(true);
-    panels[1]->show(true);
-    EXPECT_EQ(panels[0]->getPosition(false).x, base.x);
-    EXPECT_EQ(panels[0]->getPosition(false).y, base.y);
-    EXPECT_EQ(panels[1]->getPosition(false).x, base.x + cascadeStep);
-    EXPECT_EQ(panels[1]->getPosition(false).y, base.y + cascadeStep);
-    panels[2]->show(true);
-    EXPECT_EQ(panels[2]->getPosition(false).x, base.x + 2 * cascadeStep);
+    for (CCompPanel* panel : panels) {
+        panel->show(true);
+        EXPECT_EQ(panel->getPosition(false).x, base.x);
+        EXPECT_EQ(panel->getPosition(false).y, base.y);
+    }
+    // A copy's window opens at the original's place too.
+    CGroup* original = addChild(project, new CGroup(project));
+    original->createPorts();
+    original->editorRect.x = base.x;
+    original->editorRect.y = base.y;
+    CComp* copy = original->copy();
+    ASSERT_NE(copy, nullptr);
+    addChild(project, copy);
+    const CEditorRect& r = copy->editorRect;
+    CCompPanel* copied = new CCompPanel(copy, &app, owner, windowCaption, "Tool", r.x, r.y, r.width, r.height);
+    copy->editor = copied;
+    copied->show(true);
+    EXPECT_EQ(copied->getPosition(false).x, base.x);
+    EXPECT_EQ(copied->getPosition(false).y, base.y);
 
     // Moved and closed, a window opens again where it was left, whatever
     // stands there now.
@@ -231,6 +242,5 @@ TEST_F(CompPanelTest, NewToolWindowsCascadeOffTheOpenOnesAndKeepTheirPlaceAfterw
     panels[0]->show(true);
     EXPECT_EQ(panels[0]->getPosition(false).x, 500);
     EXPECT_EQ(panels[0]->getPosition(false).y, 300);
-    EXPECT_FALSE(made[0]->editorRect.spare[kRecordFlags] & recordUnplaced);
     delete owner;  // its windows forget it; the project deletes them
 }

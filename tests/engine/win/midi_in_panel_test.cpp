@@ -196,6 +196,20 @@ TEST_F(MidiInPanelTest, KeyboardClicksPlayNotesAndADragScrolls) {
     EXPECT_EQ(out[0], packMidi(0x90, 37, 100));
     CPoint o = e->controlOrigin(k);
     const int x = o.x + 100, y = o.y + k->height - 4;
+    // Any button plays: the right and the middle one too (white key 24, the F of note 41).
+    const struct {
+        UINT down, up;
+        WPARAM held;
+    } buttons[] = {{WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}, {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON}};
+    for (const auto& b : buttons) {
+        sendMouse(e, b.down, x, y, b.held);
+        sendMouse(e, b.up, x, y, 0);
+        out = block();
+        ASSERT_EQ(out.size(), 2u) << b.down;
+        EXPECT_EQ(out[0], packMidi(0x90, 41, 100)) << b.down;
+        EXPECT_EQ(out[1], packMidi(0x90, 41, 0)) << b.down;
+    }
+    EXPECT_EQ(k->scroll, 672);
     sendMouse(e, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
     sendMouse(e, WM_MOUSEMOVE, x - 200, y, MK_LBUTTON);
     sendMouse(e, WM_LBUTTONUP, x - 200, y, 0);

@@ -15,6 +15,7 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/scroll_bar.h"
 #include "framework/gui/value_box.h"
 #include "mixer/controller_map_edits.h"
 #include "mixer/win/controller_map_window.h"
@@ -205,6 +206,66 @@ TEST_F(MapWindowTest, MapCommandsAreClampedByTheIdleAndClosingEndsLearn) {
     project->showControllerMap(nullptr);
     app.tickTimers();
     EXPECT_TRUE(window->visible);
+}
+
+// With two maps, "nextprog" and "priorprog" show the rows of the map they
+// select (after the idle that follows).
+TEST_F(MapWindowTest, MapCommandsShowTheRowsOfTheMapTheySelect) {
+    CChannel* ch = synth->firstOutputChannel();
+    map(ch, 0, 7);
+    map(ch, 1, 10);
+    CControllerMap* second = new CControllerMap;
+    project->controllerMaps.add(second);
+    CControllerMapping* m = new CControllerMapping;
+    m->target = ch;
+    m->owner = synth;
+    m->controller = 21;
+    second->mappings.add(m);
+    open();
+    ASSERT_EQ(rows().size(), 2u);
+    CKeyCommand prior("priorprog", "", 0, 0, 0), next("nextprog", "", 0, 0, 0);
+    EXPECT_TRUE(window->runCommand(&next));
+    idle();
+    idle();
+    EXPECT_EQ(project->currentControllerMap, 1);
+    EXPECT_EQ(window->selector->selected, 1);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]->ccBox->value, 21);
+    EXPECT_TRUE(window->runCommand(&prior));
+    idle();
+    idle();
+    EXPECT_EQ(window->selector->selected, 0);
+    EXPECT_EQ(rows().size(), 2u);
+}
+
+// A row scrolled up under the "Transporter" row repaints its lamp when a
+// controller moves it: only inside the rows panel, never over the
+// transport fields above.
+TEST_F(MapWindowTest, ALampScrolledUnderTheTransporterRowPaintsNothingOverIt) {
+    CChannel* ch = synth->firstOutputChannel();
+    for (int i = 0; i < 8; ++i) map(ch, i, 20 + i);
+    open(420, 260);
+    CControllerMapRow* first = rows()[0];
+    ASSERT_NE(first->lamp, nullptr);
+    // Scrolled so that the first row's lamp starts 20 pixels above the panel.
+    window->scrollBar->setPosition(first->y + first->lamp->y + 20);
+    window->rows->scrollY = window->scrollBar->position;
+    window->repaint();
+    pumpPending();
+    const CPoint panel = window->controlOrigin(window->rows), lamp = window->controlOrigin(first->lamp);
+    ASSERT_LT(lamp.y, panel.y);
+    // The lamp's part above the panel, as the full paint left it.
+    CBitmap* before = captureWindow(window);
+    static_cast<CControllerMapping*>(project->currentMap()->mappings.getAt(0))->lastValue = 127;
+    idle();
+    ASSERT_GT(window->paintedLastIdle, 0);
+    CBitmap* after = captureWindow(window);
+    int changed = 0;
+    for (int y = lamp.y; y < panel.y; ++y)
+        for (int x = lamp.x; x < lamp.x + first->lamp->width; ++x) changed += pixelAt(*after, x, y) != pixelAt(*before, x, y);
+    EXPECT_EQ(changed, 0);
+    delete before;
+    delete after;
 }
 
 namespace {

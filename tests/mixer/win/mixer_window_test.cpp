@@ -319,10 +319,7 @@ TEST_F(MixerTest, InsertPowerAndLevelsWriteTheirTargetsAndFollowOutsideChanges) 
 }
 
 TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
-    // Sized smaller than it opens (a floating window opens as large as its
-    // strips need).
     open(300, 400);
-    sizeTo(300, 400);
     EXPECT_GT(window->hScroll->total, 0);
     const int before = window->hScroll->position;
     sendWheel(window, 40, 150, -120 * 3);
@@ -334,20 +331,22 @@ TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
     EXPECT_EQ(strips()->content->scrollY, window->vScroll->position);
 }
 
-// Strips that all fit side by side but run below the window (the default
-// window's mixer): the wheel anywhere over them scrolls them down to their
-// name labels, and the dividers reach as far.
-TEST_F(MixerTest, TheWheelScrollsDownWhenTheStripsFitSideways) {
+// Strips that all fit side by side but run below the window: the wheel
+// away from the right edge moves only the horizontal bar (which has nowhere
+// to go), near the right edge the vertical one; the dividers reach as far
+// down as the strips.
+TEST_F(MixerTest, TheWheelMovesOnlyTheBarWhereThePointerIs) {
     open(760, 420);
-    sizeTo(760, 420);
     ASSERT_EQ(window->hScroll->maximum, 0);
     ASSERT_GT(window->vScroll->maximum, 0);
     sendWheel(window, 100, 200, -120 * 40);
+    EXPECT_EQ(window->vScroll->position, 0);
+    EXPECT_EQ(strips()->content->scrollY, 0);
+    EXPECT_EQ(window->hScroll->position, 0);
+    sendWheel(window, window->width - 30, 200, -120 * 40);
     EXPECT_EQ(window->vScroll->position, window->vScroll->maximum);
     EXPECT_EQ(strips()->content->scrollY, window->vScroll->maximum);
     // The name labels' bottom is the content's bottom, now in view.
-    const std::vector<CControl*> faders = all("fader");
-    ASSERT_FALSE(faders.empty());
     const int visibleBottom = strips()->y + strips()->height + strips()->content->scrollY;
     EXPECT_GE(visibleBottom, strips()->contentHeight);
     for (CControl* d : all("divider")) EXPECT_GE(d->y + d->height, strips()->contentHeight);
@@ -544,52 +543,81 @@ TEST_F(MixerTest, ProgramSelectorShowsTheListGlyphInAField) {
     lookToolBarControls.setSymbolColor(savedSymbol);
 }
 
-TEST_F(MixerTest, TheStripsFitTheWindowsHeightWhereTheyCan) {
-    // As high as the Mixer page of the main window at its default size
-    // (960 x 640): the strip row some 513 pixels high.
-    open(790, 600);
-    sizeTo(790, 600);
-    ASSERT_LT(strips()->height, 530);
-    const CStripLayout full = stripLayout(kHeaderRowHeight, eqSectionHeight(true), 2, 2, 7);
-    ASSERT_GT(full.height, strips()->height) << "rows of 40 and a fader of 160 would not fit";
-    // Every strip whole down to its name, with no scrolling.
-    EXPECT_LE(strips()->contentHeight, strips()->height);
-    EXPECT_EQ(window->vScroll->maximum, 0);
-    for (CControl* label : all("destination")) EXPECT_LE(label->y + label->height + 22, strips()->height);
-    EXPECT_NE(strips()->builtFit, CStripFit());
-    // The faders and the meters as high as each other, on one line.
-    const std::vector<CControl*> faders = all("fader"), meters = all("meter");
-    ASSERT_EQ(faders.size(), meters.size());
-    for (size_t i = 0; i < faders.size(); ++i) {
-        EXPECT_EQ(faders[i]->height, strips()->builtFit.faderHeight);
-        EXPECT_EQ(meters[i]->height, faders[i]->height);
-        EXPECT_EQ(faders[i]->y, faders[0]->y);
+// However short the window, every strip keeps its sizes: insert and send
+// lists of two rows at least, rows of 40, a fader and meter of 160; the
+// window scrolls to the rest.
+TEST_F(MixerTest, TheStripsKeepTheirSizesAndTheWindowScrolls) {
+    CComp* fx = new CComp(project);
+    fx->name = "Delay";
+    synthChannel(0)->inserts.add(fx);
+    for (int height : {420, 600}) {
+        open(790, height);
+        const CStripLayout full = stripLayout(kHeaderRowHeight, eqSectionHeight(true), 2, 2, 7);
+        EXPECT_EQ(strips()->contentHeight, full.height) << height;
+        ASSERT_GT(strips()->contentHeight, strips()->height) << height;
+        EXPECT_GT(window->vScroll->maximum, 0) << height;
+        const std::vector<CControl*> faders = all("fader"), meters = all("meter");
+        ASSERT_EQ(faders.size(), meters.size());
+        for (size_t i = 0; i < faders.size(); ++i) {
+            EXPECT_EQ(faders[i]->height, 160);
+            EXPECT_EQ(meters[i]->height, 160);
+            EXPECT_EQ(faders[i]->y, faders[0]->y);
+        }
+        EXPECT_EQ(strips()->tallMeter.lit->height, 160);
+        CSlotListPanel* inserts = static_cast<CSlotListPanel*>(all("Inserts")[0]);
+        EXPECT_EQ(inserts->height, 40 * 2 + 21) << height;
+        CControl* wet = named("wet");
+        ASSERT_NE(wet, nullptr);
+        EXPECT_EQ(wet->parent->height, 40);
+        saveScreenshot(window, height == 420 ? "mixer_window_short" : "mixer_window_default_height");
+        delete page->editor;
+        page->editor = nullptr;
+        window = nullptr;
     }
-    EXPECT_EQ(strips()->tallMeter.lit->height, strips()->builtFit.faderHeight);
-    saveScreenshot(window, "mixer_window_default_height");
-    // A taller window gets the full strips back, a shorter one again the fit.
-    sizeTo(790, 760);
-    EXPECT_EQ(strips()->builtFit, CStripFit());
-    EXPECT_EQ(all("fader")[0]->height, 160);
-    sizeTo(790, 600);
-    EXPECT_LE(strips()->contentHeight, strips()->height);
 }
 
-TEST_F(MixerTest, AFloatingWindowStoredTooSmallOpensAsLargeAsItsBarAndStripsNeed) {
+// A floating mixer opens at its stored size, however little of its strips
+// that shows.
+TEST_F(MixerTest, AFloatingWindowOpensAtItsStoredSize) {
     // The page's rectangle of a fresh page: 256 x 480.
     open(256, 480);
     idle();
-    const CRect work = getWorkArea();
-    const CPoint at = window->getPosition(false), size = window->getSize();
-    // The bar's buttons whole, the window on the screen.
-    CControl* group = window->groupButton;
-    EXPECT_LE(window->controlOrigin(group).x + group->width, window->client->x + window->client->width);
-    EXPECT_GE(at.y, work.top);
-    EXPECT_LE(at.y + size.y, work.bottom);
-    EXPECT_LE(at.x + size.x, work.right);
-    // The strips whole in its height: nothing below the edge.
-    EXPECT_LE(strips()->contentHeight, strips()->height);
-    for (CControl* fader : all("fader")) EXPECT_LE(fader->y + fader->height, strips()->height);
+    EXPECT_EQ(window->getSize().x, 256);
+    EXPECT_EQ(window->getSize().y, 480);
+    EXPECT_EQ(page->editorRect.width, 256);
+    EXPECT_EQ(page->editorRect.height, 480);
+    EXPECT_GT(window->hScroll->maximum, 0);
+    EXPECT_GT(window->vScroll->maximum, 0);
+}
+
+// A strip cut by the window's foot repaints its meter when the level
+// moves: only inside the strip row, never over the scroll bar below it.
+TEST_F(MixerTest, AMeterCutByTheWindowsFootPaintsNothingOverTheScrollBar) {
+    open(790, 600);
+    CControl* meter = nullptr;
+    for (CControl* c : all("meter"))
+        if (static_cast<CStripMeter*>(c)->channel == synthChannel(0)) meter = c;
+    ASSERT_NE(meter, nullptr);
+    // The row ends halfway down the meters.
+    sizeTo(790, window->getSize().y - (strips()->height - (meter->y + 80)));
+    ASSERT_EQ(strips()->height, meter->y + 80);
+    window->repaint();
+    pumpPending();
+    const CPoint o = window->controlOrigin(window->hScroll);
+    const CPoint m = window->controlOrigin(meter);
+    const int x = m.x + meter->width / 2, y = o.y + window->hScroll->height / 2;
+    ASSERT_GT(m.y + meter->height, o.y + window->hScroll->height) << "the meter runs past the bar";
+    CBitmap* before = captureWindow(window);
+    const Color bar = pixelAt(*before, x, y);
+    delete before;
+    synthChannel(0)->peakL.set(1.0f);
+    synthChannel(0)->peakR.set(1.0f);
+    idle();  // the meter repaints itself
+    ASSERT_GT(window->paintedLastIdle, 0);
+    CBitmap* after = captureWindow(window);
+    EXPECT_EQ(pixelAt(*after, x, y), bar);
+    saveScreenshot(window, "mixer_meter_cut_by_the_foot");
+    delete after;
 }
 
 // A look whose "mixvolknob" is a picture: the thumb is that picture at its
@@ -673,39 +701,6 @@ TEST_F(MixerTest, ARightClickOnTheProgramSelectorOpensTheProgramMenu) {
     EXPECT_EQ(texts, "Add|Duplicate|Delete|---|Rename...");
     EXPECT_EQ(page->programs.count, before + 1);
     EXPECT_STREQ(project->undoName().text(), "Show/hide");
-}
-
-// As high as the Mixer page of the default main window at 1024 x 768 while
-// the update question shows at its foot (the strip row 450 high), with the
-// EQ sections open and an insert: every strip whole, its insert's name on a
-// line of its own.
-TEST_F(MixerTest, StripsStayWholeInTheRoomTheUpdateQuestionLeaves) {
-    CComp* fx = new CComp(project);
-    fx->name = "Delay";
-    synthChannel(0)->inserts.add(fx);
-    open(790, 600);
-    sizeTo(790, window->getSize().y - (strips()->height - 450));
-    ASSERT_EQ(strips()->height, 450);
-    ASSERT_EQ(page->sectionBits, 7);
-    EXPECT_LE(strips()->contentHeight, strips()->height);
-    EXPECT_EQ(window->vScroll->maximum, 0);
-    for (CControl* c : all("destination")) EXPECT_LE(c->y + c->height + 22, strips()->height);
-    // Rows of 40: the name on the first line, power and level on the second.
-    CControl* wet = named("wet");
-    ASSERT_NE(wet, nullptr);
-    CControl* row = wet->parent;
-    EXPECT_EQ(row->height, 40);
-    EXPECT_EQ(wet->y, 20);
-    EXPECT_LE(window->canvas->textWidth(CStr("Delay")) + 4, row->width - 4);
-    // The faders and meters as high as each other, on one line.
-    const std::vector<CControl*> faders = all("fader"), meters = all("meter");
-    ASSERT_EQ(faders.size(), meters.size());
-    for (size_t i = 0; i < faders.size(); ++i) {
-        EXPECT_EQ(meters[i]->height, faders[i]->height);
-        EXPECT_EQ(faders[i]->y, faders[0]->y);
-    }
-    EXPECT_GE(faders[0]->height, kMinFaderHeight);
-    saveScreenshot(window, "mixer_window_under_notice");
 }
 
 // A pan box dragged shows the channel's new pan at once (its bar right of

@@ -7,12 +7,14 @@
 #include "../../support/test_support.h"
 #include "engine/settings_file.h"
 #include "framework/base/ini_file.h"
+#include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
 #include "mixer/effect_insert.h"
 #include "mixer/win/effect_adder.h"
 #include "mixer/win/slot_list.h"
 #include "mixer_fixture.h"
 #include "processors/multieffect/multi_effect.h"
+#include "../../processors/win/processor_gui.h"
 
 using namespace mixtest;
 
@@ -241,4 +243,47 @@ TEST_F(SlotDropTest, ASendRowsMenuTogglesTheBussInputSources) {
     groupEntry->onChange->fire(groupEntry);
     EXPECT_EQ(bus->audioCables.count, cables + 1);
     project->children.add(group);
+}
+
+// "Rename..." of a row's menu renames the component through the project's
+// rename command (a dialog titled "Rename"): the rows and the bus's own
+// strip show the new name after the next idle.
+TEST_F(SlotDropTest, ARowsRenameRenamesTheComponentAndTheStripsShowIt) {
+    open();
+    project->mainWindow = window;
+    bus->name = "Reverb";
+    strips()->rebuild();
+    CSlotListPanel* sends = list("Sends", 1);
+    CControl* row = findNamed(sends, "Reverb");
+    ASSERT_NE(row, nullptr);
+    bool picked = false, typed = false;
+    std::string title;
+    auto pick = proctest::pickWhenShown(&app, "Rename...", &picked);
+    CWhenReady type(
+        &app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            title = d->name.text();
+            EXPECT_STREQ(d->edit->text.text(), "Reverb");
+            d->edit->text = "Echo";
+            d->closeWithResult(1);
+            typed = true;
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint c = centre(row);
+    sendMouse(window, WM_RBUTTONDOWN, c.x, c.y, MK_RBUTTON);
+    sendMouse(window, WM_RBUTTONUP, c.x, c.y, 0);
+    pumpPending();
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(title, "Rename");
+    EXPECT_STREQ(bus->getName().text(), "Echo");
+    idle();
+    EXPECT_EQ(findNamed(strips()->content, "Reverb"), nullptr);
+    EXPECT_NE(findNamed(list("Sends", 1), "Echo"), nullptr);
+    bool titled = false;
+    for (CControl* t : all("Echo")) titled = titled || dynamic_cast<CStripTitle*>(t);
+    EXPECT_TRUE(titled) << "the bus's strip title";
+    project->mainWindow = nullptr;
 }

@@ -72,21 +72,15 @@ TEST_F(TrackStripTest, ADrumTrackShowsItsRowsAndAFolderNone) {
     saveScreenshot(window, "track_strip_drum");
 }
 
-// A new instrument track plays nothing yet: its strip shows its name and
-// says so instead of standing empty.
-TEST_F(TrackStripTest, AnInstrumentTrackThatPlaysNothingSaysSo) {
+// A new instrument track plays nothing yet: like a folder track it gets
+// no strip.
+TEST_F(TrackStripTest, AnInstrumentTrackThatPlaysNothingGetsNoStrip) {
     open(420, 600);
     CTrack* keys = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
     keys->setName("Keys");
-    const int bottom = build(keys);
-    EXPECT_NE(named("Keys"), nullptr);
-    CControl* note = named("no instrument");
-    ASSERT_NE(note, nullptr);
-    EXPECT_STREQ(static_cast<CLabel*>(note)->caption.text(), "No instrument");
-    EXPECT_EQ(bottom, note->y + note->height);
-    EXPECT_EQ(named("section"), nullptr);
-    EXPECT_EQ(named("Output"), nullptr);
-    saveScreenshot(window, "track_strip_no_instrument");
+    build(keys);
+    EXPECT_EQ(strips()->content->children->count, 0);
+    EXPECT_EQ(named("Keys"), nullptr);
 }
 
 TEST_F(TrackStripTest, TheLearnStripShowsThePanelWhoseButtonStartsAndEndsLearning) {

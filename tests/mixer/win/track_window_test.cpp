@@ -305,6 +305,38 @@ TEST_F(TrackWindowTest, TheSideStripsInsertPowerAndEndMark) {
     EXPECT_EQ(pad->channel->inserts.count, 1);
 }
 
+// The "+" of the selected pad's "Inserts" in the side strip offers the
+// add-effect menu; the effect chosen joins the pad's own channel.
+TEST_F(TrackWindowTest, TheSideStripsPlusAddsTheChosenEffectToThePadsInserts) {
+    const std::string ini = testTempDir() + "track_window_plus.ini";
+    std::remove(ini.c_str());
+    setSettingsFilePath(CStr(ini.c_str()));
+    CDrumPad* pad = dynamic_cast<CDrumPad*>(kit()->soundAt(0));
+    ASSERT_NE(pad, nullptr);
+    open();
+    window->strip->sectionBits = 7;
+    window->strip->rebuild(kit());
+    pumpPending();
+    CSlotListPanel* list = nullptr;
+    for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+        if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c)) list = l;
+    ASSERT_NE(list, nullptr);
+    CControl* header = static_cast<CControl*>(list->children->getAt(0));
+    ASSERT_NE(header, nullptr);
+    bool picked = false;
+    auto pick = proctest::pickWhenShown(&app, "Delay", &picked);
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint o = window->controlOrigin(header);
+    clickAt(window, o.x + header->width - header->height / 2, o.y + header->height / 2);
+    pumpPending();
+    EXPECT_TRUE(picked);
+    EXPECT_FALSE(watchdog.fired);
+    ASSERT_EQ(pad->channel->inserts.count, 1);
+    EXPECT_STREQ(static_cast<CComp*>(pad->channel->inserts.getAt(0))->getName().text(), "Delay");
+    EXPECT_STREQ(track->project->undoName().text(), "Add");
+    setSettingsFilePath(CStr());
+}
+
 #ifdef TONAVOQ_TEST_PLUGIN_DIR
 // Plug-ins dropped on the side strip's insert list: one step "Drop" (not
 // named after them), and the recent list of effects is left alone.
@@ -384,6 +416,94 @@ TEST_F(TrackWindowTest, AudioFilesDroppedOnATileReplaceItAndOnEmptySpaceAppend) 
     saveScreenshot(window, "drum_window_dropped");
 }
 
+// A pad made from a dropped audio file belongs to the kit like the others:
+// a press on its tile selects it and the tile shows it selected.
+TEST_F(TrackWindowTest, APadMadeFromADroppedFileShowsItselfSelected) {
+    const std::string dir = testTempDir();
+    {
+        std::vector<int> samples(300, 2000);
+        const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
+        std::ofstream(dir + "clap.wav", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    open();
+    CPadGridPanel* grid = window->strip->grid;
+    const CPoint empty = window->controlOrigin(grid);
+    dropFiles(window, {dir + "clap.wav"}, empty.x + grid->width - 30, empty.y + grid->height - 10);
+    ASSERT_EQ(kit()->sounds.count, 4);
+    CSound* clap = kit()->soundAt(3);
+    EXPECT_EQ(clap->layer, kit());
+    window->idle();
+    pumpPending();
+    CPadTile* tile = tiles().at(3);
+    ASSERT_EQ(tile->pad, clap);
+    const CPoint c = centreOf(tile);
+    clickAt(window, c.x, c.y);
+    EXPECT_EQ(kit()->currentSound, clap);
+    window->repaint();
+    pumpPending();
+    EXPECT_GT(trackWindowPixelsOf(window, tile, lookDrumPadSelected.textColor), 0);
+}
+
+// A tile scrolled up under the toolbar keeps lighting its lamp on every
+// refresh: only inside the grid, never over the toolbar above it.
+TEST_F(TrackWindowTest, ALampScrolledUnderTheToolbarPaintsNothingOverIt) {
+    song->addPads(track, 9);  // four rows of tiles
+    open(430, 300);
+    CPadGridPanel* grid = window->strip->grid;
+    CPadTile* first = tiles().at(0);
+    CControl* lamp = nullptr;
+    for (CControl* c : listItems<CControl>(*first->children))
+        if (dynamic_cast<CPadLed*>(c)) lamp = c;
+    ASSERT_NE(lamp, nullptr);
+    // Scrolled so that the first tile's lamp starts 4 pixels above the grid.
+    grid->scroll->setPosition(first->y + lamp->y + 4);
+    grid->grid->scrollY = grid->scroll->position;
+    window->repaint();
+    pumpPending();
+    const CPoint top = window->controlOrigin(grid->grid), at = window->controlOrigin(lamp);
+    ASSERT_LT(at.y, top.y);
+    CBitmap* before = captureWindow(window);
+    kit()->soundAt(0)->meterL.set(1.0f);
+    kit()->soundAt(0)->meterR.set(1.0f);
+    window->idle();
+    CBitmap* after = captureWindow(window);
+    int changed = 0, lit = 0;
+    for (int y = at.y; y < at.y + lamp->height; ++y)
+        for (int x = at.x; x < at.x + lamp->width; ++x) {
+            const bool differs = pixelAt(*after, x, y) != pixelAt(*before, x, y);
+            if (y < top.y) changed += differs;
+            else lit += differs;
+        }
+    EXPECT_EQ(changed, 0);
+    EXPECT_GT(lit, 0) << "the lamp's part inside the grid lights";
+    delete before;
+    delete after;
+}
+
+// The pad sound panel's Coarse and Fine are value boxes: Ctrl and the wheel
+// step them (with Shift by 10); the wheel alone goes on to the window, as
+// for every value box.
+TEST_F(TrackWindowTest, CoarseAndFineStepWithCtrlAndTheWheel) {
+    open();
+    CSound* pad = kit()->soundAt(0);
+    CValueBox* coarse = dynamic_cast<CValueBox*>(mixtest::findNamed(window->strip, "Coarse box"));
+    CValueBox* fine = dynamic_cast<CValueBox*>(mixtest::findNamed(window->strip, "Fine box"));
+    ASSERT_NE(coarse, nullptr);
+    ASSERT_NE(fine, nullptr);
+    const CPoint c = centreOf(coarse), f = centreOf(fine);
+    holdKeys({VK_CONTROL});
+    sendWheel(window, c.x, c.y, 120, MK_CONTROL);
+    EXPECT_EQ(coarse->value, 1);
+    EXPECT_FLOAT_EQ(pad->coarse, 1.0f);
+    holdKeys({VK_CONTROL, VK_SHIFT});
+    sendWheel(window, f.x, f.y, -120, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(fine->value, -10);
+    EXPECT_FLOAT_EQ(pad->fine, -0.1f);
+    holdKeys({});
+    sendWheel(window, c.x, c.y, 120);
+    EXPECT_EQ(coarse->value, 1);
+}
+
 // The volume box's value sits right of its bar glyph, not over it.
 TEST_F(TrackWindowTest, APadsVolumeTextClearsItsGlyph) {
     const Color oldText = lookValue.textColor;
@@ -427,19 +547,21 @@ TEST_F(TrackWindowTest, PadBoxesWriteVolumeAndPan) {
     EXPECT_STREQ(pan->valueText().text(), "C");
 }
 
-// A new drum track's kit has no name of its own: the selector shows the
-// track's name, then the name "Rename..." gives the kit.
-TEST_F(TrackWindowTest, TheKitSelectorShowsTheKitsNameOrTheTracksWhileTheKitHasNone) {
+// A new drum track's kit is named "program", as every new program: the
+// selector shows the kit's name, then the name "Rename..." gives it.
+TEST_F(TrackWindowTest, TheKitSelectorShowsTheKitsName) {
+    CTrack* fresh = song->addTrack(kTrackDrum);
+    EXPECT_STREQ(fresh->drumKitProgram()->getName().text(), "program");
     track->setName("Beats");
     open();
-    EXPECT_STREQ(window->kitSelector->selectedText().text(), "Beats");
+    EXPECT_STREQ(window->kitSelector->selectedText().text(), "program");
     bool picked = false, typed = false;
     auto pick = proctest::pickWhenShown(&app, "Rename...", &picked);
     CWhenReady type(
         &app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
         [&] {
             CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
-            EXPECT_STREQ(d->edit->text.text(), "");
+            EXPECT_STREQ(d->edit->text.text(), "program");
             d->edit->text = "Rock kit";
             d->closeWithResult(1);
             typed = true;

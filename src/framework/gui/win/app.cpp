@@ -277,7 +277,18 @@ void CApp::endPaint(CWindow* window, CCanvas* canvas, CRect r, bool immediate) {
 }
 
 void CApp::paintControlNow(CWindow* window, CControl* control) {
+    // Only what a full paint shows of it: the part inside every panel above
+    // it (a strip cut by the window's edge stays off the scroll bar, a
+    // scrolled row off the bar above its panel).
     CRect r = control->getRectInWindow();
+    for (const CPanel* p = control->parent; p; p = p->parent) {
+        const CRect q = p->getRectInWindow();
+        r.left = maxInt(r.left, q.left);
+        r.top = maxInt(r.top, q.top);
+        r.right = minInt(r.right, q.right);
+        r.bottom = minInt(r.bottom, q.bottom);
+    }
+    if (r.left >= r.right || r.top >= r.bottom) return;
     CCanvas* c = nullptr;
     if (!beginPaint(window, &c, r, false)) return;
     paintControl(c, control, makePoint(control->windowX, control->windowY), r);

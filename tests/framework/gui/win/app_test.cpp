@@ -628,3 +628,41 @@ TEST_F(AppTest, PaintControlNowRepaintsJustThatControl) {
     EXPECT_EQ(pixelAt(*shot, 120, 30), colorRed);
     delete shot;
 }
+
+// A control that runs past the panels holding it (a strip cut by the
+// window's edge, a tile scrolled out of its grid) repaints only the part
+// a full paint shows: what lies around the panels keeps its pixels.
+TEST_F(AppTest, PaintControlNowStaysInsideThePanelsAboveTheControl) {
+    CWindow* w = make(windowNoFrame, 0, 0, 200, 120);
+    w->show(false);
+    CPanel* outer = addPanel(w, "outer", 10, 10, 120, 60);
+    CPanel* inner = addPanel(outer, "inner", 20, 10, 60, 100);  // runs below outer
+    CPanel* bar = addPanel(w, "bar", 0, 70, 200, 30);             // under outer: a scroll bar
+    CPanel* child = addPanel(inner, "child", -10, 5, 100, 80);   // past inner on three sides
+    outer->background = colorWhite;
+    inner->background = colorWhite;
+    bar->background = colorGreen;
+    child->background = colorRed;
+    w->repaint();
+    pumpPending();
+    child->background = colorBlue;
+    app.paintControlNow(w, child);
+    CBitmap* shot = captureWindow(w);
+    // Inside inner and outer: painted.
+    EXPECT_EQ(pixelAt(*shot, 40, 30), colorBlue);
+    // Left of inner, below outer (over the bar), right of inner: as the
+    // full paint left them.
+    EXPECT_EQ(pixelAt(*shot, 25, 30), colorWhite);
+    EXPECT_EQ(pixelAt(*shot, 40, 75), colorGreen);
+    EXPECT_EQ(pixelAt(*shot, 95, 30), colorWhite);
+    delete shot;
+    // A control wholly outside its panels paints nothing.
+    child->setBounds(70, 5, 20, 20);
+    w->repaint();
+    pumpPending();
+    child->background = colorBlack;
+    app.paintControlNow(w, child);
+    shot = captureWindow(w);
+    EXPECT_NE(pixelAt(*shot, 105, 25), colorBlack);
+    delete shot;
+}
