@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@
 #include "engine/dsp.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/edit.h"
+#include "framework/gui/file_window.h"
 #include "framework/gui/float_box.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
@@ -827,4 +831,48 @@ TEST_F(SynthEditorTest, ReverbSwitchedOnFromItsStripRingsOnAfterTheNote) {
     clickAt(panel, power.x, power.y);
     std::vector<float> after = block();
     EXPECT_LT(rms(after.data(), kBlock), 1e-6);
+}
+
+// "Save as..." and "Open..." start in the project's preset folder and store
+// back the folder the window showed when it closed.
+TEST_F(SynthEditorTest, SaveAsAndOpenStartInThePresetFolderAndStoreTheChosenOne) {
+    const std::string presets = dir + "presets", other = dir + "other";
+    ASSERT_TRUE(makeFolder(presets.c_str()));
+    ASSERT_TRUE(makeFolder(other.c_str()));
+    synth->setProgramName(0, "Pad");
+    open(0);
+    // Runs a file window: notes the folder it starts in, moves to another
+    // folder as the user would, takes the file name typed there.
+    auto runFileWindow = [&](std::function<void()> command, const std::string& moveTo, const char* name) {
+        std::string startedIn;
+        CWhenReady type(
+            &app, [&] { return dynamic_cast<CFileWindow*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+            [&] {
+                CFileWindow* f = static_cast<CFileWindow*>(lastShownWindow(&app));
+                startedIn = f->getFolder().text();
+                f->fillList(moveTo.c_str(), true);
+                f->nameField->text = name;
+                postKey(f, VK_RETURN);
+            },
+            [&] {
+                if (CWindow* w = lastShownWindow(&app)) postKey(w, VK_ESCAPE);
+            });
+        CLoopWatchdog watchdog(&app, 8000);
+        command();
+        EXPECT_TRUE(type.done);
+        EXPECT_FALSE(watchdog.fired);
+        return startedIn;
+    };
+    auto slashed = [](const std::string& f) { return std::string(pathAddSlash(f.c_str()).text()); };
+    project->presetFolder = presets.c_str();
+    std::string started = runFileWindow([&] { panel->saveProgram(); }, other, "Pad.qvs");
+    EXPECT_EQ(slashed(started), slashed(presets));
+    EXPECT_TRUE(fileExists((other + "\\Pad.qvs").c_str()));
+    EXPECT_EQ(slashed(project->presetFolder.text()), slashed(other));
+
+    project->presetFolder = presets.c_str();
+    started = runFileWindow([&] { panel->openProgram(); }, other, "Pad.qvs");
+    EXPECT_EQ(slashed(started), slashed(presets));
+    EXPECT_EQ(synth->programs.count, 2);
+    EXPECT_EQ(slashed(project->presetFolder.text()), slashed(other));
 }
