@@ -30,14 +30,6 @@ class CSynthEditor;
 class CSynthLayer;
 struct CLookElement;
 
-// Look elements of the synthesizer editor beyond the toolkit's table.
-CLookElement* samplerPanelElement();
-CLookElement* displayElement();
-CLookElement* displaySelectedElement();
-CLookElement* effectPanelElement();
-Color highlightTextColour();  // lit glyphs and texts
-Color waveColour();
-
 // A value box that follows one of its sound's fields while the user is not
 // holding it (target: 2 volume, 3 pan, 4 cutoff, 5 q, 8 phaseMod, 9 detune;
 // -1 none).
