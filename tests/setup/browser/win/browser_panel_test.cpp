@@ -143,7 +143,7 @@ TEST_F(BrowserPanel, ABigFolderOpensAtOnceAndTheIdleAddsTheRestWhichARefreshDrop
     EXPECT_EQ(samples->children->count, total);
 }
 
-TEST_F(BrowserPanel, AMenuOpenedInTheScreensCornerStaysInTheWorkAreaAndOffThePointer) {
+TEST_F(BrowserPanel, AMenuOpenedInTheScreensCornerMovesOntoTheWorkArea) {
     disk.file("s/Kit/a.wav");
     settings->write("[SampleFolders]\n" + disk.path("s") + "=S\n");
     pressRow(browser->tabsTree, "Samples");
@@ -182,10 +182,10 @@ TEST_F(BrowserPanel, AMenuOpenedInTheScreensCornerStaysInTheWorkAreaAndOffThePoi
         EXPECT_LE(c.r.right, work.right) << c.what;
         EXPECT_LE(c.r.bottom, work.bottom) << c.what;
     }
-    // As the system's context menus: left of and above the pointer, so no
-    // item is under it; the sub-menu to the left of its menu.
-    EXPECT_LE(menuRect.right, pointer.x);
-    EXPECT_LE(menuRect.bottom, pointer.y);
+    // Moved onto the work area at its right and bottom edges; the sub-menu
+    // opens to the left of its menu.
+    EXPECT_EQ(menuRect.right, work.right);
+    EXPECT_EQ(menuRect.bottom, work.bottom);
     EXPECT_LT(subRect.left, menuRect.left);
 }
 
