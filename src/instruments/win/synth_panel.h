@@ -105,7 +105,7 @@ public:
     void mouseMove(int x, int y, int buttons) override;
     void mouseUp(int x, int y, int buttons) override;
     CSampleZone* zone();
-    CSynth* owner = nullptr;
+    CComp* owner = nullptr;  // whose project records the drags
     CSynthLayer* source = nullptr;
     int32_t dragKind = 0;  // 15 start, 16 end, 18 loop
     int32_t pressX = 0;
