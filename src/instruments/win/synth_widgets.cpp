@@ -292,7 +292,6 @@ void CControllerMapList::rowUp(CControl*, int, int y, int) {
                                         new CDelegate(this, &CControllerMapList::setTarget));
         item->tag = t;
         item->data = c;
-        item->checkMark = sound->controllerTarget(c) == t;
     }
     CPoint at = cursorPosition();
     menu->move(at.x, at.y);

@@ -988,7 +988,7 @@ TEST_F(SynthEditorLookTest, ASampleSoundsRootKeyIsANumberAndItsWaveTheLooksColou
 }
 
 // A release on a controller's row lists the targets it can take, the empty
-// name first; the one chosen goes into the map.
+// name first, none marked; the one chosen goes into the map.
 TEST_F(SynthEditorTest, TheControllerRowsMenuStartsWithTheEmptyTarget) {
     open(4);
     CControllerMapList* list = static_cast<CControllerMapList*>(named("controllers"));
@@ -998,7 +998,8 @@ TEST_F(SynthEditorTest, TheControllerRowsMenuStartsWithTheEmptyTarget) {
         &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
         [&] {
             CMenu* m = static_cast<CMenu*>(shownPopup(&app));
-            for (int i = 0; i < m->items->count; ++i) texts.push_back(m->itemAt(i)->text.text());
+            for (int i = 0; i < m->items->count; ++i)
+                texts.push_back(std::string(m->itemAt(i)->text.text()) + (m->itemAt(i)->checkMark ? "*" : ""));
             m->activate(m->itemAt(3), true);  // "Pan"
         },
         [&] { app.closePopups(nullptr); });

@@ -165,8 +165,9 @@ TEST_F(BrowserPanel, AMenuOpenedInTheScreensCornerMovesOntoTheWorkArea) {
     ASSERT_TRUE(withMenu("Kit", [&](CMenu* m) {
         EXPECT_EQ(menuItemTexts(m), "Refresh|Add as|---|Show preview");
         GetWindowRect(static_cast<HWND>(m->hwnd), &menuRect);
-        // "Add as" opened from the keys.
-        postKey(m, VK_DOWN);
+        // "Add as" opened from the keys (from the first item: the menu
+        // came up under the pointer, which may have lit another).
+        postKey(m, VK_HOME);
         postKey(m, VK_DOWN);
         postKey(m, VK_RIGHT);
     }));
