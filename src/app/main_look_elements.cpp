@@ -15,8 +15,7 @@ namespace {
 // view_look_elements.h).
 CLookElement lookGridFlats, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookLoop, lookMarkers,
-    lookPatterns, lookTempoTrack, lookTempoPart, lookSamplerPanel, lookSamplerFader, lookSamplerFaderBkgnd,
-    lookEffectPanel, lookDisplay, lookDisplaySelected, lookChordPad,
+    lookPatterns, lookTempoTrack, lookTempoPart, lookSamplerFader, lookSamplerFaderBkgnd, lookChordPad,
     lookChordPadSelected, lookChordPadLed;
 
 struct Entry {

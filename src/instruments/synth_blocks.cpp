@@ -146,7 +146,10 @@ void readProgramFx(CStream* s, CSynthProgram* program) {
 // skipped when that does not exist yet.
 class CProgramBlockReader {
 public:
-    CProgramBlockReader(const CProgramContext& c, CList* programs_) : context(c), programs(programs_) {}
+    // A sound file brings programs, not the editor state of the synth that
+    // wrote it: it passes over each layer's "laex".
+    CProgramBlockReader(const CProgramContext& c, CList* programs_, bool takeLayerEditState)
+        : context(c), programs(programs_), takesLayerEditState(takeLayerEditState) {}
 
     enum Result { kRead, kSkip, kUnknown };
 
@@ -170,7 +173,7 @@ public:
             program->addLayer(layer);
             sound = nullptr;
         } else if (name == "laex") {
-            if (!layer) return kSkip;
+            if (!layer || !takesLayerEditState) return kSkip;
             layer->editAll = static_cast<uint8_t>(s->readByte());
             for (int i = 0; i < 3; ++i) s->readByte();
             skipIntsOf(s, 7);
@@ -210,6 +213,7 @@ private:
     CSynthProgram* program = nullptr;
     CSynthLayer* layer = nullptr;
     CSound* sound = nullptr;
+    bool takesLayerEditState;
 };
 
 // Reads the blocks from the position up to end. onOther handles the blocks
@@ -416,7 +420,7 @@ void readSynthPayload(CStream* s, int end, const CSynthData& d, CBlockErrors* er
     *d.currentProgram = 0;
     deleteAllPrograms(d.programs);
     deleteAllZones(d.pool);
-    CProgramBlockReader programs(d.context, d.programs);
+    CProgramBlockReader programs(d.context, d.programs, true);
     CZoneIndex zones;
     CList newZones;
     readBlocks(s, end, programs, zones, &newZones, errors, [&](const CStr& name) {
@@ -450,7 +454,7 @@ void writeProgramFile(CStream* s, CSynthProgram* program) {
 
 int readProgram(CStream* s, const CProgramContext& context, CList* programs, CList* pool, CBlockErrors* errors) {
     CReadBudget budget(s->getSize() - s->tell());
-    CProgramBlockReader reader(context, programs);
+    CProgramBlockReader reader(context, programs, false);
     CZoneIndex zones;
     CList newZones;
     readBlocks(s, -1, reader, zones, &newZones, errors, [](const CStr&) { return false; });

@@ -296,8 +296,8 @@ CDropResult openProgramFile(CSynth* synth, const CStr& path) {
     return result;
 }
 
-bool commitZoneFrame(CSynth* synth, CSampleZone* zone, int kind, int frame) {
-    CProject* project = projectOf(synth);
+bool commitZoneFrame(CComp* owner, CSampleZone* zone, int kind, int frame) {
+    CProject* project = owner ? owner->project : nullptr;
     if (!project || !zone) return false;
     const char* label = nullptr;
     int32_t* address = nullptr;
@@ -307,7 +307,7 @@ bool commitZoneFrame(CSynth* synth, CSampleZone* zone, int kind, int frame) {
         case 18: label = "Sample loop"; address = &zone->loopStart; break;
         default: return false;
     }
-    CUndoAction* step = project->beginUndoStep(label, synth, kFlagsZone);
+    CUndoAction* step = project->beginUndoStep(label, owner, kFlagsZone);
     step->setIntValue(address, frame);
     // Waits, so the view repaints the flag where the step put it.
     commit(project, step);

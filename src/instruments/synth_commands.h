@@ -11,6 +11,7 @@
 #include "framework/base/str.h"
 #include "synth_blocks.h"
 
+class CComp;
 class CSampleZone;
 class CSound;
 class CSynth;
@@ -61,5 +62,6 @@ CDropResult dropFiles(CSynth* synth, const std::vector<CDropEntry>& items, bool 
 // else it replaces the current one (step "Add").
 CDropResult openProgramFile(CSynth* synth, const CStr& path);
 // A sample-view drag released: one step "Sample start" (kind 15), "Sample
-// end" (16) or "Sample loop" (18) that sets the zone's frame.
-bool commitZoneFrame(CSynth* synth, CSampleZone* zone, int kind, int frame);
+// end" (16) or "Sample loop" (18) of the owner's project (the synthesizer,
+// or the drum track of a pad) that sets the zone's frame.
+bool commitZoneFrame(CComp* owner, CSampleZone* zone, int kind, int frame);

@@ -411,6 +411,10 @@ TEST(SynthBlocks, SoundFileHoldsTheFirstZoneOfEverySampleSound) {
     EXPECT_EQ(b.zone(2)->loopStart, 100);
     expectSameSound(p->layerAt(0)->soundAt(0), q->layerAt(0)->soundAt(0));
     EXPECT_EQ(b.currentProgram, 1);  // the editor state stays the synthesizer's
+    // The file holds the layer's "Edit all" switch, but a program read from
+    // it starts with the switch off.
+    EXPECT_EQ(p->layerAt(0)->editAll, 1);
+    EXPECT_EQ(q->layerAt(0)->editAll, 0);
 }
 
 TEST(SynthBlocks, SoundFileThroughTheDiskAndAFailedSaveKeepsTheOldFile) {
@@ -423,6 +427,8 @@ TEST(SynthBlocks, SoundFileThroughTheDiskAndAFailedSaveKeepsTheOldFile) {
     SynthState b;
     EXPECT_EQ(loadProgramFile(path, b.data().context, &b.programs, &b.pool, nullptr), 1);
     ASSERT_EQ(b.programs.count, 1);
+    EXPECT_EQ(b.program(0)->layerAt(0)->editAll, 0);  // not taken from a sound file
+    b.program(0)->layerAt(0)->editAll = a.program(0)->layerAt(0)->editAll;
     expectSameProgram(a.program(0), b.program(0));
     EXPECT_EQ(loadProgramFile((dir + "missing.qvs").c_str(), b.data().context, &b.programs, &b.pool, nullptr), -1);
 

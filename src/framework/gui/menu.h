@@ -67,13 +67,6 @@ public:
     // The last item that can be selected (its last choice for a choice row).
     void selectLast();
     bool isSubMenu() const;
-    // What an item shows of a text (its own, or a choice's): the text cut
-    // with "..." to the room the item leaves it, so that a long name keeps
-    // the menu on the screen.
-    CStr shownText(CMenuItem* item, const CStr& text);
-    // The widest an item is laid out: half the work area, so that a menu
-    // and its sub-menu fit side by side.
-    static int32_t maxItemWidth();
 
     bool keyHandler(CControl* sender, int* key, int modifiers);
     bool wheelHandler(CControl* sender, int x, int y, int modifiers, int delta, int extra);

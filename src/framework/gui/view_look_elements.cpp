@@ -5,6 +5,7 @@ CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTra
 CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute, lookMixMutePushed,
     lookMixSolo, lookMixSoloPushed;
 CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
+CLookElement lookSamplerPanel, lookEffectPanel, lookDisplay, lookDisplaySelected;
 CLookElement lookComps, lookCompsItems, lookCompsItemsSelected, lookCompsMidi, lookCompsAudio;
 CLookElement lookGridSnap;
 Color lookRowShadingColor = rgbColor(0x36, 0x36, 0x36);

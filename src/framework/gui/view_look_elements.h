@@ -18,6 +18,10 @@ extern CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVo
 // The drum track window's elements ("drumpad", "drumpadselected",
 // "samplerewave"), registered with the main window's table too.
 extern CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
+// The synthesizer editor's panels ("samplerpanel"), expanded effect strips
+// ("effectpanel"), program bank and compact strips ("display",
+// "displayselected"), registered with the main window's table too.
+extern CLookElement lookSamplerPanel, lookEffectPanel, lookDisplay, lookDisplaySelected;
 // The Modular page's elements ("comps" the page, "compsitems" and
 // "compsitemsselected" the boxes, "compsmidi" and "compsaudio" the pins and
 // cables by their fill), registered with the main window's table too.

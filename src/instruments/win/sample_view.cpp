@@ -4,6 +4,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
 #include "instruments/synth_commands.h"
@@ -32,14 +33,14 @@ CSampleZone* CSampleView::zone() {
 }
 
 void CSampleView::paint(CCanvas* canvas, CRect r) {
-    drawSkinItem(canvas, r, displayElement(), 0);
+    drawSkinItem(canvas, r, &lookDisplay, 0);
     CSampleZone* z = zone();
     if (!z || z->frameCount <= 0) return;
     const int w = r.right - r.left, h = r.bottom - r.top;
     const double s = sampleViewScale(w, z->frameCount);
     z->ensurePeaks();
-    drawWave(canvas, z, r.left, r.top, r.right, r.bottom, s, waveColour(), 0, z->frameCount - 1, false, 0, 0);
-    canvas->drawText(displayElement()->textColor, pathFileName(z->path),
+    drawWave(canvas, z, r.left, r.top, r.right, r.bottom, s, lookSamplerWave.symbolColor, 0, z->frameCount - 1, false, 0, 0);
+    canvas->drawText(lookDisplay.textColor, pathFileName(z->path),
                      makeRect(r.left + 4 + kBox, r.top + 4, r.right - 4 - kBox, r.top + 20), textLeft | textTop);
 
     const int start = dragKind == 15 ? dragValue : z->startFrame;

@@ -7,6 +7,7 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
 #include "instruments/curve_value.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
@@ -203,11 +204,11 @@ void CSynthEditor::onCommand(CControl* sender) {
 }
 
 void CSynthEditor::paintPanel(CControl* sender, CCanvas* canvas, CRect r) {
-    CLookElement* e = samplerPanelElement();
+    CLookElement* e = &lookSamplerPanel;
     if (sender->tag == -100) e = &lookToolBarControls;
     if (sender->tag == -101) e = &lookTabs;
-    if (sender->tag == -102) e = effectPanelElement();
-    if (sender->tag == -103) e = displayElement();
+    if (sender->tag == -102) e = &lookEffectPanel;
+    if (sender->tag == -103) e = &lookDisplay;
     drawSkinItem(canvas, r, e, 0);
     if (!sender->name.isEmpty() && sender->tag == 0)
         canvas->drawText(e->textColor, sender->name, makeRect(r.left + 4, r.top, r.right, r.top + 18), textLeft);
@@ -216,7 +217,7 @@ void CSynthEditor::paintPanel(CControl* sender, CCanvas* canvas, CRect r) {
 void CSynthEditor::paintButton(CControl* sender, CCanvas* canvas, CRect r) {
     CButton* b = static_cast<CButton*>(sender);
     const int tag = b->tag;
-    const Color lit = highlightTextColour();
+    const Color lit = lookFXsHighlight.textColor;
     const Color dark = darkColour();
     CSound* s = currentSound();
     if (tag >= 0 && tag <= 6) {

@@ -4,6 +4,7 @@
 #include "framework/gui/float_box.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
 #include "instruments/sound_edit.h"
@@ -44,7 +45,7 @@ CEffectPanel* CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w
     CEffectPanel* strip = new CEffectPanel(window, fx, &synth->changeFlags);
     strip->name = fx->getName();
     strip->setExpanded(expanded);
-    strip->element = expanded ? effectPanelElement() : displayElement();
+    strip->element = expanded ? &lookEffectPanel : &lookDisplay;
     strip->setBounds(x, y, w, 0);
     strip->buildToFit(w);
     if (!expanded) {
@@ -55,7 +56,7 @@ CEffectPanel* CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w
             if (c->name == "Power") c->setBounds(1, 1, 16, 16);
             if (c->name == "Name") {
                 c->setBounds(20, 0, w - 22, kCompactStrip);
-                static_cast<CLabel*>(c)->textColour = displayElement()->textColor;
+                static_cast<CLabel*>(c)->textColour = lookDisplay.textColor;
             }
         }
     }
@@ -212,9 +213,7 @@ void CSynthEditor::buildEditPage(int x, CSound* sound) {
         p->name = "zonePanel";
         CSampleZone* zone = currentZone();
         addTextLabel(p, 4, 4, 48, "Org.key");
-        CSoundValueBox* root = addNoteBox(p, 52, 4, 32, 18, fieldRootKey, sound);
-        root->showBar = false;
-        root->name = "Org.key";
+        addBox(p, 52, 4, 32, 18, fieldRootKey, 0, 0, 0, 127, sound)->name = "Org.key";
         addTextLabel(p, 96, 4, 36, "Loop");
         addCombo(p, 132, 4, 64, 18, kLoop, 2, fieldLoopMode, 0, 0, sound)->name = "Loop";
         CSampleView* view = new CSampleView(window);

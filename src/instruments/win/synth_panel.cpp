@@ -31,12 +31,6 @@ constexpr int kMeterSize = 13;
 constexpr int kKeyUp = -3;
 constexpr int kKeyDown = -5;
 
-// The folder the program's file windows last showed, for the next one.
-CStr& rememberedFolder() {
-    static CStr folder;
-    return folder;
-}
-
 void openSynthEditor(CSynth* synth, int show) {
     if (!synth || !synth->hasEditor) return;
     if (!synth->editor) {
@@ -254,10 +248,11 @@ void CSynthPanel::saveProgram() {
     if (!p) return;
     CSaveFileWindow w(this, "Save as");
     w.setFilter(".qvs");
-    if (!rememberedFolder().isEmpty()) w.fillList(rememberedFolder(), true);
+    CProject* project = synth->project;
+    if (project) w.fillList(project->presetFolder, true);
     w.setPath(pathChangeExt(p->getName(), ".qvs"), false);
     if (!w.runModal()) return;
-    rememberedFolder() = w.getFolder();
+    if (project) project->presetFolder = w.getFolder();
     CStr path = w.getPath();
     if (path.isEmpty()) return;
     if (pathExt(path).isEmpty()) path = path + ".qvs";
@@ -273,9 +268,10 @@ void CSynthPanel::saveProgram() {
 void CSynthPanel::openProgram() {
     CFileWindow w(this, "Open...");
     w.setFilter(".qvs|.sf2");
-    if (!rememberedFolder().isEmpty()) w.fillList(rememberedFolder(), true);
+    CProject* project = synth->project;
+    if (project) w.fillList(project->presetFolder, true);
     if (!w.runModal()) return;
-    rememberedFolder() = w.getFolder();
+    if (project) project->presetFolder = w.getFolder();
     reportErrors(this, openProgramFile(synth, w.getPath()));
 }
 

@@ -30,14 +30,6 @@ class CSynthEditor;
 class CSynthLayer;
 struct CLookElement;
 
-// Look elements of the synthesizer editor beyond the toolkit's table.
-CLookElement* samplerPanelElement();
-CLookElement* displayElement();
-CLookElement* displaySelectedElement();
-CLookElement* effectPanelElement();
-Color highlightTextColour();  // lit glyphs and texts
-Color waveColour();
-
 // A value box that follows one of its sound's fields while the user is not
 // holding it (target: 2 volume, 3 pan, 4 cutoff, 5 q, 8 phaseMod, 9 detune;
 // -1 none).
@@ -113,7 +105,7 @@ public:
     void mouseMove(int x, int y, int buttons) override;
     void mouseUp(int x, int y, int buttons) override;
     CSampleZone* zone();
-    CSynth* owner = nullptr;
+    CComp* owner = nullptr;  // whose project records the drags
     CSynthLayer* source = nullptr;
     int32_t dragKind = 0;  // 15 start, 16 end, 18 loop
     int32_t pressX = 0;

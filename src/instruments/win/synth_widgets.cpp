@@ -7,6 +7,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
 #include "framework/gui/menu.h"
 #include "instruments/sound.h"
 #include "instruments/sound_edit.h"
@@ -51,7 +52,7 @@ void CFeedbackView::paint(CCanvas* canvas, CRect r) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int centre = r.top + h / 2;
     const std::vector<float> curve = feedbackCurve(w, fb, rg);
-    canvas->setPenColor(waveColour());
+    canvas->setPenColor(lookSamplerWave.symbolColor);
     for (size_t k = 0; k < curve.size(); ++k) {
         const int x = r.left + static_cast<int>(2 * k);
         const int y = centre + static_cast<int>((h / 2 - 4) * curve[k]);
@@ -160,9 +161,9 @@ void CBankTabs::paint(CCanvas* canvas, CRect r) {
         CRect cell = makeRect(r.left + i * tabWidth, r.top, r.left + (i + 1) * tabWidth, r.bottom);
         if (i == selected) {
             drawSkinItem(canvas, cell, &lookTabsSel, 0);
-            canvas->fillRect(highlightTextColour(), makeRect(cell.left + 2, cell.bottom - 2, cell.right - 2, cell.bottom));
+            canvas->fillRect(lookFXsHighlight.textColor, makeRect(cell.left + 2, cell.bottom - 2, cell.right - 2, cell.bottom));
         }
-        canvas->drawText(i == selected ? readableText(&lookTabsSel, highlightTextColour())
+        canvas->drawText(i == selected ? readableText(&lookTabsSel, lookFXsHighlight.textColor)
                                        : readableText(&lookTabs, rgbColor(176, 176, 176)),
                          entries->getAt(i), cell, 0);
     }
@@ -180,8 +181,8 @@ void CBankTabs::mouseDown(int x, int y, int buttons) {
 }
 
 void CSynthEditor::paintBank(CControl* sender, CCanvas* canvas, CRect r) {
-    CLookElement* grid = displayElement()->mode == 1 ? &lookListBox : displayElement();
-    CLookElement* sel = displaySelectedElement()->mode == 1 ? &lookListBoxSel : displaySelectedElement();
+    CLookElement* grid = lookDisplay.mode == 1 ? &lookListBox : &lookDisplay;
+    CLookElement* sel = lookDisplaySelected.mode == 1 ? &lookListBoxSel : &lookDisplaySelected;
     drawSkinItem(canvas, r, grid, 0);
     const int colWidth = sender->width / kBankColumns;
     for (int c = 0; c < kBankColumns; ++c) {
@@ -287,11 +288,10 @@ void CControllerMapList::rowUp(CControl*, int, int y, int) {
     chosenTarget = -1;
     const int n = modTargetCountFor(sound);
     for (int t = 0; t < n; ++t) {
-        CMenuItem* item = menu->addItem(menuItemNormal, t == 0 ? CStr("(none)") : CStr(modTargetEntry(t)),
+        CMenuItem* item = menu->addItem(menuItemNormal, CStr(modTargetEntry(t)),
                                         new CDelegate(this, &CControllerMapList::setTarget));
         item->tag = t;
         item->data = c;
-        item->checkMark = sound->controllerTarget(c) == t;
     }
     CPoint at = cursorPosition();
     menu->move(at.x, at.y);

@@ -4,6 +4,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/view_look_elements.h"
 #include "framework/gui/menu.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
@@ -164,7 +165,7 @@ void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
             drawSkinItem(canvas, rowRect, &lookListBoxSel, 0);
             // The default look fills both list elements alike.
             if (lookListBoxSel.fillColor == lookListBox.fillColor)
-                canvas->fillRect(displaySelectedElement()->fillColor, rowRect);
+                canvas->fillRect(lookDisplaySelected.fillColor, rowRect);
         }
         canvas->drawText(current ? readableText(&lookListBoxSel, colorWhite) : readableText(&lookListBox, colorWhite), s->getName(),
                          makeRect(r.left + 4, y, r.right - 2, y + kRow), textLeft);

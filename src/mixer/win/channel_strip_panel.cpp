@@ -165,6 +165,7 @@ void CChannelStripPanel::rebuild(CSynthLayer* layer) {
     } else if (view == 2 && layer->currentSound) {
         CSampleView* wave = new CSampleView(window);
         wave->name = "wave";
+        wave->owner = owner;
         wave->source = layer;
         wave->setBounds(x0, 0, width - x0, areaHeight);
         wave->setAnchors(anchorStretch, 0, kSoundPanelHeight);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,15 @@
 #include "engine/dsp.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/edit.h"
+#include "framework/gui/file_window.h"
 #include "framework/gui/float_box.h"
+#include "framework/gui/look_element.h"
+#include "framework/gui/menu.h"
+#include "framework/gui/view_look_elements.h"
 #include "instruments/sample_zone.h"
 #include "instruments/sound.h"
 #include "instruments/synth.h"
@@ -827,4 +834,183 @@ TEST_F(SynthEditorTest, ReverbSwitchedOnFromItsStripRingsOnAfterTheNote) {
     clickAt(panel, power.x, power.y);
     std::vector<float> after = block();
     EXPECT_LT(rms(after.data(), kBlock), 1e-6);
+}
+
+// "Save as..." and "Open..." start in the project's preset folder and store
+// back the folder the window showed when it closed.
+TEST_F(SynthEditorTest, SaveAsAndOpenStartInThePresetFolderAndStoreTheChosenOne) {
+    const std::string presets = dir + "presets", other = dir + "other";
+    ASSERT_TRUE(makeFolder(presets.c_str()));
+    ASSERT_TRUE(makeFolder(other.c_str()));
+    synth->setProgramName(0, "Pad");
+    open(0);
+    // Runs a file window: notes the folder it starts in, moves to another
+    // folder as the user would, takes the file name typed there.
+    auto runFileWindow = [&](std::function<void()> command, const std::string& moveTo, const char* name) {
+        std::string startedIn;
+        CWhenReady type(
+            &app, [&] { return dynamic_cast<CFileWindow*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+            [&] {
+                CFileWindow* f = static_cast<CFileWindow*>(lastShownWindow(&app));
+                startedIn = f->getFolder().text();
+                f->fillList(moveTo.c_str(), true);
+                f->nameField->text = name;
+                postKey(f, VK_RETURN);
+            },
+            [&] {
+                if (CWindow* w = lastShownWindow(&app)) postKey(w, VK_ESCAPE);
+            });
+        CLoopWatchdog watchdog(&app, 8000);
+        command();
+        EXPECT_TRUE(type.done);
+        EXPECT_FALSE(watchdog.fired);
+        return startedIn;
+    };
+    auto slashed = [](const std::string& f) { return std::string(pathAddSlash(f.c_str()).text()); };
+    project->presetFolder = presets.c_str();
+    std::string started = runFileWindow([&] { panel->saveProgram(); }, other, "Pad.qvs");
+    EXPECT_EQ(slashed(started), slashed(presets));
+    EXPECT_TRUE(fileExists((other + "\\Pad.qvs").c_str()));
+    EXPECT_EQ(slashed(project->presetFolder.text()), slashed(other));
+
+    project->presetFolder = presets.c_str();
+    started = runFileWindow([&] { panel->openProgram(); }, other, "Pad.qvs");
+    EXPECT_EQ(slashed(started), slashed(presets));
+    EXPECT_EQ(synth->programs.count, 2);
+    EXPECT_EQ(slashed(project->presetFolder.text()), slashed(other));
+}
+
+namespace {
+
+// The look's elements the editor paints with, in colours apart from each
+// other and from everything else; put back as they were afterwards.
+class SynthEditorLookTest : public SynthEditorTest {
+protected:
+    void SetUp() override {
+        SynthEditorTest::SetUp();
+        for (CLookElement* e : elements) saved.push_back(*e);
+        lookSamplerPanel.setFillColor(kPanel);
+        lookEffectPanel.setFillColor(kEffect);
+        lookDisplay.setFillColor(kDisplay);
+        lookDisplaySelected.setFillColor(kSelected);
+        lookFXsHighlight.setTextColor(kLit);
+        lookSamplerWave.setSymbolColor(kWave);
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < elements.size(); ++i) *elements[i] = saved[i];
+        SynthEditorTest::TearDown();
+    }
+    // Whether the colour shows anywhere inside the control.
+    bool shows(CControl* c, Color colour) {
+        std::unique_ptr<CBitmap> shot(captureWindow(panel));
+        const CPoint o = panel->controlOrigin(c);
+        for (int y = 0; y < c->height; ++y)
+            for (int x = 0; x < c->width; ++x)
+                if (pixelAt(*shot, o.x + x, o.y + y) == colour) return true;
+        return false;
+    }
+    Color pixelIn(CControl* c, int x, int y) {
+        std::unique_ptr<CBitmap> shot(captureWindow(panel));
+        const CPoint o = panel->controlOrigin(c);
+        return pixelAt(*shot, o.x + x, o.y + y);
+    }
+    const Color kPanel = rgbColor(10, 60, 110), kEffect = rgbColor(110, 10, 60), kDisplay = rgbColor(60, 110, 10),
+                kSelected = rgbColor(200, 30, 30), kLit = rgbColor(30, 200, 200), kWave = rgbColor(250, 250, 0);
+    const std::vector<CLookElement*> elements = {&lookSamplerPanel, &lookEffectPanel, &lookDisplay,
+                                                 &lookDisplaySelected, &lookFXsHighlight, &lookSamplerWave};
+    std::vector<CLookElement> saved;
+};
+
+}  // namespace
+
+// Panels are "samplerpanel", expanded effect strips "effectpanel", the bank
+// grid and the compact strips "display" with the current program in
+// "displayselected"; a lit glyph takes the "FXsHighlight" text colour.
+TEST_F(SynthEditorLookTest, PanelsStripsBankAndLitGlyphsTakeTheLooksElements) {
+    open(0);
+    CControl* bank = named("bank");
+    ASSERT_NE(bank, nullptr);
+    const int colWidth = bank->width / 4;
+    EXPECT_EQ(pixelIn(bank, 3 * colWidth + colWidth / 2, 7 * 20 + 9), kDisplay);  // an empty cell
+    EXPECT_EQ(pixelIn(bank, colWidth - 6, 9), kSelected);                         // program 1, current
+    CPanel* strip = static_cast<CPanel*>(named("soundStrip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(pixelIn(strip, strip->width - 8, strip->height - 6), kPanel);
+    CEffectPanel* reverb = stripOf(synth->currentSynthProgram()->fx[0]);
+    ASSERT_NE(reverb, nullptr);
+    EXPECT_EQ(reverb->element, &lookDisplay);
+
+    showPage(5);
+    CEffectPanel* phaser = stripOf(layer()->soundAt(0)->fx[0]);
+    ASSERT_NE(phaser, nullptr);
+    EXPECT_EQ(phaser->element, &lookEffectPanel);
+    CControl* power = childNamed(phaser, "Power");
+    ASSERT_NE(power, nullptr);
+    layer()->soundAt(0)->fx[0]->setEnabled(1);
+    panel->repaint();
+    EXPECT_TRUE(shows(power, kLit));
+
+    showPage(2);
+    CPanel* column = static_cast<CPanel*>(named("soundColumn"));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(pixelIn(column, column->width - 4, column->height - 6), kPanel);
+    CControl* mute = nullptr;
+    CListNode* n = nullptr;
+    while (CControl* c = static_cast<CControl*>(column->children->next(n)))
+        if (c->tag == 8) mute = c;
+    ASSERT_NE(mute, nullptr);
+    EXPECT_TRUE(shows(mute, kLit));  // the sound plays
+}
+
+// The Edit page of a sample sound: the root key in a plain number box, the
+// waveform in the "samplerewave" element's colour.
+TEST_F(SynthEditorLookTest, ASampleSoundsRootKeyIsANumberAndItsWaveTheLooksColour) {
+    CSampleZone* zone = new CSampleZone;
+    const std::string path = wav("z.wav", 440.0, 10000);
+    ASSERT_TRUE(zone->open(path.c_str()));
+    zone->buildPeaks();
+    synth->samplePool.add(zone);
+    CSampleSound* s = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    s->addZone(zone, 60);
+    layer()->addSound(s);
+    layer()->currentSound = s;
+    open(2);
+    CValueBox* root = dynamic_cast<CValueBox*>(named("Org.key"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(dynamic_cast<CNoteValueBox*>(root), nullptr);
+    EXPECT_STREQ(root->valueText().text(), "60");
+    // Typed as a number, taken as one.
+    typeInto(root, "72");
+    EXPECT_EQ(s->rootKey(), 72);
+    CControl* view = named("sampleView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(shows(view, kWave));
+}
+
+// A release on a controller's row lists the targets it can take, the empty
+// name first, none marked; the one chosen goes into the map.
+TEST_F(SynthEditorTest, TheControllerRowsMenuStartsWithTheEmptyTarget) {
+    open(4);
+    CControllerMapList* list = static_cast<CControllerMapList*>(named("controllers"));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> texts;
+    CWhenReady pick(
+        &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+        [&] {
+            CMenu* m = static_cast<CMenu*>(shownPopup(&app));
+            for (int i = 0; i < m->items->count; ++i)
+                texts.push_back(std::string(m->itemAt(i)->text.text()) + (m->itemAt(i)->checkMark ? "*" : ""));
+            m->activate(m->itemAt(3), true);  // "Pan"
+        },
+        [&] { app.closePopups(nullptr); });
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint o = panel->controlOrigin(list->rows);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + 20, o.y + 20 * 7 + 8, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + 20, o.y + 20 * 7 + 8, 0);
+    EXPECT_TRUE(pick.done);
+    EXPECT_FALSE(watchdog.fired);
+    const std::vector<std::string> expected = {"", "Pitch", "Volume", "Pan", "Cutoff", "Q",
+                                               "OscFB", "ModFB", "PhaseMod", "Detune"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(layer()->soundAt(0)->controllerTarget(7), 3);
 }

@@ -26,6 +26,7 @@
 #include "engine/channel.h"
 #include "engine/eq_band.h"
 #include "instruments/drum_pad.h"
+#include "instruments/sample_zone.h"
 #include "engine/project.h"
 #include "mixer/drum_row_edits.h"
 #include "mixer/kit_file.h"
@@ -874,4 +875,37 @@ TEST_F(TrackWindowTest, APadsMenuAndRenameOutliveARebuildOfTheTilesAndLetGoOfAPa
     }
     EXPECT_EQ(kick->name, CStr("kick.wav"));
     EXPECT_EQ(padNames(), "snare.wav|clap.wav|");
+}
+
+// The wave view of a pad: the start flag dragged is one undo step of the
+// track's project, stored in the pad's zone.
+TEST_F(TrackWindowTest, ThePadsWaveViewStoresADraggedFlagAsAStep) {
+    const std::string path = testTempDir() + "long.wav";
+    {
+        std::vector<int> samples(10000, 3000);
+        const audiotest::Bytes b = audiotest::wav16(1, 44100, samples);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    CSampleZone* zone = new CSampleZone;
+    ASSERT_TRUE(zone->open(path.c_str()));
+    zone->startFrame = 2000;
+    song->seq->samplePool.add(zone);
+    CDrumPad* pad = static_cast<CDrumPad*>(kit()->soundAt(0));
+    pad->addZone(zone, 60);
+    open();
+    CPoint waveButton = centreOf(window->viewButtons[2]);
+    clickAt(window, waveButton.x, waveButton.y);
+    window->idle();
+    pumpPending();
+    CControl* view = mixtest::findNamed(window->strip, "wave");
+    ASSERT_NE(view, nullptr);
+    const CPoint o = window->controlOrigin(view);
+    const int xs = static_cast<int>((view->width - 1) / 10000.0 * 2000);
+    sendMouse(window, WM_LBUTTONDOWN, o.x + xs + 4, o.y + 5, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, o.x + xs - 300, o.y + 5, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, o.x + xs - 300, o.y + 5, 0);
+    EXPECT_EQ(zone->startFrame, 0);
+    EXPECT_STREQ(song->root->undoName().text(), "Sample start");
+    song->root->undo();
+    EXPECT_EQ(zone->startFrame, 2000);
 }

@@ -200,8 +200,18 @@ bool CEdit::keyDown(int key, int modifiers) {
                 if (caret < n - 1) moveCaret(ctrl ? nextWordStart(text.text(), n, caret) : caret + 1, shift);
                 else selection = 0;
                 break;
-            case keyHome: moveCaret(-1, shift); break;
-            case keyEnd: moveCaret(n - 1, shift); break;
+            case keyHome:
+                // The selection grows over everything before the caret,
+                // keeping what it held after it.
+                if (shift) selection = caret + 1 + maxInt(selection, 0);
+                else selection = 0;
+                caret = -1;
+                break;
+            case keyEnd:
+                // Exactly what lies after the caret, whatever was selected.
+                selection = shift ? caret - (n - 1) : 0;
+                caret = n - 1;
+                break;
             default: handled = false; break;
         }
     }

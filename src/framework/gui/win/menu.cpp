@@ -7,7 +7,6 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/mouse_rules.h"
-#include "framework/gui/text_fit.h"
 
 namespace {
 
@@ -26,6 +25,7 @@ const int kPointerInset = 8;
 const int kSubMenuGap = 3;
 const int kKeyGap = 24;    // between an item's text and its key
 const int kKeyRight = 8;   // the key's inset from the item's right end
+const int kNoMousePosition = -0x7fffffff;
 
 int itemHeight(const CMenuItem* item) {
     if (item->itemKind == menuItemSeparator) return kSeparatorHeight;
@@ -49,20 +49,6 @@ CMenuItem::~CMenuItem() {
 void paintMenuBackground(CCanvas* canvas, CRect r) { drawSkinItem(canvas, r, &lookMenu, 0); }
 
 int menuTextWidth(CWindow* menu, const CStr& text) { return menu->canvas ? menu->canvas->textWidth(text) : 0; }
-
-int32_t CMenu::maxItemWidth() {
-    const CRect work = getWorkArea();
-    return maxInt(kMinColumnWidth, (work.right - work.left) / 2);
-}
-
-CStr CMenu::shownText(CMenuItem* item, const CStr& text) {
-    if (!item || !canvas) return text;
-    int room = item->width - kItemPadding;
-    if (item->itemKind == menuItemSubMenu) room -= kSubMenuExtra;
-    if (item->itemKind == menuItemNormal && !item->shortcutText.isEmpty())
-        room -= menuTextWidth(this, item->shortcutText) + kKeyGap - kItemPadding + kTextX + kKeyRight;
-    return fitTextToWidth(text, room, [this](const CStr& t) { return canvas->textWidth(t); });
-}
 
 CMenu::CMenu(CApp* a, CWindow* owner) : CWindow(a, owner, kMenuFlags, "", 0, 0, 100, 100), items(new CList) {
     flags |= windowKeysToOwner;
@@ -116,8 +102,6 @@ void CMenu::clearItems() {
 
 void CMenu::show(bool activate) {
     int total = kMinColumnWidth, columnWidth = kMinColumnWidth, columnX = 0, y = 0, h = rowHeight;
-    // An item with a text too long for this is shown shortened (shownText).
-    const int maxWidth = maxItemWidth();
     int columnStart = 0;
     auto closeColumn = [&](int end) {
         for (int i = columnStart; i < end; ++i) itemAt(i)->width = columnWidth;
@@ -152,7 +136,6 @@ void CMenu::show(bool activate) {
             if (item->itemKind == menuItemNormal && !item->shortcutText.isEmpty())
                 w += menuTextWidth(this, item->shortcutText) + kKeyGap - kItemPadding + kTextX + kKeyRight;
         }
-        w = minInt(w, maxWidth);
         columnWidth = maxInt(columnWidth, w);
         total = maxInt(total, columnX + w);
         h = maxInt(h, y);
@@ -197,20 +180,16 @@ void CMenu::show(bool activate) {
     int mw = total + 2 * fw, mh = h + 2 * fw;
     setSize(mw, mh);
     // Keep it on screen: a sub-menu that would cross the right edge opens
-    // to the left of its parent. A menu opened at a point of its own (a
-    // context menu at the pointer) turns to the point's left or above it
-    // where it has no room, as the system's context menus do: no item
-    // lies under the pointer that opened it.
+    // to the left of its parent, any other menu moves onto the work area's
+    // right edge; one that would cross the bottom moves up onto it.
     CPoint pos = getPosition(false);
     int nx = pos.x, ny = pos.y;
-    const bool atPoint = !isSubMenu() && !title;
     if (nx < work.right && nx + mw > work.right) {
         CWindow* owner = window;
         if (isSubMenu()) nx = nx + 6 - owner->getSize().x - mw;
-        else if (atPoint && pos.x - mw >= work.left) nx = pos.x - mw;
         else nx = work.right - mw;
     }
-    if (ny + mh > work.bottom) ny = atPoint && pos.y - mh >= work.top ? pos.y - mh : work.bottom - mh;
+    if (ny + mh > work.bottom) ny = work.bottom - mh;
     if (nx != pos.x || ny != pos.y) move(nx, ny);
     flags |= windowNoActivate;
     resize();
@@ -223,6 +202,9 @@ void CMenu::close() {
     pressed = nullptr;
     focused = nullptr;
     selected = -1;
+    // Shown again under a pointer that rests where it was, the first move
+    // there must select again.
+    lastMouseX = lastMouseY = kNoMousePosition;
     scrollDirection = 0;
     CWindow::close();
 }
@@ -461,7 +443,7 @@ void CMenu::paintItem(CControl* sender, CCanvas* canvas, CRect r) {
             item->onItemPaint->fire(&p);
             if (!p.proceed && item->itemKind == menuItemNormal) continue;
         }
-        canvas->drawText(e->textColor, shownText(item, p.text), makeRect(lr.left + kTextX, lr.top, lr.right, lr.bottom),
+        canvas->drawText(e->textColor, p.text, makeRect(lr.left + kTextX, lr.top, lr.right, lr.bottom),
                          textLeft);
         if (item->itemKind == menuItemSubMenu)
             drawArrow(canvas, e->symbolColor, makeRect(lr.right - 16, lr.top, lr.right, lr.bottom), arrowRight, 3);

@@ -97,12 +97,9 @@ void filesDropped(CWindow* w, HDROP drop) {
     DragFinish(drop);
     CPoint c = cursorPosition();
     CPoint p = w->getPosition(false);
-    // The keys held at the drop, as an internal drop's mouse flags carry them.
-    int mods = 0;
-    if (GetKeyState(VK_SHIFT) < 0) mods |= modShift;
-    if (GetKeyState(VK_CONTROL) < 0) mods |= modCtrl;
-    if (GetKeyState(VK_MENU) < 0) mods |= modAlt;
-    w->dropAt(c.x - p.x, c.y - p.y, mods);
+    // A drop from the desktop carries no keys: Shift or Alt held for the
+    // shell's own use must not turn a replacing drop into an adding one.
+    w->dropAt(c.x - p.x, c.y - p.y, 0);
     app->endDrag();
 }
 

@@ -4,11 +4,19 @@
 #include "framework/gui/button.h"
 #include "framework/gui/dialog.h"
 #include "framework/gui/edit.h"
+#include "framework/gui/frame_zones.h"
 #include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/tempo_field.h"
 #include "sequencer/model/tempo_index.h"
 
 namespace {
+
+constexpr int kDialogWidth = 176;
+constexpr int kMargin = 8;
+
+// The window's height for a client area that ends with the button row at
+// buttonsY and a margin below it: the caption bar and the frame around.
+int dialogHeight(int buttonsY) { return buttonsY + buttonHeight + kMargin + captionHeight + 3 * frameWidth; }
 
 CEdit* addField(CDialog* d, const CStr& text, int x, int y, int w) {
     CEdit* e = new CEdit(d);
@@ -32,12 +40,13 @@ int32_t readInt(const CEdit* e, int32_t old) {
 bool runTimeSigDialog(CWindow* parent, int32_t* numerator, int32_t* denominator, CStr* name) {
     if (!parent || !parent->app) return false;
     CDialog* d = new CDialog(parent, CStr("Time Signature"), windowCaption | windowCentre);
-    d->setSize(176, 20 + 88);
+    const int buttonsY = 64;
+    d->setSize(kDialogWidth, dialogHeight(buttonsY));
     CEdit* num = addField(d, intToStr(*numerator), 8, 12, 48);
     CEdit* den = addField(d, intToStr(*denominator), 64, 12, 48);
     CEdit* label = addField(d, *name, 8, 38, 128);
-    addDialogButton(d, textOk, resultOk, 24, 64);
-    addDialogButton(d, textCancel, resultCancel, 88, 64);
+    addDialogButton(d, textOk, resultOk, 24, buttonsY);
+    addDialogButton(d, textCancel, resultCancel, 88, buttonsY);
     d->setFocusedChild(num);
     const bool ok = d->runModal();
     if (ok) {
@@ -52,16 +61,17 @@ bool runTimeSigDialog(CWindow* parent, int32_t* numerator, int32_t* denominator,
 bool runTempoDialog(CWindow* parent, float* bpm) {
     if (!parent || !parent->app) return false;
     CDialog* d = new CDialog(parent, CStr("Tempo"), windowCaption | windowCentre);
-    d->setSize(176, 20 + 72);
+    const int buttonsY = 44;
+    d->setSize(kDialogWidth, dialogHeight(buttonsY));
     CTempoField* field = new CTempoField(d);
-    // Wide enough for "250.00 bpm"; focused with its text selected, so a
-    // tempo typed at once replaces the old one and Return takes it.
-    field->setBounds(8, 12, 80, 18);
+    // Focused with its text selected, so a tempo typed at once replaces the
+    // old one and Return takes it.
+    field->setBounds(8, 12, 48, 18);
     field->value = clampTempo(*bpm, 120.0f);
     field->selectAllOnFocus = true;
     d->addChild(field);
-    addDialogButton(d, textOk, resultOk, 24, 44);
-    addDialogButton(d, textCancel, resultCancel, 88, 44);
+    addDialogButton(d, textOk, resultOk, 24, buttonsY);
+    addDialogButton(d, textCancel, resultCancel, 88, buttonsY);
     d->setFocusedChild(field);
     const bool ok = d->runModal();
     if (ok) {

@@ -91,6 +91,33 @@ TEST_F(EditTest, TypingEditingAndPlainArrows) {
     EXPECT_EQ(log.joined(), "");  // nothing notifies while the field has the focus
 }
 
+// Shift+End selects what lay after the caret, whatever was selected before;
+// Shift+Home grows the selection over everything before the caret.
+TEST_F(EditTest, ShiftEndAndShiftHomeSelectFromTheOldCaret) {
+    struct Case {
+        int caret, selection;  // before the keys: caret after that many - 1 characters
+        int vk;
+        int caretAfter, selectionAfter;
+        const char* copied;
+    } cases[] = {
+        {1, 2, VK_END, 5, -4, "cdef"},   // "cd" selected from the right: all after "ab"
+        {1, 0, VK_END, 5, -4, "cdef"},
+        {4, -1, VK_HOME, -1, 5, "abcde"},  // "e" selected from the left: all up to it
+        {1, 2, VK_HOME, -1, 4, "abcd"},    // "cd" selected after the caret stays selected
+        {3, 0, VK_HOME, -1, 4, "abcd"},
+    };
+    for (const Case& c : cases) {
+        focusWith("abcdef");
+        edit->caret = c.caret;
+        edit->selection = c.selection;
+        key(c.vk, {VK_SHIFT});
+        EXPECT_EQ(edit->caret, c.caretAfter) << c.copied;
+        EXPECT_EQ(edit->selection, c.selectionAfter) << c.copied;
+        key('C', {VK_CONTROL});
+        EXPECT_EQ(std::string(getClipboardText().text()), c.copied);
+    }
+}
+
 TEST_F(EditTest, EscapeRestoresWithoutNotifyingReturnNotifiesOnlyChanges) {
     focusWith("start");
     typeText(w, "xyz");

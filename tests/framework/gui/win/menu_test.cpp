@@ -514,44 +514,66 @@ TEST_F(MenuTest, AnItemsKeyStandsAtItsRightEndAndTheItemUnderTheMouseIsLit) {
     m->close();
 }
 
-TEST_F(MenuTest, LongItemTextsAreShortenedAndTheMenuStaysOnTheScreen) {
+// An item shows its whole text, however long; a menu that would cross the
+// work area's right or bottom edge is moved onto it.
+TEST_F(MenuTest, LongItemTextsShowWholeAndAMenuAtTheEdgeMovesOntoTheWorkArea) {
     const CRect work = getWorkArea();
     CMenu* m = newMenu();
     std::string name = "Synthesizer";
-    while (static_cast<int>(name.size()) < 400) name += " with a much longer name";
+    while (m->canvas->textWidth(name.c_str()) < (work.right - work.left) * 3 / 5) name += " with a longer name";
     CMenuItem* item = add(m, name.c_str());
     CMenu* sub = m->addSubMenu(name.c_str());
-    CMenuItem* keyed = add(m, name.c_str());
-    setMenuItemKey(keyed, "CTRL+SHIFT+S");
+    add(sub, "Inner");
     add(m, "Close all");
-    m->move(work.right - 50, 100);
+    m->move(work.right - 50, work.bottom - 20);
     m->show(false);
-    ASSERT_GT(m->canvas->textWidth(name.c_str()), work.right - work.left);
-    // At most half the screen, so a sub-menu beside it fits too.
-    EXPECT_LE(m->getSize().x, (work.right - work.left) / 2 + 6);
-    const CPoint at = m->getPosition(false);
-    EXPECT_GE(at.x, work.left);
-    EXPECT_LE(at.x + m->getSize().x, work.right);
-    // Each long text shows its start and "...", in the room its item gives it.
-    const int keyWidth = m->canvas->textWidth("CTRL+SHIFT+S");
-    struct Case {
-        CMenuItem* item;
-        int room;
-    } cases[] = {
-        {item, item->width - 44},
-        {m->itemAt(1), m->itemAt(1)->width - 44 - 16},  // the sub-menu's arrow
-        {keyed, keyed->width - 20 - 24 - keyWidth - 8},  // the key
-    };
-    for (const Case& c : cases) {
-        const std::string shown = m->shownText(c.item, c.item->text).text();
-        ASSERT_GT(shown.size(), 3u);
-        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
-        EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
-        EXPECT_LE(m->canvas->textWidth(shown.c_str()), c.room) << shown;
-        EXPECT_GT(m->canvas->textWidth(shown.c_str()), c.room - 40) << shown;
-    }
-    // A short text is shown whole.
-    EXPECT_EQ(m->shownText(m->itemAt(3), "Close all"), CStr("Close all"));
-    EXPECT_NE(sub, nullptr);
+    const int textWidth = m->canvas->textWidth(name.c_str());
+    EXPECT_EQ(item->width, textWidth + 44 + 16);  // the column of the sub-menu item
+    EXPECT_EQ(m->itemAt(1)->width, textWidth + 44 + 16);
+    const CPoint size = m->getSize();
+    EXPECT_EQ(size.x, textWidth + 44 + 16 + 6);
+    EXPECT_EQ(m->getPosition(false).x, work.right - size.x);
+    EXPECT_EQ(m->getPosition(false).y, work.bottom - size.y);
+
+    // The text is painted to its end: its last letters stand where the
+    // item's text ends.
+    CLookSettings savedMenu = lookMenu;
+    lookMenu.setFillColor(rgbColor(70, 70, 70));
+    lookMenu.setTextColor(colorWhite);
+    CBitmap shot(size.x, size.y, 32);
+    CBitmap* saved = app.offscreen;
+    app.offscreen = &shot;
+    m->paintWindow(nullptr, makeRect(0, 0, size.x, size.y));
+    app.offscreen = saved;
+    static_cast<CLookSettings&>(lookMenu) = savedMenu;
+    const int textRight = m->client->x + item->x + 20 + textWidth, top = m->client->y + item->y;
+    ASSERT_LE(textRight, size.x);
+    const int lastLetter = m->canvas->textWidth(name.substr(name.size() - 1).c_str());
+    int lit = 0;
+    for (int y = top; y < top + 16; ++y)
+        for (int x = textRight - lastLetter; x < textRight; ++x) lit += pixelAt(shot, x, y) == colorWhite;
+    EXPECT_GT(lit, 0);
     m->close();
+}
+
+// After the menu closed (a dialog ran, say), a click on the very pixel of
+// the click before still chooses the item under it.
+TEST_F(MenuTest, AClickOnThePixelOfTheLastClickChoosesAgain) {
+    CMenu* m = newMenu();
+    add(m, "First");
+    CMenuItem* second = add(m, "Second");
+    for (int round = 0; round < 2; ++round) {
+        m->move(100, 100);
+        // The pointer rests on the pixel: the menu appears under it.
+        at(50, [&] {
+            SetCursorPos(100 + m->client->x + second->x + 12, 100 + m->client->y + second->y + 6);
+            pumpPending();
+            postClick(m, second, 12, 6);
+        });
+        CLoopWatchdog guard(&app);
+        m->showPopup();
+        EXPECT_FALSE(guard.fired);
+        EXPECT_FALSE(m->visible);
+    }
+    EXPECT_EQ(log.joined(), "change Second; change Second");
 }

@@ -317,8 +317,8 @@ TEST_F(WindowTest, DroppedFilesBecomeDragItemsForTheDropTarget) {
     EXPECT_EQ(catcher.mods, 0);
     EXPECT_EQ(app.dragItems(), nullptr);
     EXPECT_EQ(inputState.dragSource, nullptr);
-    // Shift and Alt held at a shell drop reach the target as an internal
-    // drop's flags carry them.
+    // A shell drop carries no keys: with Shift and Alt held the target
+    // still gets 0.
     BYTE keys[256] = {}, held[256] = {};
     GetKeyboardState(keys);
     std::memcpy(held, keys, sizeof held);
@@ -326,7 +326,7 @@ TEST_F(WindowTest, DroppedFilesBecomeDragItemsForTheDropTarget) {
     SetKeyboardState(held);
     dropFiles(w, {"C:\\music\\a.wav"}, 65, 70);
     SetKeyboardState(keys);
-    EXPECT_EQ(catcher.mods, modShift | modAlt);
+    EXPECT_EQ(catcher.mods, 0);
 }
 
 TEST_F(WindowTest, PressesGoToTheGrabbingControlOnly) {

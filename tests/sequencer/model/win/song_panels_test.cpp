@@ -1,11 +1,14 @@
 // The song window's marker/pattern, time-signature and tempo panels and
 // the tempo field, in a window of their own, driven by real messages.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../../../framework/gui/win/gui_test_support.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/dialog.h"
+#include "framework/gui/edit.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/look.h"
@@ -248,7 +251,7 @@ TEST_F(SongPanels, TheRealTempoDialogClampsWhatIsTyped) {
     EXPECT_EQ(t->bpm, 250.0f);
 }
 
-TEST_F(SongPanels, TheTempoDialogTakesATypedTempoAtOnceAndShowsItWhole) {
+TEST_F(SongPanels, TheTempoDialogTakesATypedTempoAtOnce) {
     installSongChangeDialogs();
     bool typed = false;
     CWhenReady type(
@@ -259,12 +262,6 @@ TEST_F(SongPanels, TheTempoDialogTakesATypedTempoAtOnceAndShowsItWhole) {
             collect(d->client, fields);
             ASSERT_EQ(fields.size(), 1u);
             EXPECT_EQ(d->focused, fields[0]);
-            // The widest value fits the field as it shows when not typed in.
-            CCanvas* c = nullptr;
-            if (app.beginPaint(d, &c, makeRect(0, 0, 1, 1), true) && c) {
-                EXPECT_LE(c->textWidth(CStr("250.00 bpm")) + 4, fields[0]->width);
-                app.endPaint(d, c, makeRect(0, 0, 1, 1), true);
-            }
             postKey(d, '9');
             postKey(d, '0');
             postKey(d, VK_RETURN);
@@ -280,6 +277,64 @@ TEST_F(SongPanels, TheTempoDialogTakesATypedTempoAtOnceAndShowsItWhole) {
     CTempoPart* t = static_cast<CTempoPart*>(song.program()->tempos.getAt(0));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->bpm, 90.0f);
+}
+
+// Both dialogs hold their fields at the sizes they are given and OK and
+// Cancel whole inside the window: a click on OK's bottom row takes it.
+TEST_F(SongPanels, TheTimeSignatureAndTempoDialogsShowOkAndCancelWhole) {
+    struct Case {
+        const char* title;
+        std::function<bool()> run;
+        std::vector<std::pair<int, int>> fieldSizes;
+    } cases[] = {
+        {"Time Signature",
+         [&] {
+             int32_t n = 3, d = 4;
+             CStr name;
+             return runTimeSigDialog(window, &n, &d, &name);
+         },
+         {{48, 18}, {48, 18}, {128, 18}}},
+        {"Tempo",
+         [&] {
+             float bpm = 120.0f;
+             return runTempoDialog(window, &bpm);
+         },
+         {{48, 18}}},
+    };
+    for (const Case& c : cases) {
+        bool clicked = false;
+        CWhenReady click(
+            &app, [&] { return dynamic_cast<CDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+            [&] {
+                CDialog* d = static_cast<CDialog*>(lastShownWindow(&app));
+                EXPECT_EQ(d->getName(), CStr(c.title));
+                std::vector<CEdit*> fields;
+                collect(d->client, fields);
+                ASSERT_EQ(fields.size(), c.fieldSizes.size()) << c.title;
+                for (size_t i = 0; i < fields.size(); ++i) {
+                    EXPECT_EQ(fields[i]->width, c.fieldSizes[i].first) << c.title << i;
+                    EXPECT_EQ(fields[i]->height, c.fieldSizes[i].second) << c.title << i;
+                }
+                std::vector<CButton*> buttons;
+                collect(d->client, buttons);
+                ASSERT_EQ(buttons.size(), 2u) << c.title;
+                for (CButton* b : buttons) {
+                    EXPECT_LE(b->y + b->height, d->client->height) << c.title << " " << b->caption.text();
+                    EXPECT_LE(b->x + b->width, d->client->width) << c.title << " " << b->caption.text();
+                }
+                CButton* ok = buttons[0]->tag == resultOk ? buttons[0] : buttons[1];
+                const CPoint at = d->controlOrigin(ok);
+                postClick(d, at.x + ok->width / 2, at.y + ok->height - 2);
+                clicked = true;
+            },
+            [&] {
+                if (CWindow* w = lastShownWindow(&app)) postKey(w, VK_ESCAPE);
+            });
+        CLoopWatchdog watchdog(&app, 8000);
+        EXPECT_TRUE(c.run()) << c.title;
+        EXPECT_TRUE(clicked) << c.title;
+        EXPECT_FALSE(watchdog.fired);
+    }
 }
 
 TEST_F(SongPanels, ThePatternListMovesByDragAndTheMarkerStripJumps) {
