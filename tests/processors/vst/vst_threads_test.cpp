@@ -85,10 +85,15 @@ TEST(PluginThreads, ReportsFromTheAudioThreadReachTheGuiThreadWithoutRaces) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     audio.join();
-    // A report in the last block waits for one more block, then idle.
-    plugin->prepare(kFrames);
-    plugin->processBlock(kFrames);
-    plugin->idle();
+    // A report in the last block waits for one more block, then idle; that
+    // block may itself report new counts (every 97th call), so a second
+    // round is allowed.
+    for (int round = 0; round < 3; ++round) {
+        plugin->prepare(kFrames);
+        plugin->processBlock(kFrames);
+        plugin->idle();
+        if (plugin->ioChanged.load() == 0) break;
+    }
 
     // Every report was handled on this thread, or counted as dropped.
     EXPECT_EQ(touches + plugin->automationDropped.load(), busy.calls);
