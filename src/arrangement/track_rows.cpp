@@ -147,6 +147,8 @@ void CTrackRows::rebuild(CSequencer* seq) {
     // A walk of the tracks and lanes, between the steps that change them.
     CProjectReadLock lock(seq ? seq->project : nullptr);
     CProgram* p = seq ? seq->currentProgram() : nullptr;
+    // The sequencer's current lanes are what the rows show.
+    if (seq) seq->refreshCurrentLanes();
     if (!p) return;
     program = p;
     int32_t y = 0;

@@ -59,10 +59,19 @@ std::vector<CLane*> shownLanes(CProgram* program) {
     return out;
 }
 
-std::vector<CLane*> shownLanes(CSequencer* seq) { return shownLanes(seq ? seq->currentProgram() : nullptr); }
+std::vector<CLane*> shownLanes(CSequencer* seq) {
+    std::vector<CLane*> out;
+    if (!seq) return out;
+    // Under the model lock: a step applied on another thread refills them.
+    CProjectReadLock lock(seq->project);
+    for (CLane* l : listItems<CLane>(seq->currentLanes())) out.push_back(l);
+    return out;
+}
 
 void shownLanes(CSequencer* seq, CList* out) {
-    for (CLane* l : shownLanes(seq)) out->add(l);
+    if (!seq) return;
+    CProjectReadLock lock(seq->project);
+    for (CLane* l : listItems<CLane>(seq->currentLanes())) out->add(l);
 }
 
 bool laneShown(CProgram* program, const CLane* lane) {

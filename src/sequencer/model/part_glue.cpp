@@ -5,7 +5,6 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "folders.h"
 #include "lane.h"
 #include "part.h"
 #include "part_operations.h"
@@ -89,7 +88,8 @@ void CSequencer::glue() {
     CProgram* prog = currentProgram();
     if (!prog || !project) return;
     CUndoAction* step = project->beginUndoStep(CStr("Glue"), this, changeSeqSelection | changeSeqParts);
-    for (CLane* lane : shownLanes(prog)) {
+    // Every lane of the program, a closed folder's too.
+    for (CLane* lane : listItems<CLane>(prog->lanes)) {
         std::vector<std::vector<CPart*>> runs(1);
         for (CPart* p : listItems<CPart>(lane->parts)) {
             if (p->flags & kPartSelected) {
@@ -131,7 +131,8 @@ void CSequencer::unghost() {
     CProgram* prog = currentProgram();
     if (!prog || !project) return;
     CUndoAction* step = project->beginUndoStep(CStr("Un-ghost"), this, changeSeqParts);
-    for (CLane* lane : shownLanes(prog))
+    // Every lane of the program, a closed folder's too.
+    for (CLane* lane : listItems<CLane>(prog->lanes))
         for (CPart* p : listItems<CPart>(lane->parts)) {
             if (!(p->flags & kPartSelected) || !p->aliasSource) continue;
             CPart* copy = p->aliasSource->clone(false);

@@ -13,6 +13,7 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "editing/menu_title.h"
+#include "engine/cable.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "framework/gui/app.h"
@@ -239,6 +240,40 @@ TEST_F(SongMenuTest, MenusOfferWhatTheSelectionAllows) {
 
 // The track menu's "Freeze" shows no key while Ctrl+F runs "find", which
 // comes first in the table; once freeze has a key of its own it shows it.
+namespace {
+
+// A device that counts how often its window was asked for.
+struct CountedDevice : CComp {
+    explicit CountedDevice(CProject* p) : CComp(p) { addMidiInput(); }
+    void openEditor(int) override { ++opened; }
+    int opened = 0;
+};
+
+}  // namespace
+
+TEST_F(SongMenuTest, OpenComponentsOpensWhatTheShownSelectedTracksPlay) {
+    CTrack* shown = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* hidden = song.addTrack(kTrackInstrument);
+    hidden->folder = folder;
+    folder->flags &= ~kTrackRowsOpen;
+    CountedDevice* played = new CountedDevice(song.root);
+    CountedDevice* playedHidden = new CountedDevice(song.root);
+    song.root->children.add(played);
+    song.root->children.add(playedHidden);
+    played->midiCables.add(played->newMidiCable(played, shown->firstMidiOutput(), played->firstMidiInput()));
+    playedHidden->midiCables.add(
+        playedHidden->newMidiCable(playedHidden, hidden->firstMidiOutput(), playedHidden->firstMidiInput()));
+    shown->flags |= kTrackSelected;
+    hidden->flags |= kTrackSelected;
+    open();
+    CKeyCommand openComp(CStr("opencomp"), CStr(), 0, 0, 4);
+    EXPECT_TRUE(view->runCommand(&openComp));
+    EXPECT_EQ(played->opened, 1);
+    // The track in the closed folder is out of sight: its device stays shut.
+    EXPECT_EQ(playedHidden->opened, 0);
+}
+
 TEST_F(SongMenuTest, MenuEntriesShowOnlyTheKeysThatRunThem) {
     CTrack* inst = song.addTrack(kTrackInstrument);
     song.root->keyCommands.add(new CKeyCommand(CStr("find"), CStr("Find"), 'f', 32, 0));
@@ -306,6 +341,23 @@ TEST_F(SongMenuTest, ZoomSelectionFillsTheGrid) {
     EXPECT_EQ(view->editState->scroll.x, static_cast<int32_t>(std::floor(4 * expected + 0.5)) - 8);
     idle();
     saveScreenshot(view, "song_commands_zoom_selection");
+}
+
+TEST_F(SongMenuTest, ZoomSelectionWithNothingSelectedTakesThePartsTheTrackListShows) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* hidden = song.addTrack(kTrackInstrument);
+    hidden->folder = folder;
+    folder->flags &= ~kTrackRowsOpen;
+    song.part<CMidiPart>(t, 3840, 1920);
+    song.part<CMidiPart>(t, 5760, 1920);
+    song.part<CMidiPart>(hidden, 0, 96000);  // in the closed folder: not zoomed to
+    open();
+    CKeyCommand zoom(CStr("zoomselection"), CStr(), 0, 0, 4);
+    EXPECT_TRUE(view->runCommand(&zoom));
+    const float expected = (view->gridWidth() - 16) / 4.0f;
+    EXPECT_FLOAT_EQ(view->editState->zoom, expected);
+    EXPECT_EQ(view->editState->scroll.x, static_cast<int32_t>(std::floor(4 * expected + 0.5)) - 8);
 }
 
 TEST_F(SongMenuTest, APartThatAsksToBeShownIsScrolledToByTheIdle) {
