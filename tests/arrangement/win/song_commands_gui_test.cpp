@@ -240,6 +240,41 @@ TEST_F(SongMenuTest, MenusOfferWhatTheSelectionAllows) {
 
 // The track menu's "Freeze" shows no key while Ctrl+F runs "find", which
 // comes first in the table; once freeze has a key of its own it shows it.
+TEST_F(SongMenuTest, TrackOutputListsTheFxBusesAfterTheComponentsForInstrumentTracks) {
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CComp* synth = new CComp(song.root);
+    synth->name = "Synth";
+    synth->addMidiInput();
+    song.root->children.add(synth);
+    CComp* fx = new CComp(song.root);
+    fx->name = "FX 1";
+    fx->addMidiInput();
+    song.root->buses.add(fx);
+    CComp* audioOnly = new CComp(song.root);  // no MIDI input: not offered
+    audioOnly->name = "FX 2";
+    song.root->buses.add(audioOnly);
+    CMidiCable* cable = fx->newMidiCable(fx, inst->firstMidiOutput(), fx->firstMidiInput());
+    fx->midiCables.add(cable);
+    open();
+    inst->flags |= kTrackSelected;
+    view->rebuildTrackList();
+    CMenu menu(&app, view);
+    menu.tag = 5;
+    view->fillMenu(&menu);
+    CMenuItem* output = nullptr;
+    for (int i = 0; menu.itemAt(i); ++i)
+        if (menu.itemAt(i)->text == "Output") output = menu.itemAt(i);
+    ASSERT_TRUE(output && output->subMenu);
+    // "Add New", the components' MIDI inputs, the FX buses after a
+    // separator (ticked where a cable runs), then the song's tracks.
+    EXPECT_EQ("Add New|---|Synth|---|FX 1|---|" + std::string(audio->getName().text()), menuItemTexts(output->subMenu));
+    std::string ticked;
+    for (int i = 0; output->subMenu->itemAt(i); ++i)
+        if (output->subMenu->itemAt(i)->checkMark) ticked += output->subMenu->itemAt(i)->text.text();
+    EXPECT_EQ(ticked, "FX 1");
+}
+
 namespace {
 
 // A device that counts how often its window was asked for.
