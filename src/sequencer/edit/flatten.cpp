@@ -99,9 +99,9 @@ void CSequencer::flatten() {
     CProgram* program = currentProgram();
     if (!project || !program) return;
     showWaitCursor(true);
-    // Everything is silent but the part being rendered: a closed folder's
-    // tracks too, which would otherwise drive their instruments (and any
-    // MIDI device) through the render for nothing.
+    // Everything is silent but the part being rendered, a closed folder's
+    // tracks too: what the track monitors (a bus they send to) would
+    // otherwise carry them into the file.
     std::vector<int32_t> laneFlags;
     std::vector<std::vector<int32_t>> partFlags;
     for (CLane* l : listItems<CLane>(program->lanes)) {

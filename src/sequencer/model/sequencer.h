@@ -171,9 +171,9 @@ public:
     // guard (a step); read by the thread that applies steps, or copied under
     // the model lock (shownLanes); never read by a block.
     CList& currentLanes() { return shownLaneList; }
-    // Recomputes them from the current program; the list's nodes are
-    // rewritten in place, so a walk running meanwhile never meets a freed
-    // node.
+    // Recomputes them from the current program. The nodes are rewritten in
+    // place and only the tail grows or shrinks: an unchanged list stays as
+    // it is under a walk of it.
     void refreshCurrentLanes();
 
     // Tracks: a new track of the type (1 folder, 2 instrument, 3 audio,
