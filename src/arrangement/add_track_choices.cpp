@@ -11,6 +11,7 @@
 #include "engine/undo.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/drum_kit.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -70,15 +71,16 @@ CAddTrackPlace addTrackPlace(CSequencer* seq, int32_t position) {
     if (position == kPlaceTop) {
         p.step = 1;
     } else if (position == kPlaceBelowSelected) {
-        int32_t count = 0;
+        // After the last selected track of the display order, right below
+        // its own place in the track list: counting the shown rows instead
+        // would land above it when a closed folder's tracks come first.
         bool found = false;
-        for (CLane* l : listItems<CLane>(seq->currentLanes())) {
-            ++count;
-            if (l->track && (l->track->flags & kTrackSelected)) {
-                p.index = count;
-                p.folder = l->track->folder;
-                found = true;
-            }
+        for (CLane* l : shownLanes(seq)) {
+            const int32_t at = l->track && (l->track->flags & kTrackSelected) ? seq->tracks.indexOf(l->track) : -1;
+            if (at < 0) continue;
+            p.index = at + 1;
+            p.folder = l->track->folder;
+            found = true;
         }
         p.step = found ? 1 : 0;
         if (!found) p.index = -1;

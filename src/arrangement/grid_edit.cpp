@@ -66,7 +66,8 @@ void CGridEdit::startEdit(int32_t kind, int32_t x, int32_t y, int32_t flags) {
 // Every part of the program is deselected, those in closed folders too: a
 // selection the user cannot see must not come back with its folder.
 void CGridEdit::selectOnly(CPart* part) {
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, true, nullptr);
+    if (CProgram* p = seq->currentProgram())
+        for (CLane* l : listItems<CLane>(p->lanes)) selectPartsOf(&l->parts, false, true, nullptr);
     if (part) part->flags |= kPartSelected;
     hooks->repaint();
 }
@@ -168,7 +169,8 @@ void CGridEdit::pressInTrack(CLane* lane, const CTrackRowInfo* row, CPart* part,
         laneTop = top;
         laneHeight = controller->height;
     }
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, true, part);
+    if (CProgram* p = seq->currentProgram())
+        for (CLane* l : listItems<CLane>(p->lanes)) selectPartsOf(&l->parts, false, true, part);
     if (((flags & kMouseLeft) && !(flags & kMouseCtrl)) || ((flags & kMouseRight) && !(part->flags & kPartSelected))) {
         seq->selectParts(nullptr, false, false, nullptr);
         part->flags |= kPartSelected;

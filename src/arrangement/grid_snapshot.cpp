@@ -114,7 +114,8 @@ struct Builder {
             for (size_t li = 0; li < shown.size(); ++li) {
                 const CTrackRowInfo* row = shown[li];
                 CLane* lane = row->lane;
-                if (pass == 0 && row->trackType == kTrackFolder && !row->laneOpen)
+                // Only a closed folder outlines what it holds in its row.
+                if (pass == 0 && row->trackType == kTrackFolder && !row->rowsOpen)
                     folderContent(program, row->track, row, 0);
                 const int32_t n = lane->parts.count;
                 int32_t i = 0;

@@ -6,6 +6,7 @@
 #include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -95,7 +96,7 @@ void planPartBar(CSequencer* seq, CPartBarPlan* plan) {
 void planTrackBar(CSequencer* seq, CTrackBarPlan* plan) {
     *plan = CTrackBarPlan();
     if (!seq) return;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         CTrack* t = l->track;
         if (!t || !(t->flags & kTrackSelected)) continue;
         plan->tracks.push_back(t);
@@ -110,4 +111,17 @@ void planTrackBar(CSequencer* seq, CTrackBarPlan* plan) {
         fold(&plan->recordFormat, t->recordChannels);
     }
     if (plan->single() && plan->last->trackType == kTrackInstrument) plan->programTarget = fedComponent(seq, plan->last);
+}
+
+std::vector<CPart*> selectedAudioPartsOfProgram(CSequencer* seq) {
+    std::vector<CPart*> parts;
+    CProgram* program = seq ? seq->currentProgram() : nullptr;
+    if (!program) return parts;
+    CProjectReadLock lock(seq->project);
+    for (CLane* l : listItems<CLane>(program->lanes)) {
+        if (!l->track || l->track->trackType != kTrackAudio) continue;
+        for (CPart* p : listItems<CPart>(l->parts))
+            if (p->flags & kPartSelected) parts.push_back(p);
+    }
+    return parts;
 }

@@ -276,9 +276,7 @@ int moveRowSelection(CSequencer* seq, const CTrackRows& rows, int direction, boo
     if (n == 0) return -1;
     auto selected = [&](int i) { return (rows.rows[static_cast<size_t>(i)].item->flags & 1) != 0; };
     auto fits = [&](int i) { return !tracksOnly || !rows.rows[static_cast<size_t>(i)].subRow; };
-    auto clearParts = [&] {
-        for (CLane* l : listItems<CLane>(seq->currentLanes())) selectPartsOf(&l->parts, false, false, nullptr);
-    };
+    auto clearParts = [&] { seq->selectParts(nullptr, false, false, nullptr); };
     int source = -1;
     for (int i = 0; i < n; ++i)
         if (selected(i) && (source < 0 || direction > 0)) {

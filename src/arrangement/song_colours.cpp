@@ -31,7 +31,7 @@ int32_t validColour(int32_t c) { return c >= 0 && c <= 0x00FFFFFF ? c : -1; }
 int32_t collectSongColours(CSequencer* seq, int32_t* out) {
     int32_t n = 0;
     if (!seq || !out) return 0;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         if (l->track) n = addUniqueInt(out, n, validColour(l->track->colour));
         for (CPart* p : listItems<CPart>(l->parts)) n = addUniqueInt(out, n, validColour(p->rootPart()->colour));
     }
@@ -51,7 +51,7 @@ int32_t selectionColor(CSequencer* seq) {
             if (c != -1) return c;
         }
     if (anyPart) return -1;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         if (l->track && (l->track->flags & kTrackSelected) && validColour(l->track->colour) != -1)
             return l->track->colour;
     return -1;
@@ -72,7 +72,7 @@ void applyColor(CSequencer* seq, int32_t c, double (*random)()) {
         for (CPart* p : listItems<CPart>(l->parts))
             if (p->flags & kPartSelected) anyPart = true;
     std::vector<CPart*> done;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         if (anyPart) {
             if (std::find(shown.begin(), shown.end(), l) == shown.end()) continue;
             for (CPart* p : listItems<CPart>(l->parts)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "arrangement/tick_scale.h"
 #include "editing/event_insert.h"
@@ -9,7 +10,6 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "sequencer/model/bar_edits.h"
-#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/part_operations.h"
@@ -105,7 +105,11 @@ void splitAtSongPosition(CSequencer* seq) {
         const int64_t position = static_cast<int64_t>(t) - single->start - single->offset;
         splitEventsAt(seq, single, static_cast<int32_t>(position < INT32_MIN ? INT32_MIN : position), step);
     } else {
-        recordSplitAt(seq, shownLanes(seq), t, step);
+        // Every lane of the program, a closed folder's too (as the bar
+        // commands cut every lane).
+        std::vector<CLane*> lanes;
+        for (CLane* l : listItems<CLane>(p->lanes)) lanes.push_back(l);
+        recordSplitAt(seq, lanes, t, step);
     }
     seq->project->commitUndoStep(step, false);
 }

@@ -87,8 +87,10 @@ std::vector<CTrack*> collectTracksToDelete(CSequencer* seq, CTrack** selectAfter
     if (selectAfter) *selectAfter = nullptr;
     if (!seq) return out;
     std::vector<CTrack*> order, shown;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
-        if (l->track) order.push_back(l->track);
+    // A taken folder takes what it holds, shown or not.
+    if (CProgram* p = seq->currentProgram())
+        for (CLane* l : listItems<CLane>(p->lanes))
+            if (l->track) order.push_back(l->track);
     for (CLane* l : shownLanes(seq))
         if (l->track) shown.push_back(l->track);
     // Selected tracks the track list shows (one in a closed folder is out of

@@ -16,7 +16,7 @@ void toggleShowAllLanes(CSequencer* seq, CTrack* track) {
     if (track) {
         track->laneStacking = track->laneStacking ? 0 : 1;
     } else {
-        for (CLane* l : listItems<CLane>(seq->currentLanes()))
+        for (CLane* l : shownLanes(seq))
             if (CTrack* t = l->track)
                 if (t->flags & kTrackSelected) t->laneStacking = t->laneStacking ? 0 : 1;
     }
@@ -52,6 +52,8 @@ void toggleLaneArea(CSequencer* seq, CTrack* track) {
                 if ((t->flags & kTrackSelected) || countShownControllerLanes(&t->controllerLanes) > 0)
                     flipLaneArea(t);
     }
+    // A folder opened or closed shows or hides what it holds.
+    seq->refreshCurrentLanes();
     seq->raiseChange(changeSeqRedraw);
 }
 

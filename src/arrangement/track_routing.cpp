@@ -6,6 +6,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -13,7 +14,7 @@
 std::vector<CTrack*> selectedLaneTracks(CSequencer* seq) {
     std::vector<CTrack*> v;
     if (!seq) return v;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         if (l->track && (l->track->flags & kTrackSelected)) v.push_back(l->track);
     return v;
 }

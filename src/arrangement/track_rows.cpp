@@ -39,7 +39,8 @@ bool listsLanes(const CTrack* t) { return t->laneStacking == 1 && t->laneOverlay
 
 }  // namespace
 
-bool trackLaneOpen(const CTrack* t) { return t && t->trackType != kTrackFolder && (t->flags & kTrackRowsOpen); }
+bool trackRowsOpen(const CTrack* t) { return t && (t->flags & kTrackRowsOpen); }
+bool trackLaneOpen(const CTrack* t) { return trackRowsOpen(t) && t->trackType != kTrackFolder; }
 
 int32_t trackRowHeight(const CTrack* t, bool withLanes) {
     if (!t) return 0;
@@ -147,6 +148,8 @@ void CTrackRows::rebuild(CSequencer* seq) {
     // A walk of the tracks and lanes, between the steps that change them.
     CProjectReadLock lock(seq ? seq->project : nullptr);
     CProgram* p = seq ? seq->currentProgram() : nullptr;
+    // The sequencer's current lanes are what the rows show.
+    if (seq) seq->refreshCurrentLanes();
     if (!p) return;
     program = p;
     int32_t y = 0;
@@ -168,6 +171,7 @@ void CTrackRows::addTrack(CLane* lane, int32_t indent, int32_t* y) {
     r.height = trackRowHeight(t, false);
     r.laneHeight = trackRowHeight(t, true);
     r.laneOpen = trackLaneOpen(t);
+    r.rowsOpen = trackRowsOpen(t);
     r.trackType = t->trackType;
     rows.push_back(r);
     *y = addRowHeight(*y, r.height);

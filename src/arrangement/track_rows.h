@@ -29,7 +29,8 @@ struct CTrackRowInfo {
     int32_t height;     // of this row
     int32_t laneHeight; // of the track with its sub-rows (track rows only)
     bool subRow;
-    bool laneOpen;      // the track's lane area is open
+    bool laneOpen;      // the track's lane area (its in-track editor) is shown
+    bool rowsOpen;      // flag bit 1: the lane area, or a folder's content, is open
     int32_t trackType;
 };
 
@@ -72,7 +73,11 @@ private:
 // area; else the open height, plus with lanes the visible controller lanes
 // when they are listed (shown and not stacked).
 int32_t trackRowHeight(const CTrack* track, bool withLanes);
+// Whether the track shows its lane area (never a folder, whose row keeps
+// its collapsed height); trackRowsOpen: the stored bit itself, which for a
+// folder says that its content is shown.
 bool trackLaneOpen(const CTrack* track);
+bool trackRowsOpen(const CTrack* track);
 // Holds a track's view fields (from a file or a drag) to their ranges.
 void clampTrackView(CTrack* track);
 // The note scroll that puts key 60 in the middle of the open area.

@@ -6,8 +6,8 @@
 #include "engine/project.h"
 #include "export/export_formats.h"
 #include "export/export_names.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
-#include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "sequencer/playback/render_job.h"
@@ -60,26 +60,26 @@ CExportTargets captureExportTargets(CRenderJob* job, const CStr& folder, CFileEx
     // An MP3 export renders WAV files first.
     CCaptureContext c{job, folder, CStr(job->fileType == exportAiff ? ".aif" : ".wav"),
                       CStr(job->fileType == exportMp3 ? ".mp3" : ""), exists, &result};
-    CProgram* program = seq->currentProgram();
     int trackNumber = 0;
-    if (program)
-        for (CLane* lane : listItems<CLane>(program->lanes)) {
-            CTrack* t = lane->track;
-            if (!t || lane->parts.count == 0) continue;
-            if (t->trackType == kTrackInstrument) {
-                CList targets;
-                root->collectMidiTargets(t, &targets);
-                for (CComp* comp : listItems<CComp>(targets)) {
-                    // A component fed by two tracks is one file.
-                    if (capturedAlready(comp)) continue;
-                    for (CChannel* ch : listItems<CChannel>(comp->outputChannels))
-                        capture(c, ch, "track_", &trackNumber, t->getName());
-                }
-                targets.clear();
-            } else if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) {
-                capture(c, t->firstOutputChannel(), "track_", &trackNumber, t->getName());
+    // The tracks the track list shows, in its order: a closed folder's
+    // tracks play in the mix but get no file of their own.
+    for (CLane* lane : shownLanes(seq)) {
+        CTrack* t = lane->track;
+        if (!t || lane->parts.count == 0) continue;
+        if (t->trackType == kTrackInstrument) {
+            CList targets;
+            root->collectMidiTargets(t, &targets);
+            for (CComp* comp : listItems<CComp>(targets)) {
+                // A component fed by two tracks is one file.
+                if (capturedAlready(comp)) continue;
+                for (CChannel* ch : listItems<CChannel>(comp->outputChannels))
+                    capture(c, ch, "track_", &trackNumber, t->getName());
             }
+            targets.clear();
+        } else if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) {
+            capture(c, t->firstOutputChannel(), "track_", &trackNumber, t->getName());
         }
+    }
     int busNumber = 0;
     for (CComp* bus : listItems<CComp>(root->buses))
         for (CChannel* ch : listItems<CChannel>(bus->outputChannels)) capture(c, ch, "fx_", &busNumber, bus->getName());

@@ -15,11 +15,13 @@ using namespace edtest;
 
 namespace {
 
+// The tracks of every lane of the program, in track-list order.
 std::vector<std::string> atNames(CSequencer* seq) {
     std::vector<std::string> n;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) n.push_back(l->track->getName().text());
+    for (CLane* l : listItems<CLane>(seq->currentProgram()->lanes)) n.push_back(l->track->getName().text());
     return n;
 }
+
 
 }  // namespace
 
@@ -62,20 +64,23 @@ TEST(AddTrackChoices, DefaultsStoredValuesAndValuesOutOfRange) {
 
 TEST(AddTrackChoices, PlacesBelowTheLastSelectedTrackIntoItsFolder) {
     Song song;
+    for (const char* n : {"A", "B"}) song.addTrack(kTrackInstrument)->setName(n);
     CTrack* f = song.addTrack(kTrackFolder);
-    for (const char* n : {"A", "B", "C", "D"}) song.addTrack(kTrackInstrument)->setName(n);
+    for (const char* n : {"C", "D"}) song.addTrack(kTrackInstrument)->setName(n);
     f->setName("F");
-    CTrack* b = song.seq->trackAt(2);
+    CTrack* b = song.seq->trackAt(1);
     CTrack* c = song.seq->trackAt(3);
     b->flags |= kTrackSelected;
     c->flags |= kTrackSelected;
     c->folder = f;
+    f->flags |= kTrackRowsOpen;
+    song.seq->refreshCurrentLanes();  // as the track list's rebuild does
     CAddTrackChoices ch;
     ch.kind = kAddAudio;
     ch.count = 2;
     ch.position = kPlaceBelowSelected;
     addTracksFromChoices(song.seq, ch);
-    EXPECT_EQ(atNames(song.seq), std::vector<std::string>({"F", "A", "B", "C", "audio", "audio-1", "D"}));
+    EXPECT_EQ(atNames(song.seq), std::vector<std::string>({"A", "B", "F", "C", "audio", "audio-1", "D"}));
     CTrack* first = song.seq->trackAt(4);
     EXPECT_EQ(first->folder, f);
     EXPECT_EQ(song.seq->trackAt(5)->folder, f);
@@ -94,11 +99,49 @@ TEST(AddTrackChoices, PlacesBelowTheLastSelectedTrackIntoItsFolder) {
     ch.kind = kAddInstrument;
     ch.position = kPlaceTop;
     addTracksFromChoices(song.seq, ch);
-    EXPECT_EQ(atNames(song.seq), std::vector<std::string>({"instrument", "instrument-1", "F", "A", "B", "C", "D"}));
+    EXPECT_EQ(atNames(song.seq), std::vector<std::string>({"instrument", "instrument-1", "A", "B", "F", "C", "D"}));
     song.seq->trackAt(0)->setName("instrument-2");
     addTracksFromChoices(song.seq, ch);
     EXPECT_EQ(atNames(song.seq), std::vector<std::string>({"instrument", "instrument-3", "instrument-2", "instrument-1",
-                                                           "F", "A", "B", "C", "D"}));
+                                                           "A", "B", "F", "C", "D"}));
+}
+
+TEST(AddTrackChoices, BelowSelectedTakesTheShownSelectionAndGoesRightAfterItsRow) {
+    // X lies in the folder F, which is closed.
+    struct Case {
+        const char* name;
+        std::vector<const char*> tracks, selected;
+        std::vector<std::string> order;  // after adding one audio track
+    } cases[] = {
+        // X is out of sight: A is the last selected track shown, and the new
+        // track goes right after it, outside the closed folder.
+        {"a selected track in a closed folder is passed over", {"A", "F", "X", "B"}, {"A", "X"},
+         {"A", "audio", "F", "X", "B"}},
+        // The rows shown are F, A, B: B's row is the third, but B is the
+        // fourth track; the new track comes right after B, not above it.
+        {"right after the selected track's own place", {"F", "X", "A", "B"}, {"B"}, {"F", "X", "A", "B", "audio"}},
+    };
+    for (const Case& c : cases) {
+        Song song;
+        for (const char* n : c.tracks)
+            song.addTrack(std::string(n) == "F" ? kTrackFolder : kTrackInstrument)->setName(n);
+        auto named = [&](const char* n) {
+            for (CTrack* t : listItems<CTrack>(song.seq->tracks))
+                if (t->getName() == n) return t;
+            return static_cast<CTrack*>(nullptr);
+        };
+        named("X")->folder = named("F");
+        named("F")->flags &= ~kTrackRowsOpen;
+        for (const char* n : c.selected) named(n)->flags |= kTrackSelected;
+        song.seq->refreshCurrentLanes();  // as the track list's rebuild does
+        CAddTrackChoices ch;
+        ch.kind = kAddAudio;
+        ch.position = kPlaceBelowSelected;
+        addTracksFromChoices(song.seq, ch);
+        EXPECT_EQ(atNames(song.seq), c.order) << c.name;
+        ASSERT_NE(named("audio"), nullptr) << c.name;
+        EXPECT_EQ(named("audio")->folder, nullptr) << c.name;
+    }
 }
 
 TEST(AddTrackChoices, MidiKindCablesIntoMidiOutWhenThereIsOne) {

@@ -235,6 +235,13 @@ TEST(SongGridPaint, FolderRowsFrameTheirTracksPartsAndPositionLineFollowsTheZoom
     ASSERT_EQ(1u, g.snap.folderFrames.size());
     EXPECT_EQ(64, g.snap.folderFrames[0].x1);
     EXPECT_EQ(kColors.partFill, g.sink.at(64, 5));
+    // Open, the folder shows the track's own row under it and no outlines
+    // in its own.
+    folder->flags |= kTrackRowsOpen;
+    g.paint();
+    EXPECT_TRUE(g.snap.folderFrames.empty());
+    EXPECT_NE(kColors.partFill, g.sink.at(64, 5));
+    folder->flags &= ~kTrackRowsOpen;
     g.song.seq->setPosition(1920);
     g.paint(10);
     EXPECT_EQ(118, positionLineX(g.snap));

@@ -1,6 +1,7 @@
 // Parts in closed folders are out of the user's reach: the track list's
-// shown lanes, a grid click that deselects them, and every command on the
-// selection leaving them as they were.
+// shown lanes (the sequencer's current lanes), a grid click that deselects
+// them, and every command on the selection of the current lanes leaving
+// them as they were; the commands on every lane of the program reach them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "arrangement/grid_edit.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/song_colours.h"
+#include "arrangement/track_header_lanes.h"
 #include "arrangement/track_rows.h"
 #include "engine/list_items.h"
 #include "sequencer/edit/clipboard.h"
@@ -44,7 +46,10 @@ struct FolderSong {
         song.note(pb, 0, 60, 100, 240);
         song.note(pb2, 480, 64, 100, 240);
         song.seq->editState->zoom = 64.0f;
+        song.seq->refreshCurrentLanes();  // as the track list's rebuild does
     }
+    // The folder's toggle in the track list.
+    void openOrClose(CTrack* folder) { toggleLaneArea(song.seq, folder); }
     CLane* lane(CTrack* t) { return song.lane(t); }
     std::vector<CLane*> lanes(std::initializer_list<CTrack*> ts) {
         std::vector<CLane*> v;
@@ -76,10 +81,11 @@ TEST(HiddenParts, ShownLanesFollowTheTrackListThroughNestedFolders) {
     FolderSong s;
     CProgram* p = s.song.seq->currentProgram();
     auto check = [&](const std::vector<CLane*>& expected, const char* what) {
-        EXPECT_EQ(shownLanes(s.song.seq), expected) << what;
+        // The track list's rebuild refills the sequencer's current lanes.
         CTrackRows rows;
         rows.rebuild(s.song.seq);
         EXPECT_EQ(rows.currentLanes, expected) << what;
+        EXPECT_EQ(shownLanes(s.song.seq), expected) << what;
         // The allocation-free test agrees with the walk on every lane.
         for (CLane* l : listItems<CLane>(p->lanes)) {
             const bool listed = std::find(expected.begin(), expected.end(), l) != expected.end();
@@ -92,6 +98,11 @@ TEST(HiddenParts, ShownLanesFollowTheTrackListThroughNestedFolders) {
     s.g->flags |= kTrackRowsOpen;
     s.f->flags &= ~kTrackRowsOpen;
     check(s.lanes({s.a, s.f, s.d}), "outer closed, inner open");
+    // The folder's toggle refills them at once, without a rebuild.
+    s.openOrClose(s.f);
+    EXPECT_EQ(shownLanes(s.song.seq), s.lanes({s.a, s.f, s.b, s.g, s.c, s.d}));
+    s.openOrClose(s.f);
+    EXPECT_EQ(shownLanes(s.song.seq), s.lanes({s.a, s.f, s.d}));
     // A damaged song: a folder link to a track that is no folder, and two
     // folders inside each other.
     s.f->flags |= kTrackRowsOpen;
@@ -138,8 +149,6 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
         {"Delete", true, [](FolderSong& s) { deleteSelection(s.song.seq, s.song.seq->singleSelectedPart()); }},
         {"Duplicate", true, [](FolderSong& s) { duplicateSelection(s.song.seq); }},
         {"Append", true, [](FolderSong& s) { appendSelection(s.song.seq); }},
-        {"Glue", false, [](FolderSong& s) { s.song.seq->glue(); }},
-        {"Un-ghost", false, [](FolderSong& s) { s.song.seq->unghost(); }},
         {"Transpose", true, [](FolderSong& s) { transposeSelection(s.song.seq, 5); }},
         {"Colour", true, [](FolderSong& s) { applyColor(s.song.seq, 0x123456, nullptr); }},
         {"Select all", false, [](FolderSong& s) { selectAll(s.song.seq); }},
@@ -156,7 +165,7 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
         s.pb2->aliasSource = s.pb;
         s.pa->flags = s.pd->flags = kPartSelected;
         s.pb->flags = s.pb2->flags = kPartSelected;
-        s.f->flags &= ~kTrackRowsOpen;
+        s.openOrClose(s.f);
         const std::string before = s.fingerprint(s.b), shownBefore = s.fingerprint(s.a) + s.fingerprint(s.d);
         c.run(s);
         EXPECT_EQ(s.fingerprint(s.b), before) << c.name;
@@ -166,7 +175,7 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
     }
     // Invert and select all with nothing selected: the closed folder's parts stay unselected.
     FolderSong s;
-    s.f->flags &= ~kTrackRowsOpen;
+    s.openOrClose(s.f);
     selectAll(s.song.seq);
     EXPECT_TRUE(s.pa->flags & kPartSelected);
     EXPECT_FALSE(s.pb->flags & kPartSelected);
@@ -176,10 +185,10 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
     EXPECT_FALSE(s.pb->flags & kPartSelected);
 }
 
-TEST(HiddenParts, ClipboardAndMarkerTakeTheShownSelectionInTrackListOrder) {
+TEST(HiddenParts, ClipboardTakesTheShownSelectionInTrackListOrderAndMarkerEveryLane) {
     FolderSong s;
     s.pa->flags = s.pd->flags = s.pb->flags = kPartSelected;
-    s.f->flags &= ~kTrackRowsOpen;
+    s.openOrClose(s.f);
     copyParts(s.song.seq);
     ASSERT_EQ(s.song.seq->clipboard.count, 2);
     // d lies two rows below a in the list (a, F, d): pasted on a, the copy of
@@ -189,11 +198,33 @@ TEST(HiddenParts, ClipboardAndMarkerTakeTheShownSelectionInTrackListOrder) {
     EXPECT_EQ(s.lane(s.a)->parts.count, 2);
     EXPECT_EQ(s.lane(s.d)->parts.count, 2);
     EXPECT_EQ(s.lane(s.b)->parts.count, 2);
-    // A marker over the shown selection: a's and d's pasted copies only.
+    // A marker over the selected parts of every lane of the program: a's
+    // and d's pasted copies and b's part in the closed folder.
     s.pb->flags |= kPartSelected;
     ASSERT_TRUE(addMarkerAtSelection(s.song.seq));
     CMarkerPart* m = static_cast<CMarkerPart*>(s.song.seq->currentProgram()->markers.getAt(0));
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->start, 7680);
+    EXPECT_EQ(m->start, 0);
     EXPECT_EQ(m->start + m->length, 7680 + 1920 + 3840);
+}
+
+TEST(HiddenParts, GlueAndUnghostActInEveryLaneOfTheProgram) {
+    // Glue: b's two selected parts in the closed folder become one.
+    FolderSong s;
+    s.pb->flags = s.pb2->flags = kPartSelected;
+    s.openOrClose(s.f);
+    s.song.seq->glue();
+    ASSERT_EQ(s.lane(s.b)->parts.count, 1);
+    CPart* glued = static_cast<CPart*>(s.lane(s.b)->parts.getAt(0));
+    EXPECT_EQ(glued->start, 0);
+    EXPECT_EQ(glued->length, 7680);
+    EXPECT_EQ(s.fingerprint(s.b), "0+7680 f1 c-1 [0:60 4320:64 ] ");
+    // Un-ghost: a selected ghost in the closed folder becomes a part of its own.
+    FolderSong t;
+    t.pb2->aliasSource = t.pb;
+    t.pb2->flags = kPartSelected;
+    t.openOrClose(t.f);
+    t.song.seq->unghost();
+    ASSERT_EQ(t.lane(t.b)->parts.count, 2);
+    for (CPart* p : listItems<CPart>(t.lane(t.b)->parts)) EXPECT_EQ(p->aliasSource, nullptr);
 }

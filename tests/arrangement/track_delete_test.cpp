@@ -12,10 +12,10 @@ using namespace edtest;
 
 namespace {
 
+// The tracks of every lane of the current program, shown or not.
 std::vector<CTrack*> laneTracks(CSequencer* seq) {
     std::vector<CTrack*> v;
-    for (int i = 0; i < seq->currentLanes().count; ++i)
-        v.push_back(static_cast<CLane*>(seq->currentLanes().getAt(i))->track);
+    for (CLane* l : listItems<CLane>(seq->currentProgram()->lanes)) v.push_back(l->track);
     return v;
 }
 
@@ -127,6 +127,7 @@ TEST(TrackDelete, SelectedTracksAndLanesInAClosedFolderStay) {
     // Closed: nothing the user sees is selected, so nothing goes and no
     // step is made.
     folder->flags &= ~kTrackRowsOpen;
+    seq->refreshCurrentLanes();  // as the track list's rebuild does
     EXPECT_TRUE(collectTracksToDelete(seq, nullptr).empty());
     EXPECT_FALSE(deleteSelectedTracks(seq));
     EXPECT_EQ(0, song.root->undoList.count);
@@ -140,6 +141,7 @@ TEST(TrackDelete, SelectedTracksAndLanesInAClosedFolderStay) {
     EXPECT_EQ(folder, next);
     top->flags &= ~kTrackSelected;
     folder->flags |= kTrackRowsOpen;
+    seq->refreshCurrentLanes();
     // Open, both go in one step.
     ASSERT_TRUE(deleteSelectedTracks(seq));
     EXPECT_EQ(1, song.root->undoList.count);

@@ -29,7 +29,7 @@ struct MoveSong : Song {
         ctx.editState = seq->editState;
         // One 40-pixel row per lane, in lane order.
         ctx.laneAtY = [this](int32_t y) -> CLane* {
-            CList& lanes = seq->currentLanes();
+            CList& lanes = seq->currentProgram()->lanes;
             return y >= 0 && y / 40 < lanes.count ? static_cast<CLane*>(lanes.getAt(y / 40)) : nullptr;
         };
         ctx.pointerInTrackList = [this](int32_t* y) {
@@ -43,7 +43,7 @@ struct MoveSong : Song {
         std::string s;
         for (CTrack* t : listItems<CTrack>(seq->tracks)) s += t->getName().text() + std::string(t->folder ? "<" + std::string(t->folder->getName().text()) + ">" : "") + " ";
         std::string l;
-        for (CLane* lane : listItems<CLane>(seq->currentLanes())) l += lane->track->getName().text() + std::string(" ");
+        for (CLane* lane : listItems<CLane>(seq->currentProgram()->lanes)) l += lane->track->getName().text() + std::string(" ");
         EXPECT_EQ(l, [&] {
             std::string names;
             for (CTrack* t : listItems<CTrack>(seq->tracks)) names += t->getName().text() + std::string(" ");

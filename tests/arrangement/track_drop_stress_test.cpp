@@ -17,6 +17,7 @@
 #include "arrangement/song_drop_steps.h"
 #include "arrangement/track_rows.h"
 #include "sequencer/model/edit_state.h"
+#include "sequencer/model/folders.h"
 
 using namespace edtest;
 
@@ -75,7 +76,10 @@ TEST(TrackDropStress, RowsAndGridFollowTrackDropsUndoneAndRedoneOnAnotherThread)
         });
     // Whatever the steps left, every track still has its lane, in order.
     CProjectLock lock(root);
-    ASSERT_EQ(song.seq->currentLanes().count, 8);
+    CList& lanes = song.seq->currentProgram()->lanes;
+    ASSERT_EQ(lanes.count, 8);
     int i = 0;
-    for (CLane* l : listItems<CLane>(song.seq->currentLanes())) EXPECT_EQ(l->track, song.seq->trackAt(i++));
+    for (CLane* l : listItems<CLane>(lanes)) EXPECT_EQ(l->track, song.seq->trackAt(i++));
+    // And the current lanes are the rows the track list shows.
+    EXPECT_EQ(shownLanes(song.seq), shownLanes(song.seq->currentProgram()));
 }

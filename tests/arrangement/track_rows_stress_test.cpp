@@ -2,7 +2,8 @@
 // others (tracks moved in the track list and in every program's lanes,
 // folder links changed) and undoes and redoes those steps: the row table's
 // rebuild, the grid snapshot and its painting, the pointer's hover test and
-// the lane selector's texts run meanwhile. Native build, under
+// the lane selector's texts run meanwhile, folders open and close, and the
+// operations copy the sequencer's current lanes. Native build, under
 // AddressSanitizer (and ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include "arrangement/grid_hover.h"
 #include "arrangement/grid_paint.h"
 #include "arrangement/grid_snapshot.h"
+#include "arrangement/object_bar_plan.h"
 #include "arrangement/track_drop_moves.h"
 #include "arrangement/track_header_lanes.h"
 #include "arrangement/track_rows.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/program_selector.h"
 
 using namespace edtest;
@@ -82,13 +85,27 @@ TEST(TrackRowsStress, RowsPaintingAndHoverWhileTrackDropsApplyOnAnotherThread) {
                 takeGridSnapshot(&snap, song.seq, rows, sink.width, sink.height, static_cast<int32_t>(rng() % 600), 0);
             sink.clear();
             paintGridSnapshot(&sink, snap, colors, 0, 0, sink.width, sink.height);
-            // The pointer's moves reach the grid as the press does: on the
-            // GUI thread, between steps.
-            CProjectLock lock(root);
-            for (int k = 0; k < 20; ++k)
-                gridHoverCursor(song.seq, &rows, static_cast<int32_t>(rng() % 400), static_cast<int32_t>(rng() % 900));
-            laneSelectorText(song.seq, tracks[rng() % tracks.size()], static_cast<int32_t>(rng() % 3));
+            // The pointer's moves reach the grid as the press does, and a
+            // folder opens or closes as its toggle does: on the GUI thread,
+            // between steps.
+            {
+                CProjectLock lock(root);
+                for (int k = 0; k < 20; ++k)
+                    gridHoverCursor(song.seq, &rows, static_cast<int32_t>(rng() % 400),
+                                    static_cast<int32_t>(rng() % 900));
+                laneSelectorText(song.seq, tracks[rng() % tracks.size()], static_cast<int32_t>(rng() % 3));
+                if (frames % 5 == 0) toggleLaneArea(song.seq, tracks[4 * (rng() % 2)]);
+            }
+            // The operations' copies of the current lanes (taken under the
+            // model lock) and what they read of the tracks, while steps
+            // refill them.
+            for (CLane* l : shownLanes(song.seq)) (void)l->track->trackType;
+            CTrackBarPlan plan;
+            planTrackBar(song.seq, &plan);
+            if (CTrack* first = song.seq->firstSelectedTrack()) (void)first->trackType;
         });
+    // The current lanes are the rows the track list shows.
+    EXPECT_EQ(shownLanes(song.seq), shownLanes(song.seq->currentProgram()));
     // Every track is still listed once, in both programs' lanes alike.
     EXPECT_EQ(8, song.seq->tracks.count);
     for (CProgram* p : listItems<CProgram>(song.seq->programs)) {

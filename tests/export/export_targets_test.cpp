@@ -102,3 +102,28 @@ TEST(ExportTargets, AFileThatCannotBeMadeIsNamed) {
     EXPECT_EQ(std::string(made.failed[0].text()), folder + "track_01_Bass.wav");
     EXPECT_EQ(job.channels.count, 0);
 }
+
+TEST(ExportTargets, TheTracksTheTrackListShowsInItsOrder) {
+    // Track list order: Drums, Folder (closed, holding Hidden), Group
+    // (open, holding Inner), Bass; the rows: Drums, Folder, Group, Inner,
+    // Bass (Inner was made after Bass).
+    ExportSong s;
+    CTrack* drums = s.track(kTrackAudio, "Drums");
+    CTrack* folder = s.track(kTrackFolder, "Folder");
+    CTrack* hidden = s.track(kTrackAudio, "Hidden");
+    CTrack* group = s.track(kTrackFolder, "Group");
+    CTrack* bass = s.track(kTrackAudio, "Bass");
+    CTrack* inner = s.track(kTrackAudio, "Inner");
+    hidden->folder = folder;
+    inner->folder = group;
+    folder->flags &= ~kTrackRowsOpen;
+    group->flags |= kTrackRowsOpen;
+    for (CTrack* t : {drums, hidden, bass, inner}) s.part(t, 0, 3840);
+    s.seq->refreshCurrentLanes();  // as the track list's rebuild does
+    CRenderJob job(s.root, s.seq);
+    captureExportTargets(&job, CStr(testTempDir().c_str()), fileExists);
+    // The closed folder's track plays in the mix but gets no file.
+    EXPECT_EQ(exportTargetNames(&job),
+              (std::vector<std::string>{"track_01_Drums.wav", "track_02_Inner.wav", "track_03_Bass.wav"}));
+    releaseExportTargets(&job);
+}

@@ -30,6 +30,7 @@
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/lane.h"
+#include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 
@@ -266,7 +267,8 @@ void CSongView::pollMp3Decodes() {
         const bool onLane = job->onLane;
         // The lane only while the song still lists it: an undo may have
         // taken it away during the decoding (its address is only compared).
-        CLane* lane = onLane && sequencer->currentLanes().indexOf(job->lane) >= 0 ? job->lane : nullptr;
+        CProgram* program = sequencer->currentProgram();
+        CLane* lane = onLane && program && program->lanes.indexOf(job->lane) >= 0 ? job->lane : nullptr;
         delete job;
         CProject* project = sequencer->project;
         CUndoAction* step = project ? project->beginUndoStep(CStr("Drop"), sequencer, 0x400010) : nullptr;

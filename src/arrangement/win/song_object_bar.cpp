@@ -261,11 +261,11 @@ void CSongObjectBar::onPartName(CControl* field) {
 }
 void CSongObjectBar::onPartDirection(CControl* list) {
     CHandlerScope scope(this);
-    setPartsAudioDirection(seq, partPlan.parts, listIndex(list));
+    setPartsAudioDirection(seq, selectedAudioPartsOfProgram(seq), listIndex(list));
 }
 void CSongObjectBar::onPartResample(CControl* list) {
     CHandlerScope scope(this);
-    setPartsAudioMode(seq, partPlan.parts, listIndex(list), seq->grid ? seq->grid->snapStep() : 1);
+    setPartsAudioMode(seq, selectedAudioPartsOfProgram(seq), listIndex(list), seq->grid ? seq->grid->snapStep() : 1);
 }
 void CSongObjectBar::onPartCoarse(CControl* box) {
     CHandlerScope scope(this);

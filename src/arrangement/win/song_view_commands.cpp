@@ -225,12 +225,12 @@ void CSongView::zoomSelection() {
     int32_t b = 0, a = 0;
     float zoom = 0.0f;
     int32_t scroll = 0;
+    // The selected parts of the current lanes, else all their parts.
     CList shown;
     shownLanes(sequencer, &shown);
-    // The selection the user sees, else the whole song.
-    if (!sequencer->currentProgram() || (!selectionRange(sequencer, &shown, false, &b, &a) &&
-                                         !selectionRange(sequencer, &sequencer->currentLanes(), true, &b, &a)))
-        return;
+    const bool found = sequencer->currentProgram() && selectionRange(sequencer, &shown, true, &b, &a);
+    shown.clear();
+    if (!found) return;
     if (!zoomForRange(b, a, gridWidth(), &zoom, &scroll)) return;
     setZoom(zoom, true);
     hScroll->setPosition(scroll);
@@ -394,8 +394,11 @@ void openFedEditors(CList* comps, CMidiBuffer* out, int depth) {
 }  // namespace
 
 void CSongView::openComponents() {
-    for (CTrack* t : listItems<CTrack>(sequencer->tracks)) {
-        if (!(t->flags & kTrackSelected)) continue;
+    // The selected tracks of the current lanes (a copy: an opened window
+    // may run the idle, which refills them).
+    for (CLane* l : shownLanes(sequencer)) {
+        CTrack* t = l->track;
+        if (!t || !(t->flags & kTrackSelected)) continue;
         if (t->trackType == kTrackInstrument && sequencer->project)
             openFedEditors(&sequencer->project->children, t->firstMidiOutput(), 0);
         else if (t->trackType == kTrackDrum)
@@ -433,8 +436,7 @@ struct CPartMuteToggle : CCommand {
     void invoke(void*) override {
         CProgram* p = sequencer->currentProgram();
         if (!p) return;
-        for (CLane* l : listItems<CLane>(p->lanes)) {
-            if (!laneShown(p, l)) continue;
+        for (CLane* l : listItems<CLane>(sequencer->currentLanes())) {
             for (CPart* part : listItems<CPart>(l->parts)) {
                 if (!(part->flags & kPartSelected)) continue;
                 if (part->flags & kPartMuted) {

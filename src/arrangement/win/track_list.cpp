@@ -68,6 +68,7 @@ CTrackRowInfo rowInfoOf(const CTrackRow* row) {
     info.height = row->height;
     info.subRow = row->item != row->track;
     info.laneOpen = trackLaneOpen(row->track);
+    info.rowsOpen = trackRowsOpen(row->track);
     info.trackType = row->track->trackType;
     return info;
 }
@@ -150,8 +151,10 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     const bool open = info.laneOpen;
     // Both flags: the stacked lane area, whose selector takes the links' place.
     const bool stacked = t->laneStacking && t->laneOverlay;
-    CGlyphButton* toggle = addGlyph(row, open ? kGlyphCloseLanes : kGlyphOpenLanes, 2, 2, "",
-                                    open ? "Close in-track editor" : "Open in-track editor", "editinplace");
+    // The stored bit: an open folder offers to close.
+    const bool rowsOpen = info.rowsOpen;
+    CGlyphButton* toggle = addGlyph(row, rowsOpen ? kGlyphCloseLanes : kGlyphOpenLanes, 2, 2, "",
+                                    rowsOpen ? "Close in-track editor" : "Open in-track editor", "editinplace");
     toggle->user2 = t;
     toggle->track = t;
     toggle->hoverAware = true;

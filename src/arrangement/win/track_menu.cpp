@@ -7,6 +7,7 @@
 #include "arrangement/win/song_view.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/connect_menu.h"
 #include "engine/audio_pin.h"
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"
@@ -116,12 +117,21 @@ void CSongView::fillTrackMenu(CMenu* menu) {
         subMenus = true;
         fillAddNewMenu(output->addSubMenu(CStr("Add New")));
         separator(output);
+        // What the first selected instrument track's MIDI output can feed:
+        // the components' MIDI inputs, then the FX buses after a separator
+        // (the song's own tracks follow by name below).
         CMidiBuffer* out = sel.firstInstrument ? sel.firstInstrument->firstMidiOutput() : nullptr;
-        for (CComp* c : listItems<CComp>(root->children)) {
-            if (c == sequencer || !out) continue;
-            for (CMidiBuffer* pin : listItems<CMidiBuffer>(c->midiInputs))
-                hookItem(output, sourceText(c, pin), kRouteMidiTo, pin, c->findMidiCable(out, pin) != nullptr);
-        }
+        CList targets;
+        bool listed = false;
+        if (out && collectConnectItems(out, &targets))
+            for (CConnectItem* it : listItems<CConnectItem>(targets)) {
+                // "Empty" is left out: the menu holds "Add New".
+                if (!it->enabled || !it->targetPin || it->target == sequencer) continue;
+                if (it->separatorBefore && listed) separator(output);
+                listed = true;
+                hookItem(output, it->name, kRouteMidiTo, it->targetPin, it->checked);
+            }
+        clearConnectItems(&targets);
         // "Add New" is always there, so the tracks are always set apart.
         separator(output);
         for (CTrack* t : listItems<CTrack>(sequencer->tracks))

@@ -18,6 +18,7 @@
 #include "mixer/win/param_slider.h"
 #include "mixer/win/strip_controls.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -232,7 +233,11 @@ void CSongView::updateTrackStrip() {
             current = t;
             break;
         }
-    learnStrip = new CTrackStripPanel(this, &sequencer->currentLanes(), current, stripPolled);
+    // The current lanes, as the track list shows them.
+    CList lanes;
+    shownLanes(sequencer, &lanes);
+    learnStrip = new CTrackStripPanel(this, &lanes, current, stripPolled);
+    lanes.clear();
     learnStrip->setBounds(0, 0, stripBar->width, 96);
     learnStrip->setAnchors(anchorStretchX, 0, 8);
     stripBar->addChild(learnStrip);

@@ -99,7 +99,9 @@ void CSequencer::flatten() {
     CProgram* program = currentProgram();
     if (!project || !program) return;
     showWaitCursor(true);
-    // Everything is silent but the part being rendered.
+    // Everything is silent but the part being rendered, a closed folder's
+    // tracks too: what the track monitors (a bus they send to) would
+    // otherwise carry them into the file.
     std::vector<int32_t> laneFlags;
     std::vector<std::vector<int32_t>> partFlags;
     for (CLane* l : listItems<CLane>(program->lanes)) {
@@ -114,9 +116,10 @@ void CSequencer::flatten() {
     }
     CUndoAction* step = project->beginUndoStep(CStr("Flatten"), this, 0x80 | 0x400000);
     bool failed = false;
-    for (CLane* l : listItems<CLane>(program->lanes)) {
+    // The selected parts of the current lanes, in their order (a copy: the
+    // render may run the window's idle, which refills them).
+    for (CLane* l : shownLanes(this)) {
         std::vector<CPart*> chosen;
-        if (!laneShown(program, l)) continue;
         for (CPart* p : listItems<CPart>(l->parts))
             if ((p->flags & kPartSelected) && isMultiClip(p->rootPart())) chosen.push_back(p);
         for (CPart* p : chosen) {

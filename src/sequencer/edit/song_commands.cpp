@@ -8,6 +8,7 @@
 #include "engine/undo.h"
 #include "instruments/synth_layer.h"
 #include "instruments/synth_program.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/grid.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
@@ -103,7 +104,7 @@ bool followStepRecording(CSequencer* seq, int32_t scrollX, int32_t visibleWidth,
 
 void minimizeTracks(CSequencer* seq) {
     if (!seq) return;
-    for (CLane* l : listItems<CLane>(seq->currentLanes()))
+    for (CLane* l : shownLanes(seq))
         if (l->track && (l->track->flags & kTrackSelected)) l->track->rowHeight = l->track->rowHeight == 20 ? 40 : 20;
     seq->raiseChange(changeSeqRedraw);
 }

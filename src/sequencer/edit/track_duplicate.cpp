@@ -19,6 +19,7 @@
 #include "sequencer/files/song_pieces.h"
 #include "sequencer/files/track_preset.h"
 #include "sequencer/model/add_track.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -164,19 +165,24 @@ void duplicateTracks(CSequencer* seq) {
     if (!project) return;
     CUndoAction* step = project->beginUndoStep(CStr("Duplicate"), seq, 0x31);
     std::vector<CTrack*> selected;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         if (!l->track || !(l->track->flags & kTrackSelected)) continue;
         step->recordValue(&l->track->flags);
         selected.push_back(l->track);
     }
     seq->clearTrackSelection();
-    int k = 0;
+    std::vector<int32_t> copied;  // the track-list places of the sources copied so far
     for (CTrack* t : selected) {
         if (t->trackType != kTrackDrum && t->trackType != kTrackInstrument && t->trackType != kTrackAudio) break;
-        ++k;
         // The recorded insertions apply in order: each copy lands right
-        // after its source.
-        CLane* lane = newCopyTrack(seq, t, step, seq->tracks.indexOf(t) + k);
+        // after its source, counting the copies recorded before it that
+        // land above it (the rows' order is not always the track list's:
+        // an open folder's content follows the folder).
+        const int32_t at = seq->tracks.indexOf(t);
+        int32_t before = 0;
+        for (int32_t i : copied) before += i < at ? 1 : 0;
+        copied.push_back(at);
+        CLane* lane = newCopyTrack(seq, t, step, at + 1 + before);
         CTrack* n = lane ? lane->track : nullptr;
         if (!n) break;
         n->allocPinBuffers(project->blockSize);

@@ -17,6 +17,7 @@
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/files/clip_file.h"
 #include "sequencer/model/event_list.h"
+#include "sequencer/model/folders.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -141,7 +142,7 @@ void writeClip(CStream* s, CSequencer* seq, CTrack* track, CPart* part) {
 
 CPart* clipExportPart(CSequencer* seq, CTrack** track) {
     CPart* found = nullptr;
-    for (CLane* l : listItems<CLane>(seq->currentLanes())) {
+    for (CLane* l : shownLanes(seq)) {
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (p->flags & 1) {
                 found = p;

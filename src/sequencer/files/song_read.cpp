@@ -507,6 +507,7 @@ void CSequencer::load(CStream* s, int end) {
             if (l->track && l->track->trackType == kTrackDrum) l->ensurePadVoices();
         }
     }
+    refreshCurrentLanes();
     changeFlags.fetch_or(changeSeqRedraw);
     changeArg = 0;
 }

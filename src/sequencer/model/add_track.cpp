@@ -169,6 +169,8 @@ CLane* CSequencer::linkTrack(int32_t trackType, CUndoAction* step, int32_t index
         if (p == cur) current = l;
     }
     connectDefaults(this, t, step);
+    // Linked at once: the shown lanes follow now (a step's do so when applied).
+    if (!step) refreshCurrentLanes();
     return current;
 }
 
@@ -188,6 +190,7 @@ void CSequencer::clearTrackSelection() {
 }
 
 CTrack* CSequencer::firstSelectedTrack() {
+    CProjectReadLock lock(project);
     for (CLane* l : listItems<CLane>(currentLanes()))
         if (l->track && (l->track->flags & kTrackSelected)) return l->track;
     return nullptr;

@@ -1,5 +1,8 @@
 #include "folders.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "lane.h"
@@ -33,23 +36,36 @@ int32_t breakFolderCycles(CSequencer* seq) {
 
 namespace {
 
-void addShown(CProgram* p, CLane* lane, int32_t depth, std::vector<CShownLane>* out) {
-    for (const CShownLane& s : *out)
-        if (s.lane == lane) return;  // a lane shows once
-    out->push_back({lane, depth});
-    CTrack* t = lane->track;
-    if (t->trackType != kTrackFolder || !(t->flags & kTrackRowsOpen) || depth >= kMaxFolderDepth) return;
-    for (CLane* l : listItems<CLane>(p->lanes))
-        if (l->track && l->track->folder == t) addShown(p, l, depth + 1, out);
-}
+// The walk of the track list's rows: each folder's lanes found once, each
+// lane shown once, so the walk takes time in step with the song (steps
+// refill the current lanes while they hold the engine).
+struct CShownWalk {
+    std::unordered_map<const CTrack*, std::vector<CLane*>> held;  // by folder, in program order
+    std::unordered_set<const CLane*> seen;
+    std::vector<CShownLane>* out;
+
+    void add(CLane* lane, int32_t depth) {
+        if (!seen.insert(lane).second) return;  // a lane shows once
+        out->push_back({lane, depth});
+        CTrack* t = lane->track;
+        if (t->trackType != kTrackFolder || !(t->flags & kTrackRowsOpen) || depth >= kMaxFolderDepth) return;
+        const auto it = held.find(t);
+        if (it == held.end()) return;
+        for (CLane* l : it->second) add(l, depth + 1);
+    }
+};
 
 }  // namespace
 
 std::vector<CShownLane> shownLaneRows(CProgram* program) {
     std::vector<CShownLane> out;
     if (!program) return out;
+    CShownWalk walk;
+    walk.out = &out;
     for (CLane* l : listItems<CLane>(program->lanes))
-        if (l->track && !l->track->folder) addShown(program, l, 0, &out);
+        if (l->track && l->track->folder) walk.held[l->track->folder].push_back(l);
+    for (CLane* l : listItems<CLane>(program->lanes))
+        if (l->track && !l->track->folder) walk.add(l, 0);
     return out;
 }
 
@@ -59,10 +75,19 @@ std::vector<CLane*> shownLanes(CProgram* program) {
     return out;
 }
 
-std::vector<CLane*> shownLanes(CSequencer* seq) { return shownLanes(seq ? seq->currentProgram() : nullptr); }
+std::vector<CLane*> shownLanes(CSequencer* seq) {
+    std::vector<CLane*> out;
+    if (!seq) return out;
+    // Under the model lock: a step applied on another thread refills them.
+    CProjectReadLock lock(seq->project);
+    for (CLane* l : listItems<CLane>(seq->currentLanes())) out.push_back(l);
+    return out;
+}
 
 void shownLanes(CSequencer* seq, CList* out) {
-    for (CLane* l : shownLanes(seq)) out->add(l);
+    if (!seq) return;
+    CProjectReadLock lock(seq->project);
+    for (CLane* l : listItems<CLane>(seq->currentLanes())) out->add(l);
 }
 
 bool laneShown(CProgram* program, const CLane* lane) {

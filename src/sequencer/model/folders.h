@@ -43,9 +43,12 @@ struct CShownLane {
 };
 std::vector<CShownLane> shownLaneRows(CProgram* program);
 std::vector<CLane*> shownLanes(CProgram* program);
-// Those of the current program (none without one).
+// A copy of the sequencer's current lanes (CSequencer::currentLanes: the
+// shown lanes of the current program), taken under the model lock: what
+// the operations walk, safe from a step that another thread applies and
+// from the song changing on the way.
 std::vector<CLane*> shownLanes(CSequencer* seq);
-// The same lanes as a list, for the functions that take one.
+// The same lanes appended to a list, for the functions that take one.
 void shownLanes(CSequencer* seq, CList* out);
 // Whether shownLanes holds the lane; allocates nothing (a command that runs
 // between audio blocks asks too).

@@ -6,7 +6,6 @@
 #include "engine/project.h"
 #include "engine/routing.h"
 #include "engine/undo.h"
-#include "folders.h"
 #include "lane.h"
 #include "part.h"
 #include "program.h"
@@ -30,7 +29,8 @@ bool addMarkerAtSelection(CSequencer* seq) {
     CProgram* program = seq ? seq->currentProgram() : nullptr;
     if (!program || !seq->project) return false;
     int64_t from = INT64_MAX, to = INT64_MIN;
-    for (CLane* lane : shownLanes(program))
+    // The selected parts of every lane of the program, shown or not.
+    for (CLane* lane : listItems<CLane>(program->lanes))
         for (CPart* part : listItems<CPart>(lane->parts)) {
             if (!(part->flags & kPartSelected)) continue;
             const int64_t end = static_cast<int64_t>(part->start) + seq->partLength(part);

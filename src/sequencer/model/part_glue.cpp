@@ -5,7 +5,6 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "folders.h"
 #include "lane.h"
 #include "part.h"
 #include "part_operations.h"
@@ -89,7 +88,8 @@ void CSequencer::glue() {
     CProgram* prog = currentProgram();
     if (!prog || !project) return;
     CUndoAction* step = project->beginUndoStep(CStr("Glue"), this, changeSeqSelection | changeSeqParts);
-    for (CLane* lane : shownLanes(prog)) {
+    // Every lane of the program, a closed folder's too.
+    for (CLane* lane : listItems<CLane>(prog->lanes)) {
         std::vector<std::vector<CPart*>> runs(1);
         for (CPart* p : listItems<CPart>(lane->parts)) {
             if (p->flags & kPartSelected) {
@@ -101,23 +101,26 @@ void CSequencer::glue() {
         for (const std::vector<CPart*>& run : runs) {
             if (run.empty() || !gluable(run[0])) continue;
             CPart* first = run[0];
-            // From the run's earliest start: a part of the run that starts
-            // before the first keeps its early events.
-            int64_t start = first->start, end = static_cast<int64_t>(first->start) + partLength(first);
-            for (CPart* p : run) {
-                if (p->type != first->type) continue;
-                start = std::min<int64_t>(start, p->start);
-                end = std::max<int64_t>(end, static_cast<int64_t>(p->start) + partLength(p));
-            }
+            // From the run's earliest start (the lanes keep their parts in
+            // start order, so that is the first part's): a part of the run
+            // that starts before the first keeps its early events.
+            int64_t start = first->start;
+            for (CPart* p : run)
+                if (p->type == first->type) start = std::min<int64_t>(start, p->start);
             CPart* glued = newPartOfType(first->type);
             glued->setName(first->getName());
             glued->flags = kPartSelected;
             glued->start = static_cast<int32_t>(start);
-            glued->length = static_cast<int32_t>(std::min<int64_t>(end - start, INT32_MAX));
+            glued->length = 0;
             if (first->type == kPartAudio)
                 static_cast<CAudioPart*>(glued)->channels = static_cast<CAudioPart*>(first->rootPart())->channels;
             for (CPart* p : run) {
                 if (p->type != first->type) continue;
+                // The glued part reaches each part's end before that part's
+                // events go in: a note is cut where its part ended, as it
+                // sounded before (a later part may lengthen it no further).
+                const int64_t end = static_cast<int64_t>(p->start) + partLength(p) - start;
+                glued->length = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(glued->length, end), INT32_MAX));
                 copyEventsInto(this, glued, p, static_cast<int32_t>(p->start - start));
                 step->recordRemove(p, &lane->parts)->changeKind = 6;
             }
@@ -131,7 +134,8 @@ void CSequencer::unghost() {
     CProgram* prog = currentProgram();
     if (!prog || !project) return;
     CUndoAction* step = project->beginUndoStep(CStr("Un-ghost"), this, changeSeqParts);
-    for (CLane* lane : shownLanes(prog))
+    // Every lane of the program, a closed folder's too.
+    for (CLane* lane : listItems<CLane>(prog->lanes))
         for (CPart* p : listItems<CPart>(lane->parts)) {
             if (!(p->flags & kPartSelected) || !p->aliasSource) continue;
             CPart* copy = p->aliasSource->clone(false);

@@ -113,7 +113,7 @@ void CSequencer::resizeSelection(CPart* part, int32_t amount, bool relative) {
     CProgram* prog = currentProgram();
     if (!prog) return;
     CUndoAction* step = project->beginUndoStep(CStr("Resize"), this, 0x90);
-    for (CLane* l : shownLanes(prog))
+    for (CLane* l : shownLanes(this))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;
             CAudioEvent* clip = singleClip(p);

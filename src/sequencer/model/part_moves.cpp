@@ -191,7 +191,7 @@ void CSequencer::resizePartStarts(CPart* part, int32_t amount) {
     CStepWrites writes;
     CProgram* prog = currentProgram();
     if (!part && prog && amount != 0) {
-        for (CLane* l : shownLanes(prog))
+        for (CLane* l : shownLanes(this))
             for (CPart* p : listItems<CPart>(l->parts)) {
                 if (!(p->flags & kPartSelected)) continue;
                 const int32_t start = addClampedNonNegative(p->start, amount);

@@ -78,9 +78,12 @@ CEventNode* CPart::selectPreviousEvent(bool keep, int32_t filter, int32_t number
 }
 
 void CSequencer::selectParts(CPart* part, bool select, bool withEvents, CPart* except) {
+    CProgram* program = currentProgram();
     if (part)
         part->markEvents(select);
-    else
-        for (CLane* l : listItems<CLane>(currentLanes())) selectPartsOf(&l->parts, select, withEvents, except);
+    else if (program)
+        // Every lane of the program, a closed folder's too: no selection
+        // stays behind where the user cannot see it.
+        for (CLane* l : listItems<CLane>(program->lanes)) selectPartsOf(&l->parts, select, withEvents, except);
     raiseChange(changeSeqSelection);
 }

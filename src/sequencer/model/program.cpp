@@ -30,6 +30,7 @@ CProgram::~CProgram() {
 
 CLane* CProgram::findLane(CTrack* track) {
     if (!sequencer) return nullptr;
+    CProjectReadLock lock(sequencer->project);
     for (CLane* l : listItems<CLane>(sequencer->currentLanes()))
         if (l->track == track) return l;
     return nullptr;

@@ -57,6 +57,7 @@ void selectProgram(CSequencer* seq, int32_t i) {
         next->start();
     }
     seq->currentProgramIndex = i;
+    seq->refreshCurrentLanes();
     seq->raiseChange(changeSeqProgram);
     // Its lanes may freeze other tracks than the old one's.
     if (seq->project) seq->project->raiseChange(changeRouting);

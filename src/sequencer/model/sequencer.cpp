@@ -14,6 +14,7 @@
 #include "engine/sequencer_link.h"
 #include "engine/stretch_kit.h"
 #include "engine/undo.h"
+#include "folders.h"
 #include "freeze_entry.h"
 #include "drum_kit.h"
 #include "edit_state.h"
@@ -28,6 +29,7 @@
 #include "part.h"
 #include "part_operations.h"
 #include "program.h"
+#include "program_selector.h"
 #include "part_sort.h"
 #include "sequencer/edit/file_replace.h"
 #include "song_consistency.h"
@@ -292,6 +294,7 @@ void CSequencer::createPorts() {
     CProgram* p = newProgram();
     programs.add(p);
     if (currentProgramIndex < 0 || currentProgramIndex >= programs.count) currentProgramIndex = 0;
+    refreshCurrentLanes();
 }
 
 CProgram* CSequencer::newProgram() {
@@ -308,9 +311,17 @@ CProgram* CSequencer::programAtIndex(int i) {
 
 CProgram* CSequencer::currentProgram() { return programAtIndex(currentProgramIndex); }
 
-CList& CSequencer::currentLanes() {
-    CProgram* p = currentProgram();
-    return p ? p->lanes : noLanes;
+void CSequencer::setProgram(int i) { selectProgram(this, i); }
+
+void CSequencer::refreshCurrentLanes() {
+    // Readers on other threads copy them under the model lock.
+    CProjectReadLock lock(project);
+    const std::vector<CLane*> shown = shownLanes(currentProgram());
+    CListNode* n = shownLaneList.head;
+    size_t i = 0;
+    for (; n && i < shown.size(); n = n->next, ++i) n->item = shown[i];
+    while (shownLaneList.count > static_cast<int32_t>(shown.size())) shownLaneList.removeAt(shownLaneList.count - 1);
+    for (; i < shown.size(); ++i) shownLaneList.add(shown[i]);
 }
 
 void CSequencer::adoptPins(CTrack* t) {
@@ -685,6 +696,8 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
             if (!holdsPart(stepped)) stepCursor.clear();
     if (t.checkEditedPart && editorComp && editorComp->editedPart && !holdsPart(editorComp->editedPart))
         editorComp->setPart(nullptr, nullptr);
+    // Tracks, lanes, folders or the program may have changed.
+    refreshCurrentLanes();
     // The vectors keep their room for the next step.
     t.lists.clear();
     t.parts.clear();

@@ -160,8 +160,21 @@ public:
     CProgram* newProgram();
     CProgram* currentProgram();
     CProgram* programAtIndex(int i);
-    // The lanes of the current program (an empty list without one).
-    CList& currentLanes();
+    // The current lanes: those the track list shows, in its order (an
+    // open folder's tracks after the folder, a closed folder's left out;
+    // empty without a program). What walks the shown, selected tracks or
+    // the selected parts walks these; playback and what walks every lane of
+    // the program take the program's own lanes. Refilled by the track list's
+    // rebuild, by every step applied to the song, by a program change, a
+    // folder opened or closed and a load, so it is right without a song
+    // view as well. Filled under the model lock (the rebuild) or the engine
+    // guard (a step); read by the thread that applies steps, or copied under
+    // the model lock (shownLanes); never read by a block.
+    CList& currentLanes() { return shownLaneList; }
+    // Recomputes them from the current program. The nodes are rewritten in
+    // place and only the tail grows or shrinks: an unchanged list stays as
+    // it is under a walk of it.
+    void refreshCurrentLanes();
 
     // Tracks: a new track of the type (1 folder, 2 instrument, 3 audio,
     // 5 drum) with its colour, pins, channel, default cables and lanes,
@@ -182,6 +195,10 @@ public:
     // order (after steps that add, remove or move tracks: change bit 0x20).
     void orderTrackPins();
     void handleChange(int flags) override;                // 30
+    // Another program current (the program box, "priorprog", "nextprog"):
+    // as selectProgram, which hands the transport over and refills the
+    // current lanes.
+    void setProgram(int i) override;
     int trackCount() const { return tracks.count; }
     CTrack* trackAt(int i) const { return static_cast<CTrack*>(tracks.getAt(i)); }
     void clearTrackSelection();
@@ -420,7 +437,7 @@ public:
 private:
     void reorderPins();
     void reorderPinsNow();
-    CList noLanes;
+    CList shownLaneList;
 };
 
 // The part editor's presence in the graph (type 14).

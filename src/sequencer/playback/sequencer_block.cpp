@@ -37,8 +37,12 @@ void CSequencer::previewSound(CSampleSound* pad, float gain) {
 void CSequencer::startPreviews() {
     CSound* pad = nullptr;
     float gain = 0.0f;
+    // The pad plays on its track's lane, shown or not: a block reads the
+    // program's lanes, never the track list's.
+    CProgram* program = currentProgram();
     while (previews.pop(&pad, &gain)) {
-        for (CLane* l : listItems<CLane>(currentLanes())) {
+        if (!program) continue;
+        for (CLane* l : listItems<CLane>(program->lanes)) {
             CSynthLayer* layer = l->track ? l->track->drumKitLayer() : nullptr;
             if (!layer || layer->sounds.indexOf(pad) < 0) continue;
             l->startPadHit(nullptr, nullptr, pad, 0.0, gain, 0.0f, 1.0f);

@@ -20,6 +20,7 @@
 #include "engine/undo.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
+#include "mixer/win/param_slider.h"
 #include "instruments/drum_pad.h"
 #include "instruments/synth_layer.h"
 #include "processors/vst/vst_plugin.h"
@@ -128,6 +129,33 @@ TEST_F(LearnStripPageTest, ADrumTracksFirstSixteenPadsGetKnobsOfTheChosenParamet
     idle();
     EXPECT_TRUE(all<CParamSlider>().empty());
     EXPECT_EQ(all<CButton>().size(), 3u);
+}
+
+TEST_F(LearnStripPageTest, TheMixerPageShowsTheTracksOfTheTrackListNumberedAsItsRows) {
+    // Track list order A, F, H, B, G, X: H lies in the closed folder F, X
+    // in the open folder G. The rows: A, F, B, G, X.
+    CTrack* a = song.addTrack(kTrackAudio);
+    CTrack* f = song.addTrack(kTrackFolder);
+    CTrack* h = song.addTrack(kTrackAudio);
+    CTrack* b = song.addTrack(kTrackAudio);
+    CTrack* g = song.addTrack(kTrackFolder);
+    CTrack* x = song.addTrack(kTrackAudio);
+    a->setName(CStr("A"));
+    h->setName(CStr("H"));
+    b->setName(CStr("B"));
+    x->setName(CStr("X"));
+    h->folder = f;
+    x->folder = g;
+    f->flags &= ~kTrackRowsOpen;
+    g->flags |= kTrackRowsOpen;
+    a->flags |= kTrackSelected;
+    song.root->stripPage.store(0);
+    open();
+    std::vector<std::string> labels;
+    for (CLabel* l : all<CLabel>()) labels.push_back(l->caption.text());
+    // Numbered by row (the folders' rows count), the hidden track left out.
+    EXPECT_EQ(labels, (std::vector<std::string>{"1 A", "3 B", "5 X"}));
+    EXPECT_EQ(all<CVolumeKnob>().size(), 3u);
 }
 
 #ifdef TONAVOQ_TEST_PLUGIN_DIR

@@ -13,6 +13,7 @@
 #include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "editing/menu_title.h"
+#include "engine/cable.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "framework/gui/app.h"
@@ -239,6 +240,75 @@ TEST_F(SongMenuTest, MenusOfferWhatTheSelectionAllows) {
 
 // The track menu's "Freeze" shows no key while Ctrl+F runs "find", which
 // comes first in the table; once freeze has a key of its own it shows it.
+TEST_F(SongMenuTest, TrackOutputListsTheFxBusesAfterTheComponentsForInstrumentTracks) {
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CComp* synth = new CComp(song.root);
+    synth->name = "Synth";
+    synth->addMidiInput();
+    song.root->children.add(synth);
+    CComp* fx = new CComp(song.root);
+    fx->name = "FX 1";
+    fx->addMidiInput();
+    song.root->buses.add(fx);
+    CComp* audioOnly = new CComp(song.root);  // no MIDI input: not offered
+    audioOnly->name = "FX 2";
+    song.root->buses.add(audioOnly);
+    CMidiCable* cable = fx->newMidiCable(fx, inst->firstMidiOutput(), fx->firstMidiInput());
+    fx->midiCables.add(cable);
+    open();
+    inst->flags |= kTrackSelected;
+    view->rebuildTrackList();
+    CMenu menu(&app, view);
+    menu.tag = 5;
+    view->fillMenu(&menu);
+    CMenuItem* output = nullptr;
+    for (int i = 0; menu.itemAt(i); ++i)
+        if (menu.itemAt(i)->text == "Output") output = menu.itemAt(i);
+    ASSERT_TRUE(output && output->subMenu);
+    // "Add New", the components' MIDI inputs, the FX buses after a
+    // separator (ticked where a cable runs), then the song's tracks.
+    EXPECT_EQ("Add New|---|Synth|---|FX 1|---|" + std::string(audio->getName().text()), menuItemTexts(output->subMenu));
+    std::string ticked;
+    for (int i = 0; output->subMenu->itemAt(i); ++i)
+        if (output->subMenu->itemAt(i)->checkMark) ticked += output->subMenu->itemAt(i)->text.text();
+    EXPECT_EQ(ticked, "FX 1");
+}
+
+namespace {
+
+// A device that counts how often its window was asked for.
+struct CountedDevice : CComp {
+    explicit CountedDevice(CProject* p) : CComp(p) { addMidiInput(); }
+    void openEditor(int) override { ++opened; }
+    int opened = 0;
+};
+
+}  // namespace
+
+TEST_F(SongMenuTest, OpenComponentsOpensWhatTheShownSelectedTracksPlay) {
+    CTrack* shown = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* hidden = song.addTrack(kTrackInstrument);
+    hidden->folder = folder;
+    folder->flags &= ~kTrackRowsOpen;
+    CountedDevice* played = new CountedDevice(song.root);
+    CountedDevice* playedHidden = new CountedDevice(song.root);
+    song.root->children.add(played);
+    song.root->children.add(playedHidden);
+    played->midiCables.add(played->newMidiCable(played, shown->firstMidiOutput(), played->firstMidiInput()));
+    playedHidden->midiCables.add(
+        playedHidden->newMidiCable(playedHidden, hidden->firstMidiOutput(), playedHidden->firstMidiInput()));
+    shown->flags |= kTrackSelected;
+    hidden->flags |= kTrackSelected;
+    open();
+    CKeyCommand openComp(CStr("opencomp"), CStr(), 0, 0, 4);
+    EXPECT_TRUE(view->runCommand(&openComp));
+    EXPECT_EQ(played->opened, 1);
+    // The track in the closed folder is out of sight: its device stays shut.
+    EXPECT_EQ(playedHidden->opened, 0);
+}
+
 TEST_F(SongMenuTest, MenuEntriesShowOnlyTheKeysThatRunThem) {
     CTrack* inst = song.addTrack(kTrackInstrument);
     song.root->keyCommands.add(new CKeyCommand(CStr("find"), CStr("Find"), 'f', 32, 0));
@@ -306,6 +376,23 @@ TEST_F(SongMenuTest, ZoomSelectionFillsTheGrid) {
     EXPECT_EQ(view->editState->scroll.x, static_cast<int32_t>(std::floor(4 * expected + 0.5)) - 8);
     idle();
     saveScreenshot(view, "song_commands_zoom_selection");
+}
+
+TEST_F(SongMenuTest, ZoomSelectionWithNothingSelectedTakesThePartsTheTrackListShows) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* hidden = song.addTrack(kTrackInstrument);
+    hidden->folder = folder;
+    folder->flags &= ~kTrackRowsOpen;
+    song.part<CMidiPart>(t, 3840, 1920);
+    song.part<CMidiPart>(t, 5760, 1920);
+    song.part<CMidiPart>(hidden, 0, 96000);  // in the closed folder: not zoomed to
+    open();
+    CKeyCommand zoom(CStr("zoomselection"), CStr(), 0, 0, 4);
+    EXPECT_TRUE(view->runCommand(&zoom));
+    const float expected = (view->gridWidth() - 16) / 4.0f;
+    EXPECT_FLOAT_EQ(view->editState->zoom, expected);
+    EXPECT_EQ(view->editState->scroll.x, static_cast<int32_t>(std::floor(4 * expected + 0.5)) - 8);
 }
 
 TEST_F(SongMenuTest, APartThatAsksToBeShownIsScrolledToByTheIdle) {

@@ -603,7 +603,7 @@ TEST_F(SongEditTest, OctaveKeysMoveTheStepNoteWithTheView) {
     EXPECT_EQ(song.seq->stepCursor.note(), 127);
 }
 
-TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) {
+TEST_F(SongEditTest, SplitCutsEveryLaneOnceAndQuantizeLeavesClosedFoldersAlone) {
     // A sample of one second (1920 ticks at 120 BPM) on an audio track, and
     // a MIDI part inside a closed folder.
     CTrack* audio = song.addTrack(kTrackAudio);
@@ -620,7 +620,8 @@ TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) 
     song.note(shown, 100, 60, 100, 240);
     open();
     ASSERT_EQ(song.seq->partLength(clip), 1920);
-    // Nothing selected: every shown part under the position is cut there.
+    // Nothing selected: every part of the program under the position is cut
+    // there, a closed folder's too.
     song.seq->setPosition(960);
     ASSERT_TRUE(run("splitatcursor"));
     EXPECT_STREQ(song.root->undoName().text(), "Split");
@@ -634,7 +635,14 @@ TEST_F(SongEditTest, SplitAndQuantizeCommandsCutOnceAndLeaveClosedFoldersAlone) 
         }
     }
     EXPECT_EQ(song.lane(keys)->parts.count, 2);
-    EXPECT_EQ(song.lane(inside)->parts.count, 1);
+    EXPECT_EQ(song.lane(inside)->parts.count, 2);
+    // With a selection, only the selected parts: here the hidden one.
+    song.root->undo();
+    hidden->flags = kPartSelected;
+    ASSERT_TRUE(run("splitatcursor"));
+    EXPECT_EQ(song.lane(inside)->parts.count, 2);
+    EXPECT_EQ(song.lane(keys)->parts.count, 1);
+    EXPECT_EQ(song.lane(audio)->parts.count, 1);
     // Quantize the selection: the shown part's note moves to the grid line,
     // the hidden one stays.
     song.root->undo();

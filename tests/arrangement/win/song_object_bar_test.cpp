@@ -145,6 +145,31 @@ TEST_F(SongBarTest, PartBarOfThreeClipsShowsNoDirectionWhenTheyDiffer) {
     EXPECT_EQ(a->stretchMode, 2);
 }
 
+TEST_F(SongBarTest, DirectionAndResampleReachTheSelectedClipsOfEveryLaneOfTheProgram) {
+    CTrack* t = song.addTrack(kTrackAudio);
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* hidden = song.addTrack(kTrackAudio);
+    hidden->folder = folder;
+    folder->flags &= ~kTrackRowsOpen;
+    CAudioEvent* a = audioPart(t, 0, 0);
+    CAudioEvent* h = audioPart(hidden, 0, 0);  // selected, in the closed folder
+    open();
+    ASSERT_EQ(view->objectBar->kind, CBarKind::kParts);
+    CComboBox* direction = dynamic_cast<CComboBox*>(byHint("Direction"));
+    ASSERT_NE(direction, nullptr);
+    direction->selected = 1;
+    direction->onChange->fire(direction);
+    EXPECT_EQ(a->direction, 1);
+    EXPECT_EQ(h->direction, 1);
+    idle();
+    CComboBox* resample = dynamic_cast<CComboBox*>(byHint("Resample"));
+    ASSERT_NE(resample, nullptr);
+    resample->selected = 1;
+    resample->onChange->fire(resample);
+    EXPECT_EQ(a->stretchMode, 1);
+    EXPECT_EQ(h->stretchMode, 1);
+}
+
 TEST_F(SongBarTest, NothingSelectedLeavesTheTrackColourAndTypingWaitsForTheRebuild) {
     CTrack* keys = song.addTrack(kTrackInstrument);
     keys->flags &= ~kTrackSelected;

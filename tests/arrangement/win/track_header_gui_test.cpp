@@ -333,3 +333,30 @@ TEST_F(TrackHeaderGuiTest, WidgetsAtTheRightEdgeFollowTheListWhenItsSplitterWide
     EXPECT_EQ(row->width - 13, level[0]->x);
     saveScreenshot(view, "track_header_wide_list");
 }
+
+TEST_F(TrackHeaderGuiTest, AnOpenFoldersToggleOffersToCloseItAndAClickHidesWhatItHolds) {
+    CTrack* folder = song.addTrack(kTrackFolder);
+    CTrack* inside = song.addTrack(kTrackInstrument);
+    CTrack* after = song.addTrack(kTrackAudio);
+    inside->folder = folder;
+    folder->flags |= kTrackRowsOpen;
+    open();
+    EXPECT_EQ(nullptr, glyph(folder, kGlyphOpenLanes));
+    CGlyphButton* toggle = glyph(folder, kGlyphCloseLanes);
+    ASSERT_NE(nullptr, toggle);
+    EXPECT_STREQ("Close in-track editor", toggle->hint.text());
+    ASSERT_NE(nullptr, rowOf(inside));
+    EXPECT_EQ(3, song.seq->currentLanes().count);
+    const CPoint p = centreOf(toggle);
+    sendMouse(view, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    sendMouse(view, WM_LBUTTONUP, p.x, p.y, 0);
+    // Closed at once: the current lanes lose the folder's track, and the
+    // next idle's rebuild its row.
+    EXPECT_FALSE(folder->flags & kTrackRowsOpen);
+    EXPECT_EQ(2, song.seq->currentLanes().count);
+    idle();
+    EXPECT_EQ(nullptr, rowOf(inside));
+    ASSERT_NE(nullptr, rowOf(after));
+    ASSERT_NE(nullptr, glyph(folder, kGlyphOpenLanes));
+    EXPECT_STREQ("Open in-track editor", glyph(folder, kGlyphOpenLanes)->hint.text());
+}

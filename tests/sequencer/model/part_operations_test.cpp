@@ -184,6 +184,24 @@ TEST(PartOperations, GlueMakesOnePartPerRunFromTheEarliestStart) {
     EXPECT_EQ(lanePartsOf(s.lane(t)), (std::vector<CPart*>{b, a, c, d}));
 }
 
+TEST(PartOperations, GlueCutsANoteWhereItsOwnPartEnded) {
+    Song s;
+    CTrack* t = s.addTrack(kTrackInstrument);
+    CMidiPart* a = s.midiPart(t, 0, 960);
+    CMidiPart* b = s.midiPart(t, 960, 960);
+    // a's note runs 480 ticks past a's end, where a cuts it when played;
+    // b's note runs past b's end, the end of the glued part.
+    s.note(a, 480, 60, 100, 960);
+    s.note(b, 1440, 62, 100, 960);
+    a->flags = b->flags = kPartSelected;
+    s.seq->glue();
+    std::vector<CPart*> parts = lanePartsOf(s.lane(t));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0]->length, 1920);
+    // Both sound as long as before the glue.
+    EXPECT_EQ(noteList(parts[0]), (std::vector<SplitNote>{{480, 60, 480}, {1440, 62, 480}}));
+}
+
 TEST(PartOperations, GhostCopiesFollowTheirSourceShiftCopiesDoNot) {
     Song s;
     CTrack* t = s.addTrack(kTrackInstrument);
