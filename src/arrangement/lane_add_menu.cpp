@@ -6,7 +6,7 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
-#include "mixer/track_strip_plan.h"
+#include "sequencer/model/track_targets.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/sequencer.h"
@@ -136,8 +136,7 @@ std::vector<CLaneAddItem> buildLaneAddMenu(CSequencer* seq, CTrack* t) {
         out.push_back(env);
     }
     std::vector<CComp*> targets;
-    if (t->trackType == kTrackInstrument) collectTrackTargets(t, &targets);
-    else if (t->trackType == kTrackAudio || t->trackType == kTrackDrum) targets.push_back(t);
+    collectTrackTargets(t->project, t, &targets);
     for (CComp* c : targets) {
         if (targets.size() == 1 && c->paramCount() < kDirectParamLimit) {
             componentEntries(seq, t, c, out);

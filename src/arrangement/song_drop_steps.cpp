@@ -19,7 +19,7 @@
 #include "mixer/effect_insert.h"
 #include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
-#include "mixer/track_strip_plan.h"
+#include "sequencer/model/track_targets.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/files/clip_file.h"
 #include "sequencer/files/rex_import.h"
@@ -88,7 +88,7 @@ CTrack* receivingTrack(CSequencer* seq, CTrack* track, int32_t modifiers, CUndoA
     if (track && track->trackType == kTrackInstrument) {
         if (!(modifiers & kShiftOrAlt)) {
             std::vector<CComp*> targets;
-            collectTrackTargets(track, &targets);
+            collectTrackTargets(seq->project, track, &targets);
             for (CComp* t : targets) {
                 if (t->type != compPlugin || seq->project->children.indexOf(t) < 0) continue;
                 if (std::find(removed->begin(), removed->end(), t) != removed->end()) continue;

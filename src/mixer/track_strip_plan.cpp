@@ -4,23 +4,11 @@
 #include "engine/channel.h"
 #include "engine/project.h"
 #include "sequencer/model/track.h"
-
-void collectTrackTargets(CTrack* track, std::vector<CComp*>* targets) {
-    targets->clear();
-    CMidiBuffer* out = track ? track->firstMidiOutput() : nullptr;
-    CProject* root = track ? track->project : nullptr;
-    if (!out || !root) return;
-    for (CComp* c : listItems<CComp>(root->children))
-        for (CMidiCable* cable : listItems<CMidiCable>(c->midiCables))
-            if (cable->sourcePin == out) {
-                targets->push_back(c);
-                break;
-            }
-}
+#include "sequencer/model/track_targets.h"
 
 CComp* currentTrackTarget(CTrack* track) {
     std::vector<CComp*> targets;
-    collectTrackTargets(track, &targets);
+    if (track && track->trackType == kTrackInstrument) collectTrackTargets(track->project, track, &targets);
     if (targets.empty()) return nullptr;
     if (track->stripTarget < 0 || track->stripTarget >= static_cast<int32_t>(targets.size())) track->stripTarget = 0;
     return targets[static_cast<size_t>(track->stripTarget)];
@@ -45,6 +33,7 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
         plan.comp = track;
         plan.sectionText = track->trackType == kTrackDrum ? "Drum Sampler" : "Audio recording";
         plan.channel = track->firstOutputChannel();
+        plan.outputLabel = true;
         plan.shown = true;
         countSlots(&plan, track->project);
         return plan;
@@ -52,7 +41,7 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
     default: return plan;
     }
     std::vector<CComp*> targets;
-    collectTrackTargets(track, &targets);
+    collectTrackTargets(track->project, track, &targets);
     if (targets.empty()) return plan;
     if (track->stripTarget < 0 || track->stripTarget >= static_cast<int32_t>(targets.size())) track->stripTarget = 0;
     plan.targetIndex = track->stripTarget;
@@ -67,6 +56,7 @@ CTrackStripPlan planTrackStrip(CTrack* track) {
     plan.outputIndex = track->outputChannel();
     plan.channel = static_cast<CChannel*>(inst->outputChannels.getAt(plan.outputIndex));
     if (count > 1) plan.outputNames = outputChannelNames(inst);
+    plan.outputLabel = count == 1;
     countSlots(&plan, track->project);
     return plan;
 }

@@ -13,10 +13,9 @@ class CChannel;
 class CComp;
 class CTrack;
 
-// The components a track's first MIDI output feeds, in project order.
-void collectTrackTargets(CTrack* track, std::vector<CComp*>* targets);
-// The instrument track's chosen target, the first when the chosen one is
-// gone (index 0 stored); null without targets.
+// The instrument track's chosen target among its targets (the components
+// its MIDI outputs feed, sequencer/model/track_targets.h), the first when
+// the chosen one is gone (index 0 stored); null without targets.
 CComp* currentTrackTarget(CTrack* track);
 
 struct CTrackStripPlan {
@@ -28,6 +27,7 @@ struct CTrackStripPlan {
     int32_t targetIndex = 0;
     bool programs = false;          // the instrument has more than one program
     std::vector<CStr> outputNames;  // "1: " + pin name, more than one: a selector
+    bool outputLabel = false;       // the "Output" row: exactly one output channel
     int32_t outputIndex = 0;
     CChannel* channel = nullptr;    // none: the strip ends after the output row
     int32_t inserts = 0;            // the channel's inserts and the project's buses,

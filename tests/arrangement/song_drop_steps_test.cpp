@@ -15,7 +15,7 @@
 #include "engine/cable.h"
 #include "engine/engine_messages.h"
 #include "instruments/synth.h"
-#include "mixer/track_strip_plan.h"
+#include "sequencer/model/track_targets.h"
 #include "processors/vst/vst_plugin.h"
 #include "test_support.h"
 
@@ -463,7 +463,7 @@ TEST(SongDropSteps, SynthesizerAndArpeggiatorItemsMakeDevicesOnNewTracks) {
     EXPECT_STREQ("Synthesizer", t->getName().text());
     EXPECT_EQ(comps + 1, song.root->children.count);
     std::vector<CComp*> targets;
-    collectTrackTargets(t, &targets);
+    collectTrackTargets(t->project, t, &targets);
     ASSERT_EQ(1u, targets.size());
     EXPECT_EQ(compSynth, targets[0]->type);
     EXPECT_EQ(0u, std::string(song.lastStep()->label.text()).find("Add "));

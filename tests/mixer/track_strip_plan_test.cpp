@@ -73,6 +73,48 @@ TEST(TrackStripPlan, FourOutputsAreOfferedByNumberAndPinName) {
     EXPECT_EQ(plan.channel, c->firstOutputChannel());
 }
 
+// The targets are the track's list: what any of its MIDI outputs feeds,
+// among the root's components, the tracks of every sequencer and the buses.
+TEST(TrackStripPlan, TheTargetsAreWhatAnyMidiOutputFeedsAmongComponentsTracksAndBuses) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CTrack* other = song.addTrack(kTrackInstrument);
+    instrumentFor(song, t, "Keys", 1);
+    CProgramsComp* bus = new CProgramsComp(song.root, 1);
+    bus->name = "Bus synth";
+    bus->addOutputChannel();
+    song.root->buses.add(bus);
+    enginetest::connectMidi(t, bus);
+    // Its second MIDI output plays another track.
+    CMidiBuffer* second = t->addMidiOutput();
+    CMidiBuffer* in = other->firstMidiInput() ? other->firstMidiInput() : other->addMidiInput();
+    other->midiCables.add(other->newMidiCable(other, second, in));
+    other->setName("Other");
+    const CTrackStripPlan plan = planTrackStrip(t);
+    // In the order of the search: the sequencer (first of the root's
+    // components) with its tracks, the root's other components, the buses.
+    EXPECT_EQ(plan.targetNames, (std::vector<CStr>{CStr("Other"), CStr("Keys"), CStr("Bus synth")}));
+    song.root->buses.remove(bus);
+    delete bus;
+}
+
+// The "Output" label stands for exactly one output channel; a target
+// without one gets neither label nor selector, and the strip ends there.
+TEST(TrackStripPlan, TheOutputLabelShowsOnlyForExactlyOneOutputChannel) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CProgramsComp* c = instrumentFor(song, t, "Keys", 1);
+    EXPECT_TRUE(planTrackStrip(t).outputLabel);
+    CChannel* only = c->firstOutputChannel();
+    c->outputChannels.remove(only);
+    const CTrackStripPlan none = planTrackStrip(t);
+    c->outputChannels.add(only);
+    EXPECT_FALSE(none.outputLabel);
+    EXPECT_TRUE(none.outputNames.empty());
+    EXPECT_EQ(none.channel, nullptr);
+    EXPECT_TRUE(planTrackStrip(song.addTrack(kTrackDrum)).outputLabel);
+}
+
 TEST(TrackStripPlan, TheLearnModeClearsTheBindingsAndItsButtonSaysStartOrDone) {
     CProject* p = enginetest::newProject();
     EXPECT_STREQ(learnButtonText(p->remoteLearn.load()), "Start");

@@ -3,7 +3,7 @@
 // a right click a menu of the device; a drum row's pad name opens the drum
 // sampler at that pad and its arrow expands the row.
 #include "arrangement/glyph_faces.h"
-#include "arrangement/track_targets.h"
+#include "sequencer/model/track_targets.h"
 #include "arrangement/win/song_view.h"
 #include "editing/lane_captions.h"
 #include "engine/comp_panel.h"

@@ -9,7 +9,7 @@
 #include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/track_header_lanes.h"
-#include "arrangement/track_targets.h"
+#include "sequencer/model/track_targets.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_lane_drop.h"
 #include "arrangement/win/song_view.h"

@@ -291,10 +291,11 @@ int buildTrackStrip(CMixerStrips* row, CPanel* parent, CTrack* track, const CTra
         out->setBounds(x, y, full, 16);
         out->setAnchors(anchorStretchX, 8, 0);
         parent->addChild(out);
-    } else {
+        y += 20;
+    } else if (plan.outputLabel) {
         parent->addChild(stripLabel(w, "Output", x, y, 128, 16));
+        y += 20;
     }
-    y += 20;
     CChannel* channel = plan.channel;
     if (!channel) return y;
     CChannelMiniStrip* mini = new CChannelMiniStrip(w, &row->shortMeter, channel, &row->polled);

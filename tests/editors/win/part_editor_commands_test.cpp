@@ -7,7 +7,7 @@
 #include "arrangement/lane_add_menu.h"
 #include "arrangement/song_drops.h"
 #include "arrangement/song_look_elements.h"
-#include "mixer/track_strip_plan.h"
+#include "sequencer/model/track_targets.h"
 #include "arrangement/win/song_lane_drop.h"
 #include "framework/base/mem_stream.h"
 #include "sequencer/files/clip_file.h"
@@ -808,7 +808,7 @@ TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAMidiPartGoesWhereTheSongViewPutsI
     CComp* added = static_cast<CComp*>(song.root->children.getAt(comps));
     EXPECT_EQ(added->type, compSynth);
     std::vector<CComp*> targets;
-    collectTrackTargets(keys, &targets);
+    collectTrackTargets(keys->project, keys, &targets);
     EXPECT_NE(std::find(targets.begin(), targets.end(), added), targets.end());
     EXPECT_EQ(song.seq->tracks.count, tracks + 1);
     CSequencer::messageHook = nullptr;

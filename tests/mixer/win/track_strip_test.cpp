@@ -83,6 +83,27 @@ TEST_F(TrackStripTest, AnInstrumentTrackThatPlaysNothingGetsNoStrip) {
     EXPECT_EQ(named("Keys"), nullptr);
 }
 
+// A track playing a component without output channels (a MIDI port):
+// its name and section, no "Output" row, and the strip ends there.
+TEST_F(TrackStripTest, ATargetWithoutOutputChannelsShowsNoOutputRow) {
+    open(420, 600);
+    CTrack* keys = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
+    keys->setName("Keys");
+    CComp* port = new CComp(project);
+    port->name = "Port";
+    port->addMidiInput();
+    project->children.add(port);
+    enginetest::connectMidi(keys, port);
+    build(keys);
+    EXPECT_NE(named("Keys"), nullptr);
+    EXPECT_NE(named("Port"), nullptr);
+    EXPECT_EQ(named("Output"), nullptr);
+    EXPECT_EQ(named("mini strip"), nullptr);
+    strips()->deleteStrips();
+    project->children.remove(port);
+    delete port;
+}
+
 TEST_F(TrackStripTest, TheLearnStripShowsThePanelWhoseButtonStartsAndEndsLearning) {
     open(420, 600);
     CTrack* drums = seq->linkTrack(kTrackDrum, nullptr, -1)->track;

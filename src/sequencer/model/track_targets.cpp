@@ -1,4 +1,4 @@
-#include "track_targets.h"
+#include "sequencer/model/track_targets.h"
 
 #include <algorithm>
 
