@@ -33,8 +33,8 @@ void fillFolderMenu(CMenu* submenu, const CFolderMenuKind& kind) {
 
 void addPluginFolderMenus(CMenu* menu, const CFolderMenuKind& kind) {
     CIniFile ini(settingsFilePath());
-    // In the order the folders were added.
     CStrList lines;
+    lines.sorted = kind.sortFolders;
     ini.readSection(CStr("VSTFolders"), &lines);
     for (int i = 0; i < lines.count(); ++i) {
         CStr folder;

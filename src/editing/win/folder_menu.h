@@ -20,6 +20,9 @@ struct CFolderMenuKind {
     std::function<CDelegate*()> click;                    // each file item's
     std::function<CDelegateOf<void(CWindow*)>*()> open;   // each sub-menu's
     bool sorted = true;                                   // else as listed
+    // The plug-in folders of the settings by name (case-insensitively),
+    // else in the order they were added.
+    bool sortFolders = false;
 };
 
 // One folder (ending in a path separator) into the menu.
@@ -27,7 +30,7 @@ void addFolderMenu(CMenu* menu, const CStr& folder, const CFolderMenuKind& kind)
 // A folder sub-menu's opening: listed the first time only (its name is
 // the folder), so it shows the same again.
 void fillFolderMenu(CMenu* submenu, const CFolderMenuKind& kind);
-// Every plug-in folder of the settings into the menu, in sorted order.
+// Every plug-in folder of the settings into the menu, in the kind's order.
 void addPluginFolderMenus(CMenu* menu, const CFolderMenuKind& kind);
 
 // A sub-menu "Recent" with one item per value of the settings section

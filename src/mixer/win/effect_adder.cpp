@@ -50,7 +50,9 @@ CFolderMenuKind CEffectAdder::folderKind() {
     k.extension = ".dll";
     k.click = [this] { return new CDelegate(this, &CEffectAdder::run); };
     k.open = [this] { return new CDelegateOf<void(CWindow*)>(this, &CEffectAdder::fillFolderMenu); };
-    // The "+" menu sorts; the mixer's own lists as the folder listing gives.
+    // Both menus take the plug-in folders by name; the "+" menu sorts each
+    // folder's listing, the mixer's own lists it as the listing gives.
+    k.sortFolders = true;
     k.sorted = !mixerMenu;
     return k;
 }

@@ -3,10 +3,11 @@
 // list's "+" and right click open and performs the choice as one undo step
 // (mixer/effect_insert.h). The "+" menu: a "Recent" submenu, the eight
 // built-ins (in a "Multi Effect" submenu when plug-in folders exist) and
-// the plug-ins of the folders, sorted; its racks are named after their
-// effect and its plug-ins go first in the recent list. The mixer's right-
-// click menu: seven built-ins (no "Guitar Amp"), racks keep the name
-// "Multi Effect", folders as listed, the recent list untouched. Folder
+// the plug-ins of the folders, each folder listed sorted; its racks are
+// named after their effect and its plug-ins go first in the recent list.
+// The mixer's right-click menu: seven built-ins (no "Guitar Amp"), racks
+// keep the name "Multi Effect", each folder as the listing gives it, the
+// recent list untouched. Both take the plug-in folders by name. Folder
 // submenus are filled when first opened. Windows build only.
 
 #include <cstdint>

@@ -156,6 +156,32 @@ TEST_F(SlotDropTest, PluginsDroppedFromTheShellAreOneStepNamedAfterBoth) {
 }
 #endif
 
+// The plug-in folders of both menus come sorted by name, whatever the
+// case, not in the order they were added.
+TEST_F(SlotDropTest, BothMenusListThePluginFoldersSortedWhateverTheCase) {
+    const std::string top = testTempDir() + "slot folders\\";
+    CreateDirectoryA(top.c_str(), nullptr);
+    const struct {
+        const char* folder;
+        const char* file;
+    } added[] = {{"Zeta", "zed.dll"}, {"beta", "bee.dll"}, {"Alpha", "able.dll"}};
+    for (const auto& a : added) {
+        const std::string folder = top + a.folder;
+        CreateDirectoryA(folder.c_str(), nullptr);
+        if (FILE* f = std::fopen((folder + "\\" + a.file).c_str(), "wb")) std::fclose(f);
+        setting("VSTFolders", folder.c_str(), a.folder);
+    }
+    open();
+    CEffectAdder* adder = strips()->adder;
+    adder->showBuiltIns = adder->showPlugins = true;
+    CMenu plus(&app, window);
+    adder->buildMenu(&plus, inserts(0), CStr("recent-effects"));
+    EXPECT_NE(texts(&plus).find("|able|bee|zed"), std::string::npos) << texts(&plus);
+    CMenu right(&app, window);
+    adder->buildMixerMenu(&right, inserts(0));
+    EXPECT_NE(texts(&right).find("|able|bee|zed"), std::string::npos) << texts(&right);
+}
+
 TEST_F(SlotDropTest, ARowDraggedOntoAnotherStripMovesAndWithCtrlCopies) {
     CComp* fx = newRack("Echo");
     inserts(0)->add(fx);

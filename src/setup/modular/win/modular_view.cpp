@@ -155,11 +155,7 @@ void CModularView::fillMenu(CMenu* menu, const std::vector<CModularMenuEntry>& e
                 // from the disk as they open.
                 if (addRecentMenu(sub, CStr("recent-plugins"), [this] { return new CDelegate(this, &CModularView::onPluginItem); }))
                     sub->addItem(menuItemSeparator, CStr(), nullptr);
-                CFolderMenuKind kind;
-                kind.extension = ".dll";
-                kind.click = [this] { return new CDelegate(this, &CModularView::onPluginItem); };
-                kind.open = [this] { return new CDelegateOf<void(CWindow*)>(this, &CModularView::onPluginFolderOpen); };
-                addPluginFolderMenus(sub, kind);
+                addPluginFolderMenus(sub, pluginFolderKind());
             } else {
                 fillMenu(sub, e.entries);
             }
@@ -201,13 +197,17 @@ void CModularView::onPluginItem(CControl* item) {
     repaint();
 }
 
-void CModularView::onPluginFolderOpen(CWindow* submenu) {
+CFolderMenuKind CModularView::pluginFolderKind() {
     CFolderMenuKind kind;
     kind.extension = ".dll";
     kind.click = [this] { return new CDelegate(this, &CModularView::onPluginItem); };
     kind.open = [this] { return new CDelegateOf<void(CWindow*)>(this, &CModularView::onPluginFolderOpen); };
-    fillFolderMenu(static_cast<CMenu*>(submenu), kind);
+    // The folders by name, whatever the case.
+    kind.sortFolders = true;
+    return kind;
 }
+
+void CModularView::onPluginFolderOpen(CWindow* submenu) { fillFolderMenu(static_cast<CMenu*>(submenu), pluginFolderKind()); }
 
 void CModularView::componentMenu(int32_t x, int32_t y, CComp* comp) {
     if (!page.project || !comp) return;

@@ -10,6 +10,8 @@
 #include "framework/gui/control.h"
 #include "setup/modular/modular_host.h"
 #include "setup/modular/modular_menus.h"
+
+struct CFolderMenuKind;
 #include "setup/modular/modular_page.h"
 
 class CMenu;
@@ -55,6 +57,8 @@ public:
     void onMenuItem(CControl* item);
     void onPluginItem(CControl* item);
     void onPluginFolderOpen(CWindow* submenu);
+    // The "Plugins" menu's folders: ".dll" files, picked through onPluginItem.
+    CFolderMenuKind pluginFolderKind();
     void onScroll(CControl* sender);
 
     CModularPage page;

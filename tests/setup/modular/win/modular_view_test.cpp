@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,38 @@ TEST_F(ModularViewTest, TheAddMenuListsThePluginFoldersAndAddsADeviceWhereItWasO
     EXPECT_NE(plugins.find("Recent|---|"), std::string::npos) << plugins;
     EXPECT_NE(plugins.find("tonavoq_test_synth"), std::string::npos) << plugins;
 #endif
+}
+
+// The "Plugins" sub-menu lists the plug-in folders sorted by name,
+// whatever the case, not in the order they were added.
+TEST_F(ModularViewTest, ThePluginsMenuListsTheFoldersSortedWhateverTheCase) {
+    const std::string top = testTempDir() + "modular folders\\";
+    CreateDirectoryA(top.c_str(), nullptr);
+    std::string section = "[VSTFolders]\n";
+    const struct {
+        const char* folder;
+        const char* file;
+    } added[] = {{"Zeta", "zed.dll"}, {"beta", "bee.dll"}, {"Alpha", "able.dll"}};
+    for (const auto& a : added) {
+        const std::string folder = top + a.folder;
+        CreateDirectoryA(folder.c_str(), nullptr);
+        if (FILE* f = std::fopen((folder + "\\" + a.file).c_str(), "wb")) std::fclose(f);
+        section += folder + "=" + a.folder + "\n";
+    }
+    settings->write(section);
+    paintNow();
+    std::string plugins;
+    ASSERT_TRUE(withPopup(
+        [&] {
+            sendMouse(window, WM_RBUTTONDOWN, 700, 500, MK_RBUTTON);
+            sendMouse(window, WM_RBUTTONUP, 700, 500);
+        },
+        [&](CMenu* m) {
+            CMenuItem* sub = modViewItem(m, "Plugins");
+            if (sub && sub->subMenu) plugins = menuItemTexts(sub->subMenu);
+            app.closePopups(nullptr);
+        }));
+    EXPECT_EQ(plugins, "able|bee|zed");
 }
 
 TEST_F(ModularViewTest, TheMidiOutMenuOffersOnlyAllAsItsDevice) {
