@@ -23,11 +23,11 @@ class CTrack;
 class CUndoAction;
 struct CRexApi;
 
-// A kit never holds more pads than a song keeps for one track: the song
-// reader drops pads past that many, so a bigger kit would lose its last
-// pads at the next save and load. It also bounds what a small damaged or
-// crafted loop can build (a slice of no length still makes a pad, with its
-// own channel and buffers).
+// A loop gives no more pads than a song keeps for one track: it bounds
+// what a small damaged or crafted loop can build (a slice of no length
+// still makes a pad, with its own channel and buffers). A kit file is read
+// whole, bounded by the read's budget: it may be one the program wrote of
+// a kit that drops made larger.
 constexpr int kKitMaxPads = kSongMaxPads;
 // A replaced kit's track row: 64 pixels and 20 per pad row.
 constexpr int32_t kKitRowsBase = 64;
@@ -55,10 +55,9 @@ struct CKitContent {
 };
 
 // Reads the blocks from the stream's position to its end. A pad is made
-// for every "sound" block while the kit has room (room pads at most, and
-// within the read's budget); "soundmod" goes to the pad of the last
-// "sound" block, none before the first.
-void readDrumKit(CStream* s, CTrack* track, int room, CKitContent* out);
+// for every "sound" block within the read's budget; "soundmod" goes to the
+// pad of the last "sound" block, none before the first.
+void readDrumKit(CStream* s, CTrack* track, CKitContent* out);
 // The number of "sound" blocks, walked by their sizes.
 int countKitSounds(CStream* s);
 

@@ -1,6 +1,6 @@
 // GUI thread: kit files read into pads. Counts, sizes and zone numbers come
 // from the file and are checked before use; a file of tiny "sound" blocks
-// makes no more pads than a kit holds or the read's budget allows.
+// makes no pads, and no file more than the read's budget allows.
 #include "engine/channel.h"
 #include "engine/project.h"
 #include "engine/read_budget.h"
@@ -56,7 +56,7 @@ CDrumPad* newKitPad(CTrack* track) {
     return pad;
 }
 
-void readDrumKit(CStream* s, CTrack* track, int room, CKitContent* out) {
+void readDrumKit(CStream* s, CTrack* track, CKitContent* out) {
     CReadBudget budget(static_cast<int64_t>(s->getSize()) - s->tell());
     CZoneIndex zones;
     CDrumPad* last = nullptr;
@@ -77,8 +77,7 @@ void readDrumKit(CStream* s, CTrack* track, int room, CKitContent* out) {
             s->readInt();
         } else if (r.name == "sound") {
             last = nullptr;
-            if (r.size < minimumSoundPayload() || static_cast<int>(out->pads.size()) >= room ||
-                !takeReadBudget(kBuildPad)) {
+            if (r.size < minimumSoundPayload() || !takeReadBudget(kBuildPad)) {
                 r.skip();
                 continue;
             }
@@ -152,7 +151,7 @@ int readDrumPadBlocks(CSequencer* seq, CTrack* track, const CStr& path, CUndoAct
     CFileStream f(path, 0);
     if (!f.isOpen()) return -1;
     CKitContent kit;
-    readDrumKit(&f, track, kKitMaxPads - layer->sounds.count, &kit);
+    readDrumKit(&f, track, &kit);
     const int added = static_cast<int>(kit.pads.size());
     const int32_t height = track->noteViewHeight + kitPadHeight(kit);
     if (step)

@@ -81,7 +81,7 @@ bool loadDrumPadFile(CSequencer* seq, CTrack* track, const CStr& path, const CRe
     CKitContent kit;
     if (kind == CKitKind::kFile) {
         CFileStream f(path, 0);
-        if (f.isOpen()) readDrumKit(&f, track, kKitMaxPads, &kit);
+        if (f.isOpen()) readDrumKit(&f, track, &kit);
     } else if (kind == CKitKind::kLoop) {
         readLoop(rex, path, track, &kit);
     }

@@ -171,6 +171,28 @@ TEST(KitFile, ASavedKitReadsBackWithItsPadsSamplesAndSettings) {
     EXPECT_STREQ(stepped->drumKitProgram()->getName().text(), "Before");
 }
 
+// A kit grown past 128 pads by drops on the grid is written whole and read
+// back whole, by the menu's "Open..." and by a drop's reader.
+TEST(KitFile, AKitOfMoreThan128PadsReadsBackWhole) {
+    OutSong song;
+    std::vector<std::string> names;
+    CTrack* from = emptyDrumTrack(song);
+    for (int i = 0; i < 130; ++i) {
+        names.push_back("pad " + std::to_string(i));
+        padOn(from, nullptr)->setName(names.back().c_str());
+    }
+    from->syncPadStrip();
+    const std::string path = kitPath("big.qvs");
+    ASSERT_EQ(saveDrumKit(CStr(path.c_str()), from), saveDone);
+    CTrack* t = drumTrackWith(song, {"a"});
+    ASSERT_TRUE(loadDrumPadFile(song.seq, t, CStr(path.c_str())));
+    EXPECT_EQ(padNames(t), names);
+    EXPECT_EQ(t->noteViewHeight, 130 * 20 + 64);
+    CTrack* dropped = emptyDrumTrack(song);
+    EXPECT_EQ(readDrumPadBlocks(song.seq, dropped, CStr(path.c_str()), nullptr), 130);
+    EXPECT_EQ(padNames(dropped), names);
+}
+
 TEST(KitFile, ReplacingKeepsAPadForEveryRowTheSongUsesInOneUndoStep) {
     OutSong song;
     CTrack* from = emptyDrumTrack(song);
@@ -259,7 +281,7 @@ TEST(KitFile, ASynthesizerSoundFileIsRefusedWithoutAStep) {
     EXPECT_TRUE(loadDrumPadFile(song.seq, t, CStr(kit.c_str())));
 }
 
-TEST(KitFile, DamagedBlocksGiveNoCrashAndNoMorePadsThanAKitHolds) {
+TEST(KitFile, DamagedBlocksGiveNoCrashAndOnlyWholeSoundsMakePads) {
     OutSong song;
     CTrack* t = emptyDrumTrack(song);
     struct Case {
@@ -297,11 +319,11 @@ TEST(KitFile, DamagedBlocksGiveNoCrashAndNoMorePadsThanAKitHolds) {
              for (int i = 0; i < 100000; ++i) rawBlock(&m, "sound", {1});
          }),
          0},
-        {"more whole sounds than a kit holds", file([](CMemStream& m) {
+        {"a thousand whole sounds: each a pad", file([](CMemStream& m) {
              CSampleSound sound;
              for (int i = 0; i < 1000; ++i) sound.writeBlock(&m, CZoneIndex());
          }),
-         kKitMaxPads},
+         1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +331,7 @@ TEST(KitFile, DamagedBlocksGiveNoCrashAndNoMorePadsThanAKitHolds) {
         m.write(c.bytes.data(), static_cast<int>(c.bytes.size()));
         m.seek(0, 0);
         CKitContent kit;
-        readDrumKit(&m, t, kKitMaxPads, &kit);
+        readDrumKit(&m, t, &kit);
         EXPECT_EQ(static_cast<int>(kit.pads.size()), c.pads);
     }
 }
