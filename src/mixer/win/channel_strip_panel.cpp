@@ -95,14 +95,21 @@ void CChannelStripPanel::paint(CCanvas* canvas, CRect r) {
 }
 
 bool CChannelStripPanel::matchesKit() const {
+    if (!built.current()) return false;
     if (!object) return true;
     // The kit's list changes between blocks: read under the model lock.
     CProjectReadLock lock(owner ? owner->project : nullptr);
     if (object->sounds.count != shownPads.count) return false;
     for (int i = 0; i < shownPads.count; ++i)
         if (object->sounds.getAt(i) != shownPads.getAt(i)) return false;
-    // The side strip's sound must still be a pad of the kit.
-    return !sideStrip || !sideStrip->sound || object->sounds.indexOf(sideStrip->sound) >= 0;
+    // The side strip's sound must still be a pad of the kit, and its lists
+    // (the pad channel's inserts, the buses) what their rows show.
+    if (!sideStrip || !sideStrip->sound) return true;
+    if (object->sounds.indexOf(sideStrip->sound) < 0) return false;
+    for (CControl* c : listItems<CControl>(*sideStrip->children))
+        if (CSlotListPanel* list = dynamic_cast<CSlotListPanel*>(c))
+            if (!list->showsItems()) return false;
+    return true;
 }
 
 void CChannelStripPanel::rebuild(CSynthLayer* layer) {
@@ -112,11 +119,15 @@ void CChannelStripPanel::rebuild(CSynthLayer* layer) {
     deleteChildren();
     shownPads.clear();
     object = layer;
-    if (!layer) return;
+    if (!layer) {
+        built.take(owner ? owner->project : nullptr);
+        return;
+    }
     {
         // A copy of the kit, taken while steps cannot change it (blocks go
         // on); the tiles are built from the copy.
         CProjectReadLock lock(owner ? owner->project : nullptr);
+        built.take(owner ? owner->project : nullptr);
         for (CBase* s : listItems<CBase>(layer->sounds)) shownPads.add(s);
         if (layer->currentSound && layer->sounds.indexOf(layer->currentSound) < 0) layer->currentSound = nullptr;
         if (!layer->currentSound && layer->sounds.count > 0) layer->currentSound = layer->soundAt(0);
@@ -181,7 +192,7 @@ void CChannelStripPanel::rebuild(CSynthLayer* layer) {
 }
 
 int CChannelStripPanel::repaintChanged() {
-    if (!visible || !window || !window->app || !window->hwnd) return 0;
+    if (!visible || !window || !window->app || !window->hwnd || !built.current()) return 0;
     int painted = 0;
     auto pass = [&](CList* list) {
         for (CControl* c : listItems<CControl>(*list)) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/release_mark.h"
 #include "framework/base/list.h"
 #include "framework/gui/control.h"
 
@@ -40,9 +41,14 @@ public:
     void rebuild(CSynthLayer* layer);
     // Paints the polled controls that report a change; returns how many.
     int repaintChanged();
-    // False when the kit no longer holds what the tiles show (a step
-    // applied since the last rebuild): rebuild before anything polls.
+    // False when the kit no longer holds what the tiles show, or the side
+    // strip's lists what their rows show (a step applied since the last
+    // rebuild): rebuild before anything polls.
     bool matchesKit() const;
+    // The tiles and the side strip point at pads, their channels and
+    // inserts: not after an undo step holding one was dropped, until the
+    // panel is built again (no input, no paint, no poll meanwhile).
+    bool childrenUsable() const override { return built.current(); }
     // The slot lists' handlers.
     void dropOnSlotList(CControl* list, int x, int y, int buttons);
     void showAddEffectMenu(CControl* list);
@@ -60,4 +66,5 @@ public:
     CPadGridPanel* grid = nullptr;
     // What the last rebuild showed, in kit order.
     CList shownPads;
+    CReleaseMark built;  // nothing the controls hold freed since
 };

@@ -264,6 +264,13 @@ void CSlotListPanel::paintRow(CControl* sender, CCanvas* canvas, CRect r) {
     }
 }
 
+bool CSlotListPanel::showsItems() const {
+    if (static_cast<size_t>(items->count) != shownItems.size()) return false;
+    for (int i = 0; i < items->count; ++i)
+        if (items->getAt(i) != shownItems[static_cast<size_t>(i)]) return false;
+    return true;
+}
+
 void CSlotListPanel::rebuild() {
     dropRow = nullptr;
     dropOffered = false;

@@ -67,6 +67,9 @@ public:
     int dropIndex() const;
     // Clears the drop offer (after a drop, or when the drag left).
     void clearDrop();
+    // True while the list holds what the rows show, in that order. The
+    // caller holds the model lock and knows the list's channel alive.
+    bool showsItems() const;
 
     int32_t showHeader = 1;
     int32_t compact = 0;

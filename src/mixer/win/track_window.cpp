@@ -98,6 +98,9 @@ void CTrackWindow::rebuildPanel() {
 
 void CTrackWindow::idle() {
     if (!track) return;
+    // A press on a control whose pad or insert may be freed ends here (its
+    // release reaches nothing), and the panel is built again at once.
+    if (!strip->built.current() && pressed && !controlUsable(pressed)) pressed = nullptr;
     // A rebuild deletes the controls: while one is held the request, the
     // bit with it, waits for the first idle after the release.
     if (!pressed || pressed == this) {
@@ -205,7 +208,9 @@ void CTrackWindow::onKitMenu(CControl* item) {
     CProject* project = seq ? seq->project : nullptr;
     switch (item->tag) {
     case kitOpen: {
-        const CStr path = choosePresetFile(this, project, false, ".qvs|.qvd|.rex|.rx2", CStr());
+        // The name field shows the kinds it opens.
+        const CStr kinds(".qvs|.qvd|.rex|.rx2");
+        const CStr path = choosePresetFile(this, project, false, kinds.text(), kinds);
         if (!path.isEmpty() && seq) openDrumPadFile(seq, track, path);
         break;
     }

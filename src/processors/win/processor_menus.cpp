@@ -8,6 +8,7 @@
 #include "framework/base/safe_save.h"
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/edit.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
@@ -63,6 +64,7 @@ CStr choosePresetFile(CWindow* owner, CProject* project, bool save, const char* 
     const CStr folder = !startFolder.isEmpty() ? startFolder : (project ? project->presetFolder : CStr());
     if (isDirectory(folder)) w->fillList(folder, true);
     if (save) w->setPath(name.isEmpty() ? CStr(extension) : name + extension, false);
+    else if (!name.isEmpty()) w->nameField->text = name;
     if (!w->runModal()) return CStr();
     if (project) project->presetFolder = w->getFolder();
     CStr path = w->getPath();

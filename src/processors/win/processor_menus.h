@@ -34,7 +34,8 @@ int programMenuChoice(CWindow* owner, CControl* chooser);
 // A preset file chosen in the open ("Open...") or save ("Save as") window
 // for the extension, starting in startFolder (the project's preset folder
 // when empty); the shown folder is stored back in the project's preset
-// folder. "" when cancelled.
+// folder. The name field holds name (saving: with the extension) when one
+// is given. "" when cancelled.
 CStr choosePresetFile(CWindow* owner, CProject* project, bool save, const char* extension, const CStr& name,
                       const CStr& startFolder = CStr());
 // Tells the user when a preset save (program_commands.h) failed.

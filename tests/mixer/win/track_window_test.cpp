@@ -29,7 +29,11 @@
 #include "instruments/sample_zone.h"
 #include "engine/project.h"
 #include "mixer/drum_row_edits.h"
+#include "engine/undo.h"
+#include "framework/gui/edit.h"
+#include "framework/gui/file_window.h"
 #include "mixer/kit_file.h"
+#include "mixer/kit_steps.h"
 #include "mixer/pad_edits.h"
 #include "mixer/effect_insert.h"
 #include "mixer/win/channel_strip_panel.h"
@@ -908,4 +912,88 @@ TEST_F(TrackWindowTest, ThePadsWaveViewStoresADraggedFlagAsAStep) {
     EXPECT_STREQ(song->root->undoName().text(), "Sample start");
     song->root->undo();
     EXPECT_EQ(zone->startFrame, 2000);
+}
+
+// A pad's volume box held while an undo takes another pad away and the
+// next step frees it: the panel takes no input from then on, and the next
+// idle lets go of the press and builds the tiles again.
+TEST_F(TrackWindowTest, AHeldPadBoxLetsGoWhenTheStepsFreeAPad) {
+    PoisonedFrees poisoned;
+    CDrumPad* tom = newKitPad(track);
+    tom->setName("tom.wav");
+    CUndoAction* add = song->root->beginUndoStep(CStr("Drop"), song->seq, 0x40000);
+    add->recordInsert(tom, &kit()->sounds, -1);
+    if (track->padStrip) add->recordInsert(tom->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
+    song->root->commitUndoStep(add, false);
+    open();
+    ASSERT_EQ(tiles().size(), 4u);
+    CControl* volume = mixtest::allNamed(window->strip, "pad volume")[0];
+    const CPoint c = centreOf(volume);
+    setTestClock(1000);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    ASSERT_EQ(window->pressed, volume);
+    song->root->undo();
+    window->idle();
+    ASSERT_EQ(window->pressed, volume) << "an undo alone frees nothing: the press goes on";
+    // Any step now drops the redo tail with the new pad.
+    CUndoAction* other = song->root->beginUndoStep(CStr("Rename"), song->seq, 0);
+    other->setName(kit()->soundAt(1), CStr("rim.wav"));
+    song->root->commitUndoStep(other, false);
+    EXPECT_FALSE(controlUsable(volume));
+    sendMouse(window, WM_MOUSEMOVE, c.x, c.y - 30, MK_LBUTTON);
+    window->idle();
+    pumpPending();
+    EXPECT_EQ(window->pressed, nullptr);
+    ASSERT_EQ(tiles().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(tiles()[i]->pad, kit()->soundAt(static_cast<int>(i)));
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y - 30, 0);
+}
+
+// An insert added to or taken from the selected pad's channel, and nothing
+// else: the side strip shows it at the next idle.
+TEST_F(TrackWindowTest, TheSideStripFollowsAStepThatOnlyChangesThePadsInserts) {
+    open();
+    ASSERT_NE(window->strip->sideStrip, nullptr);
+    CChannel* channel = static_cast<CDrumPad*>(kit()->currentSound)->channel;
+    auto shownInserts = [&] {
+        CSlotListPanel* list = nullptr;
+        for (CControl* c : mixtest::allNamed(window->strip->sideStrip, "Inserts"))
+            if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c)) list = l;
+        return list ? static_cast<int>(list->shownItems.size()) : -1;
+    };
+    ASSERT_EQ(shownInserts(), 0);
+    addEffectToList(song->root, &channel->inserts, CStr("Delay"), CStr(), true);
+    ASSERT_EQ(channel->inserts.count, 1);
+    window->idle();
+    EXPECT_EQ(shownInserts(), 1);
+    song->root->undo();
+    window->idle();
+    EXPECT_EQ(shownInserts(), 0);
+}
+
+// "Open..." of the kit menu: the file window's name field holds the kinds
+// it opens.
+TEST_F(TrackWindowTest, TheKitOpenWindowPresetsItsNameFieldWithTheKinds) {
+    open();
+    song->root->presetFolder = CStr(testTempDir().c_str());
+    bool picked = false;
+    std::string preset;
+    auto pick = proctest::pickWhenShown(&app, "Open...", &picked);
+    CWhenReady read(
+        &app, [&] { return picked && dynamic_cast<CFileWindow*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CFileWindow* f = static_cast<CFileWindow*>(lastShownWindow(&app));
+            preset = f->nameField->text.text();
+            postKey(f, VK_ESCAPE);
+        },
+        [&] {
+            if (CWindow* f = lastShownWindow(&app)) postKey(f, VK_ESCAPE);
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint o = window->controlOrigin(window->kitSelector);
+    clickAt(window, o.x + 6, o.y + 9);
+    pumpPending();
+    EXPECT_TRUE(read.done);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(preset, ".qvs|.qvd|.rex|.rx2");
 }
