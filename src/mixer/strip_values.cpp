@@ -41,14 +41,13 @@ CStr trimEditText(float gain) {
     return CStr("0");
 }
 
-bool trimFromText(const char* text, float* gain) {
+float trimFromText(const char* text) {
+    // An infinite reading is the limit; NaN is neither above nor below 0.
     const double v = readNumber(text);
-    if (!std::isfinite(v)) return false;
     double g = 0.0;
     if (v > 0.0) g = limit(v / kDbPerTrimUnit, 0.0, 1.0);
     if (v < 0.0) g = -limit(-v / kDbPerTrimUnit, 0.0, 1.0);
-    *gain = static_cast<float>(g);
-    return true;
+    return static_cast<float>(g);
 }
 
 CStr panBoxText(float pan, int max, bool textOnly) {

@@ -13,9 +13,9 @@ CStr faderReadout(float volume);
 CStr trimReadout(float gain);
 // The trim's edit text on focus: "6.0", "-6.0", "0".
 CStr trimEditText(float gain);
-// A typed trim in dB to the gain, limited to -1..1; a text that is no
-// number reads 0. False for a non-finite number (the gain stays).
-bool trimFromText(const char* text, float* gain);
+// A typed trim in dB to the gain, limited to -1..1: a text read as
+// infinite gives the limit, one that is no number (or NaN) 0.
+float trimFromText(const char* text);
 
 // The pan box's texts: "L32", "R64", "C" (text-only) or "Pan" (bar look).
 CStr panBoxText(float pan, int max, bool textOnly);

@@ -43,22 +43,12 @@ TEST(StripReadouts, TypedTrimValues) {
     struct Case {
         const char* text;
         float gain;
-    } cases[] = {{"6", 0.4983f}, {"-3", -0.2491f}, {"20", 1.0f}, {"-40", -1.0f}, {"abc", 0.0f}, {"0", 0.0f}};
-    for (const Case& c : cases) {
-        float g = 0.7f;
-        EXPECT_TRUE(trimFromText(c.text, &g)) << c.text;
-        EXPECT_NEAR(g, c.gain, 1e-3) << c.text;
-    }
+    } cases[] = {{"6", 0.4983f},  {"-3", -0.2491f}, {"20", 1.0f},   {"-40", -1.0f},   {"abc", 0.0f},
+                 {"0", 0.0f},     {"inf", 1.0f},     {"1e999", 1.0f}, {"-inf", -1.0f},  {"-1e999", -1.0f},
+                 {"nan", 0.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(trimFromText(c.text), c.gain, 1e-3) << c.text;
     // 4 ^ g for "6" is 2: six decibels of gain.
-    float g = 0;
-    trimFromText("6", &g);
-    EXPECT_NEAR(std::pow(4.0, g), 1.995, 1e-3);
-    // Non-finite input is refused and leaves the gain as it was.
-    for (const char* bad : {"inf", "-inf", "nan", "1e999"}) {
-        float kept = 0.25f;
-        EXPECT_FALSE(trimFromText(bad, &kept)) << bad;
-        EXPECT_EQ(kept, 0.25f);
-    }
+    EXPECT_NEAR(std::pow(4.0, trimFromText("6")), 1.995, 1e-3);
 }
 
 TEST(Knobs, TextsFramesAndDrags) {

@@ -144,13 +144,13 @@ void CTrimBox::focus(bool gained) {
 
 bool CTrimBox::keyDown(int key, int modifiers) {
     if (key != keyReturn) return CValueBox::keyDown(key, modifiers);
-    float g = 0.0f;
-    if (channel && trimFromText(text.text(), &g)) {
+    if (channel) {
+        const float g = trimFromText(text.text());
         channel->inputGain = g;
         value = roundToInt(g * maxValue);
-        // As with a drag: the project's modified mark stays as it was.
+        // The project's modified mark stays as it was; the meter's peak
+        // holds too.
         channel->touch();
-        channel->requestHoldClear();
     }
     // The focus goes without the value box's own reading of the text.
     text = valueText();

@@ -99,8 +99,10 @@ TEST_F(MixerTest, ARebuildWaitsForTheRelease) {
     EXPECT_GT(strips()->rebuilds, before);
 }
 
-// A trim, typed or dragged, leaves the project's modified mark as it was.
-TEST_F(MixerTest, TypedTrimLeavesTheProjectUnmarkedAndAsksForAHoldClear) {
+// A trim, typed or dragged, leaves the project's modified mark as it was;
+// a typed one leaves the meter's peak holds too. A text the C library reads
+// as infinite is the limit, one it reads as no number 0 dB.
+TEST_F(MixerTest, TypedTrimLeavesTheProjectUnmarkedAndThePeakHoldsAsTheyWere) {
     open();
     CTrimBox* trim = static_cast<CTrimBox*>(all("Trim")[4]);
     CChannel* ch = synthChannel(0);
@@ -108,10 +110,21 @@ TEST_F(MixerTest, TypedTrimLeavesTheProjectUnmarkedAndAsksForAHoldClear) {
     typeInto(trim, "6");
     EXPECT_NEAR(ch->inputGain, 0.498f, 1e-3);
     EXPECT_FALSE(project->modified);
-    EXPECT_TRUE(ch->holdClearRequest.load());
+    EXPECT_FALSE(ch->holdClearRequest.load());
     EXPECT_EQ(ch->gainRamp, 0) << "the ramp stays the audio thread's";
     EXPECT_STREQ(trimReadout(ch->inputGain).text(), "6.0dB");
     EXPECT_EQ(trim->value, 50);
+    const struct {
+        const char* text;
+        float gain;
+    } typed[] = {{"inf", 1.0f}, {"-1e999", -1.0f}, {"nan", 0.0f}};
+    for (const auto& t : typed) {
+        ch->inputGain = 0.25f;
+        typeInto(trim, t.text);
+        EXPECT_EQ(ch->inputGain, t.gain) << t.text;
+        EXPECT_EQ(trim->value, roundToInt(t.gain * 100)) << t.text;
+    }
+    EXPECT_FALSE(ch->holdClearRequest.load());
 }
 
 TEST_F(MixerTest, DraggedTrimLeavesTheProjectUnmarked) {
