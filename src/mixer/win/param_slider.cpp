@@ -44,7 +44,13 @@ CStr CParamSlider::valueText() { return knobPercentText(value, max); }
 
 void CParamSlider::setValue(int v) {
     value = v < min ? min : v > max ? max : v;
-    name = caption() + CStr(": ") + valueText();
+    showValueText();
+}
+
+void CParamSlider::showValueText() {
+    // What the hint and the hover display show.
+    hint = caption() + CStr(": ") + valueText();
+    name = hint;
 }
 
 void CParamSlider::paint(CCanvas* canvas, CRect r) {
@@ -81,7 +87,7 @@ void CParamSlider::mouseMove(int x, int y, int buttons) {
     const int v = knobDragValue(pressY, y, dragStartValue, min, max);
     if (v == value) return;
     value = v;
-    name = caption() + CStr(": ") + valueText();
+    showValueText();
     if (window && window->app) window->app->notifyHover(this);
     if (onChange)
         onChange->fire(this);

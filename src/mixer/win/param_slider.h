@@ -57,6 +57,8 @@ public:
     // Clamps and stores; the control text becomes caption + ": " + value
     // text. Neither repaints nor fires.
     void setValue(int v);
+    // The control text (its hint, and its name) from the value.
+    void showValueText();
     void setText(const CStr& text) { captionText = text; }
     // The knob look: the text colour of "mixvolrotary", then paint.
     void paintKnob(CCanvas* canvas, CRect r);

@@ -1,11 +1,16 @@
 // The knobs in a window of their own, dragged by real mouse messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "../../engine/graph_fixture.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "engine/channel.h"
 #include "engine/param_ref.h"
 #include "engine/project.h"
+#include "framework/gui/app.h"
 #include "mixer/win/param_slider.h"
 
 namespace {
@@ -97,4 +102,35 @@ TEST_F(KnobTest, ParamKnobFollowsUnlessHeldAndFramesCoverTheRange) {
             if (pixelAt(*shot, o.x + x, o.y + y) == pixelAt(*strip, x, y)) ++same;
     EXPECT_GT(same, 90);  // of 121 samples
     delete shot;
+}
+
+namespace {
+
+struct HoverTexts {
+    void heard(CControl* c) { texts.push_back(c ? c->hint.text() : ""); }
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// A knob's own text, "caption: value", is what the hint shows: it is there
+// from the start, and a drag tells the hover handler with the new text.
+TEST_F(KnobTest, AKnobsTextIsItsHintAndADragTellsTheHoverDisplay) {
+    channel->volume = 0.8f;
+    CVolumeKnob* volume = place(new CVolumeKnob(w, knobImageStrip(), channel), 10);
+    CPanKnob* pan = place(new CPanKnob(w, knobImageStrip(), channel), 60);
+    w->show(true);
+    pumpPending();
+    EXPECT_STREQ(volume->hint.text(), "Volume: 80%");
+    EXPECT_STREQ(pan->hint.text(), "Pan: C");
+    HoverTexts heard;
+    app.mainWindow = w;
+    app.onHover = new CDelegate(&heard, &HoverTexts::heard);
+    drag(volume, -20);
+    delete app.onHover;
+    app.onHover = nullptr;
+    app.mainWindow = nullptr;
+    EXPECT_STREQ(volume->hint.text(), "Volume: 90%");
+    ASSERT_FALSE(heard.texts.empty());
+    EXPECT_NE(std::find(heard.texts.begin(), heard.texts.end(), "Volume: 90%"), heard.texts.end());
 }
