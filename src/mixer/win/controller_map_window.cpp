@@ -25,8 +25,6 @@ namespace {
 enum { mapMenuAdd = 1, mapMenuRename, mapMenuDelete };
 enum { rowMenuAdd = 1, rowMenuDelete };
 constexpr int kTransportTop = 40;  // the "Transporter" row's height
-// The five transport fields, 80 apart from x 4, each 72 wide, and a margin.
-constexpr int kTransportRight = 4 + 80 * 4 + 72 + 4;
 
 // A transport controller slot's box: "--", "?" or "CC" + number; a left
 // press with Ctrl, or a double click, learns the next controller.
@@ -161,11 +159,6 @@ CControllerMapWindow::CControllerMapWindow(CWindow* owner, CProject* p, int x, i
     rect = &p->mapRect;
     build();
     flags &= ~0x1000000;
-    // Never narrower than the transport fields: a new project's 384 pixels
-    // would cut the "bpm" field in half.
-    minWidth = kTransportRight + (this->width - client->width);
-    if (rect->width < minWidth) rect->width = minWidth;
-    if (this->width < minWidth) setSize(minWidth, this->height);
 }
 
 CControllerMapWindow::~CControllerMapWindow() {

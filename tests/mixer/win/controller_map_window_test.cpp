@@ -159,28 +159,26 @@ TEST_F(MapWindowTest, TransportFieldsShowNoneLearningAndTheNumber) {
     EXPECT_EQ(window->transport[0]->valueText(), CStr("CC44"));
 }
 
-// A new project's rectangle (384 wide) and a narrower frame still show the
-// fifth field, "bpm", whole: a Ctrl-click at its right end learns the tempo.
-TEST_F(MapWindowTest, TheBpmFieldShowsWholeAtTheDefaultSizeAndNarrower) {
+// The window is made at the rectangle kept in the project, a new
+// project's 384 pixels as well, and the stored rectangle stays as it was;
+// a narrower window shows one row per line.
+TEST_F(MapWindowTest, TheWindowIsMadeAtTheStoredRectangle) {
+    CChannel* ch = synth->firstOutputChannel();
+    map(ch, 0, 7);
+    map(ch, 1, 10);
     const CEditorRect fresh = project->mapRect;
     ASSERT_EQ(fresh.width, 384);
-    for (int narrowed : {0, 300}) {
-        if (!window) open(fresh.width, fresh.height);
-        if (narrowed) window->setBounds(window->x, window->y, narrowed, window->height);
-        CValueBox* bpm = window->transport[4];
-        ASSERT_STREQ(bpm->name.text(), "bpm");
-        RECT client;
-        GetClientRect(window->hwnd, &client);
-        const CPoint o = window->controlOrigin(bpm);
-        EXPECT_LE(o.x + bpm->width, client.right) << narrowed;
-        EXPECT_GE(project->mapRect.width, window->minWidth);
-        holdKeys({VK_CONTROL});
-        sendMouse(window, WM_LBUTTONDOWN, o.x + bpm->width - 2, o.y + 9, MK_LBUTTON | MK_CONTROL);
-        sendMouse(window, WM_LBUTTONUP, o.x + bpm->width - 2, o.y + 9, MK_CONTROL);
-        holdKeys({});
-        EXPECT_EQ(project->learnedControllers[4].load(), -2) << narrowed;
-        project->learnedControllers[4].store(-1);
-    }
+    open(fresh.width, fresh.height);
+    EXPECT_EQ(window->width, 384);
+    EXPECT_EQ(project->mapRect.width, 384);
+    EXPECT_LE(window->minWidth, 200);
+    window->setBounds(window->x, window->y, 200, window->height);
+    idle();
+    EXPECT_EQ(window->width, 200);
+    std::vector<CControllerMapRow*> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1]->x, 0);
+    EXPECT_EQ(r[1]->y, r[0]->y + 46);
 }
 
 TEST_F(MapWindowTest, MapCommandsAreClampedByTheIdleAndClosingEndsLearn) {
