@@ -118,6 +118,8 @@ CComp* newPluginComp(CProject* project, const CStr& path) {
 }
 
 void recordBusCable(CProject* project, CUndoAction* step, CComp* comp) {
+    // The Audio Out among the components, which steps change between blocks.
+    CProjectReadLock lock(project);
     CComp* out = project->findAudioOutComp();
     if (!out || !comp) return;
     CAudioInPin* pin = out->firstAudioInput();
@@ -183,6 +185,10 @@ void dropOnSlotList(CProject* project, CList* target, int index, const std::vect
                 recordEffectInsert(project, step, copy, target, index);
                 continue;
             }
+            // The source list, the insert chains and the cables touching
+            // the component: walks of lists that steps change between
+            // blocks.
+            CProjectReadLock lock(project);
             if (!slotMoveAllowed(item.comp, item.source, target)) continue;
             if (item.source == target) {
                 step->recordMove(item.comp, target, target, index);

@@ -13,6 +13,7 @@
 #include "../engine/graph_fixture.h"
 #include "engine/engine_callback.h"
 #include "engine/undo.h"
+#include "mixer/effect_insert.h"
 #include "mixer/mixer_edits.h"
 #include "mixer/mixer_page.h"
 #include "mixer/mixer_programs.h"
@@ -193,5 +194,73 @@ TEST(MixerStress, HeaderDropQuestionsWhileStepsRunOnAnotherThread) {
     editor.join();
     EXPECT_GT(answered, 0);
     root->clearUndoHistory();
+    delete root;
+}
+
+// Inserts dragged between a channel's insert list and the FX bus list and
+// built-in effects added as buses, while another thread changes the lists
+// those walk between blocks (a component comes and goes among the
+// project's, an insert among the dragged one's): the drop's and the add's
+// walks (the source list, the insert chains, the Audio Out among the
+// components, the cables touching the dragged one) read under the model
+// lock.
+TEST(MixerStress, SlotDropsAndAddsWalkTheListsWhileAnotherThreadChangesThem) {
+    CProject* root = newProject(true, 64);
+    CComp* host = addChild(root, new CComp(root));
+    host->addOutputChannel();
+    host->allocPinBuffers(64);
+    CChannel* channel = host->firstOutputChannel();
+    CComp* fx = new CComp(root);
+    fx->addOutputChannel();
+    fx->allocPinBuffers(64);
+    channel->inserts.add(fx);
+    CComp* spare = new CComp(root);
+    CComp* spareInsert = new CComp(root);
+    std::atomic<bool> stop{false};
+    std::atomic<int> changes{0};
+    std::thread editor([&] {
+        bool in = false;
+        while (!stop.load()) {
+            {
+                CProjectLock lock(root);
+                CList& inserts = fx->firstOutputChannel()->inserts;
+                if (in) {
+                    root->children.remove(spare);
+                    inserts.remove(spareInsert);
+                } else {
+                    root->children.add(spare);
+                    inserts.add(spareInsert);
+                }
+                in = !in;
+            }
+            changes.fetch_add(1);
+            std::this_thread::yield();
+        }
+        CProjectLock lock(root);
+        if (in) {
+            root->children.remove(spare);
+            fx->firstOutputChannel()->inserts.remove(spareInsert);
+        }
+    });
+    int moved = 0;
+    for (int i = 0; i < 200 || changes.load() < 200; ++i) {
+        const bool inBuses = root->buses.indexOf(fx) >= 0;
+        CSlotDropItem item;
+        item.kind = 18;
+        item.comp = fx;
+        item.source = inBuses ? &root->buses : &channel->inserts;
+        dropOnSlotList(root, inBuses ? &channel->inserts : &root->buses, -1, {item}, false);
+        moved += (root->buses.indexOf(fx) >= 0) != inBuses;
+        if (i % 8 == 0) {
+            addEffectToList(root, &root->buses, CStr("Delay"), CStr(), true);
+            root->undo();
+        }
+    }
+    stop.store(true);
+    editor.join();
+    EXPECT_GT(moved, 100);
+    root->clearUndoHistory();
+    delete spare;
+    delete spareInsert;
     delete root;
 }

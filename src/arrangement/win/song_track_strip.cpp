@@ -22,6 +22,7 @@ CSongTrackStrip::CSongTrackStrip(CWindow* window, CSequencer* s)
 }
 
 void CSongTrackStrip::rebuild() {
+    letGoOfStalePress();
     if (holdsPressedControl()) {
         rebuildPending = true;
         return;

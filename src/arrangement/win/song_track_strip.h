@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "arrangement/song_strip_key.h"
-#include "engine/release_mark.h"
 #include "mixer/win/mixer_strips.h"
 
 class CSequencer;
@@ -20,11 +19,6 @@ public:
     // Once per idle: rebuilds when the key moved, else repaints what
     // changed; returns the controls painted (-1 after a rebuild).
     int update();
-    // Its strip points at the track's channels and components: not after
-    // an undo step holding one was dropped, until it is built again.
-    bool childrenUsable() const override { return built.current(); }
-    CReleaseMark built;
-
     CSequencer* seq;
     int32_t bits = 0;  // the column's own section bits
     CSongStripKey shownKey;

@@ -273,7 +273,12 @@ bool CMixerStrips::holdsPressedControl() const {
 
 bool CMixerStrips::stripsLive() const { return stripsStillInProject(project, shown); }
 
+void CMixerStrips::letGoOfStalePress() {
+    if (!built.current() && holdsPressedControl()) window->pressed = nullptr;
+}
+
 void CMixerStrips::rebuild() {
+    letGoOfStalePress();
     if (holdsPressedControl()) {
         rebuildPending = true;
         return;
@@ -281,15 +286,16 @@ void CMixerStrips::rebuild() {
     rebuildPending = false;
     ++rebuilds;
     deleteStrips();
-    if (!project || !page) return;
     CStripRowPlan plan;
     {
         // The plan is a copy of what the component and bus lists hold,
         // which steps change between blocks: taken under the model lock
         // (blocks go on), the strips are built from it after.
         CProjectReadLock lock(project);
-        plan = planStripRow(project, page);
+        built.take(project);
+        if (project && page) plan = planStripRow(project, page);
     }
+    if (!project || !page) return;
     int bottom = 0;
     {
         const int top = kHeaderRowHeight;
@@ -305,24 +311,30 @@ void CMixerStrips::rebuild() {
         }
     }
     for (int x : plan.dividers) {
+        // As high as the row, stretched with it.
         CControl* d = new CControl(window);
         d->name = "divider";
-        // As high as the row and at least as the strips, also where they
-        // run below it (a negative margin reaches past the row's bottom).
-        const int rowHeight = height > 0 ? height : 400;
-        d->setBounds(x, 0, kDividerWidth, std::max(rowHeight, bottom));
-        d->setAnchors(anchorStretchY, 0, std::min(0, rowHeight - bottom));
+        d->setBounds(x, 0, kDividerWidth, content->height);
+        d->setAnchors(anchorStretchY, 0, 0);
         d->onPaint = new CPaintDelegate(this, &CMixerStrips::paintDivider);
         content->addChild(d);
     }
     contentWidth = plan.contentWidth;
     contentHeight = bottom;
     layout();
-    if (window) window->repaint();
+    // The window lays itself out again: its scroll ranges follow the row.
+    if (window) {
+        window->resize();
+        window->repaint();
+    }
 }
 
 int CMixerStrips::repaintChanged() {
     if (!visible || !window || !window->app) return 0;
+    if (!built.current()) {
+        rebuild();
+        return 0;
+    }
     bool live;
     {
         CProjectReadLock lock(project);
@@ -375,8 +387,14 @@ void CMixerStrips::showHeaderMenu(CComp* comp) {
 void CMixerStrips::onHeaderMenu(CControl* item) {
     CComp* comp = headerMenuComp;
     headerMenuComp = nullptr;
-    // The component may have left the project while the menu was open.
-    if (!item || !comp || !project || project->listOf(comp) < 0) return;
+    // The component may have left the project while the menu was open: a
+    // walk of its lists, which steps change between blocks.
+    bool listed;
+    {
+        CProjectReadLock lock(project);
+        listed = item && comp && project && project->listOf(comp) >= 0;
+    }
+    if (!listed) return;
     CConnectItem entry;
     entry.target = comp;
     switch (item->tag) {

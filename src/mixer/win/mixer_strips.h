@@ -8,12 +8,15 @@
 // A rebuild deletes every strip control, so it waits while a control of the
 // row is held (a knob or fader being dragged) and runs at the release. A
 // strip never polls a component that has left the project: each refresh
-// checks the strips' components first and rebuilds instead.
+// checks the strips' components first and rebuilds instead. Once anything
+// the song held was freed (a dropped undo step), the strips take no input
+// and paint nothing: a press on one ends, and the next refresh rebuilds.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/level_meter.h"
+#include "engine/release_mark.h"
 #include "framework/base/list.h"
 #include "framework/gui/control.h"
 #include "mixer/strip_row_plan.h"
@@ -96,6 +99,12 @@ public:
     bool holdsPressedControl() const;
     // False when a strip's component or channel left the project.
     bool stripsLive() const;
+    // The strips point at channels and components: not after an undo step
+    // holding one was dropped, until they are built again.
+    bool childrenUsable() const override { return built.current(); }
+    // A press on a strip whose objects may be freed ends (its release
+    // reaches nothing), so that the rebuild need not wait for it.
+    void letGoOfStalePress();
     void paintDivider(CControl* divider, CCanvas* canvas, CRect r);
     // A header's right-click menu: "Edit" (when the component has an
     // editor), "Rename...", a separator and "Delete", run through the
@@ -130,6 +139,7 @@ public:
     CComp* headerMenuComp = nullptr;
     CEffectAdder* adder;  // owned
     int32_t rebuilds = 0;
+    CReleaseMark built;  // nothing the strips hold freed since
     // What the strips show, for the liveness check.
     std::vector<CStripPlace> shown;
 };

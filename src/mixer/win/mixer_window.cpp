@@ -8,6 +8,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/divider.h"
 #include "framework/gui/look_elements.h"
 #include "editing/menu_title.h"
 #include "framework/gui/menu.h"
@@ -29,17 +30,20 @@ enum { kProgramMenuTag = 4, kEmptyMenuTag = 8, kChannelMenuTag = 9 };
 enum { programAdd = 1, programDuplicate, programDelete, programRename };
 
 // The program selector: a spin chooser whose right click opens the program
-// menu (as the list glyph at its left does).
+// menu; a left press opens its list of programs.
 class CMixerProgramSelector : public CComboBox {
 public:
-    explicit CMixerProgramSelector(CWindow* window) : CComboBox(window) { setUpProgramChooser(this, 2); }
+    CMixerProgramSelector(CWindow* window, CMixerWindow* owner) : CComboBox(window), owner(owner) {
+        setUpProgramChooser(this, 2);
+    }
     void mouseUp(int x, int y, int buttons) override {
-        if ((buttons & mouseRight) && onMenuButton) {
-            onMenuButton->fire(this);
+        if (buttons & mouseRight) {
+            owner->programMenu(this);
             return;
         }
         CComboBox::mouseUp(x, y, buttons);
     }
+    CMixerWindow* owner;
 };
 
 }  // namespace
@@ -54,12 +58,11 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
     setMenuBar(menuBar);
     CToolbar* bar = new CToolbar(this);
     bar->setBounds(0, 0, width, toolbarHeight);
-    selector = new CMixerProgramSelector(this);
+    selector = new CMixerProgramSelector(this, this);
     selector->name = "Program";
     selector->onCount = new CDelegate(this, &CMixerWindow::programCount);
     selector->onItemText = new CItemTextDelegate(this, &CMixerWindow::programText);
     selector->onChange = new CDelegate(this, &CMixerWindow::onProgramComboChange);
-    selector->onMenuButton = new CDelegate(this, &CMixerWindow::programMenu);
     selector->onPaint = new CPaintDelegate(this, &CMixerWindow::paintProgramSelector);
     bar->addChild(selector);
     viewButton = new CButton(this);
@@ -81,8 +84,9 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
     setToolbar(bar);
 
     CPanel* area = client;
-    CControl* divider = new CControl(this);
+    CDivider* divider = new CDivider(this);
     divider->name = "divider";
+    divider->orientation = dividerHorizontal;
     divider->setBounds(0, 0, area->width, 3);
     divider->setAnchors(anchorStretchX, 0, 0);
     area->addChild(divider);
@@ -112,7 +116,6 @@ CMixerWindow::CMixerWindow(CMixerPage* page, CApp* app, CWindow* parent, int32_t
     area->addChild(grip);
     programCount(selector);
     strips->rebuild();
-    resize();
 }
 
 CMixerWindow::~CMixerWindow() {}
@@ -139,24 +142,18 @@ void CMixerWindow::idle() {
         return true;
     };
     paintedLastIdle = 0;
+    // Each rebuild lays the window out again (its scroll ranges).
     if (visible) {
-        if (take(changeStructure)) {
-            strips->rebuild();
-            resize();
-        }
+        if (take(changeStructure)) strips->rebuild();
         if (take(changeRelayout)) repaint();
         paintedLastIdle = strips->repaintChanged();
     }
     if (take(changeProgram)) {
         followPrograms();
         strips->rebuild();
-        resize();
         repaint();
     }
-    if (take(changeStructure)) {
-        strips->rebuild();
-        resize();
-    }
+    if (take(changeStructure)) strips->rebuild();
 }
 
 bool CMixerWindow::runCommand(CKeyCommand* command) {

@@ -39,7 +39,7 @@ public:
     void onProgramMenu(CControl* item);
     void onBarButton(CControl* sender);
     void paintBarButton(CControl* sender, CCanvas* canvas, CRect r);
-    // A field with the list glyph, the program's name and the arrows.
+    // A skinned field with the program's name and the arrows.
     void paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r);
     void onToggleViewBit(CControl* item);
     void onHScroll(CControl* sender);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/eq_band.h"
@@ -15,6 +16,9 @@
 #include "framework/gui/look_image.h"
 #include "framework/gui/picture.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/combo_box.h"
+#include "framework/gui/window_skin.h"
+#include "mixer/mixer_programs.h"
 #include "mixer/strip_row_plan.h"
 #include "mixer/strip_values.h"
 #include "mixer/win/eq_panel.h"
@@ -346,8 +350,8 @@ TEST_F(MixerTest, TheWheelScrollsTheStripsSidewaysOrDownByWhereThePointerIs) {
 
 // Strips that all fit side by side but run below the window: the wheel
 // away from the right edge moves only the horizontal bar (which has nowhere
-// to go), near the right edge the vertical one; the dividers reach as far
-// down as the strips.
+// to go), near the right edge the vertical one; the dividers are as high
+// as the row.
 TEST_F(MixerTest, TheWheelMovesOnlyTheBarWhereThePointerIs) {
     open(760, 420);
     ASSERT_EQ(window->hScroll->maximum, 0);
@@ -362,7 +366,10 @@ TEST_F(MixerTest, TheWheelMovesOnlyTheBarWhereThePointerIs) {
     // The name labels' bottom is the content's bottom, now in view.
     const int visibleBottom = strips()->y + strips()->height + strips()->content->scrollY;
     EXPECT_GE(visibleBottom, strips()->contentHeight);
-    for (CControl* d : all("divider")) EXPECT_GE(d->y + d->height, strips()->contentHeight);
+    for (CControl* d : all("divider")) {
+        EXPECT_EQ(d->y, 0);
+        EXPECT_EQ(d->height, strips()->content->height);
+    }
     saveScreenshot(window, "mixer_scrolled_down");
 }
 
@@ -533,9 +540,11 @@ TEST_F(MixerTest, StripsRebuildPollAndPaintWhileStepsRunOnAnotherThread) {
     EXPECT_TRUE(strips()->stripsLive());
 }
 
-// The program selector is a field with the list glyph before the program's
-// name, not a bare "..." before it that reads as a cut-off name.
-TEST_F(MixerTest, ProgramSelectorShowsTheListGlyphInAField) {
+// The program selector is a skinned field with the program's name and the
+// two arrows, and no glyph of its own: a left press on its left part opens
+// the list of programs (a right click the program menu); a divider line
+// runs across the top of the client area.
+TEST_F(MixerTest, TheProgramSelectorIsAFieldWithTheNameAndArrowsAndALeftPressOpensTheList) {
     const Color savedFill = lookToolBarControls.fillColor, savedSymbol = lookToolBarControls.symbolColor;
     const Color fill = rgbColor(40, 90, 140), symbol = rgbColor(250, 250, 120);
     lookToolBarControls.setFillColor(fill);
@@ -546,14 +555,53 @@ TEST_F(MixerTest, ProgramSelectorShowsTheListGlyphInAField) {
     CBitmap* shot = captureWindow(window);
     ASSERT_NE(shot, nullptr);
     const CPoint o = window->controlOrigin(window->selector);
-    for (int dy : {6, 9, 12}) EXPECT_EQ(pixelAt(*shot, o.x + 8, o.y + dy), symbol) << dy;
-    // Between and below the glyph's lines, where "..." stood, the field.
-    for (int dy : {7, 10, 13, 14, 15}) EXPECT_EQ(pixelAt(*shot, o.x + 8, o.y + dy), fill) << dy;
-    EXPECT_EQ(pixelAt(*shot, o.x + 100, o.y + 4), fill);
+    const int w = window->selector->width, h = window->selector->height;
+    // No glyph in the symbol colour at the left; the name starts 4 pixels
+    // in, where a glyph would stand.
+    int glyph = 0, firstInk = -1;
+    for (int x = o.x; x < o.x + 30; ++x)
+        for (int y = o.y + 2; y < o.y + h - 2; ++y) {
+            const Color c = pixelAt(*shot, x, y);
+            if (x < o.x + h && c == symbol) ++glyph;
+            if (firstInk < 0 && c != fill && c != symbol && x > o.x + 1) firstInk = x - o.x;
+        }
+    EXPECT_EQ(glyph, 0);
+    EXPECT_GE(firstInk, 2);
+    EXPECT_LT(firstInk, 10);
+    int arrows = 0;
+    for (int x = o.x + w - 2 * h; x < o.x + w; ++x)
+        for (int y = o.y; y < o.y + h; ++y) arrows += pixelAt(*shot, x, y) == symbol;
+    EXPECT_GT(arrows, 6);
+    // The divider's lines across the top of the client area.
+    CControl* divider = findNamed(window->client, "divider");
+    ASSERT_NE(divider, nullptr);
+    const CPoint d = window->controlOrigin(divider);
+    int lined = 0;
+    for (int y = d.y; y < d.y + divider->height; ++y) lined += pixelAt(*shot, d.x + 100, y) != windowFillColor();
+    EXPECT_GT(lined, 0);
     saveScreenshot(window, "mixer_program_selector");
     delete shot;
     lookToolBarControls.setFillColor(savedFill);
     lookToolBarControls.setSymbolColor(savedSymbol);
+
+    // A left press at its left: the list of programs, no menu.
+    bool menuShown = false, listShown = false;
+    CWhenReady closePopup(
+        &app, [&] { return shownPopup(&app) != nullptr; },
+        [&] {
+            menuShown = dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr;
+            listShown = window->selector->popup != nullptr;
+            app.closePopups(nullptr);
+        },
+        [&] { app.closePopups(nullptr); });
+    CLoopWatchdog watchdog(&app, 8000);
+    sendMouse(window, WM_LBUTTONDOWN, o.x + 8, o.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, o.x + 8, o.y + 8, 0);
+    pumpPending();
+    EXPECT_TRUE(closePopup.done);
+    EXPECT_FALSE(menuShown);
+    EXPECT_TRUE(listShown);
+    EXPECT_FALSE(watchdog.fired);
 }
 
 // However short the window, every strip keeps its sizes: insert and send
@@ -754,4 +802,96 @@ TEST_F(MixerTest, OpenEditorWithTheShowFlagShowsThenHidesTheWindow) {
     pumpPending();
     EXPECT_FALSE(w->isShown());
     page->editorParent = nullptr;
+}
+
+// A group's fader held while an undo takes the group away and the next
+// step frees it: the row takes no input from then on, and the next idle
+// lets go of the press and builds the strips again without the group.
+TEST_F(MixerTest, AHeldFaderLetsGoWhenTheStepsFreeItsChannel) {
+    open();
+    project->addGroup();
+    idle();
+    CComp* added = static_cast<CComp*>(project->children.last());
+    ASSERT_EQ(added->type, compGroup);
+    CChannelFader* fader = nullptr;
+    for (CControl* c : all("fader"))
+        if (static_cast<CChannelFader*>(c)->channel == added->firstOutputChannel()) fader = static_cast<CChannelFader*>(c);
+    ASSERT_NE(fader, nullptr);
+    const CPoint c = centre(fader);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    ASSERT_EQ(window->pressed, fader);
+    project->undo();
+    idle();
+    ASSERT_EQ(window->pressed, fader) << "an undo alone frees nothing: the press goes on";
+    // Any step now drops the redo tail with the group and its channel.
+    addMixerProgram(page);
+    EXPECT_FALSE(controlUsable(fader));
+    const int before = strips()->rebuilds;
+    sendMouse(window, WM_MOUSEMOVE, c.x, c.y + 40, MK_LBUTTON);
+    idle();
+    EXPECT_GT(strips()->rebuilds, before);
+    EXPECT_EQ(window->pressed, nullptr);
+    for (CControl* f : all("fader")) {
+        CChannel* ch = static_cast<CChannelFader*>(f)->channel;
+        ASSERT_NE(ch, nullptr);
+        EXPECT_TRUE(project->children.indexOf(ch->owner) >= 0 || project->buses.indexOf(ch->owner) >= 0);
+    }
+    EXPECT_EQ(all("fader").size(), 6u);
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y + 40);
+    idle();
+}
+
+// A rebuild that waited for a release lays the window out again: the
+// vertical range follows the new row.
+TEST_F(MixerTest, ARebuildAtTheReleaseUpdatesTheScrollRanges) {
+    open(760, 420);
+    const int before = window->vScroll->total;
+    ASSERT_EQ(before, strips()->contentHeight);
+    CControl* trim = all("Trim")[0];
+    const CPoint c = centre(trim);
+    sendMouse(window, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    // Four inserts on one channel: every strip gets four insert rows.
+    for (int i = 0; i < 4; ++i) {
+        CComp* fx = new CComp(project);
+        fx->name = "Fx";
+        synthChannel(0)->inserts.add(fx);
+    }
+    page->raiseChange(changeStructure);
+    idle();
+    ASSERT_EQ(window->pressed, trim);
+    ASSERT_EQ(strips()->contentHeight, before) << "the rebuild waits";
+    sendMouse(window, WM_LBUTTONUP, c.x, c.y);
+    idle();
+    EXPECT_GT(strips()->contentHeight, before);
+    EXPECT_EQ(window->vScroll->total, strips()->contentHeight);
+}
+
+// The header menu's choice looks for its component among the project's
+// lists under the model lock: while another thread holds it (a step being
+// applied), the choice waits.
+TEST_F(MixerTest, TheHeaderMenusChoiceLooksForItsComponentUnderTheModelLock) {
+    open();
+    CMenu menu(&app, window);
+    strips()->fillHeaderMenu(&menu, synth);
+    CControl probe(window);
+    probe.tag = 99;  // no command: only the look-up
+    std::atomic<bool> holding{false};
+    std::atomic<int64_t> releasedAt{0};
+    auto now = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    std::thread holder([&] {
+        project->engine.lockModel();
+        holding.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        releasedAt.store(now());
+        project->engine.unlockModel();
+    });
+    while (!holding.load()) std::this_thread::yield();
+    strips()->onHeaderMenu(&probe);
+    const int64_t doneAt = now();
+    holder.join();
+    EXPECT_GE(doneAt, releasedAt.load());
 }
