@@ -198,49 +198,54 @@ TEST(MixerStress, HeaderDropQuestionsWhileStepsRunOnAnotherThread) {
 }
 
 // Inserts dragged between a channel's insert list and the FX bus list and
-// built-in effects added as buses, while another thread changes the lists
-// those walk between blocks (a component comes and goes among the
-// project's, an insert among the dragged one's): the drop's and the add's
-// walks (the source list, the insert chains, the Audio Out among the
-// components, the cables touching the dragged one) read under the model
-// lock.
+// built-in effects added as buses, while another thread changes, between
+// blocks, lists that the drop walks: an insert comes and goes inside the
+// dragged one's insert chain, a component among a component's own, a MIDI
+// cable among its cables. The drop's walks (the insert chains, the cables
+// touching the dragged one) read under the model lock.
 TEST(MixerStress, SlotDropsAndAddsWalkTheListsWhileAnotherThreadChangesThem) {
     CProject* root = newProject(true, 64);
     CComp* host = addChild(root, new CComp(root));
     host->addOutputChannel();
+    host->addMidiInput();
     host->allocPinBuffers(64);
     CChannel* channel = host->firstOutputChannel();
     CComp* fx = new CComp(root);
     fx->addOutputChannel();
     fx->allocPinBuffers(64);
     channel->inserts.add(fx);
-    CComp* spare = new CComp(root);
-    CComp* spareInsert = new CComp(root);
+    CComp* inner = new CComp(root);
+    inner->addOutputChannel();
+    inner->allocPinBuffers(64);
+    fx->firstOutputChannel()->inserts.add(inner);
+    CList& deepInserts = inner->firstOutputChannel()->inserts;
+    CComp* deep = new CComp(root);
+    CComp* child = new CComp(root);
+    child->addMidiOutput();
+    CMidiCable* cable = host->newMidiCable(host, child->firstMidiOutput(), host->firstMidiInput());
     std::atomic<bool> stop{false};
     std::atomic<int> changes{0};
+    bool in = false;
+    auto toggle = [&] {
+        CProjectLock lock(root);
+        if (in) {
+            deepInserts.remove(deep);
+            host->children.remove(child);
+            host->midiCables.remove(cable);
+        } else {
+            deepInserts.add(deep);
+            host->children.add(child);
+            host->midiCables.add(cable);
+        }
+        in = !in;
+    };
     std::thread editor([&] {
-        bool in = false;
         while (!stop.load()) {
-            {
-                CProjectLock lock(root);
-                CList& inserts = fx->firstOutputChannel()->inserts;
-                if (in) {
-                    root->children.remove(spare);
-                    inserts.remove(spareInsert);
-                } else {
-                    root->children.add(spare);
-                    inserts.add(spareInsert);
-                }
-                in = !in;
-            }
+            toggle();
             changes.fetch_add(1);
             std::this_thread::yield();
         }
-        CProjectLock lock(root);
-        if (in) {
-            root->children.remove(spare);
-            fx->firstOutputChannel()->inserts.remove(spareInsert);
-        }
+        if (in) toggle();
     });
     int moved = 0;
     for (int i = 0; i < 200 || changes.load() < 200; ++i) {
@@ -260,7 +265,8 @@ TEST(MixerStress, SlotDropsAndAddsWalkTheListsWhileAnotherThreadChangesThem) {
     editor.join();
     EXPECT_GT(moved, 100);
     root->clearUndoHistory();
-    delete spare;
-    delete spareInsert;
+    delete cable;
+    delete child;
+    delete deep;
     delete root;
 }
