@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTrack* t = lane->track;
     {
         CKitContent kit;
-        readDrumKit(&in, t, kKitMaxPads, &kit);
+        readDrumKit(&in, t, &kit);
         appendKit(seq, t, &kit, nullptr);
     }
     CMemStream out;
     writeDrumKit(&out, t);
     out.seek(0, 0);
     CKitContent again;
-    readDrumKit(&out, t, kKitMaxPads, &again);
+    readDrumKit(&out, t, &again);
     return 0;
 }

@@ -341,7 +341,9 @@ TEST(PartContentPaint, PaintsWhileStepsEditThePart) {
         }
     });
     for (int i = 0; i < 200; ++i) {
-        f.song.root->engine.enterBlock(2000);
+        // Paint only while the guard is held: a busy machine can make the
+        // wait time out.
+        while (!f.song.root->engine.enterBlock(2000)) std::this_thread::yield();
         f.paint(i % 2 ? &f.lane : nullptr);
         f.song.root->engine.leaveBlock();
     }
