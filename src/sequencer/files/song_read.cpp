@@ -347,8 +347,8 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "prog") {
         program = nullptr;
         lane = nullptr;
-        if (seq->programs.count >= kSongMaxPrograms || !hasBytes(s, end, 13) ||
-            !takeReadBudget(sizeof(CProgram)))
+        // Bounded by the read's budget alone: the program limits no count of programs.
+        if (!hasBytes(s, end, 13) || !takeReadBudget(sizeof(CProgram)))
             return true;
         CProgram* p = new CProgram(seq);
         p->setName(makeUniqueName(CStr("Mix "), seq, 1));
