@@ -47,11 +47,11 @@ bool takeReadBufferBudget(int64_t bytes);
 // What a read of n payload bytes may build: structures up to base +
 // perByte x n, and structures and buffers together up to the ceiling (what
 // a 32-bit program can hold beside its own work). perByte is measured on
-// the program's own files: whatever it writes costs less per byte than
-// that (see the test that builds each kind of object by the thousand), so
-// a project it saved loads whole, while a crafted file of naked blocks
-// builds no more than its size allows. A fuzzer sets a tighter rule to
-// keep each input cheap.
+// the program's own files: each kind of object it writes costs at most
+// about 440 bytes to build per byte written (empty tracks and components
+// with MIDI pins are the dearest), so a project it saved loads whole,
+// while a crafted file of naked blocks builds no more than its size
+// allows. A fuzzer sets a tighter rule to keep each input cheap.
 constexpr int64_t kReadBudgetBase = 64LL << 20;
 constexpr int64_t kReadBudgetPerByte = 512;
 constexpr int64_t kReadBudgetCeiling = 1LL << 30;
