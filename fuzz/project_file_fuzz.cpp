@@ -20,11 +20,11 @@ namespace {
 CProject* project() {
     static CProject* p = [] {
         registerComponentFactory();
-        // Each input may build 1 MB and 32 bytes for each of its bytes: the
-        // same budget logic as the program's (64 MB and 256), scaled down so
-        // that every input stays cheap and the fuzzer runs thousands a
-        // second. A synthesizer (4 MB) then needs a file of 100 KB.
-        setReadBudgetRule(1 << 20, 32);
+        // Each input may build structures of 1 MB and 32 bytes for each of
+        // its bytes, and 16 MB in all: the same budget logic as the
+        // program's (64 MB and 512, 1 GB in all), scaled down so that every
+        // input stays cheap and the fuzzer runs thousands a second.
+        setReadBudgetRule(1 << 20, 32, 16 << 20);
         CProject* root = new CProject(nullptr, true);
         root->setBlockSize(64);
         return root;

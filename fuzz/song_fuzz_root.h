@@ -11,7 +11,7 @@
 inline CSequencer* fuzzSong() {
     static CProject* root = [] {
         // The program's budget rule scaled down, as for project files.
-        setReadBudgetRule(1 << 20, 32);
+        setReadBudgetRule(1 << 20, 32, 16 << 20);
         CProject* p = new CProject(nullptr, true);
         p->setBlockSize(64);
         return p;

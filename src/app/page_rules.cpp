@@ -71,7 +71,8 @@ void collectPagedComponents(CProject* project, CList* out) {
         addWithInserts(c, out);
         if (c->kind == kindComp && c->type == compSequencer) {
             CSequencer* seq = static_cast<CSequencer*>(c);
-            for (CTrack* t : listItems<CTrack>(seq->tracks)) addWithInserts(t, out);
+            // A track's channels are the sequencer's: their inserts are listed.
+            for (CTrack* t : listItems<CTrack>(seq->tracks)) out->add(t);
             if (seq->editorComp) out->add(seq->editorComp);
         }
     }

@@ -33,6 +33,7 @@ inline int32_t cascadeOffset(int32_t k) { return 32 * (k + 1); }
 
 // Every component that may have a window on a page, in page order: each
 // child of the root followed by the inserts of its output channels (a
-// sequencer's tracks and part editor after it), then each FX bus with its
-// inserts.
+// sequencer's tracks and part editor after it; the inserts on a track's
+// channel are the sequencer's), then each FX bus with its inserts. Each
+// component is listed once.
 void collectPagedComponents(CProject* project, CList* out);

@@ -35,10 +35,10 @@
 
 namespace {
 
-constexpr int kMaxControllerMaps = 256;
-constexpr int kMaxMappings = 4096;
 constexpr int kMaxAudioFiles = 65536;
-constexpr int kMaxPages = 64;
+// A page's and a controller map's entry beside its name, and a mapping:
+// structures of the read's budget (the program limits none of their counts).
+constexpr int64_t kBuildNamedEntry = 64;
 // A file-backed entry that opens streams through two 64 KB buffers.
 constexpr int64_t kBuildStreamedFile = 136 << 10;
 
@@ -175,10 +175,10 @@ void CProjectReader::readAudioFile(CStream* s, int end, bool inFolderByte) {
         // From a removable drive the file plays from a copy in the
         // temporary folder; the entry keeps naming the file itself.
         const CStr copy = open.isEmpty() ? CStr() : removableDriveCopy(open);
-        if (!copy.isEmpty() && takeReadBudget(kBuildStreamedFile) && f->open(copy)) {
+        if (!copy.isEmpty() && takeReadBufferBudget(kBuildStreamedFile) && f->open(copy)) {
             f->path = open;
             f->cached = 1;
-        } else if (!open.isEmpty() && takeReadBudget(kBuildStreamedFile) && f->open(open)) {
+        } else if (!open.isEmpty() && takeReadBufferBudget(kBuildStreamedFile) && f->open(open)) {
             f->path = open;
         } else {
             f->path = path;
@@ -244,7 +244,7 @@ void CProjectReader::readSampleTable(CStream* s, int end, bool newer) {
 void CProjectReader::readMapping(CStream* s, int end) {
     if (!hasBytes(s, end, 48)) return;
     // A mapping without a map before it has nothing to join: read and dropped.
-    if (!currentMap || currentMap->mappings.count >= kMaxMappings) {
+    if (!currentMap || !takeReadBudget(sizeof(CControllerMapping))) {
         s->seek(48, 1);
         return;
     }
@@ -329,7 +329,7 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "page") {
         CStr page;
         if (readStringIn(s, end, &page)) {
-            if (host->pages.count() < kMaxPages) host->pages.add(page);
+            if (takeReadBudget(kBuildNamedEntry + page.length())) host->pages.add(page);
             // Four words kept for the page.
             if (hasBytes(s, end, 16))
                 s->seek(16, 1);
@@ -360,7 +360,7 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
         currentMap = nullptr;
         if (readStringIn(s, end, &mapName) && hasBytes(s, end, 1)) {
             const int32_t flag = s->readByte();
-            if (project->controllerMaps.count < kMaxControllerMaps) {
+            if (takeReadBudget(static_cast<int64_t>(sizeof(CControllerMap)) + kBuildNamedEntry + mapName.length())) {
                 currentMap = new CControllerMap;
                 currentMap->setName(mapName);
                 currentMap->flag = flag;

@@ -98,19 +98,51 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
     s->endBlock(start);
 }
 
+// The component holding ch among its output channels, as the mapping's
+// owner: the mapping's own when it holds it, else the last of the child
+// list and then the FX bus list that does (as learning finds it). A
+// track's channel is its sequencer's: the track itself is in no list.
+// Its index, with *list 0 for the child list and 1 for the FX buses; -1
+// when none holds it.
+int32_t mappingOwner(CProject* project, CControllerMapping* m, CChannel* ch, int32_t* list) {
+    auto holds = [ch](CComp* c) { return c && c->outputChannels.indexOf(ch) >= 0; };
+    *list = 0;
+    if (holds(m->owner)) {
+        const int32_t child = project->children.indexOf(m->owner);
+        if (child >= 0) return child;
+        const int32_t bus = project->buses.indexOf(m->owner);
+        if (bus >= 0) {
+            *list = 1;
+            return bus;
+        }
+    }
+    int32_t found = -1;
+    int32_t i = 0;
+    for (CComp* c : listItems<CComp>(project->children)) {
+        if (holds(c)) found = i;
+        ++i;
+    }
+    i = 0;
+    for (CComp* b : listItems<CComp>(project->buses)) {
+        if (holds(b)) {
+            found = i;
+            *list = 1;
+        }
+        ++i;
+    }
+    return found;
+}
+
 // Where a mapping's target sits: kind and the four locating ints.
 bool mappingTarget(CProject* project, CControllerMapping* m, int32_t* w) {
     CBase* t = m->target;
     for (int i = 0; i < 5; ++i) w[i] = 0;
     if (!t) return false;
-    auto ownerList = [project](CComp* c, int32_t* list) {
-        const int i = project->children.indexOf(c);
-        if (i >= 0) {
-            *list = 0;
-            return i;
-        }
-        *list = 1;
-        return project->buses.indexOf(c);
+    // The channel's index among its owner's output channels.
+    auto channelIndex = [project](int32_t list, int32_t owner, CChannel* ch) {
+        CList& l = list == 0 ? project->children : project->buses;
+        CComp* c = owner >= 0 && owner < l.count ? static_cast<CComp*>(l.getAt(owner)) : nullptr;
+        return c ? c->outputChannels.indexOf(ch) : -1;
     };
     if (t->kind == kindSend) {
         CSend* send = static_cast<CSend*>(t);
@@ -118,25 +150,28 @@ bool mappingTarget(CProject* project, CControllerMapping* m, int32_t* w) {
         int32_t slot = 0;
         for (int k = 0; k < kSendCount; ++k)
             if (ch->sends[k] == send) slot = k;
+        int32_t list = 0;
+        const int32_t owner = mappingOwner(project, m, ch, &list);
         w[0] = 7;
-        w[1] = project->children.indexOf(ch->owner);
-        w[2] = ch->owner->outputChannels.indexOf(ch);
+        // A send's owner is named in the child list only.
+        w[1] = list == 0 ? owner : -1;
+        w[2] = channelIndex(0, w[1], ch);
         w[3] = slot;
         return true;
     }
     if (t->kind == kindAudioPin) {
         CChannel* ch = static_cast<CChannel*>(t);
         w[0] = 6;
-        w[2] = ownerList(ch->owner, &w[1]);
-        w[3] = ch->owner->outputChannels.indexOf(ch);
+        w[2] = mappingOwner(project, m, ch, &w[1]);
+        w[3] = channelIndex(w[1], w[2], ch);
         return true;
     }
     CComp* c = static_cast<CComp*>(t);
     if (c->hostChannel && c->hostChannel->owner) {
         CChannel* ch = c->hostChannel;
         w[0] = 4;
-        w[2] = ownerList(ch->owner, &w[1]);
-        w[3] = ch->owner->outputChannels.indexOf(ch);
+        w[2] = mappingOwner(project, m, ch, &w[1]);
+        w[3] = channelIndex(w[1], w[2], ch);
         w[4] = ch->inserts.indexOf(c);
         return true;
     }

@@ -69,26 +69,19 @@ CStr updateCheckAddress() {
 namespace {
 struct ProductPage {
     int tag;
-    const char* item;
     const char* path;
 };
 const ProductPage kProductPages[] = {
-    {6, "All products...", "products/"},
-    {8, "Drum kits", "products/drumkits/"},
-    {10, "Sound packs", "products/soundpacks/"},
-    {11, "Plug-ins", "products/plugins/"},
+    {6, "products/"},
+    {8, "products/drumkits/"},
+    {10, "products/soundpacks/"},
+    {11, "products/plugins/"},
 };
 }  // namespace
 
 CStr productPageLink(int tag) {
     for (const ProductPage& p : kProductPages)
         if (p.tag == tag) return CStr(homePageLink) + CStr(p.path);
-    return CStr();
-}
-
-CStr productPageItem(int tag) {
-    for (const ProductPage& p : kProductPages)
-        if (p.tag == tag) return CStr(p.item);
     return CStr();
 }
 

@@ -47,11 +47,9 @@ CStr unusablePathText(const CStr& path);
 // version code and the release date filled in.
 CStr updateCheckAddress();
 extern const char* const homePageLink;
-// The Help menu's pages on the maker's other products, by menu tag: 6 the
-// product list, 8, 10 and 11 single products; "" for any other tag.
+// The pages on the maker's other products that the Help handler opens by
+// tag: 6 the product list, 8, 10 and 11 single products; "" for any other.
 CStr productPageLink(int tag);
-// The Help menu item of such a tag ("" for any other).
-CStr productPageItem(int tag);
 // What the Help menu says when the browser could not be started.
 CStr linkFailedText(const CStr& address);
 

@@ -18,8 +18,12 @@ CStartupLook installStartupLook(CLook* look, const CStr& settingsFile, const CSt
     const CStr file = result.choice == lookDefaultFile ? defaultLook : result.choice == lookThemeFile ? theme : CStr();
     if (!file.isEmpty()) {
         if (loadLookFile(look, file)) return result;
+        // An existing file that is no look: the outcome of loading it all
+        // the same (the defaults, and whatever records it holds), its path
+        // kept; the user is told.
         result.failedFile = file;
-        result.choice = lookDark;
+        look->load(file);
+        return result;
     }
     installBuiltinLook(look, result.choice == lookLight ? builtinLookLight : builtinLookDark);
     return result;

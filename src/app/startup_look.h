@@ -9,8 +9,8 @@ class CLook;
 
 struct CStartupLook {
     CLookChoice choice = lookDark;
-    // A chosen file that exists but could not be loaded (the Dark look
-    // stands in); "" when none.
+    // A chosen file that exists but is no look file (it was loaded all the
+    // same: the look's defaults and the path); "" when none.
     CStr failedFile;
 };
 

@@ -32,6 +32,9 @@ class CWindow;
 enum { placeRoot = 0, placeChildToo = 2 };
 // List codes of cable blocks.
 enum { listCodeChildren = 0, listCodeBuses = 2, listCodeNone = 255 };
+// The wider cable blocks "ac2" and "mc2": the fields of "ac" and "mc" with
+// both pin indexes as int32, for a pin index beyond 255.
+constexpr int kWideCableBytes = 18;
 
 void writeComp(CStream* s, int place, CComp* comp);
 // The component block alone, under the given name (the component's
@@ -70,12 +73,6 @@ void writeAudioCables(CStream* s, CComp* comp, StoredCables extra = nullptr);
 //     comps.finish();   // pin buffers, editors reopened
 class CCompBlockReader {
 public:
-    // Resources a damaged or crafted file could otherwise exhaust.
-    static constexpr int kMaxComponents = 1024;
-    static constexpr int kMaxPinsPerKind = 128;
-    static constexpr int kMaxInserts = 64;
-    static constexpr int kMaxCables = 16384;
-
     explicit CCompBlockReader(CProject* project);
 
     // True when the block (its header just read, its payload ending at
@@ -108,7 +105,7 @@ private:
     void readStrip(CStream* s, int end, bool old);
     void readEq(CStream* s, int end);
     void readSends(CStream* s, int end);
-    void readCable(CStream* s, int end, bool midi);
+    void readCable(CStream* s, int end, bool midi, bool wide);
 };
 
 // Reads every block of the stream up to end with a CCompBlockReader,

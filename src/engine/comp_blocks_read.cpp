@@ -40,6 +40,7 @@ int64_t fieldBytes(const CStr& name, CStream* s, int end) {
         const char* name;
         int bytes;
     } fixed[] = {{"comped", 32}, {"compedi", 32}, {"hideChs", 4}, {"wet", 4},   {"ac", 12},   {"mc", 12},
+                 {"ac2", kWideCableBytes},    {"mc2", kWideCableBytes},
                  {"min", 0},     {"mini", 0},     {"mout", 0},    {"mouti", 0}, {"ain", 4},   {"aini", 4},
                  {"aout", 4},    {"aouti", 4},    {"strip2", 52}, {"strip", 18}, {"eq2", 72}};
     for (const auto& f : fixed)
@@ -91,10 +92,10 @@ bool CCompBlockReader::readBlock(CStream* s, const CStr& name, int end) {
         readSends(s, end);
     else if (name == "wet") {
         if (currentInsert && hasBytes(s, end, 4)) currentInsert->wet = readFloatIn(s, 0.0f, 1.0f, currentInsert->wet);
-    } else if (name == "ac")
-        readCable(s, end, false);
-    else if (name == "mc")
-        readCable(s, end, true);
+    } else if (name == "ac" || name == "ac2")
+        readCable(s, end, false, name == "ac2");
+    else if (name == "mc" || name == "mc2")
+        readCable(s, end, true, name == "mc2");
     else {
         known = false;
         for (int k = 0; k < 4 && !known; ++k)
@@ -145,15 +146,15 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
         if (insert) {
             // A sequencer carries a whole song with inserts of its own: as an
             // insert it could nest songs deeper than the stack goes.
-            if (type != compSequencer && place == placeInsert && currentChannel &&
-                currentChannel->inserts.count < kMaxInserts)
-                list = &currentChannel->inserts;
+            if (type != compSequencer && place == placeInsert && currentChannel) list = &currentChannel->inserts;
         } else if (place == placeChild || place == placeChildToo) {
             list = &project->children;
         } else if (place == placeBus) {
             list = &project->buses;
         }
-        if (!list || components >= kMaxComponents || !takeReadBudget(componentBuildCost(type))) return;
+        // What a file can make is bounded by the read's budget alone: the
+        // program limits no count of components, inserts, pins or cables.
+        if (!list || !takeComponentReadBudget(type)) return;
         comp = createComponent(project, type);
         if (!comp) return;
         ++components;
@@ -191,7 +192,7 @@ void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
     if (!comp) return;
     CList* lists[4] = {&comp->midiInputs, &comp->midiOutputs, &comp->audioInputs, &comp->outputChannels};
     static const int64_t costs[4] = {kBuildMidiPin, kBuildMidiPin, kBuildAudioPin, kBuildChannel};
-    if (lists[pin]->count >= kMaxPinsPerKind || !takeReadBudget(costs[pin])) return;
+    if (!takeReadBudget(costs[pin])) return;
     switch (pin) {
     case pinMidiIn: comp->addMidiInput(); break;
     case pinMidiOut: comp->addMidiOutput(); break;
@@ -259,14 +260,15 @@ void CCompBlockReader::readSends(CStream* s, int end) {
         c->sends[k]->level = readFloatIn(s, 0.0f, kMaxLevel, c->sends[k]->level);
 }
 
-void CCompBlockReader::readCable(CStream* s, int end, bool midi) {
-    if (!hasBytes(s, end, 12) || cables >= kMaxCables) return;
+void CCompBlockReader::readCable(CStream* s, int end, bool midi, bool wide) {
+    if (!hasBytes(s, end, wide ? kWideCableBytes : 12)) return;
+    auto pin = [s, wide]() -> int32_t { return wide ? s->readInt() : s->readByte(); };
     const int sourceList = s->readByte();
     const int32_t sourceIndex = s->readInt();
-    const int sourcePin = s->readByte();
+    const int32_t sourcePin = pin();
     const int targetList = s->readByte();
     const int32_t targetIndex = s->readInt();
-    const int targetPin = s->readByte();
+    const int32_t targetPin = pin();
     auto lookup = [this](int list, int32_t index) -> CComp* {
         if (list == 0 || list == 1) return itemAt<CComp>(project->children, index);
         if (list == listCodeBuses) return itemAt<CComp>(project->buses, index);

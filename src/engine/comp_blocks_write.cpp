@@ -102,15 +102,26 @@ void writeCompPins(CStream* s, int place, CComp* comp) {
 
 namespace {
 
-void writeCableBlock(CStream* s, const char* name, CProject* root, CComp* source, int sourcePin, CComp* target,
+// "ac" and "mc" hold a pin's index in one byte. A cable whose pin index
+// does not fit (a sequencer's channel or MIDI input beyond the 256th track
+// of a kind) is written in the wider form "ac2" or "mc2", whose pin
+// indexes are int32: a byte would put it on another track's pin.
+void writeCableBlock(CStream* s, bool midi, CProject* root, CComp* source, int sourcePin, CComp* target,
                      int targetPin) {
-    s->writeBlockHeader(CStr(name), 12);
+    const bool wide = sourcePin < 0 || sourcePin > 255 || targetPin < 0 || targetPin > 255;
+    s->writeBlockHeader(CStr(midi ? (wide ? "mc2" : "mc") : (wide ? "ac2" : "ac")), wide ? kWideCableBytes : 12);
+    auto pin = [s, wide](int index) {
+        if (wide)
+            s->writeInt(index);
+        else
+            s->writeByte(index & 0xFF);
+    };
     s->writeByte(root->listOf(source) & 0xFF);
     s->writeInt(root->indexOfChild(source));
-    s->writeByte(sourcePin & 0xFF);
+    pin(sourcePin);
     s->writeByte(root->listOf(target) & 0xFF);
     s->writeInt(root->indexOfChild(target));
-    s->writeByte(targetPin & 0xFF);
+    pin(targetPin);
 }
 
 // A pin whose owner is in no list of the root (a track's, shown by its
@@ -141,19 +152,19 @@ void writeCablesOf(CStream* s, CProject* root, CComp* comp, int depth, StoredCab
         int channel = -1;
         CComp* source = namedOwner(root, c->sourceChannel ? c->sourceChannel->owner : c->source, c->sourceChannel,
                                    &CComp::outputChannels, &channel);
-        writeCableBlock(s, "ac", root, source, channel, comp, comp->audioInputs.indexOf(c->targetPin));
+        writeCableBlock(s, false, root, source, channel, comp, comp->audioInputs.indexOf(c->targetPin));
     }
     for (CMidiCable* c : listItems<CMidiCable>(comp->midiCables)) {
         int pin = -1;
         CComp* source = namedOwner(root, c->sourcePin ? c->sourcePin->owner : c->source, c->sourcePin,
                                    &CComp::midiOutputs, &pin);
-        writeCableBlock(s, "mc", root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
+        writeCableBlock(s, true, root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
     }
     for (CMidiCable* c : listItems<CMidiCable>(midi)) {
         int pin = -1;
         CComp* source = namedOwner(root, c->sourcePin ? c->sourcePin->owner : c->source, c->sourcePin,
                                    &CComp::midiOutputs, &pin);
-        writeCableBlock(s, "mc", root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
+        writeCableBlock(s, true, root, source, pin, comp, comp->midiInputs.indexOf(c->targetPin));
     }
     for (CComp* child : listItems<CComp>(comp->children)) writeCablesOf(s, root, child, depth + 1, extra);
 }

@@ -29,23 +29,33 @@ private:
     bool owner;
 };
 
-// Charges bytes to the thread's open budget: false, and nothing charged,
-// when they are not left (the caller then builds nothing). Without an open
-// budget (no file being read) every charge succeeds.
+// Two kinds of charge, both taken from the thread's open budget: false,
+// and nothing charged, when they are not left (the caller then builds
+// nothing). Without an open budget (no file being read) every charge
+// succeeds.
+//
+// Structure: what each thing the file names costs (a channel, a pin, a
+// component, a cable, a track, a lane, a part, a page, a mapping ...). The
+// file spends bytes on each, so these must fit a share tied to its size.
 bool takeReadBudget(int64_t bytes);
+// A fixed buffer the program makes from a few bytes whatever they hold (an
+// enabled effect's lines, a synthesizer's shared delay lines, a program's
+// reverb and delay, a drum lane's pad voices): a file the program wrote
+// may hold many in little room, so only the ceiling bounds them.
+bool takeReadBufferBudget(int64_t bytes);
 
-// What a read of n payload bytes may build: base + perByte x n. The
-// program's rule is one ceiling, whatever the size: a file the program
-// wrote holds what the program held when it saved it, which may cost far
-// more per byte than any rule tied to the size allows (an enabled Delay's
-// lines are 4 MB in under a hundred bytes, a synthesizer's 4 MB in a few
-// kilobytes). So only what a 32-bit program could not hold beside its own
-// work is refused: a crafted file cannot take the machine, and a project
-// the program could hold loads whole. A fuzzer sets a rule tied to the
-// size to keep each input cheap.
-void setReadBudgetRule(int64_t baseBytes, int64_t perPayloadByte);
-constexpr int64_t kReadBudgetBase = 1LL << 30;
-constexpr int64_t kReadBudgetPerByte = 0;
+// What a read of n payload bytes may build: structures up to base +
+// perByte x n, and structures and buffers together up to the ceiling (what
+// a 32-bit program can hold beside its own work). perByte is measured on
+// the program's own files: each kind of object it writes costs at most
+// about 440 bytes to build per byte written (empty tracks and components
+// with MIDI pins are the dearest), so a project it saved loads whole,
+// while a crafted file of naked blocks builds no more than its size
+// allows. A fuzzer sets a tighter rule to keep each input cheap.
+constexpr int64_t kReadBudgetBase = 64LL << 20;
+constexpr int64_t kReadBudgetPerByte = 512;
+constexpr int64_t kReadBudgetCeiling = 1LL << 30;
+void setReadBudgetRule(int64_t baseBytes, int64_t perPayloadByte, int64_t ceilingBytes = kReadBudgetCeiling);
 
 // What building one object of a kind costs, roughly, as measured on the
 // x86-64 build at a block size of 1024 (the latency rings of channels and
@@ -55,7 +65,9 @@ constexpr int64_t kBuildMidiPin = 25 << 10;     // 511 buffer entries
 constexpr int64_t kBuildAudioPin = 9 << 10;
 constexpr int64_t kBuildAudioCable = 4 << 10;
 constexpr int64_t kBuildMidiCable = 128;
-// A component of a stored type, without its pins and payload.
-int64_t componentBuildCost(int type);
-// A built-in effect of a kind, enabled (most make their lines then).
+// Charges a component of a stored type, without its pins and payload: its
+// structure, and a synthesizer's shared delay lines as a buffer.
+bool takeComponentReadBudget(int type);
+// A built-in effect of a kind, enabled (most make their lines then): a
+// buffer. Kind -1: the effect's own object, disabled: a structure.
 int64_t effectBuildCost(int kind);

@@ -294,7 +294,7 @@ void CSound::readFxBlock(CStream* s) {
     // room for them.
     CPhaser* ph = static_cast<CPhaser*>(fx[0]);
     const int phaserOn = s->readByte();
-    ph->setEnabled(phaserOn && !ph->enabled && !takeReadBudget(effectBuildCost(effectPhaser)) ? 0 : phaserOn);
+    ph->setEnabled(phaserOn && !ph->enabled && !takeReadBufferBudget(effectBuildCost(effectPhaser)) ? 0 : phaserOn);
     ph->setDry(readIn(s, 0.0f, kMaxLevel, ph->dry));
     ph->setWet(readIn(s, 0.0f, kMaxLevel, ph->wet));
     ph->setFrequency(readIn(s, 0.0f, kMaxHz, ph->frequency));
@@ -305,7 +305,7 @@ void CSound::readFxBlock(CStream* s) {
     skipInts(s, 4);
     CChorus* ch = static_cast<CChorus*>(fx[1]);
     const int chorusOn = s->readByte();
-    ch->setEnabled(chorusOn && !ch->enabled && !takeReadBudget(effectBuildCost(effectChorus)) ? 0 : chorusOn);
+    ch->setEnabled(chorusOn && !ch->enabled && !takeReadBufferBudget(effectBuildCost(effectChorus)) ? 0 : chorusOn);
     ch->setDry(readIn(s, 0.0f, kMaxLevel, ch->dry));
     ch->setWet(readIn(s, 0.0f, kMaxLevel, ch->wet));
     ch->setDelay(readIn(s, 0.0f, kMaxMs, ch->delay));

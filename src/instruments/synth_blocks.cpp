@@ -37,7 +37,7 @@ constexpr int64_t kBuildSound = 2 << 10;
 // room for the lines enabling it makes.
 int enabledIn(CStream* s, int kind, bool makesLines) {
     const int on = s->readByte();
-    return on && makesLines && !takeReadBudget(effectBuildCost(kind)) ? 0 : on;
+    return on && makesLines && !takeReadBufferBudget(effectBuildCost(kind)) ? 0 : on;
 }
 
 void writeZeroInts(CStream* s, int ints) {
@@ -160,7 +160,7 @@ public:
             program = nullptr;
             layer = nullptr;
             sound = nullptr;
-            if (programs->count >= kMaxPrograms || !takeReadBudget(kBuildProgram)) return kSkip;  // and the rest of it
+            if (programs->count >= kMaxPrograms || !takeReadBufferBudget(kBuildProgram)) return kSkip;  // and the rest of it
             program = context.newProgram();
             programs->add(program);
             ++added;

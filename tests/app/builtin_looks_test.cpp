@@ -2,6 +2,7 @@
 // their look colours and the look the program starts in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -208,7 +209,7 @@ TEST(BuiltinLooks, ALookColoursStayGreyUntilABuiltinLookAndSurviveLaterFiles) {
 
 struct CStartupLookCase {
     const char* look;  // nullptr: no key
-    bool defaultFile;
+    int defaultFile;    // 0 none, 1 a look file, 2 a damaged one (a PNG)
     const char* theme;  // "deleted", "png", "file" or nullptr
     CLookChoice expected;
     bool failed;
@@ -221,7 +222,9 @@ TEST(BuiltinLooks, TheStartupChoiceFollowsTheSettings) {
         {"-2", true, nullptr, lookDefaultFile, false},
         {"-1", true, "deleted", lookDark, false},
         {"-1", false, "file", lookThemeFile, false},
-        {"-1", false, "png", lookDark, true},
+        {"-1", false, "png", lookThemeFile, true},
+        {"-2", 2, nullptr, lookDefaultFile, true},
+        {nullptr, 2, nullptr, lookDefaultFile, true},
         {"0", true, nullptr, lookLight, false},
         {"1", true, nullptr, lookDark, false},
         {"7", true, nullptr, lookDark, false},
@@ -232,8 +235,14 @@ TEST(BuiltinLooks, TheStartupChoiceFollowsTheSettings) {
         maker.at("winbkgnd")->setFillColor(rgbColor(1, 2, 3));
         const std::string lookFile = dir + "blue.qvl";
         ASSERT_TRUE(saveLookFile(&maker.look, CStr(lookFile.c_str())));
-        if (c.defaultFile) {
-            ASSERT_TRUE(saveLookFile(&maker.look, CStr((dir + "default.qvl").c_str())));
+        const std::string defaultPath = dir + "default.qvl";
+        std::remove(defaultPath.c_str());
+        if (c.defaultFile == 1) {
+            ASSERT_TRUE(saveLookFile(&maker.look, CStr(defaultPath.c_str())));
+        } else if (c.defaultFile == 2) {
+            CMemStream png;
+            ASSERT_TRUE(png.loadFromFile(CStr(testDataPath("looks/wide_100x40.png").c_str())));
+            ASSERT_TRUE(png.saveToFile(CStr(defaultPath.c_str())));
         }
         const std::string iniPath = dir + "tonavoQV.ini";
         std::string theme;
@@ -255,6 +264,15 @@ TEST(BuiltinLooks, TheStartupChoiceFollowsTheSettings) {
         EXPECT_EQ(got.choice, c.expected) << label;
         EXPECT_EQ(!got.failedFile.isEmpty(), c.failed) << label;
         const Color back = f.at("winbkgnd")->fillColor;
+        // A damaged file that exists: the look is reset to its defaults and
+        // takes the file's path, as a load of it does.
+        if (c.failed) {
+            CBuiltinLookFixture fresh;
+            fresh.look.reset();
+            EXPECT_EQ(back, fresh.at("winbkgnd")->fillColor) << label;
+            EXPECT_EQ(f.look.path, CStr((c.theme ? theme : defaultPath).c_str())) << label;
+            continue;
+        }
         switch (c.expected) {
             case lookLight: EXPECT_EQ(back, rgbColor(0xD0, 0xD0, 0xD0)) << label; break;
             case lookDark: EXPECT_EQ(back, rgbColor(0x46, 0x46, 0x46)) << label; break;

@@ -2,10 +2,17 @@
 // and page stepping, the Modular tab rule.
 #include <gtest/gtest.h>
 
+#include "app/component_factory.h"
 #include "app/page_rules.h"
+#include "engine/channel.h"
 #include "engine/comp.h"
+#include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "processors/multieffect/multi_effect.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/sequencer.h"
+#include "sequencer/model/track.h"
 
 namespace {
 
@@ -65,3 +72,36 @@ TEST(PageRules, TheWheelMovesOnePageWhateverTheDelta) {
 }
 
 }  // namespace
+
+// Paged components: each child followed by its channels' inserts, a
+// sequencer's tracks and part editor after it. A track's channel is the
+// sequencer's too, so an insert on it is listed once (with the sequencer),
+// and a page move renumbers its window once.
+TEST(PageRules, PagedComponentsListATrackInsertOnce) {
+    registerComponentFactory();
+    CProject* p = new CProject(nullptr, true);
+    p->createPorts();
+    CSequencer* seq = new CSequencer(p);
+    seq->createPorts();
+    p->children.insert(0, seq);
+    CTrack* audio = seq->linkTrack(kTrackAudio, nullptr, -1)->track;
+    CChannel* ch = audio->firstOutputChannel();
+    CMultiEffect* fx = new CMultiEffect(p);
+    fx->createPorts();
+    fx->place = placeInsert;
+    fx->hostChannel = ch;
+    ch->inserts.add(fx);
+    CList paged;
+    collectPagedComponents(p, &paged);
+    int listed = 0;
+    for (CComp* c : listItems<CComp>(paged)) listed += c == fx;
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(paged.indexOf(fx), paged.indexOf(seq) + 1);
+    EXPECT_GT(paged.indexOf(audio), paged.indexOf(fx));
+    // Page 3 of five dragged onto page 1: the insert docked on 3 goes to 1.
+    fx->editorRect.page = 3;
+    for (CComp* c : listItems<CComp>(paged)) movePageNumber(nullptr, &c->editorRect, 3, 1);
+    EXPECT_EQ(fx->editorRect.page, 1);
+    paged.clear();
+    delete p;
+}

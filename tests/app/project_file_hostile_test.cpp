@@ -83,8 +83,10 @@ const char* const kBudgetMessage =
 
 // A read budget rule for one test (the program's own again after it).
 struct BudgetRule {
-    BudgetRule(int64_t base, int64_t perByte) : base(base), perByte(perByte) { setReadBudgetRule(base, perByte); }
-    ~BudgetRule() { setReadBudgetRule(kReadBudgetBase, kReadBudgetPerByte); }
+    BudgetRule(int64_t base, int64_t perByte, int64_t ceiling = kReadBudgetCeiling) : base(base), perByte(perByte) {
+        setReadBudgetRule(base, perByte, ceiling);
+    }
+    ~BudgetRule() { setReadBudgetRule(kReadBudgetBase, kReadBudgetPerByte, kReadBudgetCeiling); }
     int64_t of(size_t bytes) const { return base + perByte * static_cast<int64_t>(bytes); }
     int64_t base, perByte;
 };
@@ -152,8 +154,9 @@ std::vector<uint8_t> lanesFile(int tracks, int programs) {
 // have written it.)
 TEST(ProjectFileHostile, LaneBlocksBuildNoMoreThanTheBudget) {
     writeSeed("lanes_beyond_the_budget", lanesFile(24, 12));
-    BudgetRule rule(64LL << 20, 256);
     const std::vector<uint8_t> bytes = lanesFile(24, 256);
+    // A lane's buffers are bounded by the ceiling alone.
+    BudgetRule rule(64LL << 20, 256, (64LL << 20) + 256 * static_cast<int64_t>(bytes.size()));
     Read r(bytes);
     ASSERT_TRUE(r.ok);
     CSequencer* seq = r.sequencer();
@@ -304,4 +307,25 @@ TEST(ProjectFileHostile, AnInMemoryEntryWithAFormerPathKeepsItsFrames) {
     playBlocks(q);
     delete q;
     delete p;
+}
+
+// The crafted file of 0.5 MB: 256 components of 128 naked "aout" blocks
+// each, 16 bytes a channel. The program's own rule builds no more channels
+// than 64 MB and a thousand bytes for each of the file's bytes allow, and
+// says once that the rest was not loaded.
+TEST(ProjectFileHostile, NakedChannelBlocksBuildWithinTheFilesSize) {
+    const std::vector<uint8_t> bytes = channelsFile(256, 128);
+    ASSERT_GT(bytes.size(), 500000u);
+    Read r(bytes);
+    ASSERT_TRUE(r.ok);
+    int channels = 0;
+    for (CComp* c : listItems<CComp>(r.p->children)) channels += c->outputChannels.count;
+    const int64_t bound = (64LL << 20) + 1024LL * static_cast<int64_t>(bytes.size());
+    EXPECT_GT(channels, 1000);
+    EXPECT_LE(channels, bound / kBuildChannel);
+    ASSERT_EQ(r.host.messages.count(), 1);
+    EXPECT_EQ(std::string(r.host.messages.getAt(0).text()), kBudgetMessage);
+    if (r.built >= 0) {
+        EXPECT_LT(r.built, bound);
+    }
 }

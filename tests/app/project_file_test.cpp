@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "expected_bytes.h"
 #include "play_blocks.h"
 #include "engine/dsp.h"
+#include "engine/read_budget.h"
 #include "processors/multieffect/fx_commands.h"
 #include "processors/multieffect/fx_program.h"
 #include "processors/vst/vst_plugin.h"
@@ -578,4 +580,287 @@ TEST(ProjectFileDamage, CutsSizesAndNamesLoadWhatTheyCan) {
         delete p;
     }
     delete built.root;
+}
+
+// Mappings of a track's own channel: its volume, a send and an insert. The
+// channel is the sequencer's too (a track is in no list of the project),
+// so the sequencer names it, and each comes back on the same target.
+TEST(ProjectFile, MappingsOfATrackChannelItsSendAndItsInsertComeBack) {
+    Built built = buildProject();
+    CTrack* audio = built.seq->trackAt(2);
+    ASSERT_EQ(audio->trackType, kTrackAudio);
+    CChannel* ch = audio->firstOutputChannel();
+    ASSERT_NE(ch, nullptr);
+    CMultiEffect* fx = new CMultiEffect(built.root);
+    fx->createPorts();
+    fx->place = placeInsert;
+    fx->hostChannel = ch;
+    ch->inserts.add(fx);
+    CControllerMap* map = static_cast<CControllerMap*>(built.root->controllerMaps.getAt(0));
+    const int before = map->mappings.count;
+    // As learning makes them: the owner is the component listing the channel.
+    CBase* targets[3] = {ch, ch->sends[3], fx};
+    for (int i = 0; i < 3; ++i) {
+        CControllerMapping* m = new CControllerMapping;
+        m->target = targets[i];
+        m->owner = built.seq;
+        m->secondOwner = i == 0 ? nullptr : ch;
+        m->controller = 20 + i;
+        map->mappings.add(m);
+    }
+    CProjectFileHost host;
+    CMemStream m;
+    saved(built, host, m);
+    CProject* p = newProject();
+    m.seek(0, 0);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    CSequencer* seq = firstSequencer(p);
+    ASSERT_NE(seq, nullptr);
+    CChannel* back = seq->trackAt(2)->firstOutputChannel();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->inserts.count, 1);
+    CControllerMap* loaded = static_cast<CControllerMap*>(p->controllerMaps.getAt(0));
+    ASSERT_EQ(loaded->mappings.count, before + 3);
+    CBase* expected[3] = {back, back->sends[3], static_cast<CBase*>(back->inserts.getAt(0))};
+    for (int i = 0; i < 3; ++i) {
+        CControllerMapping* got = static_cast<CControllerMapping*>(loaded->mappings.getAt(before + i));
+        EXPECT_EQ(got->target, expected[i]) << "mapping " << i;
+        EXPECT_EQ(got->owner, seq) << "mapping " << i;
+        EXPECT_EQ(got->controller, 20 + i);
+    }
+    delete p;
+    delete built.root;
+}
+
+// The program limits none of these counts when editing: a project that has
+// more pages, controller maps, mappings, inserts on a channel, components
+// and cables than any fixed limit would allow comes back whole.
+TEST(ProjectFile, CountsTheProgramDoesNotLimitComeBackWhole) {
+    constexpr int kPages = 70, kMaps = 300, kMappings = 5000, kInserts = 70, kChs = 1100, kCabled = 184;
+    CProject* p = newProject();
+    p->createPorts();
+    CGroup* group = new CGroup(p);
+    group->createPorts();
+    group->setName("Rack");
+    p->children.add(group);
+    CChannel* ch = group->firstOutputChannel();
+    for (int i = 0; i < kInserts; ++i) {
+        CMultiEffect* fx = new CMultiEffect(p);
+        fx->createPorts();
+        fx->place = placeInsert;
+        fx->hostChannel = ch;
+        ch->inserts.add(fx);
+    }
+    std::vector<CMidiChannels*> chs;
+    for (int i = 0; i < kChs; ++i) {
+        chs.push_back(new CMidiChannels(p));
+        p->children.add(chs.back());
+    }
+    // Every one of the first 184 feeds every later one: 16,836 cables.
+    int cables = 0;
+    for (int j = 0; j < kCabled; ++j)
+        for (int i = 0; i < j; ++i, ++cables)
+            chs[j]->midiCables.add(chs[j]->newMidiCable(chs[i], chs[i]->firstMidiOutput(), chs[j]->firstMidiInput()));
+    CControllerMap* first = static_cast<CControllerMap*>(p->controllerMaps.getAt(0));
+    for (int i = 0; i < kMappings; ++i) {
+        CControllerMapping* m = new CControllerMapping;
+        m->target = group;
+        m->owner = group;
+        m->controller = i % 128;
+        first->mappings.add(m);
+    }
+    while (p->controllerMaps.count < kMaps) p->controllerMaps.add(new CControllerMap);
+    CProjectFileHost host;
+    for (int i = 0; i < kPages; ++i) host.pages.add(CStr("Page ") + intToStr(1000 + i));
+    const std::string path = testTempDir() + "counts.qv";
+    ASSERT_TRUE(saveProjectFile(p, &host, CStr(path.c_str())));
+    const int children = p->children.count;
+    delete p;
+
+    CProject* back = newProject();
+    CProjectFileHost host2;
+    ASSERT_TRUE(openProjectFile(back, &host2, CStr(path.c_str())));
+    EXPECT_EQ(host2.messages.count(), 0) << host2.messages.getAt(0).text();
+    EXPECT_EQ(host2.pages.count(), kPages);
+    EXPECT_EQ(back->controllerMaps.count, kMaps);
+    CControllerMap* map = static_cast<CControllerMap*>(back->controllerMaps.getAt(0));
+    ASSERT_EQ(map->mappings.count, kMappings);
+    EXPECT_NE(static_cast<CControllerMapping*>(map->mappings.getAt(kMappings - 1))->target, nullptr);
+    ASSERT_EQ(back->children.count, children);
+    CComp* rack = nullptr;
+    int midiCables = 0;
+    for (CComp* c : listItems<CComp>(back->children)) {
+        if (c->type == compGroup) rack = c;
+        if (c->type == compMidiChannels) midiCables += c->midiCables.count;
+    }
+    ASSERT_NE(rack, nullptr);
+    EXPECT_EQ(rack->firstOutputChannel()->inserts.count, kInserts);
+    EXPECT_EQ(midiCables, cables);
+    delete back;
+}
+
+// A cable's pin index is one byte in its block: the cables of the 257th
+// and later audio and instrument tracks (the sequencer's channels and MIDI
+// inputs beyond 255) come back on their own tracks all the same.
+TEST(ProjectFile, CablesOfTracksBeyondTheTwoHundredAndFiftySixthComeBack) {
+    constexpr int kTracks = 260;
+    CProject* p = newProject();
+    p->createPorts();
+    CSequencer* seq = new CSequencer(p);
+    seq->createPorts();
+    seq->setBlockSize(p->blockSize);
+    p->children.insert(0, seq);
+    CComp* out = p->findAudioOutComp();
+    CComp* in = p->findMidiInComp();
+    ASSERT_TRUE(out && in);
+    for (int i = 0; i < kTracks; ++i) {
+        CTrack* a = seq->linkTrack(kTrackAudio, nullptr, -1)->track;
+        if (!out->findAudioCable(a->firstOutputChannel(), out->firstAudioInput()))
+            out->audioCables.add(out->newAudioCable(a->firstOutputChannel(), out->firstAudioInput()));
+        CTrack* t = seq->linkTrack(kTrackInstrument, nullptr, -1)->track;
+        if (!t->findMidiCable(in->firstMidiOutput(), t->firstMidiInput()))
+            t->midiCables.add(t->newMidiCable(t, in->firstMidiOutput(), t->firstMidiInput()));
+    }
+    CProjectFileHost host;
+    CMemStream m;
+    ASSERT_TRUE(writeProject(p, &host, &m));
+    delete p;
+    p = newProject();
+    m.seek(0, 0);
+    ASSERT_TRUE(readProject(p, &host, &m));
+    EXPECT_EQ(host.messages.count(), 0) << host.messages.getAt(0).text();
+    seq = firstSequencer(p);
+    ASSERT_NE(seq, nullptr);
+    out = p->findAudioOutComp();
+    in = p->findMidiInComp();
+    ASSERT_EQ(out->audioCables.count, kTracks);
+    // Each track has its own cable, none another's.
+    int audio = 0, inst = 0;
+    for (CTrack* t : listItems<CTrack>(seq->tracks)) {
+        if (t->trackType == kTrackAudio) {
+            EXPECT_NE(out->findAudioCable(t->firstOutputChannel(), out->firstAudioInput()), nullptr) << "audio track " << audio;
+            ++audio;
+        } else {
+            EXPECT_EQ(t->midiCables.count, 1) << "instrument track " << inst;
+            EXPECT_NE(t->findMidiCable(in->firstMidiOutput(), t->firstMidiInput()), nullptr) << "instrument track " << inst;
+            ++inst;
+        }
+    }
+    EXPECT_EQ(audio, kTracks);
+    EXPECT_EQ(inst, kTracks);
+    delete p;
+}
+
+// Whatever the program makes costs less to build per byte it writes than
+// the budget's share per byte: each kind of object, made by the dozen
+// without anything else to pay for it, reads back under that share alone
+// (no base), byte for byte.
+TEST(ProjectFile, EveryKindTheProgramMakesFitsTheBudgetsShareOfItsBytes) {
+    struct Case {
+        const char* what;
+        std::function<void(CProject*, CSequencer*)> make;
+    };
+    auto tracks = [](int type, int n) {
+        return [type, n](CProject*, CSequencer* s) {
+            for (int i = 0; i < n; ++i) s->linkTrack(type, nullptr, -1);
+        };
+    };
+    const Case cases[] = {
+        {"instrument tracks", tracks(kTrackInstrument, 60)},
+        {"audio tracks", tracks(kTrackAudio, 60)},
+        {"drum tracks", tracks(kTrackDrum, 8)},
+        {"folder tracks", tracks(kTrackFolder, 60)},
+        {"arrangement programs",
+         [](CProject*, CSequencer* s) {
+             for (int i = 0; i < 8; ++i) s->linkTrack(kTrackInstrument, nullptr, -1);
+             for (int i = 0; i < 30; ++i) s->programs.add(s->newProgram());
+         }},
+        {"parts of one note",
+         [](CProject*, CSequencer* s) {
+             CLane* lane = s->linkTrack(kTrackInstrument, nullptr, -1);
+             for (int i = 0; i < 300; ++i) {
+                 CMidiPart* part = new CMidiPart;
+                 part->start = 960 * i;
+                 part->length = 960;
+                 chain(part, {midi(0, 0x00403C90, 480)});
+                 lane->parts.add(part);
+             }
+         }},
+        {"components with a cable",
+         [](CProject* p, CSequencer*) {
+             CComp* in = p->findMidiInComp();
+             for (int i = 0; i < 60; ++i) {
+                 CMidiChannels* c = new CMidiChannels(p);
+                 p->children.add(c);
+                 c->midiCables.add(c->newMidiCable(in, in->firstMidiOutput(), c->firstMidiInput()));
+             }
+         }},
+        {"FX buses",
+         [](CProject* p, CSequencer*) {
+             for (int i = 0; i < 30; ++i) {
+                 CGroup* g = new CGroup(p);
+                 g->createPorts();
+                 p->buses.add(g);
+             }
+         }},
+        {"inserts with an enabled Delay",
+         [](CProject* p, CSequencer*) {
+             CGroup* g = new CGroup(p);
+             g->createPorts();
+             p->children.add(g);
+             CChannel* ch = g->firstOutputChannel();
+             for (int i = 0; i < 30; ++i) {
+                 CMultiEffect* fx = new CMultiEffect(p);
+                 fx->createPorts();
+                 fx->place = placeInsert;
+                 fx->hostChannel = ch;
+                 ch->inserts.add(fx);
+                 addEffect(fx, kFxDelay);
+                 static_cast<CDsp*>(fx->currentFxProgram()->effects.getAt(0))->setEnabled(1);
+             }
+         }},
+        {"synthesizers with their factory bank",
+         [](CProject* p, CSequencer*) {
+             for (int i = 0; i < 2; ++i) {
+                 CSynth* s = new CSynth(p);
+                 s->createPorts();
+                 p->children.add(s);
+             }
+         }},
+        {"controller mappings",
+         [](CProject* p, CSequencer* s) {
+             CControllerMap* map = static_cast<CControllerMap*>(p->controllerMaps.getAt(0));
+             for (int i = 0; i < 500; ++i) {
+                 CControllerMapping* m = new CControllerMapping;
+                 m->target = s;
+                 m->owner = s;
+                 map->mappings.add(m);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        CProject* p = newProject();
+        p->createPorts();
+        CSequencer* seq = new CSequencer(p);
+        seq->createPorts();
+        seq->setBlockSize(p->blockSize);
+        p->children.insert(0, seq);
+        c.make(p, seq);
+        CProjectFileHost host;
+        host.pages.add(CStr("Modular"));
+        CMemStream first;
+        ASSERT_TRUE(writeProject(p, &host, &first)) << c.what;
+        delete p;
+        setReadBudgetRule(0, kReadBudgetPerByte);
+        p = newProject();
+        first.seek(0, 0);
+        const bool read = readProject(p, &host, &first);
+        setReadBudgetRule(kReadBudgetBase, kReadBudgetPerByte);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(host.messages.count(), 0) << c.what << ": " << host.messages.getAt(0).text();
+        CMemStream second;
+        ASSERT_TRUE(writeProject(p, &host, &second)) << c.what;
+        EXPECT_TRUE(bytesOf(first) == bytesOf(second)) << c.what;
+        delete p;
+    }
 }

@@ -391,33 +391,38 @@ void CMainWindow::onTabMouseUp(CControl* tabs, int, int, int buttons) {
 
 void CMainWindow::updateScrollRanges() {
     if (!hScroll || !vScroll) return;
-    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    if (currentPage == 0 && modularView) {
-        // The bars show where the Modular page is scrolled, in its own range.
-        modularView->syncScrollBars();
-        docker->scrollX = docker->scrollY = 0;
-        return;
-    }
+    // In 64 bits: a box position from a file may lie anywhere.
+    int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
     if (currentPage == 0) {
+        // The page reaches 100 pixels beyond the rightmost and the lowest
+        // box, and the content area's scroll position always lies inside.
+        if (modularView) {
+            minX = -int64_t(modularView->page.scrollX);
+            minY = -int64_t(modularView->page.scrollY);
+        }
         for (CComp* c : listItems<CComp>(project->children)) {
-            maxX = std::max(maxX, c->boxX + 100);
-            maxY = std::max(maxY, c->boxY + 100);
+            maxX = std::max(maxX, int64_t(c->boxX) + 100);
+            maxY = std::max(maxY, int64_t(c->boxY) + 100);
         }
     } else {
         for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
             if (w->flags & windowMaximized) continue;
             const CPoint p = w->getPosition(true), s = w->getSize();
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x + s.x);
-            maxY = std::max(maxY, p.y + s.y);
+            minX = std::min<int64_t>(minX, p.x);
+            minY = std::min<int64_t>(minY, p.y);
+            maxX = std::max<int64_t>(maxX, int64_t(p.x) + s.x);
+            maxY = std::max<int64_t>(maxY, int64_t(p.y) + s.y);
         }
     }
+    const auto range = [](int64_t lowest, int64_t highest, int32_t visible) {
+        const int64_t total = std::max<int64_t>(0, highest - visible) + visible - lowest;
+        return static_cast<int32_t>(std::min<int64_t>(total, 1 << 30));
+    };
     const int32_t vw = hScroll->width, vh = vScroll->height;
-    hScroll->setRange(std::max(0, maxX - vw) + vw - minX, vw);
-    hScroll->setPosition(-minX);
-    vScroll->setRange(std::max(0, maxY - vh) + vh - minY, vh);
-    vScroll->setPosition(-minY);
+    hScroll->setRange(range(minX, maxX, vw), vw);
+    hScroll->setPosition(static_cast<int32_t>(std::min<int64_t>(-minX, 1 << 30)));
+    vScroll->setRange(range(minY, maxY, vh), vh);
+    vScroll->setPosition(static_cast<int32_t>(std::min<int64_t>(-minY, 1 << 30)));
     docker->scrollX = hScroll->position;
     docker->scrollY = vScroll->position;
 }

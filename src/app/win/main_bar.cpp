@@ -30,9 +30,6 @@
 namespace {
 
 constexpr int kBarHeight = 35, kButtonY = 9, kButtonHeight = 18, kPanelY = 5;
-// The least height left to the pages: the scroll bar and a few rows above
-// the notice panel.
-constexpr int kMinPageHeight = 128;
 
 struct ButtonInfo {
     int id;
@@ -146,10 +143,6 @@ void CMainWindow::buildMainBar() {
     masterVolumeBox->setBounds(x, kPanelY, 13, 25);
     bar->addChild(masterVolumeBox);
     x += 13 + 8;
-    // Narrower, the bar would cut the position display and the master
-    // meter; lower, the pages would have no room.
-    minWidth = x + 2 * frameWidth;
-    minHeight = 2 * frameWidth + captionHeight + menuBarHeight + kBarHeight + kMinPageHeight;
     spectrumArea = new CPanel(this);
     spectrumArea->setBounds(bar->width - 4 - 128, 6, 128, 24);
     spectrumArea->setAnchors(anchorRight, 4, 0);

@@ -19,7 +19,6 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/text_fit.h"
 #include "framework/gui/window.h"
 #include "engine/engine_guard.h"
 #include "engine/worker_pool.h"
@@ -114,8 +113,6 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
             // Clipped to the button (the clip counts in device pixels).
             const CRect old = canvas->intersectClip(makeRect(r.left + canvas->originX, r.top + canvas->originY,
                                                              r.right + canvas->originX, r.bottom + canvas->originY));
-            // A step's name longer than the button ends in "..." (its hint names it whole).
-            shown = fitTextToWidth(shown, r.right - 2 - (r.left + 11), [canvas](const CStr& t) { return canvas->textWidth(t); });
             canvas->drawText(textColour(), shown, makeRect(r.left + 11, r.top, r.right - 2, r.bottom), textLeft);
             canvas->clip = old;
             break;
@@ -212,7 +209,6 @@ CMasterVolumeBox::CMasterVolumeBox(CWindow* w, CProject* p) : CValueBox(w), proj
     maxValue = 100;
     showBar = true;
     hoverAware = true;
-    hint = "Master volume";
     value = p ? static_cast<int32_t>(std::floor(p->masterVolume * 100.0f + 0.5f)) : 100;
     CValueBox::onChange = new CDelegate(this, &CMasterVolumeBox::onChange);
     lit = new CBitmap(13, 23, 32);

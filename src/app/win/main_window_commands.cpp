@@ -359,7 +359,6 @@ void CMainWindow::fillHelpMenu(CMenu* menu) {
     addTagged(menu, CStr("Check for updates..."), 5, choice());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("Visit ") + CStr("www.tonavoq.example"), 0, choice());
-    for (int tag : {6, 8, 10, 11}) addTagged(menu, productPageItem(tag), tag, choice());
     menu->addItem(menuItemSeparator, CStr(), nullptr);
     addTagged(menu, CStr("About..."), 4, choice());
 }

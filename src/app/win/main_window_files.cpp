@@ -129,6 +129,7 @@ void CMainWindow::readProject(CStream* s) {
     for (int i = 0; i < fileHost->pages.count(); ++i) addPage(fileHost->pages.getAt(i));
     currentPage = fileHost->currentPage >= 0 && fileHost->currentPage < pageCount() ? fileHost->currentPage : 0;
     if (modularView) modularView->restoreScroll(fileHost->modularScroll[0], fileHost->modularScroll[1]);
+    updateScrollRanges();
     // A project saved with its controller map window open opens it again.
     if (fileHost->mapWindowShown) project->showControllerMap(this);
 }
@@ -169,6 +170,7 @@ void CMainWindow::clearViews() {
         mixerPage->currentProgramIndex = 0;
     }
     if (modularView) modularView->restoreScroll(0, 0);
+    updateScrollRanges();
     updateCaption();
     resize();
     if (content) content->repaint();

@@ -2,7 +2,6 @@
 // own surface, the caption icon and the About box.
 #include <windows.h>
 
-#include <algorithm>
 
 #include "app/image_holder.h"
 #include "app/look_images.h"
@@ -86,8 +85,7 @@ void showAboutBox(CWindow* owner) {
     if (!owner || !owner->app) return;
     CDialog* d = new CDialog(owner, CStr("About"), windowCaption | windowCentre);
     const CStr trademarks("ASIO and VST are trademarks of their respective owners");
-    // As wide as its longest line needs, in the font it is painted in.
-    const int width = d->canvas ? std::max(288, d->canvas->textWidth(trademarks) + 2 * 8 + 2 * 8) : 288;
+    const int width = 288;
     d->setSize(width, 20 + 216);
     auto label = [d](const CStr& text, int y, int w) {
         CLabel* l = new CLabel(d);
@@ -110,7 +108,7 @@ void showAboutBox(CWindow* owner) {
     divider(108);
     label(CStr("Copyright QV Software"), 124, width - 16);
     label(CStr("All rights reserved"), 144, width - 16);
-    if (CControl* ok = addDialogButton(d, textOk, resultOk, 104 + (width - 288) / 2, 176))
+    if (CControl* ok = addDialogButton(d, textOk, resultOk, 104, 176))
         ok->setBounds(ok->x, ok->y, 64, 24);
     d->runModal();
     delete d;

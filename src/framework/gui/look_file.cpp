@@ -6,6 +6,7 @@
 
 #include "framework/base/mem_stream.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/picture.h"
 
 namespace {
 
@@ -41,8 +42,33 @@ float saneEffect(float f) {
     return f < -1 ? -1 : (f > 1 ? 1 : f);
 }
 
+// The cache size an old record asks for. Elements register theirs at
+// most 256 wide and high, the looks editor never changes them, so no file
+// the program writes holds more; a damaged one cannot make each element's
+// cache 64 MB.
+constexpr int32_t maxStoredCacheSize = 256;
 int32_t saneCacheSize(int32_t v) {
-    return clampInt(v, 0, maxLookCacheSize);
+    return clampInt(v, 0, maxStoredCacheSize);
+}
+
+// An image's size as its block states it, but never beyond the picture its
+// bytes decode to (0 x 0 for none), as a trial decode finds it when an
+// image file is added: the caches of image fills take this size, and a
+// block of a few bytes cannot claim 4096 x 4096. (The decoder makes no more
+// pixels than the image's data can fill.)
+void saneImageSize(CLookImage* img, int32_t width, int32_t height) {
+    int32_t decodedWidth = 0, decodedHeight = 0;
+    if (img->kind == 1) {
+        img->bytes.seek(0, 0);
+        CPicture trial(&img->bytes);
+        if (trial.ok) {
+            decodedWidth = trial.width;
+            decodedHeight = trial.height;
+        }
+        img->bytes.seek(0, 0);
+    }
+    img->width = clampInt(width, 0, decodedWidth);
+    img->height = clampInt(height, 0, decodedHeight);
 }
 
 void unpackOldRecord(const int32_t w[oldRecordWords], CLookElement* e) {
@@ -170,13 +196,15 @@ void CLookElements::loadFromStream(CStream* s) {
             CLookImage* img = new CLookImage;
             img->setName(s->readString());
             img->kind = s->readInt();
-            img->width = saneCacheSize(s->readInt());
-            img->height = saneCacheSize(s->readInt());
+            const int32_t width = s->readInt();
+            const int32_t height = s->readInt();
             int32_t count = s->readInt();
             int32_t left = end - s->tell();
             // A count beyond the file takes what is there.
             count = clampInt(count, 0, left > 0 ? left : 0);
             img->bytes.copyFrom(s, count);
+            img->bytes.seek(0, 0);
+            saneImageSize(img, width, height);
             images.add(img);
         } else if (key == "itemid2") {
             oldRecords = false;

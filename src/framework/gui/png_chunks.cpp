@@ -97,6 +97,7 @@ int CPngImage::readChunks(const uint8_t* data, int32_t size) {
         }
     }
 
+    compressedBytes = (int64_t)imageData.size();
     if (prepare()) {
         inflateZlib((int32_t)imageData.size(), imageData.data(), this);
         finish();

@@ -53,6 +53,7 @@ void CPngImage::resetPng() {
     pixels = nullptr;
     ownsPixels = true;
     pixelWidth = pixelHeight = 0;
+    compressedBytes = -1;
     column = -1;
     row = 0;
     filterType = 0;
@@ -71,6 +72,9 @@ bool CPngImage::prepare() {
     if (width <= 0 || height <= 0 || (int64_t)width * height > maxPixels) return false;
 
     int64_t rowBits = (int64_t)width * samplesPerPixel(colorType) * bitDepth;
+    // The rows' bytes without their filter bytes: less than any valid data holds.
+    if (compressedBytes >= 0 && (int64_t)height * ((rowBits + 7) / 8) > maxInflateRatio * (compressedBytes + 1))
+        return false;
     // calloc: pixels that the data never reaches read as transparent black.
     uint8_t* p = (uint8_t*)std::calloc((size_t)width * height, 4);
     if (!p) return false;

@@ -46,6 +46,13 @@ public:
 
     // Largest image accepted, in pixels (a 4096 x 4096 picture).
     static constexpr int64_t maxPixels = 4096 * 4096;
+    // The compressed image data the chunks hold, -1 while unknown. An image
+    // whose rows need more bytes than so much data can inflate to is
+    // refused before its pixels are made: deflate gives at most 258 bytes
+    // for two bits, so a valid file is never refused, and a header of a
+    // few bytes cannot claim 64 MB of pixels.
+    int64_t compressedBytes = -1;
+    static constexpr int64_t maxInflateRatio = 1032;
 
 private:
     bool startPass();

@@ -281,7 +281,7 @@ void readFxBlocks(CStream* s, int end, CList* programs, int32_t* programIndex, i
             CDsp* fx = createEffect(kind, blockSize, sampleRate);
             program->effects.add(fx);
             const int32_t on = s->readInt();
-            fx->setEnabled(on && !takeReadBudget(effectBuildCost(fx->type)) ? 0 : on);
+            fx->setEnabled(on && !takeReadBufferBudget(effectBuildCost(fx->type)) ? 0 : on);
             fx->dry = readFloatIn(s, 0.0f, kMaxLevel, fx->dry);
             fx->wet = readFloatIn(s, 0.0f, kMaxLevel, fx->wet);
             readFxFields(s, fx);

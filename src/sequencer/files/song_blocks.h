@@ -34,7 +34,6 @@ int collectDrumEventParams(CDrumParam* out, const CDrumEvent* e);
 // Limits a damaged or crafted song could otherwise push past what the model
 // holds or what memory allows.
 constexpr int kSongMaxTracks = 1024;
-constexpr int kSongMaxPrograms = 256;
 constexpr int kSongMaxPads = 128;
 constexpr int kSongMaxControllerLanes = 256;
 constexpr int kSongMaxPoolSamples = 4096;

@@ -53,12 +53,14 @@ namespace {
 
 // What the song's objects cost to build (see read_budget.h): a track with
 // its arpeggiator, chord pads, pins and channel; a lane with its two MIDI
-// buffers and clip voices (and a drum lane's pad voices); a part with its
-// 64 automation lists; a pad with its channel.
+// buffers and clip voices, and a drum lane's pad voices (a buffer: a lane
+// block is a few bytes, and a song has a lane for each track in each
+// program); a part with its 64 automation lists; a pad with its channel.
 constexpr int64_t kBuildTrack = 256 << 10;
-int64_t laneCost(const CTrack* t) {
+bool takeLaneBudget(const CTrack* t) {
     const int64_t pads = t && t->trackType == kTrackDrum ? kClipVoices * static_cast<int64_t>(sizeof(CSynthVoice)) : 0;
-    return static_cast<int64_t>(sizeof(CLane)) + 2 * static_cast<int64_t>(sizeof(CMidiBuffer)) + pads;
+    return takeReadBufferBudget(static_cast<int64_t>(sizeof(CLane)) + 2 * static_cast<int64_t>(sizeof(CMidiBuffer)) +
+                                pads);
 }
 constexpr int64_t kBuildPart = sizeof(CMidiPart);
 
@@ -189,7 +191,7 @@ void CSongReader::readPadInsert(int start, int end) {
     s->readInt();
     // A sequencer as a pad's insert would nest a whole song, and so on
     // without end.
-    if (type == compSequencer || !takeReadBudget(componentBuildCost(type))) return;
+    if (type == compSequencer || !takeComponentReadBudget(type)) return;
     CComp* c = createComponent(project, type);
     if (!c) return;
     c->place = place;
@@ -313,12 +315,10 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "soInsert2") {
         readPadInsert(start, end);
     } else if (name == "soInsertAin") {
-        if (insert && word(&v) && insert->audioInputs.count < CCompBlockReader::kMaxPinsPerKind &&
-            takeReadBudget(kBuildAudioPin))
+        if (insert && word(&v) && takeReadBudget(kBuildAudioPin))
             insert->addAudioInput()->channels = v == 1 ? 1 : 2;
     } else if (name == "soInsertAout") {
-        if (insert && word(&v) && insert->outputChannels.count < CCompBlockReader::kMaxPinsPerKind &&
-            takeReadBudget(kBuildChannel))
+        if (insert && word(&v) && takeReadBudget(kBuildChannel))
             insert->addOutputChannel()->channels = v == 1 ? 1 : 2;
     } else if (name == "soInsert2wet") {
         if (insert && hasBytes(s, end, 4)) insert->wet = readFloatIn(s, 0.0f, 1.0f, insert->wet);
@@ -335,8 +335,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "chorded") {
         if (track && track->chord && hasBytes(s, end, 32)) readEditorRect(s, track->chord->editorRect);
     } else if (name == "trackmc") {
-        if (track && word(&v) && v >= 0 &&
-            track->midiCables.count < CCompBlockReader::kMaxPinsPerKind && takeReadBudget(kBuildMidiCable)) {
+        if (track && word(&v) && v >= 0 && takeReadBudget(kBuildMidiCable)) {
             CMidiCable* c = new CMidiCable;
             c->kind = kindCable;
             c->type = cableTypeMidi;
@@ -348,8 +347,8 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
     } else if (name == "prog") {
         program = nullptr;
         lane = nullptr;
-        if (seq->programs.count >= kSongMaxPrograms || !hasBytes(s, end, 13) ||
-            !takeReadBudget(sizeof(CProgram)))
+        // Bounded by the read's budget alone: the program limits no count of programs.
+        if (!hasBytes(s, end, 13) || !takeReadBudget(sizeof(CProgram)))
             return true;
         CProgram* p = new CProgram(seq);
         p->setName(makeUniqueName(CStr("Mix "), seq, 1));
@@ -365,7 +364,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
         lane = nullptr;
         if (!program || !hasBytes(s, end, 1)) return true;
         CTrack* t = seq->trackAt(program->lanes.count);
-        if (program->lanes.count >= seq->tracks.count || !t || !takeReadBudget(laneCost(t))) return true;
+        if (program->lanes.count >= seq->tracks.count || !t || !takeLaneBudget(t)) return true;
         CLane* l = new CLane(program, t);
         l->flags = s->readByte() & (kLaneMuted | kLaneSoloed);
         program->lanes.add(l);

@@ -36,9 +36,8 @@
 
 namespace {
 
-// The most published parameters and inserts one preset gives a component.
+// The most published parameters one preset gives a component.
 constexpr int kMaxPublished = 4096;
-constexpr int kMaxInserts = 64;
 constexpr int kMaxDevices = 64;
 
 // A plug-in component for the path, loaded as the policy allows (never
@@ -182,7 +181,7 @@ CComp* addInstrumentFor(CSequencer* seq, CTrack* track, int kind, const CStr& pl
     if (!project || !track) return nullptr;
     CComp* c = nullptr;
     if (kind == 3) {
-        if (!takeReadBudget(componentBuildCost(compSynth))) return nullptr;
+        if (!takeComponentReadBudget(compSynth)) return nullptr;
         // Pins, not the factory programs: the file's "data" brings what it
         // plays. Until then (a file without it) one plain program plays.
         CSynth* synth = new CSynth(project);
@@ -190,7 +189,7 @@ CComp* addInstrumentFor(CSequencer* seq, CTrack* track, int kind, const CStr& pl
         synth->addProgram(synth->createDefaultProgram());
         c = synth;
     } else if (kind == 2) {
-        if (!takeReadBudget(componentBuildCost(compPlugin))) return nullptr;
+        if (!takeComponentReadBudget(compPlugin)) return nullptr;
         CVstPlugin* p = newPlugin(project, pluginPath, plugins);
         if (!p->isOpen) {
             delete p;
@@ -238,17 +237,17 @@ void readInstrumentData(CStream* s, int start, int end, CComp* device) {
 }
 
 void readInsertBlock(CStream* s, int end, CChannel* channel, CPluginPolicy plugins) {
-    if (!channel || channel->inserts.count >= kMaxInserts || !hasBytes(s, end, 1)) return;
+    if (!channel || !hasBytes(s, end, 1)) return;
     const int type = s->readByte();
     CProject* project = channel->owner ? channel->owner->project : nullptr;
     CComp* c = nullptr;
     if (type == compMultiEffect) {
-        if (!takeReadBudget(componentBuildCost(type))) return;
+        if (!takeComponentReadBudget(type)) return;
         c = new CMultiEffect(project);
         c->createPins();
     } else if (type == compPlugin) {
         CStr path;
-        if (!readStringIn(s, end, &path) || !takeReadBudget(componentBuildCost(type))) return;
+        if (!readStringIn(s, end, &path) || !takeComponentReadBudget(type)) return;
         // The insert stays even when its library did not load. Its payload
         // opens the library (once, as the policy allows).
         CVstPlugin* p = new CVstPlugin(project);

@@ -11,8 +11,8 @@ CModularExtent modularExtent(CProject* project) {
     if (!project) return e;
     CProjectReadLock lock(project);
     for (CComp* c : listItems<CComp>(project->children)) {
-        e.width = std::max<int64_t>(e.width, int64_t(c->boxX) + c->boxWidth + 100);
-        e.height = std::max<int64_t>(e.height, int64_t(c->boxY) + c->boxHeight + 100);
+        e.width = std::max<int64_t>(e.width, int64_t(c->boxX) + 100);
+        e.height = std::max<int64_t>(e.height, int64_t(c->boxY) + 100);
     }
     return e;
 }

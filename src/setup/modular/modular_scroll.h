@@ -1,6 +1,7 @@
 #pragma once
 // How far the Modular page scrolls: the page reaches 100 pixels beyond the
-// lowest and the rightmost box of the project's top level. A position
+// left and the top edge of the rightmost and the lowest box of the
+// project's top level. A position
 // restored from a file is kept inside that reach, so a damaged or stale
 // value never leaves the page scrolled away from every box.
 

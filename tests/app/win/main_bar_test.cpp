@@ -357,6 +357,8 @@ TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     EXPECT_EQ(window->barText, CStr("Playback [ ENTER ]"));
     EXPECT_EQ(window->hintOf(window->controllerMapButton), CStr("MIDI controller mapping"));
     EXPECT_EQ(window->hintOf(nullptr), CStr());
+    // The master volume box has no hint of its own.
+    EXPECT_EQ(window->hintOf(window->masterVolumeBox), CStr());
     // Undo's hint is its own with its key; the step's name is on the button.
     CButton* undo = barButton(window->mainBar, barUndo);
     ASSERT_NE(undo, nullptr);
@@ -368,24 +370,15 @@ TEST_F(MainBar, HintsCarryTheirKeyCommand) {
     EXPECT_EQ(std::string(window->hintOf(undo).text()).find("Rename"), std::string::npos);
 }
 
-// The main window is never made so small that the bar cuts the position
-// display or the master meter: neither by a program's bounds nor by a drag
-// of its frame's corner.
-TEST_F(MainBar, TheWindowKeepsRoomForTheWholeBar) {
+// The main window has no least size of its own: a program's bounds and a
+// drag of its frame's corner make it as small as they say, the bar cut off
+// at its right edge.
+TEST_F(MainBar, TheWindowTakesAnySizeItIsGiven) {
     show();
     window->setBounds(0, 0, 500, 320);
     pumpPending();
-    auto expectWhole = [&](const char* what) {
-        const CPoint size = window->getSize();
-        for (CControl* c : {static_cast<CControl*>(window->timeDisplay), static_cast<CControl*>(window->masterVolumeBox)}) {
-            const CPoint o = window->controlOrigin(c);
-            EXPECT_LE(o.x + c->width, size.x - 3) << what;
-        }
-        EXPECT_GE(size.y, window->minHeight) << what;
-    };
-    expectWhole("set to 500 x 320");
-    // A drag of the bottom-right corner far up and left stops at the least
-    // size, the top-left corner staying in place.
+    EXPECT_EQ(window->getSize().x, 500);
+    EXPECT_EQ(window->getSize().y, 320);
     window->setBounds(10, 10, 900, 500);
     pumpPending();
     const CPoint before = window->getPosition(false);
@@ -396,11 +389,35 @@ TEST_F(MainBar, TheWindowKeepsRoomForTheWholeBar) {
     sendMouse(window, WM_MOUSEMOVE, 200, 100, MK_LBUTTON);
     sendMouse(window, WM_LBUTTONUP, 200, 100, 0);
     pumpPending();
-    EXPECT_EQ(window->getSize().x, window->minWidth);
-    EXPECT_EQ(window->getSize().y, window->minHeight);
+    EXPECT_EQ(window->getSize().x, 202);
+    EXPECT_EQ(window->getSize().y, 102);
     EXPECT_EQ(window->getPosition(false).x, before.x);
     EXPECT_EQ(window->getPosition(false).y, before.y);
-    expectWhole("dragged small");
+}
+
+// "Undo" followed by a step's name longer than the button: the text is
+// clipped at the button's edge, not shortened to end in dots. The letters
+// reach the right end of the button above the line where dots would sit.
+TEST_F(MainBar, ALongStepNameIsClippedToTheUndoButton) {
+    CButton* undo = barButton(window->mainBar, barUndo);
+    ASSERT_NE(undo, nullptr);
+    const CRect r = makeRect(0, 0, undo->width, undo->height);
+    auto painted = [&](CBitmap& b) {
+        b.canvas->fillRect(rgbColor(1, 2, 3), r);
+        window->paintToolButton(undo, b.canvas, r);
+        GdiFlush();
+    };
+    CBitmap plain(r.right, r.bottom, 32);
+    painted(plain);  // "Undo" alone: nothing to undo yet
+    CUndoAction* step = project->beginUndoStep(CStr("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), project, 0);
+    step->setName(project, project->getName());
+    project->commitUndoStep(step, true);
+    CBitmap named(r.right, r.bottom, 32);
+    painted(named);
+    int lettersAtTheEnd = 0;
+    for (int y = 2; y < r.bottom / 2; ++y)
+        for (int x = r.right - 16; x < r.right - 2; ++x) lettersAtTheEnd += pixelAt(named, x, y) != pixelAt(plain, x, y);
+    EXPECT_GT(lettersAtTheEnd, 0);
 }
 
 }  // namespace

@@ -132,15 +132,15 @@ TEST_F(MainWindowLooks, TheAboutBoxShowsItsLinesAndClosesWithOk) {
         [&] {
             CDialog* d = static_cast<CDialog*>(lastShownWindow(app));
             EXPECT_EQ(d->getName(), CStr("About"));
-            // At least 288 wide, and as wide as every line needs.
-            EXPECT_GE(d->getSize().x, 288);
+            // 288 wide, whatever its lines need (a longer line is cut).
+            EXPECT_EQ(d->getSize().x, 288);
             EXPECT_EQ(d->getSize().y, 236);
             std::vector<CLabel*> labels;
             collect(d->client, labels);
             std::string all;
             for (CLabel* l : labels) {
                 all += std::string(l->caption.text()) + "|";
-                EXPECT_GE(l->width, d->canvas->textWidth(l->caption) + 4) << l->caption.text();
+                EXPECT_EQ(l->x, 8) << l->caption.text();
                 EXPECT_LE(l->x + l->width, d->client->width) << l->caption.text();
             }
             EXPECT_NE(all.find("ASIO and VST are trademarks of their respective owners"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(MainWindowLooks, TheAboutBoxShowsItsLinesAndClosesWithOk) {
             for (CButton* b : buttons)
                 if (!dynamic_cast<CLabel*>(b) && !dynamic_cast<CCaptionButton*>(b)) ok = b;
             ASSERT_NE(ok, nullptr);
-            EXPECT_EQ(ok->x, 104 + (d->getSize().x - 288) / 2);
+            EXPECT_EQ(ok->x, 104);
             EXPECT_EQ(ok->y, 176);
             EXPECT_EQ(ok->width, 64);
             EXPECT_EQ(ok->height, 24);

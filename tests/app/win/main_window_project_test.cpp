@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -410,7 +411,7 @@ TEST_F(MainWindowProject, TheModularScrollPositionTravelsWithTheProject) {
     window->setBounds(40, 40, 800, 600);
     pumpPending();
     window->resize();
-    // One box far out makes the page 1500 + 32 + 100 by 1200 + 32 + 100.
+    // One box far out makes the page reach 1500 + 100 by 1200 + 100.
     CComp* distant = *listItems<CComp>(project->children).begin();
     ASSERT_NE(distant, nullptr);
     distant->boxX = 1500;
@@ -418,10 +419,9 @@ TEST_F(MainWindowProject, TheModularScrollPositionTravelsWithTheProject) {
     CModularView* view = window->modularView;
     ASSERT_GT(view->width, 100);
     ASSERT_GT(view->height, 100);
-    // The scroll bars, given their range by a paint, as the user moves them.
-    view->repaint();
-    UpdateWindow(window->hwnd);
-    pumpPending();
+    // The scroll bars, given their range by the window's layout, as the
+    // user moves them.
+    window->updateScrollRanges();
     window->hScroll->setPosition(300);
     window->hScroll->onChange->fire(window->hScroll);
     window->vScroll->setPosition(200);
@@ -443,7 +443,7 @@ TEST_F(MainWindowProject, TheModularScrollPositionTravelsWithTheProject) {
     EXPECT_TRUE(shownMessages.empty());
     EXPECT_EQ(view->page.scrollX, 300);
     EXPECT_EQ(view->page.scrollY, 200);
-    // The bars show it once the page paints.
+    // The bars show it.
     view->repaint();
     UpdateWindow(window->hwnd);
     pumpPending();
@@ -451,7 +451,7 @@ TEST_F(MainWindowProject, TheModularScrollPositionTravelsWithTheProject) {
     EXPECT_EQ(window->vScroll->position, 200);
 
     // Damaged values: the last 8 bytes are the two positions.
-    const int32_t maxX = 1632 - view->width, maxY = 1332 - view->height;
+    const int32_t maxX = 1600 - view->width, maxY = 1300 - view->height;
     struct Case {
         int32_t x, y, wantX, wantY;
     };
@@ -472,4 +472,38 @@ TEST_F(MainWindowProject, TheModularScrollPositionTravelsWithTheProject) {
         EXPECT_EQ(view->page.scrollY, c.wantY) << c.y;
     }
     EXPECT_TRUE(shownMessages.empty());
+}
+
+// The Modular page's scroll range: 100 pixels beyond the largest box x
+// (and y), the visible width added, and the content area's scroll position
+// on top of that, so the bars always reach where the page stands.
+TEST_F(MainWindowProject, TheModularPageScrollsToAHundredPixelsBeyondTheFarthestBox) {
+    window->show(true);
+    window->setBounds(40, 40, 800, 600);
+    pumpPending();
+    window->resize();
+    int32_t farX = 0, farY = 0;
+    CComp* distant = *listItems<CComp>(project->children).begin();
+    ASSERT_NE(distant, nullptr);
+    distant->boxX = 1500;
+    distant->boxY = 1200;
+    for (CComp* c : listItems<CComp>(project->children)) {
+        farX = std::max(farX, c->boxX + 100);
+        farY = std::max(farY, c->boxY + 100);
+    }
+    CModularView* view = window->modularView;
+    view->setScroll(300, 200);
+    window->updateScrollRanges();
+    CScrollBar* h = window->hScroll;
+    CScrollBar* v = window->vScroll;
+    EXPECT_EQ(h->total, std::max(0, farX - h->width) + h->width + 300);
+    EXPECT_EQ(h->position, 300);
+    EXPECT_EQ(v->total, std::max(0, farY - v->height) + v->height + 200);
+    EXPECT_EQ(v->position, 200);
+    // Painting the page leaves the bars as they are.
+    view->repaint();
+    UpdateWindow(window->hwnd);
+    pumpPending();
+    EXPECT_EQ(h->total, std::max(0, farX - h->width) + h->width + 300);
+    EXPECT_EQ(view->page.scrollX, 300);
 }

@@ -439,11 +439,14 @@ protected:
 
 }  // namespace
 
-TEST_F(StartOnAPicture, StartsInTheDarkLookWithOneMessageAndKeepsTheSettings) {
+// The picture is loaded as a look file all the same: the look's defaults
+// (not the Dark look) with the picture's path.
+TEST_F(StartOnAPicture, StartsInTheLooksDefaultsWithOneMessageAndKeepsTheSettings) {
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].title, "Error");
     EXPECT_EQ(shownMessages[0].text, "Could not read the look file " + testDataPath("looks/wide_100x40.png"));
-    EXPECT_EQ(lookWinBkgnd.fillColor, rgbColor(0x46, 0x46, 0x46));
+    EXPECT_EQ(lookWinBkgnd.fillColor, rgbColor(0x50, 0x50, 0x50));
+    EXPECT_EQ(window->app->look->path, CStr(testDataPath("looks/wide_100x40.png").c_str()));
     EXPECT_EQ(ini->readInt(CStr("options"), CStr("look"), 0), -1);
     EXPECT_EQ(window->app->look->elementCount, 43 + 63);
 }

@@ -81,10 +81,21 @@ TEST_F(WelcomeAndPlaylist, HelpItemsOpenTheirPagesAndSayWhenTheBrowserFails) {
     helpLinkOpener = wpRecordOpen;
     CMenu menu(app, window);
     window->fillHelpMenu(&menu);
+    // The menu: its three entries with a line between each two.
+    std::string entries;
     std::vector<int> tags;
-    for (int i = 0; i < menu.items->count; ++i)
-        if (menu.itemAt(i)->itemKind == menuItemNormal) tags.push_back(menu.itemAt(i)->tag);
-    EXPECT_EQ(tags, (std::vector<int>{5, 0, 6, 8, 10, 11, 4}));
+    for (int i = 0; i < menu.items->count; ++i) {
+        CMenuItem* it = menu.itemAt(i);
+        if (it->itemKind == menuItemSeparator) {
+            entries += "-|";
+            continue;
+        }
+        entries += std::string(it->text.text()) + "|";
+        tags.push_back(it->tag);
+    }
+    EXPECT_EQ(entries, "Check for updates...|-|Visit www.tonavoq.example|-|About...|");
+    EXPECT_EQ(tags, (std::vector<int>{5, 0, 4}));
+    // The handler knows the product pages' tags as well.
 
     CControl item(window);
     for (int tag : {0, 5, 6, 8, 10, 11, 1, 2, 3, 7, 9, 12, -1, 100}) {

@@ -432,13 +432,13 @@ TEST(LookFile, AbsurdValuesAreClamped) {
     s.write("abc", 3);
     CLookElements look;
     ASSERT_TRUE(loadBytes(look, std::string((const char*)s.buffer, s.size)));
-    EXPECT_EQ(lookTreeSel.cacheWidth, maxLookCacheSize);
+    EXPECT_EQ(lookTreeSel.cacheWidth, 256);
     EXPECT_EQ(lookTreeSel.cacheHeight, 0);
     EXPECT_EQ(lookTreeSel.frameColor, 0x00ff00);
     EXPECT_FLOAT_EQ(lookTreeSel.effect, 0.5f);
     ASSERT_EQ(look.images.count, 1);
     CLookImage* img = (CLookImage*)look.images.getAt(0);
-    EXPECT_EQ(img->width, maxLookCacheSize);
+    EXPECT_EQ(img->width, 0);  // its bytes are no picture
     EXPECT_EQ(img->height, 0);
     EXPECT_EQ(img->bytes.size, 3);
     EXPECT_EQ(img->picture()->ok, false);
@@ -446,6 +446,58 @@ TEST(LookFile, AbsurdValuesAreClamped) {
     CLookElements effects;
     ASSERT_TRUE(loadBytes(effects, nameBlock("itemid2", "button") + block("itemfilleffect", 0x7f800000)));
     EXPECT_FLOAT_EQ(lookButton.effect, 0.5f);
+}
+
+// What a look file can make the program build is bounded by its bytes: an
+// old record asks for a cache of at most 256 x 256 (no element registers a
+// larger one, so no file the program writes holds one), and an image is as
+// large as the picture its bytes decode to, not as its block claims.
+TEST(LookFile, ALookFileCannotAskForCachesBeyondItsBytes) {
+    int32_t words[128] = {};
+    words[1] = 4096;
+    words[2] = 4096;
+    words[7] = 2;  // a gradient
+    words[8] = 1;
+    CMemStream s;
+    s.writeBlockHeader("itemid", 12);
+    s.writeString("treesel");
+    s.writeBlockHeader("itemdata", 512);
+    s.write(words, 512);
+    // A PNG header claiming 4096 x 4096, in a block that says so too.
+    const uint8_t png[] = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 16, 0, 0, 0, 16,
+                           0, 8, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+    s.writeBlockHeader("img", 0);
+    s.writeString("huge");
+    s.writeInt(1);
+    s.writeInt(4096);
+    s.writeInt(4096);
+    s.writeInt((int32_t)sizeof png);
+    s.write(png, (int)sizeof png);
+    // A real picture whose block states its size.
+    CLookImage real;
+    ASSERT_TRUE(real.loadFile(testDataPath("png/pal4.png").c_str()));
+    ASSERT_GT(real.width, 0);
+    s.writeBlockHeader("img", 0);
+    s.writeString("real");
+    s.writeInt(1);
+    s.writeInt(real.width);
+    s.writeInt(real.height);
+    s.writeInt(real.bytes.getSize());
+    s.write(real.bytes.buffer, real.bytes.getSize());
+    CLookElements look;
+    ASSERT_TRUE(loadBytes(look, std::string((const char*)s.buffer, s.size)));
+    EXPECT_EQ(lookTreeSel.cacheWidth, 256);
+    EXPECT_EQ(lookTreeSel.cacheHeight, 256);
+    ASSERT_EQ(look.images.count, 2);
+    CLookImage* huge = (CLookImage*)look.images.getAt(0);
+    EXPECT_EQ(huge->width, 0);
+    EXPECT_EQ(huge->height, 0);
+    EXPECT_EQ(huge->picture()->image.pixels, nullptr);
+    CLookImage* back = (CLookImage*)look.images.getAt(1);
+    EXPECT_EQ(back->width, real.width);
+    EXPECT_EQ(back->height, real.height);
+    ASSERT_TRUE(back->picture()->ok);
+    EXPECT_EQ(back->picture()->width, real.width);
 }
 
 TEST(LookFile, DamagedFilesLoadWithoutHarm) {

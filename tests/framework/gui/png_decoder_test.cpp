@@ -274,6 +274,31 @@ TEST(PngDecoder, HugeOrNegativeSizesAreRefused) {
     }
 }
 
+// A header may claim 4096 x 4096 (64 MB of pixels) over data of a few
+// bytes: no data that short inflates to its rows, so no pixels are made.
+// An image whose rows its data can hold decodes as before, however far it
+// was compressed (a blank 4096 x 64 row set in about 1 KB).
+TEST(PngDecoder, AHeaderClaimingMoreThanItsDataCanHoldIsRefused) {
+    Bytes png = pngStart(4096, 4096, 8, 6);
+    appendChunk(png, "IDAT", storedZlib(Bytes(100, 0), 100));
+    appendChunk(png, "IEND", {});
+    CPicture claimed(png.data(), (int32_t)png.size());
+    EXPECT_TRUE(claimed.ok);
+    EXPECT_EQ(claimed.width, 0);
+    EXPECT_EQ(claimed.image.pixels, nullptr);
+
+    // 64 rows of 4096 grey pixels (1 bit), all 0: 64 x 513 bytes, stored
+    // and then as fixed-code runs, each well inside deflate's reach.
+    Bytes rows(64 * 513, 0);
+    Bytes wide = pngStart(4096, 64, 1, 0);
+    appendChunk(wide, "IDAT", storedZlib(rows, 65535));
+    appendChunk(wide, "IEND", {});
+    CPicture stored(wide.data(), (int32_t)wide.size());
+    ASSERT_TRUE(stored.ok);
+    EXPECT_EQ(stored.width, 4096);
+    EXPECT_EQ(stored.height, 64);
+}
+
 TEST(PngDecoder, TruncatedFilesKeepWhatWasDecoded) {
     Bytes png = fixture("rgb8.png");
     Bytes ref = fixture("rgb8.rgba");

@@ -174,3 +174,21 @@ TEST(FxCommands, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     r.rack->currentProgramIndex = -1;
     EXPECT_EQ(saveFxPreset(r.rack.get(), CStr((testTempDir() + "y.qve").c_str())), -1);
 }
+
+// A rack the program makes with seventeen enabled Delays (4 MB of lines
+// each, in a preset of a few hundred bytes) opens with every one enabled.
+TEST(FxCommands, APresetOfSeventeenEnabledDelaysOpensWithAllEnabled) {
+    Rig r;
+    while (r.current()->effectCount() < 17) ASSERT_TRUE(addEffect(r.rack.get(), kFxDelay));
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_EQ(r.current()->effectAt(i)->type, kFxDelay);
+        r.current()->effectAt(i)->setEnabled(1);
+    }
+    const std::string path = testTempDir() + "delays.qve";
+    ASSERT_EQ(saveFxPreset(r.rack.get(), CStr(path.c_str())), 0);
+    Rig other;
+    ASSERT_EQ(openFxPreset(other.rack.get(), CStr(path.c_str())), 1);
+    CFxProgram* p = other.current();
+    ASSERT_EQ(p->effectCount(), 17);
+    for (int i = 0; i < 17; ++i) EXPECT_TRUE(p->effectAt(i)->enabled) << "Delay " << i + 1;
+}

@@ -467,6 +467,17 @@ TEST(SongBlocks, LanesBelongToTracksByCountAndAProgramMayHaveFewer) {
     EXPECT_EQ(l.seq->currentProgram(), l.program(1));
 }
 
+// The program limits no count of arrangement programs ("Add", "Remix"):
+// a song of three hundred comes back with three hundred.
+TEST(SongBlocks, ThreeHundredProgramsComeBack) {
+    Bytes b;
+    b.track(2, "one");
+    for (int i = 0; i < 300; ++i) b.prog("Mix").header("ptrack", 1).u8(0);
+    Loaded l(b.b);
+    ASSERT_EQ(l.seq->programs.count, 300);
+    EXPECT_EQ(l.program(299)->lanes.count, 1);
+}
+
 // Blocks that need a current object, indexes and counts out of range: each
 // is dropped on its own and the rest of the song loads.
 TEST(SongBlocks, DamagedBlocksAreDroppedOneByOne) {

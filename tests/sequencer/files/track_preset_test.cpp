@@ -549,3 +549,23 @@ TEST(TrackPreset, SaveAsksForANameInTheTracksFolderAndCancelWritesNothing) {
     saveNameAsker = nullptr;
     asked = nullptr;
 }
+
+// The program limits no count of inserts on a channel: a preset of a track
+// with seventy comes back with seventy.
+TEST(TrackPreset, SeventyInsertsOnTheTracksChannelComeBack) {
+    OutSong song;
+    CTrack* audio = song.addTrack(kTrackAudio);
+    CChannel* ch = audio->firstOutputChannel();
+    for (int i = 0; i < 70; ++i) {
+        CMultiEffect* fx = new CMultiEffect(song.root);
+        fx->createPorts();
+        fx->place = placeInsert;
+        fx->hostChannel = ch;
+        ch->inserts.add(fx);
+    }
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, audio);
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->firstOutputChannel()->inserts.count, 70);
+}

@@ -40,7 +40,6 @@ void CModularView::paint(CCanvas* canvas, CRect r) {
     if (visible.right <= visible.left || visible.bottom <= visible.top) return;
     page.viewWidth = width;
     page.paint(&sink, visible);
-    updateScrollRanges();
 }
 
 void CModularView::mouseDown(int x, int y, int buttons) { page.mouseDown(x, y, buttons); }
@@ -70,40 +69,7 @@ void CModularView::restoreScroll(int32_t x, int32_t y) {
     const CModularExtent e = modularExtent(page.project);
     page.scrollX = clampModularScroll(x, e.width, width);
     page.scrollY = clampModularScroll(y, e.height, height);
-    // The bars take the position at the next paint of the page.
-    std::fill(std::begin(shownRange), std::end(shownRange), -1);
     repaint();
-}
-
-void CModularView::syncScrollBars() {
-    std::fill(std::begin(shownRange), std::end(shownRange), -1);
-    updateScrollRanges();
-}
-
-void CModularView::updateScrollRanges() {
-    if (!hScroll || !vScroll || !page.project) return;
-    const CModularExtent e = modularExtent(page.project);
-    const int64_t maxX = e.width, maxY = e.height;
-    const int32_t w = std::max(1, width), h = std::max(1, height);
-    const auto total = [](int64_t extent, int32_t view, int32_t scroll) {
-        const int64_t t = std::max<int64_t>(std::max<int64_t>(extent, view), int64_t(scroll) + view);
-        return static_cast<int32_t>(std::min<int64_t>(t, 1 << 30));
-    };
-    const int32_t tx = total(maxX, w, page.scrollX), ty = total(maxY, h, page.scrollY);
-    if (shownRange[0] != tx || shownRange[1] != w) {
-        shownRange[0] = tx;
-        shownRange[1] = w;
-        hScroll->setRange(tx, w);
-        hScroll->setPosition(page.scrollX);
-        hScroll->repaint();
-    }
-    if (shownRange[2] != ty || shownRange[3] != h) {
-        shownRange[2] = ty;
-        shownRange[3] = h;
-        vScroll->setRange(ty, h);
-        vScroll->setPosition(page.scrollY);
-        vScroll->repaint();
-    }
 }
 
 CPoint CModularView::pointerOnScreen() { return cursorPosition(); }

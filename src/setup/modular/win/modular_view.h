@@ -32,10 +32,9 @@ public:
     // The main window's scroll bars set the page's scroll offset.
     void attachScrollBars(CScrollBar* horizontal, CScrollBar* vertical);
     void setScroll(int32_t x, int32_t y);
-    // A position from a project file, kept within the page's scroll range.
+    // A position from a project file, kept within the page's reach (the
+    // main window then gives its scroll bars their range).
     void restoreScroll(int32_t x, int32_t y);
-    // Gives the scroll bars the page's range and position now.
-    void syncScrollBars();
     // The drop delegate: the application's drag items at (x, y).
     void onDropped(CControl* sender, int x, int y, int data);
 
@@ -68,9 +67,7 @@ public:
 
 private:
     void fillMenu(CMenu* menu, const std::vector<CModularMenuEntry>& entries);
-    void updateScrollRanges();
     std::vector<CModularMenuEntry> plan;       // the open menu's
     std::vector<const CModularMenuEntry*> flat;  // its entries by item data
     uint32_t menuGeneration = 0;               // the project's steps when it opened
-    int32_t shownRange[4] = {-1, -1, -1, -1};  // the scroll bars' totals and views
 };
