@@ -144,8 +144,7 @@ void buildConnectedPage(CExportDialog* d, CScloudAddon* b) {
     disconnect->setImage(d->disconnectImage);
     disconnect->onChange = new CDelegate(d, &onDisconnect);
     put(d, disconnect, 4, 16, disconnect->width, disconnect->height)->setAnchors(anchorRight, 8, 0);
-    // Wide enough for its text in the program's font.
-    putLabel(d, CStr("Track name"), 4, 64, 96);
+    putLabel(d, CStr("Track name"), 4, 64, 64);
     CEdit* title = put(d, new CEdit(d), 4, 88, 64, 18);
     title->name = "title";
     title->text = d->job ? d->job->title : CStr();

@@ -135,6 +135,9 @@ TEST_F(SharePages, ConnectChoosePrivateUploadUntitledAndShowTheAddress) {
             seen.push_back(dialogControl(d, "Disconnect") ? "connected" : "not connected");
             CLabel* as = dialogControl<CLabel>(d, "Connected as: 'tester'");
             seen.push_back(as ? "as tester" : "no name");
+            CLabel* name = dialogControl<CLabel>(d, "Track name");
+            ASSERT_NE(nullptr, name);
+            EXPECT_EQ((std::vector<int>{4, 64, 64, 18}), (std::vector<int>{name->x, name->y, name->width, name->height}));
             shot("share_connected");
             set("reset", "");
             CComboBox* sharing = dialogControl<CComboBox>(d, "sharing");
