@@ -13,7 +13,6 @@
 #include "export/web_messages.h"
 #include "export/win/export_controls.h"
 #include "export/win/export_dialog.h"
-#include "export/win/web_wait.h"
 #include "framework/base/process.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
@@ -202,26 +201,11 @@ void buildSharePage(CExportDialog* d) {
     }
 }
 
-// The installation's reports (boxes with only OK; its questions have
-// Cancel too) after the user ended its download: the user knows.
-int cancelsBeforeInstall = 0;
-int (*passInstallMessage)(CWindow*, CStr, CStr, int) = nullptr;
-
-int quietAfterCancel(CWindow* owner, CStr title, CStr text, int buttons) {
-    if (buttons == 1 && webWaitsCancelled() != cancelsBeforeInstall) return 1;
-    return passInstallMessage(owner, title, text, buttons);
-}
-
 void onShare(CExportDialog* d) {
     if (!d->job) return;
     CScloudJobAddon* holder = jobAddon(d, true);
     if (!holder->binding) {
-        cancelsBeforeInstall = webWaitsCancelled();
-        passInstallMessage = webMessageBox;
-        webMessageBox = &quietAfterCancel;
-        const bool goOn = ensureScloudAddon(d, &holder->binding);
-        webMessageBox = passInstallMessage;
-        if (!goOn) return;
+        if (!ensureScloudAddon(d, &holder->binding)) return;
         if (!holder->binding) holder->binding = loadScloudAddon();
     }
     if (holder->binding->valid) {

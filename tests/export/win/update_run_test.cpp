@@ -105,6 +105,30 @@ TEST_F(UpdateRunServed, ASignedNewerPackageIsInstalledAndItsUpdaterStartedOnce) 
     }
 }
 
+namespace {
+// The cursor each exchange of the run connects under.
+std::vector<HCURSOR> connectCursors;
+bool loopbackUnderCursor(const char* host, CStr* name, int* port) {
+    connectCursors.push_back(GetCursor());
+    return testOnlyLoopback(host, name, port);
+}
+}  // namespace
+
+// Both exchanges run on the calling thread under the wait cursor, and the
+// arrow comes back afterwards.
+TEST_F(UpdateRunServed, TheExchangesRunUnderTheWaitCursor) {
+    CTestPackageKey key;
+    connectCursors.clear();
+    setConnectRouteForTests(loopbackUnderCursor);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    std::string package = updatePackage(false);
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    EXPECT_EQ((std::vector<HCURSOR>{wait, wait}), connectCursors);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), GetCursor());
+}
+
 TEST_F(UpdateRunServed, AnUpdaterWithoutExtensionGetsItsSettingsFile) {
     CTestPackageKey key;
     std::string package = updatePackage(false, "razidazo");
