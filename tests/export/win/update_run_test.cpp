@@ -268,6 +268,33 @@ TEST_F(UpdateRunServed, NoOtherProgramCanSwapTheCheckedFilesBeforeTheyAreUsed) {
 }
 
 namespace {
+
+void removeUpdateFiles(const std::string& dir) {
+    for (const char* name : {"razidazo.exe", "razidazo.ini", "data.txt"}) DeleteFileA((dir + name).c_str());
+}
+
+}  // namespace
+
+// The program folder reached through a link (a program kept in a linked
+// folder): the updater is started by the path its held file has with the
+// link resolved, which no one can change while the file is held, not by a
+// path through the link, which can be pointed elsewhere meanwhile.
+TEST_F(UpdateRunServed, TheUpdaterIsStartedByItsPathWithTheLinkResolved) {
+    CTestPackageKey key;
+    const std::string links = testHostPath(TONAVOQ_ADDON_LINKS) + "\\";
+    updateSeams().programFolder = CStr((links + "linked\\addons\\").c_str());
+    updateSeams().startProgram = recordStartedBytes;
+    updateStartedBytes.clear();
+    std::string package = updatePackage(false);
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    removeUpdateFiles(links + "real\\");
+    EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+    ASSERT_EQ(1u, updateStarts.size());
+    EXPECT_STREQ(CStr((links + "real\\razidazo.exe").c_str()).upper().text(), CStr(updateStarts[0].c_str()).upper().text());
+    EXPECT_EQ("MZ updater", updateStartedBytes);
+}
+
+namespace {
 CProcessResult updaterRun;
 bool runHeldUpdater(const CStr& path) {
     updateStarts.push_back(path.text());
