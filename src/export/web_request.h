@@ -11,16 +11,11 @@
 // list, 64 MiB for a package); only a complete status-200 reply counts.
 // A cancel ends it within a tenth of a second, whatever it waits for.
 //
-// execute() runs the exchange on the request's own worker thread. The
-// caller's windows keep painting; an exchange that takes longer than a
-// moment shows a modal window with its progress and Cancel (Escape and the
-// close box cancel too), which keeps the input of the other windows from
-// starting a second exchange.
+// execute() runs the exchange on the calling thread and returns once it
+// has ended: the callers (the GUI thread) show the wait cursor meanwhile.
 
 #include <atomic>
 #include <cstdint>
-
-class CWindow;
 
 #include "export/products.h"
 #include "framework/base/list.h"
@@ -64,10 +59,6 @@ public:
     // Set from any thread: the exchange ends at its next look (within
     // kCancelSliceMs), as failed, error "cancelled".
     const std::atomic<bool>* cancel = nullptr;
-    // The body's progress for a window that shows it: bytes taken so far,
-    // and the announced length (-1 while unknown).
-    std::atomic<int64_t> bodyTaken{0};
-    std::atomic<int64_t> bodyExpected{-1};
 
     static constexpr int kCancelSliceMs = 50;
 
@@ -101,10 +92,8 @@ public:
     bool execute();
     // From any thread: ends the running exchange as failed.
     void cancel() { cancelRequested = true; }
-    // The last exchange was cancelled (by cancel() or the user).
+    // The last exchange was cancelled by cancel().
     bool wasCancelled() const { return cancelRequested.load(); }
-    // The exchange that execute() started has ended.
-    bool exchangeFinished() const { return finished.load(); }
     void parseProducts();
     void initXmlDoc();
 
@@ -122,20 +111,11 @@ public:
     bool includeBeta = false;
 
     int packageDeadlineMs = 600000;  // a download's whole exchange
-    // The window the progress window is shown on; null: the program's
-    // active window (none: nothing is shown, and only cancel() ends it).
-    CWindow* owner = nullptr;
-    // How long an exchange runs before its progress window shows.
-    int quietMs = 300;
 
     static constexpr int64_t kMaxProductsBytes = 1 << 20;
     static constexpr int64_t kMaxPackageBytes = 64 << 20;
 
 private:
     bool exchange();
-    std::atomic<bool> pending{false};
-    std::atomic<bool> finished{false};
     std::atomic<bool> cancelRequested{false};
-    bool result = false;
-    void* doneEvent = nullptr;
 };

@@ -59,8 +59,6 @@ CExportDialog::CExportDialog(CWindow* owner, const CStr& caption, CRenderJob* j,
       sequencer(seq),
       writer(w) {
     onWindowKey = new CKeyDelegate(this, &CExportDialog::onKey);
-    minWidth = kDialogWidth;
-    minHeight = kDialogHeight / 2;
     // The save window proposes the bare name.
     if (job) {
         const CStr stem = job->targetPath;

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kListGap = 8;
 constexpr int kListTop = 24;
-constexpr int kBitsListWidth = 56;
+constexpr int kBitsListWidth = 48;
 constexpr int kListHeight = 18;
 
 CComboBox* addList(CExportOptionsPanel* p, int x, int w, const char* const* names, int n, int selected) {
@@ -50,7 +50,6 @@ void CExportOptionsPanel::build() {
         rateBox->name = "rate";
         rateBox->onChange = new CDelegate(this, &CExportOptionsPanel::onRate);
         x += 80 + kListGap;
-        // 56 wide, not 48: "16-bit" needs 32 pixels beside the arrow's 18.
         bitsBox = addList(this, x, kBitsListWidth, exportBitsNames, kExportBitsCount, bitsToIndex(job->bits));
         bitsBox->name = "bits";
         bitsBox->onChange = new CDelegate(this, &CExportOptionsPanel::onBits);

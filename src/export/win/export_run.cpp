@@ -303,8 +303,9 @@ void CExportDialog::runExport() {
         if (!w) {
             if (!renderPath.isEmpty() && !job->share) deleteFile(renderPath);
             exportMessageBox(this, CStr(kRenderCaption), CStr("Could not create file ") + target, 1);
-            page = exportPageSettings;
-            buildLayout();
+            // The run ends here; the page stays until the user closes the
+            // dialog, and nothing was rendered.
+            job->cancelled = 1;
             return;
         }
         // Every render here is a file of the run's own until it is moved
@@ -427,15 +428,11 @@ void CExportDialog::runExport() {
             }
             if (!encoded && !job->cancelled && !told) {
                 told = true;
-                // A share's render is a temporary file: it goes anyway.
-                exportMessageBox(this, CStr(kRenderCaption),
-                                 job->share ? CStr(kEncodeFailedText)
-                                            : CStr(kEncodeFailedText) + CStr("\nThe rendered file is kept: ") + wav,
-                                 1);
+                exportMessageBox(this, CStr(kRenderCaption), CStr(kEncodeFailedText), 1);
             }
-            // A failed encode keeps the render; a good one leaves only the MP3.
-            f->keepFile = encoded || job->cancelled || job->share ? 0 : 1;
-            if (f->keepFile == 0) deleteFile(wav);
+            // The WAV was only the encoder's input: it goes, encoded or not.
+            f->keepFile = 0;
+            deleteFile(wav);
             if (encoded && !mp3Path.isEmpty() && !commitExport(this, mp3, mp3Path)) rendered = false;
         }
     } else if (job->fileType == exportMp3 && !prepared) {

@@ -13,7 +13,6 @@
 #include "export/web_messages.h"
 #include "export/win/export_controls.h"
 #include "export/win/export_dialog.h"
-#include "export/win/web_wait.h"
 #include "framework/base/process.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
@@ -144,8 +143,7 @@ void buildConnectedPage(CExportDialog* d, CScloudAddon* b) {
     disconnect->setImage(d->disconnectImage);
     disconnect->onChange = new CDelegate(d, &onDisconnect);
     put(d, disconnect, 4, 16, disconnect->width, disconnect->height)->setAnchors(anchorRight, 8, 0);
-    // Wide enough for its text in the program's font.
-    putLabel(d, CStr("Track name"), 4, 64, 96);
+    putLabel(d, CStr("Track name"), 4, 64, 64);
     CEdit* title = put(d, new CEdit(d), 4, 88, 64, 18);
     title->name = "title";
     title->text = d->job ? d->job->title : CStr();
@@ -203,26 +201,11 @@ void buildSharePage(CExportDialog* d) {
     }
 }
 
-// The installation's reports (boxes with only OK; its questions have
-// Cancel too) after the user ended its download: the user knows.
-int cancelsBeforeInstall = 0;
-int (*passInstallMessage)(CWindow*, CStr, CStr, int) = nullptr;
-
-int quietAfterCancel(CWindow* owner, CStr title, CStr text, int buttons) {
-    if (buttons == 1 && webWaitsCancelled() != cancelsBeforeInstall) return 1;
-    return passInstallMessage(owner, title, text, buttons);
-}
-
 void onShare(CExportDialog* d) {
     if (!d->job) return;
     CScloudJobAddon* holder = jobAddon(d, true);
     if (!holder->binding) {
-        cancelsBeforeInstall = webWaitsCancelled();
-        passInstallMessage = webMessageBox;
-        webMessageBox = &quietAfterCancel;
-        const bool goOn = ensureScloudAddon(d, &holder->binding);
-        webMessageBox = passInstallMessage;
-        if (!goOn) return;
+        if (!ensureScloudAddon(d, &holder->binding)) return;
         if (!holder->binding) holder->binding = loadScloudAddon();
     }
     if (holder->binding->valid) {

@@ -77,11 +77,20 @@ void runUpdate(CWindow* owner, CProject* project) {
     paths.clear();
     paths.add(updater);
     if (seams.checked) seams.checked(paths);
-    // Started while still held: the file the system opens by this name is
-    // the one whose bytes were checked.
+    // Started while still held, by the path the held file has now with
+    // every link on the way resolved: whatever a link in the program
+    // folder's path leads to by then, that path leads to the file whose
+    // bytes were checked.
+    CStr startPath;
+    for (int i = 0; i < install.count(); ++i)
+        if (install.target(i) == updater) startPath = install.held(i)->finalPath();
+    if (startPath.isEmpty()) {
+        webMessageBox(owner, CStr(kError), CStr(kNoUpdate), 1);
+        return;
+    }
     if (seams.startProgram)
-        seams.startProgram(updater);
+        seams.startProgram(startPath);
     else
-        runProcess(updater, CStrList());
+        runProcess(startPath, CStrList());
     install.release();
 }

@@ -15,7 +15,6 @@
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
 #include "framework/base/xml.h"
-#include "export/win/web_wait.h"
 
 namespace {
 
@@ -160,8 +159,6 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
     connected = false;
     error = CStr();
     host = hostText;
-    bodyTaken = 0;
-    bodyExpected = -1;
     CStr name;
     port = 80;
     if (!httpHostName(hostText, &name)) {
@@ -262,8 +259,6 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
             }
             if (n == SOCKET_ERROR) break;
             if (!reply.feed(reinterpret_cast<const uint8_t*>(piece.get()), n)) break;
-            bodyTaken = reply.bodyBytes;
-            if (reply.headersComplete) bodyExpected = reply.contentLength;
         }
         for (int i = 0; i < reply.headers.count(); ++i) headers->add(reply.headers.getAt(i));
         contentLength = reply.contentLength;
@@ -280,10 +275,7 @@ bool CHttpConnection::get(const CStr& hostText, const CStr& url) {
     return taken;
 }
 
-CWebRequest::CWebRequest() : connection(new CHttpConnection) {
-    initXmlDoc();
-    doneEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-}
+CWebRequest::CWebRequest() : connection(new CHttpConnection) { initXmlDoc(); }
 
 CWebRequest::~CWebRequest() {
     // The worker may be inside an exchange that uses the fields below.
@@ -291,7 +283,6 @@ CWebRequest::~CWebRequest() {
     delete connection;
     delete document;
     clearProductEntries(&entries);
-    if (doneEvent) CloseHandle(doneEvent);
 }
 
 void CWebRequest::initXmlDoc() {
@@ -335,28 +326,16 @@ bool CWebRequest::exchange() {
     return ok && !cancelRequested.load();
 }
 
+// Nothing wakes the worker: the users run their exchanges themselves.
 void CWebRequest::run() {
     for (;;) {
         wait();
         if (terminated) return;
-        if (!pending.exchange(false)) continue;
-        result = exchange();
-        finished = true;
-        SetEvent(doneEvent);
+        exchange();
     }
 }
 
 bool CWebRequest::execute() {
     cancelRequested = false;
-    if (!thread || !doneEvent) {
-        finished = false;
-        result = exchange();
-        finished = true;
-        return result;
-    }
-    finished = false;
-    pending = true;
-    signal();
-    waitForWebRequest(this, doneEvent);
-    return result;
+    return exchange();
 }

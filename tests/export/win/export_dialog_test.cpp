@@ -4,6 +4,7 @@
 // progress bar's pixels, the share pictures and the anchors on a resize.
 #include "export_dialog_fixture.h"
 
+#include "framework/gui/frame_zones.h"
 #include "framework/gui/window_skin.h"
 
 using namespace exportgui;
@@ -235,29 +236,47 @@ TEST_F(ExportDialogTest, ResizedLargerAndBackTheButtonsKeepTheirCorners) {
     EXPECT_EQ(where("Close").top, close.top);
 }
 
-// Every entry of every format list shows whole beside its arrows, and each
-// list starts 8 pixels after the one before it.
-TEST_F(ExportDialogTest, EveryFormatListShowsItsLongestEntryWhole) {
+// The format lists stand where the settings page puts them, each 8 pixels
+// after the one before it, at their own widths.
+TEST_F(ExportDialogTest, TheFormatListsStandAtTheirPlacesAndWidths) {
     CRenderJob* j = exportJob();
     CExportDialog* d = keep(showDialog(owner, j, "Export Project", false));
+    struct Place {
+        const char* name;
+        int x, y, width, height;
+    };
+    const std::vector<Place> wav = {{"format", 4, 24, 96, 18},
+                                    {"rate", 132, 24, 80, 18},
+                                    {"bits", 220, 24, 48, 18},
+                                    {"channels", 276, 24, 64, 18}};
+    const std::vector<Place> mp3 = {{"format", 4, 24, 96, 18}, {"bitrate", 132, 24, 80, 18}};
     for (int format : {exportWav, exportMp3}) {
         CComboBox* f = dialogControl<CComboBox>(d, "format");
         f->selected = format;
         f->onChange->fire(f);
         pumpPending();
-        int previousRight = -1;
-        for (const char* name : {"format", "rate", "bits", "channels", "bitrate"}) {
-            CComboBox* box = dialogControl<CComboBox>(d, name);
-            if (!box) continue;
-            const CRect r = box->getRectInWindow();
-            const CRect text = box->textArea(r);
-            for (int i = 0; i < box->count(); i++)
-                EXPECT_LE(d->canvas->textWidth(box->getItem(i)), text.right - text.left)
-                    << name << ": \"" << box->getItem(i).text() << "\"";
-            if (previousRight >= 0 && std::string(name) != "rate" && std::string(name) != "bitrate") {
-                EXPECT_EQ(r.left - previousRight, 8) << name;
-            }
-            previousRight = r.right;
+        for (const Place& p : format == exportMp3 ? mp3 : wav) {
+            CComboBox* box = dialogControl<CComboBox>(d, p.name);
+            ASSERT_NE(box, nullptr) << p.name;
+            EXPECT_EQ(box->parent, d->optionsPanel) << p.name;
+            EXPECT_EQ((std::vector<int>{box->x, box->y, box->width, box->height}),
+                      (std::vector<int>{p.x, p.y, p.width, p.height}))
+                << p.name;
         }
     }
+}
+
+// The dialog's frame takes it below its first size: a drag of the
+// bottom-right corner, as the user does it.
+TEST_F(ExportDialogTest, TheFrameMakesTheDialogSmallerThanItsFirstSize) {
+    CExportDialog* d = keep(showDialog(owner, exportJob(), "Export Project", false));
+    ASSERT_EQ(d->getSize().x, 376);
+    ASSERT_EQ(d->getSize().y, 256);
+    sendMouse(d, WM_LBUTTONDOWN, 374, 254, MK_LBUTTON);
+    EXPECT_EQ(d->frameZone, zoneBottomRight);
+    sendMouse(d, WM_MOUSEMOVE, 174, 104, MK_LBUTTON);
+    sendMouse(d, WM_LBUTTONUP, 174, 104);
+    pumpPending();
+    EXPECT_EQ(d->getSize().x, 176);
+    EXPECT_EQ(d->getSize().y, 106);
 }

@@ -246,7 +246,7 @@ TEST_F(ExportDialogTest, EmptyRangesAndSongsSayNothingToRender) {
     EXPECT_EQ(j->source, 0);
 }
 
-TEST_F(ExportDialogTest, AnMp3ExportLeavesOnlyTheMp3AndAFailedEncodeKeepsTheRender) {
+TEST_F(ExportDialogTest, AnMp3ExportLeavesOnlyTheMp3) {
     const CStr lame = CMp3Codec::defaultProgram();
     if (!fileExists(lame)) GTEST_SKIP() << "no lame.exe beside the tests";
     CTrack* t = audioTrack("Vox");
@@ -282,18 +282,68 @@ TEST_F(ExportDialogTest, AnMp3ExportLeavesOnlyTheMp3AndAFailedEncodeKeepsTheRend
     for (size_t i = 22051; i < 66150 && i < left.size(); i++) rising += left[i - 1] < 0.0f && left[i] >= 0.0f;
     EXPECT_NEAR(rising, 440, 2);
 
-    // Without the encoder: told once, the render kept and named.
+}
+
+// Without the encoder an MP3 export says so once, whatever the number of
+// files, and leaves no file of its own: the WAVs made for the encoder go.
+// The user's file of the chosen name stays as it was.
+TEST_F(ExportDialogTest, AMissingEncoderIsToldOnceAndLeavesNoFile) {
+    CTrack* a = audioTrack("Bass");
+    clipPart(a, 0);
+    clipPart(audioTrack("Drums"), 0);
+    CRenderJob* j = exportJob();
+    j->fileType = exportMp3;
     exportMp3Program = CStr((dir + "missing\\lame.exe").c_str());
-    seams.savePath = dir + "second.mp3";
+    const std::string told = "Render: Could not encode file - make sure mp3 encoder is installed properly";
+    const std::string mp3 = dir + "song.mp3";
+    writeExportFile(mp3, "the user's old mp3");
+    seams.savePath = mp3;
     run("Export Project");
     releaseWriters();
-    ASSERT_EQ(seams.messages.size(), 1u);
-    EXPECT_EQ(seams.messages[0].title, "Render");
-    EXPECT_EQ(seams.messages[0].text.find("Could not encode file - make sure mp3 encoder is installed properly"), 0u);
-    const std::string kept = dir + "second-render.wav";
-    EXPECT_NE(seams.messages[0].text.find(kept), std::string::npos) << seams.messages[0].text;
-    EXPECT_TRUE(exportFileThere(kept));
-    EXPECT_FALSE(exportFileThere(dir + "second.mp3"));
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{told}));
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"song.mp3"}));
+    EXPECT_EQ(exportFileText(mp3), "the user's old mp3");
+
+    // One file per track: still told once, and none is left.
+    seams.messages.clear();
+    j->multitrack = 1;
+    const std::string folder = dir + "tracks\\";
+    ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
+    seams.folder = folder;
+    run("Export Project");
+    releaseWriters();
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{told}));
+    EXPECT_EQ(exportFolderFiles(folder), std::vector<std::string>());
+}
+
+// A target that cannot be created is named, and the run ends there: the
+// dialog stays on the processing page until the user closes it.
+TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessingPage) {
+    clipPart(audioTrack("Vox"), 0);
+    exportJob();
+    const std::string mix = dir + "mix.wav";
+    writeExportFile(mix, "the user's old mix");
+    seams.savePath = mix;
+    exportCreateWriter = [](const CStr&) -> CAudioFile* { return nullptr; };
+    int pageAfter = -1;
+    bool cancelShown = false;
+    CWhenReady look(
+        &app, [&] { return !seams.messages.empty() && CExportDialog::running && !CExportDialog::running->busy; },
+        [&] {
+            CExportDialog* d = CExportDialog::running;
+            pageAfter = d->page;
+            cancelShown = dialogControl<CButton>(d, "Cancel") != nullptr;
+            postKey(d, VK_ESCAPE);
+        },
+        [] {}, 10000);
+    EXPECT_FALSE(run("Export Project"));
+    EXPECT_TRUE(look.done);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not create file " + mix}));
+    EXPECT_EQ(pageAfter, exportPageProcessing);
+    EXPECT_TRUE(cancelShown);
+    releaseWriters();
+    EXPECT_EQ(exportFileText(mix), "the user's old mix");
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
 }
 
 TEST_F(ExportDialogTest, ADiskThatFillsStopsTheRenderNamesTheFileAndReportsFailure) {
@@ -358,8 +408,8 @@ TEST_F(ExportDialogTest, AFileOfTheChosenNameStaysUntilTheWholeRenderReplacesIt)
     EXPECT_EQ(back.frameCount, 4 * kGuiRate);
     back.close();
 
-    // An MP3 whose encoder is missing: the old MP3 stays, the render is kept
-    // beside it and named.
+    // An MP3 whose encoder is missing: the old MP3 stays, and no render is
+    // left beside it.
     const std::string mp3 = dir + "mix.mp3";
     writeExportFile(mp3, "the user's old mp3");
     j->fileType = exportMp3;
@@ -368,9 +418,8 @@ TEST_F(ExportDialogTest, AFileOfTheChosenNameStaysUntilTheWholeRenderReplacesIt)
     run("Export Project");
     releaseWriters();
     ASSERT_EQ(seams.messages.size(), 1u);
-    EXPECT_NE(seams.messages[0].text.find(dir + "mix-render.wav"), std::string::npos) << seams.messages[0].text;
     EXPECT_EQ(exportFileText(mp3), "the user's old mp3");
-    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix-render.wav", "mix.mp3", "mix.wav"}));
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.mp3", "mix.wav"}));
 }
 
 namespace {

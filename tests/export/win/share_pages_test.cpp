@@ -12,7 +12,6 @@
 #include "export/share_pages.h"
 #include "export/web_messages.h"
 #include "export/web_request.h"
-#include "export/win/web_wait.h"
 #include "framework/gui/edit.h"
 #include "test_packages.h"
 
@@ -135,6 +134,9 @@ TEST_F(SharePages, ConnectChoosePrivateUploadUntitledAndShowTheAddress) {
             seen.push_back(dialogControl(d, "Disconnect") ? "connected" : "not connected");
             CLabel* as = dialogControl<CLabel>(d, "Connected as: 'tester'");
             seen.push_back(as ? "as tester" : "no name");
+            CLabel* name = dialogControl<CLabel>(d, "Track name");
+            ASSERT_NE(nullptr, name);
+            EXPECT_EQ((std::vector<int>{4, 64, 64, 18}), (std::vector<int>{name->x, name->y, name->width, name->height}));
             shot("share_connected");
             set("reset", "");
             CComboBox* sharing = dialogControl<CComboBox>(d, "sharing");
@@ -448,32 +450,4 @@ TEST_F(SharePages, WithoutANetworkTheFailedDownloadIsFollowedByAddonNotLoaded) {
     EXPECT_EQ("Add-on required", seams.messages[0].title);
     EXPECT_EQ("Error: Could not download add-on", messageTexts()[1]);
     EXPECT_EQ("Render: Addon not loaded", messageTexts()[2]);
-}
-
-// The user ends the add-on's download in its progress window: the download
-// reports nothing, and the share page then says no add-on is loaded.
-TEST_F(SharePages, EndingTheAddonDownloadLeavesOnlyAddonNotLoaded) {
-    clipPart(audioTrack("Tone"), 0);
-    exportJob();
-    FreeLibrary(control);
-    control = nullptr;
-    deleteFile(CStr((program + "addons\\scloud.qad").c_str()));
-    deleteFile(CStr((program + "addons\\scloud.qad.sig").c_str()));
-    CTestHttpServer products({{"", CTestHttpAnswer::silent}}, 20000);
-    setConnectRouteForTests(testOnlyLoopback);
-    setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
-    bool waitShown = false;
-    CWhenReady escape(
-        &app, [] { return webWaitWindow() && isShown(webWaitWindow()); },
-        [&] {
-            waitShown = true;
-            postKey(webWaitWindow(), VK_ESCAPE);
-        },
-        [] {}, 15000);
-    const int pageAfter = shareThenClose();
-    EXPECT_TRUE(waitShown);
-    EXPECT_EQ(exportPageSettings, pageAfter);
-    ASSERT_EQ(2u, seams.messages.size()) << messageTexts().back();
-    EXPECT_EQ("Add-on required", seams.messages[0].title);
-    EXPECT_EQ("Render: Addon not loaded", messageTexts()[1]);
 }

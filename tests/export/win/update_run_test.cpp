@@ -105,6 +105,30 @@ TEST_F(UpdateRunServed, ASignedNewerPackageIsInstalledAndItsUpdaterStartedOnce) 
     }
 }
 
+namespace {
+// The cursor each exchange of the run connects under.
+std::vector<HCURSOR> connectCursors;
+bool loopbackUnderCursor(const char* host, CStr* name, int* port) {
+    connectCursors.push_back(GetCursor());
+    return testOnlyLoopback(host, name, port);
+}
+}  // namespace
+
+// Both exchanges run on the calling thread under the wait cursor, and the
+// arrow comes back afterwards.
+TEST_F(UpdateRunServed, TheExchangesRunUnderTheWaitCursor) {
+    CTestPackageKey key;
+    connectCursors.clear();
+    setConnectRouteForTests(loopbackUnderCursor);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    std::string package = updatePackage(false);
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    EXPECT_EQ((std::vector<HCURSOR>{wait, wait}), connectCursors);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), GetCursor());
+}
+
 TEST_F(UpdateRunServed, AnUpdaterWithoutExtensionGetsItsSettingsFile) {
     CTestPackageKey key;
     std::string package = updatePackage(false, "razidazo");
@@ -241,6 +265,33 @@ TEST_F(UpdateRunServed, NoOtherProgramCanSwapTheCheckedFilesBeforeTheyAreUsed) {
     EXPECT_EQ("new data", readFileText(folder + "data.txt"));
     // Once the updater has started the files are no longer held.
     EXPECT_TRUE(DeleteFileA((folder + "razidazo.exe").c_str()));
+}
+
+namespace {
+
+void removeUpdateFiles(const std::string& dir) {
+    for (const char* name : {"razidazo.exe", "razidazo.ini", "data.txt"}) DeleteFileA((dir + name).c_str());
+}
+
+}  // namespace
+
+// The program folder reached through a link (a program kept in a linked
+// folder): the updater is started by the path its held file has with the
+// link resolved, which no one can change while the file is held, not by a
+// path through the link, which can be pointed elsewhere meanwhile.
+TEST_F(UpdateRunServed, TheUpdaterIsStartedByItsPathWithTheLinkResolved) {
+    CTestPackageKey key;
+    const std::string links = testHostPath(TONAVOQ_ADDON_LINKS) + "\\";
+    updateSeams().programFolder = CStr((links + "linked\\addons\\").c_str());
+    updateSeams().startProgram = recordStartedBytes;
+    updateStartedBytes.clear();
+    std::string package = updatePackage(false);
+    serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    removeUpdateFiles(links + "real\\");
+    EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+    ASSERT_EQ(1u, updateStarts.size());
+    EXPECT_STREQ(CStr((links + "real\\razidazo.exe").c_str()).upper().text(), CStr(updateStarts[0].c_str()).upper().text());
+    EXPECT_EQ("MZ updater", updateStartedBytes);
 }
 
 namespace {

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "../../framework/base/test_files.h"
 #include "../../framework/gui/win/gui_test_support.h"
 #include "export/web_request.h"
-#include "export/win/web_wait.h"
 #include "framework/gui/button.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
@@ -239,13 +239,32 @@ TEST_F(WebRequest, ALookupThatNeverAnswersTimesOut) {
 
 namespace {
 
-// The progress window over a window of the program, driven by real keys
-// and clicks.
+// The thread each exchange connects from, seen at the connect seam.
+std::atomic<DWORD> connectThread{0};
+
+bool loopbackSeenFrom(const char* host, CStr* name, int* port) {
+    connectThread = GetCurrentThreadId();
+    return testOnlyLoopback(host, name, port);
+}
+
+BOOL CALLBACK addShownWindow(HWND h, LPARAM list) {
+    if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+    return TRUE;
+}
+
+// The windows of a thread shown on the screen.
+std::vector<HWND> shownWindowsOf(DWORD thread) {
+    std::vector<HWND> shown;
+    EnumThreadWindows(thread, addShownWindow, reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
 struct WebWait : GuiTest {
     void SetUp() override {
-        setConnectRouteForTests(testOnlyLoopback);
+        setConnectRouteForTests(loopbackSeenFrom);
         owner = keep(new CWindow(&app, nullptr, windowCaption, "Owner", 0, 0, 640, 480));
         owner->show(true);
+        pumpPending();
     }
     void TearDown() override {
         setConnectRouteForTests(nullptr);
@@ -256,74 +275,30 @@ struct WebWait : GuiTest {
 
 }  // namespace
 
-// A long download shows its progress window; the windows keep answering
-// meanwhile, and Escape or Cancel ends the download within a second,
-// leaving no file.
-TEST_F(WebWait, EscapeOrCancelEndsALongDownloadWithinASecond) {
-    for (int useCancel = 0; useCancel < 2; ++useCancel) {
-        SCOPED_TRACE(useCancel ? "Cancel" : "Escape");
-        CTestHttpServer server({slowDownload()}, 20000);
-        CWebRequest r;
-        ASSERT_TRUE(r.start());
-        r.url = CStr(server.url("/p.zip").c_str());
-        r.mode = 2;
-        r.owner = owner;
-        std::string target = testTempDir() + "p.zip";
-        r.targetFile = CStr(target.c_str());
-        // The owner answers a message sent from another thread while the
-        // download runs, as the system asks of a window that is not hung.
-        std::atomic<bool> answered{false};
-        std::atomic<bool> asking{true};
-        HWND ownerHwnd = owner->hwnd;
-        std::thread prober([&] {
-            Sleep(1500);
-            DWORD_PTR out = 0;
-            answered = SendMessageTimeoutA(ownerHwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &out) != 0;
-            asking = false;
-        });
-        std::chrono::steady_clock::time_point pressedAt;
-        std::string status;
-        CLoopWatchdog watchdog(&app, 20000);
-        CWhenReady press(
-            &app,
-            [&] {
-                CWindow* w = webWaitWindow();
-                return w && isShown(w) && !asking.load() &&
-                       r.connection->bodyTaken.load() > 0;
-            },
-            [&] {
-                CWindow* w = webWaitWindow();
-                std::vector<CLabel*> labels;
-                collect(w->client, labels);
-                for (CLabel* l : labels)
-                    if (l->name == "status") status = l->caption.text();
-                if (!useCancel) saveScreenshot(w, "web_wait_download");
-                pressedAt = std::chrono::steady_clock::now();
-                if (useCancel) {
-                    std::vector<CButton*> buttons;
-                    collect(w->client, buttons);
-                    for (CButton* b : buttons)
-                        if (b->name == "Cancel") {
-                            const CPoint o = w->controlOrigin(b);
-                            postClick(w, o.x + b->width / 2, o.y + b->height / 2);
-                        }
-                } else {
-                    postKey(w, VK_ESCAPE);
-                }
-            },
-            [] {}, 15000);
-        EXPECT_FALSE(r.execute());
-        const double afterPress = secondsSince(pressedAt);
-        prober.join();
-        EXPECT_FALSE(watchdog.fired);
-        ASSERT_TRUE(press.done) << "the progress window never showed a download under way";
-        std::printf("[ measured ] %s: the download ended %.3f s after the press\n", useCancel ? "Cancel" : "Escape",
-                    afterPress);
-        EXPECT_LT(afterPress, 1.0);
-        EXPECT_TRUE(answered.load());
-        EXPECT_EQ(0u, status.find("Downloading... ")) << status;
-        EXPECT_TRUE(r.wasCancelled());
-        EXPECT_FALSE(fileExists(r.targetFile));
-        EXPECT_EQ(nullptr, webWaitWindow());
-    }
+// A download that takes seconds runs on the thread that asked for it, which
+// it holds until the reply is whole, and no window comes up meanwhile.
+TEST_F(WebWait, AnExchangeBlocksItsCallerAndShowsNoWindow) {
+    CTestHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nzz", CTestHttpAnswer::slowBody}}, 20000);
+    CWebRequest r;
+    ASSERT_TRUE(r.start());
+    r.url = CStr(server.url("/p.zip").c_str());
+    r.mode = 2;
+    const std::string target = testTempDir() + "p.zip";
+    r.targetFile = CStr(target.c_str());
+    connectThread = 0;
+    const DWORD gui = GetCurrentThreadId();
+    std::vector<HWND> shownMeanwhile;
+    std::thread watcher([&] {
+        Sleep(1000);
+        shownMeanwhile = shownWindowsOf(gui);
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(r.execute());
+    const double took = secondsSince(t0);
+    watcher.join();
+    EXPECT_GT(took, 1.0);
+    EXPECT_EQ(gui, connectThread.load());
+    EXPECT_EQ(std::vector<HWND>{owner->hwnd}, shownMeanwhile);
+    EXPECT_EQ("zz", readFileText(target));
+    deleteFile(r.targetFile);
 }
