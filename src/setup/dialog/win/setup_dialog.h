@@ -49,8 +49,8 @@ public:
     // Rebuilds at the next moment no handler, popup or press of the page runs.
     void requestRebuild();
     bool canRebuildNow() const;
-    // The device changed (the main window's idle, change bit 0x8): the
-    // Audio and MIDI pages show it as it now is.
+    // The device changed (the main window's idle, change bit 0x8): the page
+    // shown is built again, so the Audio and MIDI pages show it as it now is.
     void deviceChanged();
 
     void paintPageBar(CControl* bar, CCanvas* canvas, CRect r);
