@@ -11,7 +11,6 @@
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/value_box.h"
 #include "setup/dialog/setup_host.h"
 #include "setup/dialog/setup_pages.h"
 
@@ -159,17 +158,6 @@ void CSetupDialog::timer() {
         tempFolderField->selectAll();
         tempFolderField->repaint();
     }
-}
-
-bool CSetupDialog::wheel(int mx, int my, int modifiers, int delta, int extra) {
-    // A value box takes only Ctrl+wheel and leaves the plain wheel to a
-    // parent that scrolls; the page's own boxes have none.
-    CValueBox* box = dynamic_cast<CValueBox*>(childAt(mx, my));
-    if (box && box->parent == content && box->enabled) {
-        const CPoint o = controlOrigin(box);
-        return box->wheel(mx - o.x, my - o.y, modifiers | modCtrl, delta, extra);
-    }
-    return CWindow::wheel(mx, my, modifiers, delta, extra);
 }
 
 bool CSetupDialog::deviceBusy() const { return project->recording != 0 || project->offlineActive.load() != 0; }

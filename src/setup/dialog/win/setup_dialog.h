@@ -38,9 +38,6 @@ public:
     // The rebuild that waited for a quiet moment, and the focus the
     // temporary folder field takes back.
     void timer() override;
-    // The pages do not scroll: the wheel over a value box of the page (the
-    // record latency) steps it as Ctrl+wheel does elsewhere.
-    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
 
     void buildPageBar();
     void setPage(int newPage);
@@ -73,7 +70,7 @@ public:
     void buildAudioPage(int y);
     // The driver, device and recording device rows and the buffer size and
     // sample rate row; y ends on the last of them.
-    void buildDeviceRows(CAudioDevice* d, bool busy, int column, int shift, int* y);
+    void buildDeviceRows(CAudioDevice* d, bool busy, int* y);
     void saveAudioSettings();
     void onDriverTypeChoice(CControl* list);
     void onDeviceChoice(CControl* list);
