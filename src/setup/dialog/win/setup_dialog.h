@@ -95,8 +95,8 @@ public:
     void addGroupActions(CTreeNode* group);
     void showShortcut(CControl* tree);
     void onShortcutKey(CControl* field);
-    // A key pressed in the key field: Escape gives the edit up; a function
-    // or page key puts its name there.
+    // Escape in the key field gives the edit up: the keys typed before it
+    // were already stored, so the command gets back its key as well.
     bool onShortcutFieldKey(CControl* field, int* key, int modifiers);
     // The edit of the key field ends: the text left there is the key (a
     // text that names no key, none), and its line is written.
