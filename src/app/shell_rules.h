@@ -52,8 +52,6 @@ extern const char* const homePageLink;
 CStr productPageLink(int tag);
 // The Help menu item of such a tag ("" for any other).
 CStr productPageItem(int tag);
-// What the Help menu says when the browser could not be started.
-CStr linkFailedText(const CStr& address);
 
 // "Welcome to tonavoQV 3.0".
 CStr welcomeTitle();
