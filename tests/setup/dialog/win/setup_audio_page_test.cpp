@@ -395,7 +395,9 @@ TEST_F(SetupAudioPage, ARecordingDeviceListComesBeforeTheDeviceList) {
                 EXPECT_LE(c->x + c->width, d->content->width - 8) << c->name.text();
                 EXPECT_LE(c->y + c->height, d->content->height) << c->name.text();
             }
-        if (busy) EXPECT_TRUE(busyHintWhole(d));
+        if (busy) {
+            EXPECT_TRUE(busyHintWhole(d));
+        }
         saveScreenshot(d, busy ? "setup_audio_page_recording_busy" : "setup_audio_page_recording");
     }
     project->recording = 0;

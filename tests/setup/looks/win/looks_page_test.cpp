@@ -436,8 +436,8 @@ TEST_F(LooksPage, TwoPngsDroppedOnTheEditorJoinTheLookAndTheSecondShows) {
     EXPECT_EQ(app.look->images.count, images + 2);
 }
 
-TEST_F(LooksPage, EveryFillKindShowsItsRowsWhole) {
-    CSetupDialog* d = open(5);
+TEST_F(LooksPage, EveryFillKindShowsItsListsAt64By18) {
+    open(5);
     CLookElement* e = named("caption");
     struct Case {
         int32_t fill, texture;
@@ -448,8 +448,16 @@ TEST_F(LooksPage, EveryFillKindShowsItsRowsWhole) {
         e->fill = c.fill;
         e->texture = c.texture;
         show("caption");
-        // "Gradient" in its list, and the list clear of its neighbours.
-        EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
+        // Every drop-down 64 x 18, whatever its longest entry ("Gradient"),
+        // in the first column at 64 or the second at 136, clear of its
+        // neighbours.
+        std::vector<CComboBox*> lists = looksControls<CComboBox>(editor());
+        ASSERT_FALSE(lists.empty());
+        for (CComboBox* l : lists) {
+            EXPECT_EQ(l->width, 64) << l->name.text();
+            EXPECT_EQ(l->height, 18) << l->name.text();
+            EXPECT_TRUE(l->x == 64 || l->x == 136) << l->name.text() << " at " << l->x;
+        }
         std::vector<CControl*> all;
         collect(editor(), all);
         for (CControl* a : all)
