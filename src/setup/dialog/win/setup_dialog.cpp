@@ -13,6 +13,7 @@
 #include "framework/gui/look_elements.h"
 #include "setup/dialog/setup_host.h"
 #include "setup/dialog/setup_pages.h"
+#include "setup/looks/win/look_property_panel.h"
 
 CSetupDialog* CSetupDialog::current = nullptr;
 
@@ -139,6 +140,9 @@ void CSetupDialog::buildPage() {
 
 bool CSetupDialog::canRebuildNow() const {
     if (handlerDepth > 0 || runningChild || pressed) return false;
+    // The look editor's own handlers run the image list and the colour
+    // dialog: its panel stands until they have returned.
+    if (lookEditor && (lookEditor->busy > 0 || lookEditor->runningChild)) return false;
     return !app || !app->popups || app->popups->count == 0;
 }
 

@@ -555,6 +555,31 @@ TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItShowsWholeInsideTheWorkArea) {
     EXPECT_LE(at.x + size.x, work.right);
 }
 
+// A device change while the editor's image list runs rebuilds the Looks
+// page only once the list has closed and its button's handler returned.
+TEST_F(ImageListEditorTest, ADeviceChangeWaitsForTheImageListToClose) {
+    CSetupDialog* d = open(5);
+    named("transporter")->fill = lookFillImage;
+    show("transporter");
+    CButton* dots = pageControl<CButton>(d, "images");
+    ASSERT_NE(dots, nullptr);
+    const int before = d->buildCount;
+    int buildsWhileOpen = -1;
+    CWhenReady run(&app, [&] { return dynamic_cast<CImageListEditor*>(editor()->runningChild) != nullptr; }, [&] {
+        CImageListEditor* w = static_cast<CImageListEditor*>(editor()->runningChild);
+        setupDeviceChanged();
+        tick();
+        buildsWhileOpen = d->buildCount;
+        w->onCancel(nullptr);
+    });
+    click(dots);
+    ASSERT_TRUE(run.done);
+    EXPECT_EQ(buildsWhileOpen, before);
+    tick();
+    EXPECT_EQ(d->buildCount, before + 1);
+    EXPECT_NE(pageControl<CButton>(d, "Light"), nullptr);
+}
+
 TEST_F(ImageListEditorTest, AddThenCancelKeepsTheImageOnTheElement) {
     CSetupDialog* d = open(5);
     show("transporter");
