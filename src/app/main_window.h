@@ -80,8 +80,8 @@ extern int (*createProjectDialog)(CWindow* owner, CProject* project, int flags, 
 // Makes createProjectDialog the setup library's dialog, shown with the
 // look's start-up logo (main_window_welcome.cpp).
 void registerCreateProjectDialog();
-// Opens a Help menu page in the user's browser: above 32 when the shell
-// took it (shellOpen); tests replace it.
+// Opens a Help menu page in the user's browser (shellOpen); its result is
+// not looked at. Tests replace it.
 extern int (*helpLinkOpener)(const CStr& address);
 
 class CMainWindow : public CCompPanel {

@@ -89,10 +89,6 @@ CStr noSequencerText(const char* verb) {
     return CStr("Can't ") + CStr(verb) + CStr(" without a Sequencer: add one on the Modular page");
 }
 
-CStr linkFailedText(const CStr& address) {
-    return CStr("Could not open ") + address + CStr(" in the web browser.");
-}
-
 CStr welcomeTitle() { return CStr("Welcome to ") + CStr(productName) + CStr(" ") + CStr(versionText); }
 
 CStr programTitle() { return CStr(productName) + CStr(" ") + CStr(versionText); }

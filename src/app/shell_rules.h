@@ -50,8 +50,6 @@ extern const char* const homePageLink;
 // The pages on the maker's other products that the Help handler opens by
 // tag: 6 the product list, 8, 10 and 11 single products; "" for any other.
 CStr productPageLink(int tag);
-// What the Help menu says when the browser could not be started.
-CStr linkFailedText(const CStr& address);
 
 // "Welcome to tonavoQV 3.0".
 CStr welcomeTitle();

@@ -222,7 +222,9 @@ void CProject::toggleDeviceChannel(CConnectItem* entry) {
     const int pos = entry->position;
     if (pos < 0 || pos >= 32) return;
     CAudioIn* device = static_cast<CAudioIn*>(comp);
-    CUndoAction* step = beginUndoStep(comp->getName() + CStr(" device"), comp, changeStructure | changeStructure2);
+    // On the root: its change word has the main window refresh the mixer,
+    // whose Audio Out strip names the device channels.
+    CUndoAction* step = beginUndoStep(comp->getName() + CStr(" device"), this, changeStructure | changeStructure2);
     step->setIntValue(&device->channelEnabled[pos], device->channelEnabled[pos] ? 0 : 1);
     commitUndoStep(step, false);
 }

@@ -427,8 +427,7 @@ void CMainWindow::onHelpChoice(CControl* item) {
     if (item->tag == 0) address = CStr(homePageLink);
     else if (item->tag == 5) address = updateCheckAddress();
     else address = productPageLink(item->tag);
-    if (address.isEmpty()) return;
-    if (helpLinkOpener(address) <= 32) shellMessageBox(this, CStr("Error"), linkFailedText(address), 1);
+    if (!address.isEmpty()) helpLinkOpener(address);
 }
 
 void CMainWindow::onPageTabUp(CControl* tab, int x, int y, int buttons) {

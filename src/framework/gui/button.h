@@ -17,11 +17,6 @@ public:
     CStr caption;
 };
 
-// The width a push button needs for its caption in the window's font, with
-// room to its frame on both sides; never below minWidth. Rows of buttons
-// laid out by it keep every caption whole.
-int buttonWidthFor(CWindow* window, const CStr& caption, int minWidth);
-
 // A 16 x 16 button in a window's caption: 1 close, 2 maximise / restore,
 // 3 minimise.
 class CCaptionButton : public CButton {

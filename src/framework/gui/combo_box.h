@@ -34,10 +34,6 @@ public:
     virtual void paintFrame(CCanvas* canvas, CRect r);
     // Where the shown text is drawn inside r, the box's rectangle.
     CRect textArea(CRect r) const;
-    // The width (between minWidth and maxWidth) whose text area holds the
-    // widest entry in the window's font: lists whose entries are known when
-    // they are laid out take it, so that no entry shows cut.
-    int widthForEntries(int minWidth, int maxWidth);
 
     // Runs the list's popup loop; returns once the list is closed.
     void openList();

@@ -68,7 +68,8 @@ bool poolHasUnusedFiles(CProject* project);
 // the sources their ghosts play, the clipboard), with the region 0 to its
 // last frame; one undo step "Replace" restores events and pool, and the
 // clipboard's clips while it holds the same parts (replaceAudioFile). A
-// file that does not open is refused: false, nothing changed.
+// file that does not open is taken all the same (listed " (?)", its clips
+// silent); false only without a path.
 bool replacePoolFile(CProject* project, CAudioFile* file, const CStr& newPath);
 // "Remove": an unused file leaves the pool in the undo step "Copy".
 bool removePoolFile(CProject* project, CAudioFile* file);
@@ -84,5 +85,8 @@ bool deletePoolFile(CProject* project, CAudioFile* file);
 // `failed` (kept). Returns the number of files that left the pool.
 int32_t removeUnusedPoolFiles(CProject* project, CStrList* failed);
 // "Copy to Audio Folder": copies the file there (made when missing) and
-// points it at the copy; false when the folder cannot be made.
-bool copyPoolFileToAudioFolder(CProject* project, CAudioFile* file);
+// points it at the copy. Nothing happens when the file is there already or
+// the folder cannot be made (a project never saved has none); a copy that
+// fails leaves the file where it was.
+enum CPoolCopyResult { kPoolCopyNothing, kPoolCopyDone, kPoolCopyFailed };
+CPoolCopyResult copyPoolFileToAudioFolder(CProject* project, CAudioFile* file);

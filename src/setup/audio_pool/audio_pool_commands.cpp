@@ -18,13 +18,18 @@ constexpr int32_t kPoolChanged = 0x400000;
 
 bool replacePoolFile(CProject* project, CAudioFile* file, const CStr& newPath) {
     if (!project || !file || project->audioFiles.indexOf(file) < 0) return false;
+    if (newPath.isEmpty()) return false;
     // Opened before the step begins: the modal file window (and the idle
-    // it runs) came first, and a file that does not open changes nothing.
+    // it runs) came first. A file that does not open is taken all the same
+    // and listed " (?)": its clips get the region 0 to -1 and play nothing,
+    // as a project's missing file does; the path is the user's, never a
+    // file of ours to remove with the object.
     CAudioFile* fresh = new CAudioFile;
     fresh->streamed = 1;
-    if (newPath.isEmpty() || !fresh->open(newPath)) {
-        delete fresh;
-        return false;
+    if (!fresh->open(newPath)) {
+        fresh->path = newPath;
+        fresh->frameCount = 0;
+        fresh->removeUnkept = 0;
     }
     fresh->peaksNeeded.store(1);
     fresh->buildPeaks();
@@ -80,12 +85,12 @@ int32_t removeUnusedPoolFiles(CProject* project, CStrList* failed) {
     return gone;
 }
 
-bool copyPoolFileToAudioFolder(CProject* project, CAudioFile* file) {
-    if (!project || !file || project->isInAudioFolder(file)) return false;
+CPoolCopyResult copyPoolFileToAudioFolder(CProject* project, CAudioFile* file) {
+    if (!project || !file || project->isInAudioFolder(file)) return kPoolCopyNothing;
     const CStr folder = project->audioFolder(true);
-    if (folder.isEmpty() || !isDirectory(folder)) return false;
+    if (folder.isEmpty() || !isDirectory(folder)) return kPoolCopyNothing;
     const CStr before = file->path;
     project->copyToAudioFolder(file);
     project->raiseChange(kPoolChanged);
-    return file->path != before;
+    return file->path != before ? kPoolCopyDone : kPoolCopyFailed;
 }

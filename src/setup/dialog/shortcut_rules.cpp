@@ -49,12 +49,6 @@ bool takeShortcutKeyText(CKeyCommand* command, const CStr& text) {
     return !same;
 }
 
-CStr pressedShortcutKeyName(int32_t key) {
-    const bool functionKey = key <= keyF1 && key >= keyF12;
-    if (!functionKey && key != keyPageUp && key != keyPageDown && key != keyInsert) return CStr();
-    return keyCodeToName(key);
-}
-
 void toggleShortcutModifier(CKeyCommand* command, int32_t bit) {
     if (!command || (bit & kModifierBits) == 0) return;
     command->modifiers = (command->modifiers & kModifierBits) ^ (bit & kModifierBits);

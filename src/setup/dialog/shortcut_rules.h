@@ -29,11 +29,6 @@ void writeShortcut(const CKeyCommand* command);
 // character "*"); an empty text changes and writes nothing. True when the
 // key changed.
 bool takeShortcutKeyText(CKeyCommand* command, const CStr& text);
-// The name a key pressed in the key field puts there, as if typed: the
-// function keys, Page Up, Page Down and Insert; "" for the keys that edit
-// the field's text or move the focus (Home, End, Del, Enter, the arrows,
-// Backspace, Tab, Escape) and for character keys, which type themselves.
-CStr pressedShortcutKeyName(int32_t key);
 // Toggles Shift (16), Ctrl (32) or Alt (64) and writes the line; bits
 // other than these three, which a damaged settings line may have left,
 // are dropped.

@@ -30,8 +30,9 @@ public:
     virtual void dockSelected(int32_t tag) {}
     // The one way to replace the project: -1 opens the path.
     virtual void requestProjectChange(int32_t code, const CStr& path) {}
-    // The text dialog of "Rename": false when cancelled.
-    virtual bool askName(const CStr& title, CStr* name) { return false; }
+    // "Rename...": the project's own rename of the selected components
+    // (CProject::renameComp, which asks for the name).
+    virtual void renameSelected() {}
 };
 
 // What the page control needs of the main window: its pages and their

@@ -202,30 +202,10 @@ void toggleMidiCable(CProject* p, CBase* source, CBase* target) {
 }
 
 void setPort(CProject* p, CComp* c, int32_t* port, int32_t value) {
-    CUndoAction* step = p->beginUndoStep(c->getName() + CStr(" device"), c, 3);
+    // On the root: its change word has the main window refresh the mixer.
+    CUndoAction* step = p->beginUndoStep(c->getName() + CStr(" device"), p, 3);
     step->setIntValue(port, value);
     p->commitUndoStep(step, false);
-}
-
-void renameSelected(CProject* p, CModularHost* host) {
-    CComp* first = nullptr;
-    for (CComp* c : listItems<CComp>(p->children))
-        if (c->flags & compSelected) {
-            first = c;
-            break;
-        }
-    if (!first || !host) return;
-    CStr text = first->getName();
-    const uint32_t generation = p->stepGeneration.load();
-    // The dialog runs the message loop: what it returns to must still be.
-    if (!host->askName(CStr("Rename"), &text) || generation != p->stepGeneration.load()) return;
-    if (!usableCompName(text)) return;  // the names stay
-    CUndoAction* step = p->beginUndoStep(CStr("Rename"), p, changeRedraw | changeStructure);
-    for (CComp* c : listItems<CComp>(p->children))
-        if (c->flags & compSelected) step->setName(c, text);
-    p->commitUndoStep(step, false);
-    for (CComp* c : listItems<CComp>(p->children))
-        if (c->flags & compSelected) c->rename(c->getName());
 }
 
 }  // namespace
@@ -271,7 +251,9 @@ bool runModularMenuEntry(CProject* p, CModularHost* host, const CModularMenuEntr
         case kModularActDock:
             if (host) host->dockSelected(e.tag);
             return host != nullptr;
-        case kModularActRename: renameSelected(p, host); return true;
+        case kModularActRename:
+            if (host) host->renameSelected();
+            return host != nullptr;
         case kModularActDelete: {
             CConnectItem* none = nullptr;
             p->deleteComps(none);

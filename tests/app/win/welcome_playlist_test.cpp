@@ -11,6 +11,7 @@
 #include "framework/base/process.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/menu.h"
+#include "framework/gui/menu_bar.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "setup/file_map/file_map.h"
@@ -77,7 +78,7 @@ TEST_F(WelcomeAndPlaylist, TheTemplateChosenInTheDialogIsTheProjectBuilt) {
     EXPECT_EQ(wpTrackNames(project), "Drum|Guitar|");
 }
 
-TEST_F(WelcomeAndPlaylist, HelpItemsOpenTheirPagesAndSayWhenTheBrowserFails) {
+TEST_F(WelcomeAndPlaylist, HelpItemsOpenTheirPagesAndAFailingShellCallLeavesNoTrace) {
     helpLinkOpener = wpRecordOpen;
     CMenu menu(app, window);
     window->fillHelpMenu(&menu);
@@ -113,9 +114,49 @@ TEST_F(WelcomeAndPlaylist, HelpItemsOpenTheirPagesAndSayWhenTheBrowserFails) {
     item.tag = 8;
     window->onHelpChoice(&item);
     wpOpenResult = 42;
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].title, "Error");
-    EXPECT_EQ(shownMessages[0].text, "Could not open https://www.tonavoq.example/products/drumkits/ in the web browser.");
+    ASSERT_EQ(wpOpened.size(), 7u);
+    EXPECT_EQ(wpOpened[6], "https://www.tonavoq.example/products/drumkits/");
+    EXPECT_TRUE(shownMessages.empty());
+
+    // The same from the Help menu of the bar, clicked as a user does.
+    window->show(true);
+    window->setSize(900, 400);
+    pumpPending();
+    window->resize();
+    window->repaint();
+    UpdateWindow(window->hwnd);
+    pumpPending();
+    CMenuBarItem* help = nullptr;
+    for (int i = 0; window->mainMenuBar->itemAt(i); ++i)
+        if (window->mainMenuBar->itemAt(i)->caption == CStr("Help")) help = window->mainMenuBar->itemAt(i);
+    ASSERT_NE(help, nullptr);
+    const std::string product = "Visit www.tonavoq.example";
+    bool clicked = false;
+    CWhenReady choose(
+        app, [&] { return shownPopup(app) != nullptr; },
+        [&] {
+            CMenu* m = static_cast<CMenu*>(shownPopup(app));
+            for (int i = 0; m->itemAt(i); ++i) {
+                if (m->itemAt(i)->text != CStr(product.c_str())) continue;
+                const CPoint at = m->controlOrigin(m->itemAt(i));
+                PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 10, at.y + 8));
+                postClick(m, at.x + 10, at.y + 8);
+                clicked = true;
+            }
+            if (!clicked) app->closePopups(nullptr);
+        },
+        [&] { app->closePopups(nullptr); });
+    CLoopWatchdog guard(app, 8000);
+    wpOpenResult = 2;
+    const CRect title = help->getRectInWindow();
+    clickAt(window, title.left + 4, title.top + 4);
+    pumpPending();
+    wpOpenResult = 42;
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(wpOpened.size(), 8u);
+    EXPECT_EQ(wpOpened[7], "https://www.tonavoq.example/");
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_EQ(shownAbove(app, window), nullptr);
 }
 
 TEST_F(WelcomeAndPlaylist, ThePlaylistCommandTogglesTheWindowWhoseStateIsKept) {

@@ -159,6 +159,30 @@ TEST_F(ClipVoices, RegionsOutsideTheFileAreBounded) {
     EXPECT_EQ(lane()->startVoice(nullptr, nullptr, f, 60, 40, 0, 0, 0, 0.0f, 960, 0.0, nullptr, 0), nullptr);
 }
 
+// A clip whose file did not open (a project's missing file, or a Replace
+// with a file that is not audio) plays silence, whatever its region: the
+// region 0 to -1 its last frame of none gives, or one a project stored.
+TEST_F(ClipVoices, AClipOfAFileThatDidNotOpenPlaysSilence) {
+    for (int32_t end : {-1, 99, 5000}) {
+        SCOPED_TRACE(end);
+        CTrack* t = song.addTrack(kTrackAudio);
+        CChannel* out = t->firstOutputChannel();
+        CAudioFile* f = new CAudioFile;
+        f->streamed = 1;
+        EXPECT_FALSE(f->open(CStr("no such folder/none.wav")));
+        CAudioEvent* e = song.clip(t, 0, f, 300);
+        e->regionEnd = end;
+        song.seq->setPosition(0);
+        song.play();
+        for (int b = 0; b < 8; b++) {
+            song.block();
+            for (int i = 0; i < song.frames; i++) ASSERT_EQ(out->bufferL[i], 0.0f) << b << " " << i;
+        }
+        EXPECT_EQ(song.lane(t)->playingVoices(), 0);
+        song.root->stop();
+    }
+}
+
 TEST_F(ClipVoices, ASeekIntoAClipStartsItPartWayWithItsFadeAdvanced) {
     CAudioEvent* e = song.clip(track, 0, memoryFile(ramp(3000), 1920), 3000);
     e->fadeIn = 100.0f;  // 4410 samples

@@ -80,20 +80,6 @@ TEST(ShortcutRules, TheTextLeftInTheFieldIsTheKeyAndNoKeyNameRemovesIt) {
     }
 }
 
-TEST(ShortcutRules, APressedFunctionOrPageKeyGivesItsNameAndEditingKeysNone) {
-    struct Case {
-        int key;
-        const char* name;
-    };
-    const Case cases[] = {
-        {-15, "F1"},  {-19, "F5"},  {-26, "F12"}, {-12, "PAGEUP"}, {-13, "PAGEDOWN"}, {-14, "INSERT"},
-        {-1, ""},     {-6, ""},     {-7, ""},     {-9, ""},        {-8, ""},          {-10, ""},
-        {-11, ""},    {-2, ""},     {-5, ""},     {-27, ""},       {-28, ""},         {'a', ""},
-        {0, ""},      {-29, ""},
-    };
-    for (const Case& c : cases) EXPECT_STREQ(pressedShortcutKeyName(c.key).text(), c.name) << c.key;
-}
-
 TEST(ShortcutRules, ModifierTicksToggleTheirBit) {
     CSetupSettings settings;
     CKeyCommand k(CStr("render"), CStr("Export Project"), -19, 0, 0);

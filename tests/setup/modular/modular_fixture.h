@@ -61,12 +61,7 @@ public:
     CStr pageName(int32_t i) override { return CStr("Page ") + intToStr(i); }
     void dockSelected(int32_t tag) override { dockTags.push_back(tag); }
     void requestProjectChange(int32_t code, const CStr& path) override { requests.push_back(path.text()); }
-    bool askName(const CStr&, CStr* name) override {
-        asked = name->text();
-        if (answer.empty() && !confirmEmpty) return false;
-        *name = CStr(answer.c_str());
-        return true;
-    }
+    void renameSelected() override { ++renames; }
     CPoint pointer{500, 500};
     int repaints = 0;
     int addMenus = 0;
@@ -74,8 +69,7 @@ public:
     int32_t pages = 1;
     std::vector<int32_t> dockTags;
     std::vector<std::string> requests;
-    std::string answer, asked;
-    bool confirmEmpty = false;  // OK on an empty answer
+    int renames = 0;
 };
 
 // A component whose editor opens are counted.

@@ -80,7 +80,10 @@ TEST(ModularMenus, DeviceChannelsAreTaggedByTheirPositionAmongTheEnabledOnes) {
     EXPECT_TRUE(out->entries[0].ticked);
     EXPECT_FALSE(out->entries[2].ticked);
     EXPECT_TRUE(out->entries[2].radio);
+    p.root->changeFlags = 0;
     ASSERT_TRUE(runModularMenuEntry(p.root, &host, out->entries[2], makePoint(0, 0)));
+    // A step on the root, flags 3: the main window's idle refreshes the mixer.
+    EXPECT_EQ(p.root->changeFlags.load() & 3, 3);
     EXPECT_EQ(p.audioOut->channelEnabled[2], 1);
     EXPECT_EQ(p.audioOut->channelEnabled[3], 0);
     EXPECT_EQ(p.root->undoName(), p.audioOut->getName() + CStr(" device"));
@@ -129,7 +132,9 @@ TEST(ModularMenus, MidiDevicesOfferAllAndTheOpenInputPorts) {
     EXPECT_FALSE(inDevice->entries[0].ticked);
     EXPECT_EQ(inDevice->entries[1].kind, kModularEntrySeparator);
     EXPECT_TRUE(inDevice->entries[3].ticked);
+    p.root->changeFlags = 0;
     ASSERT_TRUE(runModularMenuEntry(p.root, &host, inDevice->entries[0], makePoint(0, 0)));
+    EXPECT_EQ(p.root->changeFlags.load() & 3, 3);
     EXPECT_EQ(p.midiIn->port, -1);
     EXPECT_EQ(p.root->undoName(), p.midiIn->getName() + CStr(" device"));
     p.root->undo();
@@ -197,34 +202,12 @@ TEST(ModularMenus, EditDockRenameAndDeleteActOnTheSelection) {
     const std::vector<CModularMenuEntry> dockMenu = modularComponentMenu(p.root, a, CModularDeviceInfo(), &host);
     const CModularMenuEntry* undock = modSub(dockMenu, "Dock");
     EXPECT_EQ(undock->entries[0].tag, -2);
-    // "Rename..." names all three, as one step.
-    host.answer = "Lead";
-    ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0)));
-    EXPECT_EQ(host.asked, "A");
-    EXPECT_EQ(a->getName(), CStr("Lead"));
-    EXPECT_EQ(b->getName(), CStr("Lead"));
-    EXPECT_EQ(c->getName(), CStr("Lead"));
-    p.root->undo();
-    EXPECT_EQ(b->getName(), CStr("B"));
-    host.answer.clear();
-    runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0));
-    EXPECT_EQ(a->getName(), CStr("A"));
-    // OK on an empty or blank name keeps the names: a box without one
-    // could not be told from the others.
-    host.confirmEmpty = true;
+    // "Rename..." is the project's own rename of the selection (the page's
+    // window test gives the names), recording no step here.
     const int32_t steps = p.root->undoList.count;
-    for (const char* blank : {"", "   ", "\t"}) {
-        host.answer = blank;
-        ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0)));
-        EXPECT_EQ(a->getName(), CStr("A")) << '"' << blank << '"';
-        EXPECT_EQ(c->getName(), CStr("C"));
-    }
-    EXPECT_EQ(p.root->undoList.count, steps);
-    host.answer = " Pad ";
     ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Rename..."), makePoint(0, 0)));
-    EXPECT_EQ(b->getName(), CStr(" Pad "));
-    p.root->undo();
-    host.confirmEmpty = false;
+    EXPECT_EQ(host.renames, 1);
+    EXPECT_EQ(p.root->undoList.count, steps);
     ASSERT_TRUE(runModularMenuEntry(p.root, &host, *modItem(m, "Delete"), makePoint(0, 0)));
     EXPECT_EQ(p.root->children.indexOf(b), -1);
     p.root->undo();

@@ -16,12 +16,6 @@ void CButton::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(text, caption, r, 0);
 }
 
-int buttonWidthFor(CWindow* window, const CStr& caption, int minWidth) {
-    const int kInset = 6;  // each side: the frame and a little air
-    if (!window || !window->canvas) return minWidth;
-    return maxInt(minWidth, window->canvas->textWidth(caption) + 2 * kInset);
-}
-
 void CButton::mouseDown(int mx, int my, int buttons) {
     if (onMouseDown) onMouseDown->fire(this, mx, my, buttons);
     repaint();

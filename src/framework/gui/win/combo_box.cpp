@@ -112,21 +112,6 @@ CRect CComboBox::textArea(CRect r) const {
     return makeRect(r.left + (onMenuButton ? h : 0) + ((alignment & textLeft) ? kTextInset : 0), r.top, right, r.bottom);
 }
 
-int CComboBox::widthForEntries(int minWidth, int maxWidth) {
-    CCanvas* c = window ? window->canvas : nullptr;
-    if (!c) return minWidth;
-    int widest = 0;
-    for (int i = 0; i < count(); ++i) {
-        CStr t = getItem(i);
-        if (onItemText) onItemText->fire(this, &t, i);
-        widest = maxInt(widest, c->textWidth(t));
-    }
-    // What the box keeps for its insets and arrows at its height.
-    const int probe = maxInt(minWidth, 4 * height);
-    const int overhead = probe - textArea(makeRect(0, 0, probe, height)).width();
-    return clampInt(widest + overhead, minWidth, maxInt(minWidth, maxWidth));
-}
-
 void CComboBox::mouseDown(int mx, int my, int buttons) {
     if (buttons != mouseLeft) return;  // modifiers or a double click: ignored
     int w = width, h = height;

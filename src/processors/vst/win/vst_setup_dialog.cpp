@@ -15,7 +15,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kMargin = 8;
 constexpr int kListTop = 32;
-constexpr int kListBottom = 40;
+constexpr int kListBottom = 24;
 constexpr int kCloseX = 140;
 
 CButton* addButton(CDialog* d, const char* caption, int x, int y, int w, int h, int anchors, int marginX, int marginY) {
@@ -54,8 +54,7 @@ CVstSetupDialog::CVstSetupDialog(CWindow* owner) : CDialog(owner, "VST plugin se
     list->name = "folders";
     // Long paths scroll sideways.
     list->showHorizontal = true;
-    // Its bottom stays above "Close" (8 + 24 + 8), which would otherwise
-    // cover the list's last row and its scroll bar.
+    // "Close" covers the middle of the horizontal bar; its arrows stay free.
     list->setBounds(kMargin, kListTop, w - 2 * kMargin, h - kListTop - kListBottom);
     list->setAnchors(anchorStretch, kMargin, kListBottom);
     addChild(list);

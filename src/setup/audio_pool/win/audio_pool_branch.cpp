@@ -104,23 +104,19 @@ void CAudioPoolBranch::runCommand(int32_t command, CBase* object) {
             if (path.isEmpty()) break;
             f = poolFile(object);
             if (!f) break;
-            if (!replacePoolFile(project, f, path)) ask(owner, CStr("Replace"), CStr("Could not open ") + path, 1);
+            replacePoolFile(project, f, path);
             break;
         }
         case kMenuPoolCopy: {
-            // The audio folder lies beside the project file: a project
-            // never saved has none to copy to.
-            if (project->projectPath.isEmpty()) {
-                ask(owner, CStr("Copy to Audio Folder"), CStr("Unable to create audio folder, project not saved"), 1);
-                break;
-            }
             const CStr path = f->path;
-            bool copied = false;
+            CPoolCopyResult result = kPoolCopyNothing;
             {
                 CWaitCursor wait;
-                copied = copyPoolFileToAudioFolder(project, f);
+                result = copyPoolFileToAudioFolder(project, f);
             }
-            if (!copied) ask(owner, CStr("Copy to Audio Folder"), CStr("Could not copy ") + path, 1);
+            // A copy that failed leaves the file outside the folder: said,
+            // so that nobody takes the project's folder to hold it.
+            if (result == kPoolCopyFailed) ask(owner, CStr("Copy to Audio Folder"), CStr("Could not copy ") + path, 1);
             break;
         }
         case kMenuPoolCopyAll: {

@@ -101,7 +101,6 @@ CBrowser::CBrowser(CWindow* owner, CProject* p, CBrowserHost* h)
 
     searchButton = new CButton(owner);
     searchButton->caption = "...";
-    searchButton->hint = "Search";
     searchButton->setBounds(160 - 18, 3, 16, 16);
     searchButton->setAnchors(anchorRight, 2, 0);
     searchButton->onPaint = new CPaintDelegate(this, &CBrowser::paintSearchButton);

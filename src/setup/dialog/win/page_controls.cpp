@@ -4,19 +4,8 @@
 #include "framework/base/str_list.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/canvas.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/window.h"
-
-int labelColumn(CWindow* window, int labelX, int minimum, std::initializer_list<const char*> texts) {
-    const int kInset = 4, kGap = 6;
-    int column = minimum;
-    for (const char* t : texts) {
-        const int width = window && window->canvas ? window->canvas->textWidth(CStr(t)) : 0;
-        if (labelX + kInset + width + kGap > column) column = labelX + kInset + width + kGap;
-    }
-    return column;
-}
 
 CComboBox* addChoiceList(CPanel* panel, int x, int y, int width, int height,
                          std::initializer_list<const char*> entries, int selected, CDelegate* onChange) {

@@ -12,12 +12,6 @@ class CButton;
 class CComboBox;
 class CEdit;
 class CPanel;
-class CWindow;
-
-// Where the controls right of labels start: at least minimum, and far
-// enough right that each of the texts fits in a label at labelX (the
-// label draws its text 4 pixels in).
-int labelColumn(CWindow* window, int labelX, int minimum, std::initializer_list<const char*> texts);
 
 // A drop-down list of the entries with the position selected.
 CComboBox* addChoiceList(CPanel* panel, int x, int y, int width, int height,

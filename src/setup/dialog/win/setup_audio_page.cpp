@@ -43,30 +43,29 @@ int rowIndex(CListBox* list, CListItem* row) { return list ? list->rows->indexOf
 void CSetupDialog::buildAudioPage(int y) {
     CAudioDevice* d = device;
     const bool busy = deviceBusy();
-    // The labels' column grows with the font; everything right of it moves along.
-    const int column = labelColumn(this, 8, 72, {"Device", "Buffer size", "CPU", "Record", "Recording"});
-    const int shift = column - 72;
-    addTextLabel(content, 8, y, column - 8, CStr("Device"));
-    // The row of recording devices takes the room the channel lists give up.
-    const bool recordingRow = d && d->inputDevices.count > 0;
-    const int listHeight = recordingRow ? 56 : 64;
-    if (d) buildDeviceRows(d, busy, column, shift, &y);
-    else addTextLabel(content, column, y, 256, CStr("No audio device"));
+    addTextLabel(content, 8, y, 64, CStr("Device"));
+    if (d) buildDeviceRows(d, busy, &y);
+    else addTextLabel(content, 72, y, 256, CStr("No audio device"));
     y += 24;
-    addTextLabel(content, 8, y, column - 8, CStr("CPU"));
+    addTextLabel(content, 8, y, 64, CStr("CPU"));
     const int processors = processorCount();
     const int multicore = shownOption(project, "multicore", 1) == 0 ? 0 : 1;
-    CComboBox* cpu = addChoiceList(content, column, y, 96, 16, {}, multicore, new CDelegate(this, &CSetupDialog::onMulticore));
+    CComboBox* cpu = addChoiceList(content, 72, y, 96, 16, {}, multicore, new CDelegate(this, &CSetupDialog::onMulticore));
     cpu->name = "cpu";
     for (int i = 0; i < 2; ++i) cpu->addItem(cpuChoiceName(i, processors));
+    if (busy) {
+        // The one row with room for the whole text beside its list.
+        CLabel* hint = addTextLabel(content, 176, y, content->width - 176 - 8, CStr(kBusyHint));
+        hint->name = "busy";
+    }
 
     y += 24;
-    addTextLabel(content, 8, y, column - 8, CStr("Record"));
-    recordFormatList = addChoiceList(content, column, y, 64, 16, {}, recordFormatPosition(project->recordBits),
+    addTextLabel(content, 8, y, 64, CStr("Record"));
+    recordFormatList = addChoiceList(content, 72, y, 64, 16, {}, recordFormatPosition(project->recordBits),
                                      new CDelegate(this, &CSetupDialog::onRecordBits));
     recordFormatList->name = "format";
     for (int i = 0; i < kRecordFormats; ++i) recordFormatList->addItem(CStr(recordFormatName(i)));
-    CLabel* latencyLabel = addTextLabel(content, 136 + shift, y, 64, CStr("Latency"));
+    CLabel* latencyLabel = addTextLabel(content, 136, y, 64, CStr("Latency"));
     latencyLabel->alignment = 0;
     CValueBox* latency = new CValueBox(this);
     latency->name = "latency";
@@ -75,7 +74,7 @@ void CSetupDialog::buildAudioPage(int y) {
     // Shown in range; nothing is written until the box is changed.
     latency->setValue(shownOption(project, "rec-latency", 0));
     latency->onChange = new CDelegate(this, &CSetupDialog::onRecLatency);
-    latency->setBounds(200 + shift, y, 64, 16);
+    latency->setBounds(200, y, 64, 16);
     content->addChild(latency);
 
     y += 24;
@@ -90,70 +89,68 @@ void CSetupDialog::buildAudioPage(int y) {
     addTextLabel(content, 8, y, 256,
                  CStr(d && d->inputCount > 0 ? "Audio inputs" : "Audio inputs (Recording not supported)"));
     y += 20;
-    inputList = addCheckList(content, 8, y, 256, listHeight, new CListItemDelegate(this, &CSetupDialog::onAudioInputs));
+    inputList = addCheckList(content, 8, y, 256, 64, new CListItemDelegate(this, &CSetupDialog::onAudioInputs));
     inputList->name = "inputs";
     for (int i = 0; d && i < d->inputCount && i < kDeviceChannels; ++i)
         inputList->addItem(d->inputName(i))->ticked = d->isInputEnabled(i);
-    y += listHeight + 8;
+    y += 64 + 8;
     addTextLabel(content, 8, y, 256, CStr("Audio outputs"));
     y += 20;
-    outputList = addCheckList(content, 8, y, 256, listHeight, new CListItemDelegate(this, &CSetupDialog::onAudioOutputs));
+    outputList = addCheckList(content, 8, y, 256, 64, new CListItemDelegate(this, &CSetupDialog::onAudioOutputs));
     outputList->name = "outputs";
     for (int i = 0; d && i < d->outputCount && i < kDeviceChannels; ++i)
         outputList->addItem(d->outputName(i))->ticked = d->isOutputEnabled(i);
 }
 
-void CSetupDialog::buildDeviceRows(CAudioDevice* d, bool busy, int column, int shift, int* y) {
-    CComboBox* driver = addChoiceList(content, column, *y, 64, 18, {}, d->driverType,
+void CSetupDialog::buildDeviceRows(CAudioDevice* d, bool busy, int* y) {
+    CComboBox* driver = addChoiceList(content, 72, *y, 64, 18, {}, d->driverType,
                                       new CDelegate(this, &CSetupDialog::onDriverTypeChoice));
     driver->name = "driver";
     driver->addItem(CAudioDevice::driverTypeName(kDriverTypeBridge));
     driver->addItem(CAudioDevice::driverTypeName(kDriverTypeDirectSound));
     driver->enabled = !busy;
-    int x = 144 + shift;
+    int x = 144;
+    CComboBox* recording = nullptr;
+    if (d->inputDevices.count > 0) {
+        recording = deviceList(content, x, *y, 128, new CDelegate(this, &CSetupDialog::onRecordDeviceChoice),
+                               d->recordingDevice + 1);
+        recording->name = "recording";
+        for (int i = 0; i < d->inputDevices.count; ++i) recording->addItem(d->inputDeviceName(i));
+        recording->enabled = !busy;
+        x += 128 + 4;
+    }
     CComboBox* devices = deviceList(content, x, *y, 128, new CDelegate(this, &CSetupDialog::onDeviceChoice),
                                     shownDeviceEntry(d->currentDevice, d->deviceCount()));
     devices->name = "device";
     for (int i = 0; i < d->deviceCount(); ++i) devices->addItem(d->deviceName(i));
     devices->enabled = !busy;
-    // As wide as the longest device name needs ("Primary Sound Driver"),
-    // leaving room for the button or the hint beside it.
-    const int besideWidth = busy || !d->hasControlPanel ? 0 : 64 + 8;
-    devices->width = devices->widthForEntries(128, content->width - 8 - x - besideWidth);
-    x += devices->width + 8;
-    if (busy) {
-        CLabel* hint = addTextLabel(content, x, *y, content->width - x - 8, CStr(kBusyHint));
-        hint->name = "busy";
-    } else if (d->hasControlPanel) {
-        addPushButton(content, "Advanced", x, *y, 64, 18, new CDelegate(this, &CSetupDialog::onAdvanced));
+    const bool panelButton = !busy && d->hasControlPanel;
+    // With the recording list the row (up to x 404, or 476 with
+    // "Advanced") runs past the 378-pixel page: both lists give up the
+    // same width so that the row ends 8 pixels inside it. Their drop-downs
+    // stay 192 wide and show the names whole.
+    const int rowEnd = devices->x + devices->width + (panelButton ? 8 + 64 : 0);
+    const int over = rowEnd - (content->width - 8);
+    if (over > 0) {
+        const int lists = recording ? 2 : 1;
+        const int less = (over + lists - 1) / lists;
+        if (recording) recording->width -= less;
+        devices->width -= less;
+        devices->x = recording ? recording->x + recording->width + 4 : 144;
     }
-    // The recording device list does not fit beside the device list in the
-    // 400-pixel dialog: it takes a row of its own below it.
-    if (d->inputDevices.count > 0) {
-        *y += 24;
-        addTextLabel(content, 8, *y, column - 8, CStr("Recording"));
-        CComboBox* recording = deviceList(content, column, *y, 200, new CDelegate(this, &CSetupDialog::onRecordDeviceChoice),
-                                          d->recordingDevice + 1);
-        recording->name = "recording";
-        for (int i = 0; i < d->inputDevices.count; ++i) recording->addItem(d->inputDeviceName(i));
-        recording->width = recording->widthForEntries(200, content->width - 8 - column);
-        recording->enabled = !busy;
-    }
+    x = devices->x + devices->width + 8;
+    if (panelButton) addPushButton(content, "Advanced", x, *y, 64, 18, new CDelegate(this, &CSetupDialog::onAdvanced));
 
     *y += 24;
-    addTextLabel(content, 8, *y, column - 8, CStr("Buffer size"));
-    bufferSizeField = addTextField(content, column, *y, 48, 16, intToStr(d->blockFrames),
+    addTextLabel(content, 8, *y, 64, CStr("Buffer size"));
+    bufferSizeField = addTextField(content, 72, *y, 48, 16, intToStr(d->blockFrames),
                                    new CDelegate(this, &CSetupDialog::onAudioChanged));
     bufferSizeField->name = "buffer";
-    // Apply shows as soon as a number is typed, not only once the field is left.
-    bufferSizeField->notifyEachChange = true;
-    const int rateColumn = labelColumn(this, 144 + shift, 208 + shift, {"Sample rate"});
-    addTextLabel(content, 144 + shift, *y, rateColumn - 144 - shift, CStr("Sample rate"));
-    sampleRateList = addChoiceList(content, rateColumn, *y, 64, 16, {"22050", "44100", "48000", "96000", "192000"}, -1,
+    addTextLabel(content, 144, *y, 64, CStr("Sample rate"));
+    sampleRateList = addChoiceList(content, 208, *y, 64, 16, {"22050", "44100", "48000", "96000", "192000"}, -1,
                                    new CDelegate(this, &CSetupDialog::onAudioChanged));
     sampleRateList->name = "rate";
     sampleRateList->editable = true;
-    sampleRateList->notifyEachChange = true;
     sampleRateList->tabStop = true;
     sampleRateList->text = intToStr(shownSampleRate(d->sampleRateHz));
     for (int i = 0; i < sampleRateList->count(); ++i)

@@ -8,13 +8,12 @@
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/edit.h"
-#include "framework/gui/frame_zones.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/value_box.h"
 #include "setup/dialog/setup_host.h"
 #include "setup/dialog/setup_pages.h"
+#include "setup/looks/win/look_property_panel.h"
 
 CSetupDialog* CSetupDialog::current = nullptr;
 
@@ -61,11 +60,7 @@ void CSetupDialog::close() {
 void CSetupDialog::buildPageBar() {
     pageBar = new CControl(this);
     pageBar->name = "pages";
-    // 336 pixels of tabs, and room for the last name to run on.
-    const int tabs = kSetupPageCount * kSetupTabWidth;
-    const int lastName = canvas ? canvas->textWidth(CStr(setupPageName(kSetupPageCount - 1))) + 4 : 0;
-    const int runOn = maxInt(0, minInt(lastName - kSetupTabWidth, kDialogSize - 2 * frameWidth - 2 * kBarX - tabs));
-    pageBar->setBounds(kBarX, kBarY, tabs + runOn, kBarHeight);
+    pageBar->setBounds(kBarX, kBarY, kSetupPageCount * kSetupTabWidth, kBarHeight);
     pageBar->onPaint = new CPaintDelegate(this, &CSetupDialog::paintPageBar);
     pageBar->onMouseUp = new CMouseDelegate(this, &CSetupDialog::onPageClick);
     addChild(pageBar);
@@ -82,13 +77,7 @@ void CSetupDialog::buildPageBar() {
 void CSetupDialog::paintPageBar(CControl*, CCanvas* canvas, CRect r) {
     drawSkinItem(canvas, r, &lookTabs, 0);
     for (int i = 0; i < kSetupPageCount; ++i) {
-        CRect tab = makeRect(r.left + kSetupTabWidth * i, r.top, r.left + kSetupTabWidth * (i + 1), r.bottom);
-        // A name wider than its tab ("Shortcuts" in most fonts) is shown
-        // whole: the last tab's may run on past the tabs (the bar is
-        // painted wider than the tabs it hit-tests).
-        const CStr text = CStr(setupPageName(i));
-        const int wanted = canvas->textWidth(text) + 4;
-        if (wanted > tab.width() && i == kSetupPageCount - 1) tab.right = minInt(r.right, tab.left + wanted);
+        const CRect tab = makeRect(r.left + kSetupTabWidth * i, r.top, r.left + kSetupTabWidth * (i + 1), r.bottom);
         // The built-in look draws both elements black with black text: the
         // names fall back to light colours, and the chosen tab is framed.
         Color colour = readableText(&lookTabs, kTabText);
@@ -98,7 +87,9 @@ void CSetupDialog::paintPageBar(CControl*, CCanvas* canvas, CRect r) {
             if (lookTabsSel.fillColor == lookTabs.fillColor) canvas->frameRect(kTabText, lit);
             colour = readableText(&lookTabsSel, kTabChosenText);
         }
-        canvas->drawText(colour, text, tab, 0);
+        // A name a little wider than its tab ("Shortcuts") stays centred
+        // and runs into the gap beside the next name rather than being cut.
+        canvas->drawText(colour, CStr(setupPageName(i)), tab, textNoClip);
     }
 }
 
@@ -149,6 +140,9 @@ void CSetupDialog::buildPage() {
 
 bool CSetupDialog::canRebuildNow() const {
     if (handlerDepth > 0 || runningChild || pressed) return false;
+    // The look editor's own handlers run the image list and the colour
+    // dialog: its panel stands until they have returned.
+    if (lookEditor && (lookEditor->busy > 0 || lookEditor->runningChild)) return false;
     return !app || !app->popups || app->popups->count == 0;
 }
 
@@ -157,11 +151,7 @@ void CSetupDialog::requestRebuild() {
     if (canRebuildNow()) buildPage();
 }
 
-void CSetupDialog::deviceChanged() {
-    // Only these two pages show the device; rebuilding another would drop
-    // what the user has open there (the action tree's folds and choice).
-    if (page == kSetupAudio || page == kSetupMidi) requestRebuild();
-}
+void CSetupDialog::deviceChanged() { requestRebuild(); }
 
 void CSetupDialog::timer() {
     if (!canRebuildNow()) return;
@@ -172,17 +162,6 @@ void CSetupDialog::timer() {
         tempFolderField->selectAll();
         tempFolderField->repaint();
     }
-}
-
-bool CSetupDialog::wheel(int mx, int my, int modifiers, int delta, int extra) {
-    // A value box takes only Ctrl+wheel and leaves the plain wheel to a
-    // parent that scrolls; the page's own boxes have none.
-    CValueBox* box = dynamic_cast<CValueBox*>(childAt(mx, my));
-    if (box && box->parent == content && box->enabled) {
-        const CPoint o = controlOrigin(box);
-        return box->wheel(mx - o.x, my - o.y, modifiers | modCtrl, delta, extra);
-    }
-    return CWindow::wheel(mx, my, modifiers, delta, extra);
 }
 
 bool CSetupDialog::deviceBusy() const { return project->recording != 0 || project->offlineActive.load() != 0; }

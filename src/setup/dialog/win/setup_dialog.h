@@ -38,9 +38,6 @@ public:
     // The rebuild that waited for a quiet moment, and the focus the
     // temporary folder field takes back.
     void timer() override;
-    // The pages do not scroll: the wheel over a value box of the page (the
-    // record latency) steps it as Ctrl+wheel does elsewhere.
-    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
 
     void buildPageBar();
     void setPage(int newPage);
@@ -49,8 +46,8 @@ public:
     // Rebuilds at the next moment no handler, popup or press of the page runs.
     void requestRebuild();
     bool canRebuildNow() const;
-    // The device changed (the main window's idle, change bit 0x8): the
-    // Audio and MIDI pages show it as it now is.
+    // The device changed (the main window's idle, change bit 0x8): the page
+    // shown is built again, so the Audio and MIDI pages show it as it now is.
     void deviceChanged();
 
     void paintPageBar(CControl* bar, CCanvas* canvas, CRect r);
@@ -73,7 +70,7 @@ public:
     void buildAudioPage(int y);
     // The driver, device and recording device rows and the buffer size and
     // sample rate row; y ends on the last of them.
-    void buildDeviceRows(CAudioDevice* d, bool busy, int column, int shift, int* y);
+    void buildDeviceRows(CAudioDevice* d, bool busy, int* y);
     void saveAudioSettings();
     void onDriverTypeChoice(CControl* list);
     void onDeviceChoice(CControl* list);
@@ -98,8 +95,8 @@ public:
     void addGroupActions(CTreeNode* group);
     void showShortcut(CControl* tree);
     void onShortcutKey(CControl* field);
-    // A key pressed in the key field: Escape gives the edit up; a function
-    // or page key puts its name there.
+    // Escape in the key field gives the edit up: the keys typed before it
+    // were already stored, so the command gets back its key as well.
     bool onShortcutFieldKey(CControl* field, int* key, int modifiers);
     // The edit of the key field ends: the text left there is the key (a
     // text that names no key, none), and its line is written.

@@ -35,7 +35,6 @@ void CSetupDialog::buildGlobalPage(int y) {
     y += 28;
     CListBox* list = addCheckList(content, 8, y, 256, 162, new CListItemDelegate(this, &CSetupDialog::saveOptions));
     list->name = "options";
-    list->vbar->visible = false;  // the ten rows fit
     for (int row = 0; row < kGlobalRows; ++row)
         list->addItem(CStr(globalRowText(row)))->ticked = globalRowTicked(project, row, options);
 }

@@ -104,28 +104,14 @@ void CSetupDialog::finishShortcutEdit() {
     shortcutKeyBefore = shortcutCommand->key;
 }
 
-bool CSetupDialog::onShortcutFieldKey(CControl*, int* key, int modifiers) {
-    if (!shortcutCommand || !keyField || !key) return false;
-    if (*key == keyEscape) {
-        // The field puts back the text it had; the command its key.
-        if (shortcutCommand->key != shortcutKeyBefore) {
-            shortcutCommand->key = shortcutKeyBefore;
-            writeShortcut(shortcutCommand);
-        }
-        return false;
+bool CSetupDialog::onShortcutFieldKey(CControl*, int* key, int) {
+    if (!shortcutCommand || !keyField || !key || *key != keyEscape) return false;
+    // The field puts back the text it had; the command its key.
+    if (shortcutCommand->key != shortcutKeyBefore) {
+        shortcutCommand->key = shortcutKeyBefore;
+        writeShortcut(shortcutCommand);
     }
-    const CStr name = pressedShortcutKeyName(*key);
-    if (name.isEmpty() || (modifiers & (modCtrl | modAlt))) return false;
-    CHandlerScope scope(this);
-    keyField->text = name;
-    keyField->selectAll();
-    keyField->repaint();
-    takeShortcutKeyText(shortcutCommand, name);
-    // A pressed key is a whole choice: text typed over it and refused, or
-    // given up with Escape, gives it back.
-    shortcutKeyBefore = shortcutCommand->key;
-    keyField->undoText = name;
-    return true;
+    return false;
 }
 
 void CSetupDialog::onModifier(CListItem* row) {

@@ -64,13 +64,13 @@ CStr (*CFileMapperWindow::askFileMapName)(CWindow*, bool*) = fmwAskFileMapName;
 int (*CFileMapperWindow::askMessage)(CWindow*, CStr, CStr, int) = fmwMessage;
 
 CFileMapperWindow::CFileMapperWindow(CStr caption, CFileMap* m, CWindow* owner, CProject* p)
-    : CWindow(owner ? owner->app : nullptr, owner, windowCaption | windowResizable, caption, 0, 0, kFileMapperWidth,
-              kFileMapperHeight),
+    : CWindow(owner ? owner->app : nullptr, owner, windowCaption, caption, 0, 0, kFileMapperWidth, kFileMapperHeight),
       map(m), project(p) {
     name = "Playlist";
     if (captionBar) captionBar->repaint();
+    // A stored width (the main window keeps the last size) never hides the
+    // arrow buttons.
     minWidth = kFileMapperWidth;
-    minHeight = 128;
     onDrop = new CMouseDelegate(this, &CFileMapperWindow::onFilesDropped);
     if (project) project->fileMapperWindow.store(this);
     rebuild();

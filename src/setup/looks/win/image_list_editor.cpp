@@ -115,24 +115,16 @@ void CImageListEditor::build() {
                               {"Add", &CImageListEditor::onAdd},
                               {"Replace", &CImageListEditor::onReplace},
                               {"Delete", &CImageListEditor::onDelete}};
-    // Each button as wide as its caption needs ("Replace" does not fit the
-    // narrowest); the window is at least as wide as the row.
     int x = kMargin;
     for (const Button& b : buttons) {
         CButton* button = new CButton(this);
         button->name = b.caption;
         button->caption = b.caption;
-        const int w = buttonWidthFor(this, button->caption, kButtonWidth);
-        button->setBounds(x, height - kMargin - kButtonHeight, w, kButtonHeight);
+        button->setBounds(x, height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
         button->setAnchors(anchorBottom, 0, kMargin);
         button->onChange = new CDelegate(this, b.handler);
         addChild(button);
-        x += w + kMargin;
-    }
-    const int rowWidth = x + 2 * frameWidth;
-    if (rowWidth > minWidth) {
-        minWidth = rowWidth;
-        setSize(maxInt(width, rowWidth), height);
+        x += kButtonWidth + kMargin;
     }
     layout();
 }

@@ -28,10 +28,6 @@ CComboBox* addRowList(CLookPropertyPanel* panel, int x, int y, const CStrList& e
     list->selected = selected;
     list->onChange = onChange;
     list->setBounds(x, y, kListWidth, kRowHeight);
-    // As wide as its longest entry needs ("Gradient"): a list in the first
-    // column up to the second column, one in the second up to the panel's edge.
-    const int room = x < kSecondX ? kSecondX - 8 - x : (panel->width > x ? panel->width - x : 2 * kListWidth);
-    list->width = list->widthForEntries(kListWidth, room);
     panel->addChild(list);
     return list;
 }

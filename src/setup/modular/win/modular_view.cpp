@@ -12,7 +12,6 @@
 #include "framework/base/str_list.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
-#include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/window.h"
@@ -87,12 +86,8 @@ void CModularView::requestProjectChange(int32_t code, const CStr& path) {
     if (shell) shell->requestProjectChange(code, path);
 }
 
-bool CModularView::askName(const CStr& title, CStr* name) {
-    if (!window || !name) return false;
-    CInputDialog dialog(window, title, *name);
-    if (!dialog.runModal()) return false;
-    *name = dialog.getText();
-    return true;
+void CModularView::renameSelected() {
+    if (page.project) page.project->renameComp(nullptr);
 }
 
 CModularDeviceInfo CModularView::deviceInfo() {

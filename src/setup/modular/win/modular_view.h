@@ -47,7 +47,7 @@ public:
     CStr pageName(int32_t page) override;
     void dockSelected(int32_t tag) override;
     void requestProjectChange(int32_t code, const CStr& path) override;
-    bool askName(const CStr& title, CStr* name) override;
+    void renameSelected() override;
 
     // The device channels and ports the menus list.
     CModularDeviceInfo deviceInfo();

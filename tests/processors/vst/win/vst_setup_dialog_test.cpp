@@ -162,7 +162,9 @@ TEST_F(VstSetupDialog, AFolderWhosePathHoldsEqualsSignsIsListedAndRemovedWhole) 
 
 // A folder path wider than the list scrolls sideways; "Close" sits at x 140,
 // 8 pixels above the bottom edge, below the list.
-TEST_F(VstSetupDialog, TheFolderListScrollsSidewaysAboveTheCloseButton) {
+// The list reaches 24 pixels above the bottom: "Close" sits over the middle
+// of its horizontal bar, whose arrows stay free to scroll it.
+TEST_F(VstSetupDialog, TheFolderListReachesTo24AboveTheBottomAndScrollsSideways) {
     rig->setFolders({});
     const std::string deep = "C:\\" + std::string(12, 'a') + "\\Program Files\\Steinberg\\VstPlugins\\Instruments\\"
                                     "Synthesizers\\Analog modelled\\Polyphonic";
@@ -183,7 +185,16 @@ TEST_F(VstSetupDialog, TheFolderListScrollsSidewaysAboveTheCloseButton) {
     EXPECT_EQ(close->width, 40);
     EXPECT_EQ(close->height, 24);
     EXPECT_EQ(close->y + close->height, d->client->height - 8);
-    EXPECT_LE(list->y + list->height, close->y);
+    EXPECT_EQ(list->y, 32);
+    EXPECT_EQ(list->y + list->height, d->client->height - 24);
+    // A press on the bar's right arrow, right of "Close", scrolls the list.
+    const CPoint bar = d->controlOrigin(list->hbar);
+    const int arrowX = bar.x + list->hbar->width - 6, arrowY = bar.y + list->hbar->height / 2;
+    ASSERT_GT(arrowX, d->controlOrigin(close).x + close->width);
+    EXPECT_EQ(list->hbar->position, 0);
+    sendMouse(d, WM_LBUTTONDOWN, arrowX, arrowY, MK_LBUTTON);
+    sendMouse(d, WM_LBUTTONUP, arrowX, arrowY);
+    EXPECT_GT(list->hbar->position, 0);
 }
 
 // The question comes back as long as the user answers OK and the library

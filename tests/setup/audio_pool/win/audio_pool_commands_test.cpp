@@ -95,9 +95,8 @@ TEST(AudioPoolCommands, ReplaceGivesEveryLaneTheWholeNewFileAndOneUndoRestoresEv
     CAudioPart* b = s.part(s.lane(kTrackInstrument), 3840, {old});
     const std::string fresh = previewtest::monoWav(s.dir + "new.wav", 44100, 1000, [](int) { return 0.25f; });
 
-    // A file that does not open is refused: nothing changes, no step.
-    previewtest::writeBytes(s.dir + "bad.wav", std::vector<uint8_t>(64, 3));
-    EXPECT_FALSE(replacePoolFile(s.root, old, CStr((s.dir + "bad.wav").c_str())));
+    // No path (the file window cancelled): nothing changes, no step.
+    EXPECT_FALSE(replacePoolFile(s.root, old, CStr()));
     EXPECT_TRUE(s.root->undoName().isEmpty());
     EXPECT_EQ(s.events(a)[0]->sample, old);
 
@@ -130,6 +129,44 @@ TEST(AudioPoolCommands, ReplaceGivesEveryLaneTheWholeNewFileAndOneUndoRestoresEv
         }
     s.root->redo();
     EXPECT_EQ(s.events(b)[0]->sample, now);
+}
+
+// A file that cannot be opened (not audio, or not there) is taken all the
+// same: listed with " (?)", its clips on the region 0 to -1 (its last frame
+// of none); one undo gives the old file back.
+TEST(AudioPoolCommands, AFileThatDoesNotOpenIsTakenAndListedWithAQuestionMark) {
+    for (bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "not audio" : "missing");
+        PoolSong s;
+        s.save();
+        CAudioFile* old = s.file(s.dir + "old.wav");
+        CAudioPart* a = s.part(s.lane(kTrackAudio), 0, {old, old});
+        const std::string bad = s.dir + "bad.wav";
+        if (exists) previewtest::writeBytes(bad, std::vector<uint8_t>(64, 3));
+        ASSERT_TRUE(replacePoolFile(s.root, old, CStr(bad.c_str())));
+        EXPECT_STREQ(s.root->undoName().text(), "Replace");
+        ASSERT_EQ(s.root->audioFiles.count, 1);
+        CAudioFile* now = static_cast<CAudioFile*>(s.root->audioFiles.getAt(0));
+        EXPECT_NE(now, old);
+        EXPECT_STREQ(now->path.text(), bad.c_str());
+        EXPECT_FALSE(now->loaded);
+        EXPECT_EQ(now->frameCount, 0);
+        EXPECT_STREQ(poolNodeText(s.root, now, CPoolUseCounts(s.root).count(now)).text(), "bad.wav (?)");
+        for (CAudioEvent* e : s.events(a)) {
+            EXPECT_EQ(e->sample, now);
+            EXPECT_EQ(e->regionStart, 0);
+            EXPECT_EQ(e->regionEnd, -1);
+        }
+        s.root->undo();
+        EXPECT_EQ(s.root->audioFiles.indexOf(old), 0);
+        for (CAudioEvent* e : s.events(a)) EXPECT_EQ(e->regionEnd, 20);
+        s.root->redo();
+        // The user's file stays on disk when the entry goes.
+        delete s.root;
+        s.root = nullptr;
+        EXPECT_EQ(fileExists(CStr(bad.c_str())), exists);
+        s.root = new CProject(nullptr, true);
+    }
 }
 
 TEST(AudioPoolCommands, RemoveUnusedDeletesTheFoldersUnusedFilesAndTakesTheOthersOut) {
@@ -192,8 +229,22 @@ TEST(AudioPoolCommands, CopyToTheAudioFolderPointsTheFileAtItsCopy) {
     PoolSong s;
     s.save();
     CAudioFile* f = s.file(s.dir + "take.wav");
-    ASSERT_TRUE(copyPoolFileToAudioFolder(s.root, f));
+    ASSERT_EQ(copyPoolFileToAudioFolder(s.root, f), kPoolCopyDone);
     EXPECT_STREQ(f->path.text(), s.folderPath("take.wav").c_str());
     EXPECT_TRUE(fileExists(f->path));
-    EXPECT_FALSE(copyPoolFileToAudioFolder(s.root, f));  // there already
+    EXPECT_EQ(copyPoolFileToAudioFolder(s.root, f), kPoolCopyNothing);  // there already
+    // A file gone from the disk is not copied and keeps its path.
+    CAudioFile* ram = s.file(s.dir + "ram.wav", false);
+    DeleteFileA((s.dir + "ram.wav").c_str());
+    EXPECT_EQ(copyPoolFileToAudioFolder(s.root, ram), kPoolCopyFailed);
+    EXPECT_STREQ(ram->path.text(), (s.dir + "ram.wav").c_str());
+}
+
+// A project never saved has no audio folder to make: nothing is copied.
+TEST(AudioPoolCommands, CopyOfAnUnsavedProjectDoesNothing) {
+    PoolSong s;
+    CAudioFile* f = s.file(s.dir + "take.wav");
+    EXPECT_EQ(copyPoolFileToAudioFolder(s.root, f), kPoolCopyNothing);
+    EXPECT_STREQ(f->path.text(), (s.dir + "take.wav").c_str());
+    EXPECT_EQ(s.root->changeFlags.load() & 0x400000, 0u);
 }

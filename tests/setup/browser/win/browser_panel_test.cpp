@@ -367,3 +367,29 @@ TEST_F(BrowserPanel, APreviewStripStoredOrDraggedTooTallLeavesTheBarATreeAndTheS
     EXPECT_EQ(browser->previewStrip->height, 297);
     EXPECT_EQ(browser->previewHeight, 297);
 }
+
+namespace {
+
+// The hint the main window's bar shows for each control the mouse enters.
+class CBpHints : public CBase {
+public:
+    void hovered(CControl* c) { shown.push_back(c ? c->hint.text() : "-"); }
+    std::vector<std::string> shown;
+};
+
+}  // namespace
+
+// The search button carries its glyph and no hint of its own: the main
+// window's bar shows nothing for it.
+TEST_F(BrowserPanel, TheSearchButtonHasNoHint) {
+    CBpHints hints;
+    app.mainWindow = window;
+    app.onHover = new CDelegate(&hints, &CBpHints::hovered);
+    const CPoint b = window->controlOrigin(browser->searchButton);
+    sendMouse(window, WM_MOUSEMOVE, b.x + 8, b.y + 8);
+    EXPECT_EQ(app.mouseControl, browser->searchButton);
+    delete app.onHover;
+    app.onHover = nullptr;
+    app.mainWindow = nullptr;
+    EXPECT_EQ(hints.shown, (std::vector<std::string>{""}));
+}

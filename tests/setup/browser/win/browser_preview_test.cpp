@@ -261,39 +261,52 @@ TEST_F(BrowserPreview, ThePoolListsItsFilesWithTheirStatesAndRunsItsCommands) {
     poolIdle();
     EXPECT_GE(rowOf(browser->tabsTree, "<used.wav>"), 0);
     EXPECT_EQ(rowOf(browser->tabsTree, "outside.wav (unused)"), -1);
-    // A pool file previews from its file's path; "Replace..." with a file that does not open says so.
+    // A pool file previews from its file's path; "Replace..." takes a file
+    // that does not open all the same, and the pool lists it with " (?)".
     pressRow(browser->tabsTree, "<used.wav>", false);
     player->poll();
     EXPECT_STREQ(player->getPath().text(), s.folderPath("used.wav").c_str());
     release("<used.wav>");
     bvReplacePath = s.dir + "nothing.wav";
     previewtest::writeBytes(bvReplacePath, std::vector<uint8_t>(20, 1));
+    const size_t asked = bvAsked.size();
     ASSERT_TRUE(withMenu("<used.wav>", [&](CMenu* m) { postMenuPick(m, "Replace..."); }));
-    EXPECT_EQ(bvAsked.back().title, "Replace");
-    EXPECT_EQ(bvAsked.back().text, "Could not open " + bvReplacePath);
-    EXPECT_EQ(project->audioFiles.indexOf(used), 0);
+    EXPECT_EQ(bvAsked.size(), asked);
+    EXPECT_LT(project->audioFiles.indexOf(used), 0);
+    EXPECT_STREQ(project->undoName().text(), "Replace");
+    pressRow(browser->tabsTree, "Audio pool", true);  // folded
+    pressRow(browser->tabsTree, "Audio pool", true);  // and read again
+    EXPECT_GE(rowOf(browser->tabsTree, "nothing.wav (?)"), 0);
 }
 
-// "Copy to Audio Folder" of a project never saved has no folder to copy to
-// and says so, as the setup dialog's "Create" does; once saved it copies.
-TEST_F(BrowserPreview, CopyToAudioFolderSaysWhyAnUnsavedProjectHasNoFolder) {
+// "Copy to Audio Folder" of a project never saved has no folder to copy to:
+// nothing happens. Once saved it copies; a copy that fails says so.
+TEST_F(BrowserPreview, CopyToAudioFolderCopiesOnceSavedAndSaysWhenACopyFails) {
     pooltest::PoolSong& s = *song;
     CAudioFile* outside = s.file(s.dir + "take.wav");
+    s.file(s.dir + "ram.wav", false);
     pressRow(browser->tabsTree, "Audio pool", true);
     ASSERT_TRUE(withMenu("take.wav (unused)", [&](CMenu* m) { postMenuPick(m, "Copy to Audio Folder"); }));
-    ASSERT_EQ(bvAsked.size(), 1u);
-    EXPECT_EQ(bvAsked[0].title, "Copy to Audio Folder");
-    EXPECT_EQ(bvAsked[0].text, "Unable to create audio folder, project not saved");
+    EXPECT_TRUE(bvAsked.empty());
     EXPECT_STREQ(outside->path.text(), (s.dir + "take.wav").c_str());
 
     s.save();
-    bvAsked.clear();
     poolIdle();
     ASSERT_TRUE(withMenu("take.wav (unused)", [&](CMenu* m) { postMenuPick(m, "Copy to Audio Folder"); }));
     EXPECT_TRUE(bvAsked.empty());
     EXPECT_STREQ(outside->path.text(), s.folderPath("take.wav").c_str());
     poolIdle();
     EXPECT_GE(rowOf(browser->tabsTree, "<take.wav (unused)>"), 0);
+
+    // The file held in memory leaves the disk while its menu is open.
+    const std::string ram = s.dir + "ram.wav";
+    ASSERT_TRUE(withMenu("ram.wav (RAM) (unused)", [&](CMenu* m) {
+        DeleteFileA(ram.c_str());
+        postMenuPick(m, "Copy to Audio Folder");
+    }));
+    ASSERT_EQ(bvAsked.size(), 1u);
+    EXPECT_EQ(bvAsked[0].title, "Copy to Audio Folder");
+    EXPECT_EQ(bvAsked[0].text, "Could not copy " + ram);
 }
 
 TEST_F(BrowserPreview, ANodeWhoseFileLeftThePoolReachesNothing) {

@@ -84,6 +84,25 @@ protected:
             if (b->caption == "Advanced") return b;
         return nullptr;
     }
+    // The page's label of that text, or null.
+    CLabel* label(const char* text) {
+        std::vector<CLabel*> v;
+        collect(dialog->content, v);
+        for (CLabel* l : v)
+            if (l->caption == text) return l;
+        return nullptr;
+    }
+    // The page's columns are measured for the program's font (Arial 8 at 96
+    // dots per inch), which this machine's Wine stands in for with a wider
+    // one: of the texts, only the hint that says why the device lists are
+    // off is checked to show whole, on the row that has room for it.
+    bool busyHintWhole(CSetupDialog* d) {
+        CLabel* hint = static_cast<CLabel*>(pageControl(d, "busy"));
+        if (!hint || !hint->visible || hint->caption != "Not while recording or rendering") return false;
+        for (const std::string& cut : cutTexts(d))
+            if (cut.find("Not while") == 0) return false;
+        return hint->x + hint->width <= d->content->width - 8;
+    }
     // Types into a field after selecting all it holds, as a user replaces a value.
     void typeInto(CEdit* field, const char* text) {
         click(field);
@@ -114,11 +133,45 @@ TEST_F(SetupAudioPage, ShowsTheOpenDriverWithItsChannels) {
     EXPECT_TRUE(hasText(d, "Audio inputs"));
     click(advanced());
     EXPECT_EQ(driver->counters().controlPanelCalls.load(), 1);
-    // Nothing of the page's first row runs past the page.
-    for (CControl* c : {static_cast<CControl*>(driverList), static_cast<CControl*>(pageControl(d, "device")),
-                        static_cast<CControl*>(advanced())})
-        EXPECT_LE(c->x + c->width, d->content->width) << c->name.text();
-    EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
+    // Every control where the page puts it, whatever the font.
+    struct Place {
+        const char* what;
+        CControl* control;
+        int x, y, w, h;
+    } places[] = {
+        {"Device", label("Device"), 8, 8, 64, 18},
+        {"driver", driverList, 72, 8, 64, 18},
+        {"device", pageControl(d, "device"), 144, 8, 128, 18},
+        {"Advanced", advanced(), 280, 8, 64, 18},
+        {"Buffer size", label("Buffer size"), 8, 32, 64, 18},
+        {"buffer", d->bufferSizeField, 72, 32, 48, 16},
+        {"Sample rate", label("Sample rate"), 144, 32, 64, 18},
+        {"rate", d->sampleRateList, 208, 32, 64, 16},
+        {"CPU", label("CPU"), 8, 56, 64, 18},
+        {"cpu", pageControl(d, "cpu"), 72, 56, 96, 16},
+        {"Record", label("Record"), 8, 80, 64, 18},
+        {"format", d->recordFormatList, 72, 80, 64, 16},
+        {"Latency", label("Latency"), 136, 80, 64, 18},
+        {"latency", pageControl(d, "latency"), 200, 80, 64, 16},
+        {"Temp Audio folder", label("Temp Audio folder"), 8, 104, 256, 18},
+        {"temp", d->tempFolderField, 8, 124, 256, 18},
+        {"Audio inputs", label("Audio inputs"), 8, 144, 256, 18},
+        {"inputs", d->inputList, 8, 164, 256, 64},
+        {"Audio outputs", label("Audio outputs"), 8, 236, 256, 18},
+        {"outputs", d->outputList, 8, 256, 256, 64},
+    };
+    for (const Place& p : places) {
+        ASSERT_NE(p.control, nullptr) << p.what;
+        EXPECT_EQ((std::vector<int>{p.control->x, p.control->y, p.control->width, p.control->height}),
+                  (std::vector<int>{p.x, p.y, p.w, p.h}))
+            << p.what;
+    }
+    EXPECT_EQ(label("Latency")->alignment, 0);  // centred
+    // Apply, when it shows, at the row's right end.
+    d->onAudioChanged(nullptr);
+    d->layout();
+    EXPECT_EQ(d->applyButton->x + d->applyButton->width, d->content->width - 8);
+    EXPECT_EQ(d->applyButton->y, 32);
     saveScreenshot(d, "setup_audio_page");
 }
 
@@ -135,11 +188,14 @@ TEST_F(SetupAudioPage, ApplyTakesOnlySizesAndRatesInRangeAndRestartsAtTheNextIdl
     };
     for (const Case& c : cases) {
         typeInto(d->bufferSizeField, c.size);
-        // Apply shows as the number is typed.
+        // The field reports when it is left, not at each keystroke.
+        EXPECT_FALSE(hasText(d, "Apply")) << c.size;
+        EXPECT_FALSE(d->audioChanged);
+        // The rate list's text part takes typed digits; leaving the size
+        // field for it shows Apply.
+        typeInto(d->sampleRateList, c.rate);
         ASSERT_TRUE(hasText(d, "Apply")) << c.size;
         EXPECT_TRUE(d->audioChanged);
-        // The rate list's text part takes typed digits.
-        typeInto(d->sampleRateList, c.rate);
         EXPECT_EQ(d->focused, d->sampleRateList);
         click(d->applyButton);
         EXPECT_EQ(device->blockFrames, c.frames) << c.size;
@@ -180,10 +236,12 @@ TEST_F(SetupAudioPage, DirectSoundTakesItsFirstDeviceAndOffersNoControlPanel) {
     EXPECT_EQ(advanced(), nullptr);
     EXPECT_EQ(d->inputList->rowCount(), 0);
     EXPECT_TRUE(hasText(d, "Audio inputs (Recording not supported)"));
-    // The device's name ("Primary Sound Driver") shows whole.
-    EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
+    // The list keeps its 128 pixels; its drop-down is wide enough for the
+    // device's whole name ("Primary Sound Driver").
     CComboBox* deviceList = pageControl<CComboBox>(d, "device");
-    EXPECT_LE(deviceList->x + deviceList->width, d->content->width);
+    EXPECT_EQ(deviceList->x, 144);
+    EXPECT_EQ(deviceList->width, 128);
+    EXPECT_GE(deviceList->listWidth - 8, d->canvas->textWidth(device->deviceName(0)));
     saveScreenshot(d, "setup_audio_page_ds");
     // "<No audio>": nothing opens, and closing stores that.
     project->changeFlags.store(0);
@@ -283,8 +341,11 @@ TEST_F(SetupAudioPage, WhileRecordingTheDeviceCannotBeChanged) {
     CSetupDialog* d = open(2);
     EXPECT_FALSE(pageControl(d, "driver")->enabled);
     EXPECT_FALSE(pageControl(d, "device")->enabled);
-    EXPECT_NE(pageControl(d, "busy"), nullptr);
+    ASSERT_NE(pageControl(d, "busy"), nullptr);
+    EXPECT_TRUE(pageControl(d, "busy")->visible);
     EXPECT_FALSE(d->applyButton->enabled);
+    EXPECT_TRUE(busyHintWhole(d));
+    saveScreenshot(d, "setup_audio_page_busy");
     // A choice that came all the same (the recording started meanwhile).
     const long stops = driver->counters().stopCalls.load();
     d->onDriverTypeChoice(pageControl(d, "driver"));
@@ -301,28 +362,49 @@ TEST_F(SetupAudioPage, WhileRecordingTheDeviceCannotBeChanged) {
     project->offlineActive.store(0);
 }
 
-TEST_F(SetupAudioPage, ARecordingDeviceListTakesARowOfItsOwn) {
+// The recording device list comes first on the device row, before the
+// device list; the row is fitted to the page by narrowing the two lists
+// alike, and the channel lists keep their 64 pixels.
+TEST_F(SetupAudioPage, ARecordingDeviceListComesBeforeTheDeviceList) {
     CAudioDeviceItem* item = new CAudioDeviceItem();
     item->name = "Line In";
     item->channels = 2;
     item->hasGuid = false;
     device->inputDevices.add(item);
-    CSetupDialog* d = open(2);
-    CComboBox* recording = pageControl<CComboBox>(d, "recording");
-    ASSERT_NE(recording, nullptr);
-    EXPECT_STREQ(recording->selectedText().text(), "<No audio>");
-    EXPECT_EQ(recording->y, pageControl(d, "device")->y + 24);
-    std::vector<CControl*> all;
-    collect(d->content, all);
-    for (CControl* c : all)
-        if (c->parent == d->content && c->visible) {
-            EXPECT_LE(c->x + c->width, d->content->width) << c->name.text();
-            EXPECT_LE(c->y + c->height, d->content->height) << c->name.text();
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "recording" : "idle");
+        project->recording = busy ? 1 : 0;
+        CSetupDialog* d = open(2);
+        CComboBox* recording = pageControl<CComboBox>(d, "recording");
+        CComboBox* devices = pageControl<CComboBox>(d, "device");
+        ASSERT_NE(recording, nullptr);
+        EXPECT_STREQ(recording->selectedText().text(), "<No audio>");
+        EXPECT_EQ(recording->x, 144);
+        EXPECT_EQ(recording->y, 8);
+        EXPECT_EQ(devices->y, 8);
+        EXPECT_EQ(devices->x, recording->x + recording->width + 4);
+        EXPECT_EQ(recording->width, devices->width);
+        EXPECT_EQ(label("Recording"), nullptr);
+        EXPECT_EQ(d->bufferSizeField->y, 32);
+        EXPECT_EQ(d->inputList->height, 64);
+        EXPECT_EQ(d->outputList->height, 64);
+        std::vector<CControl*> all;
+        collect(d->content, all);
+        for (CControl* c : all)
+            if (c->parent == d->content && c->visible) {
+                EXPECT_LE(c->x + c->width, d->content->width - 8) << c->name.text();
+                EXPECT_LE(c->y + c->height, d->content->height) << c->name.text();
+            }
+        if (busy) {
+            EXPECT_TRUE(busyHintWhole(d));
         }
-    choose(recording, 1);
+        saveScreenshot(d, busy ? "setup_audio_page_recording_busy" : "setup_audio_page_recording");
+    }
+    project->recording = 0;
+    CSetupDialog* d = open(2);
+    choose(pageControl<CComboBox>(d, "recording"), 1);
     EXPECT_EQ(device->recordingDevice, 0);
     EXPECT_TRUE(device->isRunning());
-    saveScreenshot(d, "setup_audio_page_recording");
 }
 
 TEST_F(SetupAudioPage, MidiPortsFollowWhetherTheyOpened) {
@@ -397,9 +479,9 @@ TEST_F(SetupAudioPage, TheMidiPageHoldsItsListsAloneWithOrWithoutPorts) {
     }
 }
 
-// The wheel over the latency box steps it, as Ctrl+wheel does; the page
-// has nothing to scroll that the plain wheel could be meant for.
-TEST_F(SetupAudioPage, TheWheelStepsTheLatencyBox) {
+// The latency box takes Ctrl+wheel as every value box does; the plain
+// wheel leaves it as it is.
+TEST_F(SetupAudioPage, OnlyCtrlWheelStepsTheLatencyBox) {
     CSetupDialog* d = open(2);
     CValueBox* latency = pageControl<CValueBox>(d, "latency");
     ASSERT_NE(latency, nullptr);
@@ -413,13 +495,10 @@ TEST_F(SetupAudioPage, TheWheelStepsTheLatencyBox) {
     }
     sendWheel(d, o.x + 20, o.y + 8, 120, MK_SHIFT);
     seen.push_back(latency->getValue());
+    EXPECT_EQ(project->optionValue("rec-latency", -1), 100);
     sendWheel(d, o.x + 20, o.y + 8, 120, MK_CONTROL);
     seen.push_back(latency->getValue());
-    EXPECT_EQ(seen, (std::vector<int>{101, 102, 101, 111, 112}));
-    EXPECT_EQ(project->optionValue("rec-latency", 0), 112);
-    EXPECT_EQ(settings->readInt("options", "rec-latency", -1), 112);
-    // Off the box the wheel goes where it went: the channel lists.
-    const CPoint l = d->controlOrigin(d->outputList);
-    sendWheel(d, l.x + 20, l.y + 8, -120);
-    EXPECT_EQ(latency->getValue(), 112);
+    EXPECT_EQ(seen, (std::vector<int>{100, 100, 100, 100, 101}));
+    EXPECT_EQ(project->optionValue("rec-latency", 0), 101);
+    EXPECT_EQ(settings->readInt("options", "rec-latency", -1), 101);
 }

@@ -186,19 +186,20 @@ TEST_F(SetupFrame, ARebuildWaitsForTheHandlerAndItsFileWindow) {
     EXPECT_EQ(d->buildCount, before + 1);
 }
 
-// The idle's device change rebuilds the pages that show the device.
-TEST_F(SetupFrame, ADeviceChangeRebuildsTheAudioAndMidiPagesOnly) {
+// The idle's device change rebuilds the page shown, whichever it is.
+TEST_F(SetupFrame, ADeviceChangeRebuildsThePageShown) {
     CSetupDialog* d = open(6);
     int builds = d->buildCount;
     setupDeviceChanged();
-    EXPECT_EQ(d->buildCount, builds);
-    for (int page : {2, 3}) {
+    EXPECT_EQ(d->buildCount, builds + 1);
+    for (int page : {0, 1, 2, 3, 4, 5}) {
         clickTab(page);
         builds = d->buildCount;
         setupDeviceChanged();
         EXPECT_EQ(d->buildCount, builds + 1) << page;
     }
     // While a mouse button is held on the page, it waits for the release.
+    clickTab(3);
     CControl* list = pageControl(d, "midi inputs");
     const CPoint o = d->controlOrigin(list);
     sendMouse(d, WM_LBUTTONDOWN, o.x + 100, o.y + 30, MK_LBUTTON);
@@ -209,4 +210,29 @@ TEST_F(SetupFrame, ADeviceChangeRebuildsTheAudioAndMidiPagesOnly) {
     sendMouse(d, WM_LBUTTONUP, o.x + 100, o.y + 30);
     tick();
     EXPECT_EQ(d->buildCount, builds + 1);
+}
+
+// The tab row is 336 pixels, seven tabs of 48, and each name sits in the
+// middle of its tab, the last ("Shortcuts") as well.
+TEST_F(SetupFrame, TheTabRowIs336WideWithEachNameCentredInItsTab) {
+    CSetupDialog* d = open(2);
+    EXPECT_EQ(d->pageBar->width, 336);
+    EXPECT_EQ(d->pageBar->height, 18);
+    CBitmap* shot = captureWindow(d);
+    const CPoint o = d->controlOrigin(d->pageBar);
+    for (int tab : {0, 6}) {
+        // The names' light grey against the dark tabs and dialog.
+        int first = -1, last = -1;
+        for (int x = o.x + tab * 48 - 4; x < o.x + tab * 48 + 52; ++x)
+            for (int y = o.y + 3; y < o.y + 15; ++y) {
+                if ((pixelAt(*shot, x, y) & 0xFF) < 0x90) continue;
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        ASSERT_GE(first, 0) << tab;
+        const int middle = o.x + tab * 48 + 24;
+        EXPECT_LE(std::abs((first + last + 1) / 2 - middle), 1) << tab << ": " << first << ".." << last;
+    }
+    delete shot;
 }

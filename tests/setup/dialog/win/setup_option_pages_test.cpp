@@ -129,8 +129,14 @@ TEST_F(SetupOptionPages, OnlyTheEditorTabsRowSaysItNeedsARestart) {
     CSetupDialog* d = open(1);
     CListBox* list = pageControl<CListBox>(d, "options");
     ASSERT_EQ(list->rowCount(), kGlobalRows);
+    EXPECT_EQ(list->x, 8);
     EXPECT_EQ(list->y, 8 + 28);
+    EXPECT_EQ(list->width, 256);
     EXPECT_EQ(list->height, 162);
+    // Its vertical bar shows, as every list's does.
+    EXPECT_TRUE(list->vbar->visible);
+    const CPoint bar = d->controlOrigin(list->vbar);
+    EXPECT_EQ(bar.x + list->vbar->width, d->controlOrigin(list).x + 256 - 1);
     for (int row = 0; row < kGlobalRows; ++row) {
         for (int pass = 0; pass < 2; ++pass) {
             const bool before = list->getItem(row)->ticked;

@@ -1,6 +1,6 @@
 // The Shortcuts page driven by real messages: the action tree's groups, a
-// key typed by name or pressed and the modifier ticks, working at once; a
-// name of no key takes the key away.
+// key typed by name and the modifier ticks, working at once; a pressed
+// function key types nothing; a name of no key takes the key away.
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "../../win/setup_fixture.h"
@@ -188,18 +188,22 @@ TEST_F(SetupShortcutsPage, ATextNamingNoKeyTakesTheKeyAway) {
     EXPECT_EQ(settings->read("shortcuts", "undo"), "32,122");
 }
 
-// A function or page key pressed in the field is that key, as if its name
-// were typed; the keys that edit the text keep doing so.
-TEST_F(SetupShortcutsPage, AFunctionKeyPressedInTheFieldSetsThatKey) {
+// Keys are given by name: a function, page or Insert key pressed in the
+// field is no text and changes neither the field nor the command; typing
+// the name sets the key, and the keys that edit the text keep doing so.
+TEST_F(SetupShortcutsPage, APressedFunctionKeyTypesNothingAndItsNameSetsIt) {
     CSetupDialog* d = open(6);
     selectNode(commandNode("Common", "Export Project"));
     click(d->keyField);
-    sendKeyDown(d, VK_F5);
-    EXPECT_STREQ(d->keyField->text.text(), "F5");
-    EXPECT_EQ(command("render")->key, -19);
-    EXPECT_EQ(settings->read("shortcuts", "render"), "0,-19");
-    EXPECT_EQ(d->focused, d->keyField);
-    sendKeyDown(d, VK_NEXT);  // the whole text is chosen: replaced
+    ASSERT_EQ(d->focused, d->keyField);
+    for (int vk : {VK_F5, VK_F12, VK_PRIOR, VK_NEXT, VK_INSERT}) {
+        sendKeyDown(d, vk);
+        EXPECT_STREQ(d->keyField->text.text(), "") << vk;
+        EXPECT_EQ(command("render")->key, 0) << vk;
+        EXPECT_EQ(d->focused, d->keyField) << vk;
+    }
+    EXPECT_EQ(settings->section("shortcuts"), "");
+    typeText(d, "pagedown");
     EXPECT_STREQ(d->keyField->text.text(), "PAGEDOWN");
     EXPECT_EQ(command("render")->key, -13);
     EXPECT_EQ(findKeyCommand(&project->keyCommands, -13, 0, 0), command("render"));
@@ -209,9 +213,12 @@ TEST_F(SetupShortcutsPage, AFunctionKeyPressedInTheFieldSetsThatKey) {
     sendKeyDown(d, VK_TAB);  // left with a name of no key: none
     EXPECT_EQ(command("render")->key, 0);
     EXPECT_EQ(settings->read("shortcuts", "render"), "0,0");
-    // Escape after a pressed key and some typing goes back to that key.
+    // Escape after some typing gives back the key from before the edit.
     click(d->keyField);
-    sendKeyDown(d, VK_F7);
+    typeText(d, "F7");
+    EXPECT_EQ(command("render")->key, -21);
+    sendKeyDown(d, VK_TAB);
+    click(d->keyField);
     sendKeyDown(d, 'Q');
     EXPECT_EQ(command("render")->key, 'Q');
     sendKeyDown(d, VK_ESCAPE);

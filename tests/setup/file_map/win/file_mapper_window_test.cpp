@@ -102,6 +102,23 @@ TEST_F(FileMapperWindowTest, EveryControlShowsInsideTheWindowWithNumberedRows) {
     savePaintedWindow(window, "playlist_window");
 }
 
+// A window with a caption bar, 292 by 360: its frame does not size it.
+TEST_F(FileMapperWindowTest, TheWindowHasACaptionBarAndNoSizingFrame) {
+    addMap("live.qvf", {"c:\\songs\\first.qv"});
+    open("live");
+    EXPECT_EQ(window->flags & 0x44, 0x04);
+    const CPoint size = window->getSize();
+    EXPECT_EQ(size.x, 292);
+    EXPECT_EQ(size.y, 360);
+    // A drag of the bottom-right corner, as a user would size a window.
+    sendMouse(window, WM_MOUSEMOVE, size.x - 2, size.y - 2);
+    sendMouse(window, WM_LBUTTONDOWN, size.x - 2, size.y - 2, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, size.x + 40, size.y + 60, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, size.x + 40, size.y + 60);
+    EXPECT_EQ(window->getSize().x, 292);
+    EXPECT_EQ(window->getSize().y, 360);
+}
+
 TEST_F(FileMapperWindowTest, ButtonsMoveRemoveAndAddAndTheFileFollows) {
     const std::string file = addMap("set.qvf", {"a.qv", "b.qv", "c.qv"});
     open("set");

@@ -436,8 +436,8 @@ TEST_F(LooksPage, TwoPngsDroppedOnTheEditorJoinTheLookAndTheSecondShows) {
     EXPECT_EQ(app.look->images.count, images + 2);
 }
 
-TEST_F(LooksPage, EveryFillKindShowsItsRowsWhole) {
-    CSetupDialog* d = open(5);
+TEST_F(LooksPage, EveryFillKindShowsItsListsAt64By18) {
+    open(5);
     CLookElement* e = named("caption");
     struct Case {
         int32_t fill, texture;
@@ -448,8 +448,16 @@ TEST_F(LooksPage, EveryFillKindShowsItsRowsWhole) {
         e->fill = c.fill;
         e->texture = c.texture;
         show("caption");
-        // "Gradient" in its list, and the list clear of its neighbours.
-        EXPECT_EQ(cutTexts(d), std::vector<std::string>{});
+        // Every drop-down 64 x 18, whatever its longest entry ("Gradient"),
+        // in the first column at 64 or the second at 136, clear of its
+        // neighbours.
+        std::vector<CComboBox*> lists = looksControls<CComboBox>(editor());
+        ASSERT_FALSE(lists.empty());
+        for (CComboBox* l : lists) {
+            EXPECT_EQ(l->width, 64) << l->name.text();
+            EXPECT_EQ(l->height, 18) << l->name.text();
+            EXPECT_TRUE(l->x == 64 || l->x == 136) << l->name.text() << " at " << l->x;
+        }
         std::vector<CControl*> all;
         collect(editor(), all);
         for (CControl* a : all)
@@ -482,8 +490,10 @@ TEST_F(ImageListEditorTest, SixImagesInAThreeHundredPixelAreaAndClicksByRow) {
     CImageListEditor* w = make(named("transporter"));
     EXPECT_EQ(w->name, "Image list");
     EXPECT_EQ(w->flags & 0x64, 0x64);
-    EXPECT_GE(w->getSize().x, 256);
+    EXPECT_EQ(w->getSize().x, 256);
     EXPECT_EQ(w->getSize().y, 512);
+    EXPECT_EQ(w->minWidth, 256);
+    EXPECT_EQ(w->minHeight, 256);
     w->setSize(w->getSize().x, 512 + 300 - w->area->height);
     pumpPending();
     ASSERT_EQ(w->area->height, 300);
@@ -500,8 +510,8 @@ TEST_F(ImageListEditorTest, SixImagesInAThreeHundredPixelAreaAndClicksByRow) {
     EXPECT_EQ(w->scroll->position, 276);
     sendWheel(w, a.x + 20, a.y + 20, 120 * 50);
     EXPECT_EQ(w->scroll->position, 0);
-    // The buttons in a row 8 apart, each at least 40 wide and as wide as its
-    // caption needs, the last inside the window.
+    // The buttons, 40 x 24, 8 from the bottom at x 8, 56, 104, 152 and 200,
+    // however wide their captions.
     int x = 8;
     for (const char* b : {"OK", "Cancel", "Add", "Replace", "Delete"}) {
         CButton* button = nullptr;
@@ -509,12 +519,11 @@ TEST_F(ImageListEditorTest, SixImagesInAThreeHundredPixelAreaAndClicksByRow) {
             if (c->caption == b) button = c;
         ASSERT_NE(button, nullptr) << b;
         EXPECT_EQ(button->x, x) << b;
-        EXPECT_GE(button->width, 40);
+        EXPECT_EQ(button->width, 40) << b;
+        EXPECT_EQ(button->height, 24) << b;
         EXPECT_EQ(button->y + button->height, w->client->height - 8) << b;
-        x += button->width + 8;
+        x += 48;
     }
-    EXPECT_LE(x, w->client->width);
-    EXPECT_EQ(cutTexts(w), std::vector<std::string>{});
 }
 
 TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItShowsWholeInsideTheWorkArea) {
@@ -530,22 +539,45 @@ TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItShowsWholeInsideTheWorkArea) {
     const CPoint dotsAt = d->controlOrigin(dots);
     d->move(d->getPosition(false).x, work.bottom - dotsAt.y - 60);
     CPoint at = {0, 0}, size = {0, 0};
-    std::vector<std::string> cut;
     CWhenReady run(&app, [&] { return dynamic_cast<CImageListEditor*>(editor()->runningChild) != nullptr; }, [&] {
         CImageListEditor* w = static_cast<CImageListEditor*>(editor()->runningChild);
         at = w->getPosition(false);
         size = w->getSize();
-        cut = cutTexts(w);
         w->onCancel(nullptr);
     });
     click(dots);
     ASSERT_TRUE(run.done);
+    EXPECT_EQ(size.x, 256);
     EXPECT_EQ(size.y, 512);
     EXPECT_GE(at.y, work.top);
     EXPECT_LE(at.y + size.y, work.bottom);
     EXPECT_GE(at.x, work.left);
     EXPECT_LE(at.x + size.x, work.right);
-    EXPECT_EQ(cut, std::vector<std::string>{});
+}
+
+// A device change while the editor's image list runs rebuilds the Looks
+// page only once the list has closed and its button's handler returned.
+TEST_F(ImageListEditorTest, ADeviceChangeWaitsForTheImageListToClose) {
+    CSetupDialog* d = open(5);
+    named("transporter")->fill = lookFillImage;
+    show("transporter");
+    CButton* dots = pageControl<CButton>(d, "images");
+    ASSERT_NE(dots, nullptr);
+    const int before = d->buildCount;
+    int buildsWhileOpen = -1;
+    CWhenReady run(&app, [&] { return dynamic_cast<CImageListEditor*>(editor()->runningChild) != nullptr; }, [&] {
+        CImageListEditor* w = static_cast<CImageListEditor*>(editor()->runningChild);
+        setupDeviceChanged();
+        tick();
+        buildsWhileOpen = d->buildCount;
+        w->onCancel(nullptr);
+    });
+    click(dots);
+    ASSERT_TRUE(run.done);
+    EXPECT_EQ(buildsWhileOpen, before);
+    tick();
+    EXPECT_EQ(d->buildCount, before + 1);
+    EXPECT_NE(pageControl<CButton>(d, "Light"), nullptr);
 }
 
 TEST_F(ImageListEditorTest, AddThenCancelKeepsTheImageOnTheElement) {

@@ -15,6 +15,7 @@
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
+#include "engine/comp_panel.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
 #include "engine/midi_buffer.h"
@@ -236,6 +237,75 @@ TEST_F(ModularViewTest, TheMidiOutMenuOffersOnlyAllAsItsDevice) {
     EXPECT_EQ(texts, "Device|---|Rename...|---|Delete");
     EXPECT_EQ(device, "All");
     EXPECT_TRUE(out->flags & compSelected);
+}
+
+// A device chosen in a device component's menu is a step on the project
+// root: the root's change word tells the main window's idle to rebuild the
+// mixer's strips and repaint, as every routing change does.
+TEST_F(ModularViewTest, ADeviceChosenInTheMenuChangesTheProjectRoot) {
+    CMidiOut* out = add<CMidiOut>(100, 300);
+    out->port = 0;
+    paintNow();
+    project->changeFlags = 0;
+    ASSERT_TRUE(withPopup(
+        [&] {
+            sendMouse(window, WM_RBUTTONDOWN, 110, 310, MK_RBUTTON);
+            sendMouse(window, WM_RBUTTONUP, 110, 310);
+        },
+        [&](CMenu* m) {
+            CMenuItem* device = modViewItem(m, "Device");
+            ASSERT_TRUE(device && device->subMenu);
+            m->openSubMenu(device);
+            project->changeFlags = 0;  // what the right-click's selection raised
+            modViewPick(device->subMenu, modViewItem(device->subMenu, "All"));
+        }));
+    pumpPending();
+    EXPECT_EQ(out->port, -1);
+    EXPECT_EQ(project->undoName(), out->getName() + CStr(" device"));
+    EXPECT_EQ(project->changeFlags.load() & 3, 3);
+}
+
+// "Rename..." asks once, in the project's own rename dialog, and gives
+// every selected component the typed name; like the same command of the
+// main window it records no undo step.
+TEST_F(ModularViewTest, RenameNamesEverySelectedComponent) {
+    CCompPanel* main = keep(new CCompPanel(project, &app, nullptr, windowCaption, "Main", 50, 50, 300, 200));
+    project->mainWindow = main;
+    CMidiOut* a = add<CMidiOut>(100, 300);
+    CMidiOut* b = add<CMidiOut>(300, 300);
+    a->name = "A";
+    b->name = "B";
+    for (CComp* c : {static_cast<CComp*>(a), static_cast<CComp*>(b), static_cast<CComp*>(midiIn)})
+        c->flags |= compSelected;
+    paintNow();
+    const int steps = project->undoList.count;
+    project->changeFlags = 0;
+    std::string asked;
+    CWhenReady answer(
+        &app, [&] { CWindow* w = lastShownWindow(&app); return w && w->name == "Rename" && isShown(w); },
+        [&] {
+            CWindow* d = lastShownWindow(&app);
+            asked = d->name.text();
+            typeText(d, "Lead");
+            sendKeyDown(d, VK_RETURN);
+        });
+    ASSERT_TRUE(withPopup(
+        [&] {
+            sendMouse(window, WM_RBUTTONDOWN, 110, 310, MK_RBUTTON);
+            sendMouse(window, WM_RBUTTONUP, 110, 310);
+        },
+        [&](CMenu* m) {
+            project->changeFlags = 0;
+            modViewPick(m, modViewItem(m, "Rename..."));
+        }));
+    pumpPending();
+    project->mainWindow = nullptr;
+    EXPECT_TRUE(answer.done);
+    EXPECT_EQ(asked, "Rename");
+    for (CComp* c : {static_cast<CComp*>(a), static_cast<CComp*>(b), static_cast<CComp*>(midiIn)})
+        EXPECT_EQ(c->getName(), CStr("Lead"));
+    EXPECT_EQ(project->undoList.count, steps);
+    EXPECT_EQ(project->changeFlags.load() & 0x11, 0x11);
 }
 
 #ifdef TONAVOQ_TEST_PLUGIN_DIR
