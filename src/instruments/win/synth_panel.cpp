@@ -168,18 +168,22 @@ void CSynthPanel::paintNow(CControl* control) {
     if (app && control && control->visible && hwnd && visible) app->paintControlNow(this, control);
 }
 
+void CSynthPanel::followProgram() {
+    if (programSelector) {
+        programCount(programSelector);
+        programSelector->repaint();
+    }
+    if (synth->programPage == -1) {
+        body->bankPage = synth->currentProgramIndex / kBankPrograms;
+        synth->programPage = body->bankPage;
+    }
+}
+
 void CSynthPanel::idle() {
     const int32_t flags = synth->changeFlags.load();
     if (flags & changeProgram) {
         synth->changeFlags.fetch_and(~changeProgram);
-        if (programSelector) {
-            programCount(programSelector);
-            programSelector->repaint();
-        }
-        if (synth->programPage == -1) {
-            body->bankPage = synth->currentProgramIndex / kBankPrograms;
-            synth->programPage = body->bankPage;
-        }
+        followProgram();
         body->buildPage(synth->currentLayer());
     } else if (flags & changeRepaint) {
         synth->changeFlags.fetch_and(~changeRepaint);
@@ -189,10 +193,60 @@ void CSynthPanel::idle() {
         body->buildPage(synth->currentLayer());
     }
     if (!visible) return;
-    CListNode* n = nullptr;
-    while (CControl* c = static_cast<CControl*>(body->liveControls.next(n)))
-        if (c->pollChanged()) paintNow(c);
+    // The live controls may name a sound a step took out: they are read
+    // again once the pending rebuild has run.
+    if (!(synth->changeFlags.load() & (changeProgram | changeEditorPage))) {
+        CListNode* n = nullptr;
+        while (CControl* c = static_cast<CControl*>(body->liveControls.next(n)))
+            if (c->pollChanged()) paintNow(c);
+    }
     paintNow(meterControl);
+}
+
+void CSynthPanel::settle() {
+    const int32_t rebuild = changeProgram | changeEditorPage;
+    if (!(synth->changeFlags.load() & rebuild)) return;
+    const int32_t pending = synth->changeFlags.fetch_and(~rebuild) & rebuild;
+    if (!pending) return;
+    // The pressed control goes with its page: its release must not act on
+    // what it pointed at.
+    for (CControl* c = pressed; c; c = c->parent)
+        if (c == body) {
+            pressed = nullptr;
+            break;
+        }
+    if (pending & changeProgram) followProgram();
+    body->buildPage(synth->currentLayer());
+}
+
+void CSynthPanel::mouseDown(int x, int y, int buttons) {
+    settle();
+    CCompPanel::mouseDown(x, y, buttons);
+}
+
+void CSynthPanel::mouseMove(int x, int y, int buttons) {
+    settle();
+    CCompPanel::mouseMove(x, y, buttons);
+}
+
+void CSynthPanel::mouseUp(int x, int y, int buttons) {
+    settle();
+    CCompPanel::mouseUp(x, y, buttons);
+}
+
+bool CSynthPanel::wheel(int x, int y, int modifiers, int delta, int extra) {
+    settle();
+    return CCompPanel::wheel(x, y, modifiers, delta, extra);
+}
+
+bool CSynthPanel::keyDown(int key, int modifiers) {
+    settle();
+    return CCompPanel::keyDown(key, modifiers);
+}
+
+void CSynthPanel::paintWindow(HDC__* dc, CRect r) {
+    settle();
+    CCompPanel::paintWindow(dc, r);
 }
 
 void CSynthPanel::programMenu(CControl*) {

@@ -492,6 +492,98 @@ TEST_F(SynthEditorTest, SampleViewDragClampsToTheSampleAndUndoes) {
     EXPECT_EQ(zone->startFrame, 2000);
 }
 
+// A flag drag on a dropped sample whose "Drop" is undone before the release
+// (Ctrl+Z with the button held): the release records nothing, so the step
+// that would drop the redo tail, and free the zone it writes into, never
+// comes; the layer's current sound is the first sound from the undo on.
+TEST_F(SynthEditorTest, ASampleFlagReleasedAfterItsDropIsUndoneRecordsNothing) {
+    open(2);
+    CSound* first = layer()->soundAt(0);
+    dropFiles(panel, {wav("gone.wav", 440.0, 10000)}, 200, 200);
+    idle();
+    ASSERT_EQ(project->undoName(), "Drop");
+    CSound* dropped = layer()->currentSound;
+    CSampleView* view = static_cast<CSampleView*>(named("sampleView"));
+    ASSERT_NE(view, nullptr);
+    CPoint o = panel->controlOrigin(view);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + 4, o.y + 5, MK_LBUTTON);
+    ASSERT_EQ(view->dragKind, 15);
+    sendMouse(panel, WM_MOUSEMOVE, o.x + 100, o.y + 5, MK_LBUTTON);
+    const int steps = project->undoList.count;
+    project->undo();
+    EXPECT_EQ(layer()->currentSound, first);
+    EXPECT_NE(layer()->currentSound, dropped);
+    sendMouse(panel, WM_MOUSEMOVE, o.x + 120, o.y + 5, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + 120, o.y + 5, 0);
+    idle();
+    EXPECT_EQ(project->undoList.count, steps);
+    EXPECT_EQ(project->redoName(), "Drop");
+    EXPECT_NE(project->undoName(), "Sample start");
+}
+
+// A value box held down while "Add synth" is undone: the page is built
+// again for the sound now shown before the drag goes on, and the sound that
+// left keeps its value.
+TEST_F(SynthEditorTest, AValueBoxDraggedAcrossAnUndoLeavesTheRemovedSoundAlone) {
+    open(2);
+    CSound* first = layer()->soundAt(0);
+    CSound* added = addSynthSound(synth);
+    idle();
+    ASSERT_EQ(layer()->currentSound, added);
+    CControl* box = named("Pan");
+    ASSERT_NE(box, nullptr);
+    const CPoint c = centre(box);
+    sendMouse(panel, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    sendMouse(panel, WM_MOUSEMOVE, c.x, c.y - 12, MK_LBUTTON);
+    const float before = added->pan;
+    EXPECT_GT(before, 0.0f);
+    project->undo();
+    sendMouse(panel, WM_MOUSEMOVE, c.x, c.y - 60, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, c.x, c.y - 60, 0);
+    EXPECT_EQ(added->pan, before);
+    EXPECT_EQ(first->pan, 0.0f);
+    // The rebuilt page shows the sound that is current now.
+    CSoundValueBox* pan = dynamic_cast<CSoundValueBox*>(named("Pan"));
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(pan->sound, first);
+}
+
+// The same view on another layer (the drum window's pads): when the shown
+// sound changes under a running drag, the release commits nothing into the
+// zone now shown.
+TEST_F(SynthEditorTest, ASampleDragEndsWhenTheShownZoneChanges) {
+    CSampleSound* sounds[2];
+    CSampleZone* zones[2];
+    for (int i = 0; i < 2; ++i) {
+        zones[i] = new CSampleZone;
+        ASSERT_TRUE(zones[i]->open(wav(i ? "b.wav" : "a.wav", 440.0, 10000).c_str()));
+        synth->samplePool.add(zones[i]);
+        sounds[i] = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+        sounds[i]->addZone(zones[i]);
+        layer()->addSound(sounds[i]);
+    }
+    layer()->currentSound = sounds[0];
+    CWindow* w = keep(new CWindow(&app, nullptr, windowCaption, CStr("pads"), 40, 40, 440, 160));
+    CSampleView* view = new CSampleView(w);
+    view->owner = synth;
+    view->source = layer();
+    view->setBounds(8, 8, 408, 108);
+    w->client->addChild(view);
+    w->show(true);
+    pumpPending();
+    const CPoint o = w->controlOrigin(view);
+    const int steps = project->undoList.count;
+    sendMouse(w, WM_LBUTTONDOWN, o.x + 4, o.y + 5, MK_LBUTTON);
+    ASSERT_EQ(view->dragKind, 15);
+    sendMouse(w, WM_MOUSEMOVE, o.x + 100, o.y + 5, MK_LBUTTON);
+    layer()->currentSound = sounds[1];
+    sendMouse(w, WM_MOUSEMOVE, o.x + 150, o.y + 5, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, o.x + 150, o.y + 5, 0);
+    EXPECT_EQ(project->undoList.count, steps);
+    EXPECT_EQ(zones[0]->startFrame, 0);
+    EXPECT_EQ(zones[1]->startFrame, 0);
+}
+
 TEST_F(SynthEditorTest, DeletingTheOnlyProgramLeavesADefaultOneAndUndoes) {
     synth->setProgramName(0, "only");
     open(0);
@@ -785,21 +877,31 @@ TEST_F(SynthEditorTest, BankTabsTakeTheRightButtonToo) {
     EXPECT_EQ(tabs->selected, 1);
     // With a handler, a right press calls it after the change handler; a
     // left press does not; a right press past the last tab selects nothing
-    // but still calls it.
+    // but still calls it. (Tabs of their own: the editor's are rebuilt by
+    // the change they raise.)
+    CWindow* w = keep(new CWindow(&app, nullptr, windowCaption, CStr("tabs"), 40, 40, 300, 80));
+    CBankTabs* own = new CBankTabs(w);
+    own->setBounds(8, 8, 256, 18);
+    own->entries->add("1-32");
+    own->entries->add("33-40");
+    own->selected = 1;
+    w->client->addChild(own);
+    w->show(true);
     CEventLog log;
-    tabs->onRightButton = new CDelegate(&log, &CEventLog::change);
-    tabs->name = "tabs";
-    sendMouse(panel, WM_RBUTTONDOWN, o.x + 10, o.y + 9, MK_RBUTTON);
-    sendMouse(panel, WM_RBUTTONUP, o.x + 10, o.y + 9);
-    EXPECT_EQ(tabs->selected, 0);
+    own->onRightButton = new CDelegate(&log, &CEventLog::change);
+    own->name = "tabs";
+    const CPoint t = w->controlOrigin(own);
+    sendMouse(w, WM_RBUTTONDOWN, t.x + 10, t.y + 9, MK_RBUTTON);
+    sendMouse(w, WM_RBUTTONUP, t.x + 10, t.y + 9);
+    EXPECT_EQ(own->selected, 0);
     EXPECT_EQ(log.lines.size(), 1u);
-    sendMouse(panel, WM_LBUTTONDOWN, o.x + 64 + 10, o.y + 9, MK_LBUTTON);
-    sendMouse(panel, WM_LBUTTONUP, o.x + 64 + 10, o.y + 9);
-    EXPECT_EQ(tabs->selected, 1);
+    sendMouse(w, WM_LBUTTONDOWN, t.x + 64 + 10, t.y + 9, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, t.x + 64 + 10, t.y + 9);
+    EXPECT_EQ(own->selected, 1);
     EXPECT_EQ(log.lines.size(), 1u);
-    sendMouse(panel, WM_RBUTTONDOWN, o.x + 3 * 64 + 10, o.y + 9, MK_RBUTTON);
-    sendMouse(panel, WM_RBUTTONUP, o.x + 3 * 64 + 10, o.y + 9);
-    EXPECT_EQ(tabs->selected, 1);
+    sendMouse(w, WM_RBUTTONDOWN, t.x + 3 * 64 + 10, t.y + 9, MK_RBUTTON);
+    sendMouse(w, WM_RBUTTONUP, t.x + 3 * 64 + 10, t.y + 9);
+    EXPECT_EQ(own->selected, 1);
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
