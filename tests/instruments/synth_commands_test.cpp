@@ -122,6 +122,24 @@ TEST(SynthCommands, AReplacedBanksZonesLeaveThePoolWithItsProgramsAndUndoBringsT
     c.expectPoolIsWhatTheSoundsPlay();
 }
 
+// A SoundFont dropped or opened replaces the programs and makes the first
+// current, but leaves the bank page the editor shows where it was.
+TEST(SynthCommands, ASoundFontKeepsTheBankPage) {
+    Commands c;
+    const std::string path = c.bank("page.sf2", "Flute");
+    for (const char* label : {"Open", "Drop"}) {
+        c.synth->programPage = 2;
+        if (std::string(label) == "Open") {
+            ASSERT_TRUE(openProgramFile(c.synth, path.c_str()).errors.empty());
+        } else {
+            ASSERT_TRUE(dropFiles(c.synth, {CDropEntry{path.c_str(), 0, false}}, true).errors.empty());
+        }
+        EXPECT_EQ(c.project->undoName(), label);
+        EXPECT_EQ(c.synth->currentProgramIndex, 0) << label;
+        EXPECT_EQ(c.synth->programPage, 2) << label;
+    }
+}
+
 // A deleted sound takes the zone no other sound plays along, in the same
 // step; a zone another program still plays stays.
 TEST(SynthCommands, DeletingASoundTakesAZoneNoOtherSoundPlays) {
