@@ -40,8 +40,8 @@ void CSampleView::paint(CCanvas* canvas, CRect r) {
     const double s = sampleViewScale(w, z->frameCount);
     z->ensurePeaks();
     drawWave(canvas, z, r.left, r.top, r.right, r.bottom, s, lookSamplerWave.symbolColor, 0, z->frameCount - 1, false, 0, 0);
-    canvas->drawText(lookDisplay.textColor, pathFileName(z->path),
-                     makeRect(r.left + 4 + kBox, r.top + 4, r.right - 4 - kBox, r.top + 20), textLeft | textTop);
+    canvas->drawText(lookDisplay.textColor, pathFileName(z->path), makeRect(r.left + 4, r.top + 4, r.right - 4, r.top + 20),
+                     textLeft | textTop);
 
     const int start = dragKind == 15 ? dragValue : z->startFrame;
     int xs = r.left + sampleFlagX(start, s);

@@ -59,8 +59,6 @@ CSynthPanel::CSynthPanel(CSynth* s, CApp* app, CWindow* parent, int32_t flags)
     : CCompPanel(s, app, parent, flags, s->getName(), s->editorRect.x, s->editorRect.y, s->editorRect.width,
                  s->editorRect.height),
       synth(s) {
-    minWidth = 460;
-    minHeight = 300;
     buildToolbar();
     onWindowKey = new CKeyDelegate(this, &CSynthPanel::onKey);
     body = new CSynthEditor(this, synth, this);

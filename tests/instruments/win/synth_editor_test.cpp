@@ -192,6 +192,62 @@ TEST_F(SynthEditorTest, EveryPageBuildsAndIsScreenshotted) {
     EXPECT_EQ(synth->editorPage, 6);
 }
 
+// The sizes the pages give their controls, and no hint the pages do not
+// give ("Reverb send", "On/off", "Mute"); the window keeps no minimum size.
+TEST_F(SynthEditorTest, ControlsHaveThePagesSizesAndOnlyTheirHints) {
+    CSampleZone* zone = new CSampleZone;
+    ASSERT_TRUE(zone->open(wav("z.wav").c_str()));
+    synth->samplePool.add(zone);
+    CSampleSound* sample = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    sample->addZone(zone);
+    layer()->addSound(sample);
+    open(0);
+    EXPECT_EQ(panel->minWidth, 16);
+    EXPECT_EQ(panel->minHeight, 16);
+    auto bounds = [](CControl* c) {
+        return c ? std::to_string(c->x) + "," + std::to_string(c->y) + " " + std::to_string(c->width) + "x" +
+                       std::to_string(c->height)
+                 : std::string("none");
+    };
+    EXPECT_EQ(bounds(panel->body->editAllButton), "326,8 54x18");
+    // Main page: the program's strips at 260, 96 wide, their send boxes
+    // without a hint.
+    CSynthProgram* program = synth->currentSynthProgram();
+    for (int k = 0; k < 2; ++k) {
+        CEffectPanel* strip = stripOf(program->fx[k]);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(bounds(strip), k == 0 ? "260,4 96x18" : "260,24 96x18");
+        CControl* send = childNamed(strip, k == 0 ? "reverbSend" : "delaySend");
+        ASSERT_NE(send, nullptr);
+        EXPECT_EQ(std::string(send->hint.text()), "");
+    }
+    std::vector<CEffectButton*> powers;
+    collect(panel->body, powers);
+    ASSERT_FALSE(powers.empty());
+    for (CEffectButton* b : powers) EXPECT_EQ(std::string(b->hint.text()), "");
+    // Mod page: "Trigger" 48 wide; the mute button without a hint.
+    showPage(3);
+    EXPECT_EQ(bounds(childNamed(static_cast<CPanel*>(named("LFO")), "Trigger", true)), "136,52 48x18");
+    std::vector<CButton*> buttons;
+    collect(panel->body, buttons);
+    for (CButton* b : buttons)
+        if (b->tag == 8) EXPECT_EQ(std::string(b->hint.text()), "");
+    // Edit page of a sample sound: the sample view 408 x 108.
+    layer()->currentSound = sample;
+    showPage(2);
+    CControl* view = named("sampleView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width, 408);
+    EXPECT_EQ(view->height, 108);
+    EXPECT_LE(view->y + view->height, view->parent->height);
+    for (const char* above : {"Org.key", "Loop"}) {
+        CControl* c = childNamed(static_cast<CPanel*>(view->parent), above, true);
+        ASSERT_NE(c, nullptr) << above;
+        EXPECT_LE(c->y + c->height, view->y) << above;
+    }
+    EXPECT_LE(view->parent->y + view->parent->height, 168);
+}
+
 TEST_F(SynthEditorTest, ASynthWithoutProgramsShowsOnlyTheTabRow) {
     while (synth->programs.count > 0) {
         delete static_cast<CSynthProgram*>(synth->programs.getAt(0));
@@ -1115,4 +1171,40 @@ TEST_F(SynthEditorTest, TheControllerRowsMenuStartsWithTheEmptyTarget) {
                                                "OscFB", "ModFB", "PhaseMod", "Detune"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(layer()->soundAt(0)->controllerTarget(7), 3);
+}
+
+// The zone's file name stands at the top left of the sample view, 4 px in,
+// in the "display" element's text colour.
+TEST_F(SynthEditorLookTest, TheSampleViewsFileNameStandsFourPixelsIn) {
+    const Color kName = rgbColor(255, 0, 255);
+    lookDisplay.setTextColor(kName);
+    CSampleZone* zone = new CSampleZone;
+    ASSERT_TRUE(zone->open(wav("named.wav", 440.0, 10000).c_str()));
+    synth->samplePool.add(zone);
+    zone->startFrame = 5000;  // the start flag away from the name
+    CSampleSound* s = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    s->addZone(zone);
+    layer()->addSound(s);
+    layer()->currentSound = s;
+    open(2);
+    CControl* view = named("sampleView");
+    ASSERT_NE(view, nullptr);
+    std::unique_ptr<CBitmap> shot(captureWindow(panel));
+    const CPoint o = panel->controlOrigin(view);
+    int left = -1, top = -1;
+    for (int x = 0; x < 120 && left < 0; ++x)
+        for (int y = 0; y < 24; ++y)
+            if (pixelAt(*shot, o.x + x, o.y + y) == kName) {
+                left = x;
+                break;
+            }
+    for (int y = 0; y < 24 && top < 0; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (pixelAt(*shot, o.x + x, o.y + y) == kName) {
+                top = y;
+                break;
+            }
+    EXPECT_GE(left, 4);
+    EXPECT_LT(left, 8);
+    EXPECT_GE(top, 4);
 }
