@@ -676,6 +676,38 @@ TEST_F(SynthEditorTest, ZoomKnobDragOfEightPixelsStepsTheZoomByOne) {
     EXPECT_EQ(body->zoom, 1);
 }
 
+// The keyboard ruler writes the octave numbers at every C at every zoom,
+// 1 pixel per key too: below the black keys more than the C and F lines
+// is drawn in black.
+TEST_F(SynthEditorTest, TheRulerNumbersEveryOctaveAtEveryZoom) {
+    open(6);
+    CSynthEditor* body = panel->body;
+    std::vector<CButton*> buttons;
+    collect(body->zoomPanel, buttons);
+    CButton* zoomOut = nullptr;
+    for (CButton* b : buttons)
+        if (b->tag == -5) zoomOut = b;
+    ASSERT_NE(zoomOut, nullptr);
+    const CPoint z = centre(zoomOut);
+    for (int i = 0; i < 10; ++i) clickAt(panel, z.x, z.y);
+    ASSERT_EQ(body->zoom, 1);
+    CControl* ruler = named("ruler");
+    ASSERT_NE(ruler, nullptr);
+    panel->repaint();
+    pumpPending();
+    std::unique_ptr<CBitmap> shot(captureWindow(panel));
+    const CPoint o = panel->controlOrigin(ruler);
+    const int scroll = body->keyBar->getPosition();
+    int marks = 0;
+    for (int x = 0; x < 127 - scroll && x < ruler->width; ++x) {
+        const int note = x + scroll;
+        if (note % 12 == 0 || note % 12 == 5) continue;  // the C and F lines
+        for (int y = ruler->height * 70 / 100 + 1; y < ruler->height; ++y)
+            if (pixelAt(*shot, o.x + x, o.y + y) == colorBlack) ++marks;
+    }
+    EXPECT_GT(marks, 10);
+}
+
 TEST_F(SynthEditorTest, FortyProgramsGiveTwoBankTabs) {
     for (int i = 1; i < 40; ++i) synth->addProgram(synth->createDefaultProgram());
     synth->setProgram(35);
