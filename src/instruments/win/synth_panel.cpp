@@ -28,6 +28,7 @@ constexpr int kStripHeight = 32;
 constexpr int kStripGap = 4;
 constexpr int kBodyBottomGap = 40;
 constexpr int kMeterSize = 13;
+constexpr int kSelectorX = 13;  // over the meter's last 2 px, as the toolbar is laid out
 constexpr int kKeyUp = -3;
 constexpr int kKeyDown = -5;
 
@@ -92,7 +93,7 @@ void CSynthPanel::buildToolbar() {
     meterControl->onPaint = new CPaintDelegate(this, &CSynthPanel::paintMeter);
     bar->addChild(meterControl);
 
-    programSelector = newProgramChooser(this, kMeterSize + 4);
+    programSelector = newProgramChooser(this, kSelectorX);
     programSelector->onCount = new CDelegate(this, &CSynthPanel::programCount);
     programSelector->onItemText = new CItemTextDelegate(this, &CSynthPanel::programText);
     programSelector->onChange = new CDelegate(this, &CSynthPanel::selectProgram);
@@ -108,6 +109,7 @@ void CSynthPanel::buildToolbar() {
     caption->textColour = toolbarText();
     channelBox = newChannelBox(this, 32, synth->channelFilter);
     channelBox->backgroundMode = -2;
+    channelBox->valueColour = toolbarText();
     channelBox->onFormat = new CFormatDelegate(this, &CSynthPanel::formatChannel);
     channelBox->onChange = new CDelegate(this, &CSynthPanel::setMidiChannel);
     display->addChild(channelBox);

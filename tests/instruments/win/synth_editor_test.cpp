@@ -1240,3 +1240,35 @@ TEST_F(SynthEditorLookTest, TheSampleViewsFileNameStandsFourPixelsIn) {
     EXPECT_LT(left, 8);
     EXPECT_GE(top, 4);
 }
+
+// The toolbar: the selector 160 x 18 at (13, 2), the display group 8 px
+// after it, 64 x 18 at y 2; the channel box's text in the "toolbarcontrols"
+// element's text colour, not the value boxes'.
+TEST_F(SynthEditorLookTest, TheToolbarsSelectorAndChannelBoxStandAndPaintAsTheToolbars) {
+    const Color kBarText = rgbColor(255, 0, 255), kValueText = rgbColor(0, 255, 255);
+    struct Restore {
+        CLookElement bar = lookToolBarControls, value = lookValue;
+        ~Restore() {
+            lookToolBarControls = bar;
+            lookValue = value;
+        }
+    } restore;
+    lookToolBarControls.setFillColor(rgbColor(20, 20, 20));
+    lookToolBarControls.setTextColor(kBarText);
+    lookValue.setTextColor(kValueText);
+    synth->channelFilter = 9;  // shown as 10
+    open(0);
+    CComboBox* selector = panel->programSelector;
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->x, 13);
+    EXPECT_EQ(selector->y, 2);
+    EXPECT_EQ(selector->width, 160);
+    EXPECT_EQ(selector->height, 18);
+    CControl* group = panel->channelBox->parent;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->x, 13 + 160 + 8);
+    EXPECT_EQ(group->y, 2);
+    EXPECT_EQ(group->width, 64);
+    EXPECT_TRUE(shows(panel->channelBox, kBarText));
+    EXPECT_FALSE(shows(panel->channelBox, kValueText));
+}
