@@ -205,7 +205,7 @@ void CSynthPanel::idle() {
 
 void CSynthPanel::settle() {
     const int32_t rebuild = changeProgram | changeEditorPage;
-    if (!(synth->changeFlags.load() & rebuild)) return;
+    if (!body || !(synth->changeFlags.load() & rebuild)) return;
     const int32_t pending = synth->changeFlags.fetch_and(~rebuild) & rebuild;
     if (!pending) return;
     // The pressed control goes with its page: its release must not act on

@@ -328,7 +328,7 @@ public:
     // Files and items dropped on the body or the sound list.
     void dropItems();
 
-    CSynthEditor* body;
+    CSynthEditor* body = nullptr;
     CComboBox* programSelector = nullptr;
     CSynth* synth;
     CLevelMeter meter;
