@@ -128,9 +128,7 @@ void CSound::startModulators(CSynthVoice* v) {
     // Audio thread: the sources are read through const, never copied here.
     const CSound& self = *this;
     v->modCount = kVoiceModulators;
-    for (int i = 0; i < 6; ++i) v->mods[i] = &self.envelope[i];
-    v->mods[6] = &twoStage;
-    for (int i = 0; i < kVoiceModulators; ++i) v->mods[i]->start(v->envStates[i]);
+    for (int i = 0; i < kVoiceModulators; ++i) self.voiceModulator(i).start(v->envStates[i]);
 
     const double rate = v->sampleRate;
     const CVoiceProject* project = v->project;

@@ -59,6 +59,14 @@ public:
     // velocity), or null; the non-const one is the sound's own, to edit.
     CModSource* sourceById(int sourceId);
     const CModSource* sourceById(int sourceId) const;
+    // Modulator i of a voice of this sound: envelopes 0..5, then the
+    // two-stage envelope. Resolved at every use, never kept in the voice:
+    // the first edit of a sound at the shared defaults gives it sources of
+    // its own, and a sounding note follows them from then on.
+    const CModSource& voiceModulator(int i) const {
+        if (i < 6) return envelope[i];
+        return twoStage;
+    }
 
     // The sound's blocks (sound_blocks.cpp): "sound" (its reader starts
     // after the kind byte; zones by their number in the pool), "soundmod"

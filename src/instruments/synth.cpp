@@ -206,6 +206,11 @@ void CSynth::objectChanged(CUndoChange* change, int arg) {
         // program may be deleted with its undo step.
         if (CSound* s = dynamic_cast<CSound*>(item)) {
             releaseVoicesOf(s);
+            // The editor reads the layer's current sound before its next
+            // idle: it never names a sound a later step may free.
+            CSynthLayer* l = s->layer;
+            if (l && l->currentSound && l->sounds.indexOf(l->currentSound) < 0)
+                l->currentSound = l->sounds.count > 0 ? l->soundAt(0) : nullptr;
         } else if (CSynthLayer* l = dynamic_cast<CSynthLayer*>(item)) {
             CListNode* n = nullptr;
             while (CSound* s = static_cast<CSound*>(l->sounds.next(n))) releaseVoicesOf(s);

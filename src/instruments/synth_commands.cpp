@@ -112,8 +112,8 @@ bool replaceWithSoundFont(CSynth* synth, const CStr& path, const char* label, CD
         p->owner = synth;
         step->recordInsert(p, &synth->programs, -1)->type = synthChangeKept;
     }
-    // The removals leave the index at 0, the kept insertions keep it there.
-    synth->programPage = -1;
+    // The removals leave the index at 0, the kept insertions keep it there;
+    // the bank page the editor shows stays.
     commit(project, step);
     result.programs += added;
     return true;

@@ -60,9 +60,9 @@ struct CSynthVoice {
     float lowR = 0.0f, bandR = 0.0f, highR = 0.0f;
     int32_t tapL = kTapLow, tapR = kTapLow;
 
-    // The sound's six envelopes, then the two-stage envelope.
+    // States of the sound's six envelopes, then of the two-stage envelope
+    // (CSound::voiceModulator gives the source of each).
     int32_t modCount = 0;
-    const CModSource* mods[kVoiceModulators] = {};
     CEnvelopeState envStates[kVoiceModulators] = {};
     CLfoState lfoStates[kVoiceLfos] = {};
     uint32_t randomSeed = 1;  // the random LFO's own sequence

@@ -99,13 +99,14 @@ int shortenVoiceStep(CSynthVoice* v, int n) {
 
 void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
     float* t = snd->targets;
+    const CSound& sound = *snd;  // sources read through const: never copied here
     for (int i = 0; i < v->modCount; ++i) {
         CEnvelopeState& s = v->envStates[i];
         if (s.active && s.samplesTotal > 0) {
             const float x = static_cast<float>(double(s.samplesTotal - s.samplesLeft + n) / s.samplesTotal);
             s.value = instruments::curveValue(0, s.from, s.to, x, s.curve);
         }
-        applySlots(v->mods[i]->params, s.value, t);
+        applySlots(sound.voiceModulator(i).params, s.value, t);
     }
     for (int i = 0; i < kVoiceLfos; ++i) {
         CLfoState& s = v->lfoStates[i];
@@ -132,6 +133,7 @@ void evaluateVoiceSources(CSynthVoice* v, CSound* snd, int n) {
 }
 
 void advanceVoice(CSynthVoice* v, int n) {
+    const CSound* snd = v->sound;
     if (v->glideCount > 0) {
         v->glideCount -= n;
         v->pitch += n * v->glideStep;
@@ -140,14 +142,14 @@ void advanceVoice(CSynthVoice* v, int n) {
             v->pitch = static_cast<float>(v->note);  // no rounding drift at the glide's end
         }
     }
-    for (int i = 0; i < v->modCount; ++i) {
+    for (int i = 0; snd && i < v->modCount; ++i) {
         CEnvelopeState& s = v->envStates[i];
         if (!s.active) continue;
         s.samplesLeft -= n;
         if (s.samplesLeft > 0) continue;
         s.samplesLeft = 0;
         s.value = s.to;
-        v->mods[i]->nextStage(s);
+        snd->voiceModulator(i).nextStage(s);
         if (i == 0 && s.stage == kStageEnded) {
             v->tail = truncToInt(v->sampleRate * 0.01);
             if (v->tail < 1) v->tail = 1;
@@ -164,7 +166,6 @@ void advanceVoice(CSynthVoice* v, int n) {
                 s.active = 0;
         }
     }
-    const CSound* snd = v->sound;
     for (int i = 0; i < kVoiceLfos; ++i) {
         CLfoState& s = v->lfoStates[i];
         if (s.delayLeft > 0) {

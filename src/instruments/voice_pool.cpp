@@ -119,11 +119,12 @@ void CVoicePool::noteOn(CSynthProgram* program, uint32_t message, bool listed) {
 void CVoicePool::noteOff(int note) {
     for (CSynthVoice& v : voices) {
         if (v.state != kVoiceSounding || v.note != note || v.envStates[0].stage == kStageRelease) continue;
-        for (int i = 0; i < v.modCount; ++i) v.mods[i]->release(v.envStates[i]);
+        const CSound* sound = v.sound;
+        if (!sound) continue;
+        for (int i = 0; i < v.modCount; ++i) sound->voiceModulator(i).release(v.envStates[i]);
         // Envelopes whose release time is full hold their level instead.
-        if (v.sound)
-            for (int i = 1; i < 6 && i < v.modCount; ++i)
-                if (static_cast<const CEnvelope*>(v.mods[i])->releaseTime == 1.0f) v.envStates[i].active = 0;
+        for (int i = 1; i < 6 && i < v.modCount; ++i)
+            if (sound->envelope[i].releaseTime == 1.0f) v.envStates[i].active = 0;
     }
 }
 

@@ -71,6 +71,30 @@ int appendProgramsStep(CComp* comp, CList* from, const char* label, int32_t flag
     return moved;
 }
 
+int appendPrograms(CComp* comp, CList* from, int32_t flags, bool selectFirst, int maxPrograms) {
+    if (!comp) return 0;
+    int moved = 0;
+    auto append = [&] {
+        const int before = comp->programs.count;
+        while (from && from->count > 0 && moved < maxPrograms) {
+            CBase* p = static_cast<CBase*>(from->getAt(0));
+            from->removeAt(0);
+            comp->programs.add(p);
+            ++moved;
+        }
+        comp->currentProgramIndex = selectFirst && moved > 0 ? before : comp->programs.count - 1;
+    };
+    if (comp->project) {
+        CEngineLock lock(comp->project->engine);
+        append();
+        if (moved > 0) comp->project->modified = true;
+    } else {
+        append();
+    }
+    comp->raiseChange(flags);
+    return moved;
+}
+
 namespace {
 
 struct CPresetWrite {

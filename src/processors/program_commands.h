@@ -3,7 +3,8 @@
 // share. Each is one undo step on the component, committed and waited for,
 // so the audio thread only sees the list change between blocks; the
 // current index is recorded in the step, so undo and redo restore it.
-// GUI thread.
+// appendPrograms changes the list under the engine guard instead, without
+// a step. GUI thread.
 
 #include <cstdint>
 
@@ -26,6 +27,13 @@ bool deleteProgramStep(CComp* comp, CBase* replacement, int32_t flags);
 // `from` stays its owner's. Returns the number moved (0: no step).
 int appendProgramsStep(CComp* comp, CList* from, const char* label, int32_t flags, bool selectFirst,
                        int maxPrograms);
+
+// The same without an undo step (presets opened into the rack and the
+// arpeggiator): the programs join the list under the engine guard, between
+// blocks; the first (selectFirst) or the last becomes current, the last
+// existing program when none was read; flags are raised. Returns the number
+// moved.
+int appendPrograms(CComp* comp, CList* from, int32_t flags, bool selectFirst, int maxPrograms);
 
 // Writes the component's current program index while no block runs (the
 // audio thread reads it at every block).

@@ -150,6 +150,34 @@ TEST(ModSource, FilterEnvelopeWithFullReleaseHoldsWhileAmpReleases) {
     EXPECT_EQ(v->tail, 441);
 }
 
+// A sound still at the shared default envelopes gets its own on the first
+// edit: a note already sounding follows the edit as any later note does
+// (release time, the hold rule of a full release, a new routing).
+TEST(ModSource, EnvelopeEditsReachANoteAlreadySounding) {
+    SynthRig rig;
+    CSynthSound* s = rig.addSynth();
+    ASSERT_TRUE(static_cast<const CSound*>(s)->envelope.isShared());
+    rig.noteOn(60);
+    CSynthVoice* v = rig.firstSounding();
+    runControl(v, 1000, [](const StepInfo&) {});
+    // The editor writes the sound's fields (GUI thread).
+    s->envelope[0].releaseTime = 1.0f;                       // 5 s
+    s->envelope[1].releaseTime = 0.5f;                       // now releases
+    s->envelope[1].params[1] = CModSlot{1, kTargetPitch, 12.0f};  // at sustain 1.0: +12
+    ASSERT_FALSE(static_cast<const CSound*>(s)->envelope.isShared());
+    float pitch = 0.0f;
+    runControl(v, 100, [&](const StepInfo&) { pitch = s->targets[kTargetPitch]; });
+    EXPECT_EQ(pitch, 12.0f);
+    rig.noteOff(60);
+    EXPECT_EQ(v->envStates[1].active, 1);
+    EXPECT_EQ(v->envStates[1].stage, kStageRelease);
+    // The old 0.1 release would have ended after 2205 samples.
+    runControl(v, 44100, [](const StepInfo&) {});
+    EXPECT_EQ(v->envStates[0].stage, kStageRelease);
+    EXPECT_GT(v->envStates[0].value, 0.0f);
+    EXPECT_EQ(v->state, kVoiceSounding);
+}
+
 TEST(ModSource, LfoDelayHoldsHalfThenStartsAtItsPhase) {
     SynthRig rig;
     CSynthSound* s = rig.addSynth();

@@ -122,6 +122,24 @@ TEST(SynthCommands, AReplacedBanksZonesLeaveThePoolWithItsProgramsAndUndoBringsT
     c.expectPoolIsWhatTheSoundsPlay();
 }
 
+// A SoundFont dropped or opened replaces the programs and makes the first
+// current, but leaves the bank page the editor shows where it was.
+TEST(SynthCommands, ASoundFontKeepsTheBankPage) {
+    Commands c;
+    const std::string path = c.bank("page.sf2", "Flute");
+    for (const char* label : {"Open", "Drop"}) {
+        c.synth->programPage = 2;
+        if (std::string(label) == "Open") {
+            ASSERT_TRUE(openProgramFile(c.synth, path.c_str()).errors.empty());
+        } else {
+            ASSERT_TRUE(dropFiles(c.synth, {CDropEntry{path.c_str(), 0, false}}, true).errors.empty());
+        }
+        EXPECT_EQ(c.project->undoName(), label);
+        EXPECT_EQ(c.synth->currentProgramIndex, 0) << label;
+        EXPECT_EQ(c.synth->programPage, 2) << label;
+    }
+}
+
 // A deleted sound takes the zone no other sound plays along, in the same
 // step; a zone another program still plays stays.
 TEST(SynthCommands, DeletingASoundTakesAZoneNoOtherSoundPlays) {
@@ -151,6 +169,40 @@ TEST(SynthCommands, DeletingASoundTakesAZoneNoOtherSoundPlays) {
     c.synth->addProgram(other);
     ASSERT_TRUE(deleteSound(c.synth, dropped));
     EXPECT_EQ(c.synth->samplePool.count, 1);
+}
+
+// A sound an undo or a step takes out of its layer is no longer the layer's
+// current one from that moment: the first sound left (or none) is, before
+// anything reads the layer again.
+TEST(SynthCommands, ASoundLeavingItsLayerStopsBeingItsCurrentSound) {
+    Commands c;
+    CSynthLayer* layer = c.synth->currentLayer();
+    CSound* first = layer->soundAt(0);
+    CSound* added = addSynthSound(c.synth);
+    ASSERT_EQ(layer->currentSound, added);
+    c.undo();
+    EXPECT_EQ(layer->currentSound, first);
+    c.project->redo();
+    EXPECT_EQ(layer->currentSound, added);
+
+    const std::string wav = c.dir + "cur.wav";
+    using namespace audiotest;
+    audiotest::Bytes body;
+    chunkLE(body, "fmt ", fmtBody(1, 1, 44100, 16));
+    chunkLE(body, "data", pcm16(std::vector<int>(441, 1000)));
+    writeBytes(wav, riff(body));
+    ASSERT_EQ(dropFiles(c.synth, {CDropEntry{wav.c_str(), 0, false}}, true).sounds, 1);
+    CSound* dropped = layer->currentSound;
+    ASSERT_NE(dropped, added);
+    c.undo();
+    EXPECT_EQ(layer->currentSound, first);
+    // Deleting the shown sound: the first one left takes over; none left,
+    // none is current.
+    c.project->redo();
+    ASSERT_TRUE(deleteSound(c.synth, dropped));
+    EXPECT_EQ(layer->currentSound, first);
+    while (layer->sounds.count > 0) ASSERT_TRUE(deleteSound(c.synth, layer->soundAt(0)));
+    EXPECT_EQ(layer->currentSound, nullptr);
 }
 
 // A pool entry that no sound plays (one kept for an undo step) is not

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/audio_pin.h"
@@ -20,6 +21,7 @@
 #include "processors/multieffect/fx_commands.h"
 #include "processors/multieffect/fx_program.h"
 #include "processors/multieffect/multi_effect.h"
+#include "test_support.h"
 
 namespace {
 
@@ -47,6 +49,12 @@ TEST(ProcessorEditThreads, WindowEditsApplyBetweenBlocksWhileTheyRun) {
     arp->createPorts();
     arp->allocPinBuffers(kEditFrames);
     arp->power = 1;
+
+    // Presets opened into the rack and the arpeggiator join their program
+    // lists between blocks, without an undo step.
+    const std::string rackPreset = testTempDir() + "threads.qve", arpPreset = testTempDir() + "threads.qva";
+    ASSERT_EQ(saveFxPreset(rack.get(), CStr(rackPreset.c_str())), 0);
+    ASSERT_EQ(saveArpPreset(arp.get(), CStr(arpPreset.c_str())), 0);
 
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
@@ -96,6 +104,8 @@ TEST(ProcessorEditThreads, WindowEditsApplyBetweenBlocksWhileTheyRun) {
         if (round % 9 == 0) addArpProgram(arp.get());
         if (round % 10 == 0) deleteArpProgram(arp.get());
         if (round % 6 == 0) setArpVelocityAt(arp->currentArpProgram(), round % 256, round % 32);
+        if (round % 20 == 0) openFxPreset(rack.get(), CStr(rackPreset.c_str()));
+        if (round % 25 == 0) openArpPresets(arp.get(), {CStr(arpPreset.c_str())});
 
         // What the windows read when they rebuild and paint.
         if (CFxProgram* p = rack->currentFxProgram())

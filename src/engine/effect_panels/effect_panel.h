@@ -49,7 +49,8 @@ public:
     void build();
     // Builds, narrowing the gaps between the columns (down to 2 px) until
     // the row fits the width; a host narrower than the natural row (the
-    // synthesizer's pages) keeps every box whole that way.
+    // synthesizer's pages) keeps every box whole that way. The effect
+    // rack's window builds at the natural widths (build).
     void buildToFit(int width);
     bool isExpanded() const { return (flags & 1) != 0; }
     void setExpanded(bool on);
@@ -68,6 +69,9 @@ public:
     // Pixels between a box and the next column; -1 keeps each column's
     // natural width.
     int32_t columnGap = -1;
+    // The tempo-synced delay's multiplier and divisor boxes (narrowed only
+    // by buildToFit, for a host no gap fits).
+    int32_t pairBoxWidth = 48;
     // What the strip paints behind its controls; null: the "panel" element.
     CLookElement* element = nullptr;
 

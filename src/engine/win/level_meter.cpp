@@ -91,7 +91,7 @@ CMeterPicture CLevelMeter::picture(float leftLevel, float rightLevel, float left
             const int M = W - 2;
             p.level[side] = M - static_cast<int>(std::floor((1.0 - levels[side]) * M));
             const float pk = peakValues[side] > 1.0f ? 1.0f : peakValues[side];
-            if (peaks && peakValues[side] > 0.0f) p.peak[side] = static_cast<int>(std::floor(static_cast<double>(M) * pk));
+            if (peaks) p.peak[side] = static_cast<int>(std::floor(static_cast<double>(M) * pk));
         }
     }
     return p;

@@ -40,8 +40,8 @@ void CSampleView::paint(CCanvas* canvas, CRect r) {
     const double s = sampleViewScale(w, z->frameCount);
     z->ensurePeaks();
     drawWave(canvas, z, r.left, r.top, r.right, r.bottom, s, lookSamplerWave.symbolColor, 0, z->frameCount - 1, false, 0, 0);
-    canvas->drawText(lookDisplay.textColor, pathFileName(z->path),
-                     makeRect(r.left + 4 + kBox, r.top + 4, r.right - 4 - kBox, r.top + 20), textLeft | textTop);
+    canvas->drawText(lookDisplay.textColor, pathFileName(z->path), makeRect(r.left + 4, r.top + 4, r.right - 4, r.top + 20),
+                     textLeft | textTop);
 
     const int start = dragKind == 15 ? dragValue : z->startFrame;
     int xs = r.left + sampleFlagX(start, s);
@@ -80,14 +80,22 @@ void CSampleView::mouseDown(int x, int y, int) {
     const int kind = sampleFlagAt(x, y, width, height, s, z->startFrame, z->endFrame, z->loopStart);
     if (kind == 0) return;
     dragKind = kind;
+    dragZone = z;
     pressX = currentX = x;
     startValue = kind == 15 ? z->startFrame : kind == 16 ? z->endFrame : z->loopStart;
     dragValue = startValue;
 }
 
 void CSampleView::mouseMove(int x, int, int) {
+    if (!dragKind) return;
     CSampleZone* z = zone();
-    if (!dragKind || !z) return;
+    // The shown sound changed under the drag (an undo, a pad taken out):
+    // the drag ends with the zone it began on.
+    if (z != dragZone) {
+        dragKind = 0;
+        repaint();
+        return;
+    }
     currentX = x;
     dragValue = sampleDragValue(x, pressX, sampleViewScale(width, z->frameCount), startValue, z->frameCount);
     repaint();
@@ -97,7 +105,7 @@ void CSampleView::mouseUp(int, int, int) {
     const int kind = dragKind;
     dragKind = 0;
     CSampleZone* z = zone();
-    if (!z || (kind != 15 && kind != 16 && kind != 18)) return;
+    if (!z || z != dragZone || (kind != 15 && kind != 16 && kind != 18)) return;
     commitZoneFrame(owner, z, kind, dragValue);
     repaint();
 }

@@ -33,9 +33,6 @@ const CTab kTabs[] = {{"Main", 0, 1, 56},   {"Master", 1, 59, 40}, {"Edit", 2, 1
 
 Color darkColour() { return lookWinBkgnd.textColor; }
 
-// The idle zoom glyphs: the grey of the tab captions, clear on the well.
-Color zoomGlyphColour() { return rgbColor(176, 176, 176); }
-
 }  // namespace
 
 CSynthEditor::CSynthEditor(CWindow* window, CSynth* s, CSynthPanel* p) : CPanel(window), synth(s), panel(p) {
@@ -154,7 +151,7 @@ void CSynthEditor::buildPage(CSynthLayer* newLayer) {
     for (const CTab& t : kTabs) addTagButton(tabs, t.x, 0, t.width, 18, t.tag, t.caption);
     tabs->width = 310;
     content->addChild(tabs);
-    editAllButton = addTagButton(content, 326, 8, 72, 18, 12, "Edit all");
+    editAllButton = addTagButton(content, 326, 8, 54, 18, 12, "Edit all");
     editAllButton->hint = "Global edit on/off";
 
     layer = newLayer;
@@ -224,13 +221,10 @@ void CSynthEditor::paintButton(CControl* sender, CCanvas* canvas, CRect r) {
         if (tag == page) {
             drawSkinItem(canvas, r, &lookTabsSel, 0);
             canvas->drawText(readableText(&lookTabsSel, lit), b->caption, r, 0);
-            // Marked even where the look gives both elements one fill.
-            canvas->fillRect(lit, makeRect(r.left + 2, r.bottom - 2, r.right - 2, r.bottom));
         } else {
             canvas->drawText(readableText(&lookTabs, rgbColor(176, 176, 176)), b->caption, r, 0);
         }
     } else if (tag == 8) {
-        drawSkinItem(canvas, r, &lookButton, 0);
         drawPowerGlyph(canvas, s && !s->mute ? lit : dark, r);
     } else if (tag == 9) {
         CSynthSound* syn = dynamic_cast<CSynthSound*>(s);
@@ -252,12 +246,9 @@ void CSynthEditor::paintButton(CControl* sender, CCanvas* canvas, CRect r) {
         }
     } else if (tag == 14) {
         CEffectButton* e = dynamic_cast<CEffectButton*>(b);
-        drawSkinItem(canvas, r, &lookButton, 0);
         drawPowerGlyph(canvas, e && e->effect && e->effect->enabled == 1 ? lit : kGrey, r);
     } else if (tag == -5 || tag == -3 || tag == -4) {
-        // Light on the zoom panel's dark well: the look's grey glyph on the
-        // window's own grey would all but vanish.
-        const Color c = window->pressed == b ? readableText(&lookWinBkgnd, colorWhite) : zoomGlyphColour();
+        const Color c = window->pressed == b ? dark : kGrey;
         if (tag == -4) {
             const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
             const int heights[] = {4, 6, 8, 8, 8, 6, 4};
@@ -281,7 +272,6 @@ CPanel* CSynthEditor::buildSoundColumn(CPanel* parent, int x, int y, CSound* sou
     col->tag = -1;
     parent->addChild(col);
     CButton* mute = addTagButton(col, 8, 4, 16, 16, 8, "");
-    mute->hint = "Mute";
     mute->onChange = new CDelegate(this, &CSynthEditor::muteClicked);
     addTextLabel(col, 24, 4, 96, "Sound");
     CComboBox* selector = new CComboBox(window);

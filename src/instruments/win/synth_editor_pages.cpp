@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kCompactStrip = 18;
+constexpr int kZoneRowHeight = 22;
+constexpr int kSampleViewHeight = 108;
 
 CPanel* addSamplerPanel(CSynthEditor* e, CPanel* parent, const char* title, int x, int y, int w, int h) {
     CPanel* p = new CPanel(e->window);
@@ -66,7 +68,6 @@ CEffectPanel* CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w
         if (!b || b->buttonKind != 0) continue;
         // The editor's own power glyph: lit while the effect is on.
         b->tag = 14;
-        b->hint = "On/off";
         delete b->onPaint;
         b->onPaint = new CPaintDelegate(this, &CSynthEditor::paintButton);
     }
@@ -115,9 +116,7 @@ void CSynthEditor::buildMainPage(CSound* sound) {
     buildEffectStrip(p, 172, 24, 80, sound->fx[1], false);
     CSynthProgram* program = synth->currentSynthProgram();
     for (int k = 0; k < 2; ++k) {
-        // 16 px wider than the sound strips' 96: the name and the send box
-        // both whole ("Reverb" and "100").
-        CEffectPanel* strip = buildEffectStrip(p, 260, 4 + 20 * k, 112, program ? program->fx[k] : nullptr, false);
+        CEffectPanel* strip = buildEffectStrip(p, 260, 4 + 20 * k, 96, program ? program->fx[k] : nullptr, false);
         if (!strip) continue;
         // The send level of the sound into this effect, at the strip's right.
         CListNode* n = nullptr;
@@ -128,7 +127,6 @@ void CSynthEditor::buildMainPage(CSound* sound) {
         send->backgroundMode = -2;
         send->sensitivity = 2;
         send->name = k == 0 ? "reverbSend" : "delaySend";
-        send->hint = k == 0 ? "Reverb send" : "Delay send";
     }
 }
 
@@ -209,20 +207,20 @@ void CSynthEditor::buildSlots(CPanel* panel, int x, int y, CSound* sound, int so
 
 void CSynthEditor::buildEditPage(int x, CSound* sound) {
     if (sound->type == kSoundSample) {
-        CPanel* p = addSamplerPanel(this, content, "", x, 32, 408, 128);
+        // The zone row, then the 408 x 108 sample view under it; the panel
+        // ends above the envelope panels at y 168.
+        CPanel* p = addSamplerPanel(this, content, "", x, 32, 408, kZoneRowHeight + kSampleViewHeight);
         p->name = "zonePanel";
-        CSampleZone* zone = currentZone();
-        addTextLabel(p, 4, 4, 48, "Org.key");
-        addBox(p, 52, 4, 32, 18, fieldRootKey, 0, 0, 0, 127, sound)->name = "Org.key";
-        addTextLabel(p, 96, 4, 36, "Loop");
-        addCombo(p, 132, 4, 64, 18, kLoop, 2, fieldLoopMode, 0, 0, sound)->name = "Loop";
+        addTextLabel(p, 4, 2, 48, "Org.key");
+        addBox(p, 52, 2, 32, 18, fieldRootKey, 0, 0, 0, 127, sound)->name = "Org.key";
+        addTextLabel(p, 96, 2, 36, "Loop");
+        addCombo(p, 132, 2, 64, 18, kLoop, 2, fieldLoopMode, 0, 0, sound)->name = "Loop";
         CSampleView* view = new CSampleView(window);
         view->name = "sampleView";
         view->owner = synth;
         view->source = layer;
-        view->setBounds(0, 26, 408, 102);
+        view->setBounds(0, kZoneRowHeight, 408, kSampleViewHeight);
         p->addChild(view);
-        (void)zone;
     } else {
         CSynthSound* syn = static_cast<CSynthSound*>(sound);
         CPanel* p = addSamplerPanel(this, content, "", x, 32, 408, 128);
@@ -323,7 +321,7 @@ void CSynthEditor::buildModPage(int x, CSound* sound) {
     delay->suffix = " ms";
     delay->step = 10;
     addTextLabel(lfoPanel, 136, 32, 56, "Trigger");
-    addCombo(lfoPanel, 136, 52, 56, 18, kTriggers, 3, fieldLfoRestart, n, 0, sound)->name = "Trigger";
+    addCombo(lfoPanel, 136, 52, 48, 18, kTriggers, 3, fieldLfoRestart, n, 0, sound)->name = "Trigger";
     addTextLabel(lfoPanel, 264, 24, 44, "Level");
     addTextLabel(lfoPanel, 308, 24, 64, "Param");
     buildSlots(lfoPanel, 264, 44, sound, 7 + n, true);

@@ -28,6 +28,7 @@ constexpr int kStripHeight = 32;
 constexpr int kStripGap = 4;
 constexpr int kBodyBottomGap = 40;
 constexpr int kMeterSize = 13;
+constexpr int kSelectorX = 13;  // over the meter's last 2 px, as the toolbar is laid out
 constexpr int kKeyUp = -3;
 constexpr int kKeyDown = -5;
 
@@ -59,8 +60,6 @@ CSynthPanel::CSynthPanel(CSynth* s, CApp* app, CWindow* parent, int32_t flags)
     : CCompPanel(s, app, parent, flags, s->getName(), s->editorRect.x, s->editorRect.y, s->editorRect.width,
                  s->editorRect.height),
       synth(s) {
-    minWidth = 460;
-    minHeight = 300;
     buildToolbar();
     onWindowKey = new CKeyDelegate(this, &CSynthPanel::onKey);
     body = new CSynthEditor(this, synth, this);
@@ -94,7 +93,7 @@ void CSynthPanel::buildToolbar() {
     meterControl->onPaint = new CPaintDelegate(this, &CSynthPanel::paintMeter);
     bar->addChild(meterControl);
 
-    programSelector = newProgramChooser(this, kMeterSize + 4);
+    programSelector = newProgramChooser(this, kSelectorX);
     programSelector->onCount = new CDelegate(this, &CSynthPanel::programCount);
     programSelector->onItemText = new CItemTextDelegate(this, &CSynthPanel::programText);
     programSelector->onChange = new CDelegate(this, &CSynthPanel::selectProgram);
@@ -110,6 +109,7 @@ void CSynthPanel::buildToolbar() {
     caption->textColour = toolbarText();
     channelBox = newChannelBox(this, 32, synth->channelFilter);
     channelBox->backgroundMode = -2;
+    channelBox->valueColour = toolbarText();
     channelBox->onFormat = new CFormatDelegate(this, &CSynthPanel::formatChannel);
     channelBox->onChange = new CDelegate(this, &CSynthPanel::setMidiChannel);
     display->addChild(channelBox);
@@ -168,18 +168,22 @@ void CSynthPanel::paintNow(CControl* control) {
     if (app && control && control->visible && hwnd && visible) app->paintControlNow(this, control);
 }
 
+void CSynthPanel::followProgram() {
+    if (programSelector) {
+        programCount(programSelector);
+        programSelector->repaint();
+    }
+    if (synth->programPage == -1) {
+        body->bankPage = synth->currentProgramIndex / kBankPrograms;
+        synth->programPage = body->bankPage;
+    }
+}
+
 void CSynthPanel::idle() {
     const int32_t flags = synth->changeFlags.load();
     if (flags & changeProgram) {
         synth->changeFlags.fetch_and(~changeProgram);
-        if (programSelector) {
-            programCount(programSelector);
-            programSelector->repaint();
-        }
-        if (synth->programPage == -1) {
-            body->bankPage = synth->currentProgramIndex / kBankPrograms;
-            synth->programPage = body->bankPage;
-        }
+        followProgram();
         body->buildPage(synth->currentLayer());
     } else if (flags & changeRepaint) {
         synth->changeFlags.fetch_and(~changeRepaint);
@@ -189,10 +193,60 @@ void CSynthPanel::idle() {
         body->buildPage(synth->currentLayer());
     }
     if (!visible) return;
-    CListNode* n = nullptr;
-    while (CControl* c = static_cast<CControl*>(body->liveControls.next(n)))
-        if (c->pollChanged()) paintNow(c);
+    // The live controls may name a sound a step took out: they are read
+    // again once the pending rebuild has run.
+    if (!(synth->changeFlags.load() & (changeProgram | changeEditorPage))) {
+        CListNode* n = nullptr;
+        while (CControl* c = static_cast<CControl*>(body->liveControls.next(n)))
+            if (c->pollChanged()) paintNow(c);
+    }
     paintNow(meterControl);
+}
+
+void CSynthPanel::settle() {
+    const int32_t rebuild = changeProgram | changeEditorPage;
+    if (!body || !(synth->changeFlags.load() & rebuild)) return;
+    const int32_t pending = synth->changeFlags.fetch_and(~rebuild) & rebuild;
+    if (!pending) return;
+    // The pressed control goes with its page: its release must not act on
+    // what it pointed at.
+    for (CControl* c = pressed; c; c = c->parent)
+        if (c == body) {
+            pressed = nullptr;
+            break;
+        }
+    if (pending & changeProgram) followProgram();
+    body->buildPage(synth->currentLayer());
+}
+
+void CSynthPanel::mouseDown(int x, int y, int buttons) {
+    settle();
+    CCompPanel::mouseDown(x, y, buttons);
+}
+
+void CSynthPanel::mouseMove(int x, int y, int buttons) {
+    settle();
+    CCompPanel::mouseMove(x, y, buttons);
+}
+
+void CSynthPanel::mouseUp(int x, int y, int buttons) {
+    settle();
+    CCompPanel::mouseUp(x, y, buttons);
+}
+
+bool CSynthPanel::wheel(int x, int y, int modifiers, int delta, int extra) {
+    settle();
+    return CCompPanel::wheel(x, y, modifiers, delta, extra);
+}
+
+bool CSynthPanel::keyDown(int key, int modifiers) {
+    settle();
+    return CCompPanel::keyDown(key, modifiers);
+}
+
+void CSynthPanel::paintWindow(HDC__* dc, CRect r) {
+    settle();
+    CCompPanel::paintWindow(dc, r);
 }
 
 void CSynthPanel::programMenu(CControl*) {

@@ -108,6 +108,9 @@ public:
     CComp* owner = nullptr;  // whose project records the drags
     CSynthLayer* source = nullptr;
     int32_t dragKind = 0;  // 15 start, 16 end, 18 loop
+    // The zone the drag began on: compared, never read, once the shown
+    // zone is another.
+    CSampleZone* dragZone = nullptr;
     int32_t pressX = 0;
     int32_t currentX = 0;
     int32_t startValue = 0;
@@ -285,6 +288,15 @@ public:
     void idle() override;
     void storeRect() override;
     bool runCommand(CKeyCommand* command) override;
+    // Input and painting first rebuild a page that a structural change
+    // (an undo, another window's step) has left pointing at sounds,
+    // effects or layers it may have taken out; see settle.
+    void mouseDown(int x, int y, int buttons) override;
+    void mouseMove(int x, int y, int buttons) override;
+    void mouseUp(int x, int y, int buttons) override;
+    bool wheel(int x, int y, int modifiers, int delta, int extra) override;
+    bool keyDown(int key, int modifiers) override;
+    void paintWindow(HDC__* dc, CRect r) override;
 
     void buildToolbar();
     bool onKey(CControl* sender, int* key, int modifiers);
@@ -300,6 +312,11 @@ public:
     void paintProgramSelector(CControl* sender, CCanvas* canvas, CRect r);
     // Repaints one control at once through the off-screen bitmap.
     void paintNow(CControl* control);
+    // The program selector and the bank page follow a program change.
+    void followProgram();
+    // Rebuilds the body now when a rebuild is pending (0x800 or 0x40000,
+    // both cleared); a press on a control of the old page ends there.
+    void settle();
 
     // Program commands.
     void newProgram();
@@ -311,7 +328,7 @@ public:
     // Files and items dropped on the body or the sound list.
     void dropItems();
 
-    CSynthEditor* body;
+    CSynthEditor* body = nullptr;
     CComboBox* programSelector = nullptr;
     CSynth* synth;
     CLevelMeter meter;

@@ -100,7 +100,7 @@ void paintKeyStrip(CCanvas* canvas, CRect r, int keyWidth, int scroll, int black
         } else if ((k == 0 || k == 5) && x != 0) {
             canvas->line(r.left + x, r.top, r.left + x, r.bottom);
         }
-        if (k == 0 && keyWidth >= 6) {
+        if (k == 0) {
             canvas->drawText(colorBlack, intToStr(note / 12 - 2),
                              makeRect(r.left + x - 10, r.top, r.left + x + keyWidth + 10, r.bottom - 1),
                              textBottom | textNoClip);

@@ -118,8 +118,6 @@ void CSynthEditor::buildZonePage(CSound* sound) {
 }
 
 void CSynthEditor::paintZoomPanel(CControl* sender, CCanvas* canvas, CRect r) {
-    // A dark well behind the three glyphs, so they read on any window grey.
-    fillRoundRect(canvas, lookValue.fillColor, r);
     drawRoundFrame(canvas, kZoneGrey, r);
     (void)sender;
 }

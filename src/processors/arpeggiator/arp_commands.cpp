@@ -23,10 +23,10 @@ bool addArpProgram(CArpeggiator* arp) { return addProgramStep(arp, new CArpProgr
 
 bool deleteArpProgram(CArpeggiator* arp) { return deleteProgramStep(arp, new CArpProgram, kFlagsPrograms); }
 
-int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths, const char* label) {
+int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths) {
     if (!arp || !arp->project) return 0;
-    // Read into an arpeggiator of its own: the live list changes only in
-    // the step, between blocks.
+    // Read into an arpeggiator of its own: the live list changes only
+    // between blocks. Not an undo step.
     CArpeggiator source(arp->project);
     for (const CStr& path : paths) {
         CMemStream m;
@@ -34,12 +34,7 @@ int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths, const char
         m.seek(0, 0);
         source.load(&m, m.size);
     }
-    const int added = appendProgramsStep(arp, &source.programs, label, kFlagsPrograms, false, kMaxFilePrograms);
-    if (added == 0) {
-        setProgramIndex(arp, arp->programs.count - 1);
-        arp->raiseChange(kFlagsPrograms);
-    }
-    return added;
+    return appendPrograms(arp, &source.programs, kFlagsPrograms, false, kMaxFilePrograms);
 }
 
 int saveArpPreset(CArpeggiator* arp, const CStr& path) {

@@ -1,7 +1,7 @@
 #pragma once
 // The arpeggiator window's edits: the program list as undo steps, ".qva"
 // presets opened or dropped (read into a component of their own, then
-// appended in one undo step) and saved through the safe save, and the
+// appended between blocks) and saved through the safe save, and the
 // conversions of its step chooser and velocity-step editor. GUI thread.
 
 #include <cstdint>
@@ -17,10 +17,11 @@ bool addArpProgram(CArpeggiator* arp);
 // "Delete": the current program leaves; an only program is replaced by a
 // default one (flags 0x800).
 bool deleteArpProgram(CArpeggiator* arp);
-// The presets' programs appended in one undo step named label (flags
-// 0x800); the last becomes current. Unreadable files add nothing; the
-// last existing program then becomes current. Returns the number added.
-int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths, const char* label);
+// The presets' programs appended between blocks, not as an undo step
+// (flags 0x800 raised); the last becomes current. Unreadable files add
+// nothing; the last existing program then becomes current. Returns the
+// number added.
+int openArpPresets(CArpeggiator* arp, const std::vector<CStr>& paths);
 // The current program as a preset: 0 written, 1 failed, 2 the target is
 // write-protected, -1 no current program.
 int saveArpPreset(CArpeggiator* arp, const CStr& path);

@@ -55,7 +55,7 @@ public:
     void generate(int frames, int offset, CMidiBuffer* out);
 
     void writeProgram(CStream* stream, CArpProgram* program);
-    // A ".qva" preset: its program is appended in an undo step "Open" and
+    // A ".qva" preset: its program is appended (not as an undo step) and
     // becomes current (the program-changed flag is raised); true when a
     // program was added.
     bool loadPresetAsLastProgram(const CStr& path);

@@ -76,16 +76,11 @@ bool deleteFxProgram(CMultiEffect* rack) { return deleteProgramStep(rack, newEmp
 
 int openFxPreset(CMultiEffect* rack, const CStr& path) {
     if (!rack || !rack->project) return -1;
-    // Read into a rack of its own: the live list changes only in the step.
+    // Read into a rack of its own: the live list changes only between
+    // blocks. Not an undo step.
     CMultiEffect source(rack->project);
     if (!source.loadStateFile(path)) return -1;
-    const int added = appendProgramsStep(rack, &source.programs, "Open", kFlagsPrograms, false, kMaxFilePrograms);
-    if (added == 0) {
-        // Nothing read: the last existing program becomes current.
-        setProgramIndex(rack, rack->programs.count - 1);
-        rack->raiseChange(kFlagsPrograms);
-    }
-    return added;
+    return appendPrograms(rack, &source.programs, kFlagsPrograms, false, kMaxFilePrograms);
 }
 
 int saveFxPreset(CMultiEffect* rack, const CStr& path) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +240,60 @@ TEST_F(EffectPanelTest, EveryKindBuildsItsBoxSet) {
     CEffectPanel* cp = strip(&comp, true, 204);
     EXPECT_EQ(static_cast<CValueBox*>(boxAt(cp, "Ratio"))->value, 3);  // slope 0.3
     EXPECT_EQ(static_cast<CValueBox*>(boxAt(cp, "Threshold"))->value, -20);
+}
+
+// Built at their own widths every box is 48 x 18 under a 64-px label, the
+// reverb's "Size" 64 wide; the suffixes are the table's ("Pre-delay" and
+// the delay's times in milliseconds carry none), and the tempo-synced
+// delay's divisors no prefix, each in the column after its multiplier.
+TEST_F(EffectPanelTest, BoxesAreFortyEightByEighteenWithTheTablesSuffixes) {
+    CReverb reverb;
+    CDelay msDelay, beatDelay;
+    msDelay.setSync(0);
+    beatDelay.setSync(1);
+    CChorus chorus;
+    CPhaser phaser;
+    CFilter filter;
+    CCompressor comp;
+    CBitCrusher crusher;
+    CGuitarAmp amp;
+    CDsp* effects[] = {kind(&reverb, effectReverb), kind(&msDelay, effectDelay),  kind(&beatDelay, effectDelay),
+                       kind(&chorus, effectChorus), kind(&phaser, effectPhaser), kind(&filter, effectFilter),
+                       kind(&comp, effectCompressor), kind(&crusher, effectBitCrusher), kind(&amp, effectGuitarAmp)};
+    const std::map<std::string, std::string> suffixes = {
+        {"Size", " ms"}, {"Delay", " ms"}, {"Low", " Hz"},      {"High", " Hz"},     {"Threshold", " db"},
+        {"Ratio", ":1"}, {"Attack", " ms"}, {"Release", " ms"}, {"Gain", " db"}, {"Degrade", "x"}};
+    for (CDsp* e : effects) {
+        CEffectPanel* s = strip(e, true, 0);
+        const std::string what = e->getName().text();
+        for (CControl* c : listItems<CControl>(*s->children)) {
+            const std::string name = c->name.text();
+            if (c->y == 20) {
+                EXPECT_EQ(c->width, 64) << what << " label " << name;
+                continue;
+            }
+            if (c->y != 40) continue;
+            EXPECT_EQ(c->width, name == "Size" ? 64 : 48) << what << " " << name;
+            EXPECT_EQ(c->height, 18) << what << " " << name;
+            if (CValueBox* b = dynamic_cast<CValueBox*>(c)) {
+                const auto it = suffixes.find(name);
+                EXPECT_EQ(std::string(b->suffix.text()), it == suffixes.end() ? "" : it->second) << what << " " << name;
+                EXPECT_EQ(std::string(b->prefix.text()), "") << what << " " << name;
+            }
+        }
+        if (e == &beatDelay) {
+            for (const char* side : {"Left", "Right"}) {
+                CControl* mul = boxAt(s, side);
+                CControl* div = boxAt(s, (std::string(side) + " div").c_str());
+                ASSERT_NE(mul, nullptr);
+                ASSERT_NE(div, nullptr);
+                EXPECT_EQ(div->x, mul->x + 64) << side;
+            }
+            EXPECT_EQ(boxAt(s, "Right")->x, boxAt(s, "Left")->x + 128);
+        }
+        list->children->remove(s);
+        delete s;
+    }
 }
 
 TEST_F(EffectPanelTest, PowerAndTypedValuesReachTheEffect) {

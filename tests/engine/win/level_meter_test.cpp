@@ -118,6 +118,32 @@ TEST(LevelMeter, LevelsBeyondFullScaleOrNotFiniteStayInsideAndAClipShows) {
     EXPECT_EQ(m.at(3, 10), kLit);
 }
 
+// The horizontal form: a half lit over M - floor((1 - level) x M) columns
+// (M = W - 2) and, with peaks on, a 2-column mark at floor(M x peak), also
+// at column 0 for a peak of 0.
+TEST(LevelMeter, HorizontalPeakMarksStandAtTheirColumnEvenAtZero) {
+    CLevelMeter meter;
+    meter.vertical = false;
+    meter.create(20, 13, 32);
+    CBitmap target(20, 13, 32);
+    const struct {
+        float peak;
+        int column;
+    } cases[] = {{0.0f, 0}, {0.5f, 9}, {1.0f, 18}, {4.0f, 18}};
+    for (const auto& c : cases) {
+        target.canvas->fillRect(kBack, makeRect(0, 0, 20, 13));
+        meter.paint(target.canvas, 0, 0, 20, 13, 0.0f, 0.0f, c.peak, c.peak);
+        // The lit bitmap's columns under the mark, the unlit one's beside it.
+        auto lit = [](int x) { return x % 2 ? rgbColor(40, 80, 40) : kLit; };
+        auto unlit = [](int x) { return x % 2 ? kDark : kUnlit; };
+        for (int half : {2, 9}) {
+            EXPECT_EQ(pixelAt(target, c.column, half), lit(c.column)) << c.peak << " " << half;
+            EXPECT_EQ(pixelAt(target, c.column + 1, half), lit(c.column + 1)) << c.peak << " " << half;
+            if (c.column > 0) EXPECT_EQ(pixelAt(target, c.column - 1, half), unlit(c.column - 1)) << c.peak;
+        }
+    }
+}
+
 // The effect strips' header glyphs by tag: the power glyph in the on colour
 // while the effect is enabled and in the off colour while it is not; an
 // arrow for tag 1; nothing of either for another tag.

@@ -192,6 +192,62 @@ TEST_F(SynthEditorTest, EveryPageBuildsAndIsScreenshotted) {
     EXPECT_EQ(synth->editorPage, 6);
 }
 
+// The sizes the pages give their controls, and no hint the pages do not
+// give ("Reverb send", "On/off", "Mute"); the window keeps no minimum size.
+TEST_F(SynthEditorTest, ControlsHaveThePagesSizesAndOnlyTheirHints) {
+    CSampleZone* zone = new CSampleZone;
+    ASSERT_TRUE(zone->open(wav("z.wav").c_str()));
+    synth->samplePool.add(zone);
+    CSampleSound* sample = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    sample->addZone(zone);
+    layer()->addSound(sample);
+    open(0);
+    EXPECT_EQ(panel->minWidth, 16);
+    EXPECT_EQ(panel->minHeight, 16);
+    auto bounds = [](CControl* c) {
+        return c ? std::to_string(c->x) + "," + std::to_string(c->y) + " " + std::to_string(c->width) + "x" +
+                       std::to_string(c->height)
+                 : std::string("none");
+    };
+    EXPECT_EQ(bounds(panel->body->editAllButton), "326,8 54x18");
+    // Main page: the program's strips at 260, 96 wide, their send boxes
+    // without a hint.
+    CSynthProgram* program = synth->currentSynthProgram();
+    for (int k = 0; k < 2; ++k) {
+        CEffectPanel* strip = stripOf(program->fx[k]);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(bounds(strip), k == 0 ? "260,4 96x18" : "260,24 96x18");
+        CControl* send = childNamed(strip, k == 0 ? "reverbSend" : "delaySend");
+        ASSERT_NE(send, nullptr);
+        EXPECT_EQ(std::string(send->hint.text()), "");
+    }
+    std::vector<CEffectButton*> powers;
+    collect(panel->body, powers);
+    ASSERT_FALSE(powers.empty());
+    for (CEffectButton* b : powers) EXPECT_EQ(std::string(b->hint.text()), "");
+    // Mod page: "Trigger" 48 wide; the mute button without a hint.
+    showPage(3);
+    EXPECT_EQ(bounds(childNamed(static_cast<CPanel*>(named("LFO")), "Trigger", true)), "136,52 48x18");
+    std::vector<CButton*> buttons;
+    collect(panel->body, buttons);
+    for (CButton* b : buttons)
+        if (b->tag == 8) EXPECT_EQ(std::string(b->hint.text()), "");
+    // Edit page of a sample sound: the sample view 408 x 108.
+    layer()->currentSound = sample;
+    showPage(2);
+    CControl* view = named("sampleView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width, 408);
+    EXPECT_EQ(view->height, 108);
+    EXPECT_LE(view->y + view->height, view->parent->height);
+    for (const char* above : {"Org.key", "Loop"}) {
+        CControl* c = childNamed(static_cast<CPanel*>(view->parent), above, true);
+        ASSERT_NE(c, nullptr) << above;
+        EXPECT_LE(c->y + c->height, view->y) << above;
+    }
+    EXPECT_LE(view->parent->y + view->parent->height, 168);
+}
+
 TEST_F(SynthEditorTest, ASynthWithoutProgramsShowsOnlyTheTabRow) {
     while (synth->programs.count > 0) {
         delete static_cast<CSynthProgram*>(synth->programs.getAt(0));
@@ -203,26 +259,26 @@ TEST_F(SynthEditorTest, ASynthWithoutProgramsShowsOnlyTheTabRow) {
     EXPECT_EQ(panel->body->content->children->count, 2);
 }
 
-// Every entry of the sound column's drop-downs fits the text area its box
-// gives it ("Mono" in the 48-pixel Mode box), so none is shown cut.
-TEST_F(SynthEditorTest, SoundColumnEntriesFitTheirBoxes) {
+// The sound column's drop-downs are 48 x 16 and draw their text up to the
+// arrow's square (R - h), as every drop-down does: a wide entry ("Band",
+// "Mono") is cut there rather than run under the arrow.
+TEST_F(SynthEditorTest, SoundColumnDropDownsKeepTheirSizeAndTextArea) {
     open(2);
     CControl* column = named("soundColumn");
     ASSERT_NE(column, nullptr);
     std::vector<CComboBox*> boxes;
     collect(static_cast<CPanel*>(column), boxes);
-    std::vector<std::string> shown, cut;
+    std::vector<std::string> shown;
     for (CComboBox* box : boxes) {
         if (box->mode != comboDropDown) continue;
-        const int room = box->textArea(makeRect(0, 0, box->width, box->height)).width();
-        for (int i = 0; i < box->count(); ++i) {
-            const std::string entry = std::string(box->name.text()) + ":" + box->getItem(i).text();
-            shown.push_back(entry);
-            if (panel->canvas->textWidth(box->getItem(i)) > room) cut.push_back(entry);
-        }
+        shown.push_back(box->name.text());
+        EXPECT_EQ(box->width, 48) << box->name.text();
+        EXPECT_EQ(box->height, 16) << box->name.text();
+        const CRect area = box->textArea(makeRect(0, 0, box->width, box->height));
+        EXPECT_EQ(area.left, 4);
+        EXPECT_EQ(area.right, 48 - 16);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Filter:Low", "Filter:Band", "Filter:High", "Mode:Poly", "Mode:Mono"}));
-    EXPECT_EQ(cut, std::vector<std::string>{});
+    EXPECT_EQ(shown, (std::vector<std::string>{"Filter", "Mode"}));
 }
 
 TEST_F(SynthEditorTest, PanAndModeShowWhatTheSoundHolds) {
@@ -492,6 +548,98 @@ TEST_F(SynthEditorTest, SampleViewDragClampsToTheSampleAndUndoes) {
     EXPECT_EQ(zone->startFrame, 2000);
 }
 
+// A flag drag on a dropped sample whose "Drop" is undone before the release
+// (Ctrl+Z with the button held): the release records nothing, so the step
+// that would drop the redo tail, and free the zone it writes into, never
+// comes; the layer's current sound is the first sound from the undo on.
+TEST_F(SynthEditorTest, ASampleFlagReleasedAfterItsDropIsUndoneRecordsNothing) {
+    open(2);
+    CSound* first = layer()->soundAt(0);
+    dropFiles(panel, {wav("gone.wav", 440.0, 10000)}, 200, 200);
+    idle();
+    ASSERT_EQ(project->undoName(), "Drop");
+    CSound* dropped = layer()->currentSound;
+    CSampleView* view = static_cast<CSampleView*>(named("sampleView"));
+    ASSERT_NE(view, nullptr);
+    CPoint o = panel->controlOrigin(view);
+    sendMouse(panel, WM_LBUTTONDOWN, o.x + 4, o.y + 5, MK_LBUTTON);
+    ASSERT_EQ(view->dragKind, 15);
+    sendMouse(panel, WM_MOUSEMOVE, o.x + 100, o.y + 5, MK_LBUTTON);
+    const int steps = project->undoList.count;
+    project->undo();
+    EXPECT_EQ(layer()->currentSound, first);
+    EXPECT_NE(layer()->currentSound, dropped);
+    sendMouse(panel, WM_MOUSEMOVE, o.x + 120, o.y + 5, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, o.x + 120, o.y + 5, 0);
+    idle();
+    EXPECT_EQ(project->undoList.count, steps);
+    EXPECT_EQ(project->redoName(), "Drop");
+    EXPECT_NE(project->undoName(), "Sample start");
+}
+
+// A value box held down while "Add synth" is undone: the page is built
+// again for the sound now shown before the drag goes on, and the sound that
+// left keeps its value.
+TEST_F(SynthEditorTest, AValueBoxDraggedAcrossAnUndoLeavesTheRemovedSoundAlone) {
+    open(2);
+    CSound* first = layer()->soundAt(0);
+    CSound* added = addSynthSound(synth);
+    idle();
+    ASSERT_EQ(layer()->currentSound, added);
+    CControl* box = named("Pan");
+    ASSERT_NE(box, nullptr);
+    const CPoint c = centre(box);
+    sendMouse(panel, WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+    sendMouse(panel, WM_MOUSEMOVE, c.x, c.y - 12, MK_LBUTTON);
+    const float before = added->pan;
+    EXPECT_GT(before, 0.0f);
+    project->undo();
+    sendMouse(panel, WM_MOUSEMOVE, c.x, c.y - 60, MK_LBUTTON);
+    sendMouse(panel, WM_LBUTTONUP, c.x, c.y - 60, 0);
+    EXPECT_EQ(added->pan, before);
+    EXPECT_EQ(first->pan, 0.0f);
+    // The rebuilt page shows the sound that is current now.
+    CSoundValueBox* pan = dynamic_cast<CSoundValueBox*>(named("Pan"));
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(pan->sound, first);
+}
+
+// The same view on another layer (the drum window's pads): when the shown
+// sound changes under a running drag, the release commits nothing into the
+// zone now shown.
+TEST_F(SynthEditorTest, ASampleDragEndsWhenTheShownZoneChanges) {
+    CSampleSound* sounds[2];
+    CSampleZone* zones[2];
+    for (int i = 0; i < 2; ++i) {
+        zones[i] = new CSampleZone;
+        ASSERT_TRUE(zones[i]->open(wav(i ? "b.wav" : "a.wav", 440.0, 10000).c_str()));
+        synth->samplePool.add(zones[i]);
+        sounds[i] = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+        sounds[i]->addZone(zones[i]);
+        layer()->addSound(sounds[i]);
+    }
+    layer()->currentSound = sounds[0];
+    CWindow* w = keep(new CWindow(&app, nullptr, windowCaption, CStr("pads"), 40, 40, 440, 160));
+    CSampleView* view = new CSampleView(w);
+    view->owner = synth;
+    view->source = layer();
+    view->setBounds(8, 8, 408, 108);
+    w->client->addChild(view);
+    w->show(true);
+    pumpPending();
+    const CPoint o = w->controlOrigin(view);
+    const int steps = project->undoList.count;
+    sendMouse(w, WM_LBUTTONDOWN, o.x + 4, o.y + 5, MK_LBUTTON);
+    ASSERT_EQ(view->dragKind, 15);
+    sendMouse(w, WM_MOUSEMOVE, o.x + 100, o.y + 5, MK_LBUTTON);
+    layer()->currentSound = sounds[1];
+    sendMouse(w, WM_MOUSEMOVE, o.x + 150, o.y + 5, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, o.x + 150, o.y + 5, 0);
+    EXPECT_EQ(project->undoList.count, steps);
+    EXPECT_EQ(zones[0]->startFrame, 0);
+    EXPECT_EQ(zones[1]->startFrame, 0);
+}
+
 TEST_F(SynthEditorTest, DeletingTheOnlyProgramLeavesADefaultOneAndUndoes) {
     synth->setProgramName(0, "only");
     open(0);
@@ -526,6 +674,38 @@ TEST_F(SynthEditorTest, ZoomKnobDragOfEightPixelsStepsTheZoomByOne) {
     // The buttons stop at the ends of 1..16.
     for (int i = 0; i < 20; ++i) body->onCommand(buttons[0]);
     EXPECT_EQ(body->zoom, 1);
+}
+
+// The keyboard ruler writes the octave numbers at every C at every zoom,
+// 1 pixel per key too: below the black keys more than the C and F lines
+// is drawn in black.
+TEST_F(SynthEditorTest, TheRulerNumbersEveryOctaveAtEveryZoom) {
+    open(6);
+    CSynthEditor* body = panel->body;
+    std::vector<CButton*> buttons;
+    collect(body->zoomPanel, buttons);
+    CButton* zoomOut = nullptr;
+    for (CButton* b : buttons)
+        if (b->tag == -5) zoomOut = b;
+    ASSERT_NE(zoomOut, nullptr);
+    const CPoint z = centre(zoomOut);
+    for (int i = 0; i < 10; ++i) clickAt(panel, z.x, z.y);
+    ASSERT_EQ(body->zoom, 1);
+    CControl* ruler = named("ruler");
+    ASSERT_NE(ruler, nullptr);
+    panel->repaint();
+    pumpPending();
+    std::unique_ptr<CBitmap> shot(captureWindow(panel));
+    const CPoint o = panel->controlOrigin(ruler);
+    const int scroll = body->keyBar->getPosition();
+    int marks = 0;
+    for (int x = 0; x < 127 - scroll && x < ruler->width; ++x) {
+        const int note = x + scroll;
+        if (note % 12 == 0 || note % 12 == 5) continue;  // the C and F lines
+        for (int y = ruler->height * 70 / 100 + 1; y < ruler->height; ++y)
+            if (pixelAt(*shot, o.x + x, o.y + y) == colorBlack) ++marks;
+    }
+    EXPECT_GT(marks, 10);
 }
 
 TEST_F(SynthEditorTest, FortyProgramsGiveTwoBankTabs) {
@@ -785,21 +965,31 @@ TEST_F(SynthEditorTest, BankTabsTakeTheRightButtonToo) {
     EXPECT_EQ(tabs->selected, 1);
     // With a handler, a right press calls it after the change handler; a
     // left press does not; a right press past the last tab selects nothing
-    // but still calls it.
+    // but still calls it. (Tabs of their own: the editor's are rebuilt by
+    // the change they raise.)
+    CWindow* w = keep(new CWindow(&app, nullptr, windowCaption, CStr("tabs"), 40, 40, 300, 80));
+    CBankTabs* own = new CBankTabs(w);
+    own->setBounds(8, 8, 256, 18);
+    own->entries->add("1-32");
+    own->entries->add("33-40");
+    own->selected = 1;
+    w->client->addChild(own);
+    w->show(true);
     CEventLog log;
-    tabs->onRightButton = new CDelegate(&log, &CEventLog::change);
-    tabs->name = "tabs";
-    sendMouse(panel, WM_RBUTTONDOWN, o.x + 10, o.y + 9, MK_RBUTTON);
-    sendMouse(panel, WM_RBUTTONUP, o.x + 10, o.y + 9);
-    EXPECT_EQ(tabs->selected, 0);
+    own->onRightButton = new CDelegate(&log, &CEventLog::change);
+    own->name = "tabs";
+    const CPoint t = w->controlOrigin(own);
+    sendMouse(w, WM_RBUTTONDOWN, t.x + 10, t.y + 9, MK_RBUTTON);
+    sendMouse(w, WM_RBUTTONUP, t.x + 10, t.y + 9);
+    EXPECT_EQ(own->selected, 0);
     EXPECT_EQ(log.lines.size(), 1u);
-    sendMouse(panel, WM_LBUTTONDOWN, o.x + 64 + 10, o.y + 9, MK_LBUTTON);
-    sendMouse(panel, WM_LBUTTONUP, o.x + 64 + 10, o.y + 9);
-    EXPECT_EQ(tabs->selected, 1);
+    sendMouse(w, WM_LBUTTONDOWN, t.x + 64 + 10, t.y + 9, MK_LBUTTON);
+    sendMouse(w, WM_LBUTTONUP, t.x + 64 + 10, t.y + 9);
+    EXPECT_EQ(own->selected, 1);
     EXPECT_EQ(log.lines.size(), 1u);
-    sendMouse(panel, WM_RBUTTONDOWN, o.x + 3 * 64 + 10, o.y + 9, MK_RBUTTON);
-    sendMouse(panel, WM_RBUTTONUP, o.x + 3 * 64 + 10, o.y + 9);
-    EXPECT_EQ(tabs->selected, 1);
+    sendMouse(w, WM_RBUTTONDOWN, t.x + 3 * 64 + 10, t.y + 9, MK_RBUTTON);
+    sendMouse(w, WM_RBUTTONUP, t.x + 3 * 64 + 10, t.y + 9);
+    EXPECT_EQ(own->selected, 1);
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
@@ -1013,4 +1203,72 @@ TEST_F(SynthEditorTest, TheControllerRowsMenuStartsWithTheEmptyTarget) {
                                                "OscFB", "ModFB", "PhaseMod", "Detune"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(layer()->soundAt(0)->controllerTarget(7), 3);
+}
+
+// The zone's file name stands at the top left of the sample view, 4 px in,
+// in the "display" element's text colour.
+TEST_F(SynthEditorLookTest, TheSampleViewsFileNameStandsFourPixelsIn) {
+    const Color kName = rgbColor(255, 0, 255);
+    lookDisplay.setTextColor(kName);
+    CSampleZone* zone = new CSampleZone;
+    ASSERT_TRUE(zone->open(wav("named.wav", 440.0, 10000).c_str()));
+    synth->samplePool.add(zone);
+    zone->startFrame = 5000;  // the start flag away from the name
+    CSampleSound* s = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+    s->addZone(zone);
+    layer()->addSound(s);
+    layer()->currentSound = s;
+    open(2);
+    CControl* view = named("sampleView");
+    ASSERT_NE(view, nullptr);
+    std::unique_ptr<CBitmap> shot(captureWindow(panel));
+    const CPoint o = panel->controlOrigin(view);
+    int left = -1, top = -1;
+    for (int x = 0; x < 120 && left < 0; ++x)
+        for (int y = 0; y < 24; ++y)
+            if (pixelAt(*shot, o.x + x, o.y + y) == kName) {
+                left = x;
+                break;
+            }
+    for (int y = 0; y < 24 && top < 0; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (pixelAt(*shot, o.x + x, o.y + y) == kName) {
+                top = y;
+                break;
+            }
+    EXPECT_GE(left, 4);
+    EXPECT_LT(left, 8);
+    EXPECT_GE(top, 4);
+}
+
+// The toolbar: the selector 160 x 18 at (13, 2), the display group 8 px
+// after it, 64 x 18 at y 2; the channel box's text in the "toolbarcontrols"
+// element's text colour, not the value boxes'.
+TEST_F(SynthEditorLookTest, TheToolbarsSelectorAndChannelBoxStandAndPaintAsTheToolbars) {
+    const Color kBarText = rgbColor(255, 0, 255), kValueText = rgbColor(0, 255, 255);
+    struct Restore {
+        CLookElement bar = lookToolBarControls, value = lookValue;
+        ~Restore() {
+            lookToolBarControls = bar;
+            lookValue = value;
+        }
+    } restore;
+    lookToolBarControls.setFillColor(rgbColor(20, 20, 20));
+    lookToolBarControls.setTextColor(kBarText);
+    lookValue.setTextColor(kValueText);
+    synth->channelFilter = 9;  // shown as 10
+    open(0);
+    CComboBox* selector = panel->programSelector;
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->x, 13);
+    EXPECT_EQ(selector->y, 2);
+    EXPECT_EQ(selector->width, 160);
+    EXPECT_EQ(selector->height, 18);
+    CControl* group = panel->channelBox->parent;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->x, 13 + 160 + 8);
+    EXPECT_EQ(group->y, 2);
+    EXPECT_EQ(group->width, 64);
+    EXPECT_TRUE(shows(panel->channelBox, kBarText));
+    EXPECT_FALSE(shows(panel->channelBox, kValueText));
 }

@@ -84,7 +84,9 @@ TEST(ArpCommands, TheProgramListIsEditedInUndoSteps) {
     EXPECT_EQ(one.arp->currentProgramIndex, 0);
 }
 
-TEST(ArpCommands, PresetsOpenAndDropThroughOneUndoStep) {
+// Opened and dropped presets join the list between blocks without an undo
+// step ("Drop" applies its change flags only).
+TEST(ArpCommands, PresetsOpenAndDropWithoutAnUndoStep) {
     Rig r;
     r.arp->currentArpProgram()->setName("Up");
     r.arp->currentArpProgram()->setMode(kArpUp);
@@ -95,18 +97,22 @@ TEST(ArpCommands, PresetsOpenAndDropThroughOneUndoStep) {
     ASSERT_EQ(saveArpPreset(r.arp.get(), CStr(b.c_str())), 0);
 
     Rig t;
-    EXPECT_EQ(openArpPresets(t.arp.get(), {CStr(a.c_str()), CStr(b.c_str())}, "Drop"), 2);
+    const int steps = t.project->undoList.count;
+    t.arp->changeFlags.store(0);
+    EXPECT_EQ(openArpPresets(t.arp.get(), {CStr(a.c_str()), CStr(b.c_str())}), 2);
     ASSERT_EQ(t.arp->programs.count, 3);
     EXPECT_EQ(t.name(1), "Up");
     EXPECT_EQ(t.name(2), "Down");
     EXPECT_EQ(t.arp->currentProgramIndex, 2);
-    EXPECT_EQ(std::string(t.project->undoName().text()), "Drop");
+    EXPECT_EQ(t.project->undoList.count, steps);
+    EXPECT_TRUE(t.arp->changeFlags.load() & 0x800);
     t.project->undo();
-    EXPECT_EQ(t.arp->programs.count, 1);
-    EXPECT_EQ(t.arp->currentProgramIndex, 0);
+    EXPECT_EQ(t.arp->programs.count, 3);
     // The component's own open goes the same way.
     EXPECT_TRUE(t.arp->loadPresetAsLastProgram(CStr(a.c_str())));
-    EXPECT_EQ(std::string(t.project->undoName().text()), "Open");
+    EXPECT_EQ(t.project->undoList.count, steps);
+    EXPECT_EQ(t.arp->programs.count, 4);
+    EXPECT_EQ(t.arp->currentProgramIndex, 3);
     EXPECT_EQ(t.arp->currentArpProgram()->mode, kArpUp);
 
     // A save that cannot be written says so and leaves nothing.

@@ -127,7 +127,9 @@ TEST(FxCommands, TheProgramListNeverEndsEmptyAndUndoRestoresTheSelection) {
     EXPECT_EQ(r.rack->currentProgramIndex, 1);
 }
 
-TEST(FxCommands, APresetHoldsOneProgramAndOpeningItAppendsAndSelectsInOneUndoStep) {
+// Opening a preset is no undo step: its programs join the list between
+// blocks and stay when the steps before it are undone.
+TEST(FxCommands, APresetHoldsOneProgramAndOpeningItAppendsAndSelectsWithoutAnUndoStep) {
     Rig r;
     CFxProgram* p = r.current();
     p->setName("Room.v2");
@@ -140,15 +142,20 @@ TEST(FxCommands, APresetHoldsOneProgramAndOpeningItAppendsAndSelectsInOneUndoSte
     EXPECT_EQ(blockNames(path), (std::vector<std::string>{"prog", "fx", "fx", "reverbSize", "fx", "ampDrive2"}));
 
     Rig other;
+    const int steps = other.project->undoList.count;
+    other.rack->changeFlags.store(0);
     ASSERT_EQ(openFxPreset(other.rack.get(), CStr(path.c_str())), 1);
     ASSERT_EQ(other.rack->programs.count, 2);
     EXPECT_EQ(other.rack->currentProgramIndex, 1);
     EXPECT_EQ(std::string(other.rack->programName(1).text()), "Room.v2");
     EXPECT_EQ(other.kinds(), (std::vector<int>{kFxDelay, kFxReverb, kFxGuitarAmp}));
-    EXPECT_EQ(std::string(other.project->undoName().text()), "Open");
+    EXPECT_EQ(other.project->undoList.count, steps);
+    EXPECT_NE(std::string(other.project->undoName().text()), "Open");
+    EXPECT_TRUE(other.rack->changeFlags.load() & 0x800);
+    EXPECT_TRUE(other.project->modified);
     other.project->undo();
-    EXPECT_EQ(other.rack->programs.count, 1);
-    EXPECT_EQ(other.rack->currentProgramIndex, 0);
+    EXPECT_EQ(other.rack->programs.count, 2);
+    EXPECT_EQ(std::string(other.rack->programName(1).text()), "Room.v2");
 
     // An unreadable file adds nothing; one of many programs gives at most
     // the bound.
@@ -162,8 +169,8 @@ TEST(FxCommands, APresetHoldsOneProgramAndOpeningItAppendsAndSelectsInOneUndoSte
     const std::string manyPath = testTempDir() + "many.qve";
     ASSERT_TRUE(many.saveToFile(CStr(manyPath.c_str())));
     EXPECT_EQ(openFxPreset(other.rack.get(), CStr(manyPath.c_str())), 128);
-    EXPECT_EQ(other.rack->programs.count, 129);
-    EXPECT_EQ(other.rack->currentProgramIndex, 128);
+    EXPECT_EQ(other.rack->programs.count, 130);
+    EXPECT_EQ(other.rack->currentProgramIndex, 129);
 }
 
 TEST(FxCommands, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile) {

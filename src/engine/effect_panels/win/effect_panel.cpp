@@ -32,6 +32,7 @@ constexpr int kBoxWidth = 48;
 constexpr int kBoxHeight = 18;
 constexpr int kLabelY = 20;
 constexpr int kBoxY = 40;
+constexpr int kNarrowPairBox = 28;
 
 int rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
@@ -180,8 +181,8 @@ void CEffectPanel::build() {
     case effectReverb: {
         CReverb* r = static_cast<CReverb*>(e);
         dryWet();
-        addColumn("Pre-delay", valueBox(w, 0, 250, r->getPreDelay(), r, &CReverb::onPreDelayChange, " ms"),
-                  kBoxWidth, kColumn);
+        addColumn("Pre-delay", valueBox(w, 0, 250, r->getPreDelay(), r, &CReverb::onPreDelayChange), kBoxWidth,
+                  kColumn);
         CValueBox* size = valueBox(w, 1000, 10000, r->getSize(), r, &CReverb::onSizeChange, " ms");
         size->step = 100;
         addColumn("Size", size, 64, 72);
@@ -196,31 +197,31 @@ void CEffectPanel::build() {
         time->onChange = new CDelegate(this, &CEffectPanel::onDelaySyncToggle);
         addColumn("Time", time, kBoxWidth, kColumn);
         if (!d->getSync()) {
-            addColumn("Left", valueBox(w, 1, 5000, d->getDelayTimeLeft(), d, &CDelay::onTimeLeftChange, " ms"),
-                      kBoxWidth + 8, kColumn + 8);
-            addColumn("Right", valueBox(w, 1, 5000, d->getDelayTimeRight(), d, &CDelay::onTimeRightChange, " ms"),
-                      kBoxWidth + 8, kColumn + 8);
+            addColumn("Left", valueBox(w, 1, 5000, d->getDelayTimeLeft(), d, &CDelay::onTimeLeftChange), kBoxWidth,
+                      kColumn);
+            addColumn("Right", valueBox(w, 1, 5000, d->getDelayTimeRight(), d, &CDelay::onTimeRightChange),
+                      kBoxWidth, kColumn);
         } else {
-            // Multiplier and divisor of a quarter note, side by side (a
-            // little closer in a fitted row).
-            const bool fitted = columnGap >= 0;
-            const int half = fitted ? 28 : 30, step = fitted ? 30 : 34, pair = half + step;
-            const int x = nextX;
-            addColumn("Left", valueBox(w, 1, 32, d->getMulLeft(), d, &CDelay::onMulLeftChange), half, step, false);
-            CValueBox* divL = valueBox(w, 1, 32, d->getDivLeft(), d, &CDelay::onDivLeftChange);
-            divL->prefix = "/";
-            divL->name = "Left div";
-            divL->setBounds(nextX, kBoxY, half, kBoxHeight);
-            addChild(divL);
-            nextX = x + (fitted ? pair + columnGap : 76);
-            const int xr = nextX;
-            addColumn("Right", valueBox(w, 1, 32, d->getMulRight(), d, &CDelay::onMulRightChange), half, step, false);
-            CValueBox* divR = valueBox(w, 1, 32, d->getDivRight(), d, &CDelay::onDivRightChange);
-            divR->prefix = "/";
-            divR->name = "Right div";
-            divR->setBounds(nextX, kBoxY, half, kBoxHeight);
-            addChild(divR);
-            nextX = xr + (fitted ? pair + columnGap : 76);
+            // Multiplier and divisor of a quarter note a side: the divisor
+            // in the column after its multiplier's.
+            typedef void (CDelay::*Handler)(CControl*);
+            const struct {
+                const char* label;
+                const char* divName;
+                int mul, div;
+                Handler onMul, onDiv;
+            } sides[] = {{"Left", "Left div", d->getMulLeft(), d->getDivLeft(), &CDelay::onMulLeftChange,
+                          &CDelay::onDivLeftChange},
+                         {"Right", "Right div", d->getMulRight(), d->getDivRight(), &CDelay::onMulRightChange,
+                          &CDelay::onDivRightChange}};
+            for (const auto& side : sides) {
+                addColumn(side.label, valueBox(w, 1, 32, side.mul, d, side.onMul), pairBoxWidth, kColumn);
+                CValueBox* div = valueBox(w, 1, 32, side.div, d, side.onDiv);
+                div->name = side.divName;
+                div->setBounds(nextX, kBoxY, pairBoxWidth, kBoxHeight);
+                addChild(div);
+                nextX += columnGap >= 0 ? pairBoxWidth + columnGap : kColumn;
+            }
         }
         addColumn("Cross", valueBox(w, 0, 100, d->getCross() * 100.0, d, &CDelay::onCrossChange), kBoxWidth,
                   kColumn);
@@ -249,8 +250,10 @@ void CEffectPanel::build() {
         addColumn("Feedback", valueBox(w, -100, 100, p->getFeedback() * 100.0, p, &CPhaser::onFeedbackChange),
                   kBoxWidth, kColumn);
         addColumn("Phase", valueBox(w, 0, 180, p->getPhase(), p, &CPhaser::onPhaseChange), kBoxWidth, kColumn);
-        addColumn("Low", valueBox(w, 20, 20000, p->getRangeMin(), p, &CPhaser::onLowChange, " Hz"), 60, 68);
-        addColumn("High", valueBox(w, 20, 20000, p->getRangeMax(), p, &CPhaser::onHighChange, " Hz"), 60, 68);
+        addColumn("Low", valueBox(w, 20, 20000, p->getRangeMin(), p, &CPhaser::onLowChange, " Hz"), kBoxWidth,
+                  kColumn);
+        addColumn("High", valueBox(w, 20, 20000, p->getRangeMax(), p, &CPhaser::onHighChange, " Hz"), kBoxWidth,
+                  kColumn);
         break;
     }
     case effectFilter: {
@@ -266,14 +269,14 @@ void CEffectPanel::build() {
     case effectCompressor: {
         CCompressor* c = static_cast<CCompressor*>(e);
         addColumn("Threshold", valueBox(w, -100, 0, c->getThreshold(), c, &CCompressor::onThresholdChange, " db"),
-                  56, kColumn);
+                  kBoxWidth, kColumn);
         const double slope = c->getRatio();
         addColumn("Ratio", valueBox(w, 1, 20, slope > 0 ? 1.0 / slope : 1.0, c, &CCompressor::onRatioChange, ":1"),
                   kBoxWidth, kColumn);
-        addColumn("Attack", valueBox(w, 1, 500, c->getAttack(), c, &CCompressor::onAttackChange, " ms"), 56,
-                  kColumn);
-        addColumn("Release", valueBox(w, 1, 5000, c->getRelease(), c, &CCompressor::onReleaseChange, " ms"), 60,
-                  68);
+        addColumn("Attack", valueBox(w, 1, 500, c->getAttack(), c, &CCompressor::onAttackChange, " ms"),
+                  kBoxWidth, kColumn);
+        addColumn("Release", valueBox(w, 1, 5000, c->getRelease(), c, &CCompressor::onReleaseChange, " ms"),
+                  kBoxWidth, kColumn);
         addColumn("Gain", valueBox(w, -24, 24, c->getGain(), c, &CCompressor::onGainChange, " db"), kBoxWidth,
                   kColumn);
         break;
@@ -289,8 +292,7 @@ void CEffectPanel::build() {
         CGuitarAmp* a = static_cast<CGuitarAmp*>(e);
         CComboBox* channel = listBox(w, {"Clean", "Crunch", "Dirty"}, a->getChannel());
         channel->onChange = new CDelegate(this, &CEffectPanel::onChannelChange);
-        // Wide enough for "Crunch" beside the list's arrow.
-        addColumn("Channel", channel, 64, kColumn + 8);
+        addColumn("Channel", channel, kBoxWidth, kColumn);
         typedef void (CGuitarAmp::*Handler)(CControl*);
         static const char* const cleanNames[] = {"Bass", "Mid", "Treble", "Volume"};
         static const char* const crunchNames[] = {"Drive", "Bass", "Treble", "Top Cut", "Volume"};
@@ -320,10 +322,16 @@ void CEffectPanel::build() {
 
 void CEffectPanel::buildToFit(int width) {
     static const int gaps[] = {-1, 12, 10, 8, 6, 4, 2};
-    for (int gap : gaps) {
-        columnGap = gap;
-        build();
-        if (!isExpanded() || nextX <= width) return;
+    // The boxes keep their width while narrower gaps can hold the row; only
+    // a row no gap fits (the tempo-synced delay in the synthesizer's 392-px
+    // strips) narrows its fraction boxes too.
+    for (int pair : {kBoxWidth, kNarrowPairBox}) {
+        pairBoxWidth = pair;
+        for (int gap : gaps) {
+            columnGap = gap;
+            build();
+            if (!isExpanded() || nextX <= width) return;
+        }
     }
 }
 

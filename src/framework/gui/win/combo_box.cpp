@@ -105,10 +105,7 @@ void paintToolbarChooser(CComboBox* c, CCanvas* canvas, CRect r) {
 
 CRect CComboBox::textArea(CRect r) const {
     const int h = r.height();
-    int right = r.right - mode * h - ((alignment & textRight) ? kTextInset : 0);
-    // Left-aligned text of a drop-down may run on into the arrow's square up
-    // to the arrow itself: a narrow box ("Mono" in 48 pixels) shows it whole.
-    if (mode == comboDropDown && (alignment & textLeft)) right = r.right - h / 2 - kArrowSize - 2;
+    const int right = r.right - mode * h - ((alignment & textRight) ? kTextInset : 0);
     return makeRect(r.left + (onMenuButton ? h : 0) + ((alignment & textLeft) ? kTextInset : 0), r.top, right, r.bottom);
 }
 

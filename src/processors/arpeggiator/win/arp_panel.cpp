@@ -242,7 +242,7 @@ void CArpPanel::programMenu(CControl*) {
     case programMenuDelete: deleteArpProgram(arp); break;
     case programMenuOpen: {
         const CStr path = choosePresetFile(this, arp->project, false, ".qva", CStr());
-        if (!path.isEmpty()) openArpPresets(arp, {path}, "Open");
+        if (!path.isEmpty()) openArpPresets(arp, {path});
         break;
     }
     case programMenuSave: {
@@ -272,7 +272,7 @@ void CArpPanel::dropped(CControl*, int, int, int) {
     CListNode* n = nullptr;
     while (CDropItem* item = static_cast<CDropItem*>(items->next(n)))
         if (!item->object && pathExt(item->path).upper() == ".QVA") paths.push_back(item->path);
-    if (!paths.empty()) openArpPresets(arp, paths, "Drop");
+    if (!paths.empty()) openArpPresets(arp, paths);
 }
 
 void CArpPanel::modeChosen(CControl*) { arp->setMode(modeChooser->selected); }

@@ -254,7 +254,7 @@ void CChordPanel::build() {
         scrollBar->onChange = new CDelegate(this, &CChordPanel::scrolled);
         client->addChild(scrollBar);
         triggerLabel = new CLabel(this);
-        triggerLabel->setBounds(bx, scrollBar->y, 80, 16);
+        triggerLabel->setBounds(bx, scrollBar->y, 68, 16);
         triggerLabel->alignment = textLeft;
         triggerLabel->caption = CStr("Trigger: ") + noteName(kFirstPadNote + chord->selectedPadIndex, true);
         triggerLabel->name = "Trigger";
@@ -385,6 +385,8 @@ void CChordPanel::focus(bool gained) {
 }
 
 bool CChordPanel::keyDown(int key, int modifiers) {
+    // Only the pad keys wait for no modifier key; the arrows and p act
+    // whatever is held.
     const bool plain = (modifiers & (modShift | modCtrl | modAlt)) == 0;
     const int pad = padOfKey(key);
     if (pad >= 0 && chord->keyMap && plain) {
@@ -398,13 +400,13 @@ bool CChordPanel::keyDown(int key, int modifiers) {
         chord->padNoteOn(pad);
         return true;
     }
-    if (plain && (key == keyLeft || key == keyRight)) {
+    if (key == keyLeft || key == keyRight) {
         const int next = chord->selectedPadIndex + (key == keyLeft ? -1 : 1);
         chord->selectedPadIndex = next < 0 ? 0 : (next >= kPads ? kPads - 1 : next);
         chord->raiseChange(changeProgram);
         return true;
     }
-    if (key == 'p' && plain) {
+    if (key == 'p') {
         if (playedPad < 0) {
             playedPad = chord->selectedPadIndex;
             chord->padNoteOn(playedPad);

@@ -45,7 +45,7 @@ int rackWindowHeight(CWindow* w, int content) {
     const int frame = (w->flags & windowNoFrame) ? 0 : frameWidth;
     const int caption = w->captionBar ? captionHeight + kCaptionGap : 0;
     const int bar = w->toolbar ? w->toolbar->height : 0;
-    return bar + content + kDividerHeight + caption + 2 * (frame > 0 ? frame : 0);
+    return bar + content + caption + 2 * (frame > 0 ? frame : 0);
 }
 
 CMultiEffectPanel::CMultiEffectPanel(CMultiEffect* r, CApp* app, CWindow* parent, int32_t flags)
@@ -173,13 +173,7 @@ void CMultiEffectPanel::renameProgram() {
     rack->raiseChange(changeProgram);
 }
 
-void CMultiEffectPanel::resize() {
-    CProcessorPanel::resize();
-    if (effectList && !building && effectList->width != fittedWidth) buildEffectList();
-}
-
 void CMultiEffectPanel::buildEffectList() {
-    building = true;
     effectList->deleteChildren();
     // The chain as steps leave it between blocks, copied under the model
     // lock; the strips are built from the copy.
@@ -191,18 +185,13 @@ void CMultiEffectPanel::buildEffectList() {
         hasProgram = program != nullptr;
         for (int i = 0; program && i < program->effectCount(); ++i) chain.push_back(program->effectAt(i));
     }
-    if (!hasProgram) {
-        building = false;
-        return;
-    }
+    if (!hasProgram) return;
     int y = 0;
-    int widest = 0;  // the widest row, with its margin
     if (!chain.empty()) {
         for (CDsp* effect : chain) {
             CEffectPanel* panel = new CEffectPanel(this, effect, &rack->changeFlags);
             panel->setExpanded(true);
-            panel->buildToFit(effectList->width - 4);
-            if (panel->nextX + 4 > widest) widest = panel->nextX + 4;
+            panel->build();
             panel->setBounds(0, y, effectList->width, panel->height > 0 ? panel->height : kPanelHeight);
             panel->setAnchors(anchorStretchX, 0, 0);
             panel->onMouseDown = new CMouseDelegate(this, &CMultiEffectPanel::effectMouseDown);
@@ -219,12 +208,9 @@ void CMultiEffectPanel::buildEffectList() {
     }
     contentHeight = y;
     const int h = rackWindowHeight(this, contentHeight);
-    const int grow = widest > effectList->width ? widest - effectList->width : 0;
-    setSize(getSize().x + grow, h);
+    setSize(getSize().x, h);
     rack->editorRect.height = h;
     layout();
-    fittedWidth = effectList->width;
-    building = false;
     repaint();
 }
 

@@ -22,12 +22,9 @@ public:
     ~CMultiEffectPanel() override;
 
     void idle() override;
-    // A new width fits the strips again.
-    void resize() override;
     void programMenu(CControl* sender) override;
-    // Rebuilds the strips of the current program and fits the window's
-    // height to them. Each strip narrows its gaps to the window's width; a
-    // row that does not fit even so widens the window, so no box is cut.
+    // Rebuilds the strips of the current program, each at its own widths,
+    // and fits the window's height to them (its width stays).
     void buildEffectList();
     // The meter painted straight into the window (no repaint of the rest).
     void drawMeterNow();
@@ -48,12 +45,10 @@ public:
     CDivider* divider = nullptr;
     CEffectListPanel* effectList = nullptr;
     int32_t contentHeight = 0;
-    int32_t fittedWidth = -1;  // the list's width the strips were fitted to
-    bool building = false;
 };
 
-// Window height for a content height: caption, gap, toolbar, divider and
-// frame around it.
+// Window height for a content height: caption (with the toolkit's gap
+// under it), toolbar and frame around it.
 int rackWindowHeight(CWindow* window, int contentHeight);
 
 // Start-up: the rack's openEditor makes this window.

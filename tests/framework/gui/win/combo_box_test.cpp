@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
@@ -231,4 +232,37 @@ TEST_F(ComboBoxTest, SuppliedEntriesComeFromTheDelegates) {
     EXPECT_EQ(combo->selectedText(), "program 2");
     combo->selected = 7;
     EXPECT_EQ(combo->selectedText(), "program 7");  // out of range: "" handed to the delegate
+}
+
+// The text is drawn into (left + h with a menu button + 4 when left-aligned,
+// top, R - mode x h - 4 when right-aligned, bottom): a left-aligned drop-down
+// stops its text where the arrow's square begins.
+TEST_F(ComboBoxTest, TheTextEndsWhereTheArrowsBegin) {
+    const Color ink = rgbColor(255, 0, 255);
+    struct Case {
+        int mode;
+        int alignment;
+        int textRight;  // in the 120 x 18 box
+    } cases[] = {{comboDropDown, textLeft, 120 - 18},  {comboDropDown, textRight, 120 - 18 - 4},
+                 {comboSpin, textLeft, 120 - 36},      {comboSpin, textRight, 120 - 36 - 4},
+                 {comboNoArrow, textLeft, 120}};
+    combo->addItem("MMMMMMMMMMMMMMMMMMMMMMMM");
+    combo->selected = 0;
+    combo->textColour = ink;
+    for (const Case& c : cases) {
+        combo->mode = c.mode;
+        combo->alignment = c.alignment;
+        const CRect area = combo->textArea(makeRect(0, 0, 120, 18));
+        EXPECT_EQ(area.left, c.alignment == textLeft ? 4 : 0) << c.mode << "/" << c.alignment;
+        EXPECT_EQ(area.right, c.textRight) << c.mode << "/" << c.alignment;
+        w->repaint();
+        pumpPending();
+        std::unique_ptr<CBitmap> shot(captureWindow(w));
+        int last = -1;
+        for (int x = 0; x < 120; ++x)
+            for (int y = 0; y < 18; ++y)
+                if (pixelAt(*shot, 20 + x, 10 + y) == ink) last = x;
+        EXPECT_GE(last, c.textRight - 12) << c.mode << "/" << c.alignment;
+        EXPECT_LT(last, c.textRight) << c.mode << "/" << c.alignment;
+    }
 }

@@ -201,9 +201,9 @@ TEST_F(ArpWindow, TheMenuButtonOpensTheMenuAgainRightAfterAPick) {
     EXPECT_EQ(arp->programs.count, 3);
 }
 
-// ".qva" files dropped on the window come in one undo step "Drop"; other
-// files are left alone.
-TEST_F(ArpWindow, DroppedPresetsAppendInOneStep) {
+// ".qva" files dropped on the window are appended without an undo step;
+// other files are left alone.
+TEST_F(ArpWindow, DroppedPresetsAppendWithoutAnUndoStep) {
     CArpPanel* w = open();
     ASSERT_NE(w, nullptr);
     const std::string folder = testTempDir();
@@ -211,16 +211,14 @@ TEST_F(ArpWindow, DroppedPresetsAppendInOneStep) {
     ASSERT_TRUE(arp->savePreset(CStr((folder + "d.qva").c_str())));
     ASSERT_TRUE(arp->savePreset(CStr((folder + "e.QVA").c_str())));
     ASSERT_TRUE(arp->savePreset(CStr((folder + "f.txt").c_str())));
+    const int steps = project->undoList.count;
     dropFiles(w, {folder + "d.qva", folder + "e.QVA", folder + "f.txt"}, 100, 100);
     pumpPending();
     idle();
     EXPECT_EQ(arp->programs.count, 3);
     EXPECT_EQ(arp->currentProgramIndex, 2);
-    EXPECT_EQ(std::string(project->undoName().text()), "Drop");
+    EXPECT_EQ(project->undoList.count, steps);
     EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "Dropped");
-    project->undo();
-    idle();
-    EXPECT_EQ(arp->programs.count, 1);
 }
 
 // The object bar's strip and section, in a window of their own.

@@ -96,6 +96,8 @@ TEST_F(ChordWindow, PadsAndTheEditorAreLaidOutAndEditFits) {
     EXPECT_EQ(w->keyboard->y, 64);
     EXPECT_EQ(w->scrollBar->width, 488);
     EXPECT_EQ(std::string(w->triggerLabel->caption.text()), "Trigger: C1");
+    EXPECT_EQ(w->triggerLabel->width, 68);
+    EXPECT_EQ(w->triggerLabel->height, 16);
     EXPECT_EQ(w->getSize().y, chordWindowHeight(w, true));
     EXPECT_EQ(w->transpose[1]->y, 64);
     EXPECT_EQ(w->transpose[2]->y, 88);
@@ -187,6 +189,38 @@ TEST_F(ChordWindow, PadKeysCutTheHeldPadAndNeverHang) {
     // Arrows move the selected pad.
     sendKeyDown(w, VK_RIGHT);
     EXPECT_EQ(chord->selectedPadIndex, 2);
+}
+
+// Only the pad keys a..k ask that no modifier key is held: the arrows and
+// p (character code 112, so not Shift+P) act with Shift, Ctrl or Alt down.
+TEST_F(ChordWindow, ArrowsAndPActWithModifiersHeldPadKeysDoNot) {
+    CChordPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    chord->power = 1;
+    chord->keyMap = 1;
+    chord->selectedPadIndex = 0;  // pads 0..2 hold chords
+    holdKeys({VK_SHIFT});
+    sendKeyDown(w, 'A');
+    sendKeyUp(w, 'A');
+    EXPECT_TRUE(queued().empty());
+    sendKeyDown(w, VK_RIGHT);
+    EXPECT_EQ(chord->selectedPadIndex, 1);
+    holdKeys({VK_CONTROL});
+    sendKeyDown(w, 'S');
+    sendKeyUp(w, 'S');
+    EXPECT_TRUE(queued().empty());
+    sendKeyDown(w, VK_RIGHT);
+    EXPECT_EQ(chord->selectedPadIndex, 2);
+    sendKeyDown(w, 'P');
+    sendKeyUp(w, 'P');
+    EXPECT_EQ(queued(), (std::vector<std::string>{"on 38", "off 38"}));
+    holdKeys({});
+    sendKeyDown(w, VK_LEFT, true);
+    sendKeyUp(w, VK_LEFT, true);
+    EXPECT_EQ(chord->selectedPadIndex, 1);
+    sendKeyDown(w, 'P', true);
+    sendKeyUp(w, 'P', true);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"on 37", "off 37"}));
 }
 
 TEST_F(ChordWindow, AChordSetOpensThroughTheProgramMenu) {

@@ -93,8 +93,9 @@ TEST_F(RackWindow, TheStripsFollowTheChainAndTheWindowFitsThem) {
     EXPECT_EQ(strips(w)[0]->height, 64);
     const int one = w->getSize().y;
     EXPECT_EQ(one, rackWindowHeight(w, 68));
-    // Chrome around the content: caption, its gap, the frame, the divider.
-    EXPECT_EQ(rackWindowHeight(w, 0), toolbarHeight + captionHeight + 3 + 2 * frameWidth + 3);
+    // Chrome around the content: the toolbar, the caption with its gap and
+    // the frame (the divider is not counted).
+    EXPECT_EQ(rackWindowHeight(w, 0), toolbarHeight + captionHeight + 3 + 2 * frameWidth);
 
     // "Add" from the program menu: an empty program, "Empty" at toolbar + 40.
     ASSERT_TRUE(menuAt(w, w->programChooser, 6, 9, "Add"));
@@ -129,11 +130,10 @@ TEST_F(RackWindow, TheStripsFollowTheChainAndTheWindowFitsThem) {
     saveScreenshot(w, "multi_effect_window");
 }
 
-// Every effect's row, in each of its layouts, shows all its boxes whole in
-// the stored width (the gaps narrow); a width that cannot hold the row even
-// so widens the window. The window can be resized, and a new width fits
-// the strips again.
-TEST_F(RackWindow, EveryEffectsBoxesStayWholeInTheWindow) {
+// Every effect's row, in each of its layouts, is built at its own widths
+// (48-px boxes under 64-px labels), whatever the window's width; the window
+// keeps the width it was given, and a resize keeps the strips as they are.
+TEST_F(RackWindow, TheStripsKeepTheirOwnWidthsAndTheWindowItsWidth) {
     struct Layout {
         int32_t kind;
         int option;  // the delay's sync, the amp's channel
@@ -159,29 +159,37 @@ TEST_F(RackWindow, EveryEffectsBoxesStayWholeInTheWindow) {
         CMultiEffectPanel* w = open();
         ASSERT_NE(w, nullptr);
         EXPECT_NE(w->flags & windowResizable, 0);
-        EXPECT_GE(w->getSize().x, width);
+        EXPECT_EQ(w->getSize().x, width);
         const std::vector<CEffectPanel*> rows = strips(w);
         ASSERT_EQ(rows.size(), sizeof layouts / sizeof layouts[0]);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (CControl* c : listItems<CControl>(*rows[i]->children))
-                EXPECT_LE(c->x + c->width, w->effectList->width)
-                    << "width " << width << " row " << i << " " << c->name.text();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->columnGap, -1) << "row " << i;
+            int x = -48;  // boxes left to right, none over the one before
+            for (CControl* c : listItems<CControl>(*rows[i]->children)) {
+                if (c->y != 40) continue;
+                EXPECT_EQ(c->width, rows[i]->effect->type == kFxReverb && c->name == "Size" ? 64 : 48)
+                    << "row " << i << " " << c->name.text();
+                EXPECT_GE(c->x, x + 48) << "row " << i << " " << c->name.text();
+                x = c->x;
+            }
+        }
         savePaintedWindow(w, width == 432 ? "multi_effect_every_effect" : "multi_effect_every_effect_narrow");
         rack->openEditor(1);  // closes it
         pumpPending();
         delete rack->editor;
         rack->editor = nullptr;
     }
-    // A wider window spreads the rows out again (natural column widths).
     rack->editorRect.width = 432;
     CMultiEffectPanel* w = open();
-    const int before = strips(w)[1]->children->count;
+    CEffectPanel* delay = strips(w)[1];
+    const int before = delay->children->count;
     w->setSize(700, w->getSize().y);
     pumpPending();
+    EXPECT_EQ(w->getSize().x, 700);
     ASSERT_EQ(strips(w).size(), sizeof layouts / sizeof layouts[0]);
-    EXPECT_EQ(strips(w)[1]->children->count, before);
-    EXPECT_EQ(w->fittedWidth, w->effectList->width);
-    EXPECT_EQ(strips(w)[1]->columnGap, -1) << "the delay's row has room for its natural widths";
+    EXPECT_EQ(strips(w)[1], delay);
+    EXPECT_EQ(delay->children->count, before);
+    EXPECT_EQ(delay->width, w->effectList->width);
 }
 
 TEST_F(RackWindow, TheEffectMenuMovesTheFirstEffectToTheEndAndDeletes) {
