@@ -78,6 +78,8 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     editState->zoom = stored.zoom;
     editState->setObserver(new CTimeScaleObserver(this, &CPartEditor::onEditBegin));
     if (seq) editState->grid->setObserver(new CGridObserver(seq, &copyTimeSignatureToGrid));
+    // Undo and redo wait for its drags as for the song view's.
+    comp->windowEditState = editState;
 
     auto plain = [this](const char* n) {
         CPanel* p = new CPanel(this);
@@ -183,6 +185,7 @@ CPartEditor::~CPartEditor() {
     finishRunningEdit();
     releasePlayedKeys();
     editState->setObserver(nullptr);
+    if (comp->windowEditState == editState) comp->windowEditState = nullptr;
     delete editState;
     delete editActions;
     delete paintRecord;
@@ -300,12 +303,13 @@ void CPartEditor::raiseChanges(int32_t bits) {
 }
 
 // The bar shows the selection anew, unless one of its controls holds the
-// mouse (its release still has to reach it). A field that holds the keys
+// mouse (its release still has to reach it); a hidden bar too, so that
+// showing it shows what is selected then. A field that holds the keys
 // goes with the rest, without running its handler: its value was for the
 // events shown before, and leaving it later would write that value onto
 // the events selected now.
 void CPartEditor::refreshObjectBar() {
-    if (!objectBar->visible || (pressed && pressed->parent == objectBar)) return;
+    if (pressed && pressed->parent == objectBar) return;
     CPart* part = editedPart();
     CSequencer* seq = comp->sequencer;
     objectBar->deleteChildren();
