@@ -1378,3 +1378,55 @@ TEST_F(PartEditorCommandsTest, SteppingToAnEventOutOfViewCentresIt) {
     ASSERT_LT(w, 1600);
     EXPECT_EQ(editor->hScroll->position, 1600 - w + w / 2);
 }
+
+// The bar follows the selection while it is hidden: shown again ("Show
+// object-bar") it holds what is selected now. A field left over from an
+// earlier showing acts on nothing once an undo took its part out of the song.
+TEST_F(PartEditorCommandsTest, ObjectBarShownAgainHoldsTheSelectionOfNowAndOnlyTheSongsParts) {
+    song.note(midi, 0, 60, 100, 240, true);
+    song.note(midi, 480, 64, 90, 240);
+    open(keys, midi);
+    ASSERT_FALSE(editor->objectBar->visible);
+    auto boxValues = [&] {
+        std::vector<int32_t> v;
+        for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+            if (CObjectBarValueBox* b = dynamic_cast<CObjectBarValueBox*>(c)) v.push_back(b->value);
+        return v;
+    };
+    // The second note alone is selected while the bar is hidden.
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) e->flags ^= 1;
+    comp()->raiseChange(changeSeqSelection);
+    idle();
+    pressCommand("objectbar");
+    ASSERT_TRUE(editor->objectBar->visible);
+    idle();
+    const std::vector<int32_t> shown = boxValues();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], 90);  // velocity of the note selected now
+    EXPECT_EQ(editor->objectBar->part, midi);
+
+    // A part the bar shows leaves the song by an undo; before any idle its
+    // velocity box runs (it lets the focus go): nothing is written, no step.
+    CUndoAction* add = song.root->beginUndoStep(CStr("Add"), song.seq, changeSeqParts);
+    CMidiPart* other = new CMidiPart;
+    other->length = 3840;
+    song.note(other, 0, 62, 70, 240, true);
+    add->recordInsert(other, &song.lane(keys)->parts, -1);
+    commitAndApply(song.root, add);
+    comp()->setPart(song.lane(keys), other);
+    idle();
+    ASSERT_EQ(editor->objectBar->part, other);
+    song.root->undo();
+    CObjectBarValueBox* velocity = nullptr;
+    for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+        if ((velocity = dynamic_cast<CObjectBarValueBox*>(c))) break;
+    ASSERT_NE(velocity, nullptr);
+    const int steps = stepCount();
+    velocity->value = 33;
+    velocity->onChange->fire(velocity);
+    // (A step here would have dropped the redo history and the part in it.)
+    ASSERT_EQ(stepCount(), steps);
+    ASSERT_EQ(song.root->redoName(), CStr("Add"));
+    song.root->redo();
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(other->firstEvent())->message), 70);
+}
