@@ -171,7 +171,7 @@ void CObjectBar::onNoteEdited(CControl* field) {
     if (!shown) return;
     CEdit* f = static_cast<CEdit*>(field);
     // A sample or drum field takes a note name without changing anything.
-    if (noteFromName(f->text.trim()) >= 0) {
+    if (noteFromName(f->text) >= 0) {
         if (shown->type == kPartMidi) setSelectedNoteKeys(sequencer(), shown, f->text);
         return;
     }
