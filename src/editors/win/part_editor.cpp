@@ -229,27 +229,29 @@ void CPartEditor::resize() {
     spacer->setBounds(0, top0 - kTop, width, kTop);
     objectBar->setBounds(0, top0, width, kBarHeight);
     const int32_t top = top0 + (objectBar->visible ? kBarHeight : 0);
+    // The list shows while it has a width; its splitter always stands
+    // beside it, so that a hidden list can be dragged open.
+    eventList->visible = eventList->width > 0;
     const int32_t listW = eventList->visible ? eventList->width : 0;
-    const int32_t x = listW + (eventList->visible ? kSplit : 0);
+    const int32_t x = listW + kSplit;
     const int32_t keyW = keyColumnWidth(editedPart(), editedTrack());
     const int32_t bottom = height - kScroll;
     eventList->setBounds(0, top, listW, bottom + kScroll - top);
     listSplitter->setBounds(listW, top, kSplit, bottom + kScroll - top);
-    listSplitter->visible = eventList->visible;
     rulerCorner->setBounds(x, top, keyW, kRulerRow);
     const int32_t laneX = x + keyW;
     const int32_t laneW = width - kScroll - laneX > 0 ? width - kScroll - laneX : 0;
     timeRuler->setBounds(laneX, top, laneW, kRulerRow);
     const int32_t ctrlH = controllerArea->height > 0 ? controllerArea->height : 0;
     const int32_t headerH = ctrlH > 0 ? kHeader : 0;
-    const int32_t splitH = ctrlH > 0 ? kSplit : 0;
+    // Also with no controller area: dragging it up opens the area.
+    const int32_t splitH = kSplit;
     const int32_t laneTop = top + kRulerRow;
     int32_t laneH = bottom - laneTop - ctrlH - headerH - splitH;
     if (laneH < 0) laneH = 0;
     keyColumn->setBounds(x, laneTop, keyW, laneH);
     laneArea->setBounds(laneX, laneTop, laneW, laneH);
     controllerSplitter->setBounds(x, laneTop + laneH, width - x, splitH);
-    controllerSplitter->visible = splitH > 0;
     controllerHeader->setBounds(x, laneTop + laneH + splitH, width - x, headerH);
     controllerArea->setBounds(laneX, bottom - ctrlH, laneW, ctrlH);
     controllerCorner->setBounds(x, bottom - ctrlH, keyW, ctrlH + kScroll);
