@@ -121,8 +121,7 @@ public:
     void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
     // The song view's drop handler for a lane (the items at a song tick,
     // the drop's modifier flags), filled in with the window's registration;
-    // what is dropped on the lanes goes to it, except audio files dropped
-    // on an audio part, which become its clips.
+    // everything dropped on the lanes goes to it.
     typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
                              int32_t modifiers);
     static LaneDrop laneDrop;
