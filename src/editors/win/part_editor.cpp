@@ -414,10 +414,12 @@ void CPartEditor::followSongPosition() {
     CPart* part = editedPart();
     if (!seq || !part) return;
     CProgram* p = seq->currentProgram();
-    const bool asked = fetchBit(comp, changeSeqPositionStopped);
-    const bool running = p && seq->playingFlag.load() && p->started;
-    if (!asked && !(running && editState->dragKind == kEditNone && seq->options[kOptAutoscroll])) return;
+    // The view stays under the user's hand while the bar is held; a request
+    // to show the position waits for its release.
     if (!p || pressed == hScroll) return;
+    const bool asked = fetchBit(comp, changeSeqPositionStopped);
+    const bool running = seq->playingFlag.load() && p->started;
+    if (!asked && !(running && editState->dragKind == kEditNone && seq->options[kOptAutoscroll])) return;
     const double at = p->position - part->start;
     if (!(at >= 0 && at < seq->partLength(part))) return;
     const int32_t x = autoscrollTarget(at, editState->zoom, hScroll->position, laneArea->width);

@@ -20,6 +20,7 @@
 #include "framework/gui/look.h"
 #include "framework/gui/menu.h"
 #include "editors/editor_commands.h"
+#include "editors/editor_view_follow.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/splitter.h"
 #include "framework/gui/view_look_elements.h"
@@ -195,6 +196,30 @@ TEST_F(PartEditorTest, AutoscrollFollowsAPlayingSongInsideThePartOnly) {
     idle();
     EXPECT_EQ(editor->hScroll->position, followed);
     song.seq->playingFlag = 0;
+}
+
+// A request to show the song position (change bit 0x4000, a stop or a
+// locate) that comes while the user holds the horizontal bar waits for its
+// release: the view then goes to the position (Autoscroll off, not playing).
+TEST_F(PartEditorTest, AFollowRequestWhileTheScrollBarIsHeldWaitsForItsRelease) {
+    midi->length = 960 * 400;
+    open(keys, midi);
+    song.seq->options[kOptAutoscroll] = 0;
+    song.seq->currentProgram()->position = 960 * 200;
+    ASSERT_EQ(editor->hScroll->position, 0);
+    const CRect bar = editor->hScroll->getRectInWindow();
+    press(makePoint(bar.left + 40, bar.top + 8));
+    ASSERT_EQ(editor->pressed, editor->hScroll);
+    const int32_t held = editor->hScroll->position;
+    comp()->raiseChange(changeSeqPositionStopped);
+    idle();
+    EXPECT_EQ(editor->hScroll->position, held);
+    release(makePoint(bar.left + 40, bar.top + 8));
+    ASSERT_EQ(editor->pressed, nullptr);
+    idle();
+    EXPECT_EQ(editor->hScroll->position,
+              autoscrollTarget(960.0 * 200, editor->editState->zoom, held, editor->laneArea->width));
+    EXPECT_NE(editor->hScroll->position, held);
 }
 
 TEST_F(PartEditorTest, SongPositionLineIsGreyXor) {
