@@ -74,6 +74,7 @@ public:
     void buildToolbar();
     void buildSnapBar();
     void buildZoomBar();
+    void paintToolGroup(CControl* group, CCanvas* canvas, CRect r);
     void paintToolButton(CControl* button, CCanvas* canvas, CRect r);
     void toolButtonClick(CControl* button);
     void toolButtonDown(CControl* button, int x, int y, int flags);

@@ -313,6 +313,40 @@ TEST_F(PartEditorCommandsTest, ToolbarGroupsSnapSwitchesGridListAndZoom) {
     saveScreenshot(editor, "part_editor_toolbar");
 }
 
+// The toolbar's groups stand on the "toolbarcontrols" element: its fill
+// and its frame, as the song view's toolbar panels do.
+TEST_F(PartEditorCommandsTest, ToolbarGroupsAreFramedByTheirLookElement) {
+    const CLookElement saved = lookToolBarControls;
+    lookToolBarControls.shape = 0;
+    lookToolBarControls.setFillColor(rgbColor(30, 60, 90));
+    lookToolBarControls.setFrame(1, rgbColor(200, 100, 50));
+    open(keys, midi);
+    editor->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    for (int i = 0; i < static_cast<CPanel*>(editor->toolbar)->children->count; ++i) {
+        CPanel* group = static_cast<CPanel*>(static_cast<CPanel*>(editor->toolbar)->children->getAt(i));
+        const CRect r = group->getRectInWindow();
+        // The columns between the group's buttons and lists show the group.
+        std::vector<int> open;
+        for (int x = 0; x < group->width; ++x) {
+            bool covered = false;
+            for (CControl* c : listItems<CControl>(*group->children)) covered = covered || (x >= c->x && x < c->x + c->width);
+            if (!covered) open.push_back(x);
+        }
+        ASSERT_FALSE(open.empty()) << i;
+        for (int x : open) {
+            EXPECT_EQ(pixelAt(*shot, r.left + x, r.top), rgbColor(200, 100, 50)) << i << " " << x;
+            EXPECT_EQ(pixelAt(*shot, r.left + x, r.bottom - 1), rgbColor(200, 100, 50)) << i << " " << x;
+            if (x > 0 && x < group->width - 1) EXPECT_EQ(pixelAt(*shot, r.left + x, r.top + 9), rgbColor(30, 60, 90)) << i;
+        }
+    }
+    delete shot;
+    saveScreenshot(editor, "part_editor_toolbar_framed");
+    lookToolBarControls = saved;
+}
+
 TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
