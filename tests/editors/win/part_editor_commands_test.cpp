@@ -1378,3 +1378,23 @@ TEST_F(PartEditorCommandsTest, ObjectBarShownAgainHoldsTheSelectionOfNowAndOnlyT
     song.root->redo();
     EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(other->firstEvent())->message), 70);
 }
+
+// With no part in the editor its commands do nothing but the switches and
+// the show/hide toggles: "steprec" leaves step recording that the song
+// view started on a part alone.
+TEST_F(PartEditorCommandsTest, StepRecordWithNoEditedPartLeavesTheSongViewsStepRecording) {
+    open(keys, midi);
+    comp()->setPart(nullptr, nullptr);
+    idle();
+    ASSERT_EQ(editor->editedPart(), nullptr);
+    song.seq->stepCursor.set(midi, 64, 480);
+    EXPECT_TRUE(editor->runEditorCommand("steprec"));
+    EXPECT_EQ(song.seq->stepCursor.part(), midi);
+    EXPECT_EQ(song.seq->stepCursor.note(), 64);
+    // The switches still switch.
+    const uint8_t names = song.seq->options[kOptNoteNames];
+    editor->toggleNoteNames();
+    EXPECT_NE(song.seq->options[kOptNoteNames], names);
+    editor->runEditorCommand("objectbar");
+    EXPECT_TRUE(editor->objectBar->visible);
+}
