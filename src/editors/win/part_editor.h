@@ -58,8 +58,8 @@ public:
     // The editor's own keys before the key commands (editor_keys.h).
     bool editorKeyDown(CControl* sender, int* key, int modifiers);
     bool editorKeyUp(CControl* sender, int* key, int modifiers);
-    // A move of notes or drum steps, which a modifier key switches.
-    bool noteOrStepMoveRunning() const;
+    // A move of notes, which a modifier key pressed switches at once.
+    bool noteMoveRunning() const;
 
     // Menus: "Edit", "Part", "Options" in the window's bar and in the main
     // window's (CMenuTitle); fillMenu fills one by its kind (the tag).

@@ -1271,10 +1271,10 @@ TEST_F(PartEditorCommandsTest, KeysTheEditorDoesNotUseGoToItsOwner) {
     delete owner;
 }
 
-// Alt pressed and released during a note drag switches between moving and
-// changing the length at once, with the mouse standing still: the part of
-// the drag made so far is kept.
-TEST_F(PartEditorCommandsTest, AltDuringANoteDragTakesEffectWithoutAMouseMove) {
+// Alt pressed during a note drag switches from moving to changing the
+// length at once, with the mouse standing still; released, back at the
+// next mouse move. The part of the drag made so far is kept.
+TEST_F(PartEditorCommandsTest, AltPressedDuringANoteDragTakesEffectWithoutAMouseMove) {
     song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
     editor->setZoom(64.0f, true);  // 240 ticks are 16 pixels
@@ -1289,6 +1289,7 @@ TEST_F(PartEditorCommandsTest, AltDuringANoteDragTakesEffectWithoutAMouseMove) {
     move(inLanes(x += 18, keyY(60)));  // one step longer
     holdKeys({});
     sendKeyUp(editor, VK_MENU);
+    move(inLanes(x, keyY(60)));        // moving again
     move(inLanes(x += 18, keyY(60)));  // one step later again
     release(inLanes(x, keyY(60)));
     ASSERT_EQ(Song::count(midi->firstEvent()), 1);
@@ -1397,4 +1398,67 @@ TEST_F(PartEditorCommandsTest, StepRecordWithNoEditedPartLeavesTheSongViewsStepR
     EXPECT_NE(song.seq->options[kOptNoteNames], names);
     editor->runEditorCommand("objectbar");
     EXPECT_TRUE(editor->objectBar->visible);
+}
+
+// A modifier key alone re-evaluates a running move of notes at once; a
+// move of drum steps takes Alt at its next mouse move, and releasing a
+// modifier is no key of the editor's: the move switches back when the
+// mouse moves.
+TEST_F(PartEditorCommandsTest, ModifierKeysReEvaluateOnlyANoteMoveAndOnlyWhenPressed) {
+    song.note(midi, 960, 60, 100, 240, true);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);  // 240 ticks are 16 pixels
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);
+    idle();
+    int x = 64 + 8;
+    press(inLanes(x, keyY(60)));
+    move(inLanes(x += 18, keyY(60)));
+    holdKeys({VK_MENU});
+    sendKeyDown(editor, VK_MENU, true);
+    EXPECT_TRUE(editor->editState->dragFlags & kMouseAlt);
+    holdKeys({});
+    sendKeyUp(editor, VK_MENU);
+    EXPECT_TRUE(editor->editState->dragFlags & kMouseAlt);  // until the mouse moves
+    move(inLanes(x, keyY(60)));
+    EXPECT_FALSE(editor->editState->dragFlags & kMouseAlt);
+    release(inLanes(x, keyY(60)));
+
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    song.step(beat, 960, 0, 240, true);
+    comp()->setPart(song.lane(drums), beat);
+    idle();
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    x = 64 + 8;
+    press(inLanes(x, 10));
+    ASSERT_EQ(editor->editState->dragKind, kEditMove);
+    move(inLanes(x += 18, 10));
+    holdKeys({VK_MENU});
+    sendKeyDown(editor, VK_MENU, true);
+    EXPECT_FALSE(editor->editState->dragFlags & kMouseAlt);
+    move(inLanes(x, 10), MK_LBUTTON);
+    EXPECT_TRUE(editor->editState->dragFlags & kMouseAlt);
+    holdKeys({});
+    release(inLanes(x, 10));
+}
+
+// Insert at the step cursor deselects the part's events before its step:
+// undoing the insert leaves them deselected.
+TEST_F(PartEditorCommandsTest, UndoingAStepInsertLeavesTheEarlierSelectionDeselected) {
+    song.note(midi, 0, 60, 100, 240, true);
+    open(keys, midi);
+    song.seq->stepCursor.set(midi, 64, 960);
+    key(VK_INSERT);
+    ASSERT_EQ(Song::count(midi->firstEvent()), 2);
+    EXPECT_EQ(lastStep(), CStr("Insert"));
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
+    song.root->undo();
+    ASSERT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    song.root->redo();
+    ASSERT_EQ(Song::count(midi->firstEvent()), 2);
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
 }
