@@ -498,6 +498,16 @@ TEST_F(PartEditorCommandsTest, NoteHeightHeldAndStored) {
     EXPECT_EQ(editor->noteHeight, 2);
     sendWheel(editor, k.x, k.y, -120, MK_CONTROL);
     EXPECT_EQ(editor->noteHeight, 3);
+    // With Ctrl only the first amount counts: a sideways wheel (the second
+    // amount, which the window procedure does not deliver) changes nothing;
+    // without Ctrl it scrolls.
+    EXPECT_TRUE(editor->keyColumn->wheel(10, 50, modCtrl, 0, -120));
+    EXPECT_EQ(editor->noteHeight, 3);
+    editor->setNoteHeight(12);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    EXPECT_TRUE(editor->keyColumn->wheel(10, 50, 0, 0, -24));
+    EXPECT_EQ(editor->vScroll->position, 24);
 }
 
 TEST_F(PartEditorCommandsTest, PianoKeysPlayUntilReleasedAndCtrlSelectsAKey) {
