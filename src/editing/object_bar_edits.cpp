@@ -267,7 +267,8 @@ bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_
         if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
             // The song view's bar counts the region's frames (both ends),
             // the editor's from its begin to its end.
-            const int64_t frames = static_cast<int64_t>(e->regionEnd) - e->regionStart + (count == kRegionFrames ? 1 : 0);
+            const int64_t span = static_cast<int64_t>(e->regionEnd) - e->regionStart;
+            const int64_t frames = count == kRegionFrames ? span + 1 : span;
             setInt(step, &e->length, stretchLengthTicks(frames, project->tempo, e->sample->sampleRate, snapStep));
             if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
         }
