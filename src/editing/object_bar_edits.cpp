@@ -84,12 +84,18 @@ bool editClips(CSequencer* seq, const std::vector<CPart*>& parts, const char* la
     return changed;
 }
 
+// Which clips a value written at once makes the views repaint for.
+enum CRepaintFor { kRepaintAlways, kRepaintNormalMode };
+
 // The same clips written at once, without an undo step: the song is marked
-// changed and the views repaint. Each value crosses to the audio thread
-// as one aligned word.
-bool writeClips(CSequencer* seq, const std::vector<CPart*>& parts, float CAudioEvent::*field, float value) {
+// changed and the views repaint (for a transpose only over a clip in Normal
+// mode, whose length follows the pitch). Each value crosses to the audio
+// thread as one aligned word.
+template <typename T>
+bool writeClips(CSequencer* seq, const std::vector<CPart*>& parts, T CAudioEvent::*field, T value,
+                CRepaintFor repaint = kRepaintAlways) {
     if (!seq) return false;
-    bool any = false;
+    bool any = false, shown = repaint == kRepaintAlways;
     std::vector<CPart*> done;
     for (CPart* part : parts) {
         if (!part || part->type != kPartAudio) continue;
@@ -99,19 +105,18 @@ bool writeClips(CSequencer* seq, const std::vector<CPart*>& parts, float CAudioE
         const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
         for (CEventNode* n = source->firstEvent(); n; n = n->next) {
             if (multi && !(n->flags & kEventSelected)) continue;
-            __atomic_store(&(static_cast<CAudioEvent*>(n)->*field), &value, __ATOMIC_RELAXED);
+            CAudioEvent* e = static_cast<CAudioEvent*>(n);
+            __atomic_store(&(e->*field), &value, __ATOMIC_RELAXED);
+            if (e->stretchMode == kStretchNormal) shown = true;
             any = true;
         }
     }
     if (!any) return false;
     if (seq->project) seq->project->modified = true;
-    seq->raiseChange(changeSeqParts);
+    if (shown) seq->raiseChange(changeSeqParts);
     return true;
 }
 
-void setFloat(CUndoAction* step, float* field, float value) {
-    if (*field != value) step->setFloatValue(field, value);
-}
 void setInt(CUndoAction* step, int32_t* field, int32_t value) {
     if (*field != value) step->setIntValue(field, value);
 }
@@ -119,7 +124,7 @@ void setInt(CUndoAction* step, int32_t* field, int32_t value) {
 }  // namespace
 
 bool setSelectedNoteKeys(CSequencer* seq, CPart* part, const CStr& text) {
-    const int key = noteFromName(text.trim());
+    const int key = noteFromName(text);
     if (key < 0 || key > 127) return false;
     return editSelectedMessages(seq, part, "Transpose", 0x90, [key](uint32_t m) { return setData1(m, key); });
 }
@@ -225,7 +230,7 @@ bool setSelectedAudioDirection(CSequencer* seq, CPart* part, int32_t reverse) {
     return setPartsAudioDirection(seq, {part}, reverse);
 }
 bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
-    return setPartsAudioMode(seq, {part}, mode, snapStep);
+    return setPartsAudioMode(seq, {part}, mode, snapStep, kRegionSpan);
 }
 bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioCoarse(seq, {part}, v); }
 bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioFine(seq, {part}, v); }
@@ -254,15 +259,17 @@ int32_t stretchLengthTicks(int64_t frames, double tempo, double rate, int32_t sn
     return ticks > 0 ? ticks : (snapStep > 1 ? snapStep : 1);
 }
 
-bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep) {
+bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep,
+                       CRegionCount count) {
     if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
     CProject* project = seq->project;
     const bool changed = editClips(seq, parts, "Resample", [&](CUndoAction* step, CPart* source, CAudioEvent* e) {
         if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
-            // The region's frames, both ends counted.
-            setInt(step, &e->length,
-                   stretchLengthTicks(static_cast<int64_t>(e->regionEnd) - e->regionStart + 1, project->tempo,
-                                      e->sample->sampleRate, snapStep));
+            // The song view's bar counts the region's frames (both ends),
+            // the editor's from its begin to its end.
+            const int64_t span = static_cast<int64_t>(e->regionEnd) - e->regionStart;
+            const int64_t frames = count == kRegionFrames ? span + 1 : span;
+            setInt(step, &e->length, stretchLengthTicks(frames, project->tempo, e->sample->sampleRate, snapStep));
             if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
         }
         setInt(step, &e->stretchMode, mode);
@@ -274,15 +281,12 @@ bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_
 
 bool setPartsAudioCoarse(CSequencer* seq, const std::vector<CPart*>& parts, int32_t v) {
     if (v < -48 || v > 48) return false;
-    return editClips(seq, parts, "Coarse",
-                     [v](CUndoAction* step, CPart*, CAudioEvent* e) { setInt(step, &e->semitones, v); });
+    return writeClips(seq, parts, &CAudioEvent::semitones, v, kRepaintNormalMode);
 }
 
 bool setPartsAudioFine(CSequencer* seq, const std::vector<CPart*>& parts, int32_t v) {
     if (v < -100 || v > 100) return false;
-    const float fine = v * 0.01f;
-    return editClips(seq, parts, "Fine",
-                     [fine](CUndoAction* step, CPart*, CAudioEvent* e) { setFloat(step, &e->fine, fine); });
+    return writeClips(seq, parts, &CAudioEvent::fine, v * 0.01f, kRepaintNormalMode);
 }
 
 bool setPartsAudioGain(CSequencer* seq, const std::vector<CPart*>& parts, int32_t percent) {

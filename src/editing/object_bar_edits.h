@@ -42,8 +42,9 @@ bool setSelectedChord(CSequencer* sequencer, CPart* part, const CStr& chordText)
 // stretch mode (a clip leaving Normal mode gets its length in ticks,
 // snapped to the grid's step); "Coarse" -48..48 semitones; "Fine" -100..100
 // hundredths; "Volume" 0..100 percent; "Fade In" and "Fade Out" in ms.
-// Volume and the fades are no undo steps: they write the clips at once and
-// mark the song changed; a fade keeps the value typed, however long.
+// Coarse, Fine, Volume and the fades are no undo steps: they write the
+// clips at once and mark the song changed; a fade keeps the value typed,
+// however long.
 bool setSelectedAudioDirection(CSequencer* sequencer, CPart* part, int32_t reverse);
 bool setSelectedAudioMode(CSequencer* sequencer, CPart* part, int32_t mode, int32_t snapStep);
 bool setSelectedAudioCoarse(CSequencer* sequencer, CPart* part, int32_t semitones);
@@ -55,7 +56,12 @@ bool setSelectedAudioFadeOut(CSequencer* sequencer, CPart* part, int32_t ms);
 // The same over several parts (the song window's part bar), one step each
 // where the single part's is one.
 bool setPartsAudioDirection(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t reverse);
-bool setPartsAudioMode(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep);
+// How a clip leaving Normal mode measures its region: the song view's bar
+// counts its frames (end - begin + 1), the part editor's the span from
+// begin to end.
+enum CRegionCount { kRegionFrames, kRegionSpan };
+bool setPartsAudioMode(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep,
+                       CRegionCount count = kRegionFrames);
 // The length in ticks a clip of that many frames takes when it leaves
 // Normal mode: frames x tempo x 16 / rate, rounded, to the nearest snap
 // step; never 0 (a clip shorter than half a step keeps one step).

@@ -36,7 +36,7 @@ struct CEditorKeyState {
     bool hasPart = false;       // an edited part
     bool trackFound = false;    // the edited part's track
     bool drum = false;          // the edited part is a drum part
-    bool noteMoveRunning = false;  // edit kind 2 on the note or drum lane
+    bool noteMoveRunning = false;  // edit kind 2 on the note lane
     bool editRunning = false;
 };
 

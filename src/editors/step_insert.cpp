@@ -15,6 +15,13 @@
 bool insertAtStepCursor(CSequencer* seq, CPart* part, CTrack* track, CEditState* s) {
     if (!seq || !seq->project || !part || !track || !s || !s->grid) return false;
     CPart* source = part->rootPart();
+    // Before the step, so that undoing the insert leaves the events
+    // deselected. Under the model lock: painters wait, blocks read no
+    // selection (and never wait for this lock).
+    {
+        CProjectReadLock lock(seq->project);
+        deselectAllEvents(part);
+    }
     CUndoAction* step = seq->project->beginUndoStep(CStr("Insert"), seq, 0x80);
     // The step position counts in sums of deltas, as insertEvent does.
     const int32_t position = seq->stepCursor.position();
@@ -37,10 +44,7 @@ bool insertAtStepCursor(CSequencer* seq, CPart* part, CTrack* track, CEditState*
         added = d;
     }
     if (added) {
-        // The old selection goes with the step (the copy), never on the live
-        // part while blocks may read it.
         CPart* copy = copyForStep(source);
-        deselectAllEvents(copy);
         added->flags |= kEventSelected;
         copy->insertEvent(position, added);
         CUndoChange* c = recordEventSwap(step, source, copy);

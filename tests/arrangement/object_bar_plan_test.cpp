@@ -207,8 +207,9 @@ TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneSte
 }
 
 // Direction and Resample change every selected clip in one undo step
-// named after the field, which one undo takes back whole; Volume and the
-// fades write the clips at once, no undo step, the song marked changed.
+// named after the field, which one undo takes back whole; Coarse, Fine,
+// Volume and the fades write the clips at once, no undo step, the song
+// marked changed.
 TEST(ObjectBarPlan, AudioFieldsChangeEveryClipDirectionAndResampleAsOneStepEach) {
     using Set = bool (*)(CSequencer*, const std::vector<CPart*>&);
     using Get = float (*)(const CAudioEvent*);
@@ -223,6 +224,10 @@ TEST(ObjectBarPlan, AudioFieldsChangeEveryClipDirectionAndResampleAsOneStepEach)
          [](const CAudioEvent* e) { return static_cast<float>(e->direction); }, 1.0f},
         {"Resample", true, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioMode(s, p, 1, 240); },
          [](const CAudioEvent* e) { return static_cast<float>(e->stretchMode * 100000 + e->length); }, -1.0f},
+        {"Coarse", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioCoarse(s, p, -12); },
+         [](const CAudioEvent* e) { return static_cast<float>(e->semitones); }, -12.0f},
+        {"Fine", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFine(s, p, 25); },
+         [](const CAudioEvent* e) { return e->fine; }, 0.25f},
         {"Volume", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioGain(s, p, 50); },
          [](const CAudioEvent* e) { return e->gain; }, 0.5f},
         {"Fade In", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFadeIn(s, p, 100); },

@@ -475,3 +475,50 @@ TEST(LaneEditUndo, RefusedDuringADragAndTakesBackTheOpenStepAfterIt) {
     root->redo();
     EXPECT_EQ(p->start, 960);
 }
+
+// The part editor window's edit state holds undo off as the song view's
+// does; drawing values also after its step was committed for an insert
+// (it goes on recording into that step), while a move that goes on from a
+// committed insert lets the insert be undone.
+TEST(LaneEditUndo, ThePartEditorsDragAndCommittedDrawingAlsoHoldUndoOff) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    CProject* root = song.root;
+    CEditState window;
+    song.seq->editorComp->windowEditState = &window;
+    CUndoAction* first = root->beginUndoStep(CStr("Length"), song.seq, 0x80);
+    first->setIntValue(&p->length, 7680);
+    root->commitUndoStep(first, false);
+    CUndoAction* open = root->beginUndoStep(CStr("Drum param"), song.seq, 0x80);
+    open->setIntValue(&p->start, 960);
+    keepPendingStep(&window, open, false);
+    window.dragKind = kEditDrumParam;
+    root->undo();
+    EXPECT_EQ(p->length, 7680);
+    EXPECT_EQ(root->undoIndex, 0);
+    window.dragKind = kEditNone;
+    root->undo();  // commits "Drum param", then takes it back
+    EXPECT_EQ(p->start, 0);
+    EXPECT_STREQ(root->redoName().text(), "Drum param");
+    root->redo();
+    window.pendingUndo = nullptr;
+    window.pendingCommitted = 0;
+    // The song view draws into a step committed for an insert.
+    CEditState* s = song.seq->editState;
+    CUndoAction* insert = root->beginUndoStep(CStr("Insert"), song.seq, 0x80);
+    insert->setIntValue(&p->offset, 240);
+    root->commitUndoStep(insert, false);
+    keepPendingStep(s, insert, true);
+    s->dragKind = kEditDraw;
+    root->undo();
+    EXPECT_EQ(p->offset, 240);
+    // A move from the insert may take it back.
+    s->dragKind = kEditMove;
+    root->undo();
+    EXPECT_EQ(p->offset, 0);
+    s->dragKind = kEditNone;
+    s->pendingUndo = nullptr;
+    s->pendingCommitted = 0;
+    song.seq->editorComp->windowEditState = nullptr;
+}

@@ -159,6 +159,10 @@ TEST(ObjectBarEdits, NoteVelocityPitchProgramController) {
     CMidiEvent* cc8 = bar.song.message(bar.part, 0, packMidi(0xB5, 8, 1), true);
     CSequencer* seq = bar.song.seq;
     EXPECT_FALSE(setSelectedNoteKeys(seq, bar.part, CStr("H7")));
+    // The whole text is the name: with a space before or after it is none.
+    EXPECT_FALSE(setSelectedNoteKeys(seq, bar.part, CStr(" C3")));
+    EXPECT_FALSE(setSelectedNoteKeys(seq, bar.part, CStr("C3 ")));
+    EXPECT_EQ(bar.song.root->undoList.count, 0);
     EXPECT_TRUE(setSelectedNoteKeys(seq, bar.part, CStr("d#4")));
     EXPECT_FALSE(setSelectedVelocity(seq, bar.part, 0));
     EXPECT_TRUE(setSelectedVelocity(seq, bar.part, 127));
@@ -195,7 +199,11 @@ TEST(ObjectBarEdits, LengthOfTheSelectionOrOfEverything) {
     EXPECT_FALSE(setSelectedLength(bar.song.seq, bar.part, 0, false));
 }
 
-TEST(ObjectBarEdits, AudioValuesAreOneUndoStepEachButVolumeAndFades) {
+// Direction is an undo step; Coarse, Fine, Volume and the fades write the
+// clip at once, no undo step, the song marked changed. Coarse and Fine
+// repaint the views only for a clip in Normal mode, whose length follows
+// the pitch.
+TEST(ObjectBarEdits, AudioDirectionIsAStepCoarseFineVolumeAndFadesAreNot) {
     Song song;
     CTrack* t = song.addTrack(kTrackAudio);
     CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
@@ -203,8 +211,7 @@ TEST(ObjectBarEdits, AudioValuesAreOneUndoStepEachButVolumeAndFades) {
     CAudioEvent* e = song.clip(p, 0, memoryWave(1000, 44100), 0, 999);
     CSequencer* seq = song.seq;
     song.root->modified = false;
-    // Volume and the fades write the clip at once: no undo step, the song
-    // marked changed; a fade longer than the clip keeps the typed value.
+    // A fade longer than the clip keeps the typed value.
     EXPECT_TRUE(setSelectedAudioGain(seq, p, 25));
     EXPECT_TRUE(setSelectedAudioFadeIn(seq, p, 12));
     EXPECT_TRUE(setSelectedAudioFadeOut(seq, p, 34000));
@@ -213,25 +220,49 @@ TEST(ObjectBarEdits, AudioValuesAreOneUndoStepEachButVolumeAndFades) {
     EXPECT_FLOAT_EQ(e->fadeOut, 34000.0f);
     EXPECT_EQ(song.root->undoList.count, 0);
     EXPECT_TRUE(song.root->modified);
+    song.root->modified = false;
+    seq->changeFlags = 0;
     EXPECT_TRUE(setSelectedAudioCoarse(seq, p, -5));
     EXPECT_TRUE(setSelectedAudioFine(seq, p, 50));
-    EXPECT_TRUE(setSelectedAudioDirection(seq, p, 1));
     EXPECT_EQ(e->semitones, -5);
     EXPECT_FLOAT_EQ(e->fine, 0.5f);
+    EXPECT_EQ(song.root->undoList.count, 0);
+    EXPECT_TRUE(song.root->modified);
+    EXPECT_TRUE(seq->changeFlags.load() & changeSeqParts);
+    e->stretchMode = kStretchTime;
+    seq->changeFlags = 0;
+    EXPECT_TRUE(setSelectedAudioCoarse(seq, p, 7));
+    EXPECT_TRUE(setSelectedAudioFine(seq, p, -25));
+    EXPECT_EQ(e->semitones, 7);
+    EXPECT_FLOAT_EQ(e->fine, -0.25f);
+    EXPECT_FALSE(seq->changeFlags.load() & changeSeqParts);
+    e->stretchMode = kStretchNormal;
+    EXPECT_TRUE(setSelectedAudioDirection(seq, p, 1));
     EXPECT_EQ(e->direction, 1);
-    EXPECT_EQ(song.root->undoList.count, 3);
-    const char* names[] = {"Direction", "Fine", "Coarse"};
-    for (const char* n : names) {
-        EXPECT_EQ(song.root->undoName(), n);
-        undoStep(song.root);
-    }
-    EXPECT_EQ(e->semitones, 0);
+    EXPECT_EQ(song.root->undoList.count, 1);
+    EXPECT_EQ(song.root->undoName(), "Direction");
+    undoStep(song.root);
     EXPECT_EQ(e->direction, 0);
-    EXPECT_FLOAT_EQ(e->gain, 0.25f);  // no step took it
+    EXPECT_EQ(e->semitones, 7);  // no step took these
+    EXPECT_FLOAT_EQ(e->gain, 0.25f);
     EXPECT_FALSE(setSelectedAudioCoarse(seq, p, 49));
+    EXPECT_FALSE(setSelectedAudioFine(seq, p, -101));
     EXPECT_FALSE(setSelectedAudioGain(seq, nullptr, 10));
     EXPECT_FALSE(setSelectedAudioGain(seq, p, 101));
     EXPECT_FALSE(setSelectedAudioFadeIn(seq, p, -1));
+}
+
+// The editor's bar measures a clip leaving Normal mode from the region's
+// begin to its end: frames 0..2308 are 2308 x 1920 / 44100 = 100.48 ticks
+// at 120 BPM (the song view's bar counts both ends: 101).
+TEST(ObjectBarEdits, ResampleMeasuresTheRegionFromBeginToEnd) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* p = song.part<CAudioPart>(t, 0, 3840);
+    CAudioEvent* e = song.clip(p, 0, memoryWave(100, 44100), 0, 2308);
+    ASSERT_TRUE(setSelectedAudioMode(song.seq, p, kStretchTime, 1));
+    EXPECT_EQ(e->length, 100);
+    EXPECT_EQ(p->length, 100);
 }
 
 TEST(ObjectBarEdits, ResampleMeasuresLongRegionsWithoutOverflow) {

@@ -104,6 +104,11 @@ public:
         explicit CHandlerScope(CObjectBar* bar) : CHandlingScope(bar->window) {}
     };
 
+    // The part the bar shows while the song holds it, else null: what the
+    // change handlers act on (an undo may take the part out before the bar
+    // is rebuilt).
+    CPart* heldPart() const;
+
     CComp* owner;  // the sequencer
     CPart* part;
     CEditState* editState;

@@ -16,6 +16,11 @@ CSequencer* CObjectBar::sequencer() const {
     return owner && owner->type == compSequencer ? static_cast<CSequencer*>(owner) : nullptr;
 }
 
+CPart* CObjectBar::heldPart() const {
+    CSequencer* seq = sequencer();
+    return part && seq && seq->holdsPart(part) ? part : nullptr;
+}
+
 CObjectBarValueBox* CObjectBar::addNumberBox(const CStr& caption, int32_t width, int32_t lo, int32_t hi,
                                              int32_t value, void (CObjectBar::*handler)(CControl*)) {
     addLabel(caption);
@@ -156,16 +161,18 @@ void CObjectBar::showSelection(CPart* p, CSelectionSummary* summary) {
 
 void CObjectBar::onChordEdited(CControl* field) {
     CHandlerScope scope(this);
-    if (part) setSelectedChord(sequencer(), part, static_cast<CEdit*>(field)->text);
+    CPart* shown = heldPart();
+    if (shown) setSelectedChord(sequencer(), shown, static_cast<CEdit*>(field)->text);
 }
 
 void CObjectBar::onNoteEdited(CControl* field) {
     CHandlerScope scope(this);
-    if (!part) return;
+    CPart* shown = heldPart();
+    if (!shown) return;
     CEdit* f = static_cast<CEdit*>(field);
     // A sample or drum field takes a note name without changing anything.
-    if (noteFromName(f->text.trim()) >= 0) {
-        if (part->type == kPartMidi) setSelectedNoteKeys(sequencer(), part, f->text);
+    if (noteFromName(f->text) >= 0) {
+        if (shown->type == kPartMidi) setSelectedNoteKeys(sequencer(), shown, f->text);
         return;
     }
     f->text = CStr();
@@ -174,81 +181,96 @@ void CObjectBar::onNoteEdited(CControl* field) {
 
 void CObjectBar::onVelocityEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedVelocity(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedVelocity(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onProgramEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedProgram(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedProgram(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onPitchEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedPitch(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedPitch(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onControllerValueEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedControllerValue(sequencer(), part, box->data, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedControllerValue(sequencer(), shown, box->data, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onMoveButton(CControl* button) {
     CHandlerScope scope(this);
-    if (part) moveSelectedEvents(sequencer(), editState, part, button->tag == 13 ? -1 : 1);
+    CPart* shown = heldPart();
+    if (shown) moveSelectedEvents(sequencer(), editState, shown, button->tag == 13 ? -1 : 1);
 }
 
 void CObjectBar::onTransposeButton(CControl* button) {
     CHandlerScope scope(this);
-    if (!part) return;
+    CPart* shown = heldPart();
+    if (!shown) return;
     const int32_t keys[4] = {1, -1, 12, -12};
     const int32_t i = button->tag - 41;
-    if (i >= 0 && i < 4) transposeSelectedEvents(sequencer(), editState, part, keys[i]);
+    if (i >= 0 && i < 4) transposeSelectedEvents(sequencer(), editState, shown, keys[i]);
 }
 
 void CObjectBar::onLengthEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedLength(sequencer(), part, static_cast<CValueBox*>(box)->value, false);
+    CPart* shown = heldPart();
+    if (shown) setSelectedLength(sequencer(), shown, static_cast<CValueBox*>(box)->value, false);
 }
 
 void CObjectBar::onLengthButton(CControl* button) {
     CHandlerScope scope(this);
-    if (!part || !editState) return;
+    CPart* shown = heldPart();
+    if (!shown || !editState) return;
     const int32_t step = editState->grid->snapStep();
-    setSelectedLength(sequencer(), part, button->tag == 11 ? -step : step, true);
+    setSelectedLength(sequencer(), shown, button->tag == 11 ? -step : step, true);
 }
 
 void CObjectBar::onDirectionChanged(CControl* list) {
     CHandlerScope scope(this);
-    if (part) setSelectedAudioDirection(sequencer(), part, static_cast<CComboBox*>(list)->selected);
+    CPart* shown = heldPart();
+    if (shown) setSelectedAudioDirection(sequencer(), shown, static_cast<CComboBox*>(list)->selected);
 }
 
 void CObjectBar::onResampleChanged(CControl* list) {
     CHandlerScope scope(this);
-    if (part && editState)
-        setSelectedAudioMode(sequencer(), part, static_cast<CComboBox*>(list)->selected, editState->grid->snapStep());
+    CPart* shown = heldPart();
+    if (shown && editState)
+        setSelectedAudioMode(sequencer(), shown, static_cast<CComboBox*>(list)->selected, editState->grid->snapStep());
 }
 
 void CObjectBar::onCoarseEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedAudioCoarse(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedAudioCoarse(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onFineEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedAudioFine(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedAudioFine(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onVolumeEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedAudioGain(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedAudioGain(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onFadeInEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedAudioFadeIn(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedAudioFadeIn(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }
 
 void CObjectBar::onFadeOutEdited(CControl* box) {
     CHandlerScope scope(this);
-    if (part) setSelectedAudioFadeOut(sequencer(), part, static_cast<CValueBox*>(box)->value);
+    CPart* shown = heldPart();
+    if (shown) setSelectedAudioFadeOut(sequencer(), shown, static_cast<CValueBox*>(box)->value);
 }

@@ -78,6 +78,8 @@ CPartEditor::CPartEditor(CEditorComp* c, CApp* app, CWindow* parent, int32_t fla
     editState->zoom = stored.zoom;
     editState->setObserver(new CTimeScaleObserver(this, &CPartEditor::onEditBegin));
     if (seq) editState->grid->setObserver(new CGridObserver(seq, &copyTimeSignatureToGrid));
+    // Undo and redo wait for its drags as for the song view's.
+    comp->windowEditState = editState;
 
     auto plain = [this](const char* n) {
         CPanel* p = new CPanel(this);
@@ -183,6 +185,7 @@ CPartEditor::~CPartEditor() {
     finishRunningEdit();
     releasePlayedKeys();
     editState->setObserver(nullptr);
+    if (comp->windowEditState == editState) comp->windowEditState = nullptr;
     delete editState;
     delete editActions;
     delete paintRecord;
@@ -226,27 +229,29 @@ void CPartEditor::resize() {
     spacer->setBounds(0, top0 - kTop, width, kTop);
     objectBar->setBounds(0, top0, width, kBarHeight);
     const int32_t top = top0 + (objectBar->visible ? kBarHeight : 0);
+    // The list shows while it has a width; its splitter always stands
+    // beside it, so that a hidden list can be dragged open.
+    eventList->visible = eventList->width > 0;
     const int32_t listW = eventList->visible ? eventList->width : 0;
-    const int32_t x = listW + (eventList->visible ? kSplit : 0);
+    const int32_t x = listW + kSplit;
     const int32_t keyW = keyColumnWidth(editedPart(), editedTrack());
     const int32_t bottom = height - kScroll;
     eventList->setBounds(0, top, listW, bottom + kScroll - top);
     listSplitter->setBounds(listW, top, kSplit, bottom + kScroll - top);
-    listSplitter->visible = eventList->visible;
     rulerCorner->setBounds(x, top, keyW, kRulerRow);
     const int32_t laneX = x + keyW;
     const int32_t laneW = width - kScroll - laneX > 0 ? width - kScroll - laneX : 0;
     timeRuler->setBounds(laneX, top, laneW, kRulerRow);
     const int32_t ctrlH = controllerArea->height > 0 ? controllerArea->height : 0;
     const int32_t headerH = ctrlH > 0 ? kHeader : 0;
-    const int32_t splitH = ctrlH > 0 ? kSplit : 0;
+    // Also with no controller area: dragging it up opens the area.
+    const int32_t splitH = kSplit;
     const int32_t laneTop = top + kRulerRow;
     int32_t laneH = bottom - laneTop - ctrlH - headerH - splitH;
     if (laneH < 0) laneH = 0;
     keyColumn->setBounds(x, laneTop, keyW, laneH);
     laneArea->setBounds(laneX, laneTop, laneW, laneH);
     controllerSplitter->setBounds(x, laneTop + laneH, width - x, splitH);
-    controllerSplitter->visible = splitH > 0;
     controllerHeader->setBounds(x, laneTop + laneH + splitH, width - x, headerH);
     controllerArea->setBounds(laneX, bottom - ctrlH, laneW, ctrlH);
     controllerCorner->setBounds(x, bottom - ctrlH, keyW, ctrlH + kScroll);
@@ -300,12 +305,13 @@ void CPartEditor::raiseChanges(int32_t bits) {
 }
 
 // The bar shows the selection anew, unless one of its controls holds the
-// mouse (its release still has to reach it). A field that holds the keys
+// mouse (its release still has to reach it); a hidden bar too, so that
+// showing it shows what is selected then. A field that holds the keys
 // goes with the rest, without running its handler: its value was for the
 // events shown before, and leaving it later would write that value onto
 // the events selected now.
 void CPartEditor::refreshObjectBar() {
-    if (!objectBar->visible || (pressed && pressed->parent == objectBar)) return;
+    if (pressed && pressed->parent == objectBar) return;
     CPart* part = editedPart();
     CSequencer* seq = comp->sequencer;
     objectBar->deleteChildren();
@@ -408,10 +414,12 @@ void CPartEditor::followSongPosition() {
     CPart* part = editedPart();
     if (!seq || !part) return;
     CProgram* p = seq->currentProgram();
-    const bool asked = fetchBit(comp, changeSeqPositionStopped);
-    const bool running = p && seq->playingFlag.load() && p->started;
-    if (!asked && !(running && editState->dragKind == kEditNone && seq->options[kOptAutoscroll])) return;
+    // The view stays under the user's hand while the bar is held; a request
+    // to show the position waits for its release.
     if (!p || pressed == hScroll) return;
+    const bool asked = fetchBit(comp, changeSeqPositionStopped);
+    const bool running = seq->playingFlag.load() && p->started;
+    if (!asked && !(running && editState->dragKind == kEditNone && seq->options[kOptAutoscroll])) return;
     const double at = p->position - part->start;
     if (!(at >= 0 && at < seq->partLength(part))) return;
     const int32_t x = autoscrollTarget(at, editState->zoom, hScroll->position, laneArea->width);

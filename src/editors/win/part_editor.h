@@ -58,8 +58,8 @@ public:
     // The editor's own keys before the key commands (editor_keys.h).
     bool editorKeyDown(CControl* sender, int* key, int modifiers);
     bool editorKeyUp(CControl* sender, int* key, int modifiers);
-    // A move of notes or drum steps, which a modifier key switches.
-    bool noteOrStepMoveRunning() const;
+    // A move of notes, which a modifier key pressed switches at once.
+    bool noteMoveRunning() const;
 
     // Menus: "Edit", "Part", "Options" in the window's bar and in the main
     // window's (CMenuTitle); fillMenu fills one by its kind (the tag).
@@ -74,6 +74,7 @@ public:
     void buildToolbar();
     void buildSnapBar();
     void buildZoomBar();
+    void paintToolGroup(CControl* group, CCanvas* canvas, CRect r);
     void paintToolButton(CControl* button, CCanvas* canvas, CRect r);
     void toolButtonClick(CControl* button);
     void toolButtonDown(CControl* button, int x, int y, int flags);
@@ -121,8 +122,7 @@ public:
     void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
     // The song view's drop handler for a lane (the items at a song tick,
     // the drop's modifier flags), filled in with the window's registration;
-    // what is dropped on the lanes goes to it, except audio files dropped
-    // on an audio part, which become its clips.
+    // everything dropped on the lanes goes to it.
     typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
                              int32_t modifiers);
     static LaneDrop laneDrop;

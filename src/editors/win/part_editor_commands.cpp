@@ -77,8 +77,11 @@ void CPartEditor::toggleRememberNoteSettings() {
     comp->sequencer->raiseChange(changeSeqParts);
 }
 
+// Like every command but the switches and the show/hide toggles, nothing
+// without an edited part: step recording the song view started stays.
 void CPartEditor::toggleStepRecord() {
-    if (toggleStepRecording(comp->sequencer, heldPart())) comp->raiseChange(changeSeqParts);
+    CPart* part = heldPart();
+    if (part && toggleStepRecording(comp->sequencer, part)) comp->raiseChange(changeSeqParts);
 }
 
 void CPartEditor::splitAtCursor() { splitEditedPartAtPosition(comp->sequencer, heldPart()); }

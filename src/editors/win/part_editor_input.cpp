@@ -120,11 +120,12 @@ void CPartEditor::onDrumRowParamChosen(CControl* item) {
 }
 
 bool CPartEditor::keyboardWheel(CControl*, int, int, int modifiers, int delta, int extra) {
-    const int32_t amount = delta != 0 ? delta : extra;
     if (modifiers & modCtrl) {
-        if (amount < 0) setNoteHeight(noteHeight + 1);
-        else if (amount > 0) setNoteHeight(noteHeight - 1);
+        // Only the first amount sizes the rows.
+        if (delta < 0) setNoteHeight(noteHeight + 1);
+        else if (delta > 0) setNoteHeight(noteHeight - 1);
     } else {
+        const int32_t amount = delta != 0 ? delta : extra;
         vScroll->setPosition(vScroll->position - amount);
         editState->scroll.y = vScroll->position;
         repaintLanes();

@@ -42,10 +42,9 @@ CPart* CPartEditor::stepRecordPart() {
     return part;
 }
 
-bool CPartEditor::noteOrStepMoveRunning() const {
-    // Alt switches a move of drum steps as it switches a move of notes.
-    return editState->dragKind == kEditMove &&
-           (editState->laneKind == kKindNotes || editState->laneKind == kKindDrumSteps);
+// A drum-step move takes Alt at its next mouse move.
+bool CPartEditor::noteMoveRunning() const {
+    return editState->dragKind == kEditMove && editState->laneKind == kKindNotes;
 }
 
 bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
@@ -59,7 +58,7 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
     st.hasPart = part != nullptr;
     st.trackFound = part && seq->findTrackOfPart(part) != nullptr;
     st.drum = part && part->type == kPartDrum;
-    st.noteMoveRunning = noteOrStepMoveRunning();
+    st.noteMoveRunning = noteMoveRunning();
     st.editRunning = editState->dragKind != kEditNone;
     const CEditorKey k = editorKeyAction(key, mods, st);
     if (k.action == kKeyNotHandled) return false;
@@ -155,14 +154,10 @@ bool CPartEditor::editorKeyDown(CControl*, int* keyIn, int mods) {
     return true;
 }
 
+// Only "," and "." (their paging stops); a released modifier switches a
+// move back at its next mouse move.
 bool CPartEditor::editorKeyUp(CControl*, int* key, int) {
-    const bool focus = hasKeyboardFocus(this);
-    // Releasing Alt during a move switches back as pressing it did.
-    if (focus && *key == 0 && noteOrStepMoveRunning()) {
-        repeatPointerMove(this);
-        return true;
-    }
-    if (!focus || (*key != ',' && *key != '.')) return false;
+    if (!hasKeyboardFocus(this) || (*key != ',' && *key != '.')) return false;
     hScroll->setAutoRepeat(0);
     return true;
 }

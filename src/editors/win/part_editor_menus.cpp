@@ -22,6 +22,7 @@
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/look.h"
+#include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
@@ -276,7 +277,7 @@ CPanel* toolGroup(CPartEditor* e, CControl* bar, int32_t index) {
     const CToolbarGroupPlace& g = toolbarGroup(index);
     CPanel* p = new CPanel(e);
     p->setBounds(g.x, kToolbarGroupY, g.width, kToolbarGroupHeight);
-    p->background = lookToolBarControls.fillColor;
+    p->onPaint = new CPaintDelegate(e, &CPartEditor::paintToolGroup);
     static_cast<CPanel*>(bar)->addChild(p);
     return p;
 }
@@ -303,6 +304,12 @@ void addToolButtons(CPartEditor* e, CPanel* group, int32_t index, CProject* root
 }
 
 }  // namespace
+
+// A group stands on the element whole (fill and frame), whatever part of
+// it is repainted.
+void CPartEditor::paintToolGroup(CControl* group, CCanvas* canvas, CRect) {
+    drawSkinItem(canvas, makeRect(0, 0, group->width, group->height), &lookToolBarControls, 0);
+}
 
 void CPartEditor::buildToolbar() {
     CToolbar* bar = new CToolbar(this);

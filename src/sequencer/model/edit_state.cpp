@@ -78,11 +78,25 @@ void commitPendingStep(CEditState* s, CSequencer* seq) {
     s->pendingCommitted = 1;
 }
 
+namespace {
+
+// Whether a drag of the edit state still records into its step: drawing
+// writes into it until the release, also after an Alt insert committed it.
+bool recordsIntoStep(const CEditState* s) {
+    if (!s || !s->pendingUndo || s->dragKind == kEditNone) return false;
+    return !s->pendingCommitted || s->dragKind == kEditDraw || s->dragKind == kEditDrumParam;
+}
+
+}  // namespace
+
 bool guardUndoForEdits(void* context) {
     CSequencer* seq = static_cast<CSequencer*>(context);
-    CEditState* s = seq ? seq->editState : nullptr;
-    if (!s || !s->pendingUndo || s->pendingCommitted) return true;
-    if (s->dragKind != kEditNone) return false;
-    commitPendingStep(s, seq);
+    if (!seq) return true;
+    // The song view's and the part editor window's.
+    CEditState* states[2] = {seq->editState, seq->editorComp ? seq->editorComp->windowEditState : nullptr};
+    for (CEditState* s : states)
+        if (recordsIntoStep(s)) return false;
+    for (CEditState* s : states)
+        if (s && s->pendingUndo && !s->pendingCommitted) commitPendingStep(s, seq);
     return true;
 }

@@ -133,10 +133,12 @@ public:
 // applied (so that a swap recorded into it afterwards can be made at once).
 void commitPendingStep(CEditState* editState, CSequencer* sequencer);
 
-// Asked before every undo and redo of the sequencer's project: a running
-// step not yet committed is committed first, so the undo takes it back
-// rather than moving events it holds; while a drag still records into a
-// step not yet committed the undo is refused (false). A committed step
-// (an insert the drag goes on from) may be undone: its release then
+// Asked before every undo and redo of the sequencer's project, for the
+// song view's edit state and the part editor window's: a running step not
+// yet committed is committed first, so the undo takes it back rather than
+// moving events it holds; while a drag still records into its step (one
+// not yet committed, or drawing values, which goes on recording into the
+// step an Alt insert committed) the undo is refused (false). A committed
+// step a move goes on from (an insert) may be undone: its release then
 // records a step of its own.
 bool guardUndoForEdits(void* sequencer);

@@ -460,6 +460,9 @@ public:
     CPart* editedPart;
     CLane* editedLane;
     uint8_t editorOptions[32];
+    // The open editor window's own edit state (not owned): its mouse edit
+    // holds undo and redo off as the song view's does.
+    CEditState* windowEditState = nullptr;
 
     typedef void (*EditorOpener)(CEditorComp* editor, int how);
     static EditorOpener editorOpener;

@@ -280,18 +280,31 @@ void CLane::scheduleSegment(int segLen, int segBase, int offset, double loopStar
     }
 }
 
+namespace {
+
+// The object bar writes a clip's transpose, gain and fades while it plays
+// (no undo step), each as one aligned word: read as such.
+template <typename T>
+T liveValue(const T& field) {
+    T v;
+    __atomic_load(&field, &v, __ATOMIC_RELAXED);
+    return v;
+}
+
+}  // namespace
+
 CClipVoice* CLane::startAudioEvent(CPart* part, CAudioEvent* ae, double startTicks, int32_t eventTick,
                                    int32_t playedFrames) {
     CClipVoice* v = startVoice(part, ae, ae->sample, ae->regionStart, ae->regionEnd, ae->stretchMode,
-                               ae->direction ? 1 : 0, ae->semitones, ae->fine, ae->length, startTicks, nullptr, 0,
-                               eventTick);
+                               ae->direction ? 1 : 0, liveValue(ae->semitones), liveValue(ae->fine), ae->length,
+                               startTicks, nullptr, 0, eventTick);
     if (!v) return nullptr;
     v->channel = track->firstOutputChannel();
-    v->gain = ae->gain;
-    v->fadeInLength = fadeSamples(ae->fadeIn);
+    v->gain = liveValue(ae->gain);
+    v->fadeInLength = fadeSamples(liveValue(ae->fadeIn));
     v->fadeInCounter = v->fadeInLength > 0 ? playedFrames : 0;
     v->fadeInCurve = ae->fadeInCurve;
-    v->fadeOutLength = fadeSamples(ae->fadeOut);
+    v->fadeOutLength = fadeSamples(liveValue(ae->fadeOut));
     v->fadeOutCounter = -1;
     v->fadeOutCurve = ae->fadeOutCurve;
     return v;

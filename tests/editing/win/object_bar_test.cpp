@@ -139,6 +139,28 @@ TEST_F(ObjectBarTest, NoteFieldWhenAControllerIsSelectedToo) {
     EXPECT_EQ(widgetAfter<CObjectBarValueBox>("CC 7")->data, 7);
 }
 
+// The Note field takes a note name typed as the bar shows it, in any case;
+// a space before it makes it no name: the field empties, nothing moves.
+TEST_F(ObjectBarTest, TypedNoteNamesAreTheWholeText) {
+    song.note(part, 0, 60, 90, 480, true);
+    show();
+    CObjectBarField* note = widgetAfter<CObjectBarField>("Note");
+    ASSERT_NE(note, nullptr);
+    auto type = [&](const char* text) {
+        click(note);
+        note->selectAll();
+        typeText(w, text);
+        w->setFocusedChild(nullptr);
+    };
+    type(" d3");
+    EXPECT_EQ(note->text, CStr());
+    EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(part->firstEvent())->message), 60u);
+    EXPECT_EQ(song.root->undoList.count, 0);
+    type("d3");
+    EXPECT_EQ(midiData1(static_cast<CMidiEvent*>(part->firstEvent())->message), 62u);
+    EXPECT_EQ(song.root->undoName(), "Transpose");
+}
+
 TEST_F(ObjectBarTest, SeparatorsFollowTheLook) {
     song.note(part, 0, 60, 90, 480, true);
     lookObjectBar.separator = 0;

@@ -313,6 +313,40 @@ TEST_F(PartEditorCommandsTest, ToolbarGroupsSnapSwitchesGridListAndZoom) {
     saveScreenshot(editor, "part_editor_toolbar");
 }
 
+// The toolbar's groups stand on the "toolbarcontrols" element: its fill
+// and its frame, as the song view's toolbar panels do.
+TEST_F(PartEditorCommandsTest, ToolbarGroupsAreFramedByTheirLookElement) {
+    const CLookElement saved = lookToolBarControls;
+    lookToolBarControls.shape = 0;
+    lookToolBarControls.setFillColor(rgbColor(30, 60, 90));
+    lookToolBarControls.setFrame(1, rgbColor(200, 100, 50));
+    open(keys, midi);
+    editor->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    for (int i = 0; i < static_cast<CPanel*>(editor->toolbar)->children->count; ++i) {
+        CPanel* group = static_cast<CPanel*>(static_cast<CPanel*>(editor->toolbar)->children->getAt(i));
+        const CRect r = group->getRectInWindow();
+        // The columns between the group's buttons and lists show the group.
+        std::vector<int> open;
+        for (int x = 0; x < group->width; ++x) {
+            bool covered = false;
+            for (CControl* c : listItems<CControl>(*group->children)) covered = covered || (x >= c->x && x < c->x + c->width);
+            if (!covered) open.push_back(x);
+        }
+        ASSERT_FALSE(open.empty()) << i;
+        for (int x : open) {
+            EXPECT_EQ(pixelAt(*shot, r.left + x, r.top), rgbColor(200, 100, 50)) << i << " " << x;
+            EXPECT_EQ(pixelAt(*shot, r.left + x, r.bottom - 1), rgbColor(200, 100, 50)) << i << " " << x;
+            if (x > 0 && x < group->width - 1) EXPECT_EQ(pixelAt(*shot, r.left + x, r.top + 9), rgbColor(30, 60, 90)) << i;
+        }
+    }
+    delete shot;
+    saveScreenshot(editor, "part_editor_toolbar_framed");
+    lookToolBarControls = saved;
+}
+
 TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
@@ -464,6 +498,16 @@ TEST_F(PartEditorCommandsTest, NoteHeightHeldAndStored) {
     EXPECT_EQ(editor->noteHeight, 2);
     sendWheel(editor, k.x, k.y, -120, MK_CONTROL);
     EXPECT_EQ(editor->noteHeight, 3);
+    // With Ctrl only the first amount counts: a sideways wheel (the second
+    // amount, which the window procedure does not deliver) changes nothing;
+    // without Ctrl it scrolls.
+    EXPECT_TRUE(editor->keyColumn->wheel(10, 50, modCtrl, 0, -120));
+    EXPECT_EQ(editor->noteHeight, 3);
+    editor->setNoteHeight(12);
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    EXPECT_TRUE(editor->keyColumn->wheel(10, 50, 0, 0, -24));
+    EXPECT_EQ(editor->vScroll->position, 24);
 }
 
 TEST_F(PartEditorCommandsTest, PianoKeysPlayUntilReleasedAndCtrlSelectsAKey) {
@@ -588,101 +632,6 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
     EXPECT_EQ(droppedLane, song.lane(keys));
     EXPECT_EQ(droppedTick, 7680 + 1920);  // the part's start and 128 pixels at zoom 64
     EXPECT_EQ(droppedPaths, std::vector<std::string>{"C:\\loop.wav"});
-}
-
-// Files dropped from the shell on an audio part become its clips at the
-// grid step nearest the pointer, in one "Drop" step named after them; a
-// file that does not read is told, one that is not audio left alone. A
-// sample dragged from the song's pool joins the part the same way.
-TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
-    const std::string dir = testTempDir();
-    const std::string base = dir + "base.wav", kick = dir + "kick.wav", snare = dir + "snare.wav";
-    const std::string broken = dir + "broken.wav", text = dir + "notes.txt";
-    ASSERT_TRUE(audiotest::writeFile(base, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
-    ASSERT_TRUE(audiotest::writeFile(kick, audiotest::wav16(1, 44100, audiotest::tone16(60.0, 44100, 2205, 0.5))));
-    ASSERT_TRUE(audiotest::writeFile(snare, audiotest::wav16(2, 44100, audiotest::tone16(200.0, 44100, 4410, 0.5))));
-    ASSERT_TRUE(audiotest::writeFile(broken, audiotest::Bytes{'R', 'I', 'F', 'F', 1, 2, 3}));
-    ASSERT_TRUE(audiotest::writeFile(text, audiotest::Bytes{'h', 'i'}));
-    static std::vector<std::string> told;
-    told.clear();
-    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& t) {
-        told.push_back(std::string(caption.text()) + ": " + t.text());
-    };
-    CAudioFile* first = new CAudioFile;
-    first->streamed = 1;
-    ASSERT_TRUE(first->open(CStr(base.c_str())));
-    song.root->audioFiles.add(first);  // the project's, as a loaded song's files are
-    CAudioPart* part = song.part<CAudioPart>(audio, 3840, 7680);
-    CAudioEvent* clip = newAudioEvent(nullptr);
-    clip->sample = first;
-    clip->regionEnd = 4409;
-    part->insertEvent(0, clip);
-    open(audio, part);
-    editor->setZoom(64.0f, true);
-    // The editor's own grid snaps the drop; the song view's is not asked.
-    editor->editState->grid->snapOn = 1;
-    editor->editState->grid->setIndex(5);  // quarter notes
-    song.seq->grid->snapOn = 1;
-    song.seq->grid->setIndex(6);  // bars
-    const int files = song.root->audioFiles.count;
-    const int steps = stepCount();
-    // 100 pixels into the part at zoom 64 is tick 1500: the nearest quarter
-    // is 1920 ticks after the part's start.
-    dropFiles(editor, {kick, text, broken, snare}, inLanes(100, 30).x, inLanes(100, 30).y);
-    CSequencer::messageHook = nullptr;
-    EXPECT_EQ(stepCount(), steps + 1);
-    EXPECT_EQ(lastStep(), CStr("Drop kick.wav, snare.wav"));
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "Drop: Could not read " + broken);
-    EXPECT_EQ(song.root->audioFiles.count, files + 2);
-    EXPECT_EQ(part->multiclip, 1);
-    std::vector<std::pair<int32_t, std::string>> clips;
-    int32_t at = 0;
-    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
-        at += n->delta;
-        clips.push_back({at, std::string(pathFileName(static_cast<CAudioEvent*>(n)->sample->path).text())});
-    }
-    std::sort(clips.begin(), clips.end());
-    const std::vector<std::pair<int32_t, std::string>> want = {
-        {0, "base.wav"}, {1920, "kick.wav"}, {1920, "snare.wav"}};
-    EXPECT_EQ(clips, want);
-    idle();
-    saveScreenshot(editor, "part_editor_audio_drop");
-    song.root->undo();
-    EXPECT_EQ(part->firstEvent()->next, nullptr);
-    EXPECT_EQ(song.root->audioFiles.count, files);
-
-    // A sample of the song's pool, dragged in the program, at 300 pixels:
-    // tick 4500, the quarter at 4800.
-    app.beginDrag(editor->laneArea);
-    CDropItem* pooled = new CDropItem;
-    pooled->kind = kDragPoolEntry;
-    pooled->object = first;
-    pooled->name = CStr("base.wav");
-    app.dragItems()->add(pooled);
-    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
-    app.endDrag();
-    EXPECT_EQ(lastStep(), CStr("Drop base.wav"));
-    ASSERT_NE(part->firstEvent()->next, nullptr);
-    EXPECT_EQ(part->firstEvent()->next->delta, 4800);
-    EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent()->next)->sample, first);
-    EXPECT_EQ(song.root->audioFiles.count, files);
-
-    // With snapping off a drop still goes to the nearest grid step: 100
-    // pixels, tick 1500, the quarter at 1920.
-    song.root->undo();
-    ASSERT_EQ(part->firstEvent()->next, nullptr);
-    editor->editState->grid->snapOn = 0;
-    app.beginDrag(editor->laneArea);
-    CDropItem* again = new CDropItem;
-    again->kind = kDragPoolEntry;
-    again->object = first;
-    again->name = CStr("base.wav");
-    app.dragItems()->add(again);
-    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
-    app.endDrag();
-    ASSERT_NE(part->firstEvent()->next, nullptr);
-    EXPECT_EQ(part->firstEvent()->next->delta, 1920);
 }
 
 // The program's registration of the song window (arrangement/win/
@@ -865,10 +814,11 @@ TEST_F(PartEditorCommandsTest, WithoutASongWindowTheLaneDropRunsTheSameRules) {
     EXPECT_EQ(laneContent(song.lane(keys)), (std::vector<std::vector<int32_t>>{{0}, {7680}, {9180, 60}}));
 }
 
-// On an audio part audio files become its clips (as before); a MIDI file of
-// the same drop goes on to the song view's lane drop and gets a new
-// instrument track.
-TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTheLaneDrop) {
+// On an audio part too the lanes hand what is dropped to the song view's
+// lane drop: an audio file, and a sample of the song's pool, become new
+// parts on that lane at the song grid's line before the pointer's tick (the
+// edited part keeps its one clip); a MIDI file gets a new instrument track.
+TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAnAudioPartGoesWhereTheSongViewPutsItOnThatLane) {
     registerPartEditor();
     OpenSongView songView(&app, &song);
     ASSERT_NE(song.seq->editor, nullptr);
@@ -876,7 +826,7 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTh
     const std::string mid = writeOneNoteMidi(dir + "lead.mid"), wav = dir + "take.wav";
     ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
     song.seq->grid->snapOn = 1;
-    song.seq->grid->setIndex(5);
+    song.seq->grid->setIndex(5);  // quarters
     CAudioFile* first = new CAudioFile;
     first->streamed = 1;
     ASSERT_TRUE(first->open(CStr(wav.c_str())));
@@ -888,24 +838,32 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTh
     part->insertEvent(0, clip);
     open(audio, part);
     editor->setZoom(64.0f, true);
-    editor->editState->grid->snapOn = 1;
-    editor->editState->grid->setIndex(5);
     const int tracks = song.seq->tracks.count;
-    // 100 pixels: tick 1500; the clip goes to the nearest quarter of the
-    // editor's grid (1920), the MIDI file to the song grid's quarter line
-    // before it (960).
+    // 100 pixels: tick 1500, the song grid's quarter line before it 960.
     dropFiles(editor, {wav, mid}, inLanes(100, 30).x, inLanes(100, 30).y);
-    int32_t clipAt = -1, clips = 0;
-    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
-        ++clips;
-        if (n != part->firstEvent()) clipAt = n->delta;
-    }
-    EXPECT_EQ(clips, 2);
-    EXPECT_EQ(clipAt, 1920);
+    EXPECT_EQ(lastStep(), CStr("Drop take.wav"));
+    EXPECT_EQ(laneContent(song.lane(audio)), (std::vector<std::vector<int32_t>>{{0}, {960}}));
+    EXPECT_EQ(Song::count(part->firstEvent()), 1);
     ASSERT_EQ(song.seq->tracks.count, tracks + 1);
     CTrack* made = song.seq->trackAt(tracks);
     EXPECT_EQ(made->trackType, kTrackInstrument);
     EXPECT_EQ(laneContent(song.lane(made)), (std::vector<std::vector<int32_t>>{{960, 60}}));
+    // The pool's sample, dragged in the program, at 300 pixels: tick 4500,
+    // the quarter line 3840.
+    const int files = song.root->audioFiles.count;
+    app.beginDrag(editor->laneArea);
+    CDropItem* pooled = new CDropItem;
+    pooled->kind = kDragPoolEntry;
+    pooled->object = first;
+    pooled->name = CStr("take.wav");
+    app.dragItems()->add(pooled);
+    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
+    app.endDrag();
+    EXPECT_EQ(lastStep(), CStr("Drop take.wav"));
+    EXPECT_EQ(laneContent(song.lane(audio)), (std::vector<std::vector<int32_t>>{{0}, {960}, {3840}}));
+    EXPECT_EQ(Song::count(part->firstEvent()), 1);
+    EXPECT_EQ(song.root->audioFiles.count, files);
+    EXPECT_EQ(comp()->editedPart, part);
 }
 
 // The header's "+" opens the song view's lane menu for the track (the
@@ -1323,10 +1281,10 @@ TEST_F(PartEditorCommandsTest, KeysTheEditorDoesNotUseGoToItsOwner) {
     delete owner;
 }
 
-// Alt pressed and released during a note drag switches between moving and
-// changing the length at once, with the mouse standing still: the part of
-// the drag made so far is kept.
-TEST_F(PartEditorCommandsTest, AltDuringANoteDragTakesEffectWithoutAMouseMove) {
+// Alt pressed during a note drag switches from moving to changing the
+// length at once, with the mouse standing still; released, back at the
+// next mouse move. The part of the drag made so far is kept.
+TEST_F(PartEditorCommandsTest, AltPressedDuringANoteDragTakesEffectWithoutAMouseMove) {
     song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
     editor->setZoom(64.0f, true);  // 240 ticks are 16 pixels
@@ -1341,6 +1299,7 @@ TEST_F(PartEditorCommandsTest, AltDuringANoteDragTakesEffectWithoutAMouseMove) {
     move(inLanes(x += 18, keyY(60)));  // one step longer
     holdKeys({});
     sendKeyUp(editor, VK_MENU);
+    move(inLanes(x, keyY(60)));        // moving again
     move(inLanes(x += 18, keyY(60)));  // one step later again
     release(inLanes(x, keyY(60)));
     ASSERT_EQ(Song::count(midi->firstEvent()), 1);
@@ -1377,4 +1336,139 @@ TEST_F(PartEditorCommandsTest, SteppingToAnEventOutOfViewCentresIt) {
     const int32_t w = editor->laneArea->width;
     ASSERT_LT(w, 1600);
     EXPECT_EQ(editor->hScroll->position, 1600 - w + w / 2);
+}
+
+// The bar follows the selection while it is hidden: shown again ("Show
+// object-bar") it holds what is selected now. A field left over from an
+// earlier showing acts on nothing once an undo took its part out of the song.
+TEST_F(PartEditorCommandsTest, ObjectBarShownAgainHoldsTheSelectionOfNowAndOnlyTheSongsParts) {
+    song.note(midi, 0, 60, 100, 240, true);
+    song.note(midi, 480, 64, 90, 240);
+    open(keys, midi);
+    ASSERT_FALSE(editor->objectBar->visible);
+    auto boxValues = [&] {
+        std::vector<int32_t> v;
+        for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+            if (CObjectBarValueBox* b = dynamic_cast<CObjectBarValueBox*>(c)) v.push_back(b->value);
+        return v;
+    };
+    // The second note alone is selected while the bar is hidden.
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) e->flags ^= 1;
+    comp()->raiseChange(changeSeqSelection);
+    idle();
+    pressCommand("objectbar");
+    ASSERT_TRUE(editor->objectBar->visible);
+    idle();
+    const std::vector<int32_t> shown = boxValues();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], 90);  // velocity of the note selected now
+    EXPECT_EQ(editor->objectBar->part, midi);
+
+    // A part the bar shows leaves the song by an undo; before any idle its
+    // velocity box runs (it lets the focus go): nothing is written, no step.
+    CUndoAction* add = song.root->beginUndoStep(CStr("Add"), song.seq, changeSeqParts);
+    CMidiPart* other = new CMidiPart;
+    other->length = 3840;
+    song.note(other, 0, 62, 70, 240, true);
+    add->recordInsert(other, &song.lane(keys)->parts, -1);
+    commitAndApply(song.root, add);
+    comp()->setPart(song.lane(keys), other);
+    idle();
+    ASSERT_EQ(editor->objectBar->part, other);
+    song.root->undo();
+    CObjectBarValueBox* velocity = nullptr;
+    for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+        if ((velocity = dynamic_cast<CObjectBarValueBox*>(c))) break;
+    ASSERT_NE(velocity, nullptr);
+    const int steps = stepCount();
+    velocity->value = 33;
+    velocity->onChange->fire(velocity);
+    // (A step here would have dropped the redo history and the part in it.)
+    ASSERT_EQ(stepCount(), steps);
+    ASSERT_EQ(song.root->redoName(), CStr("Add"));
+    song.root->redo();
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(other->firstEvent())->message), 70);
+}
+
+// With no part in the editor its commands do nothing but the switches and
+// the show/hide toggles: "steprec" leaves step recording that the song
+// view started on a part alone.
+TEST_F(PartEditorCommandsTest, StepRecordWithNoEditedPartLeavesTheSongViewsStepRecording) {
+    open(keys, midi);
+    comp()->setPart(nullptr, nullptr);
+    idle();
+    ASSERT_EQ(editor->editedPart(), nullptr);
+    song.seq->stepCursor.set(midi, 64, 480);
+    EXPECT_TRUE(editor->runEditorCommand("steprec"));
+    EXPECT_EQ(song.seq->stepCursor.part(), midi);
+    EXPECT_EQ(song.seq->stepCursor.note(), 64);
+    // The switches still switch.
+    const uint8_t names = song.seq->options[kOptNoteNames];
+    editor->toggleNoteNames();
+    EXPECT_NE(song.seq->options[kOptNoteNames], names);
+    editor->runEditorCommand("objectbar");
+    EXPECT_TRUE(editor->objectBar->visible);
+}
+
+// A modifier key alone re-evaluates a running move of notes at once; a
+// move of drum steps takes Alt at its next mouse move, and releasing a
+// modifier is no key of the editor's: the move switches back when the
+// mouse moves.
+TEST_F(PartEditorCommandsTest, ModifierKeysReEvaluateOnlyANoteMoveAndOnlyWhenPressed) {
+    song.note(midi, 960, 60, 100, 240, true);
+    open(keys, midi);
+    editor->setZoom(64.0f, true);  // 240 ticks are 16 pixels
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(3);
+    idle();
+    int x = 64 + 8;
+    press(inLanes(x, keyY(60)));
+    move(inLanes(x += 18, keyY(60)));
+    holdKeys({VK_MENU});
+    sendKeyDown(editor, VK_MENU, true);
+    EXPECT_TRUE(editor->editState->dragFlags & kMouseAlt);
+    holdKeys({});
+    sendKeyUp(editor, VK_MENU);
+    EXPECT_TRUE(editor->editState->dragFlags & kMouseAlt);  // until the mouse moves
+    move(inLanes(x, keyY(60)));
+    EXPECT_FALSE(editor->editState->dragFlags & kMouseAlt);
+    release(inLanes(x, keyY(60)));
+
+    CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
+    song.step(beat, 960, 0, 240, true);
+    comp()->setPart(song.lane(drums), beat);
+    idle();
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    x = 64 + 8;
+    press(inLanes(x, 10));
+    ASSERT_EQ(editor->editState->dragKind, kEditMove);
+    move(inLanes(x += 18, 10));
+    holdKeys({VK_MENU});
+    sendKeyDown(editor, VK_MENU, true);
+    EXPECT_FALSE(editor->editState->dragFlags & kMouseAlt);
+    move(inLanes(x, 10), MK_LBUTTON);
+    EXPECT_TRUE(editor->editState->dragFlags & kMouseAlt);
+    holdKeys({});
+    release(inLanes(x, 10));
+}
+
+// Insert at the step cursor deselects the part's events before its step:
+// undoing the insert leaves them deselected.
+TEST_F(PartEditorCommandsTest, UndoingAStepInsertLeavesTheEarlierSelectionDeselected) {
+    song.note(midi, 0, 60, 100, 240, true);
+    open(keys, midi);
+    song.seq->stepCursor.set(midi, 64, 960);
+    key(VK_INSERT);
+    ASSERT_EQ(Song::count(midi->firstEvent()), 2);
+    EXPECT_EQ(lastStep(), CStr("Insert"));
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
+    song.root->undo();
+    ASSERT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    song.root->redo();
+    ASSERT_EQ(Song::count(midi->firstEvent()), 2);
+    EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
+    EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
 }

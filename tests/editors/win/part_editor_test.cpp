@@ -20,7 +20,9 @@
 #include "framework/gui/look.h"
 #include "framework/gui/menu.h"
 #include "editors/editor_commands.h"
+#include "editors/editor_view_follow.h"
 #include "framework/gui/scroll_bar.h"
+#include "framework/gui/splitter.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/files/song_blocks.h"
 
@@ -194,6 +196,30 @@ TEST_F(PartEditorTest, AutoscrollFollowsAPlayingSongInsideThePartOnly) {
     idle();
     EXPECT_EQ(editor->hScroll->position, followed);
     song.seq->playingFlag = 0;
+}
+
+// A request to show the song position (change bit 0x4000, a stop or a
+// locate) that comes while the user holds the horizontal bar waits for its
+// release: the view then goes to the position (Autoscroll off, not playing).
+TEST_F(PartEditorTest, AFollowRequestWhileTheScrollBarIsHeldWaitsForItsRelease) {
+    midi->length = 960 * 400;
+    open(keys, midi);
+    song.seq->options[kOptAutoscroll] = 0;
+    song.seq->currentProgram()->position = 960 * 200;
+    ASSERT_EQ(editor->hScroll->position, 0);
+    const CRect bar = editor->hScroll->getRectInWindow();
+    press(makePoint(bar.left + 40, bar.top + 8));
+    ASSERT_EQ(editor->pressed, editor->hScroll);
+    const int32_t held = editor->hScroll->position;
+    comp()->raiseChange(changeSeqPositionStopped);
+    idle();
+    EXPECT_EQ(editor->hScroll->position, held);
+    release(makePoint(bar.left + 40, bar.top + 8));
+    ASSERT_EQ(editor->pressed, nullptr);
+    idle();
+    EXPECT_EQ(editor->hScroll->position,
+              autoscrollTarget(960.0 * 200, editor->editState->zoom, held, editor->laneArea->width));
+    EXPECT_NE(editor->hScroll->position, held);
 }
 
 TEST_F(PartEditorTest, SongPositionLineIsGreyXor) {
@@ -632,4 +658,53 @@ TEST_F(PartEditorTest, DrumHitsAreDrawnInTheRowsThatPressesHit) {
     EXPECT_EQ(at(shot, 74, 72), lookEventSel.fillColor);
     delete shot;
     saveScreenshot(editor, "part_editor_drum_hits");
+}
+
+// With the event list hidden (a new song's editor) its 4-pixel splitter
+// stands at the left edge and drags the list open, at least 40 wide; with
+// no controller area its splitter stands under the lanes and drags the
+// area open, at least 10 high, its header 22 high above it.
+TEST_F(PartEditorTest, SplittersOfHiddenPanesDragThemOpen) {
+    CPartEditorSettings stored = readEditorSettings(comp()->editorOptions);
+    stored.controllerHeight = 0;  // as a song may store it
+    writeEditorSettings(stored, comp()->editorOptions);
+    open(keys, midi);
+    ASSERT_FALSE(editor->eventList->visible);
+    ASSERT_EQ(editor->controllerArea->height, 0);
+    EXPECT_TRUE(editor->listSplitter->visible);
+    EXPECT_EQ(editor->listSplitter->x, 0);
+    EXPECT_EQ(editor->listSplitter->width, 4);
+    EXPECT_EQ(editor->keyColumn->x, 4);
+    EXPECT_EQ(editor->rulerCorner->x, 4);
+    EXPECT_EQ(editor->laneArea->x, 4 + 24);
+    EXPECT_EQ(editor->listSplitter->cursor, 3);
+    const CRect list = editor->listSplitter->getRectInWindow();
+    press(makePoint(list.left + 2, list.top + 100));
+    move(makePoint(list.left + 12, list.top + 100));
+    release(makePoint(list.left + 12, list.top + 100));
+    EXPECT_TRUE(editor->eventList->visible);
+    EXPECT_EQ(editor->eventList->width, 40);
+    EXPECT_EQ(editor->keyColumn->x, 44);
+    press(makePoint(list.left + 42, list.top + 100));
+    move(makePoint(list.left + 102, list.top + 100));
+    release(makePoint(list.left + 102, list.top + 100));
+    EXPECT_EQ(editor->eventList->width, 100);
+    EXPECT_EQ(editor->keyColumn->x, 104);
+
+    EXPECT_TRUE(editor->controllerSplitter->visible);
+    EXPECT_EQ(editor->controllerSplitter->height, 4);
+    EXPECT_EQ(editor->controllerSplitter->y, editor->laneArea->y + editor->laneArea->height);
+    EXPECT_EQ(editor->controllerHeader->height, 0);
+    EXPECT_EQ(editor->controllerSplitter->cursor, 4);
+    const CRect split = editor->controllerSplitter->getRectInWindow();
+    const int32_t lanesBefore = editor->laneArea->height;
+    press(makePoint(split.left + 100, split.top + 2));
+    move(makePoint(split.left + 100, split.top - 3));
+    release(makePoint(split.left + 100, split.top - 3));
+    EXPECT_EQ(editor->controllerArea->height, 10);
+    EXPECT_EQ(editor->controllerHeader->height, 22);
+    EXPECT_EQ(editor->laneArea->height, lanesBefore - 10 - 22);
+    EXPECT_EQ(editor->controllerSplitter->y + 4, editor->controllerHeader->y);
+    idle();
+    saveScreenshot(editor, "part_editor_panes_dragged_open");
 }
