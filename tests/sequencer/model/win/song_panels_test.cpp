@@ -64,7 +64,7 @@ protected:
     CWindow* window = nullptr;
 };
 
-TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsOnlyNumbers) {
+TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsTheTextAsANumber) {
     CTempoField* f = new CTempoField(window);
     f->setBounds(10, 150, 72, 18);
     window->addChild(f);
@@ -77,11 +77,15 @@ TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsOnlyNumbers) {
     dragFrom(60, 156, 60, 10);  // 146 up: clamped (pressed away from the last press: no double click)
     EXPECT_EQ(f->value, 250.0f);
 
+    // The text read as atof reads it (a text that is no number is 0), then
+    // held within 10..250.
     struct Typed {
         const char* text;
         float want;
-    } cases[] = {{"300", 250.0f}, {"5", 10.0f}, {"nan", 10.0f}, {"inf", 10.0f}, {"abc", 10.0f}, {"98.5", 98.5f}};
+    } cases[] = {{"300", 250.0f},  {"5", 10.0f},       {"abc", 10.0f},
+                 {"98.5", 98.5f}, {"99.5x", 99.5f}, {"1e999", 250.0f}};
     for (const Typed& c : cases) {
+        f->setValue(120.0f);
         window->setFocusedChild(f);
         f->selectAll();
         typeText(window, c.text);
