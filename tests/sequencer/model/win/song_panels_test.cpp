@@ -181,6 +181,33 @@ TEST_F(SongPanels, OnlyTheTimeSignatureStripShowsTheSongsOwnValue) {
     delete shot;
 }
 
+// The song's own meter leads the strip also when a change lies at the
+// song's start: scrolled on, that change leaves the strip while the meter
+// stays at its left.
+TEST_F(SongPanels, TheTimeSignatureStripShowsTheSongsMeterBesideAChangeAtTheStart) {
+    CTimeSigPart* t = new CTimeSigPart;
+    t->start = 0;
+    t->numerator = 3;
+    t->denominator = 4;
+    song.program()->timeSigs.add(t);
+    CTimeSigPanel* sigs = new CTimeSigPanel(window);
+    sigs->setBounds(0, 40, 400, 32);
+    window->addChild(sigs);
+    sigs->build(song.seq, &scale);
+    window->layout();
+    sigs->setScrollX(600);
+    paintNow();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(sigs->strip);
+    int inked = 0;
+    for (int y = o.y + 2; y < o.y + sigs->strip->height - 2; ++y)
+        for (int x = o.x + 2; x < o.x + 80; ++x) inked += pixelAt(*shot, x, y) == lookListBox.textColor;
+    delete shot;
+    EXPECT_GT(inked, 0);
+    saveScreenshot(window, "time_signature_strip_scrolled");
+}
+
 TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDoubleClick) {
     CProgram* p = song.program();
     for (int32_t s : {0, 3840}) {
