@@ -143,7 +143,8 @@ CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* st
     job.mode[1] = 1;
     job.mode[2] = 0;
     job.source = root->optionValue("bounce-selection", job.source);
-    job.sampleRate = static_cast<int32_t>(root->sampleRate + 0.5f);
+    // A new job's rate (44.1 kHz), not the project's: the render runs the
+    // project at the job's rate.
     job.checkFormat();
     writer->setFormat(job.sampleRate, job.bits, job.channelCount);
     writer->writeHeader();
