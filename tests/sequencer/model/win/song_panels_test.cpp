@@ -478,11 +478,23 @@ TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
     ASSERT_NE(shot, nullptr);
     delete shot;
     EXPECT_EQ(panel->markerField->count(), 0);
-    // In the song view's rows the marker chooser keeps its 80 pixels, the
-    // "Add marker" button beside it.
-    panel->place(220, 256, 24, false);
-    EXPECT_EQ(panel->markerField->width, 80);
-    EXPECT_EQ(panel->addMarkerButton->x, panel->markerField->x + 80 + 2);
+    // In the song view's rows the marker chooser keeps its 80 pixels in the
+    // default column (the 128-pixel track list and its 4-pixel splitter),
+    // the buttons and the field side by side before the strip; only a
+    // column dragged narrower narrows the field.
+    for (int32_t listX : {132, 220, 100}) {
+        panel->place(listX, 256, 24, false);
+        CControl* row[4] = {panel->patternModeButton, panel->menuButton, panel->markerField, panel->addMarkerButton};
+        for (int i = 0; i < 3; ++i) EXPECT_LE(row[i]->x + row[i]->width, row[i + 1]->x) << listX << " " << i;
+        EXPECT_EQ(panel->addPatternButton->x, panel->menuButton->x);
+        EXPECT_LE(panel->addMarkerButton->x + panel->addMarkerButton->width, listX) << listX;
+        EXPECT_GE(panel->patternModeButton->x, 0);
+        if (listX >= 132)
+            EXPECT_EQ(panel->markerField->width, 80) << listX;
+        else
+            EXPECT_LT(panel->markerField->width, 80) << listX;
+        for (CControl* c : row) EXPECT_LE(c->y + c->height, 24) << listX;
+    }
     EXPECT_EQ(panel->addMarkerButton->hint, "Add marker");
 }
 
