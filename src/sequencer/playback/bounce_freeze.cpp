@@ -15,6 +15,7 @@
 #include "instruments/drum_pad.h"
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/lane.h"
@@ -101,9 +102,13 @@ bool CSequencer::requestRender(int kind) {
         return false;
     }
     if (!project) return false;
-    // A pad needs a drum kit to go to.
+    // A pad needs a drum kit with room to go to.
     if (kind == CSequencer::kRenderSampler && !samplerBounceTrack()) {
         showMessage(CStr(kSamplerCaption), CStr(kNoDrumTrackText));
+        return false;
+    }
+    if (kind == CSequencer::kRenderSampler && padsOnceApplied(samplerBounceTrack(), nullptr) >= kMaxDrumPads) {
+        showMessage(CStr(kSamplerCaption), CStr(kDrumKitFullText));
         return false;
     }
     COfflineJob* job = new CSongJob(this, kind);
@@ -224,6 +229,10 @@ void CSequencer::bounceToSampler() {
     CTrack* track = samplerBounceTrack();
     if (!track) {
         showMessage(CStr(kSamplerCaption), CStr(kNoDrumTrackText));
+        return;
+    }
+    if (padsOnceApplied(track, nullptr) >= kMaxDrumPads) {
+        showMessage(CStr(kSamplerCaption), CStr(kDrumKitFullText));
         return;
     }
     CUndoAction* step = nullptr;

@@ -22,6 +22,7 @@
 #include "instruments/synth_layer.h"
 #include "render_fixture.h"
 #include "engine/cable.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/program_selector.h"
 #include "sequencer/playback/render_job.h"
@@ -285,6 +286,20 @@ TEST_F(Bounce, BouncingToTheDrumSamplerNeedsASelectedDrumTrack) {
     EXPECT_EQ(root->offlineJob, nullptr);
     EXPECT_EQ(drum->drumKitLayer()->sounds.count, pads);
     EXPECT_FALSE(fileExists(CStr(dir.c_str()) + CStr("render.wav")));
+    // A kit of as many pads as a hit can name takes no further one.
+    messages.clear();
+    render.audioTrack->flags &= ~kTrackSelected;
+    while (drum->drumKitLayer()->sounds.count < kMaxDrumPads)
+        drum->drumKitLayer()->addSound(new CDrumPad(drum, kBlock, static_cast<float>(kRate)));
+    EXPECT_FALSE(seq->requestRender(CSequencer::kRenderSampler));
+    seq->bounceToSampler();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const SongMessage& m : messages) {
+        EXPECT_EQ(m.caption, "Bounce to Drum sampler");
+        EXPECT_EQ(m.text, "A drum track holds at most 256 pads");
+    }
+    EXPECT_EQ(root->offlineJob, nullptr);
+    EXPECT_EQ(drum->drumKitLayer()->sounds.count, kMaxDrumPads);
 }
 
 TEST_F(Bounce, BouncingToTheDrumSamplerAddsAPadHoldingTheMixInMemory) {
