@@ -234,7 +234,11 @@ TEST(ClipDrop, AClipOfABigKitKeepsEveryPadAndHitAndAKitWithoutRoomRefusesIt) {
         CTrack* onto = keys;
         if (c.own >= 0) {
             onto = song.addTrack(kTrackDrum);
-            for (int i = 0; i < c.own; ++i) presettest::padOn(onto, presettest::zoneOf(3, static_cast<int16_t>(5000 + i)));
+            for (int i = 0; i < c.own; ++i) {
+                CSampleZone* z = presettest::zoneOf(3, static_cast<int16_t>(5000 + i));
+                song.seq->samplePool.add(z);
+                presettest::padOn(onto, z);
+            }
             onto->syncPadStrip();
         }
         const int tracks = song.seq->trackCount();
