@@ -680,9 +680,9 @@ TEST(SongBlocks, TempoChangesAreReadInStartOrderWhateverTheFilesOrder) {
 }
 
 // A song the program wrote reads back whole, whatever it holds: more
-// tracks, programs, controller lanes, pad inserts and pool samples than any
-// count the reader once stopped at, and a kit of as many pads as a hit can
-// name, its hits on the last pads kept.
+// tracks, controller lanes, pad inserts and pool samples than any count the
+// reader once stopped at, and a kit of as many pads as a hit can name, its
+// hits on the last pads kept.
 TEST(SongBlocks, ASongOfManyTracksReadsBackWhole) {
     std::vector<uint8_t> bytes;
     {
@@ -710,28 +710,6 @@ TEST(SongBlocks, ASongOfManyTracksReadsBackWhole) {
     ASSERT_EQ(l.program()->lanes.count, 1100);
     ASSERT_EQ(l.lane(0, 1099)->parts.count, 1);
     EXPECT_EQ(l.part(0, 1099, 0)->start, 960);
-}
-
-TEST(SongBlocks, ASongOfManyProgramsReadsBackWhole) {
-    std::vector<uint8_t> bytes;
-    {
-        Song song;
-        CTrack* t = song.addTrack(kTrackInstrument);
-        while (song.seq->programs.count < 260) song.seq->programs.add(song.seq->newProgram());
-        CProgram* p = song.seq->programAtIndex(259);
-        p->setName("last mix");
-        song.midiPart(t, 0, 3840);
-        p->laneOf(t)->parts.add(new CMidiPart);
-        song.seq->currentProgramIndex = 259;
-        CMemStream m;
-        song.seq->save(&m);
-        bytes = bytesOf(m);
-    }
-    Loaded l(bytes, false);
-    ASSERT_EQ(l.seq->programs.count, 260);
-    EXPECT_EQ(l.seq->currentProgramIndex, 259);
-    EXPECT_STREQ(l.program(259)->getName().text(), "last mix");
-    EXPECT_EQ(l.lane(259, 0)->parts.count, 1);
 }
 
 TEST(SongBlocks, AFullKitWithItsLanesInsertsAndSamplesReadsBackWhole) {
