@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kActivityFall = 1.0f / 3.0f;
+constexpr float kActivityFall = 0.15f;  // per idle, not below 0
 constexpr int32_t kPanParam = 1;
 
 CLaneTargetKind findIn(CComp* c, const void* target) {

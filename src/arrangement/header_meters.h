@@ -1,7 +1,7 @@
 #pragma once
 // What the track headers' indicators and value boxes show, as numbers: the
 // activity lamp of an instrument track (lit by MIDI its lane sent since the
-// last look, falling over three idles), the level bars of audio and drum
+// last look, falling by 0.15 an idle), the level bars of audio and drum
 // tracks and of drum pads, the level mark of a controller lane, and the
 // value a header box shows of a component parameter that automation
 // moves. Only read from values the audio thread writes.
@@ -23,7 +23,7 @@ struct CActivityLamp {
     uint32_t seen = 0;
     float level = 0.0f;
 };
-// One idle: full when the count moved, else a third lower. True when the
+// One idle: full when the count moved, else 0.15 lower. True when the
 // painted face changes.
 bool updateActivity(CActivityLamp* lamp, uint32_t count);
 // Lit when activity x 128 reaches 1.

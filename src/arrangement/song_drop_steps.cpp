@@ -25,6 +25,7 @@
 #include "sequencer/files/rex_import.h"
 #include "sequencer/files/track_preset.h"
 #include "sequencer/model/controller_lane.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/grid.h"
@@ -124,11 +125,13 @@ CSynth* newSynth(CSequencer* seq, CUndoAction* step, CTrack* track, bool factory
 
 // An audio file dropped on a drum track becomes a pad, where the pad rows'
 // drag-over put it; without a drum track it gets a drum track of its own.
-// placed counts the files this drop made into pads on the given track.
+// placed counts the files this drop made into pads on the given track;
+// full is set when the track's kit had no room for another pad.
 CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUndoAction* step, int32_t* placed,
-                bool* made) {
+                bool* made, bool* full) {
     CSequencer* seq = c.sequencer;
     *made = false;
+    *full = false;
     bool isNew = false;
     int32_t fresh = 0;
     if (!track || track->trackType != kTrackDrum) {
@@ -146,6 +149,10 @@ CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUnd
     const int32_t hover = onHovered && es->hoverPadRow ? layer->sounds.indexOf(es->hoverPadRow) : -1;
     const CPadDrop plan = nextPadDrop(onHovered ? es->padDropMode : 0, hover, layer->sounds.count, *placed);
     CSound* replaced = plan.action == CPadDrop::replace ? es->hoverPadRow : nullptr;
+    if (!replaced && padsOnceApplied(track, step) >= kMaxDrumPads) {
+        *full = true;
+        return track;
+    }
     if (plan.renumber) renumberDrumRows(step, seq, track, -1, plan.index);
     const int32_t at = plan.action == CPadDrop::append ? -1 : plan.index;
     CDrumPad* pad = recordPadFromFile(seq, track, path, step, at, replaced);
@@ -175,6 +182,14 @@ void reportUnreadFiles(CSequencer* seq, const std::vector<CStr>& files) {
     if (files.empty()) return;
     CStr text("Could not read ");
     for (size_t i = 0; i < files.size(); ++i) text = text + CStr(i ? ", " : "") + files[i];
+    seq->showMessage(CStr("Drop"), text);
+}
+
+// Files a full drum kit took no pad or clip for: one message naming them.
+void reportFullKit(CSequencer* seq, const std::vector<CStr>& files) {
+    if (files.empty()) return;
+    CStr text = CStr(kDrumKitFullText) + CStr(". Not added: ");
+    for (size_t i = 0; i < files.size(); ++i) text = text + CStr(i ? ", " : "") + pathFileName(files[i]);
     seq->showMessage(CStr("Drop"), text);
 }
 
@@ -231,7 +246,7 @@ std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSp
     CProject* project = seq->project;
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), seq, 0x400010);
     int32_t named = 0;
-    std::vector<CStr> failed;
+    std::vector<CStr> failed, full;
     for (const CDragEntry& d : items) {
         const bool file = d.kind == kDragFile;
         if (file && isAudioFileName(pathFileName(d.text))) {
@@ -254,7 +269,9 @@ std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSp
             seq->importMidiFile(lane, d.text, step, at.fileTick);
         } else if (file && hasExt(d, ".QVC")) {
             seq->deselectAllParts();
-            if (!readTrackContent(seq, at.lane, d.text, step, at.fileTick)) failed.push_back(d.text);
+            bool kitFull = false;
+            if (!readTrackContent(seq, at.lane, d.text, step, at.fileTick, kPluginsInFolders, &kitFull))
+                (kitFull ? full : failed).push_back(d.text);
         } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
             seq->deselectAllParts();
             if (!importRexLoop(seq, at.lane, d.text, step, at.fileTick)) failed.push_back(d.text);
@@ -268,6 +285,7 @@ std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSp
     project->startBackgroundThreads();
     project->wakeLoader();
     reportUnreadFiles(seq, failed);
+    reportFullKit(seq, full);
     return rest;
 }
 
@@ -309,7 +327,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     int32_t n = 0, pads = 0;
     std::vector<CComp*> removed;
     CTrackRowDrop rowDrop(seq);
-    std::vector<CStr> failed;
+    std::vector<CStr> failed, full;
     std::vector<CDragEntry> clips;
     for (const CDragEntry& d : items) {
         const bool file = d.kind == kDragFile;
@@ -329,9 +347,9 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
             selectOnly(seq, t);
             addRecentItem(CStr("recent-instruments"), d.text);
         } else if (file && isAudioFileName(pathFileName(d.text))) {
-            bool made = false;
-            dropPad(c, track, d.text, step, &pads, &made);
-            if (!made) failed.push_back(d.text);
+            bool made = false, kitFull = false;
+            dropPad(c, track, d.text, step, &pads, &made, &kitFull);
+            if (!made) (kitFull ? full : failed).push_back(d.text);
         } else if (file && (hasExt(d, ".QVS") || hasExt(d, ".QVD"))) {
             if (readFileType(d.text) == kSynthFileType) {
                 CTrack* t = receivingTrack(seq, track, modifiers, step, &isNew, &removed);
@@ -419,6 +437,7 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     }
     project->commitUndoStep(step, false);
     reportUnreadFiles(seq, failed);
+    reportFullKit(seq, full);
     // Clips go to the grid's drop at the song's start, on new tracks; the
     // grid's drop hands nothing back, so the two never call each other in turn.
     if (!clips.empty()) dropFilesOnGrid(c, clips, 0, -1);

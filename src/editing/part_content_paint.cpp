@@ -273,7 +273,7 @@ void CPainter::notes(bool noteRows, int32_t scroll, int32_t rowHeight) {
             sink->setColor(c);
             sink->frameRect(cx0, cy0, cx1, cy1);
         }
-        if (names && rowHeight >= 8) {
+        if (names) {
             int v = vel;
             if (velocityDrag && sel) {
                 v += edit->velocityOffset();

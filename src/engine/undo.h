@@ -111,6 +111,11 @@ struct CMappingRecord {
     CBase* secondOwner;
 };
 
+// How many items the list holds once the step's changes not yet applied
+// are (its inserts into the list counted, its removals from it taken off);
+// the list's own count without a step.
+int32_t countOnceApplied(const CUndoAction* step, const CList* list);
+
 // Exchanges a part's events with a copy's (the song model registers it).
 typedef void (*PartSwapHook)(CBase* part, CBase* other);
 void setPartSwapHook(PartSwapHook hook);

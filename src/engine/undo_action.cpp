@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "engine/channel.h"
+#include "engine/list_items.h"
 #include "engine/undo.h"
 
 CUndoChange::CUndoChange(CUndoAction* s)
@@ -157,4 +158,17 @@ CUndoChange* recordEventSwap(CUndoAction* step, CBase* part, CBase* copy) {
     c->ownsPartner = 1;
     c->swapPending = 1;
     return c;
+}
+
+int32_t countOnceApplied(const CUndoAction* step, const CList* list) {
+    if (!list) return 0;
+    int32_t n = list->count;
+    if (!step) return n;
+    int32_t i = 0;
+    for (CUndoChange* c : listItems<CUndoChange>(step->changes)) {
+        if (i++ < step->applied) continue;
+        if (c->applyTo == list && c->applyFrom != list) ++n;
+        if (c->applyFrom == list && c->applyTo != list) --n;
+    }
+    return n;
 }

@@ -23,11 +23,11 @@ class CTrack;
 class CUndoAction;
 struct CRexApi;
 
-// A loop gives no more pads than a song keeps for one track: it bounds
-// what a small damaged or crafted loop can build (a slice of no length
-// still makes a pad, with its own channel and buffers). A kit file is read
-// whole, bounded by the read's budget: it may be one the program wrote of
-// a kit that drops made larger.
+// A kit never holds more pads than a hit can name in a song (kMaxDrumPads).
+// A loop gives no more: it bounds what a small damaged or crafted loop can
+// build (a slice of no length still makes a pad, with its own channel and
+// buffers). A kit file is read whole, bounded by the read's budget; the
+// pads past the kit's room do not join it.
 constexpr int kKitMaxPads = kSongMaxPads;
 // A replaced kit's track row: 64 pixels and 20 per pad row.
 constexpr int32_t kKitRowsBase = 64;
@@ -60,11 +60,15 @@ struct CKitContent {
 void readDrumKit(CStream* s, CTrack* track, CKitContent* out);
 // The number of "sound" blocks, walked by their sizes.
 int countKitSounds(CStream* s);
+// Deletes the pads past the first room (none below 0): what a kit has no
+// room for (kKitMaxPads) does not join it.
+void dropPadsPast(CKitContent* kit, int room);
 
 // Reads a kit file into new pads appended to the track's kit (removing
-// nothing), with their samples appended to the song's sample pool: through
-// the step when one is given, at once otherwise. Returns the number of
-// pads added, -1 when the file cannot be opened.
+// nothing; the pads past the kit's room are not), with their samples
+// appended to the song's sample pool: through the step when one is given,
+// at once otherwise. Returns the number of pads added, -1 when the file
+// cannot be opened.
 int readDrumPadBlocks(CSequencer* sequencer, CTrack* track, const CStr& path, CUndoAction* step);
 
 // The loop's slices as pads named after their samples ("slice 1", ...),

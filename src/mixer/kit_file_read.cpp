@@ -16,6 +16,7 @@
 #include "instruments/zone_index.h"
 #include "mixer/kit_file.h"
 #include "mixer/kit_steps.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -107,6 +108,14 @@ void readDrumKit(CStream* s, CTrack* track, CKitContent* out) {
     }
 }
 
+void dropPadsPast(CKitContent* kit, int room) {
+    const size_t keep = room > 0 ? static_cast<size_t>(room) : 0;
+    while (kit->pads.size() > keep) {
+        delete kit->pads.back();
+        kit->pads.pop_back();
+    }
+}
+
 int countKitSounds(CStream* s) {
     int n = 0;
     CBlockReader r(s);
@@ -152,6 +161,7 @@ int readDrumPadBlocks(CSequencer* seq, CTrack* track, const CStr& path, CUndoAct
     if (!f.isOpen()) return -1;
     CKitContent kit;
     readDrumKit(&f, track, &kit);
+    dropPadsPast(&kit, kKitMaxPads - padsOnceApplied(track, step));
     const int added = static_cast<int>(kit.pads.size());
     const int32_t height = track->noteViewHeight + kitPadHeight(kit);
     if (step)

@@ -85,6 +85,7 @@ bool loadDrumPadFile(CSequencer* seq, CTrack* track, const CStr& path, const CRe
     } else if (kind == CKitKind::kLoop) {
         readLoop(rex, path, track, &kit);
     }
+    dropPadsPast(&kit, kKitMaxPads);
     int32_t count = static_cast<int32_t>(kit.pads.size());
     // In the step: undo brings the old kit back with its name.
     if (kit.named && track->drumKitProgram()) step->setName(track->drumKitProgram(), kit.name);

@@ -12,6 +12,7 @@
 #include "instruments/synth_layer.h"
 #include "mixer/drum_row_edits.h"
 #include "mixer/kit_steps.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/record_ring.h"
 #include "sequencer/model/sequencer.h"
@@ -113,6 +114,8 @@ CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& pa
                             CSound* replaced) {
     CSynthLayer* layer = track ? track->drumKitLayer() : nullptr;
     if (!sequencer || !sequencer->project || !layer || !step || !isPadAudioFile(path)) return nullptr;
+    const bool replacing = replaced && layer->sounds.indexOf(replaced) >= 0;
+    if (!replacing && padsOnceApplied(track, step) >= kMaxDrumPads) return nullptr;
     CProject* project = sequencer->project;
     CSampleZone* zone = new CSampleZone;
     if (!zone->open(path)) {
@@ -128,7 +131,7 @@ CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& pa
     // the kit in the same step.
     // (The pad owns its channel, not the step.)
     if (track->padStrip) step->recordInsert(pad->channel, &track->padStrip->outputChannels, -1)->ownsHeld = 0;
-    if (replaced && layer->sounds.indexOf(replaced) >= 0) {
+    if (replacing) {
         // The new pad takes the old one's place and settings.
         pad->copySettings(*replaced);
         step->recordInsert(pad, &layer->sounds, layer->sounds.indexOf(replaced));
@@ -140,7 +143,9 @@ CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& pa
     return pad;
 }
 
-int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CStr>& paths, CSound* hover) {
+int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CStr>& paths, CSound* hover,
+                     int* refused) {
+    if (refused) *refused = 0;
     CSynthLayer* layer = track ? track->drumKitLayer() : nullptr;
     if (!sequencer || !sequencer->project || !layer) return 0;
     CProject* project = sequencer->project;
@@ -150,6 +155,11 @@ int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CSt
     CUndoAction* step = project->beginUndoStep(CStr("Drop"), sequencer, kKitChanges);
     for (const CStr& path : paths) {
         if (!isPadAudioFile(path)) continue;
+        // A full kit takes no further pad (the hovered one is still replaced).
+        if (!hover && padsOnceApplied(track, step) >= kMaxDrumPads) {
+            if (refused) ++*refused;
+            continue;
+        }
         // The first file takes the hovered pad's place; the rest follow it
         // (the pad is removed once).
         if (!recordPadFromFile(sequencer, track, path, step, hover || at < 0 ? at : at + 1, hover)) {

@@ -57,7 +57,8 @@ bool movePad(CSequencer* sequencer, CTrack* track, CSound* dragged, CSound* hove
 // A new pad from an audio file recorded in the step (its sample appended
 // to the song's sample pool): in place of replaced (taking its settings)
 // when given, else inserted at index at (-1 the end). Null, and nothing
-// recorded, when the file does not open.
+// recorded, when the file does not open, or when no pad is replaced and
+// the kit holds kMaxDrumPads once the step is applied.
 class CDrumPad;
 CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& path, CUndoAction* step, int at,
                             CSound* replaced);
@@ -65,5 +66,7 @@ CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& pa
 // 0x40010): each file that opens makes a pad (its sample appended to the
 // song's sample pool); dropped on a pad (hover) the first replaces it,
 // keeping its settings, and the rest go after it; else they are appended
-// in order. Returns the number of files that did not open.
-int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CStr>& paths, CSound* hover);
+// in order. Returns the number of files that did not open; refused counts
+// the files a full kit (kMaxDrumPads) took no pad for.
+int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CStr>& paths, CSound* hover,
+                     int* refused = nullptr);

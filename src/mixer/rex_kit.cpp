@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kMaxSliceFrames = 60 * kRexRate;
-
 // A slice's 16-bit sample held in memory; null when memory runs out.
 CSampleZone* renderSlice(CRexSession& rex, int32_t slice, int32_t frames, std::vector<float>* left,
                          std::vector<float>* right) {
@@ -60,7 +58,7 @@ void readRexKit(const CRexApi& api, const CStr& path, CTrack* track, int room, C
         const int32_t frames = rex.sliceFrames(i, &position);
         out->slicePositions.push_back(position);
         const int64_t bytes = static_cast<int64_t>(frames) * rex.channels() * 2;
-        if (frames <= 0 || frames > kMaxSliceFrames || total + bytes > kRexMaxBytes) continue;
+        if (frames <= 0 || frames > kRexMaxSliceFrames || total + bytes > kRexMaxBytes) continue;
         total += bytes;
         CSampleZone* z = renderSlice(rex, i, frames, &left, &right);
         if (!z) continue;

@@ -1,5 +1,5 @@
 // What the track headers' indicators and value boxes show: the activity
-// lamp lit by the audio thread's block count and falling over three idles,
+// lamp lit by the audio thread's block count and falling by 0.15 an idle,
 // level bars and lane marks, and the parameter a value box follows (a
 // channel's pan shown centred at 0).
 #include <gtest/gtest.h>
@@ -18,17 +18,22 @@
 
 using namespace edtest;
 
-TEST(SongHeaderMeters, ActivityLampLightsOnNewBlocksAndFallsOverThreeIdles) {
+TEST(SongHeaderMeters, ActivityLampLightsOnNewBlocksAndFallsBy015EachIdle) {
     CActivityLamp lamp;
     EXPECT_FALSE(updateActivity(&lamp, 0));  // nothing sent: stays dark
     EXPECT_TRUE(updateActivity(&lamp, 1));
-    EXPECT_TRUE(activityLit(lamp.level));
-    EXPECT_TRUE(updateActivity(&lamp, 1));  // dimmer
-    EXPECT_TRUE(updateActivity(&lamp, 1));
-    EXPECT_TRUE(activityLit(lamp.level));
+    EXPECT_EQ(lamp.level, 1.0f);
+    // Each idle without new blocks: 0.15 lower, never below 0.
+    for (float want : {0.85f, 0.70f, 0.55f, 0.40f, 0.25f, 0.10f}) {
+        EXPECT_TRUE(updateActivity(&lamp, 1));
+        EXPECT_NEAR(lamp.level, want, 1e-5f);
+        EXPECT_TRUE(activityLit(lamp.level));
+    }
     EXPECT_TRUE(updateActivity(&lamp, 1));  // out
+    EXPECT_EQ(lamp.level, 0.0f);
     EXPECT_FALSE(activityLit(lamp.level));
     EXPECT_FALSE(updateActivity(&lamp, 1));
+    EXPECT_EQ(lamp.level, 0.0f);
     // A wrapped count still counts as new activity.
     lamp.seen = 0xFFFFFFFFu;
     EXPECT_TRUE(updateActivity(&lamp, 0));

@@ -154,7 +154,6 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
         {"Select all", false, [](FolderSong& s) { selectAll(s.song.seq); }},
         {"Invert", true, [](FolderSong& s) { invertSelection(s.song.seq); }},
         {"Move", true, [](FolderSong& s) { s.song.seq->moveSelectedParts(960, 0, false, nullptr, nullptr); }},
-        {"Resize", true, [](FolderSong& s) { s.song.seq->resizeSelection(nullptr, 960, true); }},
         {"Resize starts", true, [](FolderSong& s) { s.song.seq->resizePartStarts(nullptr, 480); }},
         {"Cut", true, [](FolderSong& s) { cutParts(s.song.seq); }},
         {"Reverse", true, [](FolderSong& s) { s.song.seq->applyMidiFunction(4); }},
@@ -183,6 +182,25 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
     invertSelection(s.song.seq);
     EXPECT_FALSE(s.pa->flags & kPartSelected);
     EXPECT_FALSE(s.pb->flags & kPartSelected);
+}
+
+// Resizing the selected parts walks every lane of the program: a selected
+// part inside a closed folder grows with the shown ones.
+TEST(HiddenParts, ResizeTakesTheSelectedPartsOfEveryLaneOfTheProgram) {
+    FolderSong s;
+    s.pa->flags = s.pb->flags = kPartSelected;
+    s.openOrClose(s.f);
+    ASSERT_FALSE(laneShown(s.song.seq->currentProgram(), s.lane(s.b)));
+    s.song.seq->resizeSelection(nullptr, 960, true);
+    EXPECT_EQ(s.pa->length, 3840 + 960);
+    EXPECT_EQ(s.pb->length, 3840 + 960);
+    EXPECT_EQ(s.pb2->length, 3840);  // not selected
+    EXPECT_EQ(s.pd->length, 3840);
+    s.song.root->undo();
+    EXPECT_EQ(s.pb->length, 3840);
+    s.song.seq->resizeSelection(nullptr, 1920, false);
+    EXPECT_EQ(s.pa->length, 1920);
+    EXPECT_EQ(s.pb->length, 1920);
 }
 
 TEST(HiddenParts, ClipboardTakesTheShownSelectionInTrackListOrderAndMarkerEveryLane) {

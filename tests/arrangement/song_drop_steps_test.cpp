@@ -13,10 +13,13 @@
 #include "drop_test_files.h"
 #include "arrangement/song_drop_steps.h"
 #include "engine/cable.h"
+#include "framework/base/file_stream.h"
 #include "engine/engine_messages.h"
 #include "instruments/synth.h"
 #include "sequencer/model/track_targets.h"
 #include "processors/vst/vst_plugin.h"
+#include "sequencer/files/clip_file.h"
+#include "sequencer/model/drum_kit.h"
 #include "test_support.h"
 
 using namespace edtest;
@@ -385,6 +388,55 @@ TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
     EXPECT_TRUE(made->soundAt(0)->flags & 2);
     EXPECT_EQ(0x3, drumTracks[1]->flags & 0x3);
     EXPECT_EQ(0, drumTracks[2]->drumKitLayer()->sounds.count);
+}
+
+// A kit holds as many pads as a hit can name: audio files past that make
+// no pad, and a drum clip whose pads would not fit is refused whole; the
+// drop says so once, naming them. A pad replaced on a full kit still is.
+TEST(SongDropSteps, AFullKitTakesNoFurtherPadOrClipAndSaysSo) {
+    DropSong song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, kMaxDrumPads - 1);
+    CSynthLayer* kit = drums->drumKitLayer();
+    const std::string a = writeDropWave("full_a.wav", 441), b = writeDropWave("full_b.wav", 441),
+                      c = writeDropWave("full_c.wav", 441);
+    static std::vector<std::string> said;
+    said.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        said.push_back(std::string(caption.text()) + "|" + text.text());
+    };
+    dropInstrument(song.ctx, drums, {dropFile(a), dropFile(b), dropFile(c)}, 0);
+    EXPECT_EQ(kMaxDrumPads, kit->sounds.count);
+    EXPECT_STREQ("full_a", kit->soundAt(kMaxDrumPads - 1)->getName().text());
+    EXPECT_EQ((std::vector<std::string>{"Drop|A drum track holds at most 256 pads. Not added: full_b.wav, full_c.wav"}),
+              said);
+    // Onto a pad of the full kit: it is replaced.
+    said.clear();
+    CSound* first = kit->soundAt(0);
+    song.seq->editState->hoverTrack = drums;
+    song.seq->editState->hoverPadRow = first;
+    song.seq->editState->padDropMode = 3;
+    dropInstrument(song.ctx, drums, {dropFile(b)}, 0);
+    EXPECT_EQ(kMaxDrumPads, kit->sounds.count);
+    EXPECT_EQ(-1, kit->sounds.indexOf(first));
+    EXPECT_TRUE(said.empty());
+    // A drum clip of two other pads dropped on the full kit's lane.
+    CTrack* other = song.addTrack(kTrackDrum);
+    song.addPads(other, 2);
+    CDrumPart* part = song.part<CDrumPart>(other, 0, 3840);
+    song.step(part, 0, 1, 60);
+    const std::string clip = dropDir() + "full_kit.qvc";
+    {
+        CFileStream f(CStr(clip.c_str()), 1);
+        writeClip(&f, song.seq, other, part);
+    }
+    const int parts = song.lane(drums)->parts.count;
+    said.clear();
+    dropFilesOnLane(song.ctx, song.lane(drums), 0, {dropFile(clip)});
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(parts, song.lane(drums)->parts.count);
+    EXPECT_EQ(kMaxDrumPads, kit->sounds.count);
+    EXPECT_EQ((std::vector<std::string>{"Drop|A drum track holds at most 256 pads. Not added: full_kit.qvc"}), said);
 }
 
 TEST(SongDropSteps, AudioFilesWithoutADrumTrackGetADrumTrackEach) {

@@ -40,9 +40,10 @@ struct Fixture {
     CEditState edit;
     RasterSink sink{400, 128};
     Fixture() { edit.zoom = 96.0f; }
-    void paint(CControllerLane* l, int left = 0, int right = 400, int32_t origin = 0, bool noteRows = false) {
+    void paint(CControllerLane* l, int left = 0, int right = 400, int32_t origin = 0, bool noteRows = false,
+               int32_t rowHeight = 8) {
         sink.clear();
-        paintPartContent(&sink, left, 0, right, 128, track, part, origin, true, noteRows, l, &edit, 0, 8);
+        paintPartContent(&sink, left, 0, right, 128, track, part, origin, true, noteRows, l, &edit, 0, rowHeight);
     }
     // The topmost painted row of column x, or -1.
     int topAt(int x) const {
@@ -394,7 +395,18 @@ TEST(PartContentPaint, NotesInRowsSayTheirNameOrTheirDraggedVelocity) {
     EXPECT_EQ(f.sink.texts[0].text, "100");
     EXPECT_EQ(f.sink.texts[1].text, "127");
     EXPECT_EQ(f.sink.texts[1].flags, textLeft);
+    // Rows of any height carry them: the smallest rows the wheel leaves too.
+    for (int32_t rows : {2, 4, 7}) {
+        f.paint(nullptr, 0, 400, 0, true, rows);
+        ASSERT_EQ(f.sink.texts.size(), 2u) << rows;
+        EXPECT_EQ(f.sink.texts[1].text, "127") << rows;
+        EXPECT_EQ(f.sink.texts[0].y0, 0) << rows;
+        EXPECT_EQ(f.sink.texts[1].y0, 7 * rows) << rows;
+    }
     f.edit.reset(0, 0, 0, 0);
+    f.paint(nullptr, 0, 400, 0, true, 4);
+    ASSERT_EQ(f.sink.texts.size(), 2u);
+    EXPECT_EQ(f.sink.texts[1].text, "C8");
     // Without rows no names.
     f.paint(nullptr);
     EXPECT_TRUE(f.sink.texts.empty());

@@ -165,6 +165,28 @@ TEST(PadEdits, AudioFilesMakePadsAndOnAPadReplaceItKeepingItsSettings) {
     for (int i = 0; i < kBuiltInSounds; ++i) EXPECT_EQ(builtIn->drumKitLayer()->soundAt(i)->spare, 1) << i;
 }
 
+// A kit holds as many pads as a hit can name: files past that make no pad
+// (they are counted apart from the files that did not open), while the
+// hovered pad of a full kit is still replaced.
+TEST(PadEdits, AFullKitTakesNoFurtherPadButStillReplacesOne) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackDrum);
+    song.addPads(t, kMaxDrumPads - 1);
+    CSynthLayer* kit = t->drumKitLayer();
+    const std::string dir = testTempDir();
+    writeWave(dir + "last.wav", 300);
+    int refused = -1;
+    const CStr last((dir + "last.wav").c_str());
+    EXPECT_EQ(addPadsFromFiles(song.seq, t, {last, last, last}, nullptr, &refused), 0);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(kit->sounds.count, kMaxDrumPads);
+    CSound* first = kit->soundAt(0);
+    EXPECT_EQ(addPadsFromFiles(song.seq, t, {last, last}, first, &refused), 0);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(kit->sounds.count, kMaxDrumPads);
+    EXPECT_EQ(kit->sounds.indexOf(first), -1);
+}
+
 TEST(PadEdits, AnAuditionWhileRecordingRecordsTheHitAtTheSongPosition) {
     edtest::Song song;
     CTrack* t = song.addTrack(kTrackDrum);

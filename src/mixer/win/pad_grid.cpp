@@ -19,6 +19,7 @@
 #include "instruments/synth_layer.h"
 #include "mixer/kit_file.h"
 #include "mixer/pad_edits.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -178,8 +179,10 @@ void CPadGridPanel::dropOnGrid(CControl* sender, int x, int y, int buttons) {
     // "Replace" of its own (a synthesizer sound file is refused).
     for (const CStr& kit : kits) openDrumPadFile(t->sequencer, t, kit);
     if (!files.empty()) {
-        if (addPadsFromFiles(t->sequencer, t, files, onto) > 0)
+        int refused = 0;
+        if (addPadsFromFiles(t->sequencer, t, files, onto, &refused) > 0)
             t->sequencer->showMessage(CStr("Drop"), CStr("An audio file could not be opened."));
+        if (refused > 0) t->sequencer->showMessage(CStr("Drop"), CStr(kDrumKitFullText));
     } else if (moved && onto) {
         movePad(t->sequencer, t, moved, onto);
     }

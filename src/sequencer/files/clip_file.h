@@ -33,8 +33,10 @@ void exportClip(CSequencer* sequencer);
 // else on a new track. Tracks, components, cables and the part go through
 // the step (owned and committed by the caller). Returns the part placed,
 // or null. A clip's plug-ins load without a question: one whose library is
-// missing or lies outside the plug-in folders stays closed.
+// missing or lies outside the plug-in folders stays closed. A drum clip
+// whose pads the target kit has no room for (kMaxDrumPads) adds nothing:
+// null, with kitFull set for the caller to tell.
 CPart* readTrackContent(CSequencer* sequencer, CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick,
-                        CPluginPolicy plugins = kPluginsInFolders);
+                        CPluginPolicy plugins = kPluginsInFolders, bool* kitFull = nullptr);
 CPart* readClip(CSequencer* sequencer, CLane* lane, CStream* s, CUndoAction* step, int32_t startTick,
-                CPluginPolicy plugins);
+                CPluginPolicy plugins, bool* kitFull = nullptr);

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kMaxClipSamples = 4096;
-constexpr int kMaxDevices = 64;
 // An entry's fixed bytes after its path: rate, bits, channels, mode, flag, frames.
 constexpr int kEntryBytes = 4 + 4 + 4;
 
@@ -58,7 +56,8 @@ struct CClipReader {
     CTrack* deviceTrack = nullptr;
     CComp* device = nullptr;
     bool takeOldAudio = true;
-    int devices = 0;
+    // Set when the clip's pads found no room in the kit they were for.
+    bool kitFull = false;
     CList table;                     // the clip's sample list (not owned)
     CZoneIndex zones;                // the same numbers, zones only
     std::vector<CAudioFile*> made;   // samples this read made, owned until placed
@@ -101,7 +100,7 @@ bool CClipReader::laneTakes(CLane* l) const {
 void CClipReader::readSamples(int end) {
     if (!hasBytes(s, end, 4)) return;
     const int32_t n = s->readInt();
-    for (int32_t i = 0; i < n && table.count < kMaxClipSamples; ++i) {
+    for (int32_t i = 0; i < n && takeReadBudget(sizeof(CAudioFile)); ++i) {
         CStr path;
         if (!readStringIn(s, end, &path) || !hasBytes(s, end, kEntryBytes)) return;
         const float rate = readFloatIn(s, 1.0f, 1e6f, 44100.0f);
@@ -154,12 +153,11 @@ void CClipReader::readPart(int end) {
 
 void CClipReader::readDevice(int end) {
     device = nullptr;
-    if (!hasBytes(s, end, 1) || devices >= kMaxDevices) return;
+    if (!hasBytes(s, end, 1)) return;
     const int kind = s->readByte();
     CStr path;
     if (kind == 2 && !readStringIn(s, end, &path)) return;
     if (kind != 2 && kind != 3) return;
-    ++devices;
     if (!laneTakes(lane)) {
         // A new instrument track; a plug-in's is not selected.
         CLane* l = newTrack(kTrackInstrument, kind == 3);
@@ -175,8 +173,7 @@ void CClipReader::handle(const CStr& name, int start, int end) {
     if (name == "samples") {
         readSamples(end);
     } else if (name == "smp") {
-        if (table.count >= kMaxClipSamples) return;
-        CSampleZone* z = readSampleBlock(s, end);
+        CSampleZone* z = takeReadBudget(sizeof(CSampleZone)) ? readSampleBlock(s, end) : nullptr;
         if (z) {
             z->buildPeaks();
             made.push_back(z);
@@ -241,6 +238,11 @@ CPart* CClipReader::place(int32_t startTick) {
     if (!part) {
         // No part: the pads still join the drum track the clip made.
         if (!clipPads.empty() && lane && lane->track && lane->track->trackType == kTrackDrum) {
+            if (!drumPadsFit(lane->track, clipPads, step)) {
+                kitFull = true;
+                for (CDrumPad* p : clipPads) delete p;
+                return nullptr;
+            }
             addSamplesToPool();
             mergeDrumPads(lane->track, clipPads, step);
         } else {
@@ -257,6 +259,13 @@ CPart* CClipReader::place(int32_t startTick) {
         if (type) target = newTrack(type, true);
     }
     if (!target || !target->track) {
+        for (CDrumPad* p : clipPads) delete p;
+        return nullptr;
+    }
+    // A kit takes no pad past what a hit can name: a clip whose pads would
+    // not fit is refused whole (its hits would lose their pads).
+    if (part->type == kPartDrum && !drumPadsFit(target->track, clipPads, step)) {
+        kitFull = true;
         for (CDrumPad* p : clipPads) delete p;
         return nullptr;
     }
@@ -299,7 +308,8 @@ CPart* CClipReader::place(int32_t startTick) {
 }  // namespace
 
 CPart* readClip(CSequencer* seq, CLane* lane, CStream* s, CUndoAction* step, int32_t startTick,
-                CPluginPolicy plugins) {
+                CPluginPolicy plugins, bool* kitFull) {
+    if (kitFull) *kitFull = false;
     if (!seq || !s) return nullptr;
     CReadBudget budget(s->getSize());
     CClipReader r(seq, lane, s, step, plugins);
@@ -309,12 +319,15 @@ CPart* readClip(CSequencer* seq, CLane* lane, CStream* s, CUndoAction* step, int
         r.handle(blocks.name, blocks.payloadStart, end);
         s->seek(end, 0);
     }
-    return r.place(startTick);
+    CPart* placed = r.place(startTick);
+    if (kitFull) *kitFull = r.kitFull;
+    return placed;
 }
 
 CPart* readTrackContent(CSequencer* seq, CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick,
-                        CPluginPolicy plugins) {
+                        CPluginPolicy plugins, bool* kitFull) {
+    if (kitFull) *kitFull = false;
     CFileStream f(path, 0);
     if (!f.isOpen()) return nullptr;
-    return readClip(seq, lane, &f, step, startTick, plugins);
+    return readClip(seq, lane, &f, step, startTick, plugins, kitFull);
 }

@@ -7,6 +7,7 @@
 #include "sequencer/files/sample_compare.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/files/track_preset.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/track.h"
 
 namespace {
@@ -18,6 +19,24 @@ CSampleZone* firstZoneOf(CSound* sound) {
 
 }  // namespace
 
+namespace {
+
+// The kit matches pad for pad: as many pads, each first zone the same.
+bool kitMatches(CSynthLayer* layer, const std::vector<CDrumPad*>& pads) {
+    bool matches = layer->sounds.count == static_cast<int>(pads.size());
+    for (int i = 0; matches && i < layer->sounds.count; ++i)
+        matches = sameSampleZone(firstZoneOf(pads[static_cast<size_t>(i)]), firstZoneOf(layer->soundAt(i)));
+    return matches;
+}
+
+}  // namespace
+
+bool drumPadsFit(CTrack* track, const std::vector<CDrumPad*>& pads, const CUndoAction* step) {
+    CSynthLayer* layer = track ? track->drumLayer : nullptr;
+    if (!layer || pads.empty() || kitMatches(layer, pads)) return true;
+    return padsOnceApplied(track, step) + static_cast<int64_t>(pads.size()) <= kMaxDrumPads;
+}
+
 std::vector<int> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads, CUndoAction* step) {
     std::vector<int> rows(pads.size(), -1);
     CSynthLayer* layer = track ? track->drumLayer : nullptr;
@@ -25,11 +44,8 @@ std::vector<int> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads
         for (CDrumPad* p : pads) delete p;
         return rows;
     }
-    bool matches = layer->sounds.count == static_cast<int>(pads.size());
-    for (int i = 0; matches && i < layer->sounds.count; ++i)
-        matches = sameSampleZone(firstZoneOf(pads[static_cast<size_t>(i)]), firstZoneOf(layer->soundAt(i)));
-    const int before = layer->sounds.count;
-    int count = before;  // the layer's pads once the step is applied
+    const bool matches = kitMatches(layer, pads);
+    int count = padsOnceApplied(track, step);  // the layer's pads once the step is applied
     for (size_t i = 0; i < pads.size(); ++i) {
         CDrumPad* pad = pads[i];
         // The kit matched pad for pad: each pad's place is its own row. The

@@ -2,7 +2,9 @@
 // are the ones used later; sums are made in 64 bits under a bound.
 #include "sequencer/files/rex_import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -27,7 +29,8 @@ struct CSlice {
     int32_t frames;
 };
 
-// The loop's data rendered into a new file; null when memory runs out.
+// The loop's data rendered into a new file; null when memory runs out
+// (nothing here throws: the caller tells the user the loop was not read).
 CAudioFile* renderSlices(CRexSession& rex, int channels, const std::vector<CSlice>& slices,
                          int64_t totalFrames) {
     CAudioFile* f = new CAudioFile;
@@ -45,12 +48,17 @@ CAudioFile* renderSlices(CRexSession& rex, int channels, const std::vector<CSlic
     if (channels != 1 && channels != 2) return f;
     int32_t most = 0;
     for (const CSlice& s : slices) most = s.frames > most ? s.frames : most;
-    std::vector<float> left(static_cast<size_t>(most) + 1), right(static_cast<size_t>(most) + 1);
+    const size_t n = static_cast<size_t>(most) + 1;
+    std::unique_ptr<float[]> left(new (std::nothrow) float[n]), right(new (std::nothrow) float[n]);
+    if (!left || !right) {
+        delete f;
+        return nullptr;
+    }
     int16_t* out = reinterpret_cast<int16_t*>(f->data);
     for (const CSlice& s : slices) {
-        std::fill(left.begin(), left.end(), 0.0f);
-        std::fill(right.begin(), right.end(), 0.0f);
-        rex.render(s.index, s.frames, left.data(), channels == 2 ? right.data() : nullptr);
+        std::fill(left.get(), left.get() + n, 0.0f);
+        std::fill(right.get(), right.get() + n, 0.0f);
+        rex.render(s.index, s.frames, left.get(), channels == 2 ? right.get() : nullptr);
         int16_t* at = out + static_cast<int64_t>(s.frameOffset) * channels;
         for (int32_t i = 0; i < s.frames; ++i) {
             *at++ = rexSample16(left[static_cast<size_t>(i)]);
@@ -72,6 +80,9 @@ CAudioPart* build(CRexSession& rex, CSequencer* seq, CLane* lane, const CStr& pa
     for (int32_t i = 0; i < count; ++i) {
         int32_t position = 0;
         const int32_t frames = rex.sliceFrames(i, &position);
+        // A slice longer than a loop holds is a damaged file: its buffers
+        // alone could take what the program has.
+        if (frames > kRexMaxSliceFrames) return nullptr;
         if (total + frames > INT32_MAX || (total + frames) * frameBytes > kRexMaxBytes) return nullptr;
         // 15360ths of a quarter note to ticks of 960, truncated toward zero.
         const int32_t tick = position / 16;

@@ -17,6 +17,9 @@ struct CRexApi;
 // Limits a loop never needs and a broken library or file could exceed.
 constexpr int32_t kRexMaxSlices = 4096;
 constexpr int64_t kRexMaxBytes = 512LL << 20;
+// One slice renders in one call, as float buffers of its length: a minute
+// at 44.1 kHz at most.
+constexpr int32_t kRexMaxSliceFrames = 60 * 44100;
 
 // The import through the program's loop library (loaded from the program's
 // folder for this call); nothing without it. The part and any new track go

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "framework/base/str.h"
+#include "sequencer/model/drum_kit.h"
 
 class CList;
 class COption;
@@ -31,10 +32,8 @@ struct CDrumParam {
 };
 int collectDrumEventParams(CDrumParam* out, const CDrumEvent* e);
 
-// Limits a damaged or crafted song could otherwise push past what the model
-// holds or what memory allows.
-constexpr int kSongMaxTracks = 1024;
-constexpr int kSongMaxPads = 128;
-constexpr int kSongMaxControllerLanes = 256;
-constexpr int kSongMaxPoolSamples = 4096;
-constexpr int kSongMaxPadInserts = 64;
+// The pads a kit holds, as the files name them (a hit's pad is one byte):
+// the readers of songs, presets and clips make no pad past them. Every
+// other count a song holds is bounded by what the read may build (the read
+// budget), never by a number: a song the program wrote reads back whole.
+constexpr int kSongMaxPads = kMaxDrumPads;

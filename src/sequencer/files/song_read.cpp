@@ -109,7 +109,7 @@ void CSongReader::readTrack(int end) {
     pad = nullptr;
     insert = nullptr;
     controller = nullptr;
-    if (!hasBytes(s, end, 8) || seq->tracks.count >= kSongMaxTracks) return;
+    if (!hasBytes(s, end, 8)) return;
     const int32_t type = s->readInt();
     const int32_t state = s->readInt();
     CStr name;
@@ -177,7 +177,7 @@ void CSongReader::readPad(int end) {
 
 void CSongReader::readPadInsert(int start, int end) {
     insert = nullptr;
-    if (!pad || !pad->channel || pad->channel->inserts.count >= kSongMaxPadInserts || !hasBytes(s, end, 3 + 8)) return;
+    if (!pad || !pad->channel || !hasBytes(s, end, 3 + 8)) return;
     s->readByte();
     const int type = s->readByte();
     const int place = s->readByte();
@@ -208,9 +208,9 @@ void CSongReader::readPadInsert(int start, int end) {
 
 void CSongReader::readControllerLane(int end) {
     controller = nullptr;
-    if (!track || track->controllerLanes.count >= kSongMaxControllerLanes) return;
+    if (!track) return;
     CStr name;
-    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 2 + 12)) return;
+    if (!readStringIn(s, end, &name) || !hasBytes(s, end, 2 + 12) || !takeReadBudget(sizeof(CControllerLane))) return;
     CControllerLane* l = new CControllerLane;
     l->setName(name);
     l->flags = s->readByte();
@@ -257,7 +257,7 @@ bool CSongReader::handle(const CStr& name, int start, int end) {
             seq->grid->setIndex(s->readInt());
         }
     } else if (name == "smp") {
-        CSampleZone* z = zones.count() < kSongMaxPoolSamples ? readSampleBlock(s, end) : nullptr;
+        CSampleZone* z = takeReadBudget(sizeof(CSampleZone)) ? readSampleBlock(s, end) : nullptr;
         zones.add(z);  // the number stays taken even when the block was damaged
         if (z) {
             z->buildPeaks();

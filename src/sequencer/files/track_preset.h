@@ -61,12 +61,15 @@ void writeInstrumentData(CStream* s, CComp* device);
 // its path); false, and nothing written, for another component.
 bool writeDeviceBlock(CStream* s, CComp* device);
 
+// Whether the pads fit the track's kit once the step is applied: the kit
+// matches them (none is added), or it has room for all of them.
+bool drumPadsFit(CTrack* track, const std::vector<CDrumPad*>& pads, const CUndoAction* step);
 // Merges pads read from a preset or clip into the track's drum layer: when
 // the kit matches (as many pads, first zones identical position by
 // position) each pad is replaced by the layer's pad in its place (and
 // deleted); otherwise every one is appended. Returns, for each pad, the row
-// in the layer that plays it (-1: dropped, the kit is full). The editor
-// height follows the pad count. With a step the pads and their channels
+// in the layer that plays it (-1: dropped, the kit is full; a caller asks
+// drumPadsFit first). The editor height follows the pad count. With a step the pads and their channels
 // join the kit and the pad strip when it is applied, between blocks, and
 // leave with its undo; without one at once (a track not yet in the song).
 std::vector<int> mergeDrumPads(CTrack* track, const std::vector<CDrumPad*>& pads, CUndoAction* step = nullptr);

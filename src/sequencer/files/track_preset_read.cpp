@@ -1,8 +1,9 @@
 // GUI thread: reading a track preset into a new track.
 //
 // Every block is read inside its declared size; counts are bounded by the
-// bytes that can hold them and by the model's limits before anything is
-// made. Plug-in libraries load only as the caller's policy allows.
+// bytes that can hold them and by what the read may build (the read
+// budget) before anything is made, the pads by what a kit holds. Plug-in
+// libraries load only as the caller's policy allows.
 #include <memory>
 #include <vector>
 
@@ -35,10 +36,6 @@
 #include "sequencer/model/track.h"
 
 namespace {
-
-// The most published parameters one preset gives a component.
-constexpr int kMaxPublished = 4096;
-constexpr int kMaxDevices = 64;
 
 // A plug-in component for the path, loaded as the policy allows (never
 // loaded: closed).
@@ -73,7 +70,6 @@ struct CPresetReader {
     CComp* device = nullptr;
     CChannel* channel = nullptr;
     CDrumPad* pad = nullptr;
-    int devices = 0;
     CZoneIndex zones;
     std::vector<CSampleZone*> samples;  // owned until the end
     std::vector<CDrumPad*> pads;        // not yet in the layer
@@ -105,19 +101,18 @@ void CPresetReader::readTrack(int end) {
 void CPresetReader::readDevice(int end) {
     device = nullptr;
     channel = nullptr;
-    if (!track || track->trackType != kTrackInstrument || !hasBytes(s, end, 1) || devices >= kMaxDevices) return;
+    if (!track || track->trackType != kTrackInstrument || !hasBytes(s, end, 1)) return;
     const int kind = s->readByte();
     CStr path;
     if (kind == 2 && !readStringIn(s, end, &path)) return;
     if (kind != 2 && kind != 3) return;
-    ++devices;
     device = addInstrumentFor(seq, track, kind, path, step, plugins);
 }
 
 void CPresetReader::readPublished(int end) {
     if (!device || !hasBytes(s, end, 4)) return;
     const int32_t n = s->readInt();
-    for (int32_t i = 0; i < n && hasBytes(s, end, 16) && device->paramRefs.count < kMaxPublished; ++i) {
+    for (int32_t i = 0; i < n && hasBytes(s, end, 16) && takeReadBudget(sizeof(CParamRef)); ++i) {
         s->readInt();
         const int32_t index = s->readInt();
         s->readInt();
@@ -131,8 +126,7 @@ void CPresetReader::handle(const CStr& name, int start, int end) {
     if (name == "track") {
         readTrack(end);
     } else if (name == "smp") {
-        if (zones.count() >= kSongMaxPoolSamples) return;
-        CSampleZone* z = readSampleBlock(s, end);
+        CSampleZone* z = takeReadBudget(sizeof(CSampleZone)) ? readSampleBlock(s, end) : nullptr;
         zones.add(z);  // a damaged one keeps its number
         if (z) {
             z->buildPeaks();

@@ -4,6 +4,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/project.h"
+#include "engine/undo.h"
 #include "instruments/drum_pad.h"
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
@@ -117,4 +118,11 @@ void buildDefaultDrumKit(CSequencer* seq, CTrack* track, CUndoAction* step) {
     track->syncPadStrip();
     for (CProgram* p : listItems<CProgram>(seq->programs))
         if (CLane* l = p->laneOf(track)) l->ensurePadVoices();
+}
+
+const char* const kDrumKitFullText = "A drum track holds at most 256 pads";
+
+int32_t padsOnceApplied(CTrack* track, const CUndoAction* step) {
+    CSynthLayer* layer = track ? track->drumKitLayer() : nullptr;
+    return layer ? countOnceApplied(step, &layer->sounds) : 0;
 }

@@ -14,6 +14,15 @@ class CUndoAction;
 
 constexpr int kBuiltInSounds = 5;
 
+// A drum hit names its pad by one byte in every file that stores it (songs,
+// clips): a kit holds at most 256 pads, and nothing adds one past that.
+constexpr int32_t kMaxDrumPads = 256;
+// What the user is told when a kit has no room for another pad.
+extern const char* const kDrumKitFullText;
+// The pads the track's kit holds once the step's changes not yet applied
+// are (the kit as it is without a step); 0 without a kit.
+int32_t padsOnceApplied(CTrack* track, const CUndoAction* step);
+
 // The resource id of built-in sound 0..4 ("kick", "snare", "clap",
 // "hat-open", "hat-closed": 113, 114, 115, 117, 116), -1 outside.
 int32_t builtInSoundResource(int32_t index);

@@ -113,7 +113,8 @@ void CSequencer::resizeSelection(CPart* part, int32_t amount, bool relative) {
     CProgram* prog = currentProgram();
     if (!prog) return;
     CUndoAction* step = project->beginUndoStep(CStr("Resize"), this, 0x90);
-    for (CLane* l : shownLanes(this))
+    // Every lane of the program, a closed folder's too.
+    for (CLane* l : listItems<CLane>(prog->lanes))
         for (CPart* p : listItems<CPart>(l->parts)) {
             if (!(p->flags & kPartSelected)) continue;
             CAudioEvent* clip = singleClip(p);

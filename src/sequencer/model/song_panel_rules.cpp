@@ -9,10 +9,10 @@
 
 float tempoFieldRead(const char* text, float old) {
     if (!text) return old;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text) return old;
-    return clampTempo(static_cast<float>(v), old);
+    // As atof: a text that is no number reads as 0 (the range makes it 10).
+    const double v = std::strtod(text, nullptr);
+    if (std::isnan(v)) return old;
+    return clampTempo(static_cast<float>(v < -1e6 ? -1e6 : v > 1e6 ? 1e6 : v), old);
 }
 
 CStr tempoFieldText(float bpm, bool editing) {

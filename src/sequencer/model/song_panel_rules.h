@@ -7,8 +7,8 @@
 
 #include "framework/base/str.h"
 
-// The tempo field's text read as a bpm within 10..250; text that is no
-// finite number ("nan", "inf", "abc") keeps old.
+// The tempo field's text read as atof reads it (text that is no number is
+// 0) and held within 10..250; only "nan", which is no value, keeps old.
 float tempoFieldRead(const char* text, float old);
 // "%0.2f bpm", or "%0.2f" while the field is being edited.
 CStr tempoFieldText(float bpm, bool editing);

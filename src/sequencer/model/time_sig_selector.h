@@ -1,10 +1,10 @@
 #pragma once
-// The song view's time-signature selector: two spin boxes side by side,
-// the numerator ("1".."16") and the denominator ("1".."32" in powers of
-// two), with a slash drawn between them. Each box's arrows stand stacked in
-// a column at its right (up the next entry, down the previous); a press on
-// its number opens the list. The owner attaches the change handlers that
-// write the song's time signature.
+// The song view's time-signature selector: two drop-down fields side by
+// side, the numerator ("1".."16") and the denominator ("1".."32" in powers
+// of two), with a slash drawn between them. Each field's arrow stands in a
+// narrow column at its right; a press anywhere on a field opens its list.
+// The owner attaches the change handlers that write the song's time
+// signature.
 
 #include <cstdint>
 
@@ -12,8 +12,8 @@
 
 class CComboBox;
 
-// Pixels of the arrow column at a box's right.
-constexpr int32_t kTimeSigArrowColumn = 7;
+// Pixels of the arrow column at a field's right.
+constexpr int32_t kTimeSigArrowColumn = 6;
 
 class CTimeSigSelector : public CPanel {
 public:

@@ -15,6 +15,7 @@
 #include "instruments/drum_pad.h"
 #include "instruments/sample_zone.h"
 #include "instruments/synth_layer.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/file_names.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/lane.h"
@@ -101,9 +102,13 @@ bool CSequencer::requestRender(int kind) {
         return false;
     }
     if (!project) return false;
-    // A pad needs a drum kit to go to.
+    // A pad needs a drum kit with room to go to.
     if (kind == CSequencer::kRenderSampler && !samplerBounceTrack()) {
         showMessage(CStr(kSamplerCaption), CStr(kNoDrumTrackText));
+        return false;
+    }
+    if (kind == CSequencer::kRenderSampler && padsOnceApplied(samplerBounceTrack(), nullptr) >= kMaxDrumPads) {
+        showMessage(CStr(kSamplerCaption), CStr(kDrumKitFullText));
         return false;
     }
     COfflineJob* job = new CSongJob(this, kind);
@@ -143,7 +148,8 @@ CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* st
     job.mode[1] = 1;
     job.mode[2] = 0;
     job.source = root->optionValue("bounce-selection", job.source);
-    job.sampleRate = static_cast<int32_t>(root->sampleRate + 0.5f);
+    // A new job's rate (44.1 kHz), not the project's: the render runs the
+    // project at the job's rate.
     job.checkFormat();
     writer->setFormat(job.sampleRate, job.bits, job.channelCount);
     writer->writeHeader();
@@ -223,6 +229,10 @@ void CSequencer::bounceToSampler() {
     CTrack* track = samplerBounceTrack();
     if (!track) {
         showMessage(CStr(kSamplerCaption), CStr(kNoDrumTrackText));
+        return;
+    }
+    if (padsOnceApplied(track, nullptr) >= kMaxDrumPads) {
+        showMessage(CStr(kSamplerCaption), CStr(kDrumKitFullText));
         return;
     }
     CUndoAction* step = nullptr;

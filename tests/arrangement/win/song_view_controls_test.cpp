@@ -226,7 +226,7 @@ TEST_F(SongViewControlsTest, CtrlEOpensTheSelectedPartOfAClosedTrackAndDoesNothi
     EXPECT_EQ(song.lane(t), song.seq->editorComp->editedLane);
 }
 
-TEST_F(SongViewControlsTest, TheTimeSignatureSpinBoxesShowArrowsThatStep) {
+TEST_F(SongViewControlsTest, TheTimeSignatureDropDownsSetTheSongsMeter) {
     open();
     song.seq->options[kOptNumerator] = 4;
     song.seq->options[kOptDenominator] = 4;
@@ -237,30 +237,34 @@ TEST_F(SongViewControlsTest, TheTimeSignatureSpinBoxesShowArrowsThatStep) {
     ASSERT_NE(nullptr, shot);
     saveScreenshot(view, "song_view_time_signature_boxes");
     for (CComboBox* b : boxes) {
-        // The arrows in the column at the box's right, in the symbol colour.
+        EXPECT_EQ(comboDropDown, b->mode);
+        // The drop-down arrow in the column at the field's right.
         const CRect r = b->getRectInWindow();
         int arrowPixels = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.right - kTimeSigArrowColumn + 1; x < r.right; ++x)
+            for (int x = r.right - kTimeSigArrowColumn; x < r.right; ++x)
                 arrowPixels += pixelAt(*shot, x, y) == lookDropDown.symbolColor;
-        EXPECT_GE(arrowPixels, 4) << b->selectedText().text();
+        EXPECT_GE(arrowPixels, 3) << b->selectedText().text();
     }
     delete shot;
-    // The upper arrow steps to the next entry, the lower one back; the
-    // number itself still opens the list.
+    // A press on a field (its arrow too) opens its list; the entry taken
+    // there is the song's.
     CLoopWatchdog guard(&app, 4000);
-    auto clickArrow = [this](CComboBox* b, bool up) {
+    auto pickNext = [this](CComboBox* b) {
         const CRect r = b->getRectInWindow();
-        clickAt(view, r.right - 3, up ? r.top + 4 : r.bottom - 4);
+        CWhenReady pick(&app, [b] { return b->popup && isShown(b->popup); },
+                        [b] {
+                            postKey(b->popup, VK_DOWN);
+                            postKey(b->popup, VK_RETURN);
+                        });
+        clickAt(view, r.right - 3, r.top + 4);
         idle();
+        EXPECT_TRUE(pick.done);
     };
-    clickArrow(boxes[0], true);
+    pickNext(boxes[0]);
     EXPECT_EQ(5, song.seq->options[kOptNumerator]);
-    clickArrow(boxes[1], true);
+    pickNext(boxes[1]);
     EXPECT_EQ(8, song.seq->options[kOptDenominator]);
-    clickArrow(boxes[1], false);
-    clickArrow(boxes[1], false);
-    EXPECT_EQ(2, song.seq->options[kOptDenominator]);
     EXPECT_FALSE(guard.fired);
 }
 

@@ -658,7 +658,10 @@ TEST_F(SongViewTest, HeaderLampsMetersDrumRowsAndValueBoxesFollowTheModel) {
     keys->midiOutBlocks.fetch_add(1);  // as the audio thread does
     idle();
     EXPECT_NE(dark, pixel(centre));
-    for (int i = 0; i < 3; ++i) idle();
+    // 0.15 lower each idle: still lit after six, dark at the seventh.
+    for (int i = 0; i < 6; ++i) idle();
+    EXPECT_NE(dark, pixel(centre));
+    idle();
     EXPECT_EQ(dark, pixel(centre));
     // Drum rows at 20, 40 and 104 with a meter each; the expanded one has
     // a waveform and a step-parameter spin.

@@ -202,3 +202,63 @@ TEST(ClipDrop, ANewTrackForTheClipIsMadeAsTheAddTrackCommandMakesIt) {
         EXPECT_EQ(t->controllerLanes.count, 1) << c.what;
     }
 }
+
+// A clip of a kit larger than the reader once took keeps every pad and
+// every hit; dropped on a kit that has no room for its pads (a hit names
+// its pad in one byte) it is refused whole, and the caller is told.
+TEST(ClipDrop, AClipOfABigKitKeepsEveryPadAndHitAndAKitWithoutRoomRefusesIt) {
+    presettest::OutSong song;
+    CTrack* big = song.addTrack(kTrackDrum);
+    for (int i = 0; i < 200; ++i) {
+        CSampleZone* z = presettest::zoneOf(4 + i % 5, static_cast<int16_t>(i), "big.wav");
+        song.seq->samplePool.add(z);
+        presettest::padOn(big, z);
+    }
+    CDrumPart* part = new CDrumPart;
+    part->length = 3840;
+    for (int row : {0, 150, 199}) {
+        CDrumEvent* e = newDrumEvent(nullptr);
+        e->row = row;
+        part->insertEvent(row, e);
+    }
+    song.lane(big)->parts.add(part);
+    CMemStream clip;
+    writeClip(&clip, song.seq, big, part);
+
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    struct Case {
+        int own;       // pads of the drum track dropped on (-1: an instrument track)
+        bool placed;
+    } cases[] = {{-1, true}, {56, true}, {57, false}};
+    for (const Case& c : cases) {
+        CTrack* onto = keys;
+        if (c.own >= 0) {
+            onto = song.addTrack(kTrackDrum);
+            for (int i = 0; i < c.own; ++i) {
+                CSampleZone* z = presettest::zoneOf(3, static_cast<int16_t>(5000 + i));
+                song.seq->samplePool.add(z);
+                presettest::padOn(onto, z);
+            }
+            onto->syncPadStrip();
+        }
+        const int tracks = song.seq->trackCount();
+        CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+        clip.seek(0, 0);
+        bool full = true;
+        CPart* p = readClip(song.seq, song.lane(onto), &clip, step, 0, kPluginsNever, &full);
+        song.root->commitUndoStep(step, false);
+        EXPECT_EQ(full, !c.placed) << c.own;
+        if (!c.placed) {
+            EXPECT_EQ(p, nullptr);
+            EXPECT_EQ(onto->drumLayer->sounds.count, c.own);
+            EXPECT_EQ(song.seq->trackCount(), tracks);
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << c.own;
+        CTrack* t = song.seq->findTrackOfPart(p);
+        ASSERT_NE(t, nullptr);
+        const int base = c.own < 0 ? 0 : c.own;
+        EXPECT_EQ(t->drumLayer->sounds.count, base + 200) << c.own;
+        EXPECT_EQ(clipDropRows(p), (std::vector<int>{base, base + 150, base + 199})) << c.own;
+    }
+}

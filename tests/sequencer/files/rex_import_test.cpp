@@ -204,6 +204,11 @@ TEST(RexImport, ABusyLibraryOrABrokenLoopAddsNothing) {
     EXPECT_EQ(rex.import(song, nullptr,
                          loopFile("huge.rx2", 2, {{0, 0x7fffff00, 0.1f, 0.0f}, {16, 0x7fffff00, 0.1f, 0.0f}})),
               nullptr);
+    // One slice claiming far more than a loop holds (200,000,000 frames:
+    // 400 MB of samples and 1.6 GB of float buffers) or just past a minute.
+    EXPECT_EQ(rex.import(song, nullptr, loopFile("long.rx2", 1, {{0, 200000000, 0.1f, 0.0f}})), nullptr);
+    EXPECT_EQ(rex.import(song, nullptr, loopFile("long2.rx2", 2, {{0, 10, 0.1f, 0.0f}, {16, kRexMaxSliceFrames + 1, 0.1f, 0.0f}})),
+              nullptr);
     EXPECT_EQ(song.seq->trackCount(), tracks);
     EXPECT_EQ(testRexOpenCount(rex.api), 0);
     // A library that answers a longer slice when asked again: the first
@@ -212,4 +217,8 @@ TEST(RexImport, ABusyLibraryOrABrokenLoopAddsNothing) {
     ASSERT_NE(part, nullptr);
     CAudioFile* f = static_cast<CAudioEvent*>(part->mainList().head())->sample;
     EXPECT_EQ(f->frameCount, 20);
+    // A slice of a whole minute is a loop's.
+    part = rex.import(song, nullptr, loopFile("minute.rx2", 2, {{0, kRexMaxSliceFrames, 0.1f, 0.0f}}));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(static_cast<CAudioEvent*>(part->mainList().head())->sample->frameCount, kRexMaxSliceFrames);
 }

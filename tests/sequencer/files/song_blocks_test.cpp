@@ -678,3 +678,86 @@ TEST(SongBlocks, TempoChangesAreReadInStartOrderWhateverTheFilesOrder) {
     // The conversions see the loaded changes: 960 ticks at 120, then 60 + 10.
     EXPECT_DOUBLE_EQ(l.seq->ticksToSamples(0, 1920, 44100), 22050.0 + 44100.0 * 60.0 / 70.0);
 }
+
+// A song the program wrote reads back whole, whatever it holds: more
+// tracks, controller lanes, pad inserts and pool samples than any count the
+// reader once stopped at, and a kit of as many pads as a hit can name, its
+// hits on the last pads kept.
+TEST(SongBlocks, ASongOfManyTracksReadsBackWhole) {
+    std::vector<uint8_t> bytes;
+    {
+        Song song;
+        // Made as the reader makes them (the add-track command's names and
+        // default cables take long for a thousand tracks).
+        for (int i = 0; i < 1100; ++i) {
+            CTrack* t = new CTrack(song.root, song.seq);
+            t->trackType = kTrackInstrument;
+            t->createTrackPins();
+            song.seq->tracks.add(t);
+            song.seq->adoptPins(t);
+            song.program()->lanes.add(new CLane(song.program(), t));
+        }
+        CTrack* last = song.seq->trackAt(1099);
+        last->setName("last");
+        song.note(song.midiPart(last, 960, 3840), 960, 64, 100, 240);
+        CMemStream m;
+        song.seq->save(&m);
+        bytes = bytesOf(m);
+    }
+    Loaded l(bytes, false);
+    ASSERT_EQ(l.seq->trackCount(), 1100);
+    EXPECT_STREQ(l.seq->trackAt(1099)->getName().text(), "last");
+    ASSERT_EQ(l.program()->lanes.count, 1100);
+    ASSERT_EQ(l.lane(0, 1099)->parts.count, 1);
+    EXPECT_EQ(l.part(0, 1099, 0)->start, 960);
+}
+
+TEST(SongBlocks, AFullKitWithItsLanesInsertsAndSamplesReadsBackWhole) {
+    std::vector<uint8_t> bytes;
+    {
+        Song song;
+        CTrack* drum = song.addTrack(kTrackDrum);
+        // Every pad its own sample, and the pool beyond them.
+        for (int i = 0; i < 4200; ++i) {
+            std::vector<uint8_t> wav = waveBytes(std::vector<int16_t>(4, static_cast<int16_t>(i)), 44100);
+            CSampleZone* z = new CSampleZone;
+            z->openMemory(wav.data(), static_cast<int64_t>(wav.size()));
+            song.seq->samplePool.add(z);
+            if (i >= kMaxDrumPads) continue;
+            CDrumPad* pad = new CDrumPad(drum, 64, 44100.0f);
+            pad->spare = 1;
+            pad->addZone(z);
+            drum->drumLayer->addSound(pad);
+        }
+        CChannel* first = static_cast<CDrumPad*>(drum->drumLayer->soundAt(0))->channel;
+        for (int i = 0; i < 70; ++i) first->inserts.add(new CComp(song.root));
+        for (int i = 0; i < 300; ++i) {
+            CControllerLane* c = new CControllerLane;
+            c->laneKind = -1;
+            c->number = i % 128;
+            drum->controllerLanes.add(c);
+        }
+        CDrumPart* part = new CDrumPart;
+        part->length = 3840;
+        for (int row : {0, 128, 200, 255}) {
+            CDrumEvent* e = new CDrumEvent();
+            e->row = row;
+            e->length = 240;
+            part->insertEvent(row, e);
+        }
+        song.lane(drum)->parts.add(part);
+        CMemStream m;
+        song.seq->save(&m);
+        bytes = bytesOf(m);
+    }
+    Loaded l(bytes, false);
+    CTrack* t = l.seq->trackAt(0);
+    ASSERT_EQ(t->drumLayer->sounds.count, kMaxDrumPads);
+    EXPECT_EQ(l.seq->samplePool.count, 4200);
+    EXPECT_EQ(static_cast<CSampleSound*>(t->drumLayer->soundAt(255))->zones[0], l.seq->samplePool.getAt(255));
+    EXPECT_EQ(static_cast<CDrumPad*>(t->drumLayer->soundAt(0))->channel->inserts.count, 70);
+    EXPECT_EQ(t->controllerLanes.count, 300);
+    std::vector<int> rows;
+    for (CEventNode* e = l.part(0, 0, 0)->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ(rows, (std::vector<int>{0, 128, 200, 255}));
+}

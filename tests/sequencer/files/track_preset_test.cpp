@@ -20,6 +20,7 @@
 #include "processors/vst/vst_plugin.h"
 #include "sequencer/files/sample_compare.h"
 #include "sequencer/files/track_preset.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/lane.h"
 #include "preset_fixture.h"
 #include "test_plugin_folder.h"
@@ -139,6 +140,32 @@ TEST(TrackPreset, EightPadsGiveAnEditorOf200Pixels) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->drumLayer->sounds.count, 8);
     EXPECT_EQ(t->noteViewHeight, 200);
+}
+
+// A full kit (as many pads as a hit can name) and a pad channel of many
+// inserts read back whole.
+TEST(TrackPreset, AFullKitAndAPadOfManyInsertsReadBackWhole) {
+    OutSong song;
+    CTrack* drum = song.addTrack(kTrackDrum);
+    for (int i = 0; i < kMaxDrumPads; ++i) {
+        CSampleZone* z = zoneOf(4 + i % 7, static_cast<int16_t>(i));
+        song.seq->samplePool.add(z);
+        padOn(drum, z);
+    }
+    CChannel* last = static_cast<CDrumPad*>(drum->drumLayer->soundAt(kMaxDrumPads - 1))->channel;
+    for (int i = 0; i < 70; ++i) {
+        CMultiEffect* fx = new CMultiEffect(song.root);
+        fx->createPins();
+        last->inserts.add(fx);
+    }
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, drum);
+    CTrack* t = loadFrom(song, m);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->drumLayer->sounds.count, kMaxDrumPads);
+    EXPECT_EQ(firstZone(t, kMaxDrumPads - 1)->frameCount, 4 + (kMaxDrumPads - 1) % 7);
+    EXPECT_EQ(static_cast<CDrumPad*>(t->drumLayer->soundAt(kMaxDrumPads - 1))->channel->inserts.count, 70);
+    EXPECT_EQ(t->noteViewHeight, (kMaxDrumPads + 2) * 20);
 }
 
 TEST(TrackPreset, InstrumentTrackFeedingTwoSynthesizersComesBackWithTwo) {

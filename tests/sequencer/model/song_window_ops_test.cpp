@@ -6,6 +6,7 @@
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "sequencer/model/part_sort.h"
+#include "sequencer/model/song_panel_rules.h"
 #include "sequencer/model/song_parts.h"
 #include "../playback/song_fixture.h"
 
@@ -153,4 +154,18 @@ TEST(SongWindowOps, RecordFolderBitWithoutTheWindowIsClearedUntold) {
     song.seq->idle();
     EXPECT_EQ(0, song.seq->changeFlags.load() & changeSeqTakeFolder);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// The tempo field reads its text as atof does (no number: 0) and holds the
+// result within 10..250; only a text that reads as no value at all (NaN)
+// keeps the tempo it had.
+TEST(SongWindowOps, TheTempoFieldsTextReadsAsANumberHeldWithinTheRange) {
+    const struct {
+        const char* text;
+        float want;
+    } cases[] = {{"", 10.0f},       {"abc", 10.0f},   {"  ", 10.0f},    {"90", 90.0f},      {"98.5", 98.5f},
+                 {" 140", 140.0f}, {"99.5x", 99.5f}, {"300", 250.0f}, {"-20", 10.0f},     {"1e999", 250.0f},
+                 {"250.01", 250.0f}};
+    for (const auto& c : cases) EXPECT_EQ(tempoFieldRead(c.text, 120.0f), c.want) << '"' << c.text << '"';
+    EXPECT_EQ(tempoFieldRead(nullptr, 120.0f), 120.0f);
 }

@@ -22,6 +22,7 @@
 #include "instruments/synth_layer.h"
 #include "render_fixture.h"
 #include "engine/cable.h"
+#include "sequencer/model/drum_kit.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/program_selector.h"
 #include "sequencer/playback/render_job.h"
@@ -121,6 +122,42 @@ TEST_F(Bounce, BouncingAnUnsavedSongMakesRenderWavThenRender1OnANewAudioTrack) {
     EXPECT_EQ(seq->trackCount(), tracks + 2);
     root->undo();
     EXPECT_EQ(seq->trackCount(), tracks + 1);
+}
+
+// A bounce's job starts from a new job's settings: 44.1 kHz, whatever rate
+// the project runs at (the dialog shows it; the file is rendered at it).
+TEST_F(Bounce, ABounceJobStartsAt44100HzWhateverTheProjectsRate) {
+    static int32_t offered = 0;
+    offered = 0;
+    setRenderDialog([](CRenderJob* job, const CStr&, bool, CAudioFile*) {
+        offered = job->sampleRate;
+        return renderOffline(job, 0, 3840);
+    });
+    root->setSampleRate(48000.0);
+    for (int kind : {static_cast<int>(CSequencer::kRenderBounce), static_cast<int>(CSequencer::kRenderSampler)}) {
+        offered = 0;
+        if (kind == CSequencer::kRenderSampler) {
+            KitSource kit;
+            render.song.addTrack(kTrackDrum)->flags |= kTrackSelected;
+            ASSERT_TRUE(seq->requestRender(kind));
+            runPosted();
+        } else {
+            ASSERT_TRUE(seq->requestRender(kind));
+            runPosted();
+        }
+        ASSERT_TRUE(messages.empty()) << messages[0].text;
+        EXPECT_EQ(offered, 44100) << kind;
+        EXPECT_EQ(root->sampleRate, 48000.0f) << kind;
+    }
+    setRenderDialog(nullptr);
+    CLane* lane = static_cast<CLane*>(seq->currentProgram()->lanes.getAt(seq->currentProgram()->lanes.count - 2));
+    ASSERT_EQ(lane->track->trackType, kTrackAudio);
+    ASSERT_EQ(lane->parts.count, 1);
+    CAudioEvent* e = static_cast<CAudioEvent*>(static_cast<CPart*>(lane->parts.getAt(0))->firstEvent());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sample->sampleRate, 44100.0f);
+    // The bar rendered, counted at the file's rate.
+    EXPECT_EQ(e->sample->frameCount, std::llround(seq->ticksToSamples(0, 3840, 44100)));
 }
 
 #ifndef _WIN32
@@ -249,6 +286,20 @@ TEST_F(Bounce, BouncingToTheDrumSamplerNeedsASelectedDrumTrack) {
     EXPECT_EQ(root->offlineJob, nullptr);
     EXPECT_EQ(drum->drumKitLayer()->sounds.count, pads);
     EXPECT_FALSE(fileExists(CStr(dir.c_str()) + CStr("render.wav")));
+    // A kit of as many pads as a hit can name takes no further one.
+    messages.clear();
+    render.audioTrack->flags &= ~kTrackSelected;
+    while (drum->drumKitLayer()->sounds.count < kMaxDrumPads)
+        drum->drumKitLayer()->addSound(new CDrumPad(drum, kBlock, static_cast<float>(kRate)));
+    EXPECT_FALSE(seq->requestRender(CSequencer::kRenderSampler));
+    seq->bounceToSampler();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const SongMessage& m : messages) {
+        EXPECT_EQ(m.caption, "Bounce to Drum sampler");
+        EXPECT_EQ(m.text, "A drum track holds at most 256 pads");
+    }
+    EXPECT_EQ(root->offlineJob, nullptr);
+    EXPECT_EQ(drum->drumKitLayer()->sounds.count, kMaxDrumPads);
 }
 
 TEST_F(Bounce, BouncingToTheDrumSamplerAddsAPadHoldingTheMixInMemory) {

@@ -58,10 +58,8 @@ void CChangeStrip::paint(CCanvas* canvas, CRect r) {
     CProgram* p = seq ? seq->currentProgram() : nullptr;
     if (!p) return;
     const Color text = lookListBox.textColor, mark = lookListBox.textColor;
-    // First the song's base meter, unless a change at the song start
-    // stands there (the two labels would cover each other).
-    CPart* first = static_cast<CPart*>(p->timeSigs.getAt(0));
-    if (timeSignatures && !(first && first->start == 0)) {
+    // First the song's base meter, at the strip's left whatever the scroll.
+    if (timeSignatures) {
         const CStr base = timeSigLabel(seq->options[kOptNumerator], seq->options[kOptDenominator], CStr());
         canvas->drawText(text, base, makeRect(r.left + kLabelInset, r.top, r.right, r.bottom), textLeft);
     }

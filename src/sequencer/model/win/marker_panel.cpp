@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int32_t kRow = 32, kButton = 18, kFieldWidth = 80, kListX = 156, kListWidth = 256, kListHeight = 24;
+// The buttons and the chooser in a host's rows (the song view's column).
+constexpr int32_t kRowButton = 16;
 enum { itemDuplicate = 1, itemDelete, itemDeleteAll, itemRename, itemKeepRemix, itemNoteTrigger };
 
 CProgram* programOf(CSequencer* seq) { return seq ? seq->currentProgram() : nullptr; }
@@ -303,14 +305,17 @@ void CMarkerPanel::rebuild() {
 }
 
 void CMarkerPanel::place(int32_t listX, int32_t listWidth, int32_t rowHeight, bool patternRow) {
-    const int32_t by = (rowHeight - kButton) / 2;
-    patternModeButton->setBounds(2, by, kButton, kButton);
-    addPatternButton->setBounds(22, by, kButton, kButton);
-    menuButton->setBounds(22, by, kButton, kButton);
-    // The chooser is 80 wide, narrower only where the column leaves less.
-    const int32_t fieldX = 42, fieldWidth = std::min(kFieldWidth, std::max(24, listX - fieldX - kButton - 6));
-    markerField->setBounds(fieldX, (rowHeight - kButton) / 2, fieldWidth, kButton);
-    addMarkerButton->setBounds(fieldX + fieldWidth + 2, by, kButton, kButton);
+    // Three 16-pixel buttons and the 80-pixel chooser, a pixel apart, fill
+    // the default column (a 128-pixel track list and its splitter); a
+    // column dragged narrower narrows the chooser, never under the strip.
+    const int32_t by = (rowHeight - kRowButton) / 2, step = kRowButton + 1;
+    patternModeButton->setBounds(1, by, kRowButton, kRowButton);
+    addPatternButton->setBounds(1 + step, by, kRowButton, kRowButton);
+    menuButton->setBounds(1 + step, by, kRowButton, kRowButton);
+    const int32_t fieldX = 1 + 2 * step;
+    const int32_t fieldWidth = std::min(kFieldWidth, std::max(24, listX - fieldX - step));
+    markerField->setBounds(fieldX, by, fieldWidth, kRowButton);
+    addMarkerButton->setBounds(fieldX + fieldWidth + 1, by, kRowButton, kRowButton);
     for (CControl* c : {static_cast<CControl*>(patternList), static_cast<CControl*>(markerStrip)}) c->setAnchors(0, 0, 0);
     patternList->setBounds(listX, 0, listWidth, rowHeight);
     patternList->visible = patternRow;

@@ -5,40 +5,24 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/mouse_rules.h"
 #include "framework/gui/window.h"
 
 namespace {
 const int32_t kDenominators[6] = {1, 2, 4, 8, 16, 32};
 
-// A spin box of 20 pixels: two arrow squares would leave no room for the
-// number, so the arrows stand stacked in a narrow column at the right (up
-// the next entry, down the previous one) and the number opens the list.
+// A drop-down field of 20 pixels: an arrow square of the field's height
+// would cover the number, so the arrow stands in a narrow column at the
+// right. A press anywhere on the field opens the list.
 class CTimeSigField : public CComboBox {
 public:
-    explicit CTimeSigField(CWindow* w) : CComboBox(w) { mode = comboSpin; }
+    explicit CTimeSigField(CWindow* w) : CComboBox(w) { mode = comboDropDown; }
     void paint(CCanvas* canvas, CRect r) override {
         CLookElement* e = element ? element : &lookDropDown;
         paintFrame(canvas, r);
         const int32_t column = r.right - kTimeSigArrowColumn;
         canvas->drawText(textColour >= 0 ? textColour : e->textColor, selectedText(),
                          makeRect(r.left, r.top, column, r.bottom), alignment);
-        const int32_t mid = r.top + r.height() / 2;
-        drawArrow(canvas, e->symbolColor, makeRect(column, r.top + 1, r.right, mid), arrowUp, 2);
-        drawArrow(canvas, e->symbolColor, makeRect(column, mid, r.right, r.bottom - 1), arrowDown, 2);
-    }
-    void mouseDown(int x, int y, int buttons) override {
-        if (buttons == mouseLeft && x < width - kTimeSigArrowColumn) openList();
-    }
-    void mouseUp(int x, int y, int) override {
-        if (x < width - kTimeSigArrowColumn || x >= width || y < 0 || y >= height) return;
-        int n = y < height / 2 ? selected + 1 : selected - 1;
-        if (n < 0) n = 0;
-        if (n > count() - 1) n = count() - 1;
-        if (n == selected) return;
-        selected = n;
-        repaint();
-        if (onChange) onChange->fire(this);
+        drawArrow(canvas, e->symbolColor, makeRect(column - 1, r.top + 1, r.right, r.bottom - 1), arrowDown, 2);
     }
 };
 

@@ -64,7 +64,7 @@ protected:
     CWindow* window = nullptr;
 };
 
-TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsOnlyNumbers) {
+TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsTheTextAsANumber) {
     CTempoField* f = new CTempoField(window);
     f->setBounds(10, 150, 72, 18);
     window->addChild(f);
@@ -77,11 +77,15 @@ TEST_F(SongPanels, TheTempoFieldDragsByWholeStepsAndReadsOnlyNumbers) {
     dragFrom(60, 156, 60, 10);  // 146 up: clamped (pressed away from the last press: no double click)
     EXPECT_EQ(f->value, 250.0f);
 
+    // The text read as atof reads it (a text that is no number is 0), then
+    // held within 10..250.
     struct Typed {
         const char* text;
         float want;
-    } cases[] = {{"300", 250.0f}, {"5", 10.0f}, {"nan", 10.0f}, {"inf", 10.0f}, {"abc", 10.0f}, {"98.5", 98.5f}};
+    } cases[] = {{"300", 250.0f},  {"5", 10.0f},       {"abc", 10.0f},
+                 {"98.5", 98.5f}, {"99.5x", 99.5f}, {"1e999", 250.0f}};
     for (const Typed& c : cases) {
+        f->setValue(120.0f);
         window->setFocusedChild(f);
         f->selectAll();
         typeText(window, c.text);
@@ -175,6 +179,33 @@ TEST_F(SongPanels, OnlyTheTimeSignatureStripShowsTheSongsOwnValue) {
     EXPECT_GT(inked(sigs->strip), 0);
     EXPECT_EQ(inked(tempos->strip), 0);
     delete shot;
+}
+
+// The song's own meter leads the strip also when a change lies at the
+// song's start: scrolled on, that change leaves the strip while the meter
+// stays at its left.
+TEST_F(SongPanels, TheTimeSignatureStripShowsTheSongsMeterBesideAChangeAtTheStart) {
+    CTimeSigPart* t = new CTimeSigPart;
+    t->start = 0;
+    t->numerator = 3;
+    t->denominator = 4;
+    song.program()->timeSigs.add(t);
+    CTimeSigPanel* sigs = new CTimeSigPanel(window);
+    sigs->setBounds(0, 40, 400, 32);
+    window->addChild(sigs);
+    sigs->build(song.seq, &scale);
+    window->layout();
+    sigs->setScrollX(600);
+    paintNow();
+    CBitmap* shot = captureWindow(window);
+    ASSERT_NE(shot, nullptr);
+    const CPoint o = window->controlOrigin(sigs->strip);
+    int inked = 0;
+    for (int y = o.y + 2; y < o.y + sigs->strip->height - 2; ++y)
+        for (int x = o.x + 2; x < o.x + 80; ++x) inked += pixelAt(*shot, x, y) == lookListBox.textColor;
+    delete shot;
+    EXPECT_GT(inked, 0);
+    saveScreenshot(window, "time_signature_strip_scrolled");
 }
 
 TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDoubleClick) {
@@ -447,11 +478,23 @@ TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
     ASSERT_NE(shot, nullptr);
     delete shot;
     EXPECT_EQ(panel->markerField->count(), 0);
-    // In the song view's rows the marker chooser keeps its 80 pixels, the
-    // "Add marker" button beside it.
-    panel->place(220, 256, 24, false);
-    EXPECT_EQ(panel->markerField->width, 80);
-    EXPECT_EQ(panel->addMarkerButton->x, panel->markerField->x + 80 + 2);
+    // In the song view's rows the marker chooser keeps its 80 pixels in the
+    // default column (the 128-pixel track list and its 4-pixel splitter),
+    // the buttons and the field side by side before the strip; only a
+    // column dragged narrower narrows the field.
+    for (int32_t listX : {132, 220, 100}) {
+        panel->place(listX, 256, 24, false);
+        CControl* row[4] = {panel->patternModeButton, panel->menuButton, panel->markerField, panel->addMarkerButton};
+        for (int i = 0; i < 3; ++i) EXPECT_LE(row[i]->x + row[i]->width, row[i + 1]->x) << listX << " " << i;
+        EXPECT_EQ(panel->addPatternButton->x, panel->menuButton->x);
+        EXPECT_LE(panel->addMarkerButton->x + panel->addMarkerButton->width, listX) << listX;
+        EXPECT_GE(panel->patternModeButton->x, 0);
+        if (listX >= 132)
+            EXPECT_EQ(panel->markerField->width, 80) << listX;
+        else
+            EXPECT_LT(panel->markerField->width, 80) << listX;
+        for (CControl* c : row) EXPECT_LE(c->y + c->height, 24) << listX;
+    }
     EXPECT_EQ(panel->addMarkerButton->hint, "Add marker");
 }
 
