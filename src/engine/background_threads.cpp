@@ -3,7 +3,6 @@
 
 #include "engine/audio_file.h"
 #include "engine/project.h"
-#include "framework/base/main_loop_wake.h"
 
 namespace {
 
@@ -53,7 +52,6 @@ void CLoaderThread::run() {
             f->peaksNeeded.store(0);
             building.store(nullptr);
             project->raiseChange(changeAudioLoaded);
-            wakeMainLoop();
             built = true;
         }
     }
@@ -74,7 +72,6 @@ void CStreamThread::run() {
                     if (CComp* c = slot.load()) c->refillStreams();
             project->streamBusy.store(0);
         }
-        passOnMainLoopWake();
         sleepMs(10);
     }
 }

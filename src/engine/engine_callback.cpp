@@ -8,7 +8,6 @@
 #include "engine/device_components.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
-#include "framework/base/main_loop_wake.h"
 
 namespace {
 
@@ -132,11 +131,7 @@ int audioProcessCallback(float** inputs, float** outputs, int nInputs, int nOutp
             const int n = frames - start < block ? frames - start : block;
             p->prepare(n);
             const bool first = start == 0;
-            if (first && nEvents > 0) {
-                p->midiActivity.store(1.0f, std::memory_order_relaxed);
-                // MIDI in (a key, a remote's Play or Record): the GUI answers now.
-                askMainLoopWake();
-            }
+            if (first && nEvents > 0) p->midiActivity.store(1.0f, std::memory_order_relaxed);
             feedInputs(p, inputs, nInputs, start, n, first ? events : nullptr, first ? nEvents : 0);
             p->processBlock(n);
             written = collectOutputs(p, outputs, nOutputs, start, n, events, written);

@@ -270,9 +270,8 @@ CStr outputSelectorText(CBase* output) {
         }
         if (!target) continue;
         const CStr pinText = target->pinName(pin);
-        // A pin named like its component (a single MIDI input) adds nothing.
-        const bool plain = pinText.isEmpty() || pinText == target->getName();
-        CStr one = plain ? target->getName() : target->getName() + CStr(" ") + pinText;
+        // An unnamed pin (the one audio input of a component) adds no blank.
+        CStr one = pinText.isEmpty() ? target->getName() : target->getName() + CStr(" ") + pinText;
         text = text.isEmpty() ? one : text + CStr(" + ") + one;
     }
     return text;

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "engine/midi_message.h"
-#include "framework/base/main_loop_wake.h"
 #include "graph_fixture.h"
 
 using namespace enginetest;
@@ -109,33 +104,6 @@ TEST(EngineCallback, MidiInFiltersByPortAndMidiOutSendsTruncatedOffsets) {
     EXPECT_EQ(events[1].message, 0xB0u);  // the parameter entry is skipped
     for (size_t i = kKelvadMaxMidiEvents; i < events.size(); ++i) EXPECT_EQ(events[i].message, guard);
     EXPECT_EQ(p->errors.midiOutOverflow.load(), 201 - kKelvadMaxMidiEvents);
-    delete p;
-}
-
-// MIDI the blocks take wakes a resting GUI: the block's thread only asks
-// (no system call there), the project's stream thread passes the wake on.
-TEST(EngineCallback, MidiInAsksTheGuiToWakeAndTheStreamThreadPassesItOn) {
-    static std::atomic<int> callbackWakes{0};
-    setMainLoopWaker([] { callbackWakes.fetch_add(1); });
-    CProject* p = newProject(true, 64);
-    DeviceRun run;
-    CurrentProject cur(p);
-    passOnMainLoopWake();
-    callbackWakes.store(0);
-    run.block(64);
-    passOnMainLoopWake();
-    EXPECT_EQ(callbackWakes.load(), 0);
-    run.block(64, {event(0x90 | (60 << 8), 0)});
-    EXPECT_EQ(callbackWakes.load(), 0);
-    p->startBackgroundThreads();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (callbackWakes.load() == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(callbackWakes.load(), 1);
-    // Asked once, passed on once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(callbackWakes.load(), 1);
-    setMainLoopWaker(nullptr);
     delete p;
 }
 

@@ -213,8 +213,9 @@ TEST(RoutingCommands, OutputSelectorNamesWhatAnOutputFeeds) {
     CAudioCable* second = b->newAudioCable(a->firstOutputChannel(), static_cast<CAudioInPin*>(b->audioInputs.getAt(1)));
     b->audioCables.add(second);
     EXPECT_EQ(outputSelectorText(a->firstOutputChannel()), "Audio Out + B In 2");
+    // A MIDI input is named like its component: the name and the pin's.
     connectMidi(a, b);
-    EXPECT_EQ(outputSelectorText(a->firstMidiOutput()), "B");
+    EXPECT_EQ(outputSelectorText(a->firstMidiOutput()), "B B");
     CList cables;
     collectCablesFrom(p, a->firstOutputChannel(), &cables);
     EXPECT_EQ(cables.count, 2);

@@ -30,7 +30,6 @@
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
-#include "framework/gui/main_loop_rest.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
@@ -463,13 +462,6 @@ void CMainWindow::timer() {
         }
     }
     project->idle();
-    // A stopped program with nothing to show lets the loop rest; playing,
-    // a preview, recording, a request, a job or MIDI lit keep the idle at
-    // its rate.
-    const bool quiet = !project->playing && !(project->previewPlayer && project->previewPlayer->isPlaying()) &&
-                       !project->recording && !project->recordPassOpen && !project->requestPending.load() &&
-                       !project->offlineJob && project->midiActivity == 0.0f && pendingPage < 0;
-    reportIdleTick(app, this, quiet);
 }
 
 void CMainWindow::updateCaption() {

@@ -18,7 +18,6 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/file_system.h"
-#include "framework/base/main_loop_wake.h"
 #include "framework/base/thread.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
@@ -82,7 +81,6 @@ public:
     void run() override {
         if (mp3DecodeHook) mp3DecodeHook(mp3, wav, &cancel);
         done.store(true);
-        wakeMainLoop();
     }
     CStr mp3, wav;
     int32_t x = 0, y = 0;

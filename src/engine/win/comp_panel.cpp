@@ -5,7 +5,6 @@
 #include "engine/comp.h"
 #include "engine/engine_links.h"
 #include "engine/project.h"
-#include "framework/base/main_loop_wake.h"
 #include "framework/gui/app.h"
 #include "framework/gui/dock_window.h"
 
@@ -34,20 +33,14 @@ void CCompPanel::requestShow() {
     if (showPending.exchange(true)) return;
     timerWanted.store(true);
     // Off the GUI thread only the mark is set; the component's idle starts
-    // the timer (asked to come now: it may be a block's thread).
-    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
-        serviceRequests();
-    else
-        askMainLoopWake();
+    // the timer.
+    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) serviceRequests();
 }
 
 void CCompPanel::requestClose() {
     if (closePending.exchange(true)) return;
     timerWanted.store(true);
-    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
-        serviceRequests();
-    else
-        askMainLoopWake();
+    if (hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) serviceRequests();
 }
 
 void CCompPanel::serviceRequests() {

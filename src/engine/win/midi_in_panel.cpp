@@ -20,13 +20,14 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/text_fit.h"
 
 namespace {
 
 constexpr int kBarHeight = 22;
 constexpr int kTrackHeight = 68;
 constexpr int kColumn = 64;
+constexpr int kTitleWidth = 128;
+constexpr int kTitleTextInset = 4;  // a left-aligned label's text starts this far in
 
 const Color kKeyWhite = rgbColor(240, 240, 240);
 const Color kKeyBlack = rgbColor(40, 40, 40);
@@ -287,17 +288,12 @@ void CMidiInPanel::build() {
         const CStr text = !track    ? CStr("No track selected")
                           : target ? track->getName() + CStr(" - ") + target->getName()
                                    : track->getName();
-        // As wide as the names need, in the room the buttons after it leave;
-        // names longer than that end in "..." and show whole as its hint.
-        const int after = (target && target->type == compPlugin ? 44 : 0) + (editMode ? 68 : 0);
-        const int room = maxInt(128, client->width - x - after - 4);
-        const auto measure = [this](const CStr& t) { return canvas->textWidth(t); };
-        const int w = clampInt(measure(text) + 8, 128, room);
-        title->caption = fitTextToWidth(text, w - 8, measure);
-        if (title->caption != text) title->hint = text;
-        title->setBounds(x, y + 1, w, 20);
+        title->caption = text;
+        // Names wider than the label are cut by it and shown whole as its hint.
+        if (canvas->textWidth(text) > kTitleWidth - kTitleTextInset) title->hint = text;
+        title->setBounds(x, y + 1, kTitleWidth, 20);
         addChild(title);
-        x += w + 4;
+        x += kTitleWidth + 4;
         if (target && target->type == compPlugin) {
             button(this, editMode ? "Done" : "Edit", x, y + 1, 40, new CDelegate(this, &CMidiInPanel::onEditToggle));
             x += 44;
@@ -315,7 +311,7 @@ void CMidiInPanel::build() {
             int k = 0;
             for (CParamRef* ref : refs) {
                 if (editMode) {
-                    CButton* remove = button(this, "x", cx, rowY, kColumn - 2, new CDelegate(this, &CMidiInPanel::onRemoveRef));
+                    CButton* remove = button(this, "x", cx, rowY, kColumn, new CDelegate(this, &CMidiInPanel::onRemoveRef));
                     remove->data = k;
                     CComboBox* chooser = new CComboBox(this);
                     chooser->name = "param";

@@ -82,24 +82,14 @@ public:
     CLook* look;  // owned; the elements every widget paints with
     CAppDelegate* onDragEnd = nullptr;
     void* owner = nullptr;
-    // Passes of the main loop (each drains the messages once): a program
-    // that only waits makes one per timer period.
+    // Passes of the main loop: each drains the messages once and takes one
+    // timer step.
     uint32_t loopPasses = 0;
     // Paints begun (a window's area, or one control's at once): an idle
     // that finds nothing changed begins none.
     uint32_t paintsBegun = 0;
 
 private:
-    // The main loop's wait between two passes: it sleeps until the next
-    // step that fires a timer (input wakes it) and counts the timers down by
-    // the steps that passed meanwhile. True when that step is due
-    // (stepTimers takes it), false when input came first. A program that
-    // only waits costs a wake per timer period, not per step.
-    bool waitForTimerStep();
-    // tickTimers without its sleep: the step, and the time of the next.
-    void stepTimers();
-    static constexpr int32_t kQuietStepsWithoutTimers = 100;
-
     CFolderLister* lister = nullptr;
     uint32_t tickDue = 0;  // millisecond clock of the next tick
     bool tickPaced = false;

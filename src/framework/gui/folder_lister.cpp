@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "framework/base/file_system.h"
-#include "framework/base/main_loop_wake.h"
 
 void (*CFolderLister::beforeListing)() = nullptr;
 
@@ -57,7 +56,6 @@ void CFolderLister::list(CListingJob* job) {
         job->done = true;
     }
     jobDone.notify_all();
-    if (threaded && !job->cancelled.load(std::memory_order_relaxed)) wakeMainLoop();
 }
 
 std::shared_ptr<CListingJob> CFolderLister::request(const CStr& folder, const CStr& filter, bool withFiles) {

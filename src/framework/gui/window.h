@@ -208,8 +208,6 @@ void raiseOwnedWindows(HWND__* owner);
 // back above it now and at every timer tick for a while (checkOwnedWindows).
 void watchOwnedWindows(HWND__* window);
 void checkOwnedWindows();
-// True while a watch runs: the main loop then takes every timer step.
-bool watchingOwnedWindows();
 // The window has the keyboard focus, or, docked, its frame or the window
 // the frame sits in has it (the keys then reach it through the frame).
 bool hasKeyboardFocus(CWindow* window);

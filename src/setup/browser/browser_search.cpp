@@ -9,7 +9,6 @@
 #include "framework/base/file_system.h"
 #include "framework/base/folder_visits.h"
 #include "framework/base/ini_file.h"
-#include "framework/base/main_loop_wake.h"
 #include "framework/base/str_list.h"
 #include "setup/browser/browser_node.h"
 
@@ -188,8 +187,6 @@ void CBrowserSearches::post(int32_t number, CBrowserNode* group) {
         std::lock_guard<std::mutex> hold(postLock);
         posts.push_back({number, group});
     }
-    // The idle that delivers it may be resting.
-    wakeMainLoop();
 }
 
 bool CBrowserSearches::deliver(CTreeNode* root) {

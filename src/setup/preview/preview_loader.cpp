@@ -3,7 +3,6 @@
 
 #include "engine/audio_file.h"
 #include "engine/settings_file.h"
-#include "framework/base/main_loop_wake.h"
 
 CPreviewLoader::CPreviewLoader() { start(); }
 
@@ -46,7 +45,5 @@ void CPreviewLoader::run() {
         resultPath = requestedPath;
         answered = true;
         busy.store(false, std::memory_order_release);
-        // The idle that takes the answer may be resting.
-        wakeMainLoop();
     }
 }

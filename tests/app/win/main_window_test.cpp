@@ -9,7 +9,6 @@
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
-#include "framework/gui/main_loop_rest.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/window.h"
 #include "mixer/mixer_page.h"
@@ -41,42 +40,21 @@ void saveBasic(CProject* p, const std::string& path) {
 
 using MainWindowRequests = ShellFixture;
 
-// The program's idle timer on a song that is stopped and shows nothing new:
-// it paints nothing, so after a second of ticks the main loop rests; lit
-// MIDI or playing bring the idle back to its rate at the next tick.
-TEST_F(MainWindowRequests, AStoppedQuietIdleLetsTheMainLoopRestAndPlayingOrMidiKeepsItAtItsRate) {
+// The program's idle keeps its 40 ms period on a song that is stopped and
+// shows nothing new, however long it stays quiet: what it polls (input
+// meters of a monitored input, a driver's reset request) is seen at once.
+TEST_F(MainWindowRequests, AStoppedQuietIdleKeepsItsPeriod) {
     window->requestProjectChange(3, CStr());
     runIdle();
     app->startTimer(window, 40, true);
-    // The loop's steps end the watch of owned windows a focus change began
-    // (a second at most); no rest comes while it runs.
-    for (int i = 0; i < 200 && watchingOwnedWindows(); ++i) {
-        Sleep(10);
-        checkOwnedWindows();
+    for (int i = 0; i < 60; ++i) {
+        window->timerCountdown = 40;
+        window->timer();
+        ASSERT_EQ(window->timerCountdown, 40) << "tick " << i;
     }
-    ASSERT_FALSE(watchingOwnedWindows());
-    auto ticks = [this](int n) {
-        for (int i = 0; i < n; ++i) {
-            window->timerCountdown = 40;
-            window->timer();
-        }
-    };
-    ticks(30);
-    EXPECT_TRUE(mainLoopResting());
-    project->midiActivity = 1.0f;
-    ticks(1);
-    EXPECT_FALSE(mainLoopResting());
-    // The lamp goes out in the idle, then the rest comes back.
-    ticks(35);
-    EXPECT_TRUE(mainLoopResting());
-    project->play();
-    ticks(30);
-    EXPECT_FALSE(mainLoopResting());
-    project->stop();
-    ticks(30);
-    EXPECT_TRUE(mainLoopResting());
+    EXPECT_EQ(window->timerPeriod, 40);
+    EXPECT_GE(app->timers->indexOf(window), 0);
     app->stopTimer(window);
-    EXPECT_FALSE(mainLoopResting());
 }
 
 TEST_F(MainWindowRequests, TemplatesMakeTheirPages) {

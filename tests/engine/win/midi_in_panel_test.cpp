@@ -151,32 +151,43 @@ TEST_F(MidiInPanelTest, ShowsTheSelectedTracksInstrumentWithItsKnobs) {
     delete drums;
 }
 
-TEST_F(MidiInPanelTest, TheTrackAndInstrumentNamesShowWholeOrShortenedWithTheirHint) {
+// The track section's label is 128 x 20 whatever it names; a text wider
+// than that is cut by the label and held whole in its hint.
+TEST_F(MidiInPanelTest, TheTrackLabelIs128By20WithTheTrackAndInstrumentNames) {
     track->name = "instrument-1";
     synth->name = "MIDI Out";
     CMidiInPanel* e = open();
     CLabel* title = static_cast<CLabel*>(find(e, "track"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->caption, "instrument-1 - MIDI Out");
-    EXPECT_EQ(cutTexts(e), std::vector<std::string>{});
+    EXPECT_EQ(title->width, 128);
+    EXPECT_EQ(title->height, 20);
     // The Edit button of a plug-in stands clear of it.
     CControl* edit = find(e, "Edit");
     ASSERT_NE(edit, nullptr);
     EXPECT_GE(edit->x, title->x + title->width);
-    // Names longer than the window has room for end in "...".
     std::string longName(300, 'x');
     track->name = longName.c_str();
     in->rebuildEditor = 1;
     e->idle();
     title = static_cast<CLabel*>(find(e, "track"));
     ASSERT_NE(title, nullptr);
-    const std::string shown = title->caption.text();
-    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
-    EXPECT_EQ(title->hint, CStr((longName + " - MIDI Out").c_str()));
-    EXPECT_EQ(cutTexts(e), std::vector<std::string>{});
+    const std::string full = longName + " - MIDI Out";
+    EXPECT_EQ(std::string(title->caption.text()), full);
+    EXPECT_EQ(title->width, 128);
+    EXPECT_EQ(title->height, 20);
+    EXPECT_EQ(std::string(title->hint.text()), full);
     edit = find(e, "Edit");
     ASSERT_NE(edit, nullptr);
-    EXPECT_LE(edit->x + edit->width, e->client->width);
+    EXPECT_EQ(edit->x, title->x + 128 + 4);
+    // No track: the same label says so.
+    selectedTrack = nullptr;
+    e->idle();
+    title = static_cast<CLabel*>(find(e, "track"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->caption, "No track selected");
+    EXPECT_EQ(title->width, 128);
+    EXPECT_EQ(title->hint, CStr());
 }
 
 TEST_F(MidiInPanelTest, KeyboardClicksPlayNotesAndADragScrolls) {
@@ -254,6 +265,11 @@ TEST_F(MidiInPanelTest, EditModeAddsRemovesAndChoosesParameters) {
     e->idle();
     pumpPending();
     saveScreenshot(e, "midi_in_editor_edit_mode");
+    // Each column's remove button is 64 x 20.
+    CControl* remove = find(e, "x");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->width, 64);
+    EXPECT_EQ(remove->height, 20);
     click(e, find(e, "x"));  // the first column's
     EXPECT_EQ(p->undoName(), "Delete");
     ASSERT_EQ(synth->paramRefs.count, 2);

@@ -2,93 +2,18 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 
-#include "framework/base/main_loop_wake.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/folder_lister.h"
 #include "framework/gui/hint_window.h"
 #include "framework/gui/keyboard_layout.h"
-#include "framework/gui/main_loop_rest.h"
-#include "framework/gui/nested_loops.h"
 #include "framework/gui/timer_tick.h"
 #include "framework/gui/window.h"
 
 CInputState inputState;
-
-namespace {
-
-// The rest's state. The event is made once and never closed, so a waker on
-// another thread never meets a closed handle.
-struct CRestState {
-    CRestTiming timing;
-    CControl* restingTimer = nullptr;
-    int32_t quietTicks = 0;
-    uint32_t paintsAtTick = 0;
-    bool messageSinceTick = false;
-    bool awakeWanted = false;
-};
-CRestState gRest;
-std::atomic<bool> gResting{false};
-HANDLE gRestEvent = nullptr;
-
-void wakeFromRest() {
-    if (gResting.load(std::memory_order_acquire) && gResting.exchange(false) && gRestEvent) SetEvent(gRestEvent);
-}
-
-// A message came (the timer fires within its period, as it would have
-// without the rest) or another thread woke the loop (at the next step).
-void noteWake(int32_t within) {
-    gRest.messageSinceTick = true;
-    CControl* t = gRest.restingTimer;
-    endMainLoopRest();
-    if (t && t->timerCountdown > within) t->timerCountdown = within;
-}
-
-}  // namespace
-
-CRestTiming& mainLoopRestTiming() { return gRest.timing; }
-
-void stayAwake() { gRest.awakeWanted = true; }
-
-bool mainLoopResting() { return gRest.restingTimer != nullptr; }
-
-void endMainLoopRest() {
-    gResting.store(false, std::memory_order_release);
-    CControl* t = gRest.restingTimer;
-    if (!t) return;
-    gRest.restingTimer = nullptr;
-    gRest.quietTicks = 0;
-    if (t->timerCountdown > t->timerPeriod) t->timerCountdown = t->timerPeriod;
-}
-
-void reportIdleTick(CApp* app, CControl* timerControl, bool quiet) {
-    CRestState& r = gRest;
-    const bool busy = !quiet || !app || r.awakeWanted || r.messageSinceTick || app->paintsBegun != r.paintsAtTick ||
-                      (app->popups && app->popups->count > 0) || nestedLoopDepth() > 0 ||
-                      inputState.heldButton != 0 || inputState.dragList || app->grabControl ||
-                      watchingOwnedWindows();
-    r.awakeWanted = false;
-    r.messageSinceTick = false;
-    if (app) r.paintsAtTick = app->paintsBegun;
-    if (busy) {
-        r.quietTicks = 0;
-        endMainLoopRest();
-        return;
-    }
-    if (r.quietTicks < r.timing.quietTicksToRest) ++r.quietTicks;
-    if (r.quietTicks < r.timing.quietTicksToRest || !timerControl || !app->timers ||
-        app->timers->indexOf(timerControl) < 0)
-        return;
-    // The next tick comes restPeriod after this one, unless a wake brings it
-    // back to its own period first.
-    r.restingTimer = timerControl;
-    gResting.store(true, std::memory_order_release);
-    if (timerControl->timerCountdown < r.timing.restPeriod) timerControl->timerCountdown = r.timing.restPeriod;
-}
 
 CApp::CApp() : popups(new CList), topWindows(new CList), timers(new CList), look(new CLook) {}
 
@@ -121,27 +46,22 @@ void CApp::run(CWindow* main) {
     CFineTimerScope fineTimer;
     mainWindow = main;
     if (!main->visible) main->show(true);
-    if (!gRestEvent) gRestEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    gRest = CRestState{gRest.timing};
-    setMainLoopWaker(&wakeFromRest);
     running = true;
-    for (;;) {
+    // Never waits in the queue: it drains it, then steps the timers and
+    // sleeps out the step, so every timer keeps its 10 ms grain.
+    while (mainWindow == main && main->visible) {
         ++loopPasses;
         pumpMessages();
-        // A message that closed the main window ends the loop before the wait.
+        // A message that closed the main window ends the loop before the step.
         if (mainWindow != main || !main->visible) break;
-        // The wait paces the steps: a step needs no sleep of its own.
-        if (waitForTimerStep()) stepTimers();
+        tickTimers();
     }
-    setMainLoopWaker(nullptr);
-    endMainLoopRest();
     running = false;
 }
 
 void CApp::pumpMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        noteWake(INT32_MAX);
         translateKeyMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -152,55 +72,17 @@ namespace {
 const int32_t kMaxTickLag = 5 * idleSleep;
 }  // namespace
 
+// The sleep ends at the step's due time: the time the step's handlers took
+// is part of the 10 ms, so timers keep to real time.
 void CApp::tickTimers() {
-    // A menu's or dialog's loop takes every step: no rest while it runs.
-    endMainLoopRest();
-    stepTimers();
-    const int32_t wait = static_cast<int32_t>(tickDue - timeGetTime());
-    Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
-}
-
-void CApp::stepTimers() {
     if (timers) tickTimerList<CControl>(*timers, idleSleep);
     checkOwnedWindows();
     const uint32_t now = timeGetTime();
     if (!tickPaced || static_cast<int32_t>(now - tickDue) > kMaxTickLag) tickDue = now;
     tickPaced = true;
     tickDue += idleSleep;
-}
-
-bool CApp::waitForTimerStep() {
-    if (!tickPaced) return true;
-    int32_t soonest = INT32_MAX;
-    CListNode* n = nullptr;
-    while (CControl* t = timers ? static_cast<CControl*>(timers->next(n)) : nullptr)
-        if (t->timerCountdown < soonest) soonest = t->timerCountdown;
-    // Owned windows are watched at every step for a while after a focus change.
-    if (watchingOwnedWindows() && soonest > idleSleep) soonest = idleSleep;
-    // The steps due at tickDue, tickDue + 10 ms, ...: this many pass before
-    // the one that fires a timer (the one stepTimers takes).
-    const int32_t quiet = soonest == INT32_MAX ? kQuietStepsWithoutTimers : soonest > 0 ? (soonest - 1) / idleSleep : 0;
-    const int32_t wait = static_cast<int32_t>(tickDue + static_cast<uint32_t>(quiet * idleSleep) - timeGetTime());
-    bool woken = false;
-    if (wait > 0) {
-        const DWORD handles = gRestEvent ? 1 : 0;
-        woken = MsgWaitForMultipleObjectsEx(handles, handles ? &gRestEvent : nullptr, static_cast<DWORD>(wait),
-                                            QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 &&
-                handles;
-    }
-    // The quiet steps whose time came count the timers down; none fires.
-    const uint32_t now = timeGetTime();
-    int32_t passed = 0;
-    while (passed < quiet && static_cast<int32_t>(now - tickDue) >= 0) {
-        tickDue += idleSleep;
-        ++passed;
-    }
-    n = nullptr;
-    while (CControl* t = passed > 0 && timers ? static_cast<CControl*>(timers->next(n)) : nullptr)
-        t->timerCountdown -= passed * idleSleep;
-    // Another thread's wake, once the steps that passed are counted.
-    if (woken) noteWake(idleSleep);
-    return passed == quiet && static_cast<int32_t>(now - tickDue) >= 0;
+    const int32_t wait = static_cast<int32_t>(tickDue - timeGetTime());
+    Sleep(wait > 0 ? static_cast<DWORD>(wait) : 0);
 }
 
 CFineTimerScope::CFineTimerScope() {
@@ -223,7 +105,6 @@ void CApp::startTimer(CControl* control, int period, bool repeat) {
 }
 
 void CApp::stopTimer(CControl* control) {
-    if (control && control == gRest.restingTimer) endMainLoopRest();
     if (timers) timers->remove(control);
 }
 

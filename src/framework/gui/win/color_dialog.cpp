@@ -82,10 +82,10 @@ CColorDialog::CColorDialog(CWindow* owner, CStr title) : CDialog(owner, title, w
     cells->onMouseDown = new CMouseDelegate(this, &CColorDialog::onPaletteClick);
     addChild(cells);
 
-    // Centred in the client area of the final size.
-    int clientWidth = kDialogWidth - 2 * frameWidth;
-    addDialogButton(this, textOk, resultOk, clientWidth / 2 - kFieldWidth - kButtonGap / 2, kButtonsY);
-    addDialogButton(this, textCancel, resultCancel, clientWidth / 2 + kButtonGap / 2, kButtonsY);
+    // Placed by the width of the new dialog, before its final size: where
+    // the input dialog has its buttons.
+    addDialogButton(this, textOk, resultOk, width / 2 - kFieldWidth - kButtonGap / 2, kButtonsY);
+    addDialogButton(this, textCancel, resultCancel, width / 2 + kButtonGap / 2, kButtonsY);
 
     for (int i = 0; i < paletteSize; ++i) palette[i] = kPalette[i];
     setColor(128, 128, 128);

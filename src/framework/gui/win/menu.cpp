@@ -153,11 +153,11 @@ void CMenu::show(bool activate) {
     }
     upArrow = downArrow = nullptr;
     scrollRange = 0;
-    // A menu taller than the work area gets its height less the frame, so
-    // that the window with its frame and both arrows lies on the screen.
-    if (workHeight - 2 * fw < h) {
-        scrollRange = h - (workHeight - 2 * fw) + kScrollExtra;
-        h = workHeight - 2 * fw;
+    // A menu taller than the work area gets the work area's height; the
+    // range lets the last row reach the client's bottom above the arrows.
+    if (workHeight < h) {
+        scrollRange = h - workHeight + kScrollExtra;
+        h = workHeight;
         client->setBounds(fw, fw + kArrowHeight + 1, 0, 0);
         client->setAnchors(anchorStretch, fw, fw + kArrowHeight + 1);
         int tags[2] = {::arrowUp, ::arrowDown};

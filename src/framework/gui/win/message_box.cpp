@@ -18,12 +18,13 @@ const int kScreenMargin = 32;  // kept free around a box as large as the screen 
 
 CMessageBox::CMessageBox(CWindow* owner, CStr title, CStr text, int buttons)
     : CDialog(owner, title, windowCaption | windowCentre), message(text) {
-    // A text wider than about five eighths of the screen (a long path)
-    // wraps onto more lines, and one taller than the screen ends in "...":
-    // the box, its title and its buttons stay on the screen.
+    // One line, unless the box would be wider than the work area (a long
+    // path): then the text wraps onto more lines, and one taller than the
+    // screen ends in "...", so the box, its title and its buttons stay on
+    // the screen.
     const CRect work = getWorkArea();
     const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
-    const int maxText = maxInt(kMinTextWidth, workWidth * 5 / 8);
+    const int maxText = maxInt(kMinTextWidth, workWidth - 2 * frameWidth - kTextMargin);
     const int fixedHeight = buttonHeight + kHeightBelowButtons;
     const int maxLines = maxInt(1, (workHeight - kScreenMargin - fixedHeight) / kLineHeight + 1);
     const std::vector<CStr> lines =

@@ -68,8 +68,6 @@ void watchOwnedWindows(HWND__* window) {
     raiseOwnedWindows(root);
 }
 
-bool watchingOwnedWindows() { return gWatched != nullptr; }
-
 void checkOwnedWindows() {
     if (!gWatched) return;
     if (GetTickCount() - gWatchStart > kWatchMs || !IsWindow(gWatched)) {

@@ -121,6 +121,7 @@ bool isModifierKey(int vk) {
 struct KeyCharacters {
     int count = 0;
     int codes[4] = {0, 0, 0, 0};
+    MSG taken[4] = {};
     bool dead = false;
 };
 
@@ -137,6 +138,7 @@ KeyCharacters takeKeyCharacters(UINT keyMessage, LPARAM keyLParam) {
             k.dead = true;
             break;
         }
+        k.taken[k.count] = m;
         k.codes[k.count++] = characterKeyCode(static_cast<int>(m.wParam & 0xFF));
     }
     return k;
@@ -146,7 +148,7 @@ KeyCharacters takeKeyCharacters(UINT keyMessage, LPARAM keyLParam) {
 // its press did, without asking the layout again.
 int gKeyDownCodes[256];
 
-void keyPressed(CWindow* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+void keyPressed(CWindow* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     int vk = static_cast<int>(wParam & 0xFF);
     int mods = keyModifiers(lParam);
     KeyCharacters chars = takeKeyCharacters(msg, lParam);
@@ -167,8 +169,15 @@ void keyPressed(CWindow* w, UINT msg, WPARAM wParam, LPARAM lParam) {
         codes[0] = translateKey(vk);  // sent without the loop's translation, or Ctrl+key
     }
     gKeyDownCodes[vk] = codes[n - 1];
+    bool handled = false;
     for (int i = 0; i < n; ++i)
-        if (codes[i] != 0 || mods != 0) w->keyDown(codes[i], mods);
+        if (codes[i] != 0 || mods != 0) handled = w->keyDown(codes[i], mods) || handled;
+    // A system key nobody took leaves its characters to the default
+    // procedure (Alt+Space opens the system menu); one that was taken is
+    // swallowed, or the default would beep for want of a menu.
+    if (msg == WM_SYSKEYDOWN && !handled)
+        for (int i = 0; i < chars.count; ++i)
+            DefWindowProcA(hwnd, chars.taken[i].message, chars.taken[i].wParam, chars.taken[i].lParam);
 }
 
 void keyReleased(CWindow* w, WPARAM wParam, LPARAM lParam) {
@@ -290,12 +299,8 @@ LRESULT CALLBACK toolkitWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             return DLGC_WANTALLKEYS;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            keyPressed(w, msg, wParam, lParam);
+            keyPressed(w, hwnd, msg, wParam, lParam);
             return 1;
-        case WM_SYSCHAR:
-            // Alt+key already arrived as a key-down; the default handling
-            // would beep for want of a system menu bar.
-            return 0;
         case WM_KEYUP:
         case WM_SYSKEYUP:
             keyReleased(w, wParam, lParam);

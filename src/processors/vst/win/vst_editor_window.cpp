@@ -9,7 +9,6 @@
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/frame_zones.h"
-#include "framework/gui/main_loop_rest.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/toolbar.h"
@@ -167,9 +166,6 @@ void CVstEditorWindow::close() {
 
 void CVstEditorWindow::idle() {
     if (!plugin->isOpen || !visible) return;
-    // A plug-in's editor draws and animates through its idle calls: the
-    // main loop keeps its rate while one is shown.
-    stayAwake();
     plugin->dispatch(effEditIdle);
     for (CParamValueBox* box : listItems<CParamValueBox>(valueBoxes)) {
         const float v = plugin->getParam(box->paramIndex);

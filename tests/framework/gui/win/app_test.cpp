@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,8 +8,6 @@
 #include "framework/gui/dock_window.h"
 #include "framework/gui/hint_window.h"
 #include "framework/gui/key_codes.h"
-#include "framework/base/main_loop_wake.h"
-#include "framework/gui/main_loop_rest.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -376,17 +373,16 @@ TEST_F(AppTest, MainLoopRunsTimersUntilTheMainWindowCloses) {
     EXPECT_EQ(app.mainWindow, main);
 }
 
-// A program that only waits: with a 40 ms timer alone the loop sleeps
-// through the three steps between firings (no watchdog here: its 10 ms
-// timer would fire at every step). Shown without the focus: a window that
-// takes it has its owned windows watched at every step for a while.
-TEST_F(AppTest, TheMainLoopSleepsThroughStepsThatFireNoTimer) {
+// The loop never waits in the queue: every pass drains it and takes one
+// 10 ms step, also while no timer is due (a 40 ms timer fires on every
+// fourth pass). Shown without the focus, as a quiet program would be.
+TEST_F(AppTest, TheMainLoopDrainsTheQueueAndTakesAStepOnEveryPass) {
     CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
     main->show(false);
     struct Closer : CControl {
         using CControl::CControl;
         void timer() override {
-            if (++ticks == 20) window->close();
+            if (++ticks == 10) window->close();
         }
         int ticks = 0;
     };
@@ -394,16 +390,18 @@ TEST_F(AppTest, TheMainLoopSleepsThroughStepsThatFireNoTimer) {
     main->addChild(closer);
     app.startTimer(closer, 40, true);
     app.loopPasses = 0;
+    const uint32_t start = timeGetTime();
     app.run(main);
-    EXPECT_EQ(closer->ticks, 20);
-    // A pass per step makes 80; a wait per period and a pass after each
-    // firing make about 40, with room for the window's own messages.
-    EXPECT_LE(app.loopPasses, 55u);
+    const uint32_t took = timeGetTime() - start;
+    EXPECT_EQ(closer->ticks, 10);
+    EXPECT_EQ(app.loopPasses, 40u);
+    // Each step sleeps out its 10 ms.
+    EXPECT_GE(took, 380u);
 }
 
-// Input ends the wait: a close posted while the loop waits for a 2 s
-// timer is taken before the timer fires.
-TEST_F(AppTest, InputWakesTheMainLoopWhileItWaitsForATimer) {
+// Input is taken at the next pass: a close posted from another thread
+// while a 2 s timer is far off ends the loop before the timer fires.
+TEST_F(AppTest, InputIsTakenAtTheNextPassWhileATimerIsFarOff) {
     CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
     struct Slow : CControl {
         using CControl::CControl;
@@ -426,149 +424,6 @@ TEST_F(AppTest, InputWakesTheMainLoopWhileItWaitsForATimer) {
     app.stopTimer(slow);
     EXPECT_EQ(slow->ticks, 0);
     EXPECT_FALSE(main->visible);
-}
-
-namespace {
-
-// An idle timer that reports its ticks as quiet, or as busy while busy is
-// set; it keeps the time of each tick and counts the rests it saw begin.
-class RestReporter : public CControl {
-public:
-    using CControl::CControl;
-    void timer() override {
-        reportIdleTick(window->app, this, !busy);
-        ticks.push_back(timeGetTime());
-        const bool now = mainLoopResting();
-        if (now && !wasResting) rests.fetch_add(1);
-        wasResting = now;
-    }
-    bool busy = false, wasResting = false;
-    std::vector<uint32_t> ticks;
-    std::atomic<int> rests{0};
-};
-
-// Restores the rest's timing after a test.
-// The window shown, with a reporter ticking every 40 ms in it.
-RestReporter* startRestReporter(CApp& app, CWindow* main) {
-    main->show(false);
-    RestReporter* idle = new RestReporter(main);
-    main->addChild(idle);
-    app.startTimer(idle, 40, true);
-    return idle;
-}
-
-struct RestTimingScope {
-    RestTimingScope(int32_t period, int32_t quietTicks) : saved(mainLoopRestTiming()) {
-        mainLoopRestTiming().restPeriod = period;
-        mainLoopRestTiming().quietTicksToRest = quietTicks;
-    }
-    ~RestTimingScope() {
-        endMainLoopRest();
-        mainLoopRestTiming() = saved;
-    }
-    CRestTiming saved;
-};
-
-}  // namespace
-
-// Counted by ticks, not timed: quiet ticks in a row let the timer rest; a
-// busy tick, a paint, stayAwake or a message keeps it at its period.
-TEST_F(AppTest, AnIdleTimerRestsAfterQuietTicksUnlessATickPaintsOrIsBusy) {
-    RestTimingScope timing(250, 5);
-    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
-    RestReporter* idle = startRestReporter(app, main);
-    // The watch of an earlier test's window (which the loop's steps would
-    // have ended) ends with its window.
-    checkOwnedWindows();
-    ASSERT_FALSE(watchingOwnedWindows());
-    struct Case {
-        const char* what;
-        std::function<void()> before;  // before every tick
-        bool rests;
-    };
-    const Case cases[] = {
-        {"quiet", [] {}, true},
-        {"busy", [idle] { idle->busy = true; }, false},
-        {"painting", [this] { ++app.paintsBegun; }, false},
-        {"stayAwake", [] { stayAwake(); }, false},
-        {"a message", [this, main] {
-             PostMessageA(main->hwnd, WM_NULL, 0, 0);
-             app.pumpMessages();
-         }, false},
-    };
-    for (const Case& c : cases) {
-        endMainLoopRest();
-        idle->busy = false;
-        // A tick that came without a message starts the count.
-        idle->timer();
-        for (int i = 0; i < 8; ++i) {
-            c.before();
-            idle->timerCountdown = 40;
-            idle->timer();
-        }
-        EXPECT_EQ(mainLoopResting(), c.rests) << c.what;
-        EXPECT_EQ(idle->timerCountdown, c.rests ? 250 : 40) << c.what;
-    }
-    // A message ends a rest: the timer fires again within its own period.
-    idle->busy = false;
-    for (int i = 0; i < 8; ++i) idle->timer();
-    ASSERT_TRUE(mainLoopResting());
-    PostMessageA(main->hwnd, WM_NULL, 0, 0);
-    app.pumpMessages();
-    EXPECT_FALSE(mainLoopResting());
-    EXPECT_EQ(idle->timerCountdown, 40);
-    app.stopTimer(idle);
-}
-
-// The running loop: once the timer rests its ticks come a rest period
-// apart; wakeMainLoop from another thread, and later a posted message, end
-// the rest at once (a 3 s rest: the next tick comes long before it ends).
-TEST_F(AppTest, TheMainLoopRestsWhileQuietAndAWakeOrAMessageEndsTheRestAtOnce) {
-    RestTimingScope timing(3000, 5);
-    CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
-    RestReporter* idle = startRestReporter(app, main);
-    HWND target = main->hwnd;
-    std::atomic<uint32_t> wokeAt{0}, postedAt{0};
-    std::atomic<bool> failed{false};
-    std::thread driver([&] {
-        // Waits until the loop rests the n-th time, then lets a part of the
-        // rest pass.
-        auto waitForRest = [&](int n) {
-            const uint32_t start = timeGetTime();
-            while (idle->rests.load() < n)
-                if (timeGetTime() - start > 20000) return false;
-                else Sleep(5);
-            Sleep(300);
-            return true;
-        };
-        if (!waitForRest(1)) failed.store(true);
-        wokeAt.store(timeGetTime());
-        wakeMainLoop();
-        if (!waitForRest(2)) failed.store(true);
-        postedAt.store(timeGetTime());
-        PostMessageA(target, WM_NULL, 0, 0);
-        if (!waitForRest(3)) failed.store(true);
-        PostMessageA(target, WM_CLOSE, 0, 0);
-    });
-    app.run(main);
-    driver.join();
-    app.stopTimer(idle);
-    ASSERT_FALSE(failed.load());
-    // The first tick after each wake, and the gap before it.
-    auto nextTick = [&](uint32_t at, uint32_t* gapBefore) {
-        for (size_t i = 1; i < idle->ticks.size(); ++i)
-            if (static_cast<int32_t>(idle->ticks[i] - at) >= 0) {
-                *gapBefore = idle->ticks[i] - idle->ticks[i - 1];
-                return idle->ticks[i] - at;
-            }
-        return UINT32_MAX;
-    };
-    uint32_t gap = 0;
-    // Resting: no tick in the 300 ms before the wake.
-    EXPECT_LT(nextTick(wokeAt.load(), &gap), 1000u);
-    EXPECT_GE(gap, 300u);
-    EXPECT_LT(nextTick(postedAt.load(), &gap), 1000u);
-    EXPECT_GE(gap, 300u);
 }
 
 TEST_F(AppTest, PopupWithDeleteOnCloseDeletesItselfAfterItsLoop) {

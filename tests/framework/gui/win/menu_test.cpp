@@ -113,13 +113,17 @@ TEST_F(MenuTest, TallMenuScrollsWithArrows) {
     m->show(false);
     CRect work = getWorkArea();
     int workHeight = work.bottom - work.top;
-    // As high as the work area with its frame, and on it whole.
-    EXPECT_EQ(m->scrollRange, 80 * 16 - (workHeight - 6) + 34);
-    EXPECT_EQ(m->getSize().y, workHeight);
+    // Its height becomes the work area's, framed, and the content scrolls
+    // 34 pixels past what overflows: the last row ends at the client's
+    // bottom, above the down arrow.
+    EXPECT_EQ(m->scrollRange, 80 * 16 - workHeight + 34);
+    EXPECT_EQ(m->getSize().y, workHeight + 6);
     EXPECT_EQ(m->getPosition(false).y, work.top);
     ASSERT_NE(m->upArrow, nullptr);
     ASSERT_NE(m->downArrow, nullptr);
     EXPECT_EQ(m->client->y, 20);
+    EXPECT_EQ(m->client->height, workHeight + 6 - 40);
+    EXPECT_EQ(m->client->height + m->scrollRange, 80 * 16);
     EXPECT_EQ(m->downArrow->y + m->downArrow->height, m->getSize().y - 3);
     // Keys scroll the selection into view.
     pressKey(m, VK_END);
@@ -135,6 +139,26 @@ TEST_F(MenuTest, TallMenuScrollsWithArrows) {
     sendMouse(m, WM_LBUTTONUP, arrow.x, arrow.y, 0);
     for (int i = 0; i < 9; ++i) app.tickTimers();
     EXPECT_EQ(m->client->scrollY, 48);
+    m->close();
+}
+
+// Only a menu higher than the work area scrolls: one exactly as high shows
+// whole, without arrows.
+TEST_F(MenuTest, AMenuAsHighAsTheWorkAreaDoesNotScroll) {
+    const CRect work = getWorkArea();
+    const int workHeight = work.bottom - work.top;
+    if (workHeight % 8 != 0) GTEST_SKIP() << "work area not a multiple of 8 high";
+    CMenu* m = newMenu();
+    for (int i = 0; i < workHeight / 16; ++i) add(m, "row");
+    if (workHeight % 16) add(m, "", menuItemSeparator);
+    m->move(10, 10);
+    m->show(false);
+    EXPECT_EQ(m->nextY, workHeight);
+    EXPECT_EQ(m->scrollRange, 0);
+    EXPECT_EQ(m->upArrow, nullptr);
+    EXPECT_EQ(m->downArrow, nullptr);
+    EXPECT_EQ(m->getSize().y, workHeight + 6);
+    EXPECT_EQ(m->client->y, 3);
     m->close();
 }
 

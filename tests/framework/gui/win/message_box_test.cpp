@@ -99,6 +99,35 @@ TEST_F(MessageBoxTest, WidthFollowsTheTextFrom190Up) {
     EXPECT_EQ(wide.getPosition(false).x, (screenWidth() - textWidth - 30) / 2);
 }
 
+// A text the screen has room for stays on one line, however wide: the box
+// grows with it.
+TEST_F(MessageBoxTest, ATextThatFitsTheScreenStaysOnOneLine) {
+    const CRect work = getWorkArea();
+    const int workWidth = work.right - work.left;
+    CMessageBox probe(owner, "Title", "", 1);
+    std::string text = "The file could not be read";
+    for (int i = 0; probe.canvas->textWidth(text.c_str()) < workWidth * 3 / 4; ++i)
+        text += " word" + std::to_string(i);
+    const int textWidth = probe.canvas->textWidth(text.c_str());
+    ASSERT_LE(textWidth + 30, workWidth);
+    CMessageBox box(owner, "Title", text.c_str(), 3);
+    int labels = 0;
+    for (int i = 0; i < box.client->children->count; ++i) {
+        CButton* c = buttonAt(&box, i);
+        if (c->tag != 0) continue;
+        ++labels;
+        EXPECT_EQ(c->caption, CStr(text.c_str()));
+        EXPECT_EQ(c->y, 16);
+        EXPECT_EQ(c->height, 16);
+    }
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(box.getSize().x, textWidth + 30);
+    EXPECT_EQ(box.getSize().y, 108);
+    EXPECT_EQ(buttonAt(&box, box.client->children->count - 1)->y, 48);
+    box.show(true);
+    EXPECT_EQ(cutTexts(&box), std::vector<std::string>{});
+}
+
 TEST_F(MessageBoxTest, LongTextsWrapAndTheBoxStaysOnTheScreen) {
     const CRect work = getWorkArea();
     // An export file name far wider than the screen, in the error's words.

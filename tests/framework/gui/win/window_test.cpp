@@ -647,3 +647,62 @@ TEST_F(WindowTest, LosingTheMouseCaptureEndsADragAsAReleaseWould) {
         }
     }
 }
+
+namespace {
+
+// What reaches the default procedure of a window as a system command from
+// the keyboard (SC_KEYMENU: Alt+Space opens the system menu, Alt+letter a
+// menu's mnemonic), recorded instead of opening a menu.
+std::vector<int> gKeyMenuChars;
+WNDPROC gToolkitProc = nullptr;
+
+LRESULT CALLBACK keyMenuSpy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+        gKeyMenuChars.push_back(static_cast<int>(lParam));
+        return 0;
+    }
+    return CallWindowProcA(gToolkitProc, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// Keys pass through the queue as the system makes them: a system key-down
+// with its character behind it. A key nobody takes leaves its character to
+// the default procedure (Alt+Space opens the system menu of an application
+// window); one a handler takes is swallowed (the default would beep).
+TEST_F(WindowTest, SystemCharactersNobodyTakesReachTheDefaultProcedure) {
+    CWindow* w = make(windowApp | windowCaption);
+    CControl* c = addControl(w, "c", 0, 0, 10, 10);
+    c->onKeyDown = new CKeyDelegate(&log, &CEventLog::key);
+    w->setFocusedChild(c);
+    ASSERT_TRUE(w->hasFocus());
+    gToolkitProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&keyMenuSpy)));
+    struct Case {
+        int vk;
+        bool taken;
+        const char* keys;
+        std::vector<int> keyMenu;
+    };
+    const Case cases[] = {
+        {VK_SPACE, false, "key c 32 m64", {' '}},
+        {VK_SPACE, true, "key c 32 m64", {}},
+        {'X', false, "key c 120 m64", {'x'}},
+        {'X', true, "key c 120 m64", {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.vk) + (k.taken ? " taken" : " not taken"));
+        log.clear();
+        log.handleKeys = k.taken;
+        gKeyMenuChars.clear();
+        holdKeys({VK_MENU});
+        const LPARAM lp = 1 | (MapVirtualKeyA(k.vk, 0) << 16) | (1 << 29);
+        PostMessageA(w->hwnd, WM_SYSKEYDOWN, k.vk, lp);
+        pumpPending();
+        EXPECT_EQ(log.joined(), k.keys);
+        EXPECT_EQ(gKeyMenuChars, k.keyMenu);
+    }
+    log.handleKeys = false;
+    holdKeys({});
+    SetWindowLongPtrA(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gToolkitProc));
+}
