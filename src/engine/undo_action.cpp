@@ -158,3 +158,13 @@ CUndoChange* recordEventSwap(CUndoAction* step, CBase* part, CBase* copy) {
     c->swapPending = 1;
     return c;
 }
+
+CBase* pendingEventCopy(CUndoAction* step, CBase* part) {
+    if (!step || !part) return nullptr;
+    CBase* copy = nullptr;
+    for (int i = 0; i < step->changes.count; ++i) {
+        CUndoChange* c = static_cast<CUndoChange*>(step->changes.getAt(i));
+        if (c->item == part && c->swapPending && c->partner) copy = c->partner;
+    }
+    return copy;
+}

@@ -387,6 +387,38 @@ TEST(SongDropSteps, WavesOnPadRowsInsertBeforeOrReplace) {
     EXPECT_EQ(0, drumTracks[2]->drumKitLayer()->sounds.count);
 }
 
+TEST(SongDropSteps, SeveralWavesBeforeAPadMoveItsRowsDownTogether) {
+    // Pads p0, p1, p2 with hits on rows 0, 1, 2; two files dropped on the
+    // upper part of p1's row: each goes in at p1's place (the last one
+    // first) and each moves the hits of p1 and below down one row.
+    DropSong song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    CSynthLayer* kit = drums->drumKitLayer();
+    CSound* p1 = kit->soundAt(1);
+    CSound* p2 = kit->soundAt(2);
+    CPart* part = song.part<CDrumPart>(drums, 0, 3840);
+    for (int r = 0; r < 3; ++r) song.step(part, r * 240, r, 60);
+    const std::string a = writeDropWave("first.wav", 441), b = writeDropWave("second.wav", 441);
+    song.seq->editState->hoverTrack = drums;
+    song.seq->editState->hoverPadRow = p1;
+    song.seq->editState->padDropMode = 2;
+    dropInstrument(song.ctx, drums, {dropFile(a), dropFile(b)}, 0);
+    ASSERT_EQ(5, kit->sounds.count);
+    EXPECT_STREQ("second.wav", kit->soundAt(1)->name.text());
+    EXPECT_STREQ("first.wav", kit->soundAt(2)->name.text());
+    EXPECT_EQ(p1, kit->soundAt(3));
+    EXPECT_EQ(p2, kit->soundAt(4));
+    std::vector<int32_t> rows;
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ((std::vector<int32_t>{0, 3, 4}), rows);
+    song.root->undo();
+    rows.clear();
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), rows);
+    EXPECT_EQ(3, kit->sounds.count);
+}
+
 TEST(SongDropSteps, AudioFilesWithoutADrumTrackGetADrumTrackEach) {
     DropSong song;
     const std::string a = writeDropWave("pad_a.wav", 441), b = writeDropWave("pad_b.wav", 441);
