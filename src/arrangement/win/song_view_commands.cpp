@@ -448,11 +448,7 @@ struct CPartMuteToggle : CCommand {
                         CPart* from = static_cast<CPart*>(e.part);
                         if (from && (from == part || from->aliasSource == part)) e.time = 0.0;
                     }
-                    for (CClipVoice& v : l->voices)
-                        if (v.state == kClipPlaying && (v.part == part || (v.part && v.part->aliasSource == part))) {
-                            const double at = std::floor(v.position + 0.5);
-                            if (at < v.regionEnd) v.regionEnd = static_cast<int32_t>(at);
-                        }
+                    l->endPartClips(part);
                 }
                 if (p->started) l->seekPart(p->position, part, 0);
             }
