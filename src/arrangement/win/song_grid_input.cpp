@@ -170,7 +170,7 @@ void CSongView::setZoom(double zoom, bool paint) {
 }
 
 void CSongView::zoomAround(int32_t anchorX, double zoom) {
-    const CZoomResult r = ::zoomAround(hScroll->position, anchorX, editState->zoom, zoom);
+    const CZoomResult r = ::zoomAround(editState->scroll.x, anchorX, editState->zoom, zoom);
     setZoom(r.zoom, false);
     hScroll->setPosition(r.scrollX);
     editState->scroll.x = hScroll->position;
@@ -181,10 +181,12 @@ void CSongView::zoomAround(int32_t anchorX, double zoom) {
 
 void CSongView::zoomTo(double zoom) {
     if (sequencer->options[kOptAutoscroll]) {
-        hScroll->setPosition(centredScrollX(sequencer->positionTicks(), editState->zoom, gridWidth()));
-        editState->scroll.x = hScroll->position;
+        // Left of the start while the position is near it: the anchor is
+        // then the middle, where the position stands, and it stays there.
+        editState->scroll.x = centredScrollX(sequencer->positionTicks(), editState->zoom, gridWidth());
+        hScroll->setPosition(editState->scroll.x);
     }
-    zoomAround(zoomAnchorX(hScroll->position, gridWidth()), zoom);
+    zoomAround(zoomAnchorX(editState->scroll.x, gridWidth()), zoom);
 }
 
 bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {
