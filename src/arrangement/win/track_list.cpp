@@ -495,19 +495,17 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
         return false;
     }();
     const int32_t left = monitorButton ? 78 : 60;
-    // Texts end before the lamp or level bar at the row's right edge.
-    const int32_t right = row->width - kIndicatorSpace;
-    auto fit = [&](const CStr& text) {
-        return fitTextToWidth(text, right - left, [canvas](const CStr& x) { return canvas->textWidth(x); });
-    };
-    canvas->drawText(e->textColor, fit(trackHeaderName(t->getName(), frozen)), makeRect(left, 0, right, 20), textLeft);
+    // Texts run to the row's right edge, cut there (the lamp or level bar
+    // is painted over them).
+    const int32_t right = row->width;
+    canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, right, 20), textLeft);
     paintDropIndicator(row, canvas);
     // What an audio track feeds, unless its lane area overlays the lanes.
     if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
         int32_t y = 18;
         const Color ink = quietText(e->textColor, e->fillColor);
         for (const CStr& line : trackDestinations(sequencer->project, t)) {
-            canvas->drawText(ink, fit(line), makeRect(left, y, right, y + 20), textLeft);
+            canvas->drawText(ink, line, makeRect(left, y, right, y + 20), textLeft);
             y += 20;
         }
     }

@@ -149,6 +149,28 @@ TEST_F(TrackHeaderGuiTest, HintsNameTheKeysOfTheirCommandsAndLinksAreAsWideAsThe
     saveScreenshot(view, "track_header_links");
 }
 
+TEST_F(TrackHeaderGuiTest, ALongTrackNameRunsToTheRowsRightEdge) {
+    // Drawn into the row up to its right edge, not shortened before the
+    // lamp: the last 15 pixels beside and below the lamp carry its ink.
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->setName(CStr("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+    open();
+    CTrackRow* row = rowOf(t);
+    ASSERT_NE(nullptr, row);
+    CBitmap* b = captureWindow(view);
+    ASSERT_NE(nullptr, b);
+    const CRect r = row->getRectInWindow();
+    int ink = 0;
+    for (int y = r.top; y < r.top + 20; ++y)
+        for (int x = r.right - 15; x < r.right; ++x) {
+            const bool lamp = x >= r.right - 13 && x < r.right - 2 && y >= r.top + 2 && y < r.top + 13;
+            if (!lamp && pixelAt(*b, x, y) == lookTrack.textColor) ++ink;
+        }
+    delete b;
+    EXPECT_GT(ink, 0);
+    saveScreenshot(view, "track_header_long_name");
+}
+
 TEST_F(TrackHeaderGuiTest, TheLaneToggleAndTheDrumRowGlyphsFollowThePointer) {
     CTrack* drums = song.addTrack(kTrackDrum);
     song.addPads(drums, 2);
