@@ -33,12 +33,7 @@ public:
         if (view->grid) view->grid->repaint();
     }
     void showPartMenu(int32_t x, int32_t y) override { view->showPartMenu(x, y); }
-    void openPart(CLane* lane, CPart* part) override {
-        CEditorComp* editor = view->sequencer->editorComp;
-        if (!editor) return;
-        editor->setPart(lane, part);
-        editor->openEditor(1);
-    }
+    void openPart(CLane* lane, CPart* part) override { view->openEditor(part, lane); }
     void scrollBy(int32_t dx, int32_t dy) override {
         if (dx) {
             view->hScroll->setPosition(view->hScroll->position + dx);

@@ -445,8 +445,9 @@ public:
     // Every shown lane with a selected part selects its next (or previous)
     // part; the view follows the last one.
     void stepPartSelection(bool next);
-    // Opens the part editor on a MIDI, audio or drum part.
-    void openEditor(CPart* part);
+    // Opens the part editor on a MIDI, audio or drum part (shown, or
+    // brought to the front); lane: the lane holding it, found when not given.
+    void openEditor(CPart* part, CLane* lane = nullptr);
     // The "edit" key command: the editor on the one selected part, else a
     // message saying what to select.
     void editSelectedPart();

@@ -364,11 +364,12 @@ void CSongView::editSelectedPart() {
     openEditor(sequencer->findSelectedPart(1, nullptr));
 }
 
-void CSongView::openEditor(CPart* part) {
+void CSongView::openEditor(CPart* part, CLane* lane) {
     if (!part || (part->type != kPartMidi && part->type != kPartAudio && part->type != kPartDrum)) return;
     CEditorComp* editor = sequencer->editorComp;
     if (!editor) return;
-    editor->setPart(sequencer->findLaneOfPart(part), part);
+    editor->setPart(lane ? lane : sequencer->findLaneOfPart(part), part);
+    // A shown editor comes to the front: opening it again would close it.
     if (editor->editor && panelLink(editor->editor)->isShown())
         editor->editor->bringToFront(true);
     else
