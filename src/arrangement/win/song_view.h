@@ -215,6 +215,9 @@ public:
     // A controller lane's row marks where a lane dragged in its track goes.
     void paintLaneDropLine(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
+    // A sub-row's name label: 4 pixels in, in the track text colour (the
+    // selected one while the row's lane is selected).
+    void paintTrackName(CControl* label, CCanvas* canvas, CRect r);
     // A device link's release: left opens the device's window, right its
     // menu ("Edit", "Rename...", "Delete"; device_labels.cpp).
     void onDeviceLabel(CControl* label, int x, int y, int flags);

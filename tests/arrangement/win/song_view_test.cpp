@@ -603,10 +603,10 @@ TEST_F(SongViewTest, ALaneCaptionUnderASelectedTrackReadsOnItsRowInTheLightColou
     open();
     CTrackRow* row = rowOf(velocity);
     ASSERT_NE(nullptr, row);
-    std::vector<CDeviceLabel*> labels;
+    std::vector<CLabel*> labels;
     collect(row, labels);
     ASSERT_EQ(1u, labels.size());
-    EXPECT_STREQ("Velocity", labels[0]->text.text());
+    EXPECT_STREQ("Velocity", labels[0]->caption.text());
     saveScreenshot(view, "song_view_lane_caption_light");
     CBitmap* shot = captureWindow(view);
     ASSERT_NE(nullptr, shot);

@@ -5,6 +5,7 @@
 // handle's double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
+#include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/splitter.h"
@@ -149,26 +151,58 @@ TEST_F(TrackHeaderGuiTest, HintsNameTheKeysOfTheirCommandsAndLinksAreAsWideAsThe
     saveScreenshot(view, "track_header_links");
 }
 
-TEST_F(TrackHeaderGuiTest, ALongTrackNameRunsToTheRowsRightEdge) {
-    // Drawn into the row up to its right edge, not shortened before the
-    // lamp: the last 15 pixels beside and below the lamp carry its ink.
-    CTrack* t = song.addTrack(kTrackInstrument);
-    t->setName(CStr("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+TEST_F(TrackHeaderGuiTest, LongLinksAndPadNamesKeepTheirWholeTextAndLaneNamesPaintLikeTrackNames) {
+    CTrack* lanes = song.addTrack(kTrackInstrument);
+    lanes->flags |= kTrackRowsOpen;
+    lanes->noteViewHeight = 60;
+    CControllerLane* velocity = new CControllerLane;
+    velocity->laneKind = kKindVelocity;
+    velocity->shown = 1;
+    lanes->controllerLanes.add(velocity);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiOut* out = new CMidiOut(song.root);
+    out->createPorts();
+    out->setName(CStr("A rather long name of a MIDI output port"));
+    song.root->children.add(out);
+    out->midiCables.add(out->newMidiCable(out, keys->firstMidiOutput(), out->firstMidiInput()));
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 1);
+    drumPadAt(drums, 0)->setName(CStr("a long sample name of the kick drum.wav"));
+    drums->flags |= kTrackRowsOpen;
     open();
-    CTrackRow* row = rowOf(t);
-    ASSERT_NE(nullptr, row);
-    CBitmap* b = captureWindow(view);
-    ASSERT_NE(nullptr, b);
-    const CRect r = row->getRectInWindow();
-    int ink = 0;
-    for (int y = r.top; y < r.top + 20; ++y)
-        for (int x = r.right - 15; x < r.right; ++x) {
-            const bool lamp = x >= r.right - 13 && x < r.right - 2 && y >= r.top + 2 && y < r.top + 13;
-            if (!lamp && pixelAt(*b, x, y) == lookTrack.textColor) ++ink;
-        }
-    delete b;
-    EXPECT_GT(ink, 0);
-    saveScreenshot(view, "track_header_long_name");
+    const std::vector<CDeviceLabel*> links = widgets<CDeviceLabel>(keys);
+    ASSERT_EQ(1u, links.size());
+    EXPECT_EQ(view->canvas->textWidth(links[0]->text), links[0]->width);
+    CGlyphButton* pad = glyph(drums, kGlyphPadName);
+    ASSERT_NE(nullptr, pad);
+    EXPECT_STREQ("a long sample name of the kick drum", pad->caption.text());
+    EXPECT_EQ(view->canvas->textWidth(pad->caption) + 4, pad->width);
+    // A sub-row's name: 4 pixels in, in the track text colour, or the
+    // selected one while its lane is selected.
+    const std::vector<CLabel*> names = widgets<CLabel>(velocity);
+    ASSERT_EQ(1u, names.size());
+    auto ink = [&](Color colour, int* left) {
+        CBitmap* b = captureWindow(view);
+        const CRect r = names[0]->getRectInWindow();
+        int n = 0;
+        *left = r.right;
+        for (int y = r.top; b && y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (pixelAt(*b, x, y) == colour) {
+                    ++n;
+                    *left = std::min(*left, x - r.left);
+                }
+        delete b;
+        return n;
+    };
+    int left = 0;
+    EXPECT_GT(ink(lookTrack.textColor, &left), 0);
+    EXPECT_GE(left, 4);
+    velocity->flags |= 1;
+    view->repaint();
+    pumpPending();
+    EXPECT_GT(ink(lookTrackSel.textColor, &left), 0);
+    saveScreenshot(view, "track_header_long_texts");
 }
 
 TEST_F(TrackHeaderGuiTest, TheLaneToggleAndTheDrumRowGlyphsFollowThePointer) {
