@@ -137,6 +137,38 @@ TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
     EXPECT_EQ(before, song.root->undoList.count);  // an empty step only applies its flags
 }
 
+TEST(SongDropSteps, ASampleDroppedIntoAMultiClipPartOnlyJoinsItsClips) {
+    DropSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* part = song.part<CAudioPart>(t, 0, 3840);
+    part->multiclip = 1;
+    bool isNew = false;
+    // Half a second: 960 ticks at 120 BPM, past the part's end from 3600.
+    CAudioFile* f = song.root->openAudioFile(CStr(writeDropWave("clip.wav", 22050).c_str()), true, &isNew);
+    ASSERT_NE(nullptr, f);
+    auto clipsOf = [](CPart* p) {
+        std::vector<int32_t> at;
+        int32_t tick = 0;
+        for (CEventNode* e = p->firstEvent(); e; e = e->next) at.push_back(tick += e->delta);
+        return at;
+    };
+    CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+    EXPECT_EQ(part, dropSampleOnLane(song.ctx, f, song.lane(t), 3600, step, part));
+    song.root->commitUndoStep(step, false);
+    EXPECT_EQ((std::vector<int32_t>{3600}), clipsOf(part));
+    EXPECT_EQ(3840, part->length) << "the part keeps its length";
+    // At the part's very end a clip would never play: the part grows to
+    // hold it.
+    step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+    dropSampleOnLane(song.ctx, f, song.lane(t), 3840, step, part);
+    song.root->commitUndoStep(step, false);
+    EXPECT_EQ((std::vector<int32_t>{3600, 3840}), clipsOf(part));
+    EXPECT_GT(part->length, 3840);
+    song.root->undo();
+    EXPECT_EQ(3840, part->length);
+    if (isNew) song.root->audioFiles.add(f);
+}
+
 TEST(SongDropSteps, MidiFilesGoToInstrumentLanesAtTheRoundedTick) {
     DropSong song;
     CTrack* audio = song.addTrack(kTrackAudio);
