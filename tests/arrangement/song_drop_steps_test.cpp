@@ -239,7 +239,10 @@ TEST(SongDropSteps, ANonMidiFileDroppedAsMidiGivesTheReadersOwnMessage) {
 TEST(SongDropSteps, GridHandsOnlyTheRestToTheInstrumentDropAndMp3ToTheDecoder) {
     DropSong song;
     std::vector<std::string> mp3s;
-    song.ctx.decodeMp3 = [&mp3s](const CStr& path, int32_t, int32_t) { mp3s.push_back(path.text()); };
+    song.ctx.decodeMp3 = [&mp3s](const CStr& path) {
+        mp3s.push_back(path.text());
+        return CStr();  // the decoder told its own failure
+    };
     const std::vector<CDragEntry> items = {dropFile(writeDropWave("w.wav", 441)), CDragEntry{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr},
                                            dropFile(dropDir() + "song.mp3"), dropFile(dropDir() + "clip.qvc")};
     static std::vector<std::string> messages;
@@ -267,11 +270,10 @@ TEST(SongDropSteps, DropOnALaneUsesThatLaneAndTheSnappedTick) {
     CTrack* audio = song.addTrack(kTrackAudio);
     // The y rule would find no lane at all: the given lane counts.
     song.ctx.laneAtY = [](int32_t) -> CLane* { return nullptr; };
-    std::vector<std::pair<std::string, int32_t>> mp3s;
-    std::vector<CLane*> mp3Lanes;
-    song.ctx.decodeMp3OnLane = [&](const CStr& path, CLane* lane, int32_t tick) {
-        mp3s.push_back({path.text(), tick});
-        mp3Lanes.push_back(lane);
+    std::vector<std::string> mp3s;
+    song.ctx.decodeMp3 = [&](const CStr& path) {
+        mp3s.push_back(path.text());
+        return CStr();
     };
     const CDragEntry mid = dropFile(writeDropMidi("lane.mid")), wav = dropFile(writeDropWave("lane.wav", 441));
     const CDragEntry plugin{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr};
@@ -288,8 +290,7 @@ TEST(SongDropSteps, DropOnALaneUsesThatLaneAndTheSnappedTick) {
     EXPECT_EQ(kTrackAudio, made->trackType);
     ASSERT_EQ(1, song.lane(made)->parts.count);
     EXPECT_EQ(1200, static_cast<CPart*>(song.lane(made)->parts.getAt(0))->start);
-    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{dropDir() + "lane.mp3", 1200}}), mp3s);
-    EXPECT_EQ(std::vector<CLane*>{song.lane(inst)}, mp3Lanes);
+    EXPECT_EQ(std::vector<std::string>{dropDir() + "lane.mp3"}, mp3s);
     // On an audio track's lane the sample goes into that lane; a MIDI file
     // on a drum lane gets a new instrument track.
     dropFilesOnLane(song.ctx, song.lane(audio), 960, {wav});

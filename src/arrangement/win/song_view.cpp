@@ -199,7 +199,6 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
 }
 
 CSongView::~CSongView() {
-    cancelMp3Decodes();
     delete stripPolled;
     deleteGridEdit();
     // Nothing of the song may point at the rows and widgets that go now.
@@ -473,7 +472,6 @@ void CSongView::idle() {
     }
     if (sequencer->stepCursor.part()) followStepPosition();
     notePreview.tick(sequencer);
-    pollMp3Decodes();
     pollTrackStrip();
     clearStaleDropMarks();
     autoScroll();

@@ -332,12 +332,10 @@ public:
     // over that lane does (files at the tick, the rest to the instrument
     // drop on the lane's track). The part editor's lanes hand theirs here.
     void dropOnLane(CLane* lane, int32_t tick, const std::vector<CDragEntry>& items, int32_t modifiers);
-    // An MP3 file decoded and placed at the grid point, or with a lane at
-    // that lane and tick.
-    void decodeMp3(const CStr& path, int32_t x, int32_t y, CLane* lane = nullptr, int32_t tick = 0);
-    void pollMp3Decodes();
-    void cancelMp3Decodes();
-    class CMp3Decodes* mp3Decodes = nullptr;
+    // A dropped MP3 file decoded into the saved project's audio folder
+    // under the busy pointer: the WAV's path, or "" after the message that
+    // says why there is none.
+    CStr decodeMp3(const CStr& path);
     // The add menus (add_menus.cpp): the track list's right click on its
     // empty area and the "Add New Track" button open them; the track menu's
     // "Add New" lists the instruments for the selected tracks.
