@@ -2,11 +2,6 @@
 // gives, the values in common, and what the part and track fields change.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "../editing/editor_song.h"
 #include "arrangement/object_bar_actions.h"
 #include "engine/channel.h"
