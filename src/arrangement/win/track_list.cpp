@@ -526,10 +526,9 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const CBase* item = row && row->item ? row->item : l->track;
     const bool selected = item && (item->flags & 1);
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
-    const bool hovered = app && app->hovered == c;
-    const CStr text = fitTextToWidth(l->text, l->width, [canvas](const CStr& x) { return canvas->textWidth(x); });
-    canvas->drawText(hovered ? e->textColor : quietText(e->textColor, e->fillColor), text,
-                     makeRect(0, 0, l->width, l->height), textLeft);
+    // Whole (the link is as wide as its text), in the mixed colour, hovered
+    // or not.
+    canvas->drawText(quietText(e->textColor, e->fillColor), l->text, makeRect(0, 0, l->width, l->height), textLeft);
 }
 
 CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {

@@ -1062,6 +1062,28 @@ TEST_F(SongViewTest, CtrlWheelZoomsOutAroundTheMouseAndTheRulerSetsLocators) {
     saveScreenshot(view, "song_view_ruler");
 }
 
+TEST_F(SongViewTest, BeatMarksStandInTheMiddleOfTheRulersWholeHeight) {
+    song.addTrack(kTrackInstrument);
+    open();
+    song.seq->editState->zoom = 64.0f;  // a beat every 64 pixels
+    view->hScroll->setPosition(0);
+    view->onHScroll(view->hScroll);
+    song.seq->setLocators(0, 0);
+    idle();
+    view->timeRuler->repaint();
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(nullptr, shot);
+    const CRect r = view->timeRuler->getRectInWindow();
+    ASSERT_EQ(23, r.bottom - r.top);
+    // The mark at the second beat runs from 11 - 2 to 11 + 3 (its last
+    // pixel not drawn) on the 23-pixel ruler.
+    const Color ground = pixelAt(*shot, r.left + 40, r.top + 11);
+    std::string column;
+    for (int y = 7; y <= 15; ++y) column += pixelAt(*shot, r.left + 64, r.top + y) == ground ? '.' : '|';
+    delete shot;
+    EXPECT_EQ("..|||||..", column);
+}
+
 TEST_F(SongViewTest, RulerNumbersReadOnTheRulerAndOverTheLoopRange) {
     registerViewLookElements(app.look);
     registerSongLookElements(app.look);

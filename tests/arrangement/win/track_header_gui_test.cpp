@@ -205,6 +205,27 @@ TEST_F(TrackHeaderGuiTest, LongLinksAndPadNamesKeepTheirWholeTextAndLaneNamesPai
     saveScreenshot(view, "track_header_long_texts");
 }
 
+TEST_F(TrackHeaderGuiTest, ADeviceLinkKeepsItsMixedColourUnderThePointer) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags &= ~kTrackSelected;
+    CMidiOut* out = new CMidiOut(song.root);
+    out->createPorts();
+    out->setName(CStr("Keys"));
+    song.root->children.add(out);
+    out->midiCables.add(out->newMidiCable(out, keys->firstMidiOutput(), out->firstMidiInput()));
+    open();
+    const std::vector<CDeviceLabel*> links = widgets<CDeviceLabel>(keys);
+    ASSERT_EQ(1u, links.size());
+    const int before = countColour(links[0], lookTrack.textColor);
+    const CPoint p = centreOf(links[0]);
+    sendMouse(view, WM_MOUSEMOVE, p.x, p.y, 0);
+    pumpPending();
+    ASSERT_EQ(links[0], app.hovered);
+    EXPECT_EQ(before, countColour(links[0], lookTrack.textColor));
+    EXPECT_EQ(0, before) << "the text colour mixed with the fill";
+    sendMouse(view, WM_MOUSEMOVE, p.x + 300, p.y, 0);
+}
+
 TEST_F(TrackHeaderGuiTest, TheLaneToggleAndTheDrumRowGlyphsFollowThePointer) {
     CTrack* drums = song.addTrack(kTrackDrum);
     song.addPads(drums, 2);
