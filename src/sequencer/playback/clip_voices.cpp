@@ -9,6 +9,7 @@
 #include "engine/audio_file.h"
 #include "engine/channel.h"
 #include "engine/dsp_math.h"
+#include "engine/list_items.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/time_stretch.h"
@@ -180,9 +181,16 @@ void CLane::advanceVoices(int frames, bool all) {
 
 void CLane::endPartClips(const CPart* part) {
     if (!part) return;
+    // A voice's part is only compared by address (a voice may outlive the
+    // part it played); the ghosts of the part are found among the lane's own.
+    auto plays = [&](const CPart* p) {
+        if (p == part) return true;
+        for (CPart* q : listItems<CPart>(parts))
+            if (q == p) return q->aliasSource == part;
+        return false;
+    };
     for (CClipVoice& v : voices)
-        if (v.state == kClipPlaying && !v.owner && v.part && (v.part == part || v.part->aliasSource == part))
-            cutVoice(&v, 0);
+        if (v.state == kClipPlaying && !v.owner && v.part && plays(v.part)) cutVoice(&v, 0);
 }
 
 void CLane::flushPendingTo(int frame) {
