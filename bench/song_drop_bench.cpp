@@ -1,9 +1,9 @@
 // Drops on the song window (needs an X display under Wine), in
 // milliseconds: a 10-minute 44.1 kHz stereo WAV dropped from the shell on
 // the grid until its part is there and painted (the overview is built by
-// the loader thread afterwards, timed apart), and the longest gap between
-// two idles of the window while an MP3 decodes (a decoder that takes 2 s
-// stands in for the encoder program). Run by hand:
+// the loader thread afterwards, timed apart), and an MP3 dropped the same
+// way, decoded inside the drop (a decoder that takes 2 s stands in for the
+// encoder program). Run by hand:
 //   scripts/wine-session win64 build/win64 /usr/lib/wine/wine64 build/win64/bench/song_drop_bench.exe
 #include <windows.h>
 #include <shlobj.h>
@@ -133,22 +133,13 @@ int main() {
     };
     const std::string mp3 = folder + "\\tune.mp3";
     if (FILE* f = std::fopen(mp3.c_str(), "wb")) std::fclose(f);
-    double worst = 0;
+    // The drop waits for the decoder under the busy pointer: what it adds
+    // beyond the decoder's 2 s is the drop's own work.
     const auto d0 = std::chrono::steady_clock::now();
     shellDrop(view, mp3, g.left + 100, g.top + 10);
-    auto last = std::chrono::steady_clock::now();
-    while (lane && lane->parts.count < 2 && msSince(d0) < 10000) {
-        seq->idle();
-        view->repaint();
-        pump();
-        const auto now = std::chrono::steady_clock::now();
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-        Sleep(40);  // the project idle's period
-    }
-    std::printf("longest gap between two window idles while an MP3 decodes for 2 s: %.1f ms (40 ms period, under load)\n",
-                worst);
-    view->cancelMp3Decodes();
+    const double dropped = msSince(d0);
+    std::printf("MP3 drop whose decoder takes 2 s: part %s after %.1f ms (%.1f ms beyond the decoder, under load)\n",
+                lane && lane->parts.count == 2 ? "placed" : "MISSING", dropped, dropped - 2000.0);
     mp3DecodeHook = nullptr;
     seq->editor = nullptr;
     delete view;

@@ -52,7 +52,7 @@ struct Builder {
         return x2 > 0 && x1 < out->width && y2 > 0 && y1 < out->height;
     }
 
-    void addPart(const CTrackRowInfo* row, CLane* lane, CPart* part, int32_t layer, int32_t index, int64_t start,
+    void addPart(const CTrackRowInfo* row, CPart* part, int32_t layer, int32_t index, int64_t start,
                  int64_t end, bool selectedLook, int32_t contentShift = 0) {
         CPartBox b;
         b.part = part;
@@ -68,7 +68,9 @@ struct Builder {
         b.selectedLook = selectedLook;
         b.muted = (part->flags & kPartMuted) != 0;
         b.ghost = part->aliasSource && part->aliasSource->aliasCount >= 2;
-        b.fits = lane->acceptsPart(part);
+        // The lane it is drawn in: a part dragged over a lane that may not
+        // hold it shows only its outline.
+        b.fits = row->lane && row->lane->acceptsPart(part);
         b.laneOpen = row->laneOpen;
         b.contentFrom = b.contentTo = out->content.mark();
         if (b.fits) {
@@ -140,19 +142,16 @@ struct Builder {
                             end += dt;
                         }
                     }
-                    addPart(at, lane, p, pass * n + idx, static_cast<int32_t>(li), start, end, selected && !copying,
+                    addPart(at, p, pass * n + idx, static_cast<int32_t>(li), start, end, selected && !copying,
                             shift);
-                }
-            }
-        if (copying && previews)
-            for (size_t li = 0; li < shown.size(); ++li) {
-                const int64_t target = static_cast<int64_t>(li) + dv;
-                if (target < 0 || target >= static_cast<int64_t>(shown.size())) continue;
-                for (CPart* p : listItems<CPart>(shown[li]->lane->parts)) {
-                    if (!(p->flags & kPartSelected)) continue;
-                    const int64_t start = static_cast<int64_t>(p->start) + dt;
-                    addPart(shown[static_cast<size_t>(target)], shown[li]->lane, p, INT32_MAX, static_cast<int32_t>(target),
-                            start, start + seq->partLength(p), true);
+                    // The copy right after its original: parts drawn later
+                    // (of lanes further down) lie on top of it.
+                    const int64_t target = static_cast<int64_t>(li) + dv;
+                    if (copying && previews && selected && target >= 0 && target < static_cast<int64_t>(shown.size())) {
+                        const int64_t from = static_cast<int64_t>(p->start) + dt;
+                        addPart(shown[static_cast<size_t>(target)], p, INT32_MAX, static_cast<int32_t>(target),
+                                from, from + seq->partLength(p), true);
+                    }
                 }
             }
     }

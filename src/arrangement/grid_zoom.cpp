@@ -21,8 +21,6 @@ CZoomResult zoomAround(int32_t scrollX, int32_t anchorX, float zoom, double newZ
 }
 
 int32_t centredScrollX(double positionTicks, float zoom, int32_t gridWidth) {
-    int64_t s = tickToPixel(positionTicks, clampZoom(zoom, kDefaultZoom)) - gridWidth / 2;
-    if (s < 0) s = 0;
-    return clampCoord(s);
+    return clampCoord(tickToPixel(positionTicks, clampZoom(zoom, kDefaultZoom)) - gridWidth / 2);
 }
 

@@ -22,5 +22,6 @@ struct CZoomResult {
     int32_t scrollX;
 };
 CZoomResult zoomAround(int32_t scrollX, int32_t anchorX, float zoom, double newZoom);
-// With autoscroll on a zoom first centres the song position (ticks).
+// With autoscroll on a zoom first centres the song position (ticks): the
+// scroll that puts it in the grid's middle, below 0 near the song's start.
 int32_t centredScrollX(double positionTicks, float zoom, int32_t gridWidth);

@@ -42,7 +42,10 @@ CComp* fedComponent(CSequencer* seq, CTrack* track) {
 
 }  // namespace
 
+// The plans read the current lanes' parts, their events and the cables
+// while no step changes them (the song's lock; blocks go on).
 CBarKind chooseObjectBar(CSequencer* seq) {
+    CProjectReadLock lock(seq ? seq->project : nullptr);
     CPart* single = seq ? seq->singleSelectedPart() : nullptr;
     if (single && hasSelectedEvents(single)) return CBarKind::kEvents;
     if (seq)
@@ -55,6 +58,7 @@ CBarKind chooseObjectBar(CSequencer* seq) {
 void planPartBar(CSequencer* seq, CPartBarPlan* plan) {
     *plan = CPartBarPlan();
     if (!seq) return;
+    CProjectReadLock lock(seq->project);
     for (CLane* l : shownLanes(seq)) {
         const int32_t trackType = l->track ? l->track->trackType : 0;
         for (CPart* p : listItems<CPart>(l->parts)) {
@@ -96,6 +100,7 @@ void planPartBar(CSequencer* seq, CPartBarPlan* plan) {
 void planTrackBar(CSequencer* seq, CTrackBarPlan* plan) {
     *plan = CTrackBarPlan();
     if (!seq) return;
+    CProjectReadLock lock(seq->project);
     for (CLane* l : shownLanes(seq)) {
         CTrack* t = l->track;
         if (!t || !(t->flags & kTrackSelected)) continue;

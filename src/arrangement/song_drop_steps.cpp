@@ -235,7 +235,6 @@ struct CDropSpot {
     CLane* lane = nullptr;
     int32_t fileTick = 0;
     std::function<CPart*(CAudioFile* sample, CUndoAction* step)> placeSample;
-    std::function<void(const CStr& mp3)> decodeMp3;
 };
 
 std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSpot& at,
@@ -276,7 +275,19 @@ std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSp
             seq->deselectAllParts();
             if (!importRexLoop(seq, at.lane, d.text, step, at.fileTick)) failed.push_back(d.text);
         } else if (file && hasExt(d, ".MP3")) {
-            if (at.decodeMp3) at.decodeMp3(d.text);
+            // Decoded now, placed as a sample in this step; the step keeps
+            // its name.
+            const CStr wav = c.decodeMp3 ? c.decodeMp3(d.text) : CStr();
+            if (wav.isEmpty()) continue;
+            CAudioFile* f = project->loadAudioFileInStep(wav, step);
+            if (!f) {
+                failed.push_back(wav);
+                continue;
+            }
+            // Not kept: a project closed unsaved, or a drop undone and
+            // forgotten, takes the decoded file with it (a save keeps it).
+            f->keepFile = 0;
+            at.placeSample(f, step);
         } else {
             rest.push_back(d);
         }
@@ -300,7 +311,6 @@ std::vector<CDragEntry> dropFilesOnGrid(const CSongDropContext& c, const std::ve
         at.fileTick = dropTick(x, zoom, snapStepOf(c.sequencer), kDropNearest);
     }
     at.placeSample = [&c, x, y](CAudioFile* f, CUndoAction* step) { return dropSampleAt(c, f, x, y, step); };
-    if (c.decodeMp3) at.decodeMp3 = [&c, x, y](const CStr& mp3) { c.decodeMp3(mp3, x, y); };
     return dropFilesAtSpot(c, at, items);
 }
 
@@ -313,8 +323,6 @@ std::vector<CDragEntry> dropFilesOnLane(const CSongDropContext& c, CLane* lane, 
     at.placeSample = [&c, lane, sampleTick](CAudioFile* f, CUndoAction* step) {
         return dropSampleOnLane(c, f, lane, sampleTick, step, nullptr);
     };
-    if (c.decodeMp3OnLane)
-        at.decodeMp3 = [&c, lane, sampleTick](const CStr& mp3) { c.decodeMp3OnLane(mp3, lane, sampleTick); };
     return dropFilesAtSpot(c, at, items);
 }
 

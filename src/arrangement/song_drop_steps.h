@@ -1,7 +1,7 @@
 #pragma once
 // What drops on the song window do to the song, without the window: files
 // dropped on the grid become parts at the drop point (samples, MIDI files,
-// clips, REX loops; MP3 files are handed to the window's decoder), and
+// clips, REX loops, MP3 files through the window's decoder), and
 // instruments dropped on the track list, a track row or the grid become
 // devices on tracks (plug-ins, the synthesizer, the arpeggiator, sounds,
 // kits, SoundFonts, track presets) or drum pads (audio files). Each drop
@@ -32,11 +32,11 @@ struct CSongDropContext {
     CEditState* editState = nullptr;  // its zoom and drop fields
     std::function<CLane*(int32_t y)> laneAtY;
     std::function<CPart*(int32_t x, int32_t y)> partAt;  // the part under a point
-    // An MP3 file to decode and place at the point later (the window
-    // decodes off its own thread); without it MP3 files are passed over.
-    std::function<void(const CStr& path, int32_t x, int32_t y)> decodeMp3;
-    // The same for a drop on a given lane at a song tick (dropFilesOnLane).
-    std::function<void(const CStr& path, CLane* lane, int32_t tick)> decodeMp3OnLane;
+    // Decodes an MP3 file into a WAV file of the project's audio folder
+    // while the drop waits (the window shows the busy pointer and tells
+    // what went wrong); the WAV's path, or "" when there is none. Without
+    // it MP3 files are passed over.
+    std::function<CStr(const CStr& path)> decodeMp3;
     // Where the pointer is for dragged rows: its content y in the track
     // list (false outside the list), and the controller lane whose row is
     // under it (null for none).

@@ -61,10 +61,11 @@ CPadDrop nextPadDrop(int32_t mode, int32_t hover, int32_t pads, int32_t placed) 
         d.grows = false;
         return d;
     }
-    // Later files of a replace go after the new pad; files before a pad
-    // go in order before it, each moving the rows below down one.
+    // Later files of a replace go after the new pad, in order; each file
+    // before a pad goes in at the pad's place (the last file dropped ends
+    // up first). Either way the rows from there down move one.
     d.action = CPadDrop::insert;
-    d.index = hover + placed;
+    d.index = mode == 3 ? hover + placed : hover;
     d.renumber = true;
     return d;
 }

@@ -47,7 +47,8 @@ void addDropName(CStr* stepName, int32_t* count, const CStr& name);
 // else appended), hover the hovered pad's index (-1 none), pads the
 // number of pads now (after the earlier files), placed the files of this drop already made into
 // pads. The first file of mode 3 replaces the pad; the later ones go
-// after it, so the hovered pad is removed once.
+// after it, so the hovered pad is removed once. Every file of mode 2 goes
+// in at the hovered pad's index, so the last one dropped comes first.
 struct CPadDrop {
     enum Action { append, insert, replace };
     int32_t action = append;

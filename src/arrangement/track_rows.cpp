@@ -25,7 +25,9 @@ constexpr int32_t kMaxRowHeight = 4000;
 constexpr int64_t kMaxRowSum = 1 << 30;
 constexpr int32_t kMinCollapsedHeight = 16;
 constexpr int32_t kMinStoredOpenHeight = 24;
-constexpr int32_t kMaxNoteRowHeight = 64;
+// A key row may be zoomed as tall as the tallest row; only a damaged
+// song's height far above any screen is held.
+constexpr int32_t kMaxNoteRowHeight = kMaxRowHeight;
 
 int32_t holdTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 

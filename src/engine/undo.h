@@ -126,3 +126,7 @@ void swapPartEvents(CBase* part, CBase* other);
 // and again by undo and redo. The step owns the copy from then on. Returns
 // the change (null without a step, part or copy).
 CUndoChange* recordEventSwap(CUndoAction* step, CBase* part, CBase* copy);
+// The copy of the step's last exchange for the part that is not yet made:
+// the events the part will hold once the step is applied, which a second
+// edit of the part in the same step must start from. Null when none.
+CBase* pendingEventCopy(CUndoAction* step, CBase* part);

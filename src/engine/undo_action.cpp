@@ -172,3 +172,13 @@ int32_t countOnceApplied(const CUndoAction* step, const CList* list) {
     }
     return n;
 }
+
+CBase* pendingEventCopy(CUndoAction* step, CBase* part) {
+    if (!step || !part) return nullptr;
+    CBase* copy = nullptr;
+    for (int i = 0; i < step->changes.count; ++i) {
+        CUndoChange* c = static_cast<CUndoChange*>(step->changes.getAt(i));
+        if (c->item == part && c->swapPending && c->partner) copy = c->partner;
+    }
+    return copy;
+}

@@ -68,13 +68,17 @@ void remapRows(CPart* copy, F map) {
 template <typename F>
 void swapRows(CUndoAction* step, CSequencer* sequencer, CTrack* track, F map) {
     for (CPart* source : drumSources(sequencer, track)) {
+        // An earlier change of this step not yet applied is built upon:
+        // several pads dropped at once each move the rows the last one left.
+        CPart* from = static_cast<CPart*>(pendingEventCopy(step, source));
+        if (!from) from = source;
         bool changes = false;
-        for (CEventNode* e = source->firstEvent(); e && !changes; e = e->next) {
+        for (CEventNode* e = from->firstEvent(); e && !changes; e = e->next) {
             const int row = static_cast<CDrumEvent*>(e)->row;
             changes = map(row) != row;
         }
         if (!changes) continue;
-        CPart* copy = source->clone(false);
+        CPart* copy = from->clone(false);
         remapRows(copy, map);
         recordEventSwap(step, source, copy);
     }

@@ -225,6 +225,43 @@ TEST(SongGridPaint, MovePreviewAndSelectedOnTopWinTheHitTest) {
     (void)t2;
 }
 
+TEST(SongGridPaint, ADragOverALaneOfAnotherTypeShowsOnlyTheOutline) {
+    Grid g;
+    CTrack* keys = g.song.addTrack(kTrackInstrument);
+    CTrack* audio = g.song.addTrack(kTrackAudio);
+    CMidiPart* p = g.song.part<CMidiPart>(keys, 0, 1920);
+    p->flags |= kPartSelected;
+    CEditState* s = g.song.seq->editState;
+    s->laneKind = kKindParts;
+    for (int32_t kind : {kEditMove, kEditCopy}) {
+        s->reset(kind, 100, 20, kMouseLeft);
+        s->deltaValue = 1;
+        g.paint();
+        // Over the audio track's row: the frame, no body.
+        EXPECT_EQ(kColors.grid, g.sink.at(60, 60)) << kind;
+        EXPECT_EQ(kColors.selFrame, g.sink.at(60, 40)) << kind;
+    }
+    s->reset(0, 0, 0, 0);
+    (void)audio;
+}
+
+TEST(SongGridPaint, ACopyIsDrawnRightAfterItsOriginalSoLaterLanesCoverIt) {
+    // Both parts selected, copied one lane down: the first part's copy lands
+    // on the second part, which is drawn after it (in its copy look).
+    Grid g;
+    CTrack* t1 = g.song.addTrack(kTrackInstrument);
+    CTrack* t2 = g.song.addTrack(kTrackInstrument);
+    g.song.part<CMidiPart>(t1, 0, 1920)->flags |= kPartSelected;
+    g.song.part<CMidiPart>(t2, 0, 1920)->flags |= kPartSelected;
+    CEditState* s = g.song.seq->editState;
+    s->laneKind = kKindParts;
+    s->reset(kEditCopy, 100, 20, kMouseLeft | kMouseCtrl);
+    s->deltaValue = 1;
+    g.paint();
+    EXPECT_EQ(kColors.partFill, g.sink.at(60, 60));
+    s->reset(0, 0, 0, 0);
+}
+
 TEST(SongGridPaint, FolderRowsFrameTheirTracksPartsAndPositionLineFollowsTheZoom) {
     Grid g;
     CTrack* folder = g.song.addTrack(kTrackFolder);

@@ -8,6 +8,7 @@
 #include "engine/midi_buffer.h"
 #include "arrangement/object_bar_plan.h"
 #include "editing/object_bar_edits.h"
+#include "engine/guard_diagnostics.h"
 #include "engine/project.h"
 #include "sequencer/model/time_base.h"
 
@@ -276,4 +277,31 @@ TEST(ObjectBarPlan, ResampleCountsEveryFrameOfTheRegion) {
     ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, kStretchTime, 1));
     EXPECT_EQ(e->length, 101);
     EXPECT_EQ(plan.parts[0]->length, 101);
+}
+
+namespace {
+
+// A part that notes whether the song's lock was held when the bar read it.
+struct ProbePart : CMidiPart {
+    CStr getName() override {
+        readUnlocked = readUnlocked || !modelLockHeldHere();
+        return CMidiPart::getName();
+    }
+    bool readUnlocked = false;
+};
+
+}  // namespace
+
+// The bar reads the selected parts while no step changes them.
+TEST(ObjectBarPlan, ThePartPlanReadsThePartsUnderTheSongsLock) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    ProbePart* probe = new ProbePart;
+    probe->length = 960;
+    probe->flags |= kPartSelected;
+    song.lane(keys)->parts.add(probe);
+    CPartBarPlan parts;
+    planPartBar(song.seq, &parts);
+    EXPECT_EQ(1, parts.midiParts);
+    EXPECT_FALSE(probe->readUnlocked);
 }

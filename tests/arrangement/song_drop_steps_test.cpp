@@ -140,6 +140,38 @@ TEST(SongDropSteps, ThreeWavesMakeOneStepNamedAfterThem) {
     EXPECT_EQ(before, song.root->undoList.count);  // an empty step only applies its flags
 }
 
+TEST(SongDropSteps, ASampleDroppedIntoAMultiClipPartOnlyJoinsItsClips) {
+    DropSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* part = song.part<CAudioPart>(t, 0, 3840);
+    part->multiclip = 1;
+    bool isNew = false;
+    // Half a second: 960 ticks at 120 BPM, past the part's end from 3600.
+    CAudioFile* f = song.root->openAudioFile(CStr(writeDropWave("clip.wav", 22050).c_str()), true, &isNew);
+    ASSERT_NE(nullptr, f);
+    auto clipsOf = [](CPart* p) {
+        std::vector<int32_t> at;
+        int32_t tick = 0;
+        for (CEventNode* e = p->firstEvent(); e; e = e->next) at.push_back(tick += e->delta);
+        return at;
+    };
+    CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+    EXPECT_EQ(part, dropSampleOnLane(song.ctx, f, song.lane(t), 3600, step, part));
+    song.root->commitUndoStep(step, false);
+    EXPECT_EQ((std::vector<int32_t>{3600}), clipsOf(part));
+    EXPECT_EQ(3840, part->length) << "the part keeps its length";
+    // At the part's very end a clip would never play: the part grows to
+    // hold it.
+    step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x400010);
+    dropSampleOnLane(song.ctx, f, song.lane(t), 3840, step, part);
+    song.root->commitUndoStep(step, false);
+    EXPECT_EQ((std::vector<int32_t>{3600, 3840}), clipsOf(part));
+    EXPECT_GT(part->length, 3840);
+    song.root->undo();
+    EXPECT_EQ(3840, part->length);
+    if (isNew) song.root->audioFiles.add(f);
+}
+
 TEST(SongDropSteps, MidiFilesGoToInstrumentLanesAtTheRoundedTick) {
     DropSong song;
     CTrack* audio = song.addTrack(kTrackAudio);
@@ -210,7 +242,10 @@ TEST(SongDropSteps, ANonMidiFileDroppedAsMidiGivesTheReadersOwnMessage) {
 TEST(SongDropSteps, GridHandsOnlyTheRestToTheInstrumentDropAndMp3ToTheDecoder) {
     DropSong song;
     std::vector<std::string> mp3s;
-    song.ctx.decodeMp3 = [&mp3s](const CStr& path, int32_t, int32_t) { mp3s.push_back(path.text()); };
+    song.ctx.decodeMp3 = [&mp3s](const CStr& path) {
+        mp3s.push_back(path.text());
+        return CStr();  // the decoder told its own failure
+    };
     const std::vector<CDragEntry> items = {dropFile(writeDropWave("w.wav", 441)), CDragEntry{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr},
                                            dropFile(dropDir() + "song.mp3"), dropFile(dropDir() + "clip.qvc")};
     static std::vector<std::string> messages;
@@ -238,11 +273,10 @@ TEST(SongDropSteps, DropOnALaneUsesThatLaneAndTheSnappedTick) {
     CTrack* audio = song.addTrack(kTrackAudio);
     // The y rule would find no lane at all: the given lane counts.
     song.ctx.laneAtY = [](int32_t) -> CLane* { return nullptr; };
-    std::vector<std::pair<std::string, int32_t>> mp3s;
-    std::vector<CLane*> mp3Lanes;
-    song.ctx.decodeMp3OnLane = [&](const CStr& path, CLane* lane, int32_t tick) {
-        mp3s.push_back({path.text(), tick});
-        mp3Lanes.push_back(lane);
+    std::vector<std::string> mp3s;
+    song.ctx.decodeMp3 = [&](const CStr& path) {
+        mp3s.push_back(path.text());
+        return CStr();
     };
     const CDragEntry mid = dropFile(writeDropMidi("lane.mid")), wav = dropFile(writeDropWave("lane.wav", 441));
     const CDragEntry plugin{kDragPlugin, CStr("C:\\vst\\x.dll"), nullptr};
@@ -259,8 +293,7 @@ TEST(SongDropSteps, DropOnALaneUsesThatLaneAndTheSnappedTick) {
     EXPECT_EQ(kTrackAudio, made->trackType);
     ASSERT_EQ(1, song.lane(made)->parts.count);
     EXPECT_EQ(1200, static_cast<CPart*>(song.lane(made)->parts.getAt(0))->start);
-    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{dropDir() + "lane.mp3", 1200}}), mp3s);
-    EXPECT_EQ(std::vector<CLane*>{song.lane(inst)}, mp3Lanes);
+    EXPECT_EQ(std::vector<std::string>{dropDir() + "lane.mp3"}, mp3s);
     // On an audio track's lane the sample goes into that lane; a MIDI file
     // on a drum lane gets a new instrument track.
     dropFilesOnLane(song.ctx, song.lane(audio), 960, {wav});
@@ -437,6 +470,38 @@ TEST(SongDropSteps, AFullKitTakesNoFurtherPadOrClipAndSaysSo) {
     EXPECT_EQ(parts, song.lane(drums)->parts.count);
     EXPECT_EQ(kMaxDrumPads, kit->sounds.count);
     EXPECT_EQ((std::vector<std::string>{"Drop|A drum track holds at most 256 pads. Not added: full_kit.qvc"}), said);
+}
+
+TEST(SongDropSteps, SeveralWavesBeforeAPadMoveItsRowsDownTogether) {
+    // Pads p0, p1, p2 with hits on rows 0, 1, 2; two files dropped on the
+    // upper part of p1's row: each goes in at p1's place (the last one
+    // first) and each moves the hits of p1 and below down one row.
+    DropSong song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    CSynthLayer* kit = drums->drumKitLayer();
+    CSound* p1 = kit->soundAt(1);
+    CSound* p2 = kit->soundAt(2);
+    CPart* part = song.part<CDrumPart>(drums, 0, 3840);
+    for (int r = 0; r < 3; ++r) song.step(part, r * 240, r, 60);
+    const std::string a = writeDropWave("first.wav", 441), b = writeDropWave("second.wav", 441);
+    song.seq->editState->hoverTrack = drums;
+    song.seq->editState->hoverPadRow = p1;
+    song.seq->editState->padDropMode = 2;
+    dropInstrument(song.ctx, drums, {dropFile(a), dropFile(b)}, 0);
+    ASSERT_EQ(5, kit->sounds.count);
+    EXPECT_STREQ("second.wav", kit->soundAt(1)->name.text());
+    EXPECT_STREQ("first.wav", kit->soundAt(2)->name.text());
+    EXPECT_EQ(p1, kit->soundAt(3));
+    EXPECT_EQ(p2, kit->soundAt(4));
+    std::vector<int32_t> rows;
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ((std::vector<int32_t>{0, 3, 4}), rows);
+    song.root->undo();
+    rows.clear();
+    for (CEventNode* e = part->firstEvent(); e; e = e->next) rows.push_back(static_cast<CDrumEvent*>(e)->row);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), rows);
+    EXPECT_EQ(3, kit->sounds.count);
 }
 
 TEST(SongDropSteps, AudioFilesWithoutADrumTrackGetADrumTrackEach) {

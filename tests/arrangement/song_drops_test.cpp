@@ -92,12 +92,14 @@ TEST(SongDrops, PadDropsReplaceOnceThenInsertAfter) {
     EXPECT_TRUE(d.renumber);
     EXPECT_TRUE(d.grows);
     EXPECT_EQ(4, nextPadDrop(3, 2, 6, 2).index);
-    // On the upper part: every file before the pad, in order.
+    // On the upper part: every file at the pad's place, the last on top.
     d = nextPadDrop(2, 2, 5, 0);
     EXPECT_EQ(CPadDrop::insert, d.action);
     EXPECT_EQ(2, d.index);
     EXPECT_TRUE(d.renumber);
-    EXPECT_EQ(3, nextPadDrop(2, 2, 6, 1).index);
+    d = nextPadDrop(2, 2, 6, 1);
+    EXPECT_EQ(2, d.index);
+    EXPECT_TRUE(d.renumber);
     // On the track or after the last pad, or with a stale pad: appended.
     for (int32_t mode : {0, 1, 5}) {
         d = nextPadDrop(mode, 2, 5, 0);

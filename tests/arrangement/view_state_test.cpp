@@ -285,6 +285,14 @@ TEST(SongTrackRows, HeightsDrumRowsNoteScrollAndLanes) {
     EXPECT_EQ(4000, keys->rowHeight);
     EXPECT_EQ(40, cc->height);
     EXPECT_EQ(2, keys->noteRowHeight);
+    // A key row zoomed past 64 pixels keeps its height; only a height far
+    // above any screen is held.
+    keys->noteRowHeight = 100;
+    rows.rebuild(song.seq);
+    EXPECT_EQ(100, keys->noteRowHeight);
+    keys->noteRowHeight = 1 << 30;
+    rows.rebuild(song.seq);
+    EXPECT_EQ(4000, keys->noteRowHeight);
 }
 
 TEST(SongTrackRows, ShiftClickReachesTheNearestSelectedRow) {

@@ -75,6 +75,26 @@ TEST(DrumRowEdits, RenumberingMovesAndInsertsRowsInTheStep) {
     }
 }
 
+TEST(DrumRowEdits, RenumberingsInOneStepAddUp) {
+    // Two rows inserted at 1 in one step: each renumbering starts from the
+    // rows the earlier one leaves, so the hits on rows 1 and 2 move down two.
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackDrum);
+    song.addPads(t, 3);
+    CPart* p = song.part<CDrumPart>(t, 0, 3840);
+    for (int r = 0; r < 3; ++r) song.step(p, r * 240, r, 120);
+    CUndoAction* step = song.root->beginUndoStep(CStr("Drop"), song.seq, 0x40013);
+    renumberDrumRows(step, song.seq, t, -1, 1);
+    renumberDrumRows(step, song.seq, t, -1, 1);
+    renumberDrumRows(step, song.seq, t, 3, 0);  // and the third row moved to the top
+    song.root->commitUndoStep(step, false);
+    EXPECT_EQ(rows(p), "0:1 240:0 480:4 ");
+    song.root->undo();
+    EXPECT_EQ(rows(p), "0:0 240:1 480:2 ");
+    song.root->redo();
+    EXPECT_EQ(rows(p), "0:1 240:0 480:4 ");
+}
+
 TEST(DrumRowEdits, TheTracksDeleteGoesThroughTheHook) {
     edtest::Song song;
     CTrack* t = song.addTrack(kTrackDrum);

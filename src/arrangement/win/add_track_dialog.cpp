@@ -15,7 +15,6 @@ CAddTrackDialog* CAddTrackDialog::running = nullptr;
 namespace {
 
 constexpr int kListW = 128, kListH = 66;
-constexpr int kLabelRoom = 8;  // a label's insets around its text
 
 template <typename T>
 T* place(CAddTrackDialog* d, T* c, int x, int y, int w, int h) {
@@ -54,10 +53,6 @@ void CAddTrackDialog::build() {
     positionBox->selected = position;
     positionBox->onChange = new CDelegate(this, &CAddTrackDialog::onPositionSelect);
     CLabel* n = label(this, "Num tracks", kListW + 56, 8, 64);
-    // It ends where the count box ends and grows to the left when the
-    // font needs more than its 64 pixels.
-    const int need = canvas ? canvas->textWidth(n->caption) + kLabelRoom : 0;
-    if (need > n->width) n->setBounds(n->x + n->width - need, n->y, need, n->height);
     n->setAnchors(anchorRight, 8, 0);
     countBox = place(this, new CValueBox(this), kListW + 56, 32, 64, 18);
     countBox->name = "count";

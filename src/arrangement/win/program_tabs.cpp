@@ -71,9 +71,10 @@ CProgramTabs::CProgramTabs(CSongView* v, CPanel* p) : view(v), panel(p) {
 }
 
 void CProgramTabs::layout() {
-    plus->setBounds(0, 2, 16, 16);
+    // Both inside the selector's row at the window's bottom.
+    plus->setBounds(0, 0, 16, 16);
     const int w = panel->width - 20;
-    box->setBounds(20, 0, w > 20 ? w : 20, 18);
+    box->setBounds(20, 0, w > 20 ? w : 20, panel->height);
 }
 
 void CProgramTabs::onPlus(CControl*) { addProgram(); }

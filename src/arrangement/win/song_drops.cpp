@@ -1,7 +1,6 @@
 // The song window's drop handlers: the grid, the track list's empty area
 // and every track row; the "new track" marker of the track list; dropped
-// MP3 files decoded off the GUI thread and placed when their WAV is there.
-#include <atomic>
+// MP3 files decoded inside the drop.
 #include <vector>
 
 #include "arrangement/mp3_drop.h"
@@ -18,7 +17,6 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/file_system.h"
-#include "framework/base/thread.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/menu.h"
@@ -73,32 +71,7 @@ void routeSelectedTracks(CSongView* view) {
     }
 }
 
-// One MP3 file decoding on a thread of its own; the window's idle places
-// the WAV at the remembered point when the thread is done.
-class CMp3Job : public CThread {
-public:
-    ~CMp3Job() override { stop(); }
-    void run() override {
-        if (mp3DecodeHook) mp3DecodeHook(mp3, wav, &cancel);
-        done.store(true);
-    }
-    CStr mp3, wav;
-    int32_t x = 0, y = 0;
-    // A drop on a given lane: the lane (looked up again when placing) and
-    // the tick, in place of the grid point.
-    bool onLane = false;
-    CLane* lane = nullptr;
-    int32_t tick = 0;
-    volatile int32_t cancel = 0;
-    std::atomic<bool> done{false};
-};
-
 }  // namespace
-
-class CMp3Decodes {
-public:
-    std::vector<CMp3Job*> jobs;
-};
 
 void CSongView::bindDrops() {
     grid->onDrop = new CMouseDelegate(this, &CSongView::dropFiles);
@@ -123,10 +96,7 @@ CSongDropContext dropContext(CSongView* view) {
         // The snapshot's hit test takes points of the visible grid.
         return view->partAtGridPoint(x - view->editState->scroll.x, y - view->vScroll->position);
     };
-    c.decodeMp3 = [view](const CStr& path, int32_t x, int32_t y) { view->decodeMp3(path, x, y); };
-    c.decodeMp3OnLane = [view](const CStr& path, CLane* lane, int32_t tick) {
-        view->decodeMp3(path, 0, 0, lane, tick);
-    };
+    c.decodeMp3 = [view](const CStr& path) { return view->decodeMp3(path); };
     c.pointerInTrackList = [view](int32_t* y) {
         const CPoint p = cursorPosition();
         const CPoint origin = view->getPosition(false);
@@ -225,79 +195,24 @@ void CSongView::paintTrackList(CControl*, CCanvas* canvas, CRect r) {
     drawRoundFrame(canvas, rgbColor(255, 0, 0), makeRect(r.left, top, r.right, top + kNewTrackMarkHeight));
 }
 
-void CSongView::decodeMp3(const CStr& path, int32_t x, int32_t y, CLane* lane, int32_t tick) {
+CStr CSongView::decodeMp3(const CStr& path) {
     CProject* project = sequencer->project;
     // A saved project gets its audio folder made; an unsaved one has none.
     CStr folder = project ? project->audioFolder(true) : CStr();
     if (!folder.isEmpty() && !isDirectory(folder)) makeFolder(folder);
     if (folder.isEmpty() || !isDirectory(folder)) {
         messageBox(this, CStr("mp3"), CStr("Cannot convert mp3 - project must be saved"), 0);
-        return;
+        return CStr();
     }
-    if (!mp3Decodes) mp3Decodes = new CMp3Decodes;
-    CMp3Job* job = new CMp3Job;
-    job->mp3 = path;
-    job->wav = uniqueFilePath(pathChangeExt(pathFileName(path), CStr()), CStr(".wav"), folder);
-    // Taken now, so that a second MP3 of the drop gets the next name.
-    if (FILE* f = fopen(job->wav.text(), "wb")) fclose(f);
-    job->x = x;
-    job->y = y;
-    job->onLane = lane != nullptr;
-    job->lane = lane;
-    job->tick = tick;
-    job->waitOnStop = true;
-    mp3Decodes->jobs.push_back(job);
-    if (!job->start()) job->done.store(true);
-}
-
-void CSongView::pollMp3Decodes() {
-    if (!mp3Decodes) return;
-    std::vector<CMp3Job*>& jobs = mp3Decodes->jobs;
-    for (size_t i = 0; i < jobs.size();) {
-        CMp3Job* job = jobs[i];
-        if (!job->done.load()) {
-            ++i;
-            continue;
-        }
-        jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
-        const CStr wav = job->wav;
-        const int32_t x = job->x, y = job->y, tick = job->tick;
-        const bool onLane = job->onLane;
-        // The lane only while the song still lists it: an undo may have
-        // taken it away during the decoding (its address is only compared).
-        CProgram* program = sequencer->currentProgram();
-        CLane* lane = onLane && program && program->lanes.indexOf(job->lane) >= 0 ? job->lane : nullptr;
-        delete job;
-        CProject* project = sequencer->project;
-        CUndoAction* step = project ? project->beginUndoStep(CStr("Drop"), sequencer, 0x400010) : nullptr;
-        CAudioFile* f = step && fileExists(wav) ? project->loadAudioFileInStep(wav, step) : nullptr;
-        if (!f) {
-            if (step) project->commitUndoStep(step, false);
-            deleteFile(wav);
-            messageBox(this, CStr("mp3"), CStr("Could not decode file - make sure mp3 decoder is installed properly"), 0);
-            continue;
-        }
-        // Kept: it lies in the saved project's audio folder, and the
-        // project's writer never marks files to keep.
-        f->keepFile = 1;
-        if (onLane)
-            dropSampleOnLane(dropContext(this), f, lane, tick, step, nullptr);
-        else
-            dropSampleAt(dropContext(this), f, x, y, step);
-        project->commitUndoStep(step, false);
-        project->startBackgroundThreads();
-        project->wakeLoader();
+    const CStr wav = uniqueFilePath(pathChangeExt(pathFileName(path), CStr()), CStr(".wav"), folder);
+    // The decoder ends itself when it runs too long.
+    static const volatile int32_t noCancel = 0;
+    setCursor(2);
+    if (mp3DecodeHook) mp3DecodeHook(path, wav, &noCancel);
+    setCursor(1);
+    if (!fileExists(wav)) {
+        messageBox(this, CStr("mp3"), CStr("Could not decode file - make sure mp3 decoder is installed properly"), 0);
+        return CStr();
     }
-}
-
-void CSongView::cancelMp3Decodes() {
-    if (!mp3Decodes) return;
-    for (CMp3Job* job : mp3Decodes->jobs) {
-        job->cancel = 1;
-        const CStr wav = job->wav;
-        delete job;  // waits for the decoder to end
-        deleteFile(wav);
-    }
-    delete mp3Decodes;
-    mp3Decodes = nullptr;
+    return wav;
 }

@@ -33,12 +33,7 @@ public:
         if (view->grid) view->grid->repaint();
     }
     void showPartMenu(int32_t x, int32_t y) override { view->showPartMenu(x, y); }
-    void openPart(CLane* lane, CPart* part) override {
-        CEditorComp* editor = view->sequencer->editorComp;
-        if (!editor) return;
-        editor->setPart(lane, part);
-        editor->openEditor(1);
-    }
+    void openPart(CLane* lane, CPart* part) override { view->openEditor(part, lane); }
     void scrollBy(int32_t dx, int32_t dy) override {
         if (dx) {
             view->hScroll->setPosition(view->hScroll->position + dx);
@@ -170,7 +165,7 @@ void CSongView::setZoom(double zoom, bool paint) {
 }
 
 void CSongView::zoomAround(int32_t anchorX, double zoom) {
-    const CZoomResult r = ::zoomAround(hScroll->position, anchorX, editState->zoom, zoom);
+    const CZoomResult r = ::zoomAround(editState->scroll.x, anchorX, editState->zoom, zoom);
     setZoom(r.zoom, false);
     hScroll->setPosition(r.scrollX);
     editState->scroll.x = hScroll->position;
@@ -181,10 +176,12 @@ void CSongView::zoomAround(int32_t anchorX, double zoom) {
 
 void CSongView::zoomTo(double zoom) {
     if (sequencer->options[kOptAutoscroll]) {
-        hScroll->setPosition(centredScrollX(sequencer->positionTicks(), editState->zoom, gridWidth()));
-        editState->scroll.x = hScroll->position;
+        // Left of the start while the position is near it: the anchor is
+        // then the middle, where the position stands, and it stays there.
+        editState->scroll.x = centredScrollX(sequencer->positionTicks(), editState->zoom, gridWidth());
+        hScroll->setPosition(editState->scroll.x);
     }
-    zoomAround(zoomAnchorX(hScroll->position, gridWidth()), zoom);
+    zoomAround(zoomAnchorX(editState->scroll.x, gridWidth()), zoom);
 }
 
 bool CSongView::handleKeyDown(CControl*, int* keyArg, int modifiers) {

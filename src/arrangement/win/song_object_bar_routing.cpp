@@ -138,10 +138,12 @@ void CSongObjectBar::showRoutingMenu(CControl* field, int, int, int buttons) {
             m->data = index;
             m->checkMark = checked;
         }
-        // A MIDI output also reaches the song's audio and drum tracks.
+        // A MIDI output also reaches the song's audio and drum tracks,
+        // ticked by what the first selected track's output feeds.
         menuSources.clear();
         if (field->tag == kRoutingMidiOutput) {
-            CMidiBuffer* out = track->firstMidiOutput();
+            CTrack* first = trackPlan.tracks.empty() ? track : trackPlan.tracks.front();
+            CMidiBuffer* out = first->firstMidiOutput();
             for (CTrack* t : listItems<CTrack>(seq->tracks)) {
                 if (t->trackType != kTrackAudio && t->trackType != kTrackDrum) continue;
                 CMidiBuffer* in = t->firstMidiInput();

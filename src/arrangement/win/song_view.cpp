@@ -199,7 +199,6 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
 }
 
 CSongView::~CSongView() {
-    cancelMp3Decodes();
     delete stripPolled;
     deleteGridEdit();
     // Nothing of the song may point at the rows and widgets that go now.
@@ -247,9 +246,11 @@ void CSongView::resize() {
         if (c->isContainer()) static_cast<CPanel*>(c)->layout();
     };
     place(stripBar, l.stripBar);
-    // The learn strip above, the object-bar in the bar's last 41 pixels.
+    // The learn strip above, the object-bar in the bar's last 41 pixels,
+    // shown by its own option (the learn strip paints no face over it).
     objectBar->setBounds(0, stripBar->height > 41 ? stripBar->height - 41 : 0, stripBar->width,
                          stripBar->height < 41 ? stripBar->height : 41);
+    objectBar->visible = l.objectBar.visible;
     objectBar->layout();
     if (learnStrip) {
         learnStrip->setBounds(0, 0, stripBar->width, sequencer->options[kOptObjectBar2] ? 96 : 0);
@@ -473,7 +474,6 @@ void CSongView::idle() {
     }
     if (sequencer->stepCursor.part()) followStepPosition();
     notePreview.tick(sequencer);
-    pollMp3Decodes();
     pollTrackStrip();
     clearStaleDropMarks();
     autoScroll();

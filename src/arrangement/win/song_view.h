@@ -215,6 +215,9 @@ public:
     // A controller lane's row marks where a lane dragged in its track goes.
     void paintLaneDropLine(CTrackRow* row, CCanvas* canvas);
     void paintDeviceLabel(CControl* label, CCanvas* canvas, CRect r);
+    // A sub-row's name label: 4 pixels in, in the track text colour (the
+    // selected one while the row's lane is selected).
+    void paintTrackName(CControl* label, CCanvas* canvas, CRect r);
     // A device link's release: left opens the device's window, right its
     // menu ("Edit", "Rename...", "Delete"; device_labels.cpp).
     void onDeviceLabel(CControl* label, int x, int y, int flags);
@@ -329,12 +332,10 @@ public:
     // over that lane does (files at the tick, the rest to the instrument
     // drop on the lane's track). The part editor's lanes hand theirs here.
     void dropOnLane(CLane* lane, int32_t tick, const std::vector<CDragEntry>& items, int32_t modifiers);
-    // An MP3 file decoded and placed at the grid point, or with a lane at
-    // that lane and tick.
-    void decodeMp3(const CStr& path, int32_t x, int32_t y, CLane* lane = nullptr, int32_t tick = 0);
-    void pollMp3Decodes();
-    void cancelMp3Decodes();
-    class CMp3Decodes* mp3Decodes = nullptr;
+    // A dropped MP3 file decoded into the saved project's audio folder
+    // under the busy pointer: the WAV's path, or "" after the message that
+    // says why there is none.
+    CStr decodeMp3(const CStr& path);
     // The add menus (add_menus.cpp): the track list's right click on its
     // empty area and the "Add New Track" button open them; the track menu's
     // "Add New" lists the instruments for the selected tracks.
@@ -445,8 +446,9 @@ public:
     // Every shown lane with a selected part selects its next (or previous)
     // part; the view follows the last one.
     void stepPartSelection(bool next);
-    // Opens the part editor on a MIDI, audio or drum part.
-    void openEditor(CPart* part);
+    // Opens the part editor on a MIDI, audio or drum part (shown, or
+    // brought to the front); lane: the lane holding it, found when not given.
+    void openEditor(CPart* part, CLane* lane = nullptr);
     // The "edit" key command: the editor on the one selected part, else a
     // message saying what to select.
     void editSelectedPart();

@@ -364,11 +364,12 @@ void CSongView::editSelectedPart() {
     openEditor(sequencer->findSelectedPart(1, nullptr));
 }
 
-void CSongView::openEditor(CPart* part) {
+void CSongView::openEditor(CPart* part, CLane* lane) {
     if (!part || (part->type != kPartMidi && part->type != kPartAudio && part->type != kPartDrum)) return;
     CEditorComp* editor = sequencer->editorComp;
     if (!editor) return;
-    editor->setPart(sequencer->findLaneOfPart(part), part);
+    editor->setPart(lane ? lane : sequencer->findLaneOfPart(part), part);
+    // A shown editor comes to the front: opening it again would close it.
     if (editor->editor && panelLink(editor->editor)->isShown())
         editor->editor->bringToFront(true);
     else
@@ -448,11 +449,7 @@ struct CPartMuteToggle : CCommand {
                         CPart* from = static_cast<CPart*>(e.part);
                         if (from && (from == part || from->aliasSource == part)) e.time = 0.0;
                     }
-                    for (CClipVoice& v : l->voices)
-                        if (v.state == kClipPlaying && (v.part == part || (v.part && v.part->aliasSource == part))) {
-                            const double at = std::floor(v.position + 0.5);
-                            if (at < v.regionEnd) v.regionEnd = static_cast<int32_t>(at);
-                        }
+                    l->endPartClips(part);
                 }
                 if (p->started) l->seekPart(p->position, part, 0);
             }

@@ -22,6 +22,7 @@
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/gui/app.h"
+#include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_element.h"
 #include "framework/gui/look_elements.h"
@@ -44,15 +45,10 @@ namespace {
 constexpr int32_t kButton = 16;
 constexpr int32_t kScrollIntoView = 0x400;
 constexpr int32_t kDragStart = 9;
-// The lamp or level bar at a row's right edge with its margins.
-constexpr int32_t kIndicatorSpace = 2 + 11 + 2;
-
-// A device link as wide as its text (measured with the window's font),
-// ending before the row's indicator.
-int32_t linkWidth(CCanvas* canvas, const CStr& text, int32_t rowWidth, int32_t extra = 0) {
-    const int32_t w = (canvas ? canvas->textWidth(text) : 7 * static_cast<int32_t>(text.length())) + extra;
-    const int32_t room = rowWidth - 20 - kIndicatorSpace;
-    return w < room ? w : (room > 16 ? room : 16);
+// A device link as wide as its text (measured with the window's font):
+// a long one runs on under the row's indicator, which is painted over it.
+int32_t linkWidth(CCanvas* canvas, const CStr& text, int32_t extra = 0) {
+    return (canvas ? canvas->textWidth(text) : 7 * static_cast<int32_t>(text.length())) + extra;
 }
 
 // A header widget's hint, followed by the keys of its command when the
@@ -134,12 +130,11 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
     trackList->addChild(row);
     if (info.subRow) {
         CControllerLane* cl = static_cast<CControllerLane*>(info.item);
-        CDeviceLabel* name = new CDeviceLabel(this);
-        name->text = controllerLaneName(sequencer, cl);
-        name->track = t;
+        CLabel* name = new CLabel(this);
+        name->caption = controllerLaneName(sequencer, cl);
+        name->alignment = textLeft;
         name->setBounds(32, 0, 128, 20);
-        name->enabled = false;
-        name->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
+        name->onPaint = new CPaintDelegate(this, &CSongView::paintTrackName);
         row->addChild(name);
         if (cl->laneKind == -102 && cl->outputKind == kLaneOutputParam)
             addGlyph(row, kGlyphLaneBypass, 2, 2, "M", "Mute")->controllerLane = cl;
@@ -172,7 +167,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             l->target = c;
             l->text = deviceLinkText(c->getName(), c->type, t->midiChannel);
             l->hint = hintWithCommand(sequencer->project, (CStr("Edit ") + l->text).text(), "opencomp");
-            l->setBounds(20, 20 + 20 * i++, linkWidth(canvas, l->text, row->width), 16);
+            l->setBounds(20, 20 + 20 * i++, linkWidth(canvas, l->text), 16);
             l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
             l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
             l->hoverAware = true;
@@ -184,7 +179,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
         l->track = t;
         l->text = "Drum Sampler";
         l->hint = hintWithCommand(sequencer->project, "Edit Drum Sampler", "opencomp");
-        l->setBounds(20, 20, linkWidth(canvas, l->text, row->width), 16);
+        l->setBounds(20, 20, linkWidth(canvas, l->text), 16);
         l->onPaint = new CPaintDelegate(this, &CSongView::paintDeviceLabel);
         l->onMouseUp = new CMouseDelegate(this, &CSongView::onDeviceLabel);
         l->hoverAware = true;
@@ -225,7 +220,7 @@ void CSongView::buildTrackHeader(const CTrackRowInfo& info) {
             n->track = t;
             n->hoverAware = true;
             n->caption = padDisplayName(pad ? pad->getName() : CStr());
-            n->width = linkWidth(canvas, n->caption, row->width - 2, 4);
+            n->width = linkWidth(canvas, n->caption, 4);
             if (pad) addDrumRowWidgets(row, pad, tops[i]);
         }
     }
@@ -495,23 +490,30 @@ void CSongView::paintTrackHeader(CControl* c, CCanvas* canvas, CRect r) {
         return false;
     }();
     const int32_t left = monitorButton ? 78 : 60;
-    // Texts end before the lamp or level bar at the row's right edge.
-    const int32_t right = row->width - kIndicatorSpace;
-    auto fit = [&](const CStr& text) {
-        return fitTextToWidth(text, right - left, [canvas](const CStr& x) { return canvas->textWidth(x); });
-    };
-    canvas->drawText(e->textColor, fit(trackHeaderName(t->getName(), frozen)), makeRect(left, 0, right, 20), textLeft);
+    // Texts run to the row's right edge, cut there (the lamp or level bar
+    // is painted over them).
+    const int32_t right = row->width;
+    canvas->drawText(e->textColor, trackHeaderName(t->getName(), frozen), makeRect(left, 0, right, 20), textLeft);
     paintDropIndicator(row, canvas);
     // What an audio track feeds, unless its lane area overlays the lanes.
     if (t->trackType == kTrackAudio && !(trackLaneOpen(t) && t->laneStacking && t->laneOverlay)) {
         int32_t y = 18;
         const Color ink = quietText(e->textColor, e->fillColor);
         for (const CStr& line : trackDestinations(sequencer->project, t)) {
-            canvas->drawText(ink, fit(line), makeRect(left, y, right, y + 20), textLeft);
+            canvas->drawText(ink, line, makeRect(left, y, right, y + 20), textLeft);
             y += 20;
         }
     }
     (void)r;
+}
+
+void CSongView::paintTrackName(CControl* c, CCanvas* canvas, CRect) {
+    CLabel* l = static_cast<CLabel*>(c);
+    // The row's own item: its track, or on a sub-row its controller lane.
+    const CTrackRow* row = dynamic_cast<const CTrackRow*>(l->parent);
+    const bool selected = row && row->item && (row->item->flags & 1);
+    const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
+    canvas->drawText(e->textColor, l->caption, makeRect(4, 0, l->width, l->height), textLeft);
 }
 
 void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
@@ -524,10 +526,9 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
     const CBase* item = row && row->item ? row->item : l->track;
     const bool selected = item && (item->flags & 1);
     const CLookElement* e = selected ? &lookTrackSel : &lookTrack;
-    const bool hovered = app && app->hovered == c;
-    const CStr text = fitTextToWidth(l->text, l->width, [canvas](const CStr& x) { return canvas->textWidth(x); });
-    canvas->drawText(hovered ? e->textColor : quietText(e->textColor, e->fillColor), text,
-                     makeRect(0, 0, l->width, l->height), textLeft);
+    // Whole (the link is as wide as its text), in the mixed colour, hovered
+    // or not.
+    canvas->drawText(quietText(e->textColor, e->fillColor), l->text, makeRect(0, 0, l->width, l->height), textLeft);
 }
 
 CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {

@@ -2,6 +2,7 @@
 
 #include "arrangement/song_drops.h"
 #include "arrangement/win/song_view.h"
+#include "editing/win/canvas_painters.h"
 #include "engine/channel.h"
 #include "engine/level_meter.h"
 #include "engine/list_items.h"
@@ -55,6 +56,9 @@ CTrackStripPanel::CTrackStripPanel(CSongView* v, CList* lanes, CTrack* t, CList*
     background = -1;
     built.take(project);
     if (!view || !track || !project) return;
+    // The lanes' tracks, their targets, channels, pads and published lists
+    // are walked while no step changes them.
+    CProjectReadLock lock(project);
     if (project->learnStrip)
         buildLearnView();
     else
@@ -78,6 +82,7 @@ CButton* CTrackStripPanel::addButton(const char* text, int32_t tag, int32_t x, i
 }
 
 void CTrackStripPanel::buildLearnView() {
+    learnView = true;
     learnButton = addButton(project->remoteLearn.load() ? "Stop" : "MIDI Learn", 99, 8, 8, 64, 24,
                             &CTrackStripPanel::onLearnButton);
     CButton* close = addButton("", kTagClose, 0, 4, 16, 16, &CTrackStripPanel::onCloseLearn);
@@ -108,7 +113,7 @@ void CTrackStripPanel::buildNormalView(CList* lanes, CList* polled) {
         CLabel* label = new CLabel(window);
         label->caption = i < kMaxLabelledLanes ? intToStr(i + 1) + CStr(" ") + t->getName() : t->getName();
         label->name = label->caption;
-        label->setBounds(x, 0, kKnobSize + 16, 24);
+        label->setBounds(x, 0, kKnobSize, 24);
         if (t == track) label->textColour = stripHighlight();
         addChild(label);
         CStripMeter* meter = new CStripMeter(window, meterImages);
@@ -116,7 +121,7 @@ void CTrackStripPanel::buildNormalView(CList* lanes, CList* polled) {
         meter->setBounds(x, 24, 13, 64);
         addChild(meter);
         CVolumeKnob* knob = new CVolumeKnob(window, knobImageStrip(), channel);
-        knob->setBounds(x + 16, 24, kKnobSize, kKnobSize + 16);
+        knob->setBounds(x + 16, 24, kKnobSize, kKnobSize);
         addChild(knob);
         if (polled) {
             polled->add(meter);
@@ -140,6 +145,7 @@ bool CTrackStripPanel::pollChanged() {
 
 bool CTrackStripPanel::paramsChanged() const {
     if (!shownList) return false;
+    CProjectReadLock lock(project);
     // Compared as addresses first: what left the song may be freed.
     if (paramTarget ? project->children.indexOf(paramTarget) < 0 : view->sequencer->tracks.indexOf(track) < 0)
         return true;
@@ -151,8 +157,9 @@ bool CTrackStripPanel::paramsChanged() const {
 }
 
 void CTrackStripPanel::paint(CCanvas* canvas, CRect r) {
-    canvas->fillRect(lookWinBkgnd.fillColor, r);
-    if (project && project->learnStrip) {
+    // No background of its own: the strip bar's face shows; without a
+    // track nothing was built and nothing is painted.
+    if (learnView && project) {
         // The bindings are painted, not labels: the remote step learns them
         // while the strip stands.
         remember();
@@ -175,6 +182,8 @@ void CTrackStripPanel::paintButton(CControl* c, CCanvas* canvas, CRect r) {
         drawCloseGlyph(canvas, stripText(), r);
         break;
     case kTagList:
+        drawListGlyph(canvas, r.left, r.top);
+        break;
     default: {
         canvas->fillRect(lookWinBkgnd.fillColor, r);
         canvas->frameRect(stripText(), r);
@@ -225,19 +234,22 @@ void CSongView::updateTrackStrip() {
         stripBar->firstRow = nullptr;
     }
     if (!sequencer->options[kOptObjectBar2]) return;
-    // The current track: the first that is selected or has a selected
-    // shown controller lane.
-    CTrack* current = nullptr;
-    for (CTrack* t : listItems<CTrack>(sequencer->tracks))
-        if ((t->flags & kTrackSelected) || countShownControllerLanes(&t->controllerLanes) > 0) {
-            current = t;
-            break;
-        }
-    // The current lanes, as the track list shows them.
-    CList lanes;
-    shownLanes(sequencer, &lanes);
-    learnStrip = new CTrackStripPanel(this, &lanes, current, stripPolled);
-    lanes.clear();
+    {
+        // The current track: the first that is selected or has a selected
+        // shown controller lane (the tracks walked while no step runs).
+        CProjectReadLock lock(sequencer->project);
+        CTrack* current = nullptr;
+        for (CTrack* t : listItems<CTrack>(sequencer->tracks))
+            if ((t->flags & kTrackSelected) || countShownControllerLanes(&t->controllerLanes) > 0) {
+                current = t;
+                break;
+            }
+        // The current lanes, as the track list shows them.
+        CList lanes;
+        shownLanes(sequencer, &lanes);
+        learnStrip = new CTrackStripPanel(this, &lanes, current, stripPolled);
+        lanes.clear();
+    }
     learnStrip->setBounds(0, 0, stripBar->width, 96);
     learnStrip->setAnchors(anchorStretchX, 0, 8);
     stripBar->addChild(learnStrip);

@@ -70,6 +70,7 @@ public:
     CProject* project;
     CTrack* track;
     CButton* learnButton = nullptr;
+    bool learnView = false;  // built as the learn view: its columns are painted
     CLevelMeter* meterImages = nullptr;
     int32_t shown[17] = {};  // the controllers and learn mode last painted
     // The parameter page's plug-in or synthesizer (null for a drum

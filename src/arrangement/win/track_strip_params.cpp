@@ -26,7 +26,6 @@ namespace {
 enum { kTagRemove = 3, kTagEdit = 5 };
 enum { kPadVolume = 0, kPadPan = 1, kPadCutoff = 2 };
 constexpr int32_t kMaxStripKnobs = 16;
-constexpr int32_t kKnobHeight = kKnobSize + 16;  // the caption under the image
 
 int32_t percent(float v) { return static_cast<int32_t>(std::floor(v * 100.0 + 0.5)); }
 
@@ -75,7 +74,7 @@ void CTrackStripPanel::buildParamPage(CList* polled) {
             if (n++ >= kMaxStripKnobs) break;
             shownItems.push_back(pad);
             CPadKnob* knob = new CPadKnob(window, pad, kit->stripPadParam);
-            knob->setBounds(x, 24, kKnobSize, kKnobHeight);
+            knob->setBounds(x, 24, kKnobSize, kKnobSize);
             addChild(knob);
             x += kKnobSize + 8;
         }
@@ -101,7 +100,7 @@ void CTrackStripPanel::buildParamPage(CList* polled) {
             removeButtons.push_back({addButton("x", kTagRemove, x, 0, kKnobSize, 24, &CTrackStripPanel::onRemoveParam),
                                      ref});
         CStripParamKnob* knob = new CStripParamKnob(window, knobImageStrip(), ref);
-        knob->setBounds(x, 24, kKnobSize, kKnobHeight);
+        knob->setBounds(x, 24, kKnobSize, kKnobSize);
         addChild(knob);
         if (polled) polled->add(knob);
         x += kKnobSize + 8;
@@ -109,7 +108,7 @@ void CTrackStripPanel::buildParamPage(CList* polled) {
     x += 16;
     if (target->type == compPlugin) {
         // Level with the knobs' bottom.
-        CButton* edit = addButton(editing ? "Done" : "+", kTagEdit, x, 24 + kKnobHeight - 24, editing ? 40 : 24, 24,
+        CButton* edit = addButton(editing ? "Done" : "+", kTagEdit, x, kKnobSize, editing ? 40 : 24, 24,
                                   &CTrackStripPanel::onEditButton);
         edit->name = "edit params";
     }

@@ -82,7 +82,8 @@ void CTimeRuler::paint(CCanvas* canvas, CRect r) {
                 changes.push_back(CRulerSignature{c->start, c->numerator, c->denominator});
     }
     const CRulerMarks marks = layoutRuler(changes, ts->zoom, scrollX, input.originTicks, r.left, r.right);
-    const int32_t mid = body.bottom / 2;
+    // The marks centre on the whole ruler, its bottom strip included.
+    const int32_t mid = height / 2;
     // Over the locators' range the marks stand on the loop's fill.
     const int32_t loopLeft = range && b > a ? pxOf(a, ts->zoom) - scrollX + 1 : 0;
     const int32_t loopRight = range && b > a ? pxOf(b, ts->zoom) - scrollX : 0;

@@ -126,16 +126,15 @@ CPart* CSequencer::insertSampleAt(CAudioFile* file, CLane* lane, int32_t tick, C
         const int64_t at = static_cast<int64_t>(tick) - part->start - part->offset;
         copy->insertEvent(eventTick(at), e);
         int32_t count = 0;
-        int64_t end = 0, t = 0;
-        for (CEventNode* n = copy->mainList().head(); n; n = n->next) {
-            t += n->delta;
-            count++;
-            end = std::max<int64_t>(end, t + audioEventLengthTicks(project, static_cast<CAudioEvent*>(n)));
-        }
+        for (CEventNode* n = copy->mainList().head(); n; n = n->next) count++;
         if (count > 1) a->multiclip = 1;
-        // The part's length follows its clips (several clips: it covers them).
-        if (a->multiclip) {
-            const int32_t need = snapToGrid(960, clampInt64(end + part->offset, 0, INT32_MAX), true);
+        // The part keeps its length: a clip that starts inside it sounds
+        // whole. Only one that would start at or past its end (and so never
+        // play) has it grow, in whole quarters, to hold that clip.
+        const int64_t from = static_cast<int64_t>(tick) - part->start;
+        if (from >= part->length) {
+            const int64_t end = from + audioEventLengthTicks(project, e);
+            const int32_t need = clampInt64((end + 959) / 960 * 960, 0, INT32_MAX);
             if (need > part->length) step->setIntValue(&part->rootPart()->length, need);
         }
         const int32_t wasMulti = static_cast<CAudioPart*>(part->rootPart())->multiclip;

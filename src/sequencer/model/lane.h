@@ -74,6 +74,9 @@ public:
     void renderVoices(int frames, int offset);
     void advanceVoices(int frames, bool all);
     void stopVoices();
+    // Ends at once the clips that the part or a ghost of it sounds (a part
+    // moved, muted or taken out); the lane's other clips play on.
+    void endPartClips(const CPart* part);
     // Ends at once, without a tail, every voice that sounds the file (a
     // file that is about to be freed; GUI thread, under the engine guard).
     void endVoicesOf(const CAudioFile* file);
@@ -103,4 +106,5 @@ private:
     void renderVoice(CClipVoice* v, int frames, int offset);
     void readChunk(CClipVoice* v, int chunk);
     void releaseVoice(CClipVoice* v);
+    void cutVoice(CClipVoice* v, int frames);
 };

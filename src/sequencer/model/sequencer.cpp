@@ -505,14 +505,16 @@ void addSelectedNoteOns(CList* out, CPart* part) {
 }  // namespace
 
 // The selected note-ons of both sides of a MIDI part's event exchange, by
-// the change's kind: made once, at the first application (on the thread
-// that commits, between blocks), kept for undo and redo.
+// the change's kind (deleted notes are only in the copy, added ones only in
+// the part): made once, at the first application (on the thread that
+// commits, between blocks), and matched again by undo and redo, so that a
+// selection changed meanwhile does not change which note-offs follow.
 void CSequencer::noteAffectedNotes(CUndoChange* change) {
     CPart* c = static_cast<CPart*>(change->item);
     if (!c || c->kind != kindPart || c->type != kPartMidi || change->scratch.count > 0) return;
     const int32_t k = change->changeKind;
-    if (k == 6 || k == 2 || k == 7) addSelectedNoteOns(&change->scratch, static_cast<CPart*>(change->partner));
-    if (k == 2 || k == 7 || k == 3) addSelectedNoteOns(&change->scratch, c);
+    if (k != kChangeNoteAdded) addSelectedNoteOns(&change->scratch, static_cast<CPart*>(change->partner));
+    if (k != 6) addSelectedNoteOns(&change->scratch, c);
 }
 
 void CSequencer::stopPlayingFile(CAudioFile* file) {
@@ -614,6 +616,15 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         shiftChangedNotes(this, change, arg);
     else if (part && partChangeEndsNotes(change, arg))
         releasePartNotes(this, part);
+    // An audio part moved, added or taken out replays only its own clips;
+    // an exchange of its events (or a change of another kind) has the audio
+    // lanes that hold it stop and seek whole.
+    if (part && !change->partner && endChangedPartClips(this, change, arg)) {
+        touched.replayed.push_back(part);
+    } else if (part) {
+        touched.wholeParts.push_back(part);
+        if (part->aliasSource) touched.wholeParts.push_back(part->aliasSource);
+    }
     // A part moved between lane lists that is no ghost and has none needs
     // no search: the lists it left and entered are the lanes it touched.
     // The lanes are found once per step.
@@ -670,6 +681,8 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
         sortUnique(t.lists);
         sortUnique(t.parts);
         sortUnique(t.sources);
+        sortUnique(t.wholeParts);
+        sortUnique(t.replayed);
         for (CProgram* p : listItems<CProgram>(programs))
             for (CLane* l : listItems<CLane>(p->lanes)) {
                 // The lane's list was named, or it holds a searched part, its
@@ -685,10 +698,27 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
                 // Lanes play their parts in start order; a moved or new part may break it.
                 if (!partsInOrder(&l->parts)) sortPartList(&l->parts);
                 if (!p->started) continue;
-                if (l->track && l->track->trackType == kTrackInstrument)
+                const int32_t type = l->track ? l->track->trackType : 0;
+                if (type == kTrackInstrument) {
                     l->setFlags(kLaneSeek);
-                else
+                } else if (type != kTrackAudio) {
                     l->setFlags(kLaneStop | kLaneSeek);
+                } else if (l->freezeEntries.count == 0) {
+                    // A part that changed itself starts its own clips where
+                    // the song stands, the step's values all written; the
+                    // lane's other clips play on.
+                    bool whole = false;
+                    for (CPart* q : listItems<CPart>(l->parts))
+                        whole = whole || among(t.wholeParts, q) || among(t.wholeParts, q->aliasSource);
+                    if (whole) {
+                        l->setFlags(kLaneStop | kLaneSeek);
+                        continue;
+                    }
+                    for (CPart* q : listItems<CPart>(l->parts))
+                        if (among(t.replayed, q)) l->seekPart(p->position, q, 0);
+                } else {
+                    l->setFlags(kLaneStop | kLaneSeek);
+                }
             }
     }
     if (t.checkHeldParts)
@@ -702,6 +732,8 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
     t.lists.clear();
     t.parts.clear();
     t.sources.clear();
+    t.wholeParts.clear();
+    t.replayed.clear();
     t.checkHeldParts = t.checkEditedPart = false;
 }
 

@@ -207,11 +207,15 @@ public:
     // What a step's changes touched, gathered by objectChanged and handled
     // by changesDone: the part lists named, the parts whose lanes are
     // searched (and their sources), whether the edited and step-record parts
-    // must be looked for.
+    // must be looked for; wholeParts: the parts (and sources) whose audio
+    // lanes stop and seek whole; replayed: the parts that changed themselves,
+    // whose audio lanes start only those parts' clips again.
     struct CTouchedLanes {
         std::vector<const void*> lists;
         std::vector<const void*> parts;
         std::vector<const void*> sources;
+        std::vector<const void*> wholeParts;
+        std::vector<const void*> replayed;
         bool checkHeldParts = false;
         bool checkEditedPart = false;
     } touched;

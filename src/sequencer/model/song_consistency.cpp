@@ -36,20 +36,6 @@ bool ofPart(const CMidiBufferEvent& e, CPart* part) {
     return p == part || p->aliasSource == part;
 }
 
-bool isSelectedNoteOn(const CEventNode* n) {
-    return (n->flags & kEventSelected) && isNoteOn(static_cast<const CMidiEvent*>(n)->message);
-}
-
-// Whether node is one of the selected note-ons of the part's own list.
-// Pending entries only name nodes; the lists are walked, never the nodes
-// read, since an entry may outlive its part's step.
-bool listHoldsSelectedNote(CPart* part, const void* node) {
-    if (!part) return false;
-    for (CEventNode* n = part->mainList().head(); n; n = n->next)
-        if (n == node) return isSelectedNoteOn(n);
-    return false;
-}
-
 }  // namespace
 
 void moveListItem(CList& list, void* item, int at, bool frontOnly) {
@@ -84,9 +70,11 @@ void CSequencer::handleChange(int flags) {
 
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
     CPart* part = static_cast<CPart*>(change->item);
-    // A record of the changed nodes names them itself: no list walk.
+    // A record of the changed nodes names them itself; an exchange names
+    // the note-ons selected at its first application (noteAffectedNotes),
+    // whatever is selected when it is undone or redone. Pending entries are
+    // only compared by address: an entry may outlive its part's step.
     const CEventMoves* moves = dynamic_cast<CEventMoves*>(change->partner);
-    CPart* partner = moves ? nullptr : static_cast<CPart*>(change->partner);
     const bool moved = change->changeKind == kChangeEventsMoved;
     const bool forward = call == 1 || call == 4;
     for (CProgram* p : listItems<CProgram>(seq->programs))
@@ -97,9 +85,7 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
             for (int i = 0; i < pending->count; ++i) {
                 CMidiBufferEvent& e = pending->entries[i];
                 if (!ofPart(e, part)) continue;
-                if (moves ? !moves->holds(e.event)
-                          : !listHoldsSelectedNote(part, e.event) && !listHoldsSelectedNote(partner, e.event))
-                    continue;
+                if (moves ? !moves->holds(e.event) : change->scratch.indexOf(e.event) < 0) continue;
                 if (moved)
                     e.time += forward ? change->changeValue : -static_cast<double>(change->changeValue);
                 else if (change->changeKind != kChangeNoteAdded || call == 2)
@@ -118,19 +104,35 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
         }
 }
 
+namespace {
+
+int32_t partChangeKind(const CUndoChange* change) {
+    const int32_t k = change->changeKind;
+    if (k != 0) return k;
+    // Recorded without a kind: what the record does with the part.
+    if (change->applyTo == &change->holding) return 6;    // removed
+    if (change->applyFrom == &change->holding) return 3;  // inserted
+    return 2;  // moved between lists, or its start or length changed
+}
+
+}  // namespace
+
 bool partChangeEndsNotes(const CUndoChange* change, int call) {
-    int32_t k = change->changeKind;
-    if (k == 0) {
-        // Recorded without a kind: what the record does with the part.
-        if (change->applyTo == &change->holding)
-            k = 6;  // removed
-        else if (change->applyFrom == &change->holding)
-            k = 3;  // inserted
-        else
-            k = 2;  // moved between lists, or its start or length changed
-    }
+    const int32_t k = partChangeKind(change);
     const bool forward = call == 1 || call == 4;
     return (k == 6 && forward) || k == 2 || (k == 3 && call == 2);
+}
+
+bool endChangedPartClips(CSequencer* seq, CUndoChange* change, int call) {
+    CPart* part = static_cast<CPart*>(change->item);
+    const int32_t k = partChangeKind(change);
+    if (k != 2 && k != 3 && k != 6) return false;
+    const bool forward = call == 1 || call == 4;
+    if (!((k == 6 && forward) || k == 2 || (k == 3 && call == 2))) return true;
+    for (CProgram* p : listItems<CProgram>(seq->programs))
+        for (CLane* l : listItems<CLane>(p->lanes))
+            if (l->track && l->track->trackType == kTrackAudio && l->freezeEntries.count == 0) l->endPartClips(part);
+    return true;
 }
 
 void releasePartNotes(CSequencer* seq, CPart* part) {

@@ -26,6 +26,12 @@ void releasePartNotes(CSequencer* seq, CPart* part);
 // sounds: it went (removed, or its insertion undone) or moved or changed in
 // place; an insertion or a change of another kind leaves them sounding.
 bool partChangeEndsNotes(const CUndoChange* change, int call);
+// A change of a part itself (moved, inserted or removed, or that undone):
+// the clips it or a ghost of it sounds end at once where it went or moved
+// (the lanes' other clips sound on); the part's own clips then start at the
+// song position once the whole step is made (CSequencer::changesDone).
+// False for a change of another kind, whose audio lanes seek whole.
+bool endChangedPartClips(CSequencer* seq, CUndoChange* change, int call);
 // Moves item to position `at` of the list by adjacent exchanges, the
 // others shifting by one; frontOnly never moves it towards the back.
 void moveListItem(CList& list, void* item, int at, bool frontOnly);

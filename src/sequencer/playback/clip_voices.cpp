@@ -9,6 +9,7 @@
 #include "engine/audio_file.h"
 #include "engine/channel.h"
 #include "engine/dsp_math.h"
+#include "engine/list_items.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
 #include "engine/time_stretch.h"
@@ -18,6 +19,7 @@
 #include "pad_voice.h"
 #include "sequencer/model/drum_kit.h"
 #include "sequencer/model/lane.h"
+#include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
@@ -146,6 +148,24 @@ void CLane::releaseVoice(CClipVoice* v) {
     v->state = kClipFree;
 }
 
+// The clip voice ends after frames more (its release tail still plays).
+void CLane::cutVoice(CClipVoice* v, int frames) {
+    if (v->release > 0) return;
+    if (v->delay > 0 && v->delay >= frames) {
+        releaseVoice(v);  // it would not have begun by then
+        return;
+    }
+    const int n = frames - v->delay;
+    const double to = v->mode == 2 ? v->position + n / (v->stretchRatio > 0.0f ? v->stretchRatio : 1.0f)
+                                   : v->position + n * v->step;
+    const double cut = std::floor(to);
+    if (cut < v->regionEnd) v->regionEnd = cut < v->regionBegin ? v->regionBegin : static_cast<int32_t>(cut);
+    if (v->mode == 2) {
+        const double left = (v->regionEnd - v->position + 1.0) * v->stretchRatio;
+        if (left < v->framesLeft) v->framesLeft = left > 0.0 ? static_cast<int32_t>(left) : 0;
+    }
+}
+
 void CLane::advanceVoices(int frames, bool all) {
     for (CClipVoice& v : voices) {
         if (v.state != kClipPlaying) continue;
@@ -154,22 +174,23 @@ void CLane::advanceVoices(int frames, bool all) {
             if (all) releaseVoice(&v);
             continue;
         }
-        if (v.release > 0) continue;
-        if (v.delay > 0 && v.delay >= frames) {
-            releaseVoice(&v);  // it would not have begun by then
-            continue;
-        }
-        const int n = frames - v.delay;
-        const double to = v.mode == 2 ? v.position + n / (v.stretchRatio > 0.0f ? v.stretchRatio : 1.0f)
-                                      : v.position + n * v.step;
-        const double cut = std::floor(to);
-        if (cut < v.regionEnd) v.regionEnd = cut < v.regionBegin ? v.regionBegin : static_cast<int32_t>(cut);
-        if (v.mode == 2) {
-            const double left = (v.regionEnd - v.position + 1.0) * v.stretchRatio;
-            if (left < v.framesLeft) v.framesLeft = left > 0.0 ? static_cast<int32_t>(left) : 0;
-        }
+        cutVoice(&v, frames);
     }
     flushPendingTo(frames);
+}
+
+void CLane::endPartClips(const CPart* part) {
+    if (!part) return;
+    // A voice's part is only compared by address (a voice may outlive the
+    // part it played); the ghosts of the part are found among the lane's own.
+    auto plays = [&](const CPart* p) {
+        if (p == part) return true;
+        for (CPart* q : listItems<CPart>(parts))
+            if (q == p) return q->aliasSource == part;
+        return false;
+    };
+    for (CClipVoice& v : voices)
+        if (v.state == kClipPlaying && !v.owner && v.part && plays(v.part)) cutVoice(&v, 0);
 }
 
 void CLane::flushPendingTo(int frame) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,9 @@
 #include "engine/midi_buffer.h"
 #include "engine/param_ref.h"
 #include "engine/undo.h"
+#include "framework/gui/view_look_elements.h"
+#include "framework/gui/look_elements.h"
+#include "engine/project.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "mixer/win/param_slider.h"
@@ -129,6 +133,100 @@ TEST_F(LearnStripPageTest, ADrumTracksFirstSixteenPadsGetKnobsOfTheChosenParamet
     idle();
     EXPECT_TRUE(all<CParamSlider>().empty());
     EXPECT_EQ(all<CButton>().size(), 3u);
+}
+
+TEST_F(LearnStripPageTest, TheListButtonIsAGlyphAndLabelsAndKnobsTakeTheKnobSize) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    audio->flags |= kTrackSelected;
+    song.root->stripPage.store(0);
+    open();
+    CButton* list = button("...");
+    ASSERT_NE(nullptr, list);
+    const CRect r = list->getRectInWindow();
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(nullptr, shot);
+    // Three lines of the list glyph, no frame, no text.
+    EXPECT_EQ(lookToolBarControls.symbolColor, pixelAt(*shot, r.left + 8, r.top + 6));
+    EXPECT_EQ(lookToolBarControls.symbolColor, pixelAt(*shot, r.left + 8, r.top + 9));
+    EXPECT_NE(lookToolBarControls.symbolColor, pixelAt(*shot, r.left + 8, r.top + 7));
+    EXPECT_EQ(pixelAt(*shot, r.left + 1, r.top + 1), pixelAt(*shot, r.left, r.top)) << "no frame";
+    delete shot;
+    const std::vector<CVolumeKnob*> knobs = all<CVolumeKnob>();
+    ASSERT_EQ(1u, knobs.size());
+    EXPECT_EQ(kKnobSize, knobs[0]->width);
+    EXPECT_EQ(kKnobSize, knobs[0]->height);
+    EXPECT_EQ(24, knobs[0]->y);
+    const std::vector<CLabel*> labels = all<CLabel>();
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_EQ(kKnobSize, labels[0]->width);
+    EXPECT_EQ(24, labels[0]->height);
+    // A drum track's pad knobs on page 2: knob size square.
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 2);
+    audio->flags &= ~kTrackSelected;
+    drums->flags |= kTrackSelected;
+    song.root->stripPage.store(1);
+    view->stripDirty = true;
+    idle();
+    const std::vector<CPadKnob*> pads = all<CPadKnob>();
+    ASSERT_EQ(2u, pads.size());
+    EXPECT_EQ(kKnobSize, pads[0]->width);
+    EXPECT_EQ(kKnobSize, pads[0]->height);
+    saveScreenshot(view, "learn_strip_knob_size");
+}
+
+TEST_F(LearnStripPageTest, WithoutACurrentTrackTheStripTakesItsHeightAndShowsNothing) {
+    song.addTrack(kTrackAudio)->flags &= ~kTrackSelected;
+    song.root->learnStrip = 1;
+    open();
+    ASSERT_NE(nullptr, view->learnStrip);
+    EXPECT_EQ(0, view->learnStrip->children->count);
+    EXPECT_EQ(96, view->stripBar->height);
+    // Neither the binding columns nor a background of its own: the strip
+    // bar's face shows through.
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(nullptr, shot);
+    const CRect r = view->learnStrip->getRectInWindow();
+    const Color face = pixelAt(*shot, r.left + 2, r.top + 30);
+    EXPECT_EQ(lookObjectBar.fillColor, face);
+    int ink = 0;
+    for (int y = r.top + 32; y < r.top + 80; ++y)
+        for (int x = r.left + 32; x < r.left + 32 + 72 * 4; ++x) ink += pixelAt(*shot, x, y) != face;
+    saveScreenshot(*shot, "learn_strip_no_track");
+    delete shot;
+    EXPECT_EQ(0, ink);
+    song.root->learnStrip = 0;
+}
+
+// A walk of the song by the strip waits while another thread holds the
+// song (as a step's application does).
+TEST_F(LearnStripPageTest, TheStripWalksTheSongOnlyUnderItsLock) {
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 2);
+    drums->flags |= kTrackSelected;
+    song.root->stripPage.store(1);
+    open();
+    ASSERT_NE(nullptr, view->learnStrip);
+    auto whileHeld = [&](const std::function<void()>& walk) {
+        std::atomic<int> phase{0};
+        std::thread holder([&] {
+            CProjectReadLock lock(song.root);
+            phase.store(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            phase.store(2);
+        });
+        while (phase.load() == 0) std::this_thread::yield();
+        walk();
+        const int seen = phase.load();
+        holder.join();
+        return seen;
+    };
+    EXPECT_EQ(2, whileHeld([&] { view->learnStrip->paramsChanged(); }));
+    EXPECT_EQ(2, whileHeld([&] { view->updateTrackStrip(); }));
+    EXPECT_EQ(2, whileHeld([&] {
+        CList lanes;
+        CTrackStripPanel panel(view, &lanes, drums, nullptr);
+    }));
 }
 
 TEST_F(LearnStripPageTest, TheMixerPageShowsTheTracksOfTheTrackListNumberedAsItsRows) {

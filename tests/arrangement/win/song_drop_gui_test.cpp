@@ -1,7 +1,7 @@
 // Drops on the song window under Xvfb: files dropped from the shell on the
 // grid become parts at the snapped tick, instruments dropped on the empty
 // track list become tracks (its red "new track" mark while dragged), MP3
-// files decode off the GUI thread and their messages, the track menu's
+// files decode inside the drop with their messages, the track menu's
 // Delete.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "engine/list_items.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/button.h"
+#include "framework/gui/cursors.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
 #include "sequencer/model/grid.h"
@@ -172,32 +173,41 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
     }
     EXPECT_EQ(0, song.lane(song.seq->trackAt(0))->parts.count);
     // A saved project: its audio folder is made; "tune.wav" exists there
-    // already, so the decoder writes "tune1.wav", off the GUI thread.
+    // already, so the decoder writes "tune1.wav", inside the drop under
+    // the busy pointer, and the part is placed in the drop's own step,
+    // beside a WAV dropped with it.
     const std::string folder = guiDropDir() + "mp3song";
     CreateDirectoryA(folder.c_str(), nullptr);
     song.root->projectPath = CStr((folder + "\\song.qvp").c_str());
     const CStr audioFolder = song.root->audioFolder(true);
     std::ofstream(std::string(audioFolder.text()) + "\\tune.wav") << "taken";
     static std::string decodedTo;
+    static bool busy = false;
     static const std::string wave = writeGuiWave("decoded source.wav", 4410);
     mp3DecodeHook = [](const CStr&, const CStr& wav, const volatile int32_t*) {
         decodedTo = wav.text();
+        busy = GetCursor() == reinterpret_cast<HCURSOR>(cursorHandle(2));
         CopyFileA(wave.c_str(), wav.text(), FALSE);
     };
-    dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
-    for (int i = 0; i < 3000 && song.lane(song.seq->trackAt(0))->parts.count == 0; ++i) {
-        Sleep(10);
-        idle();
-    }
+    const std::string plain = writeGuiWave("beside.wav", 4410);
+    const int steps = song.root->undoList.count;
+    dropFiles(view, {plain, mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
     EXPECT_EQ(std::string(audioFolder.text()) + "\\tune1.wav", decodedTo);
-    ASSERT_EQ(1, song.lane(song.seq->trackAt(0))->parts.count);
-    // The decoded file is kept: the project's files outlive the session.
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(cursorHandle(1)), GetCursor());
+    ASSERT_EQ(2, song.lane(song.seq->trackAt(0))->parts.count);
+    EXPECT_EQ(steps + 1, song.root->undoList.count);
+    EXPECT_STREQ("Drop beside.wav", song.root->undoName().text()) << "the MP3 leaves the name alone";
+    // The decoded file is not marked to keep: unsaved, an undone drop
+    // takes it off the disk with it (a save keeps it).
     CAudioFile* f = static_cast<CAudioFile*>(song.root->audioFiles.getAt(song.root->audioFiles.count - 1));
-    EXPECT_EQ(1, f->keepFile);
+    EXPECT_STREQ(decodedTo.c_str(), f->path.text());
+    EXPECT_EQ(0, f->keepFile);
     // It joined the audio pool in the drop's step.
     const int pooled = song.root->audioFiles.count;
     song.root->undo();
-    EXPECT_EQ(pooled - 1, song.root->audioFiles.count);
+    EXPECT_EQ(pooled - 2, song.root->audioFiles.count);
+    EXPECT_EQ(0, song.lane(song.seq->trackAt(0))->parts.count);
     song.root->redo();
     EXPECT_EQ(f, song.root->audioFiles.getAt(song.root->audioFiles.count - 1));
     // A decoder that leaves nothing: the second message, no part, no file.
@@ -205,20 +215,17 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
     {
         MessageCatcher box(&app, view);
         dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
-        for (int i = 0; i < 3000 && !box.ready.done; ++i) {
-            Sleep(10);
-            idle();
-        }
+        EXPECT_TRUE(box.ready.done);
         EXPECT_EQ("Could not decode file - make sure mp3 decoder is installed properly", box.text);
     }
-    EXPECT_EQ(1, song.lane(song.seq->trackAt(0))->parts.count);
+    EXPECT_EQ(2, song.lane(song.seq->trackAt(0))->parts.count);
     EXPECT_FALSE(fileExists(CStr((std::string(audioFolder.text()) + "\\tune2.wav").c_str())));
 }
 
 // An MP3 file dropped on a lane (the part editor's lanes hand theirs to the
-// song window so) is placed on that lane at the drop's tick once decoded;
-// when the lane left the song meanwhile, on a new audio track there.
-TEST_F(SongDropGuiTest, Mp3DroppedOnALaneLandsThereOrOnANewTrackWhenTheLaneIsGone) {
+// song window so) is decoded in the drop and placed on that lane at the
+// drop's tick.
+TEST_F(SongDropGuiTest, Mp3DroppedOnALaneLandsThereAtTheTick) {
     CTrack* audio = song.addTrack(kTrackAudio);
     open();
     const std::string mp3 = guiDropDir() + "lane tune.mp3";
@@ -227,42 +234,15 @@ TEST_F(SongDropGuiTest, Mp3DroppedOnALaneLandsThereOrOnANewTrackWhenTheLaneIsGon
     CreateDirectoryA(folder.c_str(), nullptr);
     song.root->projectPath = CStr((folder + "\\song.qvp").c_str());
     static const std::string wave = writeGuiWave("lane source.wav", 4410);
-    static std::atomic<bool> release{true};
     mp3DecodeHook = [](const CStr&, const CStr& wav, const volatile int32_t*) {
-        for (int i = 0; i < 3000 && !release.load(); ++i) Sleep(1);
         CopyFileA(wave.c_str(), wav.text(), FALSE);
     };
     const std::vector<CDragEntry> items = {CDragEntry{kDragFile, CStr(mp3.c_str()), nullptr}};
-    auto waitFor = [&](std::function<bool()> done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            Sleep(10);
-            idle();
-        }
-    };
     // 1000 ticks: the 240-tick line before it, 960.
     view->dropOnLane(song.lane(audio), 1000, items, 0);
-    waitFor([&] { return song.lane(audio)->parts.count == 1; });
     ASSERT_EQ(1, song.lane(audio)->parts.count);
     EXPECT_EQ(960, static_cast<CPart*>(song.lane(audio)->parts.getAt(0))->start);
     EXPECT_EQ(1, song.seq->trackCount());
-    // A second audio track, added as a step; its lane gets the next MP3,
-    // but an undo takes the track away before the decoder is done.
-    CUndoAction* add = song.root->beginUndoStep(CStr("Add Track"), song.seq, 0x11);
-    CLane* later = song.seq->addTrack(kTrackAudio, song.seq->currentProgram(), add, -1);
-    song.root->commitUndoStep(add, false);
-    ASSERT_EQ(2, song.seq->trackCount());
-    release.store(false);
-    view->dropOnLane(later, 2000, items, 0);
-    song.root->undo();
-    ASSERT_EQ(1, song.seq->trackCount());
-    release.store(true);
-    waitFor([&] { return song.seq->trackCount() == 2; });
-    ASSERT_EQ(2, song.seq->trackCount());
-    CTrack* made = song.seq->trackAt(1);
-    EXPECT_EQ(kTrackAudio, made->trackType);
-    ASSERT_EQ(1, song.lane(made)->parts.count);
-    EXPECT_EQ(1920, static_cast<CPart*>(song.lane(made)->parts.getAt(0))->start);
-    EXPECT_EQ(1, song.lane(audio)->parts.count);
 }
 
 TEST_F(SongDropGuiTest, TrackMenuDeleteTakesTheFolderWithItsTracks) {

@@ -321,19 +321,20 @@ TEST_F(SongEditTest, AddTrackDialogDefaultsTypedCountAndCancel) {
     song.addTrack(kTrackInstrument);
     a->flags |= kTrackSelected;
     open();
-    int seenKind = -1, seenPos = -1, seenCount = -1, numLabelWidth = 0, numLabelNeeds = 0;
+    int seenKind = -1, seenPos = -1, seenCount = -1, numLabelWidth = 0, numLabelHeight = 0;
     // Cancel after changing the choices: nothing stored, nothing added.
     secRunDialog(view, [&](CAddTrackDialog* d) {
         seenKind = d->kindList->selected;
         seenPos = d->positionBox->selected;
         seenCount = d->countBox->getValue();
         savePaintedWindow(d, "song_edit_add_track_dialog");
-        // "Num tracks" shows whole, its right end over the count box's.
+        // "Num tracks" 64 x 18 over the count box, both at the right edge.
         for (int i = 0; i < d->client->children->count; ++i) {
             CLabel* l = dynamic_cast<CLabel*>(static_cast<CControl*>(d->client->children->getAt(i)));
             if (!l || l->caption != CStr("Num tracks")) continue;
             numLabelWidth = l->width;
-            numLabelNeeds = d->canvas->textWidth(l->caption) + 4;
+            numLabelHeight = l->height;
+            EXPECT_EQ(l->x, d->countBox->x);
             EXPECT_EQ(l->x + l->width, d->countBox->x + d->countBox->width);
         }
         d->kindList->selected = 2;
@@ -343,8 +344,8 @@ TEST_F(SongEditTest, AddTrackDialogDefaultsTypedCountAndCancel) {
     EXPECT_EQ(seenKind, kAddDrum);
     EXPECT_EQ(seenPos, kPlaceBelowSelected);
     EXPECT_EQ(seenCount, 1);
-    EXPECT_GE(numLabelWidth, numLabelNeeds);
-    EXPECT_GT(numLabelNeeds, 4);
+    EXPECT_EQ(64, numLabelWidth);
+    EXPECT_EQ(18, numLabelHeight);
     EXPECT_EQ(song.seq->trackCount(), 2);
     EXPECT_EQ(readAddTrackChoices(song.root).kind, kAddDrum);
     // Audio, a count typed and OK clicked at once: three tracks below "a".

@@ -11,6 +11,8 @@
 #include "arrangement/win/song_object_bar.h"
 #include "arrangement/win/song_view.h"
 #include "engine/channel.h"
+#include "engine/comp_panel.h"
+#include "processors/win/processor_panel.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/look_elements.h"
@@ -63,6 +65,49 @@ TEST_F(GridInputTest, ADragThatStartsRebuildsTheObjectBarAtOnce) {
     EXPECT_GT(view->objectBar->rebuilds, rebuilds);
     EXPECT_EQ(view->objectBar->kind, CBarKind::kParts);
     sendMouse(view, WM_LBUTTONUP, at.x, at.y, 0);
+}
+
+namespace {
+
+// The part editor's window as the editors library opens it: the component
+// window toggled (a plain panel stands in for the editor).
+CCompPanel* makeStandInEditor(CComp* comp, CApp* app, CWindow* parent) {
+    return new CCompPanel(comp, app, parent, windowCaption, CStr("Editor"), 60, 60, 300, 200);
+}
+void openStandInEditor(CEditorComp* comp, int how) { toggleComponentWindow(comp, how, makeStandInEditor); }
+
+}  // namespace
+
+TEST_F(GridInputTest, ADoubleClickOnAPartOpensItAndKeepsAShownEditorOpen) {
+    struct Opener {
+        Opener() { CEditorComp::editorOpener = &openStandInEditor; }
+        ~Opener() { CEditorComp::editorOpener = nullptr; }
+    } opener;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* first = song.part<CMidiPart>(t, 0, 1920);
+    CMidiPart* second = song.part<CMidiPart>(t, 3840, 1920);
+    open();
+    const int32_t y = view->rows.trackRowOf(song.lane(t))->top + 10;
+    uint32_t clock = gridInputClock;
+    auto doubleClick = [&](CPoint p) {
+        setTestClock(clock += 1000);
+        sendMouse(view, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        sendMouse(view, WM_LBUTTONUP, p.x, p.y, 0);
+        setTestClock(clock += 50);
+        sendMouse(view, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        sendMouse(view, WM_LBUTTONUP, p.x, p.y, 0);
+        idle();
+    };
+    CEditorComp* editor = song.seq->editorComp;
+    editor->editorParent = view;
+    doubleClick(inGrid(60, y));
+    EXPECT_EQ(static_cast<CPart*>(first), editor->editedPart);
+    ASSERT_NE(nullptr, editor->editor);
+    EXPECT_TRUE(editor->editor->isShown());
+    // The editor shows: a double click on another part opens that one in it.
+    doubleClick(inGrid(60 + 256, y));
+    EXPECT_EQ(static_cast<CPart*>(second), editor->editedPart);
+    EXPECT_TRUE(editor->editor->isShown());
 }
 
 TEST_F(GridInputTest, TheWheelOverTheTrackListScrollsItVertically) {

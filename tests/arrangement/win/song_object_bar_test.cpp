@@ -338,6 +338,23 @@ TEST_F(SongBarTest, AnInstrumentTrackShowsChordsArpeggiatorAndItsMidiOutput) {
     EXPECT_EQ(voiceIn->owner->findMidiCable(keys->firstMidiOutput(), voiceIn), nullptr);
 }
 
+TEST_F(SongBarTest, TheMidiOutputMenuTicksTheTracksTheFirstSelectedTrackFeeds) {
+    CTrack* first = song.addTrack(kTrackInstrument);
+    CTrack* second = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    drums->setName("Drums");
+    first->flags |= kTrackSelected;
+    second->flags |= kTrackSelected;
+    drums->flags &= ~kTrackSelected;
+    CMidiBuffer* in = drums->firstMidiInput();
+    ASSERT_NE(nullptr, in);
+    in->owner->midiCables.add(in->owner->newMidiCable(in->owner, first->firstMidiOutput(), in));
+    open();
+    CControl* output = byName("MIDI Output");
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(chooseRouting(output, "Drums"));
+}
+
 TEST_F(SongBarTest, TheChordsButtonTogglesEverySelectedTracksChordsOnItsOwn) {
     CTrack* a = song.addTrack(kTrackInstrument);
     CTrack* b = song.addTrack(kTrackInstrument);

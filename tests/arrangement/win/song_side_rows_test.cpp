@@ -196,7 +196,7 @@ TEST_F(SongSideRowsTest, TheFloatingWindowHasItsOwnMenuBarAndStoresItsOtherWindo
     song.root->mainWindow = nullptr;
 }
 
-TEST_F(SongSideRowsTest, ATrackNameLongerThanItsRowEndsBeforeTheLampWithDots) {
+TEST_F(SongSideRowsTest, ATrackNameLongerThanItsRowRunsOnToTheRowsEdge) {
     CTrack* t = song.addTrack(kTrackInstrument);
     t->setName("a very long name for a track");
     open();
@@ -212,8 +212,8 @@ TEST_F(SongSideRowsTest, ATrackNameLongerThanItsRowEndsBeforeTheLampWithDots) {
             for (int32_t y = list.top + row->top + 2; y < list.top + row->top + 18; ++y) n += pixelAt(*shot, x, y) != fill;
         return n;
     };
-    // Nothing of the name between its end and the lamp, the dots just before.
-    EXPECT_EQ(0, inkIn(right - 15, right - 13));
+    // The name is cut only by the row's edge: its ink reaches the lamp.
+    EXPECT_GT(inkIn(right - 15, right - 13), 0);
     EXPECT_GT(inkIn(right - 30, right - 15), 0);
     delete shot;
 }

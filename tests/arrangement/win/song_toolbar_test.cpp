@@ -225,6 +225,32 @@ TEST_F(SongToolbarTest, ZoomButtonsAndTheZoomDrag) {
     EXPECT_GT(view->editState->zoom, 1.0f);
 }
 
+TEST_F(SongToolbarTest, WithAutoscrollAZoomCentresTheSongPosition) {
+    // The song position 16 pixels left of the grid's middle: the view at
+    // the start cannot centre it yet, the zoomed one can.
+    song.part<CMidiPart>(song.seq->trackAt(0), 0, 960 * 400);
+    song.seq->options[kOptAutoscroll] = 1;
+    view->setZoom(64.0, true);
+    view->hScroll->setPosition(0);
+    view->onHScroll(view->hScroll);
+    idle();
+    const int32_t half = view->gridWidth() / 2;
+    const double position = (half - 16) * 960.0 / 64.0;
+    song.root->setPosition(position);
+    click("Zoom In");
+    EXPECT_FLOAT_EQ(view->editState->zoom, 80.0f);
+    const int32_t line = static_cast<int32_t>(position * 80.0 / 960.0 + 0.5);
+    EXPECT_EQ(view->hScroll->position, line - half);
+    EXPECT_EQ(view->editState->scroll.x, line - half);
+    // Exactly at the middle's left edge: the view at 0 stays there.
+    view->setZoom(64.0, true);
+    view->hScroll->setPosition(0);
+    view->onHScroll(view->hScroll);
+    song.root->setPosition(half * 960.0 / 64.0);
+    click("Zoom In");
+    EXPECT_EQ(view->hScroll->position, 0);
+}
+
 TEST_F(SongToolbarTest, EditKeysNudgePartsPageTheViewAndGoToTheEnd) {
     CMidiPart* p = static_cast<CMidiPart*>(song.lane(song.seq->trackAt(0))->parts.getAt(0));
     p->flags |= kPartSelected;

@@ -114,6 +114,14 @@ TEST_F(SongViewControlsTest, TheProgramSelectorsStepsAreAddAndDeleteAndItsMenuOp
     open();
     CProgramTabs* tabs = view->programTabs;
     ASSERT_NE(nullptr, tabs);
+    // The "+" and the box lie wholly inside the selector's row.
+    const CControl* row = tabs->plus->parent;
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(0, tabs->plus->y);
+    EXPECT_EQ(16, tabs->plus->height);
+    EXPECT_LE(tabs->plus->y + tabs->plus->height, row->height);
+    EXPECT_EQ(0, tabs->box->y);
+    EXPECT_EQ(row->height, tabs->box->height);
     const CRect plus = tabs->plus->getRectInWindow();
     clickAt(view, plus.left + 8, plus.top + 8);
     idle();

@@ -603,10 +603,10 @@ TEST_F(SongViewTest, ALaneCaptionUnderASelectedTrackReadsOnItsRowInTheLightColou
     open();
     CTrackRow* row = rowOf(velocity);
     ASSERT_NE(nullptr, row);
-    std::vector<CDeviceLabel*> labels;
+    std::vector<CLabel*> labels;
     collect(row, labels);
     ASSERT_EQ(1u, labels.size());
-    EXPECT_STREQ("Velocity", labels[0]->text.text());
+    EXPECT_STREQ("Velocity", labels[0]->caption.text());
     saveScreenshot(view, "song_view_lane_caption_light");
     CBitmap* shot = captureWindow(view);
     ASSERT_NE(nullptr, shot);
@@ -1063,6 +1063,28 @@ TEST_F(SongViewTest, CtrlWheelZoomsOutAroundTheMouseAndTheRulerSetsLocators) {
     EXPECT_DOUBLE_EQ(1920.0, song.seq->positionTicks());
     idle();
     saveScreenshot(view, "song_view_ruler");
+}
+
+TEST_F(SongViewTest, BeatMarksStandInTheMiddleOfTheRulersWholeHeight) {
+    song.addTrack(kTrackInstrument);
+    open();
+    song.seq->editState->zoom = 64.0f;  // a beat every 64 pixels
+    view->hScroll->setPosition(0);
+    view->onHScroll(view->hScroll);
+    song.seq->setLocators(0, 0);
+    idle();
+    view->timeRuler->repaint();
+    CBitmap* shot = captureWindow(view);
+    ASSERT_NE(nullptr, shot);
+    const CRect r = view->timeRuler->getRectInWindow();
+    ASSERT_EQ(23, r.bottom - r.top);
+    // The mark at the second beat runs from 11 - 2 to 11 + 3 (its last
+    // pixel not drawn) on the 23-pixel ruler.
+    const Color ground = pixelAt(*shot, r.left + 40, r.top + 11);
+    std::string column;
+    for (int y = 7; y <= 15; ++y) column += pixelAt(*shot, r.left + 64, r.top + y) == ground ? '.' : '|';
+    delete shot;
+    EXPECT_EQ("..|||||..", column);
 }
 
 TEST_F(SongViewTest, RulerNumbersReadOnTheRulerAndOverTheLoopRange) {

@@ -5,6 +5,7 @@
 // handle's double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/project_options.h"
 #include "framework/gui/app.h"
+#include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/splitter.h"
@@ -147,6 +149,81 @@ TEST_F(TrackHeaderGuiTest, HintsNameTheKeysOfTheirCommandsAndLinksAreAsWideAsThe
     EXPECT_STREQ("kick", name->caption.text());
     EXPECT_EQ(view->canvas->textWidth(CStr("kick")) + 4, name->width);
     saveScreenshot(view, "track_header_links");
+}
+
+TEST_F(TrackHeaderGuiTest, LongLinksAndPadNamesKeepTheirWholeTextAndLaneNamesPaintLikeTrackNames) {
+    CTrack* lanes = song.addTrack(kTrackInstrument);
+    lanes->flags |= kTrackRowsOpen;
+    lanes->noteViewHeight = 60;
+    CControllerLane* velocity = new CControllerLane;
+    velocity->laneKind = kKindVelocity;
+    velocity->shown = 1;
+    lanes->controllerLanes.add(velocity);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiOut* out = new CMidiOut(song.root);
+    out->createPorts();
+    out->setName(CStr("A rather long name of a MIDI output port"));
+    song.root->children.add(out);
+    out->midiCables.add(out->newMidiCable(out, keys->firstMidiOutput(), out->firstMidiInput()));
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 1);
+    drumPadAt(drums, 0)->setName(CStr("a long sample name of the kick drum.wav"));
+    drums->flags |= kTrackRowsOpen;
+    open();
+    const std::vector<CDeviceLabel*> links = widgets<CDeviceLabel>(keys);
+    ASSERT_EQ(1u, links.size());
+    EXPECT_EQ(view->canvas->textWidth(links[0]->text), links[0]->width);
+    CGlyphButton* pad = glyph(drums, kGlyphPadName);
+    ASSERT_NE(nullptr, pad);
+    EXPECT_STREQ("a long sample name of the kick drum", pad->caption.text());
+    EXPECT_EQ(view->canvas->textWidth(pad->caption) + 4, pad->width);
+    // A sub-row's name: 4 pixels in, in the track text colour, or the
+    // selected one while its lane is selected.
+    const std::vector<CLabel*> names = widgets<CLabel>(velocity);
+    ASSERT_EQ(1u, names.size());
+    auto ink = [&](Color colour, int* left) {
+        CBitmap* b = captureWindow(view);
+        const CRect r = names[0]->getRectInWindow();
+        int n = 0;
+        *left = r.right;
+        for (int y = r.top; b && y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (pixelAt(*b, x, y) == colour) {
+                    ++n;
+                    *left = std::min(*left, x - r.left);
+                }
+        delete b;
+        return n;
+    };
+    int left = 0;
+    EXPECT_GT(ink(lookTrack.textColor, &left), 0);
+    EXPECT_GE(left, 4);
+    velocity->flags |= 1;
+    view->repaint();
+    pumpPending();
+    EXPECT_GT(ink(lookTrackSel.textColor, &left), 0);
+    saveScreenshot(view, "track_header_long_texts");
+}
+
+TEST_F(TrackHeaderGuiTest, ADeviceLinkKeepsItsMixedColourUnderThePointer) {
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->flags &= ~kTrackSelected;
+    CMidiOut* out = new CMidiOut(song.root);
+    out->createPorts();
+    out->setName(CStr("Keys"));
+    song.root->children.add(out);
+    out->midiCables.add(out->newMidiCable(out, keys->firstMidiOutput(), out->firstMidiInput()));
+    open();
+    const std::vector<CDeviceLabel*> links = widgets<CDeviceLabel>(keys);
+    ASSERT_EQ(1u, links.size());
+    const int before = countColour(links[0], lookTrack.textColor);
+    const CPoint p = centreOf(links[0]);
+    sendMouse(view, WM_MOUSEMOVE, p.x, p.y, 0);
+    pumpPending();
+    ASSERT_EQ(links[0], app.hovered);
+    EXPECT_EQ(before, countColour(links[0], lookTrack.textColor));
+    EXPECT_EQ(0, before) << "the text colour mixed with the fill";
+    sendMouse(view, WM_MOUSEMOVE, p.x + 300, p.y, 0);
 }
 
 TEST_F(TrackHeaderGuiTest, TheLaneToggleAndTheDrumRowGlyphsFollowThePointer) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,91 @@ TEST(PendingNoteOffs, MovedNotesTakeTheirNoteOffsAlongAndBackOnUndo) {
     EXPECT_EQ(pendingTimes(song.lane(t)), before);
     song.root->redo();
     EXPECT_EQ(pendingTimes(song.lane(t)), after);
+}
+
+TEST(PendingNoteOffs, AnUndoMovesTheNotesSelectedWhenTheEditWasMadeNotThoseSelectedNow) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* part = song.midiPart(t, 0, 7680);
+    CMidiEvent* moved = song.note(part, 0, 60, 100, 1920);
+    song.note(part, 0, 64, 100, 1920);
+    moved->flags |= kEventSelected;
+    song.play();
+    song.block();
+    const std::vector<double> before = pendingTimes(song.lane(t));
+    ASSERT_EQ(before.size(), 2u);
+    CPart* copy = part->clone(false);
+    CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+    CUndoChange* c = recordEventSwap(step, part, copy);
+    c->changeKind = kChangeEventsMoved;
+    c->changeValue = 480;
+    song.root->commitUndoStep(step, true);
+    const std::vector<double> after = pendingTimes(song.lane(t));
+    // The user selects something else (no step) while the notes sound.
+    for (CPart* side : {static_cast<CPart*>(part), copy})
+        for (CEventNode* e = side->firstEvent(); e; e = e->next) e->flags ^= kEventSelected;
+    song.root->undo();
+    EXPECT_EQ(pendingTimes(song.lane(t)), before);
+    song.root->redo();
+    EXPECT_EQ(pendingTimes(song.lane(t)), after);
+}
+
+namespace {
+
+const CClipVoice* voiceOf(CLane* lane, CPart* part) {
+    for (const CClipVoice& v : lane->voices)
+        if (v.state == kClipPlaying && v.part == part) return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ClipsOnPartChanges, MovingOneAudioPartLeavesTheOtherClipsOfItsLaneSounding) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    CLane* lane = song.lane(t);
+    CAudioEvent* a = song.clip(t, 0, memoryFile(std::vector<int16_t>(38400, 1000), 1920), 38400);
+    CAudioEvent* b = song.clip(t, 0, memoryFile(std::vector<int16_t>(38400, 2000), 1920), 38400);
+    CPart* pa = static_cast<CPart*>(lane->parts.getAt(0));
+    CPart* pb = static_cast<CPart*>(lane->parts.getAt(1));
+    (void)a;
+    (void)b;
+    song.play();
+    song.blocks(4);
+    const CClipVoice* vb = voiceOf(lane, pb);
+    ASSERT_NE(vb, nullptr);
+    ASSERT_NE(voiceOf(lane, pa), nullptr);
+    const int32_t bEnd = vb->regionEnd;
+
+    // A moves later, past the position: its clip stops at once.
+    CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+    // Recorded as the move command does: the list move, then the start.
+    step->recordMove(pa, &lane->parts, &lane->parts, -1)->changeKind = 2;
+    step->setIntValue(&pa->start, 1920);
+    song.root->commitUndoStep(step, true);
+    const CClipVoice* va = voiceOf(lane, pa);
+    ASSERT_NE(va, nullptr);
+    EXPECT_LE(va->regionEnd, static_cast<int32_t>(va->position + 0.5)) << "A ends where it stands";
+    song.block();
+    // B plays on in its own voice, uncut.
+    EXPECT_EQ(voiceOf(lane, pb), vb);
+    EXPECT_EQ(vb->regionEnd, bEnd);
+
+    // Undone: A is back under the position and sounds from there at once.
+    song.root->undo();
+    bool fromHere = false;
+    for (const CClipVoice& v : lane->voices)
+        fromHere = fromHere || (v.state == kClipPlaying && v.part == pa && std::abs(v.position - song.program()->position) < 1.0);
+    EXPECT_TRUE(fromHere);
+    song.block();
+    EXPECT_EQ(voiceOf(lane, pb), vb);
+    EXPECT_EQ(vb->regionEnd, bEnd);
+    // Redone: the move's start is written before A's clips are looked for,
+    // so nothing of A sounds before its new start.
+    song.root->redo();
+    for (const CClipVoice& v : lane->voices)
+        if (v.state == kClipPlaying && v.part == pa) EXPECT_LE(v.regionEnd, static_cast<int32_t>(v.position + 0.5));
+    EXPECT_EQ(vb->regionEnd, bEnd);
 }
 
 namespace {
