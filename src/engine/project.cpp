@@ -334,6 +334,7 @@ CComp* CProject::findMidiInComp() { return firstOfType(children, compMidiIn); }
 CComp* CProject::findMidiOutComp() { return firstOfType(children, compMidiOut); }
 CComp* CProject::findAudioInComp() { return firstOfType(children, compAudioIn); }
 CComp* CProject::findAudioOutComp() { return firstOfType(children, compAudioOut); }
+CComp* CProject::findSequencerComp() { return firstOfType(children, compSequencer); }
 
 void CProject::collectMidiTargets(CComp* comp, CList* out) {
     if (!comp || !out) return;

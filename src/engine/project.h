@@ -119,6 +119,9 @@ public:
     CComp* findMidiOutComp();
     CComp* findAudioInComp();
     CComp* findAudioOutComp();
+    // The song's sequencer for any thread but a block's: firstSequencer is
+    // the blocks' own.
+    CComp* findSequencerComp();
     // "tracks" and "chords" below the first preset folder, made there
     // when the preset folder exists; "" without a preset folder.
     CStr trackPresetFolder();
@@ -239,6 +242,8 @@ public:
     // The "multicore" option: the setup dialog sets it, every block reads it.
     CSharedValue<int32_t> multicore;
     CWorkerPool* pool;
+    // The blocks' own: every prepare finds them again (null until a block
+    // ran). Other threads use songSequencer().
     CComp* firstSequencer;
     CComp* firstAudioOut;  // found again by every prepare
     CComp* lastAudioOut;
