@@ -146,12 +146,14 @@ public:
     // the overview of a file that one of them holds (it took the file before
     // an undo took it out of the list); it stops and lets go first.
     void releaseHeldFromLoader(int first);
-    // A step leaves the history (under the guard): freed now, or, while a
+    // A step leaves the history (what it holds already out of the blocks'
+    // reach, under the guard; this runs after it): freed now, or, while a
     // menu or dialog loop runs, kept until the project's first idle outside
     // every such loop, so the handler that opened it never returns into
     // what the step held.
     void dropUndoStep(CUndoAction* step);
-    // Frees the steps dropped during such loops, oldest first (under the guard).
+    // Frees the steps dropped during such loops, oldest first (under the
+    // model lock: blocks go on, views wait).
     void freeDroppedSteps();
     // What dropped steps held and a clipboard still refers to (a ghost's
     // source, an audio file), out of the song: a paste takes an item back

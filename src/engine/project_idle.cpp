@@ -22,7 +22,8 @@ void CProject::idle() {
     if (idleRunning) return;
     idleRunning = true;
     if (droppedSteps.count > 0 && nestedLoopDepth() == 0) {
-        CEngineLock lock(engine);
+        // Their items left the song when they were dropped: blocks go on.
+        CModelReadLock views(engine);
         freeDroppedSteps();
     }
     CComp::idle();
