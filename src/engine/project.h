@@ -365,6 +365,11 @@ public:
     void finishPrepare(CComp* c);
     uint32_t meterBlock = 0;  // counts decayMeters
     float meterStep = 0.0f;   // this block's fall
+    // Blocks that took their fall (the blocks count, the idle reads): an
+    // idle tick after which none did lets the meters fall itself.
+    std::atomic<uint32_t> meterFalls{0};
+    uint32_t idleMeterFalls = 0;  // the GUI's: what the last idle saw
+    void idleMeterDecay();
     int32_t blockAnySolo = 0;  // this block's solo state, stamped on channels
     // The sources of the last block's jobs: when this block's are the same,
     // every component prepare left to a job gets one.
