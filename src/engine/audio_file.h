@@ -181,6 +181,7 @@ private:
     void stretchRead(const CAudioReadRequest& r);
     bool writeBuffer(CAudioStreamBuffer& b);
     bool putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
+    bool putPiece(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
     bool writeBytes(const void* bytes, int n);
     std::atomic<bool> writeError{false};
     bool writable = false;  // created and not yet finished

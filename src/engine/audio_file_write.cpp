@@ -116,11 +116,23 @@ bool CAudioFile::writeFrameBytes(int n, const uint8_t* raw, bool buffered) {
     return putFrames(n, nullptr, nullptr, raw, buffered);
 }
 
-// Encodes left and right, or takes bytes already encoded.
+// Encodes left and right, or takes bytes already encoded. A block larger
+// than a buffer (16384 frames of 24-bit stereo) goes in pieces that fit.
 bool CAudioFile::putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered) {
-    if (!file || !writable || !streamBuf[0].buffer || n <= 0) return false;
+    if (!file || !writable || !streamBuf[0].buffer || n <= 0 || frameBytes <= 0) return false;
+    const int most = kStreamBufferBytes / frameBytes;
+    for (int done = 0; done < n; done += most) {
+        const int k = n - done < most ? n - done : most;
+        if (!putPiece(k, left ? left + done : nullptr, right ? right + done : nullptr,
+                      raw ? raw + static_cast<int64_t>(done) * frameBytes : nullptr, buffered))
+            return false;
+    }
+    return true;
+}
+
+// At most a buffer's frames.
+bool CAudioFile::putPiece(int n, const float* left, const float* right, const uint8_t* raw, bool buffered) {
     int bytes = n * frameBytes;
-    if (n > kStreamBufferBytes / frameBytes) return false;  // larger than a buffer: caller's fault
     if (!buffered) {
         if (raw) memcpy(streamBuf[0].buffer, raw, static_cast<size_t>(bytes));
         else encodeFrames(left, right, n, bits, channels, bigEndian, streamBuf[0].buffer);
