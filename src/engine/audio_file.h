@@ -31,9 +31,9 @@ struct CAudioStreamBuffer {
     // Hands the buffer between the audio thread and the stream or record
     // thread without a lock: the other fields belong to whoever moved it last.
     std::atomic<int32_t> state{kStreamIdle};
-    int32_t start = 0;      // byte offset of buffer[0], counted from dataOffset
+    int64_t start = 0;      // byte offset of buffer[0], counted from dataOffset
     int32_t count = 0;      // bytes held
-    int32_t requestAt = 0;  // byte offset a request asks for
+    int64_t requestAt = 0;  // byte offset a request asks for
     int32_t fill = 0;       // bytes filled while writing
     uint32_t sequence = 0;  // order in which written buffers became full
     uint8_t* buffer = nullptr;
@@ -89,7 +89,7 @@ public:
     // Streamed files are read on the read handle: a reader of the caller's
     // own, never one that voices play from.
     void readFrameBytes(int64_t from, int32_t n, uint8_t* out);
-    void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset);
+    void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int64_t byteOffset);
     // The stream thread's pass: reads every requested buffer on streamFile.
     bool serviceStreamRequests();
     // Floats a read of count frames at step needs in its scratch buffer.
@@ -143,7 +143,7 @@ public:
     int32_t streamed;
     CStr path;
     uint8_t* data;
-    int32_t dataOffset;
+    int64_t dataOffset;  // file offset of the first sample byte
     uint8_t loaded;
     uint8_t removeUnkept;
     int32_t keepFile;

@@ -17,7 +17,7 @@ void CAudioFile::readFrameBytes(int64_t from, int32_t n, uint8_t* out) {
         if (data) memcpy(dst, data + first * frameBytes, static_cast<size_t>(bytes));
         return;
     }
-    if (!file || !seekStream(*file, static_cast<int64_t>(dataOffset) + first * frameBytes)) return;
+    if (!file || !seekStream(*file, dataOffset + first * frameBytes)) return;
     // A file shorter than its header claims leaves the rest 0.
     for (int64_t got = 0; got < bytes;) {
         const int chunk = bytes - got > (1 << 20) ? (1 << 20) : static_cast<int>(bytes - got);

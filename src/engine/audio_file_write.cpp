@@ -90,7 +90,7 @@ bool CAudioFile::writeHeader() {
     dataOffset = size;
     headerWritten = 1;
     // Back to the end of the data, so frames written later never land on earlier ones.
-    seekStream(*file, static_cast<int64_t>(dataOffset) + d);
+    seekStream(*file, dataOffset + d);
     return ok;
 }
 

@@ -40,7 +40,7 @@ void writeSampleData(CStream* s, CAudioFile* f, int64_t bytes) {
     }
     uint8_t piece[1024];
     CFileStream disk(f->path, 0);
-    if (disk.isOpen()) disk.seek(f->dataOffset, 0);
+    if (disk.isOpen()) disk.seekTo(f->dataOffset);
     for (int64_t at = 0; at < bytes;) {
         const int n = bytes - at > 1024 ? 1024 : static_cast<int>(bytes - at);
         const int got = disk.isOpen() ? disk.read(piece, n) : 0;
