@@ -132,3 +132,35 @@ TEST(AudioThread, TheSequencersBlockAllocatesNothingInSteadyState) {
     // The song did play: the drum lane and the audio lane sounded.
     EXPECT_GT(song.lane(keys[0])->program->position, 0.0);
 }
+
+// A time-stretched clip's first blocks on a wrapper that has never run
+// allocate nothing: the kit's buffers are sized when the pool is made.
+TEST(AudioThread, AStretchedClipsFirstBlocksAllocateNothing) {
+    for (int block : {256, 2048}) {
+        Song song(block, 44100.0f);
+        song.root->loopOn = 0;
+        CTrack* audio = song.addTrack(kTrackAudio);
+        std::vector<int16_t> samples(3 * 44100);
+        for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
+        // A plain clip first: what any clip's first blocks may make is made.
+        song.clip(audio, 0, memoryFile(samples, 44100), 960);
+        // Then, at 2 s, a slowed one and a hurried one.
+        song.clip(audio, 4 * 960, memoryFile(samples, 44100), 8 * 960)->stretchMode = kStretchTime;
+        song.clip(audio, 4 * 960, memoryFile(samples, 44100), 960)->stretchMode = kStretchTime;
+        song.play();
+        int done = 0;
+        for (; done < 3 * 44100 / 2; done += block) song.block();
+        allocations.store(0);
+        int sounding = 0;
+        for (; done < 5 * 44100; done += block) {
+            song.root->tempo = song.root->setTempoValue;
+            song.seq->prepare(song.frames);
+            counting.store(true);
+            song.seq->processBlock(song.frames);
+            counting.store(false);
+            if (done > 2 * 44100 + block && song.lane(audio)->playingVoices() == 2) ++sounding;
+        }
+        EXPECT_GT(sounding, 0);
+        EXPECT_EQ(allocations.load(), 0) << "block " << block;
+    }
+}
