@@ -31,7 +31,7 @@ void CAudioFile::close() {
     delete[] data;
     data = nullptr;
     writable = false;
-    peaks.setSize(0);
+    peaks.clear();
     for (CAudioStreamBuffer& b : streamBuf) {
         delete[] b.buffer;
         b.buffer = nullptr;

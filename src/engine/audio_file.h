@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "audio_byte_source.h"
+#include "peak_bytes.h"
 #include "framework/base/file_stream.h"
-#include "framework/base/mem_stream.h"
 #include "framework/base/base_object.h"
 #include "framework/base/str.h"
 
@@ -133,7 +133,8 @@ public:
     bool isWritable() const { return writable; }
 
     float sampleRate;
-    int32_t frameCount;
+    // Written by the thread that writes the file while painters read it.
+    std::atomic<int32_t> frameCount;
     int32_t bits;
     int32_t channels;
     std::mutex lock;
@@ -164,7 +165,12 @@ public:
     std::atomic<int32_t> writeIndex;  // the buffer the writer fills
     uint32_t fullCount = 0;  // the writer's count of buffers it marked full
     float peakMin[2], peakMax[2];
-    CMemStream peaks;
+    CPeakBytes peaks;
+    // Set while the audio thread writes a buffer itself: the overview takes
+    // only the room reserved for it. Bytes it could not take leave the
+    // overview short; it is built anew once the file is finished.
+    uint8_t peaksInRoom = 0;
+    uint8_t peaksShort = 0;
     std::atomic<uint8_t> peaksNeeded;
     std::atomic<uint8_t> buildingPeaks;
     // Set by the GUI thread before the file goes while another thread may
@@ -183,6 +189,7 @@ private:
     bool putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
     bool putPiece(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
     bool writeBytes(const void* bytes, int n);
+    void rebuildShortPeaks();
     std::atomic<bool> writeError{false};
     bool writable = false;  // created and not yet finished
 };

@@ -112,7 +112,7 @@ void CAudioFile::readRaw(float* out, int startFrame, int count, double step) {
     memset(out, 0, sizeof(float) * frames * channels);
     int64_t first = static_cast<int64_t>(startFrame) - 1;
     int64_t from = first < 0 ? 0 : first;
-    int64_t to = first + frames < frameCount ? first + frames : frameCount;
+    int64_t to = first + frames < frameCount ? first + frames : frameCount.load();
     if (from >= to || !loaded) return;
     float* dst = out + (from - first) * channels;
     if (!streamed) {

@@ -9,6 +9,10 @@
 
 namespace {
 
+// Overview bytes kept free for the audio thread, which never makes room:
+// what 64 of its own buffer writes add (at most 512 bytes each).
+constexpr int kPeakRoom = 32768;
+
 void putLE(uint8_t* p, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -39,6 +43,8 @@ void CAudioFile::create(CStr filePath) {
     writable = true;
     loaded = 1;
     allocStreamBuffers();
+    peaksShort = 0;
+    peaks.reserve(kPeakRoom);
     if (streamed) streamFile = openStream(path, 0);
     bigEndian = path.upper().find(".AIF") >= 0 ? 1 : 0;
 }
@@ -156,9 +162,14 @@ bool CAudioFile::putPiece(int n, const float* left, const float* right, const ui
         if (next->state.load(std::memory_order_acquire) == kStreamFull) {
             // The record thread is more than a buffer behind: the older
             // buffer goes to disk here, under the lock, so no frame is lost.
-            // The only disk access of the audio thread.
+            // The only disk access of the audio thread; its overview bytes
+            // go into room made before, nothing is allocated here.
             std::lock_guard<std::mutex> guard(lock);
-            if (next->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*next);
+            if (next->state.load(std::memory_order_acquire) == kStreamFull) {
+                peaksInRoom = 1;
+                writeBuffer(*next);
+                peaksInRoom = 0;
+            }
         }
         w->sequence = ++fullCount;
         w->state.store(kStreamFull, std::memory_order_release);
@@ -193,6 +204,8 @@ bool CAudioFile::flushBuffers(bool force) {
         if (full || buf->fill > 0) any = true;
         writeBuffer(*buf);
     }
+    // Room again for the audio thread's own writes.
+    if (any && collectPeaks) peaks.reserve(kPeakRoom);
     return any;
 }
 
@@ -215,6 +228,7 @@ bool CAudioFile::finishWriting() {
         keepFile = 0;
         return false;
     }
+    rebuildShortPeaks();
     return true;
 }
 
@@ -230,7 +244,17 @@ bool CAudioFile::finishTake() {
     writable = false;
     writeError = false;
     file = openStream(path, 0);
+    rebuildShortPeaks();
     return ok;
+}
+
+void CAudioFile::rebuildShortPeaks() {
+    if (!peaksShort) return;
+    // The audio thread's writes outran the room kept for their overview:
+    // the loader builds it from the finished file.
+    peaksShort = 0;
+    peaks.clear();
+    peaksNeeded.store(1);
 }
 
 CAudioFile* createAudioFileForWriting(const CStr& filePath) {

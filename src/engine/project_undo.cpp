@@ -112,7 +112,7 @@ public:
                 // An overview the loader gave up on (releaseHeldFromLoader)
                 // is built anew once the file is listed again.
                 if (f && f->stopPeaks.exchange(0)) {
-                    f->peaks.setSize(0);
+                    f->peaks.clear();
                     f->peaksNeeded.store(1);
                 }
             }

@@ -414,6 +414,33 @@ TEST(AudioFileWrite, BlocksLargerThanABufferAreWrittenWhole) {
     }
 }
 
+// The audio thread's own buffer writes put their overview into room kept
+// for them and never make more: when a record thread that never comes has
+// let them use it all up, the finished take's overview is built anew.
+TEST(AudioFileWrite, AnOverviewTheAudioThreadCouldNotHoldIsBuiltAnew) {
+    std::string path = testTempDir() + "stalled.wav";
+    std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+    ASSERT_TRUE(f);
+    f->setFormat(44100, 16, 2);
+    f->realTimeWrites = 1;
+    std::vector<float> l(4096), r(4096);
+    const int blocks = 100 * 16384 / 4096;  // 100 buffers: beyond the room of 64
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < 4096; ++i) l[i] = r[i] = offlineWriterSample(b * 4096 + i);
+        ASSERT_TRUE(f->writeFrames(4096, l.data(), r.data(), true));
+    }
+    EXPECT_TRUE(f->finishTake());
+    EXPECT_EQ(f->frameCount, blocks * 4096);
+    EXPECT_EQ(f->peaksNeeded.load(), 1);
+    EXPECT_EQ(f->peaks.size(), 0);
+    f->buildPeaks();
+    CAudioFile fresh;
+    ASSERT_TRUE(fresh.open(CStr(path.c_str())));
+    fresh.buildPeaks();
+    EXPECT_EQ(peakBytes(*f), peakBytes(fresh));
+    EXPECT_EQ(static_cast<int>(peakBytes(fresh).size()), 4 * (blocks * 4096 / 128 - 1));
+}
+
 TEST(AudioFileWrite, UnkeptFileIsRemovedKeptFileStays) {
     std::string dir = testTempDir();
     std::vector<float> l(10, 0.1f);

@@ -60,7 +60,7 @@ void writeSamples(CStream* s, const CList& files) {
         s->writeByte(f->channels);
         s->writeByte(0);
         s->writeByte(f->fixedRate);
-        const int frames = f->frameCount > 0 ? f->frameCount : 0;
+        const int frames = f->frameCount > 0 ? f->frameCount.load() : 0;
         s->writeInt(frames);
         writeSampleData(s, f, static_cast<int64_t>(frames) * (f->bits / 8) * f->channels);
         // Written into a clip: never deleted from disk with its object.

@@ -6,11 +6,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
 
+#include "engine/audio_file.h"
 #include "instruments/sound.h"
 #include "instruments/synth_layer.h"
 #include "song_fixture.h"
+#include "test_support.h"
 
 using namespace seqtest;
 
@@ -163,4 +167,34 @@ TEST(AudioThread, AStretchedClipsFirstBlocksAllocateNothing) {
         EXPECT_GT(sounding, 0);
         EXPECT_EQ(allocations.load(), 0) << "block " << block;
     }
+}
+
+// A take whose record thread has fallen behind: the audio thread writes the
+// older buffer itself, and the overview of those frames goes into room kept
+// for it. Nothing is allocated, and the overview is whole.
+TEST(AudioThread, ATakeTheAudioThreadWritesItselfAllocatesNothing) {
+    const std::string path = testTempDir() + "behind.wav";
+    std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+    ASSERT_TRUE(f);
+    f->setFormat(44100, 16, 2);
+    f->realTimeWrites = 1;
+    std::vector<float> l(1024), r(1024);
+    allocations.store(0);
+    for (int b = 0; b < 300; b++) {
+        for (int i = 0; i < 1024; i++) l[i] = r[i] = static_cast<float>(((b * 1024 + i) * 37) % 2000 - 1000) / 1024.0f;
+        counting.store(true);
+        const bool ok = f->writeFrames(1024, l.data(), r.data(), true);
+        counting.store(false);
+        ASSERT_TRUE(ok) << b;
+    }
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(f->frameCount, 250 * 1024) << "the writer wrote its buffers itself";
+    ASSERT_TRUE(f->finishTake());
+    CAudioFile fresh;
+    ASSERT_TRUE(fresh.open(CStr(path.c_str())));
+    fresh.buildPeaks();
+    CPeakBytes::CView written(f->peaks), built(fresh.peaks);
+    ASSERT_EQ(written.size(), built.size());
+    EXPECT_EQ(std::vector<uint8_t>(written.data(), written.data() + written.size()),
+              std::vector<uint8_t>(built.data(), built.data() + built.size()));
 }
