@@ -93,7 +93,9 @@ bool CAudioFile::writeHeader() {
     }
     bool ok = seekStream(*file, 0) && writeBytes(h, size);
     if (!ok) writeError = true;
-    dataOffset = size;
+    // Set by the first header (where it is made): painters read it while
+    // the record thread rewrites the sizes.
+    if (dataOffset != size) dataOffset = size;
     headerWritten = 1;
     // Back to the end of the data, so frames written later never land on earlier ones.
     seekStream(*file, dataOffset + d);
