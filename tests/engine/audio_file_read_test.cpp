@@ -488,6 +488,11 @@ TEST(AudioFileStreamed, DataBeyondTwoGigabytesReadsToTheLastFrame) {
     const int tail = 3000;
     for (const Case& c : cases) {
         const std::string path = testTempDir() + c.name;
+        // Gone however the case ends (after the readers below close it).
+        struct CRemoved {
+            std::string path;
+            ~CRemoved() { remove(path.c_str()); }
+        } removed{path};
         std::vector<float> l(tail), r(tail);
         // A mono file holds the average of the two.
         for (int i = 0; i < tail; ++i) l[i] = ((i * 37) % 1000) / 1000.0f - 0.5f, r[i] = c.channels == 2 ? -l[i] : l[i];
@@ -521,7 +526,5 @@ TEST(AudioFileStreamed, DataBeyondTwoGigabytesReadsToTheLastFrame) {
                 ASSERT_NEAR(raw[(i + 1) * 2 + 1], r[i], tol) << c.name << " " << i;
             }
         }
-        f.close();
-        remove(path.c_str());
     }
 }
