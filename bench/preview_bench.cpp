@@ -153,7 +153,7 @@ double loadMs(const std::string& path, const CRexApi* api, int32_t* frames) {
     const double start = nowMs();
     std::unique_ptr<CAudioFile> sound(loadPreviewSound(CStr(path.c_str()), format, api, &delay));
     const double took = nowMs() - start;
-    if (frames) *frames = sound ? sound->frameCount : -1;
+    if (frames) *frames = sound ? sound->frameCount.load() : -1;
     return sound ? took : -1.0;
 }
 

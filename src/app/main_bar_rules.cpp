@@ -23,11 +23,7 @@ bool usableMeter(int32_t num, int32_t den) { return num >= 1 && num <= 255 && is
 }  // namespace
 
 CSequencer* songOf(CProject* p) {
-    if (!p) return nullptr;
-    // Not the root's firstSequencer: the blocks write that one.
-    for (CComp* c : listItems<CComp>(p->children))
-        if (c->kind == kindComp && c->type == compSequencer) return static_cast<CSequencer*>(c);
-    return nullptr;
+    return p ? static_cast<CSequencer*>(p->findSequencerComp()) : nullptr;
 }
 
 CStr barsText(double ticks, int32_t num, int32_t den, const std::vector<CMeterMark>& changes) {

@@ -89,7 +89,7 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
             const bool inFolder = !folder.isEmpty() && upperFolder(f->path) == pathAddSlash(folder).upper();
             s->writeByte(inFolder ? 0 : 255);
         } else {
-            const int32_t frames = f->data && f->loaded ? f->frameCount : 0;
+            const int32_t frames = f->data && f->loaded ? f->frameCount.load() : 0;
             s->writeInt(frames);
             if (frames > 0) s->write(f->data, frames * f->frameBytes);
         }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/base/stream.h"
+#include "framework/base/file_stream.h"
 
 class CAudioByteSource {
 public:
@@ -27,13 +27,13 @@ private:
 
 class CStreamByteSource : public CAudioByteSource {
 public:
-    explicit CStreamByteSource(CStream& stream) : stream(stream) {}
-    int64_t length() override { return stream.getSize(); }
+    explicit CStreamByteSource(CFileStream& stream) : stream(stream) {}
+    int64_t length() override { return stream.length(); }
     int readAt(int64_t pos, void* dst, int n) override;
 
 private:
-    CStream& stream;
+    CFileStream& stream;
 };
 
-// Moves the stream to pos; false when it could not get there.
-bool seekStream(CStream& stream, int64_t pos);
+// Moves the file to pos; false when it could not get there.
+inline bool seekStream(CFileStream& stream, int64_t pos) { return stream.seekTo(pos); }

@@ -80,8 +80,8 @@ public:
     void setMidiInOpen(int i, bool on);
     void setMidiOutOpen(int i, bool on);
 
-    // What the audio side lost since the start, as text for the user; ""
-    // when nothing was lost or it was reported already.
+    // The MIDI input the audio side lost since the start, as text for the
+    // user; "" when nothing was lost or it was reported already.
     CStr takeLossReport();
 
     void* bridgeLibrary;
@@ -121,7 +121,6 @@ private:
     void clearDevices();
     void clearMidiPorts();
     uint32_t reportedMidiInLoss;
-    uint32_t reportedMidiOutLoss;
     bool lossReported;
 };
 

@@ -1,5 +1,6 @@
 #include "audio_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -30,7 +31,7 @@ void CAudioFile::close() {
     delete[] data;
     data = nullptr;
     writable = false;
-    peaks.setSize(0);
+    peaks.clear();
     for (CAudioStreamBuffer& b : streamBuf) {
         delete[] b.buffer;
         b.buffer = nullptr;
@@ -101,7 +102,10 @@ bool CAudioFile::load(CAudioByteSource& src) {
     loopStart = f.loopStart;
     if (!streamed) {
         int64_t stored = static_cast<int64_t>(frameCount) * f.storedFrameBytes();
-        data = new (std::nothrow) uint8_t[dataBytes() > 0 ? dataBytes() : 1];
+        // Data past what the address space holds (a 4 GB file in the 32-bit
+        // program) is not read into memory: the file is refused.
+        if (static_cast<uint64_t>(dataBytes()) > static_cast<uint64_t>(PTRDIFF_MAX)) return false;
+        data = new (std::nothrow) uint8_t[dataBytes() > 0 ? static_cast<size_t>(dataBytes()) : 1];
         if (!data) return false;
         uint8_t* dst = data;
         std::vector<uint8_t> narrow;

@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "audio_byte_source.h"
+#include "peak_bytes.h"
 #include "framework/base/file_stream.h"
-#include "framework/base/mem_stream.h"
 #include "framework/base/base_object.h"
 #include "framework/base/str.h"
 
@@ -31,9 +31,9 @@ struct CAudioStreamBuffer {
     // Hands the buffer between the audio thread and the stream or record
     // thread without a lock: the other fields belong to whoever moved it last.
     std::atomic<int32_t> state{kStreamIdle};
-    int32_t start = 0;      // byte offset of buffer[0], counted from dataOffset
+    int64_t start = 0;      // byte offset of buffer[0], counted from dataOffset
     int32_t count = 0;      // bytes held
-    int32_t requestAt = 0;  // byte offset a request asks for
+    int64_t requestAt = 0;  // byte offset a request asks for
     int32_t fill = 0;       // bytes filled while writing
     uint32_t sequence = 0;  // order in which written buffers became full
     uint8_t* buffer = nullptr;
@@ -89,7 +89,7 @@ public:
     // Streamed files are read on the read handle: a reader of the caller's
     // own, never one that voices play from.
     void readFrameBytes(int64_t from, int32_t n, uint8_t* out);
-    void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset);
+    void readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int64_t byteOffset);
     // The stream thread's pass: reads every requested buffer on streamFile.
     bool serviceStreamRequests();
     // Floats a read of count frames at step needs in its scratch buffer.
@@ -133,7 +133,8 @@ public:
     bool isWritable() const { return writable; }
 
     float sampleRate;
-    int32_t frameCount;
+    // Written by the thread that writes the file while painters read it.
+    std::atomic<int32_t> frameCount;
     int32_t bits;
     int32_t channels;
     std::mutex lock;
@@ -143,7 +144,7 @@ public:
     int32_t streamed;
     CStr path;
     uint8_t* data;
-    int32_t dataOffset;
+    int64_t dataOffset;  // file offset of the first sample byte
     uint8_t loaded;
     uint8_t removeUnkept;
     int32_t keepFile;
@@ -164,7 +165,12 @@ public:
     std::atomic<int32_t> writeIndex;  // the buffer the writer fills
     uint32_t fullCount = 0;  // the writer's count of buffers it marked full
     float peakMin[2], peakMax[2];
-    CMemStream peaks;
+    CPeakBytes peaks;
+    // Set while the audio thread writes a buffer itself: the overview takes
+    // only the room reserved for it. Bytes it could not take leave the
+    // overview short; it is built anew once the file is finished.
+    uint8_t peaksInRoom = 0;
+    uint8_t peaksShort = 0;
     std::atomic<uint8_t> peaksNeeded;
     std::atomic<uint8_t> buildingPeaks;
     // Set by the GUI thread before the file goes while another thread may
@@ -181,7 +187,9 @@ private:
     void stretchRead(const CAudioReadRequest& r);
     bool writeBuffer(CAudioStreamBuffer& b);
     bool putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
+    bool putPiece(int n, const float* left, const float* right, const uint8_t* raw, bool buffered);
     bool writeBytes(const void* bytes, int n);
+    void rebuildShortPeaks();
     std::atomic<bool> writeError{false};
     bool writable = false;  // created and not yet finished
 };

@@ -9,7 +9,7 @@ void CAudioFile::readFrameBytes(int64_t from, int32_t n, uint8_t* out) {
     const size_t total = static_cast<size_t>(n) * frameBytes;
     memset(out, 0, total);
     const int64_t first = from < 0 ? 0 : from;
-    const int64_t last = from + n < frameCount ? from + n : frameCount;
+    const int64_t last = from + n < frameCount ? from + n : frameCount.load();
     if (first >= last || !loaded) return;
     uint8_t* dst = out + (first - from) * frameBytes;
     const int64_t bytes = (last - first) * frameBytes;
@@ -17,7 +17,7 @@ void CAudioFile::readFrameBytes(int64_t from, int32_t n, uint8_t* out) {
         if (data) memcpy(dst, data + first * frameBytes, static_cast<size_t>(bytes));
         return;
     }
-    if (!file || !seekStream(*file, static_cast<int64_t>(dataOffset) + first * frameBytes)) return;
+    if (!file || !seekStream(*file, dataOffset + first * frameBytes)) return;
     // A file shorter than its header claims leaves the rest 0.
     for (int64_t got = 0; got < bytes;) {
         const int chunk = bytes - got > (1 << 20) ? (1 << 20) : static_cast<int>(bytes - got);

@@ -10,12 +10,6 @@ int CMemoryByteSource::readAt(int64_t pos, void* dst, int n) {
     return count;
 }
 
-bool seekStream(CStream& stream, int64_t pos) {
-    // The program's files stay below 2 GB: every format has 32-bit offsets.
-    if (pos < 0 || pos > INT32_MAX) return false;
-    return stream.seek(static_cast<int>(pos), 0) == pos;
-}
-
 int CStreamByteSource::readAt(int64_t pos, void* dst, int n) {
     if (n <= 0 || !seekStream(stream, pos)) return 0;
     int got = stream.read(dst, n);
@@ -59,7 +53,7 @@ bool finish(const ScanState& s, CAudioFileFormat& f) {
     if (f.bigEndian && frames > f.frameCount) frames = f.frameCount;
     if (frames > INT32_MAX) frames = INT32_MAX;
     f.frameCount = static_cast<int32_t>(frames);
-    f.dataOffset = static_cast<int32_t>(s.dataOffset);
+    f.dataOffset = s.dataOffset;
     return true;
 }
 
@@ -117,8 +111,11 @@ bool scanAiff(CAudioByteSource& src, int64_t length, CAudioFileFormat& f) {
     while (pos + 8 <= length) {
         uint8_t head[8];
         readFully(src, pos, head, 8);
-        int32_t size = static_cast<int32_t>(be32(head + 4));
-        if (size < 0) break;
+        // Sizes are unsigned: sound data reaches 4 GB. Another chunk of
+        // 2 GB or more is taken as damage.
+        const uint32_t size = be32(head + 4);
+        const bool sound = memcmp(head, "SSND", 4) == 0;
+        if (!sound && static_cast<int32_t>(size) < 0) break;
         int64_t body = pos + 8;
         if (memcmp(head, "COMM", 4) == 0) {
             uint8_t b[18];
@@ -135,7 +132,7 @@ bool scanAiff(CAudioByteSource& src, int64_t length, CAudioFileFormat& f) {
             f.channels = channels;
             f.frameCount = frames > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frames);
             s.formatOk = true;
-        } else if (memcmp(head, "SSND", 4) == 0) {
+        } else if (sound) {
             // Offset and block size are ignored: samples follow them directly.
             s.dataFound = true;
             s.dataOffset = body + 8;
@@ -150,8 +147,9 @@ bool scanAiff(CAudioByteSource& src, int64_t length, CAudioFileFormat& f) {
 
 bool parseAudioFileHeader(CAudioByteSource& src, CAudioFileFormat& format) {
     format = CAudioFileFormat();
+    // Any length: the chunks' 32-bit sizes bound what is read (data to 4 GB).
     int64_t length = src.length();
-    if (length < 12 || length > INT32_MAX) return false;
+    if (length < 12) return false;
     uint8_t head[12];
     readFully(src, 0, head, 12);
     if (memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WAVE", 4) == 0) return scanWav(src, length, format);

@@ -12,7 +12,7 @@ struct CAudioFileFormat {
     int32_t storedBits = 0;  // as stored: 8 only for 8-bit AIFF (widened on load)
     int32_t channels = 0;    // 1 or 2
     int32_t frameCount = 0;
-    int32_t dataOffset = 0;  // file offset of the first sample byte
+    int64_t dataOffset = 0;  // file offset of the first sample byte
     bool bigEndian = false;  // AIFF
     int32_t loopOn = 0;      // "smpl" after "data" listing exactly one loop
     int32_t loopStart = 0;

@@ -30,8 +30,7 @@ void emitBlock(CAudioFile& f) {
         bytes[2 * c + 1] = peakByte(f.peakMax[c]);
         f.peakMin[c] = f.peakMax[c] = 0;
     }
-    f.peaks.seek(0, 2);
-    f.peaks.write(bytes, 2 * f.channels);
+    if (!f.peaks.append(bytes, 2 * f.channels, !f.peaksInRoom)) f.peaksShort = 1;
 }
 
 // 16-bit little-endian frames: the least and greatest sample of each stretch
@@ -80,16 +79,7 @@ void CAudioFile::addPeaks(const uint8_t* frames, int n) {
         decodeSamples(frames + static_cast<int64_t>(done) * frameBytes, chunk * channels, bits, bigEndian, v);
         for (int i = 0; i < chunk; ++i) {
             // A block goes out when the first frame of the next one arrives.
-            if (peakFrames > 0 && peakFrames % kPeakBlock == 0) {
-                uint8_t bytes[4];
-                for (int c = 0; c < channels; ++c) {
-                    bytes[2 * c] = peakByte(peakMin[c]);
-                    bytes[2 * c + 1] = peakByte(peakMax[c]);
-                    peakMin[c] = peakMax[c] = 0;
-                }
-                peaks.seek(0, 2);
-                peaks.write(bytes, 2 * channels);
-            }
+            if (peakFrames > 0 && peakFrames % kPeakBlock == 0) emitBlock(*this);
             for (int c = 0; c < channels; ++c) {
                 float s = v[i * channels + c];
                 if (s < peakMin[c]) peakMin[c] = s;
@@ -102,7 +92,7 @@ void CAudioFile::addPeaks(const uint8_t* frames, int n) {
 }
 
 void CAudioFile::buildPeaks() {
-    if (!loaded || buildingPeaks.load() || peaks.size > 0 || frameBytes <= 0) return;
+    if (!loaded || buildingPeaks.load() || peaks.size() > 0 || frameBytes <= 0) return;
     if (modelLockHeldHere()) builtUnderModelLock.fetch_add(1, std::memory_order_relaxed);
     buildingPeaks = 1;
     peakFrames = 0;

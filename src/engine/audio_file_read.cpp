@@ -25,11 +25,11 @@ inline double roundEven(double v) {
 
 }  // namespace
 
-void CAudioFile::readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int byteOffset) {
+void CAudioFile::readStreamChunk(CFileStream* handle, CAudioStreamBuffer& b, int64_t byteOffset) {
     b.state.store(kStreamReading);
     b.start = byteOffset;
     int n = 0;
-    if (handle && b.buffer && seekStream(*handle, static_cast<int64_t>(dataOffset) + byteOffset))
+    if (handle && b.buffer && seekStream(*handle, dataOffset + byteOffset))
         n = handle->read(b.buffer, kStreamBufferBytes - kStreamBufferBytes % frameBytes);
     if (n < 0) n = 0;
     b.count = n - n % frameBytes;
@@ -70,11 +70,11 @@ void CAudioFile::serveStreamed(int64_t from, int64_t to, float* out) {
             out += (end - from) / frameBytes * spf;
             CAudioStreamBuffer& other = streamBuf[hit == &streamBuf[0] ? 1 : 0];
             int32_t st = other.state.load(std::memory_order_acquire);
-            int64_t next = static_cast<int64_t>(hit->start) + hit->count;
+            int64_t next = hit->start + hit->count;
             if (next < dataBytes() &&
                 (st == kStreamIdle || (st == kStreamReady && other.start + other.count <= readStart))) {
                 // Only this thread moves a buffer out of idle or ready.
-                other.requestAt = static_cast<int32_t>(next);
+                other.requestAt = next;
                 other.state.store(kStreamRequested, std::memory_order_release);
             }
             from = end;
@@ -90,13 +90,13 @@ void CAudioFile::serveStreamed(int64_t from, int64_t to, float* out) {
             }
         }
         if (!mine) return;  // both being read: the rest stays silent
-        readStreamChunk(file, *mine, static_cast<int>(from));
+        readStreamChunk(file, *mine, from);
         if (mine->count <= 0) return;
         CAudioStreamBuffer& other = streamBuf[mine == &streamBuf[0] ? 1 : 0];
         int32_t st = other.state.load(std::memory_order_acquire);
-        int64_t next = static_cast<int64_t>(mine->start) + mine->count;
+        int64_t next = mine->start + mine->count;
         if (next < dataBytes() && (st == kStreamIdle || st == kStreamReady)) {
-            other.requestAt = static_cast<int32_t>(next);
+            other.requestAt = next;
             other.state.store(kStreamRequested, std::memory_order_release);
         }
     }
@@ -112,7 +112,7 @@ void CAudioFile::readRaw(float* out, int startFrame, int count, double step) {
     memset(out, 0, sizeof(float) * frames * channels);
     int64_t first = static_cast<int64_t>(startFrame) - 1;
     int64_t from = first < 0 ? 0 : first;
-    int64_t to = first + frames < frameCount ? first + frames : frameCount;
+    int64_t to = first + frames < frameCount ? first + frames : frameCount.load();
     if (from >= to || !loaded) return;
     float* dst = out + (from - first) * channels;
     if (!streamed) {

@@ -84,8 +84,11 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     }
     const double h = static_cast<double>(y1 - y0) / (2 * channels);
     const int first = regionStart > 0 ? regionStart : 0;
-    const int end = regionEnd < frameCount ? regionEnd : frameCount;
-    const bool fromPeaks = peaks.size > 0 && (pixelsPerFrame * 128 <= 1 || !detail);
+    const int32_t frames = frameCount;
+    const int end = regionEnd < frames ? regionEnd : frames;
+    // The overview as it stands: a file being written grows it meanwhile.
+    CPeakBytes::CView overview(peaks);
+    const bool fromPeaks = overview.size() > 0 && (pixelsPerFrame * 128 <= 1 || !detail);
     const double startX = reverse ? x0 + pixelsPerFrame * (static_cast<double>(regionEnd) - regionStart) : x0;
     CWaveColumns columns(sink, y0, h, channels, !fromPeaks);
     float mins[2], maxs[2];
@@ -97,8 +100,8 @@ void CAudioFile::drawWaveSteps(CWaveSink& sink, int x0, int y0, int x1, int y1, 
     auto past = [&](double x) { return reverse ? x < 0 : x > x1; };
 
     if (fromPeaks) {
-        const int64_t blocks = peaks.size / (2 * channels);
-        const uint8_t* pk = peaks.buffer;
+        const int64_t blocks = overview.size() / (2 * channels);
+        const uint8_t* pk = overview.data();
         int stride = 1;
         if (channels == 2 && 1.0 / (pixelsPerFrame * 128) > 8) {
             stride = static_cast<int>(std::floor(0.25 / (pixelsPerFrame * 128)));

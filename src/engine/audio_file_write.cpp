@@ -9,6 +9,10 @@
 
 namespace {
 
+// Overview bytes kept free for the audio thread, which never makes room:
+// what 64 of its own buffer writes add (at most 512 bytes each).
+constexpr int kPeakRoom = 32768;
+
 void putLE(uint8_t* p, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -39,6 +43,8 @@ void CAudioFile::create(CStr filePath) {
     writable = true;
     loaded = 1;
     allocStreamBuffers();
+    peaksShort = 0;
+    peaks.reserve(kPeakRoom);
     if (streamed) streamFile = openStream(path, 0);
     bigEndian = path.upper().find(".AIF") >= 0 ? 1 : 0;
 }
@@ -87,10 +93,12 @@ bool CAudioFile::writeHeader() {
     }
     bool ok = seekStream(*file, 0) && writeBytes(h, size);
     if (!ok) writeError = true;
-    dataOffset = size;
+    // Set by the first header (where it is made): painters read it while
+    // the record thread rewrites the sizes.
+    if (dataOffset != size) dataOffset = size;
     headerWritten = 1;
     // Back to the end of the data, so frames written later never land on earlier ones.
-    seekStream(*file, static_cast<int64_t>(dataOffset) + d);
+    seekStream(*file, dataOffset + d);
     return ok;
 }
 
@@ -116,11 +124,23 @@ bool CAudioFile::writeFrameBytes(int n, const uint8_t* raw, bool buffered) {
     return putFrames(n, nullptr, nullptr, raw, buffered);
 }
 
-// Encodes left and right, or takes bytes already encoded.
+// Encodes left and right, or takes bytes already encoded. A block larger
+// than a buffer (16384 frames of 24-bit stereo) goes in pieces that fit.
 bool CAudioFile::putFrames(int n, const float* left, const float* right, const uint8_t* raw, bool buffered) {
-    if (!file || !writable || !streamBuf[0].buffer || n <= 0) return false;
+    if (!file || !writable || !streamBuf[0].buffer || n <= 0 || frameBytes <= 0) return false;
+    const int most = kStreamBufferBytes / frameBytes;
+    for (int done = 0; done < n; done += most) {
+        const int k = n - done < most ? n - done : most;
+        if (!putPiece(k, left ? left + done : nullptr, right ? right + done : nullptr,
+                      raw ? raw + static_cast<int64_t>(done) * frameBytes : nullptr, buffered))
+            return false;
+    }
+    return true;
+}
+
+// At most a buffer's frames.
+bool CAudioFile::putPiece(int n, const float* left, const float* right, const uint8_t* raw, bool buffered) {
     int bytes = n * frameBytes;
-    if (n > kStreamBufferBytes / frameBytes) return false;  // larger than a buffer: caller's fault
     if (!buffered) {
         if (raw) memcpy(streamBuf[0].buffer, raw, static_cast<size_t>(bytes));
         else encodeFrames(left, right, n, bits, channels, bigEndian, streamBuf[0].buffer);
@@ -144,9 +164,14 @@ bool CAudioFile::putFrames(int n, const float* left, const float* right, const u
         if (next->state.load(std::memory_order_acquire) == kStreamFull) {
             // The record thread is more than a buffer behind: the older
             // buffer goes to disk here, under the lock, so no frame is lost.
-            // The only disk access of the audio thread.
+            // The only disk access of the audio thread; its overview bytes
+            // go into room made before, nothing is allocated here.
             std::lock_guard<std::mutex> guard(lock);
-            if (next->state.load(std::memory_order_acquire) == kStreamFull) writeBuffer(*next);
+            if (next->state.load(std::memory_order_acquire) == kStreamFull) {
+                peaksInRoom = 1;
+                writeBuffer(*next);
+                peaksInRoom = 0;
+            }
         }
         w->sequence = ++fullCount;
         w->state.store(kStreamFull, std::memory_order_release);
@@ -181,6 +206,8 @@ bool CAudioFile::flushBuffers(bool force) {
         if (full || buf->fill > 0) any = true;
         writeBuffer(*buf);
     }
+    // Room again for the audio thread's own writes.
+    if (any && collectPeaks) peaks.reserve(kPeakRoom);
     return any;
 }
 
@@ -203,6 +230,7 @@ bool CAudioFile::finishWriting() {
         keepFile = 0;
         return false;
     }
+    rebuildShortPeaks();
     return true;
 }
 
@@ -218,7 +246,17 @@ bool CAudioFile::finishTake() {
     writable = false;
     writeError = false;
     file = openStream(path, 0);
+    rebuildShortPeaks();
     return ok;
+}
+
+void CAudioFile::rebuildShortPeaks() {
+    if (!peaksShort) return;
+    // The audio thread's writes outran the room kept for their overview:
+    // the loader builds it from the finished file.
+    peaksShort = 0;
+    peaks.clear();
+    peaksNeeded.store(1);
 }
 
 CAudioFile* createAudioFileForWriting(const CStr& filePath) {

@@ -105,7 +105,7 @@ private:
 bool renderAudioFunction(CAudioFile* reader, CAudioFile* destination, int32_t start, int32_t end, int32_t function,
                          bool buffered) {
     if (!reader || !destination) return false;
-    const int32_t length = reader->frameCount > 0 ? reader->frameCount : 0;
+    const int32_t length = reader->frameCount > 0 ? reader->frameCount.load() : 0;
     start = std::min(std::max(start, 0), length);
     end = std::min(std::max(end, start), length);
     CBlockRenderer r(reader, destination, buffered);

@@ -19,7 +19,7 @@ bool enterPass(CProject* p, std::atomic<int32_t>& busy) {
 // A loaded file still without an overview that nobody builds, or null.
 CAudioFile* nextWithoutPeaks(CProject* p) {
     for (CAudioFile* f : listItems<CAudioFile>(p->audioFiles))
-        if (f->loaded && f->peaksNeeded.load() && f->peaks.size == 0 && !f->buildingPeaks.load()) return f;
+        if (f->loaded && f->peaksNeeded.load() && f->peaks.size() == 0 && !f->buildingPeaks.load()) return f;
     return nullptr;
 }
 
@@ -47,7 +47,7 @@ void CLoaderThread::run() {
             project->loaderBusy.store(0);
             if (!f) break;
             f->buildPeaks();
-            if (f->peaks.size == 0 && f->frameCount > 127) project->peakErrors.fetch_add(1);
+            if (f->peaks.size() == 0 && f->frameCount > 127) project->peakErrors.fetch_add(1);
             // Never built twice, whatever the file held.
             f->peaksNeeded.store(0);
             building.store(nullptr);

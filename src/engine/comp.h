@@ -231,6 +231,9 @@ public:
     // The file goes with a dropped undo step, under the engine guard:
     // nothing of the component may sound it from the next block on.
     virtual void stopPlayingFile(CAudioFile* file) {}
+    // The project's stretch wrappers are about to be replaced (a new block
+    // size), under the engine guard: every voice lets go of its wrapper.
+    virtual void giveBackStretches() {}
 
     // Pins and buffers.
     void allocPinBuffers(int frames);

@@ -3,6 +3,8 @@
 // cable into an Audio Out and every channel's send path is delayed so that
 // all paths arrive together: track cables by the latest track, and sends
 // to the latest track, then through buses compensated to the latest bus.
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,28 +14,78 @@
 
 namespace {
 
-// Cycles in a damaged graph stop here.
-constexpr int kMaxDepth = 64;
+// Path latencies of one pass. A component's upstream part (the longest of
+// its incoming cables' paths) is found once and kept, so a graph is walked
+// in time linear in its cables however many paths it has. A cable back to
+// a component whose walk is still open closes a cycle (a damaged project):
+// it adds nothing. The walk keeps its own stack: a chain of any length
+// costs no thread stack.
+class CPathLatencies {
+public:
+    int of(CComp* comp, CChannel* channel) { return passes(comp, channel) ? own(comp, channel) + upstream(comp) : 0; }
 
-int latencyOf(CProject* p, CComp* comp, CChannel* channel, int depth) {
-    if (!comp || depth > kMaxDepth) return 0;
-    // The slot compares the channel by identity only.
-    if (comp->power != 1 || comp->isActiveTarget(reinterpret_cast<CComp*>(channel))) return 0;
-    int l = comp->latency();
-    if (channel)
-        for (CComp* ins : listItems<CComp>(channel->inserts))
-            if (ins->power == 1) l += ins->latency();
-    int most = 0;
-    for (CAudioCable* c : listItems<CAudioCable>(comp->audioCables)) {
-        int m = latencyOf(p, c->source, c->sourceChannel, depth + 1);
-        if (m > most) most = m;
+private:
+    static bool passes(CComp* comp, CChannel* channel) {
+        // The slot compares the channel by identity only.
+        return comp && comp->power == 1 && !comp->isActiveTarget(reinterpret_cast<CComp*>(channel));
     }
-    return l + most;
-}
+    static int own(CComp* comp, CChannel* channel) {
+        int l = comp->latency();
+        if (channel)
+            for (CComp* ins : listItems<CComp>(channel->inserts))
+                if (ins->power == 1) l += ins->latency();
+        return l;
+    }
+    // The path through a cable's source into most; false when the
+    // source's upstream part is still to be found.
+    bool addPath(int& most, CAudioCable* c) {
+        CComp* s = c->source;
+        if (!passes(s, c->sourceChannel) || open.count(s)) return true;
+        auto done = upstreamOf.find(s);
+        if (done == upstreamOf.end()) return false;
+        const int l = own(s, c->sourceChannel) + done->second;
+        if (l > most) most = l;
+        return true;
+    }
+    int upstream(CComp* start) {
+        auto known = upstreamOf.find(start);
+        if (known != upstreamOf.end()) return known->second;
+        struct Frame {
+            CComp* comp;
+            CListNode* node;
+            CAudioCable* waiting;  // whose source's walk runs above
+            int most;
+        };
+        std::vector<Frame> stack{{start, nullptr, nullptr, 0}};
+        open.insert(start);
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.waiting) {
+                addPath(f.most, f.waiting);
+                f.waiting = nullptr;
+            }
+            CAudioCable* c = static_cast<CAudioCable*>(f.comp->audioCables.next(f.node));
+            if (!c) {
+                upstreamOf[f.comp] = f.most;
+                open.erase(f.comp);
+                stack.pop_back();
+                continue;
+            }
+            if (addPath(f.most, c)) continue;
+            f.waiting = c;
+            open.insert(c->source);
+            stack.push_back({c->source, nullptr, nullptr, 0});
+        }
+        return upstreamOf[start];
+    }
+
+    std::unordered_map<const CComp*, int> upstreamOf;
+    std::unordered_set<const CComp*> open;
+};
 
 }  // namespace
 
-int CProject::pathLatency(CComp* comp, CChannel* channel) { return latencyOf(this, comp, channel, 0); }
+int CProject::pathLatency(CComp* comp, CChannel* channel) { return CPathLatencies().of(comp, channel); }
 
 int CProject::compensateLatency() {
     // The plan is made and the rings it needs are had without the engine:
@@ -49,11 +101,12 @@ int CProject::compensateLatency() {
     auto onBus = [this](const CAudioCable* c) { return buses.indexOf(c->source) >= 0; };
     std::vector<std::pair<CAudioCable*, int32_t>> busCables, trackCables;
     int busMax = 0, trackMax = 0;
+    CPathLatencies paths;
     for (CComp* out : listItems<CComp>(children)) {
         if (out->type != compAudioOut) continue;
         for (CAudioCable* c : listItems<CAudioCable>(out->audioCables)) {
             if (!c->source) continue;
-            const int l = pathLatency(c->source, c->sourceChannel);
+            const int l = paths.of(c->source, c->sourceChannel);
             if (onBus(c)) {
                 busCables.push_back({c, l});
                 if (l > busMax) busMax = l;

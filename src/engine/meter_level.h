@@ -1,9 +1,10 @@
 #pragma once
-// A meter value that only the audio side writes: blocks (and the workers
-// that render parts of them) raise it, and the block pass lets it fall
-// before each block. The GUI only reads it and asks for resets through
-// flags the audio thread reads (CChannel::requestHoldClear). Raises are
-// compare-and-swap because workers may raise one meter at once.
+// A meter value: blocks (and the workers that render parts of them) raise
+// it, and the block pass lets it fall before each block; while no block
+// runs the GUI's idle lets it fall instead. Otherwise the GUI only reads
+// it and asks for resets through flags the audio thread reads
+// (CChannel::requestHoldClear). Raises and falls are compare-and-swap, so
+// neither loses the other's change.
 
 #include <atomic>
 
@@ -24,7 +25,7 @@ public:
         while (v > old && !value.compare_exchange_weak(old, v, std::memory_order_relaxed)) {
         }
     }
-    // Audio thread, between blocks' work: the level falls by step, not below 0.
+    // The level falls by step, not below 0.
     void decay(float step) {
         float old = value.load(std::memory_order_relaxed);
         while (old > 0.0f && !value.compare_exchange_weak(old, old > step ? old - step : 0.0f,

@@ -115,8 +115,15 @@ CProject::~CProject() {
 
 void CProject::setBlockSize(int n) {
     if (n <= 0 || n == blockSize) return;
+    // The new stretch wrappers size their kits' buffers (milliseconds)
+    // before blocks wait; the old ones go after.
+    CTimeStretchPool stretches;
+    stretches.rebuild(sampleRate, n);
     CEngineLock lock(engine);  // every block buffer is replaced
     blockSize = n;
+    // No voice keeps a wrapper of the pool replaced below.
+    for (CComp* c : listItems<CComp>(children)) c->giveBackStretches();
+    stretchPool.swap(stretches);
     for (float*& s : scratch) {
         std::free(s);
         s = newScratch(n);
@@ -130,7 +137,6 @@ void CProject::setBlockSize(int n) {
     while (CComp* c = static_cast<CComp*>(children.next(node))) c->setBlockSize(n);
     node = nullptr;
     while (CComp* c = static_cast<CComp*>(buses.next(node))) c->setBlockSize(n);
-    stretchPool.rebuild(sampleRate, n);
 }
 
 void CProject::setSampleRate(double rate) {
@@ -334,6 +340,7 @@ CComp* CProject::findMidiInComp() { return firstOfType(children, compMidiIn); }
 CComp* CProject::findMidiOutComp() { return firstOfType(children, compMidiOut); }
 CComp* CProject::findAudioInComp() { return firstOfType(children, compAudioIn); }
 CComp* CProject::findAudioOutComp() { return firstOfType(children, compAudioOut); }
+CComp* CProject::findSequencerComp() { return firstOfType(children, compSequencer); }
 
 void CProject::collectMidiTargets(CComp* comp, CList* out) {
     if (!comp || !out) return;

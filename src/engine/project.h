@@ -119,6 +119,9 @@ public:
     CComp* findMidiOutComp();
     CComp* findAudioInComp();
     CComp* findAudioOutComp();
+    // The song's sequencer for any thread but a block's: firstSequencer is
+    // the blocks' own.
+    CComp* findSequencerComp();
     // "tracks" and "chords" below the first preset folder, made there
     // when the preset folder exists; "" without a preset folder.
     CStr trackPresetFolder();
@@ -143,12 +146,14 @@ public:
     // the overview of a file that one of them holds (it took the file before
     // an undo took it out of the list); it stops and lets go first.
     void releaseHeldFromLoader(int first);
-    // A step leaves the history (under the guard): freed now, or, while a
+    // A step leaves the history (what it holds already out of the blocks'
+    // reach, under the guard; this runs after it): freed now, or, while a
     // menu or dialog loop runs, kept until the project's first idle outside
     // every such loop, so the handler that opened it never returns into
     // what the step held.
     void dropUndoStep(CUndoAction* step);
-    // Frees the steps dropped during such loops, oldest first (under the guard).
+    // Frees the steps dropped during such loops, oldest first (under the
+    // model lock: blocks go on, views wait).
     void freeDroppedSteps();
     // What dropped steps held and a clipboard still refers to (a ghost's
     // source, an audio file), out of the song: a paste takes an item back
@@ -239,6 +244,8 @@ public:
     // The "multicore" option: the setup dialog sets it, every block reads it.
     CSharedValue<int32_t> multicore;
     CWorkerPool* pool;
+    // The blocks' own: every prepare finds them again (null until a block
+    // ran). Other threads use songSequencer().
     CComp* firstSequencer;
     CComp* firstAudioOut;  // found again by every prepare
     CComp* lastAudioOut;
@@ -358,6 +365,11 @@ public:
     void finishPrepare(CComp* c);
     uint32_t meterBlock = 0;  // counts decayMeters
     float meterStep = 0.0f;   // this block's fall
+    // Blocks that took their fall (the blocks count, the idle reads): an
+    // idle tick after which none did lets the meters fall itself.
+    std::atomic<uint32_t> meterFalls{0};
+    uint32_t idleMeterFalls = 0;  // the GUI's: what the last idle saw
+    void idleMeterDecay();
     int32_t blockAnySolo = 0;  // this block's solo state, stamped on channels
     // The sources of the last block's jobs: when this block's are the same,
     // every component prepare left to a job gets one.

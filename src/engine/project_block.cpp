@@ -114,6 +114,7 @@ void CProject::decayMeters(int frames) {
     const uint32_t last = meterBlock;
     meterStep = sampleRate > 0.0f && frames > 0 ? kMeterFallPerSecond * static_cast<float>(frames) / sampleRate : 0.0f;
     ++meterBlock;
+    meterFalls.fetch_add(1, std::memory_order_relaxed);
     for (CComp* c : listItems<CComp>(children))
         // The last block's jobs take theirs before they render.
         if (c->jobBlock != last || last == 0) catchUpMeters(c);

@@ -7,6 +7,7 @@
 #include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/engine_messages.h"
+#include "engine/meter_level.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/gui/nested_loops.h"
@@ -22,7 +23,8 @@ void CProject::idle() {
     if (idleRunning) return;
     idleRunning = true;
     if (droppedSteps.count > 0 && nestedLoopDepth() == 0) {
-        CEngineLock lock(engine);
+        // Their items left the song when they were dropped: blocks go on.
+        CModelReadLock views(engine);
         freeDroppedSteps();
     }
     CComp::idle();
@@ -60,12 +62,27 @@ void CProject::idle() {
     float activity = midiActivity.load(std::memory_order_relaxed);
     midiActivity.compare_exchange_strong(activity, activity > 0.33f ? activity - 0.33f : 0.0f,
                                          std::memory_order_relaxed);
+    idleMeterDecay();
     if (spectrumEnabled) computeSpectrum();
     if (audioDevice) audioDevice->poll();
     applyRoutingChange();
     reportErrors();
     reportBackgroundErrors();
     idleRunning = false;
+}
+
+void CProject::idleMeterDecay() {
+    // The blocks let meters fall; when none ran since the last tick (the
+    // device stopped or failed, a request pending) the tick does, by its
+    // 40 ms share. The fall is a compare-and-swap: a block starting
+    // meanwhile loses nothing it raised.
+    constexpr float kTickFall = kMeterFallPerSecond * 0.040f;
+    const uint32_t falls = meterFalls.load(std::memory_order_relaxed);
+    if (falls == idleMeterFalls) {
+        for (CComp* c : listItems<CComp>(children)) c->meterDecay(kTickFall);
+        for (CComp* c : listItems<CComp>(buses)) c->meterDecay(kTickFall);
+    }
+    idleMeterFalls = falls;
 }
 
 void CProject::endRecordingPass() {

@@ -112,7 +112,7 @@ public:
                 // An overview the loader gave up on (releaseHeldFromLoader)
                 // is built anew once the file is listed again.
                 if (f && f->stopPeaks.exchange(0)) {
-                    f->peaks.setSize(0);
+                    f->peaks.clear();
                     f->peaksNeeded.store(1);
                 }
             }
@@ -144,13 +144,20 @@ void CProject::commitUndoStep(CUndoAction* step, bool wait) {
     if (undoList.indexOf(step) < 0) {
         releaseHeldFromLoader(undoIndex + 1);
         CDroppedHeld held(this, step, undoList.count > undoIndex + 1);
-        CEngineLock lock(engine);
-        // The redo tail goes; its held items leave with it, but for what
-        // this step or a clipboard still refers to.
+        // Views on other threads wait until the tail is gone; blocks do not.
+        CModelReadLock views(engine);
+        {
+            // The redo tail goes; its held items leave with it, but for
+            // what this step or a clipboard still refers to.
+            CEngineLock lock(engine);
+            for (int i = undoList.count - 1; i > undoIndex; --i)
+                held.prepare(static_cast<CUndoAction*>(undoList.getAt(i)));
+        }
+        // Freed with the engine let go: what the steps hold (a plug-in's
+        // close, events, files) takes as long as it takes.
         while (undoList.count > undoIndex + 1) {
             CUndoAction* old = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
             undoList.removeAt(undoList.count - 1);
-            held.prepare(old);
             dropUndoStep(old);
         }
         undoList.add(step);
@@ -210,13 +217,16 @@ void CProject::releaseHeldFromLoader(int first) {
 void CProject::clearUndoHistory() {
     releaseHeldFromLoader(0);
     CDroppedHeld held(this, nullptr, undoList.count > 0);
-    CEngineLock lock(engine);
+    CModelReadLock views(engine);
+    {
+        CEngineLock lock(engine);
+        for (int i = undoList.count - 1; i >= 0; --i) held.prepare(static_cast<CUndoAction*>(undoList.getAt(i)));
+    }
     // Now, also inside a loop: the song the steps point into goes next.
     freeDroppedSteps();
     while (undoList.count > 0) {
         CUndoAction* s = static_cast<CUndoAction*>(undoList.getAt(undoList.count - 1));
         undoList.removeAt(undoList.count - 1);
-        held.prepare(s);
         delete s;
         releases.fetch_add(1);
     }
@@ -246,22 +256,27 @@ void CProject::releaseClipboardKept() {
     if (clipboardKept.count == 0) return;
     const std::unordered_set<const void*> refs = gatherClipboardReferences(this);
     // Out of the song and of every step, but a voice may still sound a file
-    // through its tail: freed between blocks, as a dropped step's items.
-    CEngineLock lock(engine);
-    bool freed = false;
-    for (int i = 0; i < clipboardKept.count;) {
-        CBase* item = static_cast<CBase*>(clipboardKept.getAt(i));
-        if (refs.count(item) > 0) {
-            ++i;
-            continue;
+    // through its tail: it stops under the guard, and the items are freed
+    // after it, as a dropped step's are.
+    CModelReadLock views(engine);
+    std::vector<CBase*> gone;
+    {
+        CEngineLock lock(engine);
+        for (int i = 0; i < clipboardKept.count;) {
+            CBase* item = static_cast<CBase*>(clipboardKept.getAt(i));
+            if (refs.count(item) > 0) {
+                ++i;
+                continue;
+            }
+            clipboardKept.removeAt(i);
+            if (CAudioFile* f = dynamic_cast<CAudioFile*>(item))
+                for (CComp* comp : listItems<CComp>(children)) comp->stopPlayingFile(f);
+            gone.push_back(item);
         }
-        clipboardKept.removeAt(i);
-        if (CAudioFile* f = dynamic_cast<CAudioFile*>(item))
-            for (CComp* comp : listItems<CComp>(children)) comp->stopPlayingFile(f);
-        delete item;
-        freed = true;
     }
-    if (freed) releases.fetch_add(1);
+    if (gone.empty()) return;
+    releases.fetch_add(1);
+    for (CBase* item : gone) delete item;
 }
 
 CStr CProject::undoName() {

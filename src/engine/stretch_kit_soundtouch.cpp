@@ -15,6 +15,7 @@ public:
         : capacity(stretchInputCapacity(blockSize)), in(2 * capacity), out(2 * blockSize), outChunk(blockSize) {
         st.setSampleRate(static_cast<unsigned>(sampleRate + 0.5f));
         st.setChannels(2);
+        sizeBuffers(blockSize);
     }
 
     void configure(float value) override { setting = value; }  // nothing in SoundTouch matches it
@@ -76,6 +77,30 @@ public:
     }
 
 private:
+    // SoundTouch grows its sample queues as they fill. The kit runs its
+    // largest blocks once here, on the thread that makes it (never the
+    // audio thread), at both ends of the ratio's range: later blocks find
+    // the room made, and clearing keeps it. At the pitch it keeps (1), as
+    // tempo-following clips play: a re-pitched clip's first blocks still
+    // let SoundTouch make its rate filter and queues for that pitch.
+    void sizeBuffers(int blockSize) {
+        std::vector<float> silent(capacity), outL(blockSize), outR(blockSize);
+        float* const inputs[2] = {silent.data(), silent.data()};
+        float* const outputs[2] = {outL.data(), outR.data()};
+        // The quick search moves the same samples through the same queues.
+        st.setSetting(SETTING_USE_QUICKSEEK, 1);
+        for (float ratio : {0.1f, 10.0f}) {
+            prepare();
+            float pitch = 1.0f;
+            setStretchRatio(ratio, pitch);
+            process(inputs, inputFramesNeeded(blockSize), outputs);
+        }
+        st.setSetting(SETTING_USE_QUICKSEEK, 0);
+        float pitch = 1.0f;
+        setStretchRatio(1.0f, pitch);
+        prepare();
+    }
+
     soundtouch::SoundTouch st;
     int capacity;
     std::vector<float> in, out;

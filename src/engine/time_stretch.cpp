@@ -1,5 +1,7 @@
 #include "time_stretch.h"
 
+#include <utility>
+
 #include "engine_messages.h"
 
 CTimeStretch::CTimeStretch(float sampleRate, int blockSize) : kit(nullptr), inUse(0), input(), inputFrames(0) {
@@ -32,6 +34,10 @@ bool CTimeStretch::acquire() {
 void CTimeStretchPool::rebuild(float sampleRate, int blockSize) {
     clear();
     for (CTimeStretch*& item : items) item = new CTimeStretch(sampleRate, blockSize);
+}
+
+void CTimeStretchPool::swap(CTimeStretchPool& other) {
+    for (int i = 0; i < kSize; ++i) std::swap(items[i], other.items[i]);
 }
 
 void CTimeStretchPool::clear() {

@@ -35,6 +35,8 @@ public:
 
     // Replaces the pool (construction and every change of the block size).
     void rebuild(float sampleRate, int blockSize);
+    // Exchanges the wrappers with those of a pool made beforehand.
+    void swap(CTimeStretchPool& other);
     void clear();
     // The first wrapper that acquire accepts, or null: the voice then plays nothing.
     CTimeStretch* acquire();

@@ -23,7 +23,7 @@ void CProject::play() {
     CEngineLock lock(engine);
     if (playing) return;
     playStartTime = engineClockMs();
-    if (firstSequencer) playStartPosition = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
+    if (CComp* seq = findSequencerComp()) playStartPosition = static_cast<int32_t>(std::floor(seq->positionTicks() + 0.5));
     playing = 1;
     transportRequest.store(true);
     CListNode* n = nullptr;
@@ -59,8 +59,8 @@ void CProject::setPosition(double ticks) {
 
 void CProject::rewind() {
     CEngineLock lock(engine);
-    if (firstSequencer)
-        firstSequencer->rewind();
+    if (CComp* seq = findSequencerComp())
+        seq->rewind();
     else
         setPosition(0);
 }
@@ -76,9 +76,10 @@ void CProject::toggleRecord() {
         recordPassOpen = true;
         // From a stop the pass starts on the beat: the song goes there
         // before the tracks arm, which take the parts under where it starts.
-        if (!playing && firstSequencer) {
+        CComp* seq = findSequencerComp();
+        if (!playing && seq) {
             CEngineLock lock(engine);
-            int32_t t = static_cast<int32_t>(std::floor(firstSequencer->positionTicks() + 0.5));
+            int32_t t = static_cast<int32_t>(std::floor(seq->positionTicks() + 0.5));
             setPosition(static_cast<double>((t / kTicksPerQuarter) * kTicksPerQuarter));
             if (metronome) metronome->setPosition(t);
         }

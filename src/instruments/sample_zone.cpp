@@ -21,7 +21,7 @@ bool CSampleZone::openMemory(const void* bytes, int64_t size) {
 }
 
 void CSampleZone::ensurePeaks() {
-    if (loaded && peaksNeeded.load() && peaks.size == 0 && !buildingPeaks.load()) buildPeaks();
+    if (loaded && peaksNeeded.load() && peaks.size() == 0 && !buildingPeaks.load()) buildPeaks();
 }
 
 bool CSampleZone::padLoopEnd() {

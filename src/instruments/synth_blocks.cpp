@@ -284,7 +284,7 @@ CStr CBlockError::message() const { return CStr("Error reading block: ") + name 
 void writeSampleBlock(CStream* s, CSampleZone* z) {
     const int start = beginBlock(s, "smp");
     const bool hasData = z->data && z->loaded && !z->streamed;
-    const int frames = hasData ? z->frameCount : 0;
+    const int frames = hasData ? z->frameCount.load() : 0;
     s->writeInt(0);
     s->writeInt(0);
     s->writeString(z->path);

@@ -7,6 +7,7 @@
 #include "audio_test_util.h"
 #include "engine/audio_file.h"
 #include "engine/audio_file_header.h"
+#include "engine/audio_sample_codec.h"
 #include "engine/engine_messages.h"
 
 using namespace audiotest;
@@ -469,3 +470,61 @@ TEST(AudioFileStreamed, ReadAheadLeavesTheReaderOffTheDisk) {
 }
 
 }  // namespace
+
+// Renders, freezes and exports write up to 4 GB of data with valid
+// headers: such a file opens again and reads to its last frame, through
+// the read handle and through the stream buffers. The writer here claims
+// the frames before the last few without writing them (the file is sparse).
+TEST(AudioFileStreamed, DataBeyondTwoGigabytesReadsToTheLastFrame) {
+    struct Case {
+        const char* name;
+        int bits, channels;
+        int32_t frames;
+    } cases[] = {
+        {"huge16.wav", 16, 1, 2147481600},  // 4 GB less 4 KB of data
+        {"huge24.aif", 24, 2, 600000000},   // 3.6 GB
+        {"huge32.wav", 32, 2, 500000000},   // 4.0 GB
+    };
+    const int tail = 3000;
+    for (const Case& c : cases) {
+        const std::string path = testTempDir() + c.name;
+        // Gone however the case ends (after the readers below close it).
+        struct CRemoved {
+            std::string path;
+            ~CRemoved() { remove(path.c_str()); }
+        } removed{path};
+        std::vector<float> l(tail), r(tail);
+        // A mono file holds the average of the two.
+        for (int i = 0; i < tail; ++i) l[i] = ((i * 37) % 1000) / 1000.0f - 0.5f, r[i] = c.channels == 2 ? -l[i] : l[i];
+        {
+            std::unique_ptr<CAudioFile> w(createAudioFileForWriting(CStr(path.c_str())));
+            ASSERT_TRUE(w) << c.name;
+            w->keepFile = 1;
+            w->setFormat(44100, c.bits, c.channels);
+            w->frameCount = c.frames - tail;
+            ASSERT_TRUE(w->writeHeader()) << c.name;
+            ASSERT_TRUE(w->writeFrames(tail, l.data(), r.data(), false)) << c.name;
+            ASSERT_TRUE(w->finishWriting()) << c.name;
+        }
+        CAudioFile f;
+        f.streamed = 1;
+        ASSERT_TRUE(f.open(CStr(path.c_str()))) << c.name;
+        EXPECT_EQ(f.frameCount, c.frames) << c.name;
+        // The stored bytes of the last frames, on the read handle.
+        std::vector<uint8_t> stored(static_cast<size_t>(tail) * f.frameBytes);
+        f.readFrameBytes(static_cast<int64_t>(c.frames) - tail, tail, stored.data());
+        std::vector<float> decoded(static_cast<size_t>(tail) * c.channels);
+        decodeSamples(stored.data(), tail * c.channels, f.bits, f.bigEndian, decoded.data());
+        const float tol = c.bits == 16 ? 1.0f / 16000 : 1e-6f;
+        for (int i = 0; i < tail; ++i) ASSERT_NEAR(decoded[i * c.channels], l[i], tol) << c.name << " " << i;
+        // The same frames through the stream buffers, as playback reads them.
+        std::vector<float> raw((static_cast<size_t>(tail) + 5) * c.channels);
+        f.readRaw(raw.data(), c.frames - tail, tail, 1.0);
+        for (int i = 0; i < tail; ++i) {
+            ASSERT_NEAR(raw[(i + 1) * c.channels], l[i], tol) << c.name << " " << i;
+            if (c.channels == 2) {
+                ASSERT_NEAR(raw[(i + 1) * 2 + 1], r[i], tol) << c.name << " " << i;
+            }
+        }
+    }
+}

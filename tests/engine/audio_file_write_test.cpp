@@ -382,6 +382,65 @@ TEST(AudioFileWrite, RecordThreadFlushingAlongTheWriter) {
     }
 }
 
+// A block larger than a write buffer (16384 frames of 24- or 32-bit
+// stereo are more than 64 KB) goes in pieces: takes, renders and direct
+// writes keep every frame at every block size.
+TEST(AudioFileWrite, BlocksLargerThanABufferAreWrittenWhole) {
+    struct Case {
+        int bits, block;
+        int realTime;  // 1 a take, 0 a render, -1 unbuffered
+    } cases[] = {{24, 16384, 1}, {32, 16384, 1}, {16, 16385, 1}, {32, 24000, 0}, {24, 16384, -1}};
+    const int blocks = 5;
+    for (const Case& c : cases) {
+        std::string path = testTempDir() + "big.wav";
+        std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+        ASSERT_TRUE(f);
+        f->setFormat(44100, c.bits, 2);
+        f->realTimeWrites = c.realTime > 0 ? 1 : 0;
+        std::vector<float> l(c.block), r(c.block);
+        for (int b = 0; b < blocks; ++b) {
+            for (int i = 0; i < c.block; ++i) l[i] = r[i] = offlineWriterSample(b * c.block + i);
+            ASSERT_TRUE(f->writeFrames(c.block, l.data(), r.data(), c.realTime >= 0)) << c.bits << " " << c.block;
+            if (c.realTime > 0) f->flushBuffers(false);  // the record thread's turn
+        }
+        ASSERT_TRUE(c.realTime > 0 ? f->finishTake() : f->finishWriting());
+        ASSERT_EQ(f->frameCount, blocks * c.block) << c.bits << " " << c.block;
+        CAudioFile back;
+        ASSERT_TRUE(back.open(CStr(path.c_str())));
+        std::vector<float> got = readAllFrames(back, 4096);
+        ASSERT_EQ(got.size(), 2u * blocks * c.block);
+        for (int i = 0; i < blocks * c.block; ++i)
+            ASSERT_NEAR(got[2 * i + 1], offlineWriterSample(i), 1.0 / 16000) << c.bits << " " << c.block << " " << i;
+    }
+}
+
+// The audio thread's own buffer writes put their overview into room kept
+// for them and never make more: when a record thread that never comes has
+// let them use it all up, the finished take's overview is built anew.
+TEST(AudioFileWrite, AnOverviewTheAudioThreadCouldNotHoldIsBuiltAnew) {
+    std::string path = testTempDir() + "stalled.wav";
+    std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+    ASSERT_TRUE(f);
+    f->setFormat(44100, 16, 2);
+    f->realTimeWrites = 1;
+    std::vector<float> l(4096), r(4096);
+    const int blocks = 100 * 16384 / 4096;  // 100 buffers: beyond the room of 64
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < 4096; ++i) l[i] = r[i] = offlineWriterSample(b * 4096 + i);
+        ASSERT_TRUE(f->writeFrames(4096, l.data(), r.data(), true));
+    }
+    EXPECT_TRUE(f->finishTake());
+    EXPECT_EQ(f->frameCount, blocks * 4096);
+    EXPECT_EQ(f->peaksNeeded.load(), 1);
+    EXPECT_EQ(f->peaks.size(), 0);
+    f->buildPeaks();
+    CAudioFile fresh;
+    ASSERT_TRUE(fresh.open(CStr(path.c_str())));
+    fresh.buildPeaks();
+    EXPECT_EQ(peakBytes(*f), peakBytes(fresh));
+    EXPECT_EQ(static_cast<int>(peakBytes(fresh).size()), 4 * (blocks * 4096 / 128 - 1));
+}
+
 TEST(AudioFileWrite, UnkeptFileIsRemovedKeptFileStays) {
     std::string dir = testTempDir();
     std::vector<float> l(10, 0.1f);

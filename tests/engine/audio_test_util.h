@@ -149,7 +149,8 @@ inline std::vector<float> readAllFrames(CAudioFile& f, int block = 256, int serv
 }
 
 inline std::vector<uint8_t> peakBytes(const CAudioFile& f) {
-    return std::vector<uint8_t>(f.peaks.buffer, f.peaks.buffer + f.peaks.size);
+    CPeakBytes::CView view(f.peaks);
+    return std::vector<uint8_t>(view.data(), view.data() + view.size());
 }
 
 // Frequency from rising zero crossings, interpolated between samples.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "graph_fixture.h"
 
 using namespace enginetest;
@@ -29,9 +31,20 @@ public:
 class CLateGroup : public CGroup {
 public:
     CLateGroup(CProject* p, int latency) : CGroup(p), late(latency) {}
-    int latency() override { return late; }
+    int latency() override {
+        ++asked;
+        return late;
+    }
     int late;
+    int asked = 0;
 };
+
+CLateGroup* lateGroup(CProject* p, int latency) {
+    CLateGroup* g = addChild(p, new CLateGroup(p, latency));
+    g->createPorts();
+    g->allocPinBuffers(256);
+    return g;
+}
 
 }  // namespace
 
@@ -101,5 +114,53 @@ TEST(LatencyCompensation, CompensatedPathsArriveTogether) {
     EXPECT_GT(run.left[64], 0.0f);
     EXPECT_FLOAT_EQ(peakOf(run.left, 0, 64), 0.0f);
     EXPECT_FLOAT_EQ(peakOf(run.left, 65, 256), 0.0f);
+    delete p;
+}
+
+// Each component's upstream path is found once a pass: a chain of groups
+// cabled twice each is walked in linear time, not once per path (2^n).
+TEST(LatencyCompensation, PathLatencyOfADoubleCabledChainIsFoundInLinearTime) {
+    CProject* p = newProject(true, 256);
+    CLateSource* first = addChild(p, new CLateSource(p, 3));
+    std::vector<CLateGroup*> chain;
+    CComp* previous = first;
+    int expected = 3;
+    for (int i = 0; i < 18; ++i) {
+        CLateGroup* g = lateGroup(p, i % 4);
+        connect(previous, g);
+        connect(previous, g);
+        expected += i % 4;
+        chain.push_back(g);
+        previous = g;
+    }
+    CLateGroup* last = chain.back();
+    EXPECT_EQ(p->pathLatency(last, last->firstOutputChannel()), expected);
+    int asked = 0;
+    for (CLateGroup* g : chain) asked += g->asked;
+    EXPECT_LE(asked, 2 * static_cast<int>(chain.size()));
+    connect(last, audioOut(p));
+    p->prepare(256);
+    EXPECT_EQ(p->compensateLatency(), expected);
+    delete p;
+}
+
+// Groups cabled to each other (a damaged project can hold it): the cable
+// that closes a cycle adds nothing, and the compensation ends.
+TEST(LatencyCompensation, CablesInACycleEndTheWalk) {
+    CProject* p = newProject(true, 256);
+    CLateSource* source = addChild(p, new CLateSource(p, 7));
+    CLateGroup* a = lateGroup(p, 10);
+    CLateGroup* b = lateGroup(p, 100);
+    connect(source, a);
+    for (int i = 0; i < 2; ++i) {
+        connect(a, b);
+        connect(b, a);
+    }
+    connect(a, audioOut(p));
+    p->prepare(256);
+    // a: its own 10 and the longer of b's path (100; b's cables from a
+    // close the cycle) and the source's (7).
+    EXPECT_EQ(p->compensateLatency(), 110);
+    EXPECT_EQ(p->pathLatency(a, a->firstOutputChannel()), 110);
     delete p;
 }

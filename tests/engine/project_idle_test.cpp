@@ -269,30 +269,45 @@ TEST(ProjectIdle, AudioSideErrorsAreReportedOnceFromTheIdle) {
     delete p;
 }
 
-// Only the audio side writes meters: the idle leaves them as they are, and
-// each block lets them fall by its share of 1.25 a second before it raises
-// them again; a hold clear is a request the next block carries out.
-TEST(ProjectIdle, MetersFallInTheBlockPassNotInTheIdle) {
+// Meters fall in the blocks by each one's share of 1.25 a second; an idle
+// tick after which no block ran (device stopped, a request pending) lets
+// every child's and bus's meters fall by a tick's share (0.05) itself, so
+// they never stay lit and never fall twice as fast. A hold clear is a
+// request the next block carries out.
+TEST(ProjectIdle, MetersFallInTheBlocksAndInTheIdleWhenNoBlockRuns) {
     CProject* p = newProject(true, 441);
     p->setSampleRate(44100);
     CTestSource* s = addChild(p, new CTestSource(p, 700.0, 0.0f));
     connect(s, audioOut(p));
     CChannel* c = s->firstOutputChannel();
     CAudioInPin* pin = audioOut(p)->firstAudioInput();
+    CGroup* bus = new CGroup(p);
+    bus->createPorts();
+    p->buses.add(bus);
+    CChannel* busChannel = bus->firstOutputChannel();
     c->peakL.set(0.8f);
     c->peakR.set(0.01f);
     pin->peakL.set(0.5f);
-    p->idle();
-    EXPECT_FLOAT_EQ(c->peakL, 0.8f);
-    EXPECT_FLOAT_EQ(pin->peakL, 0.5f);
-    // A silent block: only the fall shows.
+    busChannel->peakR.set(0.3f);
+    p->idle();  // no block yet
+    EXPECT_NEAR(c->peakL, 0.75f, 1e-5f);
+    EXPECT_EQ(c->peakR, 0.0f);
+    EXPECT_NEAR(pin->peakL, 0.45f, 1e-5f);
+    EXPECT_NEAR(busChannel->peakR, 0.25f, 1e-5f);
+    // A silent block: only the fall shows, and the next idle adds none.
     p->prepare(441);
     p->processBlock(441);  // 10 ms: 0.0125 down
-    EXPECT_NEAR(c->peakL, 0.7875f, 1e-5f);
-    EXPECT_EQ(c->peakR, 0.0f);
-    EXPECT_NEAR(pin->peakL, 0.4875f, 1e-5f);
+    EXPECT_NEAR(c->peakL, 0.7375f, 1e-5f);
+    p->idle();
+    EXPECT_NEAR(c->peakL, 0.7375f, 1e-5f);
+    EXPECT_NEAR(pin->peakL, 0.4375f, 1e-5f);
+    // The blocks stop: the idle takes over.
+    p->idle();
+    EXPECT_NEAR(c->peakL, 0.6875f, 1e-5f);
+    EXPECT_NEAR(busChannel->peakR, 0.1875f, 1e-5f);
     c->holdL.set(3.0f);
     c->requestHoldClear();
+    p->idle();
     EXPECT_FLOAT_EQ(c->holdL, 3.0f);  // the GUI's request alone changes nothing
     s->level = 0.5f;
     p->prepare(441);

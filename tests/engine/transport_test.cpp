@@ -139,3 +139,36 @@ TEST(Transport, LoopWrapsOnlyWithExternalSync) {
     EXPECT_NEAR(p->position, 60.0, 1e-9);
     delete p;
 }
+
+// The transport finds the song's sequencer in the children, not through
+// the pointer the blocks keep: with no block run yet (device stopped) the
+// record button starts on the beat, play notes where it starts and rewind
+// asks the sequencer, which knows pattern mode.
+TEST(Transport, WithNoBlockRunTheTransportStillFollowsTheSequencer) {
+    CProject* p = newProject(true, 64);
+    struct CSeq : CComp {
+        explicit CSeq(CProject* p) : CComp(p) { type = compSequencer; }
+        double positionTicks() override { return pos; }
+        void setPosition(double t) override { pos = t; }
+        void rewind() override { ++rewinds; }
+        double pos = 1500.0;
+        int rewinds = 0;
+    };
+    addChild(p, new CComp(p));
+    CSeq* seq = addChild(p, new CSeq(p));
+    p->metronome->enabled = 1;
+    p->metronome->mode = 3;  // no count-in
+    p->toggleRecord();
+    EXPECT_EQ(p->position, 960.0);
+    EXPECT_EQ(seq->pos, 960.0);
+    EXPECT_EQ(p->playStartPosition, 960);
+    p->toggleRecord();
+    p->stop();
+    seq->pos = 2000.0;
+    p->play();
+    EXPECT_EQ(p->playStartPosition, 2000);
+    p->stop();
+    p->rewind();
+    EXPECT_EQ(seq->rewinds, 1);
+    delete p;
+}

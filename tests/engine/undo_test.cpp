@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/controller_map.h"
 #include "engine/undo.h"
 #include "framework/gui/nested_loops.h"
@@ -514,4 +516,66 @@ TEST(Undo, AStepDroppedInsideAMenuLoopLivesUntilTheFirstIdleOutsideIt) {
         delete static_cast<CBase*>(items.getAt(0));
         items.removeAt(0);
     }
+}
+
+namespace {
+
+// An item whose going notes whether the engine was held meanwhile: a block
+// on another thread must be able to run while it is freed.
+class CHeavyItem : public CBase {
+public:
+    CHeavyItem(CProject* p, int* underGuard, int* gone) : project(p), underGuard(underGuard), gone(gone) {}
+    ~CHeavyItem() override {
+        bool blockRan = false;
+        std::thread device([&] {
+            if (project->engine.enterBlock(200000)) {
+                blockRan = true;
+                project->engine.leaveBlock();
+            }
+        });
+        device.join();
+        if (project->engine.heldHere() || !blockRan) ++*underGuard;
+        ++*gone;
+    }
+    CProject* project;
+    int* underGuard;
+    int* gone;
+};
+
+}  // namespace
+
+// Steps that leave the history are taken out under the engine guard but
+// freed after it: a plug-in's close, the events and files they held take
+// as long as they take while blocks go on.
+TEST(Undo, DroppedStepsAreFreedWithTheEngineLetGo) {
+    UndoProject u;
+    CProject* p = u.p;
+    CList items;
+    int underGuard = 0, gone = 0;
+    auto add = [&](const char* label) {
+        CUndoAction* s = p->beginUndoStep(label, p, 0);
+        s->guiThread = true;
+        s->recordInsert(new CHeavyItem(p, &underGuard, &gone), &items, -1);
+        p->commitUndoStep(s, false);
+    };
+    // The redo tail dropped by a commit.
+    add("A");
+    p->undo();
+    add("B");
+    EXPECT_EQ(gone, 1);
+    // Dropped inside a menu's loop, freed by the first idle outside it.
+    p->undo();
+    {
+        CNestedLoopScope menu;
+        add("C");
+    }
+    EXPECT_EQ(gone, 1);
+    p->idle();
+    EXPECT_EQ(gone, 2);
+    // The whole history cleared, C held by its undone step.
+    p->undo();
+    p->clearUndoHistory();
+    EXPECT_EQ(gone, 3);
+    EXPECT_EQ(items.count, 0);
+    EXPECT_EQ(underGuard, 0);
 }

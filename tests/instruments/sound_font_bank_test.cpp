@@ -218,14 +218,14 @@ TEST(SoundFontBanks, EveryZoneHoldsTheFramesItPlays) {
                 EXPECT_GE(z->loopStart, 0);
                 EXPECT_LT(z->loopStart, z->endFrame) << z->path.text();
             }
-            EXPECT_EQ(z->peaks.size, 0);  // the overview waits for a view
+            EXPECT_EQ(z->peaks.size(), 0);  // the overview waits for a view
             bytes += static_cast<int64_t>(z->frameCount) * 2;
         }
         // A sample is held once, unless its zones play different frames or loops.
         for (auto& e : bySample) {
             std::set<std::tuple<int, int, int, int, int>> ways;
             for (CSampleZone* z : e.second)
-                ways.insert(std::make_tuple(z->startFrame, z->endFrame, z->frameCount, z->loopOn, z->loopStart));
+                ways.insert(std::make_tuple(z->startFrame, z->endFrame, z->frameCount.load(), z->loopOn, z->loopStart));
             EXPECT_EQ(ways.size(), e.second.size()) << e.first;
         }
         EXPECT_GT(bytes, 1000000) << file;

@@ -297,23 +297,24 @@ TEST(SoundFont, ZonesBuildTheirOverviewWhenAViewFirstAsks) {
     Import im(oneInstrument({{range(kKeyRange, 0, 127)}}, sine("s", 100, 200)).build());
     ASSERT_EQ(im.result.error, "");
     CSampleZone* z = im.st.zone(0);
-    EXPECT_EQ(z->peaks.size, 0);
+    EXPECT_EQ(z->peaks.size(), 0);
     EXPECT_EQ(z->peaksNeeded.load(), 1);
     z->ensurePeaks();
     EXPECT_EQ(z->peaksNeeded.load(), 0);
     // One minimum and maximum byte per 128 frames (the last, open block
     // goes out when frames follow): the sine reaches both edges.
-    ASSERT_EQ(z->peaks.size, 2 * (z->frameCount / 128));
+    ASSERT_EQ(z->peaks.size(), 2 * (z->frameCount / 128));
     const int16_t* frames = reinterpret_cast<const int16_t*>(z->data);
     int lo = 0, hi = 0;
     for (int i = 0; i < 128; ++i) lo = std::min<int>(lo, frames[i]), hi = std::max<int>(hi, frames[i]);
-    EXPECT_EQ(z->peaks.buffer[0], static_cast<int>(std::floor(lo / 32768.0 * 127.0 + 0.5)) + 127);
-    EXPECT_EQ(z->peaks.buffer[1], static_cast<int>(std::floor(hi / 32768.0 * 127.0 + 0.5)) + 127);
-    EXPECT_LT(z->peaks.buffer[0], 100);  // the sine swings both ways
-    EXPECT_GT(z->peaks.buffer[1], 154);
-    const int64_t built = z->peaks.size;
+    CPeakBytes::CView overview(z->peaks);
+    EXPECT_EQ(overview.data()[0], static_cast<int>(std::floor(lo / 32768.0 * 127.0 + 0.5)) + 127);
+    EXPECT_EQ(overview.data()[1], static_cast<int>(std::floor(hi / 32768.0 * 127.0 + 0.5)) + 127);
+    EXPECT_LT(overview.data()[0], 100);  // the sine swings both ways
+    EXPECT_GT(overview.data()[1], 154);
+    const int64_t built = z->peaks.size();
     z->ensurePeaks();  // built once
-    EXPECT_EQ(z->peaks.size, built);
+    EXPECT_EQ(z->peaks.size(), built);
 }
 
 TEST(SoundFont, ShortLoopKeepsItsPitch) {

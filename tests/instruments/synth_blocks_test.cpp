@@ -196,9 +196,9 @@ TEST(SynthBlocks, SavedAndLoadedSynthKeepsEveryStoredField) {
         EXPECT_EQ(x->endFrame, y->endFrame);
         EXPECT_EQ(memcmp(x->data, y->data, x->frameCount * 2), 0);
         EXPECT_TRUE(y->loaded);
-        EXPECT_EQ(y->peaks.size, 0);  // the overview waits for a view
+        EXPECT_EQ(y->peaks.size(), 0);  // the overview waits for a view
         y->ensurePeaks();
-        EXPECT_GT(y->peaks.size, 0);
+        EXPECT_GT(y->peaks.size(), 0);
     }
     CSynthLayer* l1 = b.program(0)->layerAt(1);
     auto* s1 = static_cast<CSampleSound*>(l1->soundAt(0));

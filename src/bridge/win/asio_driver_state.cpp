@@ -1,7 +1,5 @@
 #include "asio_driver_state.h"
 
-#include <cstdio>
-
 namespace {
 
 CAsioDriverState state;
@@ -29,20 +27,13 @@ void bridgeMessage(const char* text, const char* caption) { messageSink.load()(t
 void setBridgeMessageSink(BridgeMessageSink sink) { messageSink.store(sink ? sink : messageBox); }
 
 void reportBridgeLosses() {
+    // MIDI input beyond the queue is only counted (midiQueue.dropped): no
+    // opcode reports an error for MIDI ports.
     if (state.lossReported) return;
     uint32_t streams = state.streamsLost.load(std::memory_order_relaxed);
-    uint32_t input = state.midiQueue.dropped();
     if (streams != state.reportedStreamsLost) {
         state.lossReported = true;
         bridgeMessage("no more streams", "");
-    } else if (input != state.reportedInputLost) {
-        state.lossReported = true;
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Some MIDI input was lost: %u messages came faster than the driver's buffers could take them.",
-                      static_cast<unsigned>(input - state.reportedInputLost));
-        bridgeMessage(text, "");
     }
     state.reportedStreamsLost = streams;
-    state.reportedInputLost = input;
 }

@@ -73,7 +73,6 @@ struct CAsioDriverState {
     // Losses on the driver's thread, reported later on the host's.
     std::atomic<uint32_t> streamsLost{0};
     uint32_t reportedStreamsLost = 0;
-    uint32_t reportedInputLost = 0;
     bool lossReported = false;
 };
 
@@ -89,7 +88,6 @@ void bridgeMessage(const char* text, const char* caption);
 // Tests that link the bridge's code catch the messages; null restores
 // the message box.
 void setBridgeMessageSink(BridgeMessageSink sink);
-// Host's thread: tells the user once per open what the driver's thread
-// lost since the open (MIDI output without a free stream buffer, MIDI
-// input beyond the queue).
+// Host's thread: tells the user once per open that the driver's thread
+// found no free stream buffer for MIDI output since the open.
 void reportBridgeLosses();

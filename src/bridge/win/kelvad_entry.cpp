@@ -48,7 +48,6 @@ int opOpenDriver(int index) {
     if (s.initialised || s.driver) return -1;
     s.resetRequested = 0;
     s.reportedStreamsLost = s.streamsLost.load();
-    s.reportedInputLost = s.midiQueue.dropped();
     s.lossReported = false;
     if (openAsioDriver(index) != 0) return -1;
     long in = 0, out = 0;

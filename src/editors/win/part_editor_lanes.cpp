@@ -59,7 +59,7 @@ std::vector<CSampleZone*> zonesWithoutPeaks(CProject* project, CTrack* track, in
         CSound* pad = drumPadAt(track, i);
         const int32_t rowH = padRowHeight(pad);
         CSampleZone* z = y + rowH > 0 ? expandedPadZone(pad) : nullptr;
-        if (z && z->loaded && z->peaksNeeded.load() && z->peaks.size == 0) zones.push_back(z);
+        if (z && z->loaded && z->peaksNeeded.load() && z->peaks.size() == 0) zones.push_back(z);
         y += rowH;
     }
     return zones;

@@ -31,10 +31,9 @@ CAudioDevice::CAudioDevice(KelvadProcessProc callback, void* w)
       running(false), restartPending(false), hasControlPanel(false), currentDevice(-1), recordingDevice(-1),
       blockFrames(1024), sampleRateHz(44100.0f), inputCount(0), outputCount(0), midiInCount(0), midiOutCount(0),
       window(w), engineCallback(callback), formatListener(nullptr), directSound(nullptr), reportedMidiInLoss(0),
-      reportedMidiOutLoss(0), lossReported(false) {
+      lossReported(false) {
     for (int i = 0; i < kDeviceChannels; ++i) inputBuffers[i] = outputBuffers[i] = nullptr;
     reportedMidiInLoss = deviceMidiInputQueue().dropped();
-    reportedMidiOutLoss = deviceMidiOutputLost();
     setDeviceBlockEngine(callback);
     // Loaded by its full path only: never whatever kelvad.dll the search
     // path would find first. A broken file must not raise a system dialog.
@@ -85,7 +84,6 @@ void CAudioDevice::start(int deviceIndex) {
     // first block at once.
     deviceMidiInputQueue().clear();
     reportedMidiInLoss = deviceMidiInputQueue().dropped();
-    reportedMidiOutLoss = deviceMidiOutputLost();
     lossReported = false;
     audioDeviceStarted();
     // The device chosen is kept even when it does not open ("<No audio>"
@@ -255,21 +253,14 @@ void CAudioDevice::poll() {
 }
 
 CStr CAudioDevice::takeLossReport() {
+    // Output lost without a free stream buffer is only counted
+    // (deviceMidiOutputLost): a block's MIDI output is dropped silently.
     if (lossReported) return "";
     uint32_t in = deviceMidiInputQueue().dropped();
-    uint32_t out = deviceMidiOutputLost();
-    if (in == reportedMidiInLoss && out == reportedMidiOutLoss) return "";
-    CStr text;
-    if (in != reportedMidiInLoss)
-        text = text + "Some MIDI input was lost: " + intToStr(static_cast<int>(in - reportedMidiInLoss)) +
-               " messages came faster than the audio blocks could take them.";
-    if (out != reportedMidiOutLoss) {
-        if (!text.isEmpty()) text = text + "\n";
-        text = text + "Some MIDI output was lost: " + intToStr(static_cast<int>(out - reportedMidiOutLoss)) +
-               " blocks found the MIDI output port still busy.";
-    }
+    if (in == reportedMidiInLoss) return "";
+    CStr text = CStr("Some MIDI input was lost: ") + intToStr(static_cast<int>(in - reportedMidiInLoss)) +
+                " messages came faster than the audio blocks could take them.";
     reportedMidiInLoss = in;
-    reportedMidiOutLoss = out;
     lossReported = true;
     return text;
 }

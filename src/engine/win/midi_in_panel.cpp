@@ -353,13 +353,7 @@ void CMidiInPanel::idle() {
     if (!p) return;
     const bool rebuild = midiIn->rebuildEditor != 0;
     midiIn->rebuildEditor = 0;
-    CComp* sequencer = p->firstSequencer;
-    if (!sequencer)
-        for (CComp* c : listItems<CComp>(p->children))
-            if (c->type == compSequencer) {
-                sequencer = c;
-                break;
-            }
+    CComp* sequencer = p->findSequencerComp();
     CComp* track = sequencer ? firstSelectedTrack(sequencer) : nullptr;
     if (track != midiIn->selectedTrack || rebuild || !showsCurrentRefs()) {
         if (track != midiIn->selectedTrack) p->paramEditMode = false;

@@ -12,6 +12,22 @@
 namespace {
 enum { opNone, opRead, opWrite };
 
+// The runtime's 64-bit file positions (msvcrt's long is 32 bits).
+int seek64(FILE* f, int64_t offset, int whence) {
+#ifdef _WIN32
+    return fseeko64(f, offset, whence);
+#else
+    return fseeko(f, static_cast<off_t>(offset), whence);
+#endif
+}
+int64_t tell64(FILE* f) {
+#ifdef _WIN32
+    return ftello64(f);
+#else
+    return ftello(f);
+#endif
+}
+
 // A new file, opened only when no file of that name exists (in the same
 // step, so no other program's file is ever emptied).
 FILE* createNewFile(const char* path, bool* existed) {
@@ -90,6 +106,25 @@ int CFileStream::tell() {
     if (!file) return 0;
     long p = ftell(file);
     return p < 0 ? 0 : static_cast<int>(p);
+}
+
+bool CFileStream::seekTo(int64_t pos) {
+    if (!file || pos < 0) return false;
+    // As seek: pending output goes first, and a failed flush is lost bytes.
+    const bool ok = seek64(file, pos, SEEK_SET) == 0;
+    if (!ok && ferror(file)) failed = true;
+    lastOp = opNone;
+    return ok && tell64(file) == pos;
+}
+
+int64_t CFileStream::length() {
+    if (!file) return 0;
+    const int64_t here = tell64(file);
+    if (here < 0 || seek64(file, 0, SEEK_END) != 0) return 0;
+    const int64_t end = tell64(file);
+    seek64(file, here, SEEK_SET);
+    lastOp = opNone;
+    return end < 0 ? 0 : end;
 }
 
 void CFileStream::endBlock(int start) {

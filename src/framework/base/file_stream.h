@@ -19,6 +19,10 @@ public:
     int tell() override;
     int getFilePos() override { return tell(); }
     void endBlock(int start) override;
+    // Positions past 2 GB (audio data reaches 4 GB): to pos from the start,
+    // false when the file could not get there; the length in bytes.
+    bool seekTo(int64_t pos);
+    int64_t length();
 
     bool isOpen() const { return file != nullptr; }
     // Mode 2 found a file of that name.

@@ -13,7 +13,7 @@ void readAudioFrames(CAudioFile* src, int64_t from, int32_t n, float* left, floa
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
     const int64_t first = std::max<int64_t>(from, 0);
-    const int64_t last = std::min<int64_t>(from + n, src ? src->frameCount : 0);
+    const int64_t last = std::min<int64_t>(from + n, src ? src->frameCount.load() : 0);
     if (first >= last) return;
     std::vector<float> scratch(CAudioFile::scratchFloats(static_cast<int>(last - first), 1.0));
     CAudioReadRequest r;

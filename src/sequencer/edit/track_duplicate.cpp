@@ -42,7 +42,7 @@ CSampleZone* copyZone(const CSampleZone* from) {
     z->sampleRate = from->sampleRate;
     z->invRate = from->invRate;
     z->bigEndian = from->bigEndian;
-    z->frameCount = from->frameCount;
+    z->frameCount = from->frameCount.load();
     z->data = data;
     z->streamed = 0;
     z->loaded = 1;

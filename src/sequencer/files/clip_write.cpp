@@ -40,7 +40,7 @@ void writeSampleData(CStream* s, CAudioFile* f, int64_t bytes) {
     }
     uint8_t piece[1024];
     CFileStream disk(f->path, 0);
-    if (disk.isOpen()) disk.seek(f->dataOffset, 0);
+    if (disk.isOpen()) disk.seekTo(f->dataOffset);
     for (int64_t at = 0; at < bytes;) {
         const int n = bytes - at > 1024 ? 1024 : static_cast<int>(bytes - at);
         const int got = disk.isOpen() ? disk.read(piece, n) : 0;
@@ -60,7 +60,7 @@ void writeSamples(CStream* s, const CList& files) {
         s->writeByte(f->channels);
         s->writeByte(0);
         s->writeByte(f->fixedRate);
-        const int frames = f->frameCount > 0 ? f->frameCount : 0;
+        const int frames = f->frameCount > 0 ? f->frameCount.load() : 0;
         s->writeInt(frames);
         writeSampleData(s, f, static_cast<int64_t>(frames) * (f->bits / 8) * f->channels);
         // Written into a clip: never deleted from disk with its object.

@@ -80,6 +80,10 @@ public:
     // Ends at once, without a tail, every voice that sounds the file (a
     // file that is about to be freed; GUI thread, under the engine guard).
     void endVoicesOf(const CAudioFile* file);
+    // Stretched voices give their wrappers back before the pool is
+    // replaced (under the engine guard); each takes one of the new pool
+    // at its next block and plays on from where it was.
+    void giveBackStretches();
     // Whether any voice plays (tests and the views).
     int playingVoices() const;
 

@@ -104,7 +104,7 @@ bool CSequencer::splitPart(CLane* lane, CPart* part, int32_t offset, int32_t ext
 
     if (single) {
         CAudioEvent* clip = static_cast<CAudioEvent*>(src->firstEvent());
-        const int64_t frames = clip && clip->sample ? clip->sample->frameCount : 0;
+        const int64_t frames = clip && clip->sample ? clip->sample->frameCount.load() : 0;
         const int64_t s = clip ? singleClipSplitFrame(this, part, clip, offset, length) : -1;
         if (!clip || s < 1 || s >= frames - 1) {
             delete left.part;

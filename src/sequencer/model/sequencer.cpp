@@ -522,6 +522,11 @@ void CSequencer::stopPlayingFile(CAudioFile* file) {
         for (CLane* l : listItems<CLane>(p->lanes)) l->endVoicesOf(file);
 }
 
+void CSequencer::giveBackStretches() {
+    for (CProgram* p : listItems<CProgram>(programs))
+        for (CLane* l : listItems<CLane>(p->lanes)) l->giveBackStretches();
+}
+
 void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (!change) return;
     // A file replaced on the clipboard: nothing of the song changes.

@@ -137,6 +137,7 @@ public:
     void refillStreams() override;                        // 52
     // A file a dropped step frees: every lane's voice on it ends at once.
     void stopPlayingFile(CAudioFile* file) override;
+    void giveBackStretches() override;
     // The event swaps recorded into a step after it was applied (drawing
     // that inserts into the step its press committed): performed the way
     // the step was, between blocks, before this returns.

@@ -78,10 +78,10 @@ void clearRenderFiles(CRenderJob* job) {
 // the peak loader has nothing to build.
 void takePeaks(CAudioFile* reader, CAudioFile* writer) {
     if (!writer->collectPeaks || writer->peakFrames != writer->frameCount || writer->channels != reader->channels) return;
-    reader->peaks.setSize(0);
-    reader->peaks.seek(0, 0);
-    if (writer->peaks.getSize() > 0 && reader->peaks.write(writer->peaks.buffer, writer->peaks.getSize()) != writer->peaks.getSize())
+    if (!reader->peaks.assign(writer->peaks)) {
+        reader->peaks.clear();
         return;
+    }
     reader->peakFrames = writer->peakFrames;
     for (int c = 0; c < 2; ++c) {
         reader->peakMin[c] = writer->peakMin[c];

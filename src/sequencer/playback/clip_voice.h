@@ -38,6 +38,7 @@ struct CClipVoice {
     int32_t lengthTicks;
     int32_t intPosition;
     CTimeStretch* stretch;
+    uint8_t stretchLost;  // gave its wrapper back to a pool being replaced
     uint8_t key;  // a new voice of the same key replaces this one (0: none)
     uint8_t reverse;
     float stretchRatio;

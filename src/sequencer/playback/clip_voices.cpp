@@ -213,6 +213,15 @@ void CLane::endVoicesOf(const CAudioFile* file) {
         if (v.state == kClipPlaying && v.file == file) releaseVoice(&v);
 }
 
+void CLane::giveBackStretches() {
+    for (CClipVoice& v : voices)
+        if (v.state == kClipPlaying && v.stretch) {
+            v.stretch->release();
+            v.stretch = nullptr;
+            v.stretchLost = 1;
+        }
+}
+
 void CLane::renderVoices(int frames, int offset) {
     CSequencer* seq = program ? program->sequencer : nullptr;
     CProject* root = seq ? seq->project : nullptr;
@@ -242,6 +251,11 @@ void CLane::renderVoice(CClipVoice* v, int frames, int offset) {
 
     const double R = root->sampleRate > 0.0f ? root->sampleRate : 44100.0;
     const double T = root->tempo > 0.0f ? root->tempo : 120.0;
+    if (v->mode == 2 && v->stretchLost) {
+        // Its wrapper went with the old pool: the stream starts over here.
+        v->stretch = root->stretchPool.acquire();
+        if (v->stretch) v->stretchLost = 0;
+    }
     if (v->mode == 1) {
         v->step = clampStep(T * v->stretchFactor);
     } else {

@@ -137,7 +137,7 @@ TEST_F(ExternalEditorTest, TheStandInGetsTheCopyAsOneArgumentAndOkTakesTheCopy) 
     ASSERT_NE(now->sample, nullptr);
     EXPECT_EQ(std::string(now->sample->path.text()), arg);
     EXPECT_EQ(now->sample->keepFile, 0);
-    EXPECT_GT(now->sample->peaks.size, 0);
+    EXPECT_GT(now->sample->peaks.size(), 0);
     // The region stays within the copy's frames.
     EXPECT_EQ(now->regionEnd, 4409);
     EXPECT_TRUE(fileExists(CStr(sample.c_str())));

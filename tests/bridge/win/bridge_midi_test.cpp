@@ -139,15 +139,14 @@ TEST_F(BridgeCore, MidiInputReachesTheHostWithItsPort) {
     EXPECT_EQ(got.size(), 2u);  // each switch empties the queue
 
     // More than the queue holds between two switches: the first 128 pass,
-    // the rest are counted and reported on the host's thread.
+    // the rest are counted; no opcode tells of it.
     for (int i = 0; i < 130; ++i) fake->deliver(2, MIM_DATA, 0x90 | (static_cast<uint32_t>(i % 128) << 8));
     driver->runSwitches(1, 5000);
     EXPECT_EQ(got.size(), 2u + 128u);
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(asioState().midiQueue.dropped(), 2u);
     call(opInputCount);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].first,
-              "Some MIDI input was lost: 2 messages came faster than the driver's buffers could take them.");
+    call(opMidiInIsOpen, 2);
+    EXPECT_TRUE(messages().empty());
 
     call(opMidiInEnable, 2, flag(0));
     EXPECT_EQ(call(opMidiInIsOpen, 2), 0);

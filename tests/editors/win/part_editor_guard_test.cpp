@@ -54,7 +54,7 @@ TEST_F(PartEditorGuardTest, TheKeyColumnBuildsAnExpandedPadsPeaksWithoutHoldingT
     open(drums, beat);
     editor->vScroll->setPosition(0);
     editor->onVScroll(editor->vScroll);
-    ASSERT_EQ(zone.peaks.size, 0);
+    ASSERT_EQ(zone.peaks.size(), 0);
     // Expanded now: the next paint of the column shows its waveform.
     setPadFlags(pad, padFlags(pad) | 2);
     ASSERT_TRUE(padExpanded(pad));
@@ -62,7 +62,7 @@ TEST_F(PartEditorGuardTest, TheKeyColumnBuildsAnExpandedPadsPeaksWithoutHoldingT
     const uint32_t underLock = peaksBuiltUnderModelLock();
     editor->keyColumn->repaint();
     pumpPending();
-    EXPECT_GT(zone.peaks.size, 0);
+    EXPECT_GT(zone.peaks.size(), 0);
     EXPECT_EQ(song.root->engine.holdCount(), 0u);
     EXPECT_EQ(peaksBuiltUnderModelLock(), underLock);
 }

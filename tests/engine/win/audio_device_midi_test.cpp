@@ -127,9 +127,8 @@ TEST_F(DeviceMidi, BlockOutputGoesOutOneBlockLaterAndIsLostOnlyWithoutAFreeBuffe
     EXPECT_EQ(fake->sent[0][1].streamId, 0u);
     for (int i = 0; i < 5; ++i) sendDeviceBlockMidi(events, 2);
     EXPECT_EQ(fake->sent.size(), 4u);
+    // Counted, and lost without a word.
     EXPECT_EQ(deviceMidiOutputLost(), lostBefore + 2);
-    CStr report = device->takeLossReport();
-    EXPECT_STREQ(report.text(), "Some MIDI output was lost: 2 blocks found the MIDI output port still busy.");
     EXPECT_STREQ(device->takeLossReport().text(), "");
     fake->finishQueued();
     sendDeviceBlockMidi(events, 2);

@@ -84,7 +84,7 @@ TEST(ProjectAudioFiles, StreamedFilesAreSharedAndFilesInMemoryAreNot) {
     EXPECT_EQ(p->loadAudioFile(CStr(testDataPath("audio/no-such.wav").c_str()), true), nullptr);
     EXPECT_EQ(p->audioFiles.count, 3);
     // The loader builds every overview and tells the project each time.
-    EXPECT_TRUE(waitFor([&] { return a->peaks.size > 0 && m1->peaks.size > 0 && m2->peaks.size > 0; }));
+    EXPECT_TRUE(waitFor([&] { return a->peaks.size() > 0 && m1->peaks.size() > 0 && m2->peaks.size() > 0; }));
     EXPECT_TRUE(p->changeFlags.load() & changeAudioLoaded);
     // The stream thread fills a requested read-ahead buffer.
     a->streamBuf[1].requestAt = 0;
@@ -117,7 +117,7 @@ TEST(ProjectAudioFiles, AWakeDuringAHoldStillBuildsTheOverview) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the loader meets the hold
     p->resumeBackgroundThreads();
     EXPECT_TRUE(waitFor([&] { return !f->peaksNeeded.load(); }));
-    EXPECT_GT(f->peaks.size, 0);
+    EXPECT_GT(f->peaks.size(), 0);
     delete p;
 }
 

@@ -499,13 +499,13 @@ TEST_F(SynthEditorTest, SampleViewBuildsTheOverviewWhenItFirstShowsTheZone) {
     s->addZone(zone);
     layer()->addSound(s);
     layer()->currentSound = s;
-    EXPECT_EQ(zone->peaks.size, 0);
+    EXPECT_EQ(zone->peaks.size(), 0);
     open(0);
-    EXPECT_EQ(zone->peaks.size, 0);  // another page: nothing shows the zone
+    EXPECT_EQ(zone->peaks.size(), 0);  // another page: nothing shows the zone
     showPage(2);
     ASSERT_NE(named("sampleView"), nullptr);
     EXPECT_EQ(zone->peaksNeeded.load(), 0);
-    EXPECT_EQ(zone->peaks.size, 2 * (10000 / 128));
+    EXPECT_EQ(zone->peaks.size(), 2 * (10000 / 128));
 }
 
 TEST_F(SynthEditorTest, SampleViewDragClampsToTheSampleAndUndoes) {

@@ -287,7 +287,9 @@ TEST(Clipboard, ASpliceLeavesThePlayingClipsReadAheadAlone) {
     // The clips play: each file's read-ahead sits near its end.
     std::vector<float> l(256), r(256), scratch(CAudioFile::scratchFloats(256, 1.0));
     struct Held {
-        int32_t state, start, count;
+        int32_t state;
+        int64_t start;
+        int32_t count;
     };
     auto play = [&](CAudioFile* f, int at) {
         CAudioReadRequest q;

@@ -113,6 +113,11 @@ std::vector<float> framesOf(const std::string& path, int from, int n) {
     return out;
 }
 
+std::vector<uint8_t> peakBytesOf(const CAudioFile& f) {
+    CPeakBytes::CView view(f.peaks);
+    return std::vector<uint8_t>(view.data(), view.data() + view.size());
+}
+
 }  // namespace
 
 TEST(TakeNames, ReservedCharactersAndDeviceNamesAreMadeSafe) {
@@ -263,6 +268,61 @@ TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
     std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
     ASSERT_EQ(static_cast<int>(got.size()), n);
     for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+}
+
+// The song view paints a take while it records: from its overview, which
+// the record thread (and, when that one lags, the audio thread) grows, and
+// from its samples on disk. Blocks run as fast as they can, so the audio
+// thread writes buffers itself too (ASan and TSan builds).
+TEST_F(Takes, ATakePaintsWhileItRecords) {
+    struct CCountingSink : CWaveSink {
+        void line(int, int, int, int) override { ++steps; }
+        void fillRect(int, int, int, int) override { ++steps; }
+        void text(int, int, int, int, const char*) override { ++steps; }
+        long steps = 0;
+    } sink;
+    CTrack* t = audioTrack("painted");
+    song.seq->startRecording(kRecordArm);
+    song.root->recording = 1;
+    song.play();
+    CAudioFile* take = t->takeFile;
+    ASSERT_NE(take, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread device([&] {
+        while (!stop.load() && blocks.load() < 4000) {
+            if (song.root->engine.enterBlock(100000)) {
+                song.block();
+                song.root->engine.leaveBlock();
+                blocks.fetch_add(1);
+            }
+            std::this_thread::yield();
+        }
+    });
+    int paints = 0;
+    while (blocks.load() < 4000) {
+        const int32_t shown = t->takeFrames.load();
+        // Zoomed out (from the overview) and in (from the samples).
+        take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0 / 1024, 0, shown, true, 0);
+        take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0, shown > 800 ? shown - 800 : 0, shown, true, 0);
+        if (++paints % 50 == 0) song.root->idle();
+    }
+    {
+        CProjectLock lock(song.root);
+        song.root->recording = 0;
+    }
+    stop.store(true);
+    device.join();
+    song.root->idle();
+    EXPECT_GT(sink.steps, 0);
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sample->frameCount, blocks.load() * 256);
+    // The overview grown while recording is the one the file gives.
+    CAudioFile fresh;
+    ASSERT_TRUE(fresh.open(e->sample->path));
+    fresh.buildPeaks();
+    EXPECT_EQ(peakBytesOf(*e->sample), peakBytesOf(fresh));
 }
 
 #ifndef _WIN32

@@ -6,11 +6,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
 
+#include "engine/audio_file.h"
 #include "instruments/sound.h"
 #include "instruments/synth_layer.h"
 #include "song_fixture.h"
+#include "test_support.h"
 
 using namespace seqtest;
 
@@ -131,4 +135,66 @@ TEST(AudioThread, TheSequencersBlockAllocatesNothingInSteadyState) {
     EXPECT_EQ(allocations.load(), 0);
     // The song did play: the drum lane and the audio lane sounded.
     EXPECT_GT(song.lane(keys[0])->program->position, 0.0);
+}
+
+// A time-stretched clip's first blocks on a wrapper that has never run
+// allocate nothing: the kit's buffers are sized when the pool is made.
+TEST(AudioThread, AStretchedClipsFirstBlocksAllocateNothing) {
+    for (int block : {256, 2048}) {
+        Song song(block, 44100.0f);
+        song.root->loopOn = 0;
+        CTrack* audio = song.addTrack(kTrackAudio);
+        std::vector<int16_t> samples(3 * 44100);
+        for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
+        // A plain clip first: what any clip's first blocks may make is made.
+        song.clip(audio, 0, memoryFile(samples, 44100), 960);
+        // Then, at 2 s, a slowed one and a hurried one.
+        song.clip(audio, 4 * 960, memoryFile(samples, 44100), 8 * 960)->stretchMode = kStretchTime;
+        song.clip(audio, 4 * 960, memoryFile(samples, 44100), 960)->stretchMode = kStretchTime;
+        song.play();
+        int done = 0;
+        for (; done < 3 * 44100 / 2; done += block) song.block();
+        allocations.store(0);
+        int sounding = 0;
+        for (; done < 5 * 44100; done += block) {
+            song.root->tempo = song.root->setTempoValue;
+            song.seq->prepare(song.frames);
+            counting.store(true);
+            song.seq->processBlock(song.frames);
+            counting.store(false);
+            if (done > 2 * 44100 + block && song.lane(audio)->playingVoices() == 2) ++sounding;
+        }
+        EXPECT_GT(sounding, 0);
+        EXPECT_EQ(allocations.load(), 0) << "block " << block;
+    }
+}
+
+// A take whose record thread has fallen behind: the audio thread writes the
+// older buffer itself, and the overview of those frames goes into room kept
+// for it. Nothing is allocated, and the overview is whole.
+TEST(AudioThread, ATakeTheAudioThreadWritesItselfAllocatesNothing) {
+    const std::string path = testTempDir() + "behind.wav";
+    std::unique_ptr<CAudioFile> f(createAudioFileForWriting(CStr(path.c_str())));
+    ASSERT_TRUE(f);
+    f->setFormat(44100, 16, 2);
+    f->realTimeWrites = 1;
+    std::vector<float> l(1024), r(1024);
+    allocations.store(0);
+    for (int b = 0; b < 300; b++) {
+        for (int i = 0; i < 1024; i++) l[i] = r[i] = static_cast<float>(((b * 1024 + i) * 37) % 2000 - 1000) / 1024.0f;
+        counting.store(true);
+        const bool ok = f->writeFrames(1024, l.data(), r.data(), true);
+        counting.store(false);
+        ASSERT_TRUE(ok) << b;
+    }
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(f->frameCount, 250 * 1024) << "the writer wrote its buffers itself";
+    ASSERT_TRUE(f->finishTake());
+    CAudioFile fresh;
+    ASSERT_TRUE(fresh.open(CStr(path.c_str())));
+    fresh.buildPeaks();
+    CPeakBytes::CView written(f->peaks), built(fresh.peaks);
+    ASSERT_EQ(written.size(), built.size());
+    EXPECT_EQ(std::vector<uint8_t>(written.data(), written.data() + written.size()),
+              std::vector<uint8_t>(built.data(), built.data() + built.size()));
 }

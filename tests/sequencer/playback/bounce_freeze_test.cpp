@@ -115,7 +115,7 @@ TEST_F(Bounce, BouncingAnUnsavedSongMakesRenderWavThenRender1OnANewAudioTrack) {
         EXPECT_GE(root->audioFiles.indexOf(e->sample), 0);
         EXPECT_EQ(root->undoName(), CStr("Bounce to new track"));
         EXPECT_EQ(e->sample->peaksNeeded.load(), 0);
-        EXPECT_GT(e->sample->peaks.getSize(), 0);
+        EXPECT_GT(e->sample->peaks.size(), 0);
         EXPECT_EQ(e->sample->peakFrames, e->sample->frameCount);
         root->resumeBackgroundThreads();
     }

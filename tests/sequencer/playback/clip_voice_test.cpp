@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/channel.h"
+#include "engine/time_stretch.h"
 #include "song_fixture.h"
 
 using namespace seqtest;
@@ -254,4 +255,43 @@ TEST(StretchedClipVoices, SoundAtEveryBlockSize) {
         EXPECT_GT(rms, 0.25) << "block " << block;
         EXPECT_LT(rms, 0.45) << "block " << block;
     }
+}
+
+// A block-size change (device restart, setup's Apply, a driver reset)
+// replaces the stretch wrappers: a stretched voice that is sounding gives
+// its wrapper back first and goes on with one of the new pool.
+TEST(StretchedClipVoices, PlayOnThroughABlockSizeChange) {
+    Song song{256, 44100.0f};
+    song.root->loopOn = 0;
+    CTrack* track = song.addTrack(kTrackAudio);
+    CChannel* ch = track->firstOutputChannel();
+    std::vector<int16_t> sine(4 * 44100);
+    for (size_t i = 0; i < sine.size(); i++)
+        sine[i] = static_cast<int16_t>(16384 * std::sin(2 * 3.14159265358979 * 441 * i / 44100.0));
+    CAudioEvent* e = song.clip(track, 0, memoryFile(sine, 44100), 4 * 1920);
+    e->stretchMode = kStretchTime;
+    song.play();
+    for (int done = 0; done < 22050; done += song.frames) song.block();
+    auto inUse = [&] {
+        int n = 0;
+        for (int i = 0; i < CTimeStretchPool::kSize; i++) n += song.root->stretchPool.at(i)->inUse;
+        return n;
+    };
+    EXPECT_EQ(inUse(), 1);
+    {
+        CProjectLock lock(song.root);
+        song.root->setBlockSize(512);
+    }
+    song.frames = 512;
+    double sum = 0;
+    int counted = 0;
+    for (int done = 0; done < 44100; done += song.frames) {
+        song.block();
+        if (done < 11025) continue;  // the new wrapper's latency
+        for (int i = 0; i < song.frames; i++, counted++) sum += ch->bufferL[i] * ch->bufferL[i];
+    }
+    EXPECT_EQ(inUse(), 1);
+    const double rms = std::sqrt(sum / counted);
+    EXPECT_GT(rms, 0.25);
+    EXPECT_LT(rms, 0.45);
 }
