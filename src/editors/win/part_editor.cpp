@@ -414,9 +414,8 @@ void CPartEditor::followSongPosition() {
     CPart* part = editedPart();
     if (!seq || !part) return;
     CProgram* p = seq->currentProgram();
-    // The view stays under the user's hand while the bar is held; a request
-    // to show the position waits for its release.
-    if (!p || pressed == hScroll) return;
+    // A held horizontal bar follows too: its drag goes on from the new place.
+    if (!p) return;
     const bool asked = fetchBit(comp, changeSeqPositionStopped);
     const bool running = seq->playingFlag.load() && p->started;
     if (!asked && !(running && editState->dragKind == kEditNone && seq->options[kOptAutoscroll])) return;

@@ -198,28 +198,50 @@ TEST_F(PartEditorTest, AutoscrollFollowsAPlayingSongInsideThePartOnly) {
     song.seq->playingFlag = 0;
 }
 
-// A request to show the song position (change bit 0x4000, a stop or a
-// locate) that comes while the user holds the horizontal bar waits for its
-// release: the view then goes to the position (Autoscroll off, not playing).
-TEST_F(PartEditorTest, AFollowRequestWhileTheScrollBarIsHeldWaitsForItsRelease) {
+// Holding the horizontal bar stops neither a request to show the song
+// position (change bit 0x4000, a stop or a locate) nor the follow of a
+// playing song; the thumb dragged on afterwards moves from where the
+// follow put it, and the release lets the bar go.
+TEST_F(PartEditorTest, TheViewFollowsTheSongWhileTheScrollBarIsHeld) {
     midi->length = 960 * 400;
     open(keys, midi);
+    CProgram* p = song.seq->currentProgram();
     song.seq->options[kOptAutoscroll] = 0;
-    song.seq->currentProgram()->position = 960 * 200;
+    p->position = 960 * 100;
     ASSERT_EQ(editor->hScroll->position, 0);
     const CRect bar = editor->hScroll->getRectInWindow();
-    press(makePoint(bar.left + 40, bar.top + 8));
+    // On the thumb (16 pixels past the left arrow at position 0).
+    const CPoint thumb = makePoint(bar.left + 16 + 4, bar.top + 8);
+    press(thumb);
     ASSERT_EQ(editor->pressed, editor->hScroll);
-    const int32_t held = editor->hScroll->position;
+    ASSERT_TRUE(editor->hScroll->dragging);
     comp()->raiseChange(changeSeqPositionStopped);
     idle();
-    EXPECT_EQ(editor->hScroll->position, held);
-    release(makePoint(bar.left + 40, bar.top + 8));
-    ASSERT_EQ(editor->pressed, nullptr);
+    const int32_t shown = autoscrollTarget(960.0 * 100, editor->editState->zoom, 0, editor->laneArea->width);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(editor->hScroll->position, shown);
+    EXPECT_EQ(editor->editState->scroll.x, shown);
+    EXPECT_FALSE(comp()->changeFlags.load() & changeSeqPositionStopped);
+    // Playing with Autoscroll on: the held bar follows too.
+    song.seq->options[kOptAutoscroll] = 1;
+    song.seq->playingFlag = 1;
+    p->started = 1;
+    p->position = 960 * 150;
     idle();
-    EXPECT_EQ(editor->hScroll->position,
-              autoscrollTarget(960.0 * 200, editor->editState->zoom, held, editor->laneArea->width));
-    EXPECT_NE(editor->hScroll->position, held);
+    const int32_t followed = editor->hScroll->position;
+    ASSERT_LT(followed, editor->hScroll->maximum);
+    EXPECT_EQ(followed, autoscrollTarget(960.0 * 150, editor->editState->zoom, shown, editor->laneArea->width));
+    EXPECT_GT(followed, shown);
+    song.seq->playingFlag = 0;
+    // The drag goes on from the followed place, to the right by the pointer.
+    move(makePoint(thumb.x + 10, thumb.y));
+    EXPECT_GT(editor->hScroll->position, followed);
+    EXPECT_EQ(editor->editState->scroll.x, editor->hScroll->position);
+    release(makePoint(thumb.x + 10, thumb.y));
+    EXPECT_EQ(editor->pressed, nullptr);
+    EXPECT_FALSE(editor->hScroll->dragging);
+    EXPECT_EQ(editor->hScroll->repeatKind, scrollNone);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(PartEditorTest, SongPositionLineIsGreyXor) {
