@@ -6,6 +6,7 @@ void CPaintRecord::start(int32_t w, int32_t h) {
     ops.clear();
     texts.clear();
     textFlags.clear();
+    elements.clear();
     width = w > 0 ? w : 0;
     height = h > 0 ? h : 0;
     keptAny = false;
@@ -22,7 +23,7 @@ void CPaintRecord::add(int32_t kind, int x0, int y0, int x1, int y1, int32_t ext
         keptAny = true;
     }
     // Many events fall on the same pixels at a small zoom.
-    if (kind != opText && !ops.empty()) {
+    if (kind != opText && kind != opElement && !ops.empty()) {
         const Op& last = ops.back();
         if (last.kind == kind && last.x0 == x0 && last.y0 == y0 && last.x1 == x1 && last.y1 == y1) return;
     }
@@ -48,6 +49,14 @@ void CPaintRecord::drawText(int x0, int y0, int x1, int y1, const CStr& text, in
     textFlags.push_back(flags);
 }
 
+void CPaintRecord::drawElement(CLookElement* e, int x0, int y0, int x1, int y1) {
+    if (!e || x1 <= x0 || y1 <= y0 || full()) return;
+    const size_t before = ops.size();
+    add(opElement, x0, y0, x1 - 1, y1 - 1, static_cast<int32_t>(elements.size()));
+    if (ops.size() == before || ops.back().kind != opElement) return;
+    elements.push_back(e);
+}
+
 void CPaintRecord::replay(CPaintSink* s, size_t from, size_t to, int32_t cx1, int32_t cy1, int32_t cx2,
                           int32_t cy2) const {
     to = std::min(to, ops.size());
@@ -67,6 +76,11 @@ void CPaintRecord::replay(CPaintSink* s, size_t from, size_t to, int32_t cx1, in
         case opText: {
             const size_t t = static_cast<size_t>(o.extra);
             if (t < texts.size()) s->drawText(o.x0, o.y0, o.x1 + 1, o.y1 + 1, texts[t], textFlags[t]);
+            break;
+        }
+        case opElement: {
+            const size_t k = static_cast<size_t>(o.extra);
+            if (k < elements.size()) s->drawElement(elements[k], o.x0, o.y0, o.x1 + 1, o.y1 + 1);
             break;
         }
         default: break;

@@ -29,6 +29,9 @@ public:
     void fillRect(int x0, int y0, int x1, int y1) override;
     void frameRect(int x0, int y0, int x1, int y1) override;
     void drawText(int x0, int y0, int x1, int y1, const CStr& text, int flags) override;
+    // Kept as the element itself, so that the replay paints its frame,
+    // gradient or image. Elements are the program's static objects.
+    void drawElement(CLookElement* e, int x0, int y0, int x1, int y1) override;
     int clipLeft() const override { return 0; }
 
     // Draws what lies between the marks and meets the clip rectangle
@@ -40,17 +43,18 @@ public:
     static constexpr size_t kMaxOps = size_t(1) << 21;
 
 private:
-    enum Kind : int32_t { opColor, opLine, opFill, opFrame, opText };
+    enum Kind : int32_t { opColor, opLine, opFill, opFrame, opText, opElement };
     struct Op {
         int32_t kind;
         int32_t x0, y0, x1, y1;  // the colour in x0 for opColor
-        int32_t extra;           // text index and flags for opText
+        int32_t extra;           // text index for opText, element index for opElement
     };
     void add(int32_t kind, int x0, int y0, int x1, int y1, int32_t extra);
 
     std::vector<Op> ops;
     std::vector<CStr> texts;
     std::vector<int32_t> textFlags;
+    std::vector<CLookElement*> elements;
     int32_t width = 0, height = 0;
     Color color = 0, kept = 0;
     bool keptAny = false;

@@ -100,10 +100,7 @@ int32_t paintEventRows(CPaintSink* sink, CPart* part, CTrack* track, int32_t lef
         if (y + kEventRowHeight <= clipTop || y >= clipBottom || (drum && !track)) continue;
         const int32_t y0 = static_cast<int32_t>(y), y1 = y0 + kEventRowHeight;
         const bool selected = (e->flags & kEventSelected) != 0;
-        if (selected) {
-            sink->setColor(colors.selectedFill);
-            sink->fillRect(left, y0, right, y1);
-        }
+        if (selected) sink->drawElement(colors.selectedRow, left, y0, right, y1);
         sink->setColor(selected ? colors.selectedText : colors.text);
         const CEventListRow r = eventListRow(part, track, e, tick);
         const int32_t x0 = part->type == kPartAudio ? left : left + 4;

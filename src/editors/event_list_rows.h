@@ -10,6 +10,7 @@
 
 class CPaintSink;
 class CPart;
+struct CLookElement;
 class CTrack;
 struct CEventNode;
 
@@ -28,8 +29,10 @@ struct CEventListRow {
 // the track's kit).
 CEventListRow eventListRow(CPart* part, CTrack* track, const CEventNode* e, int64_t tick);
 
+// The selected rows stand on their look element (fill, frame, texture).
 struct CEventListColors {
-    Color text, selectedText, selectedFill;
+    Color text, selectedText;
+    CLookElement* selectedRow;
 };
 
 // Paints the rows of the part's main list that meet [clipTop, clipBottom)

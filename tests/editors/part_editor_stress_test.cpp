@@ -130,8 +130,9 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
             paintControllerLaneArea(&record, v, shown, CLaneAreaColors{1, 2, 3, 4, 5, 6});
             stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
+            CLookElement selectedRow;
             paintEventRows(&record, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400,
-                           CEventListColors{1, 2, 3});
+                           CEventListColors{1, 2, &selectedRow});
             int32_t zone = 0;
             hitTestEvent(seq, keys, part, static_cast<int32_t>(rng() % 16000), static_cast<int32_t>(rng() % 1024), &zone,
                          24.0, 400, 8, nullptr);

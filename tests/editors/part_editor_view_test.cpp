@@ -151,7 +151,9 @@ TEST(EventList, TimesAndRows) {
         EXPECT_EQ(row.time, CStr("002:040"));
     }
     RasterSink sink(300, 400);
-    CEventListColors colors{1, 2, 3};
+    CLookElement selectedRow;
+    selectedRow.fillColor = 3;
+    CEventListColors colors{1, 2, &selectedRow};
     EXPECT_EQ(paintEventRows(&sink, p, keys, 0, 0, 300, 0, 0, 400, colors), 8);
     CMidiPart* empty = song.part<CMidiPart>(keys, 3840, 3840);
     sink.clear();

@@ -55,7 +55,7 @@ void CEventListView::paintRows(CControl*, CCanvas* canvas, CRect) {
     int32_t rows = 0;
     record.start(content->width, content->height);
     if (part && comp->sequencer && comp->sequencer->project) {
-        const CEventListColors colors{lookListBox.textColor, lookListBoxSel.textColor, lookListBoxSel.fillColor};
+        const CEventListColors colors{lookListBox.textColor, lookListBoxSel.textColor, &lookListBoxSel};
         CProjectReadLock lock(comp->sequencer->project);
         if (comp->sequencer->holdsPart(part))
             rows = paintEventRows(&record, part, trackOf(comp), 0, 0, content->width, scrollBar->position,

@@ -201,7 +201,7 @@ void CPartEditor::onAddControllerLane(CControl* button) {
 }
 
 void CPartEditor::paintHeaderBackground(CControl* sender, CCanvas* canvas, CRect) {
-    canvas->fillRect(lookPanel.fillColor, makeRect(0, 0, sender->width, sender->height));
+    drawSkinItem(canvas, makeRect(0, 0, sender->width, sender->height), &lookPanel, 0);
 }
 
 void CPartEditor::paintControllerLane(CControl*, CCanvas* canvas, CRect) {

@@ -347,6 +347,72 @@ TEST_F(PartEditorCommandsTest, ToolbarGroupsAreFramedByTheirLookElement) {
     lookToolBarControls = saved;
 }
 
+// A look element set for one test, with square corners, a fill and a
+// frame of their own colours; the element comes back as it was.
+struct FramedLook {
+    FramedLook(CLookElement& e, Color fill, Color frame) : element(e), saved(e) {
+        e.shape = 0;
+        e.setFillColor(fill);
+        e.setFrame(1, frame);
+    }
+    ~FramedLook() { element = saved; }
+    CLookElement& element;
+    const CLookElement saved;
+};
+
+// The event list's selected row stands on the "listboxsel" element as the
+// toolkit paints it (its frame too), an unselected row on the list's fill.
+TEST_F(PartEditorCommandsTest, TheEventListsSelectedRowIsPaintedWithItsLookElement) {
+    const Color fill = rgbColor(20, 90, 40), frame = rgbColor(230, 120, 10);
+    FramedLook look(lookListBoxSel, fill, frame);
+    song.note(midi, 0, 60, 100, 120, true);
+    song.note(midi, 480, 62, 100, 120);
+    open(keys, midi);
+    editor->toggleEventList();
+    idle();
+    editor->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    const CRect rows = editor->eventList->content->getRectInWindow();
+    const int right = rows.right - 1;
+    // Row 0 (selected): the frame round it, the fill left of the time text.
+    EXPECT_EQ(pixelAt(*shot, rows.left + 2, rows.top), frame);
+    EXPECT_EQ(pixelAt(*shot, rows.left + 2, rows.top + 15), frame);
+    EXPECT_EQ(pixelAt(*shot, rows.left, rows.top + 8), frame);
+    EXPECT_EQ(pixelAt(*shot, right, rows.top + 8), frame);
+    EXPECT_EQ(pixelAt(*shot, rows.left + 2, rows.top + 8), fill);
+    EXPECT_EQ(pixelAt(*shot, right - 2, rows.top + 1), fill);
+    // Row 1 (not selected): neither.
+    EXPECT_EQ(pixelAt(*shot, rows.left, rows.top + 16 + 8), lookListBox.fillColor);
+    EXPECT_EQ(pixelAt(*shot, rows.left + 2, rows.top + 16 + 8), lookListBox.fillColor);
+    delete shot;
+    saveScreenshot(editor, "part_editor_event_list_framed");
+}
+
+// The controller lane's header stands on the "panel" element as the
+// toolkit paints it: its frame round the header, its fill inside.
+TEST_F(PartEditorCommandsTest, TheControllerHeaderIsPaintedWithThePanelElement) {
+    const Color fill = rgbColor(70, 30, 100), frame = rgbColor(240, 200, 20);
+    FramedLook look(lookPanel, fill, frame);
+    addLane(-1, 7);
+    openWithControllerLane();
+    editor->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    const CRect h = editor->controllerHeader->getRectInWindow();
+    ASSERT_EQ(h.bottom - h.top, 22);
+    // Right of the "+" button and the lane list.
+    const int x = h.right - 20;
+    EXPECT_EQ(pixelAt(*shot, x, h.top), frame);
+    EXPECT_EQ(pixelAt(*shot, x, h.bottom - 1), frame);
+    EXPECT_EQ(pixelAt(*shot, h.right - 1, h.top + 11), frame);
+    EXPECT_EQ(pixelAt(*shot, x, h.top + 11), fill);
+    delete shot;
+    saveScreenshot(editor, "part_editor_controller_header_framed");
+}
+
 TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
