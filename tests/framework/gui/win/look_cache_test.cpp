@@ -11,6 +11,7 @@
 #include "framework/gui/picture.h"
 #include "framework/gui/view_look_elements.h"
 #include "gui_test_support.h"
+#include "region_check.h"
 #include "test_support.h"
 
 namespace {
@@ -153,6 +154,81 @@ TEST(LookCache, ElementsNamingOneLargeImageShareOneCache) {
         ASSERT_LE(elementCacheBytes(look), fullPicture + fullPicture / 8) << e->name;
     }
     EXPECT_LE(lookImageCacheBytes(), defaultLookImageCacheBytes);
+}
+
+// What an element with an image fill painted when each element drew its
+// own cache: the picture over the background it was drawn on, at the
+// element's cache size, tiled.
+void paintOwnCache(CCanvas* c, CRect r, const CLookElement* e, Color background) {
+    CLookImage* image = e->fillImage;
+    int w = minInt(e->cacheWidth >= 1 ? e->cacheWidth : image->width, maxLookCacheSize);
+    int h = minInt(e->cacheHeight >= 1 ? e->cacheHeight : image->height, maxLookCacheSize);
+    CBitmap cache(w, h, screenBitsPerPixel());
+    cache.canvas->fillRect(background, makeRect(0, 0, image->width, image->height));
+    image->draw(cache.canvas);
+    CRect t = e->frame == 1 && e->shape == 1 ? makeRect(r.left + 1, r.top, r.right - 1, r.bottom) : r;
+    c->tileBitmap(&cache, t.left, t.top, t.right, t.bottom);
+    if (e->frame == 1) {
+        if (e->shape == 1) drawRoundFrame(c, e->frameColor, r);
+        else if (e->shape == 0) c->frameRect(e->frameColor, r);
+    }
+}
+
+// Image fills of a look with a few small pictures at the elements' own
+// cache sizes, some elements naming one picture: shared, dropped for want of
+// room and drawn again, or drawn before the window background changed, each
+// paints what its own cache painted.
+TEST(LookCache, SharedAndDroppedCachesPaintWhatOwnCachesPainted) {
+    CLookElements look;
+    const char* files[] = {"looks/wide_100x40.png", "looks/transport_130x25.png", "png/rgba8.png"};
+    CLookImage* images[3];
+    for (int i = 0; i < 3; i++) {
+        images[i] = new CLookImage;
+        ASSERT_TRUE(images[i]->loadFile(testDataPath(files[i]).c_str())) << files[i];
+        look.images.add(images[i]);
+    }
+    struct Use {
+        CLookElement* e;
+        int image;
+    };
+    // Sizes 0 x 0, 0 x 20, 20 x 0, 16 x 0, 16 x 16, 0 x 18; framed and cut corners.
+    const Use uses[] = {{&lookPanel, 0},        {&lookButton, 0},       {&lookCaption, 0},
+                        {&lookMenuBarSel, 2},   {&lookTree, 1},         {&lookListBox, 0},
+                        {&lookScrollBarVert, 1}, {&lookScrollBarLeft, 2}, {&lookTreeSel, 2},
+                        {&lookValue, 1}};
+    const int n = (int)(sizeof uses / sizeof uses[0]);
+    for (const Use& u : uses) u.e->setFillImage(images[u.image]);
+    look.applyAll();
+    std::vector<Color> background(n, lookWinBkgnd.fillColor);
+
+    const int cellW = 150, cellH = 50;
+    CBitmap got(cellW, n * cellH, 32), want(cellW, n * cellH, 32);
+    auto cell = [&](int i) { return makeRect(5, i * cellH + 5, cellW - 5, (i + 1) * cellH - 5); };
+    auto check = [&](const char* when, std::initializer_list<int> order) {
+        for (CBitmap* b : {&got, &want}) b->canvas->fillRect(colorWhite, makeRect(0, 0, b->width, b->height));
+        for (int i : order) drawSkinItem(got.canvas, cell(i), uses[i].e, 0);
+        for (int i = 0; i < n; i++) paintOwnCache(want.canvas, cell(i), uses[i].e, background[i]);
+        for (int i = 0; i < n; i++)
+            EXPECT_EQ(regionDifference(got, want, makeRect(0, i * cellH, cellW, (i + 1) * cellH)), "")
+                << when << ": " << uses[i].e->name;
+    };
+    check("first paint", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(lookPanel.cache, lookButton.cache);
+
+    // The background changes; only the panel is applied again and takes it.
+    lookWinBkgnd.setFillColor(rgbColor(10, 90, 30));
+    look.applyElement(&lookPanel);
+    background[0] = lookWinBkgnd.fillColor;
+    check("new background", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    EXPECT_NE(lookPanel.cache, lookButton.cache);
+
+    // Room for one cache at a time: every paint drops another's.
+    setLookImageCacheBudget(1);
+    check("dropped", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    check("dropped again", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 0, 7, 8});
+    EXPECT_EQ(lookImageCacheBytes(), (int64_t)CBitmap::strideFor(lookTreeSel.cache->width, lookTreeSel.cache->bits) *
+                                         lookTreeSel.cache->height);
+    setLookImageCacheBudget(defaultLookImageCacheBytes);
 }
 
 }  // namespace
