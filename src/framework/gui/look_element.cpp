@@ -67,10 +67,15 @@ void CLookElement::setFillImage(CLookImage* image) {
 
 void CLookElement::releaseCache() {
     // Deleted through the base: the bitmap's destructor lives in the
-    // Windows layer, and only that layer ever creates a cache.
-    CBase* b = cache;
-    delete b;
+    // Windows layer, and only that layer ever creates a cache. A shared
+    // cache belongs to the shared caches.
+    if (!cacheShared) {
+        CBase* b = cache;
+        delete b;
+    }
     cache = nullptr;
+    cacheShared = false;
+    cacheDropped = false;
 }
 
 void lookStoredName(const char* registered, int32_t flags, char out[24]) {

@@ -1,12 +1,20 @@
 #include "framework/gui/look_image.h"
 
+#include <atomic>
+
 #include "framework/gui/picture.h"
 
 CLookImage::~CLookImage() {
     delete decoded;
 }
 
+uint32_t CLookImage::nextSerial() {
+    static std::atomic<uint32_t> last{0};
+    return ++last;
+}
+
 void CLookImage::unload() {
+    serial = nextSerial();
     freeDecoded();
     width = height = 0;
 }

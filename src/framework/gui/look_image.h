@@ -29,9 +29,15 @@ public:
     // Blends the picture onto the canvas at its local (0, 0). Windows only.
     void draw(CCanvas* canvas);
 
+    // Tells this picture from any other, also one later made at the same
+    // address; renewed when the image is unloaded.
+    uint32_t serial = nextSerial();
     int32_t kind = 0;  // 1 = PNG
     int32_t width = 0;
     int32_t height = 0;
     CMemStream bytes;
     CPicture* decoded = nullptr;
+
+private:
+    static uint32_t nextSerial();
 };

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "framework/gui/bitmap.h"
 #include "framework/gui/look_elements.h"
 
@@ -10,10 +13,98 @@ int32_t textureSize(int32_t v) {
 
 // Keeps an existing cache of the right size, else makes a new one.
 CBitmap* cacheOfSize(CLookElement* e, int32_t w, int32_t h) {
-    if (e->cache && e->cache->width == w && e->cache->height == h) return e->cache;
+    if (e->cache && !e->cacheShared && e->cache->width == w && e->cache->height == h) return e->cache;
     e->releaseCache();
     e->cache = new CBitmap(w, h, screenBitsPerPixel());
     return e->cache;
+}
+
+// An image drawn over a background at one size. An image of a few kilobytes
+// can decode to 4096 x 4096, so elements naming it must not each hold a
+// copy, and the copies of many images must not pile up without bound.
+struct SharedImageCache {
+    uint32_t image;  // CLookImage::serial
+    int32_t width, height;
+    Color background;
+    CBitmap* bitmap;
+    int64_t bytes;
+    uint64_t lastPaint;
+    std::vector<CLookElement*> users;  // elements are static: never dangle
+};
+
+// Left to the end of the process, like the elements that point into it.
+struct SharedImageCaches {
+    SharedImageCache* find(uint32_t image, int32_t w, int32_t h, Color background) const {
+        for (SharedImageCache* c : caches)
+            if (c->image == image && c->width == w && c->height == h && c->background == background) return c;
+        return nullptr;
+    }
+    SharedImageCache* ofBitmap(const CBitmap* b) const {
+        for (SharedImageCache* c : caches)
+            if (c->bitmap == b) return c;
+        return nullptr;
+    }
+    // Drops the least recently painted caches until `more` bytes fit.
+    void makeRoom(int64_t more) {
+        while (!caches.empty() && bytes + more > budget) {
+            auto oldest = std::min_element(caches.begin(), caches.end(), [](const SharedImageCache* a,
+                                                                             const SharedImageCache* b) {
+                return a->lastPaint < b->lastPaint;
+            });
+            SharedImageCache* c = *oldest;
+            caches.erase(oldest);
+            for (CLookElement* e : c->users) {
+                if (e->cache != c->bitmap || !e->cacheShared) continue;
+                e->cache = nullptr;
+                e->cacheShared = false;
+                e->cacheDropped = true;
+            }
+            bytes -= c->bytes;
+            drop(c);
+        }
+    }
+    static void drop(SharedImageCache* c) {
+        delete c->bitmap;
+        delete c;
+    }
+
+    std::vector<SharedImageCache*> caches;
+    int64_t bytes = 0;
+    int64_t budget = defaultLookImageCacheBytes;
+    uint64_t clock = 0;
+};
+
+SharedImageCaches sharedImageCaches;
+
+CBitmap* sharedImageCache(CLookElement* e, int32_t w, int32_t h) {
+    SharedImageCaches& all = sharedImageCaches;
+    // A stale cache takes today's window background; one that was dropped
+    // is drawn again as it was.
+    Color background = e->cacheDropped && !e->cacheStale ? e->cacheBackground : lookWinBkgnd.fillColor;
+    CLookImage* image = e->fillImage;
+    SharedImageCache* c = all.find(image->serial, w, h, background);
+    if (!c) {
+        int32_t bits = screenBitsPerPixel();
+        int64_t bytes = (int64_t)CBitmap::strideFor(w, bits) * h;
+        all.makeRoom(bytes);
+        c = new SharedImageCache{image->serial, w, h, background, new CBitmap(w, h, bits), bytes, 0, {}};
+        // The image's transparent parts show the window background.
+        c->bitmap->canvas->fillRect(background, makeRect(0, 0, image->width, image->height));
+        image->draw(c->bitmap->canvas);
+        all.caches.push_back(c);
+        all.bytes += bytes;
+    }
+    if (e->cache != c->bitmap) {
+        e->releaseCache();
+        e->cache = c->bitmap;
+        e->cacheShared = true;
+    }
+    e->cacheBackground = background;
+    e->cacheDropped = false;
+    e->cacheStale = false;
+    if (std::find(c->users.begin(), c->users.end(), e) == c->users.end()) c->users.push_back(e);
+    c->lastPaint = ++all.clock;
+    return c->bitmap;
 }
 
 }  // namespace
@@ -23,10 +114,15 @@ CBitmap* lookCache(CLookElement* e) {
                    (e->texture == lookTextureGradient || e->texture == lookTextureGlossy);
     bool image = e->fill == lookFillImage && e->fillImage;
     if (!texture && !image) return nullptr;
-    if (e->cache && !e->cacheStale) return e->cache;
-    e->cacheStale = false;
+    if (e->cache && !e->cacheStale) {
+        if (e->cacheShared) {
+            if (SharedImageCache* c = sharedImageCaches.ofBitmap(e->cache)) c->lastPaint = ++sharedImageCaches.clock;
+        }
+        return e->cache;
+    }
 
     if (texture) {
+        e->cacheStale = false;
         CBitmap* b = cacheOfSize(e, textureSize(e->cacheWidth), textureSize(e->cacheHeight));
         CRect all = makeRect(0, 0, b->width, b->height);
         if (e->texture == lookTextureGradient) drawGradient(b->canvas, all, e->fillColor, e->fillColor2, e->fillAlign);
@@ -39,12 +135,18 @@ CBitmap* lookCache(CLookElement* e) {
     w = minInt(w, maxLookCacheSize);
     h = minInt(h, maxLookCacheSize);
     if (w < 1 || h < 1) {
+        e->cacheStale = false;
         e->releaseCache();
         return nullptr;
     }
-    CBitmap* b = cacheOfSize(e, w, h);
-    // The image's transparent parts show the window background.
-    b->canvas->fillRect(lookWinBkgnd.fillColor, makeRect(0, 0, e->fillImage->width, e->fillImage->height));
-    e->fillImage->draw(b->canvas);
-    return b;
+    return sharedImageCache(e, w, h);
+}
+
+int64_t lookImageCacheBytes() {
+    return sharedImageCaches.bytes;
+}
+
+void setLookImageCacheBudget(int64_t bytes) {
+    sharedImageCaches.budget = bytes;
+    sharedImageCaches.makeRoom(0);
 }
