@@ -114,6 +114,35 @@ TEST(SoundingNoteEdits, UndoingAMoveEndsTheNoteAtItsOldEnd) {
 }
 
 TEST(SoundingNoteEdits, AResizeMovesTheNoteOffWithTheNoteEnd) {
+    struct Case {
+        const char* name;
+        void (*edit)(Song&, CPart*);
+    };
+    const Case cases[] = {
+        {"the object-bar's relative length", [](Song& s, CPart* p) { ASSERT_TRUE(setSelectedLength(s.seq, p, 480, true)); }},
+        {"a lane's length change",
+         [](Song& s, CPart* p) { moveOrEditLaneEvents(s.seq, nullptr, p, kKindNotes, 0, 0, 0, 480, 0, nullptr, nullptr); }},
+        {"a resize drag", [](Song& s, CPart* p) { s.seq->resizeSelectedEvents(p, 480, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song;
+        CTrack* t = song.addTrack(kTrackInstrument);
+        CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
+        song.note(part, 0, 60, 100, 1920, true);
+        song.note(part, 0, 64, 100, 1920);
+        Playing play(song, t);
+        play.runTo(256);
+        c.edit(song, part);
+        play.runTo(3200);
+        ASSERT_GT(play.firstOff(64), 1800);
+        EXPECT_EQ(play.firstOff(60), play.firstOff(64) + 480);
+    }
+}
+
+// A length set outright moves each note's end by its own amount: the
+// changed sounding notes end at once.
+TEST(SoundingNoteEdits, ALengthSetOutrightEndsTheChangedSoundingNotes) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);
     CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
@@ -121,12 +150,10 @@ TEST(SoundingNoteEdits, AResizeMovesTheNoteOffWithTheNoteEnd) {
     song.note(part, 0, 64, 100, 1920);
     Playing play(song, t);
     play.runTo(256);
-    // Longer by the object-bar's relative length, then shorter by a lane's edit.
-    ASSERT_TRUE(setSelectedLength(song.seq, part, 960, true));
-    moveOrEditLaneEvents(song.seq, nullptr, part, kKindNotes, 0, 0, 0, -480, 0, nullptr, nullptr);
-    play.runTo(3200);
-    ASSERT_GT(play.firstOff(64), 1800);
-    EXPECT_EQ(play.firstOff(60), play.firstOff(64) + 480);
+    ASSERT_TRUE(setSelectedLength(song.seq, part, 480, false));
+    play.runTo(2560);
+    EXPECT_EQ(play.firstOff(60), 256);
+    EXPECT_GT(play.firstOff(64), 1800);
 }
 
 TEST(SoundingNoteEdits, ATransposedSoundingNoteEndsWhenItWouldHaveEnded) {
