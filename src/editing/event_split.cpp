@@ -104,10 +104,6 @@ CUndoChange* splitEventsAt(CSequencer* seq, CPart* part, int32_t position, CUndo
         delete copy;
         return nullptr;
     }
-    CUndoChange* c = recordEventSwap(step, source, copy);
-    if (c) {
-        c->changeKind = kChangeResized;
-        c->changeValue = position;
-    }
-    return c;
+    // No one offset moves the split notes' ends: their note-offs stay due.
+    return recordEventSwap(step, source, copy);
 }

@@ -23,6 +23,12 @@
 
 namespace {
 
+// How far a move and a length change put the edited notes' ends: their
+// sounding notes' note-offs move as far (clamped to a tick count).
+int32_t noteEndShift(int32_t timeOffset, int32_t lengthChange) {
+    return clampInt64(static_cast<int64_t>(timeOffset) + lengthChange, INT32_MIN, INT32_MAX);
+}
+
 void setSelected(CEventNode* e, bool on) {
     if (on)
         e->flags |= kEventSelected;
@@ -130,7 +136,7 @@ void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t l
         planned = moves || !selected;
         if (CUndoChange* c = recordEventMoves(step, moves)) {
             c->changeKind = kChangeResized;
-            c->changeValue = timeOffset;
+            c->changeValue = noteEndShift(timeOffset, lengthChange);
         }
     }
     if (!planned && change) {
@@ -147,7 +153,7 @@ void moveOrEditLaneEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t l
         }
         if (CUndoChange* c = recordEventSwap(step, part->rootPart(), copy)) {
             c->changeKind = kChangeResized;
-            c->changeValue = timeOffset;
+            c->changeValue = noteEndShift(timeOffset, lengthChange);
         }
     }
     commit(seq, s, step);
@@ -172,7 +178,7 @@ void moveOrEditEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t timeO
         if (moves) {
             if (CUndoChange* c = recordEventMoves(step, moves)) {
                 c->changeKind = kChangeResized;
-                c->changeValue = timeOffset;
+                c->changeValue = noteEndShift(timeOffset, lengthChange);
             }
         } else if (points || events) {
             CPart* copy = editableCopy(part);
@@ -185,7 +191,7 @@ void moveOrEditEvents(CSequencer* seq, CEditState* s, CPart* part, int32_t timeO
                 editEvents(copy, kind, true, timeOffset, valueOffset, velocityChange, lengthChange, 0, valueOffset, 1);
             if (CUndoChange* c = recordEventSwap(step, root, copy)) {
                 c->changeKind = kChangeResized;
-                c->changeValue = timeOffset;
+                c->changeValue = noteEndShift(timeOffset, lengthChange);
             }
         }
     }

@@ -131,9 +131,7 @@ void resizeEventStarts(CSequencer* seq, CPart* part, int32_t amount) {
         *length = clampInt64(static_cast<int64_t>(*length) - a, 1, INT32_MAX);
         moves->add(n, tick, eventTick(tick + a), changed);
     }
-    if (CUndoChange* c = recordEventMoves(step, moves)) {
-        c->changeKind = kChangeResized;
-        c->changeValue = amount;
-    }
+    // The notes' ends, and so their note-offs, stay.
+    if (CUndoChange* c = recordEventMoves(step, moves)) c->changeKind = kChangeResized;
     seq->project->commitUndoStep(step, false);
 }

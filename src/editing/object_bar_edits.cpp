@@ -30,15 +30,20 @@ constexpr int32_t kResizeFlags = 0x90;
 
 std::atomic<CMoveOrEditEvents> moveOrEditHook{nullptr};
 
-// Edits a copy of the part's events and exchanges it in one step.
+// Edits a copy of the part's events and exchanges it in one step; the
+// change's kind and value are set before the step is made, which reads them.
 CUndoChange* editCopy(CSequencer* seq, CPart* part, const char* label, int32_t flags,
-                      const std::function<void(CPart*)>& edit) {
+                      const std::function<void(CPart*)>& edit, int32_t changeKind = 0, int32_t changeValue = 0) {
     if (!seq || !seq->project || !part) return nullptr;
     CPart* source = part->rootPart();
     CUndoAction* step = seq->project->beginUndoStep(CStr(label), seq, flags);
     CPart* copy = copyForStep(source);
     edit(copy);
     CUndoChange* c = recordEventSwap(step, source, copy);
+    if (c) {
+        c->changeKind = changeKind;
+        c->changeValue = changeValue;
+    }
     seq->project->commitUndoStep(step, false);
     return c;
 }
@@ -158,14 +163,12 @@ bool setSelectedLength(CSequencer* seq, CPart* part, int32_t value, bool relativ
     if (!part || (relative ? value == 0 : value < 1)) return false;
     const int32_t kind = part->type == kPartDrum ? kKindDrumSteps : part->type == kPartAudio ? kKindAudio : kKindNotes;
     const int32_t selected = countSelectedEvents(part, kKindNotes, 0);
-    CUndoChange* c = editCopy(seq, part, "Resize", kResizeFlags, [&](CPart* copy) {
-        editEvents(copy, kind, relative, 0, 0, 0, value, 0, 0, selected);
-    });
-    if (c) {
-        c->changeKind = kChangeResized;
-        c->changeValue = value;
-    }
-    return c != nullptr;
+    // A relative change moves the notes' ends by the value; a length set
+    // outright moves each by its own amount, so they end now.
+    return editCopy(
+               seq, part, "Resize", kResizeFlags,
+               [&](CPart* copy) { editEvents(copy, kind, relative, 0, 0, 0, value, 0, 0, selected); },
+               relative ? kChangeResized : 2, relative ? value : 0) != nullptr;
 }
 
 bool setSelectedChord(CSequencer* seq, CPart* part, const CStr& typed) {

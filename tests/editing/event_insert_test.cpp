@@ -63,7 +63,8 @@ TEST(SplitEventsAt, NotesDrumStepsAndClips) {
     CUndoAction* step = song.root->beginUndoStep(CStr("Split"), song.seq, 0x1080);
     CUndoChange* c = splitEventsAt(song.seq, p, 360, step);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->changeKind, kChangeResized);
+    // The halves end at no one offset: the sounding notes' note-offs stay due.
+    EXPECT_EQ(c->changeKind, 0);
     commitAndApply(song.root, step);
     EXPECT_EQ(Song::ticks(p), (std::vector<int32_t>{0, 240, 360, 360, 960}));
     std::vector<int32_t> lengths;

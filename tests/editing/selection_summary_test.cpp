@@ -189,7 +189,9 @@ TEST(ObjectBarEdits, LengthOfTheSelectionOrOfEverything) {
     CUndoAction* step = static_cast<CUndoAction*>(bar.song.root->undoList.getAt(bar.song.root->undoIndex));
     EXPECT_EQ(step->label, "Resize");
     EXPECT_EQ(step->changeFlags, 0x90);
-    EXPECT_EQ(static_cast<CUndoChange*>(step->changes.getAt(0))->changeKind, kChangeResized);
+    // Set outright, each note's end moves by its own amount: changed in
+    // place (kind 2), so a sounding one ends at once.
+    EXPECT_EQ(static_cast<CUndoChange*>(step->changes.getAt(0))->changeKind, 2);
     EXPECT_EQ(static_cast<CMidiEvent*>(bar.part->firstEvent())->length, 100);
     EXPECT_EQ(static_cast<CMidiEvent*>(bar.part->firstEvent()->next)->length, 480);
     deselectAllEvents(bar.part);

@@ -5,6 +5,7 @@
 // that fall into later blocks, sends automation and plays audio clips and
 // drum hits through its own clip voices (playback/).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/base/base_object.h"
@@ -77,6 +78,8 @@ public:
     // Ends at once the clips that the part or a ghost of it sounds (a part
     // moved, muted or taken out); the lane's other clips play on.
     void endPartClips(const CPart* part);
+    // The same for several parts (sorted by address) in one pass over the voices.
+    void endPartClips(const void* const* sortedParts, size_t count);
     // Ends at once, without a tail, every voice that sounds the file (a
     // file that is about to be freed; GUI thread, under the engine guard).
     void endVoicesOf(const CAudioFile* file);

@@ -100,7 +100,11 @@ void CSequencer::resizeSelectedEvents(CPart* part, int32_t amount, bool relative
     CPart* source = part->rootPart();
     CEventMoves* moves = new CEventMoves(source);
     resizeEvents(moves, source, amount, relative);
-    recordEventMoves(step, moves);
+    // As a length set in the object-bar: relative, the note-offs move with the ends.
+    if (CUndoChange* c = recordEventMoves(step, moves)) {
+        c->changeKind = relative ? kChangeResized : 2;
+        c->changeValue = relative ? amount : 0;
+    }
     project->commitUndoStep(step, false);
 }
 

@@ -512,9 +512,11 @@ void addSelectedNoteOns(CList* out, CPart* part) {
 void CSequencer::noteAffectedNotes(CUndoChange* change) {
     CPart* c = static_cast<CPart*>(change->item);
     if (!c || c->kind != kindPart || c->type != kPartMidi || change->scratch.count > 0) return;
+    // Only the kinds whose note-offs move or end: a transpose or a quantize
+    // (kind 0) leaves the sounding notes to end when they were due.
     const int32_t k = change->changeKind;
-    if (k != kChangeNoteAdded) addSelectedNoteOns(&change->scratch, static_cast<CPart*>(change->partner));
-    if (k != 6) addSelectedNoteOns(&change->scratch, c);
+    if (k == 6 || k == 2 || k == kChangeResized) addSelectedNoteOns(&change->scratch, static_cast<CPart*>(change->partner));
+    if (k == 2 || k == kChangeResized || k == kChangeNoteAdded) addSelectedNoteOns(&change->scratch, c);
 }
 
 void CSequencer::stopPlayingFile(CAudioFile* file) {
@@ -682,6 +684,15 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
     // paths' latencies change.
     if (step && (step->changeFlags & changeSeqProgram) && project) project->raiseChange(changeRouting);
     CTouchedLanes& t = touched;
+    // The clips of the parts that went or moved end before any part's
+    // clips start again: one pass over each audio lane's voices.
+    if (!t.ended.empty()) {
+        sortUnique(t.ended);
+        for (CProgram* p : listItems<CProgram>(programs))
+            for (CLane* l : listItems<CLane>(p->lanes))
+                if (l->track && l->track->trackType == kTrackAudio && l->freezeEntries.count == 0)
+                    l->endPartClips(t.ended.data(), t.ended.size());
+    }
     if (!t.lists.empty() || !t.parts.empty()) {
         sortUnique(t.lists);
         sortUnique(t.parts);
@@ -739,6 +750,7 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
     t.sources.clear();
     t.wholeParts.clear();
     t.replayed.clear();
+    t.ended.clear();
     t.checkHeldParts = t.checkEditedPart = false;
 }
 

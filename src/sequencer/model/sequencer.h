@@ -210,13 +210,15 @@ public:
     // searched (and their sources), whether the edited and step-record parts
     // must be looked for; wholeParts: the parts (and sources) whose audio
     // lanes stop and seek whole; replayed: the parts that changed themselves,
-    // whose audio lanes start only those parts' clips again.
+    // whose audio lanes start only those parts' clips again; ended: the
+    // parts that went or moved, whose clips (and their ghosts') end.
     struct CTouchedLanes {
         std::vector<const void*> lists;
         std::vector<const void*> parts;
         std::vector<const void*> sources;
         std::vector<const void*> wholeParts;
         std::vector<const void*> replayed;
+        std::vector<const void*> ended;
         bool checkHeldParts = false;
         bool checkEditedPart = false;
     } touched;

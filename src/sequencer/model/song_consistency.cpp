@@ -75,20 +75,25 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
     // whatever is selected when it is undone or redone. Pending entries are
     // only compared by address: an entry may outlive its part's step.
     const CEventMoves* moves = dynamic_cast<CEventMoves*>(change->partner);
-    const bool moved = change->changeKind == kChangeEventsMoved;
+    const int32_t k = change->changeKind;
     const bool forward = call == 1 || call == 4;
+    // Moved or resized notes take their note-offs along (back on undo);
+    // notes that went or changed in place end now; any other edit (a
+    // transpose, a quantize) leaves them due where they were.
+    const bool moved = k == kChangeResized && (forward || call == 2);
+    const bool endNow = (k == 6 && forward) || k == 2 || (k == kChangeNoteAdded && call == 2);
     for (CProgram* p : listItems<CProgram>(seq->programs))
         for (CLane* l : listItems<CLane>(p->lanes)) {
             if (!l->track || l->track->trackType != kTrackInstrument) continue;
             CMidiBuffer* pending = l->pending;
             bool any = false;
-            for (int i = 0; i < pending->count; ++i) {
+            for (int i = 0; (moved || endNow) && i < pending->count; ++i) {
                 CMidiBufferEvent& e = pending->entries[i];
                 if (!ofPart(e, part)) continue;
                 if (moves ? !moves->holds(e.event) : change->scratch.indexOf(e.event) < 0) continue;
                 if (moved)
                     e.time += forward ? change->changeValue : -static_cast<double>(change->changeValue);
-                else if (change->changeKind != kChangeNoteAdded || call == 2)
+                else
                     e.time = 0.0;  // the note went or changed: its note-off goes now
                 if (e.time < 0.0) e.time = 0.0;
                 any = true;
@@ -128,10 +133,9 @@ bool endChangedPartClips(CSequencer* seq, CUndoChange* change, int call) {
     const int32_t k = partChangeKind(change);
     if (k != 2 && k != 3 && k != 6) return false;
     const bool forward = call == 1 || call == 4;
-    if (!((k == 6 && forward) || k == 2 || (k == 3 && call == 2))) return true;
-    for (CProgram* p : listItems<CProgram>(seq->programs))
-        for (CLane* l : listItems<CLane>(p->lanes))
-            if (l->track && l->track->trackType == kTrackAudio && l->freezeEntries.count == 0) l->endPartClips(part);
+    // Ended once the step's changes are all made (changesDone), in one
+    // pass over the voices for all its parts.
+    if ((k == 6 && forward) || k == 2 || (k == 3 && call == 2)) seq->touched.ended.push_back(part);
     return true;
 }
 

@@ -7,17 +7,16 @@ class CPart;
 class CSequencer;
 class CUndoChange;
 
-// A change whose events were exchanged for a copy with the selected notes
-// moved by changeValue ticks (set by the edit that records it).
-enum { kChangeEventsMoved = 8 };
 // A drum pad inserted into its kit that becomes the kit's current pad
 // when the change is made (a kit replaced from a file: its "<empty>" pads).
 enum { kChangePadBecomesCurrent = 22 };
 
 // An event exchange of a part (or a record of its changed nodes, which
-// are then the notes meant): the pending note-offs of its selected notes
-// (in the part or its copy) move with them (kChangeEventsMoved, back on
-// undo) or fall due at once; the lanes holding the part seek again.
+// are then the notes meant): by the change's kind, the pending note-offs
+// of its selected notes (in the part or its copy) move with them by
+// changeValue ticks (kChangeResized, back on undo), fall due at once (the
+// notes went or changed in place) or stay; the lanes holding the part
+// seek again.
 // call: 1 first application, 2 undo, 4 redo.
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call);
 // Every pending note-off that a part (or a ghost of it) started falls due at once.
@@ -27,9 +26,9 @@ void releasePartNotes(CSequencer* seq, CPart* part);
 // place; an insertion or a change of another kind leaves them sounding.
 bool partChangeEndsNotes(const CUndoChange* change, int call);
 // A change of a part itself (moved, inserted or removed, or that undone):
-// the clips it or a ghost of it sounds end at once where it went or moved
-// (the lanes' other clips sound on); the part's own clips then start at the
-// song position once the whole step is made (CSequencer::changesDone).
+// the clips it or a ghost of it sounds end where it went or moved (the
+// lanes' other clips sound on) and the part's own clips then start at the
+// song position, both once the whole step is made (CSequencer::changesDone).
 // False for a change of another kind, whose audio lanes seek whole.
 bool endChangedPartClips(CSequencer* seq, CUndoChange* change, int call);
 // Moves item to position `at` of the list by adjacent exchanges, the

@@ -4,6 +4,7 @@
 // release tail; drum hits are rendered by their pad sound into the pad's own
 // channel, which then runs its strip and joins the drum track's channel.
 // Nothing here allocates: 64 fixed slots per lane.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio_file.h"
@@ -180,17 +181,28 @@ void CLane::advanceVoices(int frames, bool all) {
 }
 
 void CLane::endPartClips(const CPart* part) {
-    if (!part) return;
-    // A voice's part is only compared by address (a voice may outlive the
-    // part it played); the ghosts of the part are found among the lane's own.
-    auto plays = [&](const CPart* p) {
-        if (p == part) return true;
-        for (CPart* q : listItems<CPart>(parts))
-            if (q == p) return q->aliasSource == part;
-        return false;
-    };
-    for (CClipVoice& v : voices)
-        if (v.state == kClipPlaying && !v.owner && v.part && plays(v.part)) cutVoice(&v, 0);
+    const void* one = part;
+    if (part) endPartClips(&one, 1);
+}
+
+void CLane::endPartClips(const void* const* sortedParts, size_t count) {
+    if (count == 0) return;
+    auto among = [&](const void* p) { return std::binary_search(sortedParts, sortedParts + count, p); };
+    // A voice's part is only compared by address: a voice may outlive the
+    // part it played.
+    bool others = false;
+    for (CClipVoice& v : voices) {
+        if (v.state != kClipPlaying || v.owner || !v.part) continue;
+        if (among(v.part)) cutVoice(&v, 0);
+        else others = true;
+    }
+    if (!others) return;
+    // The ghosts of the parts, found among the lane's own in one walk.
+    for (CPart* q : listItems<CPart>(parts)) {
+        if (!q->aliasSource || !among(q->aliasSource)) continue;
+        for (CClipVoice& v : voices)
+            if (v.state == kClipPlaying && !v.owner && v.part == q) cutVoice(&v, 0);
+    }
 }
 
 void CLane::flushPendingTo(int frame) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -395,11 +396,11 @@ TEST(PendingNoteOffs, MovedNotesTakeTheirNoteOffsAlongAndBackOnUndo) {
     const std::vector<double> before = pendingTimes(song.lane(t));
     ASSERT_EQ(before.size(), 2u);
 
-    // The edit's copy with the selected note 480 later.
+    // An exchange of kind 7 (an event move or resize) by 480 ticks.
     CPart* copy = part->clone(false);
     CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
     CUndoChange* c = recordEventSwap(step, part, copy);
-    c->changeKind = kChangeEventsMoved;
+    c->changeKind = kChangeResized;
     c->changeValue = 480;
     song.root->commitUndoStep(step, true);
     std::vector<double> after = pendingTimes(song.lane(t));
@@ -427,7 +428,7 @@ TEST(PendingNoteOffs, AnUndoMovesTheNotesSelectedWhenTheEditWasMadeNotThoseSelec
     CPart* copy = part->clone(false);
     CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
     CUndoChange* c = recordEventSwap(step, part, copy);
-    c->changeKind = kChangeEventsMoved;
+    c->changeKind = kChangeResized;
     c->changeValue = 480;
     song.root->commitUndoStep(step, true);
     const std::vector<double> after = pendingTimes(song.lane(t));
@@ -496,6 +497,47 @@ TEST(ClipsOnPartChanges, MovingOneAudioPartLeavesTheOtherClipsOfItsLaneSounding)
     for (const CClipVoice& v : lane->voices)
         if (v.state == kClipPlaying && v.part == pa) EXPECT_LE(v.regionEnd, static_cast<int32_t>(v.position + 0.5));
     EXPECT_EQ(vb->regionEnd, bEnd);
+}
+
+// Steps are made under the engine guard: ending the clips of the parts a
+// step deletes takes time in proportion to the parts and the voices, not
+// to their product with the lane's part list.
+TEST(ClipsOnPartChanges, DeletingAThousandPartsWhileClipsPlayEndsThemInLinearTime) {
+    auto deleteAll = [](bool playing, bool* ended) {
+        Song song;
+        CTrack* t = song.addTrack(kTrackAudio);
+        CLane* lane = song.lane(t);
+        // The parts that sound come last in the lane's list.
+        for (int i = 0; i < 936; ++i) {
+            CAudioPart* p = new CAudioPart;
+            p->start = 100000 + i * 960;
+            p->length = 960;
+            lane->parts.add(p);
+        }
+        for (int i = 0; i < 64; ++i) song.clip(t, 0, memoryFile(std::vector<int16_t>(19200, 1000), 1920), 19200);
+        if (playing) {
+            song.play();
+            song.blocks(2);
+        }
+        std::vector<CPart*> parts;
+        for (CPart* p : listItems<CPart>(lane->parts)) parts.push_back(p);
+        CUndoAction* step = song.root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
+        for (CPart* p : parts) step->recordRemove(p, &lane->parts)->changeKind = 6;
+        const auto t0 = std::chrono::steady_clock::now();
+        song.root->commitUndoStep(step, true);
+        const auto t1 = std::chrono::steady_clock::now();
+        *ended = true;
+        for (const CClipVoice& v : lane->voices)
+            if (v.state == kClipPlaying && v.regionEnd > static_cast<int32_t>(v.position + 0.5)) *ended = false;
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    };
+    bool ended = false;
+    const double still = deleteAll(false, &ended);
+    const double playing = deleteAll(true, &ended);
+    EXPECT_TRUE(ended) << "every clip of a deleted part ends at once";
+    // 64 voices against a part list walked per part would take tens of
+    // times as long as the step without voices.
+    EXPECT_LT(playing, 4.0 * still + 10.0) << "without voices " << still << " ms, with " << playing << " ms";
 }
 
 namespace {
