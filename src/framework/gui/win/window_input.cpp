@@ -67,7 +67,8 @@ void CWindow::mouseDown(int mx, int my, int bits) {
 
 void CWindow::mouseMove(int mx, int my, int bits) {
     inputState.lastMouseBits = bits;
-    endOutlivedDrag(app);
+    // The press that started it ends with it: it would start the drag anew.
+    if (endOutlivedDrag(app)) pressed = nullptr;
     CPoint cur = cursorPosition();
     int controlCursor = 1;
     if (frameZone != 0) {
