@@ -20,6 +20,7 @@
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/project.h"
+#include "engine/song_drop_item.h"
 #include "engine/undo.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
@@ -344,7 +345,7 @@ void CSongView::onTrackRowMouseMove(CControl* c, int x, int y, int flags) {
             const bool isTrack = r->item == r->track;
             if (first) tracks = isTrack, first = false;
             if (isTrack != tracks) continue;
-            CDropItem* d = new CDropItem;
+            CDropItem* d = new CSongDropItem(sequencer->project);
             d->kind = 18;
             d->name = tracks ? "Track" : "param";
             d->path = r->item->getName();

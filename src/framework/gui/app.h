@@ -45,7 +45,9 @@ public:
 
     void beginDrag(CControl* source);
     void endDrag();
+    // The running drag's items; none once an item's object may be gone.
     CList* dragItems();
+    bool dragOutlived() const;
     bool isDragging(const CBase* object);
     bool isDraggingKind(int kind);
     bool isDraggingType(int kind, int type);

@@ -52,6 +52,9 @@ public:
     CBase* object = nullptr;
     int32_t extra = 0;
     CList* sourceList = nullptr;  // the list a dragged slot came from
+    // True once the object may have been freed while the drag ran: the
+    // drag then ends without a drop.
+    virtual bool objectGone() const { return false; }
 };
 
 class CWindow : public CPanel {

@@ -9,6 +9,7 @@
 #include "engine/connect_menu.h"
 #include "engine/project.h"
 #include "engine/routing.h"
+#include "engine/song_drop_item.h"
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/button.h"
@@ -112,7 +113,7 @@ void CMixerHeaderRow::onDragStart(CControl* title) {
     app->beginDrag(title);
     CList* items = app->dragItems();
     if (!items) return;
-    CDropItem* item = new CDropItem;
+    CDropItem* item = new CSongDropItem(project);
     item->kind = 19;
     item->name = t->comp->getName();
     item->object = t->comp;

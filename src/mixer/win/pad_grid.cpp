@@ -4,6 +4,7 @@
 
 #include "engine/audio_file.h"
 #include "engine/list_items.h"
+#include "engine/song_drop_item.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
@@ -228,7 +229,7 @@ void CPadLabel::mouseMove(int x, int y, int buttons) {
     if (!(buttons & 1) || !app || app->dragItems()) return;
     if (x >= 0 && y >= 0 && x < width && y < height) return;
     app->beginDrag(this);
-    CDropItem* item = new CDropItem;
+    CDropItem* item = new CSongDropItem(tile->track ? tile->track->project : nullptr);
     item->kind = kDragPad;
     item->path = "drumpad";
     item->name = tile->pad->getName();

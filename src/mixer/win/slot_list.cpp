@@ -6,6 +6,7 @@
 #include "engine/connect_menu.h"
 #include "engine/panel_glyphs.h"
 #include "engine/project.h"
+#include "engine/song_drop_item.h"
 #include "framework/base/list.h"
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
@@ -213,7 +214,7 @@ void CSlotListPanel::rowDragStart(CControl* row) {
     app->beginDrag(row);
     CList* dragged = app->dragItems();
     if (!dragged) return;
-    CDropItem* item = new CDropItem;
+    CDropItem* item = new CSongDropItem(project);
     item->kind = 18;
     item->name = r->object->getName();
     item->object = r->object;

@@ -10,6 +10,7 @@
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/menu.h"
 #include "mixer/effect_insert.h"
+#include "mixer/mixer_programs.h"
 #include "mixer/win/effect_adder.h"
 #include "mixer/win/slot_list.h"
 #include "mixer_fixture.h"
@@ -222,6 +223,76 @@ TEST_F(SlotDropTest, ARowDraggedOntoAnotherStripMovesAndWithCtrlCopies) {
     EXPECT_NE(inserts(0)->getAt(0), fx);
     idle();
     saveScreenshot(window, "mixer_slot_copied");
+}
+
+// An insert row of a group's strip dragged while Ctrl+Z takes the group
+// away and a step (a new mixer program) frees it with its channel, insert
+// list and insert: released over another strip's list, moved or copied
+// with Ctrl, the drag ends without a drop, and the list stays as it was.
+TEST_F(SlotDropTest, ADragWhoseInsertAStepFreedDropsNothing) {
+    open();
+    for (const bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl ? "Ctrl held" : "moved");
+        CComp* added = project->addGroup();
+        ASSERT_NE(added, nullptr);
+        ASSERT_NE(addEffectToList(project, &added->firstOutputChannel()->inserts, CStr("Delay"), CStr(), false), nullptr);
+        idle();
+        std::vector<CControl*> wets = all("wet");
+        ASSERT_EQ(wets.size(), 1u);
+        CPoint from = window->controlOrigin(wets[0]->parent);
+        from.x += 20;
+        from.y += 8;
+        const int keys = MK_LBUTTON | (ctrl ? MK_CONTROL : 0);
+        if (ctrl) holdKeys({VK_CONTROL});
+        sendMouse(window, WM_LBUTTONDOWN, from.x, from.y, keys);
+        sendMouse(window, WM_MOUSEMOVE, from.x + 10, from.y + 10, keys);
+        ASSERT_NE(app.dragItems(), nullptr);
+        project->undo();
+        project->undo();
+        addMixerProgram(page);
+        const int steps = project->undoList.count;
+        const CStr name = project->undoName();
+        idle();
+        // The strips were built again without the group: the target is
+        // the synthesizer's first insert list as it stands now.
+        CSlotListPanel* target = nullptr;
+        for (CControl* c : all("Inserts"))
+            if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c))
+                if (l->items == inserts(0)) target = l;
+        ASSERT_NE(target, nullptr);
+        const CPoint to = centre(target);
+        sendMouse(window, WM_MOUSEMOVE, to.x, to.y, keys);
+        sendMouse(window, WM_LBUTTONUP, to.x, to.y, keys & ~MK_LBUTTON);
+        holdKeys({});
+        EXPECT_EQ(inserts(0)->count, 0);
+        EXPECT_EQ(project->undoList.count, steps);
+        EXPECT_STREQ(project->undoName().text(), name.text());
+        EXPECT_EQ(app.dragItems(), nullptr);
+        EXPECT_EQ(inputState.dragSource, nullptr);
+        idle();
+    }
+    // A drag started afresh drops as before.
+    CComp* fx = newRack("Echo");
+    inserts(1)->add(fx);
+    project->raiseChange(changeStructure);
+    idle();
+    ASSERT_EQ(all("wet").size(), 1u);
+    CPoint from = window->controlOrigin(all("wet")[0]->parent);
+    from.x += 20;
+    from.y += 8;
+    CSlotListPanel* target = nullptr;
+    for (CControl* c : all("Inserts"))
+        if (CSlotListPanel* l = dynamic_cast<CSlotListPanel*>(c))
+            if (l->items == inserts(0)) target = l;
+    ASSERT_NE(target, nullptr);
+    const CPoint to = centre(target);
+    sendMouse(window, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, from.x + 10, from.y + 10, MK_LBUTTON);
+    sendMouse(window, WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, to.x, to.y);
+    ASSERT_EQ(inserts(0)->count, 1);
+    EXPECT_EQ(inserts(0)->getAt(0), fx);
+    EXPECT_STREQ(project->undoName().text(), "Drop");
 }
 
 // A send row's menu offers the bus's input sources first: each toggles the

@@ -203,12 +203,21 @@ void CApp::endDrag() {
     if (dragWindow) dragWindow->close();
 }
 
-CList* CApp::dragItems() { return inputState.dragList; }
+CList* CApp::dragItems() { return dragOutlived() ? nullptr : inputState.dragList; }
 
-bool CApp::isDragging(const CBase* object) {
+bool CApp::dragOutlived() const {
     if (!inputState.dragList) return false;
     CListNode* node = nullptr;
     while (CDropItem* item = static_cast<CDropItem*>(inputState.dragList->next(node)))
+        if (item->objectGone()) return true;
+    return false;
+}
+
+bool CApp::isDragging(const CBase* object) {
+    CList* items = dragItems();
+    if (!items) return false;
+    CListNode* node = nullptr;
+    while (CDropItem* item = static_cast<CDropItem*>(items->next(node)))
         if (item->object == object) return true;
     return false;
 }
@@ -222,9 +231,10 @@ bool CApp::isDraggingKind(int k) {
 }
 
 bool CApp::isDraggingType(int k, int t) {
-    if (!inputState.dragList) return false;
+    CList* items = dragItems();
+    if (!items) return false;
     CListNode* node = nullptr;
-    while (CDropItem* item = static_cast<CDropItem*>(inputState.dragList->next(node)))
+    while (CDropItem* item = static_cast<CDropItem*>(items->next(node)))
         if (item->object && item->object->kind == k && (t == 0 || item->object->type == t)) return true;
     return false;
 }

@@ -21,6 +21,15 @@ CControl* dropTargetFrom(CControl* c) {
     return c;
 }
 
+// A drag whose items' objects may be freed (an undo step holding them was
+// dropped meanwhile) ends where it is, without a drop.
+bool endOutlivedDrag(CApp* app) {
+    if (!app || !inputState.dragSource || !app->dragOutlived()) return false;
+    inputState.dropTarget = nullptr;
+    app->endDrag();
+    return true;
+}
+
 void toggleMaximized(CWindow* w) {
     if (w->flags & windowMaximized) w->restore();
     else w->maximize();
@@ -58,6 +67,8 @@ void CWindow::mouseDown(int mx, int my, int bits) {
 
 void CWindow::mouseMove(int mx, int my, int bits) {
     inputState.lastMouseBits = bits;
+    // The press that started it ends with it: it would start the drag anew.
+    if (endOutlivedDrag(app)) pressed = nullptr;
     CPoint cur = cursorPosition();
     int controlCursor = 1;
     if (frameZone != 0) {
@@ -132,7 +143,7 @@ void CWindow::mouseUp(int mx, int my, int bits) {
         frameZone = 0;
         if (CDockWindow* frame = getDockWindow(this)) frame->changed();
     }
-    if (inputState.dragSource && app) {
+    if (inputState.dragSource && app && !endOutlivedDrag(app)) {
         inputState.dropTarget = nullptr;
         if (app->dragWindow) app->dragWindow->close();
         if (inputState.dragList) {

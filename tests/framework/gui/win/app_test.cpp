@@ -352,6 +352,64 @@ TEST_F(AppTest, DragAcrossWindowsReachesTheDropTarget) {
     EXPECT_FALSE(app.dragWindow->visible);
 }
 
+// An item whose object may be freed meanwhile (the song's items say so
+// once an undo step holding it was dropped) ends the drag where it is:
+// at the next move, or at the release itself, and nothing is dropped.
+TEST_F(AppTest, ADragWhoseObjectIsGoneEndsWithoutADrop) {
+    struct GoneItem : CDropItem {
+        bool* gone;
+        explicit GoneItem(bool* g) : gone(g) {}
+        bool objectGone() const override { return *gone; }
+    };
+    for (const bool moveFirst : {true, false}) {
+        SCOPED_TRACE(moveFirst ? "a move, then the release" : "the release at once");
+        CWindow* w = make(windowNoFrame, 100, 100, 400, 200);
+        w->show(true);
+        app.mainWindow = w;
+        CControl* source = addControl(w, "source", 0, 0, 100, 200);
+        CPanel* target = addPanel(w, "target", 200, 0, 200, 200);
+        target->onDragOver = new CMouseDelegate(&log, &CEventLog::dragOver);
+        target->onDrop = new CMouseDelegate(&log, &CEventLog::drop);
+        struct Starter {
+            CApp* app;
+            bool gone = false;
+            CBase object;
+            void start(CControl* c) {
+                app->beginDrag(c);
+                CDropItem* item = new GoneItem(&gone);
+                item->name = "Insert";
+                item->kind = 18;
+                item->object = &object;
+                app->dragItems()->add(item);
+            }
+        } starter{&app};
+        source->onDragStart = new CDelegate(&starter, &Starter::start);
+        sendMouse(w, WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+        sendMouse(w, WM_MOUSEMOVE, 70, 50, MK_LBUTTON);
+        sendMouse(w, WM_MOUSEMOVE, 250, 50, MK_LBUTTON);
+        ASSERT_EQ(inputState.dragSource, source);
+        EXPECT_TRUE(app.isDragging(&starter.object));
+        EXPECT_EQ(log.joined(), "over target 50,50 b1");
+        log.clear();
+        starter.gone = true;
+        EXPECT_EQ(app.dragItems(), nullptr);
+        EXPECT_FALSE(app.isDragging(&starter.object));
+        EXPECT_FALSE(app.isDraggingType(0, 0));
+        if (moveFirst) {
+            sendMouse(w, WM_MOUSEMOVE, 260, 60, MK_LBUTTON);
+            EXPECT_EQ(inputState.dragSource, nullptr);
+            ASSERT_TRUE(app.dragWindow);
+            EXPECT_FALSE(app.dragWindow->visible);
+        }
+        sendMouse(w, WM_LBUTTONUP, 260, 60);
+        EXPECT_EQ(log.joined(), "");
+        EXPECT_EQ(inputState.dragSource, nullptr);
+        EXPECT_EQ(inputState.dragList, nullptr);
+        log.clear();
+        w->show(false);
+    }
+}
+
 TEST_F(AppTest, MainLoopRunsTimersUntilTheMainWindowCloses) {
     CWindow* main = make(windowNoFrame, 0, 0, 200, 100);
     struct Closer : CControl {
