@@ -40,3 +40,5 @@ void registerSongLookElements(CLookElements* look) {
     e->setFrame(1, rgbColor(0x80, 0x80, 0x80));
     e->setSymbolColor(rgbColor(0x3C, 0xDC, 0x3C));
 }
+
+Color songHighlightColour() { return lookMenuSel.fillColor; }

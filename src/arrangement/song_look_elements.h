@@ -11,3 +11,7 @@ extern CLookElement lookPart, lookPartSel, lookTrack, lookTrackSel, lookTrackCon
 // Registers "part", "partsel", "track", "tracksel", "trackcontrolspushed"
 // and "trackvu" once per reset of the look.
 void registerSongLookElements(CLookElements* look);
+
+// The look's highlight colour of the song window (the current strip page,
+// a held object-bar arrow): the selection fill of "menusel".
+Color songHighlightColour();

@@ -1,22 +1,16 @@
 #include "editing/small_glyphs.h"
 
 #include "editing/paint_sink.h"
+#include "engine/power_glyph.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look_elements.h"
 
 void drawPowerGlyph(CPaintSink* s, Color colour, int32_t left, int32_t top, int32_t, int32_t bottom) {
     if (!s) return;
-    const int32_t m = top + ((bottom - top) >> 1);
+    CGlyphLine lines[kPowerGlyphLineCount];
+    powerGlyphLines(left, top, bottom, lines);
     s->setColor(colour);
-    s->line(left + 4, m - 3, left + 4, m - 2);
-    s->line(left + 3, m - 2, left + 3, m + 3);
-    s->line(left + 4, m + 3, left + 4, m + 4);
-    s->line(left + 5, m + 4, left + 11, m + 4);
-    s->line(left + 7, m - 4, left + 7, m);
-    s->line(left + 8, m - 4, left + 8, m);
-    s->line(left + 11, m - 3, left + 11, m - 2);
-    s->line(left + 12, m - 2, left + 12, m + 3);
-    s->line(left + 11, m + 3, left + 11, m + 4);
+    for (const CGlyphLine& l : lines) s->line(l.x0, l.y0, l.x1, l.y1);
 }
 
 void drawKeyboardGlyph(CPaintSink* s, Color colour, int32_t left, int32_t top, int32_t right, int32_t bottom) {

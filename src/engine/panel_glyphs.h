@@ -6,8 +6,8 @@
 
 class CCanvas;
 
-// The on/off glyph: a ring open at the top and a 2-pixel stroke into it,
-// centred in the rectangle.
+// The on/off glyph (power_glyph.h): at the rectangle's left, around its
+// vertical middle.
 void drawPowerGlyph(CCanvas* canvas, Color colour, CRect r);
 // The look's colours of a switched-on and a switched-off unit.
 Color powerOnColour();

@@ -59,7 +59,7 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
                               makeRect(r.left + 8, cy - 5, r.left + 18, cy + 5));
             break;
         case barRecord: {
-            const Color c = project->recording ? rgbColor(255, 40, 40) : symbolColour();
+            const Color c = project->recording ? highlightColour() : symbolColour();
             canvas->setPenColor(c);
             for (int dy = -4; dy <= 4; ++dy) {
                 const int w = dy == -4 || dy == 4 ? 2 : dy == -3 || dy == 3 ? 3 : 4;

@@ -61,7 +61,6 @@ CProgramTabs::CProgramTabs(CSongView* v, CPanel* p) : view(v), panel(p) {
     plus = new CButton(v);
     plus->caption = "+";
     plus->tag = 0;
-    plus->hint = "Add";
     plus->onChange = new CDelegate(this, &CProgramTabs::onPlus);
     panel->addChild(plus);
     box = new CProgramBox(v, v);

@@ -80,7 +80,7 @@ bool paintToolbarGlyph(CGlyphButton* b, CCanvas* c, const CGlyphState& s, bool h
     case kGlyphTransposeDown:
     case kGlyphOctaveUp:
     case kGlyphOctaveDown: {
-        const Color hi = lookToolBarControlsPushed.fillColor;
+        const Color hi = songHighlightColour();
         if (pressed) cutCorners(c, hi, w, h, true);
         else if (hovered) cutCorners(c, hi, w, h, false);
         const Color ink = lookWinBkgnd.textColor;

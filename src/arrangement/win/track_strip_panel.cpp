@@ -1,6 +1,7 @@
 #include "arrangement/win/track_strip_panel.h"
 
 #include "arrangement/song_drops.h"
+#include "arrangement/song_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "editing/win/canvas_painters.h"
 #include "engine/channel.h"
@@ -44,8 +45,8 @@ CChannel* stripChannel(CTrack* t) {
     return static_cast<CChannel*>(target->outputChannels.getAt(index));
 }
 
-// The look's selection colour marks the current track and page.
-Color stripHighlight() { return lookMenuSel.fillColor; }
+// The look's highlight colour marks the current track and page.
+Color stripHighlight() { return songHighlightColour(); }
 Color stripText() { return readableText(&lookWinBkgnd, rgbColor(220, 220, 220)); }
 
 }  // namespace

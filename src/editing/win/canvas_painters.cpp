@@ -39,11 +39,6 @@ void drawAudioEvent(CSequencer* seq, CCanvas* c, CRect rect, Color colour, int32
     drawAudioEvent(seq, &sink, rect, colour, startTick, e, first, last, lengthTicks, zoom);
 }
 
-void drawPowerGlyph(CCanvas* c, Color colour, int32_t l, int32_t t, int32_t r, int32_t b) {
-    CCanvasSink sink(c);
-    drawPowerGlyph(&sink, colour, l, t, r, b);
-}
-
 void drawKeyboardGlyph(CCanvas* c, Color colour, int32_t l, int32_t t, int32_t r, int32_t b) {
     CCanvasSink sink(c);
     drawKeyboardGlyph(&sink, colour, l, t, r, b);

@@ -29,7 +29,6 @@ void drawAudioFades(CCanvas* canvas, CProject* project, const CAudioEvent* event
 void drawAudioEvent(CSequencer* sequencer, CCanvas* canvas, CRect rect, Color colour, int32_t startTick,
                     const CAudioEvent* event, int32_t firstFrame, int32_t lastFrame, int32_t lengthTicks, double zoom);
 
-void drawPowerGlyph(CCanvas* canvas, Color colour, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void drawKeyboardGlyph(CCanvas* canvas, Color colour, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void drawArrowGlyph(CCanvas* canvas, Color colour, int32_t x, int32_t y);
 void drawListGlyph(CCanvas* canvas, int32_t x, int32_t y);

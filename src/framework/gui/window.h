@@ -153,6 +153,9 @@ public:
     int32_t minHeight = 16;
     bool deleteOnClose = false;
     int32_t nativeCaption = 0;
+    // Whether the first show pulls a window whose top lies above the work
+    // area back down (menus place their own top edge and keep it).
+    bool keepTopInWorkArea = true;
     CDelegateOf<void(CWindow*)>* onPopup = nullptr;
     CPaintDelegate* onCaptionIcon = nullptr;
     CFrameBounds savedRect = {0, 0, 0, 0};

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kCompactStrip = 18;
+// A strip's power toggle and name label.
+constexpr int kStripPowerX = 4, kStripPowerSize = 18, kStripNameX = 20, kStripNameWidth = 64;
 constexpr int kZoneRowHeight = 22;
 constexpr int kSampleViewHeight = 108;
 
@@ -51,13 +53,14 @@ CEffectPanel* CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w
     strip->setBounds(x, y, w, 0);
     strip->buildToFit(w);
     if (!expanded) {
-        // An 18-px row: the power toggle and the name only.
+        // An 18-px row: the power toggle and the name only, at the strip's
+        // own places and sizes.
         strip->height = kCompactStrip;
         CListNode* n = nullptr;
         while (CControl* c = static_cast<CControl*>(strip->children->next(n))) {
-            if (c->name == "Power") c->setBounds(1, 1, 16, 16);
+            if (c->name == "Power") c->setBounds(kStripPowerX, 0, kStripPowerSize, kStripPowerSize);
             if (c->name == "Name") {
-                c->setBounds(20, 0, w - 22, kCompactStrip);
+                c->setBounds(kStripNameX, 0, kStripNameWidth, kCompactStrip);
                 static_cast<CLabel*>(c)->textColour = lookDisplay.textColor;
             }
         }
@@ -118,10 +121,8 @@ void CSynthEditor::buildMainPage(CSound* sound) {
     for (int k = 0; k < 2; ++k) {
         CEffectPanel* strip = buildEffectStrip(p, 260, 4 + 20 * k, 96, program ? program->fx[k] : nullptr, false);
         if (!strip) continue;
-        // The send level of the sound into this effect, at the strip's right.
-        CListNode* n = nullptr;
-        while (CControl* c = static_cast<CControl*>(strip->children->next(n)))
-            if (c->name == "Name") c->width = strip->width - 22 - 32;
+        // The send level of the sound into this effect, at the strip's right
+        // (over the name label's end, which the short names never reach).
         CSoundValueBox* send = addBox(strip, strip->width - 32, 0, 32, kCompactStrip, fieldSendLevel, k, 0, 0, 100, sound);
         send->setAnchors(anchorRight, 0, 0);
         send->backgroundMode = -2;

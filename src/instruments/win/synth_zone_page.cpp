@@ -144,7 +144,8 @@ void CSynthEditor::soundBarChanged(CControl*) {
 }
 
 void CSynthEditor::paintRuler(CControl*, CCanvas* canvas, CRect r) {
-    canvas->fillRect(colorWhite, r);
+    // The note strip's drawing: a white rounded ground, then the keys.
+    fillRoundRect(canvas, colorWhite, r);
     paintKeyStrip(canvas, r, zoom, keyBar ? keyBar->getPosition() : 0, 70);
 }
 
@@ -159,12 +160,7 @@ void CSynthEditor::paintSoundList(CControl* sender, CCanvas* canvas, CRect r) {
         if (y + kRow <= r.top || y >= r.bottom) continue;
         const bool current = s == layer->currentSound;
         CRect rowRect = makeRect(r.left + 1, y, r.right - 1, y + kRow);
-        if (current) {
-            drawSkinItem(canvas, rowRect, &lookListBoxSel, 0);
-            // The default look fills both list elements alike.
-            if (lookListBoxSel.fillColor == lookListBox.fillColor)
-                canvas->fillRect(lookDisplaySelected.fillColor, rowRect);
-        }
+        if (current) drawSkinItem(canvas, rowRect, &lookListBoxSel, 0);
         canvas->drawText(current ? readableText(&lookListBoxSel, colorWhite) : readableText(&lookListBox, colorWhite), s->getName(),
                          makeRect(r.left + 4, y, r.right - 2, y + kRow), textLeft);
     }

@@ -171,6 +171,31 @@ TEST_F(MainBar, TheKeyboardButtonLightsWhileActivityRoundsAboveNone) {
     project->midiActivity = 0.0f;
 }
 
+// The record button's dot is drawn in the look's highlight colour while
+// the project records, in the symbol colour otherwise.
+TEST_F(MainBar, TheRecordDotIsHighlightedWhileRecording) {
+    show();
+    CButton* record = barButton(window->transportPanel, barRecord);
+    ASSERT_NE(record, nullptr);
+    const CPoint o = window->controlOrigin(record);
+    const Color saved = lookMainDisplay.symbolColor;
+    const Color highlight = rgbColor(12, 200, 99);
+    lookMainDisplay.symbolColor = highlight;
+    auto dot = [&](int recording) {
+        project->recording = recording;
+        CBitmap shot(window->width, window->height, 32);
+        CBitmap* kept = app->offscreen;
+        app->offscreen = &shot;
+        window->paintWindow(nullptr, makeRect(0, 0, window->width, window->height));
+        app->offscreen = kept;
+        return pixelAt(shot, o.x + 13, o.y + record->height / 2);
+    };
+    EXPECT_EQ(dot(1), highlight);
+    EXPECT_NE(dot(0), highlight);
+    project->recording = 0;
+    lookMainDisplay.symbolColor = saved;
+}
+
 // The MIDI button opens the controller map window, again after it was
 // closed; a project saved with the window open opens it when loaded.
 TEST_F(MainBar, TheMidiButtonOpensTheControllerMapAndALoadReopensIt) {

@@ -3,6 +3,7 @@
 // that waits while a field is being typed into.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "framework/gui/app.h"
+#include "framework/gui/bitmap.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/mouse_rules.h"
 #include "framework/gui/view_look_elements.h"
@@ -496,6 +498,42 @@ TEST_F(SongBarTest, PartButtonsMoveResizeAndTransposeTheSelectedParts) {
     clickAt(view, r.left + 10, r.top + 6);
     pumpPending();
     EXPECT_TRUE(opened);
+}
+
+// A part button held down is a filled face in the look's highlight colour
+// (not the pushed toolbar switches' fill), its arrow on top.
+TEST_F(SongBarTest, APressedPartButtonIsFilledInTheLooksHighlightColour) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 3840, 3840);
+    a->flags |= kPartSelected;
+    t->flags &= ~kTrackSelected;
+    struct Restore {
+        CLookElement menuSel = lookMenuSel, pushed = lookToolBarControlsPushed;
+        ~Restore() {
+            lookMenuSel = menuSel;
+            lookToolBarControlsPushed = pushed;
+        }
+    } restore;
+    const Color highlight = rgbColor(230, 120, 10), pushed = rgbColor(10, 120, 230);
+    lookMenuSel.setFillColor(highlight);
+    lookToolBarControlsPushed.setFillColor(pushed);
+    open();
+    ASSERT_EQ(view->objectBar->kind, CBarKind::kParts);
+    CGlyphButton* longer = nullptr;
+    std::vector<CControl*> all;
+    collect(view->objectBar, all);
+    for (CControl* c : all)
+        if (c->tag == 12 && dynamic_cast<CGlyphButton*>(c)) longer = static_cast<CGlyphButton*>(c);
+    ASSERT_NE(longer, nullptr);
+    const CRect r = longer->getRectInWindow();
+    sendMouse(view, WM_LBUTTONDOWN, r.left + 4, r.top + 4, MK_LBUTTON);
+    ASSERT_EQ(view->pressed, longer);
+    view->repaint();
+    std::unique_ptr<CBitmap> held(captureWindow(view));
+    sendMouse(view, WM_LBUTTONUP, r.left + 4, r.top + 4);
+    idle();
+    EXPECT_EQ(pixelAt(*held, r.left + 2, r.top + 1), highlight);
+    EXPECT_EQ(pixelAt(*held, r.left + 1, r.top + r.bottom - r.top - 3), highlight);
 }
 
 TEST_F(SongBarTest, TheProgramFieldChoosesAndFollowsTheInstrumentsProgram) {

@@ -122,6 +122,9 @@ TEST_F(SongViewControlsTest, TheProgramSelectorsStepsAreAddAndDeleteAndItsMenuOp
     EXPECT_LE(tabs->plus->y + tabs->plus->height, row->height);
     EXPECT_EQ(0, tabs->box->y);
     EXPECT_EQ(row->height, tabs->box->height);
+    // "+" draws its text and shows no hint.
+    EXPECT_EQ(std::string("+"), tabs->plus->caption.text());
+    EXPECT_EQ(std::string(""), tabs->plus->hint.text());
     const CRect plus = tabs->plus->getRectInWindow();
     clickAt(view, plus.left + 8, plus.top + 8);
     idle();

@@ -221,6 +221,16 @@ TEST_F(SynthEditorTest, ControlsHaveThePagesSizesAndOnlyTheirHints) {
         ASSERT_NE(send, nullptr);
         EXPECT_EQ(std::string(send->hint.text()), "");
     }
+    // Each compact strip, the program's and the sound's: the power toggle
+    // 18 x 18 at x 4 and the name at x 20, 64 wide, in the 18-px row.
+    CSound* current = layer()->currentSound;
+    ASSERT_NE(current, nullptr);
+    for (CDsp* fx : {program->fx[0], program->fx[1], current->fx[0], current->fx[1]}) {
+        CEffectPanel* strip = stripOf(fx);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(bounds(childNamed(strip, "Power")), "4,0 18x18") << strip->name.text();
+        EXPECT_EQ(bounds(childNamed(strip, "Name")), "20,0 64x18") << strip->name.text();
+    }
     std::vector<CEffectButton*> powers;
     collect(panel->body, powers);
     ASSERT_FALSE(powers.empty());
@@ -878,6 +888,12 @@ TEST_F(SynthEditorTest, EffectStripsFitTheirPagesWhole) {
         for (CEffectPanel* s : strips) {
             CListNode* n = nullptr;
             while (CControl* c = static_cast<CControl*>(s->children->next(n))) {
+                // A compact strip's name label keeps its 64 px and is cut at
+                // the 80-px strip's edge.
+                if (s->height == 18 && c->name == "Name") {
+                    EXPECT_LT(c->x, s->width);
+                    continue;
+                }
                 EXPECT_LE(c->x + c->width, s->width) << pg.page << " " << s->name.text() << " " << c->name.text();
                 EXPECT_LE(c->y + c->height, s->height) << pg.page << " " << s->name.text() << " " << c->name.text();
             }
@@ -1150,6 +1166,35 @@ TEST_F(SynthEditorLookTest, PanelsStripsBankAndLitGlyphsTakeTheLooksElements) {
         if (c->tag == 8) mute = c;
     ASSERT_NE(mute, nullptr);
     EXPECT_TRUE(shows(mute, kLit));  // the sound plays
+}
+
+// The Zone page's ruler stands on a white rounded ground (its corner pixels
+// cut); the current sound's row is the "listboxsel" element alone, also
+// where that element fills as "listbox" does.
+TEST_F(SynthEditorLookTest, TheZoneRulerIsRoundedAndTheCurrentRowTakesListboxsel) {
+    struct Restore {
+        CLookElement box = lookListBox, sel = lookListBoxSel;
+        ~Restore() {
+            lookListBox = box;
+            lookListBoxSel = sel;
+        }
+    } restore;
+    const Color kList = rgbColor(70, 20, 130);
+    lookListBox.setFillColor(kList);
+    lookListBoxSel.setFillColor(kList);
+    open(6);
+    ASSERT_NE(layer()->currentSound, nullptr);
+    ASSERT_EQ(layer()->sounds.indexOf(layer()->currentSound), 0);
+    CControl* ruler = named("ruler");
+    CControl* list = named("soundList");
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_NE(list, nullptr);
+    panel->repaint();
+    pumpPending();
+    EXPECT_NE(pixelIn(ruler, 0, 0), colorWhite);
+    EXPECT_EQ(pixelIn(ruler, 1, 0), colorWhite);
+    EXPECT_EQ(pixelIn(ruler, 0, 1), colorWhite);
+    EXPECT_EQ(pixelIn(list, 2, 8), kList);
 }
 
 // The Edit page of a sample sound: the root key in a plain number box, the

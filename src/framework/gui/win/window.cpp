@@ -357,8 +357,9 @@ void CWindow::keepInWorkArea() {
     GetWindowRect(hwnd, &r);
     const CRect area = workAreaOf(makeRect(r.left, r.top, r.right, r.bottom));
     const CFrameBounds was = {r.left, r.top, r.right - r.left, r.bottom - r.top};
-    const CFrameBounds b =
+    CFrameBounds b =
         fitBoundsInWorkArea(was, area.left, area.top, area.right, area.bottom, (flags & windowResizable) != 0);
+    if (!keepTopInWorkArea && b.height == was.height && b.y > was.y) b.y = was.y;
     if (b.width != was.width || b.height != was.height) {
         setBounds(b.x, b.y, b.width, b.height);
         resize();

@@ -63,8 +63,9 @@ int chordWindowHeight(CWindow* w, bool editMode) {
     const int frame = (w->flags & windowNoFrame) ? 0 : frameWidth;
     const int caption = w->captionBar ? captionHeight + kCaptionGap : 0;
     const int bar = w->toolbar ? w->toolbar->height : 0;
-    // The pads row, or down to the scroll bar under the keyboard.
-    const int content = editMode ? kKeyboardY + kChordKeyboardHeight + 2 + 16 + 8 : 8 + kPadHeight + 8;
+    // Down to the pads row's bottom, or to the scroll bar's under the
+    // keyboard: no margin below either.
+    const int content = editMode ? kKeyboardY + kChordKeyboardHeight + 2 + 16 : 8 + kPadHeight;
     return caption + bar + content + 2 * frame;
 }
 

@@ -15,8 +15,13 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kMargin = 8;
 constexpr int kListTop = 32;
-constexpr int kListBottom = 24;
 constexpr int kCloseX = 140;
+constexpr int kCloseWidth = 40;
+constexpr int kCloseHeight = 24;
+// "Close" stands 8 above the bottom edge; the list ends at its top, so the
+// button never covers the list's horizontal bar.
+constexpr int kCloseBottom = 8;
+constexpr int kListBottom = kCloseBottom + kCloseHeight;
 
 CButton* addButton(CDialog* d, const char* caption, int x, int y, int w, int h, int anchors, int marginX, int marginY) {
     CButton* b = new CButton(d);
@@ -54,11 +59,10 @@ CVstSetupDialog::CVstSetupDialog(CWindow* owner) : CDialog(owner, "VST plugin se
     list->name = "folders";
     // Long paths scroll sideways.
     list->showHorizontal = true;
-    // "Close" covers the middle of the horizontal bar; its arrows stay free.
     list->setBounds(kMargin, kListTop, w - 2 * kMargin, h - kListTop - kListBottom);
     list->setAnchors(anchorStretch, kMargin, kListBottom);
     addChild(list);
-    CButton* closeButton = addButton(this, "Close", kCloseX, h - 32, 40, 24, anchorBottom, 0, 8);
+    CButton* closeButton = addButton(this, "Close", kCloseX, h - kListBottom, kCloseWidth, kCloseHeight, anchorBottom, 0, kCloseBottom);
     closeButton->tag = resultOk;
     closeButton->onChange = new CDelegate(static_cast<CDialog*>(this), &CDialog::onButton);
     fillList();

@@ -118,7 +118,10 @@ TEST_F(MenuTest, TallMenuScrollsWithArrows) {
     // bottom, above the down arrow.
     EXPECT_EQ(m->scrollRange, 80 * 16 - workHeight + 34);
     EXPECT_EQ(m->getSize().y, workHeight + 6);
-    EXPECT_EQ(m->getPosition(false).y, work.top);
+    // Moved up so that its bottom meets the work area's; nothing pulls its
+    // top edge back inside, so the 6 frame pixels lie above the work area.
+    EXPECT_EQ(m->getPosition(false).y, work.bottom - (workHeight + 6));
+    EXPECT_EQ(m->getPosition(false).y, work.top - 6);
     ASSERT_NE(m->upArrow, nullptr);
     ASSERT_NE(m->downArrow, nullptr);
     EXPECT_EQ(m->client->y, 20);

@@ -11,6 +11,8 @@
 #include "../../processor_fixture.h"
 #include "../../win/processor_gui.h"
 #include "engine/midi_message.h"
+#include "engine/panel_glyphs.h"
+#include "framework/gui/bitmap.h"
 #include "engine/project.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/value_box.h"
@@ -86,6 +88,20 @@ TEST_F(ArpWindow, TheToolbarsButtonsSwitchPowerAndHold) {
     arp->switchOnRequested.store(0);
     arp->setPower(1);
     idle();
+    {
+        // The on/off glyph in the on colour, at the button's left: its left
+        // side in column 3, nothing right of column 12.
+        w->repaint();
+        std::unique_ptr<CBitmap> shot(captureWindow(w));
+        const CPoint o = w->controlOrigin(w->powerButton);
+        const int m = w->powerButton->height / 2;
+        for (int y = m - 2; y < m + 3; ++y) EXPECT_EQ(pixelAt(*shot, o.x + 3, o.y + y), powerOnColour()) << y;
+        EXPECT_EQ(pixelAt(*shot, o.x + 12, o.y + m), powerOnColour());
+        int rightOfGlyph = 0;
+        for (int y = 0; y < w->powerButton->height; ++y)
+            for (int x = 13; x < w->powerButton->width; ++x) rightOfGlyph += pixelAt(*shot, o.x + x, o.y + y) == powerOnColour();
+        EXPECT_EQ(rightOfGlyph, 0);
+    }
     click(w, w->powerButton);
     EXPECT_EQ(arp->power, 0);
     EXPECT_EQ(arp->switchOnRequested.load(), 0);

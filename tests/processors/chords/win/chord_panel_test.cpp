@@ -99,6 +99,8 @@ TEST_F(ChordWindow, PadsAndTheEditorAreLaidOutAndEditFits) {
     EXPECT_EQ(w->triggerLabel->width, 68);
     EXPECT_EQ(w->triggerLabel->height, 16);
     EXPECT_EQ(w->getSize().y, chordWindowHeight(w, true));
+    // The window ends at the scroll bar's bottom edge, with no margin below.
+    EXPECT_EQ(w->client->height, w->scrollBar->y + w->scrollBar->height);
     EXPECT_EQ(w->transpose[1]->y, 64);
     EXPECT_EQ(w->transpose[2]->y, 88);
     saveScreenshot(w, "chord_window_edit");
@@ -109,6 +111,7 @@ TEST_F(ChordWindow, PadsAndTheEditorAreLaidOutAndEditFits) {
     EXPECT_EQ(w->keyboard, nullptr);
     EXPECT_EQ(w->getSize().y, chordWindowHeight(w, false));
     EXPECT_LT(w->getSize().y, chordWindowHeight(w, true));
+    EXPECT_EQ(w->client->height, w->pads[0]->y + w->pads[0]->height);
     saveScreenshot(w, "chord_window_pads");
 }
 

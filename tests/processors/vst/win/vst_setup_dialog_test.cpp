@@ -161,10 +161,9 @@ TEST_F(VstSetupDialog, AFolderWhosePathHoldsEqualsSignsIsListedAndRemovedWhole) 
 }
 
 // A folder path wider than the list scrolls sideways; "Close" sits at x 140,
-// 8 pixels above the bottom edge, below the list.
-// The list reaches 24 pixels above the bottom: "Close" sits over the middle
-// of its horizontal bar, whose arrows stay free to scroll it.
-TEST_F(VstSetupDialog, TheFolderListReachesTo24AboveTheBottomAndScrollsSideways) {
+// 8 pixels above the bottom edge, below the list and its horizontal bar, so
+// a press anywhere on the bar scrolls the list.
+TEST_F(VstSetupDialog, CloseStandsBelowTheFolderListWhichScrollsSideways) {
     rig->setFolders({});
     const std::string deep = "C:\\" + std::string(12, 'a') + "\\Program Files\\Steinberg\\VstPlugins\\Instruments\\"
                                     "Synthesizers\\Analog modelled\\Polyphonic";
@@ -179,22 +178,31 @@ TEST_F(VstSetupDialog, TheFolderListReachesTo24AboveTheBottomAndScrollsSideways)
     EXPECT_GT(list->hbar->total, list->rowPanel->width);
     EXPECT_EQ(list->x, 8);
     EXPECT_EQ(list->x + list->width, d->client->width - 8);
+    EXPECT_EQ(list->y, 32);
     CControl* close = button(d, "Close");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->x, 140);
     EXPECT_EQ(close->width, 40);
     EXPECT_EQ(close->height, 24);
     EXPECT_EQ(close->y + close->height, d->client->height - 8);
-    EXPECT_EQ(list->y, 32);
-    EXPECT_EQ(list->y + list->height, d->client->height - 24);
-    // A press on the bar's right arrow, right of "Close", scrolls the list.
+    EXPECT_LE(list->y + list->height, close->y);
+    // The bar's middle, right above "Close", is the bar's and scrolls it.
     const CPoint bar = d->controlOrigin(list->hbar);
-    const int arrowX = bar.x + list->hbar->width - 6, arrowY = bar.y + list->hbar->height / 2;
-    ASSERT_GT(arrowX, d->controlOrigin(close).x + close->width);
+    const int midX = d->controlOrigin(close).x + close->width / 2, midY = bar.y + list->hbar->height / 2;
+    EXPECT_EQ(d->childAt(midX, midY), list->hbar);
+    // The bar's right arrow scrolls the list, and so does a press on the
+    // bar's track right of its thumb, over "Close".
+    const int arrowX = bar.x + list->hbar->width - 6;
     EXPECT_EQ(list->hbar->position, 0);
-    sendMouse(d, WM_LBUTTONDOWN, arrowX, arrowY, MK_LBUTTON);
-    sendMouse(d, WM_LBUTTONUP, arrowX, arrowY);
+    sendMouse(d, WM_LBUTTONDOWN, arrowX, midY, MK_LBUTTON);
+    sendMouse(d, WM_LBUTTONUP, arrowX, midY);
     EXPECT_GT(list->hbar->position, 0);
+    // Stretched, the window keeps "Close" below the list.
+    d->setSize(420, 300);
+    d->resize();
+    EXPECT_EQ(close->y + close->height, d->client->height - 8);
+    EXPECT_LE(list->y + list->height, close->y);
+    EXPECT_EQ(list->x + list->width, d->client->width - 8);
 }
 
 // The question comes back as long as the user answers OK and the library
