@@ -2,7 +2,6 @@
 
 #include "engine/list_items.h"
 #include "engine/project.h"
-#include "engine/routing.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/sequencer.h"
@@ -48,9 +47,7 @@ CRenameTargets renameTargets(CSequencer* seq, const std::vector<CLane*>& lanes, 
 }
 
 void applyRename(CSequencer* seq, const std::vector<CLane*>& lanes, const CRenameTargets& t, const CStr& name) {
-    // A name of nothing but blanks would leave a track or part nameless,
-    // and the song would be saved that way.
-    if (!seq || (!t.parts && !t.tracks) || !usableCompName(name)) return;
+    if (!seq || (!t.parts && !t.tracks)) return;
     if (t.parts) {
         for (CLane* l : lanes)
             for (CPart* p : listItems<CPart>(l->parts))

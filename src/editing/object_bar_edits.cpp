@@ -126,6 +126,37 @@ void setInt(CUndoAction* step, int32_t* field, int32_t value) {
     if (*field != value) step->setIntValue(field, value);
 }
 
+// A clip leaving Normal mode for Re-pitch or Stretch: its length in ticks
+// from its region's frames at the tempo, snapped.
+int32_t leavingNormalLength(CProject* project, const CAudioEvent* e, int32_t mode, int32_t snapStep,
+                            CRegionCount count) {
+    if (e->stretchMode != kStretchNormal || mode == kStretchNormal || !e->sample || !(e->sample->sampleRate > 0.0f))
+        return -1;
+    // The song view's bar counts the region's frames (both ends), the
+    // editor's from its begin to its end.
+    const int64_t span = static_cast<int64_t>(e->regionEnd) - e->regionStart;
+    const int64_t frames = count == kRegionFrames ? span + 1 : span;
+    return stretchLengthTicks(frames, project->tempo, e->sample->sampleRate, snapStep);
+}
+
+// The part editor's Resample: one undo step.
+bool recordClipsMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t mode, int32_t snapStep,
+                     CRegionCount count) {
+    if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
+    CProject* project = seq->project;
+    const bool changed = editClips(seq, parts, "Resample", [&](CUndoAction* step, CPart* source, CAudioEvent* e) {
+        const int32_t length = leavingNormalLength(project, e, mode, snapStep, count);
+        if (length > 0) {
+            setInt(step, &e->length, length);
+            if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
+        }
+        setInt(step, &e->stretchMode, mode);
+    });
+    if (changed) project->modified = true;
+    seq->raiseChange(kBarFlags);
+    return changed;
+}
+
 }  // namespace
 
 bool setSelectedNoteKeys(CSequencer* seq, CPart* part, const CStr& text) {
@@ -230,10 +261,15 @@ bool setSelectedChord(CSequencer* seq, CPart* part, const CStr& typed) {
 }
 
 bool setSelectedAudioDirection(CSequencer* seq, CPart* part, int32_t reverse) {
-    return setPartsAudioDirection(seq, {part}, reverse);
+    if (reverse != 0 && reverse != 1) return false;
+    const bool changed = editClips(seq, {part}, "Direction", [reverse](CUndoAction* step, CPart*, CAudioEvent* e) {
+        setInt(step, &e->direction, reverse);
+    });
+    if (seq) seq->raiseChange(kBarFlags);
+    return changed;
 }
 bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
-    return setPartsAudioMode(seq, {part}, mode, snapStep, kRegionSpan);
+    return recordClipsMode(seq, {part}, mode, snapStep, kRegionSpan);
 }
 bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioCoarse(seq, {part}, v); }
 bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioFine(seq, {part}, v); }
@@ -247,9 +283,7 @@ bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
 
 bool setPartsAudioDirection(CSequencer* seq, const std::vector<CPart*>& parts, int32_t reverse) {
     if (reverse != 0 && reverse != 1) return false;
-    const bool changed = editClips(seq, parts, "Direction", [reverse](CUndoAction* step, CPart*, CAudioEvent* e) {
-        setInt(step, &e->direction, reverse);
-    });
+    const bool changed = writeClips(seq, parts, &CAudioEvent::direction, reverse);
     if (seq) seq->raiseChange(kBarFlags);
     return changed;
 }
@@ -266,17 +300,35 @@ bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_
                        CRegionCount count) {
     if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
     CProject* project = seq->project;
-    const bool changed = editClips(seq, parts, "Resample", [&](CUndoAction* step, CPart* source, CAudioEvent* e) {
-        if (e->stretchMode == kStretchNormal && mode != kStretchNormal && e->sample && e->sample->sampleRate > 0.0f) {
-            // The song view's bar counts the region's frames (both ends),
-            // the editor's from its begin to its end.
-            const int64_t span = static_cast<int64_t>(e->regionEnd) - e->regionStart;
-            const int64_t frames = count == kRegionFrames ? span + 1 : span;
-            setInt(step, &e->length, stretchLengthTicks(frames, project->tempo, e->sample->sampleRate, snapStep));
-            if (!static_cast<CAudioPart*>(source)->multiclip) setInt(step, &source->length, e->length);
+    bool changed = false;
+    {
+        // A clip's mode and lengths change together between blocks: no
+        // block plays a stretch of the old length.
+        CProjectLock lock(project);
+        std::vector<CPart*> done;
+        for (CPart* part : parts) {
+            if (!part || part->type != kPartAudio) continue;
+            CPart* source = part->rootPart();
+            if (std::find(done.begin(), done.end(), source) != done.end()) continue;
+            done.push_back(source);
+            const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
+            for (CEventNode* n = source->firstEvent(); n; n = n->next) {
+                if (multi && !(n->flags & kEventSelected)) continue;
+                CAudioEvent* e = static_cast<CAudioEvent*>(n);
+                const int32_t length = leavingNormalLength(project, e, mode, snapStep, count);
+                if (length > 0) {
+                    changed = changed || e->length != length;
+                    e->length = length;
+                    if (!multi) {
+                        changed = changed || source->length != length;
+                        source->length = length;
+                    }
+                }
+                changed = changed || e->stretchMode != mode;
+                e->stretchMode = mode;
+            }
         }
-        setInt(step, &e->stretchMode, mode);
-    });
+    }
     if (changed) project->modified = true;
     seq->raiseChange(kBarFlags);
     return changed;

@@ -42,9 +42,10 @@ bool setSelectedChord(CSequencer* sequencer, CPart* part, const CStr& chordText)
 // stretch mode (a clip leaving Normal mode gets its length in ticks,
 // snapped to the grid's step); "Coarse" -48..48 semitones; "Fine" -100..100
 // hundredths; "Volume" 0..100 percent; "Fade In" and "Fade Out" in ms.
-// Coarse, Fine, Volume and the fades are no undo steps: they write the
-// clips at once and mark the song changed; a fade keeps the value typed,
-// however long.
+// Direction and Resample are undo steps named after the field here (the
+// part editor's bar); Coarse, Fine, Volume and the fades are no undo
+// steps: they write the clips at once and mark the song changed; a fade
+// keeps the value typed, however long.
 bool setSelectedAudioDirection(CSequencer* sequencer, CPart* part, int32_t reverse);
 bool setSelectedAudioMode(CSequencer* sequencer, CPart* part, int32_t mode, int32_t snapStep);
 bool setSelectedAudioCoarse(CSequencer* sequencer, CPart* part, int32_t semitones);
@@ -53,8 +54,9 @@ bool setSelectedAudioGain(CSequencer* sequencer, CPart* part, int32_t percent);
 bool setSelectedAudioFadeIn(CSequencer* sequencer, CPart* part, int32_t ms);
 bool setSelectedAudioFadeOut(CSequencer* sequencer, CPart* part, int32_t ms);
 
-// The same over several parts (the song window's part bar), one step each
-// where the single part's is one.
+// The same over several parts (the song window's part bar), where every
+// field, Direction and Resample too, writes the clips at once, no undo
+// step, and marks the song changed.
 bool setPartsAudioDirection(CSequencer* sequencer, const std::vector<CPart*>& parts, int32_t reverse);
 // How a clip leaving Normal mode measures its region: the song view's bar
 // counts its frames (end - begin + 1), the part editor's the span from

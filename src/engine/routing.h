@@ -26,7 +26,3 @@ CStr outputSelectorText(CBase* output);
 // output's connection menu; a choice is an undo step (Windows build only).
 void outputSelectorMenu(CControl* widget, CBase* output, int buttons);
 
-// A name typed for a component: one that is empty or only blanks is
-// refused, since its box on the Modular page and its strip would show no
-// label to find it by.
-bool usableCompName(const CStr& name);

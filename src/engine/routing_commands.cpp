@@ -120,12 +120,6 @@ void collectCablesFrom(CComp* comp, CBase* key, CList* out) {
     if (out && key) collectFrom(comp, key, out, true, 0);
 }
 
-bool usableCompName(const CStr& name) {
-    for (const char* c = name.text(); *c; ++c)
-        if (static_cast<unsigned char>(*c) > ' ') return true;
-    return false;
-}
-
 void CComp::rename(CStr newName) {
     setName(newName);
     if (editor) panelLink(editor)->retitle(getName());

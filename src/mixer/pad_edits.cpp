@@ -162,11 +162,17 @@ int addPadsFromFiles(CSequencer* sequencer, CTrack* track, const std::vector<CSt
         }
         // The first file takes the hovered pad's place; the rest follow it
         // (the pad is removed once).
-        if (!recordPadFromFile(sequencer, track, path, step, hover || at < 0 ? at : at + 1, hover)) {
+        const int insertAt = hover || at < 0 ? at : at + 1;
+        if (!recordPadFromFile(sequencer, track, path, step, insertAt, hover)) {
             ++failed;
             continue;
         }
-        if (!hover && at >= 0) ++at;
+        // A pad inserted before others moves their hits down a row with
+        // them (each insertion builds on the rows the last one left).
+        if (!hover && at >= 0) {
+            renumberDrumRows(step, sequencer, track, -1, insertAt);
+            ++at;
+        }
         hover = nullptr;
     }
     project->commitUndoStep(step, false);

@@ -864,3 +864,45 @@ TEST(ProjectFile, EveryKindTheProgramMakesFitsTheBudgetsShareOfItsBytes) {
         delete p;
     }
 }
+
+// A rename takes any text, so a component, a track, a part and a marker
+// named "" (or blanks) are saved and read back as they were.
+TEST(ProjectFile, EmptyAndBlankNamesComeBackAsTheyWere) {
+    Built built = buildProject();
+    CSequencer* seq = built.seq;
+    CLane* instLane = static_cast<CLane*>(seq->currentProgram()->lanes.getAt(1));
+    built.synth->setName("");
+    seq->trackAt(1)->setName("");
+    seq->trackAt(2)->setName("  ");
+    static_cast<CPart*>(instLane->parts.getAt(0))->setName("");
+    static_cast<CMarkerPart*>(seq->currentProgram()->markers.getAt(0))->setName("");
+    CProjectFileHost host;
+    host.pages.add(CStr("Modular"));
+    CMemStream first;
+    saved(built, host, first);
+
+    CProject* loaded = newProject();
+    CProjectFileHost host2;
+    first.seek(0, 0);
+    ASSERT_TRUE(readProject(loaded, &host2, &first));
+    EXPECT_EQ(host2.messages.count(), 0);
+    CMemStream second;
+    ASSERT_TRUE(writeProject(loaded, &host2, &second));
+    EXPECT_TRUE(bytesOf(first) == bytesOf(second));
+    expectSameProject(built.root, loaded);
+    CSequencer* back = firstSequencer(loaded);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ("", back->trackAt(1)->getName().text());
+    EXPECT_STREQ("  ", back->trackAt(2)->getName().text());
+    CLane* lane = static_cast<CLane*>(back->currentProgram()->lanes.getAt(1));
+    EXPECT_STREQ("", static_cast<CPart*>(lane->parts.getAt(0))->getName().text());
+    EXPECT_STREQ("", static_cast<CMarkerPart*>(back->currentProgram()->markers.getAt(0))->getName().text());
+    // The patterns still find their marker.
+    EXPECT_EQ(back->currentProgram()->patterns.count, built.seq->currentProgram()->patterns.count);
+    bool synthFound = false;
+    for (CComp* c : listItems<CComp>(loaded->children))
+        if (c->type == compSynth) synthFound = c->getName().isEmpty();
+    EXPECT_TRUE(synthFound);
+    delete loaded;
+    delete built.root;
+}

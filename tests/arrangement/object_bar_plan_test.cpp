@@ -142,7 +142,7 @@ TEST(ObjectBarPlan, TrackGroupsFollowTheSelectedKinds) {
     EXPECT_TRUE(song.root->modified);
 }
 
-TEST(ObjectBarPlan, ResampleSetsEveryClipsLengthFromTheTempoInOneStep) {
+TEST(ObjectBarPlan, ResampleSetsEveryClipsLengthFromTheTempoAtOnce) {
     struct Case {
         int64_t frames;
         double tempo, rate;
@@ -157,15 +157,22 @@ TEST(ObjectBarPlan, ResampleSetsEveryClipsLengthFromTheTempoInOneStep) {
     CAudioEvent* b = audioPart(song, t, 3840, 22051);
     CPartBarPlan plan;
     planPartBar(song.seq, &plan);
+    const int steps = song.root->undoList.count;
     ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, 2, 240));
     EXPECT_EQ(a->stretchMode, 2);
     EXPECT_EQ(a->length, 1920);
     EXPECT_EQ(b->length, snapToGrid(240, 960, true));
     EXPECT_EQ(plan.parts[0]->length, 1920);  // a single-clip part takes its clip's length
-    EXPECT_STREQ(song.root->undoName().text(), "Resample");
-    song.root->undo();
+    EXPECT_EQ(plan.parts[1]->length, b->length);
+    EXPECT_EQ(steps, song.root->undoList.count);
+    // Back to Normal keeps the lengths; Stretch again measures them anew.
+    a->length = 100;
+    ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, 0, 240));
     EXPECT_EQ(a->stretchMode, 0);
-    EXPECT_EQ(b->stretchMode, 0);
+    EXPECT_EQ(a->length, 100);
+    ASSERT_TRUE(setPartsAudioMode(song.seq, plan.parts, 2, 240));
+    EXPECT_EQ(a->length, 1920);
+    EXPECT_EQ(steps, song.root->undoList.count);
     // A fade keeps the value typed, also one longer than its clip (22051
     // frames at 44.1 kHz are 500 ms): the clip plays it as far as it lasts.
     ASSERT_TRUE(setPartsAudioFadeIn(song.seq, plan.parts, 2147483647));
@@ -207,11 +214,9 @@ TEST(ObjectBarPlan, ChoosingATickedSourceRemovesItsCableAndAgainRestoresItOneSte
     EXPECT_TRUE(sourceConnected(audio, ch));
 }
 
-// Direction and Resample change every selected clip in one undo step
-// named after the field, which one undo takes back whole; Coarse, Fine,
-// Volume and the fades write the clips at once, no undo step, the song
-// marked changed.
-TEST(ObjectBarPlan, AudioFieldsChangeEveryClipDirectionAndResampleAsOneStepEach) {
+// The song window's audio fields write every selected clip at once, no
+// undo step, the song marked changed.
+TEST(ObjectBarPlan, AudioFieldsChangeEveryClipAtOnceWithoutAStep) {
     using Set = bool (*)(CSequencer*, const std::vector<CPart*>&);
     using Get = float (*)(const CAudioEvent*);
     struct Case {
@@ -221,10 +226,10 @@ TEST(ObjectBarPlan, AudioFieldsChangeEveryClipDirectionAndResampleAsOneStepEach)
         Get get;
         float want;  // the value every clip then holds (steps: not checked)
     } cases[] = {
-        {"Direction", true, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioDirection(s, p, 1); },
+        {"Direction", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioDirection(s, p, 1); },
          [](const CAudioEvent* e) { return static_cast<float>(e->direction); }, 1.0f},
-        {"Resample", true, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioMode(s, p, 1, 240); },
-         [](const CAudioEvent* e) { return static_cast<float>(e->stretchMode * 100000 + e->length); }, -1.0f},
+        {"Resample", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioMode(s, p, 1, 240); },
+         [](const CAudioEvent* e) { return static_cast<float>(e->stretchMode); }, 1.0f},
         {"Coarse", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioCoarse(s, p, -12); },
          [](const CAudioEvent* e) { return static_cast<float>(e->semitones); }, -12.0f},
         {"Fine", false, [](CSequencer* s, const std::vector<CPart*>& p) { return setPartsAudioFine(s, p, 25); },

@@ -1,6 +1,6 @@
-// Renames of the song view without their prompt: a name of nothing but
-// blanks leaves tracks and parts as they were; the track menu's prompt
-// opens empty without a selected track.
+// Renames of the song view without their prompt: the entered text is the
+// name, whatever it is; the track menu's prompt opens empty without a
+// selected track.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,7 @@ std::vector<CLane*> renameTestLanes(Song& song) {
 
 }  // namespace
 
-TEST(SelectionRenames, ANameOfOnlyBlanksIsRefusedForTracksAndParts) {
+TEST(SelectionRenames, TracksAndPartsTakeTheEnteredTextEvenEmptyOrBlank) {
     Song song;
     CTrack* a = song.addTrack(kTrackInstrument);
     a->setName("a");
@@ -30,23 +30,22 @@ TEST(SelectionRenames, ANameOfOnlyBlanksIsRefusedForTracksAndParts) {
     CMidiPart* p = song.part<CMidiPart>(a, 0, 3840);
     p->setName("verse");
     const std::vector<CLane*> lanes = renameTestLanes(song);
-    for (const char* name : {"", " ", "  \t "}) {
+    for (const char* name : {"", " ", "  \t ", " chorus", "lead bass"}) {
         p->flags &= ~kPartSelected;
         for (CRenameKind kind : {kRenameTracks, kRenameSelection}) {
+            a->setName("a");
             applyRename(song.seq, lanes, renameTargets(song.seq, lanes, kind), CStr(name));
-            EXPECT_STREQ("a", a->getName().text()) << "[" << name << "] " << kind;
+            EXPECT_STREQ(name, a->getName().text()) << "[" << name << "] " << kind;
         }
         p->flags |= kPartSelected;
+        a->setName("a");
         for (CRenameKind kind : {kRenameSelection, kRenameParts}) {
+            p->setName("verse");
             applyRename(song.seq, lanes, renameTargets(song.seq, lanes, kind), CStr(name));
-            EXPECT_STREQ("verse", p->getName().text()) << "[" << name << "] " << kind;
+            EXPECT_STREQ(name, p->getName().text()) << "[" << name << "] " << kind;
+            EXPECT_STREQ("a", a->getName().text()) << "a part rename leaves the track";
         }
     }
-    // A name with a blank inside or around it is a name.
-    applyRename(song.seq, lanes, renameTargets(song.seq, lanes, kRenameParts), CStr(" chorus"));
-    EXPECT_STREQ(" chorus", p->getName().text());
-    applyRename(song.seq, lanes, renameTargets(song.seq, lanes, kRenameTracks), CStr("lead bass"));
-    EXPECT_STREQ("lead bass", a->getName().text());
 }
 
 TEST(SelectionRenames, TheTrackMenusPromptOpensEmptyWithoutASelectedTrack) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/audio_file.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
 #include "test_support.h"
@@ -49,4 +50,29 @@ TEST(ProjectAudioFolder, AWindowsProjectPathKeepsItsBackslashes) {
         project.setAudioFolderName(CStr(c.folderName));
         EXPECT_EQ(std::string(project.audioFolder(false).text()), c.folder) << c.projectPath << " " << c.folderName;
     }
+}
+
+// A file copied into the audio folder is used from there; a copy that fails
+// on the way (a source that opens but cannot be read, as a folder does
+// natively) leaves the file where it was and nothing in the folder.
+TEST(ProjectAudioFolder, OnlyAWholeCopyMovesAFileIntoTheAudioFolder) {
+    const std::string dir = testTempDir();
+    const std::string sep(1, testPathSep());
+    CProject project(nullptr, true);
+    project.projectPath = CStr((dir + "Copy.qv").c_str());
+    const std::string folder = project.audioFolder(true).text();
+    ASSERT_TRUE(isDirectory(CStr(folder.c_str())));
+    std::ofstream(dir + "loop.wav", std::ios::binary) << std::string(70000, 'w');
+    CAudioFile whole;
+    whole.path = CStr((dir + "loop.wav").c_str());
+    project.copyToAudioFolder(&whole);
+    EXPECT_EQ(std::string(whole.path.text()), folder + sep + "loop.wav");
+
+    const std::string unreadable = dir + "unreadable.wav";
+    makeFolder(CStr(unreadable.c_str()));
+    CAudioFile cut;
+    cut.path = CStr(unreadable.c_str());
+    project.copyToAudioFolder(&cut);
+    EXPECT_EQ(std::string(cut.path.text()), unreadable);
+    EXPECT_FALSE(fileExists(CStr((folder + sep + "unreadable.wav").c_str())));
 }

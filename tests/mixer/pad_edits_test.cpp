@@ -165,6 +165,43 @@ TEST(PadEdits, AudioFilesMakePadsAndOnAPadReplaceItKeepingItsSettings) {
     for (int i = 0; i < kBuiltInSounds; ++i) EXPECT_EQ(builtIn->drumKitLayer()->soundAt(i)->spare, 1) << i;
 }
 
+// Files after the first, dropped on a pad, are inserted after it: the hits
+// of the pads behind move down with their pads, in every part, and one
+// undo takes the whole drop back.
+TEST(PadEdits, SeveralFilesOnAPadKeepEveryHitOnItsPad) {
+    edtest::Song song;
+    CTrack* t = song.addTrack(kTrackDrum);
+    song.addPads(t, 4);
+    CSynthLayer* kit = t->drumKitLayer();
+    const char* names[] = {"a.wav", "b.wav", "c.wav", "d.wav"};
+    for (int i = 0; i < 4; ++i) kit->soundAt(i)->name = names[i];
+    CPart* p = song.part<CDrumPart>(t, 0, 3840);
+    CPart* q = song.part<CDrumPart>(t, 3840, 3840);
+    for (int r = 0; r < 4; ++r) song.step(p, r * 240, r, 120);
+    song.step(q, 0, 3, 120);
+    song.step(q, 240, 1, 120);
+    const std::string dir = testTempDir();
+    for (const char* f : {"x.wav", "y.wav", "z.wav"}) writeWave(dir + f, 300);
+    const std::vector<CStr> files = {CStr((dir + "x.wav").c_str()), CStr((dir + "y.wav").c_str()),
+                                     CStr((dir + "z.wav").c_str())};
+    EXPECT_EQ(addPadsFromFiles(song.seq, t, files, kit->soundAt(1)), 0);
+    std::string shown;
+    for (CSound* s : listItems<CSound>(kit->sounds)) shown += pathFileName(s->name).text()[0];
+    EXPECT_EQ(shown, "axyzcd");
+    // b's hit now plays x (which took b's place); c and d moved by two.
+    EXPECT_EQ(rowsOf(p), "0145");
+    EXPECT_EQ(rowsOf(q), "51");
+    EXPECT_STREQ(song.root->undoName().text(), "Drop");
+    song.root->undo();
+    EXPECT_EQ(padNamesJoined(t), "a.wav|b.wav|c.wav|d.wav|");
+    EXPECT_EQ(rowsOf(p), "0123");
+    EXPECT_EQ(rowsOf(q), "31");
+    // On the last pad nothing lies behind: the rows stay.
+    EXPECT_EQ(addPadsFromFiles(song.seq, t, files, kit->soundAt(3)), 0);
+    EXPECT_EQ(kit->sounds.count, 6);
+    EXPECT_EQ(rowsOf(p), "0123");
+}
+
 // A kit holds as many pads as a hit can name: files past that make no pad
 // (they are counted apart from the files that did not open), while the
 // hovered pad of a full kit is still replaced.

@@ -40,6 +40,7 @@
 #include "sequencer/model/part_steps.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_consistency.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
 
@@ -446,8 +447,7 @@ struct CPartMuteToggle : CCommand {
                     part->flags |= kPartMuted;
                     for (int i = 0; i < l->pending->count; ++i) {
                         CMidiBufferEvent& e = l->pending->entries[i];
-                        CPart* from = static_cast<CPart*>(e.part);
-                        if (from && (from == part || from->aliasSource == part)) e.time = 0.0;
+                        if (pendingOfPart(l, e, part)) e.time = 0.0;
                     }
                     l->endPartClips(part);
                 }

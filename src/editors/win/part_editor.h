@@ -95,7 +95,8 @@ public:
     void scrollToFirstNote();
     void followStepCursor();
     void insertAtStepCursor();
-    // Scrolls so that the event (of the edited part) is in view.
+    // Scrolls sideways so that the event (of the edited part) is in view,
+    // centred when it was outside; the key rows stay where they are.
     void scrollToEvent(CEventNode* event);
     // The step-record part when the sequencer still holds it; step
     // recording ends when it left the song.

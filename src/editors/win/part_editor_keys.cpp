@@ -177,14 +177,6 @@ void CPartEditor::scrollToEvent(CEventNode* event) {
             hScroll->setPosition(x - w + w / 2);  // x in the middle
             editState->scroll.x = hScroll->position;
         }
-        if (part->type == kPartMidi) {
-            const uint32_t m = static_cast<CMidiEvent*>(e)->message;
-            const int32_t y = (127 - midiData1(m)) * noteHeight;
-            if (y < vScroll->position || y + noteHeight > vScroll->position + laneArea->height) {
-                vScroll->setPosition(scrollCentringKey(midiData1(m), noteHeight, laneArea->height));
-                editState->scroll.y = vScroll->position;
-            }
-        }
         repaintLanes();
         return;
     }

@@ -52,7 +52,6 @@ void CProject::renameComp(CConnectItem* entry) {
     // The dialog's loop may have seen steps dropped that freed the component.
     if (!mark.current()) return;
     const CStr text = dialog.getText();
-    if (!usableCompName(text)) return;  // the names stay
     if (comp) {
         comp->rename(text);
     } else {

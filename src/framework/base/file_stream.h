@@ -25,6 +25,9 @@ public:
     int64_t length();
 
     bool isOpen() const { return file != nullptr; }
+    // The runtime met an error on the file: a read that came back short
+    // because of one, not because the file ended.
+    bool hasError() const { return file && ferror(file); }
     // Mode 2 found a file of that name.
     bool existed = false;
     // Flushes and closes the file early; false when anything written did

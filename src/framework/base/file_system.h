@@ -18,8 +18,9 @@ bool fileMatchesFilter(const CStr& fileName, const CStr& filter);
 bool nameMatchesUpperFilter(const char* name, int length, const char* upperFilter);
 
 // Copies the source's bytes into a new or truncated target in 64 KB
-// pieces; false when either file cannot be opened or a write fell short
-// (the target then holds what got through).
+// pieces; false when either file cannot be opened or a read or write
+// failed on the way: a target the copy made is then removed (one that was
+// there before holds what got through).
 bool copyFile(const CStr& source, const CStr& target);
 
 bool fileExists(const CStr& path);  // a file or a folder

@@ -4,7 +4,6 @@
 
 #include "engine/list_items.h"
 #include "engine/project.h"
-#include "engine/routing.h"
 #include "engine/undo.h"
 #include "lane.h"
 #include "part.h"
@@ -88,9 +87,7 @@ void deleteAllMarkers(CSequencer* seq, CProgram* program) {
 }
 
 void renameMarker(CSequencer* seq, CMarkerPart* marker, const CStr& name) {
-    // As for tracks and parts: a name of nothing but blanks leaves the
-    // marker's box and its patterns' cells without a label.
-    if (!seq || !marker || !usableCompName(name)) return;
+    if (!seq || !marker) return;
     marker->setName(name);
     seq->raiseChange(kMarkerDeleteFlags);
 }

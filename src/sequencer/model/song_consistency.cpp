@@ -30,13 +30,17 @@ void resort(CMidiBuffer* b) {
     for (int i = 0; i < b->count; ++i) b->entries[i].next = i + 1 < b->count ? &b->entries[i + 1] : nullptr;
 }
 
-bool ofPart(const CMidiBufferEvent& e, CPart* part) {
-    if (!e.part) return false;
-    CPart* p = static_cast<CPart*>(e.part);
-    return p == part || p->aliasSource == part;
-}
-
 }  // namespace
+
+bool pendingOfPart(CLane* lane, const CMidiBufferEvent& e, CPart* part) {
+    // Addresses only: the part that made the entry may be gone (a step
+    // dropped with it) while its note-off still waits for the next block.
+    if (!e.part || !part) return false;
+    if (e.part == part) return true;
+    for (CPart* q : listItems<CPart>(lane->parts))
+        if (q == e.part) return q->aliasSource == part;
+    return false;
+}
 
 void moveListItem(CList& list, void* item, int at, bool frontOnly) {
     int i = list.indexOf(item);
@@ -89,7 +93,7 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
             bool any = false;
             for (int i = 0; (moved || endNow) && i < pending->count; ++i) {
                 CMidiBufferEvent& e = pending->entries[i];
-                if (!ofPart(e, part)) continue;
+                if (!pendingOfPart(l, e, part)) continue;
                 if (moves ? !moves->holds(e.event) : change->scratch.indexOf(e.event) < 0) continue;
                 if (moved)
                     e.time += forward ? change->changeValue : -static_cast<double>(change->changeValue);
@@ -145,7 +149,7 @@ void releasePartNotes(CSequencer* seq, CPart* part) {
             if (!l->track || l->track->trackType != kTrackInstrument) continue;
             for (int i = 0; i < l->pending->count; ++i) {
                 CMidiBufferEvent& e = l->pending->entries[i];
-                if (ofPart(e, part)) e.time = 0.0;
+                if (pendingOfPart(l, e, part)) e.time = 0.0;
             }
             resort(l->pending);
         }

@@ -2,8 +2,10 @@
 // The sequencer's handling of applied, undone and redone changes (between
 // blocks): pending note-offs of changed notes.
 
+class CLane;
 class CList;
 class CPart;
+struct CMidiBufferEvent;
 class CSequencer;
 class CUndoChange;
 
@@ -19,6 +21,10 @@ enum { kChangePadBecomesCurrent = 22 };
 // seek again.
 // call: 1 first application, 2 undo, 4 redo.
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call);
+// Whether a pending note-off of the lane was started by the part or by a
+// ghost of it in the lane. Compares addresses only, so an entry whose part
+// is gone (freed with a dropped step) is never read through.
+bool pendingOfPart(CLane* lane, const CMidiBufferEvent& e, CPart* part);
 // Every pending note-off that a part (or a ghost of it) started falls due at once.
 void releasePartNotes(CSequencer* seq, CPart* part);
 // Whether a change of a part itself (no event exchange) ends the notes it

@@ -86,6 +86,7 @@ protected:
             [this, text, shown] {
                 CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
                 *shown = std::string(d->name.text()) + ":" + d->getText().text();
+                sendKeyDown(d, VK_DELETE);  // the offered name is chosen whole
                 typeText(d, text);
                 sendKeyDown(d, VK_RETURN);
             }));
@@ -195,7 +196,7 @@ TEST_F(SongMenusTest, TheGridsPartMenuOffersThePartCommandsAndItsRenameNamesAGho
     EXPECT_EQ("Undo Duplicate|Redo |---|Split", texts);
 }
 
-TEST_F(SongMenusTest, ARenameAnsweredWithOnlyBlanksLeavesTracksAndPartsNamed) {
+TEST_F(SongMenusTest, ARenameAnsweredEmptyOrBlankNamesTracksAndPartsSoAndTheyPaint) {
     CTrack* a = song.addTrack(kTrackInstrument);
     a->setName("a");
     CMidiPart* p = song.part<CMidiPart>(a, 0, 1920);
@@ -209,18 +210,23 @@ TEST_F(SongMenusTest, ARenameAnsweredWithOnlyBlanksLeavesTracksAndPartsNamed) {
         EXPECT_TRUE(prompt->done);
     }
     EXPECT_EQ("Rename:a", shown);
-    EXPECT_STREQ("a", a->getName().text());
+    EXPECT_STREQ(" ", a->getName().text());
     p->flags |= kPartSelected;
     idle();
     {
-        auto prompt = answerRename(" ", &shown);
+        auto prompt = answerRename("", &shown);
         ASSERT_TRUE(withPopup([&] { rightClick(gridPoint(480, view->rows.trackRowOf(song.lane(a))->top + 10)); },
                               [&](CMenu* m) { smPick(m, smItem(m, "Rename...")); }));
         EXPECT_TRUE(prompt->done);
     }
     EXPECT_EQ("Rename:riff", shown);
-    EXPECT_STREQ("riff", p->getName().text());
-    // Without a selected track the track menu's prompt still opens, empty.
+    EXPECT_STREQ("", p->getName().text());
+    // The nameless track and part paint: the list, the grid and the bars.
+    idle();
+    RedrawWindow(view->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    saveScreenshot(view, "song_menus_nameless");
+    // Without a selected track the track menu's prompt still opens, empty,
+    // and its OK names no track.
     song.seq->clearTrackSelection();
     {
         auto prompt = answerRename("b", &shown);
@@ -229,7 +235,7 @@ TEST_F(SongMenusTest, ARenameAnsweredWithOnlyBlanksLeavesTracksAndPartsNamed) {
         EXPECT_TRUE(prompt->done);
     }
     EXPECT_EQ("Rename:", shown);
-    EXPECT_STREQ("a", a->getName().text());
+    EXPECT_STREQ(" ", a->getName().text());
 }
 
 TEST_F(SongMenusTest, SplitCutsEveryPartUnderThePositionWithoutASelectionAndAPartSelectedInItsOpenTrack) {

@@ -126,25 +126,32 @@ TEST_F(SongBarTest, PartBarOfThreeClipsShowsNoDirectionWhenTheyDiffer) {
     EXPECT_EQ(byHint("Length"), nullptr);
     ASSERT_NE(byHint("Part color"), nullptr);
     shot("song_object_bar_parts");
-    // Choosing "Rev" reverses every clip in one step; the bar shows it.
+    // Choosing "Rev" reverses every clip at once, no undo step, the song
+    // marked changed; the bar shows it.
+    const int steps = song.root->undoList.count;
+    song.root->modified = false;
     direction->selected = 1;
     direction->onChange->fire(direction);
     EXPECT_EQ(a->direction, 1);
     EXPECT_EQ(b->direction, 1);
     EXPECT_EQ(c->direction, 1);
-    EXPECT_STREQ(song.root->undoName().text(), "Direction");
+    EXPECT_EQ(steps, song.root->undoList.count);
+    EXPECT_TRUE(song.root->modified);
     idle();
     direction = dynamic_cast<CComboBox*>(byHint("Direction"));
     ASSERT_NE(direction, nullptr);
     EXPECT_EQ(direction->selected, 1);
     // Stretch shows Coarse and Fine.
     CComboBox* resample = static_cast<CComboBox*>(byHint("Resample"));
+    song.root->modified = false;
     resample->selected = 2;
     resample->onChange->fire(resample);
     idle();
     EXPECT_NE(byHint("Coarse"), nullptr);
     EXPECT_NE(byHint("Fine"), nullptr);
     EXPECT_EQ(a->stretchMode, 2);
+    EXPECT_EQ(steps, song.root->undoList.count);
+    EXPECT_TRUE(song.root->modified);
 }
 
 TEST_F(SongBarTest, DirectionAndResampleReachTheSelectedClipsOfEveryLaneOfTheProgram) {

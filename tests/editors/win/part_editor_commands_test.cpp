@@ -1538,3 +1538,24 @@ TEST_F(PartEditorCommandsTest, UndoingAStepInsertLeavesTheEarlierSelectionDesele
     EXPECT_FALSE(midi->firstEvent()->flags & kEventSelected);
     EXPECT_TRUE(midi->firstEvent()->next->flags & kEventSelected);
 }
+
+// Selecting the next note scrolls the view sideways to it, centred, and
+// leaves the key rows where they were, however far off the note's key is.
+TEST_F(PartEditorCommandsTest, SelectingTheNextNoteScrollsOnlySideways) {
+    song.note(midi, 0, 60, 100, 240, true);
+    song.note(midi, 7200, 10, 100, 240);
+    open(keys, midi);
+    editor->setZoom(256.0f, true);
+    idle();
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    idle();
+    const int32_t rows = editor->vScroll->position;
+    key(VK_RIGHT);
+    idle();
+    CEventNode* second = midi->firstEvent()->next;
+    ASSERT_TRUE(second->flags & kEventSelected);
+    EXPECT_GT(editor->hScroll->position, 0);
+    EXPECT_EQ(editor->vScroll->position, rows);
+    EXPECT_EQ(editor->editState->scroll.y, rows);
+}

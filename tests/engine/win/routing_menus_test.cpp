@@ -143,15 +143,15 @@ TEST_F(RoutingMenuTest, RenameAsksForTheNameAndRenamesTheComponentAndItsEditor) 
     p->mainWindow = nullptr;
 }
 
-// A name emptied, or only blanks, is no name: the component keeps its own.
-TEST_F(RoutingMenuTest, RenameToAnEmptyNameKeepsTheName) {
+// The entered text is the name, also emptied or only blanks.
+TEST_F(RoutingMenuTest, RenameTakesAnEmptiedOrBlankName) {
     CCompPanel* main = keep(new CCompPanel(p, &app, nullptr, windowCaption, "Main", 50, 50, 300, 200));
     p->mainWindow = main;
     main->show(true);
     CGroup* g = addChild(p, new CGroup(p));
-    g->name = "Keys";
     g->flags |= compSelected;
     for (const char* typed : {"", "   "}) {
+        g->name = "Keys";
         bool answered = false;
         CTimedAction act(&app, 30, [&] {
             CWindow* d = lastShownWindow(&app);
@@ -162,7 +162,7 @@ TEST_F(RoutingMenuTest, RenameToAnEmptyNameKeepsTheName) {
         });
         p->renameComp(nullptr);  // the selected ones, as the key does
         EXPECT_TRUE(answered) << '"' << typed << '"';
-        EXPECT_EQ(g->name, "Keys") << '"' << typed << '"';
+        EXPECT_STREQ(g->name.text(), typed);
     }
     p->mainWindow = nullptr;
 }

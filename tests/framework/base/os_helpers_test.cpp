@@ -92,6 +92,13 @@ TEST(CopyFile, CopiesEveryByteAndReportsFailures) {
     EXPECT_FALSE(copyFile(CStr((dir + "missing.bin").c_str()), CStr(other.c_str())));
     EXPECT_EQ(fopen(other.c_str(), "rb"), nullptr);
     EXPECT_FALSE(copyFile(CStr(src.c_str()), CStr((dir + "no" + testPathSep() + "x.bin").c_str())));
+    // A source that opens but cannot be read (a folder where the runtime
+    // opens one) is no copy either, and leaves no target behind.
+    if (FILE* f = fopen(dir.c_str(), "rb")) {
+        fclose(f);
+        EXPECT_FALSE(copyFile(CStr(dir.c_str()), CStr(other.c_str())));
+        EXPECT_EQ(fopen(other.c_str(), "rb"), nullptr);
+    }
 }
 
 }  // namespace

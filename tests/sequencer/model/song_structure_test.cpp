@@ -256,20 +256,17 @@ TEST(Markers, DeletingAMarkerTakesItsPatternsAndUndoBringsThemBack) {
     EXPECT_EQ(none.getName(), CStr("noname"));
 }
 
-// "Rename" refuses a name of nothing but blanks, as the track and part
-// renames do: the marker keeps its name and nothing is redrawn.
-TEST(Markers, RenameRefusesAnEmptyOrBlankName) {
+// "Rename" gives the marker the entered text, empty or blank as well.
+TEST(Markers, RenameTakesTheEnteredTextEvenEmptyOrBlank) {
     Song song;
     CMarkerPart* m = addMarker(song.program(), 0, 3840, "verse");
-    for (const char* blank : {"", " ", "  \t "}) {
+    for (const char* name : {"", " ", "  \t ", " chorus"}) {
+        m->setName("verse");
         song.seq->changeFlags.store(0);
-        renameMarker(song.seq, m, CStr(blank));
-        EXPECT_EQ(m->getName(), CStr("verse")) << "'" << blank << "'";
-        EXPECT_EQ(song.seq->changeFlags.load(), 0u);
+        renameMarker(song.seq, m, CStr(name));
+        EXPECT_EQ(m->getName(), CStr(name)) << "'" << name << "'";
+        EXPECT_EQ(song.seq->changeFlags.load() & 0x2020000u, 0x2020000u) << "'" << name << "'";
     }
-    renameMarker(song.seq, m, CStr(" chorus"));
-    EXPECT_EQ(m->getName(), CStr(" chorus"));
-    EXPECT_EQ(song.seq->changeFlags.load() & 0x2020000u, 0x2020000u);
 }
 
 TEST(Markers, DeleteMarkerTakesTheWantedMarker) {

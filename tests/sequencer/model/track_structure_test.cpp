@@ -384,6 +384,38 @@ TEST(PendingNoteOffs, ADeletedPartsNoteEndsAtOnceAndOthersSoundOn) {
     EXPECT_EQ(notes[0].time, static_cast<double>(song.done - song.frames));
 }
 
+// A part whose insertion was undone may be freed (a new step drops the redo
+// branch) while its note-off still waits for the next block: the later
+// change of another part compares the waiting entry by address only, and
+// the note still ends.
+TEST(PendingNoteOffs, ANoteOffOfAPartFreedByANewStepIsComparedOnlyAndStillEnds) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* other = song.midiPart(t, 0, 3840);
+    song.note(other, 0, 64, 100, 1920);
+    CMidiPart* added = new CMidiPart;
+    added->start = 0;
+    added->length = 3840;
+    song.note(added, 0, 60, 100, 1920);
+    CUndoAction* insert = song.root->beginUndoStep(CStr("Add"), song.seq, 0x80);
+    insert->recordInsert(added, &song.lane(t)->parts, -1);
+    song.root->commitUndoStep(insert, true);
+    std::vector<Ev>* out = song.watch(t);
+    song.play();
+    song.block();
+    ASSERT_EQ(song.lane(t)->pending->count, 2);
+    song.root->undo();  // the part leaves; its note-off falls due
+    // This step drops the undone insertion and, with it, the part.
+    CUndoAction* step = song.root->beginUndoStep(CStr("Velocity"), song.seq, 0x80);
+    recordEventSwap(step, other, other->clone(false));
+    song.root->commitUndoStep(step, true);
+    out->clear();
+    song.block();
+    std::vector<Ev> notes = song.notesOf(*out);
+    ASSERT_GE(notes.size(), 1u);
+    EXPECT_EQ(notes[0].message & 0xFFFF, off(60, 0) & 0xFFFF);
+}
+
 TEST(PendingNoteOffs, MovedNotesTakeTheirNoteOffsAlongAndBackOnUndo) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);

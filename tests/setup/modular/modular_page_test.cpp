@@ -72,6 +72,21 @@ TEST(ModularPage, PinsSitInRowsAboveAndBelowTheBoxAndAudioOutShowsNoOutputs) {
     EXPECT_EQ(name->color, lookCompsItems.textColor);
 }
 
+// A rename may leave a component nameless: its box, pins and empty label
+// are drawn as any other's, and a click on the box still selects it.
+TEST(ModularPage, ANamelessComponentPaintsAndIsHit) {
+    PageRig r;
+    CGroup* g = r.p.add<CGroup>(100, 50, "");
+    r.paint();
+    EXPECT_EQ(r.pin(g->firstOutputChannel()).y, 86);
+    const Op* name = r.sink.textOp("");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->x0, 140);
+    r.page.mouseDown(110, 60, kModularLeft);
+    r.page.mouseUp(110, 60, 0);
+    EXPECT_TRUE(g->flags & compSelected);
+}
+
 TEST(ModularPage, AClickOnADrawnPinHitsItOnAScrolledPage) {
     PageRig r;
     CGroup* g = r.p.add<CGroup>(300, 200);
