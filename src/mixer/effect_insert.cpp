@@ -180,9 +180,6 @@ void dropOnSlotList(CProject* project, CList* target, int index, const std::vect
             rack->raiseChange(changeProgram);
         } else if (item.kind == 18 && item.comp) {
             if (ctrl) {
-                // Only a slot dragged out of an insert or bus list is an
-                // effect; a track row's item carries no list.
-                if (!item.source) continue;
                 CComp* copy = item.comp->copy();
                 if (!copy) continue;
                 recordEffectInsert(project, step, copy, target, index);

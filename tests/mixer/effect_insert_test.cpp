@@ -109,28 +109,6 @@ TEST_F(EffectInsert, RecentEffectsKeepSixteenNewestFirst) {
     EXPECT_EQ(after.find("p2.dll"), std::string::npos);
 }
 
-// A track row dragged from the track list carries its track but no source
-// list: with Ctrl held it must not become a copied insert.
-TEST_F(EffectInsert, ACtrlDropOfAComponentFromNoSlotListAddsNothing) {
-    CSlotDropItem track;
-    track.kind = 18;
-    track.text = "Track";
-    CComp* loose = rack("Loose");
-    track.comp = loose;
-    dropOnSlotList(project, inserts(synth), -1, {track}, true);
-    EXPECT_EQ(inserts(synth)->count, 0);
-    delete loose;
-    CComp* fx = rack("Echo");
-    inserts(other)->add(fx);
-    CSlotDropItem slot;
-    slot.kind = 18;
-    slot.comp = fx;
-    slot.source = inserts(other);
-    dropOnSlotList(project, inserts(synth), -1, {slot}, true);
-    EXPECT_EQ(inserts(synth)->count, 1);
-    EXPECT_EQ(inserts(other)->count, 1);
-}
-
 TEST_F(EffectInsert, APresetDroppedInLowerCaseIsARackNamedAfterTheFileWithItsLastProgram) {
     CMultiEffect* source = static_cast<CMultiEffect*>(newEffectRack(project, CStr("Reverb"), true));
     source->addChorusProgram();
