@@ -154,7 +154,6 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
         {"Select all", false, [](FolderSong& s) { selectAll(s.song.seq); }},
         {"Invert", true, [](FolderSong& s) { invertSelection(s.song.seq); }},
         {"Move", true, [](FolderSong& s) { s.song.seq->moveSelectedParts(960, 0, false, nullptr, nullptr); }},
-        {"Resize starts", true, [](FolderSong& s) { s.song.seq->resizePartStarts(nullptr, 480); }},
         {"Cut", true, [](FolderSong& s) { cutParts(s.song.seq); }},
         {"Reverse", true, [](FolderSong& s) { s.song.seq->applyMidiFunction(4); }},
     };
@@ -184,8 +183,8 @@ TEST(HiddenParts, CommandsOnTheSelectionLeaveTheClosedFoldersPartsAlone) {
     EXPECT_FALSE(s.pb->flags & kPartSelected);
 }
 
-// Resizing the selected parts walks every lane of the program: a selected
-// part inside a closed folder grows with the shown ones.
+// Resizing the selected parts, ends and starts, walks every lane of the
+// program: a selected part inside a closed folder changes with the shown ones.
 TEST(HiddenParts, ResizeTakesTheSelectedPartsOfEveryLaneOfTheProgram) {
     FolderSong s;
     s.pa->flags = s.pb->flags = kPartSelected;
@@ -201,6 +200,12 @@ TEST(HiddenParts, ResizeTakesTheSelectedPartsOfEveryLaneOfTheProgram) {
     s.song.seq->resizeSelection(nullptr, 1920, false);
     EXPECT_EQ(s.pa->length, 1920);
     EXPECT_EQ(s.pb->length, 1920);
+    // Their starts likewise.
+    const int32_t a = s.pa->start, b = s.pb->start, d = s.pd->start;
+    s.song.seq->resizePartStarts(nullptr, 480);
+    EXPECT_EQ(s.pa->start, a + 480);
+    EXPECT_EQ(s.pb->start, b + 480);
+    EXPECT_EQ(s.pd->start, d);  // not selected
 }
 
 TEST(HiddenParts, ClipboardTakesTheShownSelectionInTrackListOrderAndMarkerEveryLane) {

@@ -191,7 +191,8 @@ void CSequencer::resizePartStarts(CPart* part, int32_t amount) {
     CStepWrites writes;
     CProgram* prog = currentProgram();
     if (!part && prog && amount != 0) {
-        for (CLane* l : shownLanes(this))
+        // As the end resize: every lane of the program, a closed folder's too.
+        for (CLane* l : listItems<CLane>(prog->lanes))
             for (CPart* p : listItems<CPart>(l->parts)) {
                 if (!(p->flags & kPartSelected)) continue;
                 const int32_t start = addClampedNonNegative(p->start, amount);
