@@ -116,7 +116,6 @@ CDrumPad* recordPadFromFile(CSequencer* sequencer, CTrack* track, const CStr& pa
     if (!sequencer || !sequencer->project || !layer || !step || !isPadAudioFile(path)) return nullptr;
     const bool replacing = replaced && layer->sounds.indexOf(replaced) >= 0;
     if (!replacing && padsOnceApplied(track, step) >= kMaxDrumPads) return nullptr;
-    CProject* project = sequencer->project;
     CSampleZone* zone = new CSampleZone;
     if (!zone->open(path)) {
         delete zone;

@@ -53,10 +53,24 @@ struct Playing {
     std::vector<std::pair<int, int64_t>> offs;
 };
 
+// Key 60 (selected) and key 64 sound from 0 for 1920 ticks; the song
+// stands at tick 256, where the edit comes while both sound.
+struct TwoSounding {
+    TwoSounding() { play.runTo(256); }
+    bool addNotes() {
+        song.note(part, 0, 60, 100, 1920, true);
+        song.note(part, 0, 64, 100, 1920);
+        return true;
+    }
+    Song song;
+    CTrack* track = song.addTrack(kTrackInstrument);
+    CMidiPart* part = song.part<CMidiPart>(track, 0, 7680);
+    bool notes = addNotes();
+    Playing play{song, track};
+};
+
 }  // namespace
 
-// Key 60 (selected) and key 64 sound from 0 for 1920 ticks; the edit comes
-// while both sound.
 TEST(SoundingNoteEdits, AMoveTakesTheNoteOffsOfTheMovedNotesAlongAndUndoTakesThemBack) {
     struct Case {
         const char* name;
@@ -69,13 +83,10 @@ TEST(SoundingNoteEdits, AMoveTakesTheNoteOffsOfTheMovedNotesAlongAndUndoTakesThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Song song;
-        CTrack* t = song.addTrack(kTrackInstrument);
-        CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
-        song.note(part, 0, 60, 100, 1920, true);
-        song.note(part, 0, 64, 100, 1920);
-        Playing play(song, t);
-        play.runTo(256);
+        TwoSounding two;
+        Song& song = two.song;
+        CMidiPart* part = two.part;
+        Playing& play = two.play;
         const std::vector<double> before = play.pendingTimes();
         ASSERT_EQ(before.size(), 2u);
 
@@ -98,13 +109,10 @@ TEST(SoundingNoteEdits, AMoveTakesTheNoteOffsOfTheMovedNotesAlongAndUndoTakesThe
 }
 
 TEST(SoundingNoteEdits, UndoingAMoveEndsTheNoteAtItsOldEnd) {
-    Song song;
-    CTrack* t = song.addTrack(kTrackInstrument);
-    CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
-    song.note(part, 0, 60, 100, 1920, true);
-    song.note(part, 0, 64, 100, 1920);
-    Playing play(song, t);
-    play.runTo(256);
+    TwoSounding two;
+    Song& song = two.song;
+    CMidiPart* part = two.part;
+    Playing& play = two.play;
     moveOrEditEvents(song.seq, nullptr, part, 480, 0, 0, 0);
     play.runTo(512);
     song.root->undo();
@@ -126,13 +134,10 @@ TEST(SoundingNoteEdits, AResizeMovesTheNoteOffWithTheNoteEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Song song;
-        CTrack* t = song.addTrack(kTrackInstrument);
-        CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
-        song.note(part, 0, 60, 100, 1920, true);
-        song.note(part, 0, 64, 100, 1920);
-        Playing play(song, t);
-        play.runTo(256);
+        TwoSounding two;
+        Song& song = two.song;
+        CMidiPart* part = two.part;
+        Playing& play = two.play;
         c.edit(song, part);
         play.runTo(3200);
         ASSERT_GT(play.firstOff(64), 1800);
@@ -143,13 +148,10 @@ TEST(SoundingNoteEdits, AResizeMovesTheNoteOffWithTheNoteEnd) {
 // A length set outright moves each note's end by its own amount: the
 // changed sounding notes end at once.
 TEST(SoundingNoteEdits, ALengthSetOutrightEndsTheChangedSoundingNotes) {
-    Song song;
-    CTrack* t = song.addTrack(kTrackInstrument);
-    CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
-    song.note(part, 0, 60, 100, 1920, true);
-    song.note(part, 0, 64, 100, 1920);
-    Playing play(song, t);
-    play.runTo(256);
+    TwoSounding two;
+    Song& song = two.song;
+    CMidiPart* part = two.part;
+    Playing& play = two.play;
     ASSERT_TRUE(setSelectedLength(song.seq, part, 480, false));
     play.runTo(2560);
     EXPECT_EQ(play.firstOff(60), 256);
@@ -157,13 +159,10 @@ TEST(SoundingNoteEdits, ALengthSetOutrightEndsTheChangedSoundingNotes) {
 }
 
 TEST(SoundingNoteEdits, ATransposedSoundingNoteEndsWhenItWouldHaveEnded) {
-    Song song;
-    CTrack* t = song.addTrack(kTrackInstrument);
-    CMidiPart* part = song.part<CMidiPart>(t, 0, 7680);
-    song.note(part, 0, 60, 100, 1920, true);
-    song.note(part, 0, 64, 100, 1920);
-    Playing play(song, t);
-    play.runTo(256);
+    TwoSounding two;
+    Song& song = two.song;
+    CMidiPart* part = two.part;
+    Playing& play = two.play;
     const std::vector<double> before = play.pendingTimes();
 
     ASSERT_TRUE(setSelectedNoteKeys(song.seq, part, CStr("D3")));

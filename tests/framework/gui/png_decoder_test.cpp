@@ -9,6 +9,7 @@
 #include "framework/base/mem_stream.h"
 #include "framework/gui/inflate.h"
 #include "framework/gui/picture.h"
+#include "png_bytes.h"
 #include "test_support.h"
 
 namespace {
@@ -22,17 +23,6 @@ Bytes readFile(const std::string& path) {
 
 Bytes fixture(const std::string& name) {
     return readFile(testDataPath("png/" + name));
-}
-
-void putBE32(Bytes& b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back((uint8_t)(v >> s));
-}
-
-void appendChunk(Bytes& png, const char* type, const Bytes& data) {
-    putBE32(png, (uint32_t)data.size());
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    putBE32(png, 0);  // CRC, never checked
 }
 
 Bytes pngStart(uint32_t w, uint32_t h, int depth, int colorType, int interlace = 0) {

@@ -12,22 +12,12 @@
 #include "framework/gui/view_look_elements.h"
 #include "gui_test_support.h"
 #include "region_check.h"
+#include "png_bytes.h"
 #include "test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void putBE32(Bytes& b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back((uint8_t)(v >> s));
-}
-
-void appendChunk(Bytes& png, const char* type, const Bytes& data) {
-    putBE32(png, (uint32_t)data.size());
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    putBE32(png, 0);  // CRC, not checked by the decoder
-}
 
 // Deflate bits, least significant first; Huffman codes go most significant first.
 struct BitWriter {
