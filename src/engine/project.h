@@ -323,8 +323,9 @@ public:
     bool undoStepOpen;
     // Counts the undo steps dropped (a redo tail, a cleared history): the
     // objects they hold out of the song are freed with them, and only
-    // then. A pointer a view took from the song stays safe to follow while
-    // this count is what it was when the view took it.
+    // then; also the pool files deleted or dropped outside any step. A
+    // pointer a view took from the song stays safe to follow while this
+    // count is what it was when the view took it.
     std::atomic<uint32_t> releases{0};
     CList droppedSteps;  // of CUndoAction, owned: dropped while a loop ran
     CCommandQueue queue;

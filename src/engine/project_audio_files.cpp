@@ -138,6 +138,8 @@ bool CProject::deleteAudioFile(CAudioFile* file) {
         wakeLoader();
         return false;
     }
+    // A view or drag may still hold it: it lets go at the count's change.
+    releases.fetch_add(1);
     delete file;
     return true;
 }
@@ -154,6 +156,7 @@ bool CProject::dropAudioFile(CAudioFile* file) {
         CEngineLock lock(engine);
         for (CComp* comp : listItems<CComp>(children)) comp->stopPlayingFile(file);
     }
+    releases.fetch_add(1);
     delete file;
     return true;
 }

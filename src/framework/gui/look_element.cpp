@@ -75,7 +75,6 @@ void CLookElement::releaseCache() {
     }
     cache = nullptr;
     cacheShared = false;
-    cacheDropped = false;
 }
 
 void lookStoredName(const char* registered, int32_t flags, char out[24]) {

@@ -36,10 +36,6 @@ enum { skinNoFrame = 2, skinNoFill = 4 };
 
 // Cache sizes above this are clamped: the cache is an offscreen bitmap.
 constexpr int32_t maxLookCacheSize = 4096;
-// The image fills' caches together: two full-size pictures. Elements whose
-// caches would be equal share one; beyond this the least recently painted
-// are dropped and drawn again when next painted.
-constexpr int64_t defaultLookImageCacheBytes = int64_t(2) * maxLookCacheSize * maxLookCacheSize * 4;
 
 // The settings a look file carries and an element's copyFrom link copies.
 struct CLookSettings {
@@ -84,13 +80,10 @@ struct CLookElement : CLookSettings {
     // The rendered gradient, glossy or image fill; drawn when it is first
     // painted after a setter marked it stale (win/look_cache.cpp). An image
     // fill's cache is shared with the elements that would draw the same one
-    // and owned by the shared caches, which may drop it: it is then drawn
-    // again over the background it had (cacheBackground).
+    // and owned by the shared caches.
     CBitmap* cache = nullptr;
     bool cacheStale = false;
     bool cacheShared = false;
-    bool cacheDropped = false;
-    Color cacheBackground = 0;
     CLookElement* copyFrom = nullptr;
 };
 
@@ -106,7 +99,5 @@ void drawSkinItem(CCanvas* canvas, CRect r, CLookElement* e, int callFlags);
 // The element's fill cache, rendered if it is stale; none when the fill
 // has no cache. Windows only.
 CBitmap* lookCache(CLookElement* e);
-// Bytes of the image fills' shared caches, and the most they may hold (a
-// cache is never refused: one larger than the budget stays alone). Windows only.
+// Bytes of the image fills' shared caches. Windows only.
 int64_t lookImageCacheBytes();
-void setLookImageCacheBudget(int64_t bytes);

@@ -1,5 +1,6 @@
 #include "setup/browser/browser_drag.h"
 
+#include "engine/song_drop_item.h"
 #include "framework/gui/window.h"
 #include "setup/browser/browser_node.h"
 
@@ -21,7 +22,7 @@ void visit(CTreeNode* node, const CTreeNode* selected, CList* items, const CPool
     while (CTreeNode* child = static_cast<CTreeNode*>(node->children->next(cursor))) {
         CBrowserNode* b = browserNode(child);
         if ((child == selected || child->marked) && carried(b, poolTest)) {
-            CDropItem* item = new CDropItem;
+            CDropItem* item = b->object ? new CSongDropItem(poolTest.project) : new CDropItem;
             item->name = b->text;
             item->kind = b->kind;
             item->path = b->path;

@@ -21,14 +21,14 @@ CBitmap* cacheOfSize(CLookElement* e, int32_t w, int32_t h) {
 
 // An image drawn over a background at one size. An image of a few kilobytes
 // can decode to 4096 x 4096, so elements naming it must not each hold a
-// copy, and the copies of many images must not pile up without bound.
+// copy. Each is drawn once and kept while an element with an image fill
+// holds it.
 struct SharedImageCache {
     uint32_t image;  // CLookImage::serial
     int32_t width, height;
     Color background;
     CBitmap* bitmap;
     int64_t bytes;
-    uint64_t lastPaint;
     std::vector<CLookElement*> users;  // elements are static: never dangle
 };
 
@@ -39,71 +39,62 @@ struct SharedImageCaches {
             if (c->image == image && c->width == w && c->height == h && c->background == background) return c;
         return nullptr;
     }
-    SharedImageCache* ofBitmap(const CBitmap* b) const {
-        for (SharedImageCache* c : caches)
-            if (c->bitmap == b) return c;
-        return nullptr;
-    }
-    // Drops the least recently painted caches until `more` bytes fit.
-    void makeRoom(int64_t more) {
-        while (!caches.empty() && bytes + more > budget) {
-            auto oldest = std::min_element(caches.begin(), caches.end(), [](const SharedImageCache* a,
-                                                                             const SharedImageCache* b) {
-                return a->lastPaint < b->lastPaint;
-            });
-            SharedImageCache* c = *oldest;
-            caches.erase(oldest);
+    // Frees the caches no element with an image fill holds any more (an
+    // element gave it up, took another image or size, or left image fills).
+    void dropUnused() {
+        for (size_t i = 0; i < caches.size();) {
+            SharedImageCache* c = caches[i];
+            bool held = false;
+            for (CLookElement* e : c->users)
+                held = held || (e->cache == c->bitmap && e->cacheShared && e->fill == lookFillImage);
+            if (held) {
+                ++i;
+                continue;
+            }
             for (CLookElement* e : c->users) {
                 if (e->cache != c->bitmap || !e->cacheShared) continue;
                 e->cache = nullptr;
                 e->cacheShared = false;
-                e->cacheDropped = true;
             }
+            caches.erase(caches.begin() + i);
             bytes -= c->bytes;
-            drop(c);
+            delete c->bitmap;
+            delete c;
         }
-    }
-    static void drop(SharedImageCache* c) {
-        delete c->bitmap;
-        delete c;
     }
 
     std::vector<SharedImageCache*> caches;
     int64_t bytes = 0;
-    int64_t budget = defaultLookImageCacheBytes;
-    uint64_t clock = 0;
 };
 
 SharedImageCaches sharedImageCaches;
 
 CBitmap* sharedImageCache(CLookElement* e, int32_t w, int32_t h) {
     SharedImageCaches& all = sharedImageCaches;
-    // A stale cache takes today's window background; one that was dropped
-    // is drawn again as it was.
-    Color background = e->cacheDropped && !e->cacheStale ? e->cacheBackground : lookWinBkgnd.fillColor;
+    // A stale cache takes today's window background.
+    Color background = lookWinBkgnd.fillColor;
     CLookImage* image = e->fillImage;
     SharedImageCache* c = all.find(image->serial, w, h, background);
     if (!c) {
+        if (e->cacheShared) e->releaseCache();
+        all.dropUnused();
         int32_t bits = screenBitsPerPixel();
         int64_t bytes = (int64_t)CBitmap::strideFor(w, bits) * h;
-        all.makeRoom(bytes);
-        c = new SharedImageCache{image->serial, w, h, background, new CBitmap(w, h, bits), bytes, 0, {}};
+        c = new SharedImageCache{image->serial, w, h, background, new CBitmap(w, h, bits), bytes, {}};
         // The image's transparent parts show the window background.
         c->bitmap->canvas->fillRect(background, makeRect(0, 0, image->width, image->height));
         image->draw(c->bitmap->canvas);
         all.caches.push_back(c);
         all.bytes += bytes;
     }
+    e->cacheStale = false;
     if (e->cache != c->bitmap) {
         e->releaseCache();
         e->cache = c->bitmap;
         e->cacheShared = true;
+        if (std::find(c->users.begin(), c->users.end(), e) == c->users.end()) c->users.push_back(e);
+        all.dropUnused();
     }
-    e->cacheBackground = background;
-    e->cacheDropped = false;
-    e->cacheStale = false;
-    if (std::find(c->users.begin(), c->users.end(), e) == c->users.end()) c->users.push_back(e);
-    c->lastPaint = ++all.clock;
     return c->bitmap;
 }
 
@@ -114,12 +105,7 @@ CBitmap* lookCache(CLookElement* e) {
                    (e->texture == lookTextureGradient || e->texture == lookTextureGlossy);
     bool image = e->fill == lookFillImage && e->fillImage;
     if (!texture && !image) return nullptr;
-    if (e->cache && !e->cacheStale) {
-        if (e->cacheShared) {
-            if (SharedImageCache* c = sharedImageCaches.ofBitmap(e->cache)) c->lastPaint = ++sharedImageCaches.clock;
-        }
-        return e->cache;
-    }
+    if (e->cache && !e->cacheStale) return e->cache;
 
     if (texture) {
         e->cacheStale = false;
@@ -144,9 +130,4 @@ CBitmap* lookCache(CLookElement* e) {
 
 int64_t lookImageCacheBytes() {
     return sharedImageCaches.bytes;
-}
-
-void setLookImageCacheBudget(int64_t bytes) {
-    sharedImageCaches.budget = bytes;
-    sharedImageCaches.makeRoom(0);
 }

@@ -306,6 +306,7 @@ void CBrowser::onDragStart(CControl* sender) {
     if (pool) {
         poolTest.context = pool;
         poolTest.draggable = [](void* p, CBase* object) { return static_cast<CBrowserPool*>(p)->draggable(object); };
+        poolTest.project = project;
     }
     collectDragItems(tree->root, tree->selected, &items, poolTest);
     if (items.count == 0) return;

@@ -143,7 +143,55 @@ TEST(LookCache, ElementsNamingOneLargeImageShareOneCache) {
         // One full-size cache, plus strips for the elements of a set width or height.
         ASSERT_LE(elementCacheBytes(look), fullPicture + fullPicture / 8) << e->name;
     }
-    EXPECT_LE(lookImageCacheBytes(), defaultLookImageCacheBytes);
+    EXPECT_LE(lookImageCacheBytes(), fullPicture + fullPicture / 8);
+}
+
+// Elements whose fills are drawn at the largest cache size.
+CLookElement bigElements[3];
+
+class BigCacheLook : public CLookElements {
+public:
+    BigCacheLook() { reset(); }
+    void reset() override {
+        CLookElements::reset();
+        for (int i = 0; i < 3; i++) {
+            char name[16];
+            std::snprintf(name, sizeof name, "big%d", i);
+            addElement(name, &bigElements[i], lookHasFill | lookHasFrame, maxLookCacheSize, maxLookCacheSize);
+        }
+    }
+};
+
+// Three pictures at 4096 x 4096 painted in one window, over and over: each
+// is drawn into its cache once and then only copied. A cache drawn again
+// would lose the mark put into its corner.
+TEST(LookCache, DistinctLargeCachesPaintedByTurnsAreDrawnOnce) {
+    BigCacheLook look;
+    const char* files[] = {"looks/wide_100x40.png", "looks/transport_130x25.png", "png/rgba8.png"};
+    for (int i = 0; i < 3; i++) {
+        CLookImage* image = new CLookImage;
+        ASSERT_TRUE(image->loadFile(testDataPath(files[i]).c_str())) << files[i];
+        look.images.add(image);
+        bigElements[i].setFillImage(image);
+    }
+    const Color mark = rgbColor(255, 0, 255);
+    const int last = maxLookCacheSize - 1;
+    CBitmap sheet(40, 20, 32);
+    int64_t oneCache = 0;
+    for (CLookElement& e : bigElements) {
+        drawSkinItem(sheet.canvas, makeRect(0, 0, 40, 20), &e, 0);
+        ASSERT_NE(e.cache, nullptr) << e.name;
+        ASSERT_EQ(e.cache->width, maxLookCacheSize);
+        e.cache->canvas->fillRect(mark, makeRect(last, last, last + 1, last + 1));
+        oneCache = (int64_t)CBitmap::strideFor(maxLookCacheSize, e.cache->bits) * maxLookCacheSize;
+    }
+    for (int round = 0; round < 4; round++)
+        for (CLookElement& e : bigElements) drawSkinItem(sheet.canvas, makeRect(0, 0, 40, 20), &e, 0);
+    for (CLookElement& e : bigElements) {
+        EXPECT_NE(e.cache, nullptr) << e.name;
+        if (e.cache) EXPECT_EQ(pixelAt(*e.cache, last, last), mark) << e.name;
+    }
+    EXPECT_GE(lookImageCacheBytes(), 3 * oneCache);
 }
 
 // What an element with an image fill painted when each element drew its
@@ -164,11 +212,23 @@ void paintOwnCache(CCanvas* c, CRect r, const CLookElement* e, Color background)
     }
 }
 
+// Bytes of the distinct shared caches the look's elements hold.
+int64_t sharedCacheBytes(const CLookElements& look) {
+    std::set<CBitmap*> seen;
+    int64_t total = 0;
+    for (int i = 0; i < look.elementCount; i++) {
+        CLookElement* e = look.elements[i];
+        if (e->cache && e->cacheShared && seen.insert(e->cache).second)
+            total += (int64_t)CBitmap::strideFor(e->cache->width, e->cache->bits) * e->cache->height;
+    }
+    return total;
+}
+
 // Image fills of a look with a few small pictures at the elements' own
-// cache sizes, some elements naming one picture: shared, dropped for want of
-// room and drawn again, or drawn before the window background changed, each
-// paints what its own cache painted.
-TEST(LookCache, SharedAndDroppedCachesPaintWhatOwnCachesPainted) {
+// cache sizes, some elements naming one picture: shared, or drawn before
+// the window background changed, each paints what its own cache painted.
+// A cache no element holds any more is freed.
+TEST(LookCache, SharedCachesPaintWhatOwnCachesPainted) {
     CLookElements look;
     const char* files[] = {"looks/wide_100x40.png", "looks/transport_130x25.png", "png/rgba8.png"};
     CLookImage* images[3];
@@ -212,13 +272,13 @@ TEST(LookCache, SharedAndDroppedCachesPaintWhatOwnCachesPainted) {
     check("new background", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
     EXPECT_NE(lookPanel.cache, lookButton.cache);
 
-    // Room for one cache at a time: every paint drops another's.
-    setLookImageCacheBudget(1);
-    check("dropped", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    check("dropped again", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 0, 7, 8});
-    EXPECT_EQ(lookImageCacheBytes(), (int64_t)CBitmap::strideFor(lookTreeSel.cache->width, lookTreeSel.cache->bits) *
-                                         lookTreeSel.cache->height);
-    setLookImageCacheBudget(defaultLookImageCacheBytes);
+
+    // Every element takes the new background: the old caches go.
+    look.applyAll();
+    background.assign(n, lookWinBkgnd.fillColor);
+    check("all applied", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(lookPanel.cache, lookButton.cache);
+    EXPECT_EQ(lookImageCacheBytes(), sharedCacheBytes(look));
 }
 
 }  // namespace

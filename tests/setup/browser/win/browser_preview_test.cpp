@@ -18,6 +18,12 @@
 #include "setup/preview/preview_player.h"
 #include "setup/audio_pool/win/audio_pool_branch.h"
 #include "setup/preview/win/preview_strip.h"
+#include "freed_memory.h"
+#include "instruments/synth_layer.h"
+#include "mixer/win/channel_strip_panel.h"
+#include "mixer/win/pad_grid.h"
+#include "mixer/win/track_window.h"
+#include "sequencer/model/track.h"
 
 namespace {
 
@@ -329,4 +335,79 @@ TEST_F(BrowserPreview, ANodeWhoseFileLeftThePoolReachesNothing) {
     EXPECT_EQ(texts, "Replace...|---|Show preview");
     EXPECT_TRUE(bvAsked.empty());
     EXPECT_TRUE(project->undoName().isEmpty());
+}
+
+// A pool file dragged from the browser onto a drum track's pad grid makes
+// a pad. Freed while the drag runs (its step undone and dropped by the
+// next one, or its file deleted from the audio folder), the release drops
+// nothing and says nothing.
+TEST_F(BrowserPreview, APoolFileFreedWhileDraggedDropsNothingOnThePadGrid) {
+    pooltest::PoolSong& s = *song;
+    s.save();
+    PoisonedFrees poisoned;
+    CTrack* drums = s.lane(kTrackDrum)->track;
+    ASSERT_NE(drums, nullptr);
+    CTrackWindow* pads = keep(new CTrackWindow(drums, &app, nullptr, windowCaption, CStr("Drums"), 420, 10, 430, 400));
+    pads->show(true);
+    pumpPending();
+    pads->idle();
+    pumpPending();
+    static std::vector<std::string> messages;
+    messages.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& text) {
+        messages.push_back(std::string(caption.text()) + ": " + text.text());
+    };
+    auto padCount = [&] { return drums->drumKitLayer()->sounds.count; };
+    // Presses the pool row, drags it out and lets go over the grid; between
+    // the start and the release, meanwhile runs (and frees the file or not).
+    auto dragToGrid = [&](const char* row, bool freed, std::function<void()> meanwhile) {
+        pressRow(browser->tabsTree, "Audio pool", true);
+        pressRow(browser->tabsTree, row, false);
+        browser->onDragStart(browser->tabsTree);
+        ASSERT_NE(app.dragItems(), nullptr) << row;
+        meanwhile();
+        CPadGridPanel* grid = pads->strip->grid;
+        ASSERT_NE(grid, nullptr);
+        const CPoint g = pads->controlOrigin(grid);
+        const CPoint wp = pads->getPosition(false), sp = window->getPosition(false);
+        const CPoint at = makePoint(wp.x + g.x + grid->width - 30 - sp.x, wp.y + g.y + grid->height - 10 - sp.y);
+        SetCursorPos(at.x + sp.x, at.y + sp.y);
+        sendMouse(window, WM_MOUSEMOVE, at.x, at.y, MK_LBUTTON);
+        // A drag whose file was freed ends at the first move.
+        EXPECT_EQ(inputState.dragSource == nullptr, freed) << row;
+        sendMouse(window, WM_LBUTTONUP, at.x, at.y);
+        pumpPending();
+        EXPECT_EQ(inputState.dragSource, nullptr) << row;
+        EXPECT_EQ(app.dragItems(), nullptr) << row;
+        pressRow(browser->tabsTree, "Audio pool", true);  // folded
+    };
+
+    s.file(s.folderPath("kept.wav"));
+    dragToGrid("<kept.wav (unused)>", false, [] {});
+    ASSERT_EQ(padCount(), 1);
+    EXPECT_TRUE(messages.empty());
+
+    // The result of a function: undone, then freed by the next step.
+    auto fileInStep = [&](const char* label, const char* name) {
+        const std::string path = s.folderPath(name);
+        previewtest::monoWav(path, 44100, 100, [](int) { return 0.5f; });
+        CUndoAction* step = project->beginUndoStep(CStr(label), project, 0);
+        CAudioFile* f = project->loadAudioFileInStep(CStr(path.c_str()), step);
+        project->commitUndoStep(step, true);
+        return f;
+    };
+    ASSERT_GE(project->audioFiles.indexOf(fileInStep("Function", "result.wav")), 0);
+    dragToGrid("<result.wav (unused)>", true, [&] {
+        project->undo();
+        fileInStep("Next", "next.wav");
+    });
+    EXPECT_STREQ(project->undoName().text(), "Next");
+    EXPECT_EQ(padCount(), 1);
+
+    // A file deleted from the audio folder.
+    CAudioFile* gone = s.file(s.folderPath("gone.wav"));
+    dragToGrid("<gone.wav (unused)>", true, [&] { ASSERT_TRUE(project->deleteAudioFile(gone)); });
+    EXPECT_EQ(padCount(), 1);
+    EXPECT_TRUE(messages.empty());
+    CSequencer::messageHook = nullptr;
 }
