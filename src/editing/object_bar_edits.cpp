@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,23 +66,37 @@ bool editSelectedMessages(CSequencer* seq, CPart* part, const char* label, int s
 uint32_t setData1(uint32_t m, int32_t v) { return (m & 0xFFFF00FFu) | (static_cast<uint32_t>(v & 0x7F) << 8); }
 uint32_t setData2(uint32_t m, int32_t v) { return (m & 0xFF00FFFFu) | (static_cast<uint32_t>(v & 0x7F) << 16); }
 
-// The clips the audio fields change over the parts (every clip of a
-// single-clip part, the selected ones of a multi-clip part; a source shared
-// by aliases once), each recorded as a value change in one step.
+// The audio parts' sources (a ghost's source, else the part), each once and
+// in the parts' order: a source shared by aliases is changed once.
+std::vector<CPart*> audioSources(const std::vector<CPart*>& parts) {
+    std::vector<CPart*> sources;
+    std::unordered_set<const CPart*> seen;
+    seen.reserve(parts.size());
+    for (CPart* part : parts) {
+        if (!part || part->type != kPartAudio) continue;
+        CPart* source = part->rootPart();
+        if (seen.insert(source).second) sources.push_back(source);
+    }
+    return sources;
+}
+
+// The clips of a source the audio fields change: every clip of a
+// single-clip part, the selected ones of a multi-clip part.
+template <typename F>
+void forEachClip(CPart* source, F&& f) {
+    const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
+    for (CEventNode* n = source->firstEvent(); n; n = n->next)
+        if (!multi || (n->flags & kEventSelected)) f(static_cast<CAudioEvent*>(n), multi);
+}
+
+// The clips over the parts, each recorded as a value change in one step.
 bool editClips(CSequencer* seq, const std::vector<CPart*>& parts, const char* label,
                const std::function<void(CUndoAction*, CPart*, CAudioEvent*)>& edit) {
     if (!seq || !seq->project) return false;
     CUndoAction* step = nullptr;
-    std::vector<CPart*> done;
-    for (CPart* part : parts) {
-        if (!part || part->type != kPartAudio) continue;
-        CPart* source = part->rootPart();
-        if (std::find(done.begin(), done.end(), source) != done.end()) continue;
-        done.push_back(source);
+    for (CPart* source : audioSources(parts)) {
         if (!step) step = seq->project->beginUndoStep(CStr(label), seq, kBarFlags);
-        const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
-        for (CEventNode* n = source->firstEvent(); n; n = n->next)
-            if (!multi || (n->flags & kEventSelected)) edit(step, source, static_cast<CAudioEvent*>(n));
+        forEachClip(source, [&](CAudioEvent* e, bool) { edit(step, source, e); });
     }
     if (!step) return false;
     const bool changed = !step->empty();
@@ -101,21 +116,12 @@ bool writeClips(CSequencer* seq, const std::vector<CPart*>& parts, T CAudioEvent
                 CRepaintFor repaint = kRepaintAlways) {
     if (!seq) return false;
     bool any = false, shown = repaint == kRepaintAlways;
-    std::vector<CPart*> done;
-    for (CPart* part : parts) {
-        if (!part || part->type != kPartAudio) continue;
-        CPart* source = part->rootPart();
-        if (std::find(done.begin(), done.end(), source) != done.end()) continue;
-        done.push_back(source);
-        const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
-        for (CEventNode* n = source->firstEvent(); n; n = n->next) {
-            if (multi && !(n->flags & kEventSelected)) continue;
-            CAudioEvent* e = static_cast<CAudioEvent*>(n);
+    for (CPart* source : audioSources(parts))
+        forEachClip(source, [&](CAudioEvent* e, bool) {
             __atomic_store(&(e->*field), &value, __ATOMIC_RELAXED);
             if (e->stretchMode == kStretchNormal) shown = true;
             any = true;
-        }
-    }
+        });
     if (!any) return false;
     if (seq->project) seq->project->modified = true;
     if (shown) seq->raiseChange(changeSeqParts);
@@ -300,33 +306,35 @@ bool setPartsAudioMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_
                        CRegionCount count) {
     if (mode < kStretchNormal || mode > kStretchTime || !seq || !seq->project) return false;
     CProject* project = seq->project;
+    // The clips and their new lengths are found without the lock: only this
+    // thread, the one that applies steps, changes them.
+    struct CClipWrite {
+        CPart* source;
+        CAudioEvent* clip;
+        int32_t length;
+        bool multi;
+    };
+    std::vector<CClipWrite> writes;
+    for (CPart* source : audioSources(parts))
+        forEachClip(source, [&](CAudioEvent* e, bool multi) {
+            writes.push_back({source, e, leavingNormalLength(project, e, mode, snapStep, count), multi});
+        });
     bool changed = false;
     {
         // A clip's mode and lengths change together between blocks: no
         // block plays a stretch of the old length.
         CProjectLock lock(project);
-        std::vector<CPart*> done;
-        for (CPart* part : parts) {
-            if (!part || part->type != kPartAudio) continue;
-            CPart* source = part->rootPart();
-            if (std::find(done.begin(), done.end(), source) != done.end()) continue;
-            done.push_back(source);
-            const bool multi = static_cast<CAudioPart*>(source)->multiclip != 0;
-            for (CEventNode* n = source->firstEvent(); n; n = n->next) {
-                if (multi && !(n->flags & kEventSelected)) continue;
-                CAudioEvent* e = static_cast<CAudioEvent*>(n);
-                const int32_t length = leavingNormalLength(project, e, mode, snapStep, count);
-                if (length > 0) {
-                    changed = changed || e->length != length;
-                    e->length = length;
-                    if (!multi) {
-                        changed = changed || source->length != length;
-                        source->length = length;
-                    }
+        for (const CClipWrite& w : writes) {
+            if (w.length > 0) {
+                changed = changed || w.clip->length != w.length;
+                w.clip->length = w.length;
+                if (!w.multi) {
+                    changed = changed || w.source->length != w.length;
+                    w.source->length = w.length;
                 }
-                changed = changed || e->stretchMode != mode;
-                e->stretchMode = mode;
             }
+            changed = changed || w.clip->stretchMode != mode;
+            w.clip->stretchMode = mode;
         }
     }
     if (changed) project->modified = true;

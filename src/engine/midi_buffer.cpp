@@ -29,6 +29,7 @@ CMidiBufferEvent* CMidiBuffer::add(double time, uint32_t message, uint8_t kind_,
     e.index = index;
     e.event = event;
     e.part = part;
+    e.source = part;
     e.next = nullptr;
     if (count > 0) entries[count - 1].next = &e;
     ++count;
@@ -55,6 +56,7 @@ CMidiBufferEvent* CMidiBuffer::insertSorted(double time, uint32_t message, uint8
     e.index = index;
     e.event = event;
     e.part = part;
+    e.source = part;
     ++count;
     relinkFrom(at);
     return &e;
@@ -62,7 +64,10 @@ CMidiBufferEvent* CMidiBuffer::insertSorted(double time, uint32_t message, uint8
 
 CMidiBufferEvent* CMidiBuffer::insertSorted(const CMidiBufferEvent& e) {
     CMidiBufferEvent* n = insertSorted(e.time, e.message, e.kind, e.value, e.index, e.event, e.part);
-    if (n) n->extra = e.extra;
+    if (n) {
+        n->extra = e.extra;
+        n->source = e.source;
+    }
     return n;
 }
 

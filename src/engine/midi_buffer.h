@@ -36,6 +36,10 @@ struct CMidiBufferEvent {
         void* part;    // the part that produced the entry
         intptr_t extra;
     };
+    // The part whose events the entry plays: a ghost's source, else the
+    // part. Set while the part lives, so the entries of a part and of its
+    // ghosts are found by address alone, also after the part was freed.
+    void* source;
     CMidiBufferEvent* next;  // the following valid entry, null for the last
 };
 

@@ -310,3 +310,34 @@ TEST(ObjectBarPlan, ThePartPlanReadsThePartsUnderTheSongsLock) {
     EXPECT_EQ(1, parts.midiParts);
     EXPECT_FALSE(probe->readUnlocked);
 }
+
+// The lock is held to write the clips' modes and lengths, not to find them:
+// a Resample of many selected audio parts keeps a block waiting no longer
+// than the writes take, however many sources are told apart.
+TEST(ObjectBarPlan, AResampleOfManyPartsHoldsTheLockOnlyToWrite) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    std::vector<CPart*> parts;
+    for (int i = 0; i < 40000; ++i) {
+        CAudioPart* p = song.part<CAudioPart>(t, i * 960, 960);
+        p->insertEvent(0, newAudioEvent(nullptr));
+        parts.push_back(p);
+    }
+    // Ghosts change their source's clip.
+    CAudioPart* source = new CAudioPart;
+    source->length = 960;
+    source->insertEvent(0, newAudioEvent(nullptr));
+    song.seq->partPool.add(source);
+    for (int i = 0; i < 2; ++i) {
+        CAudioPart* ghost = song.part<CAudioPart>(t, 0, 960);
+        ghost->aliasSource = source;
+        parts.push_back(ghost);
+    }
+    song.root->engine.resetHoldFigures();
+    ASSERT_TRUE(setPartsAudioMode(song.seq, parts, kStretchRepitch, 240));
+    int repitched = 0;
+    for (CPart* p : parts)
+        repitched += static_cast<CAudioEvent*>(p->rootPart()->firstEvent())->stretchMode == kStretchRepitch;
+    EXPECT_EQ(repitched, 40002);
+    EXPECT_LT(song.root->engine.longestHold(), 20000) << "microseconds";
+}

@@ -439,24 +439,29 @@ struct CPartMuteToggle : CCommand {
         CProgram* p = sequencer->currentProgram();
         if (!p) return;
         for (CLane* l : listItems<CLane>(sequencer->currentLanes())) {
+            // The lane's newly muted parts end their notes and clips
+            // together: one pass over its note-offs and voices.
+            muted.clear();
             for (CPart* part : listItems<CPart>(l->parts)) {
                 if (!(part->flags & kPartSelected)) continue;
                 if (part->flags & kPartMuted) {
                     part->flags &= ~kPartMuted;
                 } else {
                     part->flags |= kPartMuted;
-                    for (int i = 0; i < l->pending->count; ++i) {
-                        CMidiBufferEvent& e = l->pending->entries[i];
-                        if (pendingOfPart(l, e, part)) e.time = 0.0;
-                    }
-                    l->endPartClips(part);
+                    muted.push_back(part);
                 }
-                if (p->started) l->seekPart(p->position, part, 0);
             }
+            std::sort(muted.begin(), muted.end());
+            releaseLaneNotes(l, muted.data(), muted.size());
+            l->endPartClips(muted.data(), muted.size());
+            if (p->started)
+                for (CPart* part : listItems<CPart>(l->parts))
+                    if (part->flags & kPartSelected) l->seekPart(p->position, part, 0);
         }
         sequencer->raiseChange(changeSeqParts);
     }
     CSequencer* sequencer;
+    std::vector<const void*> muted;
 };
 
 }  // namespace

@@ -622,7 +622,7 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     if (part && change->partner && (change->partner->kind == kindPart || moves))
         shiftChangedNotes(this, change, arg);
     else if (part && partChangeEndsNotes(change, arg))
-        releasePartNotes(this, part);
+        touched.released.push_back(part);
     // An audio part moved, added or taken out replays only its own clips;
     // an exchange of its events (or a change of another kind) has the audio
     // lanes that hold it stop and seek whole.
@@ -684,6 +684,12 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
     // paths' latencies change.
     if (step && (step->changeFlags & changeSeqProgram) && project) project->raiseChange(changeRouting);
     CTouchedLanes& t = touched;
+    // The notes of the parts that went or moved end at once, found for
+    // all of them in one pass over the waiting note-offs.
+    if (!t.released.empty()) {
+        sortUnique(t.released);
+        releasePartNotes(this, t.released.data(), t.released.size());
+    }
     // The clips of the parts that went or moved end before any part's
     // clips start again: one pass over each audio lane's voices.
     if (!t.ended.empty()) {
@@ -751,6 +757,7 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
     t.wholeParts.clear();
     t.replayed.clear();
     t.ended.clear();
+    t.released.clear();
     t.checkHeldParts = t.checkEditedPart = false;
 }
 

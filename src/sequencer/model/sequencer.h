@@ -211,7 +211,8 @@ public:
     // must be looked for; wholeParts: the parts (and sources) whose audio
     // lanes stop and seek whole; replayed: the parts that changed themselves,
     // whose audio lanes start only those parts' clips again; ended: the
-    // parts that went or moved, whose clips (and their ghosts') end.
+    // parts that went or moved, whose clips (and their ghosts') end;
+    // released: the parts whose waiting note-offs (and their ghosts') fall due.
     struct CTouchedLanes {
         std::vector<const void*> lists;
         std::vector<const void*> parts;
@@ -219,6 +220,7 @@ public:
         std::vector<const void*> wholeParts;
         std::vector<const void*> replayed;
         std::vector<const void*> ended;
+        std::vector<const void*> released;
         bool checkHeldParts = false;
         bool checkEditedPart = false;
     } touched;

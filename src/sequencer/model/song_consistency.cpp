@@ -2,6 +2,8 @@
 // undo steps are applied, undone and redone between blocks: the pending
 // note-offs of changed notes, the lanes' re-seek requests and the pin lists
 // in track order. Runs where steps run (no allocation, no GUI work).
+#include <algorithm>
+
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/undo.h"
@@ -32,14 +34,10 @@ void resort(CMidiBuffer* b) {
 
 }  // namespace
 
-bool pendingOfPart(CLane* lane, const CMidiBufferEvent& e, CPart* part) {
+bool pendingOfPart(const CMidiBufferEvent& e, const CPart* part) {
     // Addresses only: the part that made the entry may be gone (a step
     // dropped with it) while its note-off still waits for the next block.
-    if (!e.part || !part) return false;
-    if (e.part == part) return true;
-    for (CPart* q : listItems<CPart>(lane->parts))
-        if (q == e.part) return q->aliasSource == part;
-    return false;
+    return part && (e.part == part || e.source == part);
 }
 
 void moveListItem(CList& list, void* item, int at, bool frontOnly) {
@@ -93,7 +91,7 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
             bool any = false;
             for (int i = 0; (moved || endNow) && i < pending->count; ++i) {
                 CMidiBufferEvent& e = pending->entries[i];
-                if (!pendingOfPart(l, e, part)) continue;
+                if (!pendingOfPart(e, part)) continue;
                 if (moves ? !moves->holds(e.event) : change->scratch.indexOf(e.event) < 0) continue;
                 if (moved)
                     e.time += forward ? change->changeValue : -static_cast<double>(change->changeValue);
@@ -143,14 +141,23 @@ bool endChangedPartClips(CSequencer* seq, CUndoChange* change, int call) {
     return true;
 }
 
-void releasePartNotes(CSequencer* seq, CPart* part) {
-    for (CProgram* p : listItems<CProgram>(seq->programs))
-        for (CLane* l : listItems<CLane>(p->lanes)) {
-            if (!l->track || l->track->trackType != kTrackInstrument) continue;
-            for (int i = 0; i < l->pending->count; ++i) {
-                CMidiBufferEvent& e = l->pending->entries[i];
-                if (pendingOfPart(l, e, part)) e.time = 0.0;
-            }
-            resort(l->pending);
+void releaseLaneNotes(CLane* lane, const void* const* sorted, size_t count) {
+    if (count == 0) return;
+    auto among = [&](const void* p) { return p && std::binary_search(sorted, sorted + count, p); };
+    bool any = false;
+    for (int i = 0; i < lane->pending->count; ++i) {
+        CMidiBufferEvent& e = lane->pending->entries[i];
+        if (e.time != 0.0 && (among(e.part) || among(e.source))) {
+            e.time = 0.0;
+            any = true;
         }
+    }
+    if (any) resort(lane->pending);
+}
+
+void releasePartNotes(CSequencer* seq, const void* const* sorted, size_t count) {
+    if (count == 0) return;
+    for (CProgram* p : listItems<CProgram>(seq->programs))
+        for (CLane* l : listItems<CLane>(p->lanes))
+            if (l->track && l->track->trackType == kTrackInstrument) releaseLaneNotes(l, sorted, count);
 }

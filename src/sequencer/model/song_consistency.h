@@ -2,6 +2,8 @@
 // The sequencer's handling of applied, undone and redone changes (between
 // blocks): pending note-offs of changed notes.
 
+#include <cstddef>
+
 class CLane;
 class CList;
 class CPart;
@@ -21,12 +23,16 @@ enum { kChangePadBecomesCurrent = 22 };
 // seek again.
 // call: 1 first application, 2 undo, 4 redo.
 void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call);
-// Whether a pending note-off of the lane was started by the part or by a
-// ghost of it in the lane. Compares addresses only, so an entry whose part
-// is gone (freed with a dropped step) is never read through.
-bool pendingOfPart(CLane* lane, const CMidiBufferEvent& e, CPart* part);
-// Every pending note-off that a part (or a ghost of it) started falls due at once.
-void releasePartNotes(CSequencer* seq, CPart* part);
+// Whether a pending note-off was started by the part or by a ghost of it.
+// Compares addresses only, so an entry whose part is gone (freed with a
+// dropped step) is never read through.
+bool pendingOfPart(const CMidiBufferEvent& e, const CPart* part);
+// The lane's pending note-offs that one of the parts (sorted addresses) or
+// a ghost of one started fall due at once.
+void releaseLaneNotes(CLane* lane, const void* const* sorted, size_t count);
+// Every pending note-off that one of the parts (sorted addresses) or a
+// ghost of one started falls due at once: one pass over the lanes.
+void releasePartNotes(CSequencer* seq, const void* const* sorted, size_t count);
 // Whether a change of a part itself (no event exchange) ends the notes it
 // sounds: it went (removed, or its insertion undone) or moved or changed in
 // place; an insertion or a change of another kind leaves them sounding.

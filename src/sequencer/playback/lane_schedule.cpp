@@ -206,8 +206,9 @@ void CLane::schedulePending(int frames, int offset, double tps, double spt, bool
         } else {
             // At the block's end the rest moves a block closer; before a
             // wrap it keeps its time (the wrap sends it).
-            pending->add(blockEnd ? e.time - frames * tps : e.time, e.message, e.kind, e.value, e.index, e.event,
-                         e.part);
+            if (CMidiBufferEvent* n = pending->add(blockEnd ? e.time - frames * tps : e.time, e.message, e.kind,
+                                                   e.value, e.index, e.event, e.part))
+                n->source = e.source;
         }
     }
 }
@@ -262,8 +263,10 @@ void CLane::scheduleSegment(int segLen, int segBase, int offset, double loopStar
                         // at the earliest on the note-on's sample, after it.
                         const double onSample = -fastFloor(-(at + segBase));
                         if (off < onSample * tps) off = onSample * tps;
-                        pending->insertSorted(off, packMidi(0x80 | (msg & 0x0F), midiData1(msg), midiData2(msg)),
-                                              midiEntryMessage, 1.0f, 0, e, part);
+                        if (CMidiBufferEvent* n = pending->insertSorted(
+                                off, packMidi(0x80 | (msg & 0x0F), midiData1(msg), midiData2(msg)), midiEntryMessage,
+                                1.0f, 0, e, part))
+                            n->source = part->aliasSource ? part->aliasSource : part;
                     }
                 } else if (c->kind == kCursorDrum) {
                     CDrumEvent* d = static_cast<CDrumEvent*>(e);

@@ -4,6 +4,7 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/key_commands.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
+#include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
@@ -677,4 +679,39 @@ TEST_F(SongEditTest, DeleteMarkerTakesTheWantedMarker) {
     ASSERT_EQ(p->markers.count, 1);
     EXPECT_EQ(static_cast<CPart*>(p->markers.getAt(0))->start, 0);
     EXPECT_STREQ(song.root->undoName().text(), "Delete");
+}
+
+// Mute runs under the engine guard: a thousand sounding parts muted at once
+// end their notes in time that grows with the parts and the waiting
+// note-offs, not with their product with the lanes' part lists.
+TEST_F(SongViewFixture, MutingAThousandSoundingPartsEndsTheirNotesInLinearTime) {
+    std::vector<CLane*> lanes;
+    for (int k = 0; k < 2; ++k) {
+        CTrack* t = song.addTrack(kTrackInstrument);
+        lanes.push_back(song.lane(t));
+        for (int i = 0; i < 500; ++i) {
+            CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+            song.note(p, 0, 36 + i % 60, 100, 1920);
+            p->flags |= kPartSelected;
+        }
+    }
+    open();
+    auto mute = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        view->mutePartsCommand();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const double still = mute();
+    mute();  // unmuted again
+    for (CLane* l : lanes) ASSERT_EQ(l->pending->count, 0);
+    song.root->play();
+    song.seq->prepare(256);
+    song.seq->processBlock(256);
+    for (CLane* l : lanes) ASSERT_EQ(l->pending->count, 500);
+    const double playing = mute();
+    int waiting = 0;
+    for (CLane* l : lanes)
+        for (int i = 0; i < l->pending->count; ++i) waiting += l->pending->entries[i].time > 0.0;
+    EXPECT_EQ(waiting, 0) << "every note of a muted part ends at once";
+    EXPECT_LT(playing, 4.0 * still + 20.0) << "stopped " << still << " ms, sounding " << playing << " ms";
 }

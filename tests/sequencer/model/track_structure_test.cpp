@@ -446,6 +446,43 @@ TEST(PendingNoteOffs, MovedNotesTakeTheirNoteOffsAlongAndBackOnUndo) {
     EXPECT_EQ(pendingTimes(song.lane(t)), after);
 }
 
+// A ghost's note-offs belong to its source too: an edit of the source's
+// notes moves them, and the ghost's removal ends them, while another
+// part's note sounds on.
+TEST(PendingNoteOffs, AGhostsNoteOffsFollowItsSourceAndEndWithTheGhost) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* source = new CMidiPart;
+    source->length = 7680;
+    song.seq->partPool.add(source);
+    CMidiEvent* moved = song.note(source, 0, 60, 100, 1920);
+    moved->flags |= kEventSelected;
+    CMidiPart* ghost = new CMidiPart;
+    ghost->aliasSource = source;
+    ghost->length = 7680;
+    song.lane(t)->parts.add(ghost);
+    CMidiPart* other = song.midiPart(t, 0, 7680);
+    song.note(other, 0, 64, 100, 960);
+    song.seq->countAliases();
+    song.play();
+    song.block();
+    const std::vector<double> before = pendingTimes(song.lane(t));
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_LT(before[0], before[1]);  // the other part's shorter note first
+
+    CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+    CUndoChange* c = recordEventSwap(step, source, source->clone(false));
+    c->changeKind = kChangeResized;
+    c->changeValue = 480;
+    song.root->commitUndoStep(step, true);
+    EXPECT_EQ(pendingTimes(song.lane(t)), (std::vector<double>{before[0], before[1] + 480.0}));
+
+    step = song.root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
+    step->recordRemove(ghost, &song.lane(t)->parts)->changeKind = 6;
+    song.root->commitUndoStep(step, true);
+    EXPECT_EQ(pendingTimes(song.lane(t)), (std::vector<double>{0.0, before[0]}));
+}
+
 TEST(PendingNoteOffs, AnUndoMovesTheNotesSelectedWhenTheEditWasMadeNotThoseSelectedNow) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);
@@ -628,4 +665,45 @@ TEST(PartEditor, LetsGoOfAPartNoLaneHolds) {
     song.root->undo();
     EXPECT_EQ(song.seq->editorComp->editedPart, nullptr);
     EXPECT_EQ(song.program()->lanes.count, 1);
+}
+
+// Steps are made under the engine guard: the note-offs a step's moved parts
+// leave waiting are found by address in time that grows with the parts and
+// the waiting entries, not with their product with the lanes' part lists.
+TEST(PendingNoteOffs, MovingAThousandSoundingPartsEndsTheirNotesInLinearTime) {
+    auto moveAll = [](bool playing, int* waiting) {
+        Song song;
+        std::vector<CLane*> lanes;
+        std::vector<CPart*> parts;
+        for (int k = 0; k < 4; ++k) {
+            CTrack* t = song.addTrack(kTrackInstrument);
+            lanes.push_back(song.lane(t));
+            for (int i = 0; i < 250; ++i) {
+                CMidiPart* p = song.midiPart(t, 0, 3840);
+                song.note(p, 0, 36 + i % 60, 100, 1920);
+                parts.push_back(p);
+            }
+        }
+        if (playing) {
+            song.play();
+            song.block();
+        }
+        CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            CLane* lane = lanes[i / 250];
+            step->recordMove(parts[i], &lane->parts, &lane->parts, -1)->changeKind = 2;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        song.root->commitUndoStep(step, true);
+        const auto t1 = std::chrono::steady_clock::now();
+        *waiting = 0;
+        for (CLane* l : lanes)
+            for (int i = 0; i < l->pending->count; ++i) *waiting += l->pending->entries[i].time > 0.0;
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    };
+    int waiting = -1;
+    const double still = moveAll(false, &waiting);
+    const double playing = moveAll(true, &waiting);
+    EXPECT_EQ(waiting, 0) << "every note of a moved part ends at once";
+    EXPECT_LT(playing, 4.0 * still + 10.0) << "without note-offs " << still << " ms, with " << playing << " ms";
 }
