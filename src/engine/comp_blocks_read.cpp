@@ -190,7 +190,6 @@ void CCompBlockReader::readEditor(CStream* s, int end, bool insert) {
 void CCompBlockReader::readPin(CStream* s, int end, int pin, bool insert) {
     CComp* comp = insert ? currentInsert : currentComp;
     if (!comp) return;
-    CList* lists[4] = {&comp->midiInputs, &comp->midiOutputs, &comp->audioInputs, &comp->outputChannels};
     static const int64_t costs[4] = {kBuildMidiPin, kBuildMidiPin, kBuildAudioPin, kBuildChannel};
     if (!takeReadBudget(costs[pin])) return;
     switch (pin) {

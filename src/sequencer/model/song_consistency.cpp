@@ -101,14 +101,9 @@ void shiftChangedNotes(CSequencer* seq, CUndoChange* change, int call) {
                 any = true;
             }
             if (any) resort(pending);
-            if (l->freezeEntries.count == 0 && p->started &&
-                (l->parts.indexOf(part) >= 0 || [&] {
-                    for (CPart* q : listItems<CPart>(l->parts))
-                        if (q->aliasSource == part) return true;
-                    return false;
-                }()))
-                l->setFlags(kLaneSeek);
         }
+    // The lanes holding the part or a ghost of it seek again: changesDone
+    // finds them once for the whole step.
 }
 
 namespace {
