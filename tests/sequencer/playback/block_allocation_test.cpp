@@ -247,27 +247,13 @@ TEST(AudioThread, StretchKitAllocatesNothingAtItsExtremes) {
 
 // The pool of kits is made again on the GUI thread at every change of the
 // block size: making one stays quick even at the largest block.
-// Timed in the optimised build only: the sanitizers slow SoundTouch many times.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KIT_TIMING_SKIPPED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KIT_TIMING_SKIPPED 1
-#endif
-#endif
-
 TEST(AudioThread, MakingAStretchKitIsQuick) {
-#ifdef KIT_TIMING_SKIPPED
-    GTEST_SKIP() << "timed in the optimised build";
-#endif
     const auto t0 = std::chrono::steady_clock::now();
     CStretchKit* kit = nullptr;
     ASSERT_EQ(createStretchKit(&kit, 8192, 2, 96000.0f, 0), 0);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     destroyStretchKit(kit);
-    // Well above what it takes (about 65 ms under Wine), well below the
-    // seconds a pool of eight took when each kit ran its queues full.
-    EXPECT_LT(ms, 250.0);
+    EXPECT_LT(ms, 100.0);
 }
 
 // A take whose record thread has fallen behind: the audio thread writes the
