@@ -8,7 +8,6 @@
 // every buffer sized when the kit is made.
 #include <SoundTouch.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,14 +27,6 @@ constexpr int kTaps = 2 * kHalfTaps + 1;
 // interpolation's history) and needed after the last frame read.
 constexpr int kLead = kHalfTaps + 1;
 constexpr int kTail = kHalfTaps + 3;
-// SoundTouch holds a whole skip of input (tempo x a sequence) before it
-// plays a sequence, so its queue grows with the tempo. Past kMaxTempo the
-// kit runs it at kSpliceTempo and skips the rest of the input itself: runs
-// of kRun frames, each joined to the next over kFade frames.
-constexpr double kMaxTempo = 16.0;
-constexpr double kSpliceTempo = 8.0;
-constexpr int kRun = 2048;
-constexpr int kFade = 128;
 
 class CSoundTouchKit : public CStretchKit {
 public:
@@ -45,7 +36,7 @@ public:
           stretchedL(stretchedCapacity), stretchedR(stretchedCapacity) {
         st.setSampleRate(static_cast<unsigned>(sampleRate + 0.5f));
         st.setChannels(2);
-        sizeBuffers(sampleRate);
+        sizeBuffers(blockSize);
     }
 
     void configure(float value) override { setting = value; }  // nothing in SoundTouch matches it
@@ -53,9 +44,6 @@ public:
     void prepare() override {
         st.clear();
         primed = false;
-        runPos = 0;
-        dropLeft = 0;
-        tailValid = false;
         // The stream starts on silence as long as the history the reads look back on.
         std::memset(stretchedL.data(), 0, sizeof(float) * kLead);
         std::memset(stretchedR.data(), 0, sizeof(float) * kLead);
@@ -74,15 +62,7 @@ public:
         }
         // The stretched stream is read `step` times as fast: SoundTouch makes
         // it that much longer.
-        const double tempo = 1.0 / (static_cast<double>(ratio) * step);
-        const double played = tempo > kMaxTempo ? kSpliceTempo : tempo;
-        skip = tempo / played;
-        if (skip == 1.0) {
-            runPos = 0;
-            dropLeft = 0;
-            tailValid = false;
-        }
-        st.setTempo(played);
+        st.setTempo(1.0 / (static_cast<double>(ratio) * step));
     }
 
     int inputFramesNeeded(int outputFrames) override {
@@ -101,7 +81,6 @@ public:
         if (deficit <= 0) return 0;
         double need = std::ceil(deficit / st.getInputOutputSampleRatio());
         if (!primed) need += st.getSetting(SETTING_INITIAL_LATENCY) + st.getSetting(SETTING_NOMINAL_INPUT_SEQUENCE);
-        need = std::ceil(need * skip);
         return need > capacity ? capacity : static_cast<int>(need);
     }
 
@@ -109,8 +88,11 @@ public:
         try {
             if (inputFrames > capacity) inputFrames = capacity;
             if (inputFrames > 0) {
-                const int fed = skip > 1.0 ? splice(inputs, inputFrames) : interleave(inputs, inputFrames);
-                if (fed > 0) st.putSamples(in.data(), static_cast<unsigned>(fed));
+                for (int i = 0; i < inputFrames; ++i) {
+                    in[2 * i] = inputs[0][i];
+                    in[2 * i + 1] = inputs[1][i];
+                }
+                st.putSamples(in.data(), static_cast<unsigned>(inputFrames));
                 primed = true;
             }
             if (!takeStretched()) return -1;
@@ -122,49 +104,6 @@ public:
     }
 
 private:
-    int interleave(float* const inputs[2], int n) {
-        for (int i = 0; i < n; ++i) {
-            in[2 * i] = inputs[0][i];
-            in[2 * i + 1] = inputs[1][i];
-        }
-        return n;
-    }
-
-    // The input with the kit's own skips taken out: per kRun frames it
-    // drops enough that SoundTouch sees 1/skip of the input. The last kFade
-    // frames of a run are kept back and faded into the next run's first.
-    int splice(float* const inputs[2], int n) {
-        int fed = 0;
-        for (int i = 0; i < n; ++i) {
-            if (dropLeft > 0) {
-                dropLeft -= 1;
-                continue;
-            }
-            float l = inputs[0][i], r = inputs[1][i];
-            if (runPos >= kRun - kFade) {
-                tail[2 * (runPos - (kRun - kFade))] = l;
-                tail[2 * (runPos - (kRun - kFade)) + 1] = r;
-            } else {
-                if (runPos < kFade && tailValid) {
-                    const float w = (runPos + 0.5f) / kFade;
-                    l = tail[2 * runPos] + w * (l - tail[2 * runPos]);
-                    r = tail[2 * runPos + 1] + w * (r - tail[2 * runPos + 1]);
-                }
-                in[2 * fed] = l;
-                in[2 * fed + 1] = r;
-                ++fed;
-            }
-            if (++runPos == kRun) {
-                // A run feeds kRun - kFade frames and takes kRun: drop the
-                // rest of skip x the frames fed.
-                runPos = 0;
-                tailValid = true;
-                dropLeft += skip * (kRun - kFade) - kRun;
-            }
-        }
-        return fed;
-    }
-
     // Appends the stretched frames the next output needs. Frames SoundTouch
     // cannot give yet (start of a stream) are silent and come first, as the
     // latency of the stream.
@@ -246,41 +185,26 @@ private:
         }
     }
 
-    // SoundTouch grows its sample queues as they fill. The kit fills each
-    // once here, on the thread that makes it (never the audio thread), to
-    // the most its range can hold; clearing keeps the room.
-    //  - Input: one skip at the highest tempo played and one call's input.
-    //    A tempo so high that nothing is played yet takes it all in.
-    //  - Output: the stretched frames one block can take with a sequence
-    //    in reserve and the ones a first call makes past it. A tempo so low
-    //    that sequences of a second come from little input makes it quickly.
-    void sizeBuffers(float sampleRate) {
-        const double rate = sampleRate;
-        const long inputMost = static_cast<long>((kMaxTempo * 0.04 + 0.2) * rate) + capacity;
-        const long outputMost = stretchedCapacity + static_cast<long>(0.5 * rate);
-        // A call's input joins what the rate stage's filter kept back.
-        const long piece = capacity + 1024;
-        std::vector<float> silent(2 * static_cast<size_t>(piece));
-        auto put = [&](long left) { st.putSamples(silent.data(), static_cast<unsigned>(left < piece ? left : piece)); };
-        st.setTempo(100.0 * inputMost / rate);
-        put(piece);
-        // The rate stage's queues are now sized; the rest passes unfiltered
-        // (the same queues, quicker), and the quick search likewise.
-        st.setSetting(SETTING_USE_AA_FILTER, 0);
+    // SoundTouch grows its sample queues as they fill. The kit runs its
+    // largest blocks here, on the thread that makes it (never the audio
+    // thread), at both ends of the tempo's range (the stretch's and the
+    // pitch's together): later blocks find the room made, and clearing
+    // keeps it.
+    void sizeBuffers(int blockSize) {
+        std::vector<float> silent(capacity), outL(blockSize), outR(blockSize);
+        float* const inputs[2] = {silent.data(), silent.data()};
+        float* const outputs[2] = {outL.data(), outR.data()};
+        // The quick search moves the same samples through the same queues.
         st.setSetting(SETTING_USE_QUICKSEEK, 1);
-        for (long left = inputMost - piece; left > 0; left -= piece) put(left);
-        st.clear();
-        // Each sequence grows the output once, copying it: a few long
-        // sequences (the seek and the overlap are 20 and 8 ms at most).
-        const long sequence = std::max(inputMost - piece - static_cast<long>(0.03 * rate), outputMost / 4);
-        st.setSetting(SETTING_SEQUENCE_MS, static_cast<int>(1000.0 * sequence / rate));
-        const double tempo = 0.05;
-        st.setTempo(tempo);
-        const long feed = sequence + static_cast<long>((outputMost / (0.9 * sequence) + 2) * tempo * sequence);
-        for (long left = feed; left > 0 && st.numSamples() < static_cast<unsigned>(outputMost); left -= piece) put(left);
+        const float ends[][2] = {{0.1f, 1.0f}, {10.0f, 1.0f}, {0.1f, static_cast<float>(kMinPitch)},
+                                 {10.0f, static_cast<float>(kMaxPitch)}};
+        for (const auto& e : ends) {
+            prepare();
+            float pitch = e[1];
+            setStretchRatio(e[0], pitch);
+            for (int b = 0; b < 3; ++b) process(inputs, inputFramesNeeded(blockSize), outputs);
+        }
         st.setSetting(SETTING_USE_QUICKSEEK, 0);
-        st.setSetting(SETTING_USE_AA_FILTER, 1);
-        st.setSetting(SETTING_SEQUENCE_MS, 0);
         float pitch = 1.0f;
         setStretchRatio(1.0f, pitch);
         prepare();
@@ -300,11 +224,6 @@ private:
     std::vector<float> stretchedL, stretchedR;
     int stretched = kLead;      // frames held
     double position = kLead;    // where the next output frame is read
-    double skip = 1.0;          // input frames per frame SoundTouch is fed
-    int runPos = 0;             // input frames into the current run
-    double dropLeft = 0;        // input frames still to skip
-    bool tailValid = false;     // tail holds the end of a run to fade from
-    float tail[2 * kFade] = {};
 };
 
 }  // namespace

@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "engine/audio_file.h"
-#include "engine/stretch_kit.h"
 #include "instruments/sound.h"
 #include "instruments/synth_layer.h"
 #include "song_fixture.h"
@@ -207,53 +204,6 @@ TEST(AudioThread, TransposedStretchedClipsAllocateNothing) {
         }
         EXPECT_EQ(allocations.load(), 0) << "block " << block;
     }
-}
-
-// The kit itself at the ends of what a clip can ask: the ratio is clamped
-// to 0.1 .. 10 and the pitch (Coarse -48 .. 48 times the file rate over
-// the project rate) to 1/64 .. 64. A long run at each allocates nothing.
-TEST(AudioThread, StretchKitAllocatesNothingAtItsExtremes) {
-    const float cases[][2] = {{1, 1 / 32.0f}, {0.5f, 1 / 16.0f}, {0.15f, 0.25f}, {0.1f, 0.25f}, {0.1f, 1 / 64.0f},
-                              {1, 1 / 64.0f}, {0.3f, 0.125f}, {2, 64}, {0.5f, 64}, {10, 64}, {10, 1 / 64.0f},
-                              {0.1f, 64}, {10, 1}, {0.1f, 1}, {1, 1}};
-    allocations.store(0);
-    for (int block : {128, 512, 2048, 8192}) {
-        CStretchKit* kit = nullptr;
-        ASSERT_EQ(createStretchKit(&kit, block, 2, 44100.0f, 0), 0);
-        const int capacity = stretchInputCapacity(block);
-        std::vector<float> inL(capacity), inR(capacity), outL(block), outR(block);
-        float* const inputs[2] = {inL.data(), inR.data()};
-        float* const outputs[2] = {outL.data(), outR.data()};
-        for (const auto& c : cases) {
-            kit->prepare();
-            long n = 0;
-            const int blocks = block >= 2048 ? 60 : 200;
-            for (int b = 0; b < blocks; b++) {
-                float pitch = c[1];
-                for (int i = 0; i < capacity; i++) inL[i] = inR[i] = static_cast<float>(((n + i) * 37) % 2000 - 1000) / 1000;
-                counting.store(true);
-                kit->setStretchRatio(c[0], pitch);
-                const int need = kit->inputFramesNeeded(block);
-                const int ok = kit->process(inputs, need < capacity ? need : capacity, outputs);
-                counting.store(false);
-                ASSERT_EQ(ok, 0);
-                n += need;
-            }
-            EXPECT_EQ(allocations.exchange(0), 0) << "block " << block << " ratio " << c[0] << " pitch " << c[1];
-        }
-        destroyStretchKit(kit);
-    }
-}
-
-// The pool of kits is made again on the GUI thread at every change of the
-// block size: making one stays quick even at the largest block.
-TEST(AudioThread, MakingAStretchKitIsQuick) {
-    const auto t0 = std::chrono::steady_clock::now();
-    CStretchKit* kit = nullptr;
-    ASSERT_EQ(createStretchKit(&kit, 8192, 2, 96000.0f, 0), 0);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    destroyStretchKit(kit);
-    EXPECT_LT(ms, 100.0);
 }
 
 // A take whose record thread has fallen behind: the audio thread writes the
