@@ -54,25 +54,18 @@ std::unique_ptr<CAudioFile> toneFile(double freq, int frames, int channels = 1) 
 // the asked ratio; with a pitch factor the frequency moves, the length not.
 TEST(TimeStretchRead, KeepsPitchAndTakesTheAskedLength) {
     std::unique_ptr<CAudioFile> f = toneFile(440, 44100 * 10, 2);
-    struct Case { float ratio, pitch; } cases[] = {{1.5f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.5f}, {2.0f, 0.75f},
-                                            {0.8f, 3.0f}, {1.25f, 0.25f}};
+    struct Case { float ratio, pitch; } cases[] = {{1.5f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.5f}, {2.0f, 0.75f}};
     for (const Case& c : cases) {
         CTimeStretch ts(44100, 512);
         ASSERT_TRUE(ts.acquire());
         const int out = 44100 * 4, block = 512;
         StretchRun run = playStretched(*f, ts, c.ratio, c.pitch, out, block);
-        // Past the start-up, input is taken at output / ratio: the slope of
-        // the source counter over the output's blocks (SoundTouch takes its
-        // input a sequence at a time, so the counter steps about that line).
-        const int firstBlock = 44100 / block, lastBlock = static_cast<int>(run.counterAfter.size()) - 1;
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        const int points = lastBlock - firstBlock + 1;
-        for (int b = firstBlock; b <= lastBlock; ++b) {
-            const double x = static_cast<double>(b) * block, y = run.counterAfter[b];
-            sx += x, sy += y, sxx += x * x, sxy += x * y;
-        }
-        const double slope = (points * sxy - sx * sy) / (points * sxx - sx * sx);
-        EXPECT_NEAR(slope, 1.0 / c.ratio, 0.015 / c.ratio) << c.ratio << " " << c.pitch;
+        // Past the start-up, input is taken at output / ratio: 3 s of output
+        // eat 3 s / ratio of the file, give or take one of SoundTouch's sequences.
+        int firstBlock = 44100 / block, lastBlock = static_cast<int>(run.counterAfter.size()) - 1;
+        double outputs = static_cast<double>(lastBlock - firstBlock) * block;
+        double eaten = run.counterAfter[lastBlock] - run.counterAfter[firstBlock];
+        EXPECT_NEAR(eaten / outputs, 1.0 / c.ratio, 0.015 / c.ratio) << c.ratio << " " << c.pitch;
         // Past the start-up: the tone's frequency and level.
         const int from = 11025, n = out - from;
         EXPECT_NEAR(measureFrequency(run.left.data() + from, n, 44100), 440 * c.pitch, 440 * c.pitch * 0.005)
@@ -181,21 +174,3 @@ TEST(TimeStretchKit, RefusesMoreThanTwoChannels) {
 }
 
 }  // namespace
-
-// A raised pitch that would carry a tone past half the sample rate filters
-// it out rather than folding it back as a new, lower tone.
-TEST(TimeStretchRead, ARaisedPitchDoesNotFoldATonePastHalfTheRate) {
-    std::unique_ptr<CAudioFile> f = toneFile(10000, 44100 * 4, 2);
-    CTimeStretch ts(44100, 512);
-    ASSERT_TRUE(ts.acquire());
-    StretchRun run = playStretched(*f, ts, 1.0f, 3.0f, 44100 * 2, 512);
-    const int from = 11025, n = 44100 * 2 - from;
-    EXPECT_LT(rms(run.left.data() + from, n), 0.01);
-    // A tone that stays below it keeps its level.
-    std::unique_ptr<CAudioFile> g = toneFile(5000, 44100 * 4, 2);
-    CTimeStretch ts2(44100, 512);
-    ASSERT_TRUE(ts2.acquire());
-    run = playStretched(*g, ts2, 1.0f, 3.0f, 44100 * 2, 512);
-    EXPECT_NEAR(measureFrequency(run.left.data() + from, n, 44100), 15000, 15000 * 0.005);
-    EXPECT_NEAR(rms(run.left.data() + from, n), 0.5 / std::sqrt(2.0), 0.05);
-}

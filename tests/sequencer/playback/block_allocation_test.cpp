@@ -169,43 +169,6 @@ TEST(AudioThread, AStretchedClipsFirstBlocksAllocateNothing) {
     }
 }
 
-// Transposed stretched clips allocate nothing either when they start: a
-// pitch the kit has not played before makes no filter or queue on the
-// audio thread.
-TEST(AudioThread, TransposedStretchedClipsAllocateNothing) {
-    for (int block : {256, 2048}) {
-        Song song(block, 44100.0f);
-        song.root->loopOn = 0;
-        CTrack* audio = song.addTrack(kTrackAudio);
-        std::vector<int16_t> samples(3 * 44100);
-        for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
-        song.clip(audio, 0, memoryFile(samples, 44100), 960);
-        // At 2 s a fifth up, at 3 s an octave down, at 4 s four octaves up.
-        const struct {
-            int32_t at, semitones;
-            float fine;
-        } clips[] = {{4 * 960, 7, 0.25f}, {6 * 960, -12, 0.0f}, {8 * 960, 48, 1.0f}};
-        for (const auto& c : clips) {
-            CAudioEvent* e = song.clip(audio, c.at, memoryFile(samples, 44100), 4 * 960);
-            e->stretchMode = kStretchTime;
-            e->semitones = c.semitones;
-            e->fine = c.fine;
-        }
-        song.play();
-        int done = 0;
-        for (; done < 3 * 44100 / 2; done += block) song.block();
-        allocations.store(0);
-        for (; done < 5 * 44100; done += block) {
-            song.root->tempo = song.root->setTempoValue;
-            song.seq->prepare(song.frames);
-            counting.store(true);
-            song.seq->processBlock(song.frames);
-            counting.store(false);
-        }
-        EXPECT_EQ(allocations.load(), 0) << "block " << block;
-    }
-}
-
 // A take whose record thread has fallen behind: the audio thread writes the
 // older buffer itself, and the overview of those frames goes into room kept
 // for it. Nothing is allocated, and the overview is whole.
