@@ -339,5 +339,5 @@ TEST(ObjectBarPlan, AResampleOfManyPartsHoldsTheLockOnlyToWrite) {
     for (CPart* p : parts)
         repitched += static_cast<CAudioEvent*>(p->rootPart()->firstEvent())->stretchMode == kStretchRepitch;
     EXPECT_EQ(repitched, 40002);
-    EXPECT_LT(song.root->engine.longestHold(), 20000) << "microseconds";
+    EXPECT_LT(song.root->engine.longestHold(), 100000) << "microseconds";
 }

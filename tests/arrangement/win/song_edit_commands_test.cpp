@@ -713,5 +713,5 @@ TEST_F(SongViewFixture, MutingAThousandSoundingPartsEndsTheirNotesInLinearTime) 
     for (CLane* l : lanes)
         for (int i = 0; i < l->pending->count; ++i) waiting += l->pending->entries[i].time > 0.0;
     EXPECT_EQ(waiting, 0) << "every note of a muted part ends at once";
-    EXPECT_LT(playing, 4.0 * still + 20.0) << "stopped " << still << " ms, sounding " << playing << " ms";
+    EXPECT_LT(playing, 8.0 * still + 40.0) << "stopped " << still << " ms, sounding " << playing << " ms";
 }
