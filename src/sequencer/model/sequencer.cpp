@@ -722,9 +722,7 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
                 if (!p->started) continue;
                 const int32_t type = l->track ? l->track->trackType : 0;
                 if (type == kTrackInstrument) {
-                    // A frozen lane plays its file, not its parts: a seek
-                    // would start the file a second time.
-                    if (l->freezeEntries.count == 0) l->setFlags(kLaneSeek);
+                    l->setFlags(kLaneSeek);
                 } else if (type != kTrackAudio) {
                     l->setFlags(kLaneStop | kLaneSeek);
                 } else if (l->freezeEntries.count == 0) {
