@@ -4,6 +4,7 @@
 
 #include "engine/list_items.h"
 #include "lane.h"
+#include "program.h"
 #include "sequencer.h"
 
 namespace {
