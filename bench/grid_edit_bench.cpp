@@ -137,7 +137,7 @@ int main() {
 
     // Ctrl+Right on the 500 parts: limits over every lane, then the "Move".
     seq->grid->snapOn = 1;
-    const double nudge = ms([&] { nudgeSelection(seq, &rows.laneList, 1, 0); }, 5);
+    const double nudge = ms([&] { nudgeSelection(seq, &rows, 1, 0); }, 5);
     std::printf("Ctrl+Right nudge of %d parts (limits and \"Move\" built and applied): %.3f ms\n", selected, nudge);
 
     // One part of 10,000 events: 5,000 controller values and 5,000 notes

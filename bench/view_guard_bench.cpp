@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     editor->idle();
     holdsOf(root, "part editor, drum part of 16 expanded 20 s pads", 10, partEditor);
     int withPeaks = 0;
-    for (CAudioFile* z : listItems<CAudioFile>(seq->samplePool)) withPeaks += z->peaks.size > 0 ? 1 : 0;
+    for (CAudioFile* z : listItems<CAudioFile>(seq->samplePool)) withPeaks += z->peaks.size() > 0 ? 1 : 0;
     std::printf("  (pads whose waveform the key column built: %d of 16, those in view)\n", withPeaks);
     comp->setPart(keysLane, notes);
     editor->idle();
