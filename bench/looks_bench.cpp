@@ -39,18 +39,18 @@ namespace {
 
 constexpr int kRuns = 5;
 
+// A lambda is no stdcall function on i686: the callback is one of its own.
+BOOL CALLBACK notePendingPaint(HWND h, LPARAM l) {
+    if (IsWindowVisible(h) && GetUpdateRect(h, nullptr, FALSE)) *reinterpret_cast<bool*>(l) = true;
+    return TRUE;
+}
+
 // Waits until no window of the thread has anything left to paint.
 void paintAll() {
     for (int i = 0; i < 50; ++i) {
         pump();
         bool pending = false;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND h, LPARAM l) -> BOOL {
-                if (IsWindowVisible(h) && GetUpdateRect(h, nullptr, FALSE)) *reinterpret_cast<bool*>(l) = true;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&pending));
+        EnumThreadWindows(GetCurrentThreadId(), notePendingPaint, reinterpret_cast<LPARAM>(&pending));
         if (!pending) return;
     }
 }
