@@ -221,6 +221,32 @@ TEST_F(PartEditorCommandsTest, ARubberBandInTheControllerLaneOnlySelects) {
     EXPECT_EQ(editor->editState->velocity, 45);
 }
 
+// A controller-lane rubber band that the editor ends itself, because
+// another part is opened while the mouse is still down, only selects too.
+TEST_F(PartEditorCommandsTest, AControllerLaneRubberBandEndedByTheEditorOnlySelects) {
+    addLane(kKindVelocity, 0);
+    song.note(midi, 0, 60, 100, 480);
+    CMidiPart* other = song.part<CMidiPart>(keys, 7680, 7680);
+    CMidiEvent* a = song.note(other, 0, 62, 70, 960);
+    CMidiEvent* b = song.note(other, 960, 65, 80, 1920);
+    openWithControllerLane();
+    editor->editState->noteLength = 123;
+    editor->editState->velocity = 45;
+    holdKeys({VK_SHIFT});
+    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
+    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    comp()->setPart(song.lane(keys), other);
+    idle();
+    holdKeys({});
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+    EXPECT_TRUE(a->flags & kEventSelected);
+    EXPECT_TRUE(b->flags & kEventSelected);
+    EXPECT_EQ(editor->editState->noteLength, 123);
+    EXPECT_EQ(editor->editState->velocity, 45);
+    release(inControllers(200, 88));
+}
+
 TEST_F(PartEditorCommandsTest, MenusByPartTypeAndInTheMainWindowsBar) {
     CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
     open(keys, midi);
