@@ -333,7 +333,10 @@ void CPartEditor::finishRunningEdit() {
     // A right press (menu, delete, hand scroll) has nothing to keep.
     const bool rightPress = kind == kEditMenu || kind == kEditDelete || kind == kEditScroll;
     if (part && seq && !rightPress && seq->holdsPart(part)) {
-        endLaneEdit(editState, editState->currentPoint.x, editState->currentPoint.y, mouseLeft, seq, part, actions());
+        // A press in the controller lane names its lane: there a rubber
+        // band only selects, as its own release would have it.
+        endLaneEdit(editState, editState->currentPoint.x, editState->currentPoint.y, mouseLeft, seq, part, actions(),
+                    editState->controllerLane != nullptr);
     } else {
         editState->clearKind();
     }

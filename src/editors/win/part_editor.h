@@ -15,6 +15,7 @@
 #include "editors/part_editor_view.h"
 #include "engine/comp_panel.h"
 
+struct CAudioDrop;
 class CButton;
 class CCanvas;
 class CComboBox;
@@ -123,11 +124,15 @@ public:
     void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
     // The song view's drop handler for a lane (the items at a song tick,
     // the drop's modifier flags), filled in with the window's registration;
-    // everything dropped on the lanes goes to it.
+    // what is dropped on the lanes goes to it, except audio files dropped
+    // on an audio part, which become its clips.
     typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
                              int32_t modifiers);
     static LaneDrop laneDrop;
     void dropOnLanes(CControl* sender, int x, int y, int flags);
+    // Audio dropped on the edited audio part at lane x: its clips at the
+    // grid step nearest the tick there, in one "Drop" step.
+    void dropOnPart(const std::vector<CAudioDrop>& items, int x);
 
     CPart* editedPart();
     CTrack* editedTrack();

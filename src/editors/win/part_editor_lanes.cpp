@@ -28,6 +28,7 @@
 #include "framework/gui/view_look_elements.h"
 #include "framework/gui/window.h"
 #include "instruments/sound.h"
+#include "sequencer/edit/audio_splice.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
@@ -259,19 +260,46 @@ void CPartEditor::laneMouseUp(CControl*, int x, int y, int flags) {
 
 CPartEditor::LaneDrop CPartEditor::laneDrop = nullptr;
 
-// What is dropped on the lanes goes to the song view's lane drop, with the
-// edited part's lane and the song tick under the pointer, whatever the part.
+// Audio files and pool samples dropped on an audio part become clips of it
+// at the tick under the pointer; everything else dropped on the lanes (all
+// of it on a MIDI or drum part) goes to the song view's lane drop, with the
+// edited part's lane and that tick.
 void CPartEditor::dropOnLanes(CControl*, int x, int, int modifiers) {
     CPart* part = heldPart();
     CSequencer* seq = comp->sequencer;
-    if (!part || !seq || !seq->project || !comp->editedLane || !laneDrop) return;
+    if (!part || !seq || !seq->project || !comp->editedLane) return;
     // The lane only while the song lists it (the idle lets go of it later).
     CProgram* program = seq->currentProgram();
     if (!program || program->lanes.indexOf(comp->editedLane) < 0) return;
-    const std::vector<CDragEntry> items = runningDragEntries(app);
-    if (items.empty()) return;
-    laneDrop(this, comp->editedLane, part->start + laneTickAt(editState, x + hScroll->position), items, modifiers);
+    CLane* lane = comp->editedLane;
+    std::vector<CDragEntry> rest;
+    std::vector<CAudioDrop> clips;
+    for (const CDragEntry& d : runningDragEntries(app)) {
+        CAudioDrop item;
+        if (part->type == kPartAudio && d.kind == kDragFile && isAudioFileName(d.text)) {
+            item.path = d.text;
+        } else if (part->type == kPartAudio && d.kind == kDragPoolEntry && d.object &&
+                   seq->project->audioFiles.indexOf(d.object) >= 0) {
+            item.file = static_cast<CAudioFile*>(d.object);
+        } else {
+            rest.push_back(d);
+            continue;
+        }
+        clips.push_back(item);
+    }
+    if (!clips.empty()) dropOnPart(clips, x);
+    if (!rest.empty() && laneDrop)
+        laneDrop(this, lane, part->start + laneTickAt(editState, x + hScroll->position), rest, modifiers);
     comp->raiseChange(changeSeqParts);
     laneArea->repaint();
     eventList->repaint();
+}
+
+// Clips go to the nearest step of the editor's grid whether snapping is on
+// or not.
+void CPartEditor::dropOnPart(const std::vector<CAudioDrop>& items, int x) {
+    CPart* part = heldPart();
+    if (!part || part->type != kPartAudio || items.empty()) return;
+    const int32_t tick = part->start + laneTickAt(editState, x + hScroll->position);
+    ::dropOnPart(comp->sequencer, part, items, tick, editState->grid->stepTicks());
 }

@@ -221,6 +221,32 @@ TEST_F(PartEditorCommandsTest, ARubberBandInTheControllerLaneOnlySelects) {
     EXPECT_EQ(editor->editState->velocity, 45);
 }
 
+// A controller-lane rubber band that the editor ends itself, because
+// another part is opened while the mouse is still down, only selects too.
+TEST_F(PartEditorCommandsTest, AControllerLaneRubberBandEndedByTheEditorOnlySelects) {
+    addLane(kKindVelocity, 0);
+    song.note(midi, 0, 60, 100, 480);
+    CMidiPart* other = song.part<CMidiPart>(keys, 7680, 7680);
+    CMidiEvent* a = song.note(other, 0, 62, 70, 960);
+    CMidiEvent* b = song.note(other, 960, 65, 80, 1920);
+    openWithControllerLane();
+    editor->editState->noteLength = 123;
+    editor->editState->velocity = 45;
+    holdKeys({VK_SHIFT});
+    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
+    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    comp()->setPart(song.lane(keys), other);
+    idle();
+    holdKeys({});
+    EXPECT_EQ(editor->editState->dragKind, kEditNone);
+    EXPECT_TRUE(a->flags & kEventSelected);
+    EXPECT_TRUE(b->flags & kEventSelected);
+    EXPECT_EQ(editor->editState->noteLength, 123);
+    EXPECT_EQ(editor->editState->velocity, 45);
+    release(inControllers(200, 88));
+}
+
 TEST_F(PartEditorCommandsTest, MenusByPartTypeAndInTheMainWindowsBar) {
     CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
     open(keys, midi);
@@ -700,6 +726,107 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnTheLanesGoToTheSongViewsLaneDrop) {
     EXPECT_EQ(droppedPaths, std::vector<std::string>{"C:\\loop.wav"});
 }
 
+// Files dropped from the shell on an audio part become its clips at the
+// grid step nearest the pointer, in one "Drop" step named after them; a
+// file that does not read is told, one that is not audio left alone. A
+// sample dragged from the song's pool joins the part the same way.
+TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
+    const std::string dir = testTempDir();
+    const std::string base = dir + "base.wav", kick = dir + "kick.wav", snare = dir + "snare.wav";
+    const std::string broken = dir + "broken.wav", text = dir + "notes.txt";
+    ASSERT_TRUE(audiotest::writeFile(base, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
+    ASSERT_TRUE(audiotest::writeFile(kick, audiotest::wav16(1, 44100, audiotest::tone16(60.0, 44100, 2205, 0.5))));
+    ASSERT_TRUE(audiotest::writeFile(snare, audiotest::wav16(2, 44100, audiotest::tone16(200.0, 44100, 4410, 0.5))));
+    ASSERT_TRUE(audiotest::writeFile(broken, audiotest::Bytes{'R', 'I', 'F', 'F', 1, 2, 3}));
+    ASSERT_TRUE(audiotest::writeFile(text, audiotest::Bytes{'h', 'i'}));
+    static std::vector<std::string> told;
+    told.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& t) {
+        told.push_back(std::string(caption.text()) + ": " + t.text());
+    };
+    CAudioFile* first = new CAudioFile;
+    first->streamed = 1;
+    ASSERT_TRUE(first->open(CStr(base.c_str())));
+    song.root->audioFiles.add(first);  // the project's, as a loaded song's files are
+    CAudioPart* part = song.part<CAudioPart>(audio, 3840, 7680);
+    CAudioEvent* clip = newAudioEvent(nullptr);
+    clip->sample = first;
+    clip->regionEnd = 4409;
+    part->insertEvent(0, clip);
+    open(audio, part);
+    editor->setZoom(64.0f, true);
+    // The editor's own grid snaps the drop; the song view's is not asked.
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);  // quarter notes
+    song.seq->grid->snapOn = 1;
+    song.seq->grid->setIndex(6);  // bars
+    const int files = song.root->audioFiles.count;
+    const int steps = stepCount();
+    // 100 pixels into the part at zoom 64 is tick 1500: the nearest quarter
+    // is 1920 ticks after the part's start.
+    dropFiles(editor, {kick, text, broken, snare}, inLanes(100, 30).x, inLanes(100, 30).y);
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(stepCount(), steps + 1);
+    EXPECT_EQ(lastStep(), CStr("Drop kick.wav, snare.wav"));
+    {
+        CUndoAction* drop = static_cast<CUndoAction*>(song.root->undoList.getAt(song.root->undoList.count - 1));
+        ASSERT_NE(drop, nullptr);
+        EXPECT_EQ(drop->target, static_cast<CBase*>(song.seq));
+        EXPECT_EQ(drop->changeFlags, 0x90);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "Drop: Could not read " + broken);
+    EXPECT_EQ(song.root->audioFiles.count, files + 2);
+    EXPECT_EQ(part->multiclip, 1);
+    std::vector<std::pair<int32_t, std::string>> clips;
+    int32_t at = 0;
+    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+        at += n->delta;
+        clips.push_back({at, std::string(pathFileName(static_cast<CAudioEvent*>(n)->sample->path).text())});
+    }
+    std::sort(clips.begin(), clips.end());
+    const std::vector<std::pair<int32_t, std::string>> want = {
+        {0, "base.wav"}, {1920, "kick.wav"}, {1920, "snare.wav"}};
+    EXPECT_EQ(clips, want);
+    idle();
+    saveScreenshot(editor, "part_editor_audio_drop");
+    song.root->undo();
+    EXPECT_EQ(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(song.root->audioFiles.count, files);
+
+    // A sample of the song's pool, dragged in the program, at 300 pixels:
+    // tick 4500, the quarter at 4800.
+    app.beginDrag(editor->laneArea);
+    CDropItem* pooled = new CDropItem;
+    pooled->kind = kDragPoolEntry;
+    pooled->object = first;
+    pooled->name = CStr("base.wav");
+    app.dragItems()->add(pooled);
+    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
+    app.endDrag();
+    EXPECT_EQ(lastStep(), CStr("Drop base.wav"));
+    ASSERT_NE(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(part->firstEvent()->next->delta, 4800);
+    EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent()->next)->sample, first);
+    EXPECT_EQ(song.root->audioFiles.count, files);
+
+    // With snapping off a drop still goes to the nearest grid step: 100
+    // pixels, tick 1500, the quarter at 1920.
+    song.root->undo();
+    ASSERT_EQ(part->firstEvent()->next, nullptr);
+    editor->editState->grid->snapOn = 0;
+    app.beginDrag(editor->laneArea);
+    CDropItem* again = new CDropItem;
+    again->kind = kDragPoolEntry;
+    again->object = first;
+    again->name = CStr("base.wav");
+    app.dragItems()->add(again);
+    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
+    app.endDrag();
+    ASSERT_NE(part->firstEvent()->next, nullptr);
+    EXPECT_EQ(part->firstEvent()->next->delta, 1920);
+}
+
 // The program's registration of the song window (arrangement/win/
 // song_view.h, whose command names meet the part editor's in this file).
 void registerSongView();
@@ -880,11 +1007,10 @@ TEST_F(PartEditorCommandsTest, WithoutASongWindowTheLaneDropRunsTheSameRules) {
     EXPECT_EQ(laneContent(song.lane(keys)), (std::vector<std::vector<int32_t>>{{0}, {7680}, {9180, 60}}));
 }
 
-// On an audio part too the lanes hand what is dropped to the song view's
-// lane drop: an audio file, and a sample of the song's pool, become new
-// parts on that lane at the song grid's line before the pointer's tick (the
-// edited part keeps its one clip); a MIDI file gets a new instrument track.
-TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAnAudioPartGoesWhereTheSongViewPutsItOnThatLane) {
+// On an audio part audio files become its clips (as before); a MIDI file of
+// the same drop goes on to the song view's lane drop and gets a new
+// instrument track.
+TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTheLaneDrop) {
     registerPartEditor();
     OpenSongView songView(&app, &song);
     ASSERT_NE(song.seq->editor, nullptr);
@@ -892,7 +1018,7 @@ TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAnAudioPartGoesWhereTheSongViewPut
     const std::string mid = writeOneNoteMidi(dir + "lead.mid"), wav = dir + "take.wav";
     ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
     song.seq->grid->snapOn = 1;
-    song.seq->grid->setIndex(5);  // quarters
+    song.seq->grid->setIndex(5);
     CAudioFile* first = new CAudioFile;
     first->streamed = 1;
     ASSERT_TRUE(first->open(CStr(wav.c_str())));
@@ -904,32 +1030,24 @@ TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAnAudioPartGoesWhereTheSongViewPut
     part->insertEvent(0, clip);
     open(audio, part);
     editor->setZoom(64.0f, true);
+    editor->editState->grid->snapOn = 1;
+    editor->editState->grid->setIndex(5);
     const int tracks = song.seq->tracks.count;
-    // 100 pixels: tick 1500, the song grid's quarter line before it 960.
+    // 100 pixels: tick 1500; the clip goes to the nearest quarter of the
+    // editor's grid (1920), the MIDI file to the song grid's quarter line
+    // before it (960).
     dropFiles(editor, {wav, mid}, inLanes(100, 30).x, inLanes(100, 30).y);
-    EXPECT_EQ(lastStep(), CStr("Drop take.wav"));
-    EXPECT_EQ(laneContent(song.lane(audio)), (std::vector<std::vector<int32_t>>{{0}, {960}}));
-    EXPECT_EQ(Song::count(part->firstEvent()), 1);
+    int32_t clipAt = -1, clips = 0;
+    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
+        ++clips;
+        if (n != part->firstEvent()) clipAt = n->delta;
+    }
+    EXPECT_EQ(clips, 2);
+    EXPECT_EQ(clipAt, 1920);
     ASSERT_EQ(song.seq->tracks.count, tracks + 1);
     CTrack* made = song.seq->trackAt(tracks);
     EXPECT_EQ(made->trackType, kTrackInstrument);
     EXPECT_EQ(laneContent(song.lane(made)), (std::vector<std::vector<int32_t>>{{960, 60}}));
-    // The pool's sample, dragged in the program, at 300 pixels: tick 4500,
-    // the quarter line 3840.
-    const int files = song.root->audioFiles.count;
-    app.beginDrag(editor->laneArea);
-    CDropItem* pooled = new CDropItem;
-    pooled->kind = kDragPoolEntry;
-    pooled->object = first;
-    pooled->name = CStr("take.wav");
-    app.dragItems()->add(pooled);
-    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
-    app.endDrag();
-    EXPECT_EQ(lastStep(), CStr("Drop take.wav"));
-    EXPECT_EQ(laneContent(song.lane(audio)), (std::vector<std::vector<int32_t>>{{0}, {960}, {3840}}));
-    EXPECT_EQ(Song::count(part->firstEvent()), 1);
-    EXPECT_EQ(song.root->audioFiles.count, files);
-    EXPECT_EQ(comp()->editedPart, part);
 }
 
 // The header's "+" opens the song view's lane menu for the track (the
