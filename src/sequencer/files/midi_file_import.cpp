@@ -32,6 +32,9 @@ namespace {
 // Far beyond any song, far below where a part's length rounded up to 960
 // could overflow.
 constexpr int64_t kMaxImportTick = 1 << 30;
+// A file time past kMaxImportTick at any division (at most 32767), small
+// enough to be scaled in 64 bits.
+constexpr int64_t kMaxFileTick = kMaxImportTick << 15;
 constexpr int32_t kDefaultPartLength = 3840;
 constexpr size_t kHeaderBytes = 14;
 
@@ -283,14 +286,16 @@ void CMidiImport::channelPass() {
 }
 
 CMidiImport::TrackEnd CMidiImport::readTrack(CFileReader& r, int32_t division, CStr* message) {
+    int64_t fileTime = 0;
     int64_t time = 0;
     for (;;) {
         uint32_t delta = 0;
         if (!r.varLen(&delta)) return fileEnded;
-        // Each delta is scaled on its own, truncated.
-        int64_t ticks = delta;
-        if (division != 960) ticks = ticks * 960 / division;
-        time = std::min(time + ticks, kMaxImportTick);
+        // The absolute time is scaled, to the nearest tick: scaling each
+        // delta on its own would add the rounding errors up event by event
+        // when the division does not divide 960.
+        fileTime = std::min(fileTime + delta, kMaxFileTick);
+        time = std::min((fileTime * 960 + division / 2) / division, kMaxImportTick);
         uint8_t b = 0;
         if (!r.byte(&b)) return fileEnded;
         if (b == 0xFF) {

@@ -87,9 +87,12 @@ void deleteAllMarkers(CSequencer* seq, CProgram* program) {
 }
 
 void renameMarker(CSequencer* seq, CMarkerPart* marker, const CStr& name) {
-    if (!seq || !marker) return;
-    marker->setName(name);
-    seq->raiseChange(kMarkerDeleteFlags);
+    if (!seq || !seq->project || !marker) return;
+    // The panel's and the transport's bits, as a delete raises them: the
+    // strip, the chooser and the pattern names all show the name.
+    CUndoAction* step = seq->project->beginUndoStep(CStr("Rename"), seq, kMarkerDeleteFlags);
+    step->setName(marker, name);
+    seq->project->commitUndoStep(step, true);
 }
 
 void duplicatePattern(CSequencer* seq, CProgram* program, int32_t index) {

@@ -21,8 +21,7 @@ void deleteAllMarkers(CSequencer* seq, CProgram* program);
 // "Delete marker": the program's wanted marker (the one chosen last) while
 // it is in the marker list. False when there is none.
 bool deleteCurrentMarker(CSequencer* seq);
-// Not an undo step: the name and the panel's change bit. A name of
-// nothing but blanks is refused.
+// The entered text as it is (empty or blank too), as an undo step.
 void renameMarker(CSequencer* seq, CMarkerPart* marker, const CStr& name);
 
 // A copy of the pattern for the same marker, placed before it.

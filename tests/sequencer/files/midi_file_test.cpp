@@ -3,6 +3,7 @@
 // bytes read back by mido.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -245,7 +246,7 @@ TEST(MidiImport, EqualTemposOnceAndTemposKeptInRange) {
     EXPECT_EQ(song.seq->trackCount(), 0);  // no channel event, no track
 }
 
-TEST(MidiImport, WholeTemposAndEachDeltaScaledOnItsOwn) {
+TEST(MidiImport, WholeTemposComeBackAsTheFileWroteThem) {
     // 90, 123 and 120 bpm as files store them (666,667, 487,805 and 500,001
     // microseconds) come in as 90, 123 and 120: the nearest whole bpm, not
     // the floor, which would make the song drift from the file.
@@ -266,18 +267,86 @@ TEST(MidiImport, WholeTemposAndEachDeltaScaledOnItsOwn) {
                               Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0x62, 0x1E},  // 483,870 (124 bpm)
                               Bytes{0x9E, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // 500,000 (120 bpm)
                               kEnd}));
+}
 
-    // At 384 a quarter a delta of 77 is 192.5 ticks, truncated to 192 on
-    // its own: 100 notes in a row, each 77 long, end at 100 x 2 x 192.
-    Bytes events;
-    for (int i = 0; i < 100; i++) events = cat({events, Bytes{0x00, 0x90, 60, 100, 0x4D, 0x80, 60, 0}});
-    Song notes;
-    ASSERT_TRUE(import(notes, smf(0, 384, {cat({events, kEnd})})).ok);
-    const std::vector<FileNote> ev = eventsOf(firstPart(notes, 0));
-    ASSERT_EQ(ev.size(), 100u);
-    for (int i = 0; i < 100; i++) {
-        ASSERT_EQ(ev[static_cast<size_t>(i)].tick, 192 * i) << i;
-        ASSERT_EQ(ev[static_cast<size_t>(i)].length, 192) << i;
+// Every event lands where its absolute file time puts it on the song's
+// grid, to the nearest tick: rounding each delta on its own would pile
+// the errors up event by event (at 384 a quarter, 47 ticks within 12 s of
+// a 123-bpm file). Divisions that divide 960 scale exactly, as before.
+TEST(MidiImport, EventsLandOnTheFilesOwnGridWhateverTheDivision) {
+    // Irregular deltas: notes of mixed lengths with a controller now and
+    // then, some 17 s of a 123-bpm file at 384 a quarter.
+    struct FileEvent {
+        uint32_t delta;
+        uint8_t status, key, value;
+    };
+    std::vector<FileEvent> events;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 120; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t gap = 1 + (seed >> 16) % 151;
+        const uint8_t key = static_cast<uint8_t>(48 + i % 24);
+        events.push_back({gap, 0x90, key, 100});
+        if (i % 7 == 3) events.push_back({static_cast<uint32_t>((seed >> 8) % 5), 0xB0, 7, static_cast<uint8_t>(i)});
+        events.push_back({1 + (seed >> 4) % 77, 0x80, key, 0});
+    }
+    Bytes body{0x00, 0xFF, 0x51, 0x03, 0x07, 0x71, 0x7D};  // 487,805 microseconds: 123 bpm
+    std::vector<uint32_t> fileTimes;
+    uint32_t fileTime = 0;
+    for (const FileEvent& e : events) {
+        Bytes delta;
+        for (uint32_t v = e.delta, more = 0; ; v >>= 7, more = 0x80) {
+            delta.insert(delta.begin(), static_cast<uint8_t>((v & 0x7F) | more));
+            if (v < 0x80) break;
+        }
+        body = cat({body, delta, Bytes{e.status, e.key, e.value}});
+        fileTime += e.delta;
+        fileTimes.push_back(fileTime);
+    }
+    body = cat({body, kEnd});
+
+    // What the song should hold, the file's events at the given places:
+    // each note at its on's place, as long as the distance to its off's.
+    auto expected = [&](const std::vector<int32_t>& places) {
+        std::vector<FileNote> want;
+        std::vector<size_t> openAt(128, 0);
+        for (size_t i = 0; i < events.size(); i++) {
+            const FileEvent& e = events[i];
+            const uint32_t message = e.status | e.key << 8 | static_cast<uint32_t>(e.value) << 16;
+            if (e.status == 0x90) {
+                openAt[e.key] = want.size();
+                want.push_back(FileNote{places[i], message, -1});
+            } else if (e.status == 0x80) {
+                FileNote& on = want[openAt[e.key]];
+                on.length = places[i] - on.tick;
+            } else {
+                want.push_back(FileNote{places[i], message, 0});
+            }
+        }
+        std::stable_sort(want.begin(), want.end(), [](const FileNote& x, const FileNote& y) { return x.tick < y.tick; });
+        return want;
+    };
+    auto imported = [&](int division) {
+        Song song;
+        EXPECT_TRUE(import(song, smf(0, division, {body})).ok) << division;
+        CPart* part = firstPart(song, 0);
+        return part ? eventsOf(part) : std::vector<FileNote>();
+    };
+
+    for (int division : {384, 1000, 7, 480, 96, 960}) {
+        std::vector<int32_t> places;
+        for (uint32_t t : fileTimes) places.push_back(static_cast<int32_t>((static_cast<int64_t>(t) * 960 + division / 2) / division));
+        const std::vector<FileNote> want = expected(places), got = imported(division);
+        ASSERT_EQ(got.size(), want.size()) << division;
+        for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], want[i]) << "division " << division << ", event " << i;
+    }
+    // At 480 and 96 a quarter the song holds the sum of the deltas each
+    // scaled on its own, as it always did.
+    for (int division : {480, 96}) {
+        std::vector<int32_t> places;
+        int32_t sum = 0;
+        for (const FileEvent& e : events) places.push_back(sum += static_cast<int32_t>(e.delta) * 960 / division);
+        EXPECT_EQ(imported(division), expected(places)) << division;
     }
 }
 

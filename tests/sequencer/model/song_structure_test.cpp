@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/undo.h"
 #include "sequencer/model/marker_edits.h"
 #include "sequencer/model/tempo_changes.h"
 #include "sequencer/model/tempo_index.h"
@@ -267,6 +268,28 @@ TEST(Markers, RenameTakesTheEnteredTextEvenEmptyOrBlank) {
         EXPECT_EQ(m->getName(), CStr(name)) << "'" << name << "'";
         EXPECT_EQ(song.seq->changeFlags.load() & 0x2020000u, 0x2020000u) << "'" << name << "'";
     }
+}
+
+// A rename is an undo step "Rename" that marks the project modified: undo
+// brings the old name back, redo the new one.
+TEST(Markers, RenameIsOneUndoStepAndMarksTheProjectModified) {
+    Song song;
+    CMarkerPart* m = addMarker(song.program(), 0, 3840, "verse");
+    song.root->modified = false;
+    song.seq->changeFlags.store(0);
+    const int steps = song.root->undoList.count;
+    renameMarker(song.seq, m, CStr("chorus"));
+    EXPECT_EQ(m->getName(), CStr("chorus"));
+    ASSERT_EQ(song.root->undoList.count, steps + 1);
+    EXPECT_EQ(static_cast<CUndoAction*>(song.root->undoList.last())->label, CStr("Rename"));
+    EXPECT_TRUE(song.root->modified);
+    EXPECT_EQ(song.seq->changeFlags.load() & 0x2020000u, 0x2020000u);
+    song.seq->changeFlags.store(0);
+    song.root->undo();
+    EXPECT_EQ(m->getName(), CStr("verse"));
+    EXPECT_EQ(song.seq->changeFlags.load() & 0x2020000u, 0x2020000u);
+    song.root->redo();
+    EXPECT_EQ(m->getName(), CStr("chorus"));
 }
 
 TEST(Markers, DeleteMarkerTakesTheWantedMarker) {

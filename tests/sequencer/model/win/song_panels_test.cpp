@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../../framework/gui/win/gui_test_support.h"
+#include "engine/undo.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
 #include "framework/gui/dialog.h"
@@ -549,4 +550,59 @@ TEST_F(SongPanels, AMarkerThatLeftTheSongWhileItsMenuWasOpenIsNotRenamed) {
     EXPECT_FALSE(watchdog.fired);
     EXPECT_LT(p->markers.indexOf(markers[1]), 0);
     EXPECT_EQ(markers[1]->getName(), CStr("Verse"));
+}
+
+// The marker menu's "Rename..." asks for the name in a "Rename" prompt;
+// the new name is one undo step that marks the project modified, and
+// undo brings the old name back.
+TEST_F(SongPanels, RenamingAMarkerFromItsMenuIsAnUndoStep) {
+    CProgram* p = song.program();
+    CMarkerPart* m = new CMarkerPart;
+    m->start = 3840;
+    m->length = 3840;
+    m->setName("Verse");
+    p->markers.add(m);
+    song.seq->options[kOptMarkerTrack] = 1;
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    panel->rebuild();
+    window->layout();
+    paintNow();
+    song.root->modified = false;
+    const int steps = song.root->undoList.count;
+    std::string texts, caption, shown;
+    CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+        CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
+        texts = menuItemTexts(menu);
+        postMenuPick(menu, "Rename...");
+    });
+    CWhenReady prompt(
+        &app, [&] { return dynamic_cast<CInputDialog*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CInputDialog* d = static_cast<CInputDialog*>(lastShownWindow(&app));
+            caption = d->name.text();
+            shown = d->getText().text();
+            sendKeyDown(d, VK_DELETE);  // the offered name is chosen whole
+            typeText(d, "Chorus");
+            sendKeyDown(d, VK_RETURN);
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    const CPoint strip = window->controlOrigin(panel->markerStrip);
+    sendMouse(window, WM_RBUTTONDOWN, strip.x + 128 + 20, strip.y + 10, MK_RBUTTON);
+    sendMouse(window, WM_RBUTTONUP, strip.x + 128 + 20, strip.y + 10);
+    EXPECT_TRUE(pick.done);
+    EXPECT_TRUE(prompt.done);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(texts, "Delete|Delete all|---|Rename...");
+    EXPECT_EQ(caption, "Rename");
+    EXPECT_EQ(shown, "Verse");
+    EXPECT_EQ(m->getName(), CStr("Chorus"));
+    ASSERT_EQ(song.root->undoList.count, steps + 1);
+    EXPECT_EQ(static_cast<CUndoAction*>(song.root->undoList.last())->label, CStr("Rename"));
+    EXPECT_TRUE(song.root->modified);
+    song.root->undo();
+    EXPECT_EQ(m->getName(), CStr("Verse"));
+    song.root->redo();
+    EXPECT_EQ(m->getName(), CStr("Chorus"));
 }
