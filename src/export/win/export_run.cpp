@@ -251,7 +251,7 @@ void CExportDialog::runExport() {
     // file, which it replaces only once the render is whole and on the
     // disk: a Cancel or a failure leaves the old file as it was.
     CStr mp3Path;    // a one-file MP3 export's target
-    CStr finalPath;  // a one-file WAV or AIFF export's target
+    CStr finalPath;  // a one-file WAV or AIFF export's target (or an MP3's WAV, below)
     CStr renderPath;
     std::vector<CStr> shareFiles;  // a share run's renders: they go when the run ends
     if (prepared || job->multitrack) {
@@ -329,6 +329,7 @@ void CExportDialog::runExport() {
     const CExportRange range = exportRange(sequencer, job->source, &selection);
     job->startTick = static_cast<int32_t>(range.start);
     bool rendered = false;
+    bool cancelledInRender = false;
     if (!range.empty()) {
         setProgressText(CStr("Processing..."));
         job->context = this;
@@ -337,6 +338,7 @@ void CExportDialog::runExport() {
         job->pump = pumpHook;
         job->progress = progressHook;
         rendered = renderOffline(job, static_cast<int32_t>(range.start), static_cast<int32_t>(range.end + 0.5));
+        cancelledInRender = job->cancelled != 0;
         job->pump = nullptr;
         job->progress = nullptr;
         lastPumpSeconds = pumpSeconds;
@@ -367,6 +369,10 @@ void CExportDialog::runExport() {
             exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + joinPaths(unfinished), 1);
         }
     }
+    // An MP3 export cancelled while it renders encodes nothing and keeps
+    // what it rendered: the one file as the WAV it was made as, under the
+    // rules of a WAV export's.
+    if (cancelledInRender && !mp3Path.isEmpty()) finalPath = job->targetPath + CStr(".wav");
     if (!finalPath.isEmpty() && writer) {
         // The render takes the target's place once whole. One cut short
         // (Cancel, a full disk) goes there only where no file is lost by it.
@@ -435,8 +441,9 @@ void CExportDialog::runExport() {
             deleteFile(wav);
             if (encoded && !mp3Path.isEmpty() && !commitExport(this, mp3, mp3Path)) rendered = false;
         }
-    } else if (job->fileType == exportMp3 && !prepared) {
-        // Nothing to encode: the WAVs made for the encoder go.
+    } else if (job->fileType == exportMp3 && !prepared && !cancelledInRender) {
+        // Nothing to encode after a failed render: the WAVs made for the
+        // encoder go.
         for (CAudioFile* f : distinctWriters(job)) {
             f->keepFile = 0;
             f->close();

@@ -1,5 +1,8 @@
+#include <windows.h>
+
 #include <string>
 
+#include "../../framework/gui/win/gui_test_support.h"
 #include "export/notice_panel.h"
 #include "app/main_bar.h"
 #include "app/project_file.h"
@@ -9,12 +12,14 @@
 #include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/mem_stream.h"
+#include "framework/gui/button.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/window.h"
 #include "mixer/mixer_page.h"
 #include "processors/multieffect/multi_effect.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
+#include "setup/dialog/global_options.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -349,6 +354,57 @@ TEST_F(AskUpdates, AnUnansweredQuestionIsAskedAgainAfterAClose) {
     CMainWindow* next = makeWindow();
     EXPECT_EQ(next->noticePanel->noticeCount(), 1);
     delete next;
+}
+
+// "No" to the question is kept: the idle's automatic check reads the
+// answer, not the file the answer has not reached yet, and the Global page
+// and the file written at exit say "never" (and "Yes" says "always").
+TEST_F(AskUpdates, TheAnswerToTheQuestionIsKeptUntilExit) {
+    for (const int answer : {kNoticeAskNo, kNoticeAskYes}) {
+        SCOPED_TRACE(answer == kNoticeAskNo ? "No" : "Yes");
+        if (answer == kNoticeAskYes) {
+            // A fresh start again.
+            project->mainWindow = nullptr;
+            delete window;
+            delete project;
+            ini->deleteKey(CStr("options"), CStr("check-updates"));
+            project = new CProject(nullptr, true);
+            currentProject.store(project);
+            window = makeWindow();
+            project->mainWindow = window;
+            project->createPorts();
+        }
+        window->show(true);
+        window->setSize(800, 500);
+        pumpPending();
+        window->resize();
+        runIdle();
+        pumpPending();
+        ASSERT_EQ(window->noticePanel->noticeCount(), 1);
+        std::vector<CButton*> buttons;
+        collect(window->noticePanel, buttons);
+        CButton* button = nullptr;
+        for (CButton* b : buttons)
+            if (b->tag == answer) button = b;
+        ASSERT_NE(button, nullptr);
+        const CPoint o = window->controlOrigin(button);
+        sendMouse(window, WM_LBUTTONDOWN, o.x + button->width / 2, o.y + button->height / 2, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, o.x + button->width / 2, o.y + button->height / 2);
+        pumpPending();
+        EXPECT_EQ(window->noticePanel->noticeCount(), 0);
+        runIdle();
+        runIdle();
+        const int expected = answer == kNoticeAskNo ? 0 : 1;
+        int row = -1;
+        for (int r = 0; r < kGlobalRows; ++r)
+            if (std::string(globalRowKey(r)) == "check-updates") row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(globalRowTicked(project, row), expected == 1);
+        window->close();
+        EXPECT_EQ(ini->readInt(CStr("options"), CStr("check-updates"), 99), expected);
+        project->saveOptions();
+        EXPECT_EQ(ini->readInt(CStr("options"), CStr("check-updates"), 99), expected);
+    }
 }
 
 class StoredViewState : public ShellFixture {

@@ -43,7 +43,8 @@ struct RunSeams {
     std::string folder;    // the folder window's answer
     std::string savePath;  // the save window's answer
     std::string askedName, askedExt, startFolder;
-    std::function<void()> onSave;  // runs when the save window is asked
+    std::function<void()> onSave;    // runs when the save window is asked
+    std::function<void()> onFolder;  // runs when the folder window is asked
     std::function<void()> onMessage;
 };
 inline RunSeams*& runSeams() {
@@ -62,6 +63,7 @@ inline int seamOpen(const CStr& path) {
 }
 inline CStr seamFolder(CWindow*, const CStr& start) {
     runSeams()->startFolder = start.text();
+    if (runSeams()->onFolder) runSeams()->onFolder();
     return CStr(runSeams()->folder.c_str());
 }
 inline CStr seamSave(CWindow*, const CStr& folder, const CStr& name, const CStr& ext) {

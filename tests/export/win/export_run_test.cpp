@@ -316,6 +316,60 @@ TEST_F(ExportDialogTest, AMissingEncoderIsToldOnceAndLeavesNoFile) {
     EXPECT_EQ(exportFolderFiles(folder), std::vector<std::string>());
 }
 
+// An MP3 export cancelled while it renders encodes nothing and keeps the
+// WAVs it rendered so far, each header counting the frames it holds: the
+// one file under the target's name with ".wav" where no file has that
+// name (one that has it stays as it was, and the render goes), and every
+// file of a multi-track export.
+TEST_F(ExportDialogTest, AnMp3ExportCancelledWhileRenderingKeepsItsPartialWavs) {
+    clipPart(audioTrack("Bass"), 0);
+    clipPart(audioTrack("Drums"), 0);
+    CRenderJob* j = exportJob();
+    j->fileType = exportMp3;
+    exportMp3Program = CStr((dir + "missing\\lame.exe").c_str());
+    auto partial = [&](const std::string& path) {
+        CAudioFile back;
+        ASSERT_TRUE(back.open(CStr(path.c_str()))) << path;
+        EXPECT_GT(back.frameCount, 0) << path;
+        EXPECT_LT(back.frameCount, 2 * kGuiRate) << path;
+        EXPECT_EQ(44 + static_cast<int64_t>(back.frameCount) * back.frameBytes, exportFileSize(path)) << path;
+    };
+    seams.savePath = dir + "song.mp3";
+    seams.onSave = [&] { postKey(CExportDialog::running, VK_ESCAPE); };
+    EXPECT_FALSE(run("Export Project"));
+    EXPECT_TRUE(j->cancelled);
+    releaseWriters();
+    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"song.wav"}));
+    partial(dir + "song.wav");
+
+    // The user's file of that name stays, and so does the old MP3.
+    writeExportFile(dir + "song.wav", "the user's old wav");
+    writeExportFile(dir + "song.mp3", "the user's old mp3");
+    EXPECT_FALSE(run("Export Project"));
+    releaseWriters();
+    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"song.mp3", "song.wav"}));
+    EXPECT_EQ(exportFileText(dir + "song.wav"), "the user's old wav");
+    EXPECT_EQ(exportFileText(dir + "song.mp3"), "the user's old mp3");
+
+    // One file per track: both stay, and the folder is not opened.
+    j->multitrack = 1;
+    const std::string folder = dir + "tracks\\";
+    ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
+    seams.folder = folder;
+    seams.onSave = nullptr;
+    seams.onFolder = [&] { postKey(CExportDialog::running, VK_ESCAPE); };
+    EXPECT_FALSE(run("Export Project"));
+    EXPECT_TRUE(j->cancelled);
+    releaseWriters();
+    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+    EXPECT_TRUE(seams.opened.empty());
+    EXPECT_EQ(exportFolderFiles(folder), (std::vector<std::string>{"track_01_Bass.wav", "track_02_Drums.wav"}));
+    partial(folder + "track_01_Bass.wav");
+    partial(folder + "track_02_Drums.wav");
+}
+
 // A target that cannot be created is named, and the run ends there: the
 // dialog stays on the processing page until the user closes it.
 TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessingPage) {

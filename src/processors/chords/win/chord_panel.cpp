@@ -77,7 +77,8 @@ void CChordPadControl::paint(CCanvas* canvas, CRect r) {
     fillRoundRect(canvas, selected ? mixColor(kPadFace, highlightColour(), 0.45f) : kPadFace, r);
     drawRoundFrame(canvas, rgbColor(24, 26, 30), r);
     CStr text = c ? c->chordName : CStr();
-    if (text.isEmpty()) text = "...";
+    // Only the pad the keyboard edits marks that it has no name yet.
+    if (text.isEmpty() && selected) text = "...";
     canvas->drawText(rgbColor(230, 232, 236), text, makeRect(r.left + 2, r.top + 10, r.right - 2, r.bottom), 0);
 }
 

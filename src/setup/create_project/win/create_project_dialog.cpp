@@ -60,12 +60,12 @@ void CStartupCheckBox::mouseUp(int mx, int my, int buttons) {
     repaint();
 }
 
-CBitmap* fitLogoBitmap(const CBitmap* logo, int maxWidth, int maxHeight) {
-    if (!logo || logo->width <= 0 || logo->height <= 0 || maxWidth <= 0 || maxHeight <= 0) return nullptr;
-    if (logo->width <= maxWidth && logo->height <= maxHeight) return nullptr;
-    const double scale = std::min(static_cast<double>(maxWidth) / logo->width, static_cast<double>(maxHeight) / logo->height);
+CBitmap* fitLogoBitmap(const CBitmap* logo, int maxHeight) {
+    if (!logo || logo->width <= 0 || logo->height <= 0 || maxHeight <= 0) return nullptr;
+    if (logo->height <= maxHeight) return nullptr;
+    const double scale = static_cast<double>(maxHeight) / logo->height;
     const int w = std::max(1, static_cast<int>(logo->width * scale));
-    const int h = std::max(1, static_cast<int>(logo->height * scale));
+    const int h = maxHeight;
     CBitmap* out = new CBitmap(w, h, 32);
     if (logo->bits != 32 || !logo->pixels || !out->pixels) {
         out->canvas->stretchBitmap(logo, 0, 0, w, h, 0, 0, logo->width, logo->height);
@@ -127,14 +127,13 @@ void CCreateProjectDialog::build() {
     delete fittedLogo;
     fittedLogo = nullptr;
     if (logo) {
-        // The logo at its own size; only one too tall to leave the recent
-        // panel above the check box, or wider than the dialog, is made
-        // smaller (the recent list would otherwise lie under the box).
-        const int maxWidth = W - 2 * kLogoX;
+        // The logo at its own size, a wide one cut at the dialog's edge;
+        // only one too tall to leave the recent panel above the check box
+        // is made smaller (the recent list would otherwise lie under the box).
         const int maxHeight = H - kCheckHeight - kCheckBottom - kLogoGap - kRecentHeight - 16 - 24;
-        fittedLogo = fitLogoBitmap(logo, maxWidth, maxHeight);
+        fittedLogo = fitLogoBitmap(logo, maxHeight);
         const CBitmap* shown = fittedLogo ? fittedLogo : logo;
-        if (shown->width <= maxWidth && shown->height <= maxHeight) {
+        if (shown->height <= maxHeight) {
             CLabel* l = cpdPlace(content, new CLabel(this), kLogoX, kLogoY, shown->width, shown->height);
             l->name = "logo";
             l->onPaint = new CPaintDelegate(this, &CCreateProjectDialog::paintLogo);

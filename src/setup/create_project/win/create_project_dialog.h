@@ -27,7 +27,7 @@ class CCreateProjectDialog : public CDialog {
 public:
     // logo: the look's start-up logo (not owned, null for none), shown at
     // its own size unless it would push the recent panel under the check
-    // box or run past the dialog.
+    // box.
     CCreateProjectDialog(CWindow* owner, CProject* project, CStr title, CBitmap* logo);
     ~CCreateProjectDialog() override;
 
@@ -67,6 +67,6 @@ public:
 // Makes, runs and deletes the dialog: the answer of createProjectAnswer.
 int runCreateProjectDialog(CWindow* owner, CProject* project, int mode, CStr title, CStr* path, CBitmap* logo);
 
-// The logo scaled by area averaging to fit inside maxWidth x maxHeight,
-// keeping its proportions; null when it fits already (or cannot be read).
-CBitmap* fitLogoBitmap(const CBitmap* logo, int maxWidth, int maxHeight);
+// The logo scaled by area averaging to maxHeight, keeping its proportions;
+// null when it is no taller already (or cannot be read).
+CBitmap* fitLogoBitmap(const CBitmap* logo, int maxHeight);

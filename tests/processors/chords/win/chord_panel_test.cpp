@@ -115,6 +115,53 @@ TEST_F(ChordWindow, PadsAndTheEditorAreLaidOutAndEditFits) {
     saveScreenshot(w, "chord_window_pads");
 }
 
+// Light pixels (the face's text) inside a pad, its light left out.
+int padTextPixels(CChordPanel* w, const CBitmap& shot, int pad) {
+    const CPoint o = w->controlOrigin(w->pads[pad]);
+    int n = 0;
+    for (int y = 12; y < w->pads[pad]->height - 2; ++y)
+        for (int x = 2; x < w->pads[pad]->width - 2; ++x) {
+            int r, g, b;
+            splitColor(pixelAt(shot, o.x + x, o.y + y), &r, &g, &b);
+            n += r > 150 && g > 150 && b > 150;
+        }
+    return n;
+}
+
+// A pad without a name is blank, except the selected one while "Edit" is
+// on, which shows "...": the pad the keyboard builds a chord on.
+TEST_F(ChordWindow, OnlyTheSelectedPadInEditModeShowsDotsForNoName) {
+    CChordPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(chord->editMode, 1);
+    // Pad 2 holds a chord whose name is empty; pads 3..7 hold none.
+    chord->currentChordProgram()->chordAt(2)->chordName = CStr();
+    auto textPads = [&] {
+        w->repaint();
+        pumpPending();
+        std::unique_ptr<CBitmap> shot(captureWindow(w));
+        std::vector<int> pads;
+        for (int i = 0; i < 8; ++i)
+            if (padTextPixels(w, *shot, i) > 0) pads.push_back(i);
+        return pads;
+    };
+    chord->selectedPadIndex = 0;
+    EXPECT_EQ(textPads(), (std::vector<int>{0, 1}));
+    click(w, w->pads[5], 30, 30);
+    idle();
+    ASSERT_EQ(chord->selectedPadIndex, 5);
+    EXPECT_EQ(textPads(), (std::vector<int>{0, 1, 5}));
+    saveScreenshot(w, "chord_window_selected_empty_pad");
+    click(w, w->pads[2], 30, 30);
+    idle();
+    EXPECT_EQ(textPads(), (std::vector<int>{0, 1, 2}));
+    // "Edit" off: the selected pad is a pad like the others.
+    click(w, w->editButton, 20, 9);
+    idle();
+    ASSERT_EQ(chord->editMode, 0);
+    EXPECT_EQ(textPads(), (std::vector<int>{0, 1}));
+}
+
 TEST_F(ChordWindow, KeyboardClicksToggleNotesOfTheSelectedPad) {
     CChordPanel* w = open();
     ASSERT_NE(w, nullptr);

@@ -158,16 +158,17 @@ TEST_F(CreateProjectDialogTest, AModeWithoutTemplatesHasNoListAndOkChoosesNothin
 }
 
 // Without a logo the recent panel stands at y 72; the built-in logo's
-// 269 x 58 shows at its own size at (16, 8) and the panel at y 98. Only a
-// logo too tall to leave the recent panel above the check box (or wider
-// than the dialog) is made smaller, keeping its proportions.
+// 269 x 58 shows at its own size at (16, 8) and the panel at y 98, and so
+// does one wider than the dialog, cut at its edge. Only a logo too tall to
+// leave the recent panel above the check box is made smaller, keeping its
+// proportions.
 TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
     struct Shot {
         int width, height;
         const char* name;
     };
     const Shot shots[] = {{0, 0, "create_project_no_logo"}, {269, 58, "create_project_logo"},
-                          {900, 700, "create_project_huge_logo"}};
+                          {600, 40, "create_project_wide_logo"}, {900, 700, "create_project_huge_logo"}};
     for (const Shot& s : shots) {
         std::unique_ptr<CBitmap> logo;
         if (s.width) {
@@ -197,6 +198,19 @@ TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
                     ASSERT_LT(list->x + 10, l->x + l->width);
                     click(list, 10, listRowHeight + 8);
                     EXPECT_EQ(list->selected, 1);
+                } else if (s.width == 600) {
+                    EXPECT_EQ(l->width, 600);
+                    EXPECT_EQ(l->height, 40);
+                    EXPECT_EQ(panel->y, 80);
+                    // Unscaled: its blue half ends 300 pixels in, past
+                    // where a logo shrunk to the dialog's width would turn red.
+                    d->repaint();
+                    pumpPending();
+                    std::unique_ptr<CBitmap> shot(captureWindow(d));
+                    ASSERT_NE(shot, nullptr);
+                    const CPoint o = d->controlOrigin(l);
+                    EXPECT_EQ(pixelAt(*shot, o.x + 250, o.y + 2), rgbColor(40, 40, 200));
+                    EXPECT_EQ(pixelAt(*shot, o.x + 350, o.y + 2), rgbColor(200, 40, 40));
                 } else {
                     EXPECT_LE(l->x + l->width, d->content->width) << s.name;
                     EXPECT_LE(l->height * s.width, (l->width + 1) * s.height + s.width) << "proportions of " << s.name;
