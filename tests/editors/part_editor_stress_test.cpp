@@ -102,6 +102,8 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     CBlockThread blocks(root, seq, 64);
     RasterSink sink(800, 400);
     CPaintRecord record;
+    // The record keeps a pointer to it until the replay, as to a look's element.
+    CLookElement selectedRow;
     std::mt19937 rng(9);
     CEditState view;
     view.zoom = 24.0f;
@@ -130,7 +132,6 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
             paintControllerLaneArea(&record, v, shown, CLaneAreaColors{1, 2, 3, 4, 5, 6});
             stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
-            CLookElement selectedRow;
             paintEventRows(&record, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400,
                            CEventListColors{1, 2, &selectedRow});
             int32_t zone = 0;
