@@ -231,7 +231,7 @@ void CMainWindow::buildMenuBar() {
         }
         if (currentPage == 0) mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
         // A maximised front window of the page adds its own titles (the
-        // song view's); one restored inside the page keeps them.
+        // song view's, the mixer's).
         if (!pageMenuTitles) pageMenuTitles = new CList;
         for (CMenuTitle* t : listItems<CMenuTitle>(*pageMenuTitles)) delete t;
         pageMenuTitles->clear();
@@ -252,13 +252,19 @@ void CMainWindow::buildMenuBar() {
 }
 
 void CMainWindow::onDockerChanged(CControl*) {
-    // The menu bar is not rebuilt here: a focus change fires this while
-    // one of its titles may be under the mouse.
     if (!docker || docker->suspendChanges) return;
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
-    // Focus changes fire this at every click: lay out only on a change.
     CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
     CWindow* maximised = front && (front->flags & windowMaximized) ? front : nullptr;
+    // Another window's menus belong on the bar (one maximised, restored,
+    // closed or brought up): built again at once. Only then: a focus change
+    // fires this at every click, also on one of the bar's own titles, which
+    // a rebuild would take from under the mouse.
+    if (mainMenuBar && maximised != pageMenuOwner) {
+        buildMenuBar();
+        return;
+    }
+    // Focus changes fire this at every click: lay out only on a change.
     const bool barsShown = !hScroll || hScroll->visible;
     if (mainMenuBar && mainMenuBar->childWindow == maximised && barsShown == !maximised) return;
     fitMaximisedPage();
