@@ -19,6 +19,7 @@
 #include "app/shell_rules.h"
 #include "editing/menu_title.h"
 #include "engine/channel.h"
+#include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
@@ -26,6 +27,7 @@
 #include "engine/undo.h"
 #include "framework/base/process.h"
 #include "framework/gui/app.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"
@@ -99,6 +101,13 @@ std::vector<CComp*> closeAllComponents(CProject* project) {
         inserts(bus);
     }
     return out;
+}
+
+// The stacking of the docked windows becomes their order (0 the front).
+void recordDockedOrder(CDockWindow* docker) {
+    for (int i = 0; i < docker->dockedWindows->count; ++i)
+        if (CCompPanel* panel = dynamic_cast<CCompPanel*>(static_cast<CWindow*>(docker->dockedWindows->getAt(i))))
+            if (panel->rect) panel->rect->pageAux = i;
 }
 
 }  // namespace
@@ -211,13 +220,8 @@ void CMainWindow::onExit(CControl*) { close(); }
 
 void CMainWindow::buildMenuBar() {
     if (!docker || docker->suspendChanges) return;
-    // The stacking of the docked windows becomes their order.
-    for (int i = 0; i < docker->dockedWindows->count; ++i) {
-        CWindow* w = static_cast<CWindow*>(docker->dockedWindows->getAt(i));
-        if (CCompPanel* panel = dynamic_cast<CCompPanel*>(w))
-            if (panel->rect) panel->rect->pageAux = i;
-        w->repaint();
-    }
+    recordDockedOrder(docker);
+    for (int i = 0; i < docker->dockedWindows->count; ++i) static_cast<CWindow*>(docker->dockedWindows->getAt(i))->repaint();
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
     if (mainMenuBar) {
         mainMenuBar->clear();
@@ -254,6 +258,8 @@ void CMainWindow::buildMenuBar() {
 void CMainWindow::onDockerChanged(CControl*) {
     if (!docker || docker->suspendChanges) return;
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
+    // The page shown again stacks its windows as the user left them.
+    recordDockedOrder(docker);
     CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
     CWindow* maximised = front && (front->flags & windowMaximized) ? front : nullptr;
     // Another window's menus belong on the bar (one maximised, restored,
