@@ -19,6 +19,7 @@
 #include "app/shell_rules.h"
 #include "editing/menu_title.h"
 #include "engine/channel.h"
+#include "engine/comp_panel.h"
 #include "engine/engine_links.h"
 #include "engine/list_items.h"
 #include "engine/metronome.h"
@@ -26,6 +27,7 @@
 #include "engine/undo.h"
 #include "framework/base/process.h"
 #include "framework/gui/app.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/scroll_bar.h"
@@ -99,6 +101,13 @@ std::vector<CComp*> closeAllComponents(CProject* project) {
         inserts(bus);
     }
     return out;
+}
+
+// The stacking of the docked windows becomes their order (0 the front).
+void recordDockedOrder(CDockWindow* docker) {
+    for (int i = 0; i < docker->dockedWindows->count; ++i)
+        if (CCompPanel* panel = dynamic_cast<CCompPanel*>(static_cast<CWindow*>(docker->dockedWindows->getAt(i))))
+            if (panel->rect) panel->rect->pageAux = i;
 }
 
 }  // namespace
@@ -211,13 +220,8 @@ void CMainWindow::onExit(CControl*) { close(); }
 
 void CMainWindow::buildMenuBar() {
     if (!docker || docker->suspendChanges) return;
-    // The stacking of the docked windows becomes their order.
-    for (int i = 0; i < docker->dockedWindows->count; ++i) {
-        CWindow* w = static_cast<CWindow*>(docker->dockedWindows->getAt(i));
-        if (CCompPanel* panel = dynamic_cast<CCompPanel*>(w))
-            if (panel->rect) panel->rect->pageAux = i;
-        w->repaint();
-    }
+    recordDockedOrder(docker);
+    for (int i = 0; i < docker->dockedWindows->count; ++i) static_cast<CWindow*>(docker->dockedWindows->getAt(i))->repaint();
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
     if (mainMenuBar) {
         mainMenuBar->clear();
@@ -231,7 +235,7 @@ void CMainWindow::buildMenuBar() {
         }
         if (currentPage == 0) mainMenuBar->addMenu(CStr("Edit"), new CDelegate(this, &CMainWindow::buildMainMenu), 2);
         // A maximised front window of the page adds its own titles (the
-        // song view's); one restored inside the page keeps them.
+        // song view's, the mixer's).
         if (!pageMenuTitles) pageMenuTitles = new CList;
         for (CMenuTitle* t : listItems<CMenuTitle>(*pageMenuTitles)) delete t;
         pageMenuTitles->clear();
@@ -252,13 +256,21 @@ void CMainWindow::buildMenuBar() {
 }
 
 void CMainWindow::onDockerChanged(CControl*) {
-    // The menu bar is not rebuilt here: a focus change fires this while
-    // one of its titles may be under the mouse.
     if (!docker || docker->suspendChanges) return;
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
-    // Focus changes fire this at every click: lay out only on a change.
+    // The page shown again stacks its windows as the user left them.
+    recordDockedOrder(docker);
     CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
     CWindow* maximised = front && (front->flags & windowMaximized) ? front : nullptr;
+    // Another window's menus belong on the bar (one maximised, restored,
+    // closed or brought up): built again at once. Only then: a focus change
+    // fires this at every click, also on one of the bar's own titles, which
+    // a rebuild would take from under the mouse.
+    if (mainMenuBar && maximised != pageMenuOwner) {
+        buildMenuBar();
+        return;
+    }
+    // Focus changes fire this at every click: lay out only on a change.
     const bool barsShown = !hScroll || hScroll->visible;
     if (mainMenuBar && mainMenuBar->childWindow == maximised && barsShown == !maximised) return;
     fitMaximisedPage();

@@ -89,9 +89,9 @@ public:
         CProjectFileHost::placeMainWindow(r);
         window->placeFromProject(r);
     }
-    // The windows this build has: the synthesizer's, MIDI In's and a
-    // group's. The song view, part and drum editors, the arpeggiator, chord
-    // pad, Multi Effect and plug-in windows open nothing yet.
+    // The windows this build has: the synthesizer's, the Multi Effect's,
+    // MIDI In's and a group's. The song view, part and drum editors, the
+    // arpeggiator, chord pad and plug-in windows open nothing yet.
     void reopenEditor(CComp* c) override {
         CProjectFileHost::reopenEditor(c);
         if (c->hasEditor || c == mixerPage) c->openEditor(1);

@@ -13,6 +13,9 @@ CMultiEffect::CMultiEffect(CProject* project) : CComp(project), scratchL(nullptr
     name = "Multi Effect";
     type = compMultiEffect;
     wet = 1.0f;
+    // The rack's window: opened from the Modular page, the mixer and the
+    // Window menu, reopened with the project.
+    hasEditor = true;
     editorRect.width = 432;
     editorRect.height = 64;
     int32_t frames = projectBlockSize();

@@ -121,9 +121,8 @@ CComp* addComp(CProject* p, int32_t type, int32_t x, int32_t y) {
 namespace {
 
 // The plug-in for the library at the page point with its cables, recorded
-// at the front of the root's children; one that did not open only when
-// keepClosed.
-CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step, bool keepClosed) {
+// at the front of the root's children.
+CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
     if (!p || !step) return nullptr;
     CVstPlugin* plugin = new CVstPlugin(p);
     plugin->createPorts();
@@ -133,10 +132,6 @@ CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAct
     // The loader asks before it runs a library from outside the plug-in
     // folders.
     plugin->loadPlugin(true, true);
-    if (!plugin->isOpen && !keepClosed) {
-        delete plugin;
-        return nullptr;
-    }
     plugin->allocPinBuffers(p->blockSize);
     recordMidiFromMidiIn(p, plugin, step);
     recordAudioToAudioOut(p, plugin, step, false);
@@ -149,16 +144,17 @@ CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAct
 CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
     // Added whatever the load gives: a closed plug-in keeps its library's
     // name and is saved with the project like one whose file went missing.
-    return placePlugin(p, path, x, y, step, true);
+    return placePlugin(p, path, x, y, step);
 }
 
 CComp* addPluginFromMenu(CProject* p, const CStr& path, int32_t x, int32_t y) {
     if (!p) return nullptr;
     CUndoAction* step = p->beginUndoStep(CStr("Add"), p, 3);
-    // A pick from the menu that does not open would only stand there silent.
-    CComp* c = placePlugin(p, path, x, y, step, false);
+    // Added and remembered whatever the load gives, as a dropped one: a
+    // closed plug-in keeps its library's name for when the file is back.
+    CComp* c = placePlugin(p, path, x, y, step);
     p->commitUndoStep(step, false);
-    if (c) addRecentItem(CStr("recent-plugins"), path);
+    addRecentItem(CStr("recent-plugins"), path);
     return c;
 }
 

@@ -35,8 +35,8 @@ CComp* addComp(CProject* project, int32_t type, int32_t x, int32_t y);
 CComp* addPluginComp(CProject* project, const CStr& path, int32_t x, int32_t y, CUndoAction* step);
 
 // The plug-in menu's pick: "Add", the plug-in at the page point cabled
-// from the MIDI In and into the Audio Out, first in [recent-plugins] once
-// it opened. Null when it did not.
+// from the MIDI In and into the Audio Out (closed when it did not open),
+// then first in [recent-plugins].
 CComp* addPluginFromMenu(CProject* project, const CStr& path, int32_t x, int32_t y);
 
 // One dragged item as the page reads it: kind 0 a file, 15 a plug-in

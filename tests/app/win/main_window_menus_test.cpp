@@ -14,7 +14,10 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "mixer/effect_insert.h"
 #include "mixer/mixer_page.h"
+#include "processors/multieffect/multi_effect.h"
+#include "processors/multieffect/win/multi_effect_panel.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -280,4 +283,37 @@ TEST_F(MainWindowMenus, TheWindowMenuListsInsertsAndBusesAndItsEntriesAct) {
     for (CComp* c : {static_cast<CComp*>(synth), static_cast<CComp*>(fx), static_cast<CComp*>(bus),
                      static_cast<CComp*>(busFx), static_cast<CComp*>(window->mixerPage)})
         EXPECT_FALSE(c->editor && c->editor->visible) << c->getName().text();
+}
+
+// FX buses made from a send menu are effect racks with windows of their
+// own: the Window menu lists them after a line, and an entry opens the
+// bus's window.
+TEST_F(MainWindowMenus, TheWindowMenuListsTheEffectRacksOfTheFxBuses) {
+    const CMultiEffect::EditorOpener opener = CMultiEffect::editorOpener;
+    registerMultiEffectEditor();
+    CComp* reverb = addEffectToList(project, &project->buses, CStr("Reverb"), CStr(), true);
+    CComp* delay = addEffectToList(project, &project->buses, CStr("Delay"), CStr(), true);
+    ASSERT_TRUE(reverb && delay);
+    ASSERT_EQ(project->buses.indexOf(delay), 1);
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->buildMenuBar();
+    pumpPending();
+
+    CMenu listed(app, window);
+    listed.tag = 3;
+    window->buildMainMenu(&listed);
+    std::string texts;
+    for (int i = 0; listed.itemAt(i); ++i)
+        texts += std::string(i ? "|" : "") +
+                 (listed.itemAt(i)->itemKind == menuItemSeparator ? "---" : listed.itemAt(i)->text.text());
+    const std::string tail = "---|Reverb|Delay";
+    ASSERT_GE(texts.size(), tail.size());
+    EXPECT_EQ(texts.substr(texts.size() - tail.size()), tail) << texts;
+
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Delay"));
+    ASSERT_NE(delay->editor, nullptr);
+    EXPECT_TRUE(delay->editor->visible);
+    EXPECT_EQ(reverb->editor, nullptr);
+    CMultiEffect::editorOpener = opener;
 }

@@ -9,6 +9,7 @@
 #include "arrangement/win/song_view.h"
 #include "engine/list_items.h"
 #include "framework/gui/menu_bar.h"
+#include "../../framework/gui/win/gui_test_support.h"
 #include "framework/gui/scroll_bar.h"
 #include "mixer/mixer_page.h"
 #include "sequencer/model/sequencer.h"
@@ -91,16 +92,30 @@ TEST_F(PageFill, ANewProjectsSongWindowFillsTheTracksPageAndFollowsTheMainWindow
     EXPECT_EQ(mixer->getSize().y, 480);
 }
 
+// The menu bar's titles, tabs apart, joined by "|".
+std::string pageFillTitles(CMenuBar* bar) {
+    std::string s;
+    for (int i = 0; bar && i < bar->items->count; ++i)
+        if (!bar->itemAt(i)->isTab) s += std::string(s.empty() ? "" : "|") + bar->itemAt(i)->caption.text();
+    return s;
+}
+
+// A click on the menu bar's restore button, the one the bar shows now.
+void pageFillClickRestore(CMainWindow* window) {
+    CCaptionButton* restore = window->mainMenuBar->restoreButton;
+    ASSERT_TRUE(restore && restore->visible);
+    const CPoint at = window->controlOrigin(restore);
+    clickAt(window, at.x + 4, at.y + 4);
+}
+
 TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     CSequencer* seq = sequencerOf(project);
     ASSERT_TRUE(seq && seq->editor);
-    CCaptionButton* restore = window->mainMenuBar->restoreButton;
-    ASSERT_TRUE(restore && restore->visible);
     // A place that reaches below the page: restored, the window comes back
     // whole above the scroll bars the page gets back.
     const CFrameBounds before = seq->editor->savedRect;
     seq->editor->savedRect = {before.x, 40, before.width, 5000};
-    restore->mouseUp(4, 4, 1);
+    pageFillClickRestore(window);
     EXPECT_FALSE(seq->editor->flags & windowMaximized);
     const CPoint inFrame = clientSize(window->docker), at = seq->editor->getPosition(true);
     EXPECT_EQ(at.y, 0);
@@ -112,7 +127,7 @@ TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     EXPECT_LE(frameBottom.y, barTop.y);
     seq->editor->maximize();
     seq->editor->savedRect = before;
-    restore->mouseUp(4, 4, 1);
+    pageFillClickRestore(window);
     // Back to the rectangle it had before it was first maximised, however
     // often its page was shown since.
     const CPoint frame = clientSize(window->docker), restored = seq->editor->getSize();
@@ -124,6 +139,35 @@ TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     // The caption's double click maximises it again.
     seq->editor->maximize();
     expectFills(seq->editor, "maximised again");
+}
+
+// A double click on the docked mixer window's caption makes it fill the
+// page and puts its own menu on the menu bar at once; the menu bar's
+// restore button gives the window its place back and takes the menu away.
+TEST_F(PageFill, TheMixersMenuComesWithItsMaximisingAtOnce) {
+    window->switchPage(2);
+    runIdle();
+    ASSERT_TRUE(window->mixerPage && window->mixerPage->editor);
+    CWindow* mixer = window->mixerPage->editor;
+    ASSERT_TRUE(mixer->visible);
+    ASSERT_FALSE(mixer->flags & windowMaximized);
+    CMenuBar* bar = window->mainMenuBar;
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(pageFillTitles(bar), "File|Window|Help");
+
+    for (uint32_t t : {20000u, 20100u}) {
+        setTestClock(t);
+        clickAt(mixer, 60, 10);
+    }
+    restoreClock();
+    ASSERT_TRUE(mixer->flags & windowMaximized);
+    EXPECT_EQ(pageFillTitles(bar), "File|Channel|Window|Help");
+    EXPECT_EQ(bar->childWindow, mixer);
+
+    pageFillClickRestore(window);
+    EXPECT_FALSE(mixer->flags & windowMaximized);
+    EXPECT_EQ(pageFillTitles(bar), "File|Window|Help");
+    EXPECT_EQ(bar->childWindow, nullptr);
 }
 
 TEST_F(PageFill, AReopenedProjectKeepsTheSongWindowsPlacement) {

@@ -230,6 +230,36 @@ TEST_F(Pages, TheScrollBarsMoveTheWindowsOfADockerPage) {
     EXPECT_EQ(farOff->editor->getPosition(true).y, farOffAt.y - dy);
 }
 
+// Docked windows brought up by clicks keep their stacking: the page shown
+// again has the one clicked last on top, whichever was clicked before.
+TEST_F(Pages, TheWindowClickedLastIsOnTopWhenItsPageIsShownAgain) {
+    show();
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows", "Other"}) window->addPage(CStr(n));
+    CWindowedComp* left = addComp("left", 1, false);
+    CWindowedComp* right = addComp("right", 1, false);
+    right->editorRect.x = 300;
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(left->editor && right->editor);
+    CWindow* front = window->docker->dockedWindows->getAt(0) == left->editor ? left->editor : right->editor;
+    CWindow* back = front == left->editor ? right->editor : left->editor;
+    for (CWindow* w : {back, front, back}) {
+        // The system asks a child window clicked on whether it activates.
+        SendMessageA(w->hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(window->hwnd),
+                     MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        clickAt(w, 60, 10);
+        ASSERT_EQ(window->docker->dockedWindows->getAt(0), w);
+    }
+    window->switchPage(2);
+    window->idle();
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    EXPECT_EQ(window->docker->dockedWindows->getAt(0), back);
+}
+
 // Windows opened on a page cascade by their place in the opening order; a
 // component that makes no window keeps its place empty.
 TEST_F(Pages, ACascadedWindowKeepsItsPlaceWhenOneBeforeItMakesNone) {

@@ -11,6 +11,7 @@
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
+#include "../setup_settings.h"
 #include "modular_fixture.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/vst/vst_plugin.h"
@@ -127,6 +128,30 @@ TEST(ModularAdding, APluginThatDoesNotLoadIsAddedAllTheSame) {
     EXPECT_EQ(second->boxY, 174);
     EXPECT_EQ(p.root->undoList.count, 1);
     EXPECT_EQ(p.root->undoName(), CStr("Drop ") + second->getName());
+    p.root->undo();
+    EXPECT_EQ(p.root->children.count, before);
+}
+
+// A plug-in picked from the add menu is added whatever its load gives, as
+// a dropped one is, and goes first in the recent list either way.
+TEST(ModularAdding, APluginPickedFromTheMenuIsAddedAndRememberedEvenWhenItDoesNotOpen) {
+    CSetupSettings settings;
+    settings.write("[recent-plugins]\n0=older.dll\n");
+    ModularProject p;
+    const int before = p.root->children.count;
+    const std::string path = testTempDir() + "/missing_pick.dll";
+    CComp* c = addPluginFromMenu(p.root, CStr(path.c_str()), 300, 40);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->type, compPlugin);
+    EXPECT_FALSE(static_cast<CVstPlugin*>(c)->isOpen);
+    ASSERT_EQ(p.root->children.count, before + 1);
+    EXPECT_EQ(p.root->children.getAt(0), c);
+    EXPECT_EQ(c->boxX, 300);
+    EXPECT_EQ(c->boxY, 40);
+    EXPECT_NE(c->findMidiCable(p.midiIn->firstMidiOutput(), c->firstMidiInput()), nullptr);
+    EXPECT_EQ(p.root->undoList.count, 1);
+    EXPECT_EQ(p.root->undoName(), CStr("Add"));
+    EXPECT_EQ(settings.section("recent-plugins"), "0=missing_pick.dll|1=older.dll|");
     p.root->undo();
     EXPECT_EQ(p.root->children.count, before);
 }

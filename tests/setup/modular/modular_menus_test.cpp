@@ -11,6 +11,7 @@
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "modular_fixture.h"
+#include "processors/multieffect/multi_effect.h"
 #include "setup/modular/modular_menus.h"
 
 using namespace modtest;
@@ -217,4 +218,17 @@ TEST(ModularMenus, EditDockRenameAndDeleteActOnTheSelection) {
     p.midiOut->flags |= compSelected;
     const std::string plain = modMenuTexts(modularComponentMenu(p.root, p.midiOut, CModularDeviceInfo(), &host));
     EXPECT_EQ(plain.find("Edit"), std::string::npos);
+}
+
+// Effect racks have editor windows, as instruments do: the menu of a
+// selected rack offers "Edit" and "Dock".
+TEST(ModularMenus, AnEffectRackOffersItsEditor) {
+    ModularProject p;
+    RecordingHost host;
+    CMultiEffect* rack = p.add<CMultiEffect>(300, 200, "Reverb");
+    EXPECT_TRUE(rack->hasEditor);
+    rack->flags |= compSelected;
+    const std::vector<CModularMenuEntry> m = modularComponentMenu(p.root, rack, CModularDeviceInfo(), &host);
+    const std::string texts = modMenuTexts(m);
+    EXPECT_NE(texts.find("---|Edit|Dock|Rename...|---|Delete"), std::string::npos) << texts;
 }
