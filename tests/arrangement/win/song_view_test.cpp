@@ -372,6 +372,45 @@ TEST_F(SongViewTest, TrackListRowsByRealClicks) {
     app.endDrag();
 }
 
+// A left press on a track row, plain or with Shift, lets go of every part
+// and of the events selected in them; with Ctrl the parts stay as they are.
+TEST_F(SongViewTest, TrackRowPressesLetGoOfEveryPartAndItsEvents) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* pa = song.part<CMidiPart>(a, 0, 3840);
+    CMidiEvent* na = song.note(pa, 0, 60, 100, 480, true);
+    CMidiPart* pb = song.part<CMidiPart>(b, 3840, 3840);
+    CMidiEvent* nb = song.note(pb, 480, 62, 100, 480, true);
+    open();
+    struct Case {
+        const char* what;
+        int key;  // held during the press (0 none)
+        WPARAM flags;
+        bool letGo;
+    } cases[] = {
+        {"plain", 0, MK_LBUTTON, true},
+        {"Shift", VK_SHIFT, MK_LBUTTON | MK_SHIFT, true},
+        {"Ctrl", VK_CONTROL, MK_LBUTTON | MK_CONTROL, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pa->flags |= kPartSelected;
+        pb->flags |= kPartSelected;
+        na->flags |= kEventSelected;
+        nb->flags |= kEventSelected;
+        a->flags |= kTrackSelected;
+        if (k.key) holdKeys({k.key});
+        click(inRow(rowOf(b), 100, 10), k.flags);
+        holdKeys({});
+        idle();
+        const std::vector<bool> want(4, !k.letGo);
+        EXPECT_EQ(want, (std::vector<bool>{(pa->flags & kPartSelected) != 0, (pb->flags & kPartSelected) != 0,
+                                           (na->flags & kEventSelected) != 0, (nb->flags & kEventSelected) != 0}));
+        EXPECT_TRUE(b->flags & kTrackSelected);
+        song.seq->clearTrackSelection();
+    }
+}
+
 TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum) {
     open();
     // Empty list: a double click adds an instrument track, then another.
