@@ -394,7 +394,9 @@ void CSongView::showLaneMenu(CControllerLane*) {
 void CSongView::onTrackRowMouseUp(CControl* c, int, int y, int flags) {
     CTrackRow* row = static_cast<CTrackRow*>(c);
     editState->resizeTrack = nullptr;
-    editState->dragTrack = nullptr;
+    // A drag of rows drops after this release, and a lane's drop needs the
+    // pressed row: the idle lets it go once the drag is over.
+    if (!app || !app->dragItems()) editState->dragTrack = nullptr;
     resetView();
     sequencer->raiseChange(changeSeqSelection);
     if (flags & kMouseRight) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,59 @@ TEST_F(SongViewTest, TrackRowPressesLetGoOfEveryPartAndItsEvents) {
         EXPECT_TRUE(b->flags & kTrackSelected);
         song.seq->clearTrackSelection();
     }
+}
+
+// Controller-lane rows dragged within their track by real mouse messages:
+// onto an unselected lane they move there; a selected lane under the
+// pointer is no drop target.
+TEST_F(SongViewTest, LaneRowsDraggedOntoAnUnselectedLaneMoveThereOnly) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->shown = 0;
+    CControllerLane* lanes[3];
+    for (int i = 0; i < 3; ++i) {
+        lanes[i] = new CControllerLane;
+        lanes[i]->laneKind = kKindControlChange;
+        lanes[i]->number = 7 + i;
+        lanes[i]->shown = 1;
+        lanes[i]->height = 40;
+        t->controllerLanes.add(lanes[i]);
+    }
+    t->flags |= kTrackRowsOpen;
+    t->laneStacking = 1;
+    t->laneOverlay = 0;
+    open(900, 560);
+    auto order = [&] {
+        std::string s;
+        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+            const auto at = std::find(std::begin(lanes), std::end(lanes), l);
+            if (at != std::end(lanes)) s += static_cast<char>('a' + (at - std::begin(lanes)));
+        }
+        return s;
+    };
+    ASSERT_EQ("abc", order());
+    // Press on c's row, drag it up onto a's row in steps, release there.
+    auto drag = [&](CControllerLane* from, CControllerLane* onto) {
+        ASSERT_TRUE(rowOf(from) && rowOf(onto));
+        const CPoint p = inRow(rowOf(from), 60, 20), q = inRow(rowOf(onto), 60, 20);
+        press(p);
+        for (int y = p.y - 10; y > q.y; y -= 10) sendMouse(view, WM_MOUSEMOVE, p.x, y, MK_LBUTTON);
+        sendMouse(view, WM_MOUSEMOVE, q.x, q.y, MK_LBUTTON);
+        idle();
+        sendMouse(view, WM_LBUTTONUP, q.x, q.y, 0);
+        idle();
+        EXPECT_EQ(nullptr, view->editState->dragTrack) << "the pressed row is let go after the drag";
+        song.seq->clearTrackSelection();
+    };
+    drag(lanes[2], lanes[0]);
+    EXPECT_EQ("cab", order()) << "before the unselected lane";
+    song.root->undo();
+    idle();
+    ASSERT_EQ("abc", order());
+    // a and c selected: both are dragged, onto a.
+    lanes[0]->flags |= 1;
+    lanes[2]->flags |= 1;
+    drag(lanes[2], lanes[0]);
+    EXPECT_EQ("abc", order()) << "onto a selected lane: nothing";
 }
 
 TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum) {
