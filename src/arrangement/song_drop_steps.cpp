@@ -11,6 +11,7 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/geometry.h"
 #include "instruments/drum_pad.h"
 #include "instruments/synth.h"
 #include "instruments/synth_blocks.h"
@@ -153,10 +154,12 @@ CTrack* dropPad(const CSongDropContext& c, CTrack* track, const CStr& path, CUnd
         *full = true;
         return track;
     }
-    if (plan.renumber) renumberDrumRows(step, seq, track, -1, plan.index);
     const int32_t at = plan.action == CPadDrop::append ? -1 : plan.index;
     CDrumPad* pad = recordPadFromFile(seq, track, path, step, at, replaced);
     if (!pad) return track;  // a file that does not open makes no pad
+    // The hits move only for a pad that is there: without one they would
+    // play the pad below.
+    if (plan.renumber) renumberDrumRows(step, seq, track, -1, plan.index);
     ++*placed;
     *made = true;
     if (plan.grows) {
@@ -420,9 +423,13 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
         } else if (d.kind == kDragInternal && d.text == "param") {
             CEditState* es = c.editState;
             CControllerLane* hovered = c.controllerLaneAtPointer ? c.controllerLaneAtPointer() : nullptr;
+            // Only where the drag-over named a target: an unselected lane
+            // of the same track, kept as its track (one still in the song).
+            CTrack* target = es ? es->hoverTrack : nullptr;
+            if (target && seq->tracks.indexOf(target) < 0) target = nullptr;
             // The pressed row and the dragged one are checked against the
             // track's list before either is used as a lane.
-            if (es && es->dragTrack && hovered) {
+            if (es && es->dragTrack && target && hovered && target->controllerLanes.indexOf(hovered) >= 0) {
                 dropControllerLaneRow(seq, step, static_cast<CControllerLane*>(d.object),
                                       static_cast<CControllerLane*>(es->dragTrack), hovered, n);
                 ++n;
@@ -446,7 +453,11 @@ void dropInstrument(const CSongDropContext& c, CTrack* track, const std::vector<
     project->commitUndoStep(step, false);
     reportUnreadFiles(seq, failed);
     reportFullKit(seq, full);
-    // Clips go to the grid's drop at the song's start, on new tracks; the
-    // grid's drop hands nothing back, so the two never call each other in turn.
-    if (!clips.empty()) dropFilesOnGrid(c, clips, 0, -1);
+    // Clips go to the grid's drop at the grid's visible point (0, -1): its
+    // left edge, and the lane above its top (none unscrolled). The grid's
+    // drop hands nothing back, so the two never call each other in turn.
+    if (!clips.empty()) {
+        const CPoint scroll = c.editState ? c.editState->scroll : CPoint{0, 0};
+        dropFilesOnGrid(c, clips, scroll.x, scroll.y - 1);
+    }
 }

@@ -504,6 +504,55 @@ TEST(SongDropSteps, SeveralWavesBeforeAPadMoveItsRowsDownTogether) {
     EXPECT_EQ(3, kit->sounds.count);
 }
 
+// Only a file that makes a pad moves the rows: hits keep playing their
+// pad when a file before it cannot be read.
+TEST(SongDropSteps, AFileThatMakesNoPadBeforeAPadMovesNoHits) {
+    DropSong song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    CSynthLayer* kit = drums->drumKitLayer();
+    CSound* p1 = kit->soundAt(1);
+    CPart* part = song.part<CDrumPart>(drums, 0, 3840);
+    for (int r = 0; r < 3; ++r) song.step(part, r * 240, r, 60);
+    auto rowsOf = [part] {
+        std::vector<int32_t> v;
+        for (CEventNode* e = part->firstEvent(); e; e = e->next) v.push_back(static_cast<CDrumEvent*>(e)->row);
+        return v;
+    };
+    std::ofstream(dropDir() + "nopad_broken.wav") << "not a wave";
+    const CDragEntry missing = dropFile(dropDir() + "nopad_missing.wav"),
+                     broken = dropFile(dropDir() + "nopad_broken.wav"),
+                     good = dropFile(writeDropWave("nopad_good.wav", 441));
+    static std::vector<std::string> noPadSaid;
+    noPadSaid.clear();
+    CSequencer::messageHook = [](CSequencer*, const CStr&, const CStr& text) { noPadSaid.push_back(text.text()); };
+    struct Case {
+        const char* what;
+        std::vector<CDragEntry> items;
+        int pads;
+        std::vector<int32_t> rows;
+    } cases[] = {
+        {"an unreadable file alone", {missing}, 3, {0, 1, 2}},
+        {"a damaged file alone", {broken}, 3, {0, 1, 2}},
+        {"one good file among them", {missing, good, broken}, 4, {0, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        song.seq->editState->hoverTrack = drums;
+        song.seq->editState->hoverPadRow = p1;
+        song.seq->editState->padDropMode = 2;
+        const int steps = song.root->undoIndex;
+        dropInstrument(song.ctx, drums, k.items, 0);
+        EXPECT_EQ(k.pads, kit->sounds.count);
+        EXPECT_EQ(k.rows, rowsOf());
+        if (song.root->undoIndex > steps) song.root->undo();
+        EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), rowsOf());
+        EXPECT_EQ(3, kit->sounds.count);
+    }
+    CSequencer::messageHook = nullptr;
+    EXPECT_EQ(3u, noPadSaid.size()) << "each drop names what it could not read";
+}
+
 TEST(SongDropSteps, AudioFilesWithoutADrumTrackGetADrumTrackEach) {
     DropSong song;
     const std::string a = writeDropWave("pad_a.wav", 441), b = writeDropWave("pad_b.wav", 441);
@@ -642,4 +691,51 @@ TEST(SongDropSteps, DamagedAndUnreachableFilesAreToldOfOnce) {
     }
     setEngineMessageSink(nullptr);
     CSequencer::messageHook = nullptr;
+}
+
+// A clip file dropped with the instruments goes to the grid's drop at the
+// grid's visible top left: with the view scrolled, at the tick of its left
+// edge, and on the lane just above its top when that takes the clip.
+TEST(SongDropSteps, AClipAmongInstrumentsLandsAtTheGridsVisibleTopLeft) {
+    DropSong song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* source = song.part<CMidiPart>(a, 0, 3840);
+    song.note(source, 0, 60, 100, 480);
+    const std::string clip = dropDir() + "visible_edge.qvc";
+    {
+        CFileStream f(CStr(clip.c_str()), 1);
+        writeClip(&f, song.seq, a, source);
+    }
+    CEditState* es = song.seq->editState;
+    struct Case {
+        const char* what;
+        int32_t scrollX, scrollY;
+        int tracks;      // after the drop
+        int32_t tick;    // where the clip's part starts
+        int laneParts;   // parts then on b's lane
+    } cases[] = {
+        {"unscrolled: the song's start, a new track", 0, 0, 3, 0, 0},
+        // 650 pixels at zoom 64: tick 9750, the 240-tick grid line before it.
+        {"scrolled right: the left edge, a new track", 650, 0, 3, 9600, 0},
+        // Rows of 40: the pixel above a top at 45 is in b's row.
+        {"scrolled down too: on the lane above the top", 650, 45, 2, 9600, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        es->scroll.x = k.scrollX;
+        es->scroll.y = k.scrollY;
+        const int steps = song.root->undoIndex;
+        dropInstrument(song.ctx, nullptr, {dropFile(clip), CDragEntry{kDragInternal, CStr("Arpeggiator"), nullptr}}, 0);
+        ASSERT_EQ(k.tracks + 1, song.seq->tracks.count) << "the arpeggiator's track as well";
+        CPart* placed = nullptr;
+        for (CLane* l : listItems<CLane>(song.seq->currentProgram()->lanes))
+            for (CPart* p : listItems<CPart>(l->parts))
+                if (p != source) placed = p;
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(k.tick, placed->start);
+        EXPECT_EQ(k.laneParts, song.lane(b)->parts.count);
+        while (song.root->undoIndex > steps) song.root->undo();
+        EXPECT_EQ(2, song.seq->tracks.count);
+    }
 }

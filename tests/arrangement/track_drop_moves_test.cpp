@@ -11,6 +11,7 @@
 #include "../editing/editor_song.h"
 #include "arrangement/song_drop_steps.h"
 #include "arrangement/track_drop_moves.h"
+#include "arrangement/track_row_drag_over.h"
 #include "instruments/drum_pad.h"
 #include "instruments/synth_layer.h"
 #include "rex_test_api.h"
@@ -129,10 +130,17 @@ TEST(TrackDropMoves, ControllerLanesMoveWithinTheirTrack) {
         for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) s += l->getName().text();
         return s;
     };
-    auto drop = [&](CControllerLane* pressed, CControllerLane* hovered) {
+    // The press selects the pressed lane; the drag-over of the hovered
+    // lane's row names the drop target, as the window's rows do.
+    auto drop = [&](CControllerLane* pressed, CControllerLane* hovered, CTrack* owner = nullptr) {
+        pressed->flags |= 1;
         song.seq->editState->dragTrack = pressed;
         song.hoveredLane = hovered;
-        dropInstrument(song.ctx, nullptr, {CDragEntry{kDragInternal, CStr("param"), pressed}}, 0);
+        const std::vector<CDragEntry> items = {CDragEntry{kDragInternal, CStr("param"), pressed}};
+        song.seq->editState->hoverTrack =
+            trackRowDragTarget(song.seq, items, owner ? owner : t, hovered, 10, 10, 100, 40).track;
+        dropInstrument(song.ctx, nullptr, items, 0);
+        for (CControllerLane* l : lanes) l->flags &= ~1;
     };
     drop(lanes[3], lanes[1]);  // up: to the hovered lane's place
     EXPECT_EQ(names(), "adbc");
@@ -147,7 +155,14 @@ TEST(TrackDropMoves, ControllerLanesMoveWithinTheirTrack) {
     CTrack* other = song.named(kTrackInstrument, "U");
     CControllerLane* foreign = new CControllerLane;
     other->controllerLanes.add(foreign);
-    drop(lanes[0], foreign);
+    drop(lanes[0], foreign, other);
+    EXPECT_EQ(names(), "abcd");
+    // A selected lane under the pointer is no drop target: nothing moves.
+    lanes[1]->flags |= 1;
+    drop(lanes[3], lanes[1]);
+    EXPECT_EQ(names(), "abcd");
+    lanes[2]->flags |= 1;
+    drop(lanes[0], lanes[2]);
     EXPECT_EQ(names(), "abcd");
 }
 

@@ -106,8 +106,12 @@ CSongDropContext dropContext(CSongView* view) {
         *y = top + view->vScroll->position;
         return true;
     };
-    c.controllerLaneAtPointer = []() -> CControllerLane* {
-        for (CControl* at = inputState.dropTarget; at; at = at->parent)
+    c.controllerLaneAtPointer = [view]() -> CControllerLane* {
+        // The row under the pointer: the release clears the drop target
+        // before it drops.
+        const CPoint p = cursorPosition();
+        const CPoint origin = view->getPosition(false);
+        for (CControl* at = view->childAt(p.x - origin.x, p.y - origin.y); at; at = at->parent)
             if (CTrackRow* row = dynamic_cast<CTrackRow*>(at))
                 return row->item && row->item != row->track ? static_cast<CControllerLane*>(row->item) : nullptr;
         return nullptr;

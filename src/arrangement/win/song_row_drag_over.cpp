@@ -26,6 +26,8 @@ void CSongView::clearStaleDropMarks() {
     // A drag given up over a row (or dropped outside the windows) gets no
     // last drag-over call: its mark goes once no drag runs.
     if (app && app->dragItems()) return;
+    // The pressed row a finished drag kept for its drop.
+    if (editState->dragKind == kEditNone) editState->dragTrack = nullptr;
     if (!editState->hoverTrack && !editState->hoverPadRow && !editState->padDropMode) return;
     editState->hoverTrack = nullptr;
     editState->hoverPadRow = nullptr;

@@ -284,7 +284,8 @@ void CSongView::onTrackRowMouseDown(CControl* c, int x, int y, int flags) {
             return;
         }
         if (flags & kMouseShift) {
-            sequencer->deselectAllParts();
+            // Every part and the events selected in it.
+            sequencer->selectParts(nullptr, false, true, nullptr);
             std::vector<bool> selected;
             int pressedIndex = 0, i = 0;
             std::vector<CTrackRow*> all;
@@ -306,7 +307,7 @@ void CSongView::onTrackRowMouseDown(CControl* c, int x, int y, int flags) {
                 editState->resizeTrack = row;
                 editState->laneOriginY = vScroll->position;
             } else {
-                sequencer->deselectAllParts();
+                sequencer->selectParts(nullptr, false, true, nullptr);
                 if (!(item->flags & 1)) {
                     sequencer->clearTrackSelection();
                     item->flags |= 1;
@@ -393,7 +394,9 @@ void CSongView::showLaneMenu(CControllerLane*) {
 void CSongView::onTrackRowMouseUp(CControl* c, int, int y, int flags) {
     CTrackRow* row = static_cast<CTrackRow*>(c);
     editState->resizeTrack = nullptr;
-    editState->dragTrack = nullptr;
+    // A drag of rows drops after this release, and a lane's drop needs the
+    // pressed row: the idle lets it go once the drag is over.
+    if (!app || !app->dragItems()) editState->dragTrack = nullptr;
     resetView();
     sequencer->raiseChange(changeSeqSelection);
     if (flags & kMouseRight) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,98 @@ TEST_F(SongViewTest, TrackListRowsByRealClicks) {
     EXPECT_EQ(c, static_cast<CDropItem*>(app.dragItems()->getAt(0))->object);
     release(makePoint(p.x, p.y + 12));
     app.endDrag();
+}
+
+// A left press on a track row, plain or with Shift, lets go of every part
+// and of the events selected in them; with Ctrl the parts stay as they are.
+TEST_F(SongViewTest, TrackRowPressesLetGoOfEveryPartAndItsEvents) {
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* pa = song.part<CMidiPart>(a, 0, 3840);
+    CMidiEvent* na = song.note(pa, 0, 60, 100, 480, true);
+    CMidiPart* pb = song.part<CMidiPart>(b, 3840, 3840);
+    CMidiEvent* nb = song.note(pb, 480, 62, 100, 480, true);
+    open();
+    struct Case {
+        const char* what;
+        int key;  // held during the press (0 none)
+        WPARAM flags;
+        bool letGo;
+    } cases[] = {
+        {"plain", 0, MK_LBUTTON, true},
+        {"Shift", VK_SHIFT, MK_LBUTTON | MK_SHIFT, true},
+        {"Ctrl", VK_CONTROL, MK_LBUTTON | MK_CONTROL, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pa->flags |= kPartSelected;
+        pb->flags |= kPartSelected;
+        na->flags |= kEventSelected;
+        nb->flags |= kEventSelected;
+        a->flags |= kTrackSelected;
+        if (k.key) holdKeys({k.key});
+        click(inRow(rowOf(b), 100, 10), k.flags);
+        holdKeys({});
+        idle();
+        const std::vector<bool> want(4, !k.letGo);
+        EXPECT_EQ(want, (std::vector<bool>{(pa->flags & kPartSelected) != 0, (pb->flags & kPartSelected) != 0,
+                                           (na->flags & kEventSelected) != 0, (nb->flags & kEventSelected) != 0}));
+        EXPECT_TRUE(b->flags & kTrackSelected);
+        song.seq->clearTrackSelection();
+    }
+}
+
+// Controller-lane rows dragged within their track by real mouse messages:
+// onto an unselected lane they move there; a selected lane under the
+// pointer is no drop target.
+TEST_F(SongViewTest, LaneRowsDraggedOntoAnUnselectedLaneMoveThereOnly) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->shown = 0;
+    CControllerLane* lanes[3];
+    for (int i = 0; i < 3; ++i) {
+        lanes[i] = new CControllerLane;
+        lanes[i]->laneKind = kKindControlChange;
+        lanes[i]->number = 7 + i;
+        lanes[i]->shown = 1;
+        lanes[i]->height = 40;
+        t->controllerLanes.add(lanes[i]);
+    }
+    t->flags |= kTrackRowsOpen;
+    t->laneStacking = 1;
+    t->laneOverlay = 0;
+    open(900, 560);
+    auto order = [&] {
+        std::string s;
+        for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) {
+            const auto at = std::find(std::begin(lanes), std::end(lanes), l);
+            if (at != std::end(lanes)) s += static_cast<char>('a' + (at - std::begin(lanes)));
+        }
+        return s;
+    };
+    ASSERT_EQ("abc", order());
+    // Press on c's row, drag it up onto a's row in steps, release there.
+    auto drag = [&](CControllerLane* from, CControllerLane* onto) {
+        ASSERT_TRUE(rowOf(from) && rowOf(onto));
+        const CPoint p = inRow(rowOf(from), 60, 20), q = inRow(rowOf(onto), 60, 20);
+        press(p);
+        for (int y = p.y - 10; y > q.y; y -= 10) sendMouse(view, WM_MOUSEMOVE, p.x, y, MK_LBUTTON);
+        sendMouse(view, WM_MOUSEMOVE, q.x, q.y, MK_LBUTTON);
+        idle();
+        sendMouse(view, WM_LBUTTONUP, q.x, q.y, 0);
+        idle();
+        EXPECT_EQ(nullptr, view->editState->dragTrack) << "the pressed row is let go after the drag";
+        song.seq->clearTrackSelection();
+    };
+    drag(lanes[2], lanes[0]);
+    EXPECT_EQ("cab", order()) << "before the unselected lane";
+    song.root->undo();
+    idle();
+    ASSERT_EQ("abc", order());
+    // a and c selected: both are dragged, onto a.
+    lanes[0]->flags |= 1;
+    lanes[2]->flags |= 1;
+    drag(lanes[2], lanes[0]);
+    EXPECT_EQ("abc", order()) << "onto a selected lane: nothing";
 }
 
 TEST_F(SongViewTest, DoubleClicksOpenRowsAndAddTracksAndHeightsKeepTheirMinimum) {
