@@ -1007,10 +1007,10 @@ TEST_F(PartEditorCommandsTest, WithoutASongWindowTheLaneDropRunsTheSameRules) {
     EXPECT_EQ(laneContent(song.lane(keys)), (std::vector<std::vector<int32_t>>{{0}, {7680}, {9180, 60}}));
 }
 
-// On an audio part audio files become its clips (as before); a MIDI file of
-// the same drop goes on to the song view's lane drop and gets a new
-// instrument track.
-TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTheLaneDrop) {
+// On an audio part the drop takes audio files only: they become its clips in
+// one step, and whatever else came with them (a MIDI file here) is passed
+// over, neither a new track nor a part on the lane.
+TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOver) {
     registerPartEditor();
     OpenSongView songView(&app, &song);
     ASSERT_NE(song.seq->editor, nullptr);
@@ -1033,21 +1033,51 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTh
     editor->editState->grid->snapOn = 1;
     editor->editState->grid->setIndex(5);
     const int tracks = song.seq->tracks.count;
+    const int comps = song.root->children.count;
+    const std::vector<std::vector<int32_t>> audioLane = laneContent(song.lane(audio));
+    auto clipStarts = [&] {
+        std::vector<int32_t> v;
+        int32_t at = 0;
+        for (CEventNode* n = part->firstEvent(); n; n = n->next) v.push_back(at += n->delta);
+        return v;
+    };
+    // A MIDI file alone: nothing at all, not even an empty step.
+    int steps = stepCount();
+    dropFiles(editor, {mid}, inLanes(100, 30).x, inLanes(100, 30).y);
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(song.seq->tracks.count, tracks);
+    EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     // 100 pixels: tick 1500; the clip goes to the nearest quarter of the
-    // editor's grid (1920), the MIDI file to the song grid's quarter line
-    // before it (960).
-    dropFiles(editor, {wav, mid}, inLanes(100, 30).x, inLanes(100, 30).y);
-    int32_t clipAt = -1, clips = 0;
-    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
-        ++clips;
-        if (n != part->firstEvent()) clipAt = n->delta;
+    // editor's grid (1920). The MIDI file first or last: one step either way.
+    struct Case {
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{{wav, mid}}, Case{{mid, wav}}}) {
+        SCOPED_TRACE(c.files[0]);
+        // The undo below leaves its step as the redo tail: count the done ones.
+        steps = song.root->undoIndex;
+        dropFiles(editor, c.files, inLanes(100, 30).x, inLanes(100, 30).y);
+        EXPECT_EQ(song.root->undoIndex, steps + 1);
+        EXPECT_EQ(lastStep(), CStr("Drop take.wav"));
+        EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0, 1920}));
+        EXPECT_EQ(song.seq->tracks.count, tracks);
+        EXPECT_EQ(laneContent(song.lane(audio)), audioLane);
+        EXPECT_EQ(song.root->children.count, comps);
+        song.root->undo();
+        EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     }
-    EXPECT_EQ(clips, 2);
-    EXPECT_EQ(clipAt, 1920);
-    ASSERT_EQ(song.seq->tracks.count, tracks + 1);
-    CTrack* made = song.seq->trackAt(tracks);
-    EXPECT_EQ(made->trackType, kTrackInstrument);
-    EXPECT_EQ(laneContent(song.lane(made)), (std::vector<std::vector<int32_t>>{{960, 60}}));
+    // A device from the browser is not audio either.
+    app.beginDrag(editor->laneArea);
+    CDropItem* synth = new CDropItem;
+    synth->kind = kDragInternal;
+    synth->name = CStr("Synthesizer");
+    app.dragItems()->add(synth);
+    steps = stepCount();
+    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
+    app.endDrag();
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(song.root->children.count, comps);
+    EXPECT_EQ(song.seq->tracks.count, tracks);
 }
 
 // The header's "+" opens the song view's lane menu for the track (the
