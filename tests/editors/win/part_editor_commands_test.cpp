@@ -439,6 +439,44 @@ TEST_F(PartEditorCommandsTest, TheControllerHeaderIsPaintedWithThePanelElement) 
     saveScreenshot(editor, "part_editor_controller_header_framed");
 }
 
+// The header's "+" is a rounded frame in the "value" element's fill colour
+// on the header's own panel, with a black "+" over it.
+TEST_F(PartEditorCommandsTest, TheHeadersPlusIsARoundedFrameOnThePanel) {
+    const Color panel = rgbColor(70, 30, 100), value = rgbColor(250, 180, 40);
+    FramedLook header(lookPanel, panel, rgbColor(240, 200, 20));
+    FramedLook button(lookValue, value, rgbColor(10, 200, 200));
+    FramedLook tools(lookToolBarControls, rgbColor(20, 120, 60), rgbColor(200, 20, 20));
+    addLane(-1, 7);
+    openWithControllerLane();
+    ASSERT_GT(editor->controllerHeader->children->count, 0);
+    CControl* plus = static_cast<CControl*>(editor->controllerHeader->children->getAt(0));
+    ASSERT_EQ(plus->name, CStr("+"));
+    editor->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    const CRect b = plus->getRectInWindow();
+    ASSERT_EQ(b.right - b.left, 16);
+    // The frame: its straight edges, not its cut corners.
+    for (int i : {3, 8, 12}) {
+        EXPECT_EQ(pixelAt(*shot, b.left + i, b.top), value) << i;
+        EXPECT_EQ(pixelAt(*shot, b.left + i, b.bottom - 1), value) << i;
+        EXPECT_EQ(pixelAt(*shot, b.left, b.top + i), value) << i;
+        EXPECT_EQ(pixelAt(*shot, b.right - 1, b.top + i), value) << i;
+    }
+    EXPECT_NE(pixelAt(*shot, b.left, b.top), value);
+    // Inside, away from the caption, the header's panel shows.
+    for (CPoint p : {makePoint(2, 2), makePoint(13, 3), makePoint(2, 13), makePoint(13, 12)})
+        EXPECT_EQ(pixelAt(*shot, b.left + p.x, b.top + p.y), panel) << p.x << "," << p.y;
+    // The caption in black.
+    int black = 0;
+    for (int y = 3; y < 13; ++y)
+        for (int x = 3; x < 13; ++x) black += pixelAt(*shot, b.left + x, b.top + y) == rgbColor(0, 0, 0);
+    EXPECT_GT(black, 0);
+    delete shot;
+    saveScreenshot(editor, "part_editor_controller_plus");
+}
+
 TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
