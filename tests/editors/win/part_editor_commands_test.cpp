@@ -477,6 +477,63 @@ TEST_F(PartEditorCommandsTest, TheHeadersPlusIsARoundedFrameOnThePanel) {
     saveScreenshot(editor, "part_editor_controller_plus");
 }
 
+// A rubber band's outline, in the controller lane and in the note lane, and
+// the outline of an audio part's edit range are the "selection" element's
+// frame: its frame colour over the band's fill, none when it has no frame.
+TEST_F(PartEditorCommandsTest, BandAndRangeOutlinesAreTheSelectionElementsFrame) {
+    const Color fill = rgbColor(40, 160, 220), frame = rgbColor(230, 40, 120);
+    FramedLook selection(lookSelection, fill, frame);
+    addLane(kKindVelocity, 0);
+    openWithControllerLane();
+    auto shotAt = [&](CControl* area, std::vector<CPoint> points) {
+        editor->repaint();
+        pumpPending();
+        CBitmap* shot = captureWindow(editor);
+        std::vector<Color> v;
+        const CRect r = area->getRectInWindow();
+        for (CPoint p : points) v.push_back(shot ? pixelAt(*shot, r.left + p.x, r.top + p.y) : -1);
+        delete shot;
+        return v;
+    };
+    // The controller lane: the band spans the lane's height, from x 30 to
+    // 201 (the pointer's pixel included).
+    holdKeys({VK_SHIFT});
+    press(inControllers(30, 20), MK_LBUTTON | MK_SHIFT);
+    move(inControllers(201, 60), MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    const int h = editor->controllerArea->height;
+    const std::vector<CPoint> edges = {makePoint(100, 0), makePoint(100, h - 1), makePoint(30, 45)};
+    EXPECT_EQ(shotAt(editor->controllerArea, edges), std::vector<Color>(3, frame));
+    EXPECT_EQ(shotAt(editor->controllerArea, {makePoint(101, 45)}), std::vector<Color>{fill});
+    saveScreenshot(editor, "part_editor_controller_band_outline");
+    lookSelection.frame = 0;
+    EXPECT_EQ(shotAt(editor->controllerArea, edges), std::vector<Color>(3, fill));
+    lookSelection.frame = 1;
+    release(inControllers(201, 60));
+    holdKeys({});
+    // The note lane: from (30, 20) to (201, 81).
+    press(inLanes(30, 20));
+    move(inLanes(201, 81));
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    EXPECT_EQ(shotAt(editor->laneArea, {makePoint(101, 20), makePoint(101, 80), makePoint(30, 45)}),
+              std::vector<Color>(3, frame));
+    release(inLanes(201, 81));
+    // An audio part's edit range: the first quarter to the third.
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
+    comp()->setPart(song.lane(audio), clip);
+    idle();
+    editor->setZoom(64.0f, true);
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    song.seq->editState->rangePart = clip;
+    song.seq->editState->rangeStart = 960;
+    song.seq->editState->rangeEnd = 2880;
+    const int lh = editor->laneArea->height;
+    EXPECT_EQ(shotAt(editor->laneArea, {makePoint(101, 0), makePoint(101, lh - 1), makePoint(64, lh / 2)}),
+              std::vector<Color>(3, frame));
+    saveScreenshot(editor, "part_editor_range_outline");
+}
+
 TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
