@@ -49,12 +49,20 @@ void paintLaneGrid(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColo
     for (int32_t x : xs) sink->line(x, 0, x, v.height);
 }
 
+// A band's or range's outline, as the look frames the selection.
+void frameSelection(CPaintSink* sink, const CLaneAreaColors& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (c.selectionFrame == -1) return;
+    sink->setColor(c.selectionFrame);
+    sink->frameRect(x0, y0, x1, y1);
+}
+
 }  // namespace
 
 // Step lines in the look's "Snap" grid colour, beat lines in its "Beats".
 CLaneAreaColors laneAreaColorsFromLook() {
     return CLaneAreaColors{lookGrid.fillColor,     lookGridSnap.fillColor, lookSelection.fillColor,
-                           lookStepRec.frameColor, lookEventSel.fillColor, lookGridBeats.fillColor};
+                           lookStepRec.frameColor, lookEventSel.fillColor, lookGridBeats.fillColor,
+                           lookSelection.frame ? lookSelection.frameColor : -1};
 }
 
 bool stepCursorRect(const CLaneAreaView& v, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
@@ -126,20 +134,14 @@ void paintLaneArea(CPaintSink* sink, const CLaneAreaView& v, const CLaneAreaColo
         }
         paintLaneGrid(sink, v, c);
         paintPartContent(sink, -sx, 0, w, h, v.track, part, 0, true, true, nullptr, e, sy, v.noteHeight);
-        if (showRange) {
-            sink->setColor(c.selection);
-            sink->frameRect(rx0, 0, rx1, h);
-        }
+        if (showRange) frameSelection(sink, c, rx0, 0, rx1, h);
         int32_t x0, y0, x1, y1;
         if (stepCursorRect(v, &x0, &y0, &x1, &y1)) {
             sink->setColor(c.stepRec);
             sink->frameRect(x0, y0, x1, y1);
         }
     }
-    if (band) {
-        sink->setColor(c.selection);
-        sink->frameRect(bx0, by0, bx1, by1);
-    }
+    if (band) frameSelection(sink, c, bx0, by0, bx1, by1);
 }
 
 void paintControllerLaneArea(CPaintSink* sink, const CLaneAreaView& v, CControllerLane* lane,
@@ -166,8 +168,5 @@ void paintControllerLaneArea(CPaintSink* sink, const CLaneAreaView& v, CControll
     paintLaneGrid(sink, v, c);
     if (!content) return;
     paintPartContent(sink, -sx, 0, w, h, v.track, v.part, 0, true, false, lane, e, 0, v.noteHeight);
-    if (band) {
-        sink->setColor(c.selection);
-        sink->frameRect(bx0, 0, bx1, h);
-    }
+    if (band) frameSelection(sink, c, bx0, 0, bx1, h);
 }

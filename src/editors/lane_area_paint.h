@@ -28,6 +28,9 @@ struct CLaneAreaColors {
     Color grid, stepLine, selection, stepRec;
     Color line;      // a line drawn in the controller lane
     Color beatLine;  // drawn over the step lines
+    // The outline of bands and edit ranges: the selection's frame colour,
+    // -1 when the look gives the selection no frame.
+    Color selectionFrame = -1;
 };
 
 // The colours of the current look.

@@ -124,8 +124,8 @@ public:
     void controllerLaneMouseUp(CControl* sender, int x, int y, int flags);
     // The song view's drop handler for a lane (the items at a song tick,
     // the drop's modifier flags), filled in with the window's registration;
-    // what is dropped on the lanes goes to it, except audio files dropped
-    // on an audio part, which become its clips.
+    // what is dropped on the lanes of a MIDI or drum part goes to it. An
+    // audio part takes only audio as its clips.
     typedef void (*LaneDrop)(CPartEditor* editor, CLane* lane, int32_t tick, const std::vector<CDragEntry>& items,
                              int32_t modifiers);
     static LaneDrop laneDrop;

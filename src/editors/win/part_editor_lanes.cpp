@@ -260,10 +260,10 @@ void CPartEditor::laneMouseUp(CControl*, int x, int y, int flags) {
 
 CPartEditor::LaneDrop CPartEditor::laneDrop = nullptr;
 
-// Audio files and pool samples dropped on an audio part become clips of it
-// at the tick under the pointer; everything else dropped on the lanes (all
-// of it on a MIDI or drum part) goes to the song view's lane drop, with the
-// edited part's lane and that tick.
+// On an audio part the drop takes only audio files and pool samples, which
+// become its clips at the tick under the pointer; anything else dropped
+// with them is passed over. On a MIDI or drum part the whole drop goes to
+// the song view's lane drop, with the edited part's lane and that tick.
 void CPartEditor::dropOnLanes(CControl*, int x, int, int modifiers) {
     CPart* part = heldPart();
     CSequencer* seq = comp->sequencer;
@@ -271,25 +271,24 @@ void CPartEditor::dropOnLanes(CControl*, int x, int, int modifiers) {
     // The lane only while the song lists it (the idle lets go of it later).
     CProgram* program = seq->currentProgram();
     if (!program || program->lanes.indexOf(comp->editedLane) < 0) return;
-    CLane* lane = comp->editedLane;
-    std::vector<CDragEntry> rest;
-    std::vector<CAudioDrop> clips;
-    for (const CDragEntry& d : runningDragEntries(app)) {
-        CAudioDrop item;
-        if (part->type == kPartAudio && d.kind == kDragFile && isAudioFileName(d.text)) {
-            item.path = d.text;
-        } else if (part->type == kPartAudio && d.kind == kDragPoolEntry && d.object &&
-                   seq->project->audioFiles.indexOf(d.object) >= 0) {
-            item.file = static_cast<CAudioFile*>(d.object);
-        } else {
-            rest.push_back(d);
-            continue;
+    if (part->type == kPartAudio) {
+        std::vector<CAudioDrop> clips;
+        for (const CDragEntry& d : runningDragEntries(app)) {
+            CAudioDrop item;
+            if (d.kind == kDragFile && isAudioFileName(d.text))
+                item.path = d.text;
+            else if (d.kind == kDragPoolEntry && d.object && seq->project->audioFiles.indexOf(d.object) >= 0)
+                item.file = static_cast<CAudioFile*>(d.object);
+            else
+                continue;
+            clips.push_back(item);
         }
-        clips.push_back(item);
+        dropOnPart(clips, x);
+    } else if (laneDrop) {
+        const std::vector<CDragEntry> all = runningDragEntries(app);
+        if (!all.empty())
+            laneDrop(this, comp->editedLane, part->start + laneTickAt(editState, x + hScroll->position), all, modifiers);
     }
-    if (!clips.empty()) dropOnPart(clips, x);
-    if (!rest.empty() && laneDrop)
-        laneDrop(this, lane, part->start + laneTickAt(editState, x + hScroll->position), rest, modifiers);
     comp->raiseChange(changeSeqParts);
     laneArea->repaint();
     eventList->repaint();

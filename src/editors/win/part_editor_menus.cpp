@@ -392,6 +392,12 @@ void CPartEditor::paintToolButton(CControl* b, CCanvas* c, CRect) {
     const CGrid* g = editState->grid;
     const Color plain = lookToolBarControls.symbolColor;
     auto ink = [&](bool on) { return on ? lookToolBarControlsPushed.symbolColor : plain; };
+    if (b->tag == 3) {
+        // The controller header's "+": an outline on the header's own panel.
+        drawRoundFrame(c, lookValue.fillColor, box);
+        c->drawText(rgbColor(0, 0, 0), static_cast<CButton*>(b)->caption, box, 0);
+        return;
+    }
     c->fillRect(lookToolBarControls.fillColor, box);
     switch (b->tag) {
     case edBtnEventList:
@@ -438,12 +444,6 @@ void CPartEditor::paintToolButton(CControl* b, CCanvas* c, CRect) {
         c->line(w - 5, 5, w - 5, h - 6);
         c->line(w / 2, 7, w / 2, h - 8);
         break;
-    case 3: {  // the controller header's "+"
-        const CButton* button = static_cast<CButton*>(b);
-        fillRoundRect(c, lookValue.fillColor, box);
-        c->drawText(rgbColor(0, 0, 0), button->caption, box, 0);
-        break;
-    }
     default: break;
     }
 }

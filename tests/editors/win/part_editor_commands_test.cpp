@@ -439,6 +439,101 @@ TEST_F(PartEditorCommandsTest, TheControllerHeaderIsPaintedWithThePanelElement) 
     saveScreenshot(editor, "part_editor_controller_header_framed");
 }
 
+// The header's "+" is a rounded frame in the "value" element's fill colour
+// on the header's own panel, with a black "+" over it.
+TEST_F(PartEditorCommandsTest, TheHeadersPlusIsARoundedFrameOnThePanel) {
+    const Color panel = rgbColor(70, 30, 100), value = rgbColor(250, 180, 40);
+    FramedLook header(lookPanel, panel, rgbColor(240, 200, 20));
+    FramedLook button(lookValue, value, rgbColor(10, 200, 200));
+    FramedLook tools(lookToolBarControls, rgbColor(20, 120, 60), rgbColor(200, 20, 20));
+    addLane(-1, 7);
+    openWithControllerLane();
+    ASSERT_GT(editor->controllerHeader->children->count, 0);
+    CControl* plus = static_cast<CControl*>(editor->controllerHeader->children->getAt(0));
+    ASSERT_EQ(plus->name, CStr("+"));
+    editor->repaint();
+    pumpPending();
+    CBitmap* shot = captureWindow(editor);
+    ASSERT_TRUE(shot);
+    const CRect b = plus->getRectInWindow();
+    ASSERT_EQ(b.right - b.left, 16);
+    // The frame: its straight edges, not its cut corners.
+    for (int i : {3, 8, 12}) {
+        EXPECT_EQ(pixelAt(*shot, b.left + i, b.top), value) << i;
+        EXPECT_EQ(pixelAt(*shot, b.left + i, b.bottom - 1), value) << i;
+        EXPECT_EQ(pixelAt(*shot, b.left, b.top + i), value) << i;
+        EXPECT_EQ(pixelAt(*shot, b.right - 1, b.top + i), value) << i;
+    }
+    EXPECT_NE(pixelAt(*shot, b.left, b.top), value);
+    // Inside, away from the caption, the header's panel shows.
+    for (CPoint p : {makePoint(2, 2), makePoint(13, 3), makePoint(2, 13), makePoint(13, 12)})
+        EXPECT_EQ(pixelAt(*shot, b.left + p.x, b.top + p.y), panel) << p.x << "," << p.y;
+    // The caption in black.
+    int black = 0;
+    for (int y = 3; y < 13; ++y)
+        for (int x = 3; x < 13; ++x) black += pixelAt(*shot, b.left + x, b.top + y) == rgbColor(0, 0, 0);
+    EXPECT_GT(black, 0);
+    delete shot;
+    saveScreenshot(editor, "part_editor_controller_plus");
+}
+
+// A rubber band's outline, in the controller lane and in the note lane, and
+// the outline of an audio part's edit range are the "selection" element's
+// frame: its frame colour over the band's fill, none when it has no frame.
+TEST_F(PartEditorCommandsTest, BandAndRangeOutlinesAreTheSelectionElementsFrame) {
+    const Color fill = rgbColor(40, 160, 220), frame = rgbColor(230, 40, 120);
+    FramedLook selection(lookSelection, fill, frame);
+    addLane(kKindVelocity, 0);
+    openWithControllerLane();
+    auto shotAt = [&](CControl* area, std::vector<CPoint> points) {
+        editor->repaint();
+        pumpPending();
+        CBitmap* shot = captureWindow(editor);
+        std::vector<Color> v;
+        const CRect r = area->getRectInWindow();
+        for (CPoint p : points) v.push_back(shot ? pixelAt(*shot, r.left + p.x, r.top + p.y) : -1);
+        delete shot;
+        return v;
+    };
+    // The controller lane: the band spans the lane's height, from x 30 to
+    // 201 (the pointer's pixel included).
+    holdKeys({VK_SHIFT});
+    press(inControllers(30, 20), MK_LBUTTON | MK_SHIFT);
+    move(inControllers(201, 60), MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    const int h = editor->controllerArea->height;
+    const std::vector<CPoint> edges = {makePoint(100, 0), makePoint(100, h - 1), makePoint(30, 45)};
+    EXPECT_EQ(shotAt(editor->controllerArea, edges), std::vector<Color>(3, frame));
+    EXPECT_EQ(shotAt(editor->controllerArea, {makePoint(101, 45)}), std::vector<Color>{fill});
+    saveScreenshot(editor, "part_editor_controller_band_outline");
+    lookSelection.frame = 0;
+    EXPECT_EQ(shotAt(editor->controllerArea, edges), std::vector<Color>(3, fill));
+    lookSelection.frame = 1;
+    release(inControllers(201, 60));
+    holdKeys({});
+    // The note lane: from (30, 20) to (201, 81).
+    press(inLanes(30, 20));
+    move(inLanes(201, 81));
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    EXPECT_EQ(shotAt(editor->laneArea, {makePoint(101, 20), makePoint(101, 80), makePoint(30, 45)}),
+              std::vector<Color>(3, frame));
+    release(inLanes(201, 81));
+    // An audio part's edit range: the first quarter to the third.
+    CAudioPart* clip = song.part<CAudioPart>(audio, 0, 3840);
+    comp()->setPart(song.lane(audio), clip);
+    idle();
+    editor->setZoom(64.0f, true);
+    editor->hScroll->setPosition(0);
+    editor->onHScroll(editor->hScroll);
+    song.seq->editState->rangePart = clip;
+    song.seq->editState->rangeStart = 960;
+    song.seq->editState->rangeEnd = 2880;
+    const int lh = editor->laneArea->height;
+    EXPECT_EQ(shotAt(editor->laneArea, {makePoint(101, 0), makePoint(101, lh - 1), makePoint(64, lh / 2)}),
+              std::vector<Color>(3, frame));
+    saveScreenshot(editor, "part_editor_range_outline");
+}
+
 TEST_F(PartEditorCommandsTest, KeysMoveTransposeAndReVelocityTheSelection) {
     CMidiEvent* n = song.note(midi, 960, 60, 100, 240, true);
     open(keys, midi);
@@ -1007,10 +1102,10 @@ TEST_F(PartEditorCommandsTest, WithoutASongWindowTheLaneDropRunsTheSameRules) {
     EXPECT_EQ(laneContent(song.lane(keys)), (std::vector<std::vector<int32_t>>{{0}, {7680}, {9180, 60}}));
 }
 
-// On an audio part audio files become its clips (as before); a MIDI file of
-// the same drop goes on to the song view's lane drop and gets a new
-// instrument track.
-TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTheLaneDrop) {
+// On an audio part the drop takes audio files only: they become its clips in
+// one step, and whatever else came with them (a MIDI file here) is passed
+// over, neither a new track nor a part on the lane.
+TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOver) {
     registerPartEditor();
     OpenSongView songView(&app, &song);
     ASSERT_NE(song.seq->editor, nullptr);
@@ -1033,21 +1128,51 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioBecomesClipsTheRestGoesToTh
     editor->editState->grid->snapOn = 1;
     editor->editState->grid->setIndex(5);
     const int tracks = song.seq->tracks.count;
+    const int comps = song.root->children.count;
+    const std::vector<std::vector<int32_t>> audioLane = laneContent(song.lane(audio));
+    auto clipStarts = [&] {
+        std::vector<int32_t> v;
+        int32_t at = 0;
+        for (CEventNode* n = part->firstEvent(); n; n = n->next) v.push_back(at += n->delta);
+        return v;
+    };
+    // A MIDI file alone: nothing at all, not even an empty step.
+    int steps = stepCount();
+    dropFiles(editor, {mid}, inLanes(100, 30).x, inLanes(100, 30).y);
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(song.seq->tracks.count, tracks);
+    EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     // 100 pixels: tick 1500; the clip goes to the nearest quarter of the
-    // editor's grid (1920), the MIDI file to the song grid's quarter line
-    // before it (960).
-    dropFiles(editor, {wav, mid}, inLanes(100, 30).x, inLanes(100, 30).y);
-    int32_t clipAt = -1, clips = 0;
-    for (CEventNode* n = part->firstEvent(); n; n = n->next) {
-        ++clips;
-        if (n != part->firstEvent()) clipAt = n->delta;
+    // editor's grid (1920). The MIDI file first or last: one step either way.
+    struct Case {
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{{wav, mid}}, Case{{mid, wav}}}) {
+        SCOPED_TRACE(c.files[0]);
+        // The undo below leaves its step as the redo tail: count the done ones.
+        steps = song.root->undoIndex;
+        dropFiles(editor, c.files, inLanes(100, 30).x, inLanes(100, 30).y);
+        EXPECT_EQ(song.root->undoIndex, steps + 1);
+        EXPECT_EQ(lastStep(), CStr("Drop take.wav"));
+        EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0, 1920}));
+        EXPECT_EQ(song.seq->tracks.count, tracks);
+        EXPECT_EQ(laneContent(song.lane(audio)), audioLane);
+        EXPECT_EQ(song.root->children.count, comps);
+        song.root->undo();
+        EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     }
-    EXPECT_EQ(clips, 2);
-    EXPECT_EQ(clipAt, 1920);
-    ASSERT_EQ(song.seq->tracks.count, tracks + 1);
-    CTrack* made = song.seq->trackAt(tracks);
-    EXPECT_EQ(made->trackType, kTrackInstrument);
-    EXPECT_EQ(laneContent(song.lane(made)), (std::vector<std::vector<int32_t>>{{960, 60}}));
+    // A device from the browser is not audio either.
+    app.beginDrag(editor->laneArea);
+    CDropItem* synth = new CDropItem;
+    synth->kind = kDragInternal;
+    synth->name = CStr("Synthesizer");
+    app.dragItems()->add(synth);
+    steps = stepCount();
+    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
+    app.endDrag();
+    EXPECT_EQ(stepCount(), steps);
+    EXPECT_EQ(song.root->children.count, comps);
+    EXPECT_EQ(song.seq->tracks.count, tracks);
 }
 
 // The header's "+" opens the song view's lane menu for the track (the
