@@ -311,7 +311,9 @@ CStr CMainWindow::hintOf(CControl* control) {
     const bool barButton = dynamic_cast<CButton*>(control) &&
                            (control->parent == mainBar || control->parent == transportPanel || control->parent == tabStrip);
     const ButtonInfo* info = barButton ? infoOf(control->tag) : nullptr;
-    CKeyCommand* k = info && info->command ? findCommandByName(&project->keyCommands, info->command) : nullptr;
+    // Looked up now, so a key changed since the control was made shows.
+    const char* command = info && info->command ? info->command : control->hintCommand;
+    CKeyCommand* k = command ? findCommandByName(&project->keyCommands, command) : nullptr;
     return hintWithKey(control->hint, k);
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/main_bar_rules.h"
 #include "app/main_window.h"
-#include "app/shell_rules.h"
 #include "engine/project.h"
 #include "engine/settings_file.h"
 #include "engine/undo.h"
@@ -41,12 +40,11 @@ CStr askMidiFileToSave(CWindow* owner, const CStr& folder, const CStr& name) {
 
 }  // namespace
 
+// Both work with the project's sequencer: without one there is no song to
+// read into or write out, and nothing happens.
 void importMidiFileCommand(CMainWindow* w) {
     CSequencer* seq = songOf(w->project);
-    if (!seq) {
-        shellMessageBox(w, CStr("Import MIDI file"), noSequencerText("import a MIDI file"), 1);
-        return;
-    }
+    if (!seq) return;
     const CStr path = askMidiFileToOpen(w, w->fileWindowStart());
     if (path.isEmpty()) return;
     CUndoAction* step = w->project->beginUndoStep(CStr("Import"), seq, 0x10);
@@ -56,10 +54,7 @@ void importMidiFileCommand(CMainWindow* w) {
 
 void exportMidiFileCommand(CMainWindow* w) {
     CSequencer* seq = songOf(w->project);
-    if (!seq) {
-        shellMessageBox(w, CStr("Export to MIDI file"), noSequencerText("export a MIDI file"), 1);
-        return;
-    }
+    if (!seq) return;
     const CStr projectPath = w->project->projectPath;
     const CStr name = projectPath.isEmpty() ? CStr() : pathChangeExt(pathFileName(projectPath), CStr());
     const CStr path = askMidiFileToSave(w, w->fileWindowStart(), name);

@@ -64,6 +64,10 @@ public:
     int32_t scrollY = 0;
     int32_t data = 0;
     CStr hint;
+    // The name of the key command whose key the hint display shows beside
+    // the hint, looked up when the hint shows (a string that outlives the
+    // control); null for none.
+    const char* hintCommand = nullptr;
     int32_t anchors = 0;
     int32_t marginX = 0;
     int32_t marginY = 0;

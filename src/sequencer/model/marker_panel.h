@@ -14,6 +14,7 @@
 class CButton;
 class CComboBox;
 class CMarkerPart;
+class CPattern;
 class CProgram;
 class CSequencer;
 class CTimeScale;
@@ -31,11 +32,16 @@ public:
     // The slot under x from the cells' stored widths; -1 without patterns.
     int32_t slotAt(int32_t x);
     void onMenuItem(CControl* item);
+    // The index of the pattern the menu was opened on while the program
+    // holds it and no undo step was dropped since (the menu's loop runs
+    // the idles and passes keys on); else -1.
+    int32_t heldMenuIndex() const;
 
     CSequencer* seq;
     int32_t pressedIndex = -1;
     int32_t hoverIndex = -1;
-    int32_t menuIndex = -1;
+    CPattern* menuPattern = nullptr;
+    CReleaseMark menuMark;
 };
 
 // One box per marker over its range on the song's time scale.
@@ -80,6 +86,7 @@ public:
     void paintMenuButton(CControl* sender, CCanvas* canvas, CRect r);
 
     CSequencer* seq;
+    CPanel* header;  // holds the toolbar: the column left of the lists
     CButton* patternModeButton;
     CButton* addPatternButton;
     CButton* menuButton;

@@ -9,6 +9,7 @@
 #include "app/main_look_elements.h"
 #include "arrangement/win/song_view.h"
 #include "engine/comp_panel.h"
+#include "engine/engine_links.h"
 #include "engine/project.h"
 #include "engine/undo.h"
 #include "framework/base/mem_stream.h"
@@ -20,6 +21,7 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/window.h"
+#include "sequencer/model/marker_panel.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "mixer/win/controller_map_window.h"
@@ -338,6 +340,39 @@ TEST_F(MainBar, TheMarkerTrackShowsThePlayTime) {
     seq->options[kOptPatternMode] = 1;
     paintNow();
     EXPECT_EQ(window->timeDisplay->text, CStr("000:00:000"));
+}
+
+// The song window's "Add marker" button shows the key of "addmarker" in
+// the hint, as the table has it when the mouse comes: a key changed since
+// shows at the next hover.
+TEST_F(MainBar, TheAddMarkerHintShowsTheKeyTheCommandHasNow) {
+    registerSongView();
+    show();
+    CSequencer* seq = makeSong();
+    ASSERT_NE(seq, nullptr);
+    runIdle();
+    CSongView* view = dynamic_cast<CSongView*>(seq->editor);
+    ASSERT_NE(view, nullptr);
+    seq->options[kOptMarkerTrack] = 1;
+    view->resize();
+    pumpPending();
+    app->showHints = true;
+    app->mainWindow = window;  // the program's hover reports go to it
+    CControl* add = view->markerPanel->addMarkerButton;
+    auto hover = [&] {
+        sendMouse(view, WM_MOUSEMOVE, 1, 1);  // off the button first
+        const CPoint o = view->controlOrigin(add);
+        sendMouse(view, WM_MOUSEMOVE, o.x + 5, o.y + 5);
+        return std::string(window->barText.text());
+    };
+    EXPECT_EQ(hover(), "Add marker [ CTRL + T ]");
+    CKeyCommand* k = project->findCommand(CStr("addmarker"));
+    ASSERT_NE(k, nullptr);
+    k->modifiers = 64;
+    EXPECT_EQ(hover(), "Add marker [ ALT + T ]");
+    k->key = 0;
+    EXPECT_EQ(hover(), "Add marker");
+    app->mainWindow = nullptr;
 }
 
 TEST_F(MainBar, TheProjectNameBoxShowsTheFileNameWithoutItsExtension) {

@@ -11,6 +11,7 @@
 #include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "framework/gui/bitmap.h"
+#include "framework/gui/file_window.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
@@ -105,9 +106,10 @@ TEST_F(MainWindowMenus, MenusShowTheCommandsKeysAndLightTheItemUnderTheMouse) {
     EXPECT_EQ(mixer, "SHIFT+F9");
 }
 
-// The "Modular setup" project has no sequencer: rendering and the MIDI file
-// commands have no song to work on, and say so rather than doing nothing.
-TEST_F(MainWindowMenus, WithoutASequencerTheSongCommandsSayWhy) {
+// The "Modular setup" project has no sequencer: rendering has no song to
+// work on and says so; the MIDI file commands work with the project's
+// sequencer only, so without one they open no file window and say nothing.
+TEST_F(MainWindowMenus, WithoutASequencerRenderSaysWhyAndTheMidiFileCommandsDoNothing) {
     ASSERT_EQ(songOf(project), nullptr);
     window->show(true);
     window->setBounds(0, 0, 800, 500);
@@ -118,6 +120,14 @@ TEST_F(MainWindowMenus, WithoutASequencerTheSongCommandsSayWhy) {
     CMenuBarItem* file = menuTitle(bar, "File");
     ASSERT_NE(file, nullptr);
     const CPoint at = window->controlOrigin(file);
+    int fileWindows = 0;
+    CWhenReady fileWindow(
+        app, [&] { return dynamic_cast<CFileWindow*>(lastShownWindow(app)) && isShown(lastShownWindow(app)); },
+        [&] {
+            ++fileWindows;
+            static_cast<CDialog*>(lastShownWindow(app))->closeWithResult(0);
+        },
+        nullptr, 60000);
     for (const char* text : {"Export Project...", "Import MIDI file...", "Export to MIDI file..."}) {
         CMenu* m = bar->menu;
         bool clicked = false;
@@ -143,11 +153,9 @@ TEST_F(MainWindowMenus, WithoutASequencerTheSongCommandsSayWhy) {
     EXPECT_EQ(project->offlineJob, nullptr);
     std::vector<std::string> said;
     for (const ShownMessage& m : shownMessages) said.push_back(m.title + "|" + m.text);
-    EXPECT_EQ(said, (std::vector<std::string>{
-                        "Render|Can't render without a Sequencer: add one on the Modular page",
-                        "Import MIDI file|Can't import a MIDI file without a Sequencer: add one on the Modular page",
-                        "Export to MIDI file|Can't export a MIDI file without a Sequencer: add one on the Modular page",
-                        "Render|Can't render without a Sequencer: add one on the Modular page"}));
+    EXPECT_EQ(said, (std::vector<std::string>{"Render|Can't render without a Sequencer: add one on the Modular page",
+                                              "Render|Can't render without a Sequencer: add one on the Modular page"}));
+    EXPECT_EQ(fileWindows, 0);
 }
 
 namespace {

@@ -117,7 +117,8 @@ void CPatternList::mouseDown(int mx, int my, int buttons) {
     if (slot < 0) return;
     if (buttons & mouseRight) {
         if (!window || !window->app) return;
-        menuIndex = slot;
+        menuPattern = static_cast<CPattern*>(p->patterns.getAt(slot));
+        menuMark.take(seq->project);
         popupEntries(this, mx, my, {{"Duplicate", itemDuplicate}, {"Delete", itemDelete}, {nullptr, 0},
                                     {"Delete all", itemDeleteAll}},
                      &CPatternList::onMenuItem);
@@ -154,14 +155,25 @@ void CPatternList::mouseUp(int mx, int, int) {
     repaint();
 }
 
+int32_t CPatternList::heldMenuIndex() const {
+    CProgram* p = programOf(seq);
+    return menuMark.current() && p && menuPattern ? p->patterns.indexOf(menuPattern) : -1;
+}
+
 void CPatternList::onMenuItem(CControl* item) {
     CProgram* p = programOf(seq);
+    const int32_t index = heldMenuIndex();
     switch (item ? item->tag : 0) {
-        case itemDuplicate: duplicatePattern(seq, p, menuIndex); break;
-        case itemDelete: deletePattern(seq, p, menuIndex); break;
+        case itemDuplicate:
+            if (index >= 0) duplicatePattern(seq, p, index);
+            break;
+        case itemDelete:
+            if (index >= 0) deletePattern(seq, p, index);
+            break;
         case itemDeleteAll: deleteAllPatterns(seq, p); break;
         default: break;
     }
+    menuPattern = nullptr;
     repaint();
 }
 
@@ -263,21 +275,27 @@ void CMarkerStrip::onMenuItem(CControl* item) {
 
 CMarkerPanel::CMarkerPanel(CWindow* w, CSequencer* s, CTimeScale* scale) : CPanel(w), seq(s) {
     setBounds(0, 0, kListX + kListWidth + 4, 2 * kRow);
-    patternModeButton = addButton(this, 4, "Pattern mode");
+    // The toolbar lives in a header as wide as the column left of the
+    // lists, which cuts it off there when the column is narrower.
+    header = new CPanel(w);
+    header->setBounds(0, 0, kListX, 2 * kRow);
+    addChild(header);
+    patternModeButton = addButton(header, 4, "Pattern mode");
     patternModeButton->onPaint = new CPaintDelegate(this, &CMarkerPanel::paintToggle);
     patternModeButton->onChange = new CDelegate(this, &CMarkerPanel::onPatternMode);
-    addPatternButton = addButton(this, 26, "Add pattern");
+    addPatternButton = addButton(header, 26, "Add pattern");
     addPatternButton->caption = "+";
     addPatternButton->onChange = new CDelegate(this, &CMarkerPanel::onAddPattern);
-    menuButton = addButton(this, 26, "");
+    menuButton = addButton(header, 26, "");
     menuButton->onPaint = new CPaintDelegate(this, &CMarkerPanel::paintMenuButton);
     menuButton->onChange = new CDelegate(this, &CMarkerPanel::onMenuButton);
     markerField = new CComboBox(w);
     markerField->setBounds(48, (kRow - 20) / 2, kFieldWidth, 20);
     markerField->visibleRows = 16;
     markerField->onChange = new CDelegate(this, &CMarkerPanel::onChooseMarker);
-    addChild(markerField);
-    addMarkerButton = addButton(this, 132, "Add marker");
+    header->addChild(markerField);
+    addMarkerButton = addButton(header, 132, "Add marker");
+    addMarkerButton->hintCommand = "addmarker";
     addMarkerButton->caption = "M";
     addMarkerButton->onChange = new CDelegate(this, &CMarkerPanel::onAddMarker);
     patternList = new CPatternList(w, s);
@@ -306,16 +324,17 @@ void CMarkerPanel::rebuild() {
 
 void CMarkerPanel::place(int32_t listX, int32_t listWidth, int32_t rowHeight, bool patternRow) {
     // Three 16-pixel buttons and the 80-pixel chooser, a pixel apart, fill
-    // the default column (a 128-pixel track list and its splitter); a
-    // column dragged narrower narrows the chooser, never under the strip.
+    // the default column (a 128-pixel track list and its splitter); the
+    // header is the column, so a narrower one cuts the toolbar off at its
+    // edge, never over the strip.
+    header->setBounds(0, 0, std::max(0, listX), patternRow ? 2 * rowHeight : rowHeight);
     const int32_t by = (rowHeight - kRowButton) / 2, step = kRowButton + 1;
     patternModeButton->setBounds(1, by, kRowButton, kRowButton);
     addPatternButton->setBounds(1 + step, by, kRowButton, kRowButton);
     menuButton->setBounds(1 + step, by, kRowButton, kRowButton);
     const int32_t fieldX = 1 + 2 * step;
-    const int32_t fieldWidth = std::min(kFieldWidth, std::max(24, listX - fieldX - step));
-    markerField->setBounds(fieldX, by, fieldWidth, kRowButton);
-    addMarkerButton->setBounds(fieldX + fieldWidth + 1, by, kRowButton, kRowButton);
+    markerField->setBounds(fieldX, by, kFieldWidth, kRowButton);
+    addMarkerButton->setBounds(fieldX + kFieldWidth + 1, by, kRowButton, kRowButton);
     for (CControl* c : {static_cast<CControl*>(patternList), static_cast<CControl*>(markerStrip)}) c->setAnchors(0, 0, 0);
     patternList->setBounds(listX, 0, listWidth, rowHeight);
     patternList->visible = patternRow;

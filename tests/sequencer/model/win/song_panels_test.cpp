@@ -479,24 +479,69 @@ TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
     ASSERT_NE(shot, nullptr);
     delete shot;
     EXPECT_EQ(panel->markerField->count(), 0);
-    // In the song view's rows the marker chooser keeps its 80 pixels in the
-    // default column (the 128-pixel track list and its 4-pixel splitter),
-    // the buttons and the field side by side before the strip; only a
-    // column dragged narrower narrows the field.
-    for (int32_t listX : {132, 220, 100}) {
+}
+
+struct MarkerHoverLog {
+    void heard(CControl* c) { controls.push_back(c); }
+    std::vector<CControl*> controls;
+};
+
+// The toolbar keeps its sizes in the song view's rows: the chooser is 80
+// pixels wide in any column, the buttons 16, side by side; the column is
+// the toolbar's header, so a narrower column cuts the toolbar off at its
+// edge (nothing of it is drawn or hit over the strip), a wider one holds it
+// whole.
+TEST_F(SongPanels, TheMarkerToolbarKeepsItsSizesAndEndsAtTheColumn) {
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    window->layout();
+    for (int32_t listX : {132, 220, 100, 60, 4}) {
         panel->place(listX, 256, 24, false);
+        paintNow();
         CControl* row[4] = {panel->patternModeButton, panel->menuButton, panel->markerField, panel->addMarkerButton};
         for (int i = 0; i < 3; ++i) EXPECT_LE(row[i]->x + row[i]->width, row[i + 1]->x) << listX << " " << i;
         EXPECT_EQ(panel->addPatternButton->x, panel->menuButton->x);
-        EXPECT_LE(panel->addMarkerButton->x + panel->addMarkerButton->width, listX) << listX;
-        EXPECT_GE(panel->patternModeButton->x, 0);
-        if (listX >= 132)
-            EXPECT_EQ(panel->markerField->width, 80) << listX;
-        else
-            EXPECT_LT(panel->markerField->width, 80) << listX;
+        EXPECT_EQ(panel->markerField->width, 80) << listX;
+        for (CControl* c : {panel->patternModeButton, panel->menuButton, panel->addMarkerButton})
+            EXPECT_EQ(c->width, 16) << listX;
         for (CControl* c : row) EXPECT_LE(c->y + c->height, 24) << listX;
+        const CPoint strip = window->controlOrigin(panel->markerStrip);
+        EXPECT_EQ(strip.x - window->controlOrigin(panel).x, listX) << listX;
+        // Where the toolbar fits, each control is hit on itself.
+        for (CControl* c : row) {
+            const CPoint at = window->controlOrigin(c);
+            if (at.x + c->width <= listX) EXPECT_EQ(window->childAt(at.x + 2, at.y + 2), c) << listX;
+        }
+        // Nothing of the toolbar over the strip: its first pixels are the strip's.
+        for (int32_t x = strip.x; x < strip.x + 140; x += 4)
+            EXPECT_EQ(window->childAt(x, strip.y + 8), static_cast<CControl*>(panel->markerStrip)) << listX << " " << x;
     }
-    EXPECT_EQ(panel->addMarkerButton->hint, "Add marker");
+}
+
+// The "Add marker" button carries the command "addmarker", whose key the
+// hint display shows beside its hint; the button is what a hover reports.
+TEST_F(SongPanels, TheAddMarkerButtonCarriesItsKeyCommandToTheHint) {
+    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+    panel->setBounds(0, 40, 500, 64);
+    window->addChild(panel);
+    window->layout();
+    panel->place(132, 256, 24, false);
+    paintNow();
+    MarkerHoverLog heard;
+    app.mainWindow = window;
+    app.onHover = new CDelegate(&heard, &MarkerHoverLog::heard);
+    const CPoint b = window->controlOrigin(panel->addMarkerButton);
+    sendMouse(window, WM_MOUSEMOVE, b.x + 5, b.y + 5, 0);
+    delete app.onHover;
+    app.onHover = nullptr;
+    app.mainWindow = nullptr;
+    ASSERT_FALSE(heard.controls.empty());
+    CControl* hovered = heard.controls.back();
+    ASSERT_EQ(hovered, static_cast<CControl*>(panel->addMarkerButton));
+    EXPECT_EQ(hovered->hint, CStr("Add marker"));
+    ASSERT_NE(hovered->hintCommand, nullptr);
+    EXPECT_STREQ(hovered->hintCommand, "addmarker");
 }
 
 }  // namespace
@@ -550,6 +595,67 @@ TEST_F(SongPanels, AMarkerThatLeftTheSongWhileItsMenuWasOpenIsNotRenamed) {
     EXPECT_FALSE(watchdog.fired);
     EXPECT_LT(p->markers.indexOf(markers[1]), 0);
     EXPECT_EQ(markers[1]->getName(), CStr("Verse"));
+}
+
+namespace {
+
+// The pattern menu's loop runs the idles and passes keys on: an undo while
+// it is open moves the patterns under it.
+class PatternMenuUndo : public SongPanels {
+protected:
+    // Patterns "Intro" and "Verse", "Intro" copied (the copy first); the
+    // menu opened on cell pressed, the copy's step undone while it is
+    // open, then "Delete": the names left, in order.
+    std::string deleteAfterUndo(int pressed) {
+        CProgram* p = song.program();
+        for (int i = 0; i < 2; ++i) {
+            CMarkerPart* m = new CMarkerPart;
+            m->start = 3840 * i;
+            m->length = 3840;
+            m->setName(i ? "Verse" : "Intro");
+            p->markers.add(m);
+            p->patterns.add(new CPattern(m));
+        }
+        song.seq->options[kOptMarkerTrack] = 1;
+        song.seq->options[kOptPatternMode] = 1;
+        duplicatePattern(song.seq, p, 0);
+        EXPECT_EQ(p->patterns.count, 3);
+        CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+        panel->setBounds(0, 40, 500, 64);
+        window->addChild(panel);
+        panel->rebuild();
+        window->layout();
+        paintNow();
+        const int32_t first = static_cast<CPattern*>(p->patterns.getAt(0))->cellWidth;
+        EXPECT_GT(first, 0);
+        const CPoint list = window->controlOrigin(panel->patternList);
+        const int x = list.x + (pressed ? first + 4 : 4);
+        CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+            song.root->undo();  // the copy goes: "Intro" and "Verse" move up
+            postMenuPick(static_cast<CMenu*>(shownPopup(&app)), "Delete");
+        });
+        CLoopWatchdog watchdog(&app, 8000);
+        sendMouse(window, WM_RBUTTONDOWN, x, list.y + 10, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, x, list.y + 10);
+        EXPECT_TRUE(pick.done);
+        EXPECT_FALSE(watchdog.fired);
+        std::string order;
+        for (CPattern* c : listItems<CPattern>(p->patterns)) order += std::string(c->getName().text()) + " ";
+        return order;
+    }
+};
+
+}  // namespace
+
+// "Delete" takes the pattern the menu was opened on, wherever it now is,
+// never the one now at its old place.
+TEST_F(PatternMenuUndo, DeleteTakesThePatternTheMenuWasOpenedOnWhereverItNowIs) {
+    EXPECT_EQ(deleteAfterUndo(1), "Verse ");
+}
+
+// The undo took out the pattern the menu was opened on: "Delete" takes none.
+TEST_F(PatternMenuUndo, DeleteTakesNothingWhenTheUndoTookThatPatternOut) {
+    EXPECT_EQ(deleteAfterUndo(0), "Intro Verse ");
 }
 
 // The marker menu's "Rename..." asks for the name in a "Rename" prompt;
