@@ -272,7 +272,7 @@ std::vector<CDragEntry> dropFilesAtSpot(const CSongDropContext& c, const CDropSp
         } else if (file && hasExt(d, ".QVC")) {
             seq->deselectAllParts();
             bool kitFull = false;
-            if (!readTrackContent(seq, at.lane, d.text, step, at.fileTick, kPluginsInFolders, &kitFull))
+            if (!readTrackContent(seq, at.lane, d.text, step, at.fileTick, kPluginsAskOutside, &kitFull))
                 (kitFull ? full : failed).push_back(d.text);
         } else if (file && (hasExt(d, ".RX2") || hasExt(d, ".REX"))) {
             seq->deselectAllParts();

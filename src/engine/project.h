@@ -418,8 +418,10 @@ public:
     bool optionsLoaded = false;   // only what was loaded is written back
     // False for a root of a thread's own (the preview's clip render): it
     // never opens the settings file, and options it does not hold take
-    // their defaults.
+    // their defaults. Its plug-ins load only from pluginFolders (handed
+    // over by the thread that made it) and ask and tell the user nothing.
     bool readsSettings = true;
+    CStrList pluginFolders;
     int32_t busLatencyMax = 0;
     int32_t trackLatencyMax = 0;
     // The next controllers fill the 16 bindings (the controller learn

@@ -2,6 +2,7 @@
 #include "processors/vst/plugin_folders.h"
 
 #include "engine/path_checks.h"
+#include "engine/project.h"
 #include "engine/project_options.h"
 #include "engine/settings_file.h"
 #include "framework/base/file_system.h"
@@ -46,6 +47,15 @@ void readPluginFolders(CStrList* folders) {
         CStr folder;
         if (readLibraryFolderLine(lines.getAt(i), &folder, nullptr) && !folder.isEmpty()) folders->add(folder);
     }
+}
+
+void pluginFoldersOf(const CProject* project, CStrList* folders) {
+    if (!folders) return;
+    if (!project || project->readsSettings) {
+        readPluginFolders(folders);
+        return;
+    }
+    for (int i = 0; i < project->pluginFolders.count(); ++i) folders->add(project->pluginFolders.getAt(i));
 }
 
 void findFileInFolderTree(CStr& name, CStr folder, bool& found) {

@@ -8,8 +8,14 @@
 
 extern const char* const pluginFolderSection;  // "VSTFolders"
 
+class CProject;
+
 // The folders of the section in list order.
 void readPluginFolders(CStrList* folders);
+// The folders a plug-in of the project loads from: those of the section, or
+// for a root that reads no settings (the preview loader's) those handed to
+// it, without touching the settings file.
+void pluginFoldersOf(const CProject* project, CStrList* folders);
 
 // Recursive search of a folder tree for the file name: files of a folder
 // first (compared upper-cased), then its sub-folders depth first in

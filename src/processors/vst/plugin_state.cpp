@@ -105,7 +105,7 @@ void CVstPlugin::loadState(CStream* s, int end) {
     midiChannel = st.midiChannel;
     for (int32_t index : st.publishedParams) paramRefs.add(new CParamRef(this, index));
     if (st.hasPath && loadPolicy != kPluginsNever) {
-        loadPlugin(false, loadPolicy == kPluginsAsk);
+        loadPlugin(false, loadPolicy);
         // The stored pin blocks bring the MIDI outputs back.
         while (midiOutputs.count > 0) {
             delete static_cast<CMidiBuffer*>(midiOutputs.getAt(0));

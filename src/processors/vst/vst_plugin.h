@@ -80,6 +80,10 @@ public:
     // counts, ask allows the questions to the user (without it a library
     // outside the folders stays closed). Success shows in isOpen.
     void loadPlugin(bool createPins, bool ask);
+    // The same with the questions a policy allows. A plug-in of a root that
+    // reads no settings (one of a thread of its own) loads only from the
+    // folders handed to that root, and asks and tells nothing.
+    void loadPlugin(bool createPins, CPluginPolicy policy);
     // The opening sequence on a plug-in's AEffect; false (and nothing sent)
     // when it is null or its magic is wrong.
     bool openEffect(AEffect* effect, bool createPins);

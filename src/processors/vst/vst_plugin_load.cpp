@@ -1,4 +1,5 @@
-// GUI thread: finding, loading and opening a plug-in's library.
+// GUI thread (and the preview loader's, for the root of its own): finding,
+// loading and opening a plug-in's library.
 //
 // A library runs its code in the program as soon as it is loaded, and the
 // path comes from a file (a project, a track preset, a clip): a stored path
@@ -29,19 +30,28 @@ CStr componentName(const CStr& path) {
 }  // namespace
 
 void CVstPlugin::loadPlugin(bool createPins, bool ask) {
+    loadPlugin(createPins, ask ? kPluginsAsk : kPluginsInFolders);
+}
+
+void CVstPlugin::loadPlugin(bool createPins, CPluginPolicy policy) {
     if (isOpen) return;
     setName(componentName(pluginPath));
-    if (pluginPath.isEmpty() || CPluginLoadBlock::active()) return;
+    if (policy == kPluginsNever || pluginPath.isEmpty() || CPluginLoadBlock::active()) return;
+    // A root of a thread's own (a clip's preview) has nobody to ask or tell.
+    const bool withUser = !project || project->readsSettings;
+    if (!withUser) policy = kPluginsInFolders;
+    const bool askOutside = policy == kPluginsAsk || policy == kPluginsAskOutside;
+    const bool askSetup = policy == kPluginsAsk;
 
     CStr working = pluginPath;
     if (fileExists(working)) {
         CStrList folders;
-        readPluginFolders(&folders);
-        if (!liesInPluginFolder(working, folders) && (!ask || !askLoadOutside(this, working))) return;
+        pluginFoldersOf(project, &folders);
+        if (!liesInPluginFolder(working, folders) && (!askOutside || !askLoadOutside(this, working))) return;
     } else {
         for (;;) {
             CStrList folders;
-            readPluginFolders(&folders);
+            pluginFoldersOf(project, &folders);
             const CStr found = findInPluginFolders(pathFileName(working), folders);
             if (!found.isEmpty()) {
                 working = found;
@@ -49,7 +59,7 @@ void CVstPlugin::loadPlugin(bool createPins, bool ask) {
             }
             // Asked again for as long as the user sets folders up and the
             // file is still in none of them.
-            if (!ask || !askFolderSetup(this)) return;
+            if (!askSetup || !askFolderSetup(this)) return;
         }
     }
 
@@ -66,7 +76,7 @@ void CVstPlugin::loadPlugin(bool createPins, bool ask) {
             libraryHandle = nullptr;
         }
     }
-    if (!isOpen) vstMessage(CStr("VST"), CStr("Failed to open ") + getName());
+    if (!isOpen && withUser) vstMessage(CStr("VST"), CStr("Failed to open ") + getName());
 }
 
 bool CVstPlugin::openEffect(AEffect* e, bool createPins) {

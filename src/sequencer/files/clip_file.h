@@ -32,11 +32,12 @@ void exportClip(CSequencer* sequencer);
 // Places the clip's part at startTick: on the lane when it takes the part,
 // else on a new track. Tracks, components, cables and the part go through
 // the step (owned and committed by the caller). Returns the part placed,
-// or null. A clip's plug-ins load without a question: one whose library is
-// missing or lies outside the plug-in folders stays closed. A drum clip
-// whose pads the target kit has no room for (kMaxDrumPads) adds nothing:
-// null, with kitFull set for the caller to tell.
+// or null. A clip's plug-ins load as the policy allows: the song's drop
+// asks before a library outside the plug-in folders is loaded and nothing
+// about a missing one (it stays closed). A drum clip whose pads the target
+// kit has no room for (kMaxDrumPads) adds nothing: null, with kitFull set
+// for the caller to tell.
 CPart* readTrackContent(CSequencer* sequencer, CLane* lane, const CStr& path, CUndoAction* step, int32_t startTick,
-                        CPluginPolicy plugins = kPluginsInFolders, bool* kitFull = nullptr);
+                        CPluginPolicy plugins = kPluginsAskOutside, bool* kitFull = nullptr);
 CPart* readClip(CSequencer* sequencer, CLane* lane, CStream* s, CUndoAction* step, int32_t startTick,
                 CPluginPolicy plugins, bool* kitFull = nullptr);

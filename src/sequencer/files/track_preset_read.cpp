@@ -42,7 +42,7 @@ namespace {
 CVstPlugin* newPlugin(CProject* project, const CStr& path, CPluginPolicy plugins) {
     CVstPlugin* p = new CVstPlugin(project);
     p->pluginPath = path;
-    if (plugins != kPluginsNever) p->loadPlugin(true, plugins == kPluginsAsk);
+    if (plugins != kPluginsNever) p->loadPlugin(true, plugins);
     return p;
 }
 

@@ -1,8 +1,10 @@
 // The preview loader's thread: a clip's part rendered through a project
 // root of its own. The root is made here and deleted here; it is never the
 // current project, starts no thread, keeps the clip's samples in its own
-// pool, loads no plug-in and never opens the settings file (its options
-// keep their defaults, none of which the sound depends on).
+// pool and never opens the settings file (its options keep their defaults,
+// none of which the sound depends on). Its plug-ins load from the folders
+// the request brought, without a question (nobody can be asked here), and
+// play into its Audio Out as the clip's reader cables them.
 #include <cmath>
 #include <memory>
 
@@ -26,6 +28,7 @@ CAudioFile* renderClipPreview(const CStr& path, const CPreviewFormat& format) {
     const float rate = format.sampleRate >= 1.0f && format.sampleRate <= 1e6f ? format.sampleRate : 44100.0f;
     std::unique_ptr<CProject> root(new CProject(nullptr, true));
     root->readsSettings = false;
+    for (const CStr& folder : format.pluginFolders) root->pluginFolders.add(folder);
     // Its tracks draw no colour from the palette: that is the window
     // thread's, and the song's next track keeps the colour it would have.
     root->setOption("rndTrackCol", 0);
@@ -43,7 +46,7 @@ CAudioFile* renderClipPreview(const CStr& path, const CPreviewFormat& format) {
     root->children.add(seq);
 
     CUndoAction* step = root->beginUndoStep(CStr("Clip"), seq, 0);
-    CPart* part = readTrackContent(seq, nullptr, path, step, 0, kPluginsNever);
+    CPart* part = readTrackContent(seq, nullptr, path, step, 0, kPluginsInFolders);
     root->commitUndoStep(step, false);
     root->idle();
     if (!part) return nullptr;

@@ -7,16 +7,20 @@
 // size or kPreviewSeconds at the rate.
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/str.h"
 
 class CAudioFile;
 struct CRexApi;
 
-// The format of the renders: the project's rate and tempo when asked.
+// The format of the renders: the project's rate and tempo when asked, and
+// for a clip the plug-in folders its instruments may load from (the
+// loader's thread never reads the settings).
 struct CPreviewFormat {
     float sampleRate = 44100.0f;
     float tempo = 120.0f;
+    std::vector<CStr> pluginFolders;
 };
 
 // The sound for the path and the frames of silence before it starts (0;
@@ -34,6 +38,6 @@ CAudioFile* newPreviewSound(int32_t rate, int32_t channels, int64_t frames);
 // library refuses it).
 CAudioFile* renderRexPreview(const CRexApi& api, const CStr& path, const CPreviewFormat& format);
 // A clip's first part, null without one. The root it renders through never
-// becomes the current project, keeps its samples to itself, loads no
-// plug-in and writes no setting.
+// becomes the current project, keeps its samples to itself, loads plug-ins
+// only from the format's folders (asking nothing) and writes no setting.
 CAudioFile* renderClipPreview(const CStr& path, const CPreviewFormat& format);

@@ -6,6 +6,8 @@
 #include "engine/audio_file.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
+#include "framework/base/str_list.h"
+#include "processors/vst/plugin_folders.h"
 #include "setup/preview/preview_loader.h"
 #include "setup/preview/preview_rules.h"
 #include "setup/preview/preview_take.h"
@@ -106,6 +108,12 @@ void CPreviewPlayer::poll() {
         if (owner) {
             format.sampleRate = owner->sampleRate;
             format.tempo = owner->tempo;
+        }
+        if (pathExt(pathFileName(currentPath)).lower() == ".qvc") {
+            // Read here: the loader's thread never opens the settings file.
+            CStrList folders;
+            readPluginFolders(&folders);
+            for (int i = 0; i < folders.count(); ++i) format.pluginFolders.push_back(folders.getAt(i));
         }
         loader->request(currentPath, format);
         setInfo(CStr("Loading..."), CStr(), false);

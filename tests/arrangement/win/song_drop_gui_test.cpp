@@ -25,10 +25,18 @@
 #include "engine/channel.h"
 #include "engine/list_items.h"
 #include "framework/base/file_system.h"
+#include "framework/base/mem_stream.h"
+#include "engine/settings_file.h"
+#include "framework/base/str_list.h"
 #include "framework/gui/button.h"
 #include "framework/gui/cursors.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/view_look_elements.h"
+#include "processors/vst/vst_host_ui.h"
+#include "processors/vst/vst_plugin.h"
+#include "processors/vst/win/vst_editor_window.h"
+#include "sequencer/files/clip_file.h"
 #include "sequencer/model/grid.h"
 #include "test_support.h"
 #include "song_window_fixture.h"
@@ -336,3 +344,125 @@ TEST_F(SongDropGuiTest, LearnStripShowsTheBindingsAndItsButtonsSwitchTheProject)
     idle();
     EXPECT_EQ(nullptr, view->learnStrip);
 }
+
+#ifdef TONAVOQ_TEST_PLUGIN_DIR
+namespace {
+
+void sdWriteFolders(const std::string& ini, const std::vector<std::string>& folders) {
+    CStrList lines;
+    lines.add(CStr("[VSTFolders]"));
+    for (const std::string& f : folders) lines.add(CStr((f + "=name").c_str()));
+    lines.saveToFile(CStr(ini.c_str()));
+}
+
+// The clip the song view saves of a MIDI part whose track plays the test
+// instrument at pluginPath (loaded while it is written).
+void sdWritePluginClip(const std::string& path, const std::string& pluginPath) {
+    edtest::Song source;
+    CTrack* track = source.addTrack(kTrackInstrument);
+    CVstPlugin* plugin = new CVstPlugin(source.root);
+    plugin->pluginPath = CStr(pluginPath.c_str());
+    plugin->createPorts();
+    plugin->loadPlugin(true, false);
+    ASSERT_TRUE(plugin->isOpen) << pluginPath;
+    source.root->children.add(plugin);
+    plugin->midiCables.add(plugin->newMidiCable(plugin, track->firstMidiOutput(), plugin->firstMidiInput()));
+    CMidiPart* part = source.part<CMidiPart>(track, 0, 1920);
+    source.note(part, 0, 60, 100, 960);
+    part->flags = 1;
+    CMemStream m;
+    writeClip(&m, source.seq, track, part);
+    ASSERT_TRUE(m.saveToFile(CStr(path.c_str())));
+}
+
+CControl* sdButton(CWindow* w, const char* caption) {
+    std::vector<CButton*> buttons;
+    collect(w->client, buttons);
+    for (CButton* b : buttons)
+        if (b->caption == caption && !dynamic_cast<CLabel*>(b)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// A clip's plug-in whose library lies outside the plug-in folders is
+// loaded, as a project's is, once the user agrees: the question comes over
+// the main window, "Yes" opens it cabled to the clip's new track, "No"
+// leaves the part on a track that plays nothing.
+TEST_F(SongDropGuiTest, AClipsPluginOutsideTheFoldersLoadsWhenTheUserSaysYes) {
+    const std::string dir = testTempDir();
+    const std::string plugins = dir + "sd_plugins", downloads = dir + "sd_downloads";
+    ASSERT_TRUE(makeFolder(CStr(plugins.c_str())));
+    ASSERT_TRUE(makeFolder(CStr(downloads.c_str())));
+    const std::string library = downloads + "\\SdSynth.dll";
+    const std::string built = testHostPath(std::string(TONAVOQ_TEST_PLUGIN_DIR) + "/tonavoq_test_synth.dll");
+    ASSERT_TRUE(copyFile(CStr(built.c_str()), CStr(library.c_str())));
+    const std::string ini = dir + "sd_settings.ini";
+    setSettingsFilePath(CStr(ini.c_str()));
+    // Saved while its folder was listed; dropped once it is not.
+    sdWriteFolders(ini, {plugins, downloads});
+    const std::string clip = dir + "sd_plugin.qvc";
+    sdWritePluginClip(clip, library);
+    sdWriteFolders(ini, {plugins});
+    const CVstPlugin::EditorOpener opener = CVstPlugin::editorOpener;
+    const CVstPlugin::EditorResizer resizer = CVstPlugin::editorResizer;
+    registerVstEditor();
+    open();
+    song.root->mainWindow = view;
+    for (bool yes : {false, true}) {
+        std::string caption, question;
+        CWhenReady answer(
+            &app, [this] { return shownAbove(&app, view) != nullptr; },
+            [&] {
+                CWindow* box = shownAbove(&app, view);
+                caption = box->name.text();
+                if (CMessageBox* m = dynamic_cast<CMessageBox*>(box)) question = m->message.text();
+                CControl* b = sdButton(box, yes ? "Yes" : "No");
+                if (!b) {
+                    postKey(box, VK_ESCAPE);
+                    return;
+                }
+                const CPoint o = box->controlOrigin(b);
+                postClick(box, o.x + b->width / 2, o.y + b->height / 2);
+            },
+            [this] {
+                if (CWindow* box = shownAbove(&app, view)) box->close();
+            },
+            15000);
+        const int components = song.root->children.count;
+        const int tracks = song.seq->trackCount();
+        const CPoint p = inGrid(100, 300);
+        dropFiles(view, {clip}, p.x, p.y);
+        EXPECT_TRUE(answer.done) << yes;
+        EXPECT_EQ(caption, "VST");
+        EXPECT_EQ(question, "Plugin '" + library +
+                                "' is not in one of your plugin folders. Loading it runs its code. Do you want to load it?");
+        // The part lands on a new instrument track either way.
+        ASSERT_EQ(song.seq->trackCount(), tracks + 1) << yes;
+        CTrack* track = song.seq->trackAt(tracks);
+        EXPECT_EQ(track->trackType, kTrackInstrument);
+        EXPECT_EQ(partsOf(track).size(), 1u) << yes;
+        CList targets;
+        song.root->collectMidiTargets(track, &targets);
+        std::vector<CVstPlugin*> fed;
+        for (CComp* c : listItems<CComp>(targets))
+            if (c->type == compPlugin) fed.push_back(static_cast<CVstPlugin*>(c));
+        targets.clear();
+        if (yes) {
+            EXPECT_EQ(song.root->children.count, components + 1);
+            ASSERT_EQ(fed.size(), 1u);
+            EXPECT_TRUE(fed[0]->isOpen);
+            EXPECT_EQ(std::string(fed[0]->pluginPath.text()), library);
+        } else {
+            EXPECT_EQ(song.root->children.count, components);
+            EXPECT_TRUE(fed.empty());
+        }
+        idle();
+    }
+    song.root->mainWindow = nullptr;
+    setVstHostUi(CVstHostUi());
+    CVstPlugin::editorOpener = opener;
+    CVstPlugin::editorResizer = resizer;
+    setSettingsFilePath(CStr());
+}
+#endif

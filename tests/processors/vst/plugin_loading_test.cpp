@@ -228,6 +228,73 @@ TEST_F(PluginLoading, AStoredPathThatExistsIsNeverSwappedForTheFoldersCopy) {
     EXPECT_EQ(rig.setupQuestions, 0);
 }
 
+// A clip dropped on the song asks before a library outside the folders is
+// loaded, as a project does, and loads it on yes; a missing one is looked
+// for in the folders without a question.
+TEST_F(PluginLoading, AClipsPolicyAsksOnlyBeforeALibraryOutsideTheFolders) {
+    const std::string inside = install(plugins, kindSynth, "Synth.dll");
+    const std::string elsewhere = install(rig.folder("downloads") + sep(), kindSynth, "Synth.dll");
+    const std::string missing = rig.dir + "gone" + sep() + "Lost.dll";
+    struct Case {
+        const std::string& path;
+        bool agree, open;
+        size_t questions;
+    } cases[] = {{inside, false, true, 0},
+                 {elsewhere, true, true, 1},
+                 {elsewhere, false, false, 1},
+                 {missing, true, false, 0}};
+    for (const Case& c : cases) {
+        rig.loadOutside = c.agree;
+        rig.outsideQuestions.clear();
+        rig.loader.loads.clear();
+        CVstPlugin* p = new CVstPlugin(project.get());
+        p->pluginPath = CStr(c.path.c_str());
+        p->createPorts();
+        p->loadPlugin(true, kPluginsAskOutside);
+        EXPECT_EQ(p->isOpen, c.open) << c.path << c.agree;
+        EXPECT_EQ(rig.outsideQuestions.size(), c.questions) << c.path << c.agree;
+        EXPECT_EQ(p->pluginPath, CStr(c.path.c_str()));
+        EXPECT_EQ(rig.loader.loads, c.open ? std::vector<std::string>{c.path} : std::vector<std::string>()) << c.path;
+        delete p;
+    }
+    EXPECT_EQ(rig.setupQuestions, 0);
+    EXPECT_TRUE(rig.messages.empty());
+}
+
+// The preview's root of its own reads no settings (its thread never opens
+// the file): its plug-ins load from the folders handed to it, and it asks
+// and tells nobody, whatever the policy says.
+TEST_F(PluginLoading, ARootThatReadsNoSettingsLoadsFromTheFoldersHandedToIt) {
+    const std::string handed = rig.folder("handed") + sep();
+    const std::string synth = install(handed, kindSynth, "Synth.dll");
+    const std::string bad = install(handed, kindBadMagic, "Bad.dll");
+    const std::string listed = install(plugins, kindEffect, "Fx.dll");  // in the settings' folder only
+    std::unique_ptr<CProject> own(new CProject(nullptr, true));
+    own->readsSettings = false;
+    own->pluginFolders.add(CStr((rig.dir + "handed").c_str()));
+    rig.loadOutside = true;
+    rig.onSetup = [] { return false; };
+    const uint32_t asked = settingsPathsAskedBehindBarrier();
+    CSettingsBarrier loaderThread;
+    struct Case {
+        std::string path;
+        bool open;
+    } cases[] = {{synth, true}, {rig.dir + "gone" + sep() + "Synth.dll", true}, {listed, false}, {bad, false},
+                 {rig.dir + "gone" + sep() + "Lost.dll", false}};
+    for (const Case& c : cases) {
+        CVstPlugin* p = new CVstPlugin(own.get());
+        p->pluginPath = CStr(c.path.c_str());
+        p->createPorts();
+        p->loadPlugin(true, kPluginsAsk);
+        EXPECT_EQ(p->isOpen, c.open) << c.path;
+        delete p;
+    }
+    EXPECT_EQ(settingsPathsAskedBehindBarrier(), asked);
+    EXPECT_TRUE(rig.outsideQuestions.empty());
+    EXPECT_EQ(rig.setupQuestions, 0);
+    EXPECT_TRUE(rig.messages.empty());
+}
+
 TEST_F(PluginLoading, APathThatClimbsOutOfAFolderIsNotInside) {
     install(rig.folder("outside") + sep(), kindSynth, "Evil.dll");
     const std::string climbing = plugins + ".." + sep() + "outside" + sep() + "Evil.dll";

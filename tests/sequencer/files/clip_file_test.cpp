@@ -352,9 +352,9 @@ int clipPluginQuestions = 0;
 
 }  // namespace
 
-// A clip dropped on the song opens its plug-ins without a question: a
-// library that is missing leaves the plug-in closed.
-TEST(ClipFile, AClipsPluginsLoadWithoutAsking) {
+// A clip dropped on the song asks nothing about a plug-in whose library is
+// missing: it stays closed, and the part still lands.
+TEST(ClipFile, AClipsMissingPluginIsNotAskedFor) {
     const std::string ini = testTempDir() + "clip_plugins.ini";
     std::remove(ini.c_str());
     setSettingsFilePath(CStr(ini.c_str()));

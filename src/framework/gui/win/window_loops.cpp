@@ -26,6 +26,35 @@ bool isModalBlockedPress(UINT msg) {
            msg == WM_NCRBUTTONDOWN;
 }
 
+// A drag that runs (or is being dropped) when a modal window opens belongs
+// to the windows below it: the modal window's presses and releases neither
+// drop nor end it. Without this, a question that a drop handler asks and
+// the user answers with a click would drop the items once more. The drag
+// is taken back when the window closes; one started inside it ends there.
+class CDragAside {
+public:
+    explicit CDragAside(CApp* app)
+        : app(app), source(inputState.dragSource), target(inputState.dropTarget), list(inputState.dragList) {
+        inputState.dragSource = nullptr;
+        inputState.dropTarget = nullptr;
+        inputState.dragList = nullptr;
+    }
+    ~CDragAside() {
+        if (inputState.dragList && app) app->endDrag();
+        inputState.dragSource = source;
+        inputState.dropTarget = target;
+        inputState.dragList = list;
+    }
+    CDragAside(const CDragAside&) = delete;
+    CDragAside& operator=(const CDragAside&) = delete;
+
+private:
+    CApp* app;
+    CControl* source;
+    CControl* target;
+    CList* list;
+};
+
 }  // namespace
 
 void CWindow::showPopup() {
@@ -60,6 +89,7 @@ void CWindow::showPopup() {
 
 void CWindow::showModal() {
     releaseMouseCapture();
+    CDragAside drag(app);
     show(true);
     CFineTimerScope fineTimer;
     CNestedLoopScope nested;

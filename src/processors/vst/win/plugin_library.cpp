@@ -14,10 +14,13 @@ public:
         // altered one is defined only for a full path).
         char full[MAX_PATH];
         const DWORD n = GetFullPathNameA(path.text(), MAX_PATH, full, nullptr);
-        // No "cannot find the module" box of the system for a broken library.
-        const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+        // No "cannot find the module" box of the system for a broken
+        // library. The thread's own mode: the preview loader loads a clip's
+        // plug-ins while the GUI thread may be loading others.
+        DWORD old = 0;
+        const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old) != 0;
         HMODULE m = n > 0 && n < MAX_PATH ? LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
-        SetErrorMode(old);
+        if (quiet) SetThreadErrorMode(old, nullptr);
         if (!m) return false;
         library->handle = m;
         library->main = reinterpret_cast<VstEntryProc>(reinterpret_cast<void*>(GetProcAddress(m, "main")));

@@ -7,6 +7,7 @@
 #include "framework/gui/cursors.h"
 #include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
+#include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/value_box.h"
 #include "gui_test_support.h"
@@ -327,6 +328,51 @@ TEST_F(WindowTest, DroppedFilesBecomeDragItemsForTheDropTarget) {
     dropFiles(w, {"C:\\music\\a.wav"}, 65, 70);
     SetKeyboardState(keys);
     EXPECT_EQ(catcher.mods, 0);
+}
+
+// A question that a drop handler asks (a plug-in library outside the
+// plug-in folders) is answered with a click: the click closes the box and
+// neither drops the items once more nor ends the drag under the handler.
+TEST_F(WindowTest, AQuestionClickedDuringADropLeavesTheDropAlone) {
+    CWindow* w = make(windowNoFrame);
+    CPanel* p = addPanel(w, "target", 50, 50, 200, 100);
+    struct Asker {
+        CApp* app;
+        CWindow* owner;
+        int drops = 0;
+        int answer = 0;
+        int itemsAfter = -1;
+        void drop(CControl*, int, int, int) {
+            if (++drops > 1) return;
+            answer = messageBox(owner, CStr("VST"), CStr("Load it?"), resultYes | resultNo);
+            CList* items = app->dragItems();
+            itemsAfter = items ? items->count : -1;
+        }
+    } asker{&app, w};
+    p->onDrop = new CMouseDelegate(&asker, &Asker::drop);
+    CWhenReady answer(
+        &app, [&] { return shownAbove(&app, w) != nullptr; },
+        [&] {
+            CWindow* box = shownAbove(&app, w);
+            std::vector<CButton*> buttons;
+            collect(box->client, buttons);
+            for (CButton* b : buttons) {
+                if (b->caption != "Yes") continue;
+                const CPoint o = box->controlOrigin(b);
+                postClick(box, o.x + b->width / 2, o.y + b->height / 2);
+            }
+        },
+        [&] {
+            // Never left open: the test ends instead of waiting.
+            if (CWindow* box = shownAbove(&app, w)) box->close();
+        });
+    dropFiles(w, {"C:\\music\\a.wav"}, 65, 70);
+    EXPECT_TRUE(answer.done);
+    EXPECT_EQ(asker.drops, 1);
+    EXPECT_EQ(asker.answer, resultYes);
+    EXPECT_EQ(asker.itemsAfter, 1);
+    EXPECT_EQ(inputState.dragSource, nullptr);
+    EXPECT_EQ(app.dragItems(), nullptr);
 }
 
 TEST_F(WindowTest, PressesGoToTheGrabbingControlOnly) {
