@@ -1,6 +1,7 @@
 #include "track_rows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "engine/list_items.h"
 #include "engine/project.h"
 #include "instruments/sound.h"
+#include "sequencer/files/song_blocks.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 #include "sequencer/model/edit_state.h"
@@ -20,26 +22,27 @@
 
 namespace {
 
-// Ranges of the stored view fields.
-constexpr int32_t kMaxRowHeight = 4000;
+// The most the rows' running sum reaches: a row's top plus any height a
+// song may hold stays within int32.
 constexpr int64_t kMaxRowSum = 1 << 30;
-constexpr int32_t kMinCollapsedHeight = 16;
-constexpr int32_t kMinStoredOpenHeight = 24;
-// A key row may be zoomed as tall as the tallest row; only a damaged
-// song's height far above any screen is held.
-constexpr int32_t kMaxNoteRowHeight = kMaxRowHeight;
+static_assert(kMaxRowSum + kSongMaxViewHeight <= INT32_MAX, "a row's bottom fits in int32");
+static_assert(kMaxRowHeight <= kSongMaxViewHeight / 2, "a dragged height stays far below what a song may hold");
 
-int32_t holdTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// Rows stack down to at most kMaxRowSum (a damaged song's heights add up).
-int32_t addRowHeight(int32_t y, int32_t h) {
-    const int64_t v = static_cast<int64_t>(y) + h;
-    return v > kMaxRowSum ? static_cast<int32_t>(kMaxRowSum) : static_cast<int32_t>(v);
+int32_t resizedHeight(int32_t h, int32_t d, int32_t least) {
+    const int64_t v = static_cast<int64_t>(h) + d;
+    // A taller height (from a song) keeps what it has.
+    const int64_t most = std::max<int64_t>(h, kMaxRowHeight);
+    return static_cast<int32_t>(std::max<int64_t>(least, std::min(v, most)));
 }
 
 bool listsLanes(const CTrack* t) { return t->laneStacking == 1 && t->laneOverlay == 0; }
 
 }  // namespace
+
+int32_t addRowHeight(int32_t y, int32_t h) {
+    const int64_t v = static_cast<int64_t>(y) + h;
+    return v > kMaxRowSum ? static_cast<int32_t>(kMaxRowSum) : static_cast<int32_t>(v);
+}
 
 bool trackRowsOpen(const CTrack* t) { return t && (t->flags & kTrackRowsOpen); }
 bool trackLaneOpen(const CTrack* t) { return trackRowsOpen(t) && t->trackType != kTrackFolder; }
@@ -51,7 +54,8 @@ int32_t trackRowHeight(const CTrack* t, bool withLanes) {
     if (withLanes && listsLanes(t))
         for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
             if (l->shown) h += l->height;
-    return h > kMaxRowSum / 4 ? static_cast<int32_t>(kMaxRowSum / 4) : static_cast<int32_t>(h);
+    // Only lanes summed past any screen are cut: the row stays in range.
+    return h > kSongMaxViewHeight ? kSongMaxViewHeight : static_cast<int32_t>(h);
 }
 
 CControllerLane* currentShownLane(const CTrack* t) {
@@ -77,16 +81,6 @@ CControllerLane* controllerLaneAtY(const CTrack* t, int32_t y) {
     return nullptr;
 }
 
-void clampTrackView(CTrack* t) {
-    if (!t) return;
-    t->rowHeight = holdTo(t->rowHeight, kMinCollapsedHeight, kMaxRowHeight);
-    t->noteViewHeight = holdTo(t->noteViewHeight, kMinStoredOpenHeight, kMaxRowHeight);
-    t->noteRowHeight = holdTo(t->noteRowHeight, 2, kMaxNoteRowHeight);
-    t->noteViewScroll = holdTo(t->noteViewScroll, -1, 128 * kMaxNoteRowHeight);
-    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes))
-        l->height = holdTo(l->height, kMinLaneHeight, kMaxRowHeight);
-}
-
 int32_t initialNoteScroll(int32_t noteRowHeight, int32_t openHeight) { return 67 * noteRowHeight - openHeight / 2; }
 
 std::vector<int32_t> drumRowTops(const CTrack* t) {
@@ -100,15 +94,9 @@ std::vector<int32_t> drumRowTops(const CTrack* t) {
     return tops;
 }
 
-int32_t resizedOpenHeight(int32_t h, int32_t d) {
-    const int64_t v = static_cast<int64_t>(h) + d;
-    return v < kMinOpenHeight ? kMinOpenHeight : (v > kMaxRowHeight ? kMaxRowHeight : static_cast<int32_t>(v));
-}
+int32_t resizedOpenHeight(int32_t h, int32_t d) { return resizedHeight(h, d, kMinOpenHeight); }
 
-int32_t resizedLaneHeight(int32_t h, int32_t d) {
-    const int64_t v = static_cast<int64_t>(h) + d;
-    return v < kMinLaneHeight ? kMinLaneHeight : (v > kMaxRowHeight ? kMaxRowHeight : static_cast<int32_t>(v));
-}
+int32_t resizedLaneHeight(int32_t h, int32_t d) { return resizedHeight(h, d, kMinLaneHeight); }
 
 bool shiftSelectionRange(const std::vector<bool>& selected, int pressed, int* first, int* last) {
     int best = -1;
@@ -161,7 +149,6 @@ void CTrackRows::rebuild(CSequencer* seq) {
 
 void CTrackRows::addTrack(CLane* lane, int32_t indent, int32_t* y) {
     CTrack* t = lane->track;
-    clampTrackView(t);
     currentLanes.push_back(lane);
     laneList.add(lane);
     CTrackRowInfo r{};

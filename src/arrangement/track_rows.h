@@ -38,6 +38,9 @@ struct CTrackRowInfo {
 constexpr int32_t kFolderIndent = 8;
 constexpr int32_t kMinOpenHeight = 80;
 constexpr int32_t kMinLaneHeight = 40;
+// A height drag stops here only so that the rows' running sums stay within
+// range: far above any screen, and below the heights a song may hold.
+constexpr int32_t kMaxRowHeight = 1 << 28;
 constexpr int32_t kRowHeaderHeight = 20;
 
 class CTrackRows {
@@ -78,14 +81,15 @@ int32_t trackRowHeight(const CTrack* track, bool withLanes);
 // folder says that its content is shown.
 bool trackLaneOpen(const CTrack* track);
 bool trackRowsOpen(const CTrack* track);
-// Holds a track's view fields (from a file or a drag) to their ranges.
-void clampTrackView(CTrack* track);
+// The running y of stacked rows advanced by a row's height; it stops at
+// the most the sums may reach (a damaged song's heights add up).
+int32_t addRowHeight(int32_t y, int32_t height);
 // The note scroll that puts key 60 in the middle of the open area.
 int32_t initialNoteScroll(int32_t noteRowHeight, int32_t openHeight);
 // The y of each drum row of an open drum track's header, from 20.
 std::vector<int32_t> drumRowTops(const CTrack* track);
 // A row-height drag by d pixels: open heights never below 80, lane
-// heights never below 40.
+// heights never below 40, and no growth past kMaxRowHeight.
 int32_t resizedOpenHeight(int32_t height, int32_t d);
 int32_t resizedLaneHeight(int32_t height, int32_t d);
 // Shift-click: the selected row nearest to the pressed one (the upper one

@@ -5,15 +5,19 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "../editing/editor_song.h"
 #include "arrangement/bar_lines.h"
 #include "arrangement/song_layout.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/track_rows.h"
+#include "editing/lane_captions.h"
 #include "editing/lane_edit.h"
+#include "engine/list_items.h"
 #include "engine/project_options.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/drum_rows.h"
 
 using namespace edtest;
@@ -275,24 +279,82 @@ TEST(SongTrackRows, HeightsDrumRowsNoteScrollAndLanes) {
     EXPECT_EQ(80, resizedOpenHeight(100, -500));
     EXPECT_EQ(40, resizedLaneHeight(60, -30));
     EXPECT_EQ(130, resizedOpenHeight(100, 30));
-    // Damaged stored heights are held to their ranges.
-    keys->noteViewHeight = -7;
-    keys->rowHeight = 1 << 30;
-    cc->height = 0;
-    keys->noteRowHeight = 0;
+}
+
+// A drum track's pad area grows with its pads (20 a row, 64 an expanded
+// one): the rebuild takes the heights as they are, however tall, and
+// writes none of them back.
+TEST(SongTrackRows, TheRebuildKeepsEveryHeightTheSongHolds) {
+    Song song;
+    CTrack* drums = song.addTrack(kTrackDrum);
+    drums->flags |= kTrackRowsOpen;
+    song.addPads(drums, 70);
+    drums->noteViewHeight = 64 + 70 * 20;
+    for (int i = 0; i < 70; ++i) toggleDrumRowExpanded(drumPadAt(drums, i), drums, nullptr);
+    ASSERT_EQ(64 + 70 * 64, drums->noteViewHeight);
+    CTrackRows rows;
     rows.rebuild(song.seq);
-    EXPECT_EQ(24, keys->noteViewHeight);
-    EXPECT_EQ(4000, keys->rowHeight);
-    EXPECT_EQ(40, cc->height);
-    EXPECT_EQ(2, keys->noteRowHeight);
-    // A key row zoomed past 64 pixels keeps its height; only a height far
-    // above any screen is held.
-    keys->noteRowHeight = 100;
+    EXPECT_EQ(64 + 70 * 64, drums->noteViewHeight);
+    ASSERT_EQ(1u, rows.rows.size());
+    EXPECT_EQ(64 + 70 * 64, rows.rows[0].height);
+    EXPECT_EQ(64 + 70 * 64, rows.contentHeight);
+    for (int i = 0; i < 70; ++i) toggleDrumRowExpanded(drumPadAt(drums, i), drums, nullptr);
     rows.rebuild(song.seq);
-    EXPECT_EQ(100, keys->noteRowHeight);
-    keys->noteRowHeight = 1 << 30;
+    EXPECT_EQ(64 + 70 * 20, drums->noteViewHeight);
+    // Nor are the other stored heights held: a closed row, a lane, a key row.
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    keys->rowHeight = 5000;
+    keys->noteViewHeight = 9000;
+    keys->noteRowHeight = 4500;
+    keys->noteViewScroll = 600000;
+    for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) l->shown = 0;
+    CControllerLane* cc = new CControllerLane;
+    cc->height = 7000;
+    keys->controllerLanes.add(cc);
     rows.rebuild(song.seq);
-    EXPECT_EQ(4000, keys->noteRowHeight);
+    EXPECT_EQ(5000, rows.rows[1].height);
+    keys->flags |= kTrackRowsOpen;
+    keys->laneStacking = 1;
+    keys->laneOverlay = 0;
+    rows.rebuild(song.seq);
+    EXPECT_EQ(9000, rows.rows[1].height);
+    EXPECT_EQ(16000, rows.rows[1].laneHeight);
+    EXPECT_EQ(7000, rows.rows[2].height);
+    EXPECT_EQ(5000, keys->rowHeight);
+    EXPECT_EQ(9000, keys->noteViewHeight);
+    EXPECT_EQ(7000, cc->height);
+    EXPECT_EQ(4500, keys->noteRowHeight);
+    EXPECT_EQ(600000, keys->noteViewScroll);
+}
+
+// A height drag has no upper bound but the one that keeps the rows' sums
+// within range; heights past it (a damaged song's) stack without overflow.
+TEST(SongTrackRows, HeightDragsGrowPastAnyScreenAndHugeRowsStackInRange) {
+    EXPECT_EQ(4490, resizedOpenHeight(3990, 500));
+    EXPECT_EQ(20040, resizedLaneHeight(40, 20000));
+    EXPECT_EQ(kMaxRowHeight, resizedOpenHeight(kMaxRowHeight - 10, 500));
+    EXPECT_EQ(kMaxRowHeight, resizedLaneHeight(kMaxRowHeight, 1));
+    // A height above the bound does not snap down when dragged further.
+    EXPECT_EQ(kMaxRowHeight + 100, resizedOpenHeight(kMaxRowHeight + 100, 30));
+    EXPECT_EQ(kMaxRowHeight + 70, resizedOpenHeight(kMaxRowHeight + 100, -30));
+    Song song;
+    std::vector<CTrack*> tracks;
+    for (int i = 0; i < 10; ++i) {
+        CTrack* t = song.addTrack(kTrackInstrument);
+        t->flags |= kTrackRowsOpen;
+        t->noteViewHeight = std::numeric_limits<int32_t>::max();
+        tracks.push_back(t);
+    }
+    CTrackRows rows;
+    rows.rebuild(song.seq);
+    ASSERT_EQ(10u, rows.rows.size());
+    for (const CTrackRowInfo& r : rows.rows) {
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(static_cast<int64_t>(r.top) + r.height, std::numeric_limits<int32_t>::max());
+    }
+    EXPECT_GT(rows.contentHeight, 0);
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), tracks[0]->noteViewHeight);
+    EXPECT_EQ(song.lane(tracks[0]), rows.laneAtY(5));
 }
 
 TEST(SongTrackRows, ShiftClickReachesTheNearestSelectedRow) {

@@ -2,6 +2,7 @@
 // of every row, and the rows' mouse handling (selection, lane area toggle,
 // row-height drags, track drags, adding a track).
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "arrangement/drop_indicator.h"
@@ -267,7 +268,7 @@ void CSongView::restackTrackRows() {
                 r.height = h;
                 r.laneHeight = r.subRow ? 0 : trackRowHeight(row->track, true);
             }
-        sum += h;
+        sum = addRowHeight(sum, h);
     }
     trackList->contentHeight = sum;
     rows.contentHeight = sum;
@@ -368,13 +369,20 @@ void CSongView::onTrackRowMouseMove(CControl* c, int x, int y, int flags) {
         }
         restackTrackRows();
         editState->resizePress = p;
-        const int32_t r = target->y + target->height, s = vScroll->position, h = trackList->height;
-        int32_t pos = vScroll->position;
-        if (r - s >= h) pos = r - h;
-        else if (target->y + y < s && d < 0) editState->laneOriginY = pos = pos + d;
-        else pos = std::max(editState->laneOriginY, r + pos - s - h);
-        vScroll->setPosition(pos);
+        // Rows may reach far down: the sums are taken wide.
+        const int64_t r = static_cast<int64_t>(target->y) + target->height, s = vScroll->position, h = trackList->height;
+        int64_t pos = vScroll->position;
+        if (r - s >= h) {
+            pos = r - h;
+        } else if (static_cast<int64_t>(target->y) + y < s && d < 0) {
+            pos += d;
+            editState->laneOriginY = static_cast<int32_t>(pos);
+        } else {
+            pos = std::max<int64_t>(editState->laneOriginY, r + pos - s - h);
+        }
+        vScroll->setPosition(static_cast<int32_t>(pos));
         editState->scroll.y = vScroll->position;
+        trackList->scrollY = vScroll->position;
         vScroll->repaint();
         trackList->repaint();
         grid->repaint();

@@ -37,3 +37,14 @@ int collectDrumEventParams(CDrumParam* out, const CDrumEvent* e);
 // other count a song holds is bounded by what the read may build (the read
 // budget), never by a number: a song the program wrote reads back whole.
 constexpr int kSongMaxPads = kMaxDrumPads;
+
+// The view heights a song holds, in pixels (a track's closed and open
+// height, a controller lane's, a key row's): the reader holds a damaged
+// value to these ranges. The tops lie far above any height the program
+// makes (a height drag stops at a quarter of kSongMaxViewHeight); below
+// them a row's top plus its height and 128 key rows stay within int32.
+constexpr int32_t kSongMaxViewHeight = 1 << 29;
+constexpr int32_t kSongMinRowHeight = 16;
+constexpr int32_t kSongMinOpenHeight = 24;
+constexpr int32_t kSongMinLaneHeight = 40;
+constexpr int32_t kSongMaxKeyRowHeight = kSongMaxViewHeight / 128;

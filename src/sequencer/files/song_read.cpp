@@ -64,6 +64,8 @@ bool takeLaneBudget(const CTrack* t) {
 }
 constexpr int64_t kBuildPart = sizeof(CMidiPart);
 
+int32_t holdHeight(int32_t v, int32_t least, int32_t most) { return v < least ? least : (v > most ? most : v); }
+
 // Ranges of the song's floats: what the editors set lies far inside; what
 // lies outside would only reach a cast or a sample count unbounded.
 constexpr float kMaxLevel = 16.0f;       // send levels, applied squared
@@ -118,9 +120,10 @@ void CSongReader::readTrack(int end) {
     t->trackType = type;
     t->flags = state;
     t->setName(name);
-    t->rowHeight = s->readInt();
-    t->noteViewHeight = s->readInt();
-    t->noteViewScroll = s->readInt();
+    t->rowHeight = holdHeight(s->readInt(), kSongMinRowHeight, kSongMaxViewHeight);
+    t->noteViewHeight = holdHeight(s->readInt(), kSongMinOpenHeight, kSongMaxViewHeight);
+    // -1: not yet scrolled (the song view centres key 60).
+    t->noteViewScroll = holdHeight(s->readInt(), -1, 128 * kSongMaxKeyRowHeight);
     parents.push_back(s->readInt());
     t->laneOverlay = s->readByte();
     t->midiChannel = static_cast<int8_t>(s->readByte() & 0xFF);
@@ -128,7 +131,7 @@ void CSongReader::readTrack(int end) {
     const int rc = s->readByte();
     t->recordChannels = rc == 1 || rc == 2 ? rc : 2;
     const int32_t rowH = s->readInt();
-    t->noteRowHeight = rowH <= 0 ? 8 : rowH;
+    t->noteRowHeight = rowH <= 0 ? 8 : holdHeight(rowH, 2, kSongMaxKeyRowHeight);
     t->createTrackPins();
     seq->tracks.add(t);
     seq->adoptPins(t);
@@ -215,7 +218,7 @@ void CSongReader::readControllerLane(int end) {
     l->setName(name);
     l->flags = s->readByte();
     l->shown = s->readByte();
-    l->height = s->readInt();
+    l->height = holdHeight(s->readInt(), kSongMinLaneHeight, kSongMaxViewHeight);
     l->laneKind = s->readInt();
     l->number = s->readInt();
     if (l->laneKind == -102 && hasBytes(s, end, 1 + 4 + 32)) {

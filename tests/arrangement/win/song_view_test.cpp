@@ -16,6 +16,7 @@
 #include "arrangement/win/song_view.h"
 #include "arrangement/win/program_tabs.h"
 #include "arrangement/win/song_object_bar.h"
+#include "editing/lane_captions.h"
 #include "editing/win/time_ruler.h"
 #include "engine/device_components.h"
 #include "engine/list_items.h"
@@ -539,6 +540,81 @@ TEST_F(SongViewTest, UndoDuringARowHeightDragLeavesNothingToResize) {
     sendMouse(view, WM_MOUSEMOVE, edge.x, edge.y + 30, MK_LBUTTON);
     release(makePoint(edge.x, edge.y + 30));
     EXPECT_EQ(0, song.seq->trackCount());
+}
+
+// While a row's bottom edge is dragged, the list scrolls with it: the
+// bottom kept in sight, up with a pointer above the list, back towards
+// where the press found it; rows and grid scroll together.
+TEST_F(SongViewTest, ARowHeightDragScrollsTheListWithTheRowsBottom) {
+    open();
+    std::vector<CTrack*> tracks;
+    for (int i = 0; i < 21; ++i) tracks.push_back(song.addTrack(kTrackInstrument));
+    CTrack* t = tracks[10];  // below ten closed rows of 40
+    t->flags |= kTrackRowsOpen;
+    t->noteViewHeight = 256;
+    for (CControllerLane* l : listItems<CControllerLane>(t->controllerLanes)) l->shown = 0;
+    song.seq->raiseChange(0x10);
+    idle();
+    const int32_t h = view->trackList->height;
+    ASSERT_GT(h, 280);  // the cases below need a list of this range
+    ASSERT_LT(h, 630);
+    view->vScroll->setPosition(500);
+    view->onScroll(view->vScroll);
+    ASSERT_EQ(500, view->vScroll->position);
+    CTrackRow* row = rowOf(t);
+    ASSERT_EQ(400, row->y);
+    const CPoint edge = inRow(row, 100, row->height - 2);  // content y 654
+    press(edge);
+    ASSERT_EQ(500, song.seq->editState->laneOriginY);
+    struct Step {
+        int dy;  // from the press
+        int32_t height, scroll, origin;
+    } steps[] = {
+        // Up past the list's top: the scroll goes up by the move.
+        {-200, 80, 300, 300},
+        // Down inside the list: back towards the origin (580 - h), never
+        // past it.
+        {-100, 180, 300, 300},
+        // The bottom past the list's lower edge: kept in sight.
+        {300, 580, 980 - h, 300},
+        // Up a little: the bottom is followed while above the origin.
+        {250, 530, 930 - h, 300},
+    };
+    for (const Step& st : steps) {
+        sendMouse(view, WM_MOUSEMOVE, edge.x, edge.y + st.dy, MK_LBUTTON);
+        EXPECT_EQ(st.height, t->noteViewHeight) << st.dy;
+        EXPECT_EQ(st.scroll, view->vScroll->position) << st.dy;
+        EXPECT_EQ(st.origin, song.seq->editState->laneOriginY) << st.dy;
+        EXPECT_EQ(view->vScroll->position, view->trackList->scrollY) << st.dy;
+        EXPECT_EQ(view->vScroll->position, song.seq->editState->scroll.y) << st.dy;
+    }
+    release(makePoint(edge.x, edge.y + 250));
+}
+
+// A row's height has no cap a screen would set: a pad area the program
+// grew past 4000 pixels is dragged further, and a rebuild keeps it.
+TEST_F(SongViewTest, ARowDraggedPastFourThousandPixelsKeepsItsHeight) {
+    open();
+    CTrack* t = song.addTrack(kTrackDrum);
+    t->noteViewHeight = 64;
+    song.addPads(t, 70);
+    for (int i = 0; i < 70; ++i) toggleDrumRowExpanded(drumPadAt(t, i), t, nullptr);
+    t->flags |= kTrackRowsOpen;
+    song.seq->raiseChange(0x10);
+    idle();
+    ASSERT_EQ(64 + 70 * 64, t->noteViewHeight);
+    ASSERT_EQ(64 + 70 * 64, rowOf(t)->height);
+    view->vScroll->setPosition(64 + 70 * 64 - 100);
+    view->onScroll(view->vScroll);
+    const CPoint edge = inRow(rowOf(t), 100, rowOf(t)->height - 2);
+    press(edge);
+    sendMouse(view, WM_MOUSEMOVE, edge.x, edge.y + 60, MK_LBUTTON);
+    release(makePoint(edge.x, edge.y + 60));
+    EXPECT_EQ(64 + 70 * 64 + 60, t->noteViewHeight);
+    song.seq->raiseChange(0x10);
+    idle();
+    EXPECT_EQ(64 + 70 * 64 + 60, t->noteViewHeight);
+    EXPECT_EQ(64 + 70 * 64 + 60, rowOf(t)->height);
 }
 
 TEST_F(SongViewTest, GlyphFacesFollowTheModelAndButtonsToggleIt) {

@@ -3,6 +3,7 @@
 // song meets, and relinking (pool, freeze files, lane targets).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "instruments/zone_index.h"
 #include "processors/arpeggiator/arpeggiator.h"
 #include "sequencer/files/song_blocks.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/grid.h"
 #include "song_bytes.h"
@@ -384,6 +386,43 @@ TEST(SongBlocks, AnAudioTrackReadBackHasItsMidiPins) {
     ASSERT_NE(audio->firstMidiOutput(), nullptr);
     EXPECT_EQ(l.seq->midiOutputs.count, outputs);
     EXPECT_EQ(l.seq->midiOutputs.indexOf(audio->firstMidiOutput()), audioAt);
+}
+
+// The view heights a song holds come back as they were, however tall the
+// program made them; only a damaged song's values are held to their ranges.
+TEST(SongBlocks, ViewHeightsReadBackWholeAndDamagedOnesAreHeld) {
+    struct Case {
+        int32_t closed, open, lane, keyRow, scroll;  // as stored
+        int32_t wantClosed, wantOpen, wantLane, wantKeyRow, wantScroll;
+    } cases[] = {
+        {40, 64 + 256 * 64, 20040, 4500, 600000, 40, 64 + 256 * 64, 20040, 4500, 600000},
+        {5000, (1 << 28) + 16448, 1 << 28, 8, -1, 5000, (1 << 28) + 16448, 1 << 28, 8, -1},
+        {-7, 0, 0, 1, -9, kSongMinRowHeight, kSongMinOpenHeight, kSongMinLaneHeight, 2, -1},
+        {1 << 30, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, kSongMaxViewHeight, kSongMaxViewHeight,
+         kSongMaxViewHeight, kSongMaxKeyRowHeight, 128 * kSongMaxKeyRowHeight},
+    };
+    for (const Case& c : cases) {
+        Song song;
+        CTrack* t = song.addTrack(kTrackInstrument);
+        t->rowHeight = c.closed;
+        t->noteViewHeight = c.open;
+        t->noteRowHeight = c.keyRow;
+        t->noteViewScroll = c.scroll;
+        CControllerLane* lane = new CControllerLane;
+        lane->height = c.lane;
+        t->controllerLanes.add(lane);
+        CMemStream m;
+        song.seq->save(&m);
+        Loaded l(bytesOf(m));
+        ASSERT_EQ(l.seq->trackCount(), 1);
+        CTrack* r = l.seq->trackAt(0);
+        EXPECT_EQ(r->rowHeight, c.wantClosed) << c.closed;
+        EXPECT_EQ(r->noteViewHeight, c.wantOpen) << c.open;
+        EXPECT_EQ(r->noteRowHeight, c.wantKeyRow) << c.keyRow;
+        EXPECT_EQ(r->noteViewScroll, c.wantScroll) << c.scroll;
+        ASSERT_GE(r->controllerLanes.count, 1);
+        EXPECT_EQ(static_cast<CControllerLane*>(r->controllerLanes.getAt(0))->height, c.wantLane) << c.lane;
+    }
 }
 
 // A "trackmc" cable joins the track it follows, whatever its type; the
