@@ -34,8 +34,8 @@ namespace {
 
 std::string benchFolder;
 
-CStr benchSavePath(CWindow*, const CStr&, const CStr&, const CStr&) { return CStr((benchFolder + "export-bench.wav").c_str()); }
-CStr benchFolderChoice(CWindow*, const CStr&) { return CStr(benchFolder.c_str()); }
+CStr benchSavePath(CWindow*, const CStr&, const CStr&) { return CStr((benchFolder + "export-bench.wav").c_str()); }
+CStr benchFolderChoice(CWindow*) { return CStr(benchFolder.c_str()); }
 int benchOpen(const CStr&) { return 33; }
 int benchMessage(CWindow*, CStr title, CStr text, int) {
     std::printf("message: %s: %s\n", title.text(), text.text());

@@ -19,7 +19,7 @@ public:
     void arguments(int32_t mode, const CStr& input, const CStr& output, CStrList* args) const;
     // Runs the program on the file and waits for it. 0 when it started (its
     // output, if any, is then complete), else the system's error code (or 1
-    // for a mode it does not know). Blocks: call it off the GUI thread.
+    // for a mode it does not know). Blocks its caller until then.
     int32_t run(int32_t mode, const CStr& input, const CStr& output);
     // "lame.exe" in the running program's folder.
     static CStr defaultProgram();

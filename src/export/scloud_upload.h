@@ -1,7 +1,6 @@
 #pragma once
 // The upload step of a share run: authorise (asking for the access code
 // while sc_connect refuses), then send each rendered file with the title.
-// The files are the run's own uniquely named renders, deleted afterwards.
 
 #include "framework/base/str.h"
 #include "framework/base/str_list.h"
@@ -22,9 +21,9 @@ struct CScloudUpload {
 
 // True when at least one file was sent. Reports "Addon not loaded" and
 // "Could not upload file" (caption "Render"); an empty access code ends it
-// without a message. Every file of the list is deleted afterwards.
+// without a message. The files stay where they are.
 bool uploadToScloud(const CScloudUpload& upload, CStrList* files);
 
-// A fresh name in the temporary folder for the share render:
-// "soundcloud_export-<unique>.wav"; "" when none could be made.
+// The share render's file: "soundcloud_export.wav" in the temporary
+// folder; "" when there is none.
 CStr shareRenderPath();

@@ -3,10 +3,11 @@
 // writes its arguments beside the output (out + ".args") and the output
 // itself, and its process id (out + ".pid"). What the input starts with picks
 // a fault: "HANG" waits two minutes, "FAIL" leaves half a file and exits
-// with 2; the environment's TONAVOQ_STAND_IN_FAULT=HANG makes any input hang
-// (a real WAV from a render). A decoded file is a WAV of
-// 44.1 kHz mono 16-bit sine at 440 Hz, as many tenths of a second long as
-// the input's first digit says (1 when there is none).
+// with 2, "SLOW" works as usual after three seconds; the environment's
+// TONAVOQ_STAND_IN_FAULT makes any input (a real WAV from a render) do so.
+// A decoded file is a WAV of 44.1 kHz mono 16-bit sine at 440 Hz, as many
+// tenths of a second long as the input's first digit says (1 when there is
+// none).
 #include <windows.h>
 
 #include <cmath>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         }
         return 2;
     }
+    if (n >= 4 && memcmp(head, "SLOW", 4) == 0) Sleep(3000);
     int tenths = 1;
     for (size_t i = 0; i < n; ++i)
         if (head[i] >= '1' && head[i] <= '9') {

@@ -2,8 +2,9 @@
 // points (seven without SCLOUD_STAND_IN_SEVEN) answering a script, and a
 // log of the calls. The test sets the script and reads the log through two
 // functions of its own, scTestSet and scTestLog; scTestSent tells what the
-// last sc_sendFile was given. With SCLOUD_STAND_IN_IMPORT it imports a
-// function of a library shipped beside it (scloud_beside.cpp).
+// last sc_sendFile was given, scTestSentPath its path. With
+// SCLOUD_STAND_IN_IMPORT it imports a function of a library shipped beside
+// it (scloud_beside.cpp).
 #include <windows.h>
 
 #include <map>
@@ -21,6 +22,7 @@ std::string callLog;
 size_t connectCalls = 0;
 std::string answerText;
 std::string sentText;
+std::string sentPath;
 
 void logCall(const std::string& line) { callLog += line + "\n"; }
 
@@ -60,11 +62,13 @@ SCLOUD_EXPORT void scTestSet(const char* key, const char* value) {
         script.clear();
         callLog.clear();
         sentText.clear();
+        sentPath.clear();
         connectCalls = 0;
     }
 }
 SCLOUD_EXPORT const char* scTestLog() { return callLog.c_str(); }
 SCLOUD_EXPORT const char* scTestSent() { return sentText.c_str(); }
+SCLOUD_EXPORT const char* scTestSentPath() { return sentPath.c_str(); }
 
 #ifdef SCLOUD_STAND_IN_IMPORT
 extern "C" __declspec(dllimport) int scBesideValue();
@@ -86,6 +90,7 @@ SCLOUD_EXPORT int SCLOUD_CALL sc_sendFile(int h, const char* path, const char* t
     logCall("sendFile " + std::string(title ? title : "<null>"));
     // The file's extension and size as the add-on finds it.
     std::string p = path ? path : "";
+    sentPath = p;
     size_t dot = p.rfind('.');
     sentText = dot == std::string::npos ? "<no extension>" : p.substr(dot);
     WIN32_FILE_ATTRIBUTE_DATA a;

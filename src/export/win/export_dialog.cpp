@@ -65,7 +65,6 @@ CExportDialog::CExportDialog(CWindow* owner, const CStr& caption, CRenderJob* j,
         int cut = 0;
         for (int i = 0; i < stem.length(); i++)
             if (stem.text()[i] == '\\' || stem.text()[i] == '/') cut = i + 1;
-        targetFolder = stem.mid(0, cut);
         job->targetPath = stem.mid(cut, -1);
     }
     buildLayout();

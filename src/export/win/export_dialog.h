@@ -82,9 +82,6 @@ public:
     // Set by Escape, the close box and Cancel while a render runs: the run
     // closes the dialog when it ends.
     bool closeAfterRun = false;
-    // The folder of the job's target (the project's), where the save and
-    // folder windows open.
-    CStr targetFolder;
     CLabel* progressLabel = nullptr;
     CControl* progressBar = nullptr;
     CExportOptionsPanel* optionsPanel = nullptr;

@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "engine/audio_file.h"
@@ -37,28 +35,41 @@ namespace {
 const char* const kRenderCaption = "Render";
 const char* const kEncodeFailedText = "Could not encode file - make sure mp3 encoder is installed properly";
 
-CStr defaultChooseFolder(CWindow* owner, const CStr& start) {
+CStr defaultChooseFolder(CWindow* owner) {
     CFileWindow w(owner, CStr("Select folder"));
-    w.iniPath = settingsFilePath();
     w.showFiles = false;
-    if (!start.isEmpty() && isDirectory(start)) w.fillList(start, true);
     if (!w.runModal()) return CStr();
     return w.getFolder();
 }
 
-CStr defaultChooseSavePath(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext) {
-    CSaveFileWindow w(owner, CStr("Save as"));
+// The file window of "Save as", which asks before the file the export
+// writes (the chosen name with the format's extension) is replaced.
+class CExportSaveWindow : public CFileWindow {
+public:
+    CExportSaveWindow(CWindow* owner, const CStr& ext) : CFileWindow(owner, CStr("Save as")), ext(ext) {}
+    bool canClose() override {
+        if (!CFileWindow::canClose()) return false;
+        if (result != resultOk) return true;
+        const CStr written = exportPathStem(getPath()) + ext;
+        if (!fileExists(written)) return true;
+        const CStr question = CStr("'") + written + "' already exists. Do you want to replace it?";
+        if (messageBox(this, name, question, resultOk | resultCancel) == resultOk) return true;
+        result = resultCancel;
+        return false;
+    }
+
+private:
+    CStr ext;
+};
+
+CStr defaultChooseSavePath(CWindow* owner, const CStr& name, const CStr& ext) {
+    CExportSaveWindow w(owner, ext);
     w.iniPath = settingsFilePath();
-    w.saveMode = 1;
-    // As files carry it: a typed name gets it appended, and the replace
-    // question names the file that is on the disk.
+    w.mustExist = false;
     w.setFilter(ext);
-    if (!folder.isEmpty() && isDirectory(folder)) w.fillList(folder, true);
-    w.setPath(name + ext, false);
+    w.setPath(name, false);
     if (!w.runModal()) return CStr();
-    CStr path = w.getPath();
-    if (!path.isEmpty() && pathExt(path).upper() != ext.upper()) path = path + ext;
-    return path;
+    return w.getPath();
 }
 
 bool isPress(UINT m) {
@@ -205,15 +216,14 @@ uint32_t encoderTimeout(const CAudioFile* f) {
 
 int (*exportMessageBox)(CWindow* owner, CStr title, CStr text, int buttons) = messageBox;
 int (*exportShellOpen)(const CStr& path) = shellOpen;
-CStr (*exportChooseFolder)(CWindow* owner, const CStr& start) = defaultChooseFolder;
-CStr (*exportChooseSavePath)(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext) =
-    defaultChooseSavePath;
+CStr (*exportChooseFolder)(CWindow* owner) = defaultChooseFolder;
+CStr (*exportChooseSavePath)(CWindow* owner, const CStr& name, const CStr& ext) = defaultChooseSavePath;
 CStr exportMp3Program;
 CAudioFile* (*exportCreateWriter)(const CStr& path) = createAudioFileForWriting;
 
 void CExportDialog::prepareTargets() {
     if (!job || !job->multitrack) return;
-    const CStr folder = exportChooseFolder(this, targetFolder);
+    const CStr folder = exportChooseFolder(this);
     if (folder.isEmpty()) {
         job->cancelled = 1;
         return;
@@ -229,18 +239,6 @@ void CExportDialog::runExport() {
     job->cancelled = 0;
     if (job->share) job->multitrack = 0;
     if (prepared) job->multitrack = 0;
-    {
-        // Nothing to render asks for no file or folder and makes none.
-        CSelectedPartsScope probe;
-        const bool empty = exportRange(sequencer, job->source, &probe).empty();
-        probe.restore(false);
-        if (empty) {
-            job->cancelled = 1;
-            exportMessageBox(this, CStr(kRenderCaption), CStr("Nothing to render"), 1);
-            close();
-            return;
-        }
-    }
     prepareTargets();
     if (job->cancelled) {
         page = exportPageSettings;
@@ -253,7 +251,6 @@ void CExportDialog::runExport() {
     CStr mp3Path;    // a one-file MP3 export's target
     CStr finalPath;  // a one-file WAV or AIFF export's target (or an MP3's WAV, below)
     CStr renderPath;
-    std::vector<CStr> shareFiles;  // a share run's renders: they go when the run ends
     if (prepared || job->multitrack) {
         CChannel* first = firstItem<CChannel>(job->channels);
         writer = first ? first->renderFile : nullptr;
@@ -273,10 +270,12 @@ void CExportDialog::runExport() {
         }
         CStr path;
         if (job->share) {
-            // A name of this run's own, deleted after the upload.
+            // The one name a share renders under; an earlier share's file
+            // goes first.
             path = shareRenderPath();
+            if (!path.isEmpty()) deleteFile(path);
         } else {
-            path = exportChooseSavePath(this, targetFolder, job->targetPath, CStr(exportExtension(job->fileType)));
+            path = exportChooseSavePath(this, job->targetPath, CStr(exportExtension(job->fileType)));
         }
         if (path.isEmpty()) {
             page = exportPageSettings;
@@ -288,7 +287,6 @@ void CExportDialog::runExport() {
         CStr target = job->targetPath + ext;
         if (job->share) {
             renderPath = target;
-            shareFiles = {path, renderPath, job->targetPath + CStr(".mp3")};
         } else if (job->fileType == exportMp3) {
             // The WAV the encoder reads, and the MP3 it writes, go under
             // names no file has: a file the user named "song.mp3.wav" or
@@ -308,9 +306,10 @@ void CExportDialog::runExport() {
             job->cancelled = 1;
             return;
         }
-        // Every render here is a file of the run's own until it is moved
-        // over its target or encoded.
-        w->keepFile = 0;
+        // A share's render stays in the temporary folder; every other is a
+        // file of the run's own until it is moved over its target or
+        // encoded.
+        w->keepFile = job->share ? 1 : 0;
         writer = w;
         for (CChannel* ch : listItems<CChannel>(job->channels)) ch->renderFile = w;
     }
@@ -381,7 +380,7 @@ void CExportDialog::runExport() {
         const bool whole = rendered && !job->cancelled;
         const bool usable = !writer->writeFailed();
         writer->close();
-        if (usable && (whole || !fileExists(finalPath))) {
+        if (usable && !range.empty() && (whole || !fileExists(finalPath))) {
             if (commitExport(this, renderPath, finalPath)) {
                 writer->path = finalPath;
                 writer->keepFile = 1;
@@ -409,30 +408,14 @@ void CExportDialog::runExport() {
             codec.bitRate = job->bitrate;
             codec.program = exportMp3Program;
             codec.timeoutMs = encoderTimeout(f);
-            volatile int32_t stop = 0;
-            codec.cancel = &stop;
             f->close();
+            // Runs to its end (or its time-out): Cancel and Escape stop a
+            // render, not an encode.
             setCursor(2);
-            // The encoder runs beside the dialog's loop, which keeps it
-            // painted and lets Cancel end the encoder.
-            std::atomic<bool> done{false};
-            std::thread encoder([&] {
-                codec.run(CMp3Codec::encode, wav, mp3);
-                done = true;
-            });
-            while (!done.load()) {
-                pumpForDialog(this);
-                if (job->cancelled) stop = 1;
-                Sleep(10);
-            }
-            encoder.join();
+            codec.run(CMp3Codec::encode, wav, mp3);
             setCursor(1);
-            bool encoded = fileExists(mp3);
-            if (encoded && job->cancelled) {
-                deleteFile(mp3);
-                encoded = false;
-            }
-            if (!encoded && !job->cancelled && !told) {
+            const bool encoded = fileExists(mp3);
+            if (!encoded && !told) {
                 told = true;
                 exportMessageBox(this, CStr(kRenderCaption), CStr(kEncodeFailedText), 1);
             }
@@ -450,17 +433,18 @@ void CExportDialog::runExport() {
             deleteFile(f->path);
         }
     }
-    if (rendered && !job->cancelled && !prepared && job->multitrack) exportShellOpen(job->folder);
-    bool uploaded = false;
-    if (rendered && !job->cancelled && job->share && shareUploader) uploaded = shareUploader(this);
-    if (!shareFiles.empty()) {
-        // Whatever became of the upload, the share's files go.
+    if (range.empty() && !prepared) {
+        // Nothing was rendered into the files made for it: they go, headers
+        // and all (one file per track, the share's).
         for (CAudioFile* f : distinctWriters(job)) {
             f->keepFile = 0;
             f->close();
+            if (!f->path.isEmpty()) deleteFile(f->path);
         }
-        for (const CStr& p : shareFiles) deleteFile(p);
     }
+    if (rendered && !job->cancelled && !prepared && job->multitrack) exportShellOpen(job->folder);
+    bool uploaded = false;
+    if (rendered && !job->cancelled && job->share && shareUploader) uploaded = shareUploader(this);
     busy = false;
     job->context = nullptr;
     repostHeldMessages();

@@ -9,12 +9,11 @@ class CWindow;
 
 extern int (*exportMessageBox)(CWindow* owner, CStr title, CStr text, int buttons);
 extern int (*exportShellOpen)(const CStr& path);
-// The folder a one-file-per-track export writes into, the window opened
-// at `start` (the project's folder; "" for its own); "" when cancelled.
-extern CStr (*exportChooseFolder)(CWindow* owner, const CStr& start);
-// The file of a one-file export (the window opened at `folder`, the name
-// proposed, the format's extension); "" when cancelled.
-extern CStr (*exportChooseSavePath)(CWindow* owner, const CStr& folder, const CStr& name, const CStr& ext);
+// The folder a one-file-per-track export writes into; "" when cancelled.
+extern CStr (*exportChooseFolder)(CWindow* owner);
+// The file of a one-file export (the name proposed, the format's
+// extension); "" when cancelled.
+extern CStr (*exportChooseSavePath)(CWindow* owner, const CStr& name, const CStr& ext);
 // The encoder's full path; "" is "lame.exe" beside the program.
 extern CStr exportMp3Program;
 // Makes the writer of a one-file export (null when the file cannot be

@@ -2,13 +2,9 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <cstdio>
-
 #include "export/access_code_prompt.h"
 #include "export/scloud_addon.h"
 #include "export/web_messages.h"
-#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 
 namespace {
@@ -22,19 +18,9 @@ void tell(const CScloudUpload& u, const CStr& text) {
 }  // namespace
 
 CStr shareRenderPath() {
-    static std::atomic<unsigned> count{0};
-    CStr folder = tempFolder();
+    const CStr folder = tempFolder();
     if (folder.isEmpty()) return CStr();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[96];
-        std::snprintf(name, sizeof name, "soundcloud_export-%lu-%u-%lu.wav", GetCurrentProcessId(), count.fetch_add(1),
-                      GetTickCount());
-        CStr path = folder + CStr(name);
-        // Created new, never an existing file someone else may own.
-        CFileStream made(path, 2);
-        if (made.isOpen() && !made.existed) return path;
-    }
-    return CStr();
+    return pathAddSlash(folder) + CStr("soundcloud_export.wav");
 }
 
 bool uploadToScloud(const CScloudUpload& u, CStrList* files) {
@@ -61,6 +47,5 @@ bool uploadToScloud(const CScloudUpload& u, CStrList* files) {
             SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         }
     }
-    for (int i = 0; i < files->count(); ++i) deleteFile(files->getAt(i));
     return sent;
 }

@@ -419,16 +419,13 @@ void recordUploadProgress(void*, const CStr& text) { uploadProgress.push_back(te
 CStr noUploadCode(void*) { return CStr(); }
 }  // namespace
 
-TEST_F(ScloudAddon, TheUploadSendsEachRenderUnderItsTitleAndDeletesIt) {
+// The render's one name in the temporary folder, which the upload leaves
+// there whatever becomes of it.
+TEST_F(ScloudAddon, TheUploadSendsTheRenderUnderItsTitleAndLeavesIt) {
     install(TONAVOQ_SCLOUD_STAND_IN);
     binding = loadScloudAddon();
-    std::string first = shareRenderPath().text(), second = shareRenderPath().text();
-    ASSERT_FALSE(first.empty());
-    EXPECT_NE(first, second);
-    EXPECT_NE(std::string::npos, first.find("soundcloud_export-"));
-    EXPECT_TRUE(fileExists(CStr(first.c_str())));
-    deleteFile(CStr(first.c_str()));
-    deleteFile(CStr(second.c_str()));
+    const std::string path = shareRenderPath().text();
+    EXPECT_EQ(path, std::string(tempFolder().text()) + "soundcloud_export.wav");
     CScloudUpload u;
     u.addon = binding;
     u.progress = recordUploadProgress;
@@ -453,7 +450,6 @@ TEST_F(ScloudAddon, TheUploadSendsEachRenderUnderItsTitleAndDeletesIt) {
         set("connect", c.connect);
         addonMessages.clear();
         uploadProgress.clear();
-        std::string path = shareRenderPath().text();
         testZipWrite(path, "RIFF");
         CStrList files;
         files.add(CStr(path.c_str()));
@@ -462,11 +458,15 @@ TEST_F(ScloudAddon, TheUploadSendsEachRenderUnderItsTitleAndDeletesIt) {
         EXPECT_EQ(c.messages, addonMessages) << c.title;
         EXPECT_EQ(c.progress, uploadProgress) << c.title;
         EXPECT_EQ(c.log, callLog()) << c.title;
-        EXPECT_FALSE(fileExists(CStr(path.c_str()))) << c.title;
+        EXPECT_TRUE(fileExists(CStr(path.c_str()))) << c.title;
     }
+    // No add-on: the render stays for the user.
     u.addon = nullptr;
     addonMessages.clear();
-    CStrList none;
-    EXPECT_FALSE(uploadToScloud(u, &none));
+    CStrList files;
+    files.add(CStr(path.c_str()));
+    EXPECT_FALSE(uploadToScloud(u, &files));
     EXPECT_EQ((std::vector<std::string>{"Render: Addon not loaded"}), addonMessages);
+    EXPECT_TRUE(fileExists(CStr(path.c_str())));
+    deleteFile(CStr(path.c_str()));
 }

@@ -42,7 +42,7 @@ struct RunSeams {
     std::vector<std::string> opened;
     std::string folder;    // the folder window's answer
     std::string savePath;  // the save window's answer
-    std::string askedName, askedExt, startFolder;
+    std::string askedName, askedExt;
     std::function<void()> onSave;    // runs when the save window is asked
     std::function<void()> onFolder;  // runs when the folder window is asked
     std::function<void()> onMessage;
@@ -61,13 +61,11 @@ inline int seamOpen(const CStr& path) {
     runSeams()->opened.push_back(path.text());
     return 33;
 }
-inline CStr seamFolder(CWindow*, const CStr& start) {
-    runSeams()->startFolder = start.text();
+inline CStr seamFolder(CWindow*) {
     if (runSeams()->onFolder) runSeams()->onFolder();
     return CStr(runSeams()->folder.c_str());
 }
-inline CStr seamSave(CWindow*, const CStr& folder, const CStr& name, const CStr& ext) {
-    runSeams()->startFolder = folder.text();
+inline CStr seamSave(CWindow*, const CStr& name, const CStr& ext) {
     runSeams()->askedName = name.text();
     runSeams()->askedExt = ext.text();
     if (runSeams()->onSave) runSeams()->onSave();

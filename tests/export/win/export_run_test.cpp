@@ -1,12 +1,12 @@
 // The export run through the dialog: one file of the whole song, one file
 // per track and bus with the folder opened, the selected parts alone with
 // every flag put back (after a cancel too, and with a close of the main
-// window held until the run ends), the empty ranges, MP3 through the real
-// encoder, Cancel ending an encoder that would run on, and a disk that
-// fills during the render.
+// window held until the run ends), the empty ranges told once the target is
+// chosen, MP3 through the real encoder, an encode that runs to its end
+// whatever the user presses, and a disk that fills during the render.
 #include "export_dialog_fixture.h"
 
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -14,6 +14,7 @@
 #include "framework/base/file_stream.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/message_box.h"
+#include "engine/settings_file.h"
 
 using namespace exportgui;
 
@@ -100,7 +101,6 @@ TEST_F(ExportDialogTest, TheWholeSongGoesIntoTheChosenFileInTheChosenFormat) {
     EXPECT_TRUE(run("Export Project"));
     // The save window proposed the bare name with the format's extension.
     EXPECT_EQ(seams.askedName, "My Song");
-    EXPECT_EQ(seams.startFolder, dir);
     EXPECT_EQ(seams.askedExt, ".aif");
     EXPECT_STREQ(j->targetPath.text(), (dir + "mix").c_str());
     EXPECT_TRUE(seams.messages.empty());
@@ -215,19 +215,72 @@ TEST_F(ExportDialogTest, SelectedPartsRenderAloneAndEveryFlagComesBackAlsoAfterA
     EXPECT_EQ(userFlags(b), laneB);
 }
 
-TEST_F(ExportDialogTest, EmptyRangesAndSongsSayNothingToRender) {
+// The target comes first: the save or folder window is shown before an
+// empty range is found, and one file per track with no track to capture is
+// "Nothing to export". A run that renders nothing leaves no file of its own,
+// and the user's file of the chosen name stays as it was.
+TEST_F(ExportDialogTest, TheTargetIsChosenBeforeAnEmptyRangeIsToldAndNoFileIsLeft) {
     CRenderJob* j = exportJob();
-    seams.savePath = dir + "empty.wav";
-    EXPECT_FALSE(run("Export Project"));  // a song with no parts
-    CTrack* t = audioTrack("A");
-    clipPart(t, 0);
-    j->source = 2;  // nothing selected
-    EXPECT_FALSE(run("Export Project"));
-    j->source = 1;
-    song.program()->loopStart = 3840;
-    song.program()->loopEnd = 960;
-    EXPECT_FALSE(run("Export Project"));
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>(3, "Render: Nothing to render")));
+    std::vector<std::string> order;
+    seams.onSave = [&] { order.push_back("Save as"); };
+    seams.onFolder = [&] { order.push_back("Select folder"); };
+    seams.onMessage = [&] { order.push_back(seams.messages.back().title + ": " + seams.messages.back().text); };
+    const std::string mix = dir + "mix.wav";
+    writeExportFile(mix, "the user's old mix");
+    seams.savePath = mix;
+    const std::string folder = dir + "tracks\\";
+    ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
+    seams.folder = folder;
+    audioTrack("Empty");
+    CPart* drums = nullptr;
+    const std::vector<std::string> toldEmpty{"Save as", "Render: Nothing to render"};
+    const std::vector<std::string> toldEmptyTracks{"Select folder", "Render: Nothing to render"};
+    struct {
+        const char* what;
+        bool parts;  // the song has parts from here on
+        int source, multitrack, fileType;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"a song with no parts", false, 0, 0, exportWav, toldEmpty},
+        {"no part to capture", false, 0, 1, exportWav, {"Select folder", "Export: Nothing to export"}},
+        {"nothing selected", true, 2, 0, exportWav, toldEmpty},
+        {"locators the wrong way round", true, 1, 0, exportWav, toldEmpty},
+        {"a new file", true, 1, 0, exportWav, toldEmpty},
+        {"MP3", true, 1, 0, exportMp3, toldEmpty},
+        {"one file per track", true, 1, 1, exportWav, toldEmptyTracks},
+        {"one AIFF per track", true, 1, 1, exportAiff, toldEmptyTracks},
+        {"one MP3 per track", true, 1, 1, exportMp3, toldEmptyTracks},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.parts && !drums) {
+            clipPart(audioTrack("Bass"), 0);
+            drums = clipPart(audioTrack("Drums"), 3840);
+            song.program()->loopStart = 3840;
+            song.program()->loopEnd = 960;
+        }
+        order.clear();
+        seams.messages.clear();
+        j->source = c.source;
+        j->multitrack = c.multitrack;
+        j->fileType = c.fileType;
+        seams.savePath = std::string(c.what) == "a new file" ? dir + "new.wav" : mix;
+        // The Audio Out again after a run that captured the tracks.
+        j->channels.clear();
+        j->channels.add(out->firstOutputChannel());
+        EXPECT_FALSE(run("Export Project"));
+        releaseWriters();
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(exportFolderFiles(dir), std::vector<std::string>{"mix.wav"});
+        EXPECT_EQ(exportFileText(mix), "the user's old mix");
+        EXPECT_EQ(exportFolderFiles(folder), std::vector<std::string>());
+        EXPECT_TRUE(seams.opened.empty());
+        if (drums) {
+            EXPECT_EQ(drums->flags, 0);
+        }
+    }
+    j->multitrack = 0;
+    j->fileType = exportWav;
     // No Audio Out carries the mix.
     seams.messages.clear();
     j->source = 0;
@@ -477,29 +530,114 @@ TEST_F(ExportDialogTest, AFileOfTheChosenNameStaysUntilTheWholeRenderReplacesIt)
 }
 
 namespace {
-// The program's own save window, taken before the fixture puts its seam there.
-CStr (*const exportRealChooseSavePath)(CWindow*, const CStr&, const CStr&, const CStr&) = exportChooseSavePath;
+// The program's own save and folder windows, taken before the fixture puts
+// its seams there.
+const auto exportRealChooseSavePath = exportChooseSavePath;
+const auto exportRealChooseFolder = exportChooseFolder;
+
+// What a file window of the run showed when it came up.
+struct ExportShownFileWindow {
+    std::string title, name, folder, iniPath;
+    bool showFiles = true;
+};
+
+ExportShownFileWindow exportLookAt(CFileWindow* w) {
+    ExportShownFileWindow s;
+    s.title = w->name.text();
+    s.name = w->nameField->text.text();
+    s.folder = w->folder.upper().text();
+    s.iniPath = w->iniPath.text();
+    s.showFiles = w->showFiles;
+    return s;
+}
+
+CFileWindow* exportShownFileWindow(CApp* app) {
+    CFileWindow* w = dynamic_cast<CFileWindow*>(lastShownWindow(app));
+    return w && isShown(w) ? w : nullptr;
+}
+
+// The settings file of a test, put back afterwards.
+struct ExportSettingsScope {
+    explicit ExportSettingsScope(const std::string& path) { setSettingsFilePath(CStr(path.c_str())); }
+    ~ExportSettingsScope() { setSettingsFilePath(CStr()); }
+};
 }  // namespace
 
-// A name typed without an extension gets the format's extension as files
-// carry it: the replace question names the file that is on the disk.
-TEST_F(ExportDialogTest, TheReplaceQuestionNamesTheExistingFileAsItIsWritten) {
+// "Save as" opens where a new file window opens, with the bare name in its
+// name field and its place kept in the settings file. It asks before the
+// file the run writes is replaced: a name typed with another extension
+// writes the format's file, and the question names that file.
+TEST_F(ExportDialogTest, TheSaveAsWindowProposesTheBareNameAndAsksBeforeReplacingTheFileWritten) {
+    clipPart(audioTrack("Vox"), 0);
+    CRenderJob* j = exportJob();
+    j->targetPath = CStr((dir + "My Song").c_str());
+    exportChooseSavePath = exportRealChooseSavePath;
+    const std::string ini = dir + "settings\\tonavoQV.ini";
+    ASSERT_TRUE(makeFolder(CStr((dir + "settings").c_str())));
+    ExportSettingsScope settingsFile(ini);
     writeExportFile(dir + "song.wav", "the user's old wav");
-    std::string question;
-    CWhenReady type(&app, [&] { return dynamic_cast<CSaveFileWindow*>(lastShownWindow(&app)) != nullptr; }, [&] {
-        CSaveFileWindow* w = static_cast<CSaveFileWindow*>(lastShownWindow(&app));
-        w->nameField->text = "";
-        for (const char* c = "song"; *c; ++c) postKey(w, VkKeyScanA(*c) & 0xff);
+    ExportShownFileWindow shown;
+    std::vector<std::string> questions;
+    auto shownBox = [&] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)); };
+    CWhenReady type(&app, [&] { return exportShownFileWindow(&app) != nullptr; }, [&] {
+        CFileWindow* w = exportShownFileWindow(&app);
+        shown = exportLookAt(w);
+        w->nameField->text = CStr((dir + "song.mp3").c_str());
         postKey(w, VK_RETURN);
     });
-    CWhenReady answer(&app, [&] { return dynamic_cast<CMessageBox*>(lastShownWindow(&app)) != nullptr; }, [&] {
-        CMessageBox* box = static_cast<CMessageBox*>(lastShownWindow(&app));
-        question = box->message.text();
-        postKey(box, VK_RETURN);
+    // Cancel keeps the window open; OK the second time.
+    CWhenReady no(&app, [&] { return shownBox() != nullptr; }, [&] {
+        questions.push_back(shownBox()->message.text());
+        postKey(shownBox(), VK_ESCAPE);
     });
-    const CStr path = exportRealChooseSavePath(owner, CStr(dir.c_str()), CStr("song"), CStr(".wav"));
-    EXPECT_EQ(question, "'" + dir + "song.wav' already exists. Do you want to replace it?");
-    EXPECT_EQ(std::string(path.text()), dir + "song.wav");
+    CWhenReady again(&app, [&] { return no.done && !shownBox() && exportShownFileWindow(&app); },
+                     [&] { postKey(exportShownFileWindow(&app), VK_RETURN); });
+    CWhenReady yes(&app, [&] { return again.done && shownBox() != nullptr; }, [&] {
+        questions.push_back(shownBox()->message.text());
+        postKey(shownBox(), VK_RETURN);
+    });
+    EXPECT_TRUE(run("Export Project"));
+    EXPECT_EQ(shown.title, "Save as");
+    EXPECT_EQ(shown.name, "My Song");
+    EXPECT_EQ(shown.folder, "C:");
+    EXPECT_EQ(shown.iniPath, ini);
+    const std::string question = "'" + dir + "song.wav' already exists. Do you want to replace it?";
+    EXPECT_EQ(questions, std::vector<std::string>(2, question));
+    EXPECT_STREQ(j->targetPath.text(), (dir + "song").c_str());
+    releaseWriters();
+    EXPECT_EQ(exportFolderFiles(dir), std::vector<std::string>{"song.wav"});
+    CAudioFile back;
+    ASSERT_TRUE(back.open(CStr((dir + "song.wav").c_str())));
+    EXPECT_EQ(back.frameCount, 2 * kGuiRate);
+}
+
+// "Select folder" is a folder chooser that opens where a new file window
+// opens and keeps no place of its own; its current folder takes the files.
+TEST_F(ExportDialogTest, TheSelectFolderWindowOpensAsANewFileWindowAndItsFolderTakesTheFiles) {
+    clipPart(audioTrack("Bass"), 0);
+    CRenderJob* j = exportJob();
+    j->targetPath = CStr((dir + "My Song").c_str());
+    j->multitrack = 1;
+    exportChooseFolder = exportRealChooseFolder;
+    ExportSettingsScope settingsFile(dir + "tonavoQV.ini");
+    const std::string folder = dir + "tracks";
+    ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
+    ExportShownFileWindow shown;
+    CWhenReady choose(&app, [&] { return exportShownFileWindow(&app) != nullptr; }, [&] {
+        CFileWindow* w = exportShownFileWindow(&app);
+        shown = exportLookAt(w);
+        w->fillList(CStr(folder.c_str()), true);
+        postKey(w, VK_RETURN);
+    });
+    EXPECT_TRUE(run("Export Project"));
+    EXPECT_EQ(shown.title, "Select folder");
+    EXPECT_FALSE(shown.showFiles);
+    EXPECT_EQ(shown.folder, "C:");
+    EXPECT_EQ(shown.iniPath, "");
+    EXPECT_EQ(seams.opened, std::vector<std::string>{folder});
+    releaseWriters();
+    EXPECT_EQ(exportFolderFiles(folder + "\\"), std::vector<std::string>{"track_01_Bass.wav"});
+    EXPECT_FALSE(exportFileThere(dir + "tonavoQV.ini"));
 }
 
 #ifdef TONAVOQ_MP3_STAND_IN
@@ -527,68 +665,67 @@ TEST_F(ExportDialogTest, AnMp3OverAnExistingMp3IsReplacedOnlyByAWholeEncode) {
 #endif
 
 #ifdef TONAVOQ_MP3_STAND_IN
-TEST_F(ExportDialogTest, CancelEndsARunningEncoderAndLeavesNoFile) {
+// Cancel and Escape stop a render, not an encode: pressed while the encoder
+// runs, they leave it to its end, and its whole MP3 replaces the user's.
+TEST_F(ExportDialogTest, CancelAndEscapeWhileTheEncoderRunsLeaveItToItsEnd) {
     CTrack* t = audioTrack("Vox");
     clipPart(t, 0);
     CRenderJob* j = exportJob();
     j->fileType = exportMp3;
     exportMp3Program = CStr(testHostPath(TONAVOQ_MP3_STAND_IN).c_str());
-    // The stand-in hangs for two minutes on whatever it is given.
-    SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", "HANG");
+    // The stand-in takes three seconds on whatever it is given.
+    SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", "SLOW");
     seams.savePath = dir + "song.mp3";
-    // The encoder writes beside the user's MP3, which stays.
-    writeExportFile(seams.savePath, "the user's old mp3");
     const std::string pidFile = dir + "song-render.mp3.pid";
-    // Where Cancel is, taken once the processing page shows.
-    HWND dialog = nullptr;
-    POINT cancel = {0, 0};
-    seams.onSave = [&] {
-        CExportDialog* d = CExportDialog::running;
-        CControl* c = dialogControl(d, "Cancel");
-        ASSERT_NE(c, nullptr);
-        const CRect r = c->getRectInWindow();
-        cancel = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        dialog = d->hwnd;
-    };
-    // Cancel is clicked once the encoder runs, as a user would: the click
-    // is posted to the dialog, which the encoding wait keeps serving.
-    DWORD pid = 0;
-    std::thread user([&] {
-        for (int waited = 0; waited < 20000 && !pid; waited += 20) {
-            Sleep(20);
-            if (FILE* f = std::fopen(pidFile.c_str(), "rb")) {
-                unsigned long v = 0;
-                if (std::fscanf(f, "%lu", &v) == 1) pid = static_cast<DWORD>(v);
-                std::fclose(f);
+    for (const char* press : {"Cancel", "Escape"}) {
+        SCOPED_TRACE(press);
+        writeExportFile(seams.savePath, "the user's old mp3");
+        deleteFile(CStr(pidFile.c_str()));
+        seams.messages.clear();
+        // Where Cancel is, taken once the processing page shows.
+        std::atomic<HWND> dialog{nullptr};
+        POINT cancel = {0, 0};
+        seams.onSave = [&] {
+            CExportDialog* d = CExportDialog::running;
+            CControl* c = dialogControl(d, "Cancel");
+            ASSERT_NE(c, nullptr);
+            const CRect r = c->getRectInWindow();
+            cancel = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            dialog = d->hwnd;
+        };
+        // Pressed once the encoder runs, as a user would.
+        bool started = false;
+        std::thread user([&] {
+            for (int waited = 0; waited < 20000 && !started; waited += 20) {
+                Sleep(20);
+                started = exportFileThere(pidFile);
             }
-        }
-        if (!pid || !dialog) return;
-        Sleep(200);  // the encoder well under way
-        PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cancel.x, cancel.y));
-        PostMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(cancel.x, cancel.y));
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool rendered = run("Export Project");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    user.join();
-    SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", nullptr);
-    ASSERT_NE(pid, 0u) << "the encoder never started";
-    EXPECT_FALSE(rendered);
-    EXPECT_TRUE(j->cancelled);
-    EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
-    // Far below the stand-in's two minutes and the encoder's time-out.
-    EXPECT_LT(seconds, 15.0);
-    // The encoder is gone.
-    HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (p) {
-        EXPECT_EQ(WaitForSingleObject(p, 5000), WAIT_OBJECT_0);
-        CloseHandle(p);
+            if (!started || !dialog) return;
+            Sleep(200);  // the encoder well under way
+            if (std::string(press) == "Cancel") {
+                PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cancel.x, cancel.y));
+                PostMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(cancel.x, cancel.y));
+            } else {
+                PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 1);
+                PostMessageA(dialog, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+            }
+        });
+        const bool rendered = run("Export Project");
+        user.join();
+        // The press, taken only now, reaches no window of the run.
+        pumpPending();
+        ASSERT_TRUE(started) << "the encoder never started";
+        EXPECT_TRUE(rendered);
+        EXPECT_FALSE(j->cancelled);
+        EXPECT_TRUE(seams.messages.empty()) << messageTexts()[0];
+        releaseWriters();
+        // The stand-in's whole output (a WAV under the MP3's name).
+        const std::string mp3 = exportFileText(seams.savePath);
+        EXPECT_EQ(mp3.substr(0, 4), "RIFF");
+        EXPECT_GT(mp3.size(), 44u);
+        EXPECT_EQ(exportFolderFiles(dir),
+                  (std::vector<std::string>{"song-render.mp3.args", "song-render.mp3.pid", "song.mp3"}));
     }
-    // Neither the half MP3 nor the WAV made for the encoder is left; only
-    // the user's old MP3 and the stand-in's own notes.
-    releaseWriters();
-    EXPECT_EQ(exportFolderFiles(dir),
-              (std::vector<std::string>{"song-render.mp3.args", "song-render.mp3.pid", "song.mp3"}));
-    EXPECT_EQ(exportFileText(seams.savePath), "the user's old mp3");
+    SetEnvironmentVariableA("TONAVOQ_STAND_IN_FAULT", nullptr);
 }
 #endif

@@ -19,14 +19,9 @@ using namespace exportgui;
 
 namespace {
 
-// Share renders (and their MP3s) in the temporary folder.
-int shareRendersLeft() {
-    CStrList dirs, files;
-    listFolder(tempFolder(), CStr(".WAV|.MP3|.AIF"), &dirs, &files, false);
-    int n = 0;
-    for (int i = 0; i < files.count(); ++i)
-        if (std::string(files.getAt(i).text()).rfind("soundcloud_export", 0) == 0) ++n;
-    return n;
+// The share render's one name in the temporary folder, with ext.
+std::string shareRenderFile(const char* ext) {
+    return std::string(tempFolder().text()) + "soundcloud_export" + ext;
 }
 
 class SharePages : public ExportDialogTest {
@@ -67,6 +62,10 @@ protected:
     std::string callLog() { return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestLog")))(); }
     // What the add-on's last sc_sendFile found: extension and size.
     std::string sent() { return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSent")))(); }
+    // The path the add-on's last sc_sendFile was given.
+    std::string sentPath() {
+        return reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSentPath")))();
+    }
     // A left click in the middle of the dialog's control of that name.
     void press(const char* name) {
         CExportDialog* d = CExportDialog::running;
@@ -116,7 +115,6 @@ protected:
 }  // namespace
 
 TEST_F(SharePages, ConnectChoosePrivateUploadUntitledAndShowTheAddress) {
-    const int rendersBefore = shareRendersLeft();
     clipPart(audioTrack("Tone"), 0);
     exportJob();
     std::vector<std::string> seen;
@@ -166,8 +164,7 @@ TEST_F(SharePages, ConnectChoosePrivateUploadUntitledAndShowTheAddress) {
     EXPECT_NE(std::string::npos, callLog().find("sendFile untitled\n"));
     EXPECT_EQ((std::vector<std::string>{"http://www.tonavoq.example/addons/scloud"}), seams.opened);
     EXPECT_TRUE(seams.messages.empty()) << (seams.messages.empty() ? "" : seams.messages[0].text);
-    // The render went up and went away.
-    EXPECT_EQ(rendersBefore, shareRendersLeft());
+    EXPECT_EQ(shareRenderFile(".wav"), sentPath());
 }
 
 TEST_F(SharePages, WithoutTheOptionalEntryPointsTheDonePageShowsNoAddress) {
@@ -330,16 +327,15 @@ TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
 }
 
 #ifdef TONAVOQ_MP3_STAND_IN
-// The format MP3: the add-on gets the encoder's MP3, whatever it answers,
-// and no render or MP3 is left in the temporary folder afterwards.
-TEST_F(SharePages, AnMp3ShareSendsTheMp3AndLeavesNoFileWhateverTheAnswer) {
+// The format MP3: the add-on gets the encoder's "soundcloud_export.mp3",
+// whatever it answers; the WAV it was made from goes, the MP3 stays.
+TEST_F(SharePages, AnMp3ShareSendsTheMp3AndLeavesItWhateverTheAnswer) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
     exportMp3Program = CStr(testHostPath(TONAVOQ_MP3_STAND_IN).c_str());
     settings->write("[scloud]\nconnected=1\n");
     for (const char* answer : {"1", "0"}) {
         SCOPED_TRACE(answer);
-        const int rendersBefore = shareRendersLeft();
         seams.messages.clear();
         job->fileType = exportMp3;
         set("reset", "");
@@ -367,13 +363,53 @@ TEST_F(SharePages, AnMp3ShareSendsTheMp3AndLeavesNoFileWhateverTheAnswer) {
         // there when the add-on was handed it.
         EXPECT_EQ(0u, sent().find(".mp3 ")) << sent();
         EXPECT_EQ(std::string::npos, sent().find("missing")) << sent();
+        EXPECT_EQ(shareRenderFile(".mp3"), sentPath());
         EXPECT_EQ(std::string(answer) == "1" ? std::vector<std::string>{}
                                              : std::vector<std::string>{"Render: Could not upload file"},
                   messageTexts());
-        EXPECT_EQ(rendersBefore, shareRendersLeft());
+        releaseWriters();
+        EXPECT_FALSE(fileExists(CStr(shareRenderFile(".wav").c_str())));
+        EXPECT_TRUE(fileExists(CStr(shareRenderFile(".mp3").c_str())));
     }
 }
 #endif
+
+// A share renders one WAV, "soundcloud_export.wav" in the temporary folder,
+// also with the multi-track option set: a file of that name goes first, and
+// the render stays there after the upload, sent or refused.
+TEST_F(SharePages, AShareRendersSoundcloudExportWavInTheTemporaryFolderAndLeavesIt) {
+    clipPart(audioTrack("Tone"), 0);
+    exportJob();
+    job->multitrack = 1;
+    settings->write("[scloud]\nconnected=1\n");
+    const std::string wav = shareRenderFile(".wav");
+    for (const char* answer : {"1", "0"}) {
+        SCOPED_TRACE(answer);
+        testZipWrite(wav, "an earlier share's file");
+        seams.messages.clear();
+        set("reset", "");
+        set("send", answer);
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+            [&] {
+                press("Share");
+                press("Upload");
+            },
+            [] {}, 10000);
+        CLoopWatchdog watchdog(&app, 30000);
+        CWhenReady done(
+            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+            [&] { press("Close"); }, [] {}, 20000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(wav, sentPath());
+        EXPECT_TRUE(seams.opened.empty());
+        releaseWriters();
+        CAudioFile back;
+        ASSERT_TRUE(back.open(CStr(wav.c_str())));
+        EXPECT_EQ(2 * kGuiRate, back.frameCount);
+    }
+}
 
 // Return and space on the connected share page act as "Upload"; a space
 // typed into the track name is the name's.
