@@ -224,6 +224,63 @@ TEST(Clipboard, SelectedClipsCopyIntoANewPartAsLongAsTheyNeed) {
     }
 }
 
+// Selected notes or hits copy into a part whose content starts at its own
+// start, whatever offset the source had (a negative one would put the
+// first copy before the part's start, where nothing sounds): a paste plays
+// the first copy at the pasted part's start.
+TEST(Clipboard, SelectedEventsCopyWithoutTheSourcesOffset) {
+    for (int32_t offset : {480, -480, -3000}) {
+        for (bool drums : {false, true}) {
+            EditSong song;
+            CTrack* t = song.addTrack(drums ? kTrackDrum : kTrackInstrument);
+            t->flags |= kTrackRowsOpen;  // the events are selected in the in-track editor
+            CPart* p = drums ? static_cast<CPart*>(new CDrumPart) : static_cast<CPart*>(new CMidiPart);
+            p->start = 3840;
+            p->length = 3840;
+            p->offset = offset;
+            song.lane(t)->parts.add(p);
+            for (int32_t at : {960, 3360, 3840}) {
+                CEventNode* e;
+                if (drums) {
+                    CDrumEvent* hit = newDrumEvent(nullptr);
+                    hit->row = at / 960;
+                    e = hit;
+                } else {
+                    CMidiEvent* n = newMidiEvent(nullptr);
+                    n->message = packMidi(0x90, 60, 100);
+                    n->length = 240;
+                    e = n;
+                }
+                if (at != 960) e->flags |= kEventSelected;
+                p->insertEvent(at, e);
+            }
+            p->flags |= kPartSelected;
+            copyParts(song.seq);
+            ASSERT_EQ(song.seq->clipboard.count, 1);
+            CPart* copy = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+            const std::string what = (drums ? "drum, offset " : "MIDI, offset ") + std::to_string(offset);
+            EXPECT_EQ(copy->type, drums ? kPartDrum : kPartMidi) << what;
+            EXPECT_EQ(copy->offset, 0) << what;
+            EXPECT_EQ(copy->length, 3840) << what;
+            std::vector<int32_t> ticks;
+            int32_t tick = 0;
+            for (CEventNode* n = copy->firstEvent(); n; n = n->next) ticks.push_back(tick += n->delta);
+            EXPECT_EQ(ticks, (std::vector<int32_t>{0, 480})) << what;
+
+            song.seq->grid->setIndex(5);  // 960
+            song.seq->grid->snapOn = 1;
+            ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 11600, nullptr, false)) << what;
+            CPart* pasted = nullptr;
+            for (CPart* q : partsOf(song.lane(t)))
+                if (q->flags & kPartSelected) pasted = q;
+            ASSERT_NE(pasted, nullptr) << what;
+            ASSERT_NE(pasted->firstEvent(), nullptr) << what;
+            EXPECT_EQ(pasted->start, 11520) << what;
+            EXPECT_EQ(pasted->start + pasted->offset + pasted->firstEvent()->delta, 11520) << what;
+        }
+    }
+}
+
 TEST(Clipboard, SplicingAClipMakesANewFileOfBothLengths) {
     EditSong song;
     CTrack* t = song.addTrack(kTrackAudio);
