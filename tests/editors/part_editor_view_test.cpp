@@ -15,6 +15,7 @@
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
 #include "processors/chords/chord_table.h"
+#include "sequencer/edit/clipboard.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/drum_rows.h"
 
@@ -97,6 +98,29 @@ TEST(PartEditorView, ColumnsAndVerticalRangesByPartType) {
     EXPECT_EQ(verticalScrollTotal(stereo, audio, 8), 128);
     EXPECT_EQ(verticalScrollTotal(beat, drums, 8), 60);
     EXPECT_EQ(verticalScrollTotal(nullptr, nullptr, 8), 0);
+}
+
+// Copied clips of a part counted as stereo: mono clips show on one row,
+// a stereo first clip on two.
+TEST(PartEditorView, CopiedClipsShowTheRowsOfTheirFirstClip) {
+    for (int firstChannels : {1, 2}) {
+        Song song;
+        CTrack* audio = song.addTrack(kTrackAudio);
+        audio->flags |= kTrackRowsOpen;  // the clips are selected in the in-track editor
+        CAudioPart* p = song.part<CAudioPart>(audio, 0, 4 * 3840);
+        p->multiclip = 1;
+        p->channels = 2;
+        song.clip(p, 0, memoryWave(1000, 44100, firstChannels), 0, 999, true);
+        song.clip(p, 3840, memoryWave(1000, 44100, 1), 0, 999, true);
+        song.clip(p, 7680, memoryWave(1000, 44100, 2), 0, 999);
+        p->flags |= kPartSelected;
+        copyParts(song.seq);
+        ASSERT_EQ(song.seq->clipboard.count, 1);
+        CPart* copy = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+        ASSERT_EQ(Song::count(copy->firstEvent()), 2);
+        EXPECT_EQ(audioPartChannels(copy), firstChannels);
+        EXPECT_EQ(verticalScrollTotal(copy, audio, 8), firstChannels == 2 ? 128 : 0);
+    }
 }
 
 TEST(PartEditorView, ZoomKeepsTheTickUnderTheCentreAndStaysInRange) {

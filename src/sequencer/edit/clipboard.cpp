@@ -33,18 +33,17 @@ namespace {
 // copies keep the source's attributes but its offset (which would move the
 // copies away from tick 0, or before the part's start where nothing
 // sounds). Copied clips go into a new audio part of the source's name,
-// single-clip until it holds two, that grows from a new part's length to
-// cover each clip's end.
+// single-clip until it holds two and counting one channel (a stereo first
+// clip still shows as two), that grows from a new part's length to cover
+// each clip's end.
 CPart* copyOfSelectedEvents(CSequencer* seq, CPart* part) {
     CPart* copy = part->rootPart()->clone(true);
     std::vector<CTimedEvent> events = detachEvents(copy);
     const bool audio = copy->type == kPartAudio;
     CPart* c = copy;
     if (audio) {
-        CAudioPart* a = new CAudioPart;
-        a->channels = static_cast<CAudioPart*>(copy)->channels;  // as the clips' files have them
         delete copy;
-        c = a;
+        c = new CAudioPart;  // a new part's single clip and channel count
     } else {
         c->aliasSource = nullptr;
         c->length = part->length;

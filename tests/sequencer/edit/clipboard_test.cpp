@@ -224,6 +224,111 @@ TEST(Clipboard, SelectedClipsCopyIntoANewPartAsLongAsTheyNeed) {
     }
 }
 
+// Copied clips go into a new part, which counts one channel as every new
+// audio part does, whatever count the part they came from had; a stereo
+// first clip still tells the part editor its two channels.
+TEST(Clipboard, SelectedClipsCopyIntoAPartOfOneChannel) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackAudio);
+    t->flags |= kTrackRowsOpen;
+    CAudioFile* mono = song.wav("mono.wav", std::vector<int16_t>(480, 100));
+    CAudioFile* stereo = song.wav("stereo.wav", std::vector<int16_t>(960, 100), 1920, 2);
+    ASSERT_TRUE(mono && stereo);
+    ASSERT_EQ(stereo->channels, 2);
+    struct Case {
+        int32_t sourceChannels;
+        CAudioFile* first;
+        int selected;  // clips selected from the first on
+    } cases[] = {
+        {2, mono, 2},    // mono clips out of a part counted as 2
+        {2, mono, 1},    // one of them: a single-clip copy
+        {1, stereo, 2},  // a stereo first clip
+        {2, stereo, 1},
+    };
+    for (const Case& c : cases) {
+        CAudioPart* p = new CAudioPart;
+        p->start = 3840;
+        p->length = 4 * 3840;
+        p->multiclip = 1;
+        p->channels = c.sourceChannels;
+        int i = 0;
+        for (int32_t at : {0, 960, 3000}) {
+            CAudioEvent* e = newAudioEvent(nullptr);
+            e->sample = at == 0 ? c.first : mono;
+            e->regionEnd = e->sample->frameCount - 1;
+            if (i++ < c.selected) e->flags |= kEventSelected;
+            p->insertEvent(at, e);
+        }
+        p->flags |= kPartSelected;
+        song.lane(t)->parts.add(p);
+        copyParts(song.seq);
+        ASSERT_EQ(song.seq->clipboard.count, 1);
+        CAudioPart* copy = static_cast<CAudioPart*>(song.seq->clipboard.getAt(0));
+        EXPECT_EQ(copy->channels, 1) << c.sourceChannels << " " << c.first->channels << " " << c.selected;
+        ASSERT_NE(copy->firstEvent(), nullptr);
+        EXPECT_EQ(static_cast<CAudioEvent*>(copy->firstEvent())->sample, c.first);
+        song.lane(t)->parts.remove(p);
+        delete p;
+    }
+}
+
+// Selected notes or hits copy into a part whose content starts at its own
+// start, whatever offset the source had (a negative one would put the
+// first copy before the part's start, where nothing sounds): a paste plays
+// the first copy at the pasted part's start.
+TEST(Clipboard, SelectedEventsCopyWithoutTheSourcesOffset) {
+    for (int32_t offset : {480, -480, -3000}) {
+        for (bool drums : {false, true}) {
+            EditSong song;
+            CTrack* t = song.addTrack(drums ? kTrackDrum : kTrackInstrument);
+            t->flags |= kTrackRowsOpen;  // the events are selected in the in-track editor
+            CPart* p = drums ? static_cast<CPart*>(new CDrumPart) : static_cast<CPart*>(new CMidiPart);
+            p->start = 3840;
+            p->length = 3840;
+            p->offset = offset;
+            song.lane(t)->parts.add(p);
+            for (int32_t at : {960, 3360, 3840}) {
+                CEventNode* e;
+                if (drums) {
+                    CDrumEvent* hit = newDrumEvent(nullptr);
+                    hit->row = at / 960;
+                    e = hit;
+                } else {
+                    CMidiEvent* n = newMidiEvent(nullptr);
+                    n->message = packMidi(0x90, 60, 100);
+                    n->length = 240;
+                    e = n;
+                }
+                if (at != 960) e->flags |= kEventSelected;
+                p->insertEvent(at, e);
+            }
+            p->flags |= kPartSelected;
+            copyParts(song.seq);
+            ASSERT_EQ(song.seq->clipboard.count, 1);
+            CPart* copy = static_cast<CPart*>(song.seq->clipboard.getAt(0));
+            const std::string what = (drums ? "drum, offset " : "MIDI, offset ") + std::to_string(offset);
+            EXPECT_EQ(copy->type, drums ? kPartDrum : kPartMidi) << what;
+            EXPECT_EQ(copy->offset, 0) << what;
+            EXPECT_EQ(copy->length, 3840) << what;
+            std::vector<int32_t> ticks;
+            int32_t tick = 0;
+            for (CEventNode* n = copy->firstEvent(); n; n = n->next) ticks.push_back(tick += n->delta);
+            EXPECT_EQ(ticks, (std::vector<int32_t>{0, 480})) << what;
+
+            song.seq->grid->setIndex(5);  // 960
+            song.seq->grid->snapOn = 1;
+            ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 11600, nullptr, false)) << what;
+            CPart* pasted = nullptr;
+            for (CPart* q : partsOf(song.lane(t)))
+                if (q->flags & kPartSelected) pasted = q;
+            ASSERT_NE(pasted, nullptr) << what;
+            ASSERT_NE(pasted->firstEvent(), nullptr) << what;
+            EXPECT_EQ(pasted->start, 11520) << what;
+            EXPECT_EQ(pasted->start + pasted->offset + pasted->firstEvent()->delta, 11520) << what;
+        }
+    }
+}
+
 TEST(Clipboard, SplicingAClipMakesANewFileOfBothLengths) {
     EditSong song;
     CTrack* t = song.addTrack(kTrackAudio);
