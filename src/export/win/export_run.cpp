@@ -284,14 +284,15 @@ void CExportDialog::runExport() {
         }
         job->targetPath = exportPathStem(path);
         const CStr ext(job->fileType == exportAiff ? ".aif" : ".wav");
-        CStr target = job->targetPath + ext;
+        // An MP3 export renders a WAV first, and a failure names that file.
+        const CStr target = job->targetPath + ext;
         if (job->share) {
             renderPath = target;
         } else if (job->fileType == exportMp3) {
             // The WAV the encoder reads, and the MP3 it writes, go under
             // names no file has: a file the user named "song.mp3.wav" or
             // "song.wav" stays.
-            mp3Path = target = job->targetPath + CStr(".mp3");
+            mp3Path = job->targetPath + CStr(".mp3");
             renderPath = reserveRenderPath(job->targetPath, CStr(".wav"), CStr(".mp3"));
         } else {
             finalPath = target;

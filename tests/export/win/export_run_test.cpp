@@ -424,33 +424,52 @@ TEST_F(ExportDialogTest, AnMp3ExportCancelledWhileRenderingKeepsItsPartialWavs) 
 }
 
 // A target that cannot be created is named, and the run ends there: the
-// dialog stays on the processing page until the user closes it.
+// dialog stays on the processing page until the user closes it. An MP3
+// export names the WAV it renders first.
 TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessingPage) {
+    struct Row {
+        const char* name;
+        int fileType;
+        const char* chosen;  // the save window's answer, a file the user has
+        const char* told;    // the file the message names
+    };
+    const Row rows[] = {
+        {"WAV", exportWav, "mix.wav", "mix.wav"},
+        {"AIFF", exportAiff, "mix.aif", "mix.aif"},
+        {"MP3", exportMp3, "mix.mp3", "mix.wav"},
+    };
     clipPart(audioTrack("Vox"), 0);
-    exportJob();
-    const std::string mix = dir + "mix.wav";
-    writeExportFile(mix, "the user's old mix");
-    seams.savePath = mix;
     exportCreateWriter = [](const CStr&) -> CAudioFile* { return nullptr; };
-    int pageAfter = -1;
-    bool cancelShown = false;
-    CWhenReady look(
-        &app, [&] { return !seams.messages.empty() && CExportDialog::running && !CExportDialog::running->busy; },
-        [&] {
-            CExportDialog* d = CExportDialog::running;
-            pageAfter = d->page;
-            cancelShown = dialogControl<CButton>(d, "Cancel") != nullptr;
-            postKey(d, VK_ESCAPE);
-        },
-        [] {}, 10000);
-    EXPECT_FALSE(run("Export Project"));
-    EXPECT_TRUE(look.done);
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not create file " + mix}));
-    EXPECT_EQ(pageAfter, exportPageProcessing);
-    EXPECT_TRUE(cancelShown);
-    releaseWriters();
-    EXPECT_EQ(exportFileText(mix), "the user's old mix");
-    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CRenderJob* j = exportJob();
+        j->fileType = row.fileType;
+        const std::string folder = dir + row.name + "\\";
+        ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
+        const std::string chosen = folder + row.chosen;
+        writeExportFile(chosen, "the user's old mix");
+        seams.savePath = chosen;
+        seams.messages.clear();
+        int pageAfter = -1;
+        bool cancelShown = false;
+        CWhenReady look(
+            &app, [&] { return !seams.messages.empty() && CExportDialog::running && !CExportDialog::running->busy; },
+            [&] {
+                CExportDialog* d = CExportDialog::running;
+                pageAfter = d->page;
+                cancelShown = dialogControl<CButton>(d, "Cancel") != nullptr;
+                postKey(d, VK_ESCAPE);
+            },
+            [] {}, 10000);
+        EXPECT_FALSE(run("Export Project"));
+        EXPECT_TRUE(look.done);
+        EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not create file " + folder + row.told}));
+        EXPECT_EQ(pageAfter, exportPageProcessing);
+        EXPECT_TRUE(cancelShown);
+        releaseWriters();
+        EXPECT_EQ(exportFileText(chosen), "the user's old mix");
+        EXPECT_EQ(exportFolderFiles(folder), (std::vector<std::string>{row.chosen}));
+    }
 }
 
 TEST_F(ExportDialogTest, ADiskThatFillsStopsTheRenderNamesTheFileAndReportsFailure) {
