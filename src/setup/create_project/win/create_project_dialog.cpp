@@ -14,7 +14,6 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/mouse_rules.h"
 #include "setup/create_project/create_project_rules.h"
 
 CCreateProjectDialog* CCreateProjectDialog::running = nullptr;
@@ -25,7 +24,7 @@ constexpr int kDialogWidth = 430, kDialogHeight = 272;
 constexpr int kListWidth = 192, kListMargin = 16, kListTop = 36, kListBottom = 56;
 constexpr int kRecentWidth = 152, kRecentHeight = 34, kRecentRows = 20;
 constexpr int kCheckHeight = 26, kCheckBottom = 8;
-constexpr int kLogoX = 16, kLogoY = 8, kLogoGap = 8;
+constexpr int kLogoX = 16, kLogoY = 8;
 
 const CStr kOptions("options");
 const CStr kStartWith("startwith");
@@ -52,8 +51,9 @@ void CStartupCheckBox::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(text, CStr("Show at Startup"), makeRect(r.left + 28, r.top, r.right, r.bottom), textLeft);
 }
 
-void CStartupCheckBox::mouseUp(int mx, int my, int buttons) {
-    if (!(buttons & mouseLeft) || mx < 0 || my < 0 || mx >= width || my >= height) return;
+void CStartupCheckBox::mouseUp(int mx, int my, int) {
+    // A release of any button inside the box toggles it.
+    if (mx < 0 || my < 0 || mx >= width || my >= height) return;
     ticked = !ticked;
     CIniFile ini(settingsFilePath());
     ini.writeInt(kOptions, kStartWith, ticked ? -1 : 2);
@@ -128,9 +128,9 @@ void CCreateProjectDialog::build() {
     fittedLogo = nullptr;
     if (logo) {
         // The logo at its own size, a wide one cut at the dialog's edge;
-        // only one too tall to leave the recent panel above the check box
-        // is made smaller (the recent list would otherwise lie under the box).
-        const int maxHeight = H - kCheckHeight - kCheckBottom - kLogoGap - kRecentHeight - 16 - 24;
+        // only one so tall that the recent panel would end below the check
+        // box's top is made smaller (the recent list would lie under the box).
+        const int maxHeight = H - kCheckHeight - kCheckBottom - kRecentHeight - 16 - 24;
         fittedLogo = fitLogoBitmap(logo, maxHeight);
         const CBitmap* shown = fittedLogo ? fittedLogo : logo;
         if (shown->height <= maxHeight) {

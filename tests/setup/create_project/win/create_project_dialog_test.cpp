@@ -3,10 +3,13 @@
 // and the place of its controls with and without a logo.
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../win/owner_window_fixture.h"
 #include "framework/base/file_system.h"
@@ -106,6 +109,34 @@ TEST_F(CreateProjectDialogTest, ClearingShowAtStartupIsWrittenAtOnceEvenWhenCanc
     EXPECT_FALSE(tickedAfter);
     EXPECT_EQ(answer, -2);
     EXPECT_EQ(settings->readInt("options", "startwith", 9), 2);
+}
+
+// Any button's release inside the box toggles it and writes the option: a
+// right release as a left one; a release outside the box leaves it alone.
+TEST_F(CreateProjectDialogTest, ARightReleaseTogglesShowAtStartupAsALeftOneDoes) {
+    settings->write("[options]\nstartwith=-1\n");
+    std::vector<std::pair<bool, int>> seen;
+    run(1, [&](CCreateProjectDialog* d) {
+        CStartupCheckBox* box = d->startupBox;
+        const CPoint o = d->controlOrigin(box);
+        auto rightClick = [&](int x, int y) {
+            setTestClock(clock += 1000);
+            sendMouse(d, WM_RBUTTONDOWN, o.x + x, o.y + y, MK_RBUTTON);
+            sendMouse(d, WM_RBUTTONUP, o.x + x, o.y + y);
+            seen.push_back({box->ticked, settings->readInt("options", "startwith", 9)});
+        };
+        rightClick(10, 12);
+        rightClick(60, 12);
+        click(box, 10, 12);
+        seen.push_back({box->ticked, settings->readInt("options", "startwith", 9)});
+        // Pressed inside, released outside: no toggle.
+        setTestClock(clock += 1000);
+        sendMouse(d, WM_RBUTTONDOWN, o.x + 10, o.y + 12, MK_RBUTTON);
+        sendMouse(d, WM_RBUTTONUP, o.x + 10, o.y - 20);
+        seen.push_back({box->ticked, settings->readInt("options", "startwith", 9)});
+        click(button(d, "Cancel"));
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, int>>{{false, 2}, {true, -1}, {false, 2}, {false, 2}}));
 }
 
 TEST_F(CreateProjectDialogTest, RecentRowsListExistingFilesAndTheChosenRowOpensItsOwnPath) {
@@ -231,6 +262,29 @@ TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
 // "Show at Startup" paints a frame with curved corners, one pixel in from
 // (4, 4) 16 x 16, in the panel's fill colour: the box's inside stays the
 // dialog's ground until the check mark is drawn in it.
+// A logo is drawn at its own size as long as the recent panel then ends
+// above "Show at Startup" (at most H - 108 tall); only a taller one is made
+// smaller, to just that height.
+TEST_F(CreateProjectDialogTest, OnlyALogoThatWouldPushThePanelUnderTheCheckBoxIsShrunk) {
+    for (int height : {134, 135, 136, 180}) {
+        CBitmap logo(100, height, 32);
+        logo.canvas->fillRect(rgbColor(40, 40, 200), makeRect(0, 0, 100, height));
+        run(1, [&](CCreateProjectDialog* d) {
+            ASSERT_NE(d->logoControl, nullptr);
+            CControl* l = d->logoControl;
+            const int H = d->content->height, most = H - 108;
+            EXPECT_EQ(l->height, std::min(height, most)) << height;
+            EXPECT_EQ(l->width, height <= most ? 100 : 100 * most / height) << height;
+            CControl* panel = d->recentPanel;
+            EXPECT_EQ(panel->y, l->height + 40) << height;
+            EXPECT_LE(panel->y + panel->height, d->startupBox->y) << height;
+            if (height == 134) EXPECT_EQ(panel->y + panel->height, 208);
+            if (height == 135) savePaintedWindow(d, "create_project_tallest_logo");
+            click(button(d, "Cancel"));
+        }, &logo);
+    }
+}
+
 TEST_F(CreateProjectDialogTest, ShowAtStartupIsAFramedBox) {
     // A panel colour apart from the dialog's ground, as the built-in looks have.
     const Color panelFill = lookPanel.fillColor;
