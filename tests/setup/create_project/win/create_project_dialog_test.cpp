@@ -191,7 +191,7 @@ TEST_F(CreateProjectDialogTest, AModeWithoutTemplatesHasNoListAndOkChoosesNothin
 // Without a logo the recent panel stands at y 72; the built-in logo's
 // 269 x 58 shows at its own size at (16, 8) and the panel at y 98, and so
 // does one wider than the dialog, cut at its edge. Only a logo too tall to
-// leave the recent panel above the check box is made smaller, keeping its
+// leave the recent list above the check box is made smaller, keeping its
 // proportions.
 TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
     struct Shot {
@@ -250,7 +250,7 @@ TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
             EXPECT_EQ(panel->x, 16);
             EXPECT_EQ(panel->width, 152);
             EXPECT_EQ(panel->height, 34);
-            EXPECT_LE(panel->y + panel->height, box->y) << s.name;
+            EXPECT_LE(d->controlOrigin(d->recentBox).y + d->recentBox->height, d->controlOrigin(box).y) << s.name;
             EXPECT_LE(box->y + box->height, d->content->height) << s.name;
             EXPECT_EQ(box->y, d->content->height - 34);
             savePaintedWindow(d, s.name);
@@ -259,32 +259,54 @@ TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
     }
 }
 
-// "Show at Startup" paints a frame with curved corners, one pixel in from
-// (4, 4) 16 x 16, in the panel's fill colour: the box's inside stays the
-// dialog's ground until the check mark is drawn in it.
-// A logo is drawn at its own size as long as the recent panel then ends
-// above "Show at Startup" (at most H - 108 tall); only a taller one is made
-// smaller, to just that height.
-TEST_F(CreateProjectDialogTest, OnlyALogoThatWouldPushThePanelUnderTheCheckBoxIsShrunk) {
-    for (int height : {134, 135, 136, 180}) {
+// A logo is drawn at its own size as long as the recent list then ends
+// above "Show at Startup" (at most H - 100 tall); only a taller one is made
+// smaller, to just that height. The panel's empty bottom margin may slip
+// behind the box: each control still takes the clicks on its own edge row.
+TEST_F(CreateProjectDialogTest, OnlyALogoThatWouldPushTheRecentListUnderTheCheckBoxIsShrunk) {
+    CCreateProjectDialog* probe = new CCreateProjectDialog(owner, project, CStr("New project"), nullptr);
+    const int H = probe->content->height;
+    delete probe;
+    ASSERT_GT(H, 200);
+    const std::string recent = touch("edge.qv");
+    for (int height : {H - 101, H - 100, H - 99, H + 300}) {
+        settings->write("[recent]\n0=" + recent + "\n[options]\nstartwith=-1\n");
         CBitmap logo(100, height, 32);
         logo.canvas->fillRect(rgbColor(40, 40, 200), makeRect(0, 0, 100, height));
-        run(1, [&](CCreateProjectDialog* d) {
+        bool tickedBefore = false, tickedAfter = false;
+        const int answer = run(1, [&](CCreateProjectDialog* d) {
+            ASSERT_EQ(d->content->height, H);
             ASSERT_NE(d->logoControl, nullptr);
             CControl* l = d->logoControl;
-            const int H = d->content->height, most = H - 108;
+            const int most = H - 100;
             EXPECT_EQ(l->height, std::min(height, most)) << height;
             EXPECT_EQ(l->width, height <= most ? 100 : 100 * most / height) << height;
             CControl* panel = d->recentPanel;
+            CStartupCheckBox* box = d->startupBox;
             EXPECT_EQ(panel->y, l->height + 40) << height;
-            EXPECT_LE(panel->y + panel->height, d->startupBox->y) << height;
-            if (height == 134) EXPECT_EQ(panel->y + panel->height, 208);
-            if (height == 135) savePaintedWindow(d, "create_project_tallest_logo");
-            click(button(d, "Cancel"));
+            EXPECT_EQ(box->y, H - 34);
+            const int listBottom = d->controlOrigin(d->recentBox).y + d->recentBox->height;
+            EXPECT_LE(listBottom, d->controlOrigin(box).y) << height;
+            if (height == H - 100) savePaintedWindow(d, "create_project_tallest_logo");
+            // The box's top row toggles it; the list's bottom row opens the
+            // list, whose first row then opens the recent project.
+            tickedBefore = box->ticked;
+            click(box, 10, 0);
+            tickedAfter = box->ticked;
+            postKey(d, VK_HOME);
+            postKey(d, VK_RETURN);
+            click(d->recentBox, 8, d->recentBox->height - 1);
         }, &logo);
+        EXPECT_TRUE(tickedBefore) << height;
+        EXPECT_FALSE(tickedAfter) << height;
+        EXPECT_EQ(answer, -1) << height;
+        EXPECT_EQ(std::string(path.text()), recent) << height;
     }
 }
 
+// "Show at Startup" paints a frame with curved corners, one pixel in from
+// (4, 4) 16 x 16, in the panel's fill colour: the box's inside stays the
+// dialog's ground until the check mark is drawn in it.
 TEST_F(CreateProjectDialogTest, ShowAtStartupIsAFramedBox) {
     // A panel colour apart from the dialog's ground, as the built-in looks have.
     const Color panelFill = lookPanel.fillColor;
