@@ -15,8 +15,7 @@ namespace {
 // view_look_elements.h).
 CLookElement lookGridFlats, lookTrackMute,
     lookTrackMutePushed, lookTrackSolo, lookTrackSoloPushed, lookLoop, lookMarkers,
-    lookPatterns, lookTempoTrack, lookTempoPart, lookSamplerFader, lookSamplerFaderBkgnd, lookChordPad,
-    lookChordPadSelected, lookChordPadLed;
+    lookPatterns, lookTempoTrack, lookTempoPart, lookSamplerFader, lookSamplerFaderBkgnd;
 
 struct Entry {
     const char* name;

@@ -5,6 +5,7 @@ CLookElement lookGrid, lookGridBeats, lookObjectBar, lookObjectBarValue, lookTra
 CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVolRotary, lookMixMute, lookMixMutePushed,
     lookMixSolo, lookMixSoloPushed;
 CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
+CLookElement lookChordPad, lookChordPadSelected, lookChordPadLed;
 CLookElement lookSamplerPanel, lookEffectPanel, lookDisplay, lookDisplaySelected;
 CLookElement lookComps, lookCompsItems, lookCompsItemsSelected, lookCompsMidi, lookCompsAudio;
 CLookElement lookGridSnap;

@@ -18,6 +18,10 @@ extern CLookElement lookFXs, lookFXsHighlight, lookFX, lookMixVolKnob, lookMixVo
 // The drum track window's elements ("drumpad", "drumpadselected",
 // "samplerewave"), registered with the main window's table too.
 extern CLookElement lookDrumPad, lookDrumPadSelected, lookSamplerWave;
+// The chord window's pads ("chordpad", the selected pad's highlight
+// "chordpadselected") and their lights ("chordpadled", fill dark, symbol
+// lit), registered with the main window's table too.
+extern CLookElement lookChordPad, lookChordPadSelected, lookChordPadLed;
 // The synthesizer editor's panels ("samplerpanel"), expanded effect strips
 // ("effectpanel"), program bank and compact strips ("display",
 // "displayselected"), registered with the main window's table too.

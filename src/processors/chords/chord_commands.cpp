@@ -78,11 +78,9 @@ bool toggleChordNote(CChord* chord, int pad, int note) {
         else
             fresh->notes.append(old->notes[i]);
     }
-    if (!present) {
-        if (old && old->notes.count >= kChordNotes) {
-            delete fresh;
-            return false;
-        }
+    // A full chord takes no further note; the click is still a step, which
+    // exchanges the chord for an unchanged copy.
+    if (!present && !(old && old->notes.count >= kChordNotes)) {
         // Ascending: re-insert the kept notes around the new one.
         CChordPad* sorted = new CChordPad;
         bool placed = false;

@@ -18,8 +18,9 @@ bool addChordProgram(CChord* chord);
 bool deleteChordProgram(CChord* chord);
 
 // "Edit chord": the note leaves pad's chord, or joins it in ascending
-// order while it holds fewer than 16 notes; a pad beyond the program's
-// chords first gets empty chords appended up to it, in the same step.
+// order while it holds fewer than 16 notes (a full chord is exchanged for
+// an unchanged copy); a pad beyond the program's chords first gets empty
+// chords appended up to it, in the same step.
 bool toggleChordNote(CChord* chord, int pad, int note);
 // "Copy": every note of the pad's chord moved by step, held in 0..127.
 bool transposeChord(CChord* chord, int pad, int step);

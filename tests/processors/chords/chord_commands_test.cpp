@@ -85,12 +85,30 @@ TEST_F(ChordEdits, AddingBFlatToCMajorNamesItCSeven) {
     project->undo();
     project->undo();
     EXPECT_EQ(notes(0), (std::vector<int>{60, 64, 67}));
-    // A note below the others goes first; a seventeenth note is refused.
+    // A note below the others goes first.
     toggleChordNote(chord.get(), 0, 48);
     EXPECT_EQ(notes(0), (std::vector<int>{48, 60, 64, 67}));
-    for (int n = 70; n < 82; ++n) toggleChordNote(chord.get(), 0, n);
-    EXPECT_EQ(notes(0).size(), 16u);
-    EXPECT_FALSE(toggleChordNote(chord.get(), 0, 100));
+}
+
+// A seventeenth note is not inserted, but the click still makes its step:
+// the chord is exchanged for an unchanged copy.
+TEST_F(ChordEdits, ASeventeenthNoteMakesAStepThatLeavesTheChordAlone) {
+    for (int n = 70; n < 83; ++n) toggleChordNote(chord.get(), 0, n);
+    const std::vector<int> full = notes(0);
+    ASSERT_EQ(full.size(), 16u);
+    const std::string fullName = name(0);
+    const int steps = project->undoList.count;
+    EXPECT_TRUE(toggleChordNote(chord.get(), 0, 100));
+    EXPECT_EQ(project->undoList.count, steps + 1);
+    EXPECT_EQ(std::string(project->undoName().text()), "Edit chord");
+    EXPECT_EQ(notes(0), full);
+    EXPECT_EQ(name(0), fullName);
+    project->undo();
+    EXPECT_EQ(notes(0), full);
+    EXPECT_EQ(std::string(project->redoName().text()), "Edit chord");
+    // A note it holds still comes out.
+    ASSERT_TRUE(toggleChordNote(chord.get(), 0, 82));
+    EXPECT_EQ(notes(0).size(), 15u);
 }
 
 TEST_F(ChordEdits, EditingAPadBeyondTheListAppendsTheChordsUpToItInOneStep) {

@@ -4,7 +4,6 @@
 
 #include "engine/engine_links.h"
 #include "engine/midi_message.h"
-#include "engine/panel_glyphs.h"
 #include "engine/project.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/app.h"
@@ -16,6 +15,7 @@
 #include "framework/gui/look_elements.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/toolbar.h"
+#include "framework/gui/view_look_elements.h"
 #include "processors/chords/chord.h"
 #include "processors/chords/chord_commands.h"
 #include "processors/chords/chord_pad.h"
@@ -37,10 +37,6 @@ constexpr int kMenuClear = 1, kMenuCopy = 2, kMenuPaste = 3, kMenuRoot = 100;
 // The keys a s d f g h j k play pads 0..7.
 const char kPadKeys[kPads + 1] = "asdfghjk";
 
-constexpr Color kPadFace = rgbColor(58, 62, 68);
-constexpr Color kPadLightOff = rgbColor(30, 34, 30);
-constexpr Color kPadLightOn = rgbColor(120, 255, 120);
-constexpr Color kMarked = rgbColor(96, 176, 232);
 
 int padOfKey(int key) {
     for (int i = 0; i < kPads; ++i)
@@ -73,13 +69,14 @@ CChordPadControl::CChordPadControl(CChordPanel* p, int i) : CControl(p), panel(p
 
 void CChordPadControl::paint(CCanvas* canvas, CRect r) {
     CChordPad* c = panel->chordAt(index);
-    const bool selected = panel->chord->editMode && panel->chord->selectedPadIndex == index;
-    fillRoundRect(canvas, selected ? mixColor(kPadFace, highlightColour(), 0.45f) : kPadFace, r);
-    drawRoundFrame(canvas, rgbColor(24, 26, 30), r);
+    const bool selected = panel->chord->selectedPadIndex == index;
+    drawSkinItem(canvas, r, &lookChordPad, 0);
     CStr text = c ? c->chordName : CStr();
-    // Only the pad the keyboard edits marks that it has no name yet.
+    // The selected pad marks that it has no name, with "Edit" on or off;
+    // other unnamed pads stay blank.
     if (text.isEmpty() && selected) text = "...";
-    canvas->drawText(rgbColor(230, 232, 236), text, makeRect(r.left + 2, r.top + 10, r.right - 2, r.bottom), 0);
+    const Color colour = selected && panel->chord->editMode ? lookChordPadSelected.textColor : lookChordPad.textColor;
+    canvas->drawText(colour, text, makeRect(r.left + 2, r.top + 10, r.right - 2, r.bottom), 0);
 }
 
 void CChordPadControl::mouseDown(int, int, int buttons) {
@@ -110,7 +107,7 @@ void CPadLight::paint(CCanvas* canvas, CRect r) {
     float level = c ? c->level.load(std::memory_order_relaxed) : 0.0f;
     level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
     drawnLevel = level;
-    canvas->fillRect(mixColor(kPadLightOff, kPadLightOn, level), r);
+    canvas->fillRect(mixColor(lookChordPadLed.fillColor, lookChordPadLed.symbolColor, level), r);
 }
 
 bool CPadLight::pollChanged() {
@@ -129,6 +126,8 @@ void CChordKeyboard::paint(CCanvas* canvas, CRect r) {
         if (c->notes[i] >= 0 && c->notes[i] < 128) marked[c->notes[i]] = true;
     const int scroll = panel->chord->scrollX;
     const int h = r.bottom - r.top;
+    // The chord's notes are marked in the selected pad's colour.
+    const Color mark = lookChordPadSelected.textColor;
     // White keys first, then the black keys over them.
     for (int pass = 0; pass < 2; ++pass)
         for (int n = 36; n <= 127; ++n) {
@@ -140,9 +139,9 @@ void CChordKeyboard::paint(CCanvas* canvas, CRect r) {
             // A black key's zone is 20 wide; it is drawn narrower, centred.
             CRect key = black ? makeRect(left + 4, r.top, left + w - 4, r.top + 22) : makeRect(left, r.top, left + w, r.bottom);
             if (black)
-                canvas->fillRect(marked[n] ? mixColor(kMarked, colorBlack, 0.3f) : rgbColor(20, 20, 20), key);
+                canvas->fillRect(marked[n] ? mixColor(mark, colorBlack, 0.3f) : rgbColor(20, 20, 20), key);
             else {
-                if (marked[n]) canvas->fillRect(kMarked, key);
+                if (marked[n]) canvas->fillRect(mark, key);
                 canvas->setPenColor(rgbColor(120, 120, 120));
                 canvas->line(left + w - 1, r.top, left + w - 1, r.bottom);
             }
@@ -300,9 +299,9 @@ void CChordPanel::programMenu(CControl*) {
         break;
     }
     case programMenuSave: {
-        CChordProgram* p = chord->currentChordProgram();
-        if (!p) break;
-        const CStr path = choosePresetFile(this, project, true, ".qvh", p->getName(), start);
+        if (!chord->currentChordProgram()) break;
+        // No name is proposed: the field holds the extension alone.
+        const CStr path = choosePresetFile(this, project, true, ".qvh", CStr(), start);
         if (!path.isEmpty()) reportPresetSave(this, saveChordSet(chord, path), path);
         break;
     }

@@ -14,7 +14,6 @@
 #include "framework/gui/combo_box.h"
 #include "framework/gui/list_box.h"
 #include "framework/gui/look_elements.h"
-#include "framework/gui/mouse_rules.h"
 #include "setup/create_project/create_project_rules.h"
 
 CCreateProjectDialog* CCreateProjectDialog::running = nullptr;
@@ -24,8 +23,9 @@ namespace {
 constexpr int kDialogWidth = 430, kDialogHeight = 272;
 constexpr int kListWidth = 192, kListMargin = 16, kListTop = 36, kListBottom = 56;
 constexpr int kRecentWidth = 152, kRecentHeight = 34, kRecentRows = 20;
+constexpr int kRecentGap = 16, kRecentListInset = 8, kRecentListHeight = 18;
 constexpr int kCheckHeight = 26, kCheckBottom = 8;
-constexpr int kLogoX = 16, kLogoY = 8, kLogoGap = 8;
+constexpr int kLogoX = 16, kLogoY = 8, kLogoGap = 24;
 
 const CStr kOptions("options");
 const CStr kStartWith("startwith");
@@ -52,8 +52,9 @@ void CStartupCheckBox::paint(CCanvas* canvas, CRect r) {
     canvas->drawText(text, CStr("Show at Startup"), makeRect(r.left + 28, r.top, r.right, r.bottom), textLeft);
 }
 
-void CStartupCheckBox::mouseUp(int mx, int my, int buttons) {
-    if (!(buttons & mouseLeft) || mx < 0 || my < 0 || mx >= width || my >= height) return;
+void CStartupCheckBox::mouseUp(int mx, int my, int) {
+    // A release of any button inside the box toggles it.
+    if (mx < 0 || my < 0 || mx >= width || my >= height) return;
     ticked = !ticked;
     CIniFile ini(settingsFilePath());
     ini.writeInt(kOptions, kStartWith, ticked ? -1 : 2);
@@ -128,9 +129,11 @@ void CCreateProjectDialog::build() {
     fittedLogo = nullptr;
     if (logo) {
         // The logo at its own size, a wide one cut at the dialog's edge;
-        // only one too tall to leave the recent panel above the check box
-        // is made smaller (the recent list would otherwise lie under the box).
-        const int maxHeight = H - kCheckHeight - kCheckBottom - kLogoGap - kRecentHeight - 16 - 24;
+        // only one so tall that the recent list would reach under the check
+        // box (added later, it takes the clicks there) is made smaller. The
+        // panel's empty bottom margin may slip behind the box.
+        const int maxHeight =
+            H - kCheckHeight - kCheckBottom - kRecentListHeight - kRecentListInset - kRecentGap - kLogoGap;
         fittedLogo = fitLogoBitmap(logo, maxHeight);
         const CBitmap* shown = fittedLogo ? fittedLogo : logo;
         if (shown->height <= maxHeight) {
@@ -138,7 +141,7 @@ void CCreateProjectDialog::build() {
             l->name = "logo";
             l->onPaint = new CPaintDelegate(this, &CCreateProjectDialog::paintLogo);
             logoControl = l;
-            y = shown->height + 24;
+            y = shown->height + kLogoGap;
         }
     }
 
@@ -170,12 +173,12 @@ void CCreateProjectDialog::build() {
         b->onChange = new CDelegate(static_cast<CDialog*>(this), &CDialog::onButton);
     }
 
-    recentPanel = cpdPlace(content, new CPanel(this), 16, y + 16, kRecentWidth, kRecentHeight);
+    recentPanel = cpdPlace(content, new CPanel(this), 16, y + kRecentGap, kRecentWidth, kRecentHeight);
     recentPanel->name = "recent";
     recentPanel->onPaint = new CPaintDelegate(this, &CCreateProjectDialog::paintRecentPanel);
-    recentBox = cpdPlace(recentPanel, new CComboBox(this), 8, 8, 64, 18);
+    recentBox = cpdPlace(recentPanel, new CComboBox(this), kRecentListInset, kRecentListInset, 64, kRecentListHeight);
     recentBox->name = "recentList";
-    recentBox->setAnchors(anchorStretchX, 8, 0);
+    recentBox->setAnchors(anchorStretchX, kRecentListInset, 0);
     recentBox->visibleRows = kRecentRows;
     recentBox->selected = -1;
     recentBox->textColour = lookWinBkgnd.textColor;
@@ -187,7 +190,7 @@ void CCreateProjectDialog::build() {
     for (int i = 0; i < names.count(); ++i) recentBox->addItem(names.getAt(i));
     recentBox->onChange = new CDelegate(this, &CCreateProjectDialog::onOpenRecent);
 
-    startupBox = cpdPlace(content, new CStartupCheckBox(this), 16, y + 16 + kRecentHeight + 8, kRecentWidth, kCheckHeight);
+    startupBox = cpdPlace(content, new CStartupCheckBox(this), 16, y + kRecentGap + kRecentHeight + 8, kRecentWidth, kCheckHeight);
     startupBox->name = "showAtStartup";
     startupBox->setAnchors(anchorBottom, 0, kCheckBottom);
     startupBox->ticked = ini.readInt(kOptions, kStartWith, -1) == -1;

@@ -26,7 +26,7 @@ public:
 class CCreateProjectDialog : public CDialog {
 public:
     // logo: the look's start-up logo (not owned, null for none), shown at
-    // its own size unless it would push the recent panel under the check
+    // its own size unless it would push the recent list under the check
     // box.
     CCreateProjectDialog(CWindow* owner, CProject* project, CStr title, CBitmap* logo);
     ~CCreateProjectDialog() override;

@@ -4,6 +4,7 @@
 // the program menu, and screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "engine/engine_links.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
+#include "framework/base/file_system.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/file_paths.h"
 #include "framework/gui/scroll_bar.h"
+#include "framework/gui/view_look_elements.h"
 #include "processors/chords/chord.h"
 #include "processors/chords/chord_commands.h"
 #include "processors/chords/chord_table.h"
@@ -31,6 +35,15 @@ class ChordWindow : public GuiTest {
 protected:
     void SetUp() override {
         registerChordEditor();
+        // The chord elements as a look sets them: a plain face to tell text
+        // from, a highlight apart from the text, a light between two colours.
+        lookChordPad.setFillColor(rgbColor(60, 62, 70));
+        lookChordPad.setShape(1);
+        lookChordPad.setFrame(1, rgbColor(10, 10, 12));
+        lookChordPad.setTextColor(rgbColor(230, 230, 230));
+        lookChordPadSelected.setTextColor(rgbColor(254, 127, 0));
+        lookChordPadLed.setFillColor(rgbColor(20, 40, 20));
+        lookChordPadLed.setSymbolColor(rgbColor(100, 250, 140));
         project.reset(newTickProject());
         owner = keep(new CWindow(&app, nullptr, windowNoFrame, "Owner", 0, 0, 20, 20));
         chord.reset(new CChord(project.get()));
@@ -115,51 +128,116 @@ TEST_F(ChordWindow, PadsAndTheEditorAreLaidOutAndEditFits) {
     saveScreenshot(w, "chord_window_pads");
 }
 
-// Light pixels (the face's text) inside a pad, its light left out.
-int padTextPixels(CChordPanel* w, const CBitmap& shot, int pad) {
+int chordColourDistance(Color a, Color b) {
+    int r1, g1, b1, r2, g2, b2;
+    splitColor(a, &r1, &g1, &b1);
+    splitColor(b, &r2, &g2, &b2);
+    return std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2);
+}
+
+// Pixels of a pad's face, its light and frame left out, that are not the
+// face's fill (its text); or, given a text colour, the pixels nearer to it
+// than to the fill and the other text colour (smoothed text blends).
+int chordPadTextPixels(CChordPanel* w, const CBitmap& shot, int pad, Color only = 0xffffffff) {
     const CPoint o = w->controlOrigin(w->pads[pad]);
+    const Color other = only == lookChordPad.textColor ? lookChordPadSelected.textColor : lookChordPad.textColor;
     int n = 0;
-    for (int y = 12; y < w->pads[pad]->height - 2; ++y)
-        for (int x = 2; x < w->pads[pad]->width - 2; ++x) {
-            int r, g, b;
-            splitColor(pixelAt(shot, o.x + x, o.y + y), &r, &g, &b);
-            n += r > 150 && g > 150 && b > 150;
+    for (int y = 12; y < w->pads[pad]->height - 3; ++y)
+        for (int x = 3; x < w->pads[pad]->width - 3; ++x) {
+            const Color c = pixelAt(shot, o.x + x, o.y + y);
+            if (only == 0xffffffff) {
+                n += c != lookChordPad.fillColor;
+                continue;
+            }
+            const int d = chordColourDistance(c, only);
+            n += d < chordColourDistance(c, other) && d < chordColourDistance(c, lookChordPad.fillColor);
         }
     return n;
 }
 
-// A pad without a name is blank, except the selected one while "Edit" is
-// on, which shows "...": the pad the keyboard builds a chord on.
-TEST_F(ChordWindow, OnlyTheSelectedPadInEditModeShowsDotsForNoName) {
+// The selected pad shows "..." when its chord has no name, whether "Edit"
+// is on or not; other pads without a name are blank. Only while "Edit" is
+// on is the selected pad drawn in the highlight colour.
+TEST_F(ChordWindow, TheSelectedPadShowsDotsForNoNameAndIsHighlightedInEditMode) {
     CChordPanel* w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(chord->editMode, 1);
     // Pad 2 holds a chord whose name is empty; pads 3..7 hold none.
     chord->currentChordProgram()->chordAt(2)->chordName = CStr();
+    std::unique_ptr<CBitmap> shot;
     auto textPads = [&] {
         w->repaint();
         pumpPending();
-        std::unique_ptr<CBitmap> shot(captureWindow(w));
+        shot.reset(captureWindow(w));
         std::vector<int> pads;
         for (int i = 0; i < 8; ++i)
-            if (padTextPixels(w, *shot, i) > 0) pads.push_back(i);
+            if (chordPadTextPixels(w, *shot, i) > 0) pads.push_back(i);
         return pads;
     };
+    const Color highlight = lookChordPadSelected.textColor;
     chord->selectedPadIndex = 0;
     EXPECT_EQ(textPads(), (std::vector<int>{0, 1}));
+    EXPECT_GT(chordPadTextPixels(w, *shot, 0, highlight), 0);
+    EXPECT_EQ(chordPadTextPixels(w, *shot, 1, highlight), 0);
+    EXPECT_GT(chordPadTextPixels(w, *shot, 1, lookChordPad.textColor), 0);
     click(w, w->pads[5], 30, 30);
     idle();
     ASSERT_EQ(chord->selectedPadIndex, 5);
     EXPECT_EQ(textPads(), (std::vector<int>{0, 1, 5}));
+    EXPECT_GT(chordPadTextPixels(w, *shot, 5, highlight), 0);
     saveScreenshot(w, "chord_window_selected_empty_pad");
     click(w, w->pads[2], 30, 30);
     idle();
     EXPECT_EQ(textPads(), (std::vector<int>{0, 1, 2}));
-    // "Edit" off: the selected pad is a pad like the others.
+    // "Edit" off: the selected pad keeps its "...", in the pads' own colour.
     click(w, w->editButton, 20, 9);
     idle();
     ASSERT_EQ(chord->editMode, 0);
-    EXPECT_EQ(textPads(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(textPads(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(chordPadTextPixels(w, *shot, 2, highlight), 0);
+    EXPECT_GT(chordPadTextPixels(w, *shot, 2, lookChordPad.textColor), 0);
+    click(w, w->pads[6], 30, 30);
+    idle();
+    EXPECT_EQ(textPads(), (std::vector<int>{0, 1, 6}));
+    saveScreenshot(w, "chord_window_selected_empty_pad_no_edit");
+}
+
+// The pads, their lights and the keyboard's marks take the look's chord
+// elements: a change of look shows at the next paint.
+TEST_F(ChordWindow, PadsLightsAndMarkedKeysArePaintedFromTheLook) {
+    CChordPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    chord->selectedPadIndex = 0;  // C E G
+    auto check = [&](const char* look) {
+        CChordPad* pad1 = chord->currentChordProgram()->chordAt(1);
+        pad1->level.store(0.5f);
+        w->repaint();
+        pumpPending();
+        std::unique_ptr<CBitmap> shot(captureWindow(w));
+        ASSERT_NE(shot, nullptr);
+        const CPoint p = w->controlOrigin(w->pads[1]);
+        EXPECT_EQ(pixelAt(*shot, p.x + 6, p.y + 42), lookChordPad.fillColor) << look;
+        EXPECT_EQ(pixelAt(*shot, p.x + 32, p.y), lookChordPad.frameColor) << look;
+        EXPECT_EQ(pixelAt(*shot, p.x + 5, p.y + 5),
+                  mixColor(lookChordPadLed.fillColor, lookChordPadLed.symbolColor, 0.5f))
+            << look;
+        // E4 of the chord is marked; D4 is not.
+        const CPoint k = w->controlOrigin(w->keyboard);
+        int x, kw;
+        bool black;
+        ASSERT_TRUE(chordKeyRect(64, &x, &kw, &black));
+        EXPECT_EQ(pixelAt(*shot, k.x + x - chord->scrollX + kw / 2, k.y + 30), lookChordPadSelected.textColor) << look;
+        ASSERT_TRUE(chordKeyRect(62, &x, &kw, &black));
+        EXPECT_NE(pixelAt(*shot, k.x + x - chord->scrollX + kw / 2, k.y + 30), lookChordPadSelected.textColor) << look;
+    };
+    check("first");
+    lookChordPad.setFillColor(rgbColor(200, 200, 190));
+    lookChordPad.setFrame(1, rgbColor(90, 90, 200));
+    lookChordPadSelected.setTextColor(rgbColor(0, 110, 230));
+    lookChordPadLed.setFillColor(rgbColor(0, 0, 80));
+    lookChordPadLed.setSymbolColor(rgbColor(250, 250, 0));
+    check("second");
+    saveScreenshot(w, "chord_window_other_look");
 }
 
 TEST_F(ChordWindow, KeyboardClicksToggleNotesOfTheSelectedPad) {
@@ -304,6 +382,53 @@ TEST_F(ChordWindow, AChordSetOpensThroughTheProgramMenu) {
     EXPECT_EQ(chord->currentProgramIndex, 1);
 }
 
+// "Save as..." opens the save window in the chord folder with no name of
+// its own in the name field (only the extension), and writes the current
+// program into the typed file.
+TEST_F(ChordWindow, SaveAsOpensInTheChordFolderWithNoPresetName) {
+    CChordPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::string library = testTempDir() + "library";
+    ASSERT_TRUE(makeFolder(CStr(library.c_str())));
+    project->presetsFolder = CStr(library.c_str());
+    const CStr chords = project->chordPresetFolder();
+    ASSERT_TRUE(isDirectory(chords));
+    chord->currentChordProgram()->setName("three");
+    bool picked = false, typed = false;
+    std::string title, field, shownFolder;
+    auto pick = pickWhenShown(&app, "Save as...", &picked);
+    CWhenReady type(
+        &app,
+        [&] { return picked && dynamic_cast<CSaveFileWindow*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+        [&] {
+            CFileWindow* f = static_cast<CFileWindow*>(lastShownWindow(&app));
+            title = f->name.text();
+            field = f->nameField->text.text();
+            shownFolder = f->getFolder().text();
+            f->nameField->text = "set";
+            postKey(f, VK_RETURN);
+            typed = true;
+        },
+        [&] {
+            if (CWindow* f = lastShownWindow(&app)) postKey(f, VK_ESCAPE);
+        });
+    CLoopWatchdog watchdog(&app, 8000);
+    click(w, w->programChooser, 6, 9);
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(title, "Save as");
+    EXPECT_EQ(field, ".qvh");
+    EXPECT_TRUE(sameFolder(CStr(shownFolder.c_str()), chords)) << shownFolder;
+    EXPECT_TRUE(sameFolder(project->presetFolder, chords));
+    const CStr saved = pathAddSlash(chords) + "set.qvh";
+    ASSERT_TRUE(fileExists(saved));
+    idle();
+    ASSERT_EQ(loadChordSet(chord.get(), saved), 1);
+    ASSERT_EQ(chord->programs.count, 2);
+    EXPECT_EQ(std::string(chord->currentChordProgram()->getName().text()), "three");
+    EXPECT_EQ(program0Chords(), 3);
+}
+
 TEST_F(ChordWindow, PadClicksPlayAndThePadMenuCopiesPastesAndMovesTheRoot) {
     CChordPanel* w = open();
     ASSERT_NE(w, nullptr);
@@ -321,7 +446,8 @@ TEST_F(ChordWindow, PadClicksPlayAndThePadMenuCopiesPastesAndMovesTheRoot) {
     idle();
     std::unique_ptr<CBitmap> shot(captureWindow(w));
     const CPoint lightAt = w->controlOrigin(w->pads[1]);
-    EXPECT_EQ(pixelAt(*shot, lightAt.x + 5, lightAt.y + 5), mixColor(rgbColor(30, 34, 30), rgbColor(120, 255, 120), 0.85f));
+    EXPECT_EQ(pixelAt(*shot, lightAt.x + 5, lightAt.y + 5),
+              mixColor(lookChordPadLed.fillColor, lookChordPadLed.symbolColor, 0.85f));
 
     auto rightMenu = [&](int pad, const char* item) {
         bool picked = false;

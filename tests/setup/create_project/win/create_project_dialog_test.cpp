@@ -3,10 +3,13 @@
 // and the place of its controls with and without a logo.
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../win/owner_window_fixture.h"
 #include "framework/base/file_system.h"
@@ -108,6 +111,34 @@ TEST_F(CreateProjectDialogTest, ClearingShowAtStartupIsWrittenAtOnceEvenWhenCanc
     EXPECT_EQ(settings->readInt("options", "startwith", 9), 2);
 }
 
+// Any button's release inside the box toggles it and writes the option: a
+// right release as a left one; a release outside the box leaves it alone.
+TEST_F(CreateProjectDialogTest, ARightReleaseTogglesShowAtStartupAsALeftOneDoes) {
+    settings->write("[options]\nstartwith=-1\n");
+    std::vector<std::pair<bool, int>> seen;
+    run(1, [&](CCreateProjectDialog* d) {
+        CStartupCheckBox* box = d->startupBox;
+        const CPoint o = d->controlOrigin(box);
+        auto rightClick = [&](int x, int y) {
+            setTestClock(clock += 1000);
+            sendMouse(d, WM_RBUTTONDOWN, o.x + x, o.y + y, MK_RBUTTON);
+            sendMouse(d, WM_RBUTTONUP, o.x + x, o.y + y);
+            seen.push_back({box->ticked, settings->readInt("options", "startwith", 9)});
+        };
+        rightClick(10, 12);
+        rightClick(60, 12);
+        click(box, 10, 12);
+        seen.push_back({box->ticked, settings->readInt("options", "startwith", 9)});
+        // Pressed inside, released outside: no toggle.
+        setTestClock(clock += 1000);
+        sendMouse(d, WM_RBUTTONDOWN, o.x + 10, o.y + 12, MK_RBUTTON);
+        sendMouse(d, WM_RBUTTONUP, o.x + 10, o.y - 20);
+        seen.push_back({box->ticked, settings->readInt("options", "startwith", 9)});
+        click(button(d, "Cancel"));
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, int>>{{false, 2}, {true, -1}, {false, 2}, {false, 2}}));
+}
+
 TEST_F(CreateProjectDialogTest, RecentRowsListExistingFilesAndTheChosenRowOpensItsOwnPath) {
     std::string text = "[recent]\n0=" + folder + "deleted.qv\n1=" + touch("song.qv") + "\n2=" + touch("gone.qv") +
                        "\n3=" + touch("third.qv") + "\n";
@@ -160,7 +191,7 @@ TEST_F(CreateProjectDialogTest, AModeWithoutTemplatesHasNoListAndOkChoosesNothin
 // Without a logo the recent panel stands at y 72; the built-in logo's
 // 269 x 58 shows at its own size at (16, 8) and the panel at y 98, and so
 // does one wider than the dialog, cut at its edge. Only a logo too tall to
-// leave the recent panel above the check box is made smaller, keeping its
+// leave the recent list above the check box is made smaller, keeping its
 // proportions.
 TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
     struct Shot {
@@ -219,12 +250,57 @@ TEST_F(CreateProjectDialogTest, TheLogoShowsAtItsOwnSizeAboveTheRecentPanel) {
             EXPECT_EQ(panel->x, 16);
             EXPECT_EQ(panel->width, 152);
             EXPECT_EQ(panel->height, 34);
-            EXPECT_LE(panel->y + panel->height, box->y) << s.name;
+            EXPECT_LE(d->controlOrigin(d->recentBox).y + d->recentBox->height, d->controlOrigin(box).y) << s.name;
             EXPECT_LE(box->y + box->height, d->content->height) << s.name;
             EXPECT_EQ(box->y, d->content->height - 34);
             savePaintedWindow(d, s.name);
             click(button(d, "Cancel"));
         }, logo.get());
+    }
+}
+
+// A logo is drawn at its own size as long as the recent list then ends
+// above "Show at Startup" (at most H - 100 tall); only a taller one is made
+// smaller, to just that height. The panel's empty bottom margin may slip
+// behind the box: each control still takes the clicks on its own edge row.
+TEST_F(CreateProjectDialogTest, OnlyALogoThatWouldPushTheRecentListUnderTheCheckBoxIsShrunk) {
+    CCreateProjectDialog* probe = new CCreateProjectDialog(owner, project, CStr("New project"), nullptr);
+    const int H = probe->content->height;
+    delete probe;
+    ASSERT_GT(H, 200);
+    const std::string recent = touch("edge.qv");
+    for (int height : {H - 101, H - 100, H - 99, H + 300}) {
+        settings->write("[recent]\n0=" + recent + "\n[options]\nstartwith=-1\n");
+        CBitmap logo(100, height, 32);
+        logo.canvas->fillRect(rgbColor(40, 40, 200), makeRect(0, 0, 100, height));
+        bool tickedBefore = false, tickedAfter = false;
+        const int answer = run(1, [&](CCreateProjectDialog* d) {
+            ASSERT_EQ(d->content->height, H);
+            ASSERT_NE(d->logoControl, nullptr);
+            CControl* l = d->logoControl;
+            const int most = H - 100;
+            EXPECT_EQ(l->height, std::min(height, most)) << height;
+            EXPECT_EQ(l->width, height <= most ? 100 : 100 * most / height) << height;
+            CControl* panel = d->recentPanel;
+            CStartupCheckBox* box = d->startupBox;
+            EXPECT_EQ(panel->y, l->height + 40) << height;
+            EXPECT_EQ(box->y, H - 34);
+            const int listBottom = d->controlOrigin(d->recentBox).y + d->recentBox->height;
+            EXPECT_LE(listBottom, d->controlOrigin(box).y) << height;
+            if (height == H - 100) savePaintedWindow(d, "create_project_tallest_logo");
+            // The box's top row toggles it; the list's bottom row opens the
+            // list, whose first row then opens the recent project.
+            tickedBefore = box->ticked;
+            click(box, 10, 0);
+            tickedAfter = box->ticked;
+            postKey(d, VK_HOME);
+            postKey(d, VK_RETURN);
+            click(d->recentBox, 8, d->recentBox->height - 1);
+        }, &logo);
+        EXPECT_TRUE(tickedBefore) << height;
+        EXPECT_FALSE(tickedAfter) << height;
+        EXPECT_EQ(answer, -1) << height;
+        EXPECT_EQ(std::string(path.text()), recent) << height;
     }
 }
 
