@@ -4,7 +4,8 @@
 // window held until the run ends), the empty ranges told once the target is
 // chosen, MP3 through the real encoder, an encode that runs to its end
 // whatever the user presses, a disk that fills during the render, and a
-// file that may not be written over told before the render.
+// file that may not be written over told before the render (or at the move
+// when it turns protected meanwhile).
 #include "export_dialog_fixture.h"
 
 #include <atomic>
@@ -500,6 +501,37 @@ TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessin
         EXPECT_EQ(exportFileText(chosen), "the user's old mix");
         EXPECT_EQ(exportFolderFiles(folder), (std::vector<std::string>{row.chosen}));
     }
+}
+
+// The chosen file, made write-protected once the export has checked it.
+std::string& protectedLaterPath() {
+    static std::string path;
+    return path;
+}
+
+CAudioFile* protectingWriter(const CStr& path) {
+    SetFileAttributesA(protectedLaterPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    return createAudioFileForWriting(path);
+}
+
+// A file protected while the song renders is found at the move: it stays,
+// the render goes, and the message says the file was not overwritten.
+TEST_F(ExportDialogTest, AFileProtectedDuringTheRenderIsToldAtTheMoveAndStays) {
+    clipPart(audioTrack("Vox"), 0);
+    exportJob();
+    const std::string mix = dir + "mix.wav";
+    writeExportFile(mix, "the user's old mix");
+    protectedLaterPath() = mix;
+    exportCreateWriter = protectingWriter;
+    seams.savePath = mix;
+    EXPECT_FALSE(run("Export Project"));
+    const bool wasProtected = (GetFileAttributesA(mix.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
+    SetFileAttributesA(mix.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(wasProtected);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not overwrite file: " + mix}));
+    releaseWriters();
+    EXPECT_EQ(exportFileText(mix), "the user's old mix");
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
 }
 
 TEST_F(ExportDialogTest, ADiskThatFillsStopsTheRenderNamesTheFileAndReportsFailure) {
