@@ -189,6 +189,21 @@ CStr reserveRenderPath(const CStr& stem, const CStr& ext, const CStr& alsoExt) {
     return CStr();
 }
 
+// False for an existing file the export may not write over: one that is
+// write-protected (as the move finds it), a folder, or a file another
+// program holds without sharing it for writing. Opened without truncating
+// and closed at once, so the file stays as it is.
+bool targetWritable(const CStr& path) {
+    const DWORD attributes = GetFileAttributesA(path.text());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    HANDLE h = CreateFileA(path.text(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    CloseHandle(h);
+    return true;
+}
+
 // Puts a finished render (or encode) in place of the user's file. False
 // after telling why it could not; a render the move refused stays under
 // its own name, and the message says where.
@@ -296,7 +311,10 @@ void CExportDialog::runExport() {
             renderPath = reserveRenderPath(job->targetPath, CStr(".wav"), CStr(".mp3"));
         } else {
             finalPath = target;
-            renderPath = reserveRenderPath(job->targetPath, ext, CStr());
+            // A file the render could not be moved over is told now, not
+            // after the whole song; one that turns protected meanwhile is
+            // told at the move.
+            if (targetWritable(target)) renderPath = reserveRenderPath(job->targetPath, ext, CStr());
         }
         CAudioFile* w = renderPath.isEmpty() ? nullptr : exportCreateWriter(renderPath);
         if (!w) {

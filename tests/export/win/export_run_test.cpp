@@ -3,7 +3,9 @@
 // every flag put back (after a cancel too, and with a close of the main
 // window held until the run ends), the empty ranges told once the target is
 // chosen, MP3 through the real encoder, an encode that runs to its end
-// whatever the user presses, and a disk that fills during the render.
+// whatever the user presses, a disk that fills during the render, and a
+// file that may not be written over told before the render (or at the move
+// when it turns protected meanwhile).
 #include "export_dialog_fixture.h"
 
 #include <atomic>
@@ -426,20 +428,27 @@ TEST_F(ExportDialogTest, AnMp3ExportCancelledWhileRenderingKeepsItsPartialWavs) 
 // A target that cannot be created is named, and the run ends there: the
 // dialog stays on the processing page until the user closes it. An MP3
 // export names the WAV it renders first.
+// A file the export may not create, or may not write over, is told before
+// anything is rendered; the dialog waits on its processing page.
 TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessingPage) {
+    enum Why { writerFails, readOnly, heldLocked };
     struct Row {
         const char* name;
         int fileType;
+        Why why;
         const char* chosen;  // the save window's answer, a file the user has
         const char* told;    // the file the message names
     };
     const Row rows[] = {
-        {"WAV", exportWav, "mix.wav", "mix.wav"},
-        {"AIFF", exportAiff, "mix.aif", "mix.aif"},
-        {"MP3", exportMp3, "mix.mp3", "mix.wav"},
+        {"WAV", exportWav, writerFails, "mix.wav", "mix.wav"},
+        {"AIFF", exportAiff, writerFails, "mix.aif", "mix.aif"},
+        {"MP3", exportMp3, writerFails, "mix.mp3", "mix.wav"},
+        {"read-only WAV", exportWav, readOnly, "mix.wav", "mix.wav"},
+        {"read-only AIFF", exportAiff, readOnly, "mix.aif", "mix.aif"},
+        {"locked WAV", exportWav, heldLocked, "mix.wav", "mix.wav"},
     };
     clipPart(audioTrack("Vox"), 0);
-    exportCreateWriter = [](const CStr&) -> CAudioFile* { return nullptr; };
+    clipPart(audioTrack("Vox2"), 3840);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CRenderJob* j = exportJob();
@@ -448,10 +457,24 @@ TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessin
         ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
         const std::string chosen = folder + row.chosen;
         writeExportFile(chosen, "the user's old mix");
+        exportCreateWriter = createAudioFileForWriting;
+        if (row.why == writerFails) exportCreateWriter = [](const CStr&) -> CAudioFile* { return nullptr; };
+        if (row.why == readOnly) {
+            EXPECT_TRUE(SetFileAttributesA(chosen.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        // Another program's handle that lets nobody else write.
+        HANDLE held = row.why == heldLocked ? CreateFileA(chosen.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                            : INVALID_HANDLE_VALUE;
+        if (row.why == heldLocked) {
+            EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        }
         seams.savePath = chosen;
         seams.messages.clear();
         int pageAfter = -1;
         bool cancelShown = false;
+        int pumpsAtMessage = -1;
+        seams.onMessage = [&] { pumpsAtMessage = CExportDialog::running ? CExportDialog::running->pumpsTaken : -1; };
         CWhenReady look(
             &app, [&] { return !seams.messages.empty() && CExportDialog::running && !CExportDialog::running->busy; },
             [&] {
@@ -462,14 +485,53 @@ TEST_F(ExportDialogTest, ATargetThatCannotBeCreatedLeavesTheDialogOnTheProcessin
             },
             [] {}, 10000);
         EXPECT_FALSE(run("Export Project"));
+        seams.onMessage = nullptr;
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        if (row.why == readOnly) {
+            EXPECT_NE(GetFileAttributesA(chosen.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+            SetFileAttributesA(chosen.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
         EXPECT_TRUE(look.done);
         EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not create file " + folder + row.told}));
         EXPECT_EQ(pageAfter, exportPageProcessing);
         EXPECT_TRUE(cancelShown);
+        // Told before a block was rendered.
+        EXPECT_EQ(pumpsAtMessage, 0);
         releaseWriters();
         EXPECT_EQ(exportFileText(chosen), "the user's old mix");
         EXPECT_EQ(exportFolderFiles(folder), (std::vector<std::string>{row.chosen}));
     }
+}
+
+// The chosen file, made write-protected once the export has checked it.
+std::string& protectedLaterPath() {
+    static std::string path;
+    return path;
+}
+
+CAudioFile* protectingWriter(const CStr& path) {
+    SetFileAttributesA(protectedLaterPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    return createAudioFileForWriting(path);
+}
+
+// A file protected while the song renders is found at the move: it stays,
+// the render goes, and the message says the file was not overwritten.
+TEST_F(ExportDialogTest, AFileProtectedDuringTheRenderIsToldAtTheMoveAndStays) {
+    clipPart(audioTrack("Vox"), 0);
+    exportJob();
+    const std::string mix = dir + "mix.wav";
+    writeExportFile(mix, "the user's old mix");
+    protectedLaterPath() = mix;
+    exportCreateWriter = protectingWriter;
+    seams.savePath = mix;
+    EXPECT_FALSE(run("Export Project"));
+    const bool wasProtected = (GetFileAttributesA(mix.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
+    SetFileAttributesA(mix.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(wasProtected);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Render: Could not overwrite file: " + mix}));
+    releaseWriters();
+    EXPECT_EQ(exportFileText(mix), "the user's old mix");
+    EXPECT_EQ(exportFolderFiles(dir), (std::vector<std::string>{"mix.wav"}));
 }
 
 TEST_F(ExportDialogTest, ADiskThatFillsStopsTheRenderNamesTheFileAndReportsFailure) {
