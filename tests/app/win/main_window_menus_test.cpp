@@ -365,6 +365,13 @@ TEST_F(MainWindowMenus, TheScrollRangeFollowsWindowsClosedAndOpenedOnTheShownPag
     ASSERT_TRUE(away->editor->visible);
     ASSERT_EQ(away->editor->getPosition(true).x, 1400);
     EXPECT_EQ(h->maximum, beyond);
+    // A press on the bar's track beyond the thumb brings it nearer.
+    const CPoint ho = window->controlOrigin(h);
+    sendMouse(window, WM_LBUTTONDOWN, ho.x + h->width - 20, ho.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, ho.x + h->width - 20, ho.y + 8, 0);
+    ASSERT_GT(h->position, 0);
+    EXPECT_EQ(away->editor->getPosition(true).x, 1400 - h->position);
+    EXPECT_EQ(home->editor->getPosition(true).x, 40 - h->position);
 }
 
 namespace {
