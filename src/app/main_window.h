@@ -264,6 +264,9 @@ public:
     // The caption bar: the "caption" element only while active and the main
     // bar has no fill, the icon at the left, then the window's name.
     void paintCaptionBar(CControl* bar, CCanvas* canvas, CRect r);
+    // The menu bar's background: its own look only while the main bar has
+    // no fill, else the main bar's fill shows through around its titles.
+    void paintMenuBarBack(CMenuBar* bar, CCanvas* canvas, CRect r);
     void updateImages();
 
     // The main bar (35 pixels across the top), its second strip when the

@@ -39,6 +39,16 @@ CUndoAction* beginPageStep(CProject* project, const CStr& name) {
 
 CCompPanel* windowOf(CComp* c) { return c ? c->editor : nullptr; }
 
+// The windows open in the docker: those its list holds, and one shown
+// there since the page was placed (a window the Window menu opened again),
+// which joins the list only when the page is shown anew.
+std::vector<CWindow*> openDockedWindows(CDocker* docker) {
+    std::vector<CWindow*> open;
+    for (CWindow* w : listItems<CWindow>(*docker->ownedWindows))
+        if (w->visible && getDockWindow(w) == docker) open.push_back(w);
+    return open;
+}
+
 }  // namespace
 
 CDocker::CDocker(CMainWindow* owner)
@@ -405,7 +415,7 @@ void CMainWindow::updateScrollRanges() {
             maxY = std::max(maxY, int64_t(c->boxY) + 100);
         }
     } else {
-        for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+        for (CWindow* w : openDockedWindows(docker)) {
             if (w->flags & windowMaximized) continue;
             const CPoint p = w->getPosition(true), s = w->getSize();
             minX = std::min<int64_t>(minX, p.x);
@@ -436,7 +446,7 @@ void CMainWindow::onHScroll(CControl*) {
     const int32_t dx = hScroll->position - docker->scrollX;
     docker->scrollX = hScroll->position;
     if (dx == 0) return;
-    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+    for (CWindow* w : openDockedWindows(docker)) {
         const CPoint p = w->getPosition(true);
         w->move(p.x - dx, p.y);
     }
@@ -451,7 +461,7 @@ void CMainWindow::onVScroll(CControl*) {
     const int32_t dy = vScroll->position - docker->scrollY;
     docker->scrollY = vScroll->position;
     if (dy == 0) return;
-    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
+    for (CWindow* w : openDockedWindows(docker)) {
         const CPoint p = w->getPosition(true);
         w->move(p.x, p.y - dy);
     }

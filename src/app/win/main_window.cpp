@@ -15,6 +15,7 @@
 #include "app/docker.h"
 #include "app/key_commands.h"
 #include "app/main_look_elements.h"
+#include "app/main_menu_bar.h"
 #include "app/startup_look.h"
 #include "export/notice_panel.h"
 #include "app/project_file.h"
@@ -220,7 +221,7 @@ void CMainWindow::registerOptions() {
 
 void CMainWindow::buildLayout() {
     editorTabsMenu = project->readOption("editor-tabs-menu", 1);
-    mainMenuBar = new CMenuBar(this);
+    mainMenuBar = new CMainMenuBar(this);
     mainMenuBar->setBounds(0, 0, 256, 20);
     mainMenuBar->setAnchors(anchorStretchX, 0, 0);
     setMenuBar(mainMenuBar);

@@ -221,8 +221,9 @@ void CMainWindow::onExit(CControl*) { close(); }
 void CMainWindow::buildMenuBar() {
     if (!docker || docker->suspendChanges) return;
     recordDockedOrder(docker);
-    for (int i = 0; i < docker->dockedWindows->count; ++i) static_cast<CWindow*>(docker->dockedWindows->getAt(i))->repaint();
+    // The front window first: each caption shows whether it is the active one.
     docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
+    for (int i = 0; i < docker->dockedWindows->count; ++i) static_cast<CWindow*>(docker->dockedWindows->getAt(i))->repaint();
     if (mainMenuBar) {
         mainMenuBar->clear();
         mainMenuBar->addWindowButtons();
@@ -255,26 +256,10 @@ void CMainWindow::buildMenuBar() {
     fitMaximisedPage();
 }
 
-void CMainWindow::onDockerChanged(CControl*) {
-    if (!docker || docker->suspendChanges) return;
-    docker->activeWindow = static_cast<CWindow*>(docker->dockedWindows->getAt(0));
-    // The page shown again stacks its windows as the user left them.
-    recordDockedOrder(docker);
-    CWindow* front = currentPage > 0 ? docker->activeWindow : nullptr;
-    CWindow* maximised = front && (front->flags & windowMaximized) ? front : nullptr;
-    // Another window's menus belong on the bar (one maximised, restored,
-    // closed or brought up): built again at once. Only then: a focus change
-    // fires this at every click, also on one of the bar's own titles, which
-    // a rebuild would take from under the mouse.
-    if (mainMenuBar && maximised != pageMenuOwner) {
-        buildMenuBar();
-        return;
-    }
-    // Focus changes fire this at every click: lay out only on a change.
-    const bool barsShown = !hScroll || hScroll->visible;
-    if (mainMenuBar && mainMenuBar->childWindow == maximised && barsShown == !maximised) return;
-    fitMaximisedPage();
-}
+// Every change of the docked windows (shown, closed, brought up, focused,
+// maximised, restored) rebuilds the bar, repaints the windows and sets the
+// scroll ranges.
+void CMainWindow::onDockerChanged(CControl*) { buildMenuBar(); }
 
 void CMainWindow::fitMaximisedPage() {
     // A maximised page window has its own scroll bars and stands in the

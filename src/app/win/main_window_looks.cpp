@@ -7,6 +7,7 @@
 #include "app/look_images.h"
 #include "app/main_bar.h"
 #include "app/main_look_elements.h"
+#include "app/main_menu_bar.h"
 #include "app/main_window.h"
 #include "app/shell_rules.h"
 #include "framework/gui/app.h"
@@ -58,6 +59,22 @@ void CMainWindow::paintCaptionBar(CControl*, CCanvas* canvas, CRect r) {
     const int icon = r.bottom - r.top;
     paintIcon(this, canvas, makeRect(r.left, r.top, r.left + icon, r.bottom));
     canvas->drawText(text, name, makeRect(r.left + icon, r.top, r.right, r.bottom), textLeft);
+}
+
+void CMainWindow::paintMenuBarBack(CMenuBar* bar, CCanvas* canvas, CRect r) {
+    if (hasFill(lookMainBar))
+        bar->paintMenuBarItems(canvas, r);
+    else
+        bar->CMenuBar::paintMenuBarBackground(canvas, r);
+}
+
+CMainMenuBar::CMainMenuBar(CMainWindow* w) : CMenuBar(w), owner(w) {}
+
+void CMainMenuBar::paintMenuBarBackground(CCanvas* canvas, CRect r) {
+    if (owner)
+        owner->paintMenuBarBack(this, canvas, r);
+    else
+        CMenuBar::paintMenuBarBackground(canvas, r);
 }
 
 void CMainWindow::paintIcon(CControl*, CCanvas* canvas, CRect r) {

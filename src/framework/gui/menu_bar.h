@@ -25,7 +25,10 @@ public:
     // Forgets all titles and tabs, then deletes the children.
     void deleteChildren() override;
     void clear() { deleteChildren(); }
+    // The "menubar" element under the titles and tabs, then those.
     virtual void paintMenuBarBackground(CCanvas* canvas, CRect r);
+    // The tabs' band, the titles and tabs, and the lines between titles.
+    void paintMenuBarItems(CCanvas* canvas, CRect r);
 
     // The builder is fired with the shared menu and adds its items; it can
     // read the title's tag from the menu's tag.

@@ -212,13 +212,16 @@ void setPort(CProject* p, CComp* c, int32_t* port, int32_t value) {
 
 bool runModularMenuEntry(CProject* p, CModularHost* host, const CModularMenuEntry& e, CPoint at) {
     if (!p || !e.enabled || p->requestPending.load()) return false;
-    if (e.comp && !modularCompInTree(p, e.comp)) return false;
+    // A MIDI output's entries also name the FX buses.
+    const bool busTarget = e.action == kModularActMidiCable && modularBusInTree(p, e.comp);
+    if (e.comp && !modularCompInTree(p, e.comp) && !busTarget) return false;
     switch (e.action) {
         case kModularActUndo: p->undo(); return true;
         case kModularActRedo: p->redo(); return true;
         case kModularActAddComp: return addComp(p, e.tag, at.x, at.y) != nullptr;
         case kModularActMidiCable:
-            if (!modularPinInTree(p, e.source) || !modularPinInTree(p, e.target)) return false;
+            if (!modularPinInTree(p, e.source)) return false;
+            if (!(busTarget ? modularBusPinInTree(p, e.target) : modularPinInTree(p, e.target))) return false;
             toggleMidiCable(p, e.source, e.target);
             return true;
         case kModularActAudioCable: {

@@ -36,16 +36,28 @@ bool modularCompInTree(CProject* root, const CComp* comp) {
     return false;
 }
 
-bool modularPinInTree(CProject* root, const CBase* pin) {
-    if (!root || !pin) return false;
+namespace {
+
+bool pinOfAny(const CList& comps, const CBase* pin) {
+    if (!pin) return false;
     // Compared by address only: a pin an undo took away is never read.
-    for (CComp* c : listItems<CComp>(root->children)) {
+    for (CComp* c : listItems<CComp>(comps)) {
         const CList* lists[4] = {&c->midiInputs, &c->midiOutputs, &c->audioInputs, &c->outputChannels};
         for (const CList* l : lists)
             if (l->indexOf(pin) >= 0) return true;
     }
     return false;
 }
+
+}  // namespace
+
+bool modularPinInTree(CProject* root, const CBase* pin) { return root && pinOfAny(root->children, pin); }
+
+bool modularBusInTree(CProject* root, const CComp* comp) {
+    return root && comp && root->buses.indexOf(comp) >= 0;
+}
+
+bool modularBusPinInTree(CProject* root, const CBase* pin) { return root && pinOfAny(root->buses, pin); }
 
 bool compContains(const CComp* c, int64_t x, int64_t y) {
     if (!c) return false;

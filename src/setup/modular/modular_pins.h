@@ -38,6 +38,10 @@ CComp* modularPinOwner(CBase* pin);
 bool modularPinInTree(CProject* root, const CBase* pin);
 // True when the component is a child of the root.
 bool modularCompInTree(CProject* root, const CComp* comp);
+// The same for the root's FX buses and their pins: the page does not show
+// them, but a MIDI output's menu offers them as targets.
+bool modularBusInTree(CProject* root, const CComp* comp);
+bool modularBusPinInTree(CProject* root, const CBase* pin);
 
 // The box test in page coordinates, computed wide: a damaged project's box
 // may lie where x + width no longer fits 32 bits.

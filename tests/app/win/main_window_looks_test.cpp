@@ -13,6 +13,8 @@
 #include "framework/gui/dialog.h"
 #include "framework/gui/look.h"
 #include "framework/gui/look_image.h"
+#include "framework/gui/look_elements.h"
+#include "framework/gui/menu_bar.h"
 #include "shell_fixture.h"
 #include "test_support.h"
 
@@ -121,6 +123,48 @@ TEST_F(MainWindowLooks, TheActiveCaptionShowsTheMainBarsFill) {
     }
     static_cast<CLookSettings&>(lookMainBar) = mainBar;
     static_cast<CLookSettings&>(lookCaption) = caption;
+}
+
+// The menu bar stands on the main bar's fill as the caption does: its own
+// background shows only for a main bar without a fill; its titles are
+// drawn either way.
+TEST_F(MainWindowLooks, TheMenuBarShowsTheMainBarsFillBehindItsTitles) {
+    const CLookSettings mainBar = lookMainBar, menuBar = lookMenuBar;
+    const Color green = rgbColor(10, 200, 30), purple = rgbColor(90, 20, 160);
+    lookMainBar.setFillColor(green);
+    lookMenuBar.setFillColor(purple);
+    window->show(true);
+    window->setSize(700, 300);
+    pumpPending();
+    window->resize();
+    CMenuBar* bar = window->mainMenuBar;
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        bool fill;
+        Color want;
+    } cases[] = {{true, green}, {false, purple}};
+    for (const Case& c : cases) {
+        if (!c.fill) lookMainBar.setFillColor(-2);
+        window->repaint();
+        pumpPending();
+        CBitmap* shot = captureWindow(window);
+        ASSERT_NE(shot, nullptr);
+        const CPoint o = window->controlOrigin(bar);
+        // Right of the titles, left of the (hidden) window buttons.
+        EXPECT_EQ(pixelAt(*shot, o.x + bar->width - 60, o.y + bar->height / 2), c.want) << c.fill;
+        // "File" is written on it.
+        CMenuBarItem* file = bar->itemAt(0);
+        ASSERT_TRUE(file && file->caption == CStr("File"));
+        int written = 0;
+        for (int y = 0; y < file->height; ++y)
+            for (int x = 0; x < file->width; ++x)
+                if (pixelAt(*shot, o.x + file->x + x, o.y + file->y + y) != c.want) ++written;
+        EXPECT_GT(written, 5) << c.fill;
+        if (c.fill) saveScreenshot(*shot, "menu_bar_on_main_bar_fill");
+        delete shot;
+    }
+    static_cast<CLookSettings&>(lookMainBar) = mainBar;
+    static_cast<CLookSettings&>(lookMenuBar) = menuBar;
 }
 
 TEST_F(MainWindowLooks, TheAboutBoxShowsItsLinesAndClosesWithOk) {

@@ -1,6 +1,7 @@
 // The main window's menus as a user meets them: opened by a click on their
 // title, the item under the mouse lit, the keys of the commands beside
 // their items, a command that cannot run saying why.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "engine/comp_panel.h"
 #include "engine/project.h"
 #include "framework/gui/bitmap.h"
+#include "framework/gui/button.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/menu_bar.h"
+#include "framework/gui/scroll_bar.h"
 #include "mixer/effect_insert.h"
 #include "mixer/mixer_page.h"
 #include "processors/multieffect/multi_effect.h"
@@ -324,4 +327,140 @@ TEST_F(MainWindowMenus, TheWindowMenuListsTheEffectRacksOfTheFxBuses) {
     EXPECT_TRUE(delay->editor->visible);
     EXPECT_EQ(reverb->editor, nullptr);
     CMultiEffect::editorOpener = opener;
+}
+
+// The main scroll bars follow the docked windows of the shown page at
+// once: a window closed there gives its room back, and one the Window menu
+// opens far to the right can be scrolled to.
+TEST_F(MainWindowMenus, TheScrollRangeFollowsWindowsClosedAndOpenedOnTheShownPage) {
+    CMenuWindowedComp* home = new CMenuWindowedComp(project, "Home");
+    CMenuWindowedComp* away = new CMenuWindowedComp(project, "Away");
+    for (CMenuWindowedComp* c : {home, away}) {
+        c->editorRect.page = 1;
+        c->editorRect.y = 40;
+        project->children.add(c);
+    }
+    home->editorRect.x = 40;
+    away->editorRect.x = 1400;
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(home->editor && away->editor && away->editor->visible);
+    CScrollBar* h = window->hScroll;
+    const int32_t beyond = 1400 + away->editor->getSize().x - h->width;
+    ASSERT_EQ(away->editor->getPosition(true).x, 1400);
+    ASSERT_EQ(h->maximum, beyond);
+
+    // Closed by its caption's close button: nothing beyond the page.
+    CCaptionButton* close = nullptr;
+    std::vector<CCaptionButton*> buttons;
+    collect(away->editor, buttons);
+    for (CCaptionButton* b : buttons)
+        if (b->buttonKind == 1) close = b;
+    ASSERT_NE(close, nullptr);
+    const CPoint at = away->editor->controlOrigin(close);
+    clickAt(away->editor, at.x + 8, at.y + 8);
+    pumpPending();
+    ASSERT_FALSE(away->editor->visible);
+    EXPECT_EQ(h->maximum, 0);
+
+    // Opened again from the Window menu, at its place.
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Away"));
+    ASSERT_TRUE(away->editor->visible);
+    ASSERT_EQ(away->editor->getPosition(true).x, 1400);
+    EXPECT_EQ(h->maximum, beyond);
+    // A press on the bar's track beyond the thumb brings it nearer.
+    const CPoint ho = window->controlOrigin(h);
+    sendMouse(window, WM_LBUTTONDOWN, ho.x + h->width - 20, ho.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, ho.x + h->width - 20, ho.y + 8, 0);
+    ASSERT_GT(h->position, 0);
+    EXPECT_EQ(away->editor->getPosition(true).x, 1400 - h->position);
+    EXPECT_EQ(home->editor->getPosition(true).x, 40 - h->position);
+}
+
+namespace {
+
+// A press and release of the left button at a screen point as the system
+// delivers a hand's: the window under it is activated before the press.
+void menusHardwareClick(CPoint at) {
+    SetCursorPos(at.x, at.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// Pumps and ticks until the condition holds or two seconds have gone.
+bool menusPumpUntil(CApp* app, const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+        pumpPending();
+        app->tickTimers();
+        Sleep(10);
+    }
+    return done();
+}
+
+}  // namespace
+
+// Every focus change rebuilds the menu bar: a click on "File" that takes
+// the focus from another window, or from a docked window, still opens the
+// File menu.
+TEST_F(MainWindowMenus, AClickOnATitleThatBringsTheFocusBackOpensItsMenu) {
+    CMenuWindowedComp* floating = new CMenuWindowedComp(project, "Floating");
+    CMenuWindowedComp* docked = new CMenuWindowedComp(project, "Docked");
+    project->children.add(floating);
+    project->children.add(docked);
+    docked->editorRect.page = 1;
+    docked->editorRect.x = 40;
+    docked->editorRect.y = 40;
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(docked->editor && docked->editor->visible);
+    CMenuBar* bar = window->mainMenuBar;
+    auto fileTitleOnScreen = [&] {
+        const CPoint w = window->getPosition(false), t = window->controlOrigin(menuTitle(bar, "File"));
+        return makePoint(w.x + t.x + 5, w.y + t.y + 8);
+    };
+    auto fileMenuOpen = [&] { return bar->menu->visible && isShown(bar->menu) && bar->menu->tag == 1; };
+    // The menu's popup loop runs until the menu closes: looked at from there.
+    auto clickFile = [&](const char* after) {
+        bool opened = false;
+        CWhenReady look(
+            app, fileMenuOpen,
+            [&] {
+                opened = menuItemIndex(bar->menu, "Exit") >= 0;
+                        app->closePopups(nullptr);
+            },
+            nullptr, 3000);
+        CLoopWatchdog watchdog(app, 4000);
+        menusHardwareClick(fileTitleOnScreen());
+        menusPumpUntil(app, [&] { return look.done || look.timedOut; });
+        EXPECT_TRUE(opened) << after;
+        EXPECT_TRUE(window->hasFocus()) << after;
+    };
+
+    // The focus on a floating window of the program.
+    floating->editorRect.x = 500;
+    floating->editorRect.y = 300;
+    floating->openEditor(1);
+    SetForegroundWindow(floating->editor->hwnd);
+    ASSERT_TRUE(menusPumpUntil(app, [&] { return !window->hasFocus(); }));
+    clickFile("from a floating window");
+
+    // The focus on the docked window, clicked first.
+    const CPoint d = docked->editor->getPosition(false);
+    menusHardwareClick(makePoint(d.x + 60, d.y + 50));
+    ASSERT_TRUE(menusPumpUntil(app, [] { return HIWORD(GetQueueStatus(QS_INPUT)) == 0; }));
+    ASSERT_EQ(window->docker->dockedWindows->getAt(0), docked->editor);
+    clickFile("from a docked window");
 }

@@ -260,6 +260,45 @@ TEST_F(Pages, TheWindowClickedLastIsOnTopWhenItsPageIsShownAgain) {
     EXPECT_EQ(window->docker->dockedWindows->getAt(0), back);
 }
 
+// The caption of the docked window clicked last shows the active fill; the
+// one clicked before loses it at once, without waiting for a repaint.
+TEST_F(Pages, OnlyTheDockedWindowClickedLastShowsAnActiveCaption) {
+    const CLookSettings caption = lookCaption;
+    const Color active = rgbColor(200, 20, 20);
+    lookCaption.setFillColor(active);
+    show();
+    window->focus(true);
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
+    CWindowedComp* left = addComp("left", 1, false);
+    CWindowedComp* right = addComp("right", 1, false);
+    left->editorRect.x = 20;
+    right->editorRect.x = 300;
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(left->editor && right->editor);
+    ASSERT_TRUE(window->hasFocus());
+    // A point of the caption right of its text, left of its buttons.
+    auto captionPixel = [](CWindow* w) {
+        CBitmap* shot = captureWindow(w);
+        const Color c = pixelAt(*shot, 100, 10);
+        delete shot;
+        return c;
+    };
+    CWindow* leftWindow = left->editor;
+    CWindow* rightWindow = right->editor;
+    for (CWindow* w : {leftWindow, rightWindow, leftWindow}) {
+        CWindow* other = w == leftWindow ? rightWindow : leftWindow;
+        SendMessageA(w->hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(window->hwnd),
+                     MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        clickAt(w, 80, 60);
+        EXPECT_EQ(captionPixel(w), active) << w->getName().text();
+        EXPECT_NE(captionPixel(other), active) << other->getName().text();
+    }
+    static_cast<CLookSettings&>(lookCaption) = caption;
+}
+
 // Windows opened on a page cascade by their place in the opening order; a
 // component that makes no window keeps its place empty.
 TEST_F(Pages, ACascadedWindowKeepsItsPlaceWhenOneBeforeItMakesNone) {

@@ -232,3 +232,45 @@ TEST(ModularMenus, AnEffectRackOffersItsEditor) {
     const std::string texts = modMenuTexts(m);
     EXPECT_NE(texts.find("---|Edit|Dock|Rename...|---|Delete"), std::string::npos) << texts;
 }
+
+// An FX bus takes MIDI as the other components do: its entry in a MIDI
+// output's menu makes the cable and takes it away again.
+TEST(ModularMenus, AMidiOutputsBusEntryTogglesTheCableIntoTheBus) {
+    ModularProject p;
+    RecordingHost host;
+    CMultiEffect* bus = new CMultiEffect(p.root);
+    bus->createPorts();
+    bus->allocPinBuffers(p.root->blockSize);
+    p.root->buses.add(bus);
+    auto feeds = [&]() {
+        const std::vector<CModularMenuEntry> m = modularComponentMenu(p.root, p.midiIn, CModularDeviceInfo(), &host);
+        return m.empty() ? CModularMenuEntry() : m[0];
+    };
+    ASSERT_EQ(modMenuTexts(feeds().entries), "MIDI Out|Audio Out|---|Multi Effect");
+    CMidiBuffer* from = p.midiIn->firstMidiOutput();
+    CMidiBuffer* to = bus->firstMidiInput();
+    const CModularMenuEntry on = feeds().entries[3];
+    EXPECT_FALSE(on.ticked);
+    const int32_t steps = p.root->undoList.count;
+    ASSERT_TRUE(runModularMenuEntry(p.root, &host, on, makePoint(0, 0)));
+    EXPECT_NE(bus->findMidiCable(from, to), nullptr);
+    EXPECT_EQ(bus->midiCables.count, 1);
+    EXPECT_EQ(p.root->undoList.count, steps + 1);
+    EXPECT_EQ(p.root->undoName(), CStr("MIDI connection"));
+    // Ticked now; clicked again, the cable goes in a step of its own.
+    const CModularMenuEntry off = feeds().entries[3];
+    EXPECT_TRUE(off.ticked);
+    ASSERT_TRUE(runModularMenuEntry(p.root, &host, off, makePoint(0, 0)));
+    EXPECT_EQ(bus->findMidiCable(from, to), nullptr);
+    EXPECT_EQ(bus->midiCables.count, 0);
+    EXPECT_EQ(p.root->undoList.count, steps + 2);
+    EXPECT_EQ(p.root->undoName(), CStr("MIDI connection"));
+    p.root->undo();
+    EXPECT_NE(bus->findMidiCable(from, to), nullptr);
+    // A bus no longer in the project: its entry does nothing.
+    p.root->buses.remove(bus);
+    const int32_t before = p.root->undoList.count;
+    EXPECT_FALSE(runModularMenuEntry(p.root, &host, off, makePoint(0, 0)));
+    EXPECT_EQ(p.root->undoList.count, before);
+    p.root->buses.add(bus);
+}

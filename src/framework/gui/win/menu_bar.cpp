@@ -143,6 +143,10 @@ void CMenuBar::paint(CCanvas* canvas, CRect r) {
 void CMenuBar::paintMenuBarBackground(CCanvas* canvas, CRect r) {
     if (lookMenuBar.fill == lookFillNone) canvas->fillRect(windowFillColor(), r);
     drawSkinItem(canvas, r, &lookMenuBar, 0);
+    paintMenuBarItems(canvas, r);
+}
+
+void CMenuBar::paintMenuBarItems(CCanvas* canvas, CRect r) {
     CRect tabs = makeRect(r.left + tabRect.left, r.top, r.left + tabRect.right, r.bottom);
     if (tabCount > 0) drawSkinItem(canvas, tabs, &lookMenuTabs, skinNoFrame);
     paintChildren(canvas, r, canvas->originX, canvas->originY);
