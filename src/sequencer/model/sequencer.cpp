@@ -721,11 +721,16 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
                 if (!partsInOrder(&l->parts)) sortPartList(&l->parts);
                 if (!p->started) continue;
                 const int32_t type = l->track ? l->track->trackType : 0;
-                if (type == kTrackInstrument) {
+                if (l->freezeEntries.count > 0) {
+                    // A frozen lane plays its file, which a seek would start
+                    // a second time: only its parts' automation moves, off
+                    // the nodes the step took out.
+                    l->setFlags(kLaneAutomationSeek);
+                } else if (type == kTrackInstrument) {
                     l->setFlags(kLaneSeek);
                 } else if (type != kTrackAudio) {
                     l->setFlags(kLaneStop | kLaneSeek);
-                } else if (l->freezeEntries.count == 0) {
+                } else {
                     // A part that changed itself starts its own clips where
                     // the song stands, the step's values all written; the
                     // lane's other clips play on.
@@ -738,8 +743,6 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
                     }
                     for (CPart* q : listItems<CPart>(l->parts))
                         if (among(t.replayed, q)) l->seekPart(p->position, q, 0);
-                } else {
-                    l->setFlags(kLaneStop | kLaneSeek);
                 }
             }
     }
