@@ -30,10 +30,9 @@ bool frozenChainHolds(CEventNode* head, const CEventNode* node) {
     return false;
 }
 
-// A track of the type frozen: an instrument track's synthesizer, or an
-// audio or drum track itself, stands in a file of a steady level.
+// A frozen track of the type: a file of a steady level stands in for an
+// instrument track's synthesizer, or for an audio or drum track itself.
 struct FrozenTrackSong {
-    PoisonedFrees poison;
     Song song{kBlock, static_cast<float>(kRate)};
     CAudioOut* out = addRenderOut(song, 1.0f);
     CTrack* track;
@@ -133,6 +132,7 @@ TEST(FrozenLaneEdits, AStepOnAFrozenTracksPartPlaysTheFileOnceAndMovesItsAutomat
     } cases[] = {{"instrument track", kTrackInstrument}, {"audio track", kTrackAudio}, {"drum track", kTrackDrum}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        PoisonedFrees poison;
         FrozenTrackSong plain(c.type);
         plain.song.play();
         plain.blocks(210);
