@@ -78,6 +78,9 @@ public:
     void renderVoices(int frames, int offset);
     void advanceVoices(int frames, bool all);
     void stopVoices();
+    // Every voice ends at once, without a tail (a lane that left its
+    // program; GUI thread, between blocks).
+    void freeVoices();
     // Ends at once the clips that the part or a ghost of it sounds (a part
     // moved, muted or taken out); the lane's other clips play on.
     void endPartClips(const CPart* part);

@@ -644,12 +644,17 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         if (part->aliasSource) touched.sources.push_back(part->aliasSource);
     }
     // A lane that leaves its program (its track deleted) ends what it plays
-    // now, note-offs first: it plays no further block. Back, it seeks.
+    // now, note-offs first, its voices without a tail: it plays no further
+    // block, and a tail would sound again beside what it starts once back.
+    // Back from its removal it seeks; a lane moved among the rows plays on
+    // (a seek would start its clips, or its frozen file, a second time).
     if (CLane* lane = dynamic_cast<CLane*>(change->item)) {
-        if (lane->program && lane->program->lanes.indexOf(lane) < 0)
+        if (lane->program && lane->program->lanes.indexOf(lane) < 0) {
             lane->stopVoices();
-        else if (lane->program && lane->program->started)
+            lane->freeVoices();
+        } else if (arg == 2 && change->forwardFrom && !change->forwardTo && lane->program && lane->program->started) {
             lane->setFlags(kLaneSeek);
+        }
     }
     // A part that asked to be shown: the window scrolls at its next idle.
     if (part && (part->flags & kPartScrollIntoView)) {

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "engine/list_items.h"
 #include "engine/undo.h"
 #include "freed_memory.h"
 #include "render_fixture.h"
@@ -32,6 +34,8 @@ bool frozenChainHolds(CEventNode* head, const CEventNode* node) {
 
 // A frozen track of the type: a file of a steady level stands in for an
 // instrument track's synthesizer, or for an audio or drum track itself.
+// With content its part holds what the track plays unfrozen (notes, or a
+// clip of a tone); unfrozen, the track plays it.
 struct FrozenTrackSong {
     Song song{kBlock, static_cast<float>(kRate)};
     CAudioOut* out = addRenderOut(song, 1.0f);
@@ -43,7 +47,8 @@ struct FrozenTrackSong {
     bool cursorsOnLiveNodes = true;
     int32_t unrelated = 0;
 
-    explicit FrozenTrackSong(int32_t type) : track(song.addTrack(type)) {
+    explicit FrozenTrackSong(int32_t type, bool frozenFile = true, bool content = false)
+        : track(song.addTrack(type)) {
         CProject* root = song.root;
         CComp* frozen = track;
         if (type == kTrackInstrument) {
@@ -67,10 +72,24 @@ struct FrozenTrackSong {
         song.point(part, 0, 0, 0.0f);
         peak = song.point(part, 0, 960, 1.0f);
         song.point(part, 0, 1800, 0.0f);
+        if (content && type == kTrackInstrument) {
+            for (int32_t tick = 0; tick < 3840; tick += 240) song.note(part, tick, 60 + tick / 240 % 12, 100, 200);
+        } else if (content && type == kTrackAudio) {
+            CAudioFile* tune = memoryFile(tone(kRate * 2, 330.0, 0.5), kRate);
+            CAudioEvent* e = newAudioEvent(nullptr);
+            e->sample = tune;
+            e->regionStart = 0;
+            e->regionEnd = tune->frameCount - 1;
+            e->length = 3840;
+            part->insertEvent(0, e);
+            song.files.push_back(std::unique_ptr<CAudioFile>(tune));
+        }
         // The frozen rendering, longer than the test plays.
         CLane* lane = song.lane(track);
-        CAudioFile* file = memoryFile(std::vector<int16_t>(kRate * 4, 8192), kRate);
-        lane->freezeEntries.add(new CFreezeEntry(frozen, channel, file, lane));
+        if (frozenFile) {
+            CAudioFile* file = memoryFile(std::vector<int16_t>(kRate * 4, 8192), kRate);
+            lane->freezeEntries.add(new CFreezeEntry(frozen, channel, file, lane));
+        }
         root->loopOn = 1;
         song.program()->loopStart = 0;
         song.program()->loopEnd = kFrozenLoopEnd;
@@ -106,6 +125,32 @@ struct FrozenTrackSong {
                     sent.push_back(midiData2(e->message));
             cursorsOnLiveNodes = cursorsOnLiveNodes && cursorsLive();
         }
+    }
+    // The track's row moves to the index (-1: the end) as a row move
+    // records it: the track, and its lane in every program, in place.
+    void moveRow(int32_t index) {
+        CSequencer* seq = song.seq;
+        CUndoAction* step = song.root->beginUndoStep(CStr("Move"), seq, 0);
+        step->recordMove(track, &seq->tracks, &seq->tracks, index)->changeKind = 2;
+        for (CProgram* p : listItems<CProgram>(seq->programs))
+            if (CLane* l = p->laneOf(track)) step->recordMove(l, &p->lanes, &p->lanes, index)->changeKind = 2;
+        song.root->commitUndoStep(step, false);
+    }
+    // The track's lanes leave their programs, as its deletion takes them.
+    void removeLanes() {
+        CSequencer* seq = song.seq;
+        CUndoAction* step = song.root->beginUndoStep(CStr("Delete"), seq, 0);
+        for (CProgram* p : listItems<CProgram>(seq->programs))
+            if (CLane* l = p->laneOf(track)) step->recordRemove(l, &p->lanes);
+        song.root->commitUndoStep(step, false);
+    }
+    // The largest difference from what the other song played, over
+    // [from, to) samples.
+    float worstAgainst(const FrozenTrackSong& other, size_t from, size_t to) const {
+        float worst = 0.0f;
+        for (size_t i = from; i < to && i < heard.size() && i < other.heard.size(); i++)
+            worst = std::max(worst, std::fabs(heard[i] - other.heard[i]));
+        return worst;
     }
     // A step that changes one value: it drops the undone step after it.
     void unrelatedEdit() {
@@ -168,6 +213,92 @@ TEST(FrozenLaneEdits, AStepOnAFrozenTracksPartPlaysTheFileOnceAndMovesItsAutomat
         ASSERT_GT(beforeUndo, beforeStep);
         EXPECT_FALSE(frozenAnyAbove(edited.sent, beforeStep, beforeUndo, 0));
         EXPECT_TRUE(frozenAnyAbove(edited.sent, beforeUndo, edited.sent.size(), 0));
+        EXPECT_TRUE(edited.cursorsOnLiveNodes);
+    }
+}
+
+// The tracks a row move and a lane's return play with.
+struct FrozenLaneCase {
+    const char* what;
+    int32_t type;
+    bool frozenFile;
+};
+
+// A row moved while the song plays, undone and redone, changes nothing a
+// lane plays: a frozen file plays on once, a clip once, with no automation
+// sent again.
+TEST(FrozenLaneEdits, ARowMovedWhileTheSongPlaysPlaysOnAsBefore) {
+    const FrozenLaneCase cases[] = {{"frozen instrument track", kTrackInstrument, true},
+                                    {"frozen audio track", kTrackAudio, true},
+                                    {"frozen drum track", kTrackDrum, true},
+                                    {"audio track", kTrackAudio, false},
+                                    {"instrument track", kTrackInstrument, false}};
+    for (const FrozenLaneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoisonedFrees poison;
+        FrozenTrackSong plain(c.type, c.frozenFile, true);
+        ASSERT_NE(plain.song.addTrack(kTrackInstrument), nullptr);
+        plain.song.play();
+        plain.blocks(210);
+
+        FrozenTrackSong edited(c.type, c.frozenFile, true);
+        edited.song.addTrack(kTrackInstrument);
+        edited.song.play();
+        edited.blocks(20);
+        edited.moveRow(-1);
+        ASSERT_EQ(edited.song.seq->tracks.indexOf(edited.track), 1);
+        ASSERT_EQ(edited.song.program()->lanes.indexOf(edited.song.lane(edited.track)), 1);
+        edited.blocks(40);
+        edited.song.root->undo();
+        ASSERT_EQ(edited.song.seq->tracks.indexOf(edited.track), 0);
+        edited.blocks(40);
+        edited.song.root->redo();
+        ASSERT_EQ(edited.song.seq->tracks.indexOf(edited.track), 1);
+        // On past the loop's end and back to its start.
+        edited.blocks(110);
+
+        ASSERT_EQ(edited.heard.size(), plain.heard.size());
+        float loud = 0.0f;
+        for (size_t i = 90 * kBlock; i < 110 * kBlock; i++) loud = std::max(loud, std::fabs(plain.heard[i]));
+        ASSERT_GT(loud, 0.1f);
+        EXPECT_LT(edited.worstAgainst(plain, 0, plain.heard.size()), 1e-6f)
+            << "what the track plays changed with the move";
+        EXPECT_EQ(edited.sent, plain.sent);
+        EXPECT_TRUE(edited.cursorsOnLiveNodes);
+    }
+}
+
+// A frozen track's lanes taken out while the song plays and brought back
+// by the undo: the file is silent while they are out and plays once again
+// from where the song stands.
+TEST(FrozenLaneEdits, AFrozenLaneBackFromRemovalPlaysItsFileOnce) {
+    const FrozenLaneCase cases[] = {{"frozen instrument track", kTrackInstrument, true},
+                                    {"frozen audio track", kTrackAudio, true},
+                                    {"frozen drum track", kTrackDrum, true}};
+    for (const FrozenLaneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoisonedFrees poison;
+        FrozenTrackSong plain(c.type, c.frozenFile, true);
+        plain.song.play();
+        plain.blocks(210);
+
+        FrozenTrackSong edited(c.type, c.frozenFile, true);
+        edited.song.play();
+        edited.blocks(20);
+        edited.removeLanes();
+        ASSERT_EQ(edited.song.lane(edited.track), nullptr);
+        edited.blocks(40);
+        edited.song.root->undo();
+        ASSERT_NE(edited.song.lane(edited.track), nullptr);
+        edited.blocks(150);
+
+        ASSERT_EQ(edited.heard.size(), plain.heard.size());
+        EXPECT_LT(edited.worstAgainst(plain, 0, 20 * kBlock), 1e-6f);
+        float out = 0.0f;
+        for (size_t i = 21 * kBlock; i < 60 * kBlock; i++) out = std::max(out, std::fabs(edited.heard[i]));
+        EXPECT_LT(out, 1e-6f) << "the file plays while its lane is out";
+        EXPECT_LT(edited.worstAgainst(plain, 60 * kBlock, plain.heard.size()), 1e-6f)
+            << "the file plays twice, or not at all, once its lane is back";
         EXPECT_TRUE(edited.cursorsOnLiveNodes);
     }
 }
