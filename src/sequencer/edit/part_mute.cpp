@@ -1,6 +1,7 @@
 #include "part_mute.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/list_items.h"
@@ -30,9 +31,12 @@ void toggleSelectedPartsMute(CSequencer* sequencer) {
         std::sort(muted.begin(), muted.end());
         releaseLaneNotes(l, muted.data(), muted.size());
         l->endPartClips(muted.data(), muted.size());
+        // A frozen lane plays its file, not its parts' events (whose clips
+        // would start over it): only the parts' automation is primed.
+        const int32_t first = l->freezeEntries.count > 0 ? 1 : 0;
         if (p->started)
             for (CPart* part : listItems<CPart>(l->parts))
-                if (part->flags & kPartSelected) l->seekPart(p->position, part, 0);
+                if (part->flags & kPartSelected) l->seekPart(p->position, part, first);
     }
     sequencer->raiseChange(changeSeqParts);
 }

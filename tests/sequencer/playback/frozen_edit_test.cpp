@@ -15,6 +15,7 @@
 #include "engine/undo.h"
 #include "freed_memory.h"
 #include "render_fixture.h"
+#include "sequencer/edit/part_mute.h"
 #include "sequencer/edit/selection_delete.h"
 #include "sequencer/model/freeze_entry.h"
 
@@ -217,7 +218,7 @@ TEST(FrozenLaneEdits, AStepOnAFrozenTracksPartPlaysTheFileOnceAndMovesItsAutomat
     }
 }
 
-// The tracks a row move and a lane's return play with.
+// The tracks a row move, a lane's return and a part mute play with.
 struct FrozenLaneCase {
     const char* what;
     int32_t type;
@@ -299,6 +300,42 @@ TEST(FrozenLaneEdits, AFrozenLaneBackFromRemovalPlaysItsFileOnce) {
         EXPECT_LT(out, 1e-6f) << "the file plays while its lane is out";
         EXPECT_LT(edited.worstAgainst(plain, 60 * kBlock, plain.heard.size()), 1e-6f)
             << "the file plays twice, or not at all, once its lane is back";
+        EXPECT_TRUE(edited.cursorsOnLiveNodes);
+    }
+}
+
+// The selected part of a frozen track muted and unmuted while the song
+// plays: the file plays on once, the part's notes or clips stay unheard,
+// and its automation stops while it is muted.
+TEST(FrozenLaneEdits, APartMutedAndUnmutedOnAFrozenTrackLeavesTheFilePlaying) {
+    const FrozenLaneCase cases[] = {{"frozen instrument track", kTrackInstrument, true},
+                                    {"frozen audio track", kTrackAudio, true},
+                                    {"frozen drum track", kTrackDrum, true}};
+    for (const FrozenLaneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoisonedFrees poison;
+        FrozenTrackSong plain(c.type, c.frozenFile, true);
+        plain.song.play();
+        plain.blocks(210);
+
+        FrozenTrackSong edited(c.type, c.frozenFile, true);
+        edited.song.play();
+        edited.blocks(20);
+        edited.part->flags |= kPartSelected;
+        toggleSelectedPartsMute(edited.song.seq);
+        ASSERT_TRUE(edited.part->flags & kPartMuted);
+        const size_t muted = edited.sent.size();
+        edited.blocks(40);
+        const size_t unmuted = edited.sent.size();
+        toggleSelectedPartsMute(edited.song.seq);
+        ASSERT_FALSE(edited.part->flags & kPartMuted);
+        edited.blocks(150);
+
+        ASSERT_EQ(edited.heard.size(), plain.heard.size());
+        EXPECT_LT(edited.worstAgainst(plain, 0, plain.heard.size()), 1e-6f)
+            << "what the file plays changed with the mute";
+        EXPECT_EQ(unmuted, muted) << "a muted part's automation is sent";
+        EXPECT_TRUE(frozenAnyAbove(edited.sent, unmuted, edited.sent.size(), 0));
         EXPECT_TRUE(edited.cursorsOnLiveNodes);
     }
 }
