@@ -646,7 +646,8 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
     // A lane that leaves its program (its track deleted) ends what it plays
     // now, note-offs first, its voices without a tail: it plays no further
     // block, and a tail would sound again beside what it starts once back.
-    // Back from its removal it seeks; a lane moved among the rows plays on
+    // Back from its removal it seeks (one added is sought by its first
+    // block, as a lane not yet active); a lane moved among the rows plays on
     // (a seek would start its clips, or its frozen file, a second time).
     if (CLane* lane = dynamic_cast<CLane*>(change->item)) {
         if (lane->program && lane->program->lanes.indexOf(lane) < 0) {
