@@ -29,6 +29,7 @@
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/scroll_bar.h"
+#include "sequencer/edit/part_mute.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/edit_state.h"
@@ -40,7 +41,6 @@
 #include "sequencer/model/part_steps.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
-#include "sequencer/model/song_consistency.h"
 #include "sequencer/model/song_parts.h"
 #include "sequencer/model/track.h"
 
@@ -431,37 +431,11 @@ void CSongView::quantizeSelection() {
 
 namespace {
 
-// Runs between blocks: mutes or unmutes the selected parts; a part muted
-// while it sounds ends its notes and clips at once.
+// Runs between blocks: mutes or unmutes the selected parts.
 struct CPartMuteToggle : CCommand {
     explicit CPartMuteToggle(CSequencer* s) : sequencer(s) {}
-    void invoke(void*) override {
-        CProgram* p = sequencer->currentProgram();
-        if (!p) return;
-        for (CLane* l : listItems<CLane>(sequencer->currentLanes())) {
-            // The lane's newly muted parts end their notes and clips
-            // together: one pass over its note-offs and voices.
-            muted.clear();
-            for (CPart* part : listItems<CPart>(l->parts)) {
-                if (!(part->flags & kPartSelected)) continue;
-                if (part->flags & kPartMuted) {
-                    part->flags &= ~kPartMuted;
-                } else {
-                    part->flags |= kPartMuted;
-                    muted.push_back(part);
-                }
-            }
-            std::sort(muted.begin(), muted.end());
-            releaseLaneNotes(l, muted.data(), muted.size());
-            l->endPartClips(muted.data(), muted.size());
-            if (p->started)
-                for (CPart* part : listItems<CPart>(l->parts))
-                    if (part->flags & kPartSelected) l->seekPart(p->position, part, 0);
-        }
-        sequencer->raiseChange(changeSeqParts);
-    }
+    void invoke(void*) override { toggleSelectedPartsMute(sequencer); }
     CSequencer* sequencer;
-    std::vector<const void*> muted;
 };
 
 }  // namespace

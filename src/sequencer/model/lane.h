@@ -57,7 +57,10 @@ public:
 
     // Playback (audio thread, or the GUI thread inside an offline job).
     void schedule(int frames, int offset);
+    // automationOnly: the parts' automation cursors alone (a frozen lane's
+    // file, playing, is left alone; a whole seek starts it).
     void seek(double tick, double shift, bool automationOnly);
+    // first: 0 every cursor of the part, 1 its automation cursors only.
     void seekPart(double tick, CPart* part, int32_t first, double shift = 0.0);
     void sendLaneValue(CControllerLane* lane, CMidiBuffer* buffer, double sampleTime, float value,
                        CPartCursor* cursor, int32_t channel);
@@ -75,6 +78,9 @@ public:
     void renderVoices(int frames, int offset);
     void advanceVoices(int frames, bool all);
     void stopVoices();
+    // Every voice ends at once, without a tail (a lane that left its
+    // program; GUI thread, between blocks).
+    void freeVoices();
     // Ends at once the clips that the part or a ghost of it sounds (a part
     // moved, muted or taken out); the lane's other clips play on.
     void endPartClips(const CPart* part);

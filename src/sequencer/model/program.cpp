@@ -88,7 +88,8 @@ void CProgram::tempoListChanged() {
 }
 
 void CProgram::dropStaleMarkers() {
-    if (wantedMarker && markers.indexOf(wantedMarker) < 0) wantedMarker = nullptr;
+    // The current (wanted) marker gone, the one the loop plays goes too.
+    if (wantedMarker && markers.indexOf(wantedMarker) < 0) wantedMarker = activeMarker = nullptr;
     if (activeMarker && markers.indexOf(activeMarker) < 0) activeMarker = nullptr;
     for (CPattern* p : listItems<CPattern>(patterns))
         if (p->marker && markers.indexOf(p->marker) < 0) p->marker = nullptr;

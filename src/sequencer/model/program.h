@@ -57,7 +57,8 @@ public:
     // or while the program does not play.
     void tempoListChanged();
     // Forgets markers that left the marker list (the wanted and active
-    // references) and patterns that point at them.
+    // references) and patterns that point at them; the wanted marker gone,
+    // the active one goes with it.
     void dropStaleMarkers();
     void updateSoloState();
     void clearPlayedPatterns();

@@ -644,12 +644,18 @@ void CSequencer::objectChanged(CUndoChange* change, int arg) {
         if (part->aliasSource) touched.sources.push_back(part->aliasSource);
     }
     // A lane that leaves its program (its track deleted) ends what it plays
-    // now, note-offs first: it plays no further block. Back, it seeks.
+    // now, note-offs first, its voices without a tail: it plays no further
+    // block, and a tail would sound again beside what it starts once back.
+    // Back from its removal it seeks (one added is sought by its first
+    // block, as a lane not yet active); a lane moved among the rows plays on
+    // (a seek would start its clips, or its frozen file, a second time).
     if (CLane* lane = dynamic_cast<CLane*>(change->item)) {
-        if (lane->program && lane->program->lanes.indexOf(lane) < 0)
+        if (lane->program && lane->program->lanes.indexOf(lane) < 0) {
             lane->stopVoices();
-        else if (lane->program && lane->program->started)
+            lane->freeVoices();
+        } else if (arg == 2 && change->forwardFrom && !change->forwardTo && lane->program && lane->program->started) {
             lane->setFlags(kLaneSeek);
+        }
     }
     // A part that asked to be shown: the window scrolls at its next idle.
     if (part && (part->flags & kPartScrollIntoView)) {
@@ -721,11 +727,16 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
                 if (!partsInOrder(&l->parts)) sortPartList(&l->parts);
                 if (!p->started) continue;
                 const int32_t type = l->track ? l->track->trackType : 0;
-                if (type == kTrackInstrument) {
+                if (l->freezeEntries.count > 0) {
+                    // A frozen lane plays its file, which a seek would start
+                    // a second time: only its parts' automation moves, off
+                    // the nodes the step took out.
+                    l->setFlags(kLaneAutomationSeek);
+                } else if (type == kTrackInstrument) {
                     l->setFlags(kLaneSeek);
                 } else if (type != kTrackAudio) {
                     l->setFlags(kLaneStop | kLaneSeek);
-                } else if (l->freezeEntries.count == 0) {
+                } else {
                     // A part that changed itself starts its own clips where
                     // the song stands, the step's values all written; the
                     // lane's other clips play on.
@@ -738,8 +749,6 @@ void CSequencer::changesDone(CUndoAction* step, int arg) {
                     }
                     for (CPart* q : listItems<CPart>(l->parts))
                         if (among(t.replayed, q)) l->seekPart(p->position, q, 0);
-                } else {
-                    l->setFlags(kLaneStop | kLaneSeek);
                 }
             }
     }

@@ -220,6 +220,11 @@ void CLane::stopVoices() {
     clearFlags(kLaneActive);
 }
 
+void CLane::freeVoices() {
+    for (CClipVoice& v : voices)
+        if (v.state == kClipPlaying) releaseVoice(&v);
+}
+
 void CLane::endVoicesOf(const CAudioFile* file) {
     for (CClipVoice& v : voices)
         if (v.state == kClipPlaying && v.file == file) releaseVoice(&v);

@@ -44,16 +44,19 @@ void CLane::seek(double x, double shift, bool automationOnly) {
     else clearFlags(kLaneActive);
     const bool offline = root && root->offlineActive.load(std::memory_order_relaxed) != 0;
     if (!offline && freezeEntries.count > 0 && active) {
-        for (CFreezeEntry* f : listItems<CFreezeEntry>(freezeEntries)) {
-            CAudioEvent* clip = f->clip;
-            CAudioFile* file = clip ? clip->sample : nullptr;
-            if (!file || !file->loaded) continue;
-            CClipVoice* v = startVoice(nullptr, clip, file, 0, file->frameCount - 1, 0, 0, 0, 0.0f, 960, x + shift,
-                                       nullptr, 0, 0);
-            if (v) v->channel = f->channel;
-            // The disk-streaming thread reads ahead of it from now on.
-            seq->addFrozenStream(f);
-        }
+        // An automation seek comes while the file plays on: only a whole
+        // seek starts it.
+        if (!automationOnly)
+            for (CFreezeEntry* f : listItems<CFreezeEntry>(freezeEntries)) {
+                CAudioEvent* clip = f->clip;
+                CAudioFile* file = clip ? clip->sample : nullptr;
+                if (!file || !file->loaded) continue;
+                CClipVoice* v = startVoice(nullptr, clip, file, 0, file->frameCount - 1, 0, 0, 0, 0.0f, 960,
+                                           x + shift, nullptr, 0, 0);
+                if (v) v->channel = f->channel;
+                // The disk-streaming thread reads ahead of it from now on.
+                seq->addFrozenStream(f);
+            }
         automationOnly = true;
     }
     for (CPart* p : listItems<CPart>(parts)) seekPart(x, p, automationOnly ? 1 : 0, shift);
@@ -77,7 +80,8 @@ void CLane::seek(double x, double shift, bool automationOnly) {
 void CLane::seekPart(double x, CPart* part, int32_t first, double shift) {
     if (!part) return;
     CSequencer* seq = program->sequencer;
-    int32_t count = first < 0 ? 0 : (first > part->cursorCount ? part->cursorCount : first);
+    first = first < 0 ? 0 : (first > 1 ? 1 : first);
+    int32_t count = 0;
     auto push = [&](int32_t kind) -> CPartCursor* {
         if (count >= kMaxPartCursors) return nullptr;
         CPartCursor* c = &part->cursors[count++];
@@ -86,11 +90,19 @@ void CLane::seekPart(double x, CPart* part, int32_t first, double shift) {
         c->lastSent = -1.0f;
         return c;
     };
-    if (first == 0) {
-        const int32_t kind = track->trackType == kTrackAudio ? kCursorAudio
+    const int32_t mainKind = track->trackType == kTrackAudio  ? kCursorAudio
                              : track->trackType == kTrackDrum ? kCursorDrum
                                                               : kCursorMidi;
-        if (CPartCursor* c = push(kind)) c->head = part->firstEvent();
+    // The main cursor is the first: an automation seek keeps it where it
+    // is, but for one not made yet and on a frozen lane, which plays its
+    // file and none of its parts' events (a cursor kept there could stand
+    // on a node an edit took out).
+    const bool keep = first == 1 && part->cursorCount > 0 && part->cursors[0].kind != kCursorAutomation &&
+                      freezeEntries.count == 0;
+    if (keep) {
+        count = 1;
+    } else if (CPartCursor* c = push(mainKind)) {
+        c->head = part->firstEvent();
     }
     for (CControllerLane* cl : listItems<CControllerLane>(track->controllerLanes)) {
         // The list index comes from a file: only 0..63 name a list.

@@ -321,6 +321,72 @@ TEST(Markers, DeleteMarkerTakesTheWantedMarker) {
     EXPECT_EQ(p->markers.count, 1);
 }
 
+// The current (wanted) marker taken out of the song, by its deletion or by
+// undoing its addition, leaves the program with neither a current nor a
+// queued (active) marker, even while another one loops. Another marker
+// deleted leaves the current one; the queued one goes only with itself.
+TEST(Markers, TheCurrentMarkerGoingClearsTheCurrentAndTheQueuedMarker) {
+    enum How { kDeleteCurrent, kUndoItsAddition, kDeleteAnother, kDeleteQueued };
+    struct Case {
+        const char* what;
+        How how;
+        bool currentStays, queuedStays;
+    };
+    const Case cases[] = {
+        {"the current marker deleted", kDeleteCurrent, false, false},
+        {"the addition of the current marker undone", kUndoItsAddition, false, false},
+        {"a marker neither current nor queued deleted", kDeleteAnother, true, true},
+        {"the queued marker deleted", kDeleteQueued, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song song;
+        CProgram* p = song.program();
+        CMarkerPart* verse = addMarker(p, 0, 3840, "verse");
+        CMarkerPart* chorus = addMarker(p, 3840, 3840, "chorus");
+        CMarkerPart* bridge = addMarker(p, 7680, 1920, "bridge");
+        // The verse loops; the chorus, chosen while it plays, waits for the switch.
+        p->activeMarker = verse;
+        p->wantedMarker = chorus;
+        switch (c.how) {
+        case kDeleteCurrent:
+            ASSERT_TRUE(deleteCurrentMarker(song.seq));
+            ASSERT_EQ(p->markers.indexOf(chorus), -1);
+            break;
+        case kUndoItsAddition: {
+            p->loopStart = 9600;
+            p->loopEnd = 10560;
+            ASSERT_TRUE(addMarkerAtSelection(song.seq));
+            CMarkerPart* added = static_cast<CMarkerPart*>(p->markers.last());
+            ASSERT_EQ(added->start, 9600);
+            p->activeMarker = verse;
+            p->wantedMarker = added;
+            song.root->undo();
+            ASSERT_EQ(p->markers.count, 3);
+            break;
+        }
+        case kDeleteAnother:
+            deleteMarker(song.seq, p, bridge);
+            ASSERT_EQ(p->markers.count, 2);
+            break;
+        case kDeleteQueued:
+            deleteMarker(song.seq, p, verse);
+            ASSERT_EQ(p->markers.count, 2);
+            break;
+        }
+        const CMarkerPart* current = c.how == kUndoItsAddition ? nullptr : chorus;
+        EXPECT_EQ(p->wantedMarker, c.currentStays ? current : nullptr);
+        EXPECT_EQ(p->activeMarker, c.queuedStays ? verse : nullptr);
+        // Undone, the marker comes back; neither becomes current or queued again.
+        if (c.how == kDeleteCurrent) {
+            song.root->undo();
+            EXPECT_GE(p->markers.indexOf(chorus), 0);
+            EXPECT_EQ(p->wantedMarker, nullptr);
+            EXPECT_EQ(p->activeMarker, nullptr);
+        }
+    }
+}
+
 TEST(Patterns, MoveDuplicateDeleteAndAdd) {
     Song song;
     CProgram* p = song.program();
