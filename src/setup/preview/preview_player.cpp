@@ -90,12 +90,9 @@ void CPreviewPlayer::poll() {
                 setInfo(name, previewFormatLine(result->sampleRate, result->bits, result->channels), true);
             else
                 setInfo(name, CStr(), false);
-            // A file the user has moved away from meanwhile is kept, not played.
-            if (sound->path == currentPath) {
-                publish(makePreviewTake(sound, soundDelay, sampleRate, ++serial), old);
-            } else {
-                publish(nullptr, old);
-            }
+            // Also a file the user has moved away from meanwhile sounds: the
+            // chosen one, asked for below, replaces it when it arrives.
+            publish(makePreviewTake(sound, soundDelay, sampleRate, ++serial), old);
         } else if (asked == currentPath) {
             // Asked once per choice: a vanished file or a clip without a part.
             loadFailed = true;

@@ -9,6 +9,7 @@
 
 #include "largest_allocation.h"
 #include "preview_fixture.h"
+#include "preview_gated_loop.h"
 #include "setup/preview/preview_rules.h"
 
 using namespace previewtest;
@@ -204,4 +205,56 @@ TEST(PreviewPlayer, ALongFileKeepsItsFirstTenMinutesAndADamagedOneAsksForNoMoreT
     if (watch.largest() >= 0) {
         EXPECT_LE(watch.largest(), 64 * 1024);
     }
+}
+
+TEST(PreviewPlayer, AFileThatArrivesAfterAnotherWasChosenSoundsUntilTheChosenOneReplacesIt) {
+    // The library outlives the loader; the gate opens for good before the
+    // loader is stopped, whatever failed.
+    const CRexApi api = gatedRexApi();
+    gatedRexPermits.store(0);
+    PreviewRig rig;
+    struct OpenGate {
+        ~OpenGate() { gatedRexPermits.store(1 << 20); }
+    } openGate;
+    rig.player->getLoader()->rexApi = &api;
+    const std::string dir = testTempDir();
+    const std::string a = gatedRexFile(dir + "a.rx2", 100000, 0.5f);
+    const std::string b = gatedRexFile(dir + "b.rx2", 100000, -0.25f);
+    // 16-bit frames: 0.5 and -0.25 within a step.
+    const float aLevel = 0.18f, bLevel = -0.09f;
+
+    rig.player->setFile(CStr(a.c_str()));
+    rig.player->poll();
+    ASSERT_TRUE(gatedRexSettle(rig, 1));  // a loads
+    rig.player->setFile(CStr(b.c_str()));
+    rig.player->poll();  // stops the wait for a
+    EXPECT_EQ(firstSounding(rig.block(64)), -1);
+    rig.player->poll();  // takes b up; the loader is still busy with a
+    EXPECT_EQ(rig.player->getPath(), b.c_str());
+    EXPECT_TRUE(rig.player->isPlaying());
+    EXPECT_EQ(firstSounding(rig.block(64)), -1);
+
+    gatedRexPermits.store(1);
+    ASSERT_TRUE(gatedRexSettle(rig, 0));
+    rig.player->poll();  // takes a, starts it and asks for b
+    ASSERT_TRUE(rig.player->getSound());
+    EXPECT_EQ(rig.player->getSound()->path, a.c_str());
+    EXPECT_EQ(rig.info(), "Loading...");
+    ASSERT_TRUE(gatedRexSettle(rig, 1));  // b loads
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<float> out = rig.block(256);
+        for (int i = 0; i < 256; ++i) ASSERT_NEAR(out[static_cast<size_t>(i)], aLevel, 1e-4f) << k << " " << i;
+    }
+
+    gatedRexPermits.store(1);
+    ASSERT_TRUE(gatedRexSettle(rig, 0));
+    rig.player->poll();  // b replaces a, from its start
+    ASSERT_TRUE(rig.player->getSound());
+    EXPECT_EQ(rig.player->getSound()->path, b.c_str());
+    EXPECT_FALSE(rig.player->getLoader()->isBusy());
+    const std::vector<float> out = rig.block(256);
+    for (int i = 0; i < 256; ++i) ASSERT_NEAR(out[static_cast<size_t>(i)], bLevel, 1e-4f) << i;
+    EXPECT_EQ(rig.info(), "b.rx2");
+    rig.player->stop();
+    rig.block(64);
 }

@@ -4,12 +4,16 @@
 // AddressSanitizer and ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "engine/undo.h"
 #include "preview_clip_fixture.h"
+#include "preview_gated_loop.h"
 #include "setup/preview/preview_load.h"
 
 using namespace previewtest;
@@ -41,7 +45,85 @@ struct PreviewBlockThread {
     }
 };
 
+// Renders the player as the root's blocks do, at a pace, with the song
+// stopped, and keeps the first sample of the last block.
+struct PreviewPacedBlocks {
+    std::atomic<bool> done{false};
+    std::atomic<float> first{0.0f};
+    std::thread thread;
+    explicit PreviewPacedBlocks(CProject* root, CPreviewPlayer* player) {
+        thread = std::thread([this, root, player] {
+            std::vector<float> l(256), r(256), wl(256), wr(256);
+            while (!done.load()) {
+                if (root->engine.enterBlock(100000)) {
+                    std::fill(l.begin(), l.end(), 0.0f);
+                    if (player->isPlaying()) player->render(l.data(), r.data(), wl.data(), wr.data(), 256, -1.0);
+                    root->engine.leaveBlock();
+                    first.store(l[0]);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~PreviewPacedBlocks() {
+        done.store(true);
+        thread.join();
+    }
+    // Until the blocks carry the level (at most 30 s).
+    bool reach(float level) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            if (std::fabs(first.load() - level) < 1e-4f) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+};
+
+// Polls until the player has taken the path up.
+bool previewTakeUp(PreviewRig& rig, const std::string& path) {
+    rig.player->setFile(CStr(path.c_str()));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        rig.player->poll();
+        if (rig.player->getPath() == path.c_str()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 }  // namespace
+
+TEST(PreviewThreads, AFileThatArrivesLateSoundsAndIsReplacedWhileBlocksRender) {
+    const CRexApi api = gatedRexApi();
+    gatedRexPermits.store(0);
+    const std::string dir = testTempDir();
+    // Two late files and two chosen ones, so the sound left from a turn is never the next late one.
+    const std::string late[2] = {gatedRexFile(dir + "a.rx2", 44100 * 10, 0.5f), gatedRexFile(dir + "c.rx2", 44100 * 10, 0.25f)};
+    const std::string chosen[2] = {gatedRexFile(dir + "b.rx2", 44100 * 10, -0.25f), gatedRexFile(dir + "d.rx2", 44100 * 10, -0.5f)};
+    const float lateLevel[2] = {0.18f, 0.09f}, chosenLevel[2] = {-0.09f, -0.18f};
+    PreviewRig rig;
+    struct OpenGate {
+        ~OpenGate() { gatedRexPermits.store(1 << 20); }
+    } openGate;
+    rig.player->getLoader()->rexApi = &api;
+    PreviewPacedBlocks blocks(rig.root.get(), rig.player);
+    for (int turn = 0; turn < 8; ++turn) {
+        const int k = turn % 2;
+        ASSERT_TRUE(previewTakeUp(rig, late[k]));
+        ASSERT_TRUE(gatedRexSettle(rig, 1));
+        ASSERT_TRUE(previewTakeUp(rig, chosen[k]));
+        gatedRexPermits.store(1);
+        ASSERT_TRUE(gatedRexSettle(rig, 0));
+        rig.player->poll();  // the late file sounds; the chosen one is asked for
+        ASSERT_TRUE(blocks.reach(lateLevel[k])) << turn;
+        ASSERT_TRUE(gatedRexSettle(rig, 1));
+        gatedRexPermits.store(1);
+        ASSERT_TRUE(gatedRexSettle(rig, 0));
+        rig.player->poll();  // the chosen file replaces it; the late one is freed
+        ASSERT_TRUE(blocks.reach(chosenLevel[k])) << turn;
+    }
+}
 
 TEST(PreviewThreads, AskingStoppingAndPollingWhileBlocksRender) {
     const std::string dir = testTempDir();

@@ -17,10 +17,13 @@ bool resolve(HMODULE m, const char* name, T* out) {
 bool loadRexLibrary(const CStr& fullPath, CRexApi* api) {
     if (!api || fullPath.isEmpty()) return false;
     // A full path only: the loader must not search the current folder or
-    // the system path for a library of that name.
-    const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // the system path for a library of that name. No error box of the
+    // system, in this thread's mode only: the preview loader loads the
+    // library while the GUI thread may be loading it too.
+    DWORD old = 0;
+    const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old) != 0;
     HMODULE m = LoadLibraryExA(fullPath.text(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    SetErrorMode(old);
+    if (quiet) SetThreadErrorMode(old, nullptr);
     if (!m) return false;
     const bool all = resolve(m, "REXInitializeDLL", &api->initialize) &&
                      resolve(m, "REXUninitializeDLL", &api->uninitialize) && resolve(m, "REXCreate", &api->create) &&

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "sequencer/files/rex_library.h"
 
 namespace {
@@ -20,6 +24,10 @@ struct Loop {
 
 int32_t initResult = 1;
 int32_t openCount = 0;
+#ifdef _WIN32
+// The error modes the loading thread had while the system attached us.
+uint32_t attachProcessMode = 0, attachThreadMode = 0;
+#endif
 
 int32_t word(const char* p) {
     int32_t v;
@@ -94,3 +102,18 @@ TEST_REX_API int32_t REXRenderSlice(void* handle, int32_t slice, int32_t frames,
 
 TEST_REX_API void TestRexSetInitResult(int32_t result) { initResult = result; }
 TEST_REX_API int32_t TestRexOpenCount() { return openCount; }
+
+#ifdef _WIN32
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        attachProcessMode = GetErrorMode();
+        attachThreadMode = GetThreadErrorMode();
+    }
+    return TRUE;
+}
+
+TEST_REX_API void TestRexAttachErrorModes(uint32_t* process, uint32_t* thread) {
+    *process = attachProcessMode;
+    *thread = attachThreadMode;
+}
+#endif

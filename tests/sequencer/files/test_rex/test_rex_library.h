@@ -29,3 +29,8 @@ TEST_REX_API int32_t REXRenderSlice(void* handle, int32_t slice, int32_t frames,
 // initialisations are open.
 TEST_REX_API void TestRexSetInitResult(int32_t result);
 TEST_REX_API int32_t TestRexOpenCount();
+#ifdef _WIN32
+// The process's and the loading thread's error modes while the library
+// was attached.
+TEST_REX_API void TestRexAttachErrorModes(uint32_t* process, uint32_t* thread);
+#endif
