@@ -21,7 +21,8 @@ void CBitCrusher::process(float* inL, float* inR, float* outL, float* outR, int 
     const int b = bits < kMinBits ? kMinBits : (bits > kMaxBits ? kMaxBits : bits);
     const float steps = std::ldexp(1.0f, b);
     const float invSteps = 1.0f / steps;  // exact: a power of two
-    const int hold = degrade - 1;
+    // A degrade of 1 or less (a file may hold any int) takes every sample.
+    const int hold = degrade > 1 ? degrade - 1 : 0;
     int count = holdCount;
     float hl = heldL, hr = heldR;
     // Each held sample is rounded once, when it is taken.

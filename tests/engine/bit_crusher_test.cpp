@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "signal_measure.h"
@@ -55,5 +56,18 @@ TEST(BitCrusher, OutOfRangeBitsStayFinite) {
         if (bits > 24) {
             EXPECT_EQ(out.outL, in);
         }
+    }
+}
+
+// A degrade a file gives as any int: 1 or less takes every sample, INT_MIN too.
+TEST(BitCrusher, DegradeOfOneOrLessTakesEverySample) {
+    for (int degrade : {INT_MIN, -5, 0, 1}) {
+        CBitCrusher bc;
+        bc.setBits(24);
+        bc.setDegrade(degrade);
+        std::vector<float> in(40);
+        for (int i = 0; i < 40; ++i) in[i] = 0.01f * (i + 1);
+        StereoRun out = runEffect(bc, in, in, 7);
+        for (int i = 0; i < 40; ++i) ASSERT_NEAR(out.outL[i], in[i], 1e-7) << degrade << " " << i;
     }
 }
