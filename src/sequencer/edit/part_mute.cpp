@@ -16,8 +16,8 @@ void toggleSelectedPartsMute(CSequencer* sequencer) {
     if (!p) return;
     std::vector<const void*> muted;
     for (CLane* l : listItems<CLane>(sequencer->currentLanes())) {
-        // The lane's newly muted parts end their notes and clips
-        // together: one pass over its note-offs and voices.
+        // The lane's newly muted parts end their notes, clips and drum
+        // hits together: one pass over its note-offs and voices.
         muted.clear();
         for (CPart* part : listItems<CPart>(l->parts)) {
             if (!(part->flags & kPartSelected)) continue;

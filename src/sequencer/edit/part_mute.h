@@ -4,6 +4,7 @@
 class CSequencer;
 
 // Mutes the selected parts of the current lanes that play and unmutes
-// those that are muted. A part muted while it sounds ends its notes and
-// clips at once; either way its lane primes it again at the song position.
+// those that are muted. A part muted while it sounds ends its notes, clips
+// and drum hits at once; either way its lane primes it again at the song
+// position.
 void toggleSelectedPartsMute(CSequencer* sequencer);

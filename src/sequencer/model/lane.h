@@ -81,8 +81,9 @@ public:
     // Every voice ends at once, without a tail (a lane that left its
     // program; GUI thread, between blocks).
     void freeVoices();
-    // Ends at once the clips that the part or a ghost of it sounds (a part
-    // moved, muted or taken out); the lane's other clips play on.
+    // Ends at once the clips and drum hits that the part or a ghost of it
+    // sounds (a part moved, muted or taken out); the lane's other voices
+    // play on.
     void endPartClips(const CPart* part);
     // The same for several parts (sorted by address) in one pass over the voices.
     void endPartClips(const void* const* sortedParts, size_t count);

@@ -188,12 +188,19 @@ void CLane::endPartClips(const CPart* part) {
 void CLane::endPartClips(const void* const* sortedParts, size_t count) {
     if (count == 0) return;
     auto among = [&](const void* p) { return std::binary_search(sortedParts, sortedParts + count, p); };
+    // A clip ends where it stands, into its release tail; a drum hit's pad
+    // voice ends there at once, as it does at the end of its sample. Pads
+    // played live have no part and sound on.
+    auto end = [this](CClipVoice& v) {
+        if (v.owner) releaseVoice(&v);
+        else cutVoice(&v, 0);
+    };
     // A voice's part is only compared by address: a voice may outlive the
     // part it played.
     bool others = false;
     for (CClipVoice& v : voices) {
-        if (v.state != kClipPlaying || v.owner || !v.part) continue;
-        if (among(v.part)) cutVoice(&v, 0);
+        if (v.state != kClipPlaying || !v.part) continue;
+        if (among(v.part)) end(v);
         else others = true;
     }
     if (!others) return;
@@ -201,7 +208,7 @@ void CLane::endPartClips(const void* const* sortedParts, size_t count) {
     for (CPart* q : listItems<CPart>(parts)) {
         if (!q->aliasSource || !among(q->aliasSource)) continue;
         for (CClipVoice& v : voices)
-            if (v.state == kClipPlaying && !v.owner && v.part == q) cutVoice(&v, 0);
+            if (v.state == kClipPlaying && v.part == q) end(v);
     }
 }
 
