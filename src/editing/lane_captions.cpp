@@ -1,5 +1,7 @@
 #include "editing/lane_captions.h"
 
+#include <algorithm>
+
 #include "engine/channel.h"
 #include "engine/comp.h"
 #include "engine/list_items.h"
@@ -75,7 +77,10 @@ void toggleDrumRowExpanded(CSound* pad, CTrack* track, CSequencer* seq) {
     const int32_t flags = padFlags(pad);
     if (flags & kPadRowExpanded) {
         setPadFlags(pad, flags & ~kPadRowExpanded);
-        track->noteViewHeight -= kDrumParamAreaHeight;
+        // A height dragged short of the rows stops at the least a row keeps:
+        // below it the row could not be clicked, and a song would read it
+        // back taller.
+        track->noteViewHeight = std::max(kTrackMinOpenHeight, track->noteViewHeight - kDrumParamAreaHeight);
     } else {
         setPadFlags(pad, flags | kPadRowExpanded);
         track->noteViewHeight += kDrumParamAreaHeight;

@@ -16,5 +16,6 @@ class CTrack;
 CStr controllerLaneName(CSequencer* sequencer, CControllerLane* lane);
 
 // Expands or collapses the pad's drum row (pad flag 2); the track's open
-// height follows by 44 pixels; change flags 0x90 on the sequencer.
+// height follows by 44 pixels, never below kTrackMinOpenHeight; change
+// flags 0x90 on the sequencer.
 void toggleDrumRowExpanded(CSound* pad, CTrack* track, CSequencer* sequencer);

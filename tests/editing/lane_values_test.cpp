@@ -147,6 +147,26 @@ TEST(DrumRows, RowsTopsHeightsAndExpanding) {
     EXPECT_EQ(keys->drumRowAtY(50), 0);
 }
 
+// Collapsing rows of a track whose open height was dragged (or loaded)
+// short of its rows stops at the least height a row keeps; expanding again
+// grows from there.
+TEST(DrumRows, CollapsingAShortOpenHeightStopsAtTheLeastARowKeeps) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackDrum);
+    song.addPads(t, 2);
+    toggleDrumRowExpanded(drumPadAt(t, 0), t, song.seq);
+    toggleDrumRowExpanded(drumPadAt(t, 1), t, song.seq);
+    t->noteViewHeight = 80;  // a height drag stops there
+    const struct {
+        int pad;
+        int32_t height;
+    } steps[] = {{0, 36}, {1, 24}, {0, 68}, {0, 24}, {1, 68}, {0, 112}};
+    for (const auto& st : steps) {
+        toggleDrumRowExpanded(drumPadAt(t, st.pad), t, song.seq);
+        EXPECT_EQ(st.height, t->noteViewHeight) << "pad " << st.pad;
+    }
+}
+
 TEST(ControllerLaneName, Captions) {
     Song song;
     CTrack* t = song.addTrack(kTrackAudio);

@@ -13,6 +13,7 @@
 
 #include "framework/base/str.h"
 #include "sequencer/model/drum_kit.h"
+#include "sequencer/model/track.h"
 
 class CList;
 class COption;
@@ -45,6 +46,6 @@ constexpr int kSongMaxPads = kMaxDrumPads;
 // them a row's top plus its height and 128 key rows stay within int32.
 constexpr int32_t kSongMaxViewHeight = 1 << 29;
 constexpr int32_t kSongMinRowHeight = 16;
-constexpr int32_t kSongMinOpenHeight = 24;
+constexpr int32_t kSongMinOpenHeight = kTrackMinOpenHeight;
 constexpr int32_t kSongMinLaneHeight = 40;
 constexpr int32_t kSongMaxKeyRowHeight = kSongMaxViewHeight / 128;

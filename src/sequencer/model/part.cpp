@@ -192,8 +192,7 @@ void selectPartsOf(CList* parts, bool select, bool withEvents, CPart* except) {
         CPart* p = static_cast<CPart*>(item);
         if (p == except) continue;
         if (exceptSource && p->aliasSource == exceptSource) continue;
-        if (select) p->flags |= kPartSelected;
-        else p->flags &= ~kPartSelected;
+        if (((p->flags & kPartSelected) != 0) != select) setPartSelected(p, select);
         if (withEvents) p->markEvents(select);
     }
 }

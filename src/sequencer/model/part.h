@@ -169,6 +169,18 @@ protected:
     CEventNode* copyEvent(const CEventNode* e) override;
 };
 
+// A part's flags word is read by blocks (the mute bit, in a seek) while the
+// GUI thread sets or clears the selection bit without the engine guard: a
+// walk over every part must not hold up a block. The bit changes with one
+// atomic operation and blocks read the word atomically.
+inline int32_t partFlagsNow(const CPart* part) { return __atomic_load_n(&part->flags, __ATOMIC_RELAXED); }
+inline void setPartSelected(CPart* part, bool selected) {
+    if (selected)
+        __atomic_fetch_or(&part->flags, static_cast<int32_t>(kPartSelected), __ATOMIC_RELAXED);
+    else
+        __atomic_fetch_and(&part->flags, ~static_cast<int32_t>(kPartSelected), __ATOMIC_RELAXED);
+}
+
 // Sets or clears the selected flag of every part of a list (of CPart*)
 // except the excepted part and, when that is an alias, every other alias of
 // its source; withEvents marks their events too. A lane's part of the

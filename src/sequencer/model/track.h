@@ -43,6 +43,11 @@ enum { kTrackSelected = 0x1, kTrackRowsOpen = 0x2, kTrackStepEntered = 0x40 };
 
 constexpr int kGrooveSteps = 128;
 
+// The least open height a track's row keeps, in pixels: a stored height is
+// held to it on reading, and collapsing drum rows stops there, so the row
+// stays where a click can reach it.
+constexpr int32_t kTrackMinOpenHeight = 24;
+
 // Note times shift towards a swung grid: see grooveOffset.
 struct CGroove {
     int32_t spare[2] = {1, -1};

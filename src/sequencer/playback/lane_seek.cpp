@@ -116,7 +116,7 @@ void CLane::seekPart(double x, CPart* part, int32_t first, double shift) {
     }
     part->cursorCount = count;
     const int64_t partEnd = static_cast<int64_t>(part->start) + seq->partLengthNow(part);
-    if (!(readFlags() & kLaneActive) || (part->flags & kPartMuted) || x >= partEnd) return;
+    if (!(readFlags() & kLaneActive) || (partFlagsNow(part) & kPartMuted) || x >= partEnd) return;
 
     const int64_t base = static_cast<int64_t>(part->start) + part->offset;
     // Nodes before the part's start never play.

@@ -17,8 +17,9 @@
 #include "sequencer/model/track.h"
 #include "sequencer/playback/record_thread.h"
 
+// Without the engine guard: the walk grows with the song, and the
+// selection bit reaches blocks as one word (setPartSelected).
 void CSequencer::deselectAllParts() {
-    CProjectLock lock(project);
     CProgram* p = currentProgram();
     if (!p) return;
     for (CLane* l : listItems<CLane>(p->lanes)) selectPartsOf(&l->parts, false, false, nullptr);

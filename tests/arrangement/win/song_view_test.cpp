@@ -11,6 +11,7 @@
 
 #include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
+#include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/tick_scale.h"
 #include "arrangement/win/song_view.h"
@@ -615,6 +616,60 @@ TEST_F(SongViewTest, ARowDraggedPastFourThousandPixelsKeepsItsHeight) {
     idle();
     EXPECT_EQ(64 + 70 * 64 + 60, t->noteViewHeight);
     EXPECT_EQ(64 + 70 * 64 + 60, rowOf(t)->height);
+}
+
+// A drum track's open height dragged to its least with both pads expanded,
+// then both pads collapsed: the height stops at the least a row keeps, so
+// the drum row stays where clicks and the lane lookup find it, and the next
+// row starts below it.
+TEST_F(SongViewTest, CollapsingDrumRowsBelowADraggedHeightLeavesTheRowReachable) {
+    open(900, 900);
+    CTrack* t = song.addTrack(kTrackDrum);
+    song.addPads(t, 2);
+    t->flags |= kTrackRowsOpen;
+    CTrack* u = song.addTrack(kTrackInstrument);
+    song.seq->raiseChange(0x10);
+    idle();
+    auto padArrow = [&](int i) -> CGlyphButton* {
+        std::vector<CGlyphButton*> glyphs;
+        collect(rowOf(t), glyphs);
+        for (CGlyphButton* g : glyphs)
+            if (g->glyph == kGlyphPadRow && g->user2 == drumPadAt(t, i)) return g;
+        return nullptr;
+    };
+    auto clickArrow = [&](int i) {
+        CGlyphButton* g = padArrow(i);
+        ASSERT_NE(nullptr, g) << "pad " << i;
+        const CRect r = g->getRectInWindow();
+        click(makePoint((r.left + r.right) / 2, r.top + 4));
+        idle();
+    };
+    clickArrow(0);
+    clickArrow(1);
+    ASSERT_TRUE(padExpanded(drumPadAt(t, 0)) && padExpanded(drumPadAt(t, 1)));
+    const CPoint edge = inRow(rowOf(t), 100, rowOf(t)->height - 2);
+    press(edge);
+    sendMouse(view, WM_MOUSEMOVE, edge.x, edge.y - 600, MK_LBUTTON);
+    release(makePoint(edge.x, edge.y - 600));
+    idle();
+    ASSERT_EQ(80, t->noteViewHeight);
+    // The first pad's arrow is still in the row; the second pad's row lies
+    // below the dragged height, where the part editor's keyboard column
+    // reaches it.
+    clickArrow(0);
+    EXPECT_EQ(36, t->noteViewHeight);
+    toggleDrumRowExpanded(drumPadAt(t, 1), t, song.seq);
+    idle();
+    EXPECT_EQ(24, t->noteViewHeight);
+    EXPECT_EQ(24, rowOf(t)->height);
+    EXPECT_EQ(rowOf(t)->y + 24, rowOf(u)->y);
+    EXPECT_EQ(song.lane(t), view->laneAtY(0));
+    EXPECT_EQ(song.lane(u), view->laneAtY(24));
+    // A click in the drum row selects its track.
+    u->flags |= kTrackSelected;
+    click(inRow(rowOf(t), 100, 10));
+    EXPECT_TRUE(t->flags & kTrackSelected);
+    EXPECT_FALSE(u->flags & kTrackSelected);
 }
 
 TEST_F(SongViewTest, GlyphFacesFollowTheModelAndButtonsToggleIt) {
