@@ -72,10 +72,12 @@ void onPaste(CSongView* v) {
     const CRect g = v->grid->getRectInWindow();
     const int32_t x = screen.x - origin.x - g.left, y = screen.y - origin.y - g.top;
     if (x < 0 || y < 0 || x >= v->grid->width || y >= v->grid->height) return;
+    // Lane and tick are content positions; the part is found among the boxes
+    // of the visible grid.
     const int32_t cx = x + v->hScroll->position, cy = y + v->vScroll->position;
     CLane* lane = v->laneAtY(cy);
     const bool inTrack = lane && trackLaneOpen(lane->track);
-    pasteParts(v->sequencer, lane, pixelToTick(cx, v->editState->zoom, false), v->partAtGridPoint(cx, cy), inTrack);
+    pasteParts(v->sequencer, lane, pixelToTick(cx, v->editState->zoom, false), v->partAtGridPoint(x, y), inTrack);
 }
 
 void onRename(CSongView* v) { renameFromPrompt(v, kRenameSelection); }

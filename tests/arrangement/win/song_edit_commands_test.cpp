@@ -14,6 +14,7 @@
 #include "arrangement/selection_edits.h"
 #include "arrangement/glyph_faces.h"
 #include "arrangement/song_look_elements.h"
+#include "arrangement/track_rows.h"
 #include "arrangement/win/add_track_dialog.h"
 #include "arrangement/win/song_edit_commands.h"
 #include "arrangement/win/song_view.h"
@@ -714,4 +715,69 @@ TEST_F(SongViewFixture, MutingAThousandSoundingPartsEndsTheirNotesInLinearTime) 
         for (int i = 0; i < l->pending->count; ++i) waiting += l->pending->entries[i].time > 0.0;
     EXPECT_EQ(waiting, 0) << "every note of a muted part ends at once";
     EXPECT_LT(playing, 8.0 * still + 40.0) << "stopped " << still << " ms, sounding " << playing << " ms";
+}
+
+// Ctrl+V over a part whose track shows its in-track editor merges the copied
+// notes into that part also while the grid is scrolled: the part under the
+// pointer is looked up in the visible grid, the lane and tick with the scroll.
+TEST_F(SongEditTest, PasteMergesIntoThePartUnderThePointerWhenScrolled) {
+    for (int i = 0; i < 6; ++i) song.addTrack(kTrackInstrument);
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    for (int i = 0; i < 6; ++i) song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    song.note(p, 0, 60, 100, 240, true);
+    song.part<CMidiPart>(t, 200 * 3840, 3840);  // room to scroll right
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
+    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+    open();
+    song.seq->grid->setIndex(5);  // quarters
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'C');
+    holdKeys({});
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    const int32_t partPx = static_cast<int32_t>(3840 * view->editState->zoom / 960.0);
+    ASSERT_GT(partPx, 40);
+    const CTrackRowInfo* row = view->rows.trackRowOf(song.lane(t));
+    ASSERT_NE(row, nullptr);
+    const int32_t top = row->top, laneHeight = row->laneHeight;  // the table is rebuilt on a paste
+    // The pointer three quarters into the part (the quarter at 2880): ten
+    // pixels into its row unscrolled, low in the open lane when scrolled
+    // down, so that the scroll added once more leaves the part.
+    const int32_t px = partPx * 3 / 4;
+    const CRect g = view->grid->getRectInWindow();
+    struct Scroll {
+        int32_t x, y, rowY;
+    };
+    const int32_t down = top - 40, low = laneHeight - 40;
+    for (const Scroll s : {Scroll{partPx / 2, 0, 10}, Scroll{0, down, low}, Scroll{partPx / 2, down, low}}) {
+        SCOPED_TRACE(testing::Message() << "scrolled " << s.x << ", " << s.y);
+        view->hScroll->setPosition(s.x);
+        view->onHScroll(view->hScroll);
+        view->vScroll->setPosition(s.y);
+        view->onScroll(view->vScroll);
+        pumpPending();
+        idle();
+        ASSERT_EQ(view->hScroll->position, s.x);
+        ASSERT_EQ(view->vScroll->position, s.y);
+        const int32_t x = px - s.x, y = top + s.rowY - s.y;
+        ASSERT_LT(x, view->grid->width);
+        ASSERT_LT(y, view->grid->height);
+        ASSERT_EQ(view->partAtGridPoint(x, y), p);
+        // The same point with the scroll added again lies off the part.
+        ASSERT_NE(view->partAtGridPoint(x + s.x, y + s.y), p);
+        sendMouse(view, WM_MOUSEMOVE, g.left + x, g.top + y, 0);
+        holdKeys({VK_CONTROL});
+        sendKeyDown(view, 'V');
+        holdKeys({});
+        EXPECT_STREQ(song.root->undoName().text(), "Paste");
+        EXPECT_EQ(song.lane(t)->parts.count, 2) << "pasted as a new part instead of merging";
+        std::vector<int32_t> ticks;
+        int32_t at = 0;
+        for (CEventNode* n = p->firstEvent(); n; n = n->next) ticks.push_back(at += n->delta);
+        EXPECT_EQ(ticks, (std::vector<int32_t>{0, 2880}));
+        song.root->undo();
+        ASSERT_EQ(Song::count(p->firstEvent()), 1);
+    }
 }
