@@ -54,10 +54,9 @@ CAudioFile* loadPreviewSound(const CStr& path, const CPreviewFormat& format, con
         if (!sound) return nullptr;
         sound->streamed = 0;
         sound->memorySecondsLimit = kPreviewSeconds;
-        if (!sound->open(path)) {
-            delete sound;
-            return nullptr;
-        }
+        // One that cannot be opened is still an answer: taken, it silences
+        // what sounded before and is not asked for again.
+        if (!sound->open(path)) sound->close();
     }
     if (sound) sound->path = path;
     return sound;

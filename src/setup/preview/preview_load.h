@@ -25,7 +25,8 @@ struct CPreviewFormat {
 
 // The sound for the path and the frames of silence before it starts (0;
 // -1 for loops and clips: the next beat while the song plays). Null when
-// the file is missing, cannot be opened or a clip holds no part. rexApi:
+// the file is missing or a clip holds no part; an audio file that cannot
+// be opened gives a sound that is not loaded, holding no data. rexApi:
 // the loop library to use, or null for the program's own (loaded for the
 // call; without it a loop gives an empty sound).
 CAudioFile* loadPreviewSound(const CStr& path, const CPreviewFormat& format, const CRexApi* rexApi,

@@ -86,12 +86,15 @@ void CPreviewPlayer::poll() {
             sound = result;
             soundDelay = delay;
             const CStr name = pathFileName(result->path);
-            if (previewShowsFormat(result->path))
+            if (!result->loaded)
+                setInfo(name, CStr("Could not load"), true);
+            else if (previewShowsFormat(result->path))
                 setInfo(name, previewFormatLine(result->sampleRate, result->bits, result->channels), true);
             else
                 setInfo(name, CStr(), false);
             // Also a file the user has moved away from meanwhile sounds: the
-            // chosen one, asked for below, replaces it when it arrives.
+            // chosen one, asked for below, replaces it when it arrives. One
+            // that could not be opened makes no take: the old one falls silent.
             publish(makePreviewTake(sound, soundDelay, sampleRate, ++serial), old);
         } else if (asked == currentPath) {
             // Asked once per choice: a vanished file or a clip without a part.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "largest_allocation.h"
+#include "preview_clip_fixture.h"
 #include "preview_fixture.h"
 #include "preview_gated_loop.h"
 #include "setup/preview/preview_rules.h"
@@ -255,6 +256,119 @@ TEST(PreviewPlayer, AFileThatArrivesAfterAnotherWasChosenSoundsUntilTheChosenOne
     const std::vector<float> out = rig.block(256);
     for (int i = 0; i < 256; ++i) ASSERT_NEAR(out[static_cast<size_t>(i)], bLevel, 1e-4f) << i;
     EXPECT_EQ(rig.info(), "b.rx2");
+    rig.player->stop();
+    rig.block(64);
+}
+
+// A loop that arrives after another file was chosen sounds; the chosen
+// file's answer then decides: an audio file that cannot be opened replaces
+// it with silence, while a vanished file or a clip without a part gives
+// nothing to take and leaves the loop playing.
+TEST(PreviewPlayer, TheChosenFileFailingAfterALateArrivalSilencesItOnlyWhenItCouldNotBeOpened) {
+    const CRexApi api = gatedRexApi();
+    gatedRexPermits.store(0);
+    struct OpenGate {
+        ~OpenGate() { gatedRexPermits.store(1 << 20); }
+    } openGate;
+    const std::string dir = testTempDir();
+    struct Case {
+        const char* name;
+        bool silent;
+    };
+    const Case cases[] = {{"unopened.wav", true}, {"vanished.wav", false}, {"partless.qvc", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewRig rig;
+        rig.player->getLoader()->rexApi = &api;
+        const std::string a = gatedRexFile(dir + "late.rx2", 100000, 0.5f);
+        const std::string b = dir + c.name;
+        if (std::string(c.name) == "partless.qvc")
+            writeTestClip(b, 100, 0.5f, false);
+        else
+            writeBytes(b, std::vector<uint8_t>(100, 7));
+
+        rig.player->setFile(CStr(a.c_str()));
+        rig.player->poll();
+        ASSERT_TRUE(gatedRexSettle(rig, 1));  // the loop loads
+        rig.player->setFile(CStr(b.c_str()));
+        rig.player->poll();  // stops the wait for the loop
+        rig.block(64);
+        rig.player->poll();  // takes b up
+        ASSERT_EQ(rig.player->getPath(), b.c_str());
+        if (std::string(c.name) == "vanished.wav") std::remove(b.c_str());
+
+        gatedRexPermits.store(1);
+        ASSERT_TRUE(gatedRexSettle(rig, 0));
+        rig.player->poll();  // takes the loop, starts it and asks for b
+        EXPECT_NEAR(rig.block(256)[100], 0.18f, 1e-4f);
+        ASSERT_TRUE(gatedRexSettle(rig, 0));
+        rig.player->poll();  // b's answer
+        EXPECT_EQ(rig.info(), std::string(c.name) + "|Could not load");
+        const size_t changes = rig.infoSeen.size();
+        for (int k = 0; k < 20; ++k) {
+            rig.player->poll();
+            EXPECT_FALSE(rig.player->getLoader()->isBusy());  // asked once
+            const std::vector<float> out = rig.block(256);
+            if (c.silent)
+                ASSERT_EQ(firstSounding(out), -1) << k;
+            else
+                ASSERT_NEAR(out[100], 0.18f, 1e-4f) << k;
+        }
+        EXPECT_EQ(rig.infoSeen.size(), changes);
+        EXPECT_TRUE(rig.player->isPlaying());
+        EXPECT_EQ(rig.player->getPath(), b.c_str());
+        rig.player->stop();
+        rig.block(64);
+        EXPECT_FALSE(rig.player->isPlaying());
+    }
+}
+
+// An audio file that cannot be opened, answered after the loop that was
+// sounding had been chosen again (and restarted at once), is taken like any
+// other answer: the loop falls silent and is loaded again, then sounds from
+// its start.
+TEST(PreviewPlayer, AnUnopenedFileAnsweredAfterTheSoundingOneWasChosenAgainReplacesIt) {
+    const CRexApi api = gatedRexApi();
+    gatedRexPermits.store(0);
+    PreviewRig rig;
+    struct OpenGate {
+        ~OpenGate() { gatedRexPermits.store(1 << 20); }
+    } openGate;
+    rig.player->getLoader()->rexApi = &api;
+    const std::string dir = testTempDir();
+    const std::string loop = gatedRexFile(dir + "again.rx2", 100000, 0.5f);
+    const std::string junk = dir + "again.wav";
+    writeBytes(junk, std::vector<uint8_t>(100, 7));
+
+    rig.player->setFile(CStr(loop.c_str()));
+    rig.player->poll();
+    gatedRexPermits.store(1);
+    ASSERT_TRUE(gatedRexSettle(rig, 0));
+    rig.player->poll();
+    EXPECT_NEAR(rig.block(256)[100], 0.18f, 1e-4f);
+
+    rig.player->setFile(CStr(junk.c_str()));
+    rig.player->poll();  // stops the loop
+    rig.block(64);
+    rig.player->poll();  // takes the junk up and asks for it
+    rig.player->stop();
+    rig.block(64);
+    ASSERT_TRUE(gatedRexSettle(rig, 0));  // its answer waits
+    rig.player->setFile(CStr(loop.c_str()));
+    const size_t before = rig.infoSeen.size();
+    rig.player->poll();  // the loop restarts at once; the junk's answer replaces it and the loop is asked for
+    const std::vector<std::string> seen(rig.infoSeen.begin() + static_cast<long>(before), rig.infoSeen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"again.wav|Could not load", "Loading..."}));
+    ASSERT_TRUE(gatedRexSettle(rig, 1));
+    EXPECT_EQ(firstSounding(rig.block(256)), -1);
+    EXPECT_TRUE(rig.player->isPlaying());
+
+    gatedRexPermits.store(1);
+    ASSERT_TRUE(gatedRexSettle(rig, 0));
+    rig.player->poll();
+    const std::vector<float> out = rig.block(256);
+    EXPECT_NEAR(out[0], 0.18f, 1e-4f);
+    EXPECT_EQ(rig.info(), "again.rx2");
     rig.player->stop();
     rig.block(64);
 }

@@ -123,6 +123,20 @@ TEST(PreviewThreads, AFileThatArrivesLateSoundsAndIsReplacedWhileBlocksRender) {
         rig.player->poll();  // the chosen file replaces it; the late one is freed
         ASSERT_TRUE(blocks.reach(chosenLevel[k])) << turn;
     }
+    // A chosen file that cannot be opened silences the late one, freed as the blocks go on.
+    const std::string junk = dir + "junk.wav";
+    writeBytes(junk, std::vector<uint8_t>(100, 7));
+    ASSERT_TRUE(previewTakeUp(rig, late[0]));
+    ASSERT_TRUE(gatedRexSettle(rig, 1));
+    ASSERT_TRUE(previewTakeUp(rig, junk));
+    gatedRexPermits.store(1);
+    ASSERT_TRUE(gatedRexSettle(rig, 0));
+    rig.player->poll();
+    ASSERT_TRUE(blocks.reach(lateLevel[0]));
+    ASSERT_TRUE(gatedRexSettle(rig, 0));
+    rig.player->poll();
+    ASSERT_TRUE(blocks.reach(0.0f));
+    EXPECT_TRUE(rig.player->isPlaying());  // the silence is the failure's, not the loop's end
 }
 
 TEST(PreviewThreads, AskingStoppingAndPollingWhileBlocksRender) {
@@ -130,12 +144,14 @@ TEST(PreviewThreads, AskingStoppingAndPollingWhileBlocksRender) {
     const std::string a = monoWav(dir + "a.wav", 44100, 3000, [](int i) { return (i % 50) / 50.0f; });
     const std::string b = monoWav(dir + "b.wav", 22050, 500, [](int) { return 0.5f; });
     const std::string c = writeTestClip(dir + "c.qvc", 2000, 0.5f);
-    const std::string paths[] = {a, b, c, dir + "missing.wav"};
+    const std::string junk = dir + "junk.wav";
+    writeBytes(junk, std::vector<uint8_t>(100, 7));
+    const std::string paths[] = {a, b, c, dir + "missing.wav", junk};
     PreviewRig rig;
     PreviewBlockThread blocks(rig.root.get(), rig.player);
     // As many turns as it takes the block thread to run its share, whatever the machine's load.
     for (int i = 0; (i < 400 || blocks.blocks.load() < 200) && i < 2000000; ++i) {
-        rig.player->setFile(CStr(paths[i % 4].c_str()));
+        rig.player->setFile(CStr(paths[i % 5].c_str()));
         for (int k = 0; k < 1 + i % 5; ++k) {
             rig.player->poll();
             std::this_thread::yield();
