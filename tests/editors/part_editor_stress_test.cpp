@@ -104,6 +104,8 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     CPaintRecord record;
     std::mt19937 rng(9);
     CEditState view;
+    // The record keeps a pointer to the element until the replay.
+    CLookElement selectedRow;
     view.zoom = 24.0f;
     view.scroll.y = 400;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
@@ -130,7 +132,6 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
             for (CControllerLane* l : listItems<CControllerLane>(keys->controllerLanes)) controllerLaneName(seq, l);
             paintControllerLaneArea(&record, v, shown, CLaneAreaColors{1, 2, 3, 4, 5, 6});
             stepCursorScrollX(seq->stepCursor.position(), 240, 24.0, 0, 800);
-            CLookElement selectedRow;
             paintEventRows(&record, part, keys, 0, 0, 300, static_cast<int32_t>(rng() % 2000), 0, 400,
                            CEventListColors{1, 2, &selectedRow});
             int32_t zone = 0;
