@@ -53,13 +53,18 @@ void cutCommand(CSequencer* seq) {
     if (seq && !cutParts(seq)) deleteSelectedTracks(seq);
 }
 
-void selectNotesWithKey(CPart* part, int32_t key) {
-    if (!part || part->type != kPartMidi) return;
+void selectNotesWithKey(CPart* part, int32_t key, bool wholePart) {
+    if (!part || (part->type != kPartMidi && !wholePart)) return;
+    const bool midi = part->type == kPartMidi;
     for (CEventNode* e = part->firstEvent(); e; e = e->next) {
-        const uint32_t m = static_cast<CMidiEvent*>(e)->message;
-        const bool hit = midiStatus(m) == 0x90 && midiData1(m) == key;
+        const uint32_t m = midi ? static_cast<CMidiEvent*>(e)->message : 0;
+        const bool hit = midi && midiStatus(m) == 0x90 && midiData1(m) == key;
         e->flags = static_cast<uint8_t>(hit ? e->flags | kEventSelected : e->flags & ~kEventSelected);
     }
+    if (!wholePart) return;
+    for (int32_t list = 0; list < kAutomationLists; list++)
+        for (CLaneEvent* e = part->firstLaneEvent(list); e; e = nextEvent(e))
+            e->flags = static_cast<uint8_t>(e->flags & ~kEventSelected);
 }
 
 void selectAll(CSequencer* seq) {

@@ -22,8 +22,11 @@ void deleteCommand(CSequencer* sequencer);
 // the selected lanes and tracks too when no part or event was selected.
 void cutCommand(CSequencer* sequencer);
 
-// Selects exactly the note-ons of the key in a MIDI part.
-void selectNotesWithKey(CPart* part, int32_t key);
+// Selects exactly the note-ons of the key in a MIDI part, deselecting the
+// rest of its main list (the song view's key strip). With wholePart, every
+// other event of any part is let go, automation points too (the part
+// editor's keys), so a later Delete takes only that key's notes.
+void selectNotesWithKey(CPart* part, int32_t key, bool wholePart = false);
 
 // A single selected part: all its events; else every part of the current lanes.
 void selectAll(CSequencer* sequencer);

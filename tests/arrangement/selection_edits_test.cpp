@@ -299,6 +299,44 @@ TEST(SelectionKeyStrip, RowsMapToKeysAndCtrlSelectsThatKey) {
     EXPECT_EQ(preview[60], 0);
 }
 
+// The key strip leaves the automation lists alone; the whole-part form
+// (the part editor's keys) lets their points go too, for any part type.
+TEST(SelectionKeyStrip, NotesWithAKeyInTheMainListOrTheWholePart) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* a = song.part<CMidiPart>(t, 0, 3840);
+    CDrumPart* beat = song.part<CDrumPart>(song.addTrack(kTrackDrum), 0, 3840);
+    struct Case {
+        CPart* part;
+        bool wholePart;
+        std::vector<int> main, points;
+    } cases[] = {{a, false, {1, 0}, {1, 0, 1}},
+                 {a, true, {1, 0}, {0, 0, 0}},
+                 {beat, false, {1}, {1, 0, 1}},
+                 {beat, true, {0}, {0, 0, 0}}};
+    song.note(a, 0, 60, 100, 240);
+    song.note(a, 100, 61, 100, 240, true);
+    for (CPart* p : {static_cast<CPart*>(a), static_cast<CPart*>(beat)}) {
+        song.point(p, 0, 0, 0.5f, true);
+        song.point(p, 0, 480, 0.5f);
+        song.point(p, 63, 960, 0.5f, true);
+    }
+    song.step(beat, 0, 0, 240, true);
+    for (const Case& c : cases) {
+        for (CEventNode* e = c.part->firstEvent(); e; e = e->next) e->flags |= kEventSelected;
+        c.part->firstLaneEvent(0)->flags |= kEventSelected;
+        c.part->firstLaneEvent(63)->flags |= kEventSelected;
+        selectNotesWithKey(c.part, 60, c.wholePart);
+        std::vector<int> main, points;
+        for (CEventNode* e = c.part->firstEvent(); e; e = e->next) main.push_back(e->flags & kEventSelected);
+        for (int list : {0, 63})
+            for (CLaneEvent* e = c.part->firstLaneEvent(list); e; e = nextEvent(e))
+                points.push_back(e->flags & kEventSelected);
+        EXPECT_EQ(main, c.main) << c.part->type << " " << c.wholePart;
+        EXPECT_EQ(points, c.points) << c.part->type << " " << c.wholePart;
+    }
+}
+
 TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     Song song;
     CTrack* t = song.addTrack(kTrackInstrument);

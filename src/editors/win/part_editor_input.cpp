@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "arrangement/paint_record.h"
+#include "arrangement/selection_edits.h"
 #include "arrangement/win/lane_add_popup.h"
 #include "editing/lane_captions.h"
 #include "editing/lane_edit.h"
@@ -50,14 +51,8 @@ void CPartEditor::keyboardMouseDown(CControl*, int x, int y, int flags) {
     }
     const int32_t key = pianoKeyAt(y + vScroll->position, noteHeight);
     if (flags & modCtrl) {
-        // Exactly the notes of that key end up selected.
-        CPart* source = part->rootPart();
-        for (CEventNode* e = source->firstEvent(); e; e = e->next) {
-            const uint32_t m = static_cast<CMidiEvent*>(e)->message;
-            const bool on = source->type == kPartMidi && (m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) > 0 &&
-                            static_cast<int32_t>((m >> 8) & 0x7F) == key;
-            e->flags = on ? (e->flags | kEventSelected) : (e->flags & ~kEventSelected);
-        }
+        // Exactly the notes of that key end up selected, in every list.
+        selectNotesWithKey(part, key, true);
         raiseChanges(changeSeqParts);
         return;
     }

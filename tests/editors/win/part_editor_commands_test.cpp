@@ -730,6 +730,47 @@ TEST_F(PartEditorCommandsTest, PianoKeysPlayUntilReleasedAndCtrlSelectsAKey) {
     EXPECT_EQ(selected, (std::vector<int>{1, 0, 1}));
 }
 
+// Automation points chosen in a parameter lane are let go by a Ctrl-click
+// on a key too, so a later Delete takes only that key's notes.
+TEST_F(PartEditorCommandsTest, CtrlOnAKeyLetsGoOfTheSelectedAutomationPoints) {
+    CControllerLane* param = addLane(kKindParam, 11);
+    param->outputKind = kLaneOutputController;
+    param->automationList = 4;
+    song.note(midi, 0, 60, 100, 240);
+    song.note(midi, 240, 62, 100, 240, true);
+    song.point(midi, 4, 240, 0.5f);
+    song.point(midi, 4, 960, 0.25f);
+    openWithControllerLane();
+    // A rubber band over the lane's first points selects them.
+    holdKeys({VK_SHIFT});
+    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
+    move(inControllers(40, 88), MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
+    release(inControllers(40, 88));
+    holdKeys({});
+    auto points = [&] {
+        std::vector<int> sel;
+        for (CLaneEvent* e = midi->firstLaneEvent(4); e; e = nextEvent(e))
+            sel.push_back(e->flags & kEventSelected ? 1 : 0);
+        return sel;
+    };
+    ASSERT_EQ(points(), (std::vector<int>{1, 0}));
+    editor->vScroll->setPosition(400);
+    editor->onVScroll(editor->vScroll);
+    const CPoint at = inKeys(10, keyY(60));
+    holdKeys({VK_CONTROL});
+    sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
+    sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
+    holdKeys({});
+    std::vector<int> notes;
+    for (CEventNode* e = midi->firstEvent(); e; e = e->next) notes.push_back(e->flags & kEventSelected ? 1 : 0);
+    EXPECT_EQ(notes, (std::vector<int>{1, 0}));
+    EXPECT_EQ(points(), (std::vector<int>{0, 0}));
+    editor->runEditorCommand("delete");
+    EXPECT_EQ(Song::count(midi->firstEvent()), 1);
+    EXPECT_EQ(Song::count(midi->firstLaneEvent(4)), 2);
+}
+
 TEST_F(PartEditorCommandsTest, DrumRowsAuditionExpandAndChooseTheirParameter) {
     CDrumPart* beat = song.part<CDrumPart>(drums, 0, 3840);
     open(drums, beat);
