@@ -106,8 +106,6 @@ TEST(PartEditorStress, PaintingAndHitTestsWhileStepsApplyOnAnotherThread) {
     CLookElement selectedRow;
     std::mt19937 rng(9);
     CEditState view;
-    // The record keeps a pointer to the element until the replay.
-    CLookElement selectedRow;
     view.zoom = 24.0f;
     view.scroll.y = 400;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
