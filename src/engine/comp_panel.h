@@ -91,6 +91,9 @@ public:
     // Runs the first key command of the project's table that matches the
     // key (upper-cased), the modifiers and this panel's context.
     bool dispatchKeyCommand(int key, int modifiers);
+    // The window's page (1 or more) is the one the main window's page
+    // frame shows.
+    bool onShownPage();
 
     CComp* comp;
     std::atomic<bool> showPending;

@@ -39,16 +39,6 @@ CUndoAction* beginPageStep(CProject* project, const CStr& name) {
 
 CCompPanel* windowOf(CComp* c) { return c ? c->editor : nullptr; }
 
-// The windows open in the docker: those its list holds, and one shown
-// there since the page was placed (a window the Window menu opened again),
-// which joins the list only when the page is shown anew.
-std::vector<CWindow*> openDockedWindows(CDocker* docker) {
-    std::vector<CWindow*> open;
-    for (CWindow* w : listItems<CWindow>(*docker->ownedWindows))
-        if (w->visible && getDockWindow(w) == docker) open.push_back(w);
-    return open;
-}
-
 }  // namespace
 
 CDocker::CDocker(CMainWindow* owner)
@@ -205,7 +195,12 @@ void CMainWindow::placeEditor(CComp* c) {
 void CMainWindow::placeAllEditors() {
     CList paged;
     collectPagedComponents(&paged);
+    // A window docked here now is shown by its placing but joins the
+    // docked windows only when the page places it (cascaded, in order).
+    const bool suspended = docker->suspendChanges;
+    docker->suspendChanges = true;
     for (CComp* c : listItems<CComp>(paged)) placeEditor(c);
+    docker->suspendChanges = suspended;
     showPage(docker->page(-1));
 }
 
@@ -415,7 +410,7 @@ void CMainWindow::updateScrollRanges() {
             maxY = std::max(maxY, int64_t(c->boxY) + 100);
         }
     } else {
-        for (CWindow* w : openDockedWindows(docker)) {
+        for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
             if (w->flags & windowMaximized) continue;
             const CPoint p = w->getPosition(true), s = w->getSize();
             minX = std::min<int64_t>(minX, p.x);
@@ -446,7 +441,7 @@ void CMainWindow::onHScroll(CControl*) {
     const int32_t dx = hScroll->position - docker->scrollX;
     docker->scrollX = hScroll->position;
     if (dx == 0) return;
-    for (CWindow* w : openDockedWindows(docker)) {
+    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
         const CPoint p = w->getPosition(true);
         w->move(p.x - dx, p.y);
     }
@@ -461,7 +456,7 @@ void CMainWindow::onVScroll(CControl*) {
     const int32_t dy = vScroll->position - docker->scrollY;
     docker->scrollY = vScroll->position;
     if (dy == 0) return;
-    for (CWindow* w : openDockedWindows(docker)) {
+    for (CWindow* w : listItems<CWindow>(*docker->dockedWindows)) {
         const CPoint p = w->getPosition(true);
         w->move(p.x, p.y - dy);
     }

@@ -81,10 +81,24 @@ void CCompPanel::show(bool activate) {
     // A floating window maximised before it shows is drawn once, at its
     // final size; one in a docking frame takes its size from the frame.
     const bool maximised = rect && rect->maximised;
-    const bool floating = !getDockWindow(this);
+    CDockWindow* frame = getDockWindow(this);
+    const bool floating = !frame;
     if (maximised && floating) maximize();
+    // Opened on the page its frame shows, the window is one of the page's
+    // windows at once, in front (showing raises it). One the shell places
+    // (while the frame is suspended, or whose page is not shown yet) joins
+    // when it is placed.
+    if (frame && !frame->suspendChanges && onShownPage()) {
+        frame->dockedWindows->remove(this);
+        frame->dockedWindows->insert(0, this);
+    }
     CWindow::show(activate);
     if (maximised && !floating) maximize();
+}
+
+bool CCompPanel::onShownPage() {
+    if (!rect || rect->page <= 0 || !comp || !comp->project || !comp->project->mainWindow) return false;
+    return panelLink(comp->project->mainWindow)->shownPage() == rect->page;
 }
 
 void CCompPanel::bringToFront(bool activate) {

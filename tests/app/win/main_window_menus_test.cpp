@@ -464,3 +464,181 @@ TEST_F(MainWindowMenus, AClickOnATitleThatBringsTheFocusBackOpensItsMenu) {
     ASSERT_EQ(window->docker->dockedWindows->getAt(0), docked->editor);
     clickFile("from a docked window");
 }
+
+namespace {
+
+// A docked window that keeps the keys that reach it.
+class CKeyKeepingPanel : public CCompPanel {
+public:
+    using CCompPanel::CCompPanel;
+    bool keyDown(int key, int modifiers) override {
+        keys.push_back(key);
+        return true;
+    }
+    std::vector<int> keys;
+};
+
+// A component whose resizable window keeps its keys, shown at once.
+class CFrontTestComp : public CComp {
+public:
+    CFrontTestComp(CProject* p, const char* title, int32_t x) : CComp(p) {
+        kind = kindComp;
+        type = compGroup;
+        hasEditor = true;
+        setName(title);
+        editorRect.page = 1;
+        editorRect.x = x;
+        editorRect.y = 40;
+    }
+    void openEditor(int show) override {
+        if (!editor) {
+            CWindow* parent = editorParent ? editorParent : project->mainWindow;
+            editor = new CKeyKeepingPanel(this, parent->app, parent,
+                                          windowCaption | windowResizable | windowMaximizeBox, getName(),
+                                          editorRect.x, editorRect.y, 160, 100);
+            if (show) editor->show(true);
+            return;
+        }
+        if (!show) return;
+        if (editor->visible)
+            editor->close();
+        else
+            editor->show(true);
+        CComp::openEditor(show);
+    }
+    CKeyKeepingPanel* panel() { return static_cast<CKeyKeepingPanel*>(editor); }
+};
+
+// The caption button of a kind (1 close, 2 maximise) clicked as a hand does.
+void clickCaptionButton(CWindow* w, int kind) {
+    std::vector<CCaptionButton*> buttons;
+    collect(w, buttons);
+    for (CCaptionButton* b : buttons)
+        if (b->buttonKind == kind) {
+            const CPoint at = w->controlOrigin(b);
+            SendMessageA(w->hwnd, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+            clickAt(w, at.x + 8, at.y + 8);
+            return;
+        }
+    ADD_FAILURE() << "no caption button of kind " << kind;
+}
+
+// A click inside a docked window, as the system delivers one: the window
+// is asked whether it activates, then pressed.
+void clickDocked(CMainWindow* main, CWindow* w) {
+    SendMessageA(w->hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main->hwnd), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    clickAt(w, 60, 50);
+    pumpPending();
+}
+
+}  // namespace
+
+// A docked window closed and opened again from the Window menu while its
+// page is shown is one of the page's windows again: it comes up in front,
+// a click brings it back to the front after another was clicked, it takes
+// the keys, Tab reaches it, and maximised it puts its buttons on the menu
+// bar in place of the scroll bars.
+TEST_F(MainWindowMenus, ADockedWindowOpenedAgainOnItsPageIsAFrontWindowOfThePage) {
+    CFrontTestComp* home = new CFrontTestComp(project, "Home", 40);
+    CFrontTestComp* away = new CFrontTestComp(project, "Away", 300);
+    project->children.add(home);
+    project->children.add(away);
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->clearPages();
+    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(home->editor && away->editor && away->editor->visible && home->editor->visible);
+    CDockWindow* docker = window->docker;
+    CList* list = docker->dockedWindows;
+    clickDocked(window, home->editor);
+    ASSERT_EQ(GetWindow(docker->hwnd, GW_CHILD), home->editor->hwnd);
+
+    clickCaptionButton(away->editor, 1);
+    pumpPending();
+    ASSERT_FALSE(away->editor->visible);
+    EXPECT_EQ(list->indexOf(away->editor), -1);
+    EXPECT_EQ(docker->activeWindow, home->editor);
+
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Away"));
+    ASSERT_TRUE(away->editor->visible);
+    EXPECT_EQ(list->getAt(0), away->editor);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(docker->activeWindow, away->editor);
+    EXPECT_EQ(GetWindow(docker->hwnd, GW_CHILD), away->editor->hwnd);
+
+    // Home clicked, then Away: each comes to the front in turn.
+    clickDocked(window, home->editor);
+    EXPECT_EQ(list->getAt(0), home->editor);
+    EXPECT_EQ(docker->activeWindow, home->editor);
+    clickDocked(window, away->editor);
+    EXPECT_EQ(list->getAt(0), away->editor);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(docker->activeWindow, away->editor);
+
+    // A key the main window does not take goes to the front window.
+    SetFocus(window->hwnd);
+    ASSERT_TRUE(window->hasFocus());
+    sendKeyDown(window, 'Q');
+    EXPECT_EQ(away->panel()->keys, std::vector<int>{'q'});
+    EXPECT_TRUE(home->panel()->keys.empty());
+
+    // Tab brings the window at the back up: Home, then Away again.
+    sendKeyDown(window, VK_TAB);
+    EXPECT_EQ(list->getAt(0), home->editor);
+    sendKeyDown(window, VK_TAB);
+    EXPECT_EQ(list->getAt(0), away->editor);
+
+    // Maximised by its caption button: its caption goes, the menu bar
+    // carries its close and restore buttons, and the scroll bars go.
+    clickCaptionButton(away->editor, 2);
+    pumpPending();
+    ASSERT_TRUE(away->editor->flags & windowMaximized);
+    EXPECT_FALSE(away->editor->captionBar->visible);
+    EXPECT_EQ(window->mainMenuBar->childWindow, away->editor);
+    EXPECT_FALSE(window->hScroll->visible);
+    EXPECT_FALSE(window->vScroll->visible);
+}
+
+// A window opened from the Window menu while another page is shown is
+// placed on its own page as a window not yet placed: on top of the
+// windows already there.
+TEST_F(MainWindowMenus, AWindowOpenedFromAnotherPageComesUpOnTopOfItsPage) {
+    CFrontTestComp* first = new CFrontTestComp(project, "First", 40);
+    CFrontTestComp* second = new CFrontTestComp(project, "Second", 120);
+    CFrontTestComp* elsewhere = new CFrontTestComp(project, "Elsewhere", 200);
+    for (CFrontTestComp* c : {first, second, elsewhere}) project->children.add(c);
+    second->editorRect.page = 2;
+    first->editorRect.page = 2;
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->clearPages();
+    for (const char* n : {"Modular", "Here", "There"}) window->addPage(CStr(n));
+    window->switchPage(2);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(first->editor && second->editor);
+    clickCaptionButton(second->editor, 1);
+    pumpPending();
+    ASSERT_FALSE(second->editor->visible);
+    window->switchPage(1);
+    window->idle();
+    pumpPending();
+    ASSERT_TRUE(elsewhere->editor && elsewhere->editor->visible);
+    ASSERT_FALSE(first->editor->visible);
+
+    ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Second"));
+    window->idle();
+    pumpPending();
+    EXPECT_EQ(window->currentPage, 2);
+    EXPECT_FALSE(elsewhere->editor->visible);
+    ASSERT_TRUE(first->editor->visible && second->editor->visible);
+    CList* list = window->docker->dockedWindows;
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->getAt(0), second->editor);
+    EXPECT_EQ(window->docker->activeWindow, second->editor);
+    // On top of the page's stacking as well.
+    EXPECT_EQ(GetWindow(window->docker->hwnd, GW_CHILD), second->editor->hwnd);
+}

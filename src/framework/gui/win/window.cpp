@@ -262,7 +262,11 @@ void CWindow::close() {
 void CWindow::bringToFront(bool activate) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
     if (CDockWindow* frame = getDockWindow(this)) {
-        if (frame->dockedWindows->indexOf(this) >= 0) {
+        // An open window joins the frame's windows when it is not among
+        // them yet (one opened again there); while the frame is suspended
+        // its owner places the windows and lists them itself.
+        const bool listed = frame->dockedWindows->indexOf(this) >= 0;
+        if (listed || (visible && !frame->suspendChanges)) {
             frame->dockedWindows->remove(this);
             frame->dockedWindows->insert(0, this);
         }

@@ -484,6 +484,55 @@ TEST_F(WindowTest, DockFrameTabCyclesItsDockedWindows) {
     EXPECT_EQ(docked[1]->getPosition(true).x, 10);
 }
 
+// A window shown in the frame without being listed (opened again there)
+// joins the frame's windows at the front when it is clicked; a hidden one
+// brought up stays out, and a suspended frame's owner lists its windows
+// itself.
+TEST_F(WindowTest, AnOpenWindowClickedInItsFrameJoinsItsWindowsAtTheFront) {
+    CWindow* main = make(windowNoFrame, 600, 400);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
+    windows.push_back(frame);
+    frame->show(false);
+    CWindow* listed = keep(new CWindow(&app, frame, windowChild | windowCaption, "listed", 0, 0, 200, 100));
+    CWindow* opened = keep(new CWindow(&app, frame, windowChild | windowCaption, "opened", 250, 0, 200, 100));
+    CWindow* hidden = keep(new CWindow(&app, frame, windowChild | windowCaption, "hidden", 0, 150, 200, 100));
+    listed->show(false);
+    frame->dockedWindows->add(listed);
+    opened->show(false);
+    int changes = 0;
+    struct CChangeCounter {
+        int* count;
+        void onChange(CControl*) { ++*count; }
+    } counter{&changes};
+    frame->onChange = new CDelegate(&counter, &CChangeCounter::onChange);
+
+    frame->suspendChanges = true;
+    opened->bringToFront(false);
+    EXPECT_EQ(frame->dockedWindows->indexOf(opened), -1);
+    frame->suspendChanges = false;
+
+    SendMessageA(opened->hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main->hwnd),
+                 MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(frame->dockedWindows->count, 2);
+    EXPECT_EQ(frame->dockedWindows->getAt(0), opened);
+    EXPECT_GT(changes, 0);
+    // Tab cycles through both now.
+    frame->activeWindow = opened;
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), listed);
+    EXPECT_TRUE(frame->keyDown(keyTab, 0));
+    EXPECT_EQ(frame->dockedWindows->getAt(0), opened);
+
+    hidden->bringToFront(false);
+    EXPECT_EQ(frame->dockedWindows->indexOf(hidden), -1);
+    // Closed, it leaves them.
+    opened->close();
+    EXPECT_EQ(frame->dockedWindows->indexOf(opened), -1);
+    EXPECT_EQ(frame->dockedWindows->count, 1);
+    delete frame->onChange;
+    frame->onChange = nullptr;
+}
+
 TEST_F(WindowTest, ADockedWindowRestoredPastItsFramesEdgeComesBackWholeInsideIt) {
     CWindow* main = make(windowNoFrame, 600, 400);
     CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
