@@ -224,8 +224,10 @@ bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnde
         if (lanes[i] == lane) b = static_cast<int>(i);
     CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
     CPart* only = seq->clipboard.count == 1 ? static_cast<CPart*>(seq->clipboard.getAt(0)) : nullptr;
+    // A part the lane no longer holds (an undo took it) is no target.
+    CPart* target = lane && partUnderMouse && lane->parts.indexOf(partUnderMouse) >= 0 ? partUnderMouse : nullptr;
     if (lane && inTrackEditor && only && lane->acceptsPart(only) &&
-        seq->pasteIntoPart(step, lane->track, only, partUnderMouse, tick)) {
+        seq->pasteIntoPart(step, lane->track, only, target, tick)) {
         commitPaste(seq, step);
         return true;
     }
