@@ -215,7 +215,9 @@ bool cutParts(CSequencer* seq) {
 }
 
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {
-    if (!seq || !seq->project || seq->clipboard.count == 0) return false;
+    // An empty clipboard still deselects (below); its step holds no change
+    // and is not kept.
+    if (!seq || !seq->project) return false;
     const std::vector<CLane*> lanes = shownLanes(seq);
     // The grid step whether snapping is on or not.
     const int32_t tick = snapToGrid(seq->grid->stepTicks(), std::max(0, mouseTick), true);

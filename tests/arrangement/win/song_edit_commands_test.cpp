@@ -842,3 +842,22 @@ TEST_F(SongEditTest, PasteAfterAnUndoBeforeTheGridPaintsPastesANewPartOnTheLane)
     EXPECT_EQ(Song::count(pasted[0]->firstEvent()), 1);
     EXPECT_EQ(Song::count(p->firstEvent()), 1);
 }
+
+// Ctrl+V with nothing on the clipboard still lets go of the selected parts.
+TEST_F(SongEditTest, PasteWithAnEmptyClipboardDeselectsEveryPart) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+    open();
+    pumpPending();
+    idle();
+    ASSERT_EQ(song.seq->clipboard.count, 0);
+    const CRect g = view->grid->getRectInWindow();
+    sendMouse(view, WM_MOUSEMOVE, g.left + 300, g.top + 10, 0);
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'V');
+    holdKeys({});
+    EXPECT_FALSE(p->flags & kPartSelected);
+    EXPECT_EQ(song.lane(t)->parts.count, 1);
+}

@@ -143,6 +143,26 @@ TEST(Clipboard, APartTheLaneNoLongerHoldsIsNoTargetOfAPaste) {
     EXPECT_EQ(midiEvents(p).size(), 1u);
 }
 
+// An empty clipboard pastes nothing but still deselects every part; the
+// step holds no change, so no undo step is kept and the redo tail stays.
+TEST(Clipboard, APasteWithAnEmptyClipboardDeselectsAndKeepsNoStep) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 960);
+    p->flags |= kPartSelected;
+    copyParts(song.seq);
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 3840, nullptr, false));
+    song.root->undo();
+    p->flags |= kPartSelected;
+    song.seq->clearClipboard();
+    const int32_t steps = song.root->undoList.count, index = song.root->undoIndex;
+    EXPECT_FALSE(pasteParts(song.seq, song.lane(t), 3840, nullptr, false));
+    EXPECT_FALSE(p->flags & kPartSelected);
+    EXPECT_EQ(song.lane(t)->parts.count, 1);
+    EXPECT_EQ(song.root->undoList.count, steps);
+    EXPECT_EQ(song.root->undoIndex, index);
+}
+
 TEST(Clipboard, CutTakesTheSelectedPartsAndUndoBringsThemBack) {
     EditSong song;
     CTrack* t = song.addTrack(kTrackInstrument);
