@@ -13,6 +13,7 @@
 #include "arrangement/glyph_faces.h"
 #include "arrangement/lane_add_menu.h"
 #include "arrangement/part_function_menus.h"
+#include "arrangement/part_hit_test.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/selection_renames.h"
 #include "arrangement/song_colours.h"
@@ -72,12 +73,17 @@ void onPaste(CSongView* v) {
     const CRect g = v->grid->getRectInWindow();
     const int32_t x = screen.x - origin.x - g.left, y = screen.y - origin.y - g.top;
     if (x < 0 || y < 0 || x >= v->grid->width || y >= v->grid->height) return;
-    // Lane and tick are content positions; the part is found among the boxes
-    // of the visible grid.
+    // Lane, tick and part are content positions. The part is looked up in
+    // the song: the last paint's picture may still show one an undo took.
     const int32_t cx = x + v->hScroll->position, cy = y + v->vScroll->position;
     CLane* lane = v->laneAtY(cy);
     const bool inTrack = lane && trackLaneOpen(lane->track);
-    pasteParts(v->sequencer, lane, pixelToTick(cx, v->editState->zoom, false), v->partAtGridPoint(x, y), inTrack);
+    CPart* part = nullptr;
+    {
+        CProjectReadLock lock(v->sequencer->project);
+        part = hitTestPart(v->sequencer, lane, cx, v->editState->zoom, false, nullptr);
+    }
+    pasteParts(v->sequencer, lane, pixelToTick(cx, v->editState->zoom, false), part, inTrack);
 }
 
 void onRename(CSongView* v) { renameFromPrompt(v, kRenameSelection); }

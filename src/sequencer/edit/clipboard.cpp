@@ -215,7 +215,9 @@ bool cutParts(CSequencer* seq) {
 }
 
 bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnderMouse, bool inTrackEditor) {
-    if (!seq || !seq->project || seq->clipboard.count == 0) return false;
+    // An empty clipboard still deselects (below); its step holds no change
+    // and is not kept.
+    if (!seq || !seq->project) return false;
     const std::vector<CLane*> lanes = shownLanes(seq);
     // The grid step whether snapping is on or not.
     const int32_t tick = snapToGrid(seq->grid->stepTicks(), std::max(0, mouseTick), true);
@@ -224,8 +226,10 @@ bool pasteParts(CSequencer* seq, CLane* lane, int32_t mouseTick, CPart* partUnde
         if (lanes[i] == lane) b = static_cast<int>(i);
     CUndoAction* step = seq->project->beginUndoStep(CStr("Paste"), seq, 0x1080);
     CPart* only = seq->clipboard.count == 1 ? static_cast<CPart*>(seq->clipboard.getAt(0)) : nullptr;
+    // A part the lane no longer holds (an undo took it) is no target.
+    CPart* target = lane && partUnderMouse && lane->parts.indexOf(partUnderMouse) >= 0 ? partUnderMouse : nullptr;
     if (lane && inTrackEditor && only && lane->acceptsPart(only) &&
-        seq->pasteIntoPart(step, lane->track, only, partUnderMouse, tick)) {
+        seq->pasteIntoPart(step, lane->track, only, target, tick)) {
         commitPaste(seq, step);
         return true;
     }

@@ -781,3 +781,83 @@ TEST_F(SongEditTest, PasteMergesIntoThePartUnderThePointerWhenScrolled) {
         ASSERT_EQ(Song::count(p->firstEvent()), 1);
     }
 }
+
+// Ctrl+V, Ctrl+Z, Ctrl+V before the grid paints again: the part the undo
+// took away is still in the last paint's picture under the pointer, but
+// the second paste finds the song's empty spot and pastes a new part there.
+TEST_F(SongEditTest, PasteAfterAnUndoBeforeTheGridPaintsPastesANewPartOnTheLane) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    song.note(p, 0, 60, 100, 240);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
+    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+    open();
+    song.seq->grid->setIndex(5);  // quarters
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'C');
+    holdKeys({});
+    ASSERT_EQ(song.seq->clipboard.count, 1);
+    pumpPending();
+    idle();
+    const CTrackRowInfo* row = view->rows.trackRowOf(song.lane(t));
+    ASSERT_NE(row, nullptr);
+    // A quarter past the part's end, on the empty lane.
+    const int32_t partPx = static_cast<int32_t>(3840 * view->editState->zoom / 960.0);
+    const int32_t x = partPx + partPx / 4 + 3, y = row->top + 10 - view->vScroll->position;
+    ASSERT_LT(x, view->grid->width);
+    ASSERT_EQ(view->partAtGridPoint(x, y), nullptr);
+    const CRect g = view->grid->getRectInWindow();
+    auto paste = [&] {
+        sendMouse(view, WM_MOUSEMOVE, g.left + x, g.top + y, 0);
+        holdKeys({VK_CONTROL});
+        sendKeyDown(view, 'V');
+        holdKeys({});
+    };
+    auto others = [&] {
+        std::vector<CPart*> out;
+        for (CPart* q : listItems<CPart>(song.lane(t)->parts))
+            if (q != p) out.push_back(q);
+        return out;
+    };
+    paste();
+    ASSERT_STREQ(song.root->undoName().text(), "Paste");
+    ASSERT_EQ(others().size(), 1u);
+    CPart* first = others()[0];
+    const int32_t at = first->start;
+    pumpPending();
+    idle();
+    view->grid->repaint();
+    pumpPending();
+    ASSERT_EQ(view->partAtGridPoint(x, y), first);
+    song.root->undo();
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    ASSERT_EQ(view->partAtGridPoint(x, y), first) << "the grid painted before the second paste";
+    paste();
+    EXPECT_STREQ(song.root->undoName().text(), "Paste");
+    const std::vector<CPart*> pasted = others();
+    ASSERT_EQ(pasted.size(), 1u) << "the paste went into the part the undo took away";
+    EXPECT_EQ(pasted[0]->start, at);
+    EXPECT_EQ(Song::count(pasted[0]->firstEvent()), 1);
+    EXPECT_EQ(Song::count(p->firstEvent()), 1);
+}
+
+// Ctrl+V with nothing on the clipboard still lets go of the selected parts.
+TEST_F(SongEditTest, PasteWithAnEmptyClipboardDeselectsEveryPart) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
+    p->flags = kPartSelected;
+    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+    open();
+    pumpPending();
+    idle();
+    ASSERT_EQ(song.seq->clipboard.count, 0);
+    const CRect g = view->grid->getRectInWindow();
+    sendMouse(view, WM_MOUSEMOVE, g.left + 300, g.top + 10, 0);
+    holdKeys({VK_CONTROL});
+    sendKeyDown(view, 'V');
+    holdKeys({});
+    EXPECT_FALSE(p->flags & kPartSelected);
+    EXPECT_EQ(song.lane(t)->parts.count, 1);
+}

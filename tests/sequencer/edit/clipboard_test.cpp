@@ -116,6 +116,53 @@ TEST(Clipboard, APasteLeavesTheSelectionOfOtherProgramsAlone) {
     EXPECT_TRUE(there->flags & kPartSelected);
 }
 
+// The part given as the one under the mouse is a target only while the
+// lane holds it: one an undo took away (kept by the redo tail, which the
+// new step drops) leaves the paste to go on the lane as a new part.
+TEST(Clipboard, APartTheLaneNoLongerHoldsIsNoTargetOfAPaste) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    CMidiPart* p = song.midiPart(t, 0, 3840);
+    song.note(p, 0, 60, 100, 240);
+    p->flags |= kPartSelected;
+    copyParts(song.seq);
+    song.seq->grid->setIndex(5);  // 960
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 7680, nullptr, true));
+    ASSERT_EQ(song.lane(t)->parts.count, 2);
+    CPart* gone = partsOf(song.lane(t))[1];
+    ASSERT_NE(gone, p);
+    song.root->undo();
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 7680, gone, true));
+    EXPECT_STREQ(song.root->undoName().text(), "Paste");
+    const std::vector<CPart*> parts = partsOf(song.lane(t));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1]->start, 7680);
+    EXPECT_EQ(midiEvents(parts[1]).size(), 1u);
+    EXPECT_EQ(midiEvents(p).size(), 1u);
+}
+
+// An empty clipboard pastes nothing but still deselects every part; the
+// step holds no change, so no undo step is kept and the redo tail stays.
+TEST(Clipboard, APasteWithAnEmptyClipboardDeselectsAndKeepsNoStep) {
+    EditSong song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.midiPart(t, 0, 960);
+    p->flags |= kPartSelected;
+    copyParts(song.seq);
+    ASSERT_TRUE(pasteParts(song.seq, song.lane(t), 3840, nullptr, false));
+    song.root->undo();
+    p->flags |= kPartSelected;
+    song.seq->clearClipboard();
+    const int32_t steps = song.root->undoList.count, index = song.root->undoIndex;
+    EXPECT_FALSE(pasteParts(song.seq, song.lane(t), 3840, nullptr, false));
+    EXPECT_FALSE(p->flags & kPartSelected);
+    EXPECT_EQ(song.lane(t)->parts.count, 1);
+    EXPECT_EQ(song.root->undoList.count, steps);
+    EXPECT_EQ(song.root->undoIndex, index);
+}
+
 TEST(Clipboard, CutTakesTheSelectedPartsAndUndoBringsThemBack) {
     EditSong song;
     CTrack* t = song.addTrack(kTrackInstrument);
