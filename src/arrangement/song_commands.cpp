@@ -74,7 +74,9 @@ bool zoomForRange(int32_t begin, int32_t end, int32_t gridWidth, float* zoom, in
     if (end <= begin || gridWidth <= 16) return false;
     const double quarters = (static_cast<double>(end) - begin) / 960.0;
     const float z = clampZoom(static_cast<float>((gridWidth - 16) / quarters), kDefaultZoom);
-    const int64_t x = tickToPixel(begin, z) - 8;
+    // The start's pixel is cut down here, not rounded as the painters round
+    // it; a song's ticks at any zoom stay far inside int64.
+    const int64_t x = static_cast<int64_t>(static_cast<double>(begin) / 960.0 * z) - 8;
     *zoom = z;
     *scroll = clampCoord(x < 0 ? 0 : x);
     return true;

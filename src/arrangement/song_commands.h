@@ -43,8 +43,8 @@ int32_t beatStepTick(double position, int32_t direction);
 bool selectionRange(CSequencer* seq, CList* lanes, bool allWhenNone, int32_t* begin, int32_t* end);
 
 // The zoom that shows [begin, end) in a grid w pixels wide with 8 pixels
-// on either side, and the scroll that puts begin there. False for an
-// empty range or a grid too narrow.
+// on either side, and the scroll that puts begin there (its pixel cut
+// down, not rounded). False for an empty range or a grid too narrow.
 bool zoomForRange(int32_t begin, int32_t end, int32_t gridWidth, float* zoom, int32_t* scroll);
 
 constexpr const char* kSetLocatorsText = "Please set left and right locators";

@@ -65,6 +65,11 @@ TEST(SongCommandZoom, SelectionFillsTheGridWithEightPixelsEitherSide) {
     ASSERT_TRUE(zoomForRange(3840, 7680, 816, &zoom, &scroll));
     EXPECT_FLOAT_EQ(zoom, 200.0f);
     EXPECT_EQ(scroll, 792);
+    // 1000 ticks at 256 pixels a quarter lie at 266.67 pixels: the start's
+    // pixel is cut down, not rounded.
+    ASSERT_TRUE(zoomForRange(1000, 4000, 816, &zoom, &scroll));
+    EXPECT_FLOAT_EQ(zoom, 256.0f);
+    EXPECT_EQ(scroll, 258);
     EXPECT_FALSE(zoomForRange(3840, 3840, 816, &zoom, &scroll));
     EXPECT_FALSE(zoomForRange(0, 960, 10, &zoom, &scroll));
 

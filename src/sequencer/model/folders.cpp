@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -124,9 +125,8 @@ void unmarkParents(CProgram* program, CLane* lane, int32_t bit) {
 void toggleMarks(CProgram* program, CLane* lane, int32_t bit) {
     if (!program) return;
     // The lanes are chosen first: marking one changes what the next sees.
-    CLane* chosen[256];
-    int32_t n = 0;
-    if (lane) chosen[n++] = lane;
+    std::vector<CLane*> chosen;
+    if (lane) chosen.push_back(lane);
     else
         for (CLane* l : listItems<CLane>(program->lanes)) {
             CTrack* t = l->track;
@@ -137,10 +137,9 @@ void toggleMarks(CProgram* program, CLane* lane, int32_t bit) {
             for (CTrack* f = t->folder; f && steps-- >= 0 && !inSelected; f = f->folder)
                 inSelected = (f->flags & kTrackSelected) != 0;
             if (inSelected) continue;
-            if (n < 256) chosen[n++] = l;
+            chosen.push_back(l);
         }
-    for (int32_t i = 0; i < n; ++i) {
-        CLane* l = chosen[i];
+    for (CLane* l : chosen) {
         if (l->readFlags() & bit) {
             markTree(program, l, bit, false, 0);
             unmarkParents(program, l, bit);
@@ -202,12 +201,10 @@ void moveSelectedToFolder(CSequencer* seq, CTrack* target, bool newFolder) {
     CUndoAction* step = root->beginUndoStep(CStr("Movo to folder"), seq, 0x10);
     // The selected tracks first: the new folder joins the list when the
     // step is applied, not while it is recorded.
-    CTrack* selected[1024];
-    int32_t n = 0;
+    std::vector<CTrack*> selected;
     for (CTrack* t : listItems<CTrack>(seq->tracks))
-        if ((t->flags & kTrackSelected) && n < 1024) selected[n++] = t;
-    for (int32_t i = 0; i < n; ++i) {
-        CTrack* t = selected[i];
+        if (t->flags & kTrackSelected) selected.push_back(t);
+    for (CTrack* t : selected) {
         if (newFolder && !target) {
             CLane* lane = seq->addTrack(kTrackFolder, seq->currentProgram(), step, seq->tracks.indexOf(t));
             CTrack* f = lane ? lane->track : nullptr;

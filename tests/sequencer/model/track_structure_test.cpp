@@ -267,6 +267,32 @@ TEST(Folders, MuteAndSoloFollowTheTree) {
     for (CTrack* t : {outer, inner, leaf}) EXPECT_FALSE(song.lane(t)->readFlags() & kLaneSoloed);
 }
 
+TEST(Folders, MuteAndSoloToggleEverySelectedTrackOfALargeSelection) {
+    Song song;
+    std::vector<CTrack*> tracks;
+    for (int k = 0; k < 300; ++k) {
+        tracks.push_back(song.addTrack(kTrackInstrument));
+        tracks.back()->flags |= kTrackSelected;
+        // Leaves the default name free: the next track finds it at once.
+        tracks.back()->setName(intToStr(k));
+    }
+    CProgram* p = song.program();
+    struct Mark {
+        void (*toggle)(CProgram*, CLane*);
+        int32_t bit;
+    } marks[] = {{toggleMuteMarks, kLaneMuted}, {toggleSoloMarks, kLaneSoloed}};
+    for (const Mark& m : marks) {
+        m.toggle(p, nullptr);
+        int32_t on = 0;
+        for (CTrack* t : tracks) on += (song.lane(t)->readFlags() & m.bit) ? 1 : 0;
+        EXPECT_EQ(on, 300) << m.bit;
+        m.toggle(p, nullptr);
+        on = 0;
+        for (CTrack* t : tracks) on += (song.lane(t)->readFlags() & m.bit) ? 1 : 0;
+        EXPECT_EQ(on, 0) << m.bit;
+    }
+}
+
 TEST(Folders, ACycleIsBrokenAndWalksEnd) {
     Song song;
     CTrack* a = song.addTrack(kTrackFolder);
@@ -301,6 +327,26 @@ TEST(Folders, NewFolderTakesTheFirstSelectedTracksPlaceInOneStep) {
     EXPECT_EQ(song.seq->trackCount(), 7);
     EXPECT_EQ(t[2]->folder, parent);
     EXPECT_EQ(t[5]->folder, nullptr);
+}
+
+TEST(Folders, EverySelectedTrackOfALargeSelectionMoves) {
+    Song song;
+    CTrack* target = song.addTrack(kTrackFolder);
+    std::vector<CTrack*> tracks;
+    for (int k = 0; k < 1100; ++k) {
+        tracks.push_back(song.addTrack(kTrackInstrument));
+        tracks.back()->flags |= kTrackSelected;
+        // Leaves the default name free: the next track finds it at once.
+        tracks.back()->setName(intToStr(k));
+    }
+    moveSelectedToFolder(song.seq, target, false);
+    int32_t inside = 0;
+    for (CTrack* t : tracks) inside += t->folder == target ? 1 : 0;
+    EXPECT_EQ(inside, 1100);
+    song.root->undo();
+    inside = 0;
+    for (CTrack* t : tracks) inside += t->folder == nullptr ? 1 : 0;
+    EXPECT_EQ(inside, 1100);
 }
 
 TEST(Folders, MovingAFolderIntoOneInsideItMovesTheInnerOneUpForGood) {
