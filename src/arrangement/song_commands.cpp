@@ -100,12 +100,15 @@ void splitAtSongPosition(CSequencer* seq) {
     const double at = std::floor(static_cast<double>(p->position));
     const int32_t t = at > 0.0 ? (at < kMaxSongTick ? static_cast<int32_t>(at) : kMaxSongTick) : 0;
     CUndoAction* step = seq->project->beginUndoStep(CStr("Split"), seq, 0x1080);
-    // The selected events of a part open in its track are cut themselves;
-    // a part selected without any is cut whole, as the user sees it.
+    // A part open in its track is being edited: only its selected events
+    // are cut. With none selected nothing is (the empty step goes), not
+    // every event, as the event split would do without a selection.
     CPart* single = seq->singleSelectedPart();
-    if (single && single->rootPart()->countSelectedEvents() > 0) {
-        const int64_t position = static_cast<int64_t>(t) - single->start - single->offset;
-        splitEventsAt(seq, single, static_cast<int32_t>(position < INT32_MIN ? INT32_MIN : position), step);
+    if (single) {
+        if (single->rootPart()->countSelectedEvents() > 0) {
+            const int64_t position = static_cast<int64_t>(t) - single->start - single->offset;
+            splitEventsAt(seq, single, static_cast<int32_t>(position < INT32_MIN ? INT32_MIN : position), step);
+        }
     } else {
         // Every lane of the program, a closed folder's too (as the bar
         // commands cut every lane).

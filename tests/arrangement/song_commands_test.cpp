@@ -106,6 +106,37 @@ TEST(SongCommandBars, EqualLocatorsAskForThemAndChangeNothing) {
     EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(0))->length, 3840);
 }
 
+// Split with one part open in its track cuts only that part's selected
+// events: with none selected nothing is cut and no step is kept. With the
+// track's rows closed the same selection is a selected part, cut whole.
+TEST(SongCommandSplit, APartOpenInItsTrackWithoutSelectedEventsStaysWhole) {
+    Song song;
+    CTrack* a = song.addTrack(kTrackInstrument);
+    CTrack* b = song.addTrack(kTrackInstrument);
+    CMidiPart* pa = song.part<CMidiPart>(a, 0, 3840);
+    song.part<CMidiPart>(b, 960, 3840);
+    song.note(pa, 0, 60, 100, 3000);
+    a->flags |= kTrackSelected | kTrackRowsOpen;
+    pa->flags |= kPartSelected;
+    song.seq->refreshCurrentLanes();
+    ASSERT_EQ(song.seq->singleSelectedPart(), pa);
+    song.seq->setPosition(1920);
+    splitAtSongPosition(song.seq);
+    EXPECT_EQ(song.lane(a)->parts.count, 1);
+    EXPECT_EQ(song.lane(b)->parts.count, 1);
+    EXPECT_EQ(pa->length, 3840);
+    ASSERT_EQ(Song::ticks(pa), std::vector<int32_t>({0}));
+    EXPECT_EQ(static_cast<CMidiEvent*>(pa->firstEvent())->length, 3000);
+    EXPECT_EQ(song.root->undoList.count, 0);
+
+    a->flags &= ~kTrackRowsOpen;
+    ASSERT_EQ(song.seq->singleSelectedPart(), nullptr);
+    splitAtSongPosition(song.seq);
+    EXPECT_EQ(song.lane(a)->parts.count, 2);
+    EXPECT_EQ(song.lane(b)->parts.count, 1);
+    EXPECT_STREQ(song.root->undoName().text(), "Split");
+}
+
 TEST(TrackMenuSelection, BitsOfTheSelectedRows) {
     Song song;
     CTrack* inst = song.addTrack(kTrackInstrument);

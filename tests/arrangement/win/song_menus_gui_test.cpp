@@ -238,7 +238,7 @@ TEST_F(SongMenusTest, ARenameAnsweredEmptyOrBlankNamesTracksAndPartsSoAndTheyPai
     EXPECT_STREQ(" ", a->getName().text());
 }
 
-TEST_F(SongMenusTest, SplitCutsEveryPartUnderThePositionWithoutASelectionAndAPartSelectedInItsOpenTrack) {
+TEST_F(SongMenusTest, SplitCutsEveryPartUnderThePositionWithoutASelectionAndOnlySelectedNotesOfAPartOpenInItsTrack) {
     CTrack* a = song.addTrack(kTrackInstrument);
     CTrack* b = song.addTrack(kTrackInstrument);
     CMidiPart* pa = song.part<CMidiPart>(a, 0, 3840);
@@ -255,10 +255,26 @@ TEST_F(SongMenusTest, SplitCutsEveryPartUnderThePositionWithoutASelectionAndAPar
     song.root->undo();
     ASSERT_EQ(1, song.lane(a)->parts.count);
     // Ctrl+K on a part selected in its open track (the in-track editor):
-    // without selected notes the part is cut ...
+    // without selected notes nothing is cut and no step is kept ...
     a->flags |= kTrackSelected | kTrackRowsOpen;
     pa->flags |= kPartSelected;
     ASSERT_EQ(pa, song.seq->singleSelectedPart());
+    const int32_t steps = song.root->undoList.count;
+    ASSERT_TRUE(run("splitatcursor"));
+    EXPECT_EQ(1, song.lane(a)->parts.count);
+    EXPECT_EQ(1, song.lane(b)->parts.count);
+    EXPECT_EQ(std::vector<int32_t>({0}), Song::ticks(pa));
+    EXPECT_EQ(steps, song.root->undoList.count);
+    // ... with a selected note across the position the note is cut, the part stays whole.
+    pa->firstEvent()->flags |= kEventSelected;
+    ASSERT_TRUE(run("splitatcursor"));
+    EXPECT_EQ(1, song.lane(a)->parts.count);
+    EXPECT_EQ(std::vector<int32_t>({0, 1920}), Song::ticks(static_cast<CPart*>(song.lane(a)->parts.getAt(0))));
+    song.root->undo();
+    // With the track's rows closed the part is a selected part: cut whole,
+    // and only it.
+    a->flags &= ~kTrackRowsOpen;
+    ASSERT_EQ(nullptr, song.seq->singleSelectedPart());
     ASSERT_TRUE(run("splitatcursor"));
     ASSERT_EQ(2, song.lane(a)->parts.count);
     EXPECT_EQ(1, song.lane(b)->parts.count) << "only the selected part";
@@ -266,13 +282,6 @@ TEST_F(SongMenusTest, SplitCutsEveryPartUnderThePositionWithoutASelectionAndAPar
     const CPart* right = static_cast<CPart*>(song.lane(a)->parts.getAt(1));
     EXPECT_EQ(std::vector<int32_t>({0, 1920, 1920, 1920}),
               (std::vector<int32_t>{left->start, left->length, right->start, right->length}));
-    song.root->undo();
-    // ... with a selected note across the position the note is cut, the part stays whole.
-    ASSERT_EQ(1, song.lane(a)->parts.count);
-    pa->firstEvent()->flags |= kEventSelected;
-    ASSERT_TRUE(run("splitatcursor"));
-    EXPECT_EQ(1, song.lane(a)->parts.count);
-    EXPECT_EQ(std::vector<int32_t>({0, 1920}), Song::ticks(static_cast<CPart*>(song.lane(a)->parts.getAt(0))));
 }
 
 TEST_F(SongMenusTest, ADeviceLinkOpensItsDevicesWindowAndARightClickOffersItsMenu) {
