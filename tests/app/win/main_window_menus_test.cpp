@@ -72,6 +72,20 @@ bool chooseFromMainMenu(CApp* app, CMainWindow* window, const char* title, const
     return clicked && !watchdog.fired;
 }
 
+// The caption button of a kind (1 close, 2 maximise) clicked as a hand does.
+void clickCaptionButton(CWindow* w, int kind) {
+    std::vector<CCaptionButton*> buttons;
+    collect(w, buttons);
+    for (CCaptionButton* b : buttons)
+        if (b->buttonKind == kind) {
+            const CPoint at = w->controlOrigin(b);
+            SendMessageA(w->hwnd, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+            clickAt(w, at.x + 8, at.y + 8);
+            return;
+        }
+    ADD_FAILURE() << "no caption button of kind " << kind;
+}
+
 // The Window menu's entries as the main window builds them, joined by "|",
 // a line as "---".
 std::string windowMenuTextsOf(CApp* app, CMainWindow* window) {
@@ -343,14 +357,7 @@ TEST_F(MainWindowMenus, TheScrollRangeFollowsWindowsClosedAndOpenedOnTheShownPag
     ASSERT_EQ(h->maximum, beyond);
 
     // Closed by its caption's close button: nothing beyond the page.
-    CCaptionButton* close = nullptr;
-    std::vector<CCaptionButton*> buttons;
-    collect(away->editor, buttons);
-    for (CCaptionButton* b : buttons)
-        if (b->buttonKind == 1) close = b;
-    ASSERT_NE(close, nullptr);
-    const CPoint at = away->editor->controlOrigin(close);
-    clickAt(away->editor, at.x + 8, at.y + 8);
+    clickCaptionButton(away->editor, 1);
     pumpPending();
     ASSERT_FALSE(away->editor->visible);
     EXPECT_EQ(h->maximum, 0);
@@ -489,20 +496,6 @@ public:
     }
     CKeyKeepingPanel* panel() { return static_cast<CKeyKeepingPanel*>(editor); }
 };
-
-// The caption button of a kind (1 close, 2 maximise) clicked as a hand does.
-void clickCaptionButton(CWindow* w, int kind) {
-    std::vector<CCaptionButton*> buttons;
-    collect(w, buttons);
-    for (CCaptionButton* b : buttons)
-        if (b->buttonKind == kind) {
-            const CPoint at = w->controlOrigin(b);
-            SendMessageA(w->hwnd, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
-            clickAt(w, at.x + 8, at.y + 8);
-            return;
-        }
-    ADD_FAILURE() << "no caption button of kind " << kind;
-}
 
 // A click inside a docked window, as the system delivers one: the window
 // is asked whether it activates, then pressed.
