@@ -226,7 +226,7 @@ public:
     void openEditor(int show) override {
         if (!editor) {
             CWindow* parent = editorParent ? editorParent : project->mainWindow;
-            editor = new CCompPanel(this, parent->app, parent, windowCaption, getName(), 40, 40, 160, 100);
+            editor = newPanel(parent);
             if (show) editor->show(true);
             return;
         }
@@ -235,6 +235,9 @@ public:
             editor->close();
         else
             editor->show(true);
+    }
+    virtual CCompPanel* newPanel(CWindow* parent) {
+        return new CCompPanel(this, parent->app, parent, windowCaption, getName(), 40, 40, 160, 100);
     }
 };
 
@@ -466,33 +469,23 @@ public:
     std::vector<int> keys;
 };
 
-// A component whose resizable window keeps its keys, shown at once.
-class CFrontTestComp : public CComp {
+// A component whose resizable window, docked on page 1, keeps its keys,
+// shown at once; shown again, it brings its page up as a component does.
+class CFrontTestComp : public CMenuWindowedComp {
 public:
-    CFrontTestComp(CProject* p, const char* title, int32_t x) : CComp(p) {
-        kind = kindComp;
-        type = compGroup;
-        hasEditor = true;
-        setName(title);
+    CFrontTestComp(CProject* p, const char* title, int32_t x) : CMenuWindowedComp(p, title) {
         editorRect.page = 1;
         editorRect.x = x;
         editorRect.y = 40;
     }
     void openEditor(int show) override {
-        if (!editor) {
-            CWindow* parent = editorParent ? editorParent : project->mainWindow;
-            editor = new CKeyKeepingPanel(this, parent->app, parent,
-                                          windowCaption | windowResizable | windowMaximizeBox, getName(),
-                                          editorRect.x, editorRect.y, 160, 100);
-            if (show) editor->show(true);
-            return;
-        }
-        if (!show) return;
-        if (editor->visible)
-            editor->close();
-        else
-            editor->show(true);
-        CComp::openEditor(show);
+        const bool opened = editor != nullptr;
+        CMenuWindowedComp::openEditor(show);
+        if (opened && show) CComp::openEditor(show);
+    }
+    CCompPanel* newPanel(CWindow* parent) override {
+        return new CKeyKeepingPanel(this, parent->app, parent, windowCaption | windowResizable | windowMaximizeBox,
+                                    getName(), editorRect.x, editorRect.y, 160, 100);
     }
     CKeyKeepingPanel* panel() { return static_cast<CKeyKeepingPanel*>(editor); }
 };
