@@ -119,6 +119,56 @@ protected:
         editor->setZoom(64.0f, true);
         idle();
     }
+    // A rubber band begun in the controller lane with Shift held, from its
+    // top left corner to (x, y); Shift stays held.
+    void startControllerBand(int x, int y) {
+        holdKeys({VK_SHIFT});
+        press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
+        move(inControllers(x, y), MK_LBUTTON | MK_SHIFT);
+    }
+    // A Ctrl-click on the row of a key in the keyboard column, scrolled to
+    // the middle octaves.
+    void ctrlClickKey(int note) {
+        editor->vScroll->setPosition(400);
+        editor->onVScroll(editor->vScroll);
+        const CPoint at = inKeys(10, keyY(note));
+        holdKeys({VK_CONTROL});
+        sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
+        sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
+        holdKeys({});
+    }
+    // 1 for each selected event of the MIDI part's main list, 0 for the others.
+    std::vector<int> midiSelection() {
+        std::vector<int> selected;
+        for (CEventNode* e = midi->firstEvent(); e; e = e->next) selected.push_back(e->flags & kEventSelected ? 1 : 0);
+        return selected;
+    }
+    // A clip of the file at path at the start of an audio part, the file
+    // one of the project's, as a loaded song's files are; null when it
+    // does not open.
+    CAudioFile* addPooledClip(CAudioPart* part, const std::string& path) {
+        CAudioFile* file = new CAudioFile;
+        file->streamed = 1;
+        if (!file->open(CStr(path.c_str()))) {
+            ADD_FAILURE() << "cannot open " << path;
+            delete file;
+            return nullptr;
+        }
+        song.root->audioFiles.add(file);
+        CAudioEvent* clip = newAudioEvent(nullptr);
+        clip->sample = file;
+        clip->regionEnd = 4409;
+        part->insertEvent(0, clip);
+        return file;
+    }
+    // The browser's synthesizer dragged in the program over the lanes.
+    void beginSynthesizerDrag() {
+        app.beginDrag(editor->laneArea);
+        CDropItem* synth = new CDropItem;
+        synth->kind = kDragInternal;
+        synth->name = CStr("Synthesizer");
+        app.dragItems()->add(synth);
+    }
     CControl* toolButton(int32_t id) {
         std::vector<CButton*> all;
         collect(static_cast<CPanel*>(editor->toolbar), all);
@@ -209,9 +259,7 @@ TEST_F(PartEditorCommandsTest, ARubberBandInTheControllerLaneOnlySelects) {
     openWithControllerLane();
     editor->editState->noteLength = 123;
     editor->editState->velocity = 45;
-    holdKeys({VK_SHIFT});
-    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
-    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    startControllerBand(200, 88);
     ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
     release(inControllers(200, 88));
     holdKeys({});
@@ -232,9 +280,7 @@ TEST_F(PartEditorCommandsTest, AControllerLaneRubberBandEndedByTheEditorOnlySele
     openWithControllerLane();
     editor->editState->noteLength = 123;
     editor->editState->velocity = 45;
-    holdKeys({VK_SHIFT});
-    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
-    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    startControllerBand(200, 88);
     ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
     comp()->setPart(song.lane(keys), other);
     idle();
@@ -718,16 +764,8 @@ TEST_F(PartEditorCommandsTest, PianoKeysPlayUntilReleasedAndCtrlSelectsAKey) {
     editor->show(true);
     idle();
     // Ctrl-click on key 60's row: exactly its notes.
-    editor->vScroll->setPosition(400);
-    editor->onVScroll(editor->vScroll);
-    const CPoint at = inKeys(10, keyY(60));
-    holdKeys({VK_CONTROL});
-    sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
-    sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
-    holdKeys({});
-    std::vector<int> selected;
-    for (CEventNode* e = midi->firstEvent(); e; e = e->next) selected.push_back(e->flags & kEventSelected ? 1 : 0);
-    EXPECT_EQ(selected, (std::vector<int>{1, 0, 1}));
+    ctrlClickKey(60);
+    EXPECT_EQ(midiSelection(), (std::vector<int>{1, 0, 1}));
 }
 
 // Automation points chosen in a parameter lane are let go by a Ctrl-click
@@ -742,9 +780,7 @@ TEST_F(PartEditorCommandsTest, CtrlOnAKeyLetsGoOfTheSelectedAutomationPoints) {
     song.point(midi, 4, 960, 0.25f);
     openWithControllerLane();
     // A rubber band over the lane's first points selects them.
-    holdKeys({VK_SHIFT});
-    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
-    move(inControllers(40, 88), MK_LBUTTON | MK_SHIFT);
+    startControllerBand(40, 88);
     ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
     release(inControllers(40, 88));
     holdKeys({});
@@ -755,16 +791,8 @@ TEST_F(PartEditorCommandsTest, CtrlOnAKeyLetsGoOfTheSelectedAutomationPoints) {
         return sel;
     };
     ASSERT_EQ(points(), (std::vector<int>{1, 0}));
-    editor->vScroll->setPosition(400);
-    editor->onVScroll(editor->vScroll);
-    const CPoint at = inKeys(10, keyY(60));
-    holdKeys({VK_CONTROL});
-    sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
-    sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
-    holdKeys({});
-    std::vector<int> notes;
-    for (CEventNode* e = midi->firstEvent(); e; e = e->next) notes.push_back(e->flags & kEventSelected ? 1 : 0);
-    EXPECT_EQ(notes, (std::vector<int>{1, 0}));
+    ctrlClickKey(60);
+    EXPECT_EQ(midiSelection(), (std::vector<int>{1, 0}));
     EXPECT_EQ(points(), (std::vector<int>{0, 0}));
     editor->runEditorCommand("delete");
     EXPECT_EQ(Song::count(midi->firstEvent()), 1);
@@ -880,15 +908,9 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& t) {
         told.push_back(std::string(caption.text()) + ": " + t.text());
     };
-    CAudioFile* first = new CAudioFile;
-    first->streamed = 1;
-    ASSERT_TRUE(first->open(CStr(base.c_str())));
-    song.root->audioFiles.add(first);  // the project's, as a loaded song's files are
     CAudioPart* part = song.part<CAudioPart>(audio, 3840, 7680);
-    CAudioEvent* clip = newAudioEvent(nullptr);
-    clip->sample = first;
-    clip->regionEnd = 4409;
-    part->insertEvent(0, clip);
+    CAudioFile* first = addPooledClip(part, base);
+    ASSERT_NE(first, nullptr);
     open(audio, part);
     editor->setZoom(64.0f, true);
     // The editor's own grid snaps the drop; the song view's is not asked.
@@ -1075,11 +1097,7 @@ TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAMidiPartGoesWhereTheSongViewPutsI
     // The browser's synthesizer, dragged in the program: the lane's track
     // plays it.
     const int comps = song.root->children.count;
-    app.beginDrag(editor->laneArea);
-    CDropItem* synth = new CDropItem;
-    synth->kind = kDragInternal;
-    synth->name = CStr("Synthesizer");
-    app.dragItems()->add(synth);
+    beginSynthesizerDrag();
     editor->dropAt(at.x, at.y, 0);
     app.endDrag();
     ASSERT_EQ(song.root->children.count, comps + 1);
@@ -1155,15 +1173,8 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOve
     ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
     song.seq->grid->snapOn = 1;
     song.seq->grid->setIndex(5);
-    CAudioFile* first = new CAudioFile;
-    first->streamed = 1;
-    ASSERT_TRUE(first->open(CStr(wav.c_str())));
-    song.root->audioFiles.add(first);
     CAudioPart* part = song.part<CAudioPart>(audio, 0, 7680);
-    CAudioEvent* clip = newAudioEvent(nullptr);
-    clip->sample = first;
-    clip->regionEnd = 4409;
-    part->insertEvent(0, clip);
+    ASSERT_NE(addPooledClip(part, wav), nullptr);
     open(audio, part);
     editor->setZoom(64.0f, true);
     editor->editState->grid->snapOn = 1;
@@ -1203,11 +1214,7 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOve
         EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     }
     // A device from the browser is not audio either.
-    app.beginDrag(editor->laneArea);
-    CDropItem* synth = new CDropItem;
-    synth->kind = kDragInternal;
-    synth->name = CStr("Synthesizer");
-    app.dragItems()->add(synth);
+    beginSynthesizerDrag();
     steps = stepCount();
     editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
     app.endDrag();
