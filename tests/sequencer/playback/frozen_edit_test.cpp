@@ -113,11 +113,7 @@ struct FrozenTrackSong {
     }
     // Device blocks, as the driver runs them.
     void blocks(int n) {
-        std::vector<float> l(kBlock), r(kBlock);
-        float* outs[2] = {l.data(), r.data()};
-        std::vector<KelvadMidiEvent> events(kKelvadMaxMidiEvents);
-        for (int b = 0; b < n; b++) {
-            audioProcessCallback(nullptr, outs, 0, 2, kBlock, events.data(), 0);
+        runDeviceBlocks(n, [&](const std::vector<float>& l, const std::vector<float>&) {
             heard.insert(heard.end(), l.begin(), l.end());
             // Automation goes where the track's events go.
             CMidiBuffer* target = track->trackType == kTrackInstrument ? track->firstMidiOutput() : track->firstMidiInput();
@@ -125,7 +121,7 @@ struct FrozenTrackSong {
                 if (e->kind == midiEntryMessage && midiStatus(e->message) == 0xB0 && midiData1(e->message) == kFrozenCC)
                     sent.push_back(midiData2(e->message));
             cursorsOnLiveNodes = cursorsOnLiveNodes && cursorsLive();
-        }
+        });
     }
     // The track's row moves to the index (-1: the end) as a row move
     // records it: the track, and its lane in every program, in place.
