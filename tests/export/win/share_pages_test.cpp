@@ -99,6 +99,29 @@ protected:
         EXPECT_FALSE(watchdog.fired);
         return pageAfter;
     }
+    // Presses "Share" and then "Upload" once the dialog shows, and "Close"
+    // on the done page; gives whether the done page came.
+    bool shareUploadAndClose() {
+        bool donePage = false;
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+            [&] {
+                press("Share");
+                press("Upload");
+            },
+            [] {}, 10000);
+        CWhenReady done(
+            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+            [&] {
+                donePage = true;
+                press("Close");
+            },
+            [] {}, 20000);
+        CLoopWatchdog watchdog(&app, 30000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        EXPECT_FALSE(watchdog.fired);
+        return donePage;
+    }
     void shot(const char* name) {
         CExportDialog::running->repaint();
         pumpPending();
@@ -276,19 +299,7 @@ TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
     settings->write("[scloud]\nconnected=1\n");
     uploadingPage.clear();
     exportCreateWriter = writerThenCancel;
-    bool donePage = false;
-    CWhenReady drive(
-        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-        [&] {
-            press("Share");
-            press("Upload");
-        },
-        [] {}, 10000);
-    CWhenReady done(&app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-                    [&] { donePage = true; }, [] {}, 20000);
-    CLoopWatchdog watchdog(&app, 30000);
-    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-    EXPECT_FALSE(watchdog.fired);
+    const bool donePage = shareUploadAndClose();
     EXPECT_EQ("Processing... 4,16 256x18|Cancel 8,8 48x24", uploadingPage);
     EXPECT_TRUE(job->cancelled);
     EXPECT_FALSE(donePage);
@@ -340,25 +351,7 @@ TEST_F(SharePages, AnMp3ShareSendsTheMp3AndLeavesItWhateverTheAnswer) {
         job->fileType = exportMp3;
         set("reset", "");
         set("send", answer);
-        bool donePage = false;
-        CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                press("Share");
-                press("Upload");
-            },
-            [] {}, 10000);
-        CLoopWatchdog watchdog(&app, 30000);
-        CWhenReady done(
-            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-            [&] {
-                donePage = true;
-                press("Close");
-            },
-            [] {}, 20000);
-        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        EXPECT_FALSE(watchdog.fired);
-        EXPECT_EQ(std::string(answer) == "1", donePage);
+        EXPECT_EQ(std::string(answer) == "1", shareUploadAndClose());
         // The stand-in encoder's output (a short WAV under the MP3's name),
         // there when the add-on was handed it.
         EXPECT_EQ(0u, sent().find(".mp3 ")) << sent();
@@ -389,19 +382,7 @@ TEST_F(SharePages, AShareRendersSoundcloudExportWavInTheTemporaryFolderAndLeaves
         seams.messages.clear();
         set("reset", "");
         set("send", answer);
-        CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                press("Share");
-                press("Upload");
-            },
-            [] {}, 10000);
-        CLoopWatchdog watchdog(&app, 30000);
-        CWhenReady done(
-            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-            [&] { press("Close"); }, [] {}, 20000);
-        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        EXPECT_FALSE(watchdog.fired);
+        shareUploadAndClose();
         EXPECT_EQ(wav, sentPath());
         EXPECT_TRUE(seams.opened.empty());
         releaseWriters();
