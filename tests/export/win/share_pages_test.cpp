@@ -6,6 +6,7 @@
 #include "export_dialog_fixture.h"
 
 #include <deque>
+#include <functional>
 
 #include "../../setup/setup_settings.h"
 #include "export/scloud_addon.h"
@@ -99,16 +100,12 @@ protected:
         EXPECT_FALSE(watchdog.fired);
         return pageAfter;
     }
-    // Presses "Share" and then "Upload" once the dialog shows, and "Close"
-    // on the done page; gives whether the done page came.
-    bool shareUploadAndClose() {
+    // Runs the dialog: `onShown` once it shows, "Close" on the done page;
+    // gives whether the done page came.
+    bool runShareDialog(const std::function<void()>& onShown) {
         bool donePage = false;
         CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                press("Share");
-                press("Upload");
-            },
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); }, [&] { onShown(); },
             [] {}, 10000);
         CWhenReady done(
             &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
@@ -121,6 +118,14 @@ protected:
         runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
         EXPECT_FALSE(watchdog.fired);
         return donePage;
+    }
+    // Presses "Share" and then "Upload" once the dialog shows, and "Close"
+    // on the done page; gives whether the done page came.
+    bool shareUploadAndClose() {
+        return runShareDialog([&] {
+            press("Share");
+            press("Upload");
+        });
     }
     void shot(const char* name) {
         CExportDialog::running->repaint();
@@ -312,26 +317,13 @@ TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
 TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
-    bool connectShown = false, donePage = false;
-    CWhenReady drive(
-        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-        [&] {
-            CExportDialog* d = CExportDialog::running;
-            press("Share");
-            connectShown = dialogControl(d, "Connect") != nullptr;
-            postKey(d, VK_RETURN);
-        },
-        [] {}, 10000);
-    CWhenReady done(
-        &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-        [&] {
-            donePage = true;
-            press("Close");
-        },
-        [] {}, 20000);
-    CLoopWatchdog watchdog(&app, 30000);
-    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-    EXPECT_FALSE(watchdog.fired);
+    bool connectShown = false;
+    const bool donePage = runShareDialog([&] {
+        CExportDialog* d = CExportDialog::running;
+        press("Share");
+        connectShown = dialogControl(d, "Connect") != nullptr;
+        postKey(d, VK_RETURN);
+    });
     EXPECT_TRUE(connectShown);
     EXPECT_TRUE(donePage);
     EXPECT_NE(std::string::npos, callLog().find("sendFile untitled\n")) << callLog();
@@ -407,34 +399,20 @@ TEST_F(SharePages, ReturnAndSpaceUploadAndASpaceTypedIntoTheNameStaysThere) {
         SCOPED_TRACE(c.key);
         set("reset", "");
         job->title = CStr();
-        bool donePage = false;
         std::string typed;
-        CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                CExportDialog* d = CExportDialog::running;
-                press("Share");
-                if (c.typed) {
-                    press("title");
-                    typeText(d, c.typed);
-                    CEdit* title = dialogControl<CEdit>(d, "title");
-                    typed = title ? title->text.text() : "<none>";
-                    if (c.key == VK_RETURN) shot("share_typed_name");
-                }
-                EXPECT_EQ(exportPageShare, d->page);
-                postKey(d, c.key);
-            },
-            [] {}, 10000);
-        CLoopWatchdog watchdog(&app, 30000);
-        CWhenReady done(
-            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-            [&] {
-                donePage = true;
-                press("Close");
-            },
-            [] {}, 20000);
-        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        EXPECT_FALSE(watchdog.fired);
+        const bool donePage = runShareDialog([&] {
+            CExportDialog* d = CExportDialog::running;
+            press("Share");
+            if (c.typed) {
+                press("title");
+                typeText(d, c.typed);
+                CEdit* title = dialogControl<CEdit>(d, "title");
+                typed = title ? title->text.text() : "<none>";
+                if (c.key == VK_RETURN) shot("share_typed_name");
+            }
+            EXPECT_EQ(exportPageShare, d->page);
+            postKey(d, c.key);
+        });
         EXPECT_TRUE(donePage);
         if (c.typed) {
             EXPECT_EQ(c.typed, typed);
