@@ -161,13 +161,17 @@ protected:
         part->insertEvent(0, clip);
         return file;
     }
-    // The browser's synthesizer dragged in the program over the lanes.
-    void beginSynthesizerDrag() {
+    // An item dragged in the program (the browser's, the pool's) and
+    // dropped on the lanes at the point.
+    void dropDragItem(int32_t kind, const char* name, CPoint at, CBase* object = nullptr) {
         app.beginDrag(editor->laneArea);
-        CDropItem* synth = new CDropItem;
-        synth->kind = kDragInternal;
-        synth->name = CStr("Synthesizer");
-        app.dragItems()->add(synth);
+        CDropItem* item = new CDropItem;
+        item->kind = kind;
+        item->object = object;
+        item->name = CStr(name);
+        app.dragItems()->add(item);
+        editor->dropAt(at.x, at.y, 0);
+        app.endDrag();
     }
     CControl* toolButton(int32_t id) {
         std::vector<CButton*> all;
@@ -954,14 +958,7 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
 
     // A sample of the song's pool, dragged in the program, at 300 pixels:
     // tick 4500, the quarter at 4800.
-    app.beginDrag(editor->laneArea);
-    CDropItem* pooled = new CDropItem;
-    pooled->kind = kDragPoolEntry;
-    pooled->object = first;
-    pooled->name = CStr("base.wav");
-    app.dragItems()->add(pooled);
-    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
-    app.endDrag();
+    dropDragItem(kDragPoolEntry, "base.wav", inLanes(300, 30), first);
     EXPECT_EQ(lastStep(), CStr("Drop base.wav"));
     ASSERT_NE(part->firstEvent()->next, nullptr);
     EXPECT_EQ(part->firstEvent()->next->delta, 4800);
@@ -973,14 +970,7 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     song.root->undo();
     ASSERT_EQ(part->firstEvent()->next, nullptr);
     editor->editState->grid->snapOn = 0;
-    app.beginDrag(editor->laneArea);
-    CDropItem* again = new CDropItem;
-    again->kind = kDragPoolEntry;
-    again->object = first;
-    again->name = CStr("base.wav");
-    app.dragItems()->add(again);
-    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
-    app.endDrag();
+    dropDragItem(kDragPoolEntry, "base.wav", inLanes(100, 30), first);
     ASSERT_NE(part->firstEvent()->next, nullptr);
     EXPECT_EQ(part->firstEvent()->next->delta, 1920);
 }
@@ -1097,9 +1087,7 @@ TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAMidiPartGoesWhereTheSongViewPutsI
     // The browser's synthesizer, dragged in the program: the lane's track
     // plays it.
     const int comps = song.root->children.count;
-    beginSynthesizerDrag();
-    editor->dropAt(at.x, at.y, 0);
-    app.endDrag();
+    dropDragItem(kDragInternal, "Synthesizer", at);
     ASSERT_EQ(song.root->children.count, comps + 1);
     CComp* added = static_cast<CComp*>(song.root->children.getAt(comps));
     EXPECT_EQ(added->type, compSynth);
@@ -1214,10 +1202,8 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOve
         EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     }
     // A device from the browser is not audio either.
-    beginSynthesizerDrag();
     steps = stepCount();
-    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
-    app.endDrag();
+    dropDragItem(kDragInternal, "Synthesizer", inLanes(100, 30));
     EXPECT_EQ(stepCount(), steps);
     EXPECT_EQ(song.root->children.count, comps);
     EXPECT_EQ(song.seq->tracks.count, tracks);
