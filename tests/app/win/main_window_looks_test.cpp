@@ -36,6 +36,21 @@ protected:
         images.push_back(i);
         return i;
     }
+    // The shown window painted with the main bar's fill as the test set it
+    // and then without a fill; each shot is handed to check with whether
+    // the fill was there.
+    template <typename Check>
+    void paintWithAndWithoutMainBarFill(Check check) {
+        for (bool fill : {true, false}) {
+            if (!fill) lookMainBar.setFillColor(-2);
+            window->repaint();
+            pumpPending();
+            CBitmap* shot = captureWindow(window);
+            EXPECT_NE(shot, nullptr) << fill;
+            if (shot) check(*shot, fill);
+            delete shot;
+        }
+    }
     std::vector<CLookImage*> images;
 };
 
@@ -108,19 +123,9 @@ TEST_F(MainWindowLooks, TheActiveCaptionShowsTheMainBarsFill) {
     window->focus(true);
     pumpPending();
     ASSERT_TRUE(window->hasFocus());
-    struct Case {
-        bool fill;
-        Color want;
-    } cases[] = {{true, rgbColor(10, 200, 30)}, {false, rgbColor(200, 20, 20)}};
-    for (const Case& c : cases) {
-        if (!c.fill) lookMainBar.setFillColor(-2);
-        window->repaint();
-        pumpPending();
-        CBitmap* shot = captureWindow(window);
-        ASSERT_NE(shot, nullptr);
-        EXPECT_EQ(pixelAt(*shot, 400, 3 + 10), c.want) << c.fill;
-        delete shot;
-    }
+    paintWithAndWithoutMainBarFill([&](const CBitmap& shot, bool fill) {
+        EXPECT_EQ(pixelAt(shot, 400, 3 + 10), fill ? rgbColor(10, 200, 30) : rgbColor(200, 20, 20)) << fill;
+    });
     static_cast<CLookSettings&>(lookMainBar) = mainBar;
     static_cast<CLookSettings&>(lookCaption) = caption;
 }
@@ -139,30 +144,21 @@ TEST_F(MainWindowLooks, TheMenuBarShowsTheMainBarsFillBehindItsTitles) {
     window->resize();
     CMenuBar* bar = window->mainMenuBar;
     ASSERT_NE(bar, nullptr);
-    struct Case {
-        bool fill;
-        Color want;
-    } cases[] = {{true, green}, {false, purple}};
-    for (const Case& c : cases) {
-        if (!c.fill) lookMainBar.setFillColor(-2);
-        window->repaint();
-        pumpPending();
-        CBitmap* shot = captureWindow(window);
-        ASSERT_NE(shot, nullptr);
+    paintWithAndWithoutMainBarFill([&](const CBitmap& shot, bool fill) {
+        const Color want = fill ? green : purple;
         const CPoint o = window->controlOrigin(bar);
         // Right of the titles, left of the (hidden) window buttons.
-        EXPECT_EQ(pixelAt(*shot, o.x + bar->width - 60, o.y + bar->height / 2), c.want) << c.fill;
+        EXPECT_EQ(pixelAt(shot, o.x + bar->width - 60, o.y + bar->height / 2), want) << fill;
         // "File" is written on it.
         CMenuBarItem* file = bar->itemAt(0);
         ASSERT_TRUE(file && file->caption == CStr("File"));
         int written = 0;
         for (int y = 0; y < file->height; ++y)
             for (int x = 0; x < file->width; ++x)
-                if (pixelAt(*shot, o.x + file->x + x, o.y + file->y + y) != c.want) ++written;
-        EXPECT_GT(written, 5) << c.fill;
-        if (c.fill) saveScreenshot(*shot, "menu_bar_on_main_bar_fill");
-        delete shot;
-    }
+                if (pixelAt(shot, o.x + file->x + x, o.y + file->y + y) != want) ++written;
+        EXPECT_GT(written, 5) << fill;
+        if (fill) saveScreenshot(shot, "menu_bar_on_main_bar_fill");
+    });
     static_cast<CLookSettings&>(lookMainBar) = mainBar;
     static_cast<CLookSettings&>(lookMenuBar) = menuBar;
 }

@@ -2,6 +2,7 @@
 // title, the item under the mouse lit, the keys of the commands beside
 // their items, a command that cannot run saying why.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,76 @@ int menuItemIndex(CMenu* m, const char* text) {
     for (int i = 0; i < m->items->count; ++i)
         if (m->itemAt(i)->text == text) return i;
     return -1;
+}
+
+// Opens a title of the main window's bar with a click and clicks its entry
+// of that text; false when the entry is not there.
+bool chooseFromMainMenu(CApp* app, CMainWindow* window, const char* title, const char* text) {
+    CMenuBar* bar = window->mainMenuBar;
+    CMenuBarItem* t = menuTitle(bar, title);
+    if (!t) return false;
+    CMenu* m = bar->menu;
+    bool clicked = false;
+    CWhenReady opened(app, [&] { return m->visible && isShown(m); }, [&] {
+        CMenuItem* it = m->itemAt(menuItemIndex(m, text));
+        if (!it) {
+            postKey(m, VK_ESCAPE);
+            return;
+        }
+        const LPARAM where = MAKELPARAM(m->client->x + it->x + 30, m->client->y + it->y + 8);
+        // The shared menu takes no move to where the mouse last was: come
+        // from beside it, as a hand does.
+        SendMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(m->client->x + it->x + 31, m->client->y + it->y + 9));
+        SendMessageA(m->hwnd, WM_MOUSEMOVE, 0, where);
+        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, where);
+        clicked = true;
+    });
+    CLoopWatchdog watchdog(app, 8000);
+    const CPoint at = window->controlOrigin(t);
+    sendMouse(window, WM_LBUTTONDOWN, at.x + 5, at.y + 8, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, at.x + 5, at.y + 8, 0);
+    pumpPending();
+    return clicked && !watchdog.fired;
+}
+
+// The caption button of a kind (1 close, 2 maximise) clicked as a hand does.
+void clickCaptionButton(CWindow* w, int kind) {
+    std::vector<CCaptionButton*> buttons;
+    collect(w, buttons);
+    for (CCaptionButton* b : buttons)
+        if (b->buttonKind == kind) {
+            const CPoint at = w->controlOrigin(b);
+            SendMessageA(w->hwnd, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+            clickAt(w, at.x + 8, at.y + 8);
+            return;
+        }
+    ADD_FAILURE() << "no caption button of kind " << kind;
+}
+
+// The Window menu's entries as the main window builds them, joined by "|",
+// a line as "---".
+std::string windowMenuTextsOf(CApp* app, CMainWindow* window) {
+    CMenu listed(app, window);
+    listed.tag = 3;
+    window->buildMainMenu(&listed);
+    std::string texts;
+    for (int i = 0; listed.itemAt(i); ++i)
+        texts += std::string(i ? "|" : "") +
+                 (listed.itemAt(i)->itemKind == menuItemSeparator ? "---" : listed.itemAt(i)->text.text());
+    return texts;
+}
+
+// The main window shown with these pages in place of its own, the one at
+// index shown, its docked windows opened.
+void showMenusPages(CMainWindow* window, std::initializer_list<const char*> pages, int shown) {
+    window->show(true);
+    window->setBounds(0, 0, 800, 500);
+    window->clearPages();
+    for (const char* n : pages) window->addPage(CStr(n));
+    window->switchPage(shown);
+    window->idle();
+    pumpPending();
 }
 
 }  // namespace
@@ -120,9 +191,7 @@ TEST_F(MainWindowMenus, WithoutASequencerRenderSaysWhyAndTheMidiFileCommandsDoNo
     pumpPending();
     CMenuBar* bar = window->mainMenuBar;
     ASSERT_NE(bar, nullptr);
-    CMenuBarItem* file = menuTitle(bar, "File");
-    ASSERT_NE(file, nullptr);
-    const CPoint at = window->controlOrigin(file);
+    ASSERT_NE(menuTitle(bar, "File"), nullptr);
     int fileWindows = 0;
     CWhenReady fileWindow(
         app, [&] { return dynamic_cast<CFileWindow*>(lastShownWindow(app)) && isShown(lastShownWindow(app)); },
@@ -131,27 +200,8 @@ TEST_F(MainWindowMenus, WithoutASequencerRenderSaysWhyAndTheMidiFileCommandsDoNo
             static_cast<CDialog*>(lastShownWindow(app))->closeWithResult(0);
         },
         nullptr, 60000);
-    for (const char* text : {"Export Project...", "Import MIDI file...", "Export to MIDI file..."}) {
-        CMenu* m = bar->menu;
-        bool clicked = false;
-        CWhenReady opened(app, [&] { return m->visible && isShown(m); }, [&] {
-            CMenuItem* it = m->itemAt(menuItemIndex(m, text));
-            if (!it) {
-                postKey(m, VK_ESCAPE);
-                return;
-            }
-            const LPARAM where = MAKELPARAM(m->client->x + it->x + 30, m->client->y + it->y + 8);
-            PostMessageA(m->hwnd, WM_MOUSEMOVE, 0, where);
-            PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
-            PostMessageA(m->hwnd, WM_LBUTTONUP, 0, where);
-            clicked = true;
-        });
-        CLoopWatchdog watchdog(app, 8000);
-        sendMouse(window, WM_LBUTTONDOWN, at.x + 5, at.y + 8, MK_LBUTTON);
-        sendMouse(window, WM_LBUTTONUP, at.x + 5, at.y + 8, 0);
-        EXPECT_FALSE(watchdog.fired) << text;
-        EXPECT_TRUE(clicked) << text;
-    }
+    for (const char* text : {"Export Project...", "Import MIDI file...", "Export to MIDI file..."})
+        EXPECT_TRUE(chooseFromMainMenu(app, window, "File", text)) << text;
     EXPECT_TRUE(window->dispatchKeyCommand(-19, 0));  // F5
     EXPECT_EQ(project->offlineJob, nullptr);
     std::vector<std::string> said;
@@ -176,7 +226,7 @@ public:
     void openEditor(int show) override {
         if (!editor) {
             CWindow* parent = editorParent ? editorParent : project->mainWindow;
-            editor = new CCompPanel(this, parent->app, parent, windowCaption, getName(), 40, 40, 160, 100);
+            editor = newPanel(parent);
             if (show) editor->show(true);
             return;
         }
@@ -186,38 +236,10 @@ public:
         else
             editor->show(true);
     }
+    virtual CCompPanel* newPanel(CWindow* parent) {
+        return new CCompPanel(this, parent->app, parent, windowCaption, getName(), 40, 40, 160, 100);
+    }
 };
-
-// Opens a title of the main window's bar with a click and clicks its entry
-// of that text; false when the entry is not there.
-bool chooseFromMainMenu(CApp* app, CMainWindow* window, const char* title, const char* text) {
-    CMenuBar* bar = window->mainMenuBar;
-    CMenuBarItem* t = menuTitle(bar, title);
-    if (!t) return false;
-    CMenu* m = bar->menu;
-    bool clicked = false;
-    CWhenReady opened(app, [&] { return m->visible && isShown(m); }, [&] {
-        CMenuItem* it = m->itemAt(menuItemIndex(m, text));
-        if (!it) {
-            postKey(m, VK_ESCAPE);
-            return;
-        }
-        const LPARAM where = MAKELPARAM(m->client->x + it->x + 30, m->client->y + it->y + 8);
-        // The shared menu takes no move to where the mouse last was: come
-        // from beside it, as a hand does.
-        SendMessageA(m->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(m->client->x + it->x + 31, m->client->y + it->y + 9));
-        SendMessageA(m->hwnd, WM_MOUSEMOVE, 0, where);
-        PostMessageA(m->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        PostMessageA(m->hwnd, WM_LBUTTONUP, 0, where);
-        clicked = true;
-    });
-    CLoopWatchdog watchdog(app, 8000);
-    const CPoint at = window->controlOrigin(t);
-    sendMouse(window, WM_LBUTTONDOWN, at.x + 5, at.y + 8, MK_LBUTTON);
-    sendMouse(window, WM_LBUTTONUP, at.x + 5, at.y + 8, 0);
-    pumpPending();
-    return clicked && !watchdog.fired;
-}
 
 }  // namespace
 
@@ -245,13 +267,7 @@ TEST_F(MainWindowMenus, TheWindowMenuListsInsertsAndBusesAndItsEntriesAct) {
     window->buildMenuBar();
     pumpPending();
 
-    CMenu listed(app, window);
-    listed.tag = 3;
-    window->buildMainMenu(&listed);
-    std::string texts;
-    for (int i = 0; listed.itemAt(i); ++i)
-        texts += std::string(i ? "|" : "") +
-                 (listed.itemAt(i)->itemKind == menuItemSeparator ? "---" : listed.itemAt(i)->text.text());
+    const std::string texts = windowMenuTextsOf(app, window);
     const std::string head = "Close all|---|Browser|Mixer|Modular|---|";
     ASSERT_EQ(texts.substr(0, head.size()), head);
     const std::string tail = "Synth|Synth FX|---|Bus|Bus FX";
@@ -311,13 +327,7 @@ TEST_F(MainWindowMenus, TheWindowMenuListsTheEffectRacksOfTheFxBuses) {
     window->buildMenuBar();
     pumpPending();
 
-    CMenu listed(app, window);
-    listed.tag = 3;
-    window->buildMainMenu(&listed);
-    std::string texts;
-    for (int i = 0; listed.itemAt(i); ++i)
-        texts += std::string(i ? "|" : "") +
-                 (listed.itemAt(i)->itemKind == menuItemSeparator ? "---" : listed.itemAt(i)->text.text());
+    const std::string texts = windowMenuTextsOf(app, window);
     const std::string tail = "---|Reverb|Delay";
     ASSERT_GE(texts.size(), tail.size());
     EXPECT_EQ(texts.substr(texts.size() - tail.size()), tail) << texts;
@@ -342,13 +352,7 @@ TEST_F(MainWindowMenus, TheScrollRangeFollowsWindowsClosedAndOpenedOnTheShownPag
     }
     home->editorRect.x = 40;
     away->editorRect.x = 1400;
-    window->show(true);
-    window->setBounds(0, 0, 800, 500);
-    window->clearPages();
-    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
-    window->switchPage(1);
-    window->idle();
-    pumpPending();
+    showMenusPages(window, {"Modular", "Windows"}, 1);
     ASSERT_TRUE(home->editor && away->editor && away->editor->visible);
     CScrollBar* h = window->hScroll;
     const int32_t beyond = 1400 + away->editor->getSize().x - h->width;
@@ -356,14 +360,7 @@ TEST_F(MainWindowMenus, TheScrollRangeFollowsWindowsClosedAndOpenedOnTheShownPag
     ASSERT_EQ(h->maximum, beyond);
 
     // Closed by its caption's close button: nothing beyond the page.
-    CCaptionButton* close = nullptr;
-    std::vector<CCaptionButton*> buttons;
-    collect(away->editor, buttons);
-    for (CCaptionButton* b : buttons)
-        if (b->buttonKind == 1) close = b;
-    ASSERT_NE(close, nullptr);
-    const CPoint at = away->editor->controlOrigin(close);
-    clickAt(away->editor, at.x + 8, at.y + 8);
+    clickCaptionButton(away->editor, 1);
     pumpPending();
     ASSERT_FALSE(away->editor->visible);
     EXPECT_EQ(h->maximum, 0);
@@ -418,13 +415,7 @@ TEST_F(MainWindowMenus, AClickOnATitleThatBringsTheFocusBackOpensItsMenu) {
     docked->editorRect.page = 1;
     docked->editorRect.x = 40;
     docked->editorRect.y = 40;
-    window->show(true);
-    window->setBounds(0, 0, 800, 500);
-    window->clearPages();
-    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
-    window->switchPage(1);
-    window->idle();
-    pumpPending();
+    showMenusPages(window, {"Modular", "Windows"}, 1);
     ASSERT_TRUE(docked->editor && docked->editor->visible);
     CMenuBar* bar = window->mainMenuBar;
     auto fileTitleOnScreen = [&] {
@@ -478,50 +469,26 @@ public:
     std::vector<int> keys;
 };
 
-// A component whose resizable window keeps its keys, shown at once.
-class CFrontTestComp : public CComp {
+// A component whose resizable window, docked on page 1, keeps its keys,
+// shown at once; shown again, it brings its page up as a component does.
+class CFrontTestComp : public CMenuWindowedComp {
 public:
-    CFrontTestComp(CProject* p, const char* title, int32_t x) : CComp(p) {
-        kind = kindComp;
-        type = compGroup;
-        hasEditor = true;
-        setName(title);
+    CFrontTestComp(CProject* p, const char* title, int32_t x) : CMenuWindowedComp(p, title) {
         editorRect.page = 1;
         editorRect.x = x;
         editorRect.y = 40;
     }
     void openEditor(int show) override {
-        if (!editor) {
-            CWindow* parent = editorParent ? editorParent : project->mainWindow;
-            editor = new CKeyKeepingPanel(this, parent->app, parent,
-                                          windowCaption | windowResizable | windowMaximizeBox, getName(),
-                                          editorRect.x, editorRect.y, 160, 100);
-            if (show) editor->show(true);
-            return;
-        }
-        if (!show) return;
-        if (editor->visible)
-            editor->close();
-        else
-            editor->show(true);
-        CComp::openEditor(show);
+        const bool opened = editor != nullptr;
+        CMenuWindowedComp::openEditor(show);
+        if (opened && show) CComp::openEditor(show);
+    }
+    CCompPanel* newPanel(CWindow* parent) override {
+        return new CKeyKeepingPanel(this, parent->app, parent, windowCaption | windowResizable | windowMaximizeBox,
+                                    getName(), editorRect.x, editorRect.y, 160, 100);
     }
     CKeyKeepingPanel* panel() { return static_cast<CKeyKeepingPanel*>(editor); }
 };
-
-// The caption button of a kind (1 close, 2 maximise) clicked as a hand does.
-void clickCaptionButton(CWindow* w, int kind) {
-    std::vector<CCaptionButton*> buttons;
-    collect(w, buttons);
-    for (CCaptionButton* b : buttons)
-        if (b->buttonKind == kind) {
-            const CPoint at = w->controlOrigin(b);
-            SendMessageA(w->hwnd, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
-            clickAt(w, at.x + 8, at.y + 8);
-            return;
-        }
-    ADD_FAILURE() << "no caption button of kind " << kind;
-}
 
 // A click inside a docked window, as the system delivers one: the window
 // is asked whether it activates, then pressed.
@@ -543,13 +510,7 @@ TEST_F(MainWindowMenus, ADockedWindowOpenedAgainOnItsPageIsAFrontWindowOfThePage
     CFrontTestComp* away = new CFrontTestComp(project, "Away", 300);
     project->children.add(home);
     project->children.add(away);
-    window->show(true);
-    window->setBounds(0, 0, 800, 500);
-    window->clearPages();
-    for (const char* n : {"Modular", "Windows"}) window->addPage(CStr(n));
-    window->switchPage(1);
-    window->idle();
-    pumpPending();
+    showMenusPages(window, {"Modular", "Windows"}, 1);
     ASSERT_TRUE(home->editor && away->editor && away->editor->visible && home->editor->visible);
     CDockWindow* docker = window->docker;
     CList* list = docker->dockedWindows;
@@ -612,13 +573,7 @@ TEST_F(MainWindowMenus, AWindowOpenedFromAnotherPageComesUpOnTopOfItsPage) {
     for (CFrontTestComp* c : {first, second, elsewhere}) project->children.add(c);
     second->editorRect.page = 2;
     first->editorRect.page = 2;
-    window->show(true);
-    window->setBounds(0, 0, 800, 500);
-    window->clearPages();
-    for (const char* n : {"Modular", "Here", "There"}) window->addPage(CStr(n));
-    window->switchPage(2);
-    window->idle();
-    pumpPending();
+    showMenusPages(window, {"Modular", "Here", "There"}, 2);
     ASSERT_TRUE(first->editor && second->editor);
     clickCaptionButton(second->editor, 1);
     pumpPending();

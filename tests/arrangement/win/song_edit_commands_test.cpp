@@ -92,6 +92,27 @@ protected:
         clickAt(view, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         pumpPending();
     }
+    // A key pressed in the view with Ctrl held.
+    void pressWithCtrl(int vk) {
+        holdKeys({VK_CONTROL});
+        sendKeyDown(view, vk);
+        holdKeys({});
+    }
+    // Ctrl+V with the pointer at a point of the grid.
+    void pasteWithCtrlVAt(int32_t x, int32_t y) {
+        const CRect g = view->grid->getRectInWindow();
+        sendMouse(view, WM_MOUSEMOVE, g.left + x, g.top + y, 0);
+        pressWithCtrl('V');
+    }
+    // The song's copy and paste keys given, the view opened on a grid of
+    // quarters, and the selected parts copied with Ctrl+C.
+    void openAndCopyWithCtrlC() {
+        song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
+        song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
+        open();
+        song.seq->grid->setIndex(5);  // quarters
+        pressWithCtrl('C');
+    }
 };
 
 }  // namespace
@@ -478,21 +499,11 @@ TEST_F(SongEditTest, CtrlCAndCtrlVPasteThePartAtThePointer) {
     CTrack* t = song.addTrack(kTrackInstrument);
     CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
     p->flags = kPartSelected;
-    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
-    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
-    open();
-    song.seq->grid->setIndex(5);  // quarters
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'C');
-    holdKeys({});
+    openAndCopyWithCtrlC();
     ASSERT_EQ(song.seq->clipboard.count, 1);
     // Over the track's row, 250 pixels in: tick 3750, the quarter at 3840.
-    const CRect g = view->grid->getRectInWindow();
     ASSERT_GT(view->grid->width, 250);
-    sendMouse(view, WM_MOUSEMOVE, g.left + 250, g.top + 10, 0);
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'V');
-    holdKeys({});
+    pasteWithCtrlVAt(250, 10);
     EXPECT_STREQ(song.root->undoName().text(), "Paste");
     ASSERT_EQ(song.lane(t)->parts.count, 2);
     EXPECT_EQ(static_cast<CPart*>(song.lane(t)->parts.getAt(1))->start, 3840);
@@ -508,16 +519,12 @@ TEST_F(SongEditTest, CutWithoutPartsTakesTheSelectedTracksAsDeleteDoes) {
     p->flags = kPartSelected;
     song.root->keyCommands.add(new CKeyCommand(CStr("cut"), CStr("Cut"), 'x', 32, -2));
     open();
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'X');
-    holdKeys({});
+    pressWithCtrl('X');
     EXPECT_EQ(song.lane(t)->parts.count, 0);
     EXPECT_EQ(song.seq->clipboard.count, 1);
     EXPECT_GE(song.seq->tracks.indexOf(gone), 0);
     gone->flags |= kTrackSelected;
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'X');
-    holdKeys({});
+    pressWithCtrl('X');
     EXPECT_EQ(song.seq->clipboard.count, 0);
     EXPECT_EQ(song.seq->tracks.indexOf(gone), -1);
     EXPECT_GE(song.seq->tracks.indexOf(t), 0);
@@ -729,13 +736,7 @@ TEST_F(SongEditTest, PasteMergesIntoThePartUnderThePointerWhenScrolled) {
     song.note(p, 0, 60, 100, 240, true);
     song.part<CMidiPart>(t, 200 * 3840, 3840);  // room to scroll right
     p->flags = kPartSelected;
-    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
-    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
-    open();
-    song.seq->grid->setIndex(5);  // quarters
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'C');
-    holdKeys({});
+    openAndCopyWithCtrlC();
     ASSERT_EQ(song.seq->clipboard.count, 1);
     const int32_t partPx = static_cast<int32_t>(3840 * view->editState->zoom / 960.0);
     ASSERT_GT(partPx, 40);
@@ -746,7 +747,6 @@ TEST_F(SongEditTest, PasteMergesIntoThePartUnderThePointerWhenScrolled) {
     // pixels into its row unscrolled, low in the open lane when scrolled
     // down, so that the scroll added once more leaves the part.
     const int32_t px = partPx * 3 / 4;
-    const CRect g = view->grid->getRectInWindow();
     struct Scroll {
         int32_t x, y, rowY;
     };
@@ -767,10 +767,7 @@ TEST_F(SongEditTest, PasteMergesIntoThePartUnderThePointerWhenScrolled) {
         ASSERT_EQ(view->partAtGridPoint(x, y), p);
         // The same point with the scroll added again lies off the part.
         ASSERT_NE(view->partAtGridPoint(x + s.x, y + s.y), p);
-        sendMouse(view, WM_MOUSEMOVE, g.left + x, g.top + y, 0);
-        holdKeys({VK_CONTROL});
-        sendKeyDown(view, 'V');
-        holdKeys({});
+        pasteWithCtrlVAt(x, y);
         EXPECT_STREQ(song.root->undoName().text(), "Paste");
         EXPECT_EQ(song.lane(t)->parts.count, 2) << "pasted as a new part instead of merging";
         std::vector<int32_t> ticks;
@@ -791,13 +788,7 @@ TEST_F(SongEditTest, PasteAfterAnUndoBeforeTheGridPaintsPastesANewPartOnTheLane)
     CMidiPart* p = song.part<CMidiPart>(t, 0, 3840);
     song.note(p, 0, 60, 100, 240);
     p->flags = kPartSelected;
-    song.root->keyCommands.add(new CKeyCommand(CStr("copy"), CStr("Copy"), 'c', 32, -2));
-    song.root->keyCommands.add(new CKeyCommand(CStr("paste"), CStr("Paste"), 'v', 32, -2));
-    open();
-    song.seq->grid->setIndex(5);  // quarters
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'C');
-    holdKeys({});
+    openAndCopyWithCtrlC();
     ASSERT_EQ(song.seq->clipboard.count, 1);
     pumpPending();
     idle();
@@ -808,20 +799,13 @@ TEST_F(SongEditTest, PasteAfterAnUndoBeforeTheGridPaintsPastesANewPartOnTheLane)
     const int32_t x = partPx + partPx / 4 + 3, y = row->top + 10 - view->vScroll->position;
     ASSERT_LT(x, view->grid->width);
     ASSERT_EQ(view->partAtGridPoint(x, y), nullptr);
-    const CRect g = view->grid->getRectInWindow();
-    auto paste = [&] {
-        sendMouse(view, WM_MOUSEMOVE, g.left + x, g.top + y, 0);
-        holdKeys({VK_CONTROL});
-        sendKeyDown(view, 'V');
-        holdKeys({});
-    };
     auto others = [&] {
         std::vector<CPart*> out;
         for (CPart* q : listItems<CPart>(song.lane(t)->parts))
             if (q != p) out.push_back(q);
         return out;
     };
-    paste();
+    pasteWithCtrlVAt(x, y);
     ASSERT_STREQ(song.root->undoName().text(), "Paste");
     ASSERT_EQ(others().size(), 1u);
     CPart* first = others()[0];
@@ -834,7 +818,7 @@ TEST_F(SongEditTest, PasteAfterAnUndoBeforeTheGridPaintsPastesANewPartOnTheLane)
     song.root->undo();
     ASSERT_EQ(song.lane(t)->parts.count, 1);
     ASSERT_EQ(view->partAtGridPoint(x, y), first) << "the grid painted before the second paste";
-    paste();
+    pasteWithCtrlVAt(x, y);
     EXPECT_STREQ(song.root->undoName().text(), "Paste");
     const std::vector<CPart*> pasted = others();
     ASSERT_EQ(pasted.size(), 1u) << "the paste went into the part the undo took away";
@@ -853,11 +837,7 @@ TEST_F(SongEditTest, PasteWithAnEmptyClipboardDeselectsEveryPart) {
     pumpPending();
     idle();
     ASSERT_EQ(song.seq->clipboard.count, 0);
-    const CRect g = view->grid->getRectInWindow();
-    sendMouse(view, WM_MOUSEMOVE, g.left + 300, g.top + 10, 0);
-    holdKeys({VK_CONTROL});
-    sendKeyDown(view, 'V');
-    holdKeys({});
+    pasteWithCtrlVAt(300, 10);
     EXPECT_FALSE(p->flags & kPartSelected);
     EXPECT_EQ(song.lane(t)->parts.count, 1);
 }

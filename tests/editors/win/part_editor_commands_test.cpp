@@ -119,6 +119,60 @@ protected:
         editor->setZoom(64.0f, true);
         idle();
     }
+    // A rubber band begun in the controller lane with Shift held, from its
+    // top left corner to (x, y); Shift stays held.
+    void startControllerBand(int x, int y) {
+        holdKeys({VK_SHIFT});
+        press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
+        move(inControllers(x, y), MK_LBUTTON | MK_SHIFT);
+    }
+    // A Ctrl-click on the row of a key in the keyboard column, scrolled to
+    // the middle octaves.
+    void ctrlClickKey(int note) {
+        editor->vScroll->setPosition(400);
+        editor->onVScroll(editor->vScroll);
+        const CPoint at = inKeys(10, keyY(note));
+        holdKeys({VK_CONTROL});
+        sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
+        sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
+        holdKeys({});
+    }
+    // 1 for each selected event of the MIDI part's main list, 0 for the others.
+    std::vector<int> midiSelection() {
+        std::vector<int> selected;
+        for (CEventNode* e = midi->firstEvent(); e; e = e->next) selected.push_back(e->flags & kEventSelected ? 1 : 0);
+        return selected;
+    }
+    // A clip of the file at path at the start of an audio part, the file
+    // one of the project's, as a loaded song's files are; null when it
+    // does not open.
+    CAudioFile* addPooledClip(CAudioPart* part, const std::string& path) {
+        CAudioFile* file = new CAudioFile;
+        file->streamed = 1;
+        if (!file->open(CStr(path.c_str()))) {
+            ADD_FAILURE() << "cannot open " << path;
+            delete file;
+            return nullptr;
+        }
+        song.root->audioFiles.add(file);
+        CAudioEvent* clip = newAudioEvent(nullptr);
+        clip->sample = file;
+        clip->regionEnd = 4409;
+        part->insertEvent(0, clip);
+        return file;
+    }
+    // An item dragged in the program (the browser's, the pool's) and
+    // dropped on the lanes at the point.
+    void dropDragItem(int32_t kind, const char* name, CPoint at, CBase* object = nullptr) {
+        app.beginDrag(editor->laneArea);
+        CDropItem* item = new CDropItem;
+        item->kind = kind;
+        item->object = object;
+        item->name = CStr(name);
+        app.dragItems()->add(item);
+        editor->dropAt(at.x, at.y, 0);
+        app.endDrag();
+    }
     CControl* toolButton(int32_t id) {
         std::vector<CButton*> all;
         collect(static_cast<CPanel*>(editor->toolbar), all);
@@ -209,9 +263,7 @@ TEST_F(PartEditorCommandsTest, ARubberBandInTheControllerLaneOnlySelects) {
     openWithControllerLane();
     editor->editState->noteLength = 123;
     editor->editState->velocity = 45;
-    holdKeys({VK_SHIFT});
-    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
-    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    startControllerBand(200, 88);
     ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
     release(inControllers(200, 88));
     holdKeys({});
@@ -232,9 +284,7 @@ TEST_F(PartEditorCommandsTest, AControllerLaneRubberBandEndedByTheEditorOnlySele
     openWithControllerLane();
     editor->editState->noteLength = 123;
     editor->editState->velocity = 45;
-    holdKeys({VK_SHIFT});
-    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
-    move(inControllers(200, 88), MK_LBUTTON | MK_SHIFT);
+    startControllerBand(200, 88);
     ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
     comp()->setPart(song.lane(keys), other);
     idle();
@@ -718,16 +768,8 @@ TEST_F(PartEditorCommandsTest, PianoKeysPlayUntilReleasedAndCtrlSelectsAKey) {
     editor->show(true);
     idle();
     // Ctrl-click on key 60's row: exactly its notes.
-    editor->vScroll->setPosition(400);
-    editor->onVScroll(editor->vScroll);
-    const CPoint at = inKeys(10, keyY(60));
-    holdKeys({VK_CONTROL});
-    sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
-    sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
-    holdKeys({});
-    std::vector<int> selected;
-    for (CEventNode* e = midi->firstEvent(); e; e = e->next) selected.push_back(e->flags & kEventSelected ? 1 : 0);
-    EXPECT_EQ(selected, (std::vector<int>{1, 0, 1}));
+    ctrlClickKey(60);
+    EXPECT_EQ(midiSelection(), (std::vector<int>{1, 0, 1}));
 }
 
 // Automation points chosen in a parameter lane are let go by a Ctrl-click
@@ -742,9 +784,7 @@ TEST_F(PartEditorCommandsTest, CtrlOnAKeyLetsGoOfTheSelectedAutomationPoints) {
     song.point(midi, 4, 960, 0.25f);
     openWithControllerLane();
     // A rubber band over the lane's first points selects them.
-    holdKeys({VK_SHIFT});
-    press(inControllers(1, 2), MK_LBUTTON | MK_SHIFT);
-    move(inControllers(40, 88), MK_LBUTTON | MK_SHIFT);
+    startControllerBand(40, 88);
     ASSERT_EQ(editor->editState->dragKind, kEditRubberBand);
     release(inControllers(40, 88));
     holdKeys({});
@@ -755,16 +795,8 @@ TEST_F(PartEditorCommandsTest, CtrlOnAKeyLetsGoOfTheSelectedAutomationPoints) {
         return sel;
     };
     ASSERT_EQ(points(), (std::vector<int>{1, 0}));
-    editor->vScroll->setPosition(400);
-    editor->onVScroll(editor->vScroll);
-    const CPoint at = inKeys(10, keyY(60));
-    holdKeys({VK_CONTROL});
-    sendMouse(editor, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON | MK_CONTROL);
-    sendMouse(editor, WM_LBUTTONUP, at.x, at.y, MK_CONTROL);
-    holdKeys({});
-    std::vector<int> notes;
-    for (CEventNode* e = midi->firstEvent(); e; e = e->next) notes.push_back(e->flags & kEventSelected ? 1 : 0);
-    EXPECT_EQ(notes, (std::vector<int>{1, 0}));
+    ctrlClickKey(60);
+    EXPECT_EQ(midiSelection(), (std::vector<int>{1, 0}));
     EXPECT_EQ(points(), (std::vector<int>{0, 0}));
     editor->runEditorCommand("delete");
     EXPECT_EQ(Song::count(midi->firstEvent()), 1);
@@ -880,15 +912,9 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     CSequencer::messageHook = [](CSequencer*, const CStr& caption, const CStr& t) {
         told.push_back(std::string(caption.text()) + ": " + t.text());
     };
-    CAudioFile* first = new CAudioFile;
-    first->streamed = 1;
-    ASSERT_TRUE(first->open(CStr(base.c_str())));
-    song.root->audioFiles.add(first);  // the project's, as a loaded song's files are
     CAudioPart* part = song.part<CAudioPart>(audio, 3840, 7680);
-    CAudioEvent* clip = newAudioEvent(nullptr);
-    clip->sample = first;
-    clip->regionEnd = 4409;
-    part->insertEvent(0, clip);
+    CAudioFile* first = addPooledClip(part, base);
+    ASSERT_NE(first, nullptr);
     open(audio, part);
     editor->setZoom(64.0f, true);
     // The editor's own grid snaps the drop; the song view's is not asked.
@@ -932,14 +958,7 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
 
     // A sample of the song's pool, dragged in the program, at 300 pixels:
     // tick 4500, the quarter at 4800.
-    app.beginDrag(editor->laneArea);
-    CDropItem* pooled = new CDropItem;
-    pooled->kind = kDragPoolEntry;
-    pooled->object = first;
-    pooled->name = CStr("base.wav");
-    app.dragItems()->add(pooled);
-    editor->dropAt(inLanes(300, 30).x, inLanes(300, 30).y, 0);
-    app.endDrag();
+    dropDragItem(kDragPoolEntry, "base.wav", inLanes(300, 30), first);
     EXPECT_EQ(lastStep(), CStr("Drop base.wav"));
     ASSERT_NE(part->firstEvent()->next, nullptr);
     EXPECT_EQ(part->firstEvent()->next->delta, 4800);
@@ -951,14 +970,7 @@ TEST_F(PartEditorCommandsTest, FilesDroppedOnAnAudioPartBecomeItsClips) {
     song.root->undo();
     ASSERT_EQ(part->firstEvent()->next, nullptr);
     editor->editState->grid->snapOn = 0;
-    app.beginDrag(editor->laneArea);
-    CDropItem* again = new CDropItem;
-    again->kind = kDragPoolEntry;
-    again->object = first;
-    again->name = CStr("base.wav");
-    app.dragItems()->add(again);
-    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
-    app.endDrag();
+    dropDragItem(kDragPoolEntry, "base.wav", inLanes(100, 30), first);
     ASSERT_NE(part->firstEvent()->next, nullptr);
     EXPECT_EQ(part->firstEvent()->next->delta, 1920);
 }
@@ -1075,13 +1087,7 @@ TEST_F(PartEditorCommandsTest, WhatIsDroppedOnAMidiPartGoesWhereTheSongViewPutsI
     // The browser's synthesizer, dragged in the program: the lane's track
     // plays it.
     const int comps = song.root->children.count;
-    app.beginDrag(editor->laneArea);
-    CDropItem* synth = new CDropItem;
-    synth->kind = kDragInternal;
-    synth->name = CStr("Synthesizer");
-    app.dragItems()->add(synth);
-    editor->dropAt(at.x, at.y, 0);
-    app.endDrag();
+    dropDragItem(kDragInternal, "Synthesizer", at);
     ASSERT_EQ(song.root->children.count, comps + 1);
     CComp* added = static_cast<CComp*>(song.root->children.getAt(comps));
     EXPECT_EQ(added->type, compSynth);
@@ -1155,15 +1161,8 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOve
     ASSERT_TRUE(audiotest::writeFile(wav, audiotest::wav16(1, 44100, audiotest::tone16(441.0, 44100, 4410, 0.5))));
     song.seq->grid->snapOn = 1;
     song.seq->grid->setIndex(5);
-    CAudioFile* first = new CAudioFile;
-    first->streamed = 1;
-    ASSERT_TRUE(first->open(CStr(wav.c_str())));
-    song.root->audioFiles.add(first);
     CAudioPart* part = song.part<CAudioPart>(audio, 0, 7680);
-    CAudioEvent* clip = newAudioEvent(nullptr);
-    clip->sample = first;
-    clip->regionEnd = 4409;
-    part->insertEvent(0, clip);
+    ASSERT_NE(addPooledClip(part, wav), nullptr);
     open(audio, part);
     editor->setZoom(64.0f, true);
     editor->editState->grid->snapOn = 1;
@@ -1203,14 +1202,8 @@ TEST_F(PartEditorCommandsTest, OnAnAudioPartOnlyAudioIsDroppedTheRestIsPassedOve
         EXPECT_EQ(clipStarts(), (std::vector<int32_t>{0}));
     }
     // A device from the browser is not audio either.
-    app.beginDrag(editor->laneArea);
-    CDropItem* synth = new CDropItem;
-    synth->kind = kDragInternal;
-    synth->name = CStr("Synthesizer");
-    app.dragItems()->add(synth);
     steps = stepCount();
-    editor->dropAt(inLanes(100, 30).x, inLanes(100, 30).y, 0);
-    app.endDrag();
+    dropDragItem(kDragInternal, "Synthesizer", inLanes(100, 30));
     EXPECT_EQ(stepCount(), steps);
     EXPECT_EQ(song.root->children.count, comps);
     EXPECT_EQ(song.seq->tracks.count, tracks);

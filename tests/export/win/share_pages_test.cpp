@@ -6,6 +6,7 @@
 #include "export_dialog_fixture.h"
 
 #include <deque>
+#include <functional>
 
 #include "../../setup/setup_settings.h"
 #include "export/scloud_addon.h"
@@ -98,6 +99,33 @@ protected:
         setProductsServiceUrlForTests(CStr());
         EXPECT_FALSE(watchdog.fired);
         return pageAfter;
+    }
+    // Runs the dialog: `onShown` once it shows, "Close" on the done page;
+    // gives whether the done page came.
+    bool runShareDialog(const std::function<void()>& onShown) {
+        bool donePage = false;
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); }, [&] { onShown(); },
+            [] {}, 10000);
+        CWhenReady done(
+            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
+            [&] {
+                donePage = true;
+                press("Close");
+            },
+            [] {}, 20000);
+        CLoopWatchdog watchdog(&app, 30000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        EXPECT_FALSE(watchdog.fired);
+        return donePage;
+    }
+    // Presses "Share" and then "Upload" once the dialog shows, and "Close"
+    // on the done page; gives whether the done page came.
+    bool shareUploadAndClose() {
+        return runShareDialog([&] {
+            press("Share");
+            press("Upload");
+        });
     }
     void shot(const char* name) {
         CExportDialog::running->repaint();
@@ -276,19 +304,7 @@ TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
     settings->write("[scloud]\nconnected=1\n");
     uploadingPage.clear();
     exportCreateWriter = writerThenCancel;
-    bool donePage = false;
-    CWhenReady drive(
-        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-        [&] {
-            press("Share");
-            press("Upload");
-        },
-        [] {}, 10000);
-    CWhenReady done(&app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-                    [&] { donePage = true; }, [] {}, 20000);
-    CLoopWatchdog watchdog(&app, 30000);
-    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-    EXPECT_FALSE(watchdog.fired);
+    const bool donePage = shareUploadAndClose();
     EXPECT_EQ("Processing... 4,16 256x18|Cancel 8,8 48x24", uploadingPage);
     EXPECT_TRUE(job->cancelled);
     EXPECT_FALSE(donePage);
@@ -301,26 +317,13 @@ TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
 TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
-    bool connectShown = false, donePage = false;
-    CWhenReady drive(
-        &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-        [&] {
-            CExportDialog* d = CExportDialog::running;
-            press("Share");
-            connectShown = dialogControl(d, "Connect") != nullptr;
-            postKey(d, VK_RETURN);
-        },
-        [] {}, 10000);
-    CWhenReady done(
-        &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-        [&] {
-            donePage = true;
-            press("Close");
-        },
-        [] {}, 20000);
-    CLoopWatchdog watchdog(&app, 30000);
-    runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-    EXPECT_FALSE(watchdog.fired);
+    bool connectShown = false;
+    const bool donePage = runShareDialog([&] {
+        CExportDialog* d = CExportDialog::running;
+        press("Share");
+        connectShown = dialogControl(d, "Connect") != nullptr;
+        postKey(d, VK_RETURN);
+    });
     EXPECT_TRUE(connectShown);
     EXPECT_TRUE(donePage);
     EXPECT_NE(std::string::npos, callLog().find("sendFile untitled\n")) << callLog();
@@ -340,25 +343,7 @@ TEST_F(SharePages, AnMp3ShareSendsTheMp3AndLeavesItWhateverTheAnswer) {
         job->fileType = exportMp3;
         set("reset", "");
         set("send", answer);
-        bool donePage = false;
-        CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                press("Share");
-                press("Upload");
-            },
-            [] {}, 10000);
-        CLoopWatchdog watchdog(&app, 30000);
-        CWhenReady done(
-            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-            [&] {
-                donePage = true;
-                press("Close");
-            },
-            [] {}, 20000);
-        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        EXPECT_FALSE(watchdog.fired);
-        EXPECT_EQ(std::string(answer) == "1", donePage);
+        EXPECT_EQ(std::string(answer) == "1", shareUploadAndClose());
         // The stand-in encoder's output (a short WAV under the MP3's name),
         // there when the add-on was handed it.
         EXPECT_EQ(0u, sent().find(".mp3 ")) << sent();
@@ -389,19 +374,7 @@ TEST_F(SharePages, AShareRendersSoundcloudExportWavInTheTemporaryFolderAndLeaves
         seams.messages.clear();
         set("reset", "");
         set("send", answer);
-        CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                press("Share");
-                press("Upload");
-            },
-            [] {}, 10000);
-        CLoopWatchdog watchdog(&app, 30000);
-        CWhenReady done(
-            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-            [&] { press("Close"); }, [] {}, 20000);
-        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        EXPECT_FALSE(watchdog.fired);
+        shareUploadAndClose();
         EXPECT_EQ(wav, sentPath());
         EXPECT_TRUE(seams.opened.empty());
         releaseWriters();
@@ -426,34 +399,20 @@ TEST_F(SharePages, ReturnAndSpaceUploadAndASpaceTypedIntoTheNameStaysThere) {
         SCOPED_TRACE(c.key);
         set("reset", "");
         job->title = CStr();
-        bool donePage = false;
         std::string typed;
-        CWhenReady drive(
-            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
-            [&] {
-                CExportDialog* d = CExportDialog::running;
-                press("Share");
-                if (c.typed) {
-                    press("title");
-                    typeText(d, c.typed);
-                    CEdit* title = dialogControl<CEdit>(d, "title");
-                    typed = title ? title->text.text() : "<none>";
-                    if (c.key == VK_RETURN) shot("share_typed_name");
-                }
-                EXPECT_EQ(exportPageShare, d->page);
-                postKey(d, c.key);
-            },
-            [] {}, 10000);
-        CLoopWatchdog watchdog(&app, 30000);
-        CWhenReady done(
-            &app, [] { return CExportDialog::running && CExportDialog::running->page == exportPageDone; },
-            [&] {
-                donePage = true;
-                press("Close");
-            },
-            [] {}, 20000);
-        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
-        EXPECT_FALSE(watchdog.fired);
+        const bool donePage = runShareDialog([&] {
+            CExportDialog* d = CExportDialog::running;
+            press("Share");
+            if (c.typed) {
+                press("title");
+                typeText(d, c.typed);
+                CEdit* title = dialogControl<CEdit>(d, "title");
+                typed = title ? title->text.text() : "<none>";
+                if (c.key == VK_RETURN) shot("share_typed_name");
+            }
+            EXPECT_EQ(exportPageShare, d->page);
+            postKey(d, c.key);
+        });
         EXPECT_TRUE(donePage);
         if (c.typed) {
             EXPECT_EQ(c.typed, typed);

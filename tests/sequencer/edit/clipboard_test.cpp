@@ -2,9 +2,11 @@
 // lanes and into parts, splicing audio and dropping files on a part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/background_threads.h"
 #include "engine/undo.h"
@@ -13,6 +15,35 @@
 #include "edit_fixture.h"
 
 using namespace edittest;
+
+namespace {
+
+// A clip of a part the copy tests make: the whole file, at a tick.
+struct ClipboardClip {
+    int32_t at;
+    CAudioFile* file;
+    bool selected;
+};
+
+// A selected multi-clip audio part on the lane, holding the clips.
+CAudioPart* addClipboardClipPart(CLane* lane, int32_t start, int32_t length, const std::vector<ClipboardClip>& clips) {
+    CAudioPart* p = new CAudioPart;
+    p->start = start;
+    p->length = length;
+    p->multiclip = 1;
+    for (const ClipboardClip& c : clips) {
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = c.file;
+        e->regionEnd = c.file->frameCount - 1;
+        if (c.selected) e->flags |= kEventSelected;
+        p->insertEvent(c.at, e);
+    }
+    p->flags |= kPartSelected;
+    lane->parts.add(p);
+    return p;
+}
+
+}  // namespace
 
 TEST(Clipboard, SelectedNotesCopyAloneAndMergeAtTheSnappedMouseTick) {
     EditSong song;
@@ -233,22 +264,12 @@ TEST(Clipboard, SelectedClipsCopyIntoANewPartAsLongAsTheyNeed) {
         {{3000}, 3840, 0},       // one clip: a single-clip part
     };
     for (const Case& c : cases) {
-        CAudioPart* p = new CAudioPart;
-        p->start = 7680;
-        p->length = 8 * 3840;
-        p->multiclip = 1;
+        std::vector<ClipboardClip> clips;
+        for (int32_t at : {0, 960, 3000, 6000})
+            clips.push_back({at, f, std::count(c.selectedAt.begin(), c.selectedAt.end(), at) > 0});
+        CAudioPart* p = addClipboardClipPart(song.lane(t), 7680, 8 * 3840, clips);
         p->colour = 0x123456;
         p->setName("Loops");
-        for (int32_t at : {0, 960, 3000, 6000}) {
-            CAudioEvent* e = newAudioEvent(nullptr);
-            e->sample = f;
-            e->regionEnd = f->frameCount - 1;
-            for (int32_t s : c.selectedAt)
-                if (s == at) e->flags |= kEventSelected;
-            p->insertEvent(at, e);
-        }
-        p->flags |= kPartSelected;
-        song.lane(t)->parts.add(p);
         copyParts(song.seq);
         ASSERT_EQ(song.seq->clipboard.count, 1);
         CAudioPart* copy = static_cast<CAudioPart*>(song.seq->clipboard.getAt(0));
@@ -293,21 +314,10 @@ TEST(Clipboard, SelectedClipsCopyIntoAPartOfOneChannel) {
         {2, stereo, 1},
     };
     for (const Case& c : cases) {
-        CAudioPart* p = new CAudioPart;
-        p->start = 3840;
-        p->length = 4 * 3840;
-        p->multiclip = 1;
+        CAudioPart* p = addClipboardClipPart(song.lane(t), 3840, 4 * 3840,
+                                             {{0, c.first, c.selected > 0}, {960, mono, c.selected > 1},
+                                              {3000, mono, c.selected > 2}});
         p->channels = c.sourceChannels;
-        int i = 0;
-        for (int32_t at : {0, 960, 3000}) {
-            CAudioEvent* e = newAudioEvent(nullptr);
-            e->sample = at == 0 ? c.first : mono;
-            e->regionEnd = e->sample->frameCount - 1;
-            if (i++ < c.selected) e->flags |= kEventSelected;
-            p->insertEvent(at, e);
-        }
-        p->flags |= kPartSelected;
-        song.lane(t)->parts.add(p);
         copyParts(song.seq);
         ASSERT_EQ(song.seq->clipboard.count, 1);
         CAudioPart* copy = static_cast<CAudioPart*>(song.seq->clipboard.getAt(0));

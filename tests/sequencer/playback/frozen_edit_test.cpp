@@ -113,11 +113,7 @@ struct FrozenTrackSong {
     }
     // Device blocks, as the driver runs them.
     void blocks(int n) {
-        std::vector<float> l(kBlock), r(kBlock);
-        float* outs[2] = {l.data(), r.data()};
-        std::vector<KelvadMidiEvent> events(kKelvadMaxMidiEvents);
-        for (int b = 0; b < n; b++) {
-            audioProcessCallback(nullptr, outs, 0, 2, kBlock, events.data(), 0);
+        runDeviceBlocks(n, [&](const std::vector<float>& l, const std::vector<float>&) {
             heard.insert(heard.end(), l.begin(), l.end());
             // Automation goes where the track's events go.
             CMidiBuffer* target = track->trackType == kTrackInstrument ? track->firstMidiOutput() : track->firstMidiInput();
@@ -125,7 +121,7 @@ struct FrozenTrackSong {
                 if (e->kind == midiEntryMessage && midiStatus(e->message) == 0xB0 && midiData1(e->message) == kFrozenCC)
                     sent.push_back(midiData2(e->message));
             cursorsOnLiveNodes = cursorsOnLiveNodes && cursorsLive();
-        }
+        });
     }
     // The track's row moves to the index (-1: the end) as a row move
     // records it: the track, and its lane in every program, in place.
@@ -152,6 +148,12 @@ struct FrozenTrackSong {
         for (size_t i = from; i < to && i < heard.size() && i < other.heard.size(); i++)
             worst = std::max(worst, std::fabs(heard[i] - other.heard[i]));
         return worst;
+    }
+    // The loudest sample heard over [from, to) samples.
+    float loudestHeard(size_t from, size_t to) const {
+        float loudest = 0.0f;
+        for (size_t i = from; i < to && i < heard.size(); i++) loudest = std::max(loudest, std::fabs(heard[i]));
+        return loudest;
     }
     // A step that changes one value: it drops the undone step after it.
     void unrelatedEdit() {
@@ -203,10 +205,8 @@ TEST(FrozenLaneEdits, AStepOnAFrozenTracksPartPlaysTheFileOnceAndMovesItsAutomat
         // The file is heard once, as without the edit.
         ASSERT_EQ(edited.heard.size(), plain.heard.size());
         ASSERT_GT(std::fabs(plain.heard[100 * kBlock]), 0.1f);
-        float worst = 0.0f;
-        for (size_t i = 0; i < plain.heard.size(); i++)
-            worst = std::max(worst, std::fabs(edited.heard[i] - plain.heard[i]));
-        EXPECT_LT(worst, 1e-6f) << "what the file plays changed with the edit";
+        EXPECT_LT(edited.worstAgainst(plain, 0, plain.heard.size()), 1e-6f)
+            << "what the file plays changed with the edit";
 
         // The automation rises before the edit, stays at 0 without its peak,
         // and rises again once the undo brought the peak back.
@@ -224,6 +224,11 @@ struct FrozenLaneCase {
     int32_t type;
     bool frozenFile;
 };
+
+// A frozen track of each type.
+const FrozenLaneCase kFrozenTrackCases[] = {{"frozen instrument track", kTrackInstrument, true},
+                                            {"frozen audio track", kTrackAudio, true},
+                                            {"frozen drum track", kTrackDrum, true}};
 
 // A row moved while the song plays, undone and redone, changes nothing a
 // lane plays: a frozen file plays on once, a clip once, with no automation
@@ -259,9 +264,7 @@ TEST(FrozenLaneEdits, ARowMovedWhileTheSongPlaysPlaysOnAsBefore) {
         edited.blocks(110);
 
         ASSERT_EQ(edited.heard.size(), plain.heard.size());
-        float loud = 0.0f;
-        for (size_t i = 90 * kBlock; i < 110 * kBlock; i++) loud = std::max(loud, std::fabs(plain.heard[i]));
-        ASSERT_GT(loud, 0.1f);
+        ASSERT_GT(plain.loudestHeard(90 * kBlock, 110 * kBlock), 0.1f);
         EXPECT_LT(edited.worstAgainst(plain, 0, plain.heard.size()), 1e-6f)
             << "what the track plays changed with the move";
         EXPECT_EQ(edited.sent, plain.sent);
@@ -273,10 +276,7 @@ TEST(FrozenLaneEdits, ARowMovedWhileTheSongPlaysPlaysOnAsBefore) {
 // by the undo: the file is silent while they are out and plays once again
 // from where the song stands.
 TEST(FrozenLaneEdits, AFrozenLaneBackFromRemovalPlaysItsFileOnce) {
-    const FrozenLaneCase cases[] = {{"frozen instrument track", kTrackInstrument, true},
-                                    {"frozen audio track", kTrackAudio, true},
-                                    {"frozen drum track", kTrackDrum, true}};
-    for (const FrozenLaneCase& c : cases) {
+    for (const FrozenLaneCase& c : kFrozenTrackCases) {
         SCOPED_TRACE(c.what);
         PoisonedFrees poison;
         FrozenTrackSong plain(c.type, c.frozenFile, true);
@@ -295,9 +295,7 @@ TEST(FrozenLaneEdits, AFrozenLaneBackFromRemovalPlaysItsFileOnce) {
 
         ASSERT_EQ(edited.heard.size(), plain.heard.size());
         EXPECT_LT(edited.worstAgainst(plain, 0, 20 * kBlock), 1e-6f);
-        float out = 0.0f;
-        for (size_t i = 21 * kBlock; i < 60 * kBlock; i++) out = std::max(out, std::fabs(edited.heard[i]));
-        EXPECT_LT(out, 1e-6f) << "the file plays while its lane is out";
+        EXPECT_LT(edited.loudestHeard(21 * kBlock, 60 * kBlock), 1e-6f) << "the file plays while its lane is out";
         EXPECT_LT(edited.worstAgainst(plain, 60 * kBlock, plain.heard.size()), 1e-6f)
             << "the file plays twice, or not at all, once its lane is back";
         EXPECT_TRUE(edited.cursorsOnLiveNodes);
@@ -308,10 +306,7 @@ TEST(FrozenLaneEdits, AFrozenLaneBackFromRemovalPlaysItsFileOnce) {
 // plays: the file plays on once, the part's notes or clips stay unheard,
 // and its automation stops while it is muted.
 TEST(FrozenLaneEdits, APartMutedAndUnmutedOnAFrozenTrackLeavesTheFilePlaying) {
-    const FrozenLaneCase cases[] = {{"frozen instrument track", kTrackInstrument, true},
-                                    {"frozen audio track", kTrackAudio, true},
-                                    {"frozen drum track", kTrackDrum, true}};
-    for (const FrozenLaneCase& c : cases) {
+    for (const FrozenLaneCase& c : kFrozenTrackCases) {
         SCOPED_TRACE(c.what);
         PoisonedFrees poison;
         FrozenTrackSong plain(c.type, c.frozenFile, true);

@@ -79,18 +79,14 @@ struct DrumMuteSong {
     }
     // Device blocks, as the driver runs them.
     void blocks(int n) {
-        std::vector<float> l(kBlock), r(kBlock);
-        float* outs[2] = {l.data(), r.data()};
-        std::vector<KelvadMidiEvent> events(kKelvadMaxMidiEvents);
-        for (int b = 0; b < n; b++) {
-            audioProcessCallback(nullptr, outs, 0, 2, kBlock, events.data(), 0);
+        runDeviceBlocks(n, [&](const std::vector<float>&, const std::vector<float>&) {
             for (int i = 0; i < kMuteTestPads; i++) {
                 const float* ch = pads[i]->channel->bufferL;
                 float peak = 0.0f;
                 for (int s = 0; s < kBlock; s++) peak = std::max(peak, std::fabs(ch[s]));
                 peaks[i].push_back(peak);
             }
-        }
+        });
     }
     // The quietest and loudest block of a pad over [from, to) blocks.
     float quietest(int pad, size_t from, size_t to) const {

@@ -38,6 +38,19 @@ inline CAudioOut* addRenderOut(Song& song, float master) {
     return out;
 }
 
+// Runs the engine callback for n blocks as the audio driver does, into
+// two device outputs, and hands each block's left and right to `each`.
+template <typename Each>
+void runDeviceBlocks(int n, Each each) {
+    std::vector<float> l(kBlock), r(kBlock);
+    float* outs[2] = {l.data(), r.data()};
+    std::vector<KelvadMidiEvent> events(kKelvadMaxMidiEvents);
+    for (int b = 0; b < n; b++) {
+        audioProcessCallback(nullptr, outs, 0, 2, kBlock, events.data(), 0);
+        each(l, r);
+    }
+}
+
 // A song of a synthesizer track and an audio clip, mixed into an Audio Out.
 struct RenderSong {
     CTrack* synthTrack;
@@ -67,14 +80,10 @@ struct RenderSong {
         currentProject.store(song.root);
         song.root->setPosition(tick);
         song.root->play();
-        std::vector<float> a(kBlock), b(kBlock);
-        float* outs[2] = {a.data(), b.data()};
-        std::vector<KelvadMidiEvent> events(kKelvadMaxMidiEvents);
-        for (int i = 0; i < blocks; i++) {
-            audioProcessCallback(nullptr, outs, 0, 2, kBlock, events.data(), 0);
+        runDeviceBlocks(blocks, [&](const std::vector<float>& a, const std::vector<float>& b) {
             l->insert(l->end(), a.begin(), a.end());
             r->insert(r->end(), b.begin(), b.end());
-        }
+        });
         song.root->stop();
         currentProject.store(nullptr);
     }

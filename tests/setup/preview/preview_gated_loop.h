@@ -86,6 +86,24 @@ inline std::string gatedRexFile(const std::string& path, int32_t frames, float v
     return path;
 }
 
+// A preview rig whose loader loads loops through the gated library, the
+// gate shut at first. The gate opens for good before the rig's loader is
+// stopped, whatever failed, and the library outlives the loader.
+struct GatedRexRig {
+    const CRexApi api = gatedRexApi();
+    PreviewRig rig;
+    struct Opener {
+        ~Opener() { gatedRexPermits.store(1 << 20); }
+    } opener;
+
+    GatedRexRig() {
+        gatedRexPermits.store(0);
+        rig.player->getLoader()->rexApi = &api;
+    }
+    GatedRexRig(const GatedRexRig&) = delete;
+    GatedRexRig& operator=(const GatedRexRig&) = delete;
+};
+
 // Waits (at most 30 s) until the loader has an answer or sits at the gate.
 inline bool gatedRexSettle(PreviewRig& rig, int waiting) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -209,15 +209,8 @@ TEST(PreviewPlayer, ALongFileKeepsItsFirstTenMinutesAndADamagedOneAsksForNoMoreT
 }
 
 TEST(PreviewPlayer, AFileThatArrivesAfterAnotherWasChosenSoundsUntilTheChosenOneReplacesIt) {
-    // The library outlives the loader; the gate opens for good before the
-    // loader is stopped, whatever failed.
-    const CRexApi api = gatedRexApi();
-    gatedRexPermits.store(0);
-    PreviewRig rig;
-    struct OpenGate {
-        ~OpenGate() { gatedRexPermits.store(1 << 20); }
-    } openGate;
-    rig.player->getLoader()->rexApi = &api;
+    GatedRexRig gated;
+    PreviewRig& rig = gated.rig;
     const std::string dir = testTempDir();
     const std::string a = gatedRexFile(dir + "a.rx2", 100000, 0.5f);
     const std::string b = gatedRexFile(dir + "b.rx2", 100000, -0.25f);
@@ -265,11 +258,6 @@ TEST(PreviewPlayer, AFileThatArrivesAfterAnotherWasChosenSoundsUntilTheChosenOne
 // it with silence, while a vanished file or a clip without a part gives
 // nothing to take and leaves the loop playing.
 TEST(PreviewPlayer, TheChosenFileFailingAfterALateArrivalSilencesItOnlyWhenItCouldNotBeOpened) {
-    const CRexApi api = gatedRexApi();
-    gatedRexPermits.store(0);
-    struct OpenGate {
-        ~OpenGate() { gatedRexPermits.store(1 << 20); }
-    } openGate;
     const std::string dir = testTempDir();
     struct Case {
         const char* name;
@@ -278,8 +266,8 @@ TEST(PreviewPlayer, TheChosenFileFailingAfterALateArrivalSilencesItOnlyWhenItCou
     const Case cases[] = {{"unopened.wav", true}, {"vanished.wav", false}, {"partless.qvc", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PreviewRig rig;
-        rig.player->getLoader()->rexApi = &api;
+        GatedRexRig gated;
+        PreviewRig& rig = gated.rig;
         const std::string a = gatedRexFile(dir + "late.rx2", 100000, 0.5f);
         const std::string b = dir + c.name;
         if (std::string(c.name) == "partless.qvc")
@@ -328,13 +316,8 @@ TEST(PreviewPlayer, TheChosenFileFailingAfterALateArrivalSilencesItOnlyWhenItCou
 // other answer: the loop falls silent and is loaded again, then sounds from
 // its start.
 TEST(PreviewPlayer, AnUnopenedFileAnsweredAfterTheSoundingOneWasChosenAgainReplacesIt) {
-    const CRexApi api = gatedRexApi();
-    gatedRexPermits.store(0);
-    PreviewRig rig;
-    struct OpenGate {
-        ~OpenGate() { gatedRexPermits.store(1 << 20); }
-    } openGate;
-    rig.player->getLoader()->rexApi = &api;
+    GatedRexRig gated;
+    PreviewRig& rig = gated.rig;
     const std::string dir = testTempDir();
     const std::string loop = gatedRexFile(dir + "again.rx2", 100000, 0.5f);
     const std::string junk = dir + "again.wav";

@@ -95,18 +95,13 @@ bool previewTakeUp(PreviewRig& rig, const std::string& path) {
 }  // namespace
 
 TEST(PreviewThreads, AFileThatArrivesLateSoundsAndIsReplacedWhileBlocksRender) {
-    const CRexApi api = gatedRexApi();
-    gatedRexPermits.store(0);
     const std::string dir = testTempDir();
     // Two late files and two chosen ones, so the sound left from a turn is never the next late one.
     const std::string late[2] = {gatedRexFile(dir + "a.rx2", 44100 * 10, 0.5f), gatedRexFile(dir + "c.rx2", 44100 * 10, 0.25f)};
     const std::string chosen[2] = {gatedRexFile(dir + "b.rx2", 44100 * 10, -0.25f), gatedRexFile(dir + "d.rx2", 44100 * 10, -0.5f)};
     const float lateLevel[2] = {0.18f, 0.09f}, chosenLevel[2] = {-0.09f, -0.18f};
-    PreviewRig rig;
-    struct OpenGate {
-        ~OpenGate() { gatedRexPermits.store(1 << 20); }
-    } openGate;
-    rig.player->getLoader()->rexApi = &api;
+    GatedRexRig gated;
+    PreviewRig& rig = gated.rig;
     PreviewPacedBlocks blocks(rig.root.get(), rig.player);
     for (int turn = 0; turn < 8; ++turn) {
         const int k = turn % 2;

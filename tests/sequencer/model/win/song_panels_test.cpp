@@ -60,6 +60,35 @@ protected:
         UpdateWindow(window->hwnd);
         pumpPending();
     }
+    // A marker of a bar's length in the song's program.
+    CMarkerPart* addSongMarker(int32_t start, const char* name = nullptr) {
+        CMarkerPart* m = new CMarkerPart;
+        m->start = start;
+        m->length = 3840;
+        if (name) m->setName(name);
+        song.program()->markers.add(m);
+        return m;
+    }
+    // The marker panel over the song, at the top of the window.
+    CMarkerPanel* addMarkerPanel() {
+        CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
+        panel->setBounds(0, 40, 500, 64);
+        window->addChild(panel);
+        return panel;
+    }
+    // The marker panel built from the song's markers and patterns, laid out
+    // and painted.
+    CMarkerPanel* addBuiltMarkerPanel() {
+        CMarkerPanel* panel = addMarkerPanel();
+        panel->rebuild();
+        window->layout();
+        paintNow();
+        return panel;
+    }
+    void rightClick(int x, int y) {
+        sendMouse(window, WM_RBUTTONDOWN, x, y, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, x, y);
+    }
     Song song{256, 44100.0f};
     CTimeScale scale;
     CWindow* window = nullptr;
@@ -374,21 +403,12 @@ TEST_F(SongPanels, ThePatternListMovesByDragAndTheMarkerStripJumps) {
     const char* names[] = {"Intro", "Verse", "Chorus"};
     CMarkerPart* markers[3];
     for (int i = 0; i < 3; ++i) {
-        markers[i] = new CMarkerPart;
-        markers[i]->start = 3840 * i;
-        markers[i]->length = 3840;
-        markers[i]->setName(names[i]);
-        p->markers.add(markers[i]);
+        markers[i] = addSongMarker(3840 * i, names[i]);
         p->patterns.add(new CPattern(markers[i]));
     }
     song.seq->options[kOptMarkerTrack] = 1;
     song.seq->options[kOptPatternMode] = 1;
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
-    panel->rebuild();
-    window->layout();
-    paintNow();
+    CMarkerPanel* panel = addBuiltMarkerPanel();
     EXPECT_TRUE(panel->addPatternButton->visible);
     EXPECT_FALSE(panel->menuButton->visible);
     EXPECT_EQ(panel->markerField->getItem(1), CStr("2. Verse"));
@@ -424,24 +444,14 @@ TEST_F(SongPanels, ThePatternListMovesByDragAndTheMarkerStripJumps) {
 TEST_F(SongPanels, KeepRemixMakesAProgramOfThePlayedPatterns) {
     CProgram* p = song.program();
     CMarkerPart* markers[2];
-    for (int i = 0; i < 2; ++i) {
-        markers[i] = new CMarkerPart;
-        markers[i]->start = 7680 * i;
-        markers[i]->length = 3840;
-        p->markers.add(markers[i]);
-    }
+    for (int i = 0; i < 2; ++i) markers[i] = addSongMarker(7680 * i);
     CTrack* t = song.addTrack(kTrackInstrument);
     song.midiPart(t, 6720, 1920);
     // Played: the second marker, then the first.
     p->addPlayedPattern(markers[1]);
     p->addPlayedPattern(markers[0]);
     song.seq->options[kOptMarkerTrack] = 1;
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
-    panel->rebuild();
-    window->layout();
-    paintNow();
+    CMarkerPanel* panel = addBuiltMarkerPanel();
     ASSERT_TRUE(panel->menuButton->visible);
     std::string texts;
     CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
@@ -469,9 +479,7 @@ TEST_F(SongPanels, KeepRemixMakesAProgramOfThePlayedPatterns) {
 }
 
 TEST_F(SongPanels, EmptyListsSayWhatIsMissing) {
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
+    CMarkerPanel* panel = addMarkerPanel();
     window->layout();
     paintNow();
     saveScreenshot(window, "marker_panel_empty");
@@ -492,9 +500,7 @@ struct MarkerHoverLog {
 // edge (nothing of it is drawn or hit over the strip), a wider one holds it
 // whole.
 TEST_F(SongPanels, TheMarkerToolbarKeepsItsSizesAndEndsAtTheColumn) {
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
+    CMarkerPanel* panel = addMarkerPanel();
     window->layout();
     for (int32_t listX : {132, 220, 100, 60, 4}) {
         panel->place(listX, 256, 24, false);
@@ -522,9 +528,7 @@ TEST_F(SongPanels, TheMarkerToolbarKeepsItsSizesAndEndsAtTheColumn) {
 // The "Add marker" button carries the command "addmarker", whose key the
 // hint display shows beside its hint; the button is what a hover reports.
 TEST_F(SongPanels, TheAddMarkerButtonCarriesItsKeyCommandToTheHint) {
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
+    CMarkerPanel* panel = addMarkerPanel();
     window->layout();
     panel->place(132, 256, 24, false);
     paintNow();
@@ -552,20 +556,9 @@ TEST_F(SongPanels, TheAddMarkerButtonCarriesItsKeyCommandToTheHint) {
 TEST_F(SongPanels, AMarkerThatLeftTheSongWhileItsMenuWasOpenIsNotRenamed) {
     CProgram* p = song.program();
     CMarkerPart* markers[2];
-    for (int i = 0; i < 2; ++i) {
-        markers[i] = new CMarkerPart;
-        markers[i]->start = 3840 * i;
-        markers[i]->length = 3840;
-        markers[i]->setName(i ? "Verse" : "Intro");
-        p->markers.add(markers[i]);
-    }
+    for (int i = 0; i < 2; ++i) markers[i] = addSongMarker(3840 * i, i ? "Verse" : "Intro");
     song.seq->options[kOptMarkerTrack] = 1;
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
-    panel->rebuild();
-    window->layout();
-    paintNow();
+    CMarkerPanel* panel = addBuiltMarkerPanel();
     const CPoint strip = window->controlOrigin(panel->markerStrip);
     bool prompted = false;
     CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
@@ -588,8 +581,7 @@ TEST_F(SongPanels, AMarkerThatLeftTheSongWhileItsMenuWasOpenIsNotRenamed) {
         },
         nullptr, 1500);
     CLoopWatchdog watchdog(&app, 8000);
-    sendMouse(window, WM_RBUTTONDOWN, strip.x + 128 + 20, strip.y + 10, MK_RBUTTON);
-    sendMouse(window, WM_RBUTTONUP, strip.x + 128 + 20, strip.y + 10);
+    rightClick(strip.x + 128 + 20, strip.y + 10);
     EXPECT_TRUE(pick.done);
     EXPECT_FALSE(prompted);
     EXPECT_FALSE(watchdog.fired);
@@ -608,24 +600,12 @@ protected:
     // open, then "Delete": the names left, in order.
     std::string deleteAfterUndo(int pressed) {
         CProgram* p = song.program();
-        for (int i = 0; i < 2; ++i) {
-            CMarkerPart* m = new CMarkerPart;
-            m->start = 3840 * i;
-            m->length = 3840;
-            m->setName(i ? "Verse" : "Intro");
-            p->markers.add(m);
-            p->patterns.add(new CPattern(m));
-        }
+        for (int i = 0; i < 2; ++i) p->patterns.add(new CPattern(addSongMarker(3840 * i, i ? "Verse" : "Intro")));
         song.seq->options[kOptMarkerTrack] = 1;
         song.seq->options[kOptPatternMode] = 1;
         duplicatePattern(song.seq, p, 0);
         EXPECT_EQ(p->patterns.count, 3);
-        CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-        panel->setBounds(0, 40, 500, 64);
-        window->addChild(panel);
-        panel->rebuild();
-        window->layout();
-        paintNow();
+        CMarkerPanel* panel = addBuiltMarkerPanel();
         const int32_t first = static_cast<CPattern*>(p->patterns.getAt(0))->cellWidth;
         EXPECT_GT(first, 0);
         const CPoint list = window->controlOrigin(panel->patternList);
@@ -635,8 +615,7 @@ protected:
             postMenuPick(static_cast<CMenu*>(shownPopup(&app)), "Delete");
         });
         CLoopWatchdog watchdog(&app, 8000);
-        sendMouse(window, WM_RBUTTONDOWN, x, list.y + 10, MK_RBUTTON);
-        sendMouse(window, WM_RBUTTONUP, x, list.y + 10);
+        rightClick(x, list.y + 10);
         EXPECT_TRUE(pick.done);
         EXPECT_FALSE(watchdog.fired);
         std::string order;
@@ -662,19 +641,9 @@ TEST_F(PatternMenuUndo, DeleteTakesNothingWhenTheUndoTookThatPatternOut) {
 // the new name is one undo step that marks the project modified, and
 // undo brings the old name back.
 TEST_F(SongPanels, RenamingAMarkerFromItsMenuIsAnUndoStep) {
-    CProgram* p = song.program();
-    CMarkerPart* m = new CMarkerPart;
-    m->start = 3840;
-    m->length = 3840;
-    m->setName("Verse");
-    p->markers.add(m);
+    CMarkerPart* m = addSongMarker(3840, "Verse");
     song.seq->options[kOptMarkerTrack] = 1;
-    CMarkerPanel* panel = new CMarkerPanel(window, song.seq, &scale);
-    panel->setBounds(0, 40, 500, 64);
-    window->addChild(panel);
-    panel->rebuild();
-    window->layout();
-    paintNow();
+    CMarkerPanel* panel = addBuiltMarkerPanel();
     song.root->modified = false;
     const int steps = song.root->undoList.count;
     std::string texts, caption, shown;
@@ -695,8 +664,7 @@ TEST_F(SongPanels, RenamingAMarkerFromItsMenuIsAnUndoStep) {
         });
     CLoopWatchdog watchdog(&app, 8000);
     const CPoint strip = window->controlOrigin(panel->markerStrip);
-    sendMouse(window, WM_RBUTTONDOWN, strip.x + 128 + 20, strip.y + 10, MK_RBUTTON);
-    sendMouse(window, WM_RBUTTONUP, strip.x + 128 + 20, strip.y + 10);
+    rightClick(strip.x + 128 + 20, strip.y + 10);
     EXPECT_TRUE(pick.done);
     EXPECT_TRUE(prompt.done);
     EXPECT_FALSE(watchdog.fired);
