@@ -126,16 +126,19 @@ void CMainWindow::paintMidiButton(CControl* button, CCanvas* canvas, CRect r) {
     const bool lit = std::lround(project->midiActivity * 128.0f) != 0;
     const bool held = button && button->window && button->window->pressed == button;
     canvas->fillRect(lookWinBkgnd.fillColor, r);
-    drawSkinItem(canvas, r, held ? &lookSpeedButtonPushed : lit ? &lookSpeedButtonMouseOver : &lookSpeedButton, 0);
-    // A keyboard: white keys with three black ones, lit while MIDI arrives.
+    CLookElement* look = held ? &lookSpeedButtonPushed : lit ? &lookSpeedButtonMouseOver : &lookSpeedButton;
+    drawSkinItem(canvas, r, look, 0);
+    // A keyboard in the element's symbol colour: its outline, the gaps
+    // between six white keys and three black keys.
+    const Color c = look->symbolColor;
     const CRect keys = makeRect(r.left + 3, r.top + 4, r.right - 3, r.bottom - 4);
-    canvas->fillRect(lit ? highlightColour() : rgbColor(200, 200, 200), keys);
-    canvas->setPenColor(rgbColor(40, 40, 40));
+    canvas->frameRect(c, keys);
+    canvas->setPenColor(c);
     const int w = keys.right - keys.left;
     for (int k = 1; k < 6; ++k) canvas->line(keys.left + w * k / 6, keys.top, keys.left + w * k / 6, keys.bottom);
     for (int k : {1, 2, 4})
-        canvas->fillRect(rgbColor(40, 40, 40), makeRect(keys.left + w * k / 6 - 1, keys.top, keys.left + w * k / 6 + 2,
-                                                        (keys.top + keys.bottom) / 2 + 1));
+        canvas->fillRect(c, makeRect(keys.left + w * k / 6 - 1, keys.top, keys.left + w * k / 6 + 2,
+                                     (keys.top + keys.bottom) / 2 + 1));
 }
 
 void CTransportPanel::paint(CCanvas* canvas, CRect r) {

@@ -2,6 +2,7 @@
 // page tabs in the menu bar, the transport buttons, the tempo box, the
 // time display, the project name, the browser toggle and the hints.
 #include <string>
+#include <vector>
 
 #include "../../framework/gui/win/gui_test_support.h"
 #include "app/main_bar.h"
@@ -19,6 +20,7 @@
 #include "framework/gui/button.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu_bar.h"
 #include "framework/gui/window.h"
 #include "sequencer/model/marker_panel.h"
@@ -151,26 +153,57 @@ TEST_F(MainBar, TransportButtonsRunTheirActions) {
     EXPECT_EQ(window->browser->width, 220);
 }
 
-// The keyboard button lights while MIDI activity shows on a scale of 128
-// steps: a level that rounds to none leaves it dark.
-TEST_F(MainBar, TheKeyboardButtonLightsWhileActivityRoundsAboveNone) {
+// The keyboard button draws the speed button's element, pushed while held,
+// mouse-over while MIDI activity shows on a scale of 128 steps (a level
+// that rounds to none leaves it idle), and its keyboard in the symbol
+// colour of the element it drew.
+TEST_F(MainBar, TheKeyboardGlyphTakesTheSymbolColourOfItsElement) {
     show();
     CButton* keys = window->controllerMapButton;
     const CPoint o = window->controlOrigin(keys);
-    auto keyColour = [&](float level) {
+    CLookElement* elements[3] = {&lookSpeedButton, &lookSpeedButtonMouseOver, &lookSpeedButtonPushed};
+    Color keptSymbol[3], keptText[3];
+    const Color symbol[3] = {rgbColor(10, 160, 220), rgbColor(230, 60, 20), rgbColor(90, 240, 70)};
+    for (int i = 0; i < 3; ++i) {
+        keptSymbol[i] = elements[i]->symbolColor;
+        keptText[i] = elements[i]->textColor;
+        elements[i]->symbolColor = symbol[i];
+        elements[i]->textColor = rgbColor(250, 0, 250);  // never the glyph's
+    }
+    // The glyph's pixels: a black key, the gap between the third and fourth
+    // white keys below the black ones, the outline's bottom edge.
+    const CPoint glyph[3] = {makePoint(6, 6), makePoint(12, 12), makePoint(10, 13)};
+    auto glyphColours = [&](float level) {
         project->midiActivity = level;
         CBitmap shot(window->width, window->height, 32);
         CBitmap* saved = app->offscreen;
         app->offscreen = &shot;
         window->paintWindow(nullptr, makeRect(0, 0, window->width, window->height));
         app->offscreen = saved;
-        // A white key's middle, left of the first black key.
-        return pixelAt(shot, o.x + 5, o.y + keys->height - 6);
+        std::vector<Color> out;
+        for (const CPoint& g : glyph) out.push_back(pixelAt(shot, o.x + g.x, o.y + g.y));
+        return out;
     };
-    const Color dark = keyColour(0.0f);
-    EXPECT_EQ(keyColour(0.003f), dark);  // 0.38 of a step
-    EXPECT_NE(keyColour(0.01f), dark);   // 1.28 steps
+    const std::vector<Color> idle(3, symbol[0]), active(3, symbol[1]), pushed(3, symbol[2]);
+    EXPECT_EQ(glyphColours(0.0f), idle);
+    EXPECT_EQ(glyphColours(0.003f), idle);  // 0.38 of a step
+    EXPECT_EQ(glyphColours(0.01f), active);  // 1.28 steps
+    // Held by the mouse: pushed, with or without activity; released off
+    // the button so that nothing opens.
+    sendMouse(window, WM_LBUTTONDOWN, o.x + 12, o.y + 9, MK_LBUTTON);
+    ASSERT_EQ(window->pressed, keys);
+    EXPECT_EQ(glyphColours(0.0f), pushed);
+    EXPECT_EQ(glyphColours(0.01f), pushed);
+    sendMouse(window, WM_MOUSEMOVE, o.x + 12, o.y + 200, MK_LBUTTON);
+    sendMouse(window, WM_LBUTTONUP, o.x + 12, o.y + 200);
+    pumpPending();
+    EXPECT_EQ(window->pressed, nullptr);
+    EXPECT_EQ(glyphColours(0.0f), idle);
     project->midiActivity = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        elements[i]->symbolColor = keptSymbol[i];
+        elements[i]->textColor = keptText[i];
+    }
 }
 
 // The record button's dot is drawn in the look's highlight colour while
