@@ -126,7 +126,9 @@ void CMainWindow::paintMidiButton(CControl* button, CCanvas* canvas, CRect r) {
     const bool lit = std::lround(project->midiActivity * 128.0f) != 0;
     const bool held = button && button->window && button->window->pressed == button;
     canvas->fillRect(lookWinBkgnd.fillColor, r);
-    CLookElement* look = held ? &lookSpeedButtonPushed : lit ? &lookSpeedButtonMouseOver : &lookSpeedButton;
+    // Lit as the bar's other buttons are when on: the pushed element, whose
+    // symbol colour stands out in the looks (the mouse-over element has none).
+    CLookElement* look = held || lit ? &lookSpeedButtonPushed : &lookSpeedButton;
     drawSkinItem(canvas, r, look, 0);
     // A keyboard in the element's symbol colour: its outline, the gaps
     // between six white keys and three black keys.

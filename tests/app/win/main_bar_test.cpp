@@ -184,7 +184,9 @@ TEST_F(MainBar, TheKeyboardGlyphTakesTheSymbolColourOfItsElement) {
         for (const CPoint& g : glyph) out.push_back(pixelAt(shot, o.x + g.x, o.y + g.y));
         return out;
     };
-    const std::vector<Color> idle(3, symbol[0]), active(3, symbol[1]), pushed(3, symbol[2]);
+    // Lit and held both take the pushed element, as the bar's buttons that
+    // are on: its symbol colour, never the mouse-over element's.
+    const std::vector<Color> idle(3, symbol[0]), active(3, symbol[2]), pushed(3, symbol[2]);
     EXPECT_EQ(glyphColours(0.0f), idle);
     EXPECT_EQ(glyphColours(0.003f), idle);  // 0.38 of a step
     EXPECT_EQ(glyphColours(0.01f), active);  // 1.28 steps
