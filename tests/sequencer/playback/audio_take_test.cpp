@@ -258,9 +258,10 @@ TEST_F(Takes, WithoutATakeFolderOrASongWindowTheBitIsCleared) {
 // thread idles: the take grows while it records and ends whole.
 TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
     CTrack* t = audioTrack("live");
-    song.seq->startRecording(kRecordArm);
-    song.root->recording = 1;
-    song.play();
+    // As the record button starts it: whether an idle runs during the
+    // blocks is up to the scheduler, and the pass ends either way.
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->playing, 1);
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::thread device([&] {
@@ -274,15 +275,14 @@ TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
         }
     });
     int32_t seenEnd = -1;
-    while (blocks.load() < 200) {
+    // Until an idle saw a buffer on disk, however late this thread runs.
+    while (blocks.load() < 200 || (seenEnd < 16128 - 1 && blocks.load() < 4000)) {
         song.root->idle();
         if (CAudioEvent* e = takeEvent(t)) seenEnd = e->regionEnd;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    {
-        CProjectLock lock(song.root);
-        song.root->recording = 0;
-    }
+    song.root->toggleRecord();  // off, the song plays on
+    ASSERT_EQ(song.root->recording, 0);
     stop.store(true);
     device.join();
     EXPECT_GE(seenEnd, 16128 - 1);  // a buffer on disk while recording
@@ -391,9 +391,8 @@ TEST_F(Takes, ATakePaintsWhileItRecords) {
         long steps = 0;
     } sink;
     CTrack* t = audioTrack("painted");
-    song.seq->startRecording(kRecordArm);
-    song.root->recording = 1;
-    song.play();
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->playing, 1);
     CAudioFile* take = t->takeFile;
     ASSERT_NE(take, nullptr);
     std::atomic<bool> stop{false};
@@ -409,17 +408,18 @@ TEST_F(Takes, ATakePaintsWhileItRecords) {
         }
     });
     int paints = 0;
-    while (blocks.load() < 4000) {
+    // Something is painted while the pass is open, however late this thread
+    // runs (the record thread puts the first buffers on disk meanwhile).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
         const int32_t shown = t->takeFrames.load();
         // Zoomed out (from the overview) and in (from the samples).
         take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0 / 1024, 0, shown, true, 0);
         take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0, shown > 800 ? shown - 800 : 0, shown, true, 0);
         if (++paints % 50 == 0) song.root->idle();
-    }
-    {
-        CProjectLock lock(song.root);
-        song.root->recording = 0;
-    }
+    } while (blocks.load() < 4000 || (sink.steps == 0 && std::chrono::steady_clock::now() < giveUp));
+    song.root->toggleRecord();  // off, the song plays on
+    ASSERT_EQ(song.root->recording, 0);
     stop.store(true);
     device.join();
     song.root->idle();
