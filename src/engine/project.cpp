@@ -77,6 +77,10 @@ CProject::~CProject() {
     CProject* self = this;
     currentProject.compare_exchange_strong(self, nullptr);
     waitForBlockEnd();
+    // The program closed while recording (or stopped, before the next
+    // idle): the pass ends as the idle ends it, its takes whole and kept.
+    recording = 0;
+    if (recordStep || recordPassOpen) endRecordingPass();
     stopBackgroundThreads();
     saveOptions();
     delete pool;  // no worker may run a job while the graph goes away
@@ -204,6 +208,9 @@ void CProject::clear() {
     projectPath = CStr();
     playing = 0;
     recording = 0;
+    // A pass still open ends before its song goes (a project opened while
+    // recording): its takes are finished whole and kept.
+    if (recordStep || recordPassOpen) endRecordingPass();
     modified = false;
     firstSequencer = nullptr;
     firstAudioOut = nullptr;

@@ -400,7 +400,10 @@ public:
     CList tracks;  // of CTrack, owned
     std::atomic<uint8_t> playingFlag;
     std::atomic<uint8_t> recordingFlag;
-    uint8_t recordingFinished;
+    // Cleared by the pass's first block (audio thread), set again when the
+    // pass is finished: a pass that began, also after a Stop cleared the
+    // recording flag.
+    std::atomic<uint8_t> recordingFinished;
     int32_t previewSwitch;
     int32_t autoQuantize;
     // Ticks played since the last start, advanced by the audio thread.

@@ -73,7 +73,9 @@ CTrack::~CTrack() {
     controllerLanes.clear();
     for (CBase* b : listItems<CBase>(viewList)) delete b;
     viewList.clear();
-    delete takeFile;
+    // A take whose part was made is the audio file list's (a pass that
+    // never ended: the track left the song while it recorded).
+    if (!project || project->audioFiles.indexOf(takeFile) < 0) delete takeFile;
     delete padStrip;
     delete arpeggiator;
     delete chord;

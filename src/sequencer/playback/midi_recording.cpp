@@ -109,9 +109,10 @@ void CTrack::idleRecording() {
     }
     CProgram* program = sequencer->currentProgram();
     if (!armed || !program) return;
-    // The pass begins with its first block (after a count-in).
+    // The pass begins with its first block (after a count-in); a Stop
+    // before the first idle leaves a pass that began all the same.
     if (!recordingStarted) {
-        if (!sequencer->recordingFlag.load()) return;
+        if (!sequencer->recordingFlag.load() && sequencer->recordingFinished.load()) return;
         if (trackType != kTrackAudio)
             prepareRecordingPart(program);
         else if (takeReady.load())

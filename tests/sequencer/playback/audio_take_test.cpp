@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +113,30 @@ std::vector<float> framesOf(const std::string& path, int from, int n) {
         if (both[2 * i + 1] != -both[2 * i]) return {};
     }
     return out;
+}
+
+// What a WAV file's header claims (data bytes, or -1 when it is no WAV
+// header) and how many bytes the file holds.
+struct TakeWavClaim {
+    int64_t dataBytes = -1, riffBytes = -1, fileBytes = -1;
+};
+TakeWavClaim takeWavClaimOf(const std::string& path) {
+    TakeWavClaim c;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return c;
+    uint8_t h[44];
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fseek(f, 0, SEEK_END);
+    c.fileBytes = std::ftell(f);
+    std::fclose(f);
+    auto word = [&h](int at) {
+        return static_cast<int64_t>(h[at] | h[at + 1] << 8 | h[at + 2] << 16 | static_cast<uint32_t>(h[at + 3]) << 24);
+    };
+    if (got == sizeof h && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 36, "data", 4) == 0) {
+        c.riffBytes = word(4);
+        c.dataBytes = word(40);
+    }
+    return c;
 }
 
 std::vector<uint8_t> peakBytesOf(const CAudioFile& f) {
@@ -232,9 +258,10 @@ TEST_F(Takes, WithoutATakeFolderOrASongWindowTheBitIsCleared) {
 // thread idles: the take grows while it records and ends whole.
 TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
     CTrack* t = audioTrack("live");
-    song.seq->startRecording(kRecordArm);
-    song.root->recording = 1;
-    song.play();
+    // As the record button starts it: whether an idle runs during the
+    // blocks is up to the scheduler, and the pass ends either way.
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->playing, 1);
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::thread device([&] {
@@ -248,15 +275,14 @@ TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
         }
     });
     int32_t seenEnd = -1;
-    while (blocks.load() < 200) {
+    // Until an idle saw a buffer on disk, however late this thread runs.
+    while (blocks.load() < 200 || (seenEnd < 16128 - 1 && blocks.load() < 4000)) {
         song.root->idle();
         if (CAudioEvent* e = takeEvent(t)) seenEnd = e->regionEnd;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    {
-        CProjectLock lock(song.root);
-        song.root->recording = 0;
-    }
+    song.root->toggleRecord();  // off, the song plays on
+    ASSERT_EQ(song.root->recording, 0);
     stop.store(true);
     device.join();
     EXPECT_GE(seenEnd, 16128 - 1);  // a buffer on disk while recording
@@ -270,6 +296,89 @@ TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
     for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
 }
 
+// The device can run every block of a short pass before the GUI thread
+// idles once (a busy or descheduled GUI thread, a Stop clicked before the
+// next tick): the one idle after recording stops still ends the pass, and
+// the take holds every frame fed, header and all.
+TEST_F(Takes, AllBlocksOfAPassBeforeAnyIdleStillGiveAWholeTake) {
+    struct Case {
+        const char* how;
+        bool stop;  // Stop, or Record pressed again while playing
+    };
+    for (Case c : {Case{"record off", false}, Case{"stop", true}}) {
+        SCOPED_TRACE(c.how);
+        CTrack* t = audioTrack(c.how);
+        fed = 0;
+        song.seq->setPosition(0);
+        song.root->toggleRecord();
+        ASSERT_EQ(song.root->recording, 1);
+        // Two full buffers and part of a third.
+        for (int b = 0; b < 150; b++) song.block();
+        if (c.stop)
+            song.root->stop();
+        else
+            song.root->toggleRecord();
+        ASSERT_EQ(song.root->recording, 0);
+        song.root->idle();
+        EXPECT_FALSE(t->armed.load());
+        CAudioEvent* e = takeEvent(t);
+        ASSERT_NE(e, nullptr);
+        const int n = e->sample->frameCount;
+        EXPECT_EQ(n, fed);
+        EXPECT_EQ(e->regionEnd, n - 1);
+        EXPECT_EQ(e->sample->keepFile, 1);
+        const TakeWavClaim claim = takeWavClaimOf(e->sample->path.text());
+        EXPECT_EQ(claim.dataBytes, fed * 4);
+        EXPECT_EQ(claim.fileBytes, 44 + fed * 4);
+        std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
+        ASSERT_EQ(static_cast<int>(got.size()), n);
+        for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+        if (!c.stop) song.root->stop();
+        t->flags &= ~kTrackSelected;
+    }
+}
+
+// The program closed, or another project opened, while a pass is open
+// (recording, or stopped and no idle since): the pass ends before the song
+// goes, so its take stays on disk whole, its header claiming every frame
+// fed (ASan: the take is freed once).
+enum TakeLeftHow { kTakeLeftByClose, kTakeLeftByStopAndClose, kTakeLeftByOpen };
+struct TakesLeftOpen : Takes, ::testing::WithParamInterface<TakeLeftHow> {};
+
+TEST_P(TakesLeftOpen, APassLeftOpenWhenTheProjectGoesKeepsItsTakeWhole) {
+    CTrack* t = audioTrack("left");
+    song.root->toggleRecord();
+    for (int b = 0; b < 20; b++) song.block();
+    song.root->idle();  // the take's part
+    ASSERT_NE(takeEvent(t), nullptr);
+    for (int b = 0; b < 130; b++) song.block();
+    const std::string path = t->takeFile->path.text();
+    switch (GetParam()) {
+    case kTakeLeftByClose:
+        song.deleteProject();
+        break;
+    case kTakeLeftByStopAndClose:
+        song.root->stop();
+        song.deleteProject();
+        break;
+    case kTakeLeftByOpen:
+        song.root->clear();
+        song.seq = nullptr;
+        song.root->idle();
+        break;
+    }
+    const TakeWavClaim claim = takeWavClaimOf(path);
+    EXPECT_EQ(claim.dataBytes, fed * 4);
+    EXPECT_EQ(claim.riffBytes, 36 + fed * 4);
+    EXPECT_EQ(claim.fileBytes, 44 + fed * 4);
+    std::vector<float> got = framesOf(path, 0, static_cast<int>(fed));
+    ASSERT_EQ(static_cast<int64_t>(got.size()), fed);
+    for (int i = 0; i < static_cast<int>(fed); i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Takes, TakesLeftOpen,
+                         ::testing::Values(kTakeLeftByClose, kTakeLeftByStopAndClose, kTakeLeftByOpen));
+
 // The song view paints a take while it records: from its overview, which
 // the record thread (and, when that one lags, the audio thread) grows, and
 // from its samples on disk. Blocks run as fast as they can, so the audio
@@ -282,9 +391,8 @@ TEST_F(Takes, ATakePaintsWhileItRecords) {
         long steps = 0;
     } sink;
     CTrack* t = audioTrack("painted");
-    song.seq->startRecording(kRecordArm);
-    song.root->recording = 1;
-    song.play();
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->playing, 1);
     CAudioFile* take = t->takeFile;
     ASSERT_NE(take, nullptr);
     std::atomic<bool> stop{false};
@@ -300,17 +408,18 @@ TEST_F(Takes, ATakePaintsWhileItRecords) {
         }
     });
     int paints = 0;
-    while (blocks.load() < 4000) {
+    // Something is painted while the pass is open, however late this thread
+    // runs (the record thread puts the first buffers on disk meanwhile).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
         const int32_t shown = t->takeFrames.load();
         // Zoomed out (from the overview) and in (from the samples).
         take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0 / 1024, 0, shown, true, 0);
         take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0, shown > 800 ? shown - 800 : 0, shown, true, 0);
         if (++paints % 50 == 0) song.root->idle();
-    }
-    {
-        CProjectLock lock(song.root);
-        song.root->recording = 0;
-    }
+    } while (blocks.load() < 4000 || (sink.steps == 0 && std::chrono::steady_clock::now() < giveUp));
+    song.root->toggleRecord();  // off, the song plays on
+    ASSERT_EQ(song.root->recording, 0);
     stop.store(true);
     device.join();
     song.root->idle();

@@ -14,6 +14,7 @@
 #include "engine/midi_input_queue.h"
 #include "engine/channel.h"
 #include "engine/engine_messages.h"
+#include "engine/metronome.h"
 #include "instruments/synth.h"
 #include "instruments/synth_layer.h"
 #include "processors/arpeggiator/arpeggiator.h"
@@ -403,6 +404,36 @@ TEST_F(Recording, UndoTakesTheRecordedPartAwayAndRedoBringsItBack) {
     song.root->undo();
     EXPECT_EQ(song.lane(track)->parts.count, 0);
     song.root->redo();
+    EXPECT_EQ(song.lane(track)->parts.count, 1);
+}
+
+// Stop pressed before the first idle of a pass (the GUI thread was busy
+// while it played): the pass began, so what was played lands in its part;
+// a pass stopped during its count-in, before any block played, makes none.
+TEST_F(Recording, APassStoppedBeforeItsFirstIdleKeepsWhatWasPlayed) {
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->playing, 1);
+    song.block();
+    played(track, 10, on(60, 100));
+    played(track, 20, off(60, 0));
+    song.root->stop();
+    song.root->idle();
+    EXPECT_FALSE(track->armed.load());
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(notesIn(p), (std::vector<Note>{{10, on(60, 100), 10}}));
+
+    song.root->metronome->enabled = 1;
+    song.root->metronome->mode |= 4;  // count-in before recording
+    song.root->toggleRecord();
+    ASSERT_EQ(song.root->recording, 1);
+    ASSERT_EQ(song.root->playing, 0);
+    song.block();
+    song.root->stop();
+    song.root->idle();
+    EXPECT_FALSE(track->armed.load());
     EXPECT_EQ(song.lane(track)->parts.count, 1);
 }
 

@@ -145,8 +145,11 @@ public:
         frames = block;
     }
     ~Song() {
-        root->children.remove(seq);
-        delete seq;
+        if (!root) return;
+        if (seq) {
+            root->children.remove(seq);
+            delete seq;
+        }
         delete root;
     }
     Song(const Song&) = delete;
@@ -210,6 +213,13 @@ public:
         CLaneEvent* e = newLaneEvent(nullptr, value);
         e->mode = mode;
         return p->insertLaneEvent(tick - p->start, e, list);
+    }
+
+    // The program's close: the root goes with its components.
+    void deleteProject() {
+        delete root;
+        root = nullptr;
+        seq = nullptr;
     }
 
     // The project's play: the sequencer starts its current program.
