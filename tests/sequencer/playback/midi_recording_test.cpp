@@ -268,6 +268,32 @@ TEST_F(Recording, AutomationKeepsOneNodePer240TicksAndAPassReplacesItsRange) {
     EXPECT_EQ(pointTicks(p, 3), (std::vector<int32_t>{0, 240, 480, 720}));
 }
 
+// An audio track that records automation only (not selected, a lane
+// shown) writes its values into the part under the start and leaves the
+// part's length alone; an instrument track's part grows to hold them.
+TEST_F(Recording, AutomationOfAnAudioTrackLeavesItsPartsLengthAndAnInstrumentsGrows) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    song.paramLane(audio, 0)->shown = 1;
+    static_cast<CControllerLane*>(audio->controllerLanes.getAt(0))->flags |= 1;
+    CAudioEvent* clip = song.clip(audio, 0, memoryFile(std::vector<int16_t>(4000, 100), 1920), 960);
+    CPart* audioPart = static_cast<CPart*>(song.lane(audio)->parts.getAt(0));
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    startAt(0);
+    ASSERT_TRUE(audio->armed.load());
+    ASSERT_EQ(audio->recordingPart, audioPart);
+    parameter(audio, 2000, 0, 0.5f);
+    parameter(track, 2000, 0, 0.5f);
+    song.root->idle();
+    finish();
+    EXPECT_EQ(audioPart->length, 960);
+    EXPECT_EQ(clip->regionEnd, 3999);
+    EXPECT_EQ(pointTicks(audioPart, 0), (std::vector<int32_t>{0, 1920}));
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->length, 2880);
+}
+
 TEST_F(Recording, ADrumHitOfVelocity127GetsVolumeOne) {
     track = addSelected(kTrackDrum);
     song.program()->loopOn = 0;
