@@ -98,6 +98,6 @@ CStr sanitizeFileName(const CStr& text, const char* alsoReplaced) {
     if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
         stem[3] <= '9')
         device = true;
-    if (device || s.empty()) s = "_" + s;
+    if (device) s = "_" + s;
     return CStr(s.c_str());
 }

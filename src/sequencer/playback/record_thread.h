@@ -59,6 +59,6 @@ private:
 // A copy of a track name fit to be a file name: what Windows refuses in a
 // name (" * / : < > ? \ | and control characters) and the characters of
 // alsoReplaced become underscores; a name Windows keeps for a device (CON,
-// PRN, AUX, NUL, COM1..9, LPT1..9, also with an extension) or an empty
-// name gets an underscore in front. Takes replace ' + ; = [ ] as well.
+// PRN, AUX, NUL, COM1..9, LPT1..9, also with an extension) gets an
+// underscore in front. Takes replace ' + ; = [ ] as well.
 CStr sanitizeFileName(const CStr& text, const char* alsoReplaced = "'+;=[]");

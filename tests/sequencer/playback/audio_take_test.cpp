@@ -153,7 +153,7 @@ TEST(TakeNames, ReservedCharactersAndDeviceNamesAreMadeSafe) {
     };
     for (Case c : {Case{"Guitar", "Guitar"}, Case{"a/b:c?", "a_b_c_"}, Case{"\"'*+/:;<=>?[\\]|", "_______________"},
                    Case{"tab\there", "tab_here"}, Case{"CON", "_CON"}, Case{"nul", "_nul"}, Case{"COM1", "_COM1"},
-                   Case{"lpt9.x", "_lpt9.x"}, Case{"COM10", "COM10"}, Case{"Console", "Console"}, Case{"", "_"}})
+                   Case{"lpt9.x", "_lpt9.x"}, Case{"COM10", "COM10"}, Case{"Console", "Console"}, Case{"", ""}})
         EXPECT_STREQ(sanitizeFileName(CStr(c.name)).text(), c.file) << c.name;
 }
 
@@ -171,6 +171,17 @@ TEST_F(Takes, TwoTracksOfOneNameRecordIntoTheNameAndTheNameWith1) {
                 fileExists(takeEvent(b)->sample->path));
     EXPECT_TRUE(takeEvent(a)->sample->takeFlag);  // lies in the temporary folder
     EXPECT_STREQ(static_cast<CPart*>(song.lane(a)->parts.getAt(0))->getName().text(), "vox.wav");
+}
+
+// A track without a name records into ".wav", then "1.wav".
+TEST_F(Takes, TracksWithoutANameRecordIntoDotWavAnd1DotWav) {
+    CTrack* a = audioTrack("");
+    CTrack* b = audioTrack("");
+    record(4);
+    for (CTrack* t : {a, b}) ASSERT_NE(takeEvent(t), nullptr);
+    EXPECT_STREQ(pathFileName(takeEvent(a)->sample->path).text(), ".wav");
+    EXPECT_STREQ(pathFileName(takeEvent(b)->sample->path).text(), "1.wav");
+    EXPECT_TRUE(fileExists(takeEvent(a)->sample->path));
 }
 
 TEST_F(Takes, TheTakeHoldsTheInputSampleForSampleAfterTheLatencyTrim) {
