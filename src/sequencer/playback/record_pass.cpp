@@ -52,7 +52,7 @@ bool CSequencer::createTakes(CProgram* program) {
             if (t->trackType == kTrackAudio && (t->flags & kTrackSelected)) wanted = true;
     if (!wanted || !root) return wanted;
     int temporary = 0;
-    const CStr folder = root->recordingFolder(&temporary);
+    const CStr folder = root->takeFolder(&temporary);
     if (folder.isEmpty() || !isDirectory(folder)) {
         raiseChange(changeSeqTakeFolder);
         return true;

@@ -256,6 +256,35 @@ TEST_F(Takes, ATakeOfAPassThatNeverStartedLeavesNoFile) {
     EXPECT_FALSE(t->armed.load());
 }
 
+// A saved project whose audio folder cannot be made (a file holds its
+// name) records no audio anywhere: its audio tracks stay unarmed and the
+// song asks for a save.
+TEST_F(Takes, ASavedProjectWithoutItsAudioFolderArmsNoAudioTrack) {
+    const std::string project = dir + "song.qv";
+    std::FILE* f = std::fopen(project.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    f = std::fopen((dir + "song_audio").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    song.root->projectPath = CStr(project.c_str());
+    CTrack* t = audioTrack("vox");
+    song.seq->startRecording(kRecordArm);
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_FALSE(t->takeReady.load());
+    EXPECT_NE(song.seq->changeFlags.load() & changeSeqTakeFolder, 0);
+    EXPECT_TRUE(!t->takeFile || t->takeFile->path.isEmpty());  // no file made anywhere
+    EXPECT_FALSE(isDirectory(CStr((dir + "song_audio").c_str())));
+    song.root->recording = 1;
+    song.play();
+    song.blocks(4);
+    song.root->idle();
+    song.root->recording = 0;
+    song.root->idle();
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_FALSE(fileExists(CStr((dir + "vox.wav").c_str())));
+}
+
 // The song window asks for a save (its tests); without it the project's
 // idle only clears the bit.
 TEST_F(Takes, WithoutATakeFolderOrASongWindowTheBitIsCleared) {
