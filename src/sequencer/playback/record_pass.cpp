@@ -133,6 +133,22 @@ void CSequencer::armRecording() {
     }
 }
 
+void CSequencer::endTrackRecording(CTrack* t) {
+    if (!t || (!t->armed.load() && !t->takeReady.load())) return;
+    // What it played since the last idle joins its part first.
+    if (t->armed.load()) t->idleRecording();
+    {
+        // Between blocks: no block feeds its take after this.
+        CProjectLock lock(project);
+        t->armed = 0;
+    }
+    if (recordThread) recordThread->removeTake(t);
+    if (t->trackType == kTrackAudio) t->finishTake();
+    t->endRecordingPass();
+    t->recordLane = nullptr;
+    raiseChange(changeSeqParts);
+}
+
 void CSequencer::finishRecording() {
     // No cycle of the record thread runs from here on.
     if (recordThread) recordThread->endPass();

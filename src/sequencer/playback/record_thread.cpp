@@ -35,6 +35,16 @@ void CRecordThread::endPass() {
     takeCount = 0;
 }
 
+void CRecordThread::removeTake(CTrack* track) {
+    std::lock_guard<std::mutex> guard(cycleLock);
+    for (int i = 0; i < takeCount;) {
+        if (takes[i].track == track)
+            takes[i] = takes[--takeCount];
+        else
+            ++i;
+    }
+}
+
 bool CRecordThread::cycle() {
     std::lock_guard<std::mutex> guard(cycleLock);
     bool changed = false;

@@ -6,9 +6,9 @@
 //
 // It never walks the song: the GUI thread hands it a table of the pass's
 // takes before it wakes it and takes the table back only after the
-// thread's cycle has let go of its lock. A track of the table outlives the
-// pass: a track taken out of the song meanwhile is held by its undo step,
-// and the sequencer ends the thread before its tracks go.
+// thread's cycle has let go of its lock. A track leaves the table before
+// it leaves the song, and the sequencer ends the thread before its tracks
+// go.
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +33,9 @@ public:
     bool addTake(CTrack* track, CAudioFile* file);
     // GUI thread: busy off, and once this returns no cycle runs.
     void endPass();
+    // GUI thread: the track's take leaves the table; once this returns no
+    // cycle touches it.
+    void removeTake(CTrack* track);
     // One pass over the takes; true when a buffer was written.
     bool cycle();
 

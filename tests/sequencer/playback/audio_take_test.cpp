@@ -285,6 +285,135 @@ TEST_F(Takes, ASavedProjectWithoutItsAudioFolderArmsNoAudioTrack) {
     EXPECT_FALSE(fileExists(CStr((dir + "vox.wav").c_str())));
 }
 
+// A recording audio track deleted during the pass: its take ends there,
+// whole, and stays with its part; undo brings the track back unarmed, and
+// later passes neither feed nor reuse the old take.
+TEST_F(Takes, ATrackDeletedWhileItRecordsKeepsItsWholeTakeAndComesBackUnarmed) {
+    CTrack* t = audioTrack("gone");
+    CTrack* other = song.addTrack(kTrackAudio);
+    other->setName(CStr("other"));
+    auto run = [this](int blocks) {
+        for (int b = 0; b < blocks; b++) {
+            song.block();
+            if (b % 8 == 0) song.root->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    auto pass = [&](int blocks) {
+        song.seq->setPosition(0);
+        song.root->toggleRecord();
+        run(blocks);
+        song.root->toggleRecord();
+        song.root->stop();
+        song.root->idle();
+    };
+    song.root->toggleRecord();
+    run(100);  // three buffers and more: the last ones wait in memory
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    CAudioFile* take = e->sample;
+    ASSERT_EQ(take, t->takeFile);
+    const std::string path = take->path.text();
+    const int64_t fedAtDelete = fed;
+    song.deleteTrack(t);
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_FALSE(t->takeReady.load());
+    EXPECT_EQ(t->recordingStarted, 0);
+    EXPECT_EQ(t->recordingPart, nullptr);
+    EXPECT_NE(t->takeFile, take);
+    EXPECT_EQ(take->keepFile, 1);
+    EXPECT_EQ(take->frameCount, fedAtDelete);
+    EXPECT_EQ(e->regionEnd, fedAtDelete - 1);
+    run(40);
+    song.root->toggleRecord();
+    song.root->stop();
+    song.root->idle();
+    const TakeWavClaim claim = takeWavClaimOf(path);
+    EXPECT_EQ(claim.dataBytes, fedAtDelete * 4);
+    EXPECT_EQ(claim.fileBytes, 44 + fedAtDelete * 4);
+    std::vector<float> got = framesOf(path, 0, static_cast<int>(fedAtDelete));
+    ASSERT_EQ(static_cast<int64_t>(got.size()), fedAtDelete);
+    for (int i = 0; i < static_cast<int>(fedAtDelete); i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+
+    song.root->undo();
+    ASSERT_GE(song.seq->tracks.indexOf(t), 0);
+    EXPECT_FALSE(t->armed.load());
+    ASSERT_EQ(takeEvent(t), e);
+    // Another track records: the old take is not fed.
+    t->flags &= ~kTrackSelected;
+    other->flags |= kTrackSelected;
+    pass(40);
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_EQ(take->frameCount, fedAtDelete);
+    EXPECT_EQ(e->regionEnd, fedAtDelete - 1);
+    // The track records again: into a take of its own, the old part plays
+    // the old file.
+    t->flags |= kTrackSelected;
+    other->flags &= ~kTrackSelected;
+    pass(20);
+    EXPECT_EQ(e->sample, take);
+    EXPECT_EQ(std::string(take->path.text()), path);
+    EXPECT_EQ(take->frameCount, fedAtDelete);
+    EXPECT_TRUE(fileExists(CStr(path.c_str())));
+    EXPECT_EQ(song.lane(t)->parts.count, 2);
+}
+
+// Blocks on a device thread start the track's clips, each compared with
+// the track's take, while the GUI thread records passes, ends them and
+// gives the track new take objects, and deletes the track while it
+// records (TSan).
+TEST_F(Takes, ClipsStartOnTheDeviceThreadWhileTakesEnd) {
+    CTrack* t = audioTrack("clips");
+    CAudioFile* sound = memoryFile(std::vector<int16_t>(2000, 100), 44100);
+    for (int32_t tick = 0; tick < 4000; tick += 20) {
+        CAudioPart* p = new CAudioPart;
+        p->start = tick;
+        p->length = 20;
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = sound;
+        e->regionStart = 0;
+        e->regionEnd = sound->frameCount - 1;
+        e->length = 20;
+        p->insertEvent(0, e);
+        song.lane(t)->parts.add(p);
+    }
+    song.files.push_back(std::unique_ptr<CAudioFile>(sound));
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread device([&] {
+        while (!stop.load()) {
+            if (song.root->engine.enterBlock(100000)) {
+                song.block();
+                song.root->engine.leaveBlock();
+                blocks.fetch_add(1);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    auto waitBlocks = [&blocks](int n) {
+        const int until = blocks.load() + n;
+        for (int i = 0; i < 4000 && blocks.load() < until; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int pass = 0; pass < 6; pass++) {
+        song.seq->setPosition(0);
+        song.root->toggleRecord();
+        waitBlocks(20);
+        song.root->idle();
+        waitBlocks(20);
+        if (pass == 5) {
+            song.deleteTrack(t);
+            waitBlocks(10);
+        }
+        song.root->toggleRecord();
+        song.root->stop();
+        song.root->idle();
+    }
+    stop.store(true);
+    device.join();
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_FALSE(t->takeReady.load());
+}
+
 // The song window asks for a save (its tests); without it the project's
 // idle only clears the bit.
 TEST_F(Takes, WithoutATakeFolderOrASongWindowTheBitIsCleared) {
