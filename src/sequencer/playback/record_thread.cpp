@@ -1,6 +1,8 @@
 #include "sequencer/playback/record_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/audio_file.h"
@@ -17,7 +19,7 @@ int64_t nowMs() {
 }  // namespace
 
 CRecordThread::CRecordThread(CSequencer* s)
-    : sequencer(s), temporary(0), busy(0), maxDataBytes(INT32_MAX - (1 << 20)), headerIntervalMs(1000), takes(),
+    : sequencer(s), temporary(0), busy(0), maxDataBytes(INT64_MAX), headerIntervalMs(1000), takes(),
       takeCount(0) {}
 
 CRecordThread::~CRecordThread() { stop(); }
@@ -61,10 +63,12 @@ bool CRecordThread::cycle() {
         }
         // A full disk or a take at the largest size: the audio thread stops
         // feeding it, and its sizes claim what reached the file.
+        // Two buffers may still be on their way when it stops.
         const int64_t bytes = static_cast<int64_t>(f->frameCount) * f->frameBytes;
-        const uint8_t stop = f->writeFailed() ? kTakeWriteFailed
-                             : bytes + 2 * static_cast<int64_t>(kStreamBufferBytes) > maxDataBytes.load() ? kTakeTooLarge
-                                                                                                   : 0;
+        const int64_t most = std::min(maxDataBytes.load(), f->maxDataBytes());
+        const uint8_t stop = f->writeFailed()                                                ? kTakeWriteFailed
+                             : bytes + 2 * static_cast<int64_t>(kStreamBufferBytes) > most ? kTakeTooLarge
+                                                                                            : 0;
         // The sizes follow every buffer written (and at least every
         // interval), so the file on disk is a whole WAV at every moment
         // but the last buffer's.

@@ -43,8 +43,8 @@ public:
     CStr takeFolder;
     uint8_t temporary;
     std::atomic<uint8_t> busy;
-    // Takes stop before their data passes this (the program's files keep
-    // 32-bit offsets below 2 GB); any thread may lower it.
+    // Takes stop before their data passes this, or what their header's
+    // sizes can state (about 4 GB); any thread may lower it.
     std::atomic<int64_t> maxDataBytes;
     int32_t headerIntervalMs;
 

@@ -20,6 +20,7 @@
 
 #include "engine/audio_pin.h"
 #include "engine/project_options.h"
+#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "sequencer/playback/record_thread.h"
 #include "song_fixture.h"
@@ -230,6 +231,72 @@ TEST_F(Takes, ATakeAtTheLargestSizeStopsWithAMessageAndStaysWhole) {
     std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
     ASSERT_EQ(static_cast<int>(got.size()), n);
     for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+}
+
+// Takes go on past 2 GB, up to what the WAV header's sizes can state:
+// each pass starts its take as if that much were recorded already (the
+// file is sparse), then records on.
+TEST_F(Takes, ATakeGrowsPast2GBAndStopsWhereTheWavSizesEnd) {
+    struct Case {
+        const char* name;
+        int64_t startBytes;
+        bool stops;
+    };
+    const int64_t most = int64_t{0xFFFFFFFF} - 36;
+    for (Case c : {Case{"past2g", (int64_t{1} << 31) + 4096, false},
+                   Case{"at4g", (most - 5 * int64_t{kStreamBufferBytes}) / 4 * 4, true}}) {
+        SCOPED_TRACE(c.name);
+        CTrack* t = audioTrack(c.name);
+        messages.clear();
+        fed = 0;
+        song.seq->setPosition(0);
+        song.seq->startRecording(kRecordArm);
+        CAudioFile* take = t->takeFile;
+        ASSERT_TRUE(take && t->takeReady.load());
+        const int32_t start = static_cast<int32_t>(c.startBytes / 4);
+        take->frameCount = start;
+        t->takeFrames = start;
+        take->writeHeader();  // the file's data now ends there
+        song.root->recording = 1;
+        song.play();
+        for (int b = 0; b < 400; b++) {
+            song.block();
+            if (b % 8 == 0) song.root->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        song.root->recording = 0;
+        song.root->stop();
+        song.root->idle();
+        EXPECT_EQ(!messages.empty(), c.stops);
+        if (c.stops) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages[0].text.find("Recording stopped: the take reached the largest size of a file: "), 0u);
+        }
+        const int64_t frames = take->frameCount;
+        const int64_t data = frames * 4;
+        EXPECT_LE(data, most);
+        if (!c.stops) EXPECT_EQ(frames, start + fed);
+        EXPECT_GT(frames, start + 2 * kStreamBufferBytes / 4);
+
+        CFileStream file(take->path, 0);
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_EQ(file.length(), 44 + data);
+        uint8_t h[44];
+        ASSERT_EQ(file.read(h, 44), 44);
+        auto word = [&h](int at) {
+            return static_cast<int64_t>(h[at] | h[at + 1] << 8 | h[at + 2] << 16 | static_cast<uint32_t>(h[at + 3]) << 24);
+        };
+        EXPECT_EQ(word(40), data);
+        EXPECT_EQ(word(4), data + 36);
+        // The last frame recorded lies where the header says.
+        const int64_t last = frames - 1 - start;
+        ASSERT_TRUE(file.seekTo(44 + (frames - 1) * 4));
+        uint8_t frame[4];
+        ASSERT_EQ(file.read(frame, 4), 4);
+        EXPECT_EQ(static_cast<int16_t>(frame[0] | frame[1] << 8), sampleAt(last));
+        EXPECT_EQ(static_cast<int16_t>(frame[2] | frame[3] << 8), -sampleAt(last));
+        t->flags &= ~kTrackSelected;
+    }
 }
 
 TEST_F(Takes, ARegionBeginPastTheFramesWrittenIsClamped) {
