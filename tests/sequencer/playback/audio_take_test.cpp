@@ -275,7 +275,9 @@ TEST_F(Takes, ATakeGrowsPast2GBAndStopsWhereTheWavSizesEnd) {
         const int64_t frames = take->frameCount;
         const int64_t data = frames * 4;
         EXPECT_LE(data, most);
-        if (!c.stops) EXPECT_EQ(frames, start + fed);
+        if (!c.stops) {
+            EXPECT_EQ(frames, start + fed);
+        }
         EXPECT_GT(frames, start + 2 * kStreamBufferBytes / 4);
 
         CFileStream file(take->path, 0);
@@ -295,6 +297,10 @@ TEST_F(Takes, ATakeGrowsPast2GBAndStopsWhereTheWavSizesEnd) {
         ASSERT_EQ(file.read(frame, 4), 4);
         EXPECT_EQ(static_cast<int16_t>(frame[0] | frame[1] << 8), sampleAt(last));
         EXPECT_EQ(static_cast<int16_t>(frame[2] | frame[3] << 8), -sampleAt(last));
+        // Sparse, but large to whatever copies the temporary folder.
+        file.close();
+        take->close();
+        deleteFile(take->path);
         t->flags &= ~kTrackSelected;
     }
 }
