@@ -6,9 +6,9 @@
 //
 // It never walks the song: the GUI thread hands it a table of the pass's
 // takes before it wakes it and takes the table back only after the
-// thread's cycle has let go of its lock. A track leaves the table before
-// it leaves the song, and the sequencer ends the thread before its tracks
-// go.
+// thread's cycle has let go of its lock. A track the song's delete takes
+// out leaves the table first (its pass ends), and the sequencer ends the
+// thread before its tracks go.
 
 #include <atomic>
 #include <cstdint>
