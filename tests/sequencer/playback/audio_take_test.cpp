@@ -778,3 +778,30 @@ TEST_F(Takes, RecordPressedOnAndOffBetweenTwoIdlesEndsThePassAtTheNextIdle) {
     EXPECT_EQ(song.seq->recordThread->busy.load(), 0);
     EXPECT_FALSE(fileExists(path));
 }
+
+// Stop, then Undo before the idle has ended the pass: the pass ends first,
+// so the undo takes back the whole recording (the track disarmed, its take
+// whole on disk) and the redo brings it back.
+TEST_F(Takes, UndoRightAfterStopTakesBackTheWholeRecording) {
+    CTrack* t = audioTrack("undone");
+    song.root->toggleRecord();
+    for (int b = 0; b < 40; b++) {
+        song.block();
+        if (b % 8 == 0) song.root->idle();
+    }
+    song.root->stop();
+    ASSERT_EQ(song.root->recording, 0);
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    song.root->undo();
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_EQ(song.lane(t)->parts.count, 0) << "the undo left the recording";
+    song.root->idle();
+    song.root->redo();
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sample->frameCount, fed);
+    EXPECT_EQ(e->regionEnd, fed - 1);
+    const TakeWavClaim claim = takeWavClaimOf(e->sample->path.text());
+    EXPECT_EQ(claim.dataBytes, fed * 4);
+    EXPECT_EQ(claim.fileBytes, 44 + fed * 4);
+}
