@@ -141,6 +141,9 @@ bool deleteSelectedTracks(CSequencer* seq) {
         if (!going.empty()) lanesToGo.push_back({l->track, going});
     }
     if (doomed.empty() && lanesToGo.empty()) return false;
+    // A track that records ends its pass first: its take is whole and stays
+    // with its part, and undo brings the track back unarmed.
+    for (CTrack* t : doomed) seq->endTrackRecording(t);
     CUndoAction* step = project->beginUndoStep(CStr("Delete"), seq, 0x31);
     for (auto& tl : lanesToGo) {
         removeLaneAutomation(step, seq, tl.first, tl.second);

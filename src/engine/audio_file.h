@@ -180,6 +180,10 @@ public:
     // A file stream that is open, or null.
     static CFileStream* openStream(const CStr& filePath, int mode);
 
+    // The most sample bytes the header's 32-bit sizes can state: a WAV's
+    // RIFF size is data + 36, an AIFF's FORM size data + 46.
+    int64_t maxDataBytes() const { return int64_t{0xFFFFFFFF} - (bigEndian ? 46 : 36); }
+
 private:
     bool load(CAudioByteSource& src);
     int64_t dataBytes() const { return static_cast<int64_t>(frameCount) * frameBytes; }

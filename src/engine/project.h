@@ -481,6 +481,9 @@ public:
     // of a saved project on a fixed drive, else the temporary audio folder
     // (*temporary = 1).
     CStr recordingFolder(int* temporary);
+    // Where takes go: as above, but "" for a saved project whose audio
+    // folder cannot be made (takes never fall back to the temporary one).
+    CStr takeFolder(int* temporary);
     CStr newRecordingPath(const CStr& fileName, int* temporary);
     bool isInAudioFolder(CAudioFile* file);
     void copyToAudioFolder(CAudioFile* file);

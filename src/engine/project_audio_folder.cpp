@@ -55,16 +55,27 @@ CStr CProject::audioFolder(bool create) {
     return folder;
 }
 
-CStr CProject::recordingFolder(int* temporary) {
-    bool temp = projectPath.isEmpty() || !fileExists(projectPath) || isRemovableDrive(projectPath);
-    CStr folder;
-    if (!temp) {
-        folder = audioFolder(true);
-        if (!isDirectory(folder) && !makeFolder(folder)) folder = CStr();
-        if (folder.isEmpty() || !liesUnder(pathFolder(projectPath), pathAddSeparator(folder) + CStr("x"))) temp = true;
-    }
-    if (temp) folder = tempAudioFolder();
+CStr CProject::takeFolder(int* temporary) {
+    const bool temp = projectPath.isEmpty() || !fileExists(projectPath) || isRemovableDrive(projectPath);
     if (temporary) *temporary = temp ? 1 : 0;
+    if (temp) return tempAudioFolder();
+    CStr folder = audioFolder(true);
+    if (!folder.isEmpty() && !isDirectory(folder)) makeFolder(folder);
+    if (folder.isEmpty() || !isDirectory(folder) ||
+        !liesUnder(pathFolder(projectPath), pathAddSeparator(folder) + CStr("x")))
+        return CStr();
+    return folder;
+}
+
+CStr CProject::recordingFolder(int* temporary) {
+    int temp = 0;
+    CStr folder = takeFolder(&temp);
+    // Renders and edited copies still have somewhere to go.
+    if (folder.isEmpty()) {
+        temp = 1;
+        folder = tempAudioFolder();
+    }
+    if (temporary) *temporary = temp;
     return folder;
 }
 

@@ -2,11 +2,14 @@
 // pins go with the tracks, and one undo brings everything back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../editing/editor_song.h"
 #include "arrangement/track_delete.h"
+#include "engine/audio_file.h"
 #include "engine/cable.h"
+#include "test_support.h"
 
 using namespace edtest;
 
@@ -147,4 +150,47 @@ TEST(TrackDelete, SelectedTracksAndLanesInAClosedFolderStay) {
     EXPECT_EQ(1, song.root->undoList.count);
     EXPECT_EQ((std::vector<CTrack*>{top, folder, withLane}), laneTracks(seq));
     EXPECT_EQ(-1, withLane->controllerLanes.indexOf(lane));
+}
+
+// Tracks deleted while they record end their pass first: the audio take
+// is finished and stays with its part, and undo brings both tracks back
+// unarmed.
+TEST(TrackDelete, TracksThatRecordEndTheirPassFirstAndComeBackUnarmed) {
+    Song song;
+    CSequencer* seq = song.seq;
+    const std::string dir = testTempDir();
+    song.root->tempAudioFolderSetting = CStr(dir.c_str());
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* voice = song.addTrack(kTrackAudio);
+    song.addTrack(kTrackInstrument);
+    keys->flags |= kTrackSelected;
+    voice->flags |= kTrackSelected;
+    song.root->toggleRecord();
+    for (int b = 0; b < 4; b++) {
+        seq->prepare(256);
+        seq->processBlock(256);
+    }
+    song.root->idle();  // the pass's parts
+    ASSERT_TRUE(keys->armed.load());
+    ASSERT_TRUE(voice->armed.load());
+    CAudioFile* take = voice->takeFile;
+    ASSERT_NE(take, nullptr);
+    ASSERT_EQ(1, song.lane(voice)->parts.count);
+
+    ASSERT_TRUE(deleteSelectedTracks(seq));
+    EXPECT_FALSE(keys->armed.load());
+    EXPECT_FALSE(voice->armed.load());
+    EXPECT_FALSE(voice->takeReady.load());
+    EXPECT_EQ(nullptr, keys->recordingPart);
+    EXPECT_NE(take, voice->takeFile);
+    EXPECT_EQ(1, take->keepFile);
+    song.root->toggleRecord();
+    song.root->stop();
+    song.root->idle();
+    song.root->undo();
+    EXPECT_EQ(3, seq->tracks.count);
+    EXPECT_FALSE(keys->armed.load());
+    EXPECT_FALSE(voice->armed.load());
+    ASSERT_EQ(1, song.lane(voice)->parts.count);
+    EXPECT_EQ(take, static_cast<CAudioEvent*>(static_cast<CPart*>(song.lane(voice)->parts.getAt(0))->firstEvent())->sample);
 }

@@ -36,7 +36,7 @@ public:
 
     // Bytes handed to write since opening, less 4 per patched block size:
     // equals getSize() after a complete save.
-    int32_t written;
+    int64_t written;  // audio data passes 2 GB
     FILE* file;
 
 private:

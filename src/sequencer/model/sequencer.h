@@ -314,6 +314,11 @@ public:
     // The takes of the selected audio tracks, made when record is pressed;
     // true when any audio track wants one.
     bool createTakes(CProgram* program);
+    // GUI thread: a track about to leave the song while a pass records
+    // ends its recording as the pass's end would (its take finished whole
+    // and kept with its part, the track disarmed); nothing when the track
+    // does not record.
+    void endTrackRecording(CTrack* track);
     CRecordThread* recordThread = nullptr;
 
     // Bounce and freeze (playback/bounce_freeze.cpp): the command refuses

@@ -16,7 +16,12 @@
 
 bool CTrack::createTake(const CStr& path, int temporary) {
     CProject* root = project;
-    if (!takeFile) takeFile = new CAudioFile;
+    if (!takeFile) {
+        CAudioFile* fresh = new CAudioFile;
+        // Blocks compare their clips' files with it.
+        CProjectLock lock(root);
+        takeFile = fresh;
+    }
     CAudioFile* f = takeFile;
     takeReady = 0;
     takeStopped = 0;
@@ -104,23 +109,31 @@ void CTrack::finishTake() {
     CPart* part = recordingPart;
     CAudioEvent* e = part && part->type == kPartAudio ? static_cast<CAudioEvent*>(part->firstEvent()) : nullptr;
     if (!e || e->sample != take) {
-        // A take that never became a part goes, with its file.
+        // A take that never became a part goes, with its file, once no
+        // block can see it.
+        CAudioFile* fresh = new CAudioFile;
+        {
+            CProjectLock lock(project);
+            takeFile = fresh;
+        }
         delete take;
-        takeFile = new CAudioFile;
         return;
     }
     CProject* root = project;
     const int32_t frames = take->frameCount;
     const int64_t latency = static_cast<int64_t>(root->optionValue("rec-latency", 0)) + root->trackLatencyMax +
                             root->busLatencyMax;
+    // The old object stays with the audio event.
+    CAudioFile* fresh = new CAudioFile;
+    fresh->allocStreamBuffers();
     {
         CProjectLock lock(root);
         const int32_t last = frames > 0 ? frames - 1 : 0;
         e->regionStart = latency < 0 ? 0 : (latency > last ? last : static_cast<int32_t>(latency));
         e->regionEnd = frames - 1;
         take->keepFile = 1;
+        // Blocks compare their clips' files with it: from now on the old
+        // take plays as any clip.
+        takeFile = fresh;
     }
-    // The old object stays with the audio event.
-    takeFile = new CAudioFile;
-    takeFile->allocStreamBuffers();
 }

@@ -126,6 +126,8 @@ void CTrack::idleRecording() {
         const int32_t o = clampTick(r.tick - part->start - part->offset);
         if (r.kind & kRecordParameter) {
             recordAutomation(o, r.listIndex, r.value);
+            // An audio part's length is its clip's: values do not stretch it.
+            if (trackType == kTrackAudio) continue;
         } else if (trackType == kTrackDrum) {
             recordDrumHit(o, r.message);
         } else if (trackType == kTrackInstrument) {

@@ -52,7 +52,7 @@ bool CSequencer::createTakes(CProgram* program) {
             if (t->trackType == kTrackAudio && (t->flags & kTrackSelected)) wanted = true;
     if (!wanted || !root) return wanted;
     int temporary = 0;
-    const CStr folder = root->recordingFolder(&temporary);
+    const CStr folder = root->takeFolder(&temporary);
     if (folder.isEmpty() || !isDirectory(folder)) {
         raiseChange(changeSeqTakeFolder);
         return true;
@@ -131,6 +131,22 @@ void CSequencer::armRecording() {
         recordThread->busy = 1;
         recordThread->signal();
     }
+}
+
+void CSequencer::endTrackRecording(CTrack* t) {
+    if (!t || (!t->armed.load() && !t->takeReady.load())) return;
+    // What it played since the last idle joins its part first.
+    if (t->armed.load()) t->idleRecording();
+    {
+        // Between blocks: no block feeds its take after this.
+        CProjectLock lock(project);
+        t->armed = 0;
+    }
+    if (recordThread) recordThread->removeTake(t);
+    if (t->trackType == kTrackAudio) t->finishTake();
+    t->endRecordingPass();
+    t->recordLane = nullptr;
+    raiseChange(changeSeqParts);
 }
 
 void CSequencer::finishRecording() {

@@ -1,6 +1,8 @@
 #include "sequencer/playback/record_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/audio_file.h"
@@ -17,7 +19,7 @@ int64_t nowMs() {
 }  // namespace
 
 CRecordThread::CRecordThread(CSequencer* s)
-    : sequencer(s), temporary(0), busy(0), maxDataBytes(INT32_MAX - (1 << 20)), headerIntervalMs(1000), takes(),
+    : sequencer(s), temporary(0), busy(0), maxDataBytes(INT64_MAX), headerIntervalMs(1000), takes(),
       takeCount(0) {}
 
 CRecordThread::~CRecordThread() { stop(); }
@@ -33,6 +35,16 @@ void CRecordThread::endPass() {
     busy.store(0);
     std::lock_guard<std::mutex> guard(cycleLock);
     takeCount = 0;
+}
+
+void CRecordThread::removeTake(CTrack* track) {
+    std::lock_guard<std::mutex> guard(cycleLock);
+    for (int i = 0; i < takeCount;) {
+        if (takes[i].track == track)
+            takes[i] = takes[--takeCount];
+        else
+            ++i;
+    }
 }
 
 bool CRecordThread::cycle() {
@@ -51,10 +63,12 @@ bool CRecordThread::cycle() {
         }
         // A full disk or a take at the largest size: the audio thread stops
         // feeding it, and its sizes claim what reached the file.
+        // Two buffers may still be on their way when it stops.
         const int64_t bytes = static_cast<int64_t>(f->frameCount) * f->frameBytes;
-        const uint8_t stop = f->writeFailed() ? kTakeWriteFailed
-                             : bytes + 2 * static_cast<int64_t>(kStreamBufferBytes) > maxDataBytes.load() ? kTakeTooLarge
-                                                                                                   : 0;
+        const int64_t most = std::min(maxDataBytes.load(), f->maxDataBytes());
+        const uint8_t stop = f->writeFailed()                                                ? kTakeWriteFailed
+                             : bytes + 2 * static_cast<int64_t>(kStreamBufferBytes) > most ? kTakeTooLarge
+                                                                                            : 0;
         // The sizes follow every buffer written (and at least every
         // interval), so the file on disk is a whole WAV at every moment
         // but the last buffer's.
@@ -98,6 +112,6 @@ CStr sanitizeFileName(const CStr& text, const char* alsoReplaced) {
     if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
         stem[3] <= '9')
         device = true;
-    if (device || s.empty()) s = "_" + s;
+    if (device) s = "_" + s;
     return CStr(s.c_str());
 }

@@ -6,9 +6,9 @@
 //
 // It never walks the song: the GUI thread hands it a table of the pass's
 // takes before it wakes it and takes the table back only after the
-// thread's cycle has let go of its lock. A track of the table outlives the
-// pass: a track taken out of the song meanwhile is held by its undo step,
-// and the sequencer ends the thread before its tracks go.
+// thread's cycle has let go of its lock. A track the song's delete takes
+// out leaves the table first (its pass ends), and the sequencer ends the
+// thread before its tracks go.
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +33,9 @@ public:
     bool addTake(CTrack* track, CAudioFile* file);
     // GUI thread: busy off, and once this returns no cycle runs.
     void endPass();
+    // GUI thread: the track's take leaves the table; once this returns no
+    // cycle touches it.
+    void removeTake(CTrack* track);
     // One pass over the takes; true when a buffer was written.
     bool cycle();
 
@@ -40,8 +43,8 @@ public:
     CStr takeFolder;
     uint8_t temporary;
     std::atomic<uint8_t> busy;
-    // Takes stop before their data passes this (the program's files keep
-    // 32-bit offsets below 2 GB); any thread may lower it.
+    // Takes stop before their data passes this, or what their header's
+    // sizes can state (about 4 GB); any thread may lower it.
     std::atomic<int64_t> maxDataBytes;
     int32_t headerIntervalMs;
 
@@ -59,6 +62,6 @@ private:
 // A copy of a track name fit to be a file name: what Windows refuses in a
 // name (" * / : < > ? \ | and control characters) and the characters of
 // alsoReplaced become underscores; a name Windows keeps for a device (CON,
-// PRN, AUX, NUL, COM1..9, LPT1..9, also with an extension) or an empty
-// name gets an underscore in front. Takes replace ' + ; = [ ] as well.
+// PRN, AUX, NUL, COM1..9, LPT1..9, also with an extension) gets an
+// underscore in front. Takes replace ' + ; = [ ] as well.
 CStr sanitizeFileName(const CStr& text, const char* alsoReplaced = "'+;=[]");

@@ -20,6 +20,7 @@
 
 #include "engine/audio_pin.h"
 #include "engine/project_options.h"
+#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "sequencer/playback/record_thread.h"
 #include "song_fixture.h"
@@ -153,7 +154,7 @@ TEST(TakeNames, ReservedCharactersAndDeviceNamesAreMadeSafe) {
     };
     for (Case c : {Case{"Guitar", "Guitar"}, Case{"a/b:c?", "a_b_c_"}, Case{"\"'*+/:;<=>?[\\]|", "_______________"},
                    Case{"tab\there", "tab_here"}, Case{"CON", "_CON"}, Case{"nul", "_nul"}, Case{"COM1", "_COM1"},
-                   Case{"lpt9.x", "_lpt9.x"}, Case{"COM10", "COM10"}, Case{"Console", "Console"}, Case{"", "_"}})
+                   Case{"lpt9.x", "_lpt9.x"}, Case{"COM10", "COM10"}, Case{"Console", "Console"}, Case{"", ""}})
         EXPECT_STREQ(sanitizeFileName(CStr(c.name)).text(), c.file) << c.name;
 }
 
@@ -171,6 +172,17 @@ TEST_F(Takes, TwoTracksOfOneNameRecordIntoTheNameAndTheNameWith1) {
                 fileExists(takeEvent(b)->sample->path));
     EXPECT_TRUE(takeEvent(a)->sample->takeFlag);  // lies in the temporary folder
     EXPECT_STREQ(static_cast<CPart*>(song.lane(a)->parts.getAt(0))->getName().text(), "vox.wav");
+}
+
+// A track without a name records into ".wav", then "1.wav".
+TEST_F(Takes, TracksWithoutANameRecordIntoDotWavAnd1DotWav) {
+    CTrack* a = audioTrack("");
+    CTrack* b = audioTrack("");
+    record(4);
+    for (CTrack* t : {a, b}) ASSERT_NE(takeEvent(t), nullptr);
+    EXPECT_STREQ(pathFileName(takeEvent(a)->sample->path).text(), ".wav");
+    EXPECT_STREQ(pathFileName(takeEvent(b)->sample->path).text(), "1.wav");
+    EXPECT_TRUE(fileExists(takeEvent(a)->sample->path));
 }
 
 TEST_F(Takes, TheTakeHoldsTheInputSampleForSampleAfterTheLatencyTrim) {
@@ -221,6 +233,78 @@ TEST_F(Takes, ATakeAtTheLargestSizeStopsWithAMessageAndStaysWhole) {
     for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
 }
 
+// Takes go on past 2 GB, up to what the WAV header's sizes can state:
+// each pass starts its take as if that much were recorded already (the
+// file is sparse), then records on.
+TEST_F(Takes, ATakeGrowsPast2GBAndStopsWhereTheWavSizesEnd) {
+    struct Case {
+        const char* name;
+        int64_t startBytes;
+        bool stops;
+    };
+    const int64_t most = int64_t{0xFFFFFFFF} - 36;
+    for (Case c : {Case{"past2g", (int64_t{1} << 31) + 4096, false},
+                   Case{"at4g", (most - 5 * int64_t{kStreamBufferBytes}) / 4 * 4, true}}) {
+        SCOPED_TRACE(c.name);
+        CTrack* t = audioTrack(c.name);
+        messages.clear();
+        fed = 0;
+        song.seq->setPosition(0);
+        song.seq->startRecording(kRecordArm);
+        CAudioFile* take = t->takeFile;
+        ASSERT_TRUE(take && t->takeReady.load());
+        const int32_t start = static_cast<int32_t>(c.startBytes / 4);
+        take->frameCount = start;
+        t->takeFrames = start;
+        take->writeHeader();  // the file's data now ends there
+        song.root->recording = 1;
+        song.play();
+        for (int b = 0; b < 400; b++) {
+            song.block();
+            if (b % 8 == 0) song.root->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        song.root->recording = 0;
+        song.root->stop();
+        song.root->idle();
+        EXPECT_EQ(!messages.empty(), c.stops);
+        if (c.stops) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages[0].text.find("Recording stopped: the take reached the largest size of a file: "), 0u);
+        }
+        const int64_t frames = take->frameCount;
+        const int64_t data = frames * 4;
+        EXPECT_LE(data, most);
+        if (!c.stops) {
+            EXPECT_EQ(frames, start + fed);
+        }
+        EXPECT_GT(frames, start + 2 * kStreamBufferBytes / 4);
+
+        CFileStream file(take->path, 0);
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_EQ(file.length(), 44 + data);
+        uint8_t h[44];
+        ASSERT_EQ(file.read(h, 44), 44);
+        auto word = [&h](int at) {
+            return static_cast<int64_t>(h[at] | h[at + 1] << 8 | h[at + 2] << 16 | static_cast<uint32_t>(h[at + 3]) << 24);
+        };
+        EXPECT_EQ(word(40), data);
+        EXPECT_EQ(word(4), data + 36);
+        // The last frame recorded lies where the header says.
+        const int64_t last = frames - 1 - start;
+        ASSERT_TRUE(file.seekTo(44 + (frames - 1) * 4));
+        uint8_t frame[4];
+        ASSERT_EQ(file.read(frame, 4), 4);
+        EXPECT_EQ(static_cast<int16_t>(frame[0] | frame[1] << 8), sampleAt(last));
+        EXPECT_EQ(static_cast<int16_t>(frame[2] | frame[3] << 8), -sampleAt(last));
+        // Sparse, but large to whatever copies the temporary folder.
+        file.close();
+        take->close();
+        deleteFile(take->path);
+        t->flags &= ~kTrackSelected;
+    }
+}
+
 TEST_F(Takes, ARegionBeginPastTheFramesWrittenIsClamped) {
     CTrack* t = audioTrack("short");
     setOption("rec-latency", 100000);
@@ -243,6 +327,164 @@ TEST_F(Takes, ATakeOfAPassThatNeverStartedLeavesNoFile) {
     EXPECT_FALSE(fileExists(path));
     EXPECT_EQ(song.lane(t)->parts.count, 0);
     EXPECT_FALSE(t->armed.load());
+}
+
+// A saved project whose audio folder cannot be made (a file holds its
+// name) records no audio anywhere: its audio tracks stay unarmed and the
+// song asks for a save.
+TEST_F(Takes, ASavedProjectWithoutItsAudioFolderArmsNoAudioTrack) {
+    const std::string project = dir + "song.qv";
+    std::FILE* f = std::fopen(project.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    f = std::fopen((dir + "song_audio").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    song.root->projectPath = CStr(project.c_str());
+    CTrack* t = audioTrack("vox");
+    song.seq->startRecording(kRecordArm);
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_FALSE(t->takeReady.load());
+    EXPECT_NE(song.seq->changeFlags.load() & changeSeqTakeFolder, 0);
+    EXPECT_TRUE(!t->takeFile || t->takeFile->path.isEmpty());  // no file made anywhere
+    EXPECT_FALSE(isDirectory(CStr((dir + "song_audio").c_str())));
+    song.root->recording = 1;
+    song.play();
+    song.blocks(4);
+    song.root->idle();
+    song.root->recording = 0;
+    song.root->idle();
+    EXPECT_EQ(song.lane(t)->parts.count, 0);
+    EXPECT_FALSE(fileExists(CStr((dir + "vox.wav").c_str())));
+}
+
+// A recording audio track deleted during the pass: its take ends there,
+// whole, and stays with its part; undo brings the track back unarmed, and
+// later passes neither feed nor reuse the old take.
+TEST_F(Takes, ATrackDeletedWhileItRecordsKeepsItsWholeTakeAndComesBackUnarmed) {
+    CTrack* t = audioTrack("gone");
+    CTrack* other = song.addTrack(kTrackAudio);
+    other->setName(CStr("other"));
+    auto run = [this](int blocks) {
+        for (int b = 0; b < blocks; b++) {
+            song.block();
+            if (b % 8 == 0) song.root->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    auto pass = [&](int blocks) {
+        song.seq->setPosition(0);
+        song.root->toggleRecord();
+        run(blocks);
+        song.root->toggleRecord();
+        song.root->stop();
+        song.root->idle();
+    };
+    song.root->toggleRecord();
+    run(100);  // three buffers and more: the last ones wait in memory
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    CAudioFile* take = e->sample;
+    ASSERT_EQ(take, t->takeFile);
+    const std::string path = take->path.text();
+    const int64_t fedAtDelete = fed;
+    song.deleteTrack(t);
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_FALSE(t->takeReady.load());
+    EXPECT_EQ(t->recordingStarted, 0);
+    EXPECT_EQ(t->recordingPart, nullptr);
+    EXPECT_NE(t->takeFile, take);
+    EXPECT_EQ(take->keepFile, 1);
+    EXPECT_EQ(take->frameCount, fedAtDelete);
+    EXPECT_EQ(e->regionEnd, fedAtDelete - 1);
+    run(40);
+    song.root->toggleRecord();
+    song.root->stop();
+    song.root->idle();
+    const TakeWavClaim claim = takeWavClaimOf(path);
+    EXPECT_EQ(claim.dataBytes, fedAtDelete * 4);
+    EXPECT_EQ(claim.fileBytes, 44 + fedAtDelete * 4);
+    std::vector<float> got = framesOf(path, 0, static_cast<int>(fedAtDelete));
+    ASSERT_EQ(static_cast<int64_t>(got.size()), fedAtDelete);
+    for (int i = 0; i < static_cast<int>(fedAtDelete); i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
+
+    song.root->undo();
+    ASSERT_GE(song.seq->tracks.indexOf(t), 0);
+    EXPECT_FALSE(t->armed.load());
+    ASSERT_EQ(takeEvent(t), e);
+    // Another track records: the old take is not fed.
+    t->flags &= ~kTrackSelected;
+    other->flags |= kTrackSelected;
+    pass(40);
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_EQ(take->frameCount, fedAtDelete);
+    EXPECT_EQ(e->regionEnd, fedAtDelete - 1);
+    // The track records again: into a take of its own, the old part plays
+    // the old file.
+    t->flags |= kTrackSelected;
+    other->flags &= ~kTrackSelected;
+    pass(20);
+    EXPECT_EQ(e->sample, take);
+    EXPECT_EQ(std::string(take->path.text()), path);
+    EXPECT_EQ(take->frameCount, fedAtDelete);
+    EXPECT_TRUE(fileExists(CStr(path.c_str())));
+    EXPECT_EQ(song.lane(t)->parts.count, 2);
+}
+
+// Blocks on a device thread start the track's clips, each compared with
+// the track's take, while the GUI thread records passes, ends them and
+// gives the track new take objects, and deletes the track while it
+// records (TSan).
+TEST_F(Takes, ClipsStartOnTheDeviceThreadWhileTakesEnd) {
+    CTrack* t = audioTrack("clips");
+    CAudioFile* sound = memoryFile(std::vector<int16_t>(2000, 100), 44100);
+    for (int32_t tick = 0; tick < 4000; tick += 20) {
+        CAudioPart* p = new CAudioPart;
+        p->start = tick;
+        p->length = 20;
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = sound;
+        e->regionStart = 0;
+        e->regionEnd = sound->frameCount - 1;
+        e->length = 20;
+        p->insertEvent(0, e);
+        song.lane(t)->parts.add(p);
+    }
+    song.files.push_back(std::unique_ptr<CAudioFile>(sound));
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread device([&] {
+        while (!stop.load()) {
+            if (song.root->engine.enterBlock(100000)) {
+                song.block();
+                song.root->engine.leaveBlock();
+                blocks.fetch_add(1);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    auto waitBlocks = [&blocks](int n) {
+        const int until = blocks.load() + n;
+        for (int i = 0; i < 4000 && blocks.load() < until; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int pass = 0; pass < 6; pass++) {
+        song.seq->setPosition(0);
+        song.root->toggleRecord();
+        waitBlocks(20);
+        song.root->idle();
+        waitBlocks(20);
+        if (pass == 5) {
+            song.deleteTrack(t);
+            waitBlocks(10);
+        }
+        song.root->toggleRecord();
+        song.root->stop();
+        song.root->idle();
+    }
+    stop.store(true);
+    device.join();
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_FALSE(t->takeReady.load());
 }
 
 // The song window asks for a save (its tests); without it the project's
@@ -535,4 +777,31 @@ TEST_F(Takes, RecordPressedOnAndOffBetweenTwoIdlesEndsThePassAtTheNextIdle) {
     ASSERT_NE(song.seq->recordThread, nullptr);
     EXPECT_EQ(song.seq->recordThread->busy.load(), 0);
     EXPECT_FALSE(fileExists(path));
+}
+
+// Stop, then Undo before the idle has ended the pass: the pass ends first,
+// so the undo takes back the whole recording (the track disarmed, its take
+// whole on disk) and the redo brings it back.
+TEST_F(Takes, UndoRightAfterStopTakesBackTheWholeRecording) {
+    CTrack* t = audioTrack("undone");
+    song.root->toggleRecord();
+    for (int b = 0; b < 40; b++) {
+        song.block();
+        if (b % 8 == 0) song.root->idle();
+    }
+    song.root->stop();
+    ASSERT_EQ(song.root->recording, 0);
+    ASSERT_EQ(song.lane(t)->parts.count, 1);
+    song.root->undo();
+    EXPECT_FALSE(t->armed.load());
+    EXPECT_EQ(song.lane(t)->parts.count, 0) << "the undo left the recording";
+    song.root->idle();
+    song.root->redo();
+    CAudioEvent* e = takeEvent(t);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sample->frameCount, fed);
+    EXPECT_EQ(e->regionEnd, fed - 1);
+    const TakeWavClaim claim = takeWavClaimOf(e->sample->path.text());
+    EXPECT_EQ(claim.dataBytes, fed * 4);
+    EXPECT_EQ(claim.fileBytes, 44 + fed * 4);
 }

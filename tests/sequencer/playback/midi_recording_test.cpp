@@ -268,6 +268,76 @@ TEST_F(Recording, AutomationKeepsOneNodePer240TicksAndAPassReplacesItsRange) {
     EXPECT_EQ(pointTicks(p, 3), (std::vector<int32_t>{0, 240, 480, 720}));
 }
 
+// An audio track that records automation only (not selected, a lane
+// shown) writes its values into the part under the start and leaves the
+// part's length alone; an instrument track's part grows to hold them.
+TEST_F(Recording, AutomationOfAnAudioTrackLeavesItsPartsLengthAndAnInstrumentsGrows) {
+    CTrack* audio = song.addTrack(kTrackAudio);
+    song.paramLane(audio, 0)->shown = 1;
+    static_cast<CControllerLane*>(audio->controllerLanes.getAt(0))->flags |= 1;
+    CAudioEvent* clip = song.clip(audio, 0, memoryFile(std::vector<int16_t>(4000, 100), 1920), 960);
+    CPart* audioPart = static_cast<CPart*>(song.lane(audio)->parts.getAt(0));
+    track = addSelected(kTrackInstrument);
+    song.program()->loopOn = 0;
+    startAt(0);
+    ASSERT_TRUE(audio->armed.load());
+    ASSERT_EQ(audio->recordingPart, audioPart);
+    parameter(audio, 2000, 0, 0.5f);
+    parameter(track, 2000, 0, 0.5f);
+    song.root->idle();
+    finish();
+    EXPECT_EQ(audioPart->length, 960);
+    EXPECT_EQ(clip->regionEnd, 3999);
+    EXPECT_EQ(pointTicks(audioPart, 0), (std::vector<int32_t>{0, 1920}));
+    CPart* p = onlyPart(track);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->length, 2880);
+}
+
+// An instrument or drum track deleted while it records keeps what it
+// played up to then (also since the last idle); undo brings it back
+// unarmed, and a later pass of another track writes nothing into its part.
+TEST_F(Recording, ATrackDeletedWhileItRecordsKeepsItsNotesAndComesBackUnarmed) {
+    for (int32_t type : {kTrackInstrument, kTrackDrum}) {
+        SCOPED_TRACE(type);
+        CTrack* gone = addSelected(type);
+        CTrack* stays = song.addTrack(kTrackInstrument);
+        song.program()->loopOn = 0;
+        startAt(0);
+        played(gone, 10, on(38, 127));
+        played(gone, 20, off(38, 0));
+        song.deleteTrack(gone);
+        EXPECT_FALSE(gone->armed.load());
+        EXPECT_EQ(gone->recordingPart, nullptr);
+        song.blocks(4);
+        finish();
+        song.root->stop();
+        song.root->undo();
+        ASSERT_GE(song.seq->tracks.indexOf(gone), 0);
+        EXPECT_FALSE(gone->armed.load());
+        CPart* p = onlyPart(gone);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->firstEvent(), nullptr);
+        EXPECT_EQ(p->firstEvent()->delta, 10);
+        EXPECT_EQ(p->firstEvent()->next, nullptr);
+        const int32_t length = p->length;
+
+        gone->flags &= ~kTrackSelected;
+        stays->flags |= kTrackSelected;
+        startAt(0);
+        EXPECT_FALSE(gone->armed.load());
+        played(gone, 5000, on(38, 100));
+        played(gone, 5100, off(38, 0));
+        song.root->idle();
+        finish();
+        song.root->stop();
+        EXPECT_EQ(p->firstEvent()->next, nullptr);
+        EXPECT_EQ(p->length, length);
+        EXPECT_EQ(song.lane(gone)->parts.count, 1);
+        stays->flags &= ~kTrackSelected;
+    }
+}
+
 TEST_F(Recording, ADrumHitOfVelocity127GetsVolumeOne) {
     track = addSelected(kTrackDrum);
     song.program()->loopOn = 0;

@@ -16,6 +16,7 @@
 #include "engine/midi_buffer.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
+#include "engine/undo.h"
 #include "engine/worker_pool.h"
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
@@ -213,6 +214,22 @@ public:
         CLaneEvent* e = newLaneEvent(nullptr, value);
         e->mode = mode;
         return p->insertLaneEvent(tick - p->start, e, list);
+    }
+
+    // As the song's track delete takes a track out: its recording ends,
+    // then one "Delete" step removes it, its pins and its lanes.
+    void deleteTrack(CTrack* t) {
+        seq->endTrackRecording(t);
+        CUndoAction* step = root->beginUndoStep(CStr("Delete"), seq, 0x31);
+        step->recordRemove(t, &seq->tracks);
+        for (CBase* p : listItems<CBase>(t->midiInputs)) step->recordRemove(p, &seq->midiInputs)->ownsHeld = 0;
+        for (CBase* p : listItems<CBase>(t->midiOutputs)) step->recordRemove(p, &seq->midiOutputs)->ownsHeld = 0;
+        for (CBase* p : listItems<CBase>(t->audioInputs)) step->recordRemove(p, &seq->audioInputs)->ownsHeld = 0;
+        for (CBase* p : listItems<CBase>(t->outputChannels))
+            step->recordRemove(p, &seq->outputChannels)->ownsHeld = 0;
+        for (CProgram* p : listItems<CProgram>(seq->programs))
+            if (CLane* l = p->laneOf(t)) step->recordRemove(l, &p->lanes);
+        root->commitUndoStep(step, false);
     }
 
     // The program's close: the root goes with its components.
