@@ -50,9 +50,12 @@ bool CSequencer::createTakes(CProgram* program) {
     for (CLane* lane : listItems<CLane>(program->lanes))
         if (CTrack* t = lane->track)
             if (t->trackType == kTrackAudio && (t->flags & kTrackSelected)) wanted = true;
-    if (!wanted || !root) return wanted;
+    if (!root) return wanted;
+    // Every pass makes a saved project's audio folder when it is missing,
+    // also one that records no audio.
     int temporary = 0;
     const CStr folder = root->takeFolder(&temporary);
+    if (!wanted) return false;
     if (folder.isEmpty() || !isDirectory(folder)) {
         raiseChange(changeSeqTakeFolder);
         return true;

@@ -358,6 +358,26 @@ TEST_F(Takes, ASavedProjectWithoutItsAudioFolderArmsNoAudioTrack) {
     EXPECT_FALSE(fileExists(CStr((dir + "vox.wav").c_str())));
 }
 
+// A pass of a saved project that records no audio still makes the
+// project's audio folder when it is missing.
+TEST_F(Takes, APassWithoutAudioMakesTheMissingAudioFolder) {
+    const std::string project = dir + "notes.qv";
+    std::FILE* f = std::fopen(project.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    song.root->projectPath = CStr(project.c_str());
+    const CStr folder((dir + "notes_audio").c_str());
+    ASSERT_FALSE(fileExists(folder));
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackSelected;
+    song.root->toggleRecord();
+    song.blocks(4);
+    song.root->stop();
+    song.root->idle();
+    EXPECT_TRUE(isDirectory(folder));
+    EXPECT_EQ(song.seq->changeFlags.load() & changeSeqTakeFolder, 0);
+}
+
 // A recording audio track deleted during the pass: its take ends there,
 // whole, and stays with its part; undo brings the track back unarmed, and
 // later passes neither feed nor reuse the old take.
