@@ -311,9 +311,9 @@ public:
     // (GUI thread), and clears the selection of every part.
     void armRecording();
     void deselectAllParts();
-    // The takes of the selected audio tracks, made when record is pressed;
-    // true when any audio track wants one.
-    bool createTakes(CProgram* program);
+    // The takes of the selected audio tracks in the take folder, made when
+    // record is pressed; true when any audio track wants one.
+    bool createTakes(CProgram* program, const CStr& folder, int temporary);
     // GUI thread: a track about to leave the song while a pass records
     // ends its recording as the pass's end would (its take finished whole
     // and kept with its part, the track disarmed); nothing when the track

@@ -44,18 +44,12 @@ void CSequencer::showMessage(const CStr& caption, const CStr& text) {
         engineMessage(caption + CStr(": ") + text);
 }
 
-bool CSequencer::createTakes(CProgram* program) {
-    CProject* root = project;
+bool CSequencer::createTakes(CProgram* program, const CStr& folder, int temporary) {
     bool wanted = false;
     for (CLane* lane : listItems<CLane>(program->lanes))
         if (CTrack* t = lane->track)
             if (t->trackType == kTrackAudio && (t->flags & kTrackSelected)) wanted = true;
-    if (!root) return wanted;
-    // Every pass makes a saved project's audio folder when it is missing,
-    // also one that records no audio.
-    int temporary = 0;
-    const CStr folder = root->takeFolder(&temporary);
-    if (!wanted) return false;
+    if (!project || !wanted) return wanted;
     if (folder.isEmpty() || !isDirectory(folder)) {
         raiseChange(changeSeqTakeFolder);
         return true;
@@ -85,10 +79,14 @@ bool CSequencer::createTakes(CProgram* program) {
 void CSequencer::armRecording() {
     stepCursor.clear();
     CProgram* program = currentProgram();
+    // Every pass makes a saved project's audio folder when it is missing,
+    // also one that records no audio or has no program to record into.
+    int temporary = 0;
+    const CStr folder = project ? project->takeFolder(&temporary) : CStr();
     if (!program) return;
     deselectAllParts();
     // Files first, outside the guard.
-    const bool audio = createTakes(program);
+    const bool audio = createTakes(program, folder, temporary);
     const double position = program->position;
     const int32_t c = static_cast<int32_t>(std::floor(position + 0.5));
     CProjectLock lock(project);

@@ -378,6 +378,21 @@ TEST_F(Takes, APassWithoutAudioMakesTheMissingAudioFolder) {
     EXPECT_EQ(song.seq->changeFlags.load() & changeSeqTakeFolder, 0);
 }
 
+// Also when the song names no program to record into (a damaged "progi").
+TEST_F(Takes, APassWithoutACurrentProgramMakesTheMissingAudioFolder) {
+    const std::string project = dir + "noprog.qv";
+    std::FILE* f = std::fopen(project.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    song.root->projectPath = CStr(project.c_str());
+    const int index = song.seq->currentProgramIndex;
+    song.seq->currentProgramIndex = 7;
+    ASSERT_EQ(song.seq->currentProgram(), nullptr);
+    song.seq->startRecording(kRecordArm);
+    EXPECT_TRUE(isDirectory(CStr((dir + "noprog_audio").c_str())));
+    song.seq->currentProgramIndex = index;
+}
+
 // A recording audio track deleted during the pass: its take ends there,
 // whole, and stays with its part; undo brings the track back unarmed, and
 // later passes neither feed nor reuse the old take.
