@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,38 @@ struct Takes : ::testing::Test {
         if (l->parts.count != 1) return nullptr;
         CPart* p = static_cast<CPart*>(l->parts.getAt(0));
         return p->type == kPartAudio ? static_cast<CAudioEvent*>(p->firstEvent()) : nullptr;
+    }
+};
+
+// The song's blocks on a thread of their own, as a device runs them, with
+// a pause after each (none: it only yields) and at most `most` of them.
+struct TakesDeviceThread {
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread thread;
+    TakesDeviceThread(Song& song, std::chrono::microseconds pause, int most = INT_MAX)
+        : thread([this, &song, pause, most] {
+              while (!stop.load() && blocks.load() < most) {
+                  if (song.root->engine.enterBlock(100000)) {
+                      song.block();
+                      song.root->engine.leaveBlock();
+                      blocks.fetch_add(1);
+                  }
+                  if (pause.count() > 0)
+                      std::this_thread::sleep_for(pause);
+                  else
+                      std::this_thread::yield();
+              }
+          }) {}
+    ~TakesDeviceThread() { end(); }
+    void end() {
+        stop.store(true);
+        if (thread.joinable()) thread.join();
+    }
+    // Until n more blocks ran (or four seconds passed).
+    void wait(int n) {
+        const int until = blocks.load() + n;
+        for (int i = 0; i < 4000 && blocks.load() < until; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 };
 
@@ -486,38 +519,22 @@ TEST_F(Takes, ClipsStartOnTheDeviceThreadWhileTakesEnd) {
         song.lane(t)->parts.add(p);
     }
     song.files.push_back(std::unique_ptr<CAudioFile>(sound));
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread device([&] {
-        while (!stop.load()) {
-            if (song.root->engine.enterBlock(100000)) {
-                song.block();
-                song.root->engine.leaveBlock();
-                blocks.fetch_add(1);
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    });
-    auto waitBlocks = [&blocks](int n) {
-        const int until = blocks.load() + n;
-        for (int i = 0; i < 4000 && blocks.load() < until; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
+    TakesDeviceThread device(song, std::chrono::microseconds(500));
     for (int pass = 0; pass < 6; pass++) {
         song.seq->setPosition(0);
         song.root->toggleRecord();
-        waitBlocks(20);
+        device.wait(20);
         song.root->idle();
-        waitBlocks(20);
+        device.wait(20);
         if (pass == 5) {
             song.deleteTrack(t);
-            waitBlocks(10);
+            device.wait(10);
         }
         song.root->toggleRecord();
         song.root->stop();
         song.root->idle();
     }
-    stop.store(true);
-    device.join();
+    device.end();
     EXPECT_FALSE(t->armed.load());
     EXPECT_FALSE(t->takeReady.load());
 }
@@ -539,35 +556,23 @@ TEST_F(Takes, TheRecordThreadWritesWhileBlocksRunAndTheIdleFollows) {
     // blocks is up to the scheduler, and the pass ends either way.
     song.root->toggleRecord();
     ASSERT_EQ(song.root->playing, 1);
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread device([&] {
-        while (!stop.load()) {
-            if (song.root->engine.enterBlock(100000)) {
-                song.block();
-                song.root->engine.leaveBlock();
-                blocks.fetch_add(1);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+    TakesDeviceThread device(song, std::chrono::milliseconds(2));
     int32_t seenEnd = -1;
     // Until an idle saw a buffer on disk, however late this thread runs.
-    while (blocks.load() < 200 || (seenEnd < 16128 - 1 && blocks.load() < 4000)) {
+    while (device.blocks.load() < 200 || (seenEnd < 16128 - 1 && device.blocks.load() < 4000)) {
         song.root->idle();
         if (CAudioEvent* e = takeEvent(t)) seenEnd = e->regionEnd;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     song.root->toggleRecord();  // off, the song plays on
     ASSERT_EQ(song.root->recording, 0);
-    stop.store(true);
-    device.join();
+    device.end();
     EXPECT_GE(seenEnd, 16128 - 1);  // a buffer on disk while recording
     song.root->idle();
     CAudioEvent* e = takeEvent(t);
     ASSERT_NE(e, nullptr);
     const int n = e->sample->frameCount;
-    EXPECT_EQ(n, blocks.load() * 256);
+    EXPECT_EQ(n, device.blocks.load() * 256);
     std::vector<float> got = framesOf(e->sample->path.text(), 0, n);
     ASSERT_EQ(static_cast<int>(got.size()), n);
     for (int i = 0; i < n; i++) ASSERT_EQ(sampleOf(got[i]), sampleAt(i)) << i;
@@ -672,18 +677,7 @@ TEST_F(Takes, ATakePaintsWhileItRecords) {
     ASSERT_EQ(song.root->playing, 1);
     CAudioFile* take = t->takeFile;
     ASSERT_NE(take, nullptr);
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread device([&] {
-        while (!stop.load() && blocks.load() < 4000) {
-            if (song.root->engine.enterBlock(100000)) {
-                song.block();
-                song.root->engine.leaveBlock();
-                blocks.fetch_add(1);
-            }
-            std::this_thread::yield();
-        }
-    });
+    TakesDeviceThread device(song, std::chrono::microseconds(0), 4000);
     int paints = 0;
     // Something is painted while the pass is open, however late this thread
     // runs (the record thread puts the first buffers on disk meanwhile).
@@ -694,16 +688,15 @@ TEST_F(Takes, ATakePaintsWhileItRecords) {
         take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0 / 1024, 0, shown, true, 0);
         take->drawWaveSteps(sink, 0, 0, 800, 100, 1.0, shown > 800 ? shown - 800 : 0, shown, true, 0);
         if (++paints % 50 == 0) song.root->idle();
-    } while (blocks.load() < 4000 || (sink.steps == 0 && std::chrono::steady_clock::now() < giveUp));
+    } while (device.blocks.load() < 4000 || (sink.steps == 0 && std::chrono::steady_clock::now() < giveUp));
     song.root->toggleRecord();  // off, the song plays on
     ASSERT_EQ(song.root->recording, 0);
-    stop.store(true);
-    device.join();
+    device.end();
     song.root->idle();
     EXPECT_GT(sink.steps, 0);
     CAudioEvent* e = takeEvent(t);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->sample->frameCount, blocks.load() * 256);
+    EXPECT_EQ(e->sample->frameCount, device.blocks.load() * 256);
     // The overview grown while recording is the one the file gives.
     CAudioFile fresh;
     ASSERT_TRUE(fresh.open(e->sample->path));
@@ -747,36 +740,20 @@ TEST_F(Takes, AFullDiskStopsTheTakeWithAMessageAndKeepsAValidShorterFile) {
 // pass keeps a take of its own, listed once. TSan and ASan.
 TEST_F(Takes, RecordPressedOffAndOnBeforeTheIdleGivesTheSecondPassATakeOfItsOwn) {
     CTrack* t = audioTrack("twice");
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread device([&] {
-        while (!stop.load()) {
-            if (song.root->engine.enterBlock(100000)) {
-                song.block();
-                song.root->engine.leaveBlock();
-                blocks.fetch_add(1);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    auto waitBlocks = [&](int n) {
-        const int until = blocks.load() + n;
-        while (blocks.load() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
+    TakesDeviceThread device(song, std::chrono::milliseconds(1));
     song.root->toggleRecord();
     ASSERT_EQ(song.root->recording, 1);
-    waitBlocks(20);
+    device.wait(20);
     song.root->idle();  // the first take's part
-    waitBlocks(20);
+    device.wait(20);
     song.root->toggleRecord();
     song.root->toggleRecord();  // no idle in between
     EXPECT_EQ(song.root->recording, 1);
-    waitBlocks(20);
+    device.wait(20);
     song.root->idle();
-    waitBlocks(20);
+    device.wait(20);
     song.root->toggleRecord();
-    stop.store(true);
-    device.join();
+    device.end();
     song.root->idle();
     CLane* lane = song.lane(t);
     ASSERT_EQ(lane->parts.count, 2);
