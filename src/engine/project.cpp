@@ -80,7 +80,7 @@ CProject::~CProject() {
     // The program closed while recording (or stopped, before the next
     // idle): the pass ends as the idle ends it, its takes whole and kept.
     recording = 0;
-    if (recordStep || recordPassOpen) endRecordingPass();
+    endRecordingPass();
     stopBackgroundThreads();
     saveOptions();
     delete pool;  // no worker may run a job while the graph goes away
@@ -210,7 +210,7 @@ void CProject::clear() {
     recording = 0;
     // A pass still open ends before its song goes (a project opened while
     // recording): its takes are finished whole and kept.
-    if (recordStep || recordPassOpen) endRecordingPass();
+    endRecordingPass();
     modified = false;
     firstSequencer = nullptr;
     firstAudioOut = nullptr;

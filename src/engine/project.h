@@ -400,6 +400,7 @@ public:
     // Ends the pass recording left: the components take in what they still
     // have (the last played events, the takes' parts, the takes flushed and
     // let go by the record thread) and the "Record" step is committed.
+    // Nothing when no pass is open.
     void endRecordingPass();
     int32_t blockStamp;  // one value per block, for the job search
 

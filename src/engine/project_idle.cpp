@@ -34,7 +34,7 @@ void CProject::idle() {
     if (wanted >= 0 && wanted != (recording ? 1 : 0)) toggleRecord();
     if (recording && !recordStep)
         recordStep = beginUndoStep(CStr("Record"), this, 0x402000);
-    else if (!recording && (recordStep || recordPassOpen))
+    else if (!recording)
         endRecordingPass();
 
     // A posted job starts between blocks: once this returns no block runs
@@ -86,6 +86,7 @@ void CProject::idleMeterDecay() {
 }
 
 void CProject::endRecordingPass() {
+    if (!recordStep && !recordPassOpen) return;
     recordPassOpen = false;
     // What the components still take in (the last played events, the
     // takes' parts) joins the step before it is committed.

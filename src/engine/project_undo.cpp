@@ -175,7 +175,7 @@ void CProject::undo() {
     if (undoGuardHook && !undoGuardHook(undoGuardContext)) return;
     // Stopped, and no idle has ended the pass yet: end it as the idle would,
     // so the step reaches a whole recording and no armed track.
-    if (recordStep || recordPassOpen) endRecordingPass();
+    endRecordingPass();
     CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex));
     if (!step || step->busy) return;
     step->busy = 1;
@@ -190,7 +190,7 @@ void CProject::undo() {
 void CProject::redo() {
     if (recording) return;
     if (undoGuardHook && !undoGuardHook(undoGuardContext)) return;
-    if (recordStep || recordPassOpen) endRecordingPass();
+    endRecordingPass();
     CUndoAction* step = static_cast<CUndoAction*>(undoList.getAt(undoIndex + 1));
     if (!step || step->busy) return;
     ++undoIndex;

@@ -72,7 +72,7 @@ void CProject::toggleRecord() {
         // A pass that recording left (a quick second press, before the idle
         // ended it) ends whole first: the new one gets takes of its own,
         // never the files the record thread is still writing.
-        if (recordStep || recordPassOpen) endRecordingPass();
+        endRecordingPass();
         recordPassOpen = true;
         // From a stop the pass starts on the beat: the song goes there
         // before the tracks arm, which take the parts under where it starts.

@@ -9,7 +9,6 @@
 #include "app/project_file.h"
 #include "app/project_templates.h"
 #include "engine/project.h"
-#include "engine/project_options.h"
 #include "framework/base/file_system.h"
 #include "framework/gui/app.h"
 #include "framework/gui/canvas.h"
@@ -18,7 +17,6 @@
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/size_grip.h"
 #include "mixer/mixer_page.h"
-#include "sequencer/files/song_blocks.h"
 #include "sequencer/model/sequencer.h"
 #include "setup/browser/win/browser.h"
 #include "setup/dialog/win/setup_dialog.h"
@@ -151,9 +149,8 @@ void CMainWindow::idle() {
 
     // The option as this session holds it: the file has not seen an answer
     // to the start-up question yet, and reading it would undo a "No".
-    const COption* checkUpdates = findNamedValue(&project->options, CStr("check-updates"));
     if (!updateCheckStarted && noticePanel && noticePanel->noticeCount() == 0 &&
-        (!checkUpdates || checkUpdates->kind != 2 || checkUpdates->value == 1)) {
+        project->optionValue("check-updates", 1) == 1) {
         // The automatic check is an empty operation in this program.
         updateCheckStarted = true;
     }

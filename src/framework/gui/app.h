@@ -122,6 +122,17 @@ struct CInputState {
     CControl* dropTarget = nullptr;
     CList* dragList = nullptr;  // of CDropItem*, owned while the drag runs
     bool releasingCapture = false;  // the toolkit itself is letting the capture go
+    // Drop targets of drags set aside while modal windows run, one per
+    // nested modal window; kept here so that a control going clears them.
+    CControl* asideTargets[4] = {};
+    int asideDepth = 0;
+
+    // A control that goes is no drop target now or later.
+    void forgetControl(const CControl* c) {
+        if (dropTarget == c) dropTarget = nullptr;
+        for (CControl*& t : asideTargets)
+            if (t == c) t = nullptr;
+    }
 };
 
 extern CInputState inputState;

@@ -8,8 +8,11 @@
 // first (never without asking), and it is never swapped for a file of the
 // same name. Only a path that no longer exists is looked for by its file
 // name in the folders.
+#include <memory>
+
 #include "engine/project.h"
 #include "framework/base/file_system.h"
+#include "framework/base/locked_file.h"
 #include "processors/vst/host_callback.h"
 #include "processors/vst/plugin_folders.h"
 #include "processors/vst/plugin_library.h"
@@ -44,7 +47,12 @@ void CVstPlugin::loadPlugin(bool createPins, CPluginPolicy policy) {
     const bool askSetup = policy == kPluginsAsk;
 
     CStr working = pluginPath;
+    // The library found or agreed to is held from the check to its load: no
+    // one can write, rename or delete it meanwhile, also while the user is
+    // asked. One that cannot be held is not loaded.
+    std::unique_ptr<CLockedFile> held;
     if (fileExists(working)) {
+        held.reset(new CLockedFile(working));
         CStrList folders;
         pluginFoldersOf(project, &folders);
         if (!liesInPluginFolder(working, folders) && (!askOutside || !askLoadOutside(this, working))) return;
@@ -55,6 +63,7 @@ void CVstPlugin::loadPlugin(bool createPins, CPluginPolicy policy) {
             const CStr found = findInPluginFolders(pathFileName(working), folders);
             if (!found.isEmpty()) {
                 working = found;
+                held.reset(new CLockedFile(working));
                 break;
             }
             // Asked again for as long as the user sets folders up and the
@@ -67,7 +76,7 @@ void CVstPlugin::loadPlugin(bool createPins, CPluginPolicy policy) {
     pluginFolder = pathFolder(working);
     CPluginLoader* loader = pluginLoader();
     CPluginLibrary library;
-    if (loader->load(working, &library)) {
+    if (held->isOpen() && loader->load(working, &library)) {
         VstEntryProc entry = library.main ? library.main : library.pluginMain;
         AEffect* e = entry ? entry(vstHostCallback) : nullptr;
         libraryHandle = library.handle;
@@ -76,6 +85,7 @@ void CVstPlugin::loadPlugin(bool createPins, CPluginPolicy policy) {
             libraryHandle = nullptr;
         }
     }
+    held.reset();
     if (!isOpen && withUser) vstMessage(CStr("VST"), CStr("Failed to open ") + getName());
 }
 

@@ -118,11 +118,11 @@ CComp* addComp(CProject* p, int32_t type, int32_t x, int32_t y) {
     return c;
 }
 
-namespace {
-
 // The plug-in for the library at the page point with its cables, recorded
-// at the front of the root's children.
-CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
+// at the front of the root's children. Added whatever the load gives: a
+// closed plug-in keeps its library's name and is saved with the project
+// like one whose file went missing.
+CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
     if (!p || !step) return nullptr;
     CVstPlugin* plugin = new CVstPlugin(p);
     plugin->createPorts();
@@ -139,20 +139,12 @@ CComp* placePlugin(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAct
     return plugin;
 }
 
-}  // namespace
-
-CComp* addPluginComp(CProject* p, const CStr& path, int32_t x, int32_t y, CUndoAction* step) {
-    // Added whatever the load gives: a closed plug-in keeps its library's
-    // name and is saved with the project like one whose file went missing.
-    return placePlugin(p, path, x, y, step);
-}
-
 CComp* addPluginFromMenu(CProject* p, const CStr& path, int32_t x, int32_t y) {
     if (!p) return nullptr;
     CUndoAction* step = p->beginUndoStep(CStr("Add"), p, 3);
     // Added and remembered whatever the load gives, as a dropped one: a
     // closed plug-in keeps its library's name for when the file is back.
-    CComp* c = placePlugin(p, path, x, y, step);
+    CComp* c = addPluginComp(p, path, x, y, step);
     p->commitUndoStep(step, false);
     addRecentItem(CStr("recent-plugins"), path);
     return c;

@@ -3,6 +3,8 @@
 // record, failures, and closing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +262,31 @@ TEST_F(PluginLoading, AClipsPolicyAsksOnlyBeforeALibraryOutsideTheFolders) {
     EXPECT_EQ(rig.setupQuestions, 0);
     EXPECT_TRUE(rig.messages.empty());
 }
+
+#ifdef _WIN32
+// The library the user agreed to is the library loaded: while the question
+// is open nobody can write over it or delete it.
+TEST_F(PluginLoading, ALibraryAgreedToCannotBeSwappedBeforeItLoads) {
+    const std::string elsewhere = install(rig.folder("downloads") + sep(), kindSynth, "Synth.dll");
+    bool written = true, removed = true;
+    rig.loadOutside = true;
+    rig.onOutsideQuestion = [&] {
+        std::ofstream over(elsewhere, std::ios::binary | std::ios::trunc);
+        written = over.is_open();
+        removed = std::remove(elsewhere.c_str()) == 0;
+    };
+    CVstPlugin* p = new CVstPlugin(project.get());
+    p->pluginPath = CStr(elsewhere.c_str());
+    p->createPorts();
+    p->loadPlugin(true, kPluginsAskOutside);
+    rig.onOutsideQuestion = nullptr;
+    EXPECT_EQ(rig.outsideQuestions.size(), 1u);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(p->isOpen);
+    delete p;
+}
+#endif
 
 // The preview's root of its own reads no settings (its thread never opens
 // the file): its plug-ins load from the folders handed to it, and it asks

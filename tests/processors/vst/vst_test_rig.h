@@ -132,6 +132,7 @@ public:
         ui.askLoadOutside = [](CVstPlugin*, const CStr& path) {
             CRig* r = currentRig();
             r->outsideQuestions.push_back(path.text());
+            if (r->onOutsideQuestion) r->onOutsideQuestion();
             return r->loadOutside;
         };
         ui.message = [](const CStr& caption, const CStr& text) {
@@ -166,6 +167,7 @@ public:
     std::function<bool()> onSetup;
     std::vector<std::string> outsideQuestions;
     bool loadOutside = false;
+    std::function<void()> onOutsideQuestion;  // while the question is open
     std::vector<std::string> messages;
 };
 

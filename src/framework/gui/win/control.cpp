@@ -23,7 +23,7 @@ CControl::~CControl() {
             app->stopTimer(this);
         }
     }
-    if (inputState.dropTarget == this) inputState.dropTarget = nullptr;
+    inputState.forgetControl(this);
     delete onChange;
     delete onPaint;
     delete onMouseDown;

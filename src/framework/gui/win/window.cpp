@@ -141,7 +141,7 @@ void forgetRetired(CWindow* w, CControl* c) {
         if (app->keyHook == c) app->keyHook = nullptr;
         app->stopTimer(c);
     }
-    if (inputState.dropTarget == c) inputState.dropTarget = nullptr;
+    inputState.forgetControl(c);
     if (!c->isContainer()) return;
     CListNode* node = nullptr;
     while (CControl* child = static_cast<CControl*>(static_cast<CPanel*>(c)->children->next(node)))

@@ -34,7 +34,9 @@ bool isModalBlockedPress(UINT msg) {
 class CDragAside {
 public:
     explicit CDragAside(CApp* app)
-        : app(app), source(inputState.dragSource), target(inputState.dropTarget), list(inputState.dragList) {
+        : app(app), depth(inputState.asideDepth++), source(inputState.dragSource), list(inputState.dragList) {
+        // Past the slots the target is let go: the drag goes on without one.
+        if (depth < kSlots) inputState.asideTargets[depth] = inputState.dropTarget;
         inputState.dragSource = nullptr;
         inputState.dropTarget = nullptr;
         inputState.dragList = nullptr;
@@ -42,16 +44,22 @@ public:
     ~CDragAside() {
         if (inputState.dragList && app) app->endDrag();
         inputState.dragSource = source;
-        inputState.dropTarget = target;
+        inputState.dropTarget = nullptr;
+        if (depth < kSlots) {
+            inputState.dropTarget = inputState.asideTargets[depth];
+            inputState.asideTargets[depth] = nullptr;
+        }
         inputState.dragList = list;
+        --inputState.asideDepth;
     }
     CDragAside(const CDragAside&) = delete;
     CDragAside& operator=(const CDragAside&) = delete;
 
 private:
+    static constexpr int kSlots = sizeof(inputState.asideTargets) / sizeof(inputState.asideTargets[0]);
     CApp* app;
+    int depth;
     CControl* source;
-    CControl* target;
     CList* list;
 };
 

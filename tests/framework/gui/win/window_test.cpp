@@ -375,6 +375,31 @@ TEST_F(WindowTest, AQuestionClickedDuringADropLeavesTheDropAlone) {
     EXPECT_EQ(app.dragItems(), nullptr);
 }
 
+// A drop target that goes while a modal window has the drag set aside is
+// not handed back when the modal window closes.
+TEST_F(WindowTest, ADropTargetGoneWhileAModalWindowRunsIsNotTakenBack) {
+    CWindow* w = make(windowNoFrame);
+    CWindow* other = new CWindow(&app, nullptr, windowNoFrame, "other", 300, 0, 200, 100);
+    other->show(false);
+    inputState.dropTarget = addPanel(other, "target", 10, 10, 100, 50);
+    CWhenReady gone(
+        &app, [&] { return shownAbove(&app, w) != nullptr; },
+        [&] {
+            delete other;
+            other = nullptr;
+            shownAbove(&app, w)->close();
+        },
+        [&] {
+            if (CWindow* box = shownAbove(&app, w)) box->close();
+        });
+    messageBox(w, CStr("VST"), CStr("Load it?"), resultYes | resultNo);
+    EXPECT_TRUE(gone.done);
+    EXPECT_EQ(inputState.dropTarget, nullptr);
+    EXPECT_EQ(inputState.asideDepth, 0);
+    inputState.dropTarget = nullptr;
+    delete other;
+}
+
 TEST_F(WindowTest, PressesGoToTheGrabbingControlOnly) {
     CWindow* w = make(windowNoFrame);
     CControl* a = addControl(w, "a", 0, 0, 50, 50);
