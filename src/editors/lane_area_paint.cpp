@@ -68,10 +68,12 @@ CLaneAreaColors laneAreaColorsFromLook() {
 bool stepCursorRect(const CLaneAreaView& v, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
     CSequencer* seq = v.sequencer;
     if (!seq || !v.part || !v.edit || seq->stepCursor.part() != v.part) return false;
-    const int32_t pos = seq->stepCursor.position();
+    // The position counts in content time, as the events do: the lane
+    // draws content time 0 at the part's offset.
+    const double pos = static_cast<double>(seq->stepCursor.position()) + v.part->offset;
     const int32_t step = v.edit->grid ? v.edit->grid->stepTicks() : 240;
     *x0 = tickX(pos, v.edit->zoom) - v.edit->scroll.x;
-    *x1 = tickX(static_cast<double>(pos) + step, v.edit->zoom) - v.edit->scroll.x;
+    *x1 = tickX(pos + step, v.edit->zoom) - v.edit->scroll.x;
     *y0 = 0;
     *y1 = v.height;
     if (v.part->type == kPartMidi) {

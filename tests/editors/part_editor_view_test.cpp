@@ -11,6 +11,7 @@
 #include "editors/event_list_rows.h"
 #include "editors/lane_area_paint.h"
 #include "editors/part_editor_view.h"
+#include "editors/step_insert.h"
 #include "engine/project_options.h"
 #include "framework/gui/look.h"
 #include "framework/gui/view_look_elements.h"
@@ -318,6 +319,60 @@ TEST(LaneArea, DrumStepCursorPastTheLastPadSitsOnTheLastPad) {
     EXPECT_EQ(sink.at(x + 1, 41), 77);
     EXPECT_EQ(sink.at(x + 1, 59), 77);
     EXPECT_NE(sink.at(x + 1, 21), 77);
+}
+
+// The step cursor frames the cell where Insert writes: in a part whose start
+// was trimmed (content time 0 before the part's left edge) too, so the event
+// written appears inside the frame.
+TEST(LaneArea, StepCursorFramesTheCellInsertWritesTo) {
+    CLook look;
+    registerViewLookElements(&look);
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 3);
+    struct Case {
+        const char* what;
+        bool drum;
+        int32_t offset;
+    } cases[] = {
+        {"MIDI part", false, 0},
+        {"MIDI part, start trimmed", false, -1920},
+        {"drum part, start trimmed", true, -1920},
+    };
+    for (const Case& c : cases) {
+        CTrack* track = c.drum ? drums : keys;
+        CPart* part = c.drum ? static_cast<CPart*>(song.part<CDrumPart>(drums, 0, 7680))
+                             : static_cast<CPart*>(song.part<CMidiPart>(keys, 0, 7680));
+        part->offset = c.offset;
+        // The cell at the part's tick 480: x 32..48 at 64 pixels a quarter.
+        song.seq->stepCursor.set(part, c.drum ? 1 : 60, 480 - c.offset);
+        CEditState edit;
+        edit.zoom = 64.0f;
+        edit.grid->setIndex(3);
+        edit.scroll.y = c.drum ? 0 : 500;  // key 60's row at 36..44; pad 1's at 20..40
+        CLaneAreaView v;
+        v.sequencer = song.seq;
+        v.part = part;
+        v.track = track;
+        v.edit = &edit;
+        v.width = 400;
+        v.height = 100;
+        const CLaneAreaColors colors{1, 2, 3, 77, 4, 5};
+        const int32_t left = c.drum ? 33 : 32, top = c.drum ? 21 : 36, mid = c.drum ? 30 : 39;
+        RasterSink sink(400, 100);
+        paintLaneArea(&sink, v, colors);
+        EXPECT_EQ(sink.at(left, mid), 77) << c.what;     // the left edge
+        EXPECT_EQ(sink.at(40, top), 77) << c.what;       // the top edge
+        EXPECT_EQ(sink.at(40, mid), 1) << c.what;        // empty inside
+        ASSERT_TRUE(insertAtStepCursor(song.seq, part, track, &edit)) << c.what;
+        sink.clear();
+        paintLaneArea(&sink, v, colors);
+        EXPECT_EQ(sink.at(left, mid), 77) << c.what;
+        const Color inside = sink.at(40, mid);
+        EXPECT_TRUE(inside != 1 && inside != 2 && inside != 5 && inside != 77) << c.what << " " << inside;
+        song.seq->stepCursor.clear();
+    }
 }
 
 // The time grid under a part and in its controller lane: a line every grid

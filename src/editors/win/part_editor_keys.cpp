@@ -19,6 +19,7 @@
 #include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/scroll_bar.h"
+#include "sequencer/edit/edit_math.h"
 #include "sequencer/edit/song_commands.h"
 #include "sequencer/files/song_blocks.h"
 #include "sequencer/model/controller_kind.h"
@@ -242,8 +243,9 @@ void CPartEditor::followStepCursor() {
         }
     }
     const int32_t grid = editState->grid->stepTicks();
-    const int32_t x = stepCursorScrollX(seq->stepCursor.position(), grid, editState->zoom, hScroll->position,
-                                        laneArea->width);
+    // Where the lanes draw the cursor: content time plus the part's offset.
+    const int32_t x = stepCursorScrollX(addClamped(seq->stepCursor.position(), part->offset), grid, editState->zoom,
+                                        hScroll->position, laneArea->width);
     if (x != hScroll->position) {
         hScroll->setPosition(x);
         editState->scroll.x = hScroll->position;

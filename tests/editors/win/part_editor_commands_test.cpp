@@ -718,6 +718,51 @@ TEST_F(PartEditorCommandsTest, StepRecordingKeysChordsAndTheDeletedPart) {
     EXPECT_EQ(stepCount(), after);
 }
 
+// In a part whose start was trimmed, content time 0 lies left of the part:
+// the cursor is drawn, and the view follows it, where Insert writes.
+TEST_F(PartEditorCommandsTest, StepCursorOfATrimmedPartIsDrawnAndFollowedWhereInsertWrites) {
+    lookStepRec.setFrame(1, rgbColor(0, 200, 200));
+    const Color frame = lookStepRec.frameColor;
+    midi->length = 960 * 64;
+    midi->offset = -960 * 16;
+    open(keys, midi);
+    editor->setZoom(64.0f, true);
+    CSequencer* seq = song.seq;
+    editor->editState->grid->setIndex(3);  // 240 ticks, 16 pixels
+    editor->runEditorCommand("steprec");
+    ASSERT_EQ(seq->stepCursor.part(), midi);
+    const int32_t w = editor->laneArea->width;
+    ASSERT_LT(w, 1000);
+    // Where the cursor stands, in the lane area, and whether it is framed there.
+    auto framedAt = [&](int32_t partX) {
+        CBitmap* shot = captureWindow(editor);
+        if (!shot) return false;
+        const int32_t x = partX - editor->hScroll->position;
+        const int32_t top = (127 - 60) * editor->noteHeight - editor->vScroll->position;
+        // The top and bottom edges (the song position line crosses the left one at 0).
+        const CPoint a = inLanes(x + 8, top), b = inLanes(x + 8, top + editor->noteHeight - 1);
+        const bool framed = pixelAt(*shot, a.x, a.y) == frame && pixelAt(*shot, b.x, b.y) == frame;
+        delete shot;
+        return framed;
+    };
+    // 20 quarters into the part: out of view, then centred.
+    seq->stepCursor.setPosition(960 * 16 + 960 * 20);
+    idle();
+    EXPECT_LE(editor->hScroll->position, 1280);
+    EXPECT_GE(editor->hScroll->position + w, 1280 + 16);
+    EXPECT_TRUE(framedAt(1280));
+    // Home: the part's left edge, which the view goes back to.
+    key(VK_HOME);
+    EXPECT_EQ(seq->stepCursor.position(), 960 * 16);
+    idle();
+    EXPECT_EQ(editor->hScroll->position, 0);
+    EXPECT_TRUE(framedAt(0));
+    key(VK_INSERT);
+    EXPECT_EQ(Song::ticks(midi), (std::vector<int32_t>{960 * 16}));
+    saveScreenshot(editor, "part_editor_trimmed_step_cursor");
+    editor->runEditorCommand("steprec");
+}
+
 TEST_F(PartEditorCommandsTest, NoteHeightHeldAndStored) {
     open(keys, midi);
     editor->setNoteHeight(1);
