@@ -256,7 +256,9 @@ int32_t navigateKey(CSequencer* seq, int32_t key, CPart* part, int32_t modifiers
     const bool next = key == kKeyRight;
     if (!part) return stepLanePart(seq, next, keep, shown);
     if (stepping) {
-        const int32_t step = seq->grid ? std::max(1, seq->grid->snapStep()) : 1;
+        // One grid cell, whether or not snapping is on: the cell Insert
+        // fills and the cursor frames.
+        const int32_t step = seq->grid ? std::max(1, seq->grid->stepTicks()) : 1;
         const int64_t lo = -static_cast<int64_t>(part->offset);
         const int64_t hi = static_cast<int64_t>(seq->partLength(part)) - part->offset - step;
         int64_t at = static_cast<int64_t>(seq->stepCursor.position()) + (next ? step : -step);

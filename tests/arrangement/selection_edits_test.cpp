@@ -407,6 +407,40 @@ TEST(SelectionArrowKeys, WalkPartsEventsAndTheStepKey) {
     song.seq->stepCursor.clear();
 }
 
+// Left and Right in step input move the cursor one grid step whether or not
+// snapping is on, and keep it inside the part: from its left edge (content
+// tick -offset) to the last whole step before its end.
+TEST(SelectionArrowKeys, StepCursorMovesOneGridStepInsideThePart) {
+    Song song;
+    CTrack* t = song.addTrack(kTrackInstrument);
+    CMidiPart* p = song.part<CMidiPart>(t, 3840, 3840);
+    struct Case {
+        const char* what;
+        int32_t gridIndex;
+        uint8_t snap;
+        int32_t offset, from, key, want;
+    } cases[] = {
+        {"snap on", 3, 1, 0, 0, kKeyRight, 240},
+        {"snap off, right", 3, 0, 0, 0, kKeyRight, 240},
+        {"snap off, left", 3, 0, 0, 480, kKeyLeft, 240},
+        {"snap off, quarter grid", 5, 0, 0, 960, kKeyRight, 1920},
+        {"snap off, at the last step", 3, 0, 0, 3600, kKeyRight, 3600},
+        {"snap off, at the start", 3, 0, 0, 0, kKeyLeft, 0},
+        {"trimmed start, at its left edge", 3, 0, -960, 960, kKeyLeft, 960},
+        {"trimmed start, at the last step", 3, 0, -960, 4560, kKeyRight, 4560},
+        {"trimmed start, inside", 3, 0, -960, 960, kKeyRight, 1200},
+    };
+    for (const Case& c : cases) {
+        song.seq->grid->setIndex(c.gridIndex);
+        song.seq->grid->snapOn = c.snap;
+        p->offset = c.offset;
+        song.seq->stepCursor.set(p, 60, c.from);
+        EXPECT_EQ(navigateKey(song.seq, c.key, p, 0, nullptr), changeSeqParts) << c.what;
+        EXPECT_EQ(song.seq->stepCursor.position(), c.want) << c.what;
+    }
+    song.seq->stepCursor.clear();
+}
+
 TEST(SelectionRowMoves, UpAndDownStepThroughTheTrackListRows) {
     Song song;
     CTrack* a = song.addTrack(kTrackInstrument);
