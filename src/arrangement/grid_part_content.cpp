@@ -94,10 +94,11 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
     const int32_t left = b.x1;
     if (right <= std::max(left, 0)) return;
     const int32_t shift = b.contentShift;
+    // The step cursor shows on the part whatever the row shows of its content.
     if (!row.laneOpen) {
-        if (!seq->options[kOptPartContent]) return;
-        paintPartContent(s, left, b.y1 + 1, right, b.y2 - 1, t, part, shift, b.selected, false, nullptr, edit,
-                         t->noteScroll(), t->noteRowHeight);
+        if (seq->options[kOptPartContent])
+            paintPartContent(s, left, b.y1 + 1, right, b.y2 - 1, t, part, shift, b.selected, false, nullptr, edit,
+                             t->noteScroll(), t->noteRowHeight);
         if (b.selected)
             stepCursor(s, seq, edit, t, part, left, b.y1 + 1, right, b.y2 - 1, shift,
                        edit ? edit->zoom : 64.0, t->noteRowHeight);
@@ -121,6 +122,7 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
         if (CControllerLane* l = currentShownLane(t))
             paintPartContent(s, left, top, right, noteBottom - 2, t, part, shift, b.selected, true, l, edit, 0,
                              rowHeight);
+        if (b.selected) stepCursor(s, seq, edit, t, part, left, top, right, noteBottom, shift, zoom, rowHeight);
         return;
     }
     CEditState* e = edit;

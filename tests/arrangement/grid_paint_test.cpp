@@ -412,6 +412,47 @@ TEST(SongGridPaint, StepRecordingCursorFramesOneStepOnTheStepNotesRow) {
     EXPECT_NE(frame, g.sink.at(96, rowTop + 3));
 }
 
+// The cursor shows in every way the row can show the part: closed with or
+// without its content, open with the lanes listed or stacked over the notes.
+TEST(SongGridPaint, StepRecordingCursorShowsInEveryViewOfTheRow) {
+    ContentGrid g;
+    lookStepRec.setFrame(1, rgbColor(0, 200, 200));
+    const Color frame = lookStepRec.frameColor;
+    CTrack* t = g.song.addTrack(kTrackInstrument);
+    t->noteRowHeight = 8;
+    CMidiPart* p = g.song.part<CMidiPart>(t, 960, 3840);  // x 64
+    p->flags |= kPartSelected;
+    g.song.seq->grid->setIndex(3);           // 240 ticks: 16 pixels
+    g.song.seq->stepCursor.set(p, 62, 480);  // x 64 + 32
+    struct Case {
+        const char* what;
+        bool open;
+        int32_t content, showAll, stacked;
+        int32_t areaTop;
+    } cases[] = {
+        {"closed, content shown", false, 1, 0, 0, 1},
+        {"closed, content off", false, 0, 0, 0, 1},
+        {"open, lanes listed", true, 1, 1, 0, 20},
+        {"open, lanes stacked", true, 1, 1, 1, 20},
+        {"open, lanes stacked, content off", true, 0, 1, 1, 20},
+    };
+    for (const Case& c : cases) {
+        if (c.open) t->flags |= kTrackRowsOpen;
+        else t->flags &= ~kTrackRowsOpen;
+        g.song.seq->options[kOptPartContent] = static_cast<uint8_t>(c.content);
+        t->laneStacking = c.showAll;
+        t->laneOverlay = c.stacked;
+        t->setNoteScroll((127 - 62) * 8 - 10);  // the step note's row 10 pixels into the area
+        g.paint();
+        const int32_t rowTop = c.areaTop + 10;
+        EXPECT_EQ(frame, g.sink.at(96, rowTop + 3)) << c.what;   // left edge
+        EXPECT_EQ(frame, g.sink.at(111, rowTop + 3)) << c.what;  // right edge, one step on
+        EXPECT_EQ(frame, g.sink.at(100, rowTop)) << c.what;      // top
+        EXPECT_NE(frame, g.sink.at(100, rowTop + 3)) << c.what;
+    }
+    g.song.seq->stepCursor.clear();
+}
+
 // With the look's own colours (the built-in dark ones), a selected part's
 // hits show on it: plain ones in "event", selected ones in "eventsel",
 // neither the colour of the selected part's body.
