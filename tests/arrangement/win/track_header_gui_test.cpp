@@ -323,6 +323,30 @@ TEST_F(TrackHeaderGuiTest, ADoubleClickOnTheNoteHeightHandleTakesTheSongsDefault
     EXPECT_EQ(12, findNamedValue(&song.root->options, CStr("track-noteh"))->value);
 }
 
+// Dragging the handle steps the note height once per 12 pixels, down for
+// taller rows and up for lower ones, as the part editor's control does.
+TEST_F(TrackHeaderGuiTest, DraggingTheNoteHeightHandleStepsEveryTwelvePixels) {
+    CTrack* t = song.addTrack(kTrackInstrument);
+    t->flags |= kTrackRowsOpen;
+    open();
+    const std::vector<CTrackZoomControl*> zooms = widgets<CTrackZoomControl>(t);
+    ASSERT_EQ(1u, zooms.size());
+    ASSERT_EQ(8, t->noteRowHeight);
+    const CRect r = zooms[0]->getRectInWindow();
+    const int x = r.left + 8, y = r.top + 25;
+    setTestClock(thClock += 1000);
+    sendMouse(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    const struct {
+        int dy, height;
+    } moves[] = {{5, 8}, {13, 9}, {26, 10}, {30, 10}, {11, 9}, {-11, 8}, {-11, 8}, {-13, 7}};
+    for (const auto& m : moves) {
+        sendMouse(view, WM_MOUSEMOVE, x, y + m.dy, MK_LBUTTON);
+        EXPECT_EQ(m.height, t->noteRowHeight) << m.dy;
+    }
+    sendMouse(view, WM_LBUTTONUP, x, y - 13, 0);
+    EXPECT_EQ(7, t->noteRowHeight);  // released off the handle: no button step
+}
+
 TEST_F(TrackHeaderGuiTest, CaptionsAndDrawingsAreInTheSymbolColourAndAnUnknownGlyphInTheLineColour) {
     CTrack* t = song.addTrack(kTrackInstrument);
     song.seq->options[kOptThruMode] = kModeManual;
