@@ -551,11 +551,15 @@ CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoo
 }
 
 void CTrackZoomControl::step(int32_t delta) {
+    // A drag can outlast an undo or rebuild that took the track away.
+    if (!built.current()) return;
     track->setNoteRowHeight(track->noteRowHeight + delta);
     view->repaint();
 }
 
-void CTrackZoomControl::doubleClick() { useDefault(); }
+void CTrackZoomControl::doubleClick() {
+    if (built.current()) useDefault();
+}
 
 void CSongView::paintKeyStrip(CControl* c, CCanvas* canvas, CRect) {
     CTrackRow* row = static_cast<CTrackRow*>(c->parent);
