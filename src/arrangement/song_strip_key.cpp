@@ -79,7 +79,11 @@ CSongStripKey songStripKey(CSequencer* seq, int32_t bits) {
     k.large = lookupViewValue(project, "mixer-panel", 0) != 0 ? 1 : 0;
     k.learn = project->learnStrip ? 1 : 0;
     k.buses = project->buses.count;
-    if (!k.track) return k;
+    if (!k.track) {
+        // No track: the compact view names the sequencer.
+        if (!k.large) k.comp = seq;
+        return k;
+    }
     k.trackType = k.track->trackType;
     const CTrackStripPlan plan = planTrackStrip(k.track);
     k.comp = plan.comp;

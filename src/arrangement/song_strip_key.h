@@ -26,7 +26,7 @@ struct CSongStripKey {
 // later find replacing an earlier one: a track's first output channel, a
 // component's channel at the track's output index (channel 0, and index 0
 // stored, when the index is out of range), a bus's first channel. Without
-// a channel the component is the sequencer and no strip shows.
+// a channel the component is the sequencer: its header shows, no strip.
 struct CCompactStripTarget {
     CComp* comp = nullptr;
     CChannel* channel = nullptr;
@@ -36,6 +36,7 @@ CCompactStripTarget compactStripTarget(CSequencer* seq, CTrack* track);
 // The current track: the first of the song's tracks that is selected or has
 // a selected shown controller lane, or null.
 CTrack* songStripTrack(CSequencer* seq);
-// The key of the strip the column would build now; bits are the column's
-// section bits.
+// The key of the strip the column would build now (in the compact view
+// without a track, the sequencer's header); bits are the column's section
+// bits.
 CSongStripKey songStripKey(CSequencer* seq, int32_t bits);

@@ -89,12 +89,12 @@ public:
         CProjectFileHost::placeMainWindow(r);
         window->placeFromProject(r);
     }
-    // The windows this build has: the synthesizer's, the Multi Effect's,
-    // MIDI In's and a group's. The song view, part and drum editors, the
-    // arpeggiator, chord pad and plug-in windows open nothing yet.
+    // Every window saved open: also those of components without the Edit
+    // entry (the song window, the part editor, a drum track's, the
+    // arpeggiator's and the chord pads').
     void reopenEditor(CComp* c) override {
         CProjectFileHost::reopenEditor(c);
-        if (c->hasEditor || c == mixerPage) c->openEditor(1);
+        c->openEditor(1);
     }
     CMainWindow* window;
     CStr shownProgress;

@@ -47,12 +47,15 @@ void CSongTrackStrip::rebuild() {
     stripBottom = 0;
     if (k.track && k.large) {
         stripBottom = buildTrackStrip(this, content, k.track, plan, 0, 0, content->width);
-    } else if (k.track && k.comp && k.channel) {
-        // The compact strip under a header naming its component.
-        const int rows = k.inserts > 2 ? k.inserts : 2;
+    } else if (!k.large && k.comp) {
+        // The compact strip under a header naming its component; without a
+        // channel the header alone (the sequencer's).
         buildSingleHeader(k.comp, kCompactStripWidth);
-        stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, kHeaderRowHeight, kCompactStripWidth, rows,
-                                      1, k.track);
+        if (k.track && k.channel) {
+            const int rows = k.inserts > 2 ? k.inserts : 2;
+            stripBottom = buildMixerStrip(this, content, k.comp, k.channel, 0, kHeaderRowHeight, kCompactStripWidth,
+                                          rows, 1, k.track);
+        }
     }
     content->layout();
     repaint();

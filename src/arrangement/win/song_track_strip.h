@@ -1,8 +1,10 @@
 #pragma once
 // The song window's strip column: the strip of the selected track, the
 // large one (buildTrackStrip) while the named value "mixer-panel" is
-// non-zero, else the compact mixer strip of its channel. Rebuilt when what
-// it would show changed; between rebuilds only changed controls repaint.
+// non-zero, else the compact mixer strip of its channel under a header
+// naming its component (the sequencer's header alone without a channel).
+// Rebuilt when what it would show changed; between rebuilds only changed
+// controls repaint.
 // Windows build only.
 
 #include <cstdint>

@@ -401,12 +401,17 @@ std::vector<const void*> CSongView::liveRows() const {
 }
 
 void CSongView::idle() {
-    if (!visible) return;
+    // Hidden (another page shows), the window still hands the song's change
+    // bits on: the song's floating windows wait for them. Only its own
+    // painting waits until it shows again.
+    const bool shown = visible;
     rebuildReleased();
-    refreshHeaderWidgets();
-    if (lineX >= 0 || snapshot.hasProgram) {
-        CProgram* p = sequencer->currentProgram();
-        if (p) drawPositionLine(nullptr, p->position);
+    if (shown) {
+        refreshHeaderWidgets();
+        if (lineX >= 0 || snapshot.hasProgram) {
+            CProgram* p = sequencer->currentProgram();
+            if (p) drawPositionLine(nullptr, p->position);
+        }
     }
     if (fetchBit(sequencer, changeFull)) sequencer->raiseChange(changeSeqSelection | changeSeqRedraw);
     if (fetchBit(sequencer, changeSeqRedraw)) {
@@ -448,7 +453,7 @@ void CSongView::idle() {
         if (tempoPanel->visible) tempoPanel->repaint();
     }
     followPosition(false);
-    if (mixerStrip->visible) trackStrip->update();
+    if (shown && mixerStrip->visible) trackStrip->update();
     if (fetchBit(sequencer, changeSeqProgram)) {
         if (sequencer->currentProgramIndex >= sequencer->programs.count)
             sequencer->currentProgramIndex = sequencer->programs.count - 1;
@@ -477,7 +482,7 @@ void CSongView::idle() {
     pollTrackStrip();
     clearStaleDropMarks();
     autoScroll();
-    objectBar->refresh();
+    if (shown) objectBar->refresh();
 }
 
 void CSongView::followPosition(bool) {

@@ -23,6 +23,14 @@
 #include "instruments/synth.h"
 #include "sequencer/model/sequencer.h"
 #include "instruments/win/synth_panel.h"
+#include "arrangement/win/song_view.h"
+#include "mixer/win/track_window.h"
+#include "processors/arpeggiator/arpeggiator.h"
+#include "processors/arpeggiator/win/arp_panel.h"
+#include "processors/chords/chord.h"
+#include "processors/chords/win/chord_panel.h"
+#include "sequencer/model/lane.h"
+#include "sequencer/model/track.h"
 #include "setup/modular/win/modular_view.h"
 #include "shell_fixture.h"
 
@@ -183,6 +191,76 @@ TEST_F(MainWindowProject, WindowsThatWereOpenAreReopened) {
     EXPECT_EQ(synths, 2);
     EXPECT_EQ(open, 1);
     CSynth::editorOpener = nullptr;
+}
+
+namespace {
+
+std::vector<CEditorComp*> reopenedPartEditors;
+
+}  // namespace
+
+// The song's own windows saved open and floating come back too: the song
+// window, the part editor, a drum track's window, a track's arpeggiator and
+// chord pads; one saved closed stays closed.
+TEST_F(MainWindowProject, TheSongsFloatingWindowsAreReopened) {
+    const CSequencer::EditorOpener songOpener = CSequencer::editorOpener;
+    const CArpeggiator::EditorOpener arpOpener = CArpeggiator::editorOpener;
+    const CChord::EditorOpener chordOpener = CChord::editorOpener;
+    const CEditorComp::EditorOpener partOpener = CEditorComp::editorOpener;
+    registerSongView();
+    registerTrackWindow();
+    registerArpeggiatorEditor();
+    registerChordEditor();
+    // The part editor's window is a library above this one: its opening is
+    // what is seen here.
+    reopenedPartEditors.clear();
+    CEditorComp::editorOpener = [](CEditorComp* c, int how) {
+        if (how) reopenedPartEditors.push_back(c);
+    };
+    window->show(true);
+    CSequencer* seq = new CSequencer(project);
+    seq->createPorts();
+    project->children.add(seq);
+    CTrack* drums = static_cast<CTrack*>(seq->linkTrack(kTrackDrum, nullptr, -1)->track);
+    CTrack* keys = static_cast<CTrack*>(seq->linkTrack(kTrackInstrument, nullptr, -1)->track);
+    const CEditorRect floating{40, 40, 300, 240, 1, 0, -1, 0, {0, 0, 0}};
+    CComp* open[] = {seq, seq->editorComp, drums, keys->arpeggiator, keys->chord};
+    for (CComp* c : open) c->editorRect = floating;
+    const std::string path = dir + "song_windows.qv";
+    {
+        CProjectFileHost host;
+        CFileStream s(CStr(path.c_str()), 1);
+        ASSERT_TRUE(writeProject(project, &host, &s));
+    }
+    window->openProject(CStr(path.c_str()), false);
+    CSequencer* read = nullptr;
+    for (CComp* c : listItems<CComp>(project->children))
+        if (c->type == compSequencer) read = static_cast<CSequencer*>(c);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->tracks.count, 2);
+    CTrack* readDrums = static_cast<CTrack*>(read->tracks.getAt(0));
+    CTrack* readKeys = static_cast<CTrack*>(read->tracks.getAt(1));
+    const struct {
+        const char* what;
+        CComp* comp;
+    } cases[] = {{"song window", read},
+                 {"drum window", readDrums},
+                 {"arpeggiator", readKeys->arpeggiator},
+                 {"chord pads", readKeys->chord}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.comp, nullptr) << c.what;
+        ASSERT_NE(c.comp->editor, nullptr) << c.what;
+        EXPECT_TRUE(c.comp->editor->isShown()) << c.what;
+    }
+    ASSERT_EQ(reopenedPartEditors.size(), 1u);
+    EXPECT_EQ(reopenedPartEditors[0], read->editorComp);
+    // Closed when saved: not opened.
+    EXPECT_EQ(readDrums->arpeggiator->editor, nullptr);
+    EXPECT_EQ(readDrums->chord->editor, nullptr);
+    CSequencer::editorOpener = songOpener;
+    CArpeggiator::editorOpener = arpOpener;
+    CChord::editorOpener = chordOpener;
+    CEditorComp::editorOpener = partOpener;
 }
 
 // The save's messages, each with its caption and buttons: a protected

@@ -1,7 +1,7 @@
 // The song window's strip column under Xvfb: the selected track's large
 // strip while "mixer-panel" is set (nothing for a folder, the first target
 // when the chosen one is gone, the target selector), the compact strip
-// otherwise, a note for an instrument track that plays nothing, and
+// otherwise, the sequencer's header alone where there is no channel, and
 // rebuilds that follow the selection.
 #include <gtest/gtest.h>
 
@@ -213,24 +213,53 @@ TEST_F(SongStripTest, TheCompactStripHasAHeaderAndAPluginsOutputSelector) {
     EXPECT_NE(dynamic_cast<CStripTitle*>(named("Solo")), nullptr);
 }
 
-// A new instrument track plays nothing until an instrument is added: both
-// views leave the strip area empty, and the instrument's strip comes once
-// one is cabled.
-TEST_F(SongStripTest, AnInstrumentTrackThatPlaysNothingGetsNoStripInEitherView) {
+// Without a channel (no track selected, a folder, an instrument track that
+// feeds nothing) the compact view shows one header as wide as a strip,
+// naming the sequencer, and no strip; the large view shows nothing. An
+// instrument track's strip comes once an instrument is cabled.
+TEST_F(SongStripTest, WithoutAChannelTheCompactViewShowsOnlyTheSequencersHeader) {
+    CTrack* folder = song.addTrack(kTrackFolder);
     CTrack* keys = song.addTrack(kTrackInstrument);
     keys->setName("Keys");
-    select(keys);
+    song.seq->setName("Song");
+    select(nullptr);
     namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 0;
     open();
-    for (int large = 0; large < 2; ++large) {
-        namedValueFor(&song.root->options, CStr("mixer-panel"))->value = large;
-        idle();
-        EXPECT_EQ(view->trackStrip->content->children->count, 0) << large;
-        EXPECT_EQ(named("Keys"), nullptr) << large;
+    const struct {
+        const char* what;
+        CTrack* track;
+    } cases[] = {{"no track", nullptr}, {"a folder", folder}, {"an instrument that feeds nothing", keys}};
+    for (const auto& c : cases) {
+        select(c.track);
+        for (int large = 0; large < 2; ++large) {
+            namedValueFor(&song.root->options, CStr("mixer-panel"))->value = large;
+            idle();
+            EXPECT_EQ(named("fader"), nullptr) << c.what << " " << large;
+            EXPECT_EQ(named("Keys"), nullptr) << c.what << " " << large;
+            CStripTitle* title = dynamic_cast<CStripTitle*>(named("Song"));
+            if (large) {
+                EXPECT_EQ(view->trackStrip->content->children->count, 0) << c.what;
+                continue;
+            }
+            ASSERT_NE(title, nullptr) << c.what;
+            EXPECT_EQ(title->comp, song.seq) << c.what;
+            EXPECT_EQ(title->colour, componentTypeColour(song.seq)) << c.what;
+            const CRect r = title->getRectInWindow();
+            const CRect content = view->trackStrip->content->getRectInWindow();
+            EXPECT_EQ(r.left, content.left) << c.what;
+            EXPECT_EQ(r.top, content.top) << c.what;
+            EXPECT_EQ(r.right - r.left, 82) << c.what;
+            EXPECT_NE(title->onDragStart, nullptr) << c.what;
+        }
     }
+    namedValueFor(&song.root->options, CStr("mixer-panel"))->value = 0;
+    idle();
+    saveScreenshot(view, "song_window_strip_header_only");
     instrument(keys, "Piano");
     idle();
     EXPECT_NE(named("Piano"), nullptr);
+    EXPECT_EQ(named("Song"), nullptr);
+    EXPECT_NE(named("fader"), nullptr);
 }
 
 // Another thread makes and removes cables, undoes and redoes them and moves
