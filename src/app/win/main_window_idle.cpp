@@ -73,10 +73,7 @@ void CMainWindow::idle() {
                 seq->openEditor(1);
                 if (shown) shown->openEditor(1);
                 const int mixerTab = addPage(CStr("Mixer"));
-                if (mixerPage) {
-                    mixerPage->editorRect.page = mixerTab;
-                    mixerPage->editorParent = docker;
-                }
+                if (mixerPage) mixerPage->editorRect.page = mixerTab;
                 // The page placement docks the page's windows.
                 setCurrentPage(1);
                 buildMenuBar();
