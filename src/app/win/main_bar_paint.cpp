@@ -85,7 +85,7 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
         }
         case barMetronome:
         case barBrowser: {
-            const bool on = id == barMetronome ? project->metronome && project->metronome->enabled : browserWidth > 0;
+            const bool on = id == barMetronome ? project->metronome && project->metronome->enabled : browserWidth() > 0;
             drawSkinItem(canvas, r, on ? &lookSpeedButtonPushed : hot ? &lookSpeedButtonMouseOver : &lookSpeedButton, 0);
             const Color c = on ? highlightColour() : symbolColour();
             canvas->setPenColor(c);

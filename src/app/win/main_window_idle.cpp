@@ -138,7 +138,7 @@ void CMainWindow::idle() {
         updateCaption();
         repaint();
     }
-    if (browser && browserWidth > 0) browser->idle();
+    if (browser && browser->width > 0) browser->idle();
     refreshTransportDisplay();
     if (mixerPage) mixerPage->idle();
     // What the Playlist chose becomes a request, which the next idle performs.

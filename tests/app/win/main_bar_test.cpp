@@ -138,17 +138,17 @@ TEST_F(MainBar, TransportButtonsRunTheirActions) {
     EXPECT_NE(project->metronome->enabled, metronome);
     CButton* browser = barButton(window->mainBar, barBrowser);
     p = at(browser, 9, 9);
-    EXPECT_EQ(window->browserWidth, 160);  // shown from the start, 160 without a stored width
+    EXPECT_EQ(window->browserWidth(), 160);  // shown from the start, 160 without a stored width
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 0);
-    EXPECT_FALSE(window->browser->visible);
+    EXPECT_EQ(window->browserWidth(), 0);
+    EXPECT_EQ(window->content->x, 4);  // after the bar, which stays
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 160);
-    window->browserWidth = 220;
+    EXPECT_EQ(window->browserWidth(), 160);
+    window->browser->width = 220;
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 0);
+    EXPECT_EQ(window->browserWidth(), 0);
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 220);
+    EXPECT_EQ(window->browserWidth(), 220);
     EXPECT_TRUE(window->browser->visible);
     EXPECT_EQ(window->browser->width, 220);
 }
