@@ -318,8 +318,9 @@ public:
     CTransportPanel* transportPanel = nullptr;
     CPanel* spectrumArea = nullptr;
     CComboBox* projectNameBox = nullptr;
-    // The browser's width (0 hidden) and the width it comes back to.
-    int32_t browserWidth = 0;
+    // The browser's own width, which its bar drags (0: collapsed), and the
+    // width the "Browser" button brings it back to.
+    int32_t browserWidth() const;
     int32_t rememberedBrowserWidth = 0;
     // The browser at the left edge and the bar that sizes it
     // (main_window_browser.cpp).
@@ -330,7 +331,6 @@ public:
     void buildBrowser(int top);
     // Places the browser and its splitter; the content's left edge.
     int placeBrowser(int bottom);
-    void onBrowserSplitter(CControl* splitter);
     // The idle's browser refresh (change bit 0x400000): the audio pool's
     // branch is read again.
     void browserRefresh();

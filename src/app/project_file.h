@@ -61,7 +61,6 @@ public:
     int32_t modularScroll[2] = {0, 0};
     CEditorRect mixerRect{200, 200, 300, 300, 0, 0, -1, 0, {0, 0, 0}};
     bool modularVisible = true;
-    bool mixerDocked = false;
     bool mixerToReopen = false;
     bool mapWindowShown = false;
     // Every message shown, in order (the base class's showMessage).

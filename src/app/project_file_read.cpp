@@ -348,12 +348,9 @@ void CProjectReader::block(CStream* s, const CStr& name, int end) {
     } else if (name == "mixed") {
         if (hasBytes(s, end, 32)) {
             readEditorRect(s, host->mixerRect);
-            host->mixerDocked = host->mixerRect.page > 0;
             host->mixerToReopen = host->mixerRect.open != 0;
-            if (CMixerPage* page = host->mixerPage) {
-                page->editorRect = host->mixerRect;
-                page->editorParent = host->mixerDocked ? host->pageFrame : nullptr;
-            }
+            // Its window's parent follows from the page when it is made.
+            if (CMixerPage* page = host->mixerPage) page->editorRect = host->mixerRect;
         }
     } else if (name == "cm") {
         CStr mapName;

@@ -22,7 +22,6 @@ void CProjectFileHost::clear() {
     modularScroll[0] = modularScroll[1] = 0;
     mixerPayload.clear();
     if (mixerPage) mixerPage->clear();
-    mixerDocked = false;
     mixerToReopen = false;
     mapWindowShown = false;
     mainWindowPlaced = false;

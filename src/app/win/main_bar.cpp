@@ -26,6 +26,7 @@
 #include "framework/gui/toolbar.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/tempo_field.h"
+#include "setup/browser/win/browser.h"
 
 namespace {
 
@@ -216,11 +217,12 @@ void CMainWindow::toggleMetronome(CControl*) {
 }
 
 void CMainWindow::toggleBrowser(CControl*) {
-    if (browserWidth > 0) {
-        rememberedBrowserWidth = browserWidth;
-        browserWidth = 0;
+    if (!browser) return;
+    if (browser->width > 0) {
+        rememberedBrowserWidth = browser->width;
+        browser->width = 0;
     } else {
-        browserWidth = rememberedBrowserWidth > 0 ? rememberedBrowserWidth : 160;
+        browser->width = rememberedBrowserWidth > 0 ? rememberedBrowserWidth : 160;
     }
     if (mainBar) mainBar->repaint();
     resize();

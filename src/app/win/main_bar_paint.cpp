@@ -85,7 +85,7 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
         }
         case barMetronome:
         case barBrowser: {
-            const bool on = id == barMetronome ? project->metronome && project->metronome->enabled : browserWidth > 0;
+            const bool on = id == barMetronome ? project->metronome && project->metronome->enabled : browserWidth() > 0;
             drawSkinItem(canvas, r, on ? &lookSpeedButtonPushed : hot ? &lookSpeedButtonMouseOver : &lookSpeedButton, 0);
             const Color c = on ? highlightColour() : symbolColour();
             canvas->setPenColor(c);
@@ -107,13 +107,12 @@ void CMainWindow::paintToolButton(CControl* button, CCanvas* canvas, CRect r) {
             drawSkinItem(canvas, r, hot ? &lookSpeedButtonMouseOver : &lookSpeedButton, 0);
             const Color c = symbolColour();
             triangle(canvas, c, r.left + 4, cy, 4, 7, id == barRedo);
+            // The arrow says which way; the room is the step's name's alone.
             const CStr label = id == barUndo ? project->undoName() : project->redoName();
-            CStr shown = static_cast<CButton*>(button)->caption;
-            if (!label.isEmpty()) shown = shown + CStr(" ") + label;
             // Clipped to the button (the clip counts in device pixels).
             const CRect old = canvas->intersectClip(makeRect(r.left + canvas->originX, r.top + canvas->originY,
                                                              r.right + canvas->originX, r.bottom + canvas->originY));
-            canvas->drawText(textColour(), shown, makeRect(r.left + 11, r.top, r.right - 2, r.bottom), textLeft);
+            canvas->drawText(textColour(), label, makeRect(r.left + 11, r.top, r.right - 2, r.bottom), textLeft);
             canvas->clip = old;
             break;
         }

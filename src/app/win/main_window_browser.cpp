@@ -44,43 +44,31 @@ void CMainWindow::buildBrowser(int top) {
     browser = new CBrowser(this, project, browserHost);
     browserPool = new CAudioPoolBranch(project, browser);
     browser->pool = browserPool;
-    browser->setBounds(0, top, kDefaultBrowserWidth, 128);
+    const int width = CIniFile(settingsFilePath()).readInt(CStr("options"), CStr("width"), kDefaultBrowserWidth);
+    browser->setBounds(0, top, width > 0 ? width : 0, 128);
     browser->setAnchors(anchorStretchY, 0, 0);
     addChild(browser);
+    rememberedBrowserWidth = width > 0 ? width : kDefaultBrowserWidth;
     browserSplitter = new CSplitter(this);
-    browserSplitter->setBounds(kDefaultBrowserWidth, top, kBrowserSplitterWidth, 200);
+    browserSplitter->setBounds(browser->width, top, kBrowserSplitterWidth, 200);
     browserSplitter->setAnchors(anchorStretchY, 0, 0);
     browserSplitter->cursor = 5;
+    // Its drag lays the window out, which places the content after it.
     browserSplitter->minimum = 40;
-    browserSplitter->collapseBelow = -1;
     browserSplitter->target = browser;
-    browserSplitter->onChange = new CDelegate(this, &CMainWindow::onBrowserSplitter);
     addChild(browserSplitter);
-    const int width = CIniFile(settingsFilePath()).readInt(CStr("options"), CStr("width"), kDefaultBrowserWidth);
-    browserWidth = width > 0 ? width : 0;
-    rememberedBrowserWidth = width > 0 ? width : kDefaultBrowserWidth;
 }
+
+int32_t CMainWindow::browserWidth() const { return browser ? browser->width : 0; }
 
 int CMainWindow::placeBrowser(int bottom) {
     if (!browser) return 0;
-    const bool shown = browserWidth > 0;
-    browser->visible = shown;
-    browserSplitter->visible = shown;
-    if (!shown) return 0;
+    // Collapsed to width 0 the bar stays at the left edge, to drag it open.
     browser->x = 0;
-    browser->width = browserWidth;
     browser->setAnchors(anchorStretchY, 0, bottom);
-    browserSplitter->x = browserWidth;
+    browserSplitter->x = browser->width;
     browserSplitter->setAnchors(anchorStretchY, 0, bottom);
-    return browserWidth + kBrowserSplitterWidth;
-}
-
-void CMainWindow::onBrowserSplitter(CControl*) {
-    if (!browser || browser->width == browserWidth) return;
-    browserWidth = browser->width;
-    rememberedBrowserWidth = browserWidth;
-    resize();
-    repaint();
+    return browser->width + kBrowserSplitterWidth;
 }
 
 void CMainWindow::browserRefresh() {
@@ -99,7 +87,7 @@ void CMainWindow::browserLibraryChanged(uint32_t categories) {
 void CMainWindow::saveBrowserState() {
     if (!browser) return;
     CIniFile ini(settingsFilePath());
-    ini.writeInt(CStr("options"), CStr("width"), browserWidth);
+    ini.writeInt(CStr("options"), CStr("width"), browser->width);
     if (timeDisplay) ini.writeInt(CStr("options"), CStr("time"), timeDisplay->mode);
     if (CPreviewPlayer* player = dynamic_cast<CPreviewPlayer*>(project->previewPlayer))
         ini.writeInt(CStr("browser"), CStr("previewVolume"), static_cast<int>(std::floor(player->volume * 100.0f + 0.5f)));

@@ -513,7 +513,7 @@ void CMainWindow::duplicateComponents() {
 
 void CMainWindow::findCommand() {
     bringToFront(true);
-    if (browserWidth <= 0) toggleBrowser();
+    if (browserWidth() <= 0) toggleBrowser();
     if (browser) browser->focusSearch();
     repaint();
 }

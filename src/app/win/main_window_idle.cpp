@@ -73,10 +73,7 @@ void CMainWindow::idle() {
                 seq->openEditor(1);
                 if (shown) shown->openEditor(1);
                 const int mixerTab = addPage(CStr("Mixer"));
-                if (mixerPage) {
-                    mixerPage->editorRect.page = mixerTab;
-                    mixerPage->editorParent = docker;
-                }
+                if (mixerPage) mixerPage->editorRect.page = mixerTab;
                 // The page placement docks the page's windows.
                 setCurrentPage(1);
                 buildMenuBar();
@@ -141,7 +138,7 @@ void CMainWindow::idle() {
         updateCaption();
         repaint();
     }
-    if (browser && browserWidth > 0) browser->idle();
+    if (browser && browser->width > 0) browser->idle();
     refreshTransportDisplay();
     if (mixerPage) mixerPage->idle();
     // What the Playlist chose becomes a request, which the next idle performs.

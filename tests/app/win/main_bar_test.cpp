@@ -138,17 +138,17 @@ TEST_F(MainBar, TransportButtonsRunTheirActions) {
     EXPECT_NE(project->metronome->enabled, metronome);
     CButton* browser = barButton(window->mainBar, barBrowser);
     p = at(browser, 9, 9);
-    EXPECT_EQ(window->browserWidth, 160);  // shown from the start, 160 without a stored width
+    EXPECT_EQ(window->browserWidth(), 160);  // shown from the start, 160 without a stored width
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 0);
-    EXPECT_FALSE(window->browser->visible);
+    EXPECT_EQ(window->browserWidth(), 0);
+    EXPECT_EQ(window->content->x, 4);  // after the bar, which stays
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 160);
-    window->browserWidth = 220;
+    EXPECT_EQ(window->browserWidth(), 160);
+    window->browser->width = 220;
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 0);
+    EXPECT_EQ(window->browserWidth(), 0);
     clickAt(window, p.x, p.y);
-    EXPECT_EQ(window->browserWidth, 220);
+    EXPECT_EQ(window->browserWidth(), 220);
     EXPECT_TRUE(window->browser->visible);
     EXPECT_EQ(window->browser->width, 220);
 }
@@ -490,7 +490,7 @@ TEST_F(MainBar, TheWindowTakesAnySizeItIsGiven) {
     EXPECT_EQ(window->getPosition(false).y, before.y);
 }
 
-// "Undo" followed by a step's name longer than the button: the text is
+// A step's name longer than the Undo button: the text is
 // clipped at the button's edge, not shortened to end in dots. The letters
 // reach the right end of the button above the line where dots would sit.
 TEST_F(MainBar, ALongStepNameIsClippedToTheUndoButton) {
@@ -503,7 +503,7 @@ TEST_F(MainBar, ALongStepNameIsClippedToTheUndoButton) {
         GdiFlush();
     };
     CBitmap plain(r.right, r.bottom, 32);
-    painted(plain);  // "Undo" alone: nothing to undo yet
+    painted(plain);  // the arrow alone: nothing to undo yet
     CUndoAction* step = project->beginUndoStep(CStr("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), project, 0);
     step->setName(project, project->getName());
     project->commitUndoStep(step, true);
@@ -513,6 +513,56 @@ TEST_F(MainBar, ALongStepNameIsClippedToTheUndoButton) {
     for (int y = 2; y < r.bottom / 2; ++y)
         for (int x = r.right - 16; x < r.right - 2; ++x) lettersAtTheEnd += pixelAt(named, x, y) != pixelAt(plain, x, y);
     EXPECT_GT(lettersAtTheEnd, 0);
+}
+
+// The Undo and Redo buttons carry the arrow and the name of the step they
+// would act on, nothing else: no step, no letters; a one-letter step, one
+// letter's width of them (not the caption before it).
+TEST_F(MainBar, UndoAndRedoShowOnlyTheirStepsName) {
+    struct Case {
+        int id;
+        bool withStep;
+        int leastColumns, mostColumns;  // columns right of the arrow with ink
+    };
+    const Case cases[] = {
+        {barUndo, false, 0, 0},
+        {barRedo, false, 0, 0},
+        {barUndo, true, 1, 5},
+        {barRedo, true, 1, 5},
+    };
+    CButton* anyButton = barButton(window->mainBar, barUndo);
+    ASSERT_NE(anyButton, nullptr);
+    const CRect r = makeRect(0, 0, anyButton->width, anyButton->height);
+    // The bare button: its element alone, as drawn while not hovered.
+    CBitmap bare(r.right, r.bottom, 32);
+    bare.canvas->fillRect(rgbColor(1, 2, 3), r);
+    drawSkinItem(bare.canvas, r, &lookSpeedButton, 0);
+    GdiFlush();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << ", step " << c.withStep);
+        project->clearUndoHistory();
+        if (c.withStep) {
+            CUndoAction* step = project->beginUndoStep(CStr("I"), project, 0);
+            step->setName(project, project->getName());
+            project->commitUndoStep(step, true);
+            if (c.id == barRedo) project->undo();
+        }
+        ASSERT_EQ(c.id == barUndo ? project->undoName() : project->redoName(), CStr(c.withStep ? "I" : ""));
+        CButton* button = barButton(window->mainBar, c.id);
+        ASSERT_NE(button, nullptr);
+        CBitmap b(r.right, r.bottom, 32);
+        b.canvas->fillRect(rgbColor(1, 2, 3), r);
+        window->paintToolButton(button, b.canvas, r);
+        GdiFlush();
+        int columns = 0;
+        for (int x = 11; x < r.right; ++x) {
+            bool ink = false;
+            for (int y = 0; y < r.bottom; ++y) ink = ink || pixelAt(b, x, y) != pixelAt(bare, x, y);
+            columns += ink;
+        }
+        EXPECT_GE(columns, c.leastColumns);
+        EXPECT_LE(columns, c.mostColumns);
+    }
 }
 
 }  // namespace

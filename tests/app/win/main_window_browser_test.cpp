@@ -15,6 +15,7 @@
 #include "engine/project.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/scroll_bar.h"
+#include "framework/gui/splitter.h"
 #include "framework/gui/tree_view.h"
 #include "setup/browser/browser_node.h"
 #include "setup/preview/preview_player.h"
@@ -30,6 +31,16 @@ protected:
         window->setSize(900, 500);
         pumpPending();
         window->resize();
+        pumpPending();
+    }
+    // Presses the browser's bar in its middle and drags it by dx.
+    void dragBrowserBar(int dx) {
+        const CPoint o = window->controlOrigin(window->browserSplitter);
+        const int x = o.x + 2, y = o.y + 40;
+        sendMouse(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        sendMouse(window, WM_MOUSEMOVE, x + dx / 2, y, MK_LBUTTON);
+        sendMouse(window, WM_MOUSEMOVE, x + dx, y, MK_LBUTTON);
+        sendMouse(window, WM_LBUTTONUP, x + dx, y, 0);
         pumpPending();
     }
 };
@@ -49,8 +60,12 @@ TEST_F(MainWindowBrowser, SitsLeftOfTheContentFollowsTheFindCommandAndLibraryCha
     EXPECT_EQ(window->hScroll->x, 164);
 
     window->toggleBrowser();
-    EXPECT_FALSE(window->browser->visible);
-    EXPECT_EQ(window->content->x, 0);
+    EXPECT_EQ(window->browser->width, 0);
+    // The bar stays at the left edge, to drag the browser open again.
+    EXPECT_TRUE(window->browserSplitter->visible);
+    EXPECT_EQ(window->browserSplitter->x, 0);
+    EXPECT_EQ(window->content->x, 4);
+    EXPECT_EQ(window->hScroll->x, 4);
     // Find shows the browser and gives its search field the keyboard.
     window->findCommand();
     EXPECT_TRUE(window->browser->visible);
@@ -67,7 +82,7 @@ TEST_F(MainWindowBrowser, SitsLeftOfTheContentFollowsTheFindCommandAndLibraryCha
     EXPECT_EQ(samples->children->count, 2);
     EXPECT_TRUE(samples->expanded);
 
-    window->browserWidth = 200;
+    window->browser->width = 200;
     window->browser->togglePreview();  // closed
     window->saveWindowState();
     EXPECT_EQ(ini->readInt(CStr("options"), CStr("width"), -1), 200);
@@ -101,4 +116,39 @@ TEST_F(MainWindowBrowser, AnOpenAudioPoolListsTheNewProjectsFilesAfterFileNew) {
     runIdle();  // the browser's turn
     // The old file's node went with it (an empty branch stays closed).
     EXPECT_EQ(pool->children->count, 0);
+}
+
+// The bar right of the browser sizes it, never below 40 pixels, and the
+// content follows; from the collapsed browser it drags it open again. The
+// width dragged to is the one the "Browser" button and the settings keep.
+TEST_F(MainWindowBrowser, TheBarDragsTheBrowsersWidth) {
+    struct Case {
+        bool collapsedFirst;
+        int dx, width;
+    };
+    const Case cases[] = {
+        {false, 60, 220},
+        {false, -40, 120},
+        {false, -150, 40},  // the least width
+        {true, 100, 100},
+        {true, 20, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "collapsed " << c.collapsedFirst << ", dx " << c.dx);
+        show();
+        window->browser->width = 160;
+        window->resize();
+        if (c.collapsedFirst) window->toggleBrowser();
+        dragBrowserBar(c.dx);
+        EXPECT_EQ(window->browser->width, c.width);
+        EXPECT_EQ(window->browserSplitter->x, c.width);
+        EXPECT_EQ(window->content->x, c.width + 4);
+        EXPECT_EQ(window->hScroll->x, c.width + 4);
+        window->saveWindowState();
+        EXPECT_EQ(ini->readInt(CStr("options"), CStr("width"), -1), c.width);
+        window->toggleBrowser();
+        EXPECT_EQ(window->browser->width, 0);
+        window->toggleBrowser();
+        EXPECT_EQ(window->browser->width, c.width);
+    }
 }

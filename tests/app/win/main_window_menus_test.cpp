@@ -279,11 +279,11 @@ TEST_F(MainWindowMenus, TheWindowMenuListsInsertsAndBusesAndItsEntriesAct) {
     ASSERT_NE(busFx->editor, nullptr);
     EXPECT_TRUE(busFx->editor->visible);
 
-    const int32_t browserBefore = window->browserWidth;
+    const int32_t browserBefore = window->browserWidth();
     ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Browser"));
-    EXPECT_NE(window->browserWidth > 0, browserBefore > 0);
+    EXPECT_NE(window->browserWidth() > 0, browserBefore > 0);
     ASSERT_TRUE(chooseFromMainMenu(app, window, "Window", "Browser"));
-    EXPECT_EQ(window->browserWidth > 0, browserBefore > 0);
+    EXPECT_EQ(window->browserWidth() > 0, browserBefore > 0);
 
     // Two pages, the Modular tab hidden: Modular shows it and its page.
     window->currentPage = 1;

@@ -81,12 +81,31 @@ TEST_F(MixerCommand, WindowMenuMixerShowsTheMixerPage) {
     EXPECT_TRUE(mixerShown());
 }
 
+// A Modular setup has no pages: the mixer's window, made first by F9 after
+// a project that had it on a page, floats on the main window and shows at
+// once (not inside the hidden page frame).
+TEST_F(MixerCommand, F9AfterAModularSetupShowsAFloatingMixerAtOnce) {
+    newProject();
+    window->requestProjectChange(requestModular, CStr());
+    runIdle();
+    runIdle();
+    pumpPending();
+    ASSERT_EQ(window->pageCount(), 1);
+    pressF9();
+    CMixerPage* page = window->mixerPage;
+    ASSERT_NE(page->editor, nullptr);
+    CWindow* mixer = page->editor;
+    EXPECT_EQ(mixer->window, window);
+    EXPECT_TRUE(IsWindowVisible(mixer->hwnd));
+    pressF9();
+    EXPECT_FALSE(mixerShown());
+}
+
 TEST_F(MixerCommand, AFloatingMixerWindowIsToggled) {
     newProject();
     CMixerPage* page = window->mixerPage;
     ASSERT_NE(page, nullptr);
     page->editorRect.page = -1;
-    page->editorParent = nullptr;
     pressF9();
     EXPECT_TRUE(mixerShown());
     pressF9();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/comp_panel.h"
 #include "engine/eq_band.h"
 #include "engine/routing.h"
 #include "engine/undo.h"
@@ -17,6 +18,7 @@
 #include "framework/gui/picture.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/window_skin.h"
 #include "mixer/mixer_programs.h"
 #include "mixer/strip_row_plan.h"
@@ -785,23 +787,45 @@ TEST_F(MixerTest, ADraggedPanBoxShowsTheNewPanAtOnce) {
     sendMouse(window, WM_LBUTTONUP, c.x + 60, c.y);
 }
 
-// The page's editor made on the first call; the show flag toggles it.
-TEST_F(MixerTest, OpenEditorWithTheShowFlagShowsThenHidesTheWindow) {
-    CWindow* owner = keep(new CWindow(&app, nullptr, windowCaption, CStr("owner"), 0, 0, 300, 200));
-    page->editorParent = owner;
-    page->openEditor(0);
-    CMixerWindow* w = mixerWindowOf(page);
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->isShown());
-    EXPECT_STREQ(w->getTitle().text(), "Mixer");
-    page->openEditor(1);
-    pumpPending();
-    EXPECT_EQ(mixerWindowOf(page), w);
-    EXPECT_TRUE(w->isShown());
-    page->openEditor(1);
-    pumpPending();
-    EXPECT_FALSE(w->isShown());
-    page->editorParent = nullptr;
+// The page's editor made on the first call, inside the main window's page
+// frame when its record names a page, else on the main window itself, also
+// when an earlier placing left another parent behind; the show flag toggles
+// it.
+TEST_F(MixerTest, OpenEditorMakesTheWindowByItsPageAndTheShowFlagTogglesIt) {
+    CCompPanel* main = new CCompPanel(project, &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
+    main->dockFrame = frame;
+    project->mainWindow = main;
+    struct Case {
+        int32_t pageNumber;
+        CWindow* leftBehind;
+        CWindow* parent;
+    };
+    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.pageNumber);
+        CMixerPage* p = new CMixerPage(project);
+        p->addProgram();
+        p->editorRect.page = c.pageNumber;
+        p->editorParent = c.leftBehind;
+        p->openEditor(0);
+        CMixerWindow* w = mixerWindowOf(p);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->window, c.parent);
+        EXPECT_FALSE(w->isShown());
+        EXPECT_STREQ(w->getTitle().text(), "Mixer");
+        p->openEditor(1);
+        pumpPending();
+        EXPECT_EQ(mixerWindowOf(p), w);
+        EXPECT_TRUE(w->isShown());
+        p->openEditor(1);
+        pumpPending();
+        EXPECT_FALSE(w->isShown());
+        delete p;  // with its window
+    }
+    project->mainWindow = nullptr;
+    delete frame;
+    delete main;
 }
 
 // A group's fader held while an undo takes the group away and the next
