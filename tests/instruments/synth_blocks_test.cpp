@@ -438,6 +438,44 @@ TEST(SynthBlocks, SoundFileThroughTheDiskAndAFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(audiotest::readFile(nowhere.text()).empty());
 }
 
+TEST(SynthBlocks, ASoundOfAnotherKindIsSkippedAndWhatFollowsIsRead) {
+    // A "sound" block whose kind byte names no sound class, in the first
+    // layer: every later sound, layer, program and the editor state stay.
+    for (int kind : {0, 3, 255}) {
+        SynthState a;
+        fillSynth(a);
+        CMemStream full;
+        writeSynthPayload(&full, a.data());
+        CMemStream m;
+        bool inserted = false;
+        full.seek(0, 0);
+        CBlockReader r(&full);
+        while (r.next()) {
+            const int from = r.payloadStart - 4 - 4 - r.name.length();
+            full.seek(r.payloadEnd(), 0);
+            if (r.name == "sound" && !inserted) {
+                const int at = m.size + (r.payloadStart - from);
+                m.write(full.buffer + from, r.payloadEnd() - from);
+                m.buffer[at] = static_cast<uint8_t>(kind);
+                inserted = true;
+            }
+            m.write(full.buffer + from, r.payloadEnd() - from);
+        }
+        ASSERT_TRUE(inserted);
+
+        SynthState b;
+        CBlockErrors errors;
+        m.seek(0, 0);
+        readSynthPayload(&m, m.size, b.data(), &errors);
+        EXPECT_TRUE(errors.empty()) << kind;
+        EXPECT_EQ(b.currentProgram, 1) << kind;
+        EXPECT_EQ(memcmp(a.options, b.options, kSynthOptionBytes), 0) << kind;
+        EXPECT_EQ(b.pool.count, 2) << kind;
+        ASSERT_EQ(b.programs.count, 2) << kind;
+        for (int i = 0; i < 2; ++i) expectSameProgram(a.program(i), b.program(i));
+    }
+}
+
 TEST(SynthBlocks, PoolEntriesAndZoneNumbersThatNameNothing) {
     // A pool entry no sound uses is dropped; a zone number beyond the pool
     // adds no zone; blocks of a program, layer or sound that has not begun
