@@ -457,7 +457,12 @@ int readProgram(CStream* s, const CProgramContext& context, CList* programs, CLi
     CProgramBlockReader reader(context, programs, false);
     CZoneIndex zones;
     CList newZones;
-    readBlocks(s, -1, reader, zones, &newZones, errors, [](const CStr&) { return false; });
+    readBlocks(s, -1, reader, zones, &newZones, errors, [&zones](const CStr& name) {
+        // Sound files may follow each other (a preset's programs): each
+        // begins with "filetype" and numbers its own "smp" blocks from 0.
+        if (name == "filetype") zones = CZoneIndex();
+        return false;
+    });
     keepUsedZones(&newZones, *programs, pool);
     return reader.added;
 }

@@ -86,9 +86,10 @@ void readSynthPayload(CStream* s, int end, const CSynthData& data, CBlockErrors*
 
 // A sound file of one program.
 void writeProgramFile(CStream* s, CSynthProgram* program);
-// Appends the programs of a sound file or preset to programs and their
-// zones to pool (those no sound uses are dropped); returns how many
-// programs were added. Damaged blocks are skipped and listed in errors.
+// Appends the programs of a sound file, or of sound files one after
+// another (a preset's payload, each numbering its own samples), to programs
+// and their zones to pool (those no sound uses are dropped); returns how
+// many programs were added. Damaged blocks are skipped and listed in errors.
 int readProgram(CStream* s, const CProgramContext& context, CList* programs, CList* pool, CBlockErrors* errors);
 // readProgram from a file; -1 when the file cannot be opened.
 int loadProgramFile(const CStr& path, const CProgramContext& context, CList* programs, CList* pool,

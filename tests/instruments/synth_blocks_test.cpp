@@ -438,6 +438,95 @@ TEST(SynthBlocks, SoundFileThroughTheDiskAndAFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(audiotest::readFile(nowhere.text()).empty());
 }
 
+TEST(SynthBlocks, SoundFilesOneAfterAnotherEachNumberTheirOwnSamples) {
+    // A preset's payload holds one sound file per program: each file's
+    // sounds name the "smp" blocks of that file, counted from 0.
+    SynthState a;
+    CProgramContext c = a.data().context;
+    struct Source {
+        const char* program;
+        std::vector<const char*> zones;
+    } sources[] = {{"Low", {"low.wav"}}, {"High", {"high 1.wav", "high 2.wav"}}, {"Plain", {}}};
+    int frames = 100;
+    for (const Source& src : sources) {
+        CSynthProgram* p = c.newProgram();
+        p->setName(src.program);
+        a.programs.add(p);
+        auto* l = new CSynthLayer;
+        p->addLayer(l);
+        l->addSound(c.newSound(kSoundSynth));
+        for (const char* path : src.zones) {
+            CSampleZone* z = namedZone(path, frames += 50, 60, -1).release();
+            a.pool.add(z);
+            auto* s = static_cast<CSampleSound*>(c.newSound(kSoundSample));
+            s->addZone(z);
+            l->addSound(s);
+        }
+    }
+    CMemStream m;
+    for (int i = 0; i < a.programs.count; ++i) writeProgramFile(&m, a.program(i));
+
+    SynthState b;
+    m.seek(0, 0);
+    CBlockErrors errors;
+    EXPECT_EQ(readProgram(&m, b.data().context, &b.programs, &b.pool, &errors), 3);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(b.programs.count, 3);
+    EXPECT_EQ(b.pool.count, 3);
+    for (int i = 0; i < 3; ++i) {
+        CSynthLayer* x = a.program(i)->layerAt(0);
+        CSynthLayer* y = b.program(i)->layerAt(0);
+        ASSERT_EQ(y->sounds.count, x->sounds.count) << i;
+        for (int k = 1; k < x->sounds.count; ++k) {
+            CSampleZone* want = static_cast<CSampleSound*>(x->soundAt(k))->firstZone();
+            CSampleZone* got = static_cast<CSampleSound*>(y->soundAt(k))->firstZone();
+            ASSERT_NE(got, nullptr) << i << " " << k;
+            EXPECT_STREQ(got->path.text(), want->path.text()) << i << " " << k;
+            ASSERT_EQ(got->frameCount, want->frameCount) << i << " " << k;
+            EXPECT_EQ(memcmp(got->data, want->data, want->frameCount * 2), 0) << i << " " << k;
+            EXPECT_GE(b.pool.indexOf(got), 0);
+        }
+    }
+}
+
+TEST(SynthBlocks, ASoundOfAnotherKindIsSkippedAndWhatFollowsIsRead) {
+    // A "sound" block whose kind byte names no sound class, in the first
+    // layer: every later sound, layer, program and the editor state stay.
+    for (int kind : {0, 3, 255}) {
+        SynthState a;
+        fillSynth(a);
+        CMemStream full;
+        writeSynthPayload(&full, a.data());
+        CMemStream m;
+        bool inserted = false;
+        full.seek(0, 0);
+        CBlockReader r(&full);
+        while (r.next()) {
+            const int from = r.payloadStart - 4 - 4 - r.name.length();
+            full.seek(r.payloadEnd(), 0);
+            if (r.name == "sound" && !inserted) {
+                const int at = m.size + (r.payloadStart - from);
+                m.write(full.buffer + from, r.payloadEnd() - from);
+                m.buffer[at] = static_cast<uint8_t>(kind);
+                inserted = true;
+            }
+            m.write(full.buffer + from, r.payloadEnd() - from);
+        }
+        ASSERT_TRUE(inserted);
+
+        SynthState b;
+        CBlockErrors errors;
+        m.seek(0, 0);
+        readSynthPayload(&m, m.size, b.data(), &errors);
+        EXPECT_TRUE(errors.empty()) << kind;
+        EXPECT_EQ(b.currentProgram, 1) << kind;
+        EXPECT_EQ(memcmp(a.options, b.options, kSynthOptionBytes), 0) << kind;
+        EXPECT_EQ(b.pool.count, 2) << kind;
+        ASSERT_EQ(b.programs.count, 2) << kind;
+        for (int i = 0; i < 2; ++i) expectSameProgram(a.program(i), b.program(i));
+    }
+}
+
 TEST(SynthBlocks, PoolEntriesAndZoneNumbersThatNameNothing) {
     // A pool entry no sound uses is dropped; a zone number beyond the pool
     // adds no zone; blocks of a program, layer or sound that has not begun

@@ -29,7 +29,9 @@ bool CBlockReader::next() {
     return size >= 0 && payloadStart <= limit;
 }
 
-void CBlockReader::skip() { stream->seek(size, 1); }
+// From the payload's start: a reader may have taken some of its fields
+// before refusing the block.
+void CBlockReader::skip() { stream->seek(payloadEnd(), 0); }
 
 int CBlockReader::payloadEnd() const {
     int64_t e = static_cast<int64_t>(payloadStart) + size;

@@ -34,7 +34,8 @@ public:
     // Reads the next header into name and size; false when no whole header
     // is left before the end.
     bool next();
-    // Skips the payload of the current block (seek by its size).
+    // Goes to the end of the current block's payload (payloadEnd), however
+    // much of it was read.
     void skip();
     // Where the current block's payload ends, by its declared size, capped
     // at the walk's end; pass it to a nested reader.

@@ -1,6 +1,9 @@
 // GUI thread: writing a clip file.
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "engine/audio_sample_codec.h"
 #include "engine/block_fields.h"
 #include "engine/project.h"
 #include "framework/base/block_stream.h"
@@ -26,11 +29,27 @@
 
 namespace {
 
+// A clip's samples are little-endian, 32 bits as floats, as its reader takes
+// them. AIFF data are big-endian on disk, and 32-bit AIFF stays so in
+// memory: a piece of whole samples of such a file is turned around first.
+void writeLittleEndian(CStream* s, uint8_t* piece, int n, int bits) {
+    if (bits == 32) {
+        float v[256];
+        const int samples = n / 4;
+        decodeSamples(piece, samples, 32, true, v);
+        for (int i = 0; i < samples; ++i) s->writeFloat(v[i]);
+        return;
+    }
+    swapSamplesToLittleEndian(piece, n, bits);
+    s->write(piece, n);
+}
+
 // The sample data of one file: from memory, or from its file on disk in
-// pieces of 1024 bytes. Bytes the disk no longer holds are written as
-// silence, so the entry keeps the size its header gives.
+// pieces of at most 1024 bytes. Bytes the disk no longer holds are written
+// as silence, so the entry keeps the size its header gives.
 void writeSampleData(CStream* s, CAudioFile* f, int64_t bytes) {
-    if (!f->streamed && f->data) {
+    const bool inMemory = !f->streamed && f->data;
+    if (inMemory && !f->bigEndian) {
         for (int64_t at = 0; at < bytes;) {
             const int piece = bytes - at > (1 << 24) ? (1 << 24) : static_cast<int>(bytes - at);
             s->write(f->data + at, piece);
@@ -38,14 +57,28 @@ void writeSampleData(CStream* s, CAudioFile* f, int64_t bytes) {
         }
         return;
     }
+    // 1020 bytes hold whole samples of 2, 3 and 4 bytes.
+    const int pieceBytes = f->bigEndian ? 1020 : 1024;
     uint8_t piece[1024];
-    CFileStream disk(f->path, 0);
-    if (disk.isOpen()) disk.seekTo(f->dataOffset);
+    std::unique_ptr<CFileStream> disk;
+    if (!inMemory) {
+        disk.reset(new CFileStream(f->path, 0));
+        if (disk->isOpen()) disk->seekTo(f->dataOffset);
+    }
     for (int64_t at = 0; at < bytes;) {
-        const int n = bytes - at > 1024 ? 1024 : static_cast<int>(bytes - at);
-        const int got = disk.isOpen() ? disk.read(piece, n) : 0;
+        const int n = bytes - at > pieceBytes ? pieceBytes : static_cast<int>(bytes - at);
+        int got = 0;
+        if (inMemory) {
+            memcpy(piece, f->data + at, n);
+            got = n;
+        } else if (disk->isOpen()) {
+            got = disk->read(piece, n);
+        }
         for (int i = got < 0 ? 0 : got; i < n; ++i) piece[i] = 0;
-        s->write(piece, n);
+        if (f->bigEndian)
+            writeLittleEndian(s, piece, n, f->bits);
+        else
+            s->write(piece, n);
         at += n;
     }
 }

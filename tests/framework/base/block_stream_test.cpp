@@ -146,6 +146,29 @@ TEST(BlockReading, KnownBlocksFieldByFieldUnknownSkippedBySize) {
     EXPECT_EQ(seen, expected);
 }
 
+TEST(BlockReading, ASkipAfterReadingPartOfTheBlockLandsAtItsEnd) {
+    // A reader may look at a block's first fields and then refuse it: the
+    // skip goes to the block's declared end, however much was read.
+    for (int taken : {0, 1, 4, 5, 6}) {
+        CMemStream s;
+        s.writeBlockHeader(CStr("pick"), 6);
+        s.writeByte(9);
+        s.writeInt(-1);
+        s.writeByte(7);
+        s.writeBlockHeader(CStr("num"), 4);
+        s.writeInt(42);
+        s.seek(0, 0);
+        CBlockReader r(&s);
+        ASSERT_TRUE(r.next());
+        for (int i = 0; i < taken; ++i) s.readByte();
+        r.skip();
+        EXPECT_EQ(s.tell(), r.payloadEnd()) << taken;
+        ASSERT_TRUE(r.next()) << taken;
+        EXPECT_EQ(r.name, CStr("num")) << taken;
+        EXPECT_EQ(s.readInt(), 42) << taken;
+    }
+}
+
 TEST(BlockReading, DamagedStreamsEndTheWalk) {
     struct Case {
         const char* what;

@@ -15,7 +15,9 @@
 #include "sequencer/model/event_list.h"
 #include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
+#include "../../engine/audio_test_util.h"
 #include "preset_fixture.h"
+#include "test_support.h"
 
 using namespace presettest;
 
@@ -95,6 +97,50 @@ TEST(ClipFile, AnAudioClipStartsAtZeroAndDropsWithItsOffsetAndLength) {
         EXPECT_EQ(static_cast<CAudioEvent*>(e)->sample, file);  // identical data: the song's file
     EXPECT_EQ(n, 2);
     EXPECT_EQ(song.root->audioFiles.count, files);
+}
+
+TEST(ClipFile, AnAiffPartsClipReadsBackAsTheSameSamples) {
+    // AIFF data are big-endian on disk and, for 32 bits, in memory too; a
+    // clip's samples are little-endian.
+    struct Case {
+        const char* file;
+        bool streamed;
+    } cases[] = {
+        {"aiff16_stereo_comment.aiff", true}, {"aiff16_stereo_comment.aiff", false},
+        {"aiff24_mono_odd.aiff", true},       {"aiff24_mono_odd.aiff", false},
+        {"aiff32_stereo.aiff", true},         {"aiff32_stereo.aiff", false},
+    };
+    for (const Case& c : cases) {
+        // A copy: a streamed file's object may remove it from disk.
+        const std::string path = testTempDir() + "clip source.aiff";
+        ASSERT_TRUE(audiotest::writeFile(path, audiotest::readFile(audiotest::fixture(c.file))));
+        OutSong song;
+        CTrack* audio = song.addTrack(kTrackAudio);
+        CAudioFile* file = new CAudioFile;
+        file->streamed = c.streamed ? 1 : 0;
+        ASSERT_TRUE(file->open(CStr(path.c_str()))) << c.file;
+        song.root->audioFiles.add(file);
+        CAudioPart* p = new CAudioPart;
+        p->length = 1920;
+        p->flags = 1;
+        CAudioEvent* e = newAudioEvent(nullptr);
+        e->sample = file;
+        e->regionEnd = file->frameCount - 1;
+        p->insertEvent(0, e);
+        song.lane(audio)->parts.add(p);
+        CMemStream m;
+        writeClip(&m, song.seq, audio, p);
+
+        OutSong other;
+        CPart* got = dropClip(other, m, nullptr, 0);
+        ASSERT_NE(got, nullptr) << c.file;
+        ASSERT_NE(got->mainList().head(), nullptr) << c.file;
+        CAudioFile* back = static_cast<CAudioEvent*>(got->mainList().head())->sample;
+        ASSERT_NE(back, nullptr) << c.file;
+        const std::vector<float> want = audiotest::readAllFrames(*file);
+        ASSERT_FALSE(want.empty()) << c.file;
+        EXPECT_EQ(audiotest::readAllFrames(*back), want) << c.file << (c.streamed ? " streamed" : " in memory");
+    }
 }
 
 TEST(ClipFile, TheExportedPartIsTheLastLanesFirstSelectedOneAlsoInAClosedFolder) {

@@ -226,6 +226,46 @@ TEST(TrackPreset, InstrumentTrackFeedingTwoSynthesizersComesBackWithTwo) {
     EXPECT_EQ(intoOut, 2);
 }
 
+TEST(TrackPreset, EverySampleProgramOfASynthesizerComesBackWithItsOwnSamples) {
+    OutSong song;
+    CTrack* inst = song.addTrack(kTrackInstrument);
+    CSynth* synth = synthFedBy(song, inst);
+    ASSERT_GE(synth->programs.count, 3);
+    // Programs 0 and 2 play samples of their own, two in program 2.
+    const std::vector<std::pair<int, std::vector<int>>> plan = {{0, {40}}, {2, {60, 80}}};
+    for (const auto& p : plan) {
+        CSynthProgram* program = static_cast<CSynthProgram*>(synth->programs.getAt(p.first));
+        CSynthLayer* layer = program->layerAt(0);
+        for (int frames : p.second) {
+            CSampleZone* z = zoneOf(frames, static_cast<int16_t>(100 * frames), "x.wav");
+            synth->samplePool.add(z);
+            auto* s = static_cast<CSampleSound*>(synth->programContext().newSound(kSoundSample));
+            s->addZone(z);
+            layer->addSound(s);
+        }
+    }
+    CMemStream m;
+    writeTrackPreset(&m, song.seq, inst);
+
+    const int comps = song.root->children.count;
+    ASSERT_NE(loadFrom(song, m), nullptr);
+    ASSERT_EQ(song.root->children.count, comps + 1);
+    CSynth* back = static_cast<CSynth*>(song.root->children.getAt(comps));
+    ASSERT_EQ(back->programs.count, synth->programs.count);
+    EXPECT_EQ(back->samplePool.count, 3);
+    for (const auto& p : plan) {
+        CSynthLayer* x = static_cast<CSynthProgram*>(synth->programs.getAt(p.first))->layerAt(0);
+        CSynthLayer* y = static_cast<CSynthProgram*>(back->programs.getAt(p.first))->layerAt(0);
+        ASSERT_EQ(y->sounds.count, x->sounds.count) << p.first;
+        for (int k = x->sounds.count - static_cast<int>(p.second.size()); k < x->sounds.count; ++k) {
+            CSampleZone* want = static_cast<CSampleSound*>(x->soundAt(k))->firstZone();
+            auto* got = dynamic_cast<CSampleSound*>(y->soundAt(k));
+            ASSERT_TRUE(got && got->firstZone()) << p.first << " " << k;
+            EXPECT_TRUE(sameSampleZone(got->firstZone(), want)) << p.first << " " << k;
+        }
+    }
+}
+
 // A preset loaded in a step makes its track as the add-track command does:
 // the same pins and controller lanes, selected and named from the file.
 TEST(TrackPreset, APresetsTrackIsMadeAsAddTrackMakesIt) {
