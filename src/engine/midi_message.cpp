@@ -5,8 +5,8 @@ const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "
 }
 
 CStr noteName(int note, bool withOctave) {
-    int pitch = note % 12;  // negative for a negative note: no name
-    CStr name = pitch >= 0 ? CStr(kNoteNames[pitch]) : CStr();
+    // A negative note has no name part (also -12, where % gives 0).
+    CStr name = note >= 0 ? CStr(kNoteNames[note % 12]) : CStr();
     if (withOctave) name = name + intToStr(note / 12 - 2);
     return name;
 }

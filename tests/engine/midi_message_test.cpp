@@ -36,6 +36,8 @@ TEST(NoteName, SixtyIsC3) {
         {60, true, "C3"}, {0, true, "C-2"}, {127, true, "G8"}, {61, false, "C#"},
         {61, true, "C#3"}, {11, true, "B-2"}, {12, true, "C-1"}, {69, true, "A3"},
         {-1, true, "-2"}, {-13, true, "-3"}, {-1, false, ""},
+        // A negative multiple of 12 is no C either.
+        {-12, true, "-3"}, {-24, false, ""}, {-120, true, "-12"},
     };
     for (const Case& c : cases) EXPECT_STREQ(noteName(c.note, c.octave).text(), c.name) << c.note;
 }
