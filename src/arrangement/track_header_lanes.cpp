@@ -46,8 +46,10 @@ void toggleLaneArea(CSequencer* seq, CTrack* track) {
     if (!seq) return;
     if (track) {
         flipLaneArea(track);
-    } else {
-        for (CLane* l : shownLanes(seq))
+    } else if (CProgram* program = seq->currentProgram()) {
+        // Every lane of the program, a closed folder's too: a selected
+        // track there would stay open behind its folder otherwise.
+        for (CLane* l : listItems<CLane>(program->lanes))
             if (CTrack* t = l->track)
                 if ((t->flags & kTrackSelected) || countShownControllerLanes(&t->controllerLanes) > 0)
                     flipLaneArea(t);

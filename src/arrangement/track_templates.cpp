@@ -34,29 +34,11 @@ void dropMidiInCable(CSequencer* seq, CTrack* t) {
         }
 }
 
-// Every cable the link made for the track (a sequencer on the modular
-// page is routed by the user).
-void dropDefaultCables(CSequencer* seq, CTrack* t) {
-    for (CList* l : {&t->midiCables, &t->audioCables})
-        while (l->count > 0) {
-            CBase* c = static_cast<CBase*>(l->getAt(0));
-            l->remove(c);
-            delete c;
-        }
-    CComp* out = seq->project ? seq->project->findAudioOutComp() : nullptr;
-    if (!out) return;
-    for (CAudioCable* c : listItems<CAudioCable>(out->audioCables))
-        if (c->sourceChannel == t->firstOutputChannel()) {
-            out->audioCables.remove(c);
-            delete c;
-            return;
-        }
-}
-
 // A track as addTrack builds it, with a fixed name, linked at once; the
-// link gives it the MIDI In, Audio In and Audio Out cables of its type.
-CTrack* templateTrack(CSequencer* seq, int32_t type, const CStr& name) {
-    CLane* lane = seq->linkTrack(type, nullptr, -1);
+// link gives it the MIDI In, Audio In and Audio Out cables of its type
+// unless cables is false.
+CTrack* templateTrack(CSequencer* seq, int32_t type, const CStr& name, bool cables = true) {
+    CLane* lane = seq->linkTrack(type, nullptr, -1, cables);
     CTrack* t = lane ? lane->track : nullptr;
     if (!t) return nullptr;
     t->setName(name);
@@ -205,10 +187,11 @@ CComp* setupTrackTemplate(CSequencer* seq, int kind) {
 
 void addInstrumentTracks(CSequencer* seq) {
     if (!seq) return;
-    if (CTrack* a = templateTrack(seq, kTrackInstrument, CStr("Instrument1"))) {
-        dropDefaultCables(seq, a);
+    // No cables: the sequencer is routed by the user, and the Audio Out
+    // that a cable would join is playing.
+    if (CTrack* a = templateTrack(seq, kTrackInstrument, CStr("Instrument1"), false)) {
         a->flags |= kOpenSelected;
         templatePart(seq, a, 0);
     }
-    if (CTrack* b = templateTrack(seq, kTrackAudio, CStr("Audio recording1"))) dropDefaultCables(seq, b);
+    templateTrack(seq, kTrackAudio, CStr("Audio recording1"), false);
 }

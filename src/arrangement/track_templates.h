@@ -1,9 +1,10 @@
 #pragma once
 // The tracks, devices, cables and parts of a new project's templates
 // (1 "Default", 2 "Drum & bass", 3 "MIDI sequencer", 4 "Multi-track
-// recorder", 5 "Guitar Project") and the first tracks of a sequencer
-// added on the modular page. They build straight into a fresh song while
-// the engine is silent: no undo step.
+// recorder", 5 "Guitar Project"), built straight into a fresh song while
+// the engine is silent: no undo step. And the first tracks of a sequencer
+// added on the modular page, before it joins the project: tracks, lanes
+// and a part only, nothing the playing graph reads.
 
 class CComp;
 class CSequencer;

@@ -35,6 +35,16 @@ bool hasMidiCable(CComp* c, CMidiBuffer* from, CMidiBuffer* to) {
     return false;
 }
 
+// The child that lists the output as its own when that is not its owner:
+// a sequencer lists its tracks' pins, and an output of one track feeds no
+// input of the sequencer (its own track's or another's).
+CComp* listingChild(CProject* project, CBase* pin, bool midi) {
+    CListNode* n = nullptr;
+    while (CComp* c = static_cast<CComp*>(project->children.next(n)))
+        if ((midi ? c->midiOutputs : c->outputChannels).indexOf(pin) >= 0) return c;
+    return nullptr;
+}
+
 }  // namespace
 
 bool collectConnectItems(CBase* pin, CList* items) {
@@ -46,9 +56,10 @@ bool collectConnectItems(CBase* pin, CList* items) {
     CComp* owner = midi ? static_cast<CMidiBuffer*>(pin)->owner : static_cast<CChannel*>(pin)->owner;
     CProject* project = owner ? owner->project : nullptr;
     if (project) {
+        CComp* lister = listingChild(project, pin, midi);
         CListNode* n = nullptr;
         while (CComp* c = static_cast<CComp*>(project->children.next(n))) {
-            if (c == owner) continue;
+            if (c == owner || c == lister) continue;
             if (midi) {
                 CMidiBuffer* out = static_cast<CMidiBuffer*>(pin);
                 CListNode* m = nullptr;

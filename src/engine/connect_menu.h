@@ -26,7 +26,9 @@ public:
 
 // Fills items (cleared first, CConnectItem owned by the caller's list) with
 // the entries of the menu; false when pin is neither a MIDI output pin nor an
-// output channel. With no entry, one disabled-target entry "Empty".
+// output channel. The output's own component is left out: its owner, and
+// the child that lists it among its outputs (a track's sequencer). With no
+// entry, one disabled-target entry "Empty".
 bool collectConnectItems(CBase* pin, CList* items);
 // Fills items (cleared first) with the outputs that can feed an audio input
 // pin: every output channel of the project's other components but the

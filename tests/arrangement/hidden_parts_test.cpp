@@ -16,6 +16,8 @@
 #include "arrangement/track_rows.h"
 #include "engine/list_items.h"
 #include "sequencer/edit/clipboard.h"
+#include "sequencer/model/controller_kind.h"
+#include "sequencer/model/controller_lane.h"
 #include "sequencer/model/folders.h"
 #include "sequencer/model/marker_edits.h"
 
@@ -250,4 +252,34 @@ TEST(HiddenParts, GlueAndUnghostActInEveryLaneOfTheProgram) {
     t.song.seq->unghost();
     ASSERT_EQ(t.lane(t.b)->parts.count, 2);
     for (CPart* p : listItems<CPart>(t.lane(t.b)->parts)) EXPECT_EQ(p->aliasSource, nullptr);
+}
+
+TEST(HiddenParts, EditInPlaceFlipsTheLaneAreasOfEveryLaneOfTheProgram) {
+    // F is closed: b, G and c are not shown. F and b are selected; c has a
+    // selected shown lane; G and d have nothing selected.
+    FolderSong s;
+    s.openOrClose(s.f);
+    s.f->flags |= kTrackSelected;
+    s.b->flags |= kTrackSelected | kTrackRowsOpen;
+    s.c->flags |= kTrackRowsOpen;
+    CControllerLane* byLane = new CControllerLane;
+    byLane->laneKind = kKindVelocity;
+    byLane->flags = 1;
+    s.c->controllerLanes.add(byLane);
+    toggleLaneArea(s.song.seq, nullptr);
+    struct Case {
+        const char* name;
+        CTrack* track;
+        int32_t flags;
+    };
+    const Case cases[] = {
+        {"F opens", s.f, kTrackSelected | kTrackRowsOpen},
+        {"b in the closed folder closes", s.b, kTrackSelected},
+        {"c closes, its lane's selection moves to it", s.c, kTrackSelected},
+        {"G stays", s.g, kTrackRowsOpen},
+        {"d stays", s.d, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.flags, c.track->flags & (kTrackSelected | kTrackRowsOpen)) << c.name;
+    EXPECT_EQ(0, byLane->flags & 1);
+    EXPECT_EQ(shownLanes(s.song.seq), s.lanes({s.a, s.f, s.b, s.g, s.c, s.d}));
 }

@@ -57,3 +57,49 @@ TEST(ConnectMenu, ListsTheInputsAnOutputCanFeedAndChecksTheCabledOnes) {
     delete q;
     delete p;
 }
+
+// A component that lists pins of parts of its own as its pins (a sequencer
+// its tracks'): an output of one part offers no input of that component,
+// its own part's included, and no input of its other parts.
+TEST(ConnectMenu, LeavesOutTheComponentThatListsTheOutputAsItsOwn) {
+    CProject* p = newProject(true, 64);
+    CComp* host = addChild(p, new CComp(p));
+    host->name = "Song";
+    CComp* other = addChild(p, new CComp(p));
+    other->name = "Mixer";
+    other->addAudioInput();
+    other->addMidiInput();
+    CComp* parts[2] = {new CComp(p), new CComp(p)};
+    for (CComp* part : parts) {
+        host->outputChannels.add(part->addOutputChannel());
+        host->audioInputs.add(part->addAudioInput());
+        host->midiOutputs.add(part->addMidiOutput());
+        host->midiInputs.add(part->addMidiInput());
+    }
+    CGroup* bus = addBus(p);
+    bus->name = "FX 1";
+    bus->addMidiInput();
+    CList items;
+    struct Case {
+        const char* what;
+        CBase* pin;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"channel", parts[0]->firstOutputChannel(), {"Audio Out ", "Mixer "}},
+        {"MIDI output", parts[1]->firstMidiOutput(), {"Audio Out", "Mixer", "FX 1"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(collectConnectItems(c.pin, &items)) << c.what;
+        EXPECT_EQ(texts(items), c.entries) << c.what;
+        for (CConnectItem* it : listItems<CConnectItem>(items)) EXPECT_NE(it->target, host) << c.what;
+    }
+    clearConnectItems(&items);
+    // The pins are the parts'.
+    host->outputChannels.clear();
+    host->audioInputs.clear();
+    host->midiOutputs.clear();
+    host->midiInputs.clear();
+    for (CComp* part : parts) delete part;
+    delete p;
+}

@@ -120,23 +120,15 @@ void CSongObjectBar::showRoutingMenu(CControl* field, int, int, int buttons) {
             delete menu;
             return;
         }
-        const bool midi = field->tag == kRoutingMidiOutput;
+        // The builder leaves out the sequencer: no track's input is offered
+        // (MIDI reaches the tracks from the list below).
         int i = 0;
         for (CConnectItem* e : listItems<CConnectItem>(menuDestinations)) {
             const int index = i++;
-            bool checked = e->checked;
-            // The sequencer lists its tracks' pins as its own, but a cable
-            // into a track lives with the track: MIDI reaches the tracks
-            // from the list below; an audio input is ticked by its track.
-            if (e->target == seq && e->targetPin) {
-                if (midi) continue;
-                CAudioInPin* in = static_cast<CAudioInPin*>(e->targetPin);
-                checked = in->owner && in->owner->findAudioCable(static_cast<CChannel*>(pin), in);
-            }
             if (e->separatorBefore) menu->addItem(menuItemSeparator, CStr(), nullptr);
             CMenuItem* m = menu->addItem(menuItemNormal, e->name, new CDelegate(this, &CSongObjectBar::onDestinationMenu));
             m->data = index;
-            m->checkMark = checked;
+            m->checkMark = e->checked;
         }
         // A MIDI output also reaches the song's audio and drum tracks,
         // ticked by what the first selected track's output feeds.

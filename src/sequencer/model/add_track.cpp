@@ -154,7 +154,7 @@ CLane* CSequencer::addTrack(int32_t trackType, CProgram* program, CUndoAction* s
     return result;
 }
 
-CLane* CSequencer::linkTrack(int32_t trackType, CUndoAction* step, int32_t index) {
+CLane* CSequencer::linkTrack(int32_t trackType, CUndoAction* step, int32_t index, bool cables) {
     CTrack* t = new CTrack(project, this);
     t->trackType = trackType;
     t->setName(uniqueTrackName(this, trackType));
@@ -168,7 +168,7 @@ CLane* CSequencer::linkTrack(int32_t trackType, CUndoAction* step, int32_t index
         link(step, l, &p->lanes, index);
         if (p == cur) current = l;
     }
-    connectDefaults(this, t, step);
+    if (cables) connectDefaults(this, t, step);
     // Linked at once: the shown lanes follow now (a step's do so when applied).
     if (!step) refreshCurrentLanes();
     return current;

@@ -187,7 +187,9 @@ public:
     // templates, tests): the track with its pins, lanes and default cables,
     // no colour or controller lanes; recorded in the step when one is
     // given, else linked at once. Returns its lane in the current program.
-    CLane* linkTrack(int32_t trackType, CUndoAction* step, int32_t index);
+    // Without cables nothing outside this sequencer is touched (a new
+    // sequencer's tracks while the engine runs).
+    CLane* linkTrack(int32_t trackType, CUndoAction* step, int32_t index, bool cables = true);
     // A sample new to the song joins its pool: through the step when one is
     // given (applied between blocks; its undo takes the sample out again and
     // frees it with the step), else at once (a song no block plays yet).

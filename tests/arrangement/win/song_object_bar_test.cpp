@@ -85,6 +85,26 @@ protected:
         EXPECT_TRUE(found) << want;
         return ticked;
     }
+    // Clicks the routing field and gives its menu's item texts (separators
+    // as "-"), closing the menu.
+    std::vector<std::string> routingMenuTexts(CControl* field) {
+        std::vector<std::string> texts;
+        CWhenReady read(
+            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+            [&] {
+                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
+                    texts.push_back(item->itemKind == menuItemSeparator ? std::string("-") : item->text.text());
+                menu->close();
+            },
+            [&] {
+                if (CWindow* w = shownPopup(&app)) w->close();
+            });
+        const CRect r = field->getRectInWindow();
+        clickAt(view, r.left + 10, r.top + 6);
+        pumpPending();
+        return texts;
+    }
     CControl* byName(const char* name) {
         std::vector<CControl*> all;
         collect(view->objectBar, all);
@@ -430,6 +450,32 @@ TEST_F(SongBarTest, AnAudioTrackRoutesItsInputAndOutputFromTheFields) {
     shot("song_object_bar_audio_track");
     song.root->undo();
     EXPECT_EQ(mic->findAudioCable(voice->firstOutputChannel(), busIn), nullptr);
+}
+
+// The output field of an audio or drum track offers the inputs of the
+// other components only: no track's input (the song's own), so a track is
+// never cabled into itself or another track from there.
+TEST_F(SongBarTest, TheOutputFieldOffersNoTracksInput) {
+    CTrack* voice = song.addTrack(kTrackAudio);
+    CTrack* bass = song.addTrack(kTrackAudio);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    CComp* mic = new CComp(song.root);
+    mic->name = "Mic";
+    mic->addAudioInput();
+    song.root->children.add(mic);
+    for (CTrack* t : {voice, drums}) {
+        for (CTrack* o : {voice, bass, drums}) o->flags &= ~kTrackSelected;
+        t->flags |= kTrackSelected;
+        if (view) {
+            song.seq->raiseChange(changeSeqSelection);
+            idle();
+        } else {
+            open();
+        }
+        CControl* output = byName("Audio recording Output");
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(routingMenuTexts(output), std::vector<std::string>({"Mic "})) << t->getName().text();
+    }
 }
 
 // The part bar's Move, length and Transpose buttons and the colour swatch,

@@ -2,19 +2,24 @@
 // applies, undoes and redoes steps: components and cables inserted and
 // removed, boxes moved, a redo tail dropped with what it held. The page
 // paints, hit-tests and runs gestures (band, move, copy, cable drags, pin
-// right clicks) meanwhile; its gestures ending when a step lands. Native
-// build, under AddressSanitizer (and ThreadSanitizer in its build).
+// right clicks) meanwhile; its gestures ending when a step lands. And
+// sequencers added from the page while device blocks run through the
+// engine callback. Native build, under AddressSanitizer (and
+// ThreadSanitizer in its build).
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "../../arrangement/stress_rounds.h"
 #include "../../editing/raster_sink.h"
+#include "../../engine/graph_fixture.h"
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
 #include "engine/channel.h"
 #include "engine/midi_buffer.h"
 #include "modular_fixture.h"
+#include "sequencer/model/sequencer.h"
+#include "setup/modular/modular_adding.h"
 
 using namespace modtest;
 
@@ -123,4 +128,28 @@ TEST(ModularStress, PaintingHitTestsAndGesturesWhileStepsApplyOnAnotherThread) {
             ++gestures;
         });
     EXPECT_GE(gestures, 100);
+}
+
+TEST(ModularStress, SequencersAddedWhileBlocksRun) {
+    // Every device the new sequencer's tracks could be cabled to, each of
+    // them walked by every block.
+    ModularProject p;
+    p.add<CAudioIn>(32, 300);
+    enginetest::CurrentProject current(p.root);
+    enginetest::DeviceThread device(p.root->blockSize);
+    device.start();
+    std::mt19937 rng(31);
+    int added = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < end || added < 200) {
+        CComp* seq = addComp(p.root, compSequencer, static_cast<int32_t>(rng() % 900), static_cast<int32_t>(rng() % 700));
+        ASSERT_NE(seq, nullptr);
+        ++added;
+        ASSERT_TRUE(device.waitBlocks(1));
+        // Mostly taken out again (the next add drops it with the redo
+        // tail, while blocks run); now and then one stays and plays.
+        if (added % 32 != 0) p.root->undo();
+    }
+    device.stop();
+    EXPECT_GE(device.blocks.load(), static_cast<uint64_t>(added));
 }
