@@ -453,3 +453,68 @@ TEST(FrozenLatency, OnlyAnEntryOfTheTrackWithAChannelAndAFileCounts) {
         EXPECT_FALSE(song.seq->isActiveTarget(nullptr)) << c.what;
     }
 }
+
+// A frozen instrument track is heard through the engine callback as its
+// file holds it, and lights the meters, whether the graph pass runs on the
+// audio thread alone or, as in the program, with workers (the synthesizer
+// then renders as a job of its own, which is where its channel is cleared).
+TEST(FrozenPlayback, AFrozenInstrumentTrackIsHeardThroughTheDeviceCallback) {
+    for (int workers : {0, 2}) {
+        SongMessages caught;
+        RenderSong render(1.0f, workers);
+        CProject* root = render.song.root;
+        CSequencer* seq = render.song.seq;
+        const std::string dir = testTempDir();
+        root->tempAudioFolderSetting = CStr(dir.c_str());
+        const std::string song = dir + "frozen.qv";
+        {
+            CFileStream f(CStr(song.c_str()), 1);
+            f.write("x", 1);
+        }
+        root->projectPath = CStr(song.c_str());
+        // Blocks before the freeze, as the device runs them while stopped:
+        // the synthesizer has rendered as a job by then.
+        currentProject.store(root);
+        runDeviceBlocks(4, [](const std::vector<float>&, const std::vector<float>&) {});
+        render.synthTrack->flags |= kTrackSelected;
+        seq->freezeTracks();
+        ASSERT_TRUE(caught.messages.empty()) << caught.messages[0].text;
+        CLane* lane = render.song.lane(render.synthTrack);
+        ASSERT_EQ(lane->freezeEntries.count, 1) << workers;
+        const CFreezeEntry* entry = static_cast<CFreezeEntry*>(lane->freezeEntries.getAt(0));
+        const std::vector<float> file = fileFrames(std::string(entry->clip->sample->path.text()));
+        // Only the frozen track sounds.
+        render.song.lane(render.audioTrack)->setFlags(kLaneMuted);
+        runDeviceBlocks(4, [](const std::vector<float>&, const std::vector<float>&) {});
+
+        root->setPosition(0);
+        root->play();
+        std::vector<float> heard;
+        float outMeter = 0.0f, stripMeter = 0.0f;
+        CChannel* strip = entry->channel;
+        // What the freeze's render left on the meters is no evidence.
+        for (CChannel* ch : {render.mixChannel(), strip}) {
+            ch->peakL.set(0.0f);
+            ch->peakR.set(0.0f);
+        }
+        runDeviceBlocks(200, [&](const std::vector<float>& l, const std::vector<float>&) {
+            heard.insert(heard.end(), l.begin(), l.end());
+            outMeter = std::max(outMeter, static_cast<float>(render.mixChannel()->peakL));
+            stripMeter = std::max(stripMeter, static_cast<float>(strip->peakL));
+            seq->refillStreams();  // the stream thread's call between blocks
+        });
+        root->stop();
+        currentProject.store(nullptr);
+
+        ASSERT_GE(file.size(), heard.size() * 2) << workers;
+        float loudest = 0.0f, worst = 0.0f;
+        for (size_t i = 0; i < heard.size(); i++) {
+            loudest = std::max(loudest, std::fabs(file[2 * i]));
+            worst = std::max(worst, std::fabs(heard[i] - file[2 * i]));
+        }
+        EXPECT_GT(loudest, 0.1f) << workers;
+        EXPECT_LT(worst, 1e-3f) << workers;
+        EXPECT_GT(outMeter, 0.1f) << workers;
+        EXPECT_GT(stripMeter, 0.1f) << workers;
+    }
+}
