@@ -267,6 +267,108 @@ TEST_F(Bounce, AFreezeWhoseOutputStaysSilentLeavesTheTrackUnfrozen) {
     EXPECT_FALSE(fileExists(CStr(folder.c_str()) + CStr("/freeze.wav")));
 }
 
+namespace {
+
+// How many entries the folder (ending in its separator) holds.
+int blockedFolderEntries(const std::string& folder) {
+    int n = 0;
+    walkFolder(CStr(folder.c_str()), [&n](const CFolderEntry&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+}  // namespace
+
+// A saved song whose audio folder cannot be made (a file holds its name)
+// renders nothing: each command that would write a new file says so in
+// its own words (a sample function passes over the part), and no file
+// lands in the temporary folder, whose path the save would write into the
+// song.
+TEST(BlockedAudioFolder, ASavedSongWhoseAudioFolderCannotBeMadeMakesNoFileElsewhere) {
+    struct Case {
+        const char* what;
+        std::function<void(RenderSong&)> run;
+        const char* caption;  // "" for no message
+        const char* text;     // the message's start
+    };
+    auto selectClip = [](RenderSong& r, int multiclip) {
+        CAudioPart* p = static_cast<CAudioPart*>(r.song.lane(r.audioTrack)->parts.getAt(0));
+        p->multiclip = multiclip;
+        p->flags |= kPartSelected;
+    };
+    const Case cases[] = {
+        {"bounce to new track", [](RenderSong& r) { r.song.seq->renderToTrack(); }, "Bounce to new track",
+         "Could not create file "},
+        {"bounce to drum sampler",
+         [](RenderSong& r) {
+             r.song.addTrack(kTrackDrum)->flags |= kTrackSelected;
+             r.song.seq->bounceToSampler();
+         },
+         "Bounce to new track", "Could not create file "},
+        {"freeze",
+         [](RenderSong& r) {
+             r.synthTrack->flags |= kTrackSelected;
+             r.song.seq->freezeTracks();
+         },
+         "Freeze", "Project must be saved before you can freeze track"},
+        {"flatten",
+         [&](RenderSong& r) {
+             selectClip(r, 1);
+             r.song.seq->flatten();
+         },
+         "Flatten", "Could not write the flattened file"},
+        {"normalize",
+         [&](RenderSong& r) {
+             selectClip(r, 0);
+             r.song.seq->applyAudioFunction(0);
+         },
+         "", ""},
+    };
+    KitSource kit;
+    for (const Case& c : cases) {
+        SongMessages caught;
+        RenderSong render(0.8f);
+        CProject* root = render.song.root;
+        const std::string temp = testTempDir();
+        const std::string dir = testTempDir();
+        root->tempAudioFolderSetting = CStr(temp.c_str());
+        for (const char* name : {"song.qv", "song_audio"}) {
+            CFileStream f(CStr((dir + name).c_str()), 1);
+            f.write("x", 1);
+        }
+        root->projectPath = CStr((dir + "song.qv").c_str());
+        render.song.seq->refreshCurrentLanes();
+        const int tracks = render.song.seq->trackCount();
+        CLane* clipLane = render.song.lane(render.audioTrack);
+        CPart* clipPart = static_cast<CPart*>(clipLane->parts.getAt(0));
+        CAudioFile* clipFile = static_cast<CAudioEvent*>(clipPart->firstEvent())->sample;
+
+        c.run(render);
+        std::vector<SongMessage>& told = caught.messages;
+        EXPECT_EQ(told.size(), *c.caption ? 1u : 0u) << c.what;
+        if (*c.caption && told.size() == 1) {
+            EXPECT_EQ(told[0].caption, c.caption) << c.what;
+            EXPECT_EQ(told[0].text.find(c.text), 0u) << c.what << ": " << told[0].text;
+            if (std::string(c.text) == "Could not create file ") {
+                // The file the audio folder would have held.
+                EXPECT_NE(told[0].text.find(dir + "song_audio"), std::string::npos) << told[0].text;
+                EXPECT_EQ(told[0].text.substr(told[0].text.size() - 10), "render.wav") << told[0].text;
+            }
+        }
+        EXPECT_EQ(blockedFolderEntries(temp), 0) << c.what;
+        EXPECT_FALSE(isDirectory(CStr((dir + "song_audio").c_str()))) << c.what;
+        // The song is as it was.
+        EXPECT_EQ(render.song.seq->trackCount(), tracks + (std::string(c.what) == "bounce to drum sampler" ? 1 : 0))
+            << c.what;
+        ASSERT_EQ(clipLane->parts.count, 1) << c.what;
+        EXPECT_EQ(clipLane->parts.getAt(0), clipPart) << c.what;
+        EXPECT_EQ(static_cast<CAudioEvent*>(clipPart->firstEvent())->sample, clipFile) << c.what;
+        EXPECT_EQ(render.song.lane(render.synthTrack)->freezeEntries.count, 0) << c.what;
+    }
+}
+
 TEST_F(Bounce, BouncingToTheDrumSamplerNeedsASelectedDrumTrack) {
     KitSource kit;
     CTrack* drum = render.song.addTrack(kTrackDrum);
