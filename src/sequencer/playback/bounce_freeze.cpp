@@ -276,8 +276,10 @@ void CSequencer::freezeTracks() {
     CProject* root = project;
     CProgram* program = currentProgram();
     if (!root || !program) return;
-    const CStr folder = root->audioFolder(true);
-    if (root->projectPath.isEmpty() || folder.isEmpty() || !isDirectory(folder)) {
+    // A saved song whose folder went missing (the song file copied alone)
+    // gets it again.
+    const CStr folder = root->madeAudioFolder();
+    if (root->projectPath.isEmpty() || folder.isEmpty()) {
         showMessage(CStr("Freeze"), CStr("Project must be saved before you can freeze track"));
         return;
     }

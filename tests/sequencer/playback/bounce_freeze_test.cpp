@@ -4,7 +4,9 @@
 // removes the files, silent output leaves the track unfrozen.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <direct.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #include <signal.h>
@@ -366,6 +368,36 @@ TEST(BlockedAudioFolder, ASavedSongWhoseAudioFolderCannotBeMadeMakesNoFileElsewh
         EXPECT_EQ(clipLane->parts.getAt(0), clipPart) << c.what;
         EXPECT_EQ(static_cast<CAudioEvent*>(clipPart->firstEvent())->sample, clipFile) << c.what;
         EXPECT_EQ(render.song.lane(render.synthTrack)->freezeEntries.count, 0) << c.what;
+    }
+}
+
+// A saved song whose audio folder is missing, because the song file was
+// copied alone or its empty folder was deleted, freezes: the folder is
+// made again.
+TEST_F(Bounce, FreezingASavedSongWhoseAudioFolderIsMissingMakesIt) {
+    save();
+    const std::string folder = dir + "song_audio";
+    root->setAudioFolderName(CStr("song_audio"));  // as the song file names it
+    ASSERT_FALSE(fileExists(CStr(folder.c_str())));
+    render.audioTrack->flags |= kTrackSelected;
+    CLane* lane = render.song.lane(render.audioTrack);
+    for (const char* how : {"copied alone", "folder deleted"}) {
+        seq->freezeTracks();
+        ASSERT_TRUE(messages.empty()) << how << ": " << messages[0].text;
+        ASSERT_EQ(lane->freezeEntries.count, 1) << how;
+        const CStr path = static_cast<CFreezeEntry*>(lane->freezeEntries.getAt(0))->clip->sample->path;
+        EXPECT_TRUE(isDirectory(CStr(folder.c_str()))) << how;
+        EXPECT_EQ(std::string(path.text()).rfind(folder, 0), 0u) << how << ": " << path.text();
+        EXPECT_STREQ(pathFileName(path).text(), "freeze.wav") << how;
+        EXPECT_TRUE(fileExists(path)) << how;
+        // Unfrozen, and the emptied folder taken away.
+        seq->freezeTracks();
+        ASSERT_EQ(lane->freezeEntries.count, 0) << how;
+#ifdef _WIN32
+        ASSERT_EQ(_rmdir(folder.c_str()), 0) << how;
+#else
+        ASSERT_EQ(rmdir(folder.c_str()), 0) << how;
+#endif
     }
 }
 
