@@ -478,13 +478,17 @@ public:
     void wakeLoader();
     CStr tempAudioFolder();
     CStr audioFolder(bool create);
-    // Where new takes and renders go: the audio folder (made when missing)
-    // of a saved project on a fixed drive, else the temporary audio folder
-    // (*temporary = 1).
-    CStr recordingFolder(int* temporary);
-    // Where takes go: as above, but "" for a saved project whose audio
-    // folder cannot be made (takes never fall back to the temporary one).
+    // The audio folder of a saved project, made when missing; "" when
+    // there is none (an unsaved project) or it cannot be made.
+    CStr madeAudioFolder();
+    // Where new takes, renders and processed copies go: the audio folder
+    // (made when missing) of a saved project on a fixed drive, else the
+    // temporary audio folder (*temporary = 1). "" for a saved project
+    // whose audio folder cannot be made: nothing falls back to the
+    // temporary one.
     CStr takeFolder(int* temporary);
+    // A free path for the file name's base and extension in takeFolder;
+    // "" when there is no folder.
     CStr newRecordingPath(const CStr& fileName, int* temporary);
     bool isInAudioFolder(CAudioFile* file);
     void copyToAudioFolder(CAudioFile* file);

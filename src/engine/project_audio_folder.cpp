@@ -55,11 +55,8 @@ CStr CProject::audioFolder(bool create) {
     return folder;
 }
 
-CStr CProject::takeFolder(int* temporary) {
-    const bool temp = projectPath.isEmpty() || !fileExists(projectPath) || isRemovableDrive(projectPath);
-    if (temporary) *temporary = temp ? 1 : 0;
-    if (temp) return tempAudioFolder();
-    CStr folder = audioFolder(true);
+CStr CProject::madeAudioFolder() {
+    const CStr folder = audioFolder(true);
     if (!folder.isEmpty() && !isDirectory(folder)) makeFolder(folder);
     if (folder.isEmpty() || !isDirectory(folder) ||
         !liesUnder(pathFolder(projectPath), pathAddSeparator(folder) + CStr("x")))
@@ -67,20 +64,17 @@ CStr CProject::takeFolder(int* temporary) {
     return folder;
 }
 
-CStr CProject::recordingFolder(int* temporary) {
-    int temp = 0;
-    CStr folder = takeFolder(&temp);
-    // Renders and edited copies still have somewhere to go.
-    if (folder.isEmpty()) {
-        temp = 1;
-        folder = tempAudioFolder();
-    }
-    if (temporary) *temporary = temp;
-    return folder;
+CStr CProject::takeFolder(int* temporary) {
+    const bool temp = projectPath.isEmpty() || !fileExists(projectPath) || isRemovableDrive(projectPath);
+    if (temporary) *temporary = temp ? 1 : 0;
+    // A saved project's files go nowhere but its audio folder: one in the
+    // temporary folder would be saved into the project by that path.
+    return temp ? tempAudioFolder() : madeAudioFolder();
 }
 
 CStr CProject::newRecordingPath(const CStr& fileName, int* temporary) {
-    const CStr folder = recordingFolder(temporary);
+    const CStr folder = takeFolder(temporary);
+    if (folder.isEmpty()) return CStr();
     const CStr file = pathFileName(fileName);
     return uniquePathIn(folder, pathChangeExt(file, CStr()), pathExt(file));
 }

@@ -22,6 +22,7 @@
 #include "engine/device_components.h"
 #include "engine/engine_links.h"
 #include "engine/engine_os.h"
+#include "engine/freeze_check.h"
 #include "engine/metronome.h"
 #include "engine/midi_buffer.h"
 #include "engine/project.h"
@@ -75,6 +76,12 @@ void CProject::prepare(int frames) {
         for (CChannel* ch : listItems<CChannel>(c->outputChannels)) ch->anySolo = 0;
         c->prepare(blockSize);
     }
+    // A frozen instrument's channel is filled by the sequencer's block with
+    // its track's file, before any job runs: it is cleared now, not in the
+    // job. Asked only here, where the sequencer has named its tracks'
+    // freeze lists for this block.
+    for (CComp* c : listItems<CComp>(children))
+        if (c->clearDeferred && isFrozenInstrument(c)) finishPrepare(c);
 }
 
 void CProject::processBlock(int frames) {

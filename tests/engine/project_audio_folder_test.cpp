@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "audio_test_util.h"
 #include "engine/audio_file.h"
 #include "engine/project.h"
+#include "engine/recorder.h"
 #include "framework/base/file_system.h"
 #include "test_support.h"
 
@@ -75,4 +78,69 @@ TEST(ProjectAudioFolder, OnlyAWholeCopyMovesAFileIntoTheAudioFolder) {
     project.copyToAudioFolder(&cut);
     EXPECT_EQ(std::string(cut.path.text()), unreadable);
     EXPECT_FALSE(fileExists(CStr((folder + sep + "unreadable.wav").c_str())));
+}
+
+namespace {
+
+// How many entries the folder (ending in its separator) holds.
+int folderTestEntries(const std::string& folder) {
+    int n = 0;
+    walkFolder(CStr(folder.c_str()), [&n](const CFolderEntry&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+}  // namespace
+
+// A saved project whose audio folder cannot be made (a file holds its name)
+// gets no new file at all: takes, renders and processed copies never fall
+// back to the temporary folder, whose path the save would then write into
+// the project. An unsaved project keeps using the temporary folder.
+TEST(ProjectAudioFolder, ASavedProjectWhoseAudioFolderCannotBeMadeGetsNoNewFile) {
+    struct Case {
+        const char* what;
+        const char* folderName;  // as a project file names it; "" for a new project
+        const char* blocker;     // the file in the folder's place
+    };
+    const Case cases[] = {
+        {"new project", "", "Song_audio"},
+        {"project read from its file", "Takes", "Takes"},
+    };
+    const audiotest::Bytes wave = audiotest::wav16(1, 44100, audiotest::tone16(440.0, 44100, 4410));
+    for (const Case& c : cases) {
+        const std::string dir = testTempDir();
+        const std::string temp = testTempDir();
+        std::ofstream(dir + "Song.qv", std::ios::binary) << "x";
+        std::ofstream(dir + c.blocker, std::ios::binary) << "not a folder";
+        CProject project(nullptr, true);
+        project.tempAudioFolderSetting = CStr(temp.c_str());
+        project.projectPath = CStr((dir + "Song.qv").c_str());
+        if (*c.folderName) project.setAudioFolderName(CStr(c.folderName));
+
+        int temporary = -1;
+        EXPECT_EQ(std::string(project.newRecordingPath(CStr("take.wav"), &temporary).text()), "") << c.what;
+        EXPECT_EQ(std::string(project.takeFolder(&temporary).text()), "") << c.what;
+        CRecorder recorder(&project);
+        CAudioFile source;
+        ASSERT_TRUE(source.openFromMemory(wave.data(), static_cast<int64_t>(wave.size()))) << c.what;
+        source.path = CStr((dir + "loop.wav").c_str());
+        const std::unique_ptr<CAudioFile> made[] = {
+            std::unique_ptr<CAudioFile>(recorder.create(CStr("flatten"), 44100, 16, 2)),
+            std::unique_ptr<CAudioFile>(recorder.createLike(&source)),
+            std::unique_ptr<CAudioFile>(recorder.processSample(audioNormalize, &source, 0, 4410)),
+        };
+        for (const std::unique_ptr<CAudioFile>& f : made)
+            EXPECT_EQ(f.get(), nullptr) << c.what << ": " << f->path.text();
+        EXPECT_EQ(folderTestEntries(temp), 0) << c.what;
+        EXPECT_FALSE(isDirectory(CStr((dir + c.blocker).c_str()))) << c.what;
+
+        // Unsaved, the temporary folder it is.
+        project.projectPath = CStr();
+        const std::unique_ptr<CAudioFile> take(recorder.create(CStr("flatten.wav"), 44100, 16, 2));
+        ASSERT_NE(take, nullptr) << c.what;
+        EXPECT_EQ(std::string(take->path.text()), temp + "flatten.wav") << c.what;
+        EXPECT_TRUE(take->takeFlag) << c.what;
+    }
 }

@@ -336,7 +336,8 @@ public:
     CTrack* samplerBounceTrack();
     CStr renderBounce(CUndoAction** step, int* temporary, int32_t* startTick, CAudioFile** writer);
     // A new file name ("render", "freeze") in the audio folder, or in the
-    // temporary audio folder for an unsaved project (*temporary = 1).
+    // temporary audio folder for an unsaved project (*temporary = 1); ""
+    // when a saved project's audio folder cannot be made.
     CStr renderPath(const char* name, int* temporary);
     // Set while a bounce or a freeze renders.
     uint8_t bounceRender = 0;

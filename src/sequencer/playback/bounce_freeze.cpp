@@ -122,7 +122,8 @@ bool CSequencer::requestRender(int kind) {
 
 CStr CSequencer::renderPath(const char* name, int* temporary) {
     project->audioFolder(true);
-    const CStr folder = project->recordingFolder(temporary);
+    const CStr folder = project->takeFolder(temporary);
+    if (folder.isEmpty()) return CStr();
     return uniqueFilePath(CStr(name), CStr(".wav"), folder, fileExists);
 }
 
@@ -136,9 +137,12 @@ CStr CSequencer::renderBounce(CUndoAction** stepOut, int* temporary, int32_t* st
     CUndoAction* step = root->beginUndoStep(CStr(kBounceCaption), this, 0x400010);
     *stepOut = step;
     const CStr path = renderPath("render", temporary);
-    CAudioFile* writer = createAudioFileForWriting(path);
+    CAudioFile* writer = path.isEmpty() ? nullptr : createAudioFileForWriting(path);
     if (!writer) {
-        showMessage(CStr(kBounceCaption), CStr("Could not create file ") + path);
+        // No folder to put it in: the file the audio folder would hold is told.
+        const CStr told =
+            path.isEmpty() ? uniqueFilePath(CStr("render"), CStr(".wav"), root->audioFolder(false), fileExists) : path;
+        showMessage(CStr(kBounceCaption), CStr("Could not create file ") + told);
         root->commitUndoStep(step, false);
         return CStr();
     }
@@ -272,8 +276,10 @@ void CSequencer::freezeTracks() {
     CProject* root = project;
     CProgram* program = currentProgram();
     if (!root || !program) return;
-    const CStr folder = root->audioFolder(true);
-    if (root->projectPath.isEmpty() || folder.isEmpty() || !isDirectory(folder)) {
+    // A saved song whose folder went missing (the song file copied alone)
+    // gets it again.
+    const CStr folder = root->madeAudioFolder();
+    if (root->projectPath.isEmpty() || folder.isEmpty()) {
         showMessage(CStr("Freeze"), CStr("Project must be saved before you can freeze track"));
         return;
     }

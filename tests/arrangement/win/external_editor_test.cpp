@@ -211,3 +211,42 @@ TEST_F(ExternalEditorTest, TheChosenProgramIsStoredAndAMissingOneAskedFor) {
     EXPECT_TRUE(xeRead(xeLog).empty());
     EXPECT_EQ(song.root->undoList.count, 0);
 }
+
+// A saved song whose audio folder cannot be made (a file holds its name)
+// makes no copy anywhere: "Could not write file", and the editor is not
+// started. An unsaved song's copy goes to the temporary audio folder.
+TEST_F(ExternalEditorTest, ASavedSongWhoseAudioFolderCannotBeMadeGetsNoCopy) {
+    storeExternalAudioEditorPath(CStr(standin().c_str()));
+    const std::string songDir = testTempDir();
+    std::ofstream(songDir + "song.qv") << "x";
+    std::ofstream(songDir + "song_audio") << "not a folder";
+    song.root->projectPath = CStr((songDir + "song.qv").c_str());
+    WIN32_FIND_DATAA found;
+    auto copies = [&] {
+        int n = 0;
+        HANDLE h = FindFirstFileA((dir + "take & 50% one*.wav").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        do ++n;
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+        return n;
+    };
+    editInExternalEditor(song.seq, nullptr);
+    ASSERT_EQ(xeTold.size(), 1u);
+    EXPECT_EQ(xeTold[0], "Error|Could not write file");
+    EXPECT_TRUE(xeRead(xeLog).empty()) << "the editor was started";
+    EXPECT_EQ(copies(), 1);  // the sample alone, no copy beside it
+    EXPECT_EQ(song.root->undoList.count, 0);
+    EXPECT_EQ(static_cast<CAudioEvent*>(part->firstEvent())->sample, clip->sample);
+
+    xeTold.clear();
+    xeAnswer = false;
+    song.root->projectPath = CStr();
+    editInExternalEditor(song.seq, nullptr);
+    EXPECT_TRUE(xeTold.empty());
+    std::istringstream lines(xeRead(xeLog));
+    std::string count, arg;
+    std::getline(lines, count);
+    std::getline(lines, arg);
+    EXPECT_EQ(arg.rfind(dir, 0), 0u) << arg;
+}

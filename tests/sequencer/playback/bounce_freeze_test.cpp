@@ -4,7 +4,9 @@
 // removes the files, silent output leaves the track unfrozen.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <direct.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #include <signal.h>
@@ -267,6 +269,138 @@ TEST_F(Bounce, AFreezeWhoseOutputStaysSilentLeavesTheTrackUnfrozen) {
     EXPECT_FALSE(fileExists(CStr(folder.c_str()) + CStr("/freeze.wav")));
 }
 
+namespace {
+
+// How many entries the folder (ending in its separator) holds.
+int blockedFolderEntries(const std::string& folder) {
+    int n = 0;
+    walkFolder(CStr(folder.c_str()), [&n](const CFolderEntry&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+}  // namespace
+
+// A saved song whose audio folder cannot be made (a file holds its name)
+// renders nothing: each command that would write a new file says so in
+// its own words (a sample function passes over the part), and no file
+// lands in the temporary folder, whose path the save would write into the
+// song.
+TEST(BlockedAudioFolder, ASavedSongWhoseAudioFolderCannotBeMadeMakesNoFileElsewhere) {
+    struct Case {
+        const char* what;
+        std::function<void(RenderSong&)> run;
+        const char* caption;  // "" for no message
+        const char* text;     // the message's start
+    };
+    auto selectClip = [](RenderSong& r, int multiclip) {
+        CAudioPart* p = static_cast<CAudioPart*>(r.song.lane(r.audioTrack)->parts.getAt(0));
+        p->multiclip = multiclip;
+        p->flags |= kPartSelected;
+    };
+    const Case cases[] = {
+        {"bounce to new track", [](RenderSong& r) { r.song.seq->renderToTrack(); }, "Bounce to new track",
+         "Could not create file "},
+        {"bounce to drum sampler",
+         [](RenderSong& r) {
+             r.song.addTrack(kTrackDrum)->flags |= kTrackSelected;
+             r.song.seq->bounceToSampler();
+         },
+         "Bounce to new track", "Could not create file "},
+        {"freeze",
+         [](RenderSong& r) {
+             r.synthTrack->flags |= kTrackSelected;
+             r.song.seq->freezeTracks();
+         },
+         "Freeze", "Project must be saved before you can freeze track"},
+        {"flatten",
+         [&](RenderSong& r) {
+             selectClip(r, 1);
+             r.song.seq->flatten();
+         },
+         "Flatten", "Could not write the flattened file"},
+        {"normalize",
+         [&](RenderSong& r) {
+             selectClip(r, 0);
+             r.song.seq->applyAudioFunction(0);
+         },
+         "", ""},
+    };
+    KitSource kit;
+    for (const Case& c : cases) {
+        SongMessages caught;
+        RenderSong render(0.8f);
+        CProject* root = render.song.root;
+        const std::string temp = testTempDir();
+        const std::string dir = testTempDir();
+        root->tempAudioFolderSetting = CStr(temp.c_str());
+        for (const char* name : {"song.qv", "song_audio"}) {
+            CFileStream f(CStr((dir + name).c_str()), 1);
+            f.write("x", 1);
+        }
+        root->projectPath = CStr((dir + "song.qv").c_str());
+        render.song.seq->refreshCurrentLanes();
+        const int tracks = render.song.seq->trackCount();
+        CLane* clipLane = render.song.lane(render.audioTrack);
+        CPart* clipPart = static_cast<CPart*>(clipLane->parts.getAt(0));
+        CAudioFile* clipFile = static_cast<CAudioEvent*>(clipPart->firstEvent())->sample;
+
+        c.run(render);
+        std::vector<SongMessage>& told = caught.messages;
+        EXPECT_EQ(told.size(), *c.caption ? 1u : 0u) << c.what;
+        if (*c.caption && told.size() == 1) {
+            EXPECT_EQ(told[0].caption, c.caption) << c.what;
+            EXPECT_EQ(told[0].text.find(c.text), 0u) << c.what << ": " << told[0].text;
+            if (std::string(c.text) == "Could not create file ") {
+                // The file the audio folder would have held.
+                EXPECT_NE(told[0].text.find(dir + "song_audio"), std::string::npos) << told[0].text;
+                EXPECT_EQ(told[0].text.substr(told[0].text.size() - 10), "render.wav") << told[0].text;
+            }
+        }
+        EXPECT_EQ(blockedFolderEntries(temp), 0) << c.what;
+        EXPECT_FALSE(isDirectory(CStr((dir + "song_audio").c_str()))) << c.what;
+        // The song is as it was.
+        EXPECT_EQ(render.song.seq->trackCount(), tracks + (std::string(c.what) == "bounce to drum sampler" ? 1 : 0))
+            << c.what;
+        ASSERT_EQ(clipLane->parts.count, 1) << c.what;
+        EXPECT_EQ(clipLane->parts.getAt(0), clipPart) << c.what;
+        EXPECT_EQ(static_cast<CAudioEvent*>(clipPart->firstEvent())->sample, clipFile) << c.what;
+        EXPECT_EQ(render.song.lane(render.synthTrack)->freezeEntries.count, 0) << c.what;
+    }
+}
+
+// A saved song whose audio folder is missing, because the song file was
+// copied alone or its empty folder was deleted, freezes: the folder is
+// made again.
+TEST_F(Bounce, FreezingASavedSongWhoseAudioFolderIsMissingMakesIt) {
+    save();
+    const std::string folder = dir + "song_audio";
+    root->setAudioFolderName(CStr("song_audio"));  // as the song file names it
+    ASSERT_FALSE(fileExists(CStr(folder.c_str())));
+    render.audioTrack->flags |= kTrackSelected;
+    CLane* lane = render.song.lane(render.audioTrack);
+    for (const char* how : {"copied alone", "folder deleted"}) {
+        seq->freezeTracks();
+        ASSERT_TRUE(messages.empty()) << how << ": " << messages[0].text;
+        ASSERT_EQ(lane->freezeEntries.count, 1) << how;
+        const CStr path = static_cast<CFreezeEntry*>(lane->freezeEntries.getAt(0))->clip->sample->path;
+        EXPECT_TRUE(isDirectory(CStr(folder.c_str()))) << how;
+        EXPECT_EQ(std::string(path.text()).rfind(folder, 0), 0u) << how << ": " << path.text();
+        EXPECT_STREQ(pathFileName(path).text(), "freeze.wav") << how;
+        EXPECT_TRUE(fileExists(path)) << how;
+        // Unfrozen, and the emptied folder taken away.
+        seq->freezeTracks();
+        ASSERT_EQ(lane->freezeEntries.count, 0) << how;
+#ifdef _WIN32
+        ASSERT_EQ(_rmdir(folder.c_str()), 0) << how;
+#else
+        ASSERT_EQ(rmdir(folder.c_str()), 0) << how;
+#endif
+    }
+}
+
 TEST_F(Bounce, BouncingToTheDrumSamplerNeedsASelectedDrumTrack) {
     KitSource kit;
     CTrack* drum = render.song.addTrack(kTrackDrum);
@@ -451,5 +585,70 @@ TEST(FrozenLatency, OnlyAnEntryOfTheTrackWithAChannelAndAFileCounts) {
         // Only the first channel of a frozen track: another track's is not.
         EXPECT_FALSE(song.seq->isActiveTarget(reinterpret_cast<CComp*>(other->firstOutputChannel()))) << c.what;
         EXPECT_FALSE(song.seq->isActiveTarget(nullptr)) << c.what;
+    }
+}
+
+// A frozen instrument track is heard through the engine callback as its
+// file holds it, and lights the meters, whether the graph pass runs on the
+// audio thread alone or, as in the program, with workers (the synthesizer
+// then renders as a job of its own, which is where its channel is cleared).
+TEST(FrozenPlayback, AFrozenInstrumentTrackIsHeardThroughTheDeviceCallback) {
+    for (int workers : {0, 2}) {
+        SongMessages caught;
+        RenderSong render(1.0f, workers);
+        CProject* root = render.song.root;
+        CSequencer* seq = render.song.seq;
+        const std::string dir = testTempDir();
+        root->tempAudioFolderSetting = CStr(dir.c_str());
+        const std::string song = dir + "frozen.qv";
+        {
+            CFileStream f(CStr(song.c_str()), 1);
+            f.write("x", 1);
+        }
+        root->projectPath = CStr(song.c_str());
+        // Blocks before the freeze, as the device runs them while stopped:
+        // the synthesizer has rendered as a job by then.
+        currentProject.store(root);
+        runDeviceBlocks(4, [](const std::vector<float>&, const std::vector<float>&) {});
+        render.synthTrack->flags |= kTrackSelected;
+        seq->freezeTracks();
+        ASSERT_TRUE(caught.messages.empty()) << caught.messages[0].text;
+        CLane* lane = render.song.lane(render.synthTrack);
+        ASSERT_EQ(lane->freezeEntries.count, 1) << workers;
+        const CFreezeEntry* entry = static_cast<CFreezeEntry*>(lane->freezeEntries.getAt(0));
+        const std::vector<float> file = fileFrames(std::string(entry->clip->sample->path.text()));
+        // Only the frozen track sounds.
+        render.song.lane(render.audioTrack)->setFlags(kLaneMuted);
+        runDeviceBlocks(4, [](const std::vector<float>&, const std::vector<float>&) {});
+
+        root->setPosition(0);
+        root->play();
+        std::vector<float> heard;
+        float outMeter = 0.0f, stripMeter = 0.0f;
+        CChannel* strip = entry->channel;
+        // What the freeze's render left on the meters is no evidence.
+        for (CChannel* ch : {render.mixChannel(), strip}) {
+            ch->peakL.set(0.0f);
+            ch->peakR.set(0.0f);
+        }
+        runDeviceBlocks(200, [&](const std::vector<float>& l, const std::vector<float>&) {
+            heard.insert(heard.end(), l.begin(), l.end());
+            outMeter = std::max(outMeter, static_cast<float>(render.mixChannel()->peakL));
+            stripMeter = std::max(stripMeter, static_cast<float>(strip->peakL));
+            seq->refillStreams();  // the stream thread's call between blocks
+        });
+        root->stop();
+        currentProject.store(nullptr);
+
+        ASSERT_GE(file.size(), heard.size() * 2) << workers;
+        float loudest = 0.0f, worst = 0.0f;
+        for (size_t i = 0; i < heard.size(); i++) {
+            loudest = std::max(loudest, std::fabs(file[2 * i]));
+            worst = std::max(worst, std::fabs(heard[i] - file[2 * i]));
+        }
+        EXPECT_GT(loudest, 0.1f) << workers;
+        EXPECT_LT(worst, 1e-3f) << workers;
+        EXPECT_GT(outMeter, 0.1f) << workers;
+        EXPECT_GT(stripMeter, 0.1f) << workers;
     }
 }

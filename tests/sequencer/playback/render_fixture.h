@@ -55,9 +55,10 @@ void runDeviceBlocks(int n, Each each) {
 struct RenderSong {
     CTrack* synthTrack;
     CTrack* audioTrack;
-    Song song{kBlock, static_cast<float>(kRate)};
+    Song song;
     CAudioOut* out;
-    explicit RenderSong(float master) {
+    // With workers the graph pass runs on a pool of them, as in the program.
+    explicit RenderSong(float master, int workers = 0) : song(kBlock, static_cast<float>(kRate), workers) {
         CProject* root = song.root;
         out = addRenderOut(song, master);
         CTrack* t = synthTrack = song.addTrack(kTrackInstrument);
