@@ -165,8 +165,7 @@ void CEffectPanel::build() {
     CLabel* title = new CLabel(window);
     title->caption = effect->getName();
     title->name = "Name";
-    // Wide enough for every effect name ("Bit Crusher", "Compressor").
-    title->setBounds(20, 1, 120, kBoxHeight);
+    title->setBounds(20, 1, kColumn, kBoxHeight);
     addChild(title);
     if (!isExpanded()) return;
 
