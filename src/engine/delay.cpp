@@ -23,14 +23,6 @@ void CDelay::freeOwnBuffers() {
     bufferL = bufferR = nullptr;
 }
 
-void CDelay::setDivLeft(int v) {
-    if (v > 0) divLeft = v;
-}
-
-void CDelay::setDivRight(int v) {
-    if (v > 0) divRight = v;
-}
-
 void CDelay::setEnabled(int on) {
     if (on && !sharedBuffers && !bufferL) allocStereo(bufferL, bufferR, kBufferFrames);
     enabled = on;

@@ -22,9 +22,9 @@ public:
     void setSync(int on) { sync = on; }
     void setMulLeft(int v) { mulLeft = v; }
     void setMulRight(int v) { mulRight = v; }
-    // A divisor of 0 or less is refused (the value is kept).
-    void setDivLeft(int v);
-    void setDivRight(int v);
+    // Any divisor is kept; the line it asks for is held within the buffers.
+    void setDivLeft(int v) { divLeft = v; }
+    void setDivRight(int v) { divRight = v; }
     void setCross(float v) { cross = v; }
     float getFeedback() const { return feedback; }
     float getDelayTimeLeft() const { return delayTimeLeft; }

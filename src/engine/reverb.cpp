@@ -133,7 +133,8 @@ CReverbLines::~CReverbLines() {
     for (CDelayLine* l : lines) delete l;
 }
 
-CReverb::CReverb(bool linesNow) : state(Asleep), silentFrames(0), size(4000), preDelay(20) {
+CReverb::CReverb(bool linesNow)
+    : state(Asleep), silentFrames(0), size(4000), preDelay(20), lfoIncrement(kLfoHz / sampleRate) {
     name = "Reverb";
     dry = 1.0f;
     wet = 0.2f;
@@ -151,7 +152,7 @@ CReverb::~CReverb() { delete net.load(); }
 void CReverb::allocateLines() {
     if (net.load(std::memory_order_acquire)) return;
     // Built whole before the audio thread can see it.
-    net.store(new CReverbLines(delays, kLfoHz / sampleRate), std::memory_order_release);
+    net.store(new CReverbLines(delays, lfoIncrement), std::memory_order_release);
 }
 
 void CReverb::setPreDelay(int ms) { preDelay = ms < 0 ? 0 : (ms > kMaxPreDelayMs ? kMaxPreDelayMs : ms); }
@@ -163,12 +164,10 @@ void CReverb::setSize(int ms) {
 
 void CReverb::setSizeTruncated(int ms) { setSize(ms / 1000 * 1000); }
 
-// Rate changes keep the reverberation time and the 2 Hz modulation: both are
-// defined in seconds, while the line lengths are fixed in samples.
+// A rate change keeps the reverberation time, which the size gives in
+// milliseconds; the lines and their sweep stay as they are in samples.
 void CReverb::setSampleRate(float rate) {
     sampleRate = rate;
-    if (CReverbLines* l = net.load(std::memory_order_acquire))
-        for (CModDelayLine* m : l->modLines) m->lfoIncrement = kLfoHz / rate;
     computeDecay();
 }
 

@@ -76,6 +76,9 @@ public:
     float signL[kLines];
     float signR[kLines];
     CDecayFilter decay[kLines];
+    // The modulated lines' sweep per sample: 2 Hz at the rate the reverb was
+    // made at, kept through rate changes.
+    double lfoIncrement;
 
     ~CReverb() override;
 

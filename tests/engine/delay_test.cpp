@@ -158,15 +158,31 @@ TEST(Delay, ShrinkingLengthWrapsTheWritePosition) {
     EXPECT_LT(d.posL, 4410);
 }
 
-TEST(Delay, DivisorsOfZeroOrLessAreRefused) {
-    CDelay d;
-    d.setDivLeft(4);
-    d.setDivLeft(0);
-    EXPECT_EQ(d.getDivLeft(), 4);
-    d.setDivRight(-3);
-    EXPECT_EQ(d.getDivRight(), 1);
-    d.setDivRight(3);
-    EXPECT_EQ(d.getDivRight(), 3);
+// A divisor is kept as given (a file may hold any); only the line it asks
+// for is held within the buffers.
+TEST(Delay, DivisorsAreKeptAsGivenAndTheirLinesStayWithinTheBuffers) {
+    const struct {
+        int mul, div, length;
+    } cases[] = {
+        {1, 7, 3150},                     // 44100 x 60 / (7 x 120)
+        {1, 0, CDelay::kBufferFrames},    // endless: the longest line
+        {1, -3, 1},
+        {0, 0, 1},                        // no length at all
+    };
+    for (const auto& c : cases) {
+        CDelay d;
+        d.setSync(1);
+        d.tempo = 120.0f;
+        d.setDivLeft(4);
+        d.setMulLeft(c.mul);
+        d.setDivLeft(c.div);
+        d.setMulRight(c.mul);
+        d.setDivRight(c.div);
+        EXPECT_EQ(d.getDivLeft(), c.div) << c.div;
+        EXPECT_EQ(d.getDivRight(), c.div) << c.div;
+        EXPECT_EQ(d.lengthLeft(), c.length) << c.mul << "/" << c.div;
+        EXPECT_EQ(d.lengthRight(), c.length) << c.mul << "/" << c.div;
+    }
 }
 
 TEST(Delay, WithoutBuffersNothingHappens) {

@@ -115,6 +115,35 @@ TEST(Reverb, ReverberationTimeFollowsTheSizeAtEveryRate) {
     }
 }
 
+// The lines and their sweep are counted in samples: at another rate, with
+// the same decay filters, the same input gives the same output sample for
+// sample, also for lines made after the rate was set.
+TEST(Reverb, TheNetworkKeepsItsSamplesAtEveryRate) {
+    const struct {
+        float rate;
+        bool linesNow;
+    } cases[] = {{48000.0f, true}, {96000.0f, true}, {192000.0f, false}};
+    const std::vector<float> in = noise(60000, 0.5f, 5);
+    CReverb reference;
+    reference.setPreDelay(0);  // a pre-delay is in milliseconds
+    reference.setEnabled(1);
+    const CReverb fresh;  // the decay filters before any sample has passed
+    const std::vector<float> want = runEffect(reference, in, in, 512).outL;
+    ASSERT_GT(rmsOf(want, 2000, 60000), 1e-3);
+    for (const auto& c : cases) {
+        CReverb rv(c.linesNow);
+        rv.setSampleRate(c.rate);
+        rv.setPreDelay(0);
+        rv.setEnabled(1);
+        for (int i = 0; i < CReverb::kLines; ++i) rv.decay[i] = fresh.decay[i];
+        const std::vector<float> got = runEffect(rv, in, in, 512).outL;
+        ASSERT_EQ(got.size(), want.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+        EXPECT_EQ(differ, 0u) << c.rate;
+    }
+}
+
 TEST(Reverb, SleepsAfterTwoSecondsOfSilenceAndWakesOnInput) {
     CReverb rv;
     rv.setSize(1000);
@@ -240,8 +269,8 @@ TEST(Reverb, OutputBitsStayTheSame) {
     const Case cases[] = {
         {44100.0f, 20, 1024, 4000, 3683316075u},
         {44100.0f, 0, 77, 1000, 2612903518u},
-        {48000.0f, 1, 250, 2500, 1360534187u},
-        {192000.0f, 250, 333, 9000, 4045996897u},
+        {48000.0f, 1, 250, 2500, 2531985096u},
+        {192000.0f, 250, 333, 9000, 3268449393u},
     };
     for (const Case& c : cases) {
         CReverb rv;
@@ -280,13 +309,13 @@ TEST(Reverb, OutputBitsStayTheSameOverLongRunsWithEdits) {
         {"blocks of 64, pre-delay under a block", 44100.0f, 1, 2000, 1.0f, 0.5f, {64}, 40000, 30000, 40000, 20000,
          kClear, 0, false, 1223321198u},
         {"blocks of 256, pre-delay over a block", 48000.0f, 10, 4000, 0.8f, 0.7f, {256}, 40000, 0, 0, 25000,
-         kSwitchOffOn, 0, false, 3684187800u},
+         kSwitchOffOn, 0, false, 1602810974u},
         {"blocks of 1024, sleep and wake", 44100.0f, 250, 1000, 1.0f, 1.0f, {1024}, 44100 * 6, 8000, 44100 * 5,
          100000, kRequestSize, 1500, true, 1520504013u},
         {"odd lengths", 44100.0f, 5, 6000, 0.5f, 1.0f, {1, 7, 300, 1023, 257, 3, 64, 511, 4096}, 60000, 45000, 60000,
          30000, kRequestSize, 1000, false, 351079158u},
         {"96 kHz, odd lengths, clear", 96000.0f, 100, 9000, 1.0f, 0.2f, {333, 129}, 50000, 0, 0, 40000, kClear, 0,
-         false, 17680817u},
+         false, 4052813569u},
     };
     for (const Case& c : cases) {
         CReverb rv;

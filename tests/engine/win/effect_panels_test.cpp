@@ -335,6 +335,55 @@ TEST_F(EffectPanelTest, PowerAndTypedValuesReachTheEffect) {
     EXPECT_TRUE(grey);
 }
 
+// Collapsed, a strip is its header alone: the power toggle, 18 x 18 at x 4,
+// and the effect's name in a 64-px label at x 20; nothing of the name is
+// painted past the label.
+TEST_F(EffectPanelTest, ACollapsedStripIsThePowerToggleAndTheName) {
+    CReverb reverb;
+    CBitCrusher crusher;
+    CCompressor comp;
+    CGuitarAmp amp;
+    CCompressor unnamed;
+    unnamed.setName("");
+    CDsp* effects[] = {kind(&reverb, effectReverb), kind(&crusher, effectBitCrusher), kind(&comp, effectCompressor),
+                       kind(&amp, effectGuitarAmp), kind(&unnamed, effectCompressor)};
+    int y = 0;
+    for (CDsp* e : effects) {
+        CEffectPanel* s = strip(e, false, y);
+        const std::string what = e->getName().text();
+        EXPECT_EQ(s->height, 20) << what;
+        std::vector<std::string> names;
+        for (CControl* c : listItems<CControl>(*s->children)) {
+            names.push_back(c->name.text());
+            if (c->name == "Power") {
+                EXPECT_EQ(std::string(static_cast<CButton*>(c)->caption.text()), "Power");
+                EXPECT_EQ(c->x, 4);
+                EXPECT_EQ(c->width, 18);
+                EXPECT_EQ(c->height, 18);
+            } else if (c->name == "Name") {
+                EXPECT_EQ(std::string(static_cast<CLabel*>(c)->caption.text()), what);
+                EXPECT_EQ(c->x, 20) << what;
+                EXPECT_EQ(c->width, 64) << what;
+            }
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Power", "Name"})) << what;
+        y += 24;
+    }
+    w->repaint();
+    pumpPending();
+    saveScreenshot(w, "effect_strips_collapsed");
+    // Right of the label the named strips look as the unnamed one does.
+    CBitmap* shot = captureWindow(w);
+    const int blankY = 4 * 24;
+    for (int k = 0; k < 4; ++k) {
+        int differ = 0;
+        for (int row = 0; row < 20; ++row)
+            for (int x = 84; x < 300; ++x) differ += pixelAt(*shot, x, k * 24 + row) != pixelAt(*shot, x, blankY + row);
+        EXPECT_EQ(differ, 0) << effects[k]->getName().text();
+    }
+    delete shot;
+}
+
 // "Beat" replaces the two millisecond boxes by multiplier and divisor pairs.
 TEST_F(EffectPanelTest, TheDelaysTimeModeRebuildsWithBeatFractions) {
     CDelay delay;
