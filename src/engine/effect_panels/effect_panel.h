@@ -47,6 +47,11 @@ public:
     void paint(CCanvas* canvas, CRect r) override;
     // Fills the strip for the effect's kind.
     void build();
+    // Builds, narrowing the gaps between the columns (down to 2 px) until
+    // the row fits the width; a host narrower than the natural row (the
+    // synthesizer's pages) keeps every box whole that way. The effect
+    // rack's window builds at the natural widths (build).
+    void buildToFit(int width);
     bool isExpanded() const { return (flags & 1) != 0; }
     void setExpanded(bool on);
 
@@ -61,11 +66,18 @@ public:
     CDsp* effect;
     std::atomic<int32_t>* ownerFlags;
     int32_t nextX;  // where the next column goes while building
+    // Pixels between a box and the next column; -1 keeps each column's
+    // natural width.
+    int32_t columnGap = -1;
+    // The tempo-synced delay's multiplier and divisor boxes (narrowed only
+    // by buildToFit, for a host no gap fits).
+    int32_t pairBoxWidth = 48;
     // What the strip paints behind its controls; null: the "panel" element.
     CLookElement* element = nullptr;
 
 private:
-    CControl* addColumn(const char* label, CControl* box, int boxWidth, int columnWidth);
+    // fit: in a fitted row the column takes its label's width too.
+    CControl* addColumn(const char* label, CControl* box, int boxWidth, int columnWidth, bool fit = true);
 };
 
 // The container of the strips in the rack window; paints its look element

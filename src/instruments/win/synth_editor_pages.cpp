@@ -51,7 +51,7 @@ CEffectPanel* CSynthEditor::buildEffectStrip(CPanel* parent, int x, int y, int w
     strip->setExpanded(expanded);
     strip->element = expanded ? &lookEffectPanel : &lookDisplay;
     strip->setBounds(x, y, w, 0);
-    strip->build();
+    strip->buildToFit(w);
     if (!expanded) {
         // An 18-px row: the power toggle and the name only, at the strip's
         // own places and sizes.

@@ -872,53 +872,34 @@ TEST_F(SynthEditorTest, SendEffectStripsSwitchAndSetTheProgramsEffects) {
     saveScreenshot(panel, "synth_master_delay_beat");
 }
 
-// The pages place the strips; inside each, an expanded strip keeps the
-// effect strip's own columns: 64 px apart from x 4, a 64-px label at y 20
-// over each 48 x 18 box at y 40 (the reverb's "Size" 64 wide), a tempo-synced
-// delay's divisor in the column after its multiplier.
-TEST_F(SynthEditorTest, EffectStripsKeepTheirColumnsOnEveryPage) {
+TEST_F(SynthEditorTest, EffectStripsFitTheirPagesWhole) {
     CSynthProgram* program = synth->currentSynthProgram();
     static_cast<CDelay*>(program->fx[1])->setSync(1);  // the widest delay row
     struct Page {
         int page;
         int strips;
-        int expanded;
-    } pages[] = {{0, 4, 0}, {1, 2, 2}, {5, 2, 2}};
+    } pages[] = {{0, 4}, {1, 2}, {5, 2}};
     open(0);
     for (const Page& pg : pages) {
         showPage(pg.page);
         std::vector<CEffectPanel*> strips;
         collect(panel->body, strips);
         ASSERT_EQ(static_cast<int>(strips.size()), pg.strips) << pg.page;
-        int expanded = 0;
         for (CEffectPanel* s : strips) {
-            if (!s->isExpanded()) continue;
-            ++expanded;
-            const std::string what = std::to_string(pg.page) + " " + s->name.text();
-            int column = 0;
-            CControl* multiplier = nullptr;
-            for (CControl* c : listItems<CControl>(*s->children)) {
-                const std::string name = c->name.text();
-                if (c->y == 20) {
-                    EXPECT_EQ(c->x, 4 + 64 * column) << what << " label " << name;
-                    EXPECT_EQ(c->width, 64) << what << " label " << name;
-                    ++column;
-                } else if (c->y == 40) {
-                    const bool divisor = name.size() > 4 && name.compare(name.size() - 4, 4, " div") == 0;
-                    if (divisor) {
-                        ASSERT_NE(multiplier, nullptr) << what;
-                        EXPECT_EQ(c->x, multiplier->x + 64) << what << " " << name;
-                        ++column;
-                    } else {
-                        EXPECT_EQ(c->x, 4 + 64 * (column - 1)) << what << " " << name;
-                    }
-                    EXPECT_EQ(c->width, name == "Size" ? 64 : 48) << what << " " << name;
-                    EXPECT_EQ(c->height, 18) << what << " " << name;
-                    multiplier = c;
+            CListNode* n = nullptr;
+            while (CControl* c = static_cast<CControl*>(s->children->next(n))) {
+                // A compact strip's name label keeps its 64 px and is cut at
+                // the 80-px strip's edge.
+                if (s->height == 18 && c->name == "Name") {
+                    EXPECT_LT(c->x, s->width);
+                    continue;
                 }
+                EXPECT_LE(c->x + c->width, s->width) << pg.page << " " << s->name.text() << " " << c->name.text();
+                EXPECT_LE(c->y + c->height, s->height) << pg.page << " " << s->name.text() << " " << c->name.text();
             }
+            // A strip ends inside the panel that holds it.
+            EXPECT_LE(s->x + s->width, s->parent->width) << pg.page;
         }
-        EXPECT_EQ(expanded, pg.expanded) << pg.page;
     }
 }
 

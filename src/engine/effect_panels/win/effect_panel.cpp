@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/bit_crusher.h"
 #include "engine/chorus.h"
@@ -31,6 +32,7 @@ constexpr int kBoxWidth = 48;
 constexpr int kBoxHeight = 18;
 constexpr int kLabelY = 20;
 constexpr int kBoxY = 40;
+constexpr int kNarrowPairBox = 28;
 
 int rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
@@ -124,11 +126,20 @@ void CEffectPanel::onChannelChange(CControl* sender) {
     if (ownerFlags) ownerFlags->fetch_or(changeRepaint);
 }
 
-CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth) {
+CControl* CEffectPanel::addColumn(const char* label, CControl* box, int boxWidth, int columnWidth, bool fit) {
+    int labelWidth = kColumn;
+    if (columnGap >= 0 && fit) {
+        // A fitted column is as wide as its box or its label, whichever is
+        // wider, then the gap: no label is cut and none runs into the next.
+        CCanvas* c = window ? window->canvas : nullptr;
+        const int text = (c ? c->textWidth(label) : 6 * static_cast<int>(strlen(label))) + 4;
+        labelWidth = text > boxWidth ? text : boxWidth;
+        columnWidth = labelWidth + columnGap;
+    }
     CLabel* l = new CLabel(window);
     l->caption = label;
     l->name = label;
-    l->setBounds(nextX, kLabelY, kColumn, kBoxHeight);
+    l->setBounds(nextX, kLabelY, labelWidth, kBoxHeight);
     addChild(l);
     if (box) {
         box->setBounds(nextX, kBoxY, boxWidth, kBoxHeight);
@@ -203,12 +214,12 @@ void CEffectPanel::build() {
                          {"Right", "Right div", d->getMulRight(), d->getDivRight(), &CDelay::onMulRightChange,
                           &CDelay::onDivRightChange}};
             for (const auto& side : sides) {
-                addColumn(side.label, valueBox(w, 1, 32, side.mul, d, side.onMul), kBoxWidth, kColumn);
+                addColumn(side.label, valueBox(w, 1, 32, side.mul, d, side.onMul), pairBoxWidth, kColumn);
                 CValueBox* div = valueBox(w, 1, 32, side.div, d, side.onDiv);
                 div->name = side.divName;
-                div->setBounds(nextX, kBoxY, kBoxWidth, kBoxHeight);
+                div->setBounds(nextX, kBoxY, pairBoxWidth, kBoxHeight);
                 addChild(div);
-                nextX += kColumn;
+                nextX += columnGap >= 0 ? pairBoxWidth + columnGap : kColumn;
             }
         }
         addColumn("Cross", valueBox(w, 0, 100, d->getCross() * 100.0, d, &CDelay::onCrossChange), kBoxWidth,
@@ -305,6 +316,21 @@ void CEffectPanel::build() {
     }
     default:
         break;
+    }
+}
+
+void CEffectPanel::buildToFit(int width) {
+    static const int gaps[] = {-1, 12, 10, 8, 6, 4, 2};
+    // The boxes keep their width while narrower gaps can hold the row; only
+    // a row no gap fits (the tempo-synced delay in the synthesizer's 392-px
+    // strips) narrows its fraction boxes too.
+    for (int pair : {kBoxWidth, kNarrowPairBox}) {
+        pairBoxWidth = pair;
+        for (int gap : gaps) {
+            columnGap = gap;
+            build();
+            if (!isExpanded() || nextX <= width) return;
+        }
     }
 }
 

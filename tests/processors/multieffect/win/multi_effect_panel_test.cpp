@@ -163,9 +163,9 @@ TEST_F(RackWindow, TheStripsKeepTheirOwnWidthsAndTheWindowItsWidth) {
         const std::vector<CEffectPanel*> rows = strips(w);
         ASSERT_EQ(rows.size(), sizeof layouts / sizeof layouts[0]);
         for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->columnGap, -1) << "row " << i;
             int x = -48;  // boxes left to right, none over the one before
             for (CControl* c : listItems<CControl>(*rows[i]->children)) {
-                if (c->y == 20) EXPECT_EQ(c->width, 64) << "row " << i << " " << c->name.text();
                 if (c->y != 40) continue;
                 EXPECT_EQ(c->width, rows[i]->effect->type == kFxReverb && c->name == "Size" ? 64 : 48)
                     << "row " << i << " " << c->name.text();
