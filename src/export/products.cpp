@@ -12,13 +12,6 @@ const char* const kProgramProductId = "razidazo";
 
 namespace {
 
-bool isEightDigits(const CStr& s) {
-    if (s.length() != 8) return false;
-    for (const char* p = s.text(); *p; ++p)
-        if (*p < '0' || *p > '9') return false;
-    return true;
-}
-
 bool sameNoCase(const CStr& a, const char* b) {
     const char* p = a.text();
     for (; *p && *b; ++p, ++b) {
@@ -49,8 +42,10 @@ const CStr& childText(CXmlNode* node, const char* name) {
 
 }  // namespace
 
+// YYYYMMDD texts sort as their dates; other forms are compared the same
+// way, without reading them as dates.
 bool isDateLater(const CStr& a, const CStr& b) {
-    return isEightDigits(a) && isEightDigits(b) && std::strcmp(a.text(), b.text()) < 0;
+    return !a.isEmpty() && !b.isEmpty() && std::strcmp(a.text(), b.text()) < 0;
 }
 
 void clearProductEntries(CList* entries) {
@@ -95,8 +90,8 @@ void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CLi
             found.push_back(e);
         }
     }
-    // Newest first; one date keeps the reply's order. Every date kept is
-    // of eight digits, so byte order is date order.
+    // Newest first by the dates' bytes, as isDateLater orders them; one
+    // date keeps the reply's order. Every date kept is not empty.
     std::stable_sort(found.begin(), found.end(), [](const CProductEntry* a, const CProductEntry* b) {
         return std::strcmp(b->releaseDate.text(), a->releaseDate.text()) < 0;
     });

@@ -27,7 +27,8 @@ struct CProductQuery {
     bool includeBeta = false;
 };
 
-// True when both texts are dates of eight digits and a comes before b.
+// True when neither text is empty and a sorts before b byte by byte (for
+// YYYYMMDD dates: a is the earlier date).
 bool isDateLater(const CStr& a, const CStr& b);
 // Replaces the entries (CProductEntry*, owned by the caller's list) by the
 // reply's wanted products, newest first; entries of one date keep the
