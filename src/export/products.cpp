@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "export/http_request.h"
 #include "framework/base/stream.h"
 #include "framework/base/xml.h"
 
@@ -78,8 +77,9 @@ void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CLi
             if (!version) continue;
             const CStr& url = childText(version, "win-url");
             const CStr& releaseDate = childText(version, "releaseDate");
-            // A package address must be plain http:// to a named host.
-            if (!hasHttpHost(url) || !isDateLater(query.date, releaseDate)) continue;
+            // Any address is listed: one the client cannot fetch fails as a
+            // download does.
+            if (url.isEmpty() || !isDateLater(query.date, releaseDate)) continue;
             CProductEntry* e = new CProductEntry;
             e->url = url;
             e->version = childText(version, "version");

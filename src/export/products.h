@@ -1,8 +1,7 @@
 #pragma once
 // The products service's reply: an XML list of the maker's downloadable
-// products, read into entries newest first. Only entries with a plain
-// http:// package address and an eight-digit release date later than the
-// one asked for are kept.
+// products, read into entries newest first. Only entries with a package
+// address and a release date later than the one asked for are kept.
 
 #include "framework/base/list.h"
 #include "framework/base/str.h"

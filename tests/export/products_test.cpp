@@ -53,7 +53,8 @@ TEST(Products, LaterThanTheDateAskedFor) {
 }
 
 // An entry needs a url and a release date that sorts after the one asked
-// for, byte by byte, whatever its form.
+// for, byte by byte, whatever its form; the url's scheme is the download's
+// concern, not the list's.
 TEST(Products, WhichEntriesAreKept) {
     struct Case {
         const char* date;
@@ -65,6 +66,9 @@ TEST(Products, WhichEntriesAreKept) {
         {"20160510", "", "20000101", false},
         {nullptr, "http://h/a.zip", "20000101", false},
         {"20160510", "http://h/a.zip", "", false},
+        {"20160510", "https://h/a.zip", "20000101", true},
+        {"20160510", "ftp://h/a.zip", "20000101", true},
+        {"20160510", "h/a.zip", "20000101", true},
         {"2016051", "http://h/a.zip", "20000101", true},
         {"2016051x", "http://h/a.zip", "20000101", true},
         {"2016-05-10", "http://h/a.zip", "20090101", true},

@@ -152,6 +152,23 @@ TEST_F(UpdateRunServed, NoConnectionReportsBothMessages) {
     EXPECT_TRUE(updateStarts.empty());
 }
 
+// A package listed at an address the client does not fetch is listed all
+// the same: its download fails, and only that no update was found is told.
+TEST_F(UpdateRunServed, APackageAtAnAddressThatIsNotFetchedIsListedAndItsDownloadFails) {
+    CTestPackageKey key;
+    std::string package = updatePackage(false);
+    for (const char* url : {"https://h/p.zip", "ftp://h/p.zip"}) {
+        updateMessages.clear();
+        CTestHttpServer products({{testHttpOk(testProductsXml(
+            "razidazo", "20170101", url, testPackageSignature(package, "razidazo", "20170101")))}});
+        setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
+        runUpdate(nullptr, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"Error: Could not check for update..."}), updateMessages) << url;
+        EXPECT_EQ("old data", readFileText(folder + "data.txt")) << url;
+        EXPECT_TRUE(updateStarts.empty()) << url;
+    }
+}
+
 TEST_F(UpdateRunServed, UnverifiedPackagesChangeNothing) {
     CTestPackageKey key;
     std::string package = updatePackage(false);
