@@ -4,20 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "export/http_request.h"
 #include "framework/base/stream.h"
 #include "framework/base/xml.h"
 
 const char* const kProgramProductId = "razidazo";
 
 namespace {
-
-bool isEightDigits(const CStr& s) {
-    if (s.length() != 8) return false;
-    for (const char* p = s.text(); *p; ++p)
-        if (*p < '0' || *p > '9') return false;
-    return true;
-}
 
 bool sameNoCase(const CStr& a, const char* b) {
     const char* p = a.text();
@@ -49,8 +41,10 @@ const CStr& childText(CXmlNode* node, const char* name) {
 
 }  // namespace
 
+// YYYYMMDD texts sort as their dates; other forms are compared the same
+// way, without reading them as dates.
 bool isDateLater(const CStr& a, const CStr& b) {
-    return isEightDigits(a) && isEightDigits(b) && std::strcmp(a.text(), b.text()) < 0;
+    return !a.isEmpty() && !b.isEmpty() && std::strcmp(a.text(), b.text()) < 0;
 }
 
 void clearProductEntries(CList* entries) {
@@ -83,8 +77,9 @@ void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CLi
             if (!version) continue;
             const CStr& url = childText(version, "win-url");
             const CStr& releaseDate = childText(version, "releaseDate");
-            // A package address must be plain http:// to a named host.
-            if (!hasHttpHost(url) || !isDateLater(query.date, releaseDate)) continue;
+            // Any address is listed: one the client cannot fetch fails as a
+            // download does.
+            if (url.isEmpty() || !isDateLater(query.date, releaseDate)) continue;
             CProductEntry* e = new CProductEntry;
             e->url = url;
             e->version = childText(version, "version");
@@ -95,8 +90,8 @@ void parseProducts(CStream* reply, const CProductQuery& query, CXmlDoc* doc, CLi
             found.push_back(e);
         }
     }
-    // Newest first; one date keeps the reply's order. Every date kept is
-    // of eight digits, so byte order is date order.
+    // Newest first by the dates' bytes, as isDateLater orders them; one
+    // date keeps the reply's order. Every date kept is not empty.
     std::stable_sort(found.begin(), found.end(), [](const CProductEntry* a, const CProductEntry* b) {
         return std::strcmp(b->releaseDate.text(), a->releaseDate.text()) < 0;
     });

@@ -1,8 +1,7 @@
 #pragma once
 // The products service's reply: an XML list of the maker's downloadable
-// products, read into entries newest first. Only entries with a plain
-// http:// package address and an eight-digit release date later than the
-// one asked for are kept.
+// products, read into entries newest first. Only entries with a package
+// address and a release date later than the one asked for are kept.
 
 #include "framework/base/list.h"
 #include "framework/base/str.h"
@@ -27,7 +26,8 @@ struct CProductQuery {
     bool includeBeta = false;
 };
 
-// True when both texts are dates of eight digits and a comes before b.
+// True when neither text is empty and a sorts before b byte by byte (for
+// YYYYMMDD dates: a is the earlier date).
 bool isDateLater(const CStr& a, const CStr& b);
 // Replaces the entries (CProductEntry*, owned by the caller's list) by the
 // reply's wanted products, newest first; entries of one date keep the

@@ -52,15 +52,33 @@ TEST(Products, LaterThanTheDateAskedFor) {
     EXPECT_TRUE(productDates(p, "addon:scloud", "20090101").empty());
 }
 
-TEST(Products, EntriesThatAreNotKept) {
-    EXPECT_TRUE(productDates(productXml("product", "a", "20160510", nullptr), "a", "20000101").empty());
-    EXPECT_TRUE(productDates(productXml("product", "a", "20160510", "https://h/a.zip"), "a", "20000101").empty());
-    EXPECT_TRUE(productDates(productXml("product", "a", "20160510", "ftp://h/a.zip"), "a", "20000101").empty());
-    EXPECT_TRUE(productDates(productXml("product", "a", "2016051", "http://h/a.zip"), "a", "20000101").empty());
-    EXPECT_TRUE(productDates(productXml("product", "a", "2016051x", "http://h/a.zip"), "a", "20000101").empty());
-    EXPECT_TRUE(productDates(productXml("product", "a", nullptr, "http://h/a.zip"), "a", "20000101").empty());
-    // A request date not of eight digits finds nothing later.
-    EXPECT_TRUE(productDates(productXml("product", "a", "20160510", "http://h/a.zip"), "a", "").empty());
+// An entry needs a url and a release date that sorts after the one asked
+// for, byte by byte, whatever its form; the url's scheme is the download's
+// concern, not the list's.
+TEST(Products, WhichEntriesAreKept) {
+    struct Case {
+        const char* date;
+        const char* url;
+        const char* asked;
+        bool kept;
+    } cases[] = {
+        {"20160510", nullptr, "20000101", false},
+        {"20160510", "", "20000101", false},
+        {nullptr, "http://h/a.zip", "20000101", false},
+        {"20160510", "http://h/a.zip", "", false},
+        {"20160510", "https://h/a.zip", "20000101", true},
+        {"20160510", "ftp://h/a.zip", "20000101", true},
+        {"20160510", "h/a.zip", "20000101", true},
+        {"2016051", "http://h/a.zip", "20000101", true},
+        {"2016051x", "http://h/a.zip", "20000101", true},
+        {"2016-05-10", "http://h/a.zip", "20090101", true},
+        {"1999-12-31", "http://h/a.zip", "20000101", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got = productDates(productXml("product", "a", c.date, c.url), "a", c.asked);
+        EXPECT_EQ(c.kept ? 1u : 0u, got.size()) << (c.date ? c.date : "(none)") << " " << (c.url ? c.url : "(none)")
+                                                << " asked " << c.asked;
+    }
 }
 
 TEST(Products, NewestFirstAndEqualDatesKeepTheirOrder) {
@@ -70,6 +88,11 @@ TEST(Products, NewestFirstAndEqualDatesKeepTheirOrder) {
                     productXml("product", "four", "20160510", "http://h/4.zip");
     EXPECT_EQ((std::vector<std::string>{"two@20160510", "four@20160510", "one@20090101", "three@20090101"}),
               productDates(p, "", "20000101"));
+    // Dates of another form take their place by their bytes.
+    std::string q = productXml("product", "one", "20150101", "http://h/1.zip") +
+                    productXml("product", "two", "2016-05-10", "http://h/2.zip") +
+                    productXml("product", "three", "2015", "http://h/3.zip");
+    EXPECT_EQ((std::vector<std::string>{"two@2016-05-10", "one@20150101", "three@2015"}), productDates(q, "", "20000101"));
 }
 
 TEST(Products, ElementNamesAndTheProgramsOwnId) {
@@ -87,12 +110,24 @@ TEST(Products, BetasOnlyWhenAskedFor) {
 }
 
 TEST(Products, DateComparison) {
-    EXPECT_TRUE(isDateLater(CStr("20090101"), CStr("20160510")));
-    EXPECT_FALSE(isDateLater(CStr("20160510"), CStr("20160510")));
-    EXPECT_FALSE(isDateLater(CStr("20160510"), CStr("20090101")));
-    EXPECT_FALSE(isDateLater(CStr(""), CStr("20160510")));
-    EXPECT_FALSE(isDateLater(CStr("20090101"), CStr("2016051a")));
-    EXPECT_FALSE(isDateLater(CStr("2009010"), CStr("20160510")));
+    struct Case {
+        const char* a;
+        const char* b;
+        bool later;
+    } cases[] = {
+        {"20090101", "20160510", true},
+        {"20160510", "20160510", false},
+        {"20160510", "20090101", false},
+        {"", "20160510", false},
+        {"20160510", "", false},
+        {"", "", false},
+        // Other forms compare byte by byte too, without any date reading.
+        {"20090101", "2016051a", true},
+        {"2009010", "20160510", true},
+        {"2009010", "20090101", true},
+        {"20090101", "2009-12-31", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.later, isDateLater(CStr(c.a), CStr(c.b))) << c.a << " / " << c.b;
 }
 
 TEST(Products, BrokenRepliesGiveNothing) {

@@ -17,7 +17,6 @@ namespace {
 const char kAddonUpdate[] = "Add-on update";
 const char kAddonRequired[] = "Add-on required";
 const char kError[] = "Error";
-const char kNotSaved[] = "Could not save downloaded file";
 const char kAddonOlder[] = "The downloaded add-on is older than the installed one and was not installed.";
 constexpr int kOk = 1;
 constexpr int kOkCancel = 3;
@@ -79,14 +78,14 @@ bool installScloudAddon(CWindow* owner, CScloudAddon** binding) {
     if (library < 0 || signature < 0) return true;
     // The pair is staged and held, checked as held, then moved in as one:
     // a library that cannot be replaced (another instance holds it) keeps
-    // its old signature beside it.
+    // its old signature beside it. A pair that cannot be put in place is
+    // passed over as a failed download is: the share page goes on with
+    // what loads.
     CStr target = folder + CStr(addonFileName);
     CPackageInstall install;
     if (!install.stage(fetch.zip, fetch.content.entries[size_t(library)], target) ||
-        !install.stage(fetch.zip, fetch.content.entries[size_t(signature)], target + CStr(".sig"))) {
-        webMessageBox(owner, CStr(kError), CStr(kNotSaved), kOk);
+        !install.stage(fetch.zip, fetch.content.entries[size_t(signature)], target + CStr(".sig")))
         return true;
-    }
     CStr date;
     if (checkSignedStreams(install.held(0), install.held(1), CStr(addonProductId), CStr(addonDateFloor), &date) !=
         kPackageOk)
@@ -95,7 +94,7 @@ bool installScloudAddon(CWindow* owner, CScloudAddon** binding) {
         webMessageBox(owner, CStr(kError), CStr(kAddonOlder), kOk);
         return true;
     }
-    if (!install.commit()) webMessageBox(owner, CStr(kError), CStr(kNotSaved), kOk);
+    install.commit();
     return true;
 }
 

@@ -16,7 +16,6 @@ const char kError[] = "Error";
 const char kNoProductInfo[] = "Could not download product info...";
 const char kNoUpdate[] = "Could not check for update...";
 const char kNotSaved[] = "Could not save downloaded file";
-const char kSettingsName[] = "razidazo.ini";
 
 void waitCursor(bool on) { SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
 
@@ -50,8 +49,6 @@ void runUpdate(CWindow* owner, CProject* project) {
     bool stagedAll = true;
     for (int i = 0; i < fetch.content.names.count() && stagedAll; ++i) {
         CStr name = fetch.content.names.getAt(i);
-        // The updater's settings file is the run's own, written below.
-        if (name.upper() == CStr(kSettingsName).upper()) continue;
         CStr target = folder + name;
         stagedAll = install.stage(fetch.zip, fetch.content.entries[size_t(i)], target);
         if (isUpdaterName(name)) updater = target;
@@ -67,13 +64,15 @@ void runUpdate(CWindow* owner, CProject* project) {
         webMessageBox(owner, CStr(kError), CStr(kNoUpdate), 1);
         return;
     }
-    // Named like the updater: "razidazo" and "razidazo.exe" both give "razidazo.ini".
+    // The other files are in place; the updater stays held until it runs.
+    // Let go of first: the package's own settings file is written below.
+    install.releaseExcept(updater);
+    // Named like the updater: "razidazo" and "razidazo.exe" both give
+    // "razidazo.ini"; the package's file of that name keeps its other values.
     CIniFile ini(folder + pathChangeExt(pathFileName(updater), CStr(".ini")));
     ini.writeString(CStr("update"), CStr("productId"), CStr("tonavoQV"));
     ini.writeString(CStr("update"), CStr("releaseDate"), CStr(releaseDate));
     ini.writeString(CStr("update"), CStr("versionNumber"), getVersionString());
-    // The other files are in place; the updater stays held until it runs.
-    install.releaseExcept(updater);
     paths.clear();
     paths.add(updater);
     if (seams.checked) seams.checked(paths);

@@ -400,6 +400,20 @@ TEST_F(AddonInstall, WhatIsNotCopied) {
     EXPECT_EQ(0, testTempLeftovers("scloud"));
 }
 
+// A package listed at an address the client does not fetch: its download
+// fails, which the installation passes over (the share page tells).
+TEST_F(AddonInstall, APackageAtAnAddressThatIsNotFetchedFailsAsADownload) {
+    std::string package = addonPackage(TONAVOQ_SCLOUD_STAND_IN, "scloud.qad", false);
+    CTestHttpServer products({{testHttpOk(testProductsXml(
+        "addon:scloud", "20160510", "https://h/scloud.zip", testPackageSignature(package, "addon:scloud", "20160510")))}});
+    setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
+    addonAnswers = {1};
+    EXPECT_TRUE(ensureScloudAddon(nullptr, &binding));
+    EXPECT_EQ((std::vector<std::string>{kAddonRequiredText}), addonMessages);
+    EXPECT_EQ(nullptr, binding);
+    EXPECT_FALSE(fileExists(CStr((folder + "scloud.qad").c_str())));
+}
+
 TEST_F(AddonInstall, NoConnectionSaysSo) {
     int port;
     {

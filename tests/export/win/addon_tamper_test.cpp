@@ -12,6 +12,7 @@
 
 #include "../../setup/setup_settings.h"
 #include "export/addon_install.h"
+#include "export/package_install.h"
 #include "export/scloud_addon.h"
 #include "export/web_messages.h"
 #include "export/web_request.h"
@@ -149,8 +150,16 @@ TEST_F(AddonTamper, AnOlderSignedAddonNeverReplacesTheInstalledOne) {
     EXPECT_EQ(9, loaded());
 }
 
+namespace {
+void changeStagedAddon(const CStr& staged) {
+    if (std::string(staged.text()).find("scloud.qad.update-new") != std::string::npos)
+        testZipWrite(staged.text(), "MZ changed");
+}
+}  // namespace
+
 // Another instance holds the library (or its signature file) while the
-// package is installed: the old pair stays whole and still loads.
+// package is installed: the old pair stays whole and still loads, and
+// nothing is said beyond the question (the share page goes on with it).
 TEST_F(AddonTamper, ALibraryThatCannotBeReplacedKeepsItsSignatureBesideIt) {
     for (const char* held : {"scloud.qad", "scloud.qad.sig"}) {
         install(TONAVOQ_SCLOUD_STAND_IN7);
@@ -158,10 +167,23 @@ TEST_F(AddonTamper, ALibraryThatCannotBeReplacedKeepsItsSignatureBesideIt) {
         ASSERT_NE(INVALID_HANDLE_VALUE, h) << held;
         offer(TONAVOQ_SCLOUD_STAND_IN, "20170101", "20170101");
         CloseHandle(h);
-        EXPECT_EQ("Error: Could not save downloaded file", tamperMessages.back()) << held;
+        EXPECT_EQ((std::vector<std::string>{"Add-on update: A new version of SoundCloud add-on is available. Download "
+                                            "and install now?"}),
+                  tamperMessages)
+            << held;
         EXPECT_EQ(7, loaded()) << held;
         EXPECT_EQ((std::vector<std::string>{"scloud.qad", "scloud.qad.sig"}), tamperFolderFiles(folder)) << held;
     }
+    // The library changed on the disk before it is held: the same.
+    install(TONAVOQ_SCLOUD_STAND_IN7);
+    setStagedHookForTests(changeStagedAddon);
+    offer(TONAVOQ_SCLOUD_STAND_IN, "20170101", "20170101");
+    setStagedHookForTests(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Add-on update: A new version of SoundCloud add-on is available. Download "
+                                        "and install now?"}),
+              tamperMessages);
+    EXPECT_EQ(7, loaded());
+    EXPECT_EQ((std::vector<std::string>{"scloud.qad", "scloud.qad.sig"}), tamperFolderFiles(folder));
     // Let go, the same package goes in.
     offer(TONAVOQ_SCLOUD_STAND_IN, "20170101", "20170101");
     EXPECT_EQ(9, loaded());

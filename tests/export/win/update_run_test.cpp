@@ -105,6 +105,32 @@ TEST_F(UpdateRunServed, ASignedNewerPackageIsInstalledAndItsUpdaterStartedOnce) 
     }
 }
 
+// The package's own settings file is installed like every other file and
+// the run's three keys are written into it: what else it holds reaches the
+// updater, and nothing of the program folder's older one stays.
+TEST_F(UpdateRunServed, ThePackagesSettingsFileKeepsItsValuesBesideTheRunsKeys) {
+    CTestPackageKey key;
+    testZipWrite(folder + "razidazo.ini", "[old]\r\nstale=1\r\n");
+    for (const char* name : {"razidazo.ini", "RAZIDAZO.INI"}) {
+        std::string package = testZipBytes({{"data.txt", "new data"},
+                                            {name, "[update]\r\nchannel=final\r\nproductId=x\r\n[mirror]\r\nhost=m\r\n"},
+                                            {"razidazo.exe", "MZ updater"}});
+        updateMessages.clear();
+        updateStarts.clear();
+        serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+        EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
+        EXPECT_EQ(1u, updateStarts.size()) << name;
+        CIniFile ini(CStr((folder + "razidazo.ini").c_str()));
+        EXPECT_STREQ("final", ini.readString(CStr("update"), CStr("channel"), CStr()).text()) << name;
+        EXPECT_STREQ("m", ini.readString(CStr("mirror"), CStr("host"), CStr()).text()) << name;
+        EXPECT_STREQ("tonavoQV", ini.readString(CStr("update"), CStr("productId"), CStr()).text()) << name;
+        EXPECT_STREQ("20160510", ini.readString(CStr("update"), CStr("releaseDate"), CStr()).text()) << name;
+        EXPECT_STREQ(getVersionString().text(), ini.readString(CStr("update"), CStr("versionNumber"), CStr()).text())
+            << name;
+        EXPECT_STREQ("", ini.readString(CStr("old"), CStr("stale"), CStr()).text()) << name;
+    }
+}
+
 namespace {
 // The cursor each exchange of the run connects under.
 std::vector<HCURSOR> connectCursors;
@@ -150,6 +176,23 @@ TEST_F(UpdateRunServed, NoConnectionReportsBothMessages) {
     EXPECT_EQ((std::vector<std::string>{"Error: Could not download product info...", "Error: Could not check for update..."}),
               updateMessages);
     EXPECT_TRUE(updateStarts.empty());
+}
+
+// A package listed at an address the client does not fetch is listed all
+// the same: its download fails, and only that no update was found is told.
+TEST_F(UpdateRunServed, APackageAtAnAddressThatIsNotFetchedIsListedAndItsDownloadFails) {
+    CTestPackageKey key;
+    std::string package = updatePackage(false);
+    for (const char* url : {"https://h/p.zip", "ftp://h/p.zip"}) {
+        updateMessages.clear();
+        CTestHttpServer products({{testHttpOk(testProductsXml(
+            "razidazo", "20170101", url, testPackageSignature(package, "razidazo", "20170101")))}});
+        setProductsServiceUrlForTests(CStr(products.url("/services/1.0/products.php").c_str()));
+        runUpdate(nullptr, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"Error: Could not check for update..."}), updateMessages) << url;
+        EXPECT_EQ("old data", readFileText(folder + "data.txt")) << url;
+        EXPECT_TRUE(updateStarts.empty()) << url;
+    }
 }
 
 TEST_F(UpdateRunServed, UnverifiedPackagesChangeNothing) {
