@@ -268,6 +268,47 @@ TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
     EXPECT_EQ(strips(w).size(), 1u);
 }
 
+// The save window's name field holds the program's name without the text
+// from its last dot, and no extension; the typed name gets ".qve".
+TEST_F(RackWindow, TheSaveWindowOffersTheProgramsNameWithoutItsLastDot) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::string folder = testTempDir();
+    project->presetFolder = CStr(folder.c_str());
+    struct Case {
+        const char* program;
+        const char* offered;
+    };
+    const Case cases[] = {{"Slap.back", "Slap"}, {"Echo", "Echo"}, {"a.b.c", "a.b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        rack->currentFxProgram()->setName(c.program);
+        bool picked = false;
+        std::string offered = "(not shown)";
+        auto pick = pickWhenShown(&app, "Save as...", &picked);
+        CWhenReady answer(
+            &app,
+            [&] { return picked && dynamic_cast<CFileWindow*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+            [&] {
+                CFileWindow* f = static_cast<CFileWindow*>(lastShownWindow(&app));
+                offered = f->nameField->text.text();
+                f->nameField->text = "typed";
+                postKey(f, VK_RETURN);
+            },
+            [&] {
+                if (CWindow* f = lastShownWindow(&app)) postKey(f, VK_ESCAPE);
+            });
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = w->controlOrigin(w->programChooser);
+        clickAt(w, o.x + 6, o.y + 9);
+        idle();
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(fileExists(CStr((folder + "typed.qve").c_str())));
+        deleteFile(CStr((folder + "typed.qve").c_str()));
+    }
+}
+
 // The window is made inside the main window's page frame when the rack's
 // record names a page, else on the main window, whatever parent an earlier
 // placing left behind; a copy keeps the original's page but no parent.
