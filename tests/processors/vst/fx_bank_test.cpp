@@ -387,20 +387,44 @@ TEST_F(FxBank, TheNewerBankBlockWinsAndTheOlderOneIsReadLittleEndian) {
     EXPECT_TRUE(rig.messages.empty());
 }
 
+// A damaged bank in a payload is reported: a chunk the image cannot give
+// whole by the bank reader's own message, any other damage by the block's.
 TEST_F(FxBank, ADamagedBankInAPayloadIsReported) {
     Image cut = synthBank();
     cut.b.resize(200);
-    Payload b;
-    b.header("filename", 4 + static_cast<int>(synthPath.size())).str(synthPath.c_str());
-    b.header("chunk2", static_cast<int>(cut.b.size())).raw(cut.b);
-    CMemStream s;
-    fillStream(s, b.b);
-    CVstPlugin* p = new CVstPlugin(project.get());
-    p->load(&s, s.getSize());
-    EXPECT_TRUE(p->isOpen);
-    ASSERT_EQ(rig.messages.size(), 1u);
-    EXPECT_EQ(rig.messages[0], "|'" + synthPath + "' caused an error reading data chunk2");
-    delete p;
+    // An opaque bank whose chunk of 1000 bytes holds 10.
+    Image shortChunk, oldShortChunk;
+    oldShortChunk.little = true;
+    for (Image* i : {&shortChunk, &oldShortChunk})
+        i->header(fxOpaqueBankMagic, kTestEffectId, 1).zeros(128).i32(1000).zeros(10);
+    struct Case {
+        const char* what;
+        const std::string* path;
+        const char* block;
+        std::vector<uint8_t> image;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a regular bank cut short", &synthPath, "chunk2", cut.b, "'" + synthPath + "' caused an error reading data chunk2"},
+        {"an opaque chunk cut short", &effectPath, "chunk2", shortChunk.b, "Error opening chunk 1000 " + effectPath},
+        {"an older opaque chunk cut short", &effectPath, "chunk", oldShortChunk.b,
+         "Error opening chunk 1000 " + effectPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.messages.clear();
+        Payload b;
+        b.header("filename", 4 + static_cast<int>(c.path->size())).str(c.path->c_str());
+        b.header(c.block, static_cast<int>(c.image.size())).raw(c.image);
+        CMemStream s;
+        fillStream(s, b.b);
+        CVstPlugin* p = new CVstPlugin(project.get());
+        p->load(&s, s.getSize());
+        EXPECT_TRUE(p->isOpen);
+        ASSERT_EQ(rig.messages.size(), 1u);
+        EXPECT_EQ(rig.messages[0], "|" + c.message);
+        delete p;
+    }
 }
 
 }  // namespace
