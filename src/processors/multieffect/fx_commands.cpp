@@ -79,8 +79,11 @@ int openFxPreset(CMultiEffect* rack, const CStr& path) {
     // Read into a rack of its own: the live list changes only between
     // blocks. Not an undo step.
     CMultiEffect source(rack->project);
-    if (!source.loadStateFile(path)) return -1;
-    return appendPrograms(rack, &source.programs, kFlagsPrograms, false, kMaxFilePrograms);
+    // A file that cannot be opened gives no programs, as one without any:
+    // the last program is selected all the same.
+    const bool opened = source.loadStateFile(path);
+    const int added = appendPrograms(rack, &source.programs, kFlagsPrograms, false, kMaxFilePrograms);
+    return opened ? added : -1;
 }
 
 int saveFxPreset(CMultiEffect* rack, const CStr& path) {

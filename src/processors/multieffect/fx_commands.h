@@ -28,8 +28,9 @@ bool deleteEffect(CMultiEffect* rack, CDsp* effect);
 bool addFxProgram(CMultiEffect* rack);
 bool deleteFxProgram(CMultiEffect* rack);
 // "Open...": the preset's programs (at most kMaxFilePrograms) are
-// appended between blocks, not as an undo step, and the last becomes
-// current. Returns the number added, -1 when the file cannot be opened.
+// appended between blocks, not as an undo step, and the last program of
+// the list becomes current (also when the file gave none). Returns the
+// number added, -1 when the file cannot be opened.
 int openFxPreset(CMultiEffect* rack, const CStr& path);
 // "Save as...": the current program as a preset, written through the safe
 // save: 0 written, 1 failed, 2 target write-protected, -1 no program.

@@ -31,7 +31,7 @@ constexpr int kFxNameBytes = 28;
 enum CFxResult {
     fxApplied = 0,
     fxEmpty,        // an opaque image whose chunk size is 0 or less: nothing to apply
-    fxWrongId,      // made by another plug-in
+    fxWrongId,      // another plug-in's older opaque bank, or a regular image for a plug-in without an ID
     fxBadFile,      // not an image of the expected layout, or cut short
     fxChunkFailed,  // the chunk is not all there
 };

@@ -2,9 +2,11 @@
 // applied to the open plug-in.
 //
 // A file is applied only when it is an image of the plug-in's own layout
-// (its magics), made by this plug-in (its fxID), and whole; the counts the
-// plug-in is given never exceed its own numbers of programs and
-// parameters. Anything else leaves the plug-in as it was.
+// (its magics) and whole; the counts the plug-in is given never exceed its
+// own numbers of programs and parameters. Anything else leaves the plug-in
+// as it was. The image's plug-in ID is compared only for an opaque bank of
+// the older little-endian form; a regular image is never taken by a
+// plug-in without an ID.
 #include <cstring>
 #include <vector>
 
@@ -58,13 +60,12 @@ CFxResult handChunk(CVstPlugin* p, CFxImage& image, int index) {
     return fxApplied;
 }
 
-CFxResult applyBank(CVstPlugin* p, CFxImage& image, CFxResult parsed) {
+CFxResult applyBank(CVstPlugin* p, CFxImage& image, CFxResult parsed, bool bigEndian) {
     AEffect* e = p->effect;
     const bool opaque = (e->flags & effFlagsProgramChunks) != 0;
-    // A regular image is never taken by a plug-in without an ID.
     if (!opaque && e->uniqueID == 0) return fxWrongId;
     if (parsed != fxApplied && parsed != fxEmpty) return parsed;
-    if (image.fxID != e->uniqueID) return fxWrongId;
+    if (opaque && !bigEndian && image.fxID != e->uniqueID) return fxWrongId;
     if (opaque) return parsed == fxEmpty ? fxEmpty : handChunk(p, image, 0);
     const int count = image.count < e->numPrograms ? image.count : e->numPrograms;
     for (int program = 0; program < count; ++program) {
@@ -121,7 +122,7 @@ CFxResult CVstPlugin::applyBankImage(CStream* s, bool bigEndian, int32_t* chunkS
     CFxImage image;
     const CFxResult parsed = parseFxBank(s, (effect->flags & effFlagsProgramChunks) != 0, bigEndian, &image);
     if (chunkSize) *chunkSize = image.chunkSize;
-    return applyBank(this, image, parsed);
+    return applyBank(this, image, parsed, bigEndian);
 }
 
 CFxResult CVstPlugin::applyProgramImage(CStream* s, int32_t* chunkSize) {
@@ -133,7 +134,6 @@ CFxResult CVstPlugin::applyProgramImage(CStream* s, int32_t* chunkSize) {
     const CFxResult parsed = parseFxProgram(s, opaque, &image);
     if (chunkSize) *chunkSize = image.chunkSize;
     if (parsed != fxApplied && parsed != fxEmpty) return parsed;
-    if (image.fxID != e->uniqueID) return fxWrongId;
     if (opaque) return parsed == fxEmpty ? fxEmpty : handChunk(this, image, 1);
     char name[kFxNameBytes + 1];
     std::memcpy(name, image.programs[0].name, sizeof name);

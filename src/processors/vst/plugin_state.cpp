@@ -120,7 +120,9 @@ void CVstPlugin::loadState(CStream* s, int end) {
             image.seek(0, 0);
             int32_t chunkSize = 0;
             const CFxResult r = applyBankImage(&image, !st.bankIsOld, &chunkSize);
-            if (r == fxWrongId)
+            // The bank reader's own messages: an ID that does not match, a
+            // chunk it cannot give whole; other damage is the block's.
+            if (r == fxWrongId || r == fxChunkFailed)
                 reportImageResult(r, chunkSize, "bank");
             else if (r != fxApplied && r != fxEmpty)
                 vstMessage(CStr(), CStr("'") + pluginPath + CStr("' caused an error reading data ") +

@@ -58,12 +58,12 @@ int programMenuChoice(CWindow* owner, CControl* chooser) {
 }
 
 CStr choosePresetFile(CWindow* owner, CProject* project, bool save, const char* extension, const CStr& name,
-                      const CStr& startFolder) {
+                      const CStr& startFolder, bool nameAlone) {
     std::unique_ptr<CFileWindow> w(save ? new CSaveFileWindow(owner, "Save as") : new CFileWindow(owner, "Open..."));
     w->setFilter(CStr(extension));
     const CStr folder = !startFolder.isEmpty() ? startFolder : (project ? project->presetFolder : CStr());
     if (isDirectory(folder)) w->fillList(folder, true);
-    if (save) w->setPath(name.isEmpty() ? CStr(extension) : name + extension, false);
+    if (save && !nameAlone) w->setPath(name.isEmpty() ? CStr(extension) : name + extension, false);
     else if (!name.isEmpty()) w->nameField->text = name;
     if (!w->runModal()) return CStr();
     if (project) project->presetFolder = w->getFolder();

@@ -34,10 +34,10 @@ int programMenuChoice(CWindow* owner, CControl* chooser);
 // A preset file chosen in the open ("Open...") or save ("Save as") window
 // for the extension, starting in startFolder (the project's preset folder
 // when empty); the shown folder is stored back in the project's preset
-// folder. The name field holds name (saving: with the extension) when one
-// is given. "" when cancelled.
+// folder. The name field holds name (saving: with the extension unless
+// nameAlone) when one is given. "" when cancelled.
 CStr choosePresetFile(CWindow* owner, CProject* project, bool save, const char* extension, const CStr& name,
-                      const CStr& startFolder = CStr());
+                      const CStr& startFolder = CStr(), bool nameAlone = false);
 // Tells the user when a preset save (program_commands.h) failed.
 void reportPresetSave(CWindow* owner, int result, const CStr& path);
 // The current program's new name from the "Rename" dialog; false when

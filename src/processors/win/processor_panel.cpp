@@ -4,6 +4,7 @@
 #include "engine/project.h"
 #include "framework/gui/app.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/dock_window.h"
 #include "processors/program_commands.h"
 #include "processors/win/processor_menus.h"
 
@@ -48,11 +49,18 @@ void CProcessorPanel::paintNow(CControl* control) {
     if (app && control && hwnd && visible) app->paintControlNow(this, control);
 }
 
+CWindow* componentWindowParent(CComp* comp) {
+    if (!comp) return nullptr;
+    CWindow* main = comp->project ? comp->project->mainWindow : nullptr;
+    if (!main) return comp->editorParent;
+    if (comp->editorRect.page > 0 && main->dockFrame) return main->dockFrame;
+    return main;
+}
+
 void toggleComponentWindow(CComp* comp, int show, CMakePanel make) {
     if (!comp) return;
     if (!comp->editor) {
-        CWindow* parent = comp->editorParent;
-        if (!parent && comp->project) parent = comp->project->mainWindow;
+        CWindow* parent = componentWindowParent(comp);
         CApp* app = parent ? parent->app : nullptr;
         if (!app) return;
         comp->editor = make(comp, app, parent);

@@ -32,8 +32,14 @@ public:
     CComboBox* programChooser = nullptr;
 };
 
+// The parent of a component's window when it is made, chosen by its record
+// now (a copy keeps the page but not the parent): the main window's page
+// frame when the record names a page, else the main window; without a main
+// window, the editor parent given.
+CWindow* componentWindowParent(CComp* comp);
+
 // A component's openEditor: makes the window with make on first use (its
-// parent the component's editor parent, else the main window); with show,
-// a hidden window is shown (and its page selected) and a shown one closed.
+// parent as above); with show, a hidden window is shown (and its page
+// selected) and a shown one closed.
 typedef CCompPanel* (*CMakePanel)(CComp* comp, CApp* app, CWindow* parent);
 void toggleComponentWindow(CComp* comp, int show, CMakePanel make);

@@ -157,9 +157,15 @@ TEST(FxCommands, APresetHoldsOneProgramAndOpeningItAppendsAndSelectsWithoutAnUnd
     EXPECT_EQ(other.rack->programs.count, 2);
     EXPECT_EQ(std::string(other.rack->programName(1).text()), "Room.v2");
 
-    // An unreadable file adds nothing; one of many programs gives at most
+    // An unreadable file adds nothing and, as a file without programs,
+    // leaves the last program selected; one of many programs gives at most
     // the bound.
+    other.rack->currentProgramIndex = 0;
+    other.rack->changeFlags.store(0);
     EXPECT_EQ(openFxPreset(other.rack.get(), CStr((testTempDir() + "none.qve").c_str())), -1);
+    EXPECT_EQ(other.rack->programs.count, 2);
+    EXPECT_EQ(other.rack->currentProgramIndex, 1);
+    EXPECT_TRUE(other.rack->changeFlags.load() & 0x800);
     // (Programs without effects: enabled effects are charged to the read's
     // budget, which a file of this size spends long before.)
     CFxProgram empty;

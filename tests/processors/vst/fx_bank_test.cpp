@@ -202,7 +202,6 @@ TEST_F(FxBank, ImagesThatDoNotFitThePluginAreRefused) {
     huge.header(fxRegularBankMagic, kTestSynthId, 1).zeros(128).program(kTestSynthId, "x", {});
     huge.b[huge.b.size() - 29] = 0x7F;  // the record's parameter count
     const Case cases[] = {
-        {"another plug-in's bank", synthBank(kTestEffectId).b, "Plugin id doesn't match id in file"},
         {"an opaque bank for a regular plug-in", wrongMagic.b, "The file is not a bank of this plugin"},
         {"a negative program count", negative.b, "The file is not a bank of this plugin"},
         {"a bank cut short", cut.b, "The file is not a bank of this plugin"},
@@ -218,10 +217,81 @@ TEST_F(FxBank, ImagesThatDoNotFitThePluginAreRefused) {
         ASSERT_EQ(rig.messages.size(), 1u) << c.what;
         EXPECT_EQ(rig.messages[0], std::string("|Synth.dll - ") + c.message) << c.what;
     }
-    // Another plug-in's program.
-    rig.messages.clear();
-    EXPECT_FALSE(read(synth, Image().program(kTestEffectId, "x", {0.1f, 0.2f}).b, false));
-    EXPECT_EQ(rig.messages.size(), 1u);
+}
+
+// The image's plug-in ID is compared only by the older reader of an opaque
+// bank; the other readers apply an image another plug-in made. A regular
+// image is refused by a plug-in whose own ID is 0.
+TEST_F(FxBank, OnlyTheOlderOpaqueBankMustCarryThePluginsId) {
+    // The test effect's chunk: "TQFX" and its ten parameters, little-endian.
+    auto chunk = [](float gain) {
+        Image c;
+        c.little = true;
+        c.bytes("TQFX", 4).f32(gain);
+        for (int i = 1; i < 10; ++i) c.f32(0.0f);
+        return c.b;
+    };
+    auto opaque = [&](int32_t magic, int32_t id, float gain, bool little) {
+        const std::vector<uint8_t> c = chunk(gain);
+        Image i;
+        i.little = little;
+        i.header(magic, id, 1);
+        if (magic == fxOpaqueBankMagic) i.zeros(128); else i.zeros(28);
+        return i.i32(static_cast<int32_t>(c.size())).bytes(c.data(), c.size()).b;
+    };
+    enum How { bank, oldBank, program };
+    struct Case {
+        const char* what;
+        bool opaquePlugin;
+        How how;
+        std::vector<uint8_t> bytes;
+        bool applied;
+    };
+    // Another plug-in's regular banks, newer and older form.
+    Image regular, oldRegular;
+    oldRegular.little = true;
+    for (Image* i : {&regular, &oldRegular}) {
+        i->header(fxRegularBankMagic, kTestEffectId, 3).zeros(128);
+        for (int p = 0; p < 3; ++p) i->program(kTestEffectId, "Other", {0.35f, 0.5f});
+    }
+    const Case cases[] = {
+        {"a regular bank", false, bank, regular.b, true},
+        {"an older regular bank", false, oldBank, oldRegular.b, true},
+        {"a regular program", false, program, Image().program(kTestEffectId, "x", {0.35f, 0.2f}).b, true},
+        {"an opaque bank", true, bank, opaque(fxOpaqueBankMagic, kTestSynthId, 0.35f, false), true},
+        {"an opaque program", true, program, opaque(fxOpaqueProgramMagic, kTestSynthId, 0.35f, false), true},
+        {"an older opaque bank", true, oldBank, opaque(fxOpaqueBankMagic, kTestSynthId, 0.35f, true), false},
+        {"an older opaque bank of its own", true, oldBank, opaque(fxOpaqueBankMagic, kTestEffectId, 0.35f, true),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVstPlugin* p = c.opaquePlugin ? effect : synth;
+        p->dispatch(effSetProgram, 0, 0);
+        p->setParam(0, 0.9f);
+        rig.messages.clear();
+        EXPECT_EQ(read(p, c.bytes, c.how != program, c.how == oldBank), c.applied);
+        EXPECT_EQ(p->getParam(0), c.applied ? 0.35f : 0.9f);
+        if (c.applied) {
+            EXPECT_TRUE(rig.messages.empty());
+        } else {
+            ASSERT_EQ(rig.messages.size(), 1u);
+            EXPECT_EQ(rig.messages[0], "|Effect.dll - Plugin id doesn't match id in file");
+        }
+    }
+
+    // A plug-in without an ID takes no regular image, its own or not.
+    synth->effect->uniqueID = 0;
+    for (const std::vector<uint8_t>& bytes : {synthBank(0).b, synthBank(kTestSynthId).b}) {
+        rig.messages.clear();
+        synth->setParam(0, 0.9f);
+        EXPECT_FALSE(read(synth, bytes));
+        EXPECT_FALSE(read(synth, Image().program(0, "x", {0.35f, 0.2f}).b, false));
+        EXPECT_EQ(synth->getParam(0), 0.9f);
+        ASSERT_EQ(rig.messages.size(), 2u);
+        EXPECT_EQ(rig.messages[0], "|Synth.dll - Plugin id doesn't match id in file");
+    }
+    synth->effect->uniqueID = kTestSynthId;
 }
 
 TEST_F(FxBank, CountsBeyondThePluginsOwnAreCutToThem) {
@@ -317,20 +387,44 @@ TEST_F(FxBank, TheNewerBankBlockWinsAndTheOlderOneIsReadLittleEndian) {
     EXPECT_TRUE(rig.messages.empty());
 }
 
+// A damaged bank in a payload is reported: a chunk the image cannot give
+// whole by the bank reader's own message, any other damage by the block's.
 TEST_F(FxBank, ADamagedBankInAPayloadIsReported) {
     Image cut = synthBank();
     cut.b.resize(200);
-    Payload b;
-    b.header("filename", 4 + static_cast<int>(synthPath.size())).str(synthPath.c_str());
-    b.header("chunk2", static_cast<int>(cut.b.size())).raw(cut.b);
-    CMemStream s;
-    fillStream(s, b.b);
-    CVstPlugin* p = new CVstPlugin(project.get());
-    p->load(&s, s.getSize());
-    EXPECT_TRUE(p->isOpen);
-    ASSERT_EQ(rig.messages.size(), 1u);
-    EXPECT_EQ(rig.messages[0], "|'" + synthPath + "' caused an error reading data chunk2");
-    delete p;
+    // An opaque bank whose chunk of 1000 bytes holds 10.
+    Image shortChunk, oldShortChunk;
+    oldShortChunk.little = true;
+    for (Image* i : {&shortChunk, &oldShortChunk})
+        i->header(fxOpaqueBankMagic, kTestEffectId, 1).zeros(128).i32(1000).zeros(10);
+    struct Case {
+        const char* what;
+        const std::string* path;
+        const char* block;
+        std::vector<uint8_t> image;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a regular bank cut short", &synthPath, "chunk2", cut.b, "'" + synthPath + "' caused an error reading data chunk2"},
+        {"an opaque chunk cut short", &effectPath, "chunk2", shortChunk.b, "Error opening chunk 1000 " + effectPath},
+        {"an older opaque chunk cut short", &effectPath, "chunk", oldShortChunk.b,
+         "Error opening chunk 1000 " + effectPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.messages.clear();
+        Payload b;
+        b.header("filename", 4 + static_cast<int>(c.path->size())).str(c.path->c_str());
+        b.header(c.block, static_cast<int>(c.image.size())).raw(c.image);
+        CMemStream s;
+        fillStream(s, b.b);
+        CVstPlugin* p = new CVstPlugin(project.get());
+        p->load(&s, s.getSize());
+        EXPECT_TRUE(p->isOpen);
+        ASSERT_EQ(rig.messages.size(), 1u);
+        EXPECT_EQ(rig.messages[0], "|" + c.message);
+        delete p;
+    }
 }
 
 }  // namespace

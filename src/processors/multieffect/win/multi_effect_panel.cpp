@@ -159,7 +159,8 @@ void CMultiEffectPanel::savePresetAs() {
             name = name.mid(0, i);
             break;
         }
-    const CStr path = choosePresetFile(this, rack->project, true, ".qve", name);
+    // The name alone: the window adds ".qve" to a name without extension.
+    const CStr path = choosePresetFile(this, rack->project, true, ".qve", name, CStr(), true);
     if (path.isEmpty()) return;
     reportPresetSave(this, saveFxPreset(rack, path), path);
 }

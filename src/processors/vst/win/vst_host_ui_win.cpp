@@ -6,6 +6,7 @@
 #include "framework/gui/message_box.h"
 #include "processors/vst/vst_host_ui.h"
 #include "processors/vst/vst_plugin.h"
+#include "processors/win/processor_panel.h"
 #include "processors/vst/win/vst_editor_window.h"
 #include "processors/vst/win/vst_setup_dialog.h"
 
@@ -23,7 +24,8 @@ CWindow* mainWindow() {
 
 void openVstEditor(CVstPlugin* plugin, int show) {
     if (!plugin->editor) {
-        CWindow* parent = ownerOf(plugin);
+        // Docked like every component window.
+        CWindow* parent = componentWindowParent(plugin);
         CApp* app = parent ? parent->app : nullptr;
         if (!app) return;
         plugin->editor = new CVstEditorWindow(plugin, app, parent, windowCaption | windowResizable);

@@ -18,6 +18,7 @@
 #include "engine/level_meter.h"
 #include "engine/project.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/frame_zones.h"
 #include "processors/multieffect/fx_commands.h"
 #include "processors/multieffect/fx_program.h"
@@ -265,6 +266,79 @@ TEST_F(RackWindow, PresetsSaveAndOpenThroughTheFileWindows) {
     EXPECT_EQ(rack->currentProgramIndex, 1);
     EXPECT_EQ(std::string(w->programChooser->selectedText().text()), "Delay");
     EXPECT_EQ(strips(w).size(), 1u);
+}
+
+// The save window's name field holds the program's name without the text
+// from its last dot, and no extension; the typed name gets ".qve".
+TEST_F(RackWindow, TheSaveWindowOffersTheProgramsNameWithoutItsLastDot) {
+    CMultiEffectPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    const std::string folder = testTempDir();
+    project->presetFolder = CStr(folder.c_str());
+    struct Case {
+        const char* program;
+        const char* offered;
+    };
+    const Case cases[] = {{"Slap.back", "Slap"}, {"Echo", "Echo"}, {"a.b.c", "a.b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        rack->currentFxProgram()->setName(c.program);
+        bool picked = false;
+        std::string offered = "(not shown)";
+        auto pick = pickWhenShown(&app, "Save as...", &picked);
+        CWhenReady answer(
+            &app,
+            [&] { return picked && dynamic_cast<CFileWindow*>(lastShownWindow(&app)) && isShown(lastShownWindow(&app)); },
+            [&] {
+                CFileWindow* f = static_cast<CFileWindow*>(lastShownWindow(&app));
+                offered = f->nameField->text.text();
+                f->nameField->text = "typed";
+                postKey(f, VK_RETURN);
+            },
+            [&] {
+                if (CWindow* f = lastShownWindow(&app)) postKey(f, VK_ESCAPE);
+            });
+        CLoopWatchdog watchdog(&app, 8000);
+        const CPoint o = w->controlOrigin(w->programChooser);
+        clickAt(w, o.x + 6, o.y + 9);
+        idle();
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(fileExists(CStr((folder + "typed.qve").c_str())));
+        deleteFile(CStr((folder + "typed.qve").c_str()));
+    }
+}
+
+// The window is made inside the main window's page frame when the rack's
+// record names a page, else on the main window, whatever parent an earlier
+// placing left behind; a copy keeps the original's page but no parent.
+TEST_F(RackWindow, TheWindowIsMadeByItsRecordsPageAlsoForACopy) {
+    CCompPanel* main = new CCompPanel(project.get(), &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
+    main->dockFrame = frame;
+    project->mainWindow = main;
+    struct Case {
+        int32_t page;
+        CWindow* leftBehind;
+        CWindow* parent;
+    };
+    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page);
+        rack->editorRect.page = c.page;
+        std::unique_ptr<CComp> copy(rack->copy());
+        ASSERT_EQ(copy->editorRect.page, c.page);
+        copy->editorParent = c.leftBehind;
+        copy->openEditor(0);
+        ASSERT_NE(copy->editor, nullptr);
+        CMultiEffectPanel* w = dynamic_cast<CMultiEffectPanel*>(copy->editor);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->window, c.parent);
+        EXPECT_FALSE(w->isShown());
+    }
+    project->mainWindow = nullptr;
+    delete frame;
+    delete main;
 }
 
 }  // namespace
