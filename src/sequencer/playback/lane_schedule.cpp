@@ -20,6 +20,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/lane.h"
+#include "sequencer/model/live_value.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -282,19 +283,6 @@ void CLane::scheduleSegment(int segLen, int segBase, int offset, double loopStar
         }
     }
 }
-
-namespace {
-
-// The object bar writes a clip's transpose, gain and fades while it plays
-// (no undo step), each as one aligned word: read as such.
-template <typename T>
-T liveValue(const T& field) {
-    T v;
-    __atomic_load(&field, &v, __ATOMIC_RELAXED);
-    return v;
-}
-
-}  // namespace
 
 CClipVoice* CLane::startAudioEvent(CPart* part, CAudioEvent* ae, double startTicks, int32_t eventTick,
                                    int32_t playedFrames) {
